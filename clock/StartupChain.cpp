@@ -1,0 +1,172 @@
+#include "clock/StartupChain.h"
+
+#include <QApplication>
+
+#include "activities/Aktivitaeten.h"
+#include "clock/Main_Werkuhr.h"
+#include "clock/SplashScreen.h"
+#include "foundation/Delay.h"
+#include "foundation/Icons.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/Protokoll.h"
+#include "settings/Optionen.h"
+#include "tools/Switcher.h"
+
+namespace {
+bool splashShown()
+{
+    return SplashScreen && SplashScreen->isVisible();
+}
+}  // namespace
+
+StartupChain::StartupChain() : delay(Delay) {}
+
+QString StartupChain::exitText(int number)
+{
+    static const char *const texts[] = {
+        "Exit #1: Main window not created",
+        "Exit #2: Icons not created",
+        "Exit #3: Switcher not created",
+        "Exit #4: Option window not created",
+        "Exit #5: Timekeeping not created",
+        "Exit #6: Activities not created",
+        "Exit #7: Windows shut down or QORB exit",
+    };
+    return number >= 1 && number <= 7 ? QString::fromLatin1(texts[number - 1]) : QString();
+}
+
+bool StartupChain::stopRequested() const
+{
+    return Terminating || WindowsShuttingDown;
+}
+
+bool StartupChain::stopAt(Checkpoint c)
+{
+    if (onCheckpoint)
+        onCheckpoint(c);
+    return stopRequested();
+}
+
+void StartupChain::waitUntil(const std::function<bool()> &ready)
+{
+    while (!stopRequested() && !ready())
+        delay(10);
+}
+
+void StartupChain::info(const QString &text)
+{
+    if (splashShown())
+        SplashScreen->ShowInfo(text);
+}
+
+void StartupChain::exitWith(int number)
+{
+    if (splashShown())
+        SplashScreen->ShowExitMessage(exitText(number));
+}
+
+int StartupChain::run()
+{
+    Terminating = false;
+    WindowsShuttingDown = false;
+
+    SplashScreen = new TSplashScreen();
+    info(QStringLiteral("Create Main Window"));
+
+    frmUhr = new TfrmUhr();
+    if (stopAt(ClockCreated))
+        return exitWith(1), 1;
+    waitUntil([] { return frmUhr && frmUhr->IsReady(); });
+    if (frmUhr && SplashScreen)
+        SplashScreen->OnClosed = [](QObject *s) {
+            if (frmUhr)
+                frmUhr->SplashClosed(s);
+        };
+    if (stopAt(ClockReady))
+        return exitWith(2), 2;
+
+    frmIcons = new TfrmIcons(qApp);
+    if (stopAt(IconsCreated))
+        return exitWith(3), 3;
+
+    info(QStringLiteral("Create Switcher"));
+    frmSwitcher = new TfrmSwitcher();
+    if (frmSwitcher) {
+        TfrmUhr *uhr = frmUhr;
+        frmSwitcher->EnableCloseOnDeactivate();
+        frmSwitcher->OnItemAdded = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
+        frmSwitcher->OnItemRemoved = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
+        frmSwitcher->OnSelected = [uhr](QObject *s, quintptr wnd, int id, bool sel) {
+            uhr->WindowSelectorSelected(s, wnd, id, sel);
+        };
+        frmSwitcher->OnShortcutToggle = [uhr](QObject *s, bool c) { uhr->StarterShortcutToggled(s, c); };
+        frmSwitcher->RegisterWindow(1300);
+        waitUntil([] { return frmSwitcher && frmSwitcher->IsInitialized(); });
+    }
+    if (stopAt(SwitcherReady))
+        return exitWith(4), 4;
+
+    info(QStringLiteral("Create Options"));
+    frmOptionen = new TfrmOptionen();
+    if (!stopRequested() && frmOptionen) {
+        TfrmUhr *u = frmUhr;
+        TfrmOptionen *o = frmOptionen;
+        o->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
+        o->OnRunMacro = [u](QObject *s, const QString &n, const QString &t, bool f) { u->RunMacro(s, n, t, f); };
+        o->OnBackupNow = [u](QObject *s) { u->StartBackupNow(s); };
+        o->OnSearchUpdate = [u](QObject *s) { u->mnuUpdateClick(s); };
+        o->OnFontChanged = [u](QObject *s) { u->SetAppFont(s); };
+        o->OnNormalizeStayOnTop = [u](QObject *s) { u->NormalizeStayOnTop(s); };
+        o->OnDisplaySettingsChanged = [u](QObject *s) { u->ApplyDisplaySettings(s); };
+        o->OnSettingsFileChanged = [u](QObject *s) { u->ApplySettingsFileLocation(s); };
+        o->OnIdleDetectionChanged = [u](QObject *s) { u->ApplyIdleDetection(s); };
+        o->OnAppearanceChanged = [u](QObject *s) { u->ApplyAppearance(s); };
+        o->OnTestActivityReminder = [u](QObject *s) { u->TestActivityReminder(s); };
+        o->LoadAtStart();
+        waitUntil([] { return frmOptionen && frmOptionen->IsReady(); });
+    }
+    if (stopAt(OptionsReady))
+        return exitWith(5), 5;
+
+    info(QStringLiteral("Create Protocol"));
+    frmProtokoll = new TfrmProtokoll();
+    if (frmProtokoll) {
+        TfrmUhr *u = frmUhr;
+        frmProtokoll->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
+        waitUntil([] { return frmProtokoll && frmProtokoll->IsCreated(); });
+    }
+    if (stopAt(ProtocolReady))
+        return exitWith(6), 6;
+
+    info(QStringLiteral("Create Activity List"));
+    frmAktivitaeten = new TfrmAktivitaeten();
+    if (frmAktivitaeten) {
+        TfrmUhr *u = frmUhr;
+        frmAktivitaeten->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
+        waitUntil([] { return frmAktivitaeten && frmAktivitaeten->IsCreated(); });
+    }
+    if (stopAt(ActivitiesReady))
+        return exitWith(7), 7;
+
+    if (splashShown()) {
+        SplashScreen->SetInfoText(QStringLiteral("Start SplashScreen timer"));
+        SplashScreen->StartCountdown();
+    }
+    info(QStringLiteral("All creates done"));
+    if (splashShown())
+        SplashScreen->ShowProgressBar();
+    return 0;
+}
+
+void DestroyStartupWindows()
+{
+    delete frmAktivitaeten.data();
+    delete frmProtokoll.data();
+    delete frmOptionen.data();
+    delete frmSwitcher.data();
+    delete frmIcons.data();
+    if (SplashScreen)
+        SplashScreen->OnClosed = nullptr;
+    delete SplashScreen.data();
+    delete frmUhr.data();
+}

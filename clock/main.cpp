@@ -1,0 +1,35 @@
+// tymclock: the work-time clock.
+
+#include <QApplication>
+
+#include "clock/Main_Werkuhr.h"
+#include "clock/SplashScreen.h"
+#include "clock/StartupChain.h"
+#include "foundation/Var_und_Const.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk"));
+    UsePixelsPerInch = false;
+    ScaleZ = 96;
+    ScaleN = 96;
+    FontSize = 9;
+    AppFont = QApplication::font();
+    AppFont.setPointSize(FontSize);
+
+    StartupChain chain;
+    const int exitNumber = chain.run();
+    if (exitNumber == 0) {
+        if (frmUhr)
+            frmUhr->show();
+    } else if (!(SplashScreen && SplashScreen->isVisible())) {
+        // Nothing is left to show: the program ends at once.
+        DestroyStartupWindows();
+        return 0;
+    }
+    const int rc = QApplication::exec();
+    Terminating = true;
+    DestroyStartupWindows();
+    return rc;
+}

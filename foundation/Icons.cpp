@@ -1,0 +1,6 @@
+#include "foundation/Icons.h"
+
+TfrmIcons::TfrmIcons(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("frmIcons"));
+}

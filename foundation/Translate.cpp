@@ -1,0 +1,116 @@
+#include "foundation/Translate.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "foundation/Notebook.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+
+namespace {
+
+// The tab widget whose page w is, if any (a page's parent is the tab widget's stack).
+QTabWidget *tabOwnerOf(const QWidget *w)
+{
+    auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+    return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+}
+
+// A list-editor panel owns its buttons and actions: they are translated with the panel,
+// and only when the panel itself carries a text Tag.
+bool isListEditorPanel(const QObject *o)
+{
+    return o->inherits("TSwitcherValues");
+}
+
+void translateListEditorPanel(QObject *panel)
+{
+    const auto children = panel->findChildren<QObject *>();
+    for (QObject *c : children) {
+        if (!hasTextTag(c))
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(c))
+            b->setText(text(tagOf(c)));
+        else if (auto *a = qobject_cast<QAction *>(c))
+            a->setText(text(tagOf(c)));
+    }
+}
+
+void translateNotebook(TNotebook *nb)
+{
+    for (int i = 0; i < nb->count(); ++i) {
+        const int tag = tagOf(nb->widget(i));
+        if (tag >= FirstTextTag) {
+            nb->setPageCaption(i, text(tag));
+            nb->setPageHint(i, text(tag + 1));
+        }
+    }
+}
+
+// Applies the first matching kind to one component with a text Tag.
+void translateComponent(QObject *o)
+{
+    const QString caption = text(tagOf(o));
+    if (auto *menu = qobject_cast<QMenu *>(o)) {
+        menu->setTitle(caption);
+    } else if (auto *a = qobject_cast<QAction *>(o)) {
+        a->setText(caption);
+    } else if (auto *nb = qobject_cast<TNotebook *>(o)) {
+        translateNotebook(nb);
+    } else if (isListEditorPanel(o)) {
+        translateListEditorPanel(o);
+    } else if (auto *b = qobject_cast<QAbstractButton *>(o)) {
+        b->setText(caption);
+    } else if (auto *g = qobject_cast<QGroupBox *>(o)) {
+        g->setTitle(caption);
+    } else if (auto *l = qobject_cast<QLabel *>(o)) {
+        l->setText(caption);
+    } else if (auto *w = qobject_cast<QWidget *>(o)) {
+        // A page of a plain tab widget; notebook pages are done by their notebook.
+        QTabWidget *tabs = tabOwnerOf(w);
+        if (tabs && !qobject_cast<TNotebook *>(tabs))
+            tabs->setTabText(tabs->indexOf(w), caption);
+    }
+}
+
+// Visits the components held by one window in creation order. Child windows (other than
+// menus) are windows of their own; a list-editor panel's parts belong to the panel.
+void walk(QObject *parent)
+{
+    for (QObject *o : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w->isWindow() && !qobject_cast<QMenu *>(w))
+            continue;
+        if (hasTextTag(o))
+            translateComponent(o);
+        if (!isListEditorPanel(o))
+            walk(o);
+    }
+}
+
+}  // namespace
+
+void TranslateForm(QWidget *form)
+{
+    if (!form)
+        return;
+    if (hasTextTag(form))
+        form->setWindowTitle(text(tagOf(form)));
+    walk(form);
+}
+
+void TranslateAllForms()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (!qobject_cast<QMenu *>(w))
+            TranslateForm(w);
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Puts the texts of the current language into the captions of windows, by Tag.
+
+class QWidget;
+
+// One window: its caption (Tag > 1000) and, by kind, the captions of the components it
+// holds: actions and menus, buttons, tab pages, notebook pages (caption and hint), the
+// buttons and actions of a list-editor panel, labels, check boxes, radio buttons, group
+// boxes and tool buttons. Edits, grids, lists and the like are left alone.
+void TranslateForm(QWidget *form);
+
+// Every top-level window of the application, as TranslateForm.
+void TranslateAllForms();

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package needed to build, run and test the tymclock suite.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-l10n-tools
+  libgl1-mesa-dev libxkbcommon-dev
+  libgtest-dev libgmock-dev googletest
+  libx11-dev libxss-dev libxtst-dev
+  xvfb xauth xdotool x11-xserver-utils openbox imagemagick
+  dbus dbus-x11 fonts-dejavu-core
+  espeak-ng
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,181 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "activities/Aktivitaeten.h"
+#include "clock/Main_Werkuhr.h"
+#include "clock/SplashScreen.h"
+#include "clock/StartupChain.h"
+#include "foundation/Icons.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/Protokoll.h"
+#include "settings/Optionen.h"
+#include "tools/Switcher.h"
+
+namespace {
+
+class StartupChainTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        DestroyStartupWindows();
+        Terminating = false;
+        WindowsShuttingDown = false;
+    }
+
+    // Which of the chain's windows exist, in creation order.
+    static std::vector<bool> created()
+    {
+        return {!frmUhr.isNull(),      !frmIcons.isNull(),     !frmSwitcher.isNull(),
+                !frmOptionen.isNull(), !frmProtokoll.isNull(), !frmAktivitaeten.isNull()};
+    }
+};
+
+TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
+{
+    StartupChain chain;
+    int waits = 0;
+    chain.delay = [&](int) { ++waits; };
+    EXPECT_EQ(chain.run(), 0);
+    EXPECT_EQ(created(), std::vector<bool>(6, true));
+    EXPECT_EQ(waits, 0);  // every window was ready when created: no real waiting
+
+    EXPECT_TRUE(frmOptionen->OnSendCommand && frmOptionen->OnRunMacro && frmOptionen->OnBackupNow &&
+                frmOptionen->OnSearchUpdate && frmOptionen->OnFontChanged &&
+                frmOptionen->OnNormalizeStayOnTop && frmOptionen->OnDisplaySettingsChanged &&
+                frmOptionen->OnSettingsFileChanged && frmOptionen->OnIdleDetectionChanged &&
+                frmOptionen->OnAppearanceChanged && frmOptionen->OnTestActivityReminder);
+    EXPECT_TRUE(frmProtokoll->OnSendCommand);
+    EXPECT_TRUE(frmAktivitaeten->OnSendCommand);
+    EXPECT_TRUE(frmSwitcher->OnItemAdded && frmSwitcher->OnItemRemoved && frmSwitcher->OnSelected &&
+                frmSwitcher->OnShortcutToggle && frmSwitcher->closesOnDeactivate());
+    EXPECT_EQ(frmSwitcher->windowIds(), QList<int>{1300});
+
+    ASSERT_TRUE(SplashScreen);
+    EXPECT_TRUE(SplashScreen->isVisible());
+    EXPECT_EQ(SplashScreen->title(), text(1300) + QLatin1Char(' ') + ProgramVersion);
+    EXPECT_FALSE(SplashScreen->infoVisible());  // the progress bar has taken its place
+    EXPECT_FALSE(SplashScreen->closeButtonVisible());
+}
+
+TEST_F(StartupChainTest, StopsAtEachExitPoint)
+{
+    for (int stop = StartupChain::ClockCreated; stop <= StartupChain::ActivitiesReady; ++stop) {
+        SCOPED_TRACE(stop);
+        StartupChain chain;
+        chain.delay = [](int) {};
+        chain.onCheckpoint = [stop](StartupChain::Checkpoint c) {
+            if (c == stop)
+                WindowsShuttingDown = true;
+        };
+        const int exitNumber = stop + 1;
+        EXPECT_EQ(chain.run(), exitNumber);
+
+        // Windows up to the stop exist (the icon holder is created after the clock's wait).
+        const int windowsBefore = stop <= StartupChain::ClockReady ? 1 : stop;
+        std::vector<bool> expected(6, false);
+        for (int i = 0; i < windowsBefore; ++i)
+            expected[i] = true;
+        EXPECT_EQ(created(), expected);
+
+        ASSERT_TRUE(SplashScreen);
+        EXPECT_EQ(SplashScreen->infoText(), StartupChain::exitText(exitNumber));
+        EXPECT_TRUE(SplashScreen->closeButtonVisible());
+        TearDown();
+    }
+}
+
+TEST_F(StartupChainTest, StopWhileOptionsLoadLeavesLaterWindowsUncreated)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    chain.onCheckpoint = [](StartupChain::Checkpoint c) {
+        if (c == StartupChain::OptionsReady)
+            WindowsShuttingDown = true;
+    };
+    EXPECT_EQ(chain.run(), 5);
+    EXPECT_EQ(SplashScreen->infoText(), QStringLiteral("Exit #5: Timekeeping not created"));
+    EXPECT_TRUE(frmProtokoll.isNull());
+    EXPECT_TRUE(frmAktivitaeten.isNull());
+}
+
+TEST_F(StartupChainTest, SplashAlreadyGoneShowsNothingAndDoesNotFail)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    chain.onCheckpoint = [](StartupChain::Checkpoint c) {
+        if (c == StartupChain::ClockCreated) {
+            // A cancelled start dialog closes the splash and ends the program.
+            delete SplashScreen.data();
+            Terminating = true;
+        }
+    };
+    EXPECT_EQ(chain.run(), 1);
+    EXPECT_TRUE(SplashScreen.isNull());
+    EXPECT_TRUE(frmSwitcher.isNull());
+}
+
+TEST_F(StartupChainTest, WaitsUntilAWindowReportsReady)
+{
+    StartupChain chain;
+    int waits = 0;
+    chain.onCheckpoint = [](StartupChain::Checkpoint c) {
+        if (c == StartupChain::ClockCreated)
+            frmUhr->Stage = FormStage();  // pretend the clock is still initialising
+    };
+    chain.delay = [&](int ms) {
+        EXPECT_EQ(ms, 10);
+        if (++waits == 3)
+            frmUhr->Stage.raise(3);
+    };
+    EXPECT_EQ(chain.run(), 0);
+    EXPECT_EQ(waits, 3);
+}
+
+TEST(SplashScreen, CountdownHidesOnTheEleventhTick)
+{
+    TSplashScreen splash;
+    splash.show();
+    for (int i = 0; i < 5; ++i)
+        splash.CountdownTick();  // nothing before the count-down starts
+    EXPECT_EQ(splash.countdownTicks(), 0);
+    splash.StartCountdown();
+    for (int i = 1; i <= 10; ++i) {
+        splash.CountdownTick();
+        EXPECT_TRUE(splash.isVisible()) << i;
+    }
+    EXPECT_EQ(splash.progress(), TSplashScreen::ProgressSteps);
+    splash.CountdownTick();
+    EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(SplashScreen, ExitMessageShowsTheCloseButtonInTheCurrentLanguage)
+{
+    TSplashScreen splash;
+    splash.show();
+    splash.ShowExitMessage(QString());
+    EXPECT_FALSE(splash.closeButtonVisible());
+    splash.ShowExitMessage(QStringLiteral("Exit #3: Switcher not created"));
+    EXPECT_TRUE(splash.closeButtonVisible());
+    EXPECT_TRUE(splash.infoVisible());
+    EXPECT_EQ(splash.infoText(), QStringLiteral("Exit #3: Switcher not created"));
+}
+
+TEST(SplashScreen, DragIsClampedToTheScreen)
+{
+    const QRect area(0, 0, 1024, 768);
+    const QSize size(350, 185);
+    struct Case {
+        QPoint in, out;
+    } cases[] = {
+        {{100, 100}, {100, 100}}, {{-20, 50}, {0, 50}},      {{900, 700}, {674, 583}},
+        {{674, 583}, {674, 583}}, {{-5, -5}, {0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TSplashScreen::clampToScreen(c.in, size, area), c.out) << c.in.x() << "," << c.in.y();
+    // A screen smaller than the window pins it to the top left.
+    EXPECT_EQ(TSplashScreen::clampToScreen({50, 50}, size, QRect(0, 0, 300, 100)), QPoint(0, 0));
+}
+
+}  // namespace
