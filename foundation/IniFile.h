@@ -1,0 +1,67 @@
+#pragma once
+// TMemIniFile: the settings files (and the other ini files of the program) read into
+// memory, changed, and written back in one piece. Windows ini rules: section and key names
+// compare case-insensitively, blanks around names and values are ignored, comments (";")
+// and blank lines stay where they are, new keys go to the end of their section and new
+// sections to the end of the file. Files are Windows-1252 with CR LF; a save goes through
+// a temporary file, so a failed write leaves the old file intact.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class TMemIniFile
+{
+public:
+    // Reads fileName when it exists; a missing file is an empty document.
+    explicit TMemIniFile(const QString &fileName = QString());
+
+    QString FileName() const { return m_fileName; }
+    void Rename(const QString &fileName, bool reload);
+    // Reads the file again; false (document unchanged) when it exists but cannot be read.
+    bool Reload();
+    // Writes the document. False, with errorString(), when it could not be written.
+    bool UpdateFile();
+    QString errorString() const { return m_error; }
+    bool isModified() const { return m_modified; }
+
+    void setText(const QString &text);
+    QString text() const;
+
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString &section) const;           // the keys
+    QStringList ReadSectionValues(const QString &section) const;     // "key=value" lines
+    std::optional<QString> value(const QString &section, const QString &key) const;
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    // "0" is false, any other integer true; anything else the default.
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+    // Reads "1.5" and "1,5" alike; a value that is no number gives the default.
+    double ReadFloat(const QString &section, const QString &key, double def) const;
+
+    // Refuse (false, nothing changed) names or values that would break the file's line
+    // structure: line breaks, a "]" in a section, "=" or a leading "[" / ";" in a key.
+    bool WriteString(const QString &section, const QString &key, const QString &value);
+    bool WriteInteger(const QString &section, const QString &key, int value);
+    bool WriteBool(const QString &section, const QString &key, bool value);
+    bool WriteFloat(const QString &section, const QString &key, double value);  // with "."
+    void DeleteKey(const QString &section, const QString &key);
+    void EraseSection(const QString &section);
+
+    static bool isSafeSection(const QString &section);
+    static bool isSafeKey(const QString &key);
+    static bool isSafeValue(const QString &value);
+
+private:
+    int findSection(const QString &section) const;
+    int sectionEnd(int head) const;  // index after the last line of the section's body
+    int findKey(int head, const QString &key) const;
+
+    QString m_fileName;
+    QStringList m_lines;
+    QString m_error;
+    bool m_modified = false;
+};

@@ -1,0 +1,205 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "foundation/IniFile.h"
+#include "foundation/IniList.h"
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(TIniList, NewDocumentGrowsSectionsApartByOneBlankLine)
+{
+    TIniList ini;
+    EXPECT_TRUE(ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")));
+    EXPECT_EQ(ini.Lines, (QStringList{"; NoTitle", "", "[A]", "x=1"}));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("z"), QStringLiteral("3"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
+    EXPECT_EQ(ini.Lines, (QStringList{"; NoTitle", "", "[A]", "x=1", "y=2", "", "[B]", "z=3"}));
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("9"));  // case-insensitive
+    EXPECT_EQ(ini.Lines.at(3), QStringLiteral("X=9"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 9);
+}
+
+TEST(TIniList, BodyEndsAtBlankLineAndKeysAreNotTrimmed)
+{
+    TIniList ini;
+    ini.Lines = QStringList{"[S]", "a=1", "b = 2", "; note", "", "c=3", "[T]", "d=4"};
+    EXPECT_EQ(ini.FindKey(QStringLiteral("S"), QStringLiteral("a")), 1);
+    EXPECT_EQ(ini.FindKey(QStringLiteral("S"), QStringLiteral("b")), -1);
+    EXPECT_EQ(ini.ReadValue(QStringLiteral("S"), QStringLiteral("b ")), QStringLiteral(" 2"));
+    EXPECT_EQ(ini.FindKey(QStringLiteral("S"), QStringLiteral("c")), -1);  // hidden by the blank line
+    EXPECT_EQ(ini.KeyCount(QStringLiteral("S")), 2);
+    QStringList keys{"old"};
+    ini.ReadSection(QStringLiteral("missing"), keys);
+    EXPECT_EQ(keys, QStringList{"old"});
+    ini.ReadSection(QStringLiteral("S"), keys);
+    EXPECT_EQ(keys, (QStringList{"a", "b "}));
+    ini.CaseSensitive = true;
+    EXPECT_EQ(ini.FindSection(QStringLiteral("s")), -1);
+    ini.CaseSensitive = false;
+    EXPECT_EQ(ini.FindSection(QStringLiteral("s")), 0);
+}
+
+TEST(TIniList, ReadersFallBackToTheirDefaults)
+{
+    TIniList ini;
+    ini.Lines = QStringList{"[S]", "t=true", "one=1", "zero=0", "empty=", "n=12x"};
+    const QString s = QStringLiteral("S");
+    EXPECT_TRUE(ini.ReadBool(s, QStringLiteral("t"), true));
+    EXPECT_FALSE(ini.ReadBool(s, QStringLiteral("t"), false));
+    EXPECT_TRUE(ini.ReadBool(s, QStringLiteral("one"), false));
+    EXPECT_FALSE(ini.ReadBool(s, QStringLiteral("zero"), true));
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("empty"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("n"), 7), 7);
+}
+
+TEST(TIniList, DeleteLastKeyErasesSectionWithItsBlankLine)
+{
+    TIniList ini;
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("2"));
+    ini.DeleteKey(QStringLiteral("B"), QStringLiteral("y"));
+    EXPECT_EQ(ini.Lines, (QStringList{"; NoTitle", "", "[A]", "x=1"}));
+    ini.DeleteKey(QStringLiteral("A"), QStringLiteral("x"));
+    EXPECT_EQ(ini.Lines, QStringList{"; NoTitle"});
+}
+
+TEST(TIniList, TitleReplacesOrInsertsTheCommentHead)
+{
+    TIniList ini;
+    ini.SetTitle(QStringLiteral("Macros"));
+    EXPECT_EQ(ini.Lines, QStringList{"; Macros"});
+    ini.Lines = QStringList{"[S]", "a=1"};
+    ini.SetTitle(QString());
+    EXPECT_EQ(ini.Lines, (QStringList{"; NoTitle", "", "[S]", "a=1"}));
+    ini.Lines.clear();
+    ini.SetTitle(QStringLiteral("T"));
+    EXPECT_EQ(ini.Lines, (QStringList{"; T", ""}));
+}
+
+TEST(TIniList, InjectionAttemptsAreRefused)
+{
+    TIniList ini;
+    const QStringList before = ini.Lines;
+    const QString s = QStringLiteral("S");
+    struct Case {
+        QString section, key, value;
+    } cases[] = {
+        {s, "k", "v\r\n[Evil]"}, {s, "k", "v\nx=1"},     {s, "k=x", "v"}, {s, "[k]", "v"},
+        {s, ";k", "v"},          {s, "k\n", "v"},        {s, "", "v"},    {"S]\n[T", "k", "v"},
+        {"S\r", "k", "v"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.key.toStdString();
+        EXPECT_EQ(ini.Lines, before);
+    }
+}
+
+TEST(TIniList, EditKeepsTheRestOfTheFileByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Macro.lst"));
+    const QByteArray original = "; Makros\r\n\r\n[Content]\r\nVersion=2\r\n; k\xFC" "r\r\n\r\n"
+                                "[Makros]\r\nEins=a b  c \r\nZwei=\x80\r\n";
+    writeAll(path, original);
+    TIniList ini;
+    ini.FileName = path;
+    ASSERT_TRUE(ini.LoadFromFile());
+    EXPECT_EQ(ini.ReadValue(QStringLiteral("Makros"), QStringLiteral("Zwei")), QStringLiteral("€"));
+    ini.WriteString(QStringLiteral("Makros"), QStringLiteral("Zwei"), QStringLiteral("ä"));
+    ASSERT_TRUE(ini.SaveToFile());
+    QByteArray expected = original;
+    expected.replace("Zwei=\x80", "Zwei=\xE4");
+    EXPECT_EQ(readAll(path), expected);
+
+    // A file without a final line break keeps it that way.
+    writeAll(path, "[A]\r\nx=1");
+    ASSERT_TRUE(ini.LoadFromFile());
+    ASSERT_TRUE(ini.SaveToFile());
+    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nx=1"));
+}
+
+TEST(TIniList, FileErrorsAreReportedAndLeaveTheDocument)
+{
+    TIniList ini;
+    EXPECT_FALSE(ini.LoadFromFile());  // no file name
+    EXPECT_FALSE(ini.SaveToFile());
+    ini.FileName = QStringLiteral("/nonexistent/dir/x.ini");
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+    const QStringList before = ini.Lines;
+    EXPECT_FALSE(ini.LoadFromFile());
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_EQ(ini.Lines, before);
+    EXPECT_FALSE(ini.SaveToFile());
+}
+
+TEST(TMemIniFile, WindowsRulesForNamesBlanksAndComments)
+{
+    TMemIniFile ini;
+    ini.setText(QStringLiteral("; head\r\n[Optionen]\r\n  cbxA_Checked = True \r\n\r\n; c\r\n"
+                               "edtB_Value=1,5\r\n\r\n[Other]\r\nx=1\r\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("OPTIONEN"), QStringLiteral("CBXA_checked"), QString()),
+              QStringLiteral("True"));
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(QStringLiteral("Optionen"), QStringLiteral("edtB_Value"), 0), 1.5);
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Optionen")), (QStringList{"cbxA_Checked", "edtB_Value"}));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Optionen", "Other"}));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Optionen"), QStringLiteral("x")));
+
+    ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("edtC_Text"), QStringLiteral("a b"));
+    ini.WriteFloat(QStringLiteral("Optionen"), QStringLiteral("edtB_Value"), 2.25);
+    ini.WriteString(QStringLiteral("Neu"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(ini.text(), QStringLiteral("; head\r\n[Optionen]\r\n  cbxA_Checked = True \r\n\r\n; c\r\n"
+                                         "edtB_Value=2.25\r\nedtC_Text=a b\r\n\r\n[Other]\r\nx=1\r\n\r\n"
+                                         "[Neu]\r\nk=v\r\n"));
+}
+
+TEST(TMemIniFile, ReadersKeepDefaultsForGarbledValues)
+{
+    TMemIniFile ini;
+    ini.setText(QStringLiteral("[S]\nf=abc\ni=1.5\nb=yes\nh=$1F\n"));
+    const QString s = QStringLiteral("S");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(s, QStringLiteral("f"), 7.5), 7.5);
+    EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("i"), 3), 3);
+    EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("h"), 3), 31);
+    EXPECT_TRUE(ini.ReadBool(s, QStringLiteral("b"), true));
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("missing"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST(TMemIniFile, RefusesInjectionAndSavesAtomically)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tymclock.ini"));
+    TMemIniFile ini(path);
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v\n[X]")));
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("v")));
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S]"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_TRUE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("€")));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nk=\x80\r\n"));
+
+    // A folder that cannot be written: the save fails and says so, the old file stays.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+    if (!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) {  // not root
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_FALSE(ini.errorString().isEmpty());
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(TMemIniFile(path).ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()).size(), 1);
+}
+
+}  // namespace
