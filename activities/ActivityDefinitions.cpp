@@ -1,0 +1,219 @@
+#include "activities/ActivityDefinitions.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "activities/ActivityNames.h"
+#include "foundation/Codec1252.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
+
+namespace {
+
+// One line of the file as the tree holds it: the leading TABs give the level, the rest is
+// the node's text, which may begin with the flag digit and a TAB.
+TActivityDefinition parseNodeText(const QString &text, int level)
+{
+    TActivityDefinition node;
+    node.Level = level;
+    if (text.size() >= 2 && text.at(1) == u'\t') {
+        const QChar flag = text.at(0);
+        node.Flag = flag.isDigit() ? std::clamp(flag.digitValue(), 0, 1) : 0;
+        node.Title = text.mid(2, MaxActivityTitleLength);
+    } else {
+        node.Title = text;
+    }
+    return node;
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString clean(const QString &title)
+{
+    return WithoutLineBreaks(title);
+}
+
+}  // namespace
+
+void TActivityDefinitions::SetLines(const QStringList &Lines)
+{
+    Nodes.clear();
+    for (const QString &raw : Lines) {
+        QString line = raw;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        qsizetype tabs = 0;
+        while (tabs < line.size() && line.at(tabs) == u'\t')
+            ++tabs;
+        const QString text = line.mid(tabs);
+        if (text.isEmpty())
+            continue;
+        // The tree has two levels: deeper lines join the current group, and a child line
+        // before any group stands on its own at the top.
+        int level = tabs > 0 ? 1 : 0;
+        if (level == 1 && Nodes.isEmpty())
+            level = 0;
+        Nodes.append(parseNodeText(text, level));
+    }
+    Sort();
+}
+
+TActivityDefinitions::ReadResult TActivityDefinitions::ReadDefinitionsFile(const QString &FileName)
+{
+    if (!QFileInfo::exists(FileName)) {
+        Nodes.clear();
+        return ReadResult::Missing;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            continue;
+        SetLines(cp1252::decode(bytes).split(u'\n'));
+        return ReadResult::Read;
+    }
+    return ReadResult::Failed;
+}
+
+QByteArray TActivityDefinitions::ToBytes() const
+{
+    QString text;
+    for (const TActivityDefinition &node : Nodes) {
+        if (node.Level > 0)
+            text += u'\t';
+        text += QString::number(std::clamp(node.Flag, 0, 1)) + u'\t' + clean(node.Title) + CRLF;
+    }
+    return cp1252::encode(text);
+}
+
+bool TActivityDefinitions::WriteDefinitionsFile(const QString &FileName) const
+{
+    if (writeBytes(FileName, ToBytes()))
+        return true;
+    ShowMessage(MessageKind::Error, Format(text(102), {QFileInfo(FileName).absoluteFilePath()}));
+    return false;
+}
+
+void TActivityDefinitions::UpdateActiveFlags(int Index)
+{
+    if (Index < 0 || Index >= count())
+        return;
+    if (Nodes.at(Index).Level > 0) {
+        const int group = ParentOf(Index);
+        if (group < 0)
+            return;
+        bool allInactive = true;
+        for (int i = group + 1; i < count() && Nodes.at(i).Level > 0; ++i)
+            allInactive = allInactive && Nodes.at(i).Flag != 0;
+        Nodes[group].Flag = allInactive ? 1 : 0;
+    } else {
+        const int flag = Nodes.at(Index).Flag;
+        for (int i = Index + 1; i < count() && Nodes.at(i).Level > 0; ++i)
+            Nodes[i].Flag = flag;
+    }
+}
+
+void TActivityDefinitions::Sort()
+{
+    QCollator collator(QLocale(LanguageOffset == LanguageEnglish ? QLocale::English : QLocale::German));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto byTitle = [&collator](const TActivityDefinition &a, const TActivityDefinition &b) {
+        return collator.compare(a.Title, b.Title) < 0;
+    };
+
+    struct Group {
+        TActivityDefinition node;
+        QList<TActivityDefinition> children;
+    };
+    QList<Group> groups;
+    for (const TActivityDefinition &node : std::as_const(Nodes)) {
+        if (node.Level > 0 && !groups.isEmpty())
+            groups.last().children.append(node);
+        else
+            groups.append(Group{node, {}});
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&byTitle](const Group &a, const Group &b) { return byTitle(a.node, b.node); });
+    Nodes.clear();
+    for (Group &g : groups) {
+        std::stable_sort(g.children.begin(), g.children.end(), byTitle);
+        Nodes.append(g.node);
+        Nodes.append(g.children);
+    }
+}
+
+int TActivityDefinitions::ParentOf(int Index) const
+{
+    if (Index < 0 || Index >= count() || Nodes.at(Index).Level == 0)
+        return -1;
+    for (int i = Index - 1; i >= 0; --i) {
+        if (Nodes.at(i).Level == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TActivityDefinitions::NameOf(int Index) const
+{
+    if (Index < 0 || Index >= count())
+        return QString();
+    const int group = ParentOf(Index);
+    return ActivityName(group < 0 ? QString() : Nodes.at(group).Title, Nodes.at(Index).Title);
+}
+
+QStringList TActivityDefinitions::Names(bool ActiveOnly) const
+{
+    QStringList names;
+    for (int i = 0; i < count(); ++i) {
+        if (!ActiveOnly || Nodes.at(i).Flag == 0)
+            names << NameOf(i);
+    }
+    return names;
+}
+
+QStringList TActivityDefinitions::DefaultLines(int LanguageOffset)
+{
+    if (LanguageOffset == LanguageEnglish)
+        return {
+            QStringLiteral("0\tAdministration"),
+            QStringLiteral("\t0\tReport working hours"),
+            QStringLiteral("\t0\tTeam meeting"),
+            QStringLiteral("0\t1. Project"),
+            QStringLiteral("\t0\tCreate presentation"),
+            QStringLiteral("\t0\tExternal meeting"),
+            QStringLiteral("\t0\tInternal meeting"),
+        };
+    return {
+        QStringLiteral("0\t1. Projekt"),
+        QStringLiteral("\t0\tExterne Besprechung"),
+        QStringLiteral("\t0\tInterne Besprechung"),
+        QStringLiteral("\t0\tPräsentation erstellen"),
+        QStringLiteral("0\tVerwaltung"),
+        QStringLiteral("\t0\tArbeitszeiten melden"),
+        QStringLiteral("\t0\tTeam Besprechung"),
+    };
+}
+
+bool TActivityDefinitions::WriteDefaultDefinitions(const QString &FileName, int LanguageOffset)
+{
+    if (QFileInfo::exists(FileName))
+        return false;
+    return writeBytes(FileName, cp1252::encode(DefaultLines(LanguageOffset).join(CRLF) + CRLF));
+}

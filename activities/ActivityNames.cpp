@@ -1,0 +1,46 @@
+#include "activities/ActivityNames.h"
+
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
+
+QString ActivityName(const QString &Group, const QString &Child)
+{
+    return Group.isEmpty() ? Child : Group + ActivityNameSeparator + Child;
+}
+
+bool IsActivityText(const QString &Name, int Id)
+{
+    return Name == text(Id);
+}
+
+bool IsActivityTextEither(const QString &Name, int Id)
+{
+    return Name == Texts().at(Id + LanguageGerman) || Name == Texts().at(Id + LanguageEnglish);
+}
+
+bool IsProgramRun(const QString &Name)
+{
+    return IsActivityTextEither(Name, txtProgramRun);
+}
+
+bool IsReservedActivityText(const QString &Name)
+{
+    for (int id = txtProgramRun; id <= txtWentHomeOlder; ++id) {
+        if (IsActivityTextEither(Name, id))
+            return true;
+    }
+    return false;
+}
+
+QString WithoutLineBreaks(const QString &Name)
+{
+    QString out;
+    out.reserve(Name.size());
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const QChar c = Name.at(i);
+        if (c == u'\r' && i + 1 < Name.size() && Name.at(i + 1) == u'\n')
+            continue;  // the LF that follows gives the one blank
+        out += (c == u'\t' || c == u'\r' || c == u'\n') ? QChar(u' ') : c;
+    }
+    return out;
+}
