@@ -13,7 +13,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 
-namespace {
+namespace
+{
 
 // One line of the file as the tree holds it: the leading TABs give the level, the rest is
 // the node's text, which may begin with the flag digit and a TAB.
@@ -48,7 +49,7 @@ QString clean(const QString &title)
     return WithoutLineBreaks(title);
 }
 
-}  // namespace
+} // namespace
 
 void TActivityDefinitions::SetLines(const QStringList &Lines)
 {
@@ -192,12 +193,9 @@ QStringList TActivityDefinitions::DefaultLines(int LanguageOffset)
 {
     if (LanguageOffset == LanguageEnglish)
         return {
-            QStringLiteral("0\tAdministration"),
-            QStringLiteral("\t0\tReport working hours"),
-            QStringLiteral("\t0\tTeam meeting"),
-            QStringLiteral("0\t1. Project"),
-            QStringLiteral("\t0\tCreate presentation"),
-            QStringLiteral("\t0\tExternal meeting"),
+            QStringLiteral("0\tAdministration"),        QStringLiteral("\t0\tReport working hours"),
+            QStringLiteral("\t0\tTeam meeting"),        QStringLiteral("0\t1. Project"),
+            QStringLiteral("\t0\tCreate presentation"), QStringLiteral("\t0\tExternal meeting"),
             QStringLiteral("\t0\tInternal meeting"),
         };
     return {

@@ -17,8 +17,8 @@
 
 struct TActivityDefinition {
     QString Title;
-    int Flag = 0;   // 0 active, 1 inactive
-    int Level = 0;  // 0 a group or single activity, 1 an activity below a group
+    int Flag = 0;  // 0 active, 1 inactive
+    int Level = 0; // 0 a group or single activity, 1 an activity below a group
 
     bool operator==(const TActivityDefinition &o) const = default;
 };

@@ -39,7 +39,7 @@ QString WithoutLineBreaks(const QString &Name)
     for (qsizetype i = 0; i < Name.size(); ++i) {
         const QChar c = Name.at(i);
         if (c == u'\r' && i + 1 < Name.size() && Name.at(i + 1) == u'\n')
-            continue;  // the LF that follows gives the one blank
+            continue; // the LF that follows gives the one blank
         out += (c == u'\t' || c == u'\r' || c == u'\n') ? QChar(u' ') : c;
     }
     return out;

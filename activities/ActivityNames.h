@@ -15,14 +15,14 @@ inline constexpr int MaxActivityNameLength = 2 * MaxActivityTitleLength + 1;
 
 // Text ids of the names and notes the system writes itself (English = id + 10000).
 enum ActivityText : int {
-    txtProgramRun = 301,       // "PROGRAMMLAUFZEIT": a period in which the program ran
-    txtNewDay = 302,           // "neuer Tag": note of the rows appended at the change of day
-    txtWorkCompleted = 303,    // "Arbeit beendet ...": display name after the end of work
-    txtAway = 304,             // "Abwesend ...": absence row
-    txtBreak = 305,            // "Pause": break row
-    txtNotAvailable = 306,     // "NICHT VERFÜGBAR": placeholder until the activity is chosen
-    txtNoRecording = 307,      // "keine Aktivitätenaufzeichnung": display while recording is off
-    txtWentHomeOld = 308,      // older went-home rows
+    txtProgramRun = 301,    // "PROGRAMMLAUFZEIT": a period in which the program ran
+    txtNewDay = 302,        // "neuer Tag": note of the rows appended at the change of day
+    txtWorkCompleted = 303, // "Arbeit beendet ...": display name after the end of work
+    txtAway = 304,          // "Abwesend ...": absence row
+    txtBreak = 305,         // "Pause": break row
+    txtNotAvailable = 306,  // "NICHT VERFÜGBAR": placeholder until the activity is chosen
+    txtNoRecording = 307,   // "keine Aktivitätenaufzeichnung": display while recording is off
+    txtWentHomeOld = 308,   // older went-home rows
     txtWentHomeOlder = 309,
 };
 

@@ -40,6 +40,14 @@ inline TDateTime TickNow = 0, WorkStart = 0, PlannedWorkTime = 0, NetWorked = 0,
                  NextBackupTime = 0, NextAbsenceSync = 0;
 inline TDateTime TenHours = 0, OneSecond = 0, ThirtySeconds = 0, FifteenMinutes = 0;
 
+// Activity log. When a program-running record is appended right after an absence record of
+// the same day, the absence is lengthened up to the program's begin: the time added and
+// that record's date (at most 16 characters) are left here for the clock window.
+inline TDateTime AbsenceExtension = 0;
+inline QString AbsenceExtensionDate;
+// The log row that holds the current activity, or the pending "NICHT VERFÜGBAR" row.
+inline int CurrentLogRow = 0;
+
 // Removable-drive ([USB]) flags.
 inline bool UsbMode = false, IniOnUsb = false, UserDirOnUsb = false, BackupDirOnUsb = false,
             SoundOnUsb = false, EventFilesOnUsb = false, TrueCryptOnUsb = false,

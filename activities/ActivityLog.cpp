@@ -1,0 +1,487 @@
+#include "activities/ActivityLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "activities/ActivityNames.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/FileCopy.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+#include "foundation/Tools_Common.h"
+#include "foundation/Var_und_Const.h"
+
+namespace
+{
+
+const QString EndOfDayText = QStringLiteral("23:59:59");
+const QString DayBeginText = QStringLiteral("00:00");
+
+QString hhnn(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), t);
+}
+
+} // namespace
+
+TActivityLog::TActivityLog()
+{
+    Rows.append(QStringList(MinColumnCount, QString()));
+}
+
+QString TActivityLog::Cell(int Row, int Col) const
+{
+    if (Row < 0 || Row >= RowCount() || Col < 0 || Col >= ColCount())
+        return QString();
+    return Rows.at(Row).at(Col);
+}
+
+void TActivityLog::SetCell(int Row, int Col, const QString &Text)
+{
+    if (Row < 0 || Row >= RowCount() || Col < 0)
+        return;
+    ensureColumns(Col + 1);
+    Rows[Row][Col] = Text;
+}
+
+void TActivityLog::ensureColumns(int Count)
+{
+    if (Count <= ColCount())
+        return;
+    for (QStringList &row : Rows) {
+        while (row.size() < Count)
+            row.append(QString());
+    }
+}
+
+int TActivityLog::appendRow()
+{
+    Rows.append(QStringList(ColCount(), QString()));
+    return LastRow();
+}
+
+void TActivityLog::setChanged(bool changed)
+{
+    Changed = changed;
+    if (OnChangedMarker)
+        OnChangedMarker(changed);
+}
+
+void TActivityLog::setEnd(int Row, const QString &Text)
+{
+    SetCell(Row, colEnd, Text);
+    SetCell(Row, colDuration, QString());
+}
+
+void TActivityLog::setBegin(int Row, const QString &Text)
+{
+    SetCell(Row, colBegin, Text);
+    SetCell(Row, colDuration, QString());
+}
+
+// ---- reading cells ----
+
+bool TActivityLog::RowDate(int Row, TDateTime &Date) const
+{
+    if (Row < 1 || Row >= RowCount())
+        return false;
+    return TryStrToDateFmt(DateFormat, Cell(Row, colDate).trimmed(), Date);
+}
+
+bool TActivityLog::CellTime(const QString &Text, TDateTime &Time)
+{
+    const QString t = Text.trimmed();
+    if (t.isEmpty() || !TryStrToTime(t, Time))
+        return false;
+    return Time >= 0 && Time < 1;
+}
+
+bool TActivityLog::RowIsOfDay(int Row, TDateTime Date) const
+{
+    TDateTime d = 0;
+    if (RowDate(Row, d))
+        return d == DateOf(Date);
+    return Row >= 1 && Row < RowCount() && Cell(Row, colDate).trimmed() == FormatDateTime(DateFormat, Date);
+}
+
+bool TActivityLog::sameDate(int RowA, int RowB) const
+{
+    TDateTime a = 0, b = 0;
+    if (RowDate(RowA, a) && RowDate(RowB, b))
+        return a == b;
+    return Cell(RowA, colDate).trimmed() == Cell(RowB, colDate).trimmed();
+}
+
+bool TActivityLog::sameTime(const QString &A, const QString &B) const
+{
+    TDateTime a = 0, b = 0;
+    if (CellTime(A, a) && CellTime(B, b))
+        return RoundToSecond(a) == RoundToSecond(b);
+    return A.trimmed() == B.trimmed();
+}
+
+// ---- the file ----
+
+QByteArray TActivityLog::ToBytes() const
+{
+    QString text;
+    for (const QStringList &row : Rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QString &cell : row)
+            cells << WithoutLineBreaks(cell);
+        text += cells.join(u'\t') + CRLF;
+    }
+    return cp1252::encode(text);
+}
+
+void TActivityLog::ReadBytes(const QByteArray &Bytes)
+{
+    QStringList lines = cp1252::decode(Bytes).split(u'\n');
+    int row = 0;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        while (row >= RowCount())
+            appendRow();
+        // Cut at the TABs from the left while more than one character of the line and an
+        // appended TAB remains: "a<TAB>b" and "a<TAB>b<TAB>" both give the cells a and b.
+        QString rest = line + u'\t';
+        int col = 0;
+        while (rest.size() > 1) {
+            const qsizetype tab = rest.indexOf(u'\t');
+            SetCell(row, col, rest.left(tab));
+            rest.remove(0, tab + 1);
+            ++col;
+        }
+        ++row;
+    }
+    if (firstRowIsRecord())
+        Rows.insert(0, QStringList(ColCount(), QString()));
+}
+
+bool TActivityLog::firstRowIsRecord() const
+{
+    // A heading row holds no date; a record always does.
+    TDateTime d = 0;
+    return TryStrToDateFmt(DateFormat, Cell(0, colDate).trimmed(), d);
+}
+
+void TActivityLog::SetHeadings()
+{
+    for (int c = 0; c < MinColumnCount; ++c)
+        SetCell(0, c, text(2860 + c));
+}
+
+QString TActivityLog::MigratedName(const QString &Name, const QStringList &DefinitionNames)
+{
+    if (!Name.contains(u'.') || IsReservedActivityText(Name))
+        return Name;
+    for (const QString &known : DefinitionNames) {
+        if (known == Name)
+            return Name;
+        if (known.contains(ActivityNameSeparator) &&
+            QString(known).replace(ActivityNameSeparator, u'.') == Name)
+            return known;
+    }
+    const auto separates = [](QChar c) { return !c.isSpace() && c != u'.'; };
+    for (qsizetype i = 1; i + 1 < Name.size(); ++i) {
+        if (Name.at(i) == u'.' && separates(Name.at(i - 1)) && separates(Name.at(i + 1))) {
+            QString migrated = Name;
+            migrated[i] = ActivityNameSeparator;
+            return migrated;
+        }
+    }
+    return Name;
+}
+
+void TActivityLog::MigrateOldNames(const QStringList &DefinitionNames)
+{
+    for (int r = 1; r < RowCount(); ++r) {
+        if (Cell(r, colActivity).contains(ActivityNameSeparator))
+            return;
+    }
+    for (int r = 1; r < RowCount(); ++r)
+        SetCell(r, colActivity, MigratedName(Cell(r, colActivity), DefinitionNames));
+}
+
+void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
+{
+    QFile file(FileName);
+    if (!FileName.isEmpty() && file.exists()) {
+        if (file.open(QIODevice::ReadOnly))
+            ReadBytes(file.readAll());
+        else
+            m_readFailed = true;
+    }
+    MigrateOldNames(DefinitionNames);
+    RecomputeCurrentActivity();
+    // The log also tells which activity was current when the program last ran: the last
+    // record that is no program row.
+    for (int r = LastRow(); r >= 1; --r) {
+        if (!IsProgramRun(Cell(r, colActivity))) {
+            CurrentActivity = Cell(r, colActivity);
+            break;
+        }
+    }
+    SetHeadings();
+}
+
+bool TActivityLog::SaveRecords()
+{
+    if (FileName.isEmpty())
+        return false;
+    const QString path = QFileInfo(FileName).absoluteFilePath();
+    QString folder = QFileInfo(path).absolutePath();
+    EnsureDirectory(folder, false);
+    if (!SkipDataSave) {
+        QSaveFile file(path);
+        const QByteArray bytes = ToBytes();
+        // A log that could not be read is never replaced by the few records of this run.
+        bool ok = !m_readFailed && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        ok = ok ? file.commit() : (file.cancelWriting(), false);
+        if (!ok) {
+            ShowMessage(MessageKind::Error, Format(text(107), {path}));
+            setChanged(true);
+            return false;
+        }
+    }
+    setChanged(false);
+    return true;
+}
+
+void TActivityLog::SaveLogClick()
+{
+    SaveRecords();
+    const QString last = Cell(LastRow(), colActivity);
+    if (HasRecords() && last != CurrentActivity && !IsProgramRun(last))
+        CurrentActivity = last;
+    RecomputeCurrentActivity();
+}
+
+void TActivityLog::ResetLogClick()
+{
+    QFile file(FileName);
+    if (!FileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        Rows.erase(Rows.begin() + 1, Rows.end());
+        Rows[0].fill(QString());
+        ReadBytes(bytes);
+        m_readFailed = false;
+        SetHeadings();
+        RecomputeCurrentActivity();
+    }
+    setChanged(false);
+}
+
+// ---- the switch operations ----
+
+int TActivityLog::SwitchActivity(const QString &Name, const QString &Note, TDateTime Now)
+{
+    int row = 0;
+    const QString last = Cell(LastRow(), colActivity);
+    if (FirstStartToday && IsActivityText(Name, txtNotAvailable)) {
+        row = AppendRecord(Name, Note, ActivityBegin, Now);
+    } else if (HasRecords() && !Name.isEmpty() && IsActivityText(last, txtNotAvailable) &&
+               !IsProgramRun(Name) && RowIsOfDay(LastRow(), Now)) {
+        // The placeholder of today takes the chosen name and keeps its begin. A program
+        // row is a record of its own, and a placeholder of an earlier day is closed by a new
+        // record, so no period runs across midnight.
+        row = LastRow();
+        SetRecordActivity(row, Name, false);
+        SetRecordNote(row, Note);
+        RecomputeCurrentActivity();
+    } else {
+        row = AppendRecord(Name, Note, RoundToMinute(Now), Now);
+    }
+    if (!IsActivityText(Name, txtNotAvailable) && OnCloseChooser)
+        OnCloseChooser();
+    return row;
+}
+
+int TActivityLog::SwitchActivityAt(const QString &TimeText, const QString &Name, const QString &Note,
+                                   TDateTime Now)
+{
+    TDateTime t = 0, lastBegin = 0;
+    if (!HasRecords() || !CellTime(TimeText, t) || !CellTime(Cell(LastRow(), colBegin), lastBegin))
+        return 0;
+    if (RowIsOfDay(LastRow(), Now)) {
+        if (t < lastBegin)
+            t = lastBegin;
+    } else {
+        t = 0;
+    }
+    return AppendRecord(Name, Note, DateOf(Now) + t, Now);
+}
+
+int TActivityLog::AppendRecord(const QString &RawName, const QString &RawNote, TDateTime When, TDateTime Now)
+{
+    const QString Name = WithoutLineBreaks(RawName);
+    const QString Note = WithoutLineBreaks(RawNote);
+    if (Name.isEmpty())
+        return 0;
+    const bool programRow = IsProgramRun(Name);
+    if (!ActivityRecording && !programRow && !IsActivityText(Name, txtAway)) {
+        CurrentActivity = Name;
+        SetActivityStart(0);
+        return 0;
+    }
+    AbsenceExtensionDate.clear();
+    AbsenceExtension = 0;
+
+    // The same activity goes on today: only a note is added.
+    const int prev = LastRow();
+    if (prev >= 1 && Cell(prev, colActivity) == Name && !programRow && RowIsOfDay(prev, Now)) {
+        if (Note.isEmpty())
+            return 0;
+        SetCell(prev, colNote, AppendWithBarIfMissing(Cell(prev, colNote), Note));
+        SaveRecords();
+        return prev;
+    }
+
+    const int n = appendRow();
+    SetCell(n, colActivity, Name);
+    SetCell(n, colDate, FormatDateTime(DateFormat, When));
+    const QString s = hhnn(RoundToMinute(When));
+
+    if (programRow) {
+        setBegin(n, s);
+        if (n >= 2 && sameDate(n - 1, n) && IsActivityTextEither(Cell(n - 1, colActivity), txtAway)) {
+            // The absence lasted until the program came back.
+            TDateTime end = 0;
+            const bool converted = CellTime(Cell(n - 1, colEnd), end);
+            setEnd(n - 1, s);
+            if (converted) {
+                AbsenceExtension = RoundToMinute(TimeOf(When)) - end;
+                AbsenceExtensionDate = Cell(n - 1, colDate).left(16);
+            }
+        }
+    } else {
+        CurrentActivity = Name;
+        if (n == 1) {
+            setBegin(n, s);
+        } else if (!IsProgramRun(Cell(n - 1, colActivity))) {
+            setBegin(n, s);
+            setEnd(n - 1, sameDate(n - 1, n) ? s : EndOfDayText);
+        } else if (n == 2) {
+            // The activity is taken to have begun when the program started.
+            setBegin(n, Cell(1, colBegin));
+        } else {
+            const int p = n - 2;
+            const QString pName = Cell(p, colActivity);
+            if (IsProgramRun(pName) || IsActivityTextEither(pName, txtAway) || !sameDate(p, n)) {
+                setBegin(n, s);
+            } else if (!Cell(p, colEnd).trimmed().isEmpty()) {
+                // The activity that was open when the program stopped goes on without a gap.
+                setBegin(n, Cell(p, colEnd));
+            } else {
+                setBegin(n, s);
+                setEnd(p, s);
+            }
+        }
+        RecomputeCurrentActivity();
+    }
+    SetCell(n, colNote, Note);
+    SaveRecords();
+    return n;
+}
+
+void TActivityLog::SetRecordActivity(int Row, const QString &RawName, bool SaveNow)
+{
+    const QString Name = WithoutLineBreaks(RawName);
+    if (IsProgramRun(Name))
+        return;
+    if (Row > 0 && Row < RowCount())
+        SetCell(Row, colActivity, Name);
+    if (Row > 0 && Row == LastRow()) {
+        CurrentActivity = Name;
+        if (!IsActivityText(Name, txtNotAvailable) && OnCloseChooser)
+            OnCloseChooser();
+    }
+    if (SaveNow)
+        SaveRecords();
+    else
+        setChanged(true);
+}
+
+void TActivityLog::SetRecordNote(int Row, const QString &Note)
+{
+    if (Row > 0 && Row < RowCount())
+        SetCell(Row, colNote, WithoutLineBreaks(Note));
+    SaveRecords();
+}
+
+void TActivityLog::UpdateEndTimes(TDateTime When)
+{
+    const bool endOfDay = FormatDateTime(QStringLiteral("hh:nn:ss"), When) == EndOfDayText;
+    const QString end = FormatDateTime(endOfDay ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"), When);
+    const int last = LastRow();
+    if (last >= 1 && RowIsOfDay(last, When)) {
+        if (endOfDay && !WorkDayRunning && WorkEndedAt > 0)
+            setEnd(last, hhnn(WorkEndedAt));
+        else
+            setEnd(last, end);
+    }
+    for (int r = last; r >= 1 && RowIsOfDay(r, When); --r) {
+        if (IsProgramRun(Cell(r, colActivity))) {
+            setEnd(r, end);
+            break;
+        }
+    }
+    SaveRecords();
+}
+
+void TActivityLog::SetActivityStart(TDateTime When)
+{
+    ActivityStart = When;
+    ActivityStartText =
+        (FormatDateTime(DateFormat, When) + u'\t' + FormatDateTime(QStringLiteral(" hh:nn:00"), When))
+            .left(24);
+}
+
+void TActivityLog::RecomputeCurrentActivity()
+{
+    if (!HasRecords()) {
+        CurrentActivity.clear();
+        SetActivityStart(0);
+        return;
+    }
+    int r0 = 0;
+    for (int r = LastRow(); r >= 2; --r) {
+        if (!IsProgramRun(Cell(r, colActivity))) {
+            r0 = r;
+            break;
+        }
+    }
+    const QString a0 = Cell(r0, colActivity);
+    int a = LastRow();
+    for (int r = LastRow() - 1; r >= 1; --r) {
+        if (IsProgramRun(Cell(r, colActivity)))
+            continue;
+        if (Cell(r, colActivity) != a0)
+            break;
+        const bool joined =
+            (sameTime(Cell(r, colEnd), Cell(a, colBegin)) && sameDate(r, a)) ||
+            (Cell(r, colEnd).trimmed() == EndOfDayText && Cell(a, colBegin).trimmed() == DayBeginText);
+        if (!joined)
+            break;
+        a = r;
+    }
+    if (r0 > 0 && a <= r0) {
+        TDateTime date = 0, begin = 0;
+        // A record whose date or begin cannot be read leaves the begin as it was.
+        if (RowDate(a, date) && CellTime(Cell(a, colBegin), begin)) {
+            int h, m, sec, ms;
+            DecodeTime(begin, h, m, sec, ms);
+            SetActivityStart(date + EncodeTime(h, m, 0));
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The activity log: one record per period of an activity, kept as the rows of the records
+// grid and in the file "Aktivitäten.log" in the user data folder.
+//
+// Row 0 holds the headings, rows 1 .. RowCount() - 1 the records in time order; the last
+// record is the current activity. Every cell is text:
+//   0 activity name (or a name the system writes itself, see ActivityNames.h)
+//   1 date in the program date format (DateFormat)
+//   2 begin "hh:nn"
+//   3 end "hh:nn", "23:59:59" for a period that ran to midnight, empty while open
+//   4 duration "h:nn" (filled by a clean-up action; emptied whenever the times change)
+//   5 note; several notes are joined by "|"
+//
+// File: the whole grid, headings first, each row its cells joined by TAB, CR LF at the end
+// of each row, Windows-1252. Saves go through a temporary file.
+//
+// The operations never read the clock: the caller passes "now". They read the program's
+// flags ActivityRecording, FirstStartToday, ActivityBegin, WorkDayRunning, WorkEndedAt,
+// SkipDataSave and DateFormat, and write AbsenceExtension and AbsenceExtensionDate.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+using TDateTime = double;
+
+class TActivityLog
+{
+public:
+    enum Column { colActivity = 0, colDate, colBegin, colEnd, colDuration, colNote, MinColumnCount };
+
+    TActivityLog();
+
+    // The grid. Every row has ColCount() cells.
+    QList<QStringList> Rows;
+    int RowCount() const { return int(Rows.size()); }
+    int ColCount() const { return Rows.isEmpty() ? int(MinColumnCount) : int(Rows.first().size()); }
+    // The last row: the current record, 0 when there is none.
+    int LastRow() const { return RowCount() - 1; }
+    bool HasRecords() const { return RowCount() > 1; }
+    QString Cell(int Row, int Col) const;
+    void SetCell(int Row, int Col, const QString &Text);
+
+    // The file the log is kept in (UserDir + "Aktivitäten.log").
+    QString FileName;
+
+    QString CurrentActivity;     // the current activity's name; empty when none
+    TDateTime ActivityStart = 0; // the begin of the current activity run, 0 when unknown
+    QString ActivityStartText;   // that begin as DateFormat, TAB, " hh:nn:00"
+
+    // Records changed and not yet saved.
+    bool Changed = false;
+
+    // Called whenever Changed changes (the records page marks itself).
+    std::function<void(bool changed)> OnChangedMarker;
+    // Called where a switch to a real activity closes the activity chooser.
+    std::function<void()> OnCloseChooser;
+
+    // ---- the file ----
+
+    // The grid as the file holds it.
+    QByteArray ToBytes() const;
+    // Reads file bytes into the grid: line 1 into row 0, line 2 into row 1 and so on. A line
+    // is cut at its TABs from the left; the grid grows when a line needs more rows or cells
+    // and never shrinks; cells a line does not reach keep their content. Empty lines are
+    // skipped. When the first line is a record rather than the headings (a file that was
+    // begun by a standstill line alone), a heading row is put in front of it.
+    void ReadBytes(const QByteArray &Bytes);
+
+    // The window's creation: reads the file when it exists (a file that exists but cannot
+    // be read is never overwritten: every save then fails with text 107), converts the names of older
+    // versions once (MigrateOldNames), finds the current activity and its begin and puts
+    // the headings into row 0. DefinitionNames are the names of all definitions.
+    void LoadAtStart(const QStringList &DefinitionNames);
+
+    // Files of older versions joined group and child with "." instead of "¯". When no
+    // record holds a "¯", each record's name that is no name the system writes itself
+    // (in either language) is converted: a name that matches a definition with "." for
+    // "¯" becomes that definition's name; otherwise the first "." that stands between two
+    // characters that are neither blanks nor dots becomes "¯". So "1. Projekt" and
+    // "Abwesend ..." stay as they are.
+    void MigrateOldNames(const QStringList &DefinitionNames);
+    static QString MigratedName(const QString &Name, const QStringList &DefinitionNames);
+
+    // Row 0 := texts 2860 to 2865 in the interface language.
+    void SetHeadings();
+
+    // Writes the grid to FileName (creating its folder) unless SkipDataSave is set. A
+    // failure shows text 107 with the full file name and leaves the records marked as
+    // changed; otherwise the marker is cleared. True when nothing is left unsaved.
+    bool SaveRecords();
+
+    // The records page's "Speichern": saves, takes the last record's name as the current
+    // activity when it is no program row, and finds the current run's begin again.
+    void SaveLogClick();
+    // The records page's "Reset": when the file exists, the records are replaced by the
+    // file's and the current run's begin is found again; the changed marker is cleared.
+    void ResetLogClick();
+
+    // ---- the switch operations ----
+
+    // A switch at Now (rounded to the minute). Returns the row that holds the activity
+    // now, or 0 when no row was added or changed.
+    int SwitchActivity(const QString &Name, const QString &Note, TDateTime Now);
+    // A switch at the time of day TimeText ("hh:nn") of Now's day, never before the begin
+    // of the last record when that is of today, at 00:00 when it is of an earlier day.
+    // 0 and no change when TimeText or the last record's begin cannot be read.
+    int SwitchActivityAt(const QString &TimeText, const QString &Name, const QString &Note, TDateTime Now);
+    // The core of the switches: a new record for Name at When (or a note on the running
+    // one). Returns its row, or 0 when nothing was recorded.
+    int AppendRecord(const QString &Name, const QString &Note, TDateTime When, TDateTime Now);
+
+    // Renames record Row (never to the program-running name); saves at once when SaveNow,
+    // else marks the records as changed.
+    void SetRecordActivity(int Row, const QString &Name, bool SaveNow);
+    // Sets the note of record Row and saves.
+    void SetRecordNote(int Row, const QString &Note);
+
+    // Closes the day (When = the day at 23:59:59) or the program run (When = now rounded
+    // to the minute): the last record, when it is of When's day, and that day's latest
+    // program row end at When; saves.
+    void UpdateEndTimes(TDateTime When);
+
+    void SetActivityStart(TDateTime When);
+    // Finds where the current activity run began (the current record and the records of
+    // the same activity that lead up to it without a gap) and sets that as its begin.
+    void RecomputeCurrentActivity();
+
+    // ---- reading cells ----
+
+    // The date of Row's record by DateFormat; false when it cannot be read.
+    bool RowDate(int Row, TDateTime &Date) const;
+    // A begin or end cell as a time of day; false when it cannot be read.
+    static bool CellTime(const QString &Text, TDateTime &Time);
+    // Row's record is of the day of Date.
+    bool RowIsOfDay(int Row, TDateTime Date) const;
+
+private:
+    bool sameDate(int RowA, int RowB) const;
+    bool sameTime(const QString &A, const QString &B) const;
+    void setChanged(bool changed);
+    void setEnd(int Row, const QString &Text);
+    void setBegin(int Row, const QString &Text);
+    int appendRow();
+    void ensureColumns(int Count);
+    bool firstRowIsRecord() const;
+
+    bool m_readFailed = false; // the file exists but could not be read at start
+};
