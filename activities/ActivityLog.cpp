@@ -297,7 +297,7 @@ int TActivityLog::SwitchActivity(const QString &Name, const QString &Note, TDate
         // record, so no period runs across midnight.
         row = LastRow();
         SetRecordActivity(row, Name, false);
-        SetRecordNote(row, Note);
+        SetRecordNote(row, AppendWithBarIfMissing(Cell(row, colNote), WithoutLineBreaks(Note)));
         RecomputeCurrentActivity();
     } else {
         row = AppendRecord(Name, Note, RoundToMinute(Now), Now);

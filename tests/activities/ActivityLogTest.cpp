@@ -1,0 +1,492 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "activities/ActivityLog.h"
+#include "activities/ActivityNames.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Var_und_Const.h"
+
+namespace
+{
+
+using Rows = QList<QStringList>;
+
+TDateTime at(int d, int h, int mi, int s = 0)
+{
+    return EncodeDate(2024, 3, d) + EncodeTime(h, mi, s);
+}
+
+// A record: activity, date (day of March 2024), begin, end, duration, note.
+QStringList rec(const QString &name, int day, const QString &begin, const QString &end = {},
+                const QString &note = {}, const QString &duration = {})
+{
+    return {name, QStringLiteral("%1.03.2024").arg(day, 2, 10, QLatin1Char('0')), begin, end, duration, note};
+}
+
+const QString Prog = QStringLiteral("PROGRAMMLAUFZEIT");
+const QString Away = QStringLiteral("Abwesend ...");
+const QString NotAvailable = QStringLiteral("NICHT VERFÜGBAR");
+const QString NewDay = QStringLiteral("neuer Tag");
+const QString Headings = QStringLiteral("Aktivität\tDatum\tStart\tEnde\tDauer\tNotiz");
+
+class ActivityLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LanguageOffset = LanguageGerman;
+        DateFormat = QStringLiteral("DD.MM.YYYY");
+        ActivityRecording = true;
+        FirstStartToday = false;
+        WorkDayRunning = true;
+        WorkEndedAt = 0;
+        SkipDataSave = false;
+        ActivityBegin = 0;
+        AbsenceExtension = 0;
+        AbsenceExtensionDate.clear();
+        m_oldSink = SetMessageSink([this](MessageKind, const QString &t) { messages << t; });
+        log.FileName = dir.filePath(QStringLiteral("Daten/Aktivitäten.log"));
+        log.OnCloseChooser = [this] { ++chooserClosed; };
+    }
+    void TearDown() override
+    {
+        SetMessageSink(m_oldSink);
+        SkipDataSave = false;
+        ActivityRecording = false;
+        FirstStartToday = false;
+    }
+
+    void setRecords(const Rows &records) { log.Rows = Rows{Headings.split(u'\t')} + records; }
+    Rows records() const { return log.Rows.mid(1); }
+
+    // The file as lines, each checked to end with CR LF.
+    QStringList fileLines() const
+    {
+        QFile f(log.FileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<no file>")};
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        QStringList lines = cp1252::decode(bytes).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        for (const QString &line : lines)
+            EXPECT_FALSE(line.contains(u'\n') || line.contains(u'\r')) << line.toStdString();
+        return lines;
+    }
+    QStringList expectedFile(const Rows &records) const
+    {
+        QStringList lines{Headings};
+        for (const QStringList &r : records)
+            lines << r.join(u'\t');
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    TActivityLog log;
+    QStringList messages;
+    int chooserClosed = 0;
+
+private:
+    MessageSinkFn m_oldSink;
+};
+
+struct SwitchCase {
+    const char *what;
+    Rows before;
+    std::function<int(TActivityLog &)> op;
+    int result;
+    Rows after;
+    QString current;
+};
+
+TEST_F(ActivityLogTest, SwitchOperationsOnASmallLog)
+{
+    const QList<SwitchCase> cases{
+        {"plain switch: the new record begins at the rounded minute and closes the old one",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("B", "", at(5, 10, 14, 40)); },
+         2,
+         {rec("A", 5, "09:00", "10:15"), rec("B", 5, "10:15")},
+         "B"},
+        {"switch on a new day: the old record ends at 23:59:59",
+         {rec("A", 4, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("B", "", at(5, 8, 0, 10)); },
+         2,
+         {rec("A", 4, "09:00", "23:59:59"), rec("B", 5, "08:00")},
+         "B"},
+        {"same activity again with a note: the note joins the running record",
+         {rec("A", 5, "09:00", "", "Anruf")},
+         [](TActivityLog &l) { return l.SwitchActivity("A", "Post", at(5, 10, 0)); },
+         1,
+         {rec("A", 5, "09:00", "", "Anruf|Post")},
+         ""},
+        {"same activity without a note: nothing happens",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("A", "", at(5, 10, 0)); },
+         0,
+         {rec("A", 5, "09:00")},
+         ""},
+        {"same activity on a later day is a new record",
+         {rec("A", 4, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("A", "", at(5, 7, 0)); },
+         2,
+         {rec("A", 4, "09:00", "23:59:59"), rec("A", 5, "07:00")},
+         "A"},
+        {"switch at a given time after the last begin",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivityAt("11:00", "B", "n", at(5, 12, 0)); },
+         2,
+         {rec("A", 5, "09:00", "11:00"), rec("B", 5, "11:00", "", "n")},
+         "B"},
+        {"switch at a time before the last begin begins with it",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivityAt("08:30", "B", "", at(5, 12, 0)); },
+         2,
+         {rec("A", 5, "09:00", "09:00"), rec("B", 5, "09:00")},
+         "B"},
+        {"switch at a time when the last record is of an earlier day begins at 00:00",
+         {rec("A", 4, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivityAt("10:00", "B", "", at(5, 12, 0)); },
+         2,
+         {rec("A", 4, "09:00", "23:59:59"), rec("B", 5, "00:00")},
+         "B"},
+        {"switch at an unreadable time changes nothing",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivityAt("zehn", "B", "", at(5, 12, 0)); },
+         0,
+         {rec("A", 5, "09:00")},
+         ""},
+        {"the placeholder takes the chosen name and keeps its begin and note",
+         {rec(Prog, 5, "08:00"), rec(NotAvailable, 5, "08:00", "", NewDay)},
+         [](TActivityLog &l) { return l.SwitchActivity("B", "gewählt", at(5, 8, 20)); },
+         2,
+         {rec(Prog, 5, "08:00"), rec("B", 5, "08:00", "", NewDay + "|gewählt")},
+         "B"},
+        {"first start of the day: the placeholder begins with the clock's activity begin",
+         {rec("A", 4, "09:00", "17:00")},
+         [](TActivityLog &l) {
+             FirstStartToday = true;
+             ActivityBegin = at(5, 7, 45);
+             return l.SwitchActivity(NotAvailable, "", at(5, 8, 0));
+         },
+         2,
+         {rec("A", 4, "09:00", "23:59:59"), rec(NotAvailable, 5, "07:45")},
+         NotAvailable},
+        {"a program row after an absence of the same day lengthens the absence",
+         {rec(Away, 5, "12:00", "12:30")},
+         [](TActivityLog &l) { return l.SwitchActivity(Prog, "", at(5, 13, 10)); },
+         2,
+         {rec(Away, 5, "12:00", "13:10"), rec(Prog, 5, "13:10")},
+         ""},
+        {"an absence of another day is left alone",
+         {rec(Away, 4, "17:00", "23:59:59")},
+         [](TActivityLog &l) { return l.SwitchActivity(Prog, "", at(5, 8, 0)); },
+         2,
+         {rec(Away, 4, "17:00", "23:59:59"), rec(Prog, 5, "08:00")},
+         ""},
+        {"after a program row the open activity goes on from its end",
+         {rec(Prog, 5, "08:00", "12:00"), rec("A", 5, "08:00", "12:00"), rec(Prog, 5, "13:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("A", "", at(5, 13, 0)); },
+         4,
+         {rec(Prog, 5, "08:00", "12:00"), rec("A", 5, "08:00", "12:00"), rec(Prog, 5, "13:00"),
+          rec("A", 5, "12:00")},
+         "A"},
+        {"after a program row whose activity was left open, that one ends now",
+         {rec("A", 5, "08:00"), rec(Prog, 5, "13:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("B", "", at(5, 13, 5)); },
+         3,
+         {rec("A", 5, "08:00", "13:05"), rec(Prog, 5, "13:00"), rec("B", 5, "13:05")},
+         "B"},
+        {"a program row as first record: the activity begins with it",
+         {rec(Prog, 5, "08:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("A", "", at(5, 8, 30)); },
+         2,
+         {rec(Prog, 5, "08:00"), rec("A", 5, "08:00")},
+         "A"},
+        {"recording off: an activity is only remembered",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) {
+             ActivityRecording = false;
+             return l.SwitchActivity("B", "", at(5, 10, 0));
+         },
+         0,
+         {rec("A", 5, "09:00")},
+         "B"},
+        {"recording off: program and absence rows are still recorded",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) {
+             ActivityRecording = false;
+             l.SwitchActivity(Prog, "", at(5, 10, 0));
+             return l.SwitchActivity(Away, "", at(5, 11, 0));
+         },
+         3,
+         {rec("A", 5, "09:00", "11:00"), rec(Prog, 5, "10:00"), rec(Away, 5, "11:00")},
+         Away},
+        {"day change: the day closes at 23:59:59 and the new one begins with a program row",
+         {rec(Prog, 4, "08:00"), rec("A", 4, "08:00")},
+         [](TActivityLog &l) {
+             l.UpdateEndTimes(at(4, 23, 59, 59));
+             l.SwitchActivity(Prog, NewDay, at(5, 0, 0, 1));
+             return l.SwitchActivity("A", NewDay, at(5, 0, 0, 1));
+         },
+         4,
+         {rec(Prog, 4, "08:00", "23:59:59"), rec("A", 4, "08:00", "23:59:59"),
+          rec(Prog, 5, "00:00", "", NewDay), rec("A", 5, "00:00", "", NewDay)},
+         "A"},
+        {"day change while the placeholder waits: the program row is still added and the "
+         "placeholder does not run across midnight",
+         {rec(Prog, 4, "08:00"), rec(NotAvailable, 4, "08:00")},
+         [](TActivityLog &l) {
+             l.UpdateEndTimes(at(4, 23, 59, 59));
+             l.SwitchActivity(Prog, NewDay, at(5, 0, 0, 1));
+             l.SwitchActivity(NotAvailable, NewDay, at(5, 0, 0, 1));
+             return l.SwitchActivity("B", "", at(5, 8, 0));
+         },
+         4,
+         {rec(Prog, 4, "08:00", "23:59:59"), rec(NotAvailable, 4, "08:00", "23:59:59"),
+          rec(Prog, 5, "00:00", "", NewDay), rec("B", 5, "00:00", "", NewDay)},
+         "B"},
+        {"program start while yesterday's placeholder is open adds the program row",
+         {rec(NotAvailable, 4, "16:00", "", "offen")},
+         [](TActivityLog &l) { return l.SwitchActivity(Prog, "", at(5, 8, 0)); },
+         2,
+         {rec(NotAvailable, 4, "16:00", "", "offen"), rec(Prog, 5, "08:00")},
+         ""},
+        {"program end: the last record and the day's program row end at the minute",
+         {rec(Prog, 5, "08:00"), rec("A", 5, "08:00")},
+         [](TActivityLog &l) {
+             l.UpdateEndTimes(at(5, 17, 31));
+             return 0;
+         },
+         0,
+         {rec(Prog, 5, "08:00", "17:31"), rec("A", 5, "08:00", "17:31")},
+         ""},
+        {"midnight after the end of work: the absence ends when the work ended",
+         {rec("A", 5, "08:00", "17:00"), rec(Away, 5, "17:00")},
+         [](TActivityLog &l) {
+             WorkDayRunning = false;
+             WorkEndedAt = at(5, 17, 0);
+             l.UpdateEndTimes(at(5, 23, 59, 59));
+             return 0;
+         },
+         0,
+         {rec("A", 5, "08:00", "17:00"), rec(Away, 5, "17:00", "17:00")},
+         ""},
+        {"TAB, CR and LF in a name or a note become blanks",
+         {rec("A", 5, "09:00")},
+         [](TActivityLog &l) { return l.SwitchActivity("B\tC", "eins\r\nzwei\tdrei", at(5, 10, 0)); },
+         2,
+         {rec("A", 5, "09:00", "10:00"), rec("B C", 5, "10:00", "", "eins zwei drei")},
+         "B C"},
+    };
+    for (const SwitchCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ActivityRecording = true;
+        FirstStartToday = false;
+        WorkDayRunning = true;
+        WorkEndedAt = 0;
+        QFile::remove(log.FileName);
+        log.CurrentActivity.clear();
+        setRecords(c.before);
+        EXPECT_EQ(c.op(log), c.result);
+        EXPECT_EQ(records(), c.after);
+        EXPECT_EQ(log.CurrentActivity, c.current);
+        if (c.result > 0 || c.after != c.before) {
+            EXPECT_EQ(fileLines(), expectedFile(c.after));
+        }
+        EXPECT_TRUE(messages.isEmpty());
+    }
+}
+
+TEST_F(ActivityLogTest, NotesAreComparedAsWholeItems)
+{
+    setRecords({rec("A", 5, "09:00", "", "Anruf Meier")});
+    log.SwitchActivity("A", "Anruf Meier", at(5, 10, 0));
+    EXPECT_EQ(log.Cell(1, TActivityLog::colNote), "Anruf Meier");
+    log.SwitchActivity("A", "Anruf", at(5, 10, 5)); // only a part of the present note
+    EXPECT_EQ(log.Cell(1, TActivityLog::colNote), "Anruf Meier|Anruf");
+    log.SwitchActivity("A", "Anruf", at(5, 10, 10));
+    EXPECT_EQ(log.Cell(1, TActivityLog::colNote), "Anruf Meier|Anruf");
+}
+
+TEST_F(ActivityLogTest, AbsenceExtensionIsReportedForTheClock)
+{
+    setRecords({rec(Away, 5, "12:00", "12:30")});
+    log.SwitchActivity(Prog, "", at(5, 13, 10, 20));
+    EXPECT_DOUBLE_EQ(AbsenceExtension, EncodeTime(0, 40, 0));
+    EXPECT_EQ(AbsenceExtensionDate, "05.03.2024");
+
+    // An absence still open (no end) is closed, but nothing is reported.
+    setRecords({rec(Away, 5, "12:00")});
+    log.SwitchActivity(Prog, "", at(5, 13, 0));
+    EXPECT_EQ(log.Cell(1, TActivityLog::colEnd), "13:00");
+    EXPECT_EQ(AbsenceExtension, 0);
+    EXPECT_TRUE(AbsenceExtensionDate.isEmpty());
+}
+
+TEST_F(ActivityLogTest, ChooserClosesForARealActivityOnly)
+{
+    setRecords({rec("A", 5, "09:00")});
+    log.SwitchActivity(NotAvailable, "", at(5, 10, 0));
+    EXPECT_EQ(chooserClosed, 0);
+    log.SwitchActivity("B", "", at(5, 10, 5));
+    EXPECT_GT(chooserClosed, 0);
+}
+
+TEST_F(ActivityLogTest, CurrentRunBeginsWhereTheSameActivityBeganWithoutAGap)
+{
+    setRecords({rec("A", 4, "15:00", "23:59:59"), rec("A", 5, "00:00", "08:00"),
+                rec(Prog, 5, "08:00", "09:00"), rec("A", 5, "08:00", "09:00"), rec(Prog, 5, "09:30"),
+                rec("A", 5, "09:00")});
+    log.RecomputeCurrentActivity();
+    EXPECT_DOUBLE_EQ(log.ActivityStart, at(4, 15, 0));
+    EXPECT_EQ(log.ActivityStartText, "04.03.2024\t 15:00:00");
+
+    // A gap or another activity ends the run.
+    setRecords({rec("A", 5, "07:00", "08:00"), rec("B", 5, "08:00", "09:00"), rec("A", 5, "09:00", "10:00"),
+                rec("A", 5, "10:30")});
+    log.RecomputeCurrentActivity();
+    EXPECT_DOUBLE_EQ(log.ActivityStart, at(5, 10, 30));
+
+    // A single record leaves the begin as it was; an empty log clears name and begin.
+    log.SetActivityStart(at(1, 1, 1));
+    setRecords({rec("A", 5, "07:00")});
+    log.RecomputeCurrentActivity();
+    EXPECT_DOUBLE_EQ(log.ActivityStart, at(1, 1, 1));
+    log.CurrentActivity = "A";
+    setRecords({});
+    log.RecomputeCurrentActivity();
+    EXPECT_TRUE(log.CurrentActivity.isEmpty());
+    EXPECT_EQ(log.ActivityStart, 0);
+}
+
+TEST_F(ActivityLogTest, FailedSaveIsReportedWithText107AndStaysUnsaved)
+{
+    QList<bool> markers;
+    log.OnChangedMarker = [&markers](bool c) { markers << c; };
+    ASSERT_TRUE(QDir().mkpath(log.FileName)); // a folder where the file should be
+    setRecords({rec("A", 5, "09:00")});
+    EXPECT_EQ(log.SwitchActivity("B", "", at(5, 10, 0)), 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), "Die Datei\n" + log.FileName + "\nkonnte nicht erstellt werden.");
+    EXPECT_TRUE(log.Changed);
+    EXPECT_EQ(markers, QList<bool>{true});
+    EXPECT_EQ(log.RowCount(), 3); // the records stay
+
+    ASSERT_TRUE(QDir().rmdir(log.FileName));
+    EXPECT_TRUE(log.SaveRecords());
+    EXPECT_FALSE(log.Changed);
+    EXPECT_EQ(fileLines(), expectedFile({rec("A", 5, "09:00", "10:00"), rec("B", 5, "10:00")}));
+}
+
+TEST_F(ActivityLogTest, SaveWritesNothingWhileTheDataFilesAreReplaced)
+{
+    SkipDataSave = true;
+    setRecords({rec("A", 5, "09:00")});
+    log.SetRecordActivity(1, "B", false);
+    EXPECT_TRUE(log.Changed);
+    log.SaveRecords();
+    EXPECT_FALSE(log.Changed);
+    EXPECT_FALSE(QFile::exists(log.FileName));
+    EXPECT_EQ(log.Cell(1, 0), "B");
+}
+
+TEST_F(ActivityLogTest, RenamingARecordNeverGivesTheProgramName)
+{
+    setRecords({rec("A", 5, "09:00"), rec("B", 5, "10:00")});
+    log.SetRecordActivity(1, Prog, true);
+    log.SetRecordActivity(1, "PROGRAM_DURATION", true);
+    EXPECT_EQ(log.Cell(1, 0), "A");
+    log.SetRecordActivity(2, "C", true);
+    EXPECT_EQ(log.CurrentActivity, "C");
+    EXPECT_EQ(chooserClosed, 1);
+    log.SetRecordNote(1, "x\ty");
+    EXPECT_EQ(fileLines(), expectedFile({rec("A", 5, "09:00", "", "x y"), rec("C", 5, "10:00")}));
+}
+
+TEST_F(ActivityLogTest, FileIsReadIntoTheGridIncludingAStandstillLine)
+{
+    QDir().mkpath(dir.filePath("Daten"));
+    QFile f(log.FileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Activity\tDate\tStart\tEnd\tDuration\tNote\r\n"
+            "A\t05.03.2024\t09:00\t10:00\t1:00\tmit\tTAB am Ende\r\n"
+            "\r\n"
+            "B\t05.03.2024\t10:00\t12:00\t\t\r\n"
+            "NICHT VERF\xdc"
+            "GBAR\t05.03.2024\t13:00\t13:00\t\r\n");
+    f.close();
+    log.LoadAtStart({});
+    ASSERT_EQ(log.RowCount(), 4);
+    EXPECT_EQ(log.ColCount(), 7);
+    EXPECT_EQ(log.Rows.at(0).mid(0, 6), Headings.split(u'\t')); // headings in the interface language
+    EXPECT_EQ(log.Rows.at(1),
+              (QStringList{"A", "05.03.2024", "09:00", "10:00", "1:00", "mit", "TAB am Ende"}));
+    EXPECT_EQ(log.Rows.at(2), (QStringList{"B", "05.03.2024", "10:00", "12:00", "", "", ""}));
+    EXPECT_EQ(log.Rows.at(3), (QStringList{NotAvailable, "05.03.2024", "13:00", "13:00", "", "", ""}));
+    EXPECT_EQ(log.CurrentActivity, NotAvailable);
+
+    // A log that a standstill line began has no headings yet: the line is kept as a record.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Abwesend ...\t05.03.2024\t08:10\t08:10\t\r\n");
+    f.close();
+    TActivityLog fresh;
+    fresh.FileName = log.FileName;
+    fresh.LoadAtStart({});
+    ASSERT_EQ(fresh.RowCount(), 2);
+    EXPECT_EQ(fresh.Rows.at(1), rec(Away, 5, "08:10", "08:10"));
+}
+
+TEST_F(ActivityLogTest, ResetReadsTheFileBackAndClearsTheMarker)
+{
+    setRecords({rec("A", 5, "09:00")});
+    log.SaveRecords();
+    log.SetRecordActivity(1, "B", false);
+    log.SetRecordNote(1, ""); // saves
+    log.SetRecordActivity(1, "C", false);
+    EXPECT_TRUE(log.Changed);
+    log.ResetLogClick();
+    EXPECT_FALSE(log.Changed);
+    EXPECT_EQ(records(), Rows{rec("B", 5, "09:00")});
+}
+
+struct MigrationCase {
+    const char *name;
+    const char *migrated;
+};
+
+TEST_F(ActivityLogTest, OldNamesAreMigratedOnceWithoutManglingDots)
+{
+    const QString m = QString(ActivityNameSeparator);
+    const QStringList definitions{"1. Projekt", "1. Projekt" + m + "Interne Besprechung", "Version 2.0"};
+    const QList<MigrationCase> cases{
+        {"1. Projekt.Interne Besprechung", "1. Projekt\u00afInterne Besprechung"},
+        {"1. Projekt", "1. Projekt"},
+        {"Version 2.0", "Version 2.0"},
+        {"Verwaltung.Team Besprechung", "Verwaltung\u00afTeam Besprechung"},
+        {"Abwesend ...", "Abwesend ..."},
+        {"Away ...", "Away ..."},
+        {"Work completed ...", "Work completed ..."},
+        {"Bin nach Hause gegangen ...", "Bin nach Hause gegangen ..."},
+        {"Ende.", "Ende."},
+    };
+    Rows before;
+    for (const MigrationCase &c : cases)
+        before << rec(QString::fromUtf8(c.name), 5, "09:00", "10:00");
+    setRecords(before);
+    log.MigrateOldNames(definitions);
+    for (int i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(log.Cell(i + 1, 0), QString::fromUtf8(cases.at(i).migrated)) << cases.at(i).name;
+
+    // Once any record holds the separator, nothing is converted any more.
+    setRecords({rec("Verwaltung" + m + "Team", 5, "09:00"), rec("Alt.Name", 5, "10:00")});
+    log.MigrateOldNames(definitions);
+    EXPECT_EQ(log.Cell(2, 0), "Alt.Name");
+}
+
+} // namespace
