@@ -5,12 +5,14 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartupChain.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/Var_und_Const.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk"));
+    InitFormatSettings();
     UsePixelsPerInch = false;
     ScaleZ = 96;
     ScaleN = 96;
