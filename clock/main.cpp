@@ -5,6 +5,7 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartupChain.h"
+#include "foundation/AppFont.h"
 #include "foundation/Var_und_Const.h"
 
 int main(int argc, char *argv[])
@@ -15,8 +16,8 @@ int main(int argc, char *argv[])
     ScaleZ = 96;
     ScaleN = 96;
     FontSize = 9;
-    AppFont = QApplication::font();
-    AppFont.setPointSize(FontSize);
+    InitAppFont();
+    ReadScaling();
 
     StartupChain chain;
     const int exitNumber = chain.run();
