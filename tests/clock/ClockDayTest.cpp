@@ -60,8 +60,9 @@ TDateTime at(int y, int mo, int d, int h, int mi, int s = 0)
 void run(ClockDay &day, TDateTime from, TDateTime to, const QString &fmt = Fmt)
 {
     const TDateTime step = 0.1 / 86400;
-    for (TDateTime t = from; t <= to + step / 2; t += step)
-        day.tick(t, fmt);
+    const qint64 n = qRound64((to - from) / step) + 1;  // one more tick: housekeeping takes "to"
+    for (qint64 i = 0; i <= n; ++i)
+        day.tick(from + i * step, fmt);
 }
 
 qint64 secs(TDateTime t)
@@ -81,7 +82,7 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
     // Tuesday morning, first start of the day: begin 5 minutes before the program start.
     ClockDay day(host);
     day.v.lblLetzterStart_Caption = "09.03.2026";
-    day.setWorkStart(EncodeTime(8, 0));
+    day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 5), Fmt);
     EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "08:00");
     EXPECT_EQ(day.v.edtPlanArbeitszeit_Text, " 7:30");
@@ -109,15 +110,15 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
     daystate::Save(ini, day.v);
     EXPECT_EQ(ini.ReadString("Hauptfenster", "edtArbeitsbeginn_Text", ""), "08:00");
     EXPECT_EQ(ini.ReadString("Hauptfenster", "lblLetzterStart_Caption", ""), "10.03.2026");
-    EXPECT_EQ(ini.ReadString("Hauptfenster", "edtPlanArbeitszeit_Text", ""), " 7:30");
+    EXPECT_EQ(ini.ReadString("Hauptfenster", "edtPlanArbeitszeit_Text", ""), "7:30");  // read back trimmed
 
     TMemIniFile reread;
     reread.setText(ini.text());
     ClockDay again(host);
     daystate::Load(reread, again.v);
     EXPECT_EQ(again.v.edtPlanArbeitszeit_Text, "7:30");  // the file's value is trimmed
-    host.protocolAway = EncodeTime(0, 30);
-    again.setWorkStart(EncodeTime(13, 0));  // the proposal must not replace the begin
+    host.protocolAway = EncodeTime(0, 30, 0);
+    again.setWorkStart(EncodeTime(13, 0, 0));  // the proposal must not replace the begin
     again.restore(at(2026, 3, 10, 14, 0), Fmt);
     EXPECT_EQ(again.v.edtArbeitsbeginn_Text, "08:00");
     EXPECT_EQ(again.v.edtPlanArbeitszeit_Text, " 7:30");
@@ -143,7 +144,7 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
 TEST_F(ClockDayTest, MidnightWithTheDayEndedLeavesTheEditsEmpty)
 {
     ClockDay day(host);
-    day.setWorkStart(EncodeTime(7, 0));
+    day.setWorkStart(EncodeTime(7, 0, 0));
     day.restore(at(2026, 3, 31, 7, 0), Fmt);
     day.setWorkEnded(true, at(2026, 3, 31, 15, 42, 40));
     run(day, at(2026, 3, 31, 23, 59, 59), at(2026, 4, 1, 0, 0, 1));
@@ -158,7 +159,7 @@ TEST_F(ClockDayTest, MidnightWithTheDayEndedLeavesTheEditsEmpty)
 TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
 {
     ClockDay day(host);
-    day.setWorkStart(EncodeTime(8, 0));
+    day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 0), Fmt);
     run(day, at(2026, 3, 10, 12, 0), at(2026, 3, 10, 12, 0, 2), "YYYY-MM-DD");
     EXPECT_TRUE(host.rows.isEmpty());
@@ -167,7 +168,7 @@ TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
     daystate::Save(ini, day.v);
     ClockDay again(host);
     daystate::Load(ini, again.v);
-    again.setWorkStart(EncodeTime(12, 5));
+    again.setWorkStart(EncodeTime(12, 5, 0));
     again.restore(at(2026, 3, 10, 12, 10), "YYYY-MM-DD");
     EXPECT_EQ(again.v.edtArbeitsbeginn_Text, "08:00");
     // A file without the day number still decides by its text.
@@ -180,7 +181,7 @@ TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
 TEST_F(ClockDayTest, EndedTodayAndResumedTomorrowStartsANewDay)
 {
     ClockDay day(host);
-    day.setWorkStart(EncodeTime(8, 0));
+    day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 0), Fmt);
     day.setWorkEnded(true, at(2026, 3, 10, 17, 0));
     day.setWorkEnded(false, at(2026, 3, 11, 7, 31));
@@ -192,7 +193,7 @@ TEST_F(ClockDayTest, BreakRuleRunsInThePerSecondUpdate)
     host.rule = BreakRuleKind::FullTime;
     ClockDay day(host);
     day.v.edtPlanArbeitszeit_Text = " 4:00";
-    day.setWorkStart(EncodeTime(8, 0));
+    day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 14, 8, 0), Fmt);  // Saturday: the plan gives 0:00
     run(day, at(2026, 3, 14, 12, 0, 58), at(2026, 3, 14, 12, 0, 59));
     EXPECT_EQ(day.v.edtPause_Text, "0:15");
