@@ -455,7 +455,7 @@ void TActivityLog::RecomputeCurrentActivity()
         return;
     }
     int r0 = 0;
-    for (int r = LastRow(); r >= 2; --r) {
+    for (int r = LastRow(); r >= 1; --r) {
         if (!IsProgramRun(Cell(r, colActivity))) {
             r0 = r;
             break;

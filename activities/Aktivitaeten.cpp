@@ -71,7 +71,9 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     if (!Terminating) {
         if (QFileInfo::exists(DefinitionsFileName()))
             ReadDefinitionsFile(DefinitionsFileName());
-        Log.FileName = LogFileName();
+        // Without a user data folder (tests of other windows) the log stays in memory.
+        if (!UserDir.isEmpty())
+            Log.FileName = LogFileName();
         Log.LoadAtStart(Definitions.Names(false));
         RefreshRecords();
         markRecordsChanged(false);

@@ -1,10 +1,12 @@
 #include "clock/Main_Werkuhr.h"
 
 #include <QLabel>
+#include <QShowEvent>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "clock/ActivityMenus.h"
 #include "clock/SplashScreen.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -37,6 +39,9 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(m_lblUhr);
+    ActivityMenus = new TActivityMenus(this);
+    ActivityMenus->IsRunning = [this] { return Stage.value() > 6; };
+    layout->addWidget(ActivityMenus->lblAktivitaet);
     showTime();
 
     m_tim200ms = new QTimer(this);
@@ -68,7 +73,18 @@ void TfrmUhr::on200ms()
     }
     if (SplashScreen)
         SplashScreen->CountdownTick();
+    ActivityMenus->Housekeeping();
     showTime();
+}
+
+void TfrmUhr::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (Terminating || Stage.value() >= 7)
+        return;
+    Stage.raise(6);
+    ActivityMenus->FirstShow();
+    Stage.raise(7);
 }
 
 void TfrmUhr::showTime()

@@ -9,6 +9,7 @@
 #include "foundation/FormStage.h"
 
 class QLabel;
+class TActivityMenus;
 class QTimer;
 
 class TfrmUhr : public QWidget
@@ -38,6 +39,12 @@ public:
     void SplashClosed(QObject *sender);
 
     QTimer *tim200ms() const { return m_tim200ms; }
+
+    // The activity menus, recording and the current activity's display.
+    TActivityMenus *ActivityMenus = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void on200ms();

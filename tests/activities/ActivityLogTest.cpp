@@ -353,11 +353,14 @@ TEST_F(ActivityLogTest, CurrentRunBeginsWhereTheSameActivityBeganWithoutAGap)
     log.RecomputeCurrentActivity();
     EXPECT_DOUBLE_EQ(log.ActivityStart, at(5, 10, 30));
 
-    // A single record leaves the begin as it was; an empty log clears name and begin.
-    log.SetActivityStart(at(1, 1, 1));
+    // A single record is a run of its own; a program row alone leaves the begin as it was;
+    // an empty log clears name and begin.
     setRecords({rec("A", 5, "07:00")});
     log.RecomputeCurrentActivity();
-    EXPECT_DOUBLE_EQ(log.ActivityStart, at(1, 1, 1));
+    EXPECT_DOUBLE_EQ(log.ActivityStart, at(5, 7, 0));
+    setRecords({rec(Prog, 5, "08:00")});
+    log.RecomputeCurrentActivity();
+    EXPECT_DOUBLE_EQ(log.ActivityStart, at(5, 7, 0));
     log.CurrentActivity = "A";
     setRecords({});
     log.RecomputeCurrentActivity();

@@ -1,0 +1,321 @@
+#include "clock/ActivityMenus.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+#include <algorithm>
+
+#include "activities/ActivityNames.h"
+#include "activities/Aktivitaeten.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/Format.h"
+#include "foundation/IniFile.h"
+#include "foundation/Meldung.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+namespace
+{
+
+const char *const NameProperty = "activityName";
+const QString DayStateSection = QStringLiteral("Hauptfenster");
+const QString RecordingKey = QStringLiteral("mnuAktivitaetenErfassen1_Checked");
+
+int flagOf(QChar c)
+{
+    return c.isDigit() ? std::clamp(c.digitValue(), 0, 1) : 0;
+}
+
+// A menu caption shows "&" as itself.
+QString menuText(const QString &name)
+{
+    return QString(name).replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+QList<TActivityMenuItem> ParseActivityMenuLines(const QStringList &Lines, const QString &BreakCaption)
+{
+    QList<TActivityMenuItem> items{TActivityMenuItem{BreakCaption, {}}};
+    int flag = 0;
+    bool groupHidden = false;
+    for (QString line : Lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        QString name;
+        if (line.startsWith(u'\t')) {
+            if (line.size() >= 3 && line.at(2) == u'\t') {
+                flag = flagOf(line.at(1));
+                name = line.mid(3, MaxActivityTitleLength);
+            } else {
+                name = line.mid(1, MaxActivityTitleLength);
+            }
+            if (flag == 0 && !groupHidden && !name.isEmpty())
+                items.last().Children << name;
+        } else {
+            if (line.size() >= 2 && line.at(1) == u'\t') {
+                flag = flagOf(line.at(0));
+                name = line.mid(2, MaxActivityTitleLength);
+            } else {
+                name = line;
+            }
+            groupHidden = flag != 0;
+            if (!groupHidden && !name.isEmpty())
+                items << TActivityMenuItem{name, {}};
+        }
+    }
+    return items;
+}
+
+QStringList ActivityNamesOfMenu(const QList<TActivityMenuItem> &Items)
+{
+    QStringList names;
+    for (const TActivityMenuItem &item : Items) {
+        if (item.Children.isEmpty())
+            names << item.Caption;
+        for (const QString &child : item.Children)
+            names << ActivityName(item.Caption, child);
+    }
+    return names;
+}
+
+TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
+{
+    setObjectName(QStringLiteral("ActivityMenus"));
+    const auto makeRecordingItem = [this](QObject *parent, const QString &name) {
+        auto *a = new QAction(parent);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        setTag(a, 1031);
+        connect(a, &QAction::triggered, this, [this] { mnuAktivitaetenErfassenClick(); });
+        return a;
+    };
+    const auto makeActivityMenu = [this](QWidget *parent, const QString &name) {
+        auto *m = new QMenu(parent);
+        m->setObjectName(name);
+        setTag(m, 1030);
+        connect(m, &QMenu::triggered, this, [this](QAction *a) { AktivitaetClick(a); });
+        return m;
+    };
+
+    popupAkt = new QMenu(clockWindow);
+    popupAkt->setObjectName(QStringLiteral("popupAkt"));
+    mnuAktivitaetenErfassen1 = makeRecordingItem(popupAkt, QStringLiteral("mnuAktivitaetenErfassen1"));
+    mnuAktivitaet1 = makeActivityMenu(popupAkt, QStringLiteral("mnuAktivitaet1"));
+    popupAkt->addAction(mnuAktivitaetenErfassen1);
+    popupAkt->addMenu(mnuAktivitaet1);
+    connect(popupAkt, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
+
+    // The tray menu takes these two when it exists.
+    mnuAktivitaetenErfassen2 = makeRecordingItem(this, QStringLiteral("mnuAktivitaetenErfassen2"));
+    mnuAktivitaet2 = makeActivityMenu(clockWindow, QStringLiteral("mnuAktivitaet2"));
+
+    clockWindow->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(clockWindow, &QWidget::customContextMenuRequested, this,
+            [this, clockWindow](const QPoint &pos) { popupAkt->popup(clockWindow->mapToGlobal(pos)); });
+
+    lblAktivitaet = new QLabel(clockWindow);
+    lblAktivitaet->setObjectName(QStringLiteral("lblAktivitaet"));
+    lblAktivitaet->setAlignment(Qt::AlignCenter);
+
+    // The recording flag belongs to the day state; it is read here when the clock starts.
+    if (!UserIniFile.isEmpty()) {
+        const TMemIniFile ini(UserIniFile);
+        if (const auto v = ini.value(DayStateSection, RecordingKey))
+            ActivityRecording = v->trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    }
+    setRecording(ActivityRecording);
+
+    // The program end closes the running record at the current minute.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (frmAktivitaeten)
+            frmAktivitaeten->UpdateEndTimes(RoundToMinute(now()));
+    });
+}
+
+TDateTime TActivityMenus::now() const
+{
+    return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
+}
+
+void TActivityMenus::setRecording(bool on)
+{
+    ActivityRecording = on;
+    mnuAktivitaetenErfassen1->setChecked(on);
+    mnuAktivitaetenErfassen2->setChecked(on);
+    mnuAktivitaet1->setEnabled(on);
+    mnuAktivitaet2->setEnabled(on);
+    showActivity();
+}
+
+void TActivityMenus::saveRecordingFlag() const
+{
+    if (UserIniFile.isEmpty())
+        return;
+    TMemIniFile ini(UserIniFile);
+    ini.WriteString(DayStateSection, RecordingKey,
+                    ActivityRecording ? QStringLiteral("True") : QStringLiteral("False"));
+    ini.UpdateFile();
+}
+
+void TActivityMenus::switchRecordingOff()
+{
+    setRecording(false);
+    saveRecordingFlag();
+    ActivityBegin = RoundToMinute(now());
+    ActivityBeginText = FormatDateTime(DateFormat, ActivityBegin) + u'\t' +
+                        FormatDateTime(QStringLiteral(" hh:nn:00"), ActivityBegin);
+    showActivity();
+}
+
+void TActivityMenus::mnuAktivitaetenErfassenClick()
+{
+    if (IsRunning && !IsRunning()) {
+        setRecording(ActivityRecording); // the check mark stays as it was
+        return;
+    }
+    if (ActivityRecording) {
+        switchRecordingOff();
+    } else {
+        setRecording(true);
+        saveRecordingFlag();
+        AskForActivity();
+    }
+}
+
+void TActivityMenus::AskForActivity()
+{
+    // The log gets a row now whose activity is still to be chosen; a choice from the menu
+    // names it.
+    if (frmAktivitaeten)
+        CurrentLogRow = frmAktivitaeten->SwitchActivity(text(txtNotAvailable), QString());
+    Housekeeping();
+}
+
+void TActivityMenus::UpdateActivityMenus()
+{
+    const bool defined = frmAktivitaeten && !frmAktivitaeten->Definitions.isEmpty();
+    if (!defined && ActivityRecording)
+        switchRecordingOff();
+    mnuAktivitaetenErfassen1->setEnabled(true);
+    mnuAktivitaetenErfassen2->setEnabled(true);
+    mnuAktivitaet1->setEnabled(defined && ActivityRecording);
+    mnuAktivitaet2->setEnabled(defined && ActivityRecording);
+}
+
+void TActivityMenus::fillMenu(QMenu *menu)
+{
+    menu->clear();
+    for (const TActivityMenuItem &item : std::as_const(Items)) {
+        if (item.Children.isEmpty()) {
+            QAction *a = menu->addAction(menuText(item.Caption));
+            a->setProperty(NameProperty, item.Caption);
+            continue;
+        }
+        QMenu *group = menu->addMenu(menuText(item.Caption));
+        for (const QString &child : item.Children) {
+            QAction *a = group->addAction(menuText(child));
+            a->setProperty(NameProperty, ActivityName(item.Caption, child));
+        }
+    }
+}
+
+void TActivityMenus::RebuildActivityMenus()
+{
+    if (!ActivityMenusDirty)
+        return;
+    const QString fileName = TfrmAktivitaeten::DefinitionsFileName();
+    QStringList lines;
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        lines = cp1252::decode(file.readAll()).split(u'\n');
+    } else {
+        if (ActivityRecording)
+            switchRecordingOff();
+        if (QFileInfo::exists(fileName))
+            TMeldung::Create(Format(text(103), {QFileInfo(fileName).fileName()}), text(1222),
+                             MB_OK | MB_ICONWARNING);
+    }
+    Items = ParseActivityMenuLines(lines, text(txtBreak));
+    fillMenu(mnuAktivitaet1);
+    fillMenu(mnuAktivitaet2);
+    ActivityMenusDirty = false;
+    ActivityNames = ActivityNamesOfMenu(Items);
+}
+
+void TActivityMenus::AktivitaetClick(QAction *Item)
+{
+    if (!Item || Item->menu())
+        return;
+    const QString name = Item->property(NameProperty).toString();
+    if (!ActivityRecording || name.isEmpty() || IsActivityText(name, txtProgramRun) || !frmAktivitaeten)
+        return;
+    if (const int row = frmAktivitaeten->SwitchActivity(name, QString()); row > 0)
+        CurrentLogRow = row;
+    Housekeeping();
+}
+
+void TActivityMenus::FirstShow()
+{
+    if (!frmAktivitaeten)
+        return;
+    if (CurrentActivity.isEmpty())
+        CurrentActivity = frmAktivitaeten->GetCurrentActivity();
+    frmAktivitaeten->SwitchActivity(text(txtProgramRun), QString());
+    if (ActivityRecording && !CurrentActivity.isEmpty() && !IsActivityText(CurrentActivity, txtAway) &&
+        !IsActivityText(CurrentActivity, txtNotAvailable)) {
+        if (const int row = frmAktivitaeten->SwitchActivity(CurrentActivity, QString()); row > 0)
+            CurrentLogRow = row;
+    }
+    Housekeeping();
+}
+
+void TActivityMenus::Housekeeping()
+{
+    RebuildActivityMenus();
+    if (frmAktivitaeten) {
+        const QString current = frmAktivitaeten->GetCurrentActivity();
+        if (ActivityRecording && !current.isEmpty() && current != CurrentActivity) {
+            CurrentActivity = current;
+            ActivityBeginText = frmAktivitaeten->GetActivityStartText();
+            ActivityBegin = frmAktivitaeten->GetActivityStart();
+        }
+        if (frmAktivitaeten->GetActivityStart() != 0 &&
+            frmAktivitaeten->GetActivityStartText() != ActivityBeginText) {
+            ActivityBeginText = frmAktivitaeten->GetActivityStartText();
+            ActivityBegin = frmAktivitaeten->GetActivityStart();
+        }
+    }
+    showActivity();
+}
+
+void TActivityMenus::showActivity()
+{
+    if (!lblAktivitaet)
+        return;
+    if (!ActivityRecording) {
+        lblAktivitaet->setText(text(txtNoRecording));
+        return;
+    }
+    if (CurrentActivity.isEmpty()) {
+        lblAktivitaet->clear();
+        return;
+    }
+    const QString shown = QString(CurrentActivity).replace(ActivityNameSeparator, QStringLiteral(" - "));
+    if (ActivityBegin > 0)
+        lblAktivitaet->setText(shown + QStringLiteral("  ") +
+                               FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin)));
+    else
+        lblAktivitaet->setText(shown);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The clock window's side of activity recording: the "Akti&vität" menus built from the
+// definitions file, switching recording on and off, switching from the menu, and showing
+// the current activity with its running time. The activity log itself is kept by the
+// activities window (frmAktivitaeten), which this side calls.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QWidget;
+
+using TDateTime = double;
+
+// One top-level item of an activity menu and the names of its sub-items.
+struct TActivityMenuItem {
+    QString Caption;
+    QStringList Children;
+
+    bool operator==(const TActivityMenuItem &o) const = default;
+};
+
+// The menu items of the lines of "Aktivitäten.lst" as the clock window reads them. The first
+// item is BreakCaption ("Pause"); it takes the children that stand before any top-level line.
+// A line that begins with a TAB is a child (flag at character 2 when character 3 is a TAB,
+// the name from there), any other line a top-level activity (flag at character 1 when
+// character 2 is a TAB); names have at most 32 characters. A line without a flag has the
+// flag of the line before it; flag 1 hides the line, and a hidden group hides all of its
+// children (a child can only be offered under its own group: under another it would get a
+// name that no definition has).
+QList<TActivityMenuItem> ParseActivityMenuLines(const QStringList &Lines, const QString &BreakCaption);
+
+// The activity names of the menu: for each top-level item the names of its children
+// (group + "¯" + child) or, without children, its caption.
+QStringList ActivityNamesOfMenu(const QList<TActivityMenuItem> &Items);
+
+class TActivityMenus : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the menus and the display label as children of the clock window, and shows
+    // popupAkt as the clock window's context menu.
+    explicit TActivityMenus(QWidget *clockWindow);
+
+    QMenu *popupAkt = nullptr;                   // the clock's activity menu
+    QMenu *mnuAktivitaet1 = nullptr;             // "Akti&vität" in popupAkt
+    QMenu *mnuAktivitaet2 = nullptr;             // "Akti&vität" for the tray menu
+    QAction *mnuAktivitaetenErfassen1 = nullptr; // "Aktivitäten a&ufzeichnen" in popupAkt
+    QAction *mnuAktivitaetenErfassen2 = nullptr; // the same for the tray menu
+    QLabel *lblAktivitaet = nullptr;             // current activity and its running time
+
+    // The clock window's current activity and the text of its begin.
+    QString CurrentActivity;
+    QString ActivityBeginText;
+    QList<TActivityMenuItem> Items; // the items of the menus as last built
+
+    // The clock window is running (its stage is above 6).
+    std::function<bool()> IsRunning;
+    // The current time; tests put a fixed one here.
+    std::function<TDateTime()> Clock;
+
+    void mnuAktivitaetenErfassenClick();
+    void AskForActivity();
+    void UpdateActivityMenus();
+    void RebuildActivityMenus();
+    void AktivitaetClick(QAction *Item);
+
+    // The clock window's first show: a program-running record opens, and a current activity
+    // (other than an absence or the placeholder) goes on in the log.
+    void FirstShow();
+    // The 200 ms housekeeping: menus rebuilt when dirty, the current activity and its begin
+    // taken from the log, the display refreshed.
+    void Housekeeping();
+
+private:
+    TDateTime now() const;
+    void setRecording(bool on);
+    void switchRecordingOff();
+    void showActivity();
+    void saveRecordingFlag() const;
+    void fillMenu(QMenu *menu);
+};

@@ -1,0 +1,204 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "activities/ActivityNames.h"
+#include "activities/Aktivitaeten.h"
+#include "clock/ActivityMenus.h"
+#include "foundation/DateTime.h"
+#include "foundation/IniFile.h"
+#include "foundation/Var_und_Const.h"
+
+namespace
+{
+
+const QString M = QString(ActivityNameSeparator);
+
+struct MenuCase {
+    const char *what;
+    QStringList lines;
+    QList<TActivityMenuItem> items;
+};
+
+TEST(ActivityMenuLines, BuildTheMenuItemsAsTheClockOffersThem)
+{
+    const QList<MenuCase> cases{
+        {"a hidden group hides its children without a flag",
+         {"0\tProjekt A", "\tAnalyse", "1\tAlt", "\tRest"},
+         {{"Pause", {}}, {"Projekt A", {"Analyse"}}}},
+        {"a child before any group goes under Pause",
+         {"\t0\tFrei", "0\tVerwaltung"},
+         {{"Pause", {"Frei"}}, {"Verwaltung", {}}}},
+        {"a hidden child and a child that takes its flag",
+         {"0\tVerwaltung", "\t1\tTeam", "\tNoch versteckt", "\t0\tMelden"},
+         {{"Pause", {}}, {"Verwaltung", {"Melden"}}}},
+        {"an active child of a hidden group is not put under another group",
+         {"0\tProjekt A", "1\tAlt", "\t0\tDoch aktiv"},
+         {{"Pause", {}}, {"Projekt A", {}}}},
+        {"old lines without flags, names cut to 32 characters, bad flags read as 0",
+         {"Verwaltung\r", "\tArbeitszeiten melden", "x\tKunde", "\t" + QString(40, u'c')},
+         {{"Pause", {}}, {"Verwaltung", {"Arbeitszeiten melden"}}, {"Kunde", {QString(32, u'c')}}}},
+    };
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ParseActivityMenuLines(c.lines, "Pause"), c.items);
+    }
+    EXPECT_EQ(ActivityNamesOfMenu(cases.first().items), (QStringList{"Pause", "Projekt A" + M + "Analyse"}));
+}
+
+// The clock side against a real activities window in a temporary user data folder.
+class ActivityMenusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LanguageOffset = LanguageGerman;
+        DateFormat = QStringLiteral("DD.MM.YYYY");
+        ActivityRecording = false;
+        FirstStartToday = false;
+        ActivityMenusDirty = true;
+        UserDir = dir.path() + u'/';
+        UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
+        QFile f(UserDir + QStringLiteral("Aktivitäten.lst"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\tProjekt A\r\n\t0\tAnalyse\r\n\t0\tR&D\r\n1\tAlt\r\n");
+        f.close();
+        frmAktivitaeten = new TfrmAktivitaeten();
+        frmAktivitaeten->Clock = [this] { return now; };
+        menus = new TActivityMenus(&clock);
+        menus->Clock = [this] { return now; };
+        menus->IsRunning = [] { return true; };
+    }
+    void TearDown() override
+    {
+        delete frmAktivitaeten.data();
+        UserDir.clear();
+        UserIniFile.clear();
+        ActivityRecording = false;
+        ActivityNames.clear();
+    }
+
+    QAction *item(QMenu *menu, const QString &name)
+    {
+        for (QAction *a : menu->actions()) {
+            if (a->text() == name)
+                return a;
+            if (a->menu())
+                if (QAction *found = item(a->menu(), name))
+                    return found;
+        }
+        return nullptr;
+    }
+    QStringList logActivities() const
+    {
+        QStringList names;
+        for (int r = 1; r < frmAktivitaeten->Log.RowCount(); ++r)
+            names << frmAktivitaeten->Log.Cell(r, 0);
+        return names;
+    }
+
+    QTemporaryDir dir;
+    QWidget clock;
+    TActivityMenus *menus = nullptr;
+    TDateTime now = EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 0);
+};
+
+TEST_F(ActivityMenusTest, MenuIsBuiltFromTheDefinitionsFile)
+{
+    menus->Housekeeping();
+    EXPECT_FALSE(ActivityMenusDirty);
+    EXPECT_EQ(ActivityNames, (QStringList{"Pause", "Projekt A" + M + "Analyse", "Projekt A" + M + "R&D"}));
+    ASSERT_EQ(menus->mnuAktivitaet1->actions().size(), 2);
+    EXPECT_EQ(menus->mnuAktivitaet1->actions().at(1)->text(), "Projekt A");
+    EXPECT_NE(item(menus->mnuAktivitaet2, "R&&D"), nullptr); // shown with its "&"
+    EXPECT_FALSE(menus->mnuAktivitaet1->isEnabled());        // recording is off
+    EXPECT_EQ(menus->lblAktivitaet->text(), "keine Aktivitätenaufzeichnung");
+}
+
+TEST_F(ActivityMenusTest, RecordingOnAsksAndTheMenuNamesThePendingRow)
+{
+    menus->Housekeeping();
+    menus->mnuAktivitaetenErfassenClick();
+    EXPECT_TRUE(ActivityRecording);
+    EXPECT_TRUE(menus->mnuAktivitaetenErfassen1->isChecked());
+    EXPECT_TRUE(menus->mnuAktivitaetenErfassen2->isChecked());
+    EXPECT_TRUE(menus->mnuAktivitaet1->isEnabled());
+    EXPECT_EQ(logActivities(), QStringList{"NICHT VERFÜGBAR"});
+    EXPECT_EQ(CurrentLogRow, 1);
+    EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "mnuAktivitaetenErfassen1_Checked", ""),
+              "True");
+
+    now += EncodeTime(0, 10, 0);
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse"));
+    EXPECT_EQ(logActivities(), QStringList{"Projekt A" + M + "Analyse"});
+    EXPECT_EQ(menus->CurrentActivity, "Projekt A" + M + "Analyse");
+    EXPECT_EQ(menus->lblAktivitaet->text(), "Projekt A - Analyse  0:10");
+
+    now += EncodeTime(1, 5, 0);
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Pause"));
+    EXPECT_EQ(logActivities(), (QStringList{"Projekt A" + M + "Analyse", "Pause"}));
+    EXPECT_EQ(CurrentLogRow, 2);
+    EXPECT_EQ(menus->lblAktivitaet->text(), "Pause  0:00");
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Projekt A")); // a group: nothing
+    EXPECT_EQ(logActivities().size(), 2);
+
+    menus->mnuAktivitaetenErfassenClick();
+    EXPECT_FALSE(ActivityRecording);
+    EXPECT_EQ(menus->lblAktivitaet->text(), "keine Aktivitätenaufzeichnung");
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse")); // recording off: nothing
+    EXPECT_EQ(logActivities().size(), 2);
+}
+
+TEST_F(ActivityMenusTest, WithoutDefinitionsRecordingSwitchesItselfOff)
+{
+    menus->Housekeeping();
+    menus->mnuAktivitaetenErfassenClick();
+    ASSERT_TRUE(ActivityRecording);
+    // The definitions file is gone when the menus are rebuilt next.
+    QFile::remove(UserDir + QStringLiteral("Aktivitäten.lst"));
+    ActivityMenusDirty = true;
+    menus->Housekeeping();
+    EXPECT_FALSE(ActivityRecording);
+    EXPECT_FALSE(menus->mnuAktivitaetenErfassen1->isChecked());
+    EXPECT_EQ(ActivityNames, QStringList{"Pause"});
+
+    // A tree without definitions: the next pop-up switches recording off again.
+    menus->mnuAktivitaetenErfassenClick();
+    ASSERT_TRUE(ActivityRecording);
+    frmAktivitaeten->Definitions.Nodes.clear();
+    menus->UpdateActivityMenus();
+    EXPECT_FALSE(ActivityRecording);
+    EXPECT_FALSE(menus->mnuAktivitaet1->isEnabled());
+    EXPECT_TRUE(menus->mnuAktivitaetenErfassen1->isEnabled());
+}
+
+TEST_F(ActivityMenusTest, ARestartGoesOnWithTheCurrentActivity)
+{
+    menus->Housekeeping();
+    menus->mnuAktivitaetenErfassenClick();
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse"));
+    now += EncodeTime(2, 0, 0);
+    frmAktivitaeten->UpdateEndTimes(now); // program end at 11:00
+    delete frmAktivitaeten.data();
+    delete menus;
+    ActivityRecording = false;
+
+    now += EncodeTime(1, 0, 0); // started again at 12:00
+    frmAktivitaeten = new TfrmAktivitaeten();
+    frmAktivitaeten->Clock = [this] { return now; };
+    menus = new TActivityMenus(&clock);
+    menus->Clock = [this] { return now; };
+    EXPECT_TRUE(ActivityRecording); // read back from the day state
+    menus->FirstShow();
+    EXPECT_EQ(logActivities(),
+              (QStringList{"Projekt A" + M + "Analyse", "PROGRAMMLAUFZEIT", "Projekt A" + M + "Analyse"}));
+    EXPECT_EQ(frmAktivitaeten->Log.Cell(3, 2), "11:00"); // it goes on where it stopped
+    EXPECT_EQ(menus->lblAktivitaet->text(), "Projekt A - Analyse  3:00");
+}
+
+} // namespace
