@@ -29,7 +29,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     pcntAktivitaeten = new QTabWidget(this);
     pcntAktivitaeten->setObjectName(QStringLiteral("pcntAktivitaeten"));
 
-    auto *tabDefinitionen = new QWidget;
+    tabDefinitionen = new QWidget;
     tabDefinitionen->setObjectName(QStringLiteral("tabDefinitionen"));
     setTag(tabDefinitionen, 2810);
     tvwAktivitaeten = new QTreeWidget(tabDefinitionen);
@@ -79,6 +79,12 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
         markRecordsChanged(false);
     }
     Stage.raise(3);
+}
+
+void TfrmAktivitaeten::SelectPage(QWidget *Page)
+{
+    if (Page && pcntAktivitaeten->currentWidget() != Page)
+        pcntAktivitaeten->setCurrentWidget(Page);
 }
 
 TDateTime TfrmAktivitaeten::now() const
@@ -244,7 +250,11 @@ void TfrmAktivitaeten::RefreshRecords()
         }
     }
     grdLog->resizeColumnToContents(TActivityLog::colActivity);
-    grdLog->setColumnWidth(TActivityLog::colDate, 65);
-    grdLog->setColumnWidth(TActivityLog::colDuration, 43);
+    // The design widths, widened where the interface font needs more room.
+    for (const auto &[col, width] :
+         {std::pair{int(TActivityLog::colDate), 65}, {int(TActivityLog::colDuration), 43}}) {
+        grdLog->resizeColumnToContents(col);
+        grdLog->setColumnWidth(col, qMax(width, grdLog->columnWidth(col)));
+    }
     grdLog->setColumnWidth(TActivityLog::colNote, 172);
 }

@@ -68,16 +68,20 @@ public:
     void RefreshRecords();
     void RefreshDefinitions();
 
-private:
-    TDateTime now() const;
-    void markRecordsChanged(bool changed);
+    // Activates a tab; nothing when it is already active.
+    void SelectPage(QWidget *Page);
 
     QTabWidget *pcntAktivitaeten = nullptr;
+    QWidget *tabDefinitionen = nullptr;
+    QWidget *tabAufzeichnungen = nullptr;
     QTreeWidget *tvwAktivitaeten = nullptr;
     QTableWidget *grdLog = nullptr;
     QPushButton *btnSaveLog = nullptr;
     QPushButton *btnResetLog = nullptr;
-    QWidget *tabAufzeichnungen = nullptr;
+
+private:
+    TDateTime now() const;
+    void markRecordsChanged(bool changed);
 };
 
 inline QPointer<TfrmAktivitaeten> frmAktivitaeten;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTableWidget>
 #include <QWidget>
 #include <algorithm>
 
@@ -113,8 +114,27 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     popupAkt->setObjectName(QStringLiteral("popupAkt"));
     mnuAktivitaetenErfassen1 = makeRecordingItem(popupAkt, QStringLiteral("mnuAktivitaetenErfassen1"));
     mnuAktivitaet1 = makeActivityMenu(popupAkt, QStringLiteral("mnuAktivitaet1"));
+    const auto makeCommand = [this](QObject *parent, const QString &name, int textId,
+                                    void (TActivityMenus::*fn)()) {
+        auto *a = new QAction(parent);
+        a->setObjectName(name);
+        setTag(a, textId);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    mnuAktivitaetenDefinieren1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenDefinieren1"), 1032,
+                                             &TActivityMenus::mnuAktivitaetenDefinierenClick);
+    mnuAktivitaetenliste1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenliste1"), 1033,
+                                        &TActivityMenus::mnuAktivitaetenlisteClick);
+    mnuAktivitaetenDefinieren2 = makeCommand(this, QStringLiteral("mnuAktivitaetenDefinieren2"), 1032,
+                                             &TActivityMenus::mnuAktivitaetenDefinierenClick);
+    mnuAktivitaetenliste2 = makeCommand(this, QStringLiteral("mnuAktivitaetenliste2"), 1033,
+                                        &TActivityMenus::mnuAktivitaetenlisteClick);
     popupAkt->addAction(mnuAktivitaetenErfassen1);
     popupAkt->addMenu(mnuAktivitaet1);
+    popupAkt->addSeparator();
+    popupAkt->addAction(mnuAktivitaetenDefinieren1);
+    popupAkt->addAction(mnuAktivitaetenliste1);
     connect(popupAkt, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 
     // The tray menu takes these two when it exists.
@@ -266,6 +286,44 @@ void TActivityMenus::AktivitaetClick(QAction *Item)
     Housekeeping();
 }
 
+namespace
+{
+
+void showActivitiesWindow()
+{
+    frmAktivitaeten->show();
+    if (frmAktivitaeten->isMinimized())
+        frmAktivitaeten->showNormal();
+    frmAktivitaeten->raise();
+    frmAktivitaeten->activateWindow();
+}
+
+} // namespace
+
+void TActivityMenus::mnuAktivitaetenDefinierenClick()
+{
+    if (!frmAktivitaeten)
+        return;
+    showActivitiesWindow();
+    frmAktivitaeten->SelectPage(frmAktivitaeten->tabDefinitionen);
+}
+
+void TActivityMenus::mnuAktivitaetenlisteClick()
+{
+    if (!frmAktivitaeten)
+        return;
+    QTableWidget *grid = frmAktivitaeten->grdLog;
+    frmAktivitaeten->SelectPage(frmAktivitaeten->tabAufzeichnungen);
+    showActivitiesWindow();
+    // The first time in a run the list opens at its last record.
+    if (tagOf(grid) == 0 && grid->rowCount() > 0) {
+        setTag(grid, 1);
+        grid->setCurrentCell(grid->rowCount() - 1, 0);
+        grid->scrollToBottom();
+        grid->setFocus();
+    }
+}
+
 void TActivityMenus::FirstShow()
 {
     if (!frmAktivitaeten)
@@ -318,4 +376,8 @@ void TActivityMenus::showActivity()
                                FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin)));
     else
         lblAktivitaet->setText(shown);
+    // A longer name widens the clock rather than being cut.
+    QWidget *clock = lblAktivitaet->window();
+    if (clock->isVisible() && clock->width() < clock->sizeHint().width())
+        clock->adjustSize();
 }

@@ -47,12 +47,16 @@ public:
     // popupAkt as the clock window's context menu.
     explicit TActivityMenus(QWidget *clockWindow);
 
-    QMenu *popupAkt = nullptr;                   // the clock's activity menu
-    QMenu *mnuAktivitaet1 = nullptr;             // "Akti&vität" in popupAkt
-    QMenu *mnuAktivitaet2 = nullptr;             // "Akti&vität" for the tray menu
-    QAction *mnuAktivitaetenErfassen1 = nullptr; // "Aktivitäten a&ufzeichnen" in popupAkt
-    QAction *mnuAktivitaetenErfassen2 = nullptr; // the same for the tray menu
-    QLabel *lblAktivitaet = nullptr;             // current activity and its running time
+    QMenu *popupAkt = nullptr;                     // the clock's activity menu
+    QMenu *mnuAktivitaet1 = nullptr;               // "Akti&vität" in popupAkt
+    QMenu *mnuAktivitaet2 = nullptr;               // "Akti&vität" for the tray menu
+    QAction *mnuAktivitaetenErfassen1 = nullptr;   // "Aktivitäten a&ufzeichnen" in popupAkt
+    QAction *mnuAktivitaetenErfassen2 = nullptr;   // the same for the tray menu
+    QAction *mnuAktivitaetenDefinieren1 = nullptr; // "Aktivitäten &definieren ..."
+    QAction *mnuAktivitaetenliste1 = nullptr;      // "Aktivitäten&liste ..."
+    QAction *mnuAktivitaetenDefinieren2 = nullptr;
+    QAction *mnuAktivitaetenliste2 = nullptr;
+    QLabel *lblAktivitaet = nullptr; // current activity and its running time
 
     // The clock window's current activity and the text of its begin.
     QString CurrentActivity;
@@ -69,6 +73,9 @@ public:
     void UpdateActivityMenus();
     void RebuildActivityMenus();
     void AktivitaetClick(QAction *Item);
+    // Open the activities window on its definitions or its records.
+    void mnuAktivitaetenDefinierenClick();
+    void mnuAktivitaetenlisteClick();
 
     // The clock window's first show: a program-running record opens, and a current activity
     // (other than an absence or the placeholder) goes on in the log.

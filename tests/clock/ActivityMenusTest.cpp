@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -199,6 +201,20 @@ TEST_F(ActivityMenusTest, ARestartGoesOnWithTheCurrentActivity)
               (QStringList{"Projekt A" + M + "Analyse", "PROGRAMMLAUFZEIT", "Projekt A" + M + "Analyse"}));
     EXPECT_EQ(frmAktivitaeten->Log.Cell(3, 2), "11:00"); // it goes on where it stopped
     EXPECT_EQ(menus->lblAktivitaet->text(), "Projekt A - Analyse  3:00");
+}
+
+TEST_F(ActivityMenusTest, ListCommandOpensTheRecordsAtTheLastRow)
+{
+    menus->Housekeeping();
+    menus->mnuAktivitaetenErfassenClick();
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse"));
+    menus->mnuAktivitaetenlisteClick();
+    EXPECT_TRUE(frmAktivitaeten->isVisible());
+    EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabAufzeichnungen);
+    EXPECT_EQ(frmAktivitaeten->grdLog->currentRow(), 1);
+    EXPECT_EQ(frmAktivitaeten->grdLog->item(1, 0)->text(), "Projekt A" + M + "Analyse");
+    menus->mnuAktivitaetenDefinierenClick();
+    EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabDefinitionen);
 }
 
 } // namespace
