@@ -289,7 +289,10 @@ int TActivityLog::SwitchActivity(const QString &Name, const QString &Note, TDate
     int row = 0;
     const QString last = Cell(LastRow(), colActivity);
     if (FirstStartToday && IsActivityText(Name, txtNotAvailable)) {
-        row = AppendRecord(Name, Note, ActivityBegin, Now);
+        // The day's first placeholder begins with the clock's activity begin. Later in the
+        // day that begin may be that of a record already there, which the placeholder must
+        // not swallow: it then begins now.
+        row = AppendRecord(Name, Note, placeholderBegin(Now), Now);
     } else if (HasRecords() && !Name.isEmpty() && IsActivityText(last, txtNotAvailable) &&
                !IsProgramRun(Name) && RowIsOfDay(LastRow(), Now)) {
         // The placeholder of today takes the chosen name and keeps its begin. A program
@@ -305,6 +308,22 @@ int TActivityLog::SwitchActivity(const QString &Name, const QString &Note, TDate
     if (!IsActivityText(Name, txtNotAvailable) && OnCloseChooser)
         OnCloseChooser();
     return row;
+}
+
+TDateTime TActivityLog::placeholderBegin(TDateTime Now) const
+{
+    if (ActivityBegin <= 0)
+        return RoundToMinute(Now);
+    for (int r = LastRow(); r >= 1; --r) {
+        if (IsProgramRun(Cell(r, colActivity)))
+            continue;
+        TDateTime begin = 0;
+        if (RowIsOfDay(r, ActivityBegin) && CellTime(Cell(r, colBegin), begin) &&
+            DateOf(ActivityBegin) + begin >= RoundToMinute(ActivityBegin))
+            return RoundToMinute(Now);
+        break;
+    }
+    return ActivityBegin;
 }
 
 int TActivityLog::SwitchActivityAt(const QString &TimeText, const QString &Name, const QString &Note,

@@ -146,6 +146,7 @@ private:
     int appendRow();
     void ensureColumns(int Count);
     bool firstRowIsRecord() const;
+    TDateTime placeholderBegin(TDateTime Now) const;
 
     bool m_readFailed = false; // the file exists but could not be read at start
 };

@@ -118,8 +118,11 @@ void TfrmAktivitaeten::ReadDefinitionsFile(const QString &FileName)
 bool TfrmAktivitaeten::WriteDefinitionsFile(const QString &FileName)
 {
     const bool ok = Definitions.WriteDefinitionsFile(FileName);
-    if (ok)
+    if (ok) {
         ActivityMenusDirty = true;
+        DefinitionsChanged = false;
+        pcntAktivitaeten->setTabText(pcntAktivitaeten->indexOf(tabDefinitionen), text(2810));
+    }
     return ok;
 }
 
@@ -137,6 +140,15 @@ void TfrmAktivitaeten::UpdateActiveFlags(int Index)
 {
     Definitions.UpdateActiveFlags(Index);
     RefreshDefinitions();
+}
+
+void TfrmAktivitaeten::DefinitionChanged(int Index)
+{
+    if (Index >= 0)
+        UpdateActiveFlags(Index);
+    DefinitionsChanged = true;
+    pcntAktivitaeten->setTabText(pcntAktivitaeten->indexOf(tabDefinitionen),
+                                 QStringLiteral("* ") + text(2810));
 }
 
 void TfrmAktivitaeten::RefreshDefinitions()

@@ -46,6 +46,10 @@ public:
     // missing, reads them and has the clock window rebuild its menus; true when it did.
     bool CreateDefaultDefinitions();
     void UpdateActiveFlags(int Index);
+    // After a change at node Index (-1: none): couples the flags and marks the definitions
+    // as changed.
+    void DefinitionChanged(int Index);
+    bool DefinitionsChanged = false;
 
     // ---- the activity log ----
     static QString LogFileName(); // UserDir + "Aktivitäten.log"

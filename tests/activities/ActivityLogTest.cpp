@@ -177,6 +177,17 @@ TEST_F(ActivityLogTest, SwitchOperationsOnASmallLog)
          2,
          {rec("A", 4, "09:00", "23:59:59"), rec(NotAvailable, 5, "07:45")},
          NotAvailable},
+        {"later on the same day the placeholder never begins before the running record",
+         {rec(Prog, 5, "08:00"), rec("A", 5, "08:00", "12:00"), rec("B", 5, "12:00")},
+         [](TActivityLog &l) {
+             FirstStartToday = true;
+             ActivityBegin = at(5, 12, 0);
+             return l.SwitchActivity(NotAvailable, "", at(5, 14, 0));
+         },
+         4,
+         {rec(Prog, 5, "08:00"), rec("A", 5, "08:00", "12:00"), rec("B", 5, "12:00", "14:00"),
+          rec(NotAvailable, 5, "14:00")},
+         NotAvailable},
         {"a program row after an absence of the same day lengthens the absence",
          {rec(Away, 5, "12:00", "12:30")},
          [](TActivityLog &l) { return l.SwitchActivity(Prog, "", at(5, 13, 10)); },
