@@ -8,26 +8,27 @@
 #include <QStringList>
 #include <span>
 
-namespace Catalogue {
+namespace Catalogue
+{
 
 // What kind of control a row is; the kind decides the stored property and its value text.
 enum class Kind : quint8 {
-    Check,       // check box: Checked, "True"/"False"
-    Radio,       // radio button: Checked; exclusive within its box
-    Edit,        // edit: Text
-    FileName,    // file-name edit: Text
-    Directory,   // directory edit: Text
-    Spin,        // spin edit: Value, a floating-point number
-    Combo,       // combo box: its index, kept in Tag
-    ComboText,   // editable combo box whose text is the setting: Text
-    DriveEdit,   // one-letter drive edit: Text
-    Color,       // colour panel: Color, a signed Windows colour number
-    RadioGroup,  // radio group: ItemIndex
-    Date,        // date picker: Date, a day number
-    HotKey,      // hotkey edit: HotKey, the shortcut code
-    Holder,      // hidden label that holds a value: Caption
-    ValueLabel,  // shown label whose text is a value: Caption
-    UndoFlag,    // check box whose enabled state is kept: Enabled
+    Check,      // check box: Checked, "True"/"False"
+    Radio,      // radio button: Checked; exclusive within its box
+    Edit,       // edit: Text
+    FileName,   // file-name edit: Text
+    Directory,  // directory edit: Text
+    Spin,       // spin edit: Value, a floating-point number
+    Combo,      // combo box: its index, kept in Tag
+    ComboText,  // editable combo box whose text is the setting: Text
+    DriveEdit,  // one-letter drive edit: Text
+    Color,      // colour panel: Color, a signed Windows colour number
+    RadioGroup, // radio group: ItemIndex
+    Date,       // date picker: Date, a day number
+    HotKey,     // hotkey edit: HotKey, the shortcut code
+    Holder,     // hidden label that holds a value: Caption
+    ValueLabel, // shown label whose text is a value: Caption
+    UndoFlag,   // check box whose enabled state is kept: Enabled
     // Controls without a value of their own.
     Button,
     Tree,
@@ -39,17 +40,18 @@ enum class Kind : quint8 {
 // The storage group a row belongs to; None rows are controls the store keeps but never saves.
 enum class Group : quint8 { None, Options, Crypt, Undo };
 
-namespace F {
+namespace F
+{
 enum Flag : quint32 {
     Hidden = 1u << 0,
     Disabled = 1u << 1,
     ReadOnly = 1u << 2,
-    Masked = 1u << 3,             // shows "*" for every character
-    SameRow = 1u << 4,            // placed beside the previous row
-    QuoteAfterCrypt = 1u << 5,    // quote-if-blank after the Crypt group is restored
-    QuoteAfterOptions = 1u << 6,  // quote-if-blank after the Optionen group is restored
-    PlanTime = 1u << 7,           // a four-character time gets a leading blank after loading
-    UsbSound = 1u << 8,           // path groups that follow the program's drive in USB mode
+    Masked = 1u << 3,            // shows "*" for every character
+    SameRow = 1u << 4,           // placed beside the previous row
+    QuoteAfterCrypt = 1u << 5,   // quote-if-blank after the Crypt group is restored
+    QuoteAfterOptions = 1u << 6, // quote-if-blank after the Optionen group is restored
+    PlanTime = 1u << 7,          // a four-character time gets a leading blank after loading
+    UsbSound = 1u << 8,          // path groups that follow the program's drive in USB mode
     UsbEvent = 1u << 9,
     UsbBackup = 1u << 10,
     UsbUpdate = 1u << 11,
@@ -57,18 +59,18 @@ enum Flag : quint32 {
     UsbCryptProgram = 1u << 13,
     UsbDataVolume = 1u << 14,
     UsbBackupVolume = 1u << 15,
-    YearRange = 1u << 16,  // range: current year - 30 .. current year - 1
+    YearRange = 1u << 16, // range: current year - 30 .. current year - 1
 };
-}  // namespace F
+} // namespace F
 
 inline constexpr quint32 UsbFlags = F::UsbSound | F::UsbEvent | F::UsbBackup | F::UsbUpdate | F::UsbEspeak |
                                     F::UsbCryptProgram | F::UsbDataVolume | F::UsbBackupVolume;
 
 struct Page {
-    const char *sheet;     // tab sheet component name
-    int caption;           // text id of the caption
-    const char *notebook;  // notebook of the sub-pages, nullptr when none
-    int subPages[4];       // text ids of the sub-page captions (hint: id + 1), 0 past the last
+    const char *sheet;    // tab sheet component name
+    int caption;          // text id of the caption
+    const char *notebook; // notebook of the sub-pages, nullptr when none
+    int subPages[4];      // text ids of the sub-page captions (hint: id + 1), 0 past the last
 
     int subPageCount() const
     {
@@ -81,7 +83,7 @@ struct Page {
 
 struct Box {
     int page;
-    int subPage;  // -1 on a page without notebook
+    int subPage; // -1 on a page without notebook
     const char *name;
     int caption;
 };
@@ -90,20 +92,20 @@ struct Setting {
     int page;
     int subPage;      // -1 on a page without notebook
     const char *box;  // group box the control sits in, nullptr for none
-    const char *name;  // component name
+    const char *name; // component name
     Kind kind;
     Group group;
     // Design value in the stored form. "@today", "@year" and "@year-1" stand for values
     // taken from the date the store is created on.
     const char *design;
-    int minimum;  // spin range; both 0: no range
+    int minimum; // spin range; both 0: no range
     int maximum;
-    int caption;     // text id, 0 for none
-    int itemsId;     // text id of the first item (combo boxes, radio groups)
-    int itemCount;   // number of items
-    const char *items;  // ";"-separated items that are the same in every language
+    int caption;       // text id, 0 for none
+    int itemsId;       // text id of the first item (combo boxes, radio groups)
+    int itemCount;     // number of items
+    const char *items; // ";"-separated items that are the same in every language
     quint32 flags;
-    const char *label;  // name of the caption label, nullptr for the generated one
+    const char *label; // name of the caption label, nullptr for the generated one
 
     bool has(quint32 f) const { return (flags & f) != 0; }
     // The stored property: "Checked", "Text", "Value", ...; empty for controls without a value.
@@ -127,4 +129,4 @@ int pageIndex(const QString &sheet);
 
 QString propertyOf(Kind kind);
 
-}  // namespace Catalogue
+} // namespace Catalogue
