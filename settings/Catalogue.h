@@ -98,14 +98,14 @@ struct Setting {
     // Design value in the stored form. "@today", "@year" and "@year-1" stand for values
     // taken from the date the store is created on.
     const char *design;
-    int minimum; // spin range; both 0: no range
-    int maximum;
-    int caption;       // text id, 0 for none
-    int itemsId;       // text id of the first item (combo boxes, radio groups)
-    int itemCount;     // number of items
-    const char *items; // ";"-separated items that are the same in every language
-    quint32 flags;
-    const char *label; // name of the caption label, nullptr for the generated one
+    int caption;     // text id, 0 for none
+    int minimum = 0; // spin range; both 0: no range
+    int maximum = 0;
+    quint32 flags = 0;
+    int itemsId = 0;             // text id of the first item (combo boxes, radio groups)
+    int itemCount = 0;           // number of items
+    const char *items = nullptr; // ";"-separated items that are the same in every language
+    const char *label = nullptr; // name of the caption label, nullptr for the generated one
 
     bool has(quint32 f) const { return (flags & f) != 0; }
     // The stored property: "Checked", "Text", "Value", ...; empty for controls without a value.
