@@ -223,6 +223,16 @@ void SettingsStore::resetToDesign()
         assign(it.key(), it.value());
 }
 
+void SettingsStore::resetToDesign(Group group)
+{
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.group == group && s.isStored()) {
+            const QString name = QString::fromLatin1(s.name);
+            setValue(name, m_design.value(name));
+        }
+    }
+}
+
 void SettingsStore::afterCryptRestore(const UsbPaths &usb,
                                       const std::function<QString(const QString &)> &relocate)
 {

@@ -62,6 +62,8 @@ public:
     void save(TMemIniFile &ini, Catalogue::Group group) const;
     // Every value back to its design value.
     void resetToDesign();
+    // The stored settings of one group back to their design values.
+    void resetToDesign(Catalogue::Group group);
 
     // After the Crypt group is read: quote-if-blank on its paths, and in USB mode the
     // flagged path groups take the program's drive through relocate.
