@@ -289,22 +289,22 @@ const Setting kSettings[] = {
     {9, 1, nullptr, "lblLetzteErinnerungArbeitszeitende", K::Holder, G::Options, "", 0, 0, 0, F::Hidden},
     {10, -1, "grpPausenregel", "rbtnVollzeitmitarbeiter", K::Radio, G::Options, "False", 1623},  // &Vollzeit
     {10, -1, "grpPausenregel", "rbtnTeilzeitmitarbeiter", K::Radio, G::Options, "False", 1624, 0, 0, F::SameRow},  // &Teilzeit
-    {10, -1, "grpPausenregel", "rbtnFlexibleRegelung", K::Radio, G::Options, "False", 1625, 0, 0, F::SameRow},  // Fle&xibel
+    {10, -1, "grpPausenregel", "rbtnFlexibleRegelung", K::Radio, G::Options, "False", 1625},  // Fle&xibel
     {10, -1, "grpPausenregel", "rbtnFesteRegelung", K::Radio, G::Options, "True", 1626, 0, 0, F::SameRow},  // F&est
-    {10, -1, "panFesteRegelung", "edtMoPause", K::Edit, G::Options, "0:45", 157, 0, 0, F::SameRow},  // Montag
-    {10, -1, "panFesteRegelung", "edtDiPause", K::Edit, G::Options, "0:45", 158, 0, 0, F::SameRow},  // Dienstag
-    {10, -1, "panFesteRegelung", "edtMiPause", K::Edit, G::Options, "0:45", 159, 0, 0, F::SameRow},  // Mittwoch
-    {10, -1, "panFesteRegelung", "edtDoPause", K::Edit, G::Options, "0:45", 160, 0, 0, F::SameRow},  // Donnerstag
-    {10, -1, "panFesteRegelung", "edtFrPause", K::Edit, G::Options, "0:45", 161, 0, 0, F::SameRow},  // Freitag
-    {10, -1, "panFesteRegelung", "edtSaPause", K::Edit, G::Options, "0:00", 162, 0, 0, F::SameRow},  // Samstag
-    {10, -1, "panFesteRegelung", "edtSoPause", K::Edit, G::Options, "0:00", 163, 0, 0, F::SameRow},  // Sonntag
-    {10, -1, "panFlexibleRegelung", "edtAbwesendBis1", K::Edit, G::Options, "04:30", 7295, 0, 0, F::SameRow},  // Anwesend bis &1
+    {10, -1, "panFesteRegelung", "edtMoPause", K::Edit, G::Options, "0:45", 157},  // Montag
+    {10, -1, "panFesteRegelung", "edtDiPause", K::Edit, G::Options, "0:45", 158},  // Dienstag
+    {10, -1, "panFesteRegelung", "edtMiPause", K::Edit, G::Options, "0:45", 159},  // Mittwoch
+    {10, -1, "panFesteRegelung", "edtDoPause", K::Edit, G::Options, "0:45", 160},  // Donnerstag
+    {10, -1, "panFesteRegelung", "edtFrPause", K::Edit, G::Options, "0:45", 161},  // Freitag
+    {10, -1, "panFesteRegelung", "edtSaPause", K::Edit, G::Options, "0:00", 162},  // Samstag
+    {10, -1, "panFesteRegelung", "edtSoPause", K::Edit, G::Options, "0:00", 163},  // Sonntag
+    {10, -1, "panFlexibleRegelung", "edtAbwesendBis1", K::Edit, G::Options, "04:30", 7295},  // Anwesend bis &1
     {10, -1, "panFlexibleRegelung", "edtAbwesendPause1", K::Edit, G::Options, "0:15", 7296, 0, 0, F::SameRow},  // Pause
-    {10, -1, "panFlexibleRegelung", "edtAbwesendBis2", K::Edit, G::Options, "06:00", 7297, 0, 0, F::SameRow},  // Anwesend bis &2
+    {10, -1, "panFlexibleRegelung", "edtAbwesendBis2", K::Edit, G::Options, "06:00", 7297},  // Anwesend bis &2
     {10, -1, "panFlexibleRegelung", "edtAbwesendPause2", K::Edit, G::Options, "0:30", 7296, 0, 0, F::SameRow},  // Pause
-    {10, -1, "panFlexibleRegelung", "edtAbwesendBis3", K::Edit, G::Options, "09:00", 7298, 0, 0, F::SameRow},  // Anwesend bis &3
+    {10, -1, "panFlexibleRegelung", "edtAbwesendBis3", K::Edit, G::Options, "09:00", 7298},  // Anwesend bis &3
     {10, -1, "panFlexibleRegelung", "edtAbwesendPause3", K::Edit, G::Options, "0:45", 7296, 0, 0, F::SameRow},  // Pause
-    {10, -1, "panFlexibleRegelung", "edtAbwesendPause4", K::Edit, G::Options, "1:00", 7299, 0, 0, F::SameRow},  // Darüber Pause
+    {10, -1, "panFlexibleRegelung", "edtAbwesendPause4", K::Edit, G::Options, "1:00", 7299},  // Darüber Pause
     {11, -1, "grpSound", "rbtnSoundOn", K::Radio, G::Options, "True", 7301},  // &Ton
     {11, -1, "grpSound", "rbtnSoundOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // &Aus
     {11, -1, "grpSound", "rbtnSoundEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // &eSpeak

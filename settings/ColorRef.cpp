@@ -2,7 +2,8 @@
 
 #include <QPalette>
 
-namespace ColorRef {
+namespace ColorRef
+{
 
 bool isSystemColor(int value)
 {
@@ -17,41 +18,41 @@ QColor toQColor(int value, const QPalette &palette)
     }
     switch (unsigned(value) & 0xFFu) {
     case 0:  // scroll bar
-    case 15:  // button face
+    case 15: // button face
         return palette.color(QPalette::Button);
     case 1:  // desktop
-    case 21:  // 3D dark shadow
+    case 21: // 3D dark shadow
         return palette.color(QPalette::Shadow);
     case 2:  // active caption
-    case 13:  // highlight
+    case 13: // highlight
         return palette.color(QPalette::Highlight);
-    case 3:  // inactive caption
+    case 3: // inactive caption
         return palette.color(QPalette::Inactive, QPalette::Highlight);
-    case 4:  // menu
-    case 5:  // window
+    case 4: // menu
+    case 5: // window
         return palette.color(QPalette::Base);
-    case 6:  // window frame
+    case 6: // window frame
         return palette.color(QPalette::Dark);
-    case 7:  // menu text
-    case 8:  // window text
+    case 7: // menu text
+    case 8: // window text
         return palette.color(QPalette::WindowText);
     case 9:  // caption text
-    case 14:  // highlight text
+    case 14: // highlight text
         return palette.color(QPalette::HighlightedText);
-    case 16:  // button shadow
+    case 16: // button shadow
         return palette.color(QPalette::Mid);
-    case 17:  // grey text
+    case 17: // grey text
         return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18:  // button text
+    case 18: // button text
         return palette.color(QPalette::ButtonText);
-    case 19:  // inactive caption text
+    case 19: // inactive caption text
         return palette.color(QPalette::Inactive, QPalette::HighlightedText);
-    case 20:  // button highlight
-    case 22:  // 3D light
+    case 20: // button highlight
+    case 22: // 3D light
         return palette.color(QPalette::Light);
-    case 23:  // info text
+    case 23: // info text
         return palette.color(QPalette::ToolTipText);
-    case 24:  // info background
+    case 24: // info background
         return palette.color(QPalette::ToolTipBase);
     default:
         return palette.color(QPalette::Window);
@@ -64,4 +65,4 @@ int fromQColor(const QColor &color)
     return int(unsigned(c.red()) | (unsigned(c.green()) << 8) | (unsigned(c.blue()) << 16));
 }
 
-}  // namespace ColorRef
+} // namespace ColorRef

@@ -7,7 +7,8 @@
 
 class QPalette;
 
-namespace ColorRef {
+namespace ColorRef
+{
 
 // A few system colours by name (index | 0x80000000 as a signed value).
 inline constexpr int SystemColor(int index)
@@ -27,4 +28,4 @@ QColor toQColor(int value, const QPalette &palette);
 // The number of a colour of its own (a system colour resolved to RGB first).
 int fromQColor(const QColor &color);
 
-}  // namespace ColorRef
+} // namespace ColorRef

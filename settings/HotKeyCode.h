@@ -4,7 +4,8 @@
 
 #include <QKeySequence>
 
-namespace HotKeyCode {
+namespace HotKeyCode
+{
 
 inline constexpr int Shift = 0x2000;
 inline constexpr int Ctrl = 0x4000;
@@ -16,4 +17,4 @@ QKeySequence toKeySequence(int code);
 // The shortcut code of the first combination of a sequence; 0 when it has none.
 int fromKeySequence(const QKeySequence &sequence);
 
-}  // namespace HotKeyCode
+} // namespace HotKeyCode

@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
@@ -46,10 +47,11 @@ using Catalogue::Kind;
 using Catalogue::Setting;
 namespace F = Catalogue::F;
 
-namespace {
+namespace
+{
 
 constexpr int OptionsCaptionId = 7090;
-constexpr int StartPage = 3;  // "Start und Ende"
+constexpr int StartPage = 3; // "Start und Ende"
 const QDate Epoch(1899, 12, 30);
 
 QString nameOf(const Setting &s)
@@ -69,7 +71,8 @@ QString onProgramDrive(const QString &path)
 {
     if (DriveLetter.isEmpty())
         return path;
-    static const QRegularExpression mount(QStringLiteral("^(/run/media/[^/]+/[^/]+|/media/[^/]+/[^/]+|/mnt/[^/]+)(?=/|$)"));
+    static const QRegularExpression mount(
+        QStringLiteral("^(/run/media/[^/]+/[^/]+|/media/[^/]+/[^/]+|/mnt/[^/]+)(?=/|$)"));
     const QRegularExpressionMatch m = mount.match(path);
     if (!m.hasMatch())
         return path;
@@ -80,9 +83,9 @@ QString onProgramDrive(const QString &path)
 }
 
 // The day-kind panels in the memory order of DayKindColors.
-const char *const DayKindPanels[12] = {"panKeinTag",    "panSamstag",     "panSonntag",    "panHeute",
-                                       "panFeiertag",   "panUrlaub",      "panFreierTag",  "panDienstreise",
-                                       "panHeimarbeit", "panSchulung",    "panKrank",      "panSonstiges"};
+const char *const DayKindPanels[12] = {"panKeinTag",    "panSamstag",  "panSonntag",   "panHeute",
+                                       "panFeiertag",   "panUrlaub",   "panFreierTag", "panDienstreise",
+                                       "panHeimarbeit", "panSchulung", "panKrank",     "panSonstiges"};
 
 struct ClockColour {
     const char *panel;
@@ -92,7 +95,8 @@ struct ClockColour {
     int fallbackText;
 };
 const ClockColour ClockColours[3] = {
-    {"panNormal", "lblNormalBackFarbe", "lblNormalTextFarbe", ColorRef::clActiveCaption, ColorRef::clCaptionText},
+    {"panNormal", "lblNormalBackFarbe", "lblNormalTextFarbe", ColorRef::clActiveCaption,
+     ColorRef::clCaptionText},
     {"panFeierabend", "lblFeierabendBackFarbe", "lblFeierabendTextFarbe", ColorRef::clActiveCaption,
      ColorRef::clInactiveCaptionText},
     {"panAlarm", "lblAlarmBackFarbe", "lblAlarmTextFarbe", ColorRef::clRed, ColorRef::clYellow},
@@ -114,7 +118,7 @@ QDate dateOf(double dayNumber)
     return Epoch.addDays(qint64(std::floor(dayNumber)));
 }
 
-}  // namespace
+} // namespace
 
 TfrmOptionen::TfrmOptionen(QWidget *parent) : QDialog(parent), m_store(now())
 {
@@ -135,10 +139,10 @@ TfrmOptionen::TfrmOptionen(QWidget *parent) : QDialog(parent), m_store(now())
     m_store.setText(QStringLiteral("edtPcId"), UserId);
     m_store.setText(QStringLiteral("lblMaschinenName"), ComputerName);
     m_store.setText(QStringLiteral("lblFestplattennummer"), DriveSerialNumber);
-    NextBackupTime = 3948200.0;  // far beyond any real date: no backup planned
+    NextBackupTime = 3948200.0; // far beyond any real date: no backup planned
 
     ReloadTexts();
-    resize(860, 560);
+    resize(900, 660);
     move(200, 150);
 }
 
@@ -216,16 +220,32 @@ void TfrmOptionen::buildWindow()
     connect(m_btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
 }
 
-namespace {
+namespace
+{
 
 // The widget of one page or sub-page and its group boxes while the rows are added.
 struct PageContent {
     QWidget *widget = nullptr;
-    QVBoxLayout *layout = nullptr;
-    QHash<QString, QVBoxLayout *> boxes;
-    QBoxLayout *lastLine = nullptr;
-    QVBoxLayout *lastLineOwner = nullptr;
+    QVBoxLayout *layout = nullptr; // the page: group boxes and forms in row order
+    QHash<QString, QFormLayout *> boxes;
+    QFormLayout *looseForm = nullptr; // form for rows outside a box, after the last box
+    QHBoxLayout *lastLine = nullptr;
+    QFormLayout *lastLineOwner = nullptr;
 };
+
+QFormLayout *newForm()
+{
+    auto *f = new QFormLayout;
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return f;
+}
+
+// Adds w to a line, before the stretch that closes it.
+void addToLine(QHBoxLayout *line, QWidget *w, int stretch = 0)
+{
+    line->insertWidget(line->count() - 1, w, stretch);
+}
 
 QWidget *scrolled(QWidget *content)
 {
@@ -236,7 +256,7 @@ QWidget *scrolled(QWidget *content)
     return area;
 }
 
-}  // namespace
+} // namespace
 
 void TfrmOptionen::buildPages()
 {
@@ -277,68 +297,97 @@ void TfrmOptionen::buildPages()
         auto *box = new QGroupBox(c.widget);
         box->setObjectName(QString::fromLatin1(b.name));
         setTag(box, b.caption);
-        auto *l = new QVBoxLayout(box);
+        QFormLayout *l = newForm();
+        box->setLayout(l);
         c.boxes.insert(QString::fromLatin1(b.name), l);
-        box->hide();  // shown once a row is placed in it, in row order
+        box->hide(); // shown once a row is placed in it, in row order
     }
 
     for (const Setting &s : Catalogue::settings()) {
         PageContent &c = content[s.page][std::max(0, s.subPage)];
-        QVBoxLayout *owner = c.layout;
+        QFormLayout *owner = nullptr;
         if (s.box) {
             owner = c.boxes.value(QString::fromLatin1(s.box));
             Q_ASSERT_X(owner, "TfrmOptionen", s.box);
             auto *boxWidget = owner->parentWidget();
-            if (boxWidget->isHidden() && c.layout->indexOf(boxWidget) < 0) {
+            if (c.layout->indexOf(boxWidget) < 0) {
                 c.layout->addWidget(boxWidget);
                 boxWidget->show();
+                c.looseForm = nullptr;
             }
-        }
-        QBoxLayout *line = nullptr;
-        if (s.has(F::SameRow) && c.lastLine && c.lastLineOwner == owner) {
-            line = c.lastLine;
         } else {
+            if (!c.looseForm) {
+                c.looseForm = newForm();
+                c.layout->addLayout(c.looseForm);
+            }
+            owner = c.looseForm;
+        }
+        // Hidden controls hold values only: they take no place in the form.
+        const bool offForm = s.has(F::Hidden) || s.kind == Kind::Holder;
+        const bool sameRow = !offForm && s.has(F::SameRow) && c.lastLine && c.lastLineOwner == owner;
+        const bool hasCaptionLabel =
+            s.caption && (s.kind == Kind::Edit || s.kind == Kind::DriveEdit || s.kind == Kind::FileName ||
+                          s.kind == Kind::Directory || s.kind == Kind::Spin || s.kind == Kind::Combo ||
+                          s.kind == Kind::ComboText || s.kind == Kind::Date || s.kind == Kind::HotKey ||
+                          s.kind == Kind::ValueLabel || s.kind == Kind::FontCombo);
+        QHBoxLayout *line = c.lastLine;
+        const QString name = nameOf(s);
+        QWidget *parent = owner->parentWidget() ? owner->parentWidget() : c.widget;
+        QLabel *caption = nullptr;
+        if (hasCaptionLabel) {
+            caption = new QLabel(parent);
+            caption->setObjectName(s.label ? QString::fromLatin1(s.label) : captionOf(name));
+            setTag(caption, s.caption);
+        }
+        std::unique_ptr<QHBoxLayout> offFormLine;
+        if (offForm) {
+            offFormLine = std::make_unique<QHBoxLayout>();
+            offFormLine->addStretch(1);
+            line = offFormLine.get();
+        } else if (!sameRow) {
             line = new QHBoxLayout;
-            owner->addLayout(line);
+            line->addStretch(1);
+            if (caption)
+                owner->addRow(caption, line);
+            else
+                owner->addRow(line);
             c.lastLine = line;
             c.lastLineOwner = owner;
+        } else if (caption) {
+            addToLine(line, caption);
         }
 
-        const QString name = nameOf(s);
-        QWidget *parent = owner->parentWidget();
         QWidget *w = nullptr;
-        QLabel *caption = nullptr;
-        auto labelled = [&](QWidget *field) {
-            if (s.caption) {
-                caption = new QLabel(parent);
-                caption->setObjectName(s.label ? QString::fromLatin1(s.label) : captionOf(name));
-                setTag(caption, s.caption);
+        auto labelled = [&](QWidget *field, int stretch = 3) {
+            if (caption)
                 caption->setBuddy(field);
-                line->addWidget(caption);
-            }
-            line->addWidget(field, 1);
+            addToLine(line, field, stretch);
         };
         switch (s.kind) {
         case Kind::Check:
         case Kind::UndoFlag:
             w = new QCheckBox(parent);
             setTag(w, s.caption);
-            line->addWidget(w);
+            addToLine(line, w);
             break;
         case Kind::Radio:
             w = new QRadioButton(parent);
             setTag(w, s.caption);
-            line->addWidget(w);
+            addToLine(line, w);
             break;
         case Kind::Edit:
         case Kind::DriveEdit: {
             auto *e = new QLineEdit(parent);
+            // Short values (times, single characters) get a short field.
+            const int designLength = int(qstrlen(s.design));
             if (s.kind == Kind::DriveEdit) {
                 e->setMaxLength(1);
                 e->setMaximumWidth(40);
+            } else if (designLength > 0 && designLength <= 6) {
+                e->setMaximumWidth(80);
             }
             w = e;
-            labelled(e);
+            labelled(e, e->maximumWidth() < 100 ? 0 : 3);
             break;
         }
         case Kind::FileName:
@@ -350,7 +399,7 @@ void TfrmOptionen::buildPages()
             auto *pick = new QToolButton(parent);
             pick->setObjectName(name + QStringLiteral("Button"));
             pick->setText(QStringLiteral("..."));
-            line->addWidget(pick);
+            addToLine(line, pick);
             const bool folder = s.kind == Kind::Directory;
             connect(pick, &QToolButton::clicked, this, [this, e, folder] {
                 const QString start = SettingsStore::unquote(e->text());
@@ -367,9 +416,9 @@ void TfrmOptionen::buildPages()
             if (sp->minimum() == 0 && sp->maximum() == 0)
                 sp->setRange(-999999, 999999);
             sp->setMinimumWidth(70);
+            sp->setMaximumWidth(110);
             w = sp;
-            labelled(sp);
-            line->addStretch(0);
+            labelled(sp, 0);
             break;
         }
         case Kind::Combo:
@@ -390,7 +439,7 @@ void TfrmOptionen::buildPages()
             panel->setWordWrap(true);
             panel->setFocusPolicy(Qt::StrongFocus);
             w = panel;
-            line->addWidget(panel, 1);
+            addToLine(line, panel, 1);
             break;
         }
         case Kind::RadioGroup: {
@@ -405,7 +454,7 @@ void TfrmOptionen::buildPages()
                 bg->addButton(rb, k);
             }
             w = g;
-            line->addWidget(g, 1);
+            addToLine(line, g, 1);
             break;
         }
         case Kind::Date: {
@@ -414,14 +463,14 @@ void TfrmOptionen::buildPages()
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             d->setMinimumDate(QDate(1900, 1, 1));
             w = d;
-            labelled(d);
+            labelled(d, 0);
             break;
         }
         case Kind::HotKey: {
             auto *h = new QKeySequenceEdit(parent);
-            h->setMinimumWidth(120);
+            h->setMinimumWidth(140);
             w = h;
-            labelled(h);
+            labelled(h, 0);
             break;
         }
         case Kind::Holder:
@@ -438,14 +487,14 @@ void TfrmOptionen::buildPages()
         case Kind::Button:
             w = new QPushButton(parent);
             setTag(w, s.caption);
-            line->addWidget(w);
+            addToLine(line, w);
             break;
         case Kind::Tree: {
             auto *t = new QTreeWidget(parent);
             t->setHeaderHidden(true);
             t->setMinimumHeight(200);
             w = t;
-            line->addWidget(t, 1);
+            addToLine(line, t, 1);
             break;
         }
         case Kind::Panel:
@@ -460,7 +509,7 @@ void TfrmOptionen::buildPages()
                 l->setMinimumSize(120, 28);
             }
             w = l;
-            line->addWidget(l, 1);
+            addToLine(line, l, 1);
             break;
         }
         case Kind::FontCombo: {
@@ -558,10 +607,11 @@ void TfrmOptionen::bindControls()
                     [edited](const QString &t) { edited(t); });
             break;
         case Kind::RadioGroup:
-            connect(w->findChild<QButtonGroup *>(), &QButtonGroup::idToggled, this, [edited](int id, bool on) {
-                if (on)
-                    edited(id);
-            });
+            connect(w->findChild<QButtonGroup *>(), &QButtonGroup::idToggled, this,
+                    [edited](int id, bool on) {
+                        if (on)
+                            edited(id);
+                    });
             break;
         case Kind::Date:
             connect(static_cast<QDateEdit *>(w), &QDateEdit::dateChanged, this,
@@ -572,7 +622,7 @@ void TfrmOptionen::bindControls()
                     [edited](const QKeySequence &k) { edited(HotKeyCode::fromKeySequence(k)); });
             break;
         default:
-            break;  // labels, colour panels and undo flags change only through the store
+            break; // labels, colour panels and undo flags change only through the store
         }
     }
 }
@@ -641,7 +691,8 @@ void TfrmOptionen::syncControl(const QString &name)
         static_cast<QLabel *>(w)->setText(m_store.textValue(name));
         break;
     case Kind::Color:
-        setPanelColours(w, ColorRef::toQColor(m_store.intValue(name), palette()), palette().color(QPalette::WindowText));
+        setPanelColours(w, ColorRef::toQColor(m_store.intValue(name), palette()),
+                        palette().color(QPalette::WindowText));
         break;
     default:
         break;
@@ -676,9 +727,19 @@ bool TfrmOptionen::ApplyEnabled() const
 void TfrmOptionen::ReloadTexts()
 {
     TranslateForm(this);
+    // Captions whose text id is too low to be a Tag (the day names).
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.caption <= 0 || s.caption >= FirstTextTag)
+            continue;
+        const QString name = nameOf(s);
+        if (auto *l = findChild<QLabel *>(s.label ? QString::fromLatin1(s.label) : captionOf(name)))
+            l->setText(::text(s.caption));
+        else if (auto *b = findChild<QAbstractButton *>(name))
+            b->setText(::text(s.caption));
+    }
     // Captions that carry the name of the volume program.
     const QString program = m_store.boolValue(QStringLiteral("rbnVeraCrypt")) ? QStringLiteral("VeraCrypt")
-                                                                                : QStringLiteral("TrueCrypt");
+                                                                              : QStringLiteral("TrueCrypt");
     for (const char *name : {"cbxUsbTrueCryptData", "cbxUsbTrueCryptBackup"}) {
         if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
             b->setText(b->text().arg(program));
@@ -798,7 +859,8 @@ void TfrmOptionen::restoreCrypt()
         m_store.resetToDesign(Group::Crypt);
     const QStringList bad = m_store.restore(ini, Group::Crypt);
     if (!bad.isEmpty())
-        qWarning("Settings kept their defaults for unreadable values: %s", qPrintable(bad.join(QStringLiteral(", "))));
+        qWarning("Settings kept their defaults for unreadable values: %s",
+                 qPrintable(bad.join(QStringLiteral(", "))));
 
     SettingsStore::UsbPaths usb;
     usb.usbMode = UsbMode;
@@ -823,14 +885,15 @@ void TfrmOptionen::restoreOptions()
         m_store.resetToDesign(Group::Options);
     const QStringList bad = m_store.restore(ini, Group::Options);
     if (!bad.isEmpty())
-        qWarning("Settings kept their defaults for unreadable values: %s", qPrintable(bad.join(QStringLiteral(", "))));
+        qWarning("Settings kept their defaults for unreadable values: %s",
+                 qPrintable(bad.join(QStringLiteral(", "))));
     m_store.afterOptionsRestore();
     m_store.applyDefaultFolders(UserDir, Portable, PortableBase);
 
     if (Portable) {
-        for (const char *name : {"dirUserPath", "btnUserPathReset", "fnmIniPlace", "btnIniPlaceReset", "rbtnProduktId",
-                                 "rbtnMacAdresse", "rbtnFestplattennummer", "rbtnMaschinenName", "cbxUsbIni",
-                                 "cbxUsbUserDir"}) {
+        for (const char *name :
+             {"dirUserPath", "btnUserPathReset", "fnmIniPlace", "btnIniPlaceReset", "rbtnProduktId",
+              "rbtnMacAdresse", "rbtnFestplattennummer", "rbtnMaschinenName", "cbxUsbIni", "cbxUsbUserDir"}) {
             if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
                 w->setEnabled(false);
         }
@@ -863,10 +926,11 @@ void TfrmOptionen::restoreOptions()
         m_store.setFloat(QStringLiteral("dtpBackup"), std::floor(now()) + 1);
     m_store.restore(ini, Group::Undo);
 
-    const QDateTime lastSearch =
-        QDateTime::fromString(m_store.textValue(QStringLiteral("lblLetzteSuche")), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QDateTime lastSearch = QDateTime::fromString(m_store.textValue(QStringLiteral("lblLetzteSuche")),
+                                                       QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     if (lastSearch.isValid()) {
-        const TDateTime t = double(Epoch.daysTo(lastSearch.date())) + lastSearch.time().msecsSinceStartOfDay() / 86400000.0;
+        const TDateTime t =
+            double(Epoch.daysTo(lastSearch.date())) + lastSearch.time().msecsSinceStartOfDay() / 86400000.0;
         NextUpdateCheck = t + (m_store.intValue(QStringLiteral("cbbUpdate")) == 1 ? 7 : 1);
     } else {
         NextUpdateCheck = now() + 10.0 / 1440;
@@ -888,8 +952,8 @@ void TfrmOptionen::loadClockColours()
             back = v;
         if (SettingsStore::parseInt(m_store.textValue(QString::fromLatin1(c.textLabel)), &v))
             fore = v;
-        setPanelColours(findChild<QWidget *>(QString::fromLatin1(c.panel)), ColorRef::toQColor(back, palette()),
-                        ColorRef::toQColor(fore, palette()));
+        setPanelColours(findChild<QWidget *>(QString::fromLatin1(c.panel)),
+                        ColorRef::toQColor(back, palette()), ColorRef::toQColor(fore, palette()));
     }
 }
 
@@ -909,7 +973,8 @@ void TfrmOptionen::storeClockColours()
 void TfrmOptionen::ApplyDayKindColors()
 {
     for (int i = 0; i < 12; ++i)
-        DayKindColors[i] = ColorRef::toQColor(m_store.intValue(QString::fromLatin1(DayKindPanels[i])), palette());
+        DayKindColors[i] =
+            ColorRef::toQColor(m_store.intValue(QString::fromLatin1(DayKindPanels[i])), palette());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -981,7 +1046,8 @@ void TfrmOptionen::SaveBackupDate()
     if (!ini.errorString().isEmpty())
         return;
     const double day = std::floor(m_store.floatValue(QStringLiteral("dtpBackup")));
-    ini.WriteString(SettingsStore::optionsSection(), QStringLiteral("dtpBackup_Date"), SettingsStore::formatFloat(day));
+    ini.WriteString(SettingsStore::optionsSection(), QStringLiteral("dtpBackup_Date"),
+                    SettingsStore::formatFloat(day));
     if (!ini.UpdateFile())
         showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
 }
@@ -1015,7 +1081,8 @@ void TfrmOptionen::btnResetClick()
         ResetInProgress = false;
         m_btnAnwenden->setEnabled(false);
     }
-    m_store.setText(QStringLiteral("edtSchriftartAktuell"), FontName.isEmpty() ? QStringLiteral("Arial") : FontName);
+    m_store.setText(QStringLiteral("edtSchriftartAktuell"),
+                    FontName.isEmpty() ? QStringLiteral("Arial") : FontName);
     m_store.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(FontSize > 0 ? FontSize : 9));
     m_btnReset->setEnabled(false);
 }

@@ -131,8 +131,8 @@ private:
     static TDateTime now();
 
     SettingsStore m_store;
-    int m_loading = 0;   // > 0 while values come from the settings file
-    bool m_syncing = false;  // a control is being set from the store
+    int m_loading = 0;      // > 0 while values come from the settings file
+    bool m_syncing = false; // a control is being set from the store
     QListWidget *m_lstKategorie = nullptr;
     QTabWidget *m_pcntOptionen = nullptr;
     QLabel *m_panSection = nullptr;
