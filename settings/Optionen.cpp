@@ -1081,9 +1081,11 @@ void TfrmOptionen::btnResetClick()
         ResetInProgress = false;
         m_btnAnwenden->setEnabled(false);
     }
+    ++m_loading;
     m_store.setText(QStringLiteral("edtSchriftartAktuell"),
                     FontName.isEmpty() ? QStringLiteral("Arial") : FontName);
     m_store.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(FontSize > 0 ? FontSize : 9));
+    --m_loading;
     m_btnReset->setEnabled(false);
 }
 
@@ -1135,8 +1137,10 @@ void TfrmOptionen::FormActivate()
 void TfrmOptionen::FormHide()
 {
     Stage.raise(Stage.value() >= 16 ? 18 : 10);
+    ++m_loading;
     for (const char *name : {"edtProgAltesPasswort", "edtProgPasswort", "edtProgWiederholung"})
         m_store.setText(QString::fromLatin1(name), QString());
+    --m_loading;
     if (ApplyOnHide) {
         ApplyOnHide = false;
         if (ApplyEnabled())
