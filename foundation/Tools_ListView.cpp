@@ -281,6 +281,8 @@ ListFileResult LoadListView(ListViewData &list, const QString &fileName, bool sc
             return withFileName(failure(ListFileError::Missing, QString()), fileName);
         Delay(20);
     }
+    if (QFileInfo(fileName).isDir())
+        return withFileName(failure(ListFileError::Unreadable, QStringLiteral("it is a folder")), fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return withFileName(failure(ListFileError::Unreadable, file.errorString()), fileName);

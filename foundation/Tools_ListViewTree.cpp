@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 

@@ -11,7 +11,7 @@ PACKAGES=(
   libx11-dev libxss-dev libxtst-dev
   xvfb xauth xdotool x11-xserver-utils openbox imagemagick
   dbus dbus-x11 fonts-dejavu-core
-  espeak-ng
+  espeak-ng xdg-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

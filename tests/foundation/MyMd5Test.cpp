@@ -278,9 +278,12 @@ TEST(LinuxIdentityFacts, ReadsMachineIdAndOrdersAdapters)
         {"tun0", "", "6", false},
         {"ib0", "80:00:00:48:fe:80:00:00", "7", true},
     };
+    // As in /sys, the entries are links to the devices' folders.
+    ASSERT_TRUE(QDir().mkpath(net));
     for (const auto &a : adapters) {
-        const QString base = net + QLatin1Char('/') + QLatin1String(a.name);
+        const QString base = dir.filePath(QStringLiteral("devices/")) + QLatin1String(a.name);
         ASSERT_TRUE(QDir().mkpath(base));
+        ASSERT_TRUE(QFile::link(base, net + QLatin1Char('/') + QLatin1String(a.name)));
         writeFile(base + QStringLiteral("/address"), QByteArray(a.address) + '\n');
         writeFile(base + QStringLiteral("/ifindex"), QByteArray(a.index) + '\n');
         if (a.device) {

@@ -224,6 +224,7 @@ TEST_F(ListFile, MissingFileIsReported)
     EXPECT_EQ(r.error, ListFileError::Missing);
     EXPECT_EQ(r.message, QStringLiteral("File \"nothere.lst\" does not exist!"));
     EXPECT_EQ(list.items, sampleList().items);
+    EXPECT_EQ(LoadListView(list, dir.path(), false).error, ListFileError::Unreadable);
 }
 
 TEST_F(ListFile, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile)

@@ -1,0 +1,427 @@
+#include "foundation/FileCopy.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "foundation/DateTime.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+namespace {
+
+QString withoutQuotes(QString s)
+{
+    return s.remove(u'"');
+}
+
+QString stripTrailingSlash(QString s)
+{
+    while (s.size() > 1 && s.endsWith(u'/'))
+        s.chop(1);
+    return s;
+}
+
+// True when inner lies in outer or is outer.
+bool isInside(const QString &inner, const QString &outer)
+{
+    const QString i = QDir::cleanPath(QFileInfo(inner).absoluteFilePath()) + u'/';
+    const QString o = QDir::cleanPath(QFileInfo(outer).absoluteFilePath()) + u'/';
+    return i.startsWith(o);
+}
+
+bool isSystemHousekeeping(const QString &path)
+{
+    return path.contains(QLatin1String("$RECYCLE.BIN"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String("/System Volume Information"), Qt::CaseInsensitive) ||
+           path.contains(QLatin1String("/.Trash-"));
+}
+
+void showText100(const QString &path)
+{
+    ShowMessage(MessageKind::Error, text(100).replace(QLatin1String("%s"), path));
+}
+
+// Copies one file into an existing folder (or to an exact target path).
+int copyOne(const QString &src, const QString &target, bool overwrite, const CopyProgressFn &progress)
+{
+    if (progress && !progress(src))
+        return 1;
+    if (!overwrite && QFileInfo::exists(target))
+        return 0;
+    return CopyFile(src, target) ? 0 : 2;
+}
+
+int copyTree(const QString &srcDir, const QString &destDir, bool overwrite, const CopyProgressFn &progress)
+{
+    if (!QDir().mkpath(destDir))
+        return 2;
+    int result = 0;
+    QDir d(srcDir);
+    const auto entries = d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &e : entries) {
+        if (Terminating)
+            return 1;
+        const QString target = destDir + u'/' + e.fileName();
+        int r = e.isDir() && !e.isSymLink() ? copyTree(e.absoluteFilePath(), target, overwrite, progress)
+                                            : copyOne(e.absoluteFilePath(), target, overwrite, progress);
+        if (r == 1)
+            return 1;
+        if (r == 2)
+            result = 2;
+    }
+    return result;
+}
+
+
+}  // namespace
+
+bool CopyFile(const QString &source, const QString &dest, QString *error)
+{
+    QString target = dest;
+    if (target.endsWith(u'/'))
+        target += QFileInfo(source).fileName();
+    target = QFileInfo(target).absoluteFilePath();
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(source);
+        return false;
+    }
+    QSaveFile out(target);
+    if (QFileInfo(target).isDir() || !out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
+        return false;
+    }
+    char buffer[8192];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0 || (n > 0 && out.write(buffer, n) != n)) {
+            out.cancelWriting();
+            if (error)
+                *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
+            return false;
+        }
+        if (n == 0)
+            break;
+    }
+    const QDateTime modified = QFileInfo(in).lastModified();
+    in.close();
+    if (!out.commit()) {
+        if (error)
+            *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
+        return false;
+    }
+    QFile done(target);
+    if (done.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        done.setFileTime(modified, QFileDevice::FileModificationTime);
+    return true;
+}
+
+MoveResult MoveFile(const QString &source, const QString &dest, QString *error)
+{
+    const QString target = QFileInfo(dest).absoluteFilePath();
+    if (!QFileInfo::exists(target) && QFile::rename(source, target))
+        return MoveResult::Moved;
+    if (!QFileInfo(source).isWritable() || HasAttr(source, faReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot move file %1").arg(source);
+        return MoveResult::Failed;
+    }
+    return CopyFile(source, target, error) ? MoveResult::Copied : MoveResult::Failed;
+}
+
+qint64 FileSizeByName(const QString &fileName)
+{
+    const QFileInfo fi(fileName);
+    return fi.exists() && fi.isFile() ? fi.size() : -1;
+}
+
+TDateTime GetFileDateTime(const QString &fileName)
+{
+    const QFileInfo fi(fileName);
+    return fi.exists() ? FromQDateTime(fi.lastModified()) : 0;
+}
+
+bool HasAttr(const QString &fileName, int attr)
+{
+    const QFileInfo fi(fileName);
+    if (!fi.exists())
+        return false;
+    int have = 0;
+    if (!fi.isWritable() && !(QFile::permissions(fileName) & QFileDevice::WriteOwner))
+        have |= faReadOnly;
+    if (fi.isHidden())
+        have |= faHidden;
+    if (fi.isDir())
+        have |= faDirectory;
+    return (have & attr) == attr;
+}
+
+QString ReplaceInvalidChars(const QString &s, QChar replaceChar, bool forFileName)
+{
+    static const QString fileSet = QStringLiteral("'*/:<>?\\|");
+    static const QString iniSet = QStringLiteral(" \"'+;<=>?[\\]|");
+    const QString &set = forFileName ? fileSet : iniSet;
+    QString out = s;
+    for (QChar &c : out)
+        if (set.contains(c))
+            c = replaceChar;
+    return out;
+}
+
+bool EnsureDirectory(QString &path, bool showError)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    path = stripTrailingSlash(path);
+    if (QFileInfo(path).isDir())
+        return true;
+    if (QDir().mkpath(path) && QFileInfo(path).isDir())
+        return true;
+    if (showError)
+        showText100(path);
+    return false;
+}
+
+int ShellCopy(const QString &source, const QString &dest, bool overwrite, const CopyProgressFn &progress)
+{
+    if (isSystemHousekeeping(source))
+        return 0;
+    const QFileInfo src(source);
+    const QString destDir = stripTrailingSlash(dest);
+    if (src.fileName().contains(u'*') || src.fileName().contains(u'?')) {
+        if (!QDir().mkpath(destDir))
+            return 2;
+        int result = 0;
+        const auto files = QDir(src.path()).entryInfoList({src.fileName()}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo &f : files) {
+            if (Terminating)
+                return 1;
+            const int r = copyOne(f.absoluteFilePath(), destDir + u'/' + f.fileName(), overwrite, progress);
+            if (r == 1)
+                return 1;
+            if (r == 2)
+                result = 2;
+        }
+        return result;
+    }
+    if (src.isDir())
+        return copyTree(src.absoluteFilePath(), destDir + u'/' + src.fileName(), overwrite, progress);
+    if (!src.exists())
+        return 2;
+    if (!QDir().mkpath(destDir))
+        return 2;
+    return copyOne(src.absoluteFilePath(), destDir + u'/' + src.fileName(), overwrite, progress);
+}
+
+bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask, bool silent,
+                       const CopyProgressFn &progress)
+{
+    Q_UNUSED(silent);
+    if (source.isEmpty() || dest.isEmpty())
+        return false;
+    QString target = stripTrailingSlash(withoutQuotes(dest));
+    if (dest.size() >= 4)
+        dest = stripTrailingSlash(dest);
+    if (!source.endsWith(u'/'))
+        source += u'/';
+    if (isInside(target, source) || isInside(source, target)) {
+        showText100(target);
+        return false;
+    }
+    if (!QFileInfo(target).isDir())
+        QDir().mkpath(target);
+    if (!QFileInfo(target).isDir()) {
+        showText100(target);
+        return false;
+    }
+    bool ok = true;
+    const auto entries =
+        QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &e : entries) {
+        if (Terminating)
+            break;
+        if (!e.isDir() && !exceptMask.isEmpty() && MatchesMask(e.fileName(), exceptMask))
+            continue;
+        const int r = ShellCopy(e.absoluteFilePath(), target, true, progress);
+        if (r == 1)
+            break;
+        if (r == 2)
+            ok = false;
+    }
+    return ok;
+}
+
+bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask)
+{
+    count = 0;
+    if (sourceDir.isEmpty() || destDir.isEmpty() || !QFileInfo(sourceDir).isDir())
+        return false;
+    sourceDir = stripTrailingSlash(sourceDir);
+    destDir = stripTrailingSlash(destDir);
+    if (!QFileInfo(destDir).isDir() && !QDir().mkdir(destDir))
+        return false;
+    bool ok = true;
+    const auto files = QDir(sourceDir).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &f : files) {
+        if (Terminating)
+            break;
+        if (!MatchesMask(f.fileName(), mask))
+            continue;
+        const QFileInfo t(destDir + u'/' + f.fileName());
+        const bool newer = !t.exists() || t.lastModified() < f.lastModified() ||
+                           (t.lastModified() == f.lastModified() && t.size() != f.size());
+        if (!newer)
+            continue;
+        const int r = ShellCopy(f.absoluteFilePath(), destDir, true);
+        if (r == 0)
+            ++count;
+        else if (r == 1)
+            break;
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+bool DeleteDirectoryTree(const QString &dir)
+{
+    QDir d(dir);
+    return d.exists() && d.removeRecursively();
+}
+
+bool DeleteToRecycleBin(const QString &path)
+{
+    return QFile::moveToTrash(path);
+}
+
+void ListSubDirectories(const QString &dir, QStringList &list)
+{
+    list += QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+}
+
+bool MatchesMask(const QString &name, const QString &mask)
+{
+    if (mask.isEmpty() || mask == QLatin1String("*") || mask == QLatin1String("*.*"))
+        return true;
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+QString DatedBackupName(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy_MM_dd"));
+}
+
+bool IsDatedBackupName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}_\\d{2}_\\d{2}$"));
+    return re.match(name).hasMatch() && QDate::fromString(name, QStringLiteral("yyyy_MM_dd")).isValid();
+}
+
+QString CreateDatedBackupDir(const QString &base, const QDate &today)
+{
+    const QString b = stripTrailingSlash(withoutQuotes(base));
+    const QString path = b + u'/' + DatedBackupName(today);
+    return QDir().mkpath(path) ? path : QString();
+}
+
+QStringList PruneDatedBackups(const QString &base, int keep, const QDate &today)
+{
+    const QString b = stripTrailingSlash(withoutQuotes(base));
+    QStringList names;
+    ListSubDirectories(b, names);
+    QStringList dated;
+    for (const QString &n : names)
+        if (IsDatedBackupName(n) && n != DatedBackupName(today))
+            dated << n;
+    dated.sort();
+    QStringList deleted;
+    while (dated.size() > qMax(0, keep)) {
+        const QString n = dated.takeFirst();
+        if (DeleteDirectoryTree(b + u'/' + n))
+            deleted << n;
+    }
+    return deleted;
+}
+
+TFileThread::TFileThread(QObject *parent) : QThread(parent)
+{
+    connect(this, &QThread::finished, this, [this] {
+        if (OnDone)
+            OnDone(this);
+        deleteLater();
+    });
+}
+
+void TFileThread::startWork(QThread::Priority priority)
+{
+    start(priority);
+}
+
+CopyProgressFn TFileThread::progressFn()
+{
+    return [this](const QString &file) {
+        if (m_cancel)
+            return false;
+        emit fileStarted(file);
+        return true;
+    };
+}
+
+TCopyWholeDir::TCopyWholeDir(const QString &source, const QString &dest, const QString &exceptMask,
+                             const QString &extra, bool showProgress)
+    : Source(source), Dest(dest), ExceptMask(exceptMask), Extra(extra), ShowProgress(showProgress)
+{
+}
+
+void TCopyWholeDir::run()
+{
+    Result = CopyDirectoryTree(Source, Dest, ExceptMask, !ShowProgress, progressFn());
+    if (cancelled())
+        Result = false;
+}
+
+TUpdateFiles::TUpdateFiles(const QString &sourceDir, const QString &destDir, const QString &mask,
+                           const QString &extra, bool flag)
+    : SourceDir(sourceDir), DestDir(destDir), Mask(mask), Extra(extra), Flag(flag)
+{
+}
+
+void TUpdateFiles::run()
+{
+    Result = CopyNewerFiles(Count, SourceDir, DestDir, Mask);
+}
+
+TCreateBackupDir::TCreateBackupDir(const QString &backupDir, quint8 kind, int keep, const QDate &today)
+    : BackupDir(backupDir), Kind(kind), Keep(keep), Today(today)
+{
+}
+
+void TCreateBackupDir::run()
+{
+    BackupDir = CreateDatedBackupDir(BackupDir, Today);
+}
+
+void ShowCopyProgress(TFileThread *thread, const QString &title)
+{
+    auto *dlg = new QProgressDialog(title, text(8900), 0, 0);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setMinimumDuration(500);
+    QObject::connect(thread, &TFileThread::fileStarted, dlg, [dlg](const QString &file) {
+        dlg->setLabelText(QFileInfo(file).fileName());
+    });
+    QObject::connect(dlg, &QProgressDialog::canceled, thread, [thread] { thread->cancel(); });
+    QObject::connect(thread, &QThread::finished, dlg, &QWidget::close);
+}

@@ -1,0 +1,151 @@
+#pragma once
+// Copying, moving and deleting files and folder trees, and the dated backup folders.
+//
+// Copies go to a temporary file beside the target that replaces it only when complete,
+// and keep the source's modification time, so a crash or a full disk never leaves a torn
+// file and "newer than" comparisons stay true after a copy.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <functional>
+
+using TDateTime = double;
+
+// Attribute bits as the program's files know them.
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faDirectory = 0x10;
+
+// Copies one file. A Dest ending with "/" is a folder: the source's name is appended.
+// False with *error set ("Datei %s kann nicht geöffnet werden" / "... erstellt werden")
+// when the source cannot be read or the target not written; the target is then unchanged.
+bool CopyFile(const QString &source, const QString &dest, QString *error = nullptr);
+
+enum class MoveResult { Moved, Copied, Failed };
+// Renames Source to Dest; where that is not possible (another file system, Dest exists)
+// Source is copied over Dest and stays: the result says which happened. A read-only
+// Source that cannot be renamed fails with "Cannot move file %s".
+MoveResult MoveFile(const QString &source, const QString &dest, QString *error = nullptr);
+
+qint64 FileSizeByName(const QString &fileName);  // -1 when not found
+TDateTime GetFileDateTime(const QString &fileName);  // 0 when not found
+bool HasAttr(const QString &fileName, int attr);
+
+// Replaces every forbidden character: for file names ' * / : < > ? \ |, for ini names
+// blank " ' + ; < = > ? [ \ ] |.
+QString ReplaceInvalidChars(const QString &s, QChar replaceChar, bool forFileName);
+
+// Makes sure the folder exists (with all parents). Only absolute paths are handled; a
+// trailing "/" is removed from path. On failure shows text 100 when showError is set.
+bool EnsureDirectory(QString &path, bool showError);
+
+// Called before each file a copy takes on; returning false aborts the copy.
+using CopyProgressFn = std::function<bool(const QString &file)>;
+
+// Copies Source (a file, a folder with everything below it, or a file pattern with * and
+// ? in its last part, which copies matching files only) into the folder Dest, creating
+// it. 0 success, 1 aborted through progress, 2 failed. The system's own housekeeping
+// folders are skipped (0).
+int ShellCopy(const QString &source, const QString &dest, bool overwrite, const CopyProgressFn &progress = {});
+
+// Copies the files and folders of Source into Dest, except files matching exceptMask.
+// Refuses (text 100 message, false) a target inside the source or the reverse.
+bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask, bool silent,
+                       const CopyProgressFn &progress = {});
+
+// Copies the files of SourceDir matching Mask that are missing in DestDir, older there,
+// or of the same time but another size. count = files copied.
+bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask);
+
+bool DeleteDirectoryTree(const QString &dir);
+bool DeleteToRecycleBin(const QString &path);
+void ListSubDirectories(const QString &dir, QStringList &list);
+
+// True when name matches mask (* and ?, case-insensitive).
+bool MatchesMask(const QString &name, const QString &mask);
+
+// Dated backup folders: "yyyy_mm_dd".
+QString DatedBackupName(const QDate &date);
+bool IsDatedBackupName(const QString &name);
+// Creates base/<today> (and base) when missing; returns its path, "" on failure.
+QString CreateDatedBackupDir(const QString &base, const QDate &today);
+// Deletes the oldest dated folders of base (names exactly "yyyy_mm_dd" of a valid date,
+// today's excluded) until at most keep remain. Other folders are never touched.
+// Returns the names deleted.
+QStringList PruneDatedBackups(const QString &base, int keep, const QDate &today);
+
+// A worker thread that frees itself when done and runs OnDone on the main thread.
+class TFileThread : public QThread
+{
+    Q_OBJECT
+public:
+    std::function<void(TFileThread *)> OnDone;
+    void startWork(QThread::Priority priority = QThread::InheritPriority);
+    // Asks the running copy to stop before its next file.
+    void cancel() { m_cancel = true; }
+    bool cancelled() const { return m_cancel; }
+
+protected:
+    explicit TFileThread(QObject *parent = nullptr);
+    CopyProgressFn progressFn();
+
+signals:
+    void fileStarted(const QString &file);
+
+private:
+    std::atomic<bool> m_cancel{false};
+};
+
+// Copies a whole folder tree (the backup copy, data moves).
+class TCopyWholeDir : public TFileThread
+{
+    Q_OBJECT
+public:
+    TCopyWholeDir(const QString &source, const QString &dest, const QString &exceptMask, const QString &extra,
+                  bool showProgress);
+    QString Source, Dest, ExceptMask, Extra;
+    bool ShowProgress;
+    bool Result = false;
+
+protected:
+    void run() override;
+};
+
+// Takes the newer files of one folder into another.
+class TUpdateFiles : public TFileThread
+{
+    Q_OBJECT
+public:
+    TUpdateFiles(const QString &sourceDir, const QString &destDir, const QString &mask, const QString &extra,
+                 bool flag);
+    QString SourceDir, DestDir, Mask, Extra;
+    bool Flag;
+    int Count = 0;
+    bool Result = false;
+
+protected:
+    void run() override;
+};
+
+// Makes today's dated backup folder. Older dated folders are pruned with
+// PruneDatedBackups only once today's copy has succeeded (the backup chain does that),
+// so a failed backup never costs an old one.
+class TCreateBackupDir : public TFileThread
+{
+    Q_OBJECT
+public:
+    TCreateBackupDir(const QString &backupDir, quint8 kind, int keep, const QDate &today);
+    QString BackupDir;  // on return: the path of today's folder ("" when it could not be made)
+    quint8 Kind;
+    int Keep;
+    QDate Today;
+
+protected:
+    void run() override;
+};
+
+// Shows a cancellable progress window for a running copy thread (main thread only).
+void ShowCopyProgress(TFileThread *thread, const QString &title);

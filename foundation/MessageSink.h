@@ -1,0 +1,16 @@
+#pragma once
+// Where the routines of the foundation report what the user must know (an error box).
+// Windows show a modal box; tests and programs without a desktop install their own sink.
+
+#include <QString>
+#include <functional>
+
+enum class MessageKind { Information, Warning, Error };
+
+using MessageSinkFn = std::function<void(MessageKind kind, const QString &text)>;
+
+// Shows text to the user through the installed sink (a message box by default).
+void ShowMessage(MessageKind kind, const QString &text);
+
+// Replaces the sink; returns the previous one. An empty function restores the default.
+MessageSinkFn SetMessageSink(MessageSinkFn sink);

@@ -1,0 +1,215 @@
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "foundation/FileCopy.h"
+#include "foundation/MessageSink.h"
+
+namespace {
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void setTime(const QString &path, const QDateTime &t)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+}
+
+// Collects the messages the routines would show.
+struct Messages {
+    QStringList shown;
+    MessageSinkFn old = SetMessageSink([this](MessageKind, const QString &t) { shown << t; });
+    ~Messages() { SetMessageSink(old); }
+};
+
+class FileCopyTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString p(const QString &rel) const { return tmp.filePath(rel); }
+};
+
+TEST_F(FileCopyTest, CopyKeepsTimeAndHandlesFolderTargets)
+{
+    write(p("a.txt"), "hello");
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3).addMSecs(-123);
+    setTime(p("a.txt"), old);
+    QDir().mkpath(p("dir"));
+
+    EXPECT_TRUE(CopyFile(p("a.txt"), p("dir") + "/"));
+    EXPECT_EQ(read(p("dir/a.txt")), QByteArray("hello"));
+    EXPECT_EQ(QFileInfo(p("dir/a.txt")).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+
+    QString error;
+    EXPECT_FALSE(CopyFile(p("a.txt"), p("dir"), &error));  // an existing folder named without "/"
+    EXPECT_TRUE(error.startsWith("Datei ")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("kann nicht erstellt werden"));
+    EXPECT_FALSE(CopyFile(p("missing.txt"), p("b.txt"), &error));
+    EXPECT_TRUE(error.endsWith("kann nicht geöffnet werden"));
+    EXPECT_FALSE(QFileInfo::exists(p("b.txt")));
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(p("dir")).entryList(QDir::Files), QStringList{"a.txt"});
+}
+
+TEST_F(FileCopyTest, MoveSaysWhetherItMovedOrOnlyCopied)
+{
+    write(p("src.txt"), "new");
+    write(p("dst.txt"), "old");
+    EXPECT_EQ(MoveFile(p("src.txt"), p("dst.txt")), MoveResult::Copied);
+    EXPECT_EQ(read(p("dst.txt")), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo::exists(p("src.txt")));
+    EXPECT_EQ(MoveFile(p("src.txt"), p("moved.txt")), MoveResult::Moved);
+    EXPECT_FALSE(QFileInfo::exists(p("src.txt")));
+    EXPECT_EQ(MoveFile(p("nothing.txt"), p("x.txt")), MoveResult::Failed);
+}
+
+TEST_F(FileCopyTest, ReplaceInvalidCharsAndMasks)
+{
+    EXPECT_EQ(ReplaceInvalidChars("a'b*c/d:e<f>g?h\\i|j k", u'_', true), QString("a_b_c_d_e_f_g_h_i_j k"));
+    EXPECT_EQ(ReplaceInvalidChars("a b\"c'd+e;f<g=h>i?j[k\\l]m|n:o", u'-', false),
+              QString("a-b-c-d-e-f-g-h-i-j-k-l-m-n:o"));
+    EXPECT_TRUE(MatchesMask("Secret.KEY", "*.key"));
+    EXPECT_FALSE(MatchesMask("Secret.keys", "*.key"));
+    EXPECT_TRUE(MatchesMask("a1.txt", "a?.txt"));
+}
+
+TEST_F(FileCopyTest, EnsureDirectoryCreatesParentsAndReportsFailure)
+{
+    Messages m;
+    QString path = p("x/y/z/");
+    EXPECT_TRUE(EnsureDirectory(path, true));
+    EXPECT_EQ(path, p("x/y/z"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    QString relative = "relative/dir";
+    EXPECT_FALSE(EnsureDirectory(relative, true));
+    write(p("file"), "x");
+    QString blocked = p("file/sub");
+    EXPECT_FALSE(EnsureDirectory(blocked, true));
+    ASSERT_EQ(m.shown.size(), 1);
+    EXPECT_TRUE(m.shown.first().contains(blocked));
+}
+
+TEST_F(FileCopyTest, DirectoryTreeCopiesAllButTheExcludedFiles)
+{
+    write(p("src/a.txt"), "a");
+    write(p("src/b.key"), "b");
+    write(p("src/sub/c.key"), "c");  // the mask applies to files in the top folder only
+    write(p("src/sub/deeper/d.txt"), "d");
+    QString source = p("src"), dest = p("dst/");
+    EXPECT_TRUE(CopyDirectoryTree(source, dest, "*.key", true));
+    EXPECT_EQ(read(p("dst/a.txt")), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(p("dst/b.key")));
+    EXPECT_EQ(read(p("dst/sub/c.key")), QByteArray("c"));
+    EXPECT_EQ(read(p("dst/sub/deeper/d.txt")), QByteArray("d"));
+}
+
+TEST_F(FileCopyTest, DirectoryTreeRefusesNestedFolders)
+{
+    Messages m;
+    write(p("data/a.txt"), "a");
+    QString source = p("data"), dest = p("data/backup");
+    EXPECT_FALSE(CopyDirectoryTree(source, dest, {}, true));
+    EXPECT_FALSE(QFileInfo::exists(p("data/backup")));
+    QString source2 = p("data/inner"), dest2 = p("data");
+    QDir().mkpath(source2);
+    EXPECT_FALSE(CopyDirectoryTree(source2, dest2, {}, true));
+    EXPECT_EQ(m.shown.size(), 2);
+}
+
+TEST_F(FileCopyTest, AbortThroughProgressStopsTheCopy)
+{
+    for (int i = 0; i < 5; ++i)
+        write(p(QString("src/f%1.txt").arg(i)), "x");
+    QString source = p("src"), dest = p("dst");
+    int seen = 0;
+    EXPECT_TRUE(CopyDirectoryTree(source, dest, {}, false, [&](const QString &) { return ++seen < 3; }));
+    EXPECT_EQ(QDir(p("dst")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(FileCopyTest, NewerFilesByTimeOrSize)
+{
+    const QDateTime t = QDateTime::currentDateTime().addDays(-1);
+    write(p("s/same.txt"), "same");
+    write(p("d/same.txt"), "same");
+    write(p("s/sized.txt"), "longer");
+    write(p("d/sized.txt"), "short");
+    write(p("s/newer.txt"), "new");
+    write(p("d/newer.txt"), "old");
+    write(p("s/missing.txt"), "m");
+    write(p("s/other.dat"), "o");
+    for (const char *n : {"same.txt", "sized.txt"}) {
+        setTime(p(QString("s/") + n), t);
+        setTime(p(QString("d/") + n), t);
+    }
+    setTime(p("d/newer.txt"), t.addDays(-1));
+    int count = -1;
+    EXPECT_TRUE(CopyNewerFiles(count, p("s/"), p("d"), "*.txt"));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(read(p("d/sized.txt")), QByteArray("longer"));
+    EXPECT_EQ(read(p("d/newer.txt")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(p("d/other.dat")));
+    EXPECT_FALSE(CopyNewerFiles(count, p("nope"), p("d"), "*"));
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(FileCopyTest, PruningTouchesOnlyDatedFoldersAndNeverToday)
+{
+    const QDate today(2025, 1, 10);
+    for (int d = 1; d <= 6; ++d)
+        QDir().mkpath(p(QString("b/2025_01_0%1").arg(d)));
+    for (const char *other : {"Alt", "2025_01_07_old", "2025_13_01", "2025_1_08"})
+        QDir().mkpath(p(QString("b/") + other));
+    const QString todays = CreateDatedBackupDir(p("b"), today);
+    EXPECT_EQ(todays, p("b/2025_01_10"));
+
+    EXPECT_EQ(PruneDatedBackups(p("b"), 3, today), (QStringList{"2025_01_01", "2025_01_02", "2025_01_03"}));
+    QStringList left = QDir(p("b")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"2025_01_04", "2025_01_05", "2025_01_06", "2025_01_07_old", "2025_01_10",
+                                 "2025_13_01", "2025_1_08", "Alt"}));
+    // Twice on the same day: today's folder does not count.
+    EXPECT_TRUE(PruneDatedBackups(p("b"), 3, today).isEmpty());
+    EXPECT_EQ(PruneDatedBackups(p("b"), 0, today).size(), 3);
+    EXPECT_TRUE(QFileInfo(todays).isDir());
+}
+
+TEST_F(FileCopyTest, ThreadsReportOnTheMainThread)
+{
+    write(p("src/a.txt"), "a");
+    auto *t = new TCopyWholeDir(p("src"), p("dst"), {}, "Backup", false);
+    bool done = false, result = false;
+    QString extra;
+    t->OnDone = [&](TFileThread *th) {
+        auto *c = static_cast<TCopyWholeDir *>(th);
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        done = true;
+        result = c->Result;
+        extra = c->Extra;
+    };
+    t->startWork();
+    for (int i = 0; i < 500 && !done; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(extra, QString("Backup"));
+    EXPECT_EQ(read(p("dst/a.txt")), QByteArray("a"));
+}
+
+}  // namespace
