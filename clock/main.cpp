@@ -6,6 +6,7 @@
 #include "clock/SplashScreen.h"
 #include "clock/StartGate.h"
 #include "clock/StartupChain.h"
+#include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Var_und_Const.h"
 
@@ -20,8 +21,8 @@ int main(int argc, char *argv[])
     ScaleZ = 96;
     ScaleN = 96;
     FontSize = 9;
-    AppFont = QApplication::font();
-    AppFont.setPointSize(FontSize);
+    InitAppFont();
+    ReadScaling();
 
     StartupChain chain;
     const int exitNumber = chain.run();

@@ -1,5 +1,7 @@
 #include "foundation/Locations.h"
 
+#include "foundation/Tools.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -246,7 +248,7 @@ void Locations::DetermineUserDir(bool expandDrive)
     if (!dir.isEmpty())
         dir = withSlash(dir);
     if (expandDrive && !dir.isEmpty())
-        dir = SetDriveLetter(dir, m_state.DriveLetter);
+        dir = MoveOntoDrive(dir, m_state.DriveLetter);
     m_state.UserDir = dir;
 }
 
@@ -265,7 +267,7 @@ void Locations::DetermineUserIniFile(bool expandDrive)
     if (file.isEmpty() && !m_state.UserDir.isEmpty())
         file = m_state.UserDir + SettingsFileName;
     if (expandDrive && !file.isEmpty())
-        file = SetDriveLetter(file, m_state.DriveLetter);
+        file = MoveOntoDrive(file, m_state.DriveLetter);
     m_state.UserIniFile = file;
 }
 
@@ -297,7 +299,7 @@ bool Locations::ApplyUserDirParam()
     }
     QString dir = withSlash(QDir::cleanPath(path));
     if (m_state.Usb.UsbMode && m_state.Usb.UserDirOnUsb)
-        dir = SetDriveLetter(dir, m_state.DriveLetter);
+        dir = MoveOntoDrive(dir, m_state.DriveLetter);
     m_state.UserDir = dir;
     return true;
 }
@@ -315,7 +317,7 @@ bool Locations::ApplyIniParam()
     if (path.endsWith(u'/') || QFileInfo(file).isDir())
         file = withSlash(file) + SettingsFileName;
     if (m_state.Usb.UsbMode && m_state.Usb.IniOnUsb)
-        file = SetDriveLetter(file, m_state.DriveLetter);
+        file = MoveOntoDrive(file, m_state.DriveLetter);
     m_state.UserIniFile = file;
     return true;
 }
@@ -427,7 +429,7 @@ void Locations::publish() const
 
 // ---- drives ----------------------------------------------------------------------------
 
-QString SetDriveLetter(const QString &Path, const QString &Drive)
+QString MoveOntoDrive(const QString &Path, const QString &Drive)
 {
     if (Drive.isEmpty() || !QDir::isAbsolutePath(Drive) || !QDir::isAbsolutePath(Path))
         return Path;
@@ -494,7 +496,3 @@ bool WriteIniPlace(bool ToUsb)
     return sessionLocations().WriteIniPlace(ToUsb);
 }
 
-QString GetSpecialFolder(int Csidl)
-{
-    return sessionLocations().GetSpecialFolder(Csidl);
-}

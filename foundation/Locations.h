@@ -16,7 +16,7 @@
 //
 // Drives on Linux: a "drive" is the mount root of a file system. `DriveLetter` holds the
 // mount root of the program folder's file system, with a trailing "/" ("/" for the root
-// file system). SetDriveLetter re-points a path to another drive by replacing as many
+// file system). MoveOntoDrive re-points a path to another drive by replacing as many
 // leading folders of the path as the drive's mount root has (a stick mounted at
 // /media/anna/OLD before and at /media/anna/STICK now: /media/anna/OLD/QORB/ becomes
 // /media/anna/STICK/QORB/). The root file system ("/") re-points nothing.
@@ -30,11 +30,10 @@
 #include <array>
 
 #include "foundation/IniFile.h"
+#include "foundation/Tools.h"  // CSIDL_PERSONAL, CSIDL_COMMON_APPDATA
 
 class Registry;
 
-inline constexpr int CSIDL_PERSONAL = 5;        // "My Documents": the XDG documents folder
-inline constexpr int CSIDL_COMMON_APPDATA = 35; // machine-wide, read-only: /etc/xdg/tymclock
 
 inline const QString MainIniName = QStringLiteral("qor_main.ini");
 inline const QString PortableMarkerName = QStringLiteral("portable.ini");
@@ -162,13 +161,15 @@ private:
 
 // Re-points Path to the drive (mount root) Drive; see the header comment. An empty or
 // root Drive, or a path that is not absolute, leaves Path unchanged.
-QString SetDriveLetter(const QString &Path, const QString &Drive);
 
 // The routines on the program's globals, for this session.
+// Re-points an absolute path onto Drive (a mount root) by replacing as many leading
+// folders as Drive has; "/" or an empty Drive and relative paths leave it as it is.
+QString MoveOntoDrive(const QString &Path, const QString &Drive);
+
 QString GetMainIniFileName();
 void ReadUsbSettings();
 void DetermineUserDir(bool ExpandDrive);
 void DetermineUserIniFile(bool ExpandDrive);
 bool WriteUserPath(bool ToUsb);
 bool WriteIniPlace(bool ToUsb);
-QString GetSpecialFolder(int Csidl); // "" for a folder this system does not have

@@ -198,10 +198,11 @@ QString GetSpecialFolder(int Csidl)
         r = QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
         break;
     case CSIDL_APPDATA:
-    // There is no folder every user may write for the whole machine; settings shared by
-    // the programs of one user live in that user's configuration folder.
-    case CSIDL_COMMON_APPDATA:
         r = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        break;
+    // The machine-wide settings: kept by the administrator, read-only to the program.
+    case CSIDL_COMMON_APPDATA:
+        r = QStringLiteral("/etc/xdg");
         break;
     case CSIDL_LOCAL_APPDATA:
         r = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

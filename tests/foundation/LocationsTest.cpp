@@ -288,7 +288,7 @@ TEST(Locations, UsbFlagsAreReadWithTheirDefaultsAndForcedWhenPortable)
     EXPECT_EQ(Locations::stateFromGlobals().MainIniFile, MainIniFile);
 }
 
-TEST(Locations, SetDriveLetterReplacesAsManyFoldersAsTheDriveHas)
+TEST(Locations, MoveOntoDriveReplacesAsManyFoldersAsTheDriveHas)
 {
     const struct {
         const char *path, *drive, *expected;
@@ -303,7 +303,7 @@ TEST(Locations, SetDriveLetterReplacesAsManyFoldersAsTheDriveHas)
         {"QORB/data/", "/media/anna/STICK/", "QORB/data/"}, // relative: unchanged
     };
     for (const auto &r : rows)
-        EXPECT_EQ(SetDriveLetter(QString::fromUtf8(r.path), QString::fromUtf8(r.drive)),
+        EXPECT_EQ(MoveOntoDrive(QString::fromUtf8(r.path), QString::fromUtf8(r.drive)),
                   QString::fromUtf8(r.expected))
             << r.path << " on " << r.drive;
 }
