@@ -18,7 +18,6 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
-#include "foundation/IniFile.h"
 #include "foundation/Meldung.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -28,8 +27,6 @@ namespace
 {
 
 const char *const NameProperty = "activityName";
-const QString DayStateSection = QStringLiteral("Hauptfenster");
-const QString RecordingKey = QStringLiteral("mnuAktivitaetenErfassen1_Checked");
 
 int flagOf(QChar c)
 {
@@ -126,10 +123,6 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
                                              &TActivityMenus::mnuAktivitaetenDefinierenClick);
     mnuAktivitaetenliste1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenliste1"), 1033,
                                         &TActivityMenus::mnuAktivitaetenlisteClick);
-    mnuAktivitaetenDefinieren2 = makeCommand(this, QStringLiteral("mnuAktivitaetenDefinieren2"), 1032,
-                                             &TActivityMenus::mnuAktivitaetenDefinierenClick);
-    mnuAktivitaetenliste2 = makeCommand(this, QStringLiteral("mnuAktivitaetenliste2"), 1033,
-                                        &TActivityMenus::mnuAktivitaetenlisteClick);
     popupAkt->addAction(mnuAktivitaetenErfassen1);
     popupAkt->addMenu(mnuAktivitaet1);
     popupAkt->addSeparator();
@@ -137,31 +130,31 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     popupAkt->addAction(mnuAktivitaetenliste1);
     connect(popupAkt, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 
-    // The tray menu takes these two when it exists.
     mnuAktivitaetenErfassen2 = makeRecordingItem(this, QStringLiteral("mnuAktivitaetenErfassen2"));
     mnuAktivitaet2 = makeActivityMenu(clockWindow, QStringLiteral("mnuAktivitaet2"));
-
-    clockWindow->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(clockWindow, &QWidget::customContextMenuRequested, this,
-            [this, clockWindow](const QPoint &pos) { popupAkt->popup(clockWindow->mapToGlobal(pos)); });
+    mnuAktivitaetenDefinieren2 = makeCommand(this, QStringLiteral("mnuAktivitaetenDefinieren2"), 1032,
+                                             &TActivityMenus::mnuAktivitaetenDefinierenClick);
+    mnuAktivitaetenliste2 = makeCommand(this, QStringLiteral("mnuAktivitaetenliste2"), 1033,
+                                        &TActivityMenus::mnuAktivitaetenlisteClick);
 
     lblAktivitaet = new QLabel(clockWindow);
     lblAktivitaet->setObjectName(QStringLiteral("lblAktivitaet"));
     lblAktivitaet->setAlignment(Qt::AlignCenter);
-
-    // The recording flag belongs to the day state; it is read here when the clock starts.
-    if (!UserIniFile.isEmpty()) {
-        const TMemIniFile ini(UserIniFile);
-        if (const auto v = ini.value(DayStateSection, RecordingKey))
-            ActivityRecording = v->trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    }
     setRecording(ActivityRecording);
 
     // The program end closes the running record at the current minute.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (frmAktivitaeten)
-            frmAktivitaeten->UpdateEndTimes(RoundToMinute(now()));
-    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndActivitiesAt(RoundToMinute(now())); });
+}
+
+void TActivityMenus::AddTrayItems(QMenu *Tray)
+{
+    QAction *first = Tray->actions().value(0);
+    Tray->insertAction(first, mnuAktivitaetenErfassen2);
+    Tray->insertMenu(first, mnuAktivitaet2);
+    Tray->insertAction(first, mnuAktivitaetenDefinieren2);
+    Tray->insertAction(first, mnuAktivitaetenliste2);
+    Tray->insertSeparator(first);
+    connect(Tray, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 }
 
 TDateTime TActivityMenus::now() const
@@ -181,12 +174,8 @@ void TActivityMenus::setRecording(bool on)
 
 void TActivityMenus::saveRecordingFlag() const
 {
-    if (UserIniFile.isEmpty())
-        return;
-    TMemIniFile ini(UserIniFile);
-    ini.WriteString(DayStateSection, RecordingKey,
-                    ActivityRecording ? QStringLiteral("True") : QStringLiteral("False"));
-    ini.UpdateFile();
+    if (SaveDayState)
+        SaveDayState();
 }
 
 void TActivityMenus::switchRecordingOff()
@@ -342,20 +331,53 @@ void TActivityMenus::FirstShow()
 void TActivityMenus::Housekeeping()
 {
     RebuildActivityMenus();
+    if (mnuAktivitaetenErfassen1->isChecked() != ActivityRecording)
+        setRecording(ActivityRecording); // switched elsewhere (day state, client, commands)
     if (frmAktivitaeten) {
         const QString current = frmAktivitaeten->GetCurrentActivity();
-        if (ActivityRecording && !current.isEmpty() && current != CurrentActivity) {
-            CurrentActivity = current;
-            ActivityBeginText = frmAktivitaeten->GetActivityStartText();
-            ActivityBegin = frmAktivitaeten->GetActivityStart();
-        }
+        if (ActivityRecording && !current.isEmpty() && current != CurrentActivity)
+            takeCurrentActivity(current, frmAktivitaeten->GetActivityStartText(),
+                                frmAktivitaeten->GetActivityStart());
         if (frmAktivitaeten->GetActivityStart() != 0 &&
-            frmAktivitaeten->GetActivityStartText() != ActivityBeginText) {
-            ActivityBeginText = frmAktivitaeten->GetActivityStartText();
-            ActivityBegin = frmAktivitaeten->GetActivityStart();
-        }
+            frmAktivitaeten->GetActivityStartText() != ActivityBeginText)
+            takeCurrentActivity(CurrentActivity, frmAktivitaeten->GetActivityStartText(),
+                                frmAktivitaeten->GetActivityStart());
     }
     showActivity();
+}
+
+void TActivityMenus::takeCurrentActivity(const QString &name, const QString &beginText, TDateTime begin)
+{
+    CurrentActivity = name;
+    ActivityBeginText = beginText;
+    ActivityBegin = begin;
+    if (OnCurrentActivityChanged)
+        OnCurrentActivityChanged(name, beginText);
+}
+
+void TActivityMenus::EndActivitiesAt(TDateTime When)
+{
+    if (frmAktivitaeten)
+        frmAktivitaeten->UpdateEndTimes(When);
+}
+
+void TActivityMenus::SwitchActivity(const QString &Name, const QString &Note)
+{
+    if (!frmAktivitaeten)
+        return;
+    const int row = frmAktivitaeten->SwitchActivity(Name, Note);
+    if (row > 0 && !IsProgramRun(Name))
+        CurrentLogRow = row;
+}
+
+void TActivityMenus::SwitchActivityAt(TDateTime Time, const QString &Name)
+{
+    if (!frmAktivitaeten)
+        return;
+    const int row =
+        frmAktivitaeten->SwitchActivityAt(FormatDateTime(QStringLiteral("hh:nn"), Time), Name, QString());
+    if (row > 0)
+        CurrentLogRow = row;
 }
 
 void TActivityMenus::showActivity()

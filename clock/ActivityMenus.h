@@ -43,9 +43,12 @@ class TActivityMenus : public QObject
 {
     Q_OBJECT
 public:
-    // Builds the menus and the display label as children of the clock window, and shows
-    // popupAkt as the clock window's context menu.
+    // Builds the menus and the display label as children of the clock window.
     explicit TActivityMenus(QWidget *clockWindow);
+
+    // Puts the items of the tray menu (recording, "Akti&vität", the commands that open the
+    // activities window) at the top of Tray; each pop-up of Tray first updates them.
+    void AddTrayItems(QMenu *Tray);
 
     QMenu *popupAkt = nullptr;                     // the clock's activity menu
     QMenu *mnuAktivitaet1 = nullptr;               // "Akti&vität" in popupAkt
@@ -65,6 +68,10 @@ public:
 
     // The clock window is running (its stage is above 6).
     std::function<bool()> IsRunning;
+    // Saves the day state after recording was switched (ActivityRecording holds the new state).
+    std::function<void()> SaveDayState;
+    // The current activity or its begin changed (name, begin text).
+    std::function<void(const QString &name, const QString &beginText)> OnCurrentActivityChanged;
     // The current time; tests put a fixed one here.
     std::function<TDateTime()> Clock;
 
@@ -84,11 +91,19 @@ public:
     // taken from the log, the display refreshed.
     void Housekeeping();
 
+    // What the running day asks of the log: the end of the running records (at the change
+    // of day and the program end) and the switches of the day (program-running rows, the
+    // absence at the end of work, the placeholder when work goes on).
+    void EndActivitiesAt(TDateTime When);
+    void SwitchActivity(const QString &Name, const QString &Note);
+    void SwitchActivityAt(TDateTime Time, const QString &Name);
+
 private:
     TDateTime now() const;
     void setRecording(bool on);
     void switchRecordingOff();
     void showActivity();
     void saveRecordingFlag() const;
+    void takeCurrentActivity(const QString &name, const QString &beginText, TDateTime begin);
     void fillMenu(QMenu *menu);
 };

@@ -13,7 +13,6 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "foundation/DateTime.h"
-#include "foundation/IniFile.h"
 #include "foundation/Var_und_Const.h"
 
 namespace
@@ -65,7 +64,6 @@ protected:
         FirstStartToday = false;
         ActivityMenusDirty = true;
         UserDir = dir.path() + u'/';
-        UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
         QFile f(UserDir + QStringLiteral("Aktivitäten.lst"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("0\tProjekt A\r\n\t0\tAnalyse\r\n\t0\tR&D\r\n1\tAlt\r\n");
@@ -75,12 +73,12 @@ protected:
         menus = new TActivityMenus(&clock);
         menus->Clock = [this] { return now; };
         menus->IsRunning = [] { return true; };
+        menus->SaveDayState = [this] { savedRecording << ActivityRecording; };
     }
     void TearDown() override
     {
         delete frmAktivitaeten.data();
         UserDir.clear();
-        UserIniFile.clear();
         ActivityRecording = false;
         ActivityNames.clear();
     }
@@ -107,6 +105,7 @@ protected:
     QTemporaryDir dir;
     QWidget clock;
     TActivityMenus *menus = nullptr;
+    QList<bool> savedRecording;
     TDateTime now = EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 0);
 };
 
@@ -132,8 +131,7 @@ TEST_F(ActivityMenusTest, RecordingOnAsksAndTheMenuNamesThePendingRow)
     EXPECT_TRUE(menus->mnuAktivitaet1->isEnabled());
     EXPECT_EQ(logActivities(), QStringList{"NICHT VERFÜGBAR"});
     EXPECT_EQ(CurrentLogRow, 1);
-    EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "mnuAktivitaetenErfassen1_Checked", ""),
-              "True");
+    EXPECT_EQ(savedRecording, QList<bool>{true}); // the day state keeps it
 
     now += EncodeTime(0, 10, 0);
     menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse"));
@@ -193,9 +191,9 @@ TEST_F(ActivityMenusTest, ARestartGoesOnWithTheCurrentActivity)
     now += EncodeTime(1, 0, 0); // started again at 12:00
     frmAktivitaeten = new TfrmAktivitaeten();
     frmAktivitaeten->Clock = [this] { return now; };
+    ActivityRecording = true; // as the day state restores it
     menus = new TActivityMenus(&clock);
     menus->Clock = [this] { return now; };
-    EXPECT_TRUE(ActivityRecording); // read back from the day state
     menus->FirstShow();
     EXPECT_EQ(logActivities(),
               (QStringList{"Projekt A" + M + "Analyse", "PROGRAMMLAUFZEIT", "Projekt A" + M + "Analyse"}));
