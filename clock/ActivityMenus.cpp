@@ -182,9 +182,11 @@ void TActivityMenus::switchRecordingOff()
 {
     setRecording(false);
     saveRecordingFlag();
-    ActivityBegin = RoundToMinute(now());
-    ActivityBeginText = FormatDateTime(DateFormat, ActivityBegin) + u'\t' +
-                        FormatDateTime(QStringLiteral(" hh:nn:00"), ActivityBegin);
+    const TDateTime begin = RoundToMinute(now());
+    takeCurrentActivity(CurrentActivity,
+                        FormatDateTime(DateFormat, begin) + u'\t' +
+                            FormatDateTime(QStringLiteral(" hh:nn:00"), begin),
+                        begin);
     showActivity();
 }
 
