@@ -1,63 +1,502 @@
 #include "clock/Main_Werkuhr.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
-#include <QTime>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "activities/Aktivitaeten.h"
+#include "clock/ClockOptions.h"
 #include "clock/SplashScreen.h"
+#include "clock/StartupChecks.h"
+#include "clock/Starten.h"
+#include "foundation/AppFont.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/FileCopy.h"
+#include "foundation/Format.h"
+#include "foundation/FormStorage.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/IniFile.h"
+#include "foundation/Locations.h"
+#include "foundation/MessageSink.h"
+#include "foundation/MyMd5.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
+#include "platform/Session.h"
+#include "protocol/Protokoll.h"
+#include "settings/Optionen.h"
 
 #ifndef TYM_VERSION
 #define TYM_VERSION "0.0.0"
 #endif
 
+namespace {
+
+TDateTime Now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
+QString driveSerialFrom(const QString &machineId)
+{
+    const QString hex = (machineId + QStringLiteral("00000000")).left(8).toUpper();
+    return hex.left(4) + QLatin1Char('-') + hex.mid(4);
+}
+
+// The program's date format from the system's short date format.
+QString systemDateFormat()
+{
+    QString f = FormatSettings.ShortDateFormat.toUpper();
+    f.replace(u'/', FormatSettings.DateSeparator);
+    return f.left(16);
+}
+
+QLineEdit *timeEdit(QWidget *parent, const char *name, const QString &mask)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setInputMask(mask);
+    e->setAlignment(Qt::AlignCenter);
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 14);
+    return e;
+}
+
+}  // namespace
+
 TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
-    platform::makeToolWindowOnTop(this);
-    setFont(AppFont);
-
-    ProgramVersion = QStringLiteral(TYM_VERSION).left(16);
-    WorkDayRunning = true;
-    ActivityMenusDirty = true;
-
-    m_lblUhr = new QLabel(this);
-    m_lblUhr->setObjectName(QStringLiteral("panUhr"));
-    m_lblUhr->setAlignment(Qt::AlignCenter);
-    QFont big = font();
-    big.setPointSize(font().pointSize() + 9);
-    big.setBold(true);
-    m_lblUhr->setFont(big);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->addWidget(m_lblUhr);
-    showTime();
-
-    m_tim200ms = new QTimer(this);
-    m_tim200ms->setObjectName(QStringLiteral("tim200ms"));
-    m_tim200ms->setInterval(200);
-    connect(m_tim200ms, &QTimer::timeout, this, &TfrmUhr::on200ms);
-    m_tim200ms->start();
-
-    TranslateForm(this);
-    ProgramTitle = windowTitle();
-
-    if (SplashScreen) {
-        SplashScreen->show();
-        SplashScreen->SetCaptions();
-    }
-    Stage.raise(3);
+    buildWindow();
+    if (formCreate())
+        Stage.raise(3);
 }
 
 TfrmUhr::~TfrmUhr()
 {
     Stage.raise(20);
+}
+
+void TfrmUhr::buildWindow()
+{
+    platform::makeToolWindowOnTop(this);
+    ApplyAppFont(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panContainer = new QFrame(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    outer->addWidget(panContainer);
+    auto *col = new QVBoxLayout(panContainer);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    panUhr = new QLabel(panContainer);
+    panUhr->setObjectName(QStringLiteral("panUhr"));
+    panUhr->setAlignment(Qt::AlignCenter);
+    panUhr->setAutoFillBackground(true);
+    panUhr->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFont big = font();
+    big.setPointSize(font().pointSize() + 5);
+    big.setBold(true);
+    panUhr->setFont(big);
+    panUhr->setMinimumWidth(panUhr->fontMetrics().horizontalAdvance(QStringLiteral("ü -00:00:00")) + 16);
+    panUhr->installEventFilter(this);
+    col->addWidget(panUhr);
+
+    panInfos = new QWidget(panContainer);
+    panInfos->setObjectName(QStringLiteral("panInfos"));
+    auto *infos = new QVBoxLayout(panInfos);
+    infos->setContentsMargins(4, 2, 4, 2);
+    panSwitch = new QWidget(panInfos);
+    panSwitch->setObjectName(QStringLiteral("panSwitch"));
+    auto *sw = new QHBoxLayout(panSwitch);
+    sw->setContentsMargins(0, 0, 0, 0);
+    cbxNachHause = new QCheckBox(panSwitch);
+    cbxNachHause->setObjectName(QStringLiteral("cbxNachHause"));
+    setTag(cbxNachHause, 8916);
+    sw->addWidget(cbxNachHause);
+    infos->addWidget(panSwitch);
+    panZeiten = new QWidget(panInfos);
+    panZeiten->setObjectName(QStringLiteral("panZeiten"));
+    auto *grid = new QGridLayout(panZeiten);
+    grid->setContentsMargins(0, 0, 0, 0);
+    edtArbeitsbeginn = timeEdit(panZeiten, "edtArbeitsbeginn", QStringLiteral("90:00;_"));
+    edtPause = timeEdit(panZeiten, "edtPause", QStringLiteral("9:00;_"));
+    edtPlanArbeitszeit = timeEdit(panZeiten, "edtPlanArbeitszeit", QStringLiteral("#0:00;_"));
+    const std::pair<int, QLineEdit *> rows[] = {{2642, edtArbeitsbeginn}, {2643, edtPause}, {2647, edtPlanArbeitszeit}};
+    int r = 0;
+    for (const auto &[tag, edit] : rows) {
+        auto *l = new QLabel(panZeiten);
+        l->setObjectName(QStringLiteral("lbl") + edit->objectName().mid(3));
+        setTag(l, tag);
+        l->setBuddy(edit);
+        grid->addWidget(l, r, 0);
+        grid->addWidget(edit, r++, 1);
+        edit->installEventFilter(this);
+    }
+    infos->addWidget(panZeiten);
+    col->addWidget(panInfos);
+    panSwitch->hide();
+    panZeiten->hide();
+    panInfos->hide();
+
+    connect(cbxNachHause, &QCheckBox::clicked, this, &TfrmUhr::cbxNachHauseClick);
+    connect(edtArbeitsbeginn, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (Stage.value() > 6) {
+            m_day.setBeginText(t);
+            syncEditsFromDay();
+        }
+    });
+    connect(edtPlanArbeitszeit, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (Stage.value() > 6) {
+            m_day.setPlannedText(t);
+            syncEditsFromDay();
+        }
+    });
+
+    popupTray = new QMenu(this);
+    popupTray->setObjectName(QStringLiteral("popupTray"));
+    mnuZeiten = popupTray->addAction(QString());
+    mnuZeiten->setObjectName(QStringLiteral("mnuZeiten"));
+    setTag(mnuZeiten, 8920);
+    mnuZeiten->setCheckable(true);
+    mnuAbwesenheit = popupTray->addAction(QString());
+    mnuAbwesenheit->setObjectName(QStringLiteral("mnuAbwesenheit"));
+    setTag(mnuAbwesenheit, 8921);
+    mnuAbwesenheit->setCheckable(true);
+    connect(mnuZeiten, &QAction::triggered, this, [this] { toggleInfos(mnuZeiten, panZeiten); });
+    connect(mnuAbwesenheit, &QAction::triggered, this, [this] { toggleInfos(mnuAbwesenheit, panSwitch); });
+    popupTray->addSeparator();
+    auto addWindow = [this](const char *name, int tag, std::function<QWidget *()> window) {
+        QAction *a = popupTray->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        setTag(a, tag);
+        connect(a, &QAction::triggered, this, [window] {
+            if (QWidget *w = window()) {
+                w->show();
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                w->raise();
+                w->activateWindow();
+            }
+        });
+    };
+    addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
+    addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
+    addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
+    popupTray->addSeparator();
+    QAction *quit = popupTray->addAction(QString());
+    quit->setObjectName(QStringLiteral("mnuBeenden"));
+    setTag(quit, 8924);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { popupTray->popup(mapToGlobal(p)); });
+
+    timUhrzeit = new QTimer(this);
+    timUhrzeit->setObjectName(QStringLiteral("timUhrzeit"));
+    timUhrzeit->setSingleShot(true);
+    timUhrzeit->setInterval(100);
+    connect(timUhrzeit, &QTimer::timeout, this, &TfrmUhr::timUhrzeitTimer);
+    m_tim200ms = new QTimer(this);
+    m_tim200ms->setObjectName(QStringLiteral("tim200ms"));
+    connect(m_tim200ms, &QTimer::timeout, this, &TfrmUhr::on200ms);
+    m_tim200ms->start(200);
+    tim1Sekunde = new QTimer(this);
+    tim1Sekunde->setObjectName(QStringLiteral("tim1Sekunde"));
+    connect(tim1Sekunde, &QTimer::timeout, this, &TfrmUhr::on1Second);
+    tim1Sekunde->start(1000);
+}
+
+bool TfrmUhr::formCreate()
+{
+    move(200, 0);
+    ComputerName = QSysInfo::machineHostName();
+    WindowsDir.clear();
+    DriveSerialNumber = driveSerialFrom(GetWindowsProductId());
+
+    // User identity and language, from the main parameter file.
+    {
+        MainParameterFile main = OpenMainIni();
+        bool ok = false;
+        UserIdSource = main.ReadString(UserSection, QStringLiteral("UserId-Source"), Portable ? "5" : "3").toInt(&ok);
+        if (!ok)
+            UserIdSource = Portable ? 5 : 3;
+        UserId = UserIdFor(UserIdSource, UserSection, GetWindowsProductId(), GetFirstMacAddress(), DriveSerialNumber,
+                           ComputerName, main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
+        const QString lang = main.ReadBool(QStringLiteral("USB"), QStringLiteral("USB"), false)
+                                 ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
+                                 : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
+        LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
+    }
+    ScrambleKey = DeriveScrambleKey(UserId);
+    LoadNameTables();
+
+    TranslateForm(this);
+    ProgramTitle = windowTitle();
+    QApplication::setApplicationName(ProgramTitle);
+    ProgramVersion = ProgramVersionText(QStringLiteral(TYM_VERSION ".0"));
+    if (SplashScreen) {
+        TranslateForm(SplashScreen);
+        SplashScreen->SetCaptions();
+        if (!SplashScreen->isVisible())
+            SplashScreen->show();
+        SplashScreen->repaint();
+    }
+
+    const TDateTime now = Now();
+    TenHours = EncodeTime(10, 0, 0);
+    FifteenMinutes = EncodeTime(0, 15, 0);
+    ThirtySeconds = EncodeTime(0, 0, 30);
+    OneSecond = EncodeTime(0, 0, 1);
+    NextAbsenceSync = RoundToMinute(now + EncodeTime(0, 7, 33));
+    LastUserInput = now;
+    WorkDayRunning = true;
+    ActivityMenusDirty = true;
+    FirstStartToday = StandstillWasWork = StandstillWasAbsence = SkipDataSave = PresentationMode = false;
+    ActivityReminderShown = false;
+    ProgramPasswordKey = 0;
+    AwayTotal = AwayNow = WorkEndedAt = 0;
+    DateFormat = systemDateFormat();
+    DayMonthFormat = DateFormat.left(6);
+    DayFormat = DateFormat.left(3);
+    int y, m, d;
+    DecodeDate(now, y, m, d);
+    TodayYear = quint16(y);
+    TodayMonth = quint16(m);
+    TodayDay = quint16(d);
+    for (const QString &p : QApplication::arguments().mid(1)) {
+        if (p.toUpper().startsWith(QLatin1String("GOON")))
+            GoOnStart = true;
+        if (p.toUpper() == QLatin1String("/D"))
+            CmdLineD = true;
+    }
+
+    if (!ensureSettingsFile())
+        return false;
+    platform::raiseProcessPriority();
+
+    // Does the settings file belong to this PC?
+    TMemIniFile ini(UserIniFile);
+    const SettingsFileCheck check = CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
+    FirstStartToday = check.firstStartToday;
+    m_passwordSet = check.passwordSet;
+    if (check.wiped) {
+        ini.UpdateFile();
+        const QString dir = QFileInfo(UserIniFile).absolutePath() + u'/';
+        for (const char *list : {"DataKeyFiles.lst", "BackupKeyFiles.lst"})
+            if (QFileInfo::exists(dir + QLatin1String(list)))
+                SaveListView(ListViewData(), dir + QLatin1String(list), false);
+        if (check.warnTampered)
+            ShowMessage(MessageKind::Warning, text(33));
+    }
+    if (!check.firstStartDone)
+        m_firstRunPending = true;
+
+    // The proposed begin of work and the start questions.
+    const StartOptions opts = ReadStartOptions(ini);
+    const qint64 up = platform::uptimeMs();
+    const TDateTime systemStart = up >= 0 ? now - up / 86400000.0 : now;
+    const WorkStartProposal proposal = ProposeWorkStart(now, systemStart, opts);
+    m_day.setWorkStart(proposal.proposed);
+    if (FirstStartToday) {
+        if (opts.askAtFirstStart) {
+            if (!runStartDialog(0, QString(), proposal.system, proposal.program))
+                return false;
+        } else if (m_passwordSet && !runStartDialog(2, QString(), 0, 0)) {
+            return false;
+        }
+    } else {
+        QString since;
+        const TDateTime fileTime = GetFileDateTime(UserIniFile);
+        if (AskAtRestart(opts, ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("lblProgEnde_Caption"), {}),
+                         fileTime, now, since)) {
+            if (!runStartDialog(1, since, 0, 0))
+                return false;
+        } else if (m_passwordSet && !runStartDialog(2, QString(), 0, 0)) {
+            return false;
+        }
+    }
+
+    // Keystrokes and mouse input of the program's own windows count as user input.
+    qApp->installEventFilter(this);
+
+    // The shared blocks of the link with the client and the screen saver.
+    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbInfoMapping"), 264));
+    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbSettingsMapping"), 52));
+    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbZeitenMapping"), 312));
+
+    m_placement = std::make_unique<TFormPlacement>(this);
+    m_placement->IniSection = QStringLiteral("Hauptfenster");
+    return true;
+}
+
+bool TfrmUhr::ensureSettingsFile()
+{
+    // A first start: an empty settings file is made where the locations put it.
+    if (!QFileInfo::exists(UserIniFile)) {
+        QDir().mkpath(QFileInfo(UserIniFile).absolutePath());
+        QFile f(UserIniFile);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    }
+    for (int attempt = 0; !QFileInfo(UserIniFile).isFile(); ++attempt) {
+        if (attempt >= 3) {
+            ShowMessage(MessageKind::Error, Format(text(131), {UserIniFile}));
+            StopProgram();
+            return false;
+        }
+        ShowMessage(MessageKind::Warning, text(132));
+        const QString chosen = QFileDialog::getSaveFileName(nullptr, text(1594), UserIniFile, text(200),
+                                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        if (chosen.isEmpty())
+            continue;
+        QFile f(chosen);
+        if (!QFileInfo::exists(chosen) && f.open(QIODevice::WriteOnly))
+            f.close();
+        UserIniFile = chosen;
+        WriteIniPlace(false);
+    }
+    QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal)
+{
+    if (!frmStart)
+        frmStart = new TfrmStart();
+    if (mode < 2) {
+        if (m_passwordSet)
+            frmStart->ShowPassword();
+        else
+            frmStart->HidePassword();
+    }
+    const QString hhnn = QStringLiteral("hh:nn");
+    if (mode == 0)
+        frmStart->ShowFirstStart(FormatDateTime(hhnn, m_day.workStart()), FormatDateTime(hhnn, systemProposal),
+                                 FormatDateTime(hhnn, programProposal));
+    else if (mode == 1)
+        frmStart->ShowRestart(since);
+    else
+        frmStart->ShowPasswordOnly();
+    const bool ok = frmStart->exec() == QDialog::Accepted;
+    const QString password = frmStart->password();
+    const QString begin = frmStart->workStartText();
+    const bool standstillIsWork = frmStart->standstillIsWork();
+    delete frmStart.data();
+    if (!ok) {
+        StopProgram();
+        return false;
+    }
+    if (m_passwordSet) {
+        TMemIniFile ini(UserIniFile);
+        const QString stored = ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), {});
+        if (PasswordDigest(password, ScrambleKey) != stored) {
+            // A wrong password ends the program, and says so.
+            StopProgram(text(8915));
+            return false;
+        }
+    }
+    ProgramPasswordKey = WeightedChecksum(password);
+    if (mode == 0 && IsValidDurationText(begin))
+        m_day.setWorkStart(StrToDuration(begin));
+    if (mode == 1) {
+        StandstillWasWork = standstillIsWork;
+        StandstillWasAbsence = !standstillIsWork;
+    }
+    return true;
+}
+
+void TfrmUhr::StopProgram(const QString &message)
+{
+    m_placement.reset();
+    Terminating = true;
+    if (SplashScreen)
+        SplashScreen->close();
+    if (!message.isEmpty())
+        ShowMessage(MessageKind::Error, message);
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TfrmUhr::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (Terminating)
+        return;
+    Stage.raise(6);
+    if (Stage.value() < 7)
+        firstShow();
+    if (!timUhrzeit->isActive())
+        timUhrzeit->start();
+}
+
+void TfrmUhr::firstShow()
+{
+    // The day state, read at the first show.
+    Stage.raise(4);
+    {
+        TMemIniFile ini(UserIniFile);
+        daystate::Load(ini, m_day.v);
+    }
+    if (m_firstRunPending)
+        m_day.v.FirstStartDone_Checked = true;
+    m_day.restore(Now(), DateFormat);
+    if (m_placement)
+        RestoreFormPlacementFromPosFile(m_placement.get());
+    Stage.raise(5);
+
+    const int index = clockoptions::intValue(QStringLiteral("cbbAnzeige"));
+    DisplayMode = index >= 0 && index <= 8 ? index : 0;
+    if (m_day.v.mnuZeiten_Checked)
+        toggleInfos(mnuZeiten, panZeiten);
+    if (m_day.v.mnuAbwesenheit_Checked)
+        toggleInfos(mnuAbwesenheit, panSwitch);
+    syncEditsFromDay();
+    timUhrzeitTimer();
+    SaveDayState();
+    Stage.raise(7);
+}
+
+void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
+{
+    panel->setVisible(!panel->isVisible());
+    action->setChecked(panel->isVisible());
+    panInfos->setVisible(panZeiten->isVisible() || panSwitch->isVisible());
+    m_day.v.mnuZeiten_Checked = mnuZeiten->isChecked();
+    m_day.v.mnuAbwesenheit_Checked = mnuAbwesenheit->isChecked();
+    adjustSize();
+}
+
+void TfrmUhr::timUhrzeitTimer()
+{
+    if (Terminating) {
+        timUhrzeit->stop();
+        if (Stage.value() < 12)
+            close();
+        return;
+    }
+    timUhrzeit->stop();
+    const TickResult r = m_day.tick(Now(), DateFormat);
+    if (r.second)
+        perSecondDisplay();
+    if (!Terminating)
+        timUhrzeit->start(100);
 }
 
 void TfrmUhr::on200ms()
@@ -68,12 +507,198 @@ void TfrmUhr::on200ms()
     }
     if (SplashScreen)
         SplashScreen->CountdownTick();
-    showTime();
 }
 
-void TfrmUhr::showTime()
+void TfrmUhr::on1Second()
 {
-    m_lblUhr->setText(QTime::currentTime().toString(QStringLiteral("H:mm:ss")));
+    if (Terminating)
+        tim1Sekunde->stop();
+}
+
+void TfrmUhr::syncEditsFromDay()
+{
+    m_syncing = true;
+    const std::pair<QLineEdit *, QString> edits[] = {{edtArbeitsbeginn, m_day.v.edtArbeitsbeginn_Text},
+                                                     {edtPause, m_day.v.edtPause_Text},
+                                                     {edtPlanArbeitszeit, m_day.v.edtPlanArbeitszeit_Text}};
+    for (const auto &[edit, value] : edits) {
+        if (edit->hasFocus() || edit->text() == value)
+            continue;
+        const int pos = edit->cursorPosition();
+        edit->setText(value);
+        edit->setCursorPosition(pos);
+    }
+    cbxNachHause->setChecked(!m_day.workDayRunning());
+    m_syncing = false;
+}
+
+QString TfrmUhr::clockText() const
+{
+    const DayFigures &f = m_day.figures();
+    const QString hms = QStringLiteral("hh:nn:ss");
+    if (!m_day.workDayRunning() || DisplayMode == 0)
+        return FormatDateTime(hms, m_day.tickNow());
+    const bool pastClosing = ClosingTime <= m_day.tickNow();
+    switch (DisplayMode) {
+    case 1:
+        return text(pastClosing ? 1318 : 1317) + FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.dayBalance));
+    case 2:
+        return text(1319) + (f.presence > m_day.breakToday() ? QStringLiteral(" ") : QStringLiteral("-")) +
+               FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.netWorked));
+    case 5:
+        return pastClosing ? text(1321) + FormatDateTime(hms, f.allowedUntil)
+                           : text(1320) + FormatDateTime(hms, f.closingTime);
+    default:
+        return FormatDateTime(hms, m_day.tickNow());
+    }
+}
+
+QString TfrmUhr::clockHint() const
+{
+    if (!m_day.workDayRunning())
+        return Format(text(1327), {FormatDateTime(QStringLiteral("hh:nn"), m_day.workEndedAt())});
+    const DayFigures &f = m_day.figures();
+    const QString hn = QStringLiteral("h:nn");
+    return ProgramTitle + QLatin1Char('\n') + text(1309) + QLatin1String(": ") + FormatDuration(hn, f.netWorked) +
+           QLatin1Char('\n') + text(1307) + QLatin1String(": ") + FormatDuration(hn, -f.dayBalance) +
+           QLatin1Char('\n') + text(1310) + QLatin1String(": ") + FormatDateTime(QStringLiteral("hh:nn"), f.closingTime) +
+           QLatin1Char('\n') + text(1311) + QLatin1String(": ") + FormatDateTime(QStringLiteral("hh:nn"), f.allowedUntil) +
+           QLatin1Char('\n') + text(2643) + QLatin1String(": ") + FormatDuration(hn, m_day.breakToday());
+}
+
+void TfrmUhr::perSecondDisplay()
+{
+    syncEditsFromDay();
+    panUhr->setText(clockText());
+    panUhr->setToolTip(clockHint());
+    QPalette pal = panUhr->palette();
+    const bool pastClosing = m_day.workDayRunning() && ClosingTime <= m_day.tickNow();
+    pal.setColor(QPalette::Window, pastClosing ? QColor(0xFF, 0xD7, 0x00) : QColor(0x20, 0x4A, 0x87));
+    pal.setColor(QPalette::WindowText, pastClosing ? Qt::black : Qt::white);
+    panUhr->setPalette(pal);
+}
+
+void TfrmUhr::cbxNachHauseClick(bool checked)
+{
+    if (m_syncing)
+        return;
+    m_day.setWorkEnded(checked, Now());
+    syncEditsFromDay();
+    perSecondDisplay();
+    if (Stage.value() > 6)
+        SaveDayState();
+}
+
+bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        LastUserInput = Now();
+        break;
+    default:
+        break;
+    }
+    if (watched == panUhr && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        static const int cycle[] = {0, 1, 2, 5};
+        int next = 0;
+        for (int i = 0; i < 4; ++i)
+            if (cycle[i] == DisplayMode)
+                next = cycle[(i + 1) % 4];
+        DisplayMode = next;
+        panUhr->setText(clockText());
+    } else if (watched == edtPause) {
+        if (e->type() == QEvent::FocusIn) {
+            m_day.pauseEnter();
+        } else if (e->type() == QEvent::KeyPress && Stage.value() > 6) {
+            m_day.pauseKey();
+        } else if (e->type() == QEvent::FocusOut) {
+            m_day.pauseExit(edtPause->text());
+            syncEditsFromDay();
+            if (Stage.value() > 6)
+                SaveDayState();
+        }
+    } else if (watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
+        const bool begin = watched == edtArbeitsbeginn;
+        if (e->type() == QEvent::FocusIn) {
+            begin ? m_day.beginEditing(true) : m_day.planEditing(true);
+        } else if (e->type() == QEvent::FocusOut) {
+            begin ? m_day.beginEditing(false) : m_day.planEditing(false);
+            if (Stage.value() > 6)
+                SaveDayState();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfrmUhr::SaveDayState()
+{
+    if (!m_placement || UserIniFile.isEmpty())
+        return;  // stopped during the creation: the stored day stays as it was
+    TMemIniFile ini(UserIniFile);
+    m_day.v.lblVersion_Caption = ProgramVersion;
+    daystate::Save(ini, m_day.v);
+    ini.UpdateFile();
+    SaveFormPlacementToPosFile(m_placement.get());
+}
+
+void TfrmUhr::EndProgram()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    Stage.raise(12);
+    timUhrzeit->stop();
+    if (Stage.value() >= 12 && m_placement) {
+        const TDateTime now = Now();
+        m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"), now);
+        SaveDayState();
+    }
+    Terminating = true;
+}
+
+void TfrmUhr::closeEvent(QCloseEvent *e)
+{
+    EndProgram();
+    Stage.raise(16);
+    e->accept();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool TfrmUhr::optionsReady() const
+{
+    return true;
+}
+
+QString TfrmUhr::plannedTimeText(int isoWeekday) const
+{
+    return clockoptions::plannedTime(isoWeekday);
+}
+
+QString TfrmUhr::fixedPauseText(int isoWeekday) const
+{
+    return clockoptions::fixedPause(isoWeekday);
+}
+
+BreakRuleKind TfrmUhr::breakRule() const
+{
+    return clockoptions::breakRule();
+}
+
+FlexibleBreaks TfrmUhr::flexibleBreaks() const
+{
+    return clockoptions::flexibleBreaks();
+}
+
+int TfrmUhr::programStartOffsetMinutes() const
+{
+    return clockoptions::intValue(QStringLiteral("edtOffset"));
+}
+
+bool TfrmUhr::industrialFormat() const
+{
+    return clockoptions::boolValue(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
 }
 
 void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &) {}

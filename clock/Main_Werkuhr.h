@@ -1,17 +1,29 @@
 #pragma once
 // The clock window: the small always-on-top window that shows the working day, and the
-// owner of the timers that drive the whole program.
+// owner of the timers that drive the whole program. The day's logic lives in ClockDay;
+// the window holds the controls, the timers and the wiring to the other windows.
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
+#include "clock/ClockDay.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
 class QTimer;
+class QFrame;
+class TFormPlacement;
+namespace platform {
+class SharedBlock;
+}
 
-class TfrmUhr : public QWidget
+class TfrmUhr : public QWidget, public ClockDayHost
 {
     Q_OBJECT
 public:
@@ -20,6 +32,13 @@ public:
 
     FormStage Stage;
     bool IsReady() const { return Stage.ready(); }
+
+    // Ends the creation: nothing of the day state is saved, the program ends.
+    void StopProgram(const QString &message = QString());
+    // Saves section "Hauptfenster", the position and "Mini-Timer".
+    void SaveDayState();
+    // The end of the program or the session: the day is recorded and saved.
+    void EndProgram();
 
     // Handlers that the start-up chain plugs into the other windows' callback slots.
     void ExecuteCommand(QObject *sender, const CommandMessage &message);
@@ -37,14 +56,57 @@ public:
     void StarterShortcutToggled(QObject *sender, bool checked);
     void SplashClosed(QObject *sender);
 
+    ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }
+    // The text the clock panel shows and its hint (the tray hint).
+    QString clockText() const;
+    QString clockHint() const;
+    int DisplayMode = 1;
+
+    // ClockDayHost
+    bool optionsReady() const override;
+    QString plannedTimeText(int isoWeekday) const override;
+    QString fixedPauseText(int isoWeekday) const override;
+    BreakRuleKind breakRule() const override;
+    FlexibleBreaks flexibleBreaks() const override;
+    int programStartOffsetMinutes() const override;
+    bool industrialFormat() const override;
+    void saveDayState() override { SaveDayState(); }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    bool formCreate();
+    bool ensureSettingsFile();
+    bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
+    void buildWindow();
+    void firstShow();
+    void timUhrzeitTimer();
     void on200ms();
-    void showTime();
+    void on1Second();
+    void perSecondDisplay();
+    void syncEditsFromDay();
+    void cbxNachHauseClick(bool checked);
+    void toggleInfos(QAction *action, QWidget *panel);
 
-    QLabel *m_lblUhr = nullptr;
-    QTimer *m_tim200ms = nullptr;
+    ClockDay m_day{*this};
+    QFrame *panContainer = nullptr;
+    QLabel *panUhr = nullptr;
+    QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;
+    QCheckBox *cbxNachHause = nullptr;
+    QLineEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
+    QMenu *popupTray = nullptr;
+    QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
+    QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;
+    std::unique_ptr<TFormPlacement> m_placement;
+    std::vector<std::unique_ptr<platform::SharedBlock>> m_mappings;
+    bool m_passwordSet = false;
+    bool m_firstRunPending = false;
+    bool m_ended = false;
+    bool m_syncing = false;
 };
 
 inline QPointer<TfrmUhr> frmUhr;

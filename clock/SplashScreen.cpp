@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -119,9 +121,8 @@ void TSplashScreen::ShowExitMessage(const QString &text)
 
 void TSplashScreen::ShowMountProgress(int textId, double elapsedDays)
 {
-    const int secs = qMax(0, qRound(elapsedDays * 86400.0));
-    const QString elapsed = QStringLiteral("%1:%2").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
-    SetInfoText(::text(textId).replace(QLatin1String("%s"), elapsed));
+    const QString elapsed = FormatDateTime(QStringLiteral("n:ss"), qMax(0.0, elapsedDays));
+    SetInfoText(Format(::text(textId), {elapsed}));
 }
 
 void TSplashScreen::ShowProgressBar()

@@ -4,19 +4,25 @@
 
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
+#include "clock/StartGate.h"
 #include "clock/StartupChain.h"
+#include "foundation/AppFont.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/Var_und_Const.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk"));
+    InitFormatSettings();
+    if (const int rc = RunStartGate(QApplication::arguments().mid(1)); rc >= 0)
+        return rc;
     UsePixelsPerInch = false;
     ScaleZ = 96;
     ScaleN = 96;
     FontSize = 9;
-    AppFont = QApplication::font();
-    AppFont.setPointSize(FontSize);
+    InitAppFont();
+    ReadScaling();
 
     StartupChain chain;
     const int exitNumber = chain.run();

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "foundation/DateTime.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -79,11 +80,6 @@ int copyTree(const QString &srcDir, const QString &destDir, bool overwrite, cons
     return result;
 }
 
-TDateTime toTDateTime(const QDateTime &dt)
-{
-    const QDate epoch(1899, 12, 30);
-    return double(epoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
-}
 
 }  // namespace
 
@@ -153,7 +149,7 @@ qint64 FileSizeByName(const QString &fileName)
 TDateTime GetFileDateTime(const QString &fileName)
 {
     const QFileInfo fi(fileName);
-    return fi.exists() ? toTDateTime(fi.lastModified()) : 0;
+    return fi.exists() ? FromQDateTime(fi.lastModified()) : 0;
 }
 
 bool HasAttr(const QString &fileName, int attr)

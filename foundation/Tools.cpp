@@ -1,5 +1,7 @@
 #include "foundation/Tools.h"
 
+#include "foundation/DateTime.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -196,10 +198,11 @@ QString GetSpecialFolder(int Csidl)
         r = QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
         break;
     case CSIDL_APPDATA:
-    // There is no folder every user may write for the whole machine; settings shared by
-    // the programs of one user live in that user's configuration folder.
-    case CSIDL_COMMON_APPDATA:
         r = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        break;
+    // The machine-wide settings: kept by the administrator, read-only to the program.
+    case CSIDL_COMMON_APPDATA:
+        r = QStringLiteral("/etc/xdg");
         break;
     case CSIDL_LOCAL_APPDATA:
         r = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -220,26 +223,10 @@ QString GetSpecialFolder(int Csidl)
 
 // ---- Files ----
 
-namespace
-{
-
-// A TDateTime (days since 1899-12-30, local time; the time part of a negative value
-// counts forward from midnight) as a QDateTime; invalid when out of range.
-QDateTime localDateTime(TDateTime v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > 2958466.0) // beyond 9999-12-31
-        return {};
-    const double days = std::trunc(v);
-    const qint64 ms = std::llround(std::fabs(v - days) * 86400000.0);
-    const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
-    return QDateTime(date, QTime(0, 0)).addMSecs(ms);
-}
-
-} // namespace
 
 bool SetFileDateTime(const QString &FileName, TDateTime DateTime)
 {
-    const QDateTime when = localDateTime(DateTime);
+    const QDateTime when = IsValidDateTime(DateTime) ? ToQDateTime(DateTime) : QDateTime();
     if (!when.isValid())
         return false;
     QFile f(FileName);

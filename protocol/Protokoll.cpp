@@ -8,6 +8,7 @@
 TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmProtokoll"));
+    setTag(this, 2600);
     resize(800, 560);
     AskDateFormat = [this](QString &dateText, QString &format) {
         return ::AskDateFormat(this, dateText, format);

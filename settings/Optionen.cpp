@@ -1,16 +1,1189 @@
 #include "settings/Optionen.h"
 
-#include "foundation/Tag.h"
-#include "foundation/Translate.h"
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
 
-TfrmOptionen::TfrmOptionen(QWidget *parent) : QDialog(parent)
+#include "foundation/IniFile.h"
+#include "foundation/MyMd5.h"
+#include "foundation/Notebook.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "settings/ColorRef.h"
+#include "settings/HotKeyCode.h"
+
+using Catalogue::Group;
+using Catalogue::Kind;
+using Catalogue::Setting;
+namespace F = Catalogue::F;
+
+namespace
+{
+
+constexpr int OptionsCaptionId = 7090;
+constexpr int StartPage = 3; // "Start und Ende"
+const QDate Epoch(1899, 12, 30);
+
+QString nameOf(const Setting &s)
+{
+    return QString::fromLatin1(s.name);
+}
+
+QString captionOf(const QString &name)
+{
+    return name + QStringLiteral("Caption");
+}
+
+// The same path on the drive the program runs from: a path below a removable drive's
+// mount folder ("/media/<user>/<label>/", "/run/media/<user>/<label>/", "/mnt/<label>/")
+// takes the program's mount folder instead; any other path stays as it is.
+QString onProgramDrive(const QString &path)
+{
+    if (DriveLetter.isEmpty())
+        return path;
+    static const QRegularExpression mount(
+        QStringLiteral("^(/run/media/[^/]+/[^/]+|/media/[^/]+/[^/]+|/mnt/[^/]+)(?=/|$)"));
+    const QRegularExpressionMatch m = mount.match(path);
+    if (!m.hasMatch())
+        return path;
+    QString root = DriveLetter;
+    while (root.endsWith(QLatin1Char('/')) && root.size() > 1)
+        root.chop(1);
+    return root + path.mid(m.capturedLength());
+}
+
+// The day-kind panels in the memory order of DayKindColors.
+const char *const DayKindPanels[12] = {"panKeinTag",    "panSamstag",  "panSonntag",   "panHeute",
+                                       "panFeiertag",   "panUrlaub",   "panFreierTag", "panDienstreise",
+                                       "panHeimarbeit", "panSchulung", "panKrank",     "panSonstiges"};
+
+struct ClockColour {
+    const char *panel;
+    const char *backLabel;
+    const char *textLabel;
+    int fallbackBack;
+    int fallbackText;
+};
+const ClockColour ClockColours[3] = {
+    {"panNormal", "lblNormalBackFarbe", "lblNormalTextFarbe", ColorRef::clActiveCaption,
+     ColorRef::clCaptionText},
+    {"panFeierabend", "lblFeierabendBackFarbe", "lblFeierabendTextFarbe", ColorRef::clActiveCaption,
+     ColorRef::clInactiveCaptionText},
+    {"panAlarm", "lblAlarmBackFarbe", "lblAlarmTextFarbe", ColorRef::clRed, ColorRef::clYellow},
+};
+
+void setPanelColours(QWidget *panel, const QColor &back, const QColor &fore)
+{
+    if (!panel)
+        return;
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::WindowText, fore);
+    panel->setPalette(pal);
+    panel->setAutoFillBackground(true);
+}
+
+QDate dateOf(double dayNumber)
+{
+    return Epoch.addDays(qint64(std::floor(dayNumber)));
+}
+
+} // namespace
+
+TfrmOptionen::TfrmOptionen(QWidget *parent) : QDialog(parent), m_store(now())
 {
     setObjectName(QStringLiteral("frmOptionen"));
-    resize(640, 480);
-    TranslateForm(this);
-    Stage.raise(3);
+    setTag(this, OptionsCaptionId);
+    if (Terminating)
+        return;
+    buildWindow();
+    bindControls();
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.hasValue())
+            syncControl(nameOf(s));
+    }
+    connect(&m_store, &SettingsStore::valueChanged, this, &TfrmOptionen::storeChanged);
+
+    // The identity of this user and PC, as the user-id page shows it.
+    m_store.setText(QStringLiteral("edtUserId"), UserId);
+    m_store.setText(QStringLiteral("edtPcId"), UserId);
+    m_store.setText(QStringLiteral("lblMaschinenName"), ComputerName);
+    m_store.setText(QStringLiteral("lblFestplattennummer"), DriveSerialNumber);
+    NextBackupTime = 3948200.0; // far beyond any real date: no backup planned
+
+    ReloadTexts();
+    resize(900, 660);
+    move(200, 150);
 }
+
+TfrmOptionen::~TfrmOptionen()
+{
+    Stage.raise(20);
+}
+
+TDateTime TfrmOptionen::now()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    return double(Epoch.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the pages from the catalogue
+
+void TfrmOptionen::buildWindow()
+{
+    auto *outer = new QVBoxLayout(this);
+    auto *middle = new QHBoxLayout;
+    outer->addLayout(middle, 1);
+
+    m_lstKategorie = new QListWidget(this);
+    m_lstKategorie->setObjectName(QStringLiteral("lstKategorie"));
+    m_lstKategorie->setMinimumWidth(170);
+    m_lstKategorie->setMaximumWidth(210);
+    middle->addWidget(m_lstKategorie);
+    connect(m_lstKategorie, &QListWidget::currentRowChanged, this, [this](int) {
+        if (!m_syncing)
+            SelectCategory(m_lstKategorie->currentRow());
+    });
+
+    auto *right = new QVBoxLayout;
+    middle->addLayout(right, 1);
+    m_panSection = new QLabel(this);
+    m_panSection->setObjectName(QStringLiteral("panSection"));
+    m_panSection->setMargin(6);
+    QFont f = m_panSection->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    m_panSection->setFont(f);
+    m_panSection->setFrameShape(QFrame::StyledPanel);
+    m_panSection->setAutoFillBackground(true);
+    m_panSection->setBackgroundRole(QPalette::Base);
+    right->addWidget(m_panSection);
+
+    m_pcntOptionen = new QTabWidget(this);
+    m_pcntOptionen->setObjectName(QStringLiteral("pcntOptionen"));
+    m_pcntOptionen->tabBar()->hide();
+    m_pcntOptionen->setDocumentMode(true);
+    right->addWidget(m_pcntOptionen, 1);
+    buildPages();
+
+    auto *buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    auto button = [this, buttons](const char *name, int tag) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        setTag(b, tag);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_btnReset = button("btnReset", 1109);
+    buttons->addStretch(1);
+    QPushButton *ok = button("btnOK", 1101);
+    QPushButton *cancel = button("btnAbbrechen", 1102);
+    m_btnAnwenden = button("btnAnwenden", 1103);
+    ok->setDefault(true);
+    m_btnAnwenden->setEnabled(false);
+    m_btnReset->setEnabled(false);
+    connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { btnAbbrechenClick(); });
+    connect(m_btnAnwenden, &QPushButton::clicked, this, [this] { btnAnwendenClick(); });
+    connect(m_btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
+}
+
+namespace
+{
+
+// The widget of one page or sub-page and its group boxes while the rows are added.
+struct PageContent {
+    QWidget *widget = nullptr;
+    QVBoxLayout *layout = nullptr; // the page: group boxes and forms in row order
+    QHash<QString, QFormLayout *> boxes;
+    QFormLayout *looseForm = nullptr; // form for rows outside a box, after the last box
+    QHBoxLayout *lastLine = nullptr;
+    QFormLayout *lastLineOwner = nullptr;
+};
+
+QFormLayout *newForm()
+{
+    auto *f = new QFormLayout;
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return f;
+}
+
+// Adds w to a line, before the stretch that closes it.
+void addToLine(QHBoxLayout *line, QWidget *w, int stretch = 0)
+{
+    line->insertWidget(line->count() - 1, w, stretch);
+}
+
+QWidget *scrolled(QWidget *content)
+{
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
+} // namespace
+
+void TfrmOptionen::buildPages()
+{
+    const auto pages = Catalogue::pages();
+    std::vector<std::vector<PageContent>> content(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Catalogue::Page &p = pages[i];
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(p.sheet));
+        setTag(sheet, p.caption);
+        m_pcntOptionen->addTab(sheet, QString());
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 4, 0, 0);
+        auto newContent = [] {
+            PageContent c;
+            c.widget = new QWidget;
+            c.layout = new QVBoxLayout(c.widget);
+            return c;
+        };
+        if (p.notebook) {
+            auto *nb = new TNotebook(sheet);
+            nb->setObjectName(QString::fromLatin1(p.notebook));
+            setTag(nb, p.caption);
+            sheetLayout->addWidget(nb);
+            for (int j = 0; j < p.subPageCount(); ++j) {
+                content[i].push_back(newContent());
+                nb->addPage(scrolled(content[i].back().widget), QString(), p.subPages[j]);
+            }
+            connect(nb, &QTabWidget::currentChanged, this, [this] { showSection(); });
+        } else {
+            content[i].push_back(newContent());
+            sheetLayout->addWidget(scrolled(content[i].back().widget));
+        }
+    }
+
+    for (const Catalogue::Box &b : Catalogue::boxes()) {
+        PageContent &c = content[b.page][std::max(0, b.subPage)];
+        auto *box = new QGroupBox(c.widget);
+        box->setObjectName(QString::fromLatin1(b.name));
+        setTag(box, b.caption);
+        QFormLayout *l = newForm();
+        box->setLayout(l);
+        c.boxes.insert(QString::fromLatin1(b.name), l);
+        box->hide(); // shown once a row is placed in it, in row order
+    }
+
+    for (const Setting &s : Catalogue::settings()) {
+        PageContent &c = content[s.page][std::max(0, s.subPage)];
+        QFormLayout *owner = nullptr;
+        if (s.box) {
+            owner = c.boxes.value(QString::fromLatin1(s.box));
+            Q_ASSERT_X(owner, "TfrmOptionen", s.box);
+            auto *boxWidget = owner->parentWidget();
+            if (c.layout->indexOf(boxWidget) < 0) {
+                c.layout->addWidget(boxWidget);
+                boxWidget->show();
+                c.looseForm = nullptr;
+            }
+        } else {
+            if (!c.looseForm) {
+                c.looseForm = newForm();
+                c.layout->addLayout(c.looseForm);
+            }
+            owner = c.looseForm;
+        }
+        // Hidden controls hold values only: they take no place in the form.
+        const bool offForm = s.has(F::Hidden) || s.kind == Kind::Holder;
+        const bool sameRow = !offForm && s.has(F::SameRow) && c.lastLine && c.lastLineOwner == owner;
+        const bool hasCaptionLabel =
+            s.caption && (s.kind == Kind::Edit || s.kind == Kind::DriveEdit || s.kind == Kind::FileName ||
+                          s.kind == Kind::Directory || s.kind == Kind::Spin || s.kind == Kind::Combo ||
+                          s.kind == Kind::ComboText || s.kind == Kind::Date || s.kind == Kind::HotKey ||
+                          s.kind == Kind::ValueLabel || s.kind == Kind::FontCombo);
+        QHBoxLayout *line = c.lastLine;
+        const QString name = nameOf(s);
+        QWidget *parent = owner->parentWidget() ? owner->parentWidget() : c.widget;
+        QLabel *caption = nullptr;
+        if (hasCaptionLabel) {
+            caption = new QLabel(parent);
+            caption->setObjectName(s.label ? QString::fromLatin1(s.label) : captionOf(name));
+            setTag(caption, s.caption);
+        }
+        std::unique_ptr<QHBoxLayout> offFormLine;
+        if (offForm) {
+            offFormLine = std::make_unique<QHBoxLayout>();
+            offFormLine->addStretch(1);
+            line = offFormLine.get();
+        } else if (!sameRow) {
+            line = new QHBoxLayout;
+            line->addStretch(1);
+            if (caption)
+                owner->addRow(caption, line);
+            else
+                owner->addRow(line);
+            c.lastLine = line;
+            c.lastLineOwner = owner;
+        } else if (caption) {
+            addToLine(line, caption);
+        }
+
+        QWidget *w = nullptr;
+        auto labelled = [&](QWidget *field, int stretch = 3) {
+            if (caption)
+                caption->setBuddy(field);
+            addToLine(line, field, stretch);
+        };
+        switch (s.kind) {
+        case Kind::Check:
+        case Kind::UndoFlag:
+            w = new QCheckBox(parent);
+            setTag(w, s.caption);
+            addToLine(line, w);
+            break;
+        case Kind::Radio:
+            w = new QRadioButton(parent);
+            setTag(w, s.caption);
+            addToLine(line, w);
+            break;
+        case Kind::Edit:
+        case Kind::DriveEdit: {
+            auto *e = new QLineEdit(parent);
+            // Short values (times, single characters) get a short field.
+            const int designLength = int(qstrlen(s.design));
+            if (s.kind == Kind::DriveEdit) {
+                e->setMaxLength(1);
+                e->setMaximumWidth(40);
+            } else if (designLength > 0 && designLength <= 6) {
+                e->setMaximumWidth(80);
+            }
+            w = e;
+            labelled(e, e->maximumWidth() < 100 ? 0 : 3);
+            break;
+        }
+        case Kind::FileName:
+        case Kind::Directory: {
+            auto *e = new QLineEdit(parent);
+            e->setMinimumWidth(200);
+            w = e;
+            labelled(e);
+            auto *pick = new QToolButton(parent);
+            pick->setObjectName(name + QStringLiteral("Button"));
+            pick->setText(QStringLiteral("..."));
+            addToLine(line, pick);
+            const bool folder = s.kind == Kind::Directory;
+            connect(pick, &QToolButton::clicked, this, [this, e, folder] {
+                const QString start = SettingsStore::unquote(e->text());
+                const QString chosen = folder ? QFileDialog::getExistingDirectory(this, QString(), start)
+                                              : QFileDialog::getOpenFileName(this, QString(), start);
+                if (!chosen.isEmpty())
+                    e->setText(SettingsStore::quoteIfBlank(chosen));
+            });
+            break;
+        }
+        case Kind::Spin: {
+            auto *sp = new QSpinBox(parent);
+            sp->setRange(int(m_store.minimum(name)), int(m_store.maximum(name)));
+            if (sp->minimum() == 0 && sp->maximum() == 0)
+                sp->setRange(-999999, 999999);
+            sp->setMinimumWidth(70);
+            sp->setMaximumWidth(110);
+            w = sp;
+            labelled(sp, 0);
+            break;
+        }
+        case Kind::Combo:
+        case Kind::ComboText: {
+            auto *cb = new QComboBox(parent);
+            cb->setEditable(s.kind == Kind::ComboText);
+            w = cb;
+            labelled(cb);
+            break;
+        }
+        case Kind::Color: {
+            auto *panel = new QLabel(parent);
+            setTag(panel, s.caption);
+            panel->setFrameShape(QFrame::Panel);
+            panel->setFrameShadow(QFrame::Sunken);
+            panel->setAlignment(Qt::AlignCenter);
+            panel->setMinimumSize(120, 28);
+            panel->setWordWrap(true);
+            panel->setFocusPolicy(Qt::StrongFocus);
+            w = panel;
+            addToLine(line, panel, 1);
+            break;
+        }
+        case Kind::RadioGroup: {
+            auto *g = new QGroupBox(parent);
+            setTag(g, s.caption);
+            auto *gl = new QVBoxLayout(g);
+            auto *bg = new QButtonGroup(g);
+            bg->setObjectName(name + QStringLiteral("Buttons"));
+            for (int k = 0; k < s.itemCount; ++k) {
+                auto *rb = new QRadioButton(g);
+                gl->addWidget(rb);
+                bg->addButton(rb, k);
+            }
+            w = g;
+            addToLine(line, g, 1);
+            break;
+        }
+        case Kind::Date: {
+            auto *d = new QDateEdit(parent);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            d->setMinimumDate(QDate(1900, 1, 1));
+            w = d;
+            labelled(d, 0);
+            break;
+        }
+        case Kind::HotKey: {
+            auto *h = new QKeySequenceEdit(parent);
+            h->setMinimumWidth(140);
+            w = h;
+            labelled(h, 0);
+            break;
+        }
+        case Kind::Holder:
+            w = new QLabel(parent);
+            w->hide();
+            break;
+        case Kind::ValueLabel: {
+            auto *l = new QLabel(parent);
+            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            w = l;
+            labelled(l);
+            break;
+        }
+        case Kind::Button:
+            w = new QPushButton(parent);
+            setTag(w, s.caption);
+            addToLine(line, w);
+            break;
+        case Kind::Tree: {
+            auto *t = new QTreeWidget(parent);
+            t->setHeaderHidden(true);
+            t->setMinimumHeight(200);
+            w = t;
+            addToLine(line, t, 1);
+            break;
+        }
+        case Kind::Panel:
+        case Kind::Label: {
+            auto *l = new QLabel(parent);
+            setTag(l, s.caption);
+            l->setWordWrap(true);
+            if (s.kind == Kind::Panel) {
+                l->setFrameShape(QFrame::Panel);
+                l->setFrameShadow(QFrame::Raised);
+                l->setAlignment(Qt::AlignCenter);
+                l->setMinimumSize(120, 28);
+            }
+            w = l;
+            addToLine(line, l, 1);
+            break;
+        }
+        case Kind::FontCombo: {
+            auto *fc = new QFontComboBox(parent);
+            w = fc;
+            labelled(fc);
+            break;
+        }
+        }
+        w->setObjectName(name);
+        if (s.has(F::Hidden)) {
+            w->hide();
+            if (caption)
+                caption->hide();
+        }
+        if (s.has(F::Disabled))
+            w->setEnabled(false);
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            e->setReadOnly(s.has(F::ReadOnly));
+            if (s.has(F::Masked))
+                e->setEchoMode(QLineEdit::Password);
+        }
+    }
+
+    for (auto &page : content) {
+        for (PageContent &c : page)
+            c.layout->addStretch(1);
+    }
+}
+
+void TfrmOptionen::fillItems()
+{
+    for (const Setting &s : Catalogue::settings()) {
+        const QString name = nameOf(s);
+        if (s.kind == Kind::Combo) {
+            auto *cb = findChild<QComboBox *>(name);
+            const QSignalBlocker block(cb);
+            cb->clear();
+            cb->addItems(s.itemTexts());
+        } else if (s.kind == Kind::RadioGroup) {
+            auto *bg = findChild<QButtonGroup *>(name + QStringLiteral("Buttons"));
+            const QStringList items = s.itemTexts();
+            for (int k = 0; k < items.size(); ++k)
+                bg->button(k)->setText(items[k]);
+        } else {
+            continue;
+        }
+        const bool was = m_syncing;
+        m_syncing = true;
+        syncControl(name);
+        m_syncing = was;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Binding the controls to the store
+
+void TfrmOptionen::bindControls()
+{
+    for (const Setting &s : Catalogue::settings()) {
+        if (!s.hasValue())
+            continue;
+        const QString name = nameOf(s);
+        QWidget *w = findChild<QWidget *>(name);
+        Q_ASSERT_X(w, "TfrmOptionen", s.name);
+        auto edited = [this, name](const QVariant &v) {
+            if (!m_syncing)
+                m_store.setValue(name, v);
+        };
+        switch (s.kind) {
+        case Kind::Check:
+        case Kind::Radio:
+            connect(static_cast<QAbstractButton *>(w), &QAbstractButton::toggled, this,
+                    [edited](bool on) { edited(on); });
+            break;
+        case Kind::Edit:
+        case Kind::FileName:
+        case Kind::Directory:
+        case Kind::DriveEdit:
+            connect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, this,
+                    [edited](const QString &t) { edited(t); });
+            break;
+        case Kind::Spin:
+            connect(static_cast<QSpinBox *>(w), &QSpinBox::valueChanged, this,
+                    [edited](int v) { edited(double(v)); });
+            break;
+        case Kind::Combo:
+            connect(static_cast<QComboBox *>(w), &QComboBox::currentIndexChanged, this, [edited, w](int i) {
+                setTag(w, i);
+                edited(i);
+            });
+            break;
+        case Kind::ComboText:
+            connect(static_cast<QComboBox *>(w), &QComboBox::editTextChanged, this,
+                    [edited](const QString &t) { edited(t); });
+            break;
+        case Kind::RadioGroup:
+            connect(w->findChild<QButtonGroup *>(), &QButtonGroup::idToggled, this,
+                    [edited](int id, bool on) {
+                        if (on)
+                            edited(id);
+                    });
+            break;
+        case Kind::Date:
+            connect(static_cast<QDateEdit *>(w), &QDateEdit::dateChanged, this,
+                    [edited](const QDate &d) { edited(double(Epoch.daysTo(d))); });
+            break;
+        case Kind::HotKey:
+            connect(static_cast<QKeySequenceEdit *>(w), &QKeySequenceEdit::keySequenceChanged, this,
+                    [edited](const QKeySequence &k) { edited(HotKeyCode::fromKeySequence(k)); });
+            break;
+        default:
+            break; // labels, colour panels and undo flags change only through the store
+        }
+    }
+}
+
+void TfrmOptionen::syncControl(const QString &name)
+{
+    const Setting *s = Catalogue::find(name);
+    QWidget *w = s ? findChild<QWidget *>(name) : nullptr;
+    if (!w)
+        return;
+    const bool was = m_syncing;
+    m_syncing = true;
+    switch (s->kind) {
+    case Kind::Check:
+    case Kind::Radio:
+        static_cast<QAbstractButton *>(w)->setChecked(m_store.boolValue(name));
+        break;
+    case Kind::UndoFlag:
+        w->setEnabled(m_store.boolValue(name));
+        break;
+    case Kind::Edit:
+    case Kind::FileName:
+    case Kind::Directory:
+    case Kind::DriveEdit: {
+        auto *e = static_cast<QLineEdit *>(w);
+        if (e->text() != m_store.textValue(name))
+            e->setText(m_store.textValue(name));
+        break;
+    }
+    case Kind::Spin:
+        static_cast<QSpinBox *>(w)->setValue(int(std::lround(m_store.floatValue(name))));
+        break;
+    case Kind::Combo: {
+        auto *cb = static_cast<QComboBox *>(w);
+        const int i = m_store.intValue(name);
+        cb->setCurrentIndex(i >= 0 && i < cb->count() ? i : -1);
+        setTag(cb, i);
+        break;
+    }
+    case Kind::ComboText: {
+        auto *cb = static_cast<QComboBox *>(w);
+        if (cb->currentText() != m_store.textValue(name))
+            cb->setEditText(m_store.textValue(name));
+        break;
+    }
+    case Kind::RadioGroup: {
+        auto *bg = w->findChild<QButtonGroup *>();
+        const int i = m_store.intValue(name);
+        if (QAbstractButton *b = bg->button(i)) {
+            b->setChecked(true);
+        } else if (QAbstractButton *on = bg->checkedButton()) {
+            bg->setExclusive(false);
+            on->setChecked(false);
+            bg->setExclusive(true);
+        }
+        break;
+    }
+    case Kind::Date:
+        static_cast<QDateEdit *>(w)->setDate(dateOf(m_store.floatValue(name)));
+        break;
+    case Kind::HotKey:
+        static_cast<QKeySequenceEdit *>(w)->setKeySequence(HotKeyCode::toKeySequence(m_store.intValue(name)));
+        break;
+    case Kind::Holder:
+    case Kind::ValueLabel:
+        static_cast<QLabel *>(w)->setText(m_store.textValue(name));
+        break;
+    case Kind::Color:
+        setPanelColours(w, ColorRef::toQColor(m_store.intValue(name), palette()),
+                        palette().color(QPalette::WindowText));
+        break;
+    default:
+        break;
+    }
+    m_syncing = was;
+}
+
+void TfrmOptionen::storeChanged(const QString &name)
+{
+    syncControl(name);
+    if (m_loading == 0)
+        OptionHasChanged(findChild<QWidget *>(name));
+}
+
+void TfrmOptionen::OptionHasChanged(QObject *)
+{
+    if (Stage.value() < 8 || ResetInProgress || m_loading > 0)
+        return;
+    m_btnAnwenden->setEnabled(true);
+    m_btnReset->setEnabled(true);
+    LastUserInput = now();
+}
+
+bool TfrmOptionen::ApplyEnabled() const
+{
+    return m_btnAnwenden && m_btnAnwenden->isEnabled();
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts and paging
+
+void TfrmOptionen::ReloadTexts()
+{
+    TranslateForm(this);
+    // Captions whose text id is too low to be a Tag (the day names).
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.caption <= 0 || s.caption >= FirstTextTag)
+            continue;
+        const QString name = nameOf(s);
+        if (auto *l = findChild<QLabel *>(s.label ? QString::fromLatin1(s.label) : captionOf(name)))
+            l->setText(::text(s.caption));
+        else if (auto *b = findChild<QAbstractButton *>(name))
+            b->setText(::text(s.caption));
+    }
+    // Captions that carry the name of the volume program.
+    const QString program = m_store.boolValue(QStringLiteral("rbnVeraCrypt")) ? QStringLiteral("VeraCrypt")
+                                                                              : QStringLiteral("TrueCrypt");
+    for (const char *name : {"cbxUsbTrueCryptData", "cbxUsbTrueCryptBackup"}) {
+        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            b->setText(b->text().arg(program));
+    }
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("cbxUsbTrueCrypt")))
+        b->setText(QLatin1Char('&') + program);
+    if (auto *g = findChild<QGroupBox *>(QStringLiteral("grpBackupVolume")))
+        g->setTitle(g->title().arg(program));
+    fillItems();
+    fillCategoryList();
+}
+
+void TfrmOptionen::fillCategoryList()
+{
+    const bool was = m_syncing;
+    m_syncing = true;
+    const int current = m_pcntOptionen->currentIndex();
+    m_lstKategorie->clear();
+    for (int i = 0; i < m_pcntOptionen->count(); ++i) {
+        auto *item = new QListWidgetItem(QString(m_pcntOptionen->tabText(i)).remove(QLatin1Char('&')));
+        if (!m_pcntOptionen->isTabEnabled(i))
+            item->setFlags(Qt::NoItemFlags);
+        m_lstKategorie->addItem(item);
+    }
+    m_lstKategorie->setCurrentRow(current);
+    m_syncing = was;
+    showSection();
+}
+
+int TfrmOptionen::CurrentCategory() const
+{
+    return m_pcntOptionen ? m_pcntOptionen->currentIndex() : -1;
+}
+
+void TfrmOptionen::SelectCategory(int index)
+{
+    if (!m_pcntOptionen || m_pcntOptionen->count() == 0)
+        return;
+    index = std::clamp(index, 0, m_pcntOptionen->count() - 1);
+    if (!m_pcntOptionen->isTabEnabled(index))
+        return;
+    m_pcntOptionen->setCurrentIndex(index);
+    const bool was = m_syncing;
+    m_syncing = true;
+    m_lstKategorie->setCurrentRow(index);
+    m_syncing = was;
+    showSection();
+}
+
+void TfrmOptionen::SelectSubPage(int index)
+{
+    if (!m_pcntOptionen)
+        return;
+    index = std::max(index, 0);
+    const auto notebooks = m_pcntOptionen->currentWidget()->findChildren<TNotebook *>();
+    for (TNotebook *nb : notebooks)
+        nb->setCurrentIndex(std::min(index, nb->count() - 1));
+    showSection();
+}
+
+void TfrmOptionen::showSection()
+{
+    if (!m_pcntOptionen || !m_panSection)
+        return;
+    QWidget *sheet = m_pcntOptionen->currentWidget();
+    if (!sheet)
+        return;
+    QString header = m_pcntOptionen->tabText(m_pcntOptionen->currentIndex());
+    if (auto *nb = sheet->findChild<TNotebook *>())
+        header += QStringLiteral(" - ") + nb->tabText(nb->currentIndex());
+    m_panSection->setText(header.remove(QLatin1Char('&')));
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
 
 void TfrmOptionen::LoadAtStart()
 {
+    if (Terminating || !m_pcntOptionen)
+        return;
+    ++m_loading;
+    m_store.setText(QStringLiteral("edtEspeakModify"), QStringLiteral(" -a %1 -s %2 ").arg(100).arg(170));
+    restoreCrypt();
+    if (!UserDir.isEmpty())
+        QDir().mkpath(UserDir);
+    restoreOptions();
+    ReloadTexts();
+    SelectCategory(StartPage);
+    --m_loading;
+    Stage.raise(3);
+}
+
+void TfrmOptionen::restoreCrypt()
+{
+    ++m_loading;
+    // The USB page mirrors the [USB] flags.
+    const std::pair<const char *, bool> usbBoxes[] = {
+        {"cbxUSBstick", UsbMode},
+        {"cbxUsbIni", Portable || IniOnUsb},
+        {"cbxUsbUserDir", Portable || UserDirOnUsb},
+        {"cbxUsbUpdateDir", UpdateDirOnUsb},
+        {"cbxUsbBackupDir", BackupDirOnUsb},
+        {"cbxUsbEventFiles", EventFilesOnUsb},
+        {"cbxUsbSoundDir", SoundOnUsb},
+        {"cbxUsbTrueCrypt", TrueCryptOnUsb},
+        {"cbxUsbTrueCryptData", DataVolumeOnUsb},
+        {"cbxUsbDataKeyfiles", DataKeyfilesOnUsb},
+        {"cbxUsbTrueCryptBackup", BackupVolumeOnUsb},
+        {"cbxUsbBackupKeyfiles", BackupKeyfilesOnUsb},
+        {"cbxUsbEspeak", ESpeakOnUsb},
+    };
+    for (const auto &[name, on] : usbBoxes)
+        m_store.setBool(QString::fromLatin1(name), on);
+
+    const TMemIniFile ini(UserIniFile);
+    if (Stage.value() > 2)
+        m_store.resetToDesign(Group::Crypt);
+    const QStringList bad = m_store.restore(ini, Group::Crypt);
+    if (!bad.isEmpty())
+        qWarning("Settings kept their defaults for unreadable values: %s",
+                 qPrintable(bad.join(QStringLiteral(", "))));
+
+    SettingsStore::UsbPaths usb;
+    usb.usbMode = UsbMode;
+    usb.sound = SoundOnUsb;
+    usb.eventFiles = EventFilesOnUsb;
+    usb.backupDir = BackupDirOnUsb;
+    usb.updateDir = UpdateDirOnUsb;
+    usb.espeak = ESpeakOnUsb;
+    usb.cryptProgram = TrueCryptOnUsb;
+    usb.dataVolume = DataVolumeOnUsb;
+    usb.backupVolume = BackupVolumeOnUsb;
+    m_store.afterCryptRestore(usb, onProgramDrive);
+    --m_loading;
+}
+
+void TfrmOptionen::restoreOptions()
+{
+    ++m_loading;
+    const TMemIniFile ini(UserIniFile);
+    // A reset drops every unapplied change, also of settings the file does not hold yet.
+    if (Stage.value() > 2)
+        m_store.resetToDesign(Group::Options);
+    const QStringList bad = m_store.restore(ini, Group::Options);
+    if (!bad.isEmpty())
+        qWarning("Settings kept their defaults for unreadable values: %s",
+                 qPrintable(bad.join(QStringLiteral(", "))));
+    m_store.afterOptionsRestore();
+    m_store.applyDefaultFolders(UserDir, Portable, PortableBase);
+
+    if (Portable) {
+        for (const char *name :
+             {"dirUserPath", "btnUserPathReset", "fnmIniPlace", "btnIniPlaceReset", "rbtnProduktId",
+              "rbtnMacAdresse", "rbtnFestplattennummer", "rbtnMaschinenName", "cbxUsbIni", "cbxUsbUserDir"}) {
+            if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+                w->setEnabled(false);
+        }
+    }
+    if (Stage.value() < 1) {
+        Stage.raise(1);
+        m_store.setFloat(QStringLiteral("edtScaleZ"), ScaleZ);
+        m_store.setFloat(QStringLiteral("edtScaleN"), ScaleN);
+        m_store.setBool(QStringLiteral("cbxUsePixelsPerInch"), UsePixelsPerInch);
+        for (const char *tree : {"tvwMenu", "tvwZeiten"})
+            setTag(findChild<QWidget *>(QString::fromLatin1(tree)), 1);
+    }
+    // Every restore.
+    const QString macro = m_store.textValue(QStringLiteral("edtNieArbeitMakro"));
+    const int open = macro.indexOf(QLatin1String("Macro("));
+    const int close = macro.lastIndexOf(QLatin1Char(')'));
+    m_store.setText(QStringLiteral("edtNieArbeitMakroAnzeige"),
+                    open >= 0 && close > open + 5 ? macro.mid(open + 6, close - open - 6) : macro);
+    if (auto *client = findChild<QCheckBox *>(QStringLiteral("cbxClientStart"))) {
+        const bool present = QFileInfo::exists(ExeDir + QStringLiteral("tymclient")) ||
+                             QFileInfo::exists(ExeDir + QStringLiteral("tymclient.exe"));
+        client->setEnabled(present);
+        if (!present)
+            m_store.setBool(QStringLiteral("cbxClientStart"), false);
+    }
+    ApplyDayKindColors();
+    loadClockColours();
+
+    if (!m_store.boolValue(QStringLiteral("cbxBackup")))
+        m_store.setFloat(QStringLiteral("dtpBackup"), std::floor(now()) + 1);
+    m_store.restore(ini, Group::Undo);
+
+    const QDateTime lastSearch = QDateTime::fromString(m_store.textValue(QStringLiteral("lblLetzteSuche")),
+                                                       QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    if (lastSearch.isValid()) {
+        const TDateTime t =
+            double(Epoch.daysTo(lastSearch.date())) + lastSearch.time().msecsSinceStartOfDay() / 86400000.0;
+        NextUpdateCheck = t + (m_store.intValue(QStringLiteral("cbbUpdate")) == 1 ? 7 : 1);
+    } else {
+        NextUpdateCheck = now() + 10.0 / 1440;
+    }
+    if (OnDisplaySettingsChanged)
+        OnDisplaySettingsChanged(this);
+    if (OnIdleDetectionChanged)
+        OnIdleDetectionChanged(this);
+    Stage.raise(2);
+    --m_loading;
+}
+
+void TfrmOptionen::loadClockColours()
+{
+    for (const ClockColour &c : ClockColours) {
+        int back = c.fallbackBack, fore = c.fallbackText;
+        int v = 0;
+        if (SettingsStore::parseInt(m_store.textValue(QString::fromLatin1(c.backLabel)), &v))
+            back = v;
+        if (SettingsStore::parseInt(m_store.textValue(QString::fromLatin1(c.textLabel)), &v))
+            fore = v;
+        setPanelColours(findChild<QWidget *>(QString::fromLatin1(c.panel)),
+                        ColorRef::toQColor(back, palette()), ColorRef::toQColor(fore, palette()));
+    }
+}
+
+void TfrmOptionen::storeClockColours()
+{
+    for (const ClockColour &c : ClockColours) {
+        QWidget *panel = findChild<QWidget *>(QString::fromLatin1(c.panel));
+        if (!panel)
+            continue;
+        m_store.setText(QString::fromLatin1(c.backLabel),
+                        QString::number(ColorRef::fromQColor(panel->palette().color(QPalette::Window))));
+        m_store.setText(QString::fromLatin1(c.textLabel),
+                        QString::number(ColorRef::fromQColor(panel->palette().color(QPalette::WindowText))));
+    }
+}
+
+void TfrmOptionen::ApplyDayKindColors()
+{
+    for (int i = 0; i < 12; ++i)
+        DayKindColors[i] =
+            ColorRef::toQColor(m_store.intValue(QString::fromLatin1(DayKindPanels[i])), palette());
+}
+
+// ---------------------------------------------------------------------------------------
+// Apply, OK, Cancel, Reset
+
+void TfrmOptionen::btnAnwendenClick()
+{
+    m_btnAnwenden->setEnabled(false);
+    m_btnReset->setEnabled(false);
+    if (OnDisplaySettingsChanged)
+        OnDisplaySettingsChanged(this);
+    ++m_loading;
+    storeClockColours();
+    --m_loading;
+    if (!saveSettings()) {
+        // Nothing was written: the edits stay, and so does the way to apply them again.
+        m_btnAnwenden->setEnabled(true);
+        m_btnReset->setEnabled(true);
+        return;
+    }
+    if (DayColoursChanged) {
+        DayColoursChanged = false;
+        ApplyDayKindColors();
+    }
+}
+
+bool TfrmOptionen::saveSettings()
+{
+    if (UserIniFile.isEmpty())
+        return false;
+    // The file holds secrets: it is created readable by its owner only, and a save keeps
+    // the permissions of the file it replaces.
+    if (!QFileInfo::exists(UserIniFile)) {
+        QDir().mkpath(QFileInfo(UserIniFile).path());
+        QFile f(UserIniFile);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    }
+    QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    TMemIniFile ini(UserIniFile);
+    if (!ini.errorString().isEmpty()) {
+        // Writing now would lose the sections other windows keep in the same file.
+        showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
+        return false;
+    }
+    m_store.save(ini, Group::Options);
+    m_store.save(ini, Group::Crypt);
+    if (!ini.UpdateFile()) {
+        showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
+        return false;
+    }
+    QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool TfrmOptionen::SaveUndoFlags()
+{
+    TMemIniFile ini(UserIniFile);
+    if (!ini.errorString().isEmpty())
+        return false;
+    m_store.save(ini, Group::Undo);
+    return ini.UpdateFile();
+}
+
+void TfrmOptionen::SaveBackupDate()
+{
+    TMemIniFile ini(UserIniFile);
+    if (!ini.errorString().isEmpty())
+        return;
+    const double day = std::floor(m_store.floatValue(QStringLiteral("dtpBackup")));
+    ini.WriteString(SettingsStore::optionsSection(), QStringLiteral("dtpBackup_Date"),
+                    SettingsStore::formatFloat(day));
+    if (!ini.UpdateFile())
+        showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
+}
+
+void TfrmOptionen::btnOKClick()
+{
+    ApplyOnHide = ApplyEnabled();
+    if (isVisible())
+        hide();
+    else
+        FormHide();
+}
+
+void TfrmOptionen::btnAbbrechenClick()
+{
+    ApplyOnHide = false;
+    if (isVisible())
+        hide();
+    else
+        FormHide();
+}
+
+void TfrmOptionen::btnResetClick()
+{
+    if (ApplyEnabled()) {
+        ResetInProgress = true;
+        restoreCrypt();
+        restoreOptions();
+        for (const char *name : {"tvwMenu", "tvwZeiten", "edtRecentCount"})
+            setTag(findChild<QWidget *>(QString::fromLatin1(name)), 0);
+        ResetInProgress = false;
+        m_btnAnwenden->setEnabled(false);
+    }
+    ++m_loading;
+    m_store.setText(QStringLiteral("edtSchriftartAktuell"),
+                    FontName.isEmpty() ? QStringLiteral("Arial") : FontName);
+    m_store.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(FontSize > 0 ? FontSize : 9));
+    --m_loading;
+    m_btnReset->setEnabled(false);
+}
+
+void TfrmOptionen::ReloadSettings()
+{
+    m_btnAnwenden->setEnabled(true);
+    m_btnReset->setEnabled(true);
+    btnResetClick();
+}
+
+// ---------------------------------------------------------------------------------------
+// Passwords
+
+QString TfrmOptionen::GetProxyPassword() const
+{
+    return UnscrambleFromBase64(m_store.textValue(QStringLiteral("edtProxyPw")), ScrambleKey);
+}
+
+QString TfrmOptionen::GetPublishPassword() const
+{
+    return UnscrambleFromBase64(m_store.textValue(QStringLiteral("edtPubPw")), ScrambleKey);
+}
+
+// ---------------------------------------------------------------------------------------
+// Window events
+
+void TfrmOptionen::FormShow()
+{
+    Stage.raise(6);
+    Stage.raise(7);
+    for (const char *name : {"cbxBackup", "dtpBackup", "lblUm", "edtBackup"}) {
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            w->setVisible(true);
+    }
+    for (const char *name : {"cbxBackup", "cbxShowStatus"}) {
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            w->setEnabled(true);
+    }
+}
+
+void TfrmOptionen::FormActivate()
+{
+    if (Terminating)
+        return;
+    Stage.raise(8);
+    Stage.raise(9);
+}
+
+void TfrmOptionen::FormHide()
+{
+    Stage.raise(Stage.value() >= 16 ? 18 : 10);
+    ++m_loading;
+    for (const char *name : {"edtProgAltesPasswort", "edtProgPasswort", "edtProgWiederholung"})
+        m_store.setText(QString::fromLatin1(name), QString());
+    --m_loading;
+    if (ApplyOnHide) {
+        ApplyOnHide = false;
+        if (ApplyEnabled())
+            btnAnwendenClick();
+    } else if (!Terminating) {
+        btnResetClick();
+    }
+    Stage.raise(Stage.value() >= 18 ? 19 : 11);
+}
+
+void TfrmOptionen::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmOptionen::hideEvent(QHideEvent *e)
+{
+    QDialog::hideEvent(e);
+    if (!e->spontaneous())
+        FormHide();
+}
+
+void TfrmOptionen::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmOptionen::closeEvent(QCloseEvent *e)
+{
+    Stage.raise(16);
+    QDialog::closeEvent(e);
+    Stage.raise(17);
+}
+
+void TfrmOptionen::showError(const QString &message)
+{
+    const QString title = windowTitle();
+    if (ShowErrorHook)
+        ShowErrorHook(title, message);
+    else
+        QMessageBox::critical(this, title, message);
 }

@@ -15,6 +15,7 @@ constexpr int ClientEntryId = 1000;
 TfrmSwitcher::TfrmSwitcher(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSwitcher"));
+    setTag(this, 1370);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstFenster"));
     auto *layout = new QVBoxLayout(this);

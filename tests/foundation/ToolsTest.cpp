@@ -122,8 +122,7 @@ TEST(Tools, SpecialFolders)
 {
     EXPECT_EQ(GetSpecialFolder(CSIDL_PERSONAL),
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_APPDATA),
-              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_APPDATA), q("/etc/xdg"));
     EXPECT_EQ(GetSpecialFolder(CSIDL_SYSTEM), q("/usr/bin"));
     for (int csidl :
          {int(CSIDL_PERSONAL), int(CSIDL_APPDATA), int(CSIDL_LOCAL_APPDATA), int(CSIDL_PROFILE)}) {

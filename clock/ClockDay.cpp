@@ -1,0 +1,343 @@
+#include "clock/ClockDay.h"
+
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/Format.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+QString ActivityTextPause()
+{
+    return text(305);
+}
+QString ActivityTextAway()
+{
+    return text(304);
+}
+QString ActivityTextProgramRun()
+{
+    return text(301);
+}
+
+namespace {
+
+// A time edit's text as a day fraction; false when it cannot be read.
+bool readTimeEdit(const QString &text, TDateTime &value)
+{
+    if (daystate::IsBlankTime(text) || !IsValidDurationText(text.trimmed()))
+        return false;
+    value = StrToDuration(text.trimmed());
+    return true;
+}
+
+QString hhnn(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), t);
+}
+
+// The activity begin text: date, blank, time. (Older files hold a TAB in place of the
+// blank; both read back.)
+QString activityBeginText(TDateTime begin, const QString &dateFormat)
+{
+    return FormatDateTime(dateFormat, begin) + QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn:00"), begin);
+}
+
+bool readActivityBegin(const QString &text, const QString &dateFormat, TDateTime &value)
+{
+    QString t = text;
+    t.replace(u'\t', u' ');
+    const QStringList parts = t.simplified().split(u' ');
+    if (parts.size() != 2)
+        return false;
+    TDateTime date = 0;
+    if (!TryStrToDateFmt(dateFormat, parts.at(0), date))
+        return false;
+    if (!IsValidDurationText(parts.at(1)))
+        return false;
+    value = date + StrToDuration(parts.at(1));
+    return true;
+}
+
+}  // namespace
+
+QString ClockDay::durationText(TDateTime d) const
+{
+    if (m_host.industrialFormat())
+        return Format(QStringLiteral("%1.*f"), {2, d * 24});
+    return FormatDuration(QStringLiteral("h:nn"), d);
+}
+
+void ClockDay::restore(TDateTime now, const QString &dateFormat)
+{
+    m_today = DateOf(now);
+    m_tickNow = TimeOf(now);
+    m_workDayRunning = true;
+    if (v.edtPlanArbeitszeit_Text.size() == 4)
+        v.edtPlanArbeitszeit_Text.prepend(u' ');
+    m_lastPauseText = v.edtPause_Text;
+    m_break.pauseManual = v.cbxManuellePausenzeit_Checked;
+    ActivityRecording = v.mnuAktivitaetenErfassen1_Checked;
+    if (!readActivityBegin(v.lblAktBeginn_Caption, dateFormat, ActivityBegin))
+        ActivityBegin = RoundToMinute(now);
+
+    const bool newDay = daystate::IsNewDay(v, m_today, dateFormat) ||
+                        daystate::IsBlankTime(v.edtArbeitsbeginn_Text) ||
+                        daystate::IsBlankTime(v.edtPause_Text) || daystate::IsBlankTime(v.edtPlanArbeitszeit_Text);
+    if (newDay) {
+        v.lblLetzterStart_Caption = FormatDateTime(dateFormat, m_today);
+        v.lblLetzterStart_Tag = int(m_today);
+        m_break.pauseManual = false;
+        v.cbxManuellePausenzeit_Checked = false;
+        dayStart(false, true, now);
+        if (ActivityRecording) {
+            ActivityBegin = m_today + RoundToMinute(TimeOf(m_workStart));
+            v.lblAktBeginn_Caption = activityBeginText(ActivityBegin, dateFormat);
+        }
+        m_awayTotal = m_awayNow = m_workEndedAt = 0;
+        m_host.clearTodayRow();
+    } else {
+        readTimeEdit(v.edtArbeitsbeginn_Text, m_workStart);
+        m_awayTotal = m_host.todaysAwayInProtocol();
+    }
+    readTimeEdit(v.edtPlanArbeitszeit_Text, m_planned);
+    readTimeEdit(v.edtPause_Text, m_breakToday);
+    v.lblProgEnde_Caption.clear();
+    publishGlobals();
+}
+
+void ClockDay::dayStart(bool mode, bool useOffset, TDateTime time)
+{
+    if (!m_host.optionsReady())
+        return;
+    if (mode) {
+        TDateTime begin = TimeOf(time);
+        if (useOffset)
+            begin = qMax(0.0, begin - MinutesToTime(m_host.programStartOffsetMinutes()));
+        m_workStart = RoundToMinute(begin);
+    }
+    v.edtArbeitsbeginn_Text = hhnn(m_workStart);
+    const int weekday = DayOfWeekIso(m_today);
+    v.edtPlanArbeitszeit_Text = m_host.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday);
+    readTimeEdit(v.edtPlanArbeitszeit_Text, m_planned);
+    if (m_host.breakRule() == BreakRuleKind::Fixed) {
+        m_break.ruleSetsPause = true;
+        v.edtPause_Text = m_host.fixedPauseText(weekday);
+        m_break.ruleSetsPause = false;
+        readTimeEdit(v.edtPause_Text, m_breakToday);
+    }
+}
+
+TickResult ClockDay::tick(TDateTime now, const QString &dateFormat)
+{
+    TickResult r;
+    if (m_housekeepingToggle) {
+        m_housekeepingToggle = false;
+        r.housekeeping = true;
+        m_tickNow = TimeOf(now);
+    } else {
+        m_housekeepingToggle = true;
+    }
+    const QString second = FormatDateTime(QStringLiteral("h:nn:ss"), m_tickNow);
+    if (second != m_lastSecondText) {
+        m_lastSecondText = second;
+        r.second = true;
+        perSecondUpdate(now, dateFormat);
+        const QString minute = FormatDateTime(QStringLiteral("hh:nn"), now);
+        if (minute != m_lastMinuteText) {
+            m_lastMinuteText = minute;
+            r.minute = true;
+            r.minuteText = minute.right(2);
+        }
+    }
+    return r;
+}
+
+void ClockDay::readEdits()
+{
+    if (!m_beginEditing && !readTimeEdit(v.edtArbeitsbeginn_Text, m_workStart))
+        v.edtArbeitsbeginn_Text = hhnn(m_workStart);
+    if (!m_planEditing && !readTimeEdit(v.edtPlanArbeitszeit_Text, m_planned))
+        v.edtPlanArbeitszeit_Text = FormatDuration(QStringLiteral("h:nn"), m_planned);
+}
+
+void ClockDay::perSecondUpdate(TDateTime now, const QString &dateFormat)
+{
+    if (DateOf(now) != m_today)
+        dayChange(now, dateFormat);
+
+    m_awayNow = ComputeAwayNow(m_workDayRunning, m_awayTotal, m_workEndedAt, now);
+    m_host.setTodayAway(m_awayNow > 0 ? durationText(m_awayNow) : QString());
+
+    if (m_workDayRunning) {
+        readEdits();
+        const qint64 presence = WholeSeconds(m_tickNow - m_workStart - m_awayNow);
+        ApplyBreakRule(m_host.breakRule(), WholeSeconds(m_planned), presence, m_host.flexibleBreaks(),
+                       m_pauseEditing, m_break, v.edtPause_Text);
+        if (!m_pauseEditing) {
+            if (!readTimeEdit(v.edtPause_Text, m_breakToday)) {
+                m_break.ruleSetsPause = true;
+                v.edtPause_Text = FormatDuration(QStringLiteral("h:nn"), m_breakToday);
+                m_break.ruleSetsPause = false;
+            }
+            m_lastPauseText = v.edtPause_Text;
+        }
+        v.cbxManuellePausenzeit_Checked = m_break.pauseManual;
+        m_host.setTodayTexts(v.edtArbeitsbeginn_Text, v.edtPause_Text, v.edtPlanArbeitszeit_Text);
+        m_figures = ComputeDayFigures(
+            {m_tickNow, m_workStart, m_planned, m_breakToday, m_awayNow, m_host.breakRule()});
+    } else if (daystate::IsBlankTime(v.edtArbeitsbeginn_Text) || daystate::IsBlankTime(v.edtPause_Text) ||
+               daystate::IsBlankTime(v.edtPlanArbeitszeit_Text)) {
+        m_planned = 0;
+        m_figures = DayFigures();
+        m_host.setTodayTexts(QString(), QString(), QString());
+    }
+    publishGlobals();
+}
+
+void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
+{
+    const TDateTime oldDay = m_today;
+    m_today = DateOf(now);
+    v.lblLetzterStart_Caption = FormatDateTime(dateFormat, m_today);
+    v.lblLetzterStart_Tag = int(m_today);
+    int y, m, d;
+    DecodeDate(m_today, y, m, d);
+    TodayYear = quint16(y);
+    TodayMonth = quint16(m);
+    TodayDay = quint16(d);
+
+    // The running record ends at the last second of its day; the new day begins with a
+    // program-running record.
+    m_host.endActivitiesAt(DateOf(ActivityBegin) + EncodeTime(23, 59, 59));
+    const QString current = v.lblAktuelleAktivitaet_Caption;
+    m_host.switchActivity(ActivityTextProgramRun(), text(302));
+    if (ActivityRecording && !current.isEmpty() && current != Texts().at(304) &&
+        current != Texts().at(304 + LanguageEnglish) && current != Texts().at(301) &&
+        current != Texts().at(301 + LanguageEnglish))
+        m_host.switchActivity(current, text(302));
+
+    // The old day's row: a running day ends at 23:59:59, an ended one at its end.
+    if (m_workDayRunning)
+        m_host.setDayRow(oldDay, v.edtArbeitsbeginn_Text, v.edtPause_Text,
+                         m_awayNow > 0 ? durationText(m_awayNow) : QString(), QStringLiteral("23:59:59"));
+    else
+        m_host.setDayRow(oldDay, QString(), QString(), m_awayTotal > 0 ? durationText(m_awayTotal) : QString(),
+                         m_workEndedAt > 0 ? hhnn(m_workEndedAt) : QString());
+    m_host.writeDay(oldDay);
+    if (YearOf(oldDay) != y)
+        m_host.startNewYear(m_today);
+    else if (MonthOf(oldDay) != m)
+        m_host.startNewMonth(m_today);
+
+    m_awayTotal = m_awayNow = m_workEndedAt = 0;
+    m_break.pauseTyping = false;
+    m_break.pauseManual = false;
+    v.cbxManuellePausenzeit_Checked = false;
+
+    if (m_workDayRunning) {
+        dayStart(true, false, 0);
+    } else {
+        v.edtArbeitsbeginn_Text = QStringLiteral("  :  ");
+        v.edtPause_Text = QStringLiteral(" :  ");
+        v.edtPlanArbeitszeit_Text = QStringLiteral("  :  ");
+        m_host.setTodayTexts(QString(), QString(), QString());
+    }
+    m_host.saveDayState();
+    m_host.writeDay(m_today);
+}
+
+void ClockDay::setWorkEnded(bool ended, TDateTime now)
+{
+    if (ended) {
+        m_workEndedDate = DateOf(now);
+        m_workEndedAt = RoundToMinute(now);
+        m_host.writeDay(m_today);
+        m_workDayRunning = false;
+        m_host.switchActivity(ActivityTextAway(), QString());
+    } else {
+        if (m_workEndedAt > 0) {
+            m_awayTotal = RoundToMinute(now - m_workEndedAt + m_awayTotal);
+            m_workEndedAt = 0;
+        }
+        if (DateOf(now) != m_workEndedDate && m_workEndedDate > 0) {
+            m_today = DateOf(now);
+            dayStart(true, true, now);
+        }
+        m_workDayRunning = true;
+        if (ActivityRecording)
+            m_host.switchActivityAt(RoundToMinute(now), text(306));
+    }
+    publishGlobals();
+}
+
+void ClockDay::setBeginText(const QString &t)
+{
+    v.edtArbeitsbeginn_Text = NormalizeTimeText(t, QStringLiteral("hh:nn"));
+}
+
+void ClockDay::setPlannedText(const QString &t)
+{
+    v.edtPlanArbeitszeit_Text = NormalizeTimeText(t, QStringLiteral("hh:nn"));
+}
+
+void ClockDay::setPauseText(const QString &t)
+{
+    v.edtPause_Text = NormalizeTimeText(t, QStringLiteral("h:nn"));
+}
+
+void ClockDay::pauseEnter()
+{
+    m_pauseEditing = true;
+}
+
+void ClockDay::pauseKey()
+{
+    if (!m_break.ruleSetsPause)
+        m_break.pauseTyping = true;
+}
+
+void ClockDay::pauseExit(const QString &t)
+{
+    setPauseText(t);
+    if (v.edtPause_Text != m_lastPauseText) {
+        m_break.pauseManual = true;
+        m_lastPauseText = v.edtPause_Text;
+    }
+    m_pauseEditing = false;
+    m_break.pauseTyping = false;
+    readTimeEdit(v.edtPause_Text, m_breakToday);
+}
+
+void ClockDay::setCurrentActivity(const QString &name)
+{
+    if (name.isEmpty() || name == v.lblAktuelleAktivitaet_Caption)
+        return;
+    const QString cur = v.lblAktuelleAktivitaet_Caption;
+    const bool special = cur == text(306) || cur == text(307) || cur == text(303) || cur == text(304) ||
+                         cur == text(301) || cur == text(305);
+    if (!special && cur != v.lblLetzteAktivitaet_Caption) {
+        if (v.lblLetzteAktivitaet_Caption != v.lblVorletzteAktivitaet_Caption)
+            v.lblVorletzteAktivitaet_Caption = v.lblLetzteAktivitaet_Caption;
+        v.lblLetzteAktivitaet_Caption = cur;
+    }
+    v.lblAktuelleAktivitaet_Caption = name;
+}
+
+void ClockDay::publishGlobals() const
+{
+    TickNow = m_tickNow;
+    WorkStart = m_workStart;
+    PlannedWorkTime = m_planned;
+    BreakToday = m_breakToday;
+    AwayTotal = m_awayTotal;
+    AwayNow = m_awayNow;
+    WorkEndedAt = m_workEndedAt;
+    WorkDayRunning = m_workDayRunning;
+    if (m_workDayRunning) {
+        ClosingTime = m_figures.closingTime;
+        AllowedUntil = m_figures.allowedUntil;
+    }
+    NetWorked = m_figures.netWorked;
+    DayBalance = m_figures.dayBalance;
+}

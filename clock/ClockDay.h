@@ -1,0 +1,134 @@
+#pragma once
+// The running working day behind the clock window: the day state, the start of a day,
+// "Arbeit beendet", the break rule, the per-second figures and the change of day at
+// midnight. It never reads the clock itself: every call takes "now" (a date-time), so a
+// test can run a whole day, a restart and a midnight in milliseconds.
+//
+// What it needs of the settings, the protocol and the activities it asks through
+// ClockDayHost, which the clock window implements.
+
+#include <QString>
+
+#include "clock/BreakRule.h"
+#include "clock/DayFigures.h"
+#include "clock/DayState.h"
+
+class ClockDayHost
+{
+public:
+    virtual ~ClockDayHost() = default;
+
+    // Settings.
+    virtual bool optionsReady() const { return true; }
+    virtual QString plannedTimeText(int isoWeekday) const = 0;  // " 7:30"
+    virtual QString fixedPauseText(int isoWeekday) const = 0;   // "0:45"
+    virtual BreakRuleKind breakRule() const = 0;
+    virtual FlexibleBreaks flexibleBreaks() const { return {}; }
+    virtual int programStartOffsetMinutes() const = 0;          // subtracted from a start
+    virtual bool industrialFormat() const { return false; }     // durations as decimal hours
+
+    // Protocol: today's row and the month files.
+    virtual bool isFreeDay(TDateTime /*date*/) const { return false; }  // holiday, vacation, sick
+    virtual TDateTime todaysAwayInProtocol() const { return 0; }
+    virtual void setTodayTexts(const QString & /*begin*/, const QString & /*pause*/, const QString & /*planned*/) {}
+    virtual void setTodayAway(const QString & /*away*/) {}
+    virtual void clearTodayRow() {}
+    // The old day's row at a change of day: begin, pause, away and end as texts
+    // (an empty text leaves the cell alone).
+    virtual void setDayRow(TDateTime /*date*/, const QString & /*begin*/, const QString & /*pause*/,
+                           const QString & /*away*/, const QString & /*end*/) {}
+    virtual void writeDay(TDateTime /*date*/) {}
+    virtual void startNewMonth(TDateTime /*newDay*/) {}
+    virtual void startNewYear(TDateTime /*newDay*/) {}
+
+    // Activities.
+    virtual void endActivitiesAt(TDateTime /*dateTime*/) {}
+    virtual void switchActivity(const QString & /*name*/, const QString & /*note*/) {}
+    virtual void switchActivityAt(TDateTime /*time*/, const QString & /*name*/) {}
+
+    // Persistence of the day state.
+    virtual void saveDayState() {}
+};
+
+// What one 100 ms run of the clock did.
+struct TickResult {
+    bool housekeeping = false;
+    bool second = false;
+    bool minute = false;
+    QString minuteText;  // "nn" of the new minute
+};
+
+class ClockDay
+{
+public:
+    explicit ClockDay(ClockDayHost &host) : m_host(host) {}
+
+    DayStateValues v;  // the stored values (the edits' texts and labels)
+
+    // The begin of work proposed at start (system or program start, or the start dialog).
+    void setWorkStart(TDateTime time) { m_workStart = time; }
+
+    // Program start: v holds what was read from "Hauptfenster". Decides whether a new
+    // working day begins and sets the day up.
+    void restore(TDateTime now, const QString &dateFormat);
+
+    // Starts a working day: with mode the begin is time (less the program-start offset
+    // when useOffset), else the begin stays; planned time and fixed break from the plan.
+    void dayStart(bool mode, bool useOffset, TDateTime time);
+
+    // One run of the 100 ms clock.
+    TickResult tick(TDateTime now, const QString &dateFormat);
+    void perSecondUpdate(TDateTime now, const QString &dateFormat);
+
+    // "Arbeit beendet" ticked (true) or unticked (false).
+    void setWorkEnded(bool ended, TDateTime now);
+
+    // The time edits. The user's text is repaired to the edit's form.
+    void setBeginText(const QString &text);
+    void setPlannedText(const QString &text);
+    void setPauseText(const QString &text);
+    void beginEditing(bool on) { m_beginEditing = on; }
+    void planEditing(bool on) { m_planEditing = on; }
+    void pauseEnter();
+    void pauseKey();
+    void pauseExit(const QString &text);
+
+    // Activity labels: the current one moves on to last and second-last.
+    void setCurrentActivity(const QString &name);
+
+    // Figures of the last per-second update.
+    const DayFigures &figures() const { return m_figures; }
+    bool workDayRunning() const { return m_workDayRunning; }
+    TDateTime workStart() const { return m_workStart; }
+    TDateTime planned() const { return m_planned; }
+    TDateTime breakToday() const { return m_breakToday; }
+    TDateTime awayTotal() const { return m_awayTotal; }
+    TDateTime awayNow() const { return m_awayNow; }
+    TDateTime workEndedAt() const { return m_workEndedAt; }
+    TDateTime tickNow() const { return m_tickNow; }
+    bool pauseManual() const { return m_break.pauseManual; }
+    TDateTime today() const { return m_today; }
+
+private:
+    void dayChange(TDateTime now, const QString &dateFormat);
+    void readEdits();
+    void publishGlobals() const;
+    QString durationText(TDateTime d) const;
+
+    ClockDayHost &m_host;
+    bool m_workDayRunning = true;
+    TDateTime m_today = 0;  // the date of the running day
+    TDateTime m_tickNow = 0, m_workStart = 0, m_planned = 0, m_breakToday = 0;
+    TDateTime m_awayTotal = 0, m_awayNow = 0, m_workEndedAt = 0, m_workEndedDate = 0;
+    BreakState m_break;
+    QString m_lastPauseText;
+    bool m_beginEditing = false, m_planEditing = false, m_pauseEditing = false;
+    DayFigures m_figures;
+    bool m_housekeepingToggle = false;
+    QString m_lastSecondText, m_lastMinuteText;
+};
+
+// Texts of the special activities.
+QString ActivityTextPause();        // 305 "Pause"
+QString ActivityTextAway();         // 304 "Abwesend ..."
+QString ActivityTextProgramRun();   // 301 "PROGRAMMLAUFZEIT"

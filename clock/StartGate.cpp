@@ -1,0 +1,75 @@
+#include "clock/StartGate.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "foundation/Locations.h"
+#include "foundation/RemoteInbox.h"
+#include "foundation/SingleInstanceGuard.h"
+#include "foundation/Texts.h"
+
+namespace
+{
+
+QPointer<SingleInstanceGuard> guard;
+
+void appendRecord(const QString &fileVariable, const QString &event, const QString &text = QString())
+{
+    const QString file = qEnvironmentVariable(qPrintable(fileVariable));
+    if (file.isEmpty())
+        return;
+    QJsonObject record{{QStringLiteral("event"), event},
+                       {QStringLiteral("pid"), QCoreApplication::applicationPid()}};
+    if (!text.isNull())
+        record.insert(QStringLiteral("text"), text);
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void showMessage(const QString &message)
+{
+    qWarning("%s", qPrintable(message));
+    if (qEnvironmentVariableIsSet("TYM_TEST_MESSAGE_LOG"))
+        appendRecord(QStringLiteral("TYM_TEST_MESSAGE_LOG"), QStringLiteral("message"), message);
+    else
+        QMessageBox::warning(nullptr, text(1300), message);
+}
+
+} // namespace
+
+SingleInstanceGuard *InstanceGuard()
+{
+    return guard;
+}
+
+int RunStartGate(const QStringList &parameters)
+{
+    auto *g = new SingleInstanceGuard(text(0), text(1300), qApp);
+    g->onMessage = showMessage;
+    const QString receivedLog = QStringLiteral("TYM_TEST_RECEIVED_LOG");
+    QObject::connect(g, &SingleInstanceGuard::guarding, g,
+                     [receivedLog] { appendRecord(receivedLog, QStringLiteral("guarding")); });
+    QObject::connect(g, &SingleInstanceGuard::commandLineReceived, g,
+                     [receivedLog](const QString &handedOver) {
+                         appendRecord(receivedLog, QStringLiteral("received"), handedOver);
+                         RemoteCommands().accept(handedOver);
+                     });
+    const SingleInstanceGuard::Outcome outcome = g->start(parameters);
+    if (!SingleInstanceGuard::runs(outcome)) {
+        delete g;
+        return 1;
+    }
+    guard = g;
+
+    Locations locations(SessionLocationEnvironment(parameters));
+    locations.Decide();
+    locations.publish();
+    if (!locations.messages().isEmpty())
+        showMessage(locations.messages().join(QStringLiteral("\n\n")));
+    return -1;
+}

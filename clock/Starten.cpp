@@ -1,0 +1,269 @@
+#include "clock/Starten.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "clock/SplashScreen.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/Format.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/Desktop.h"
+
+namespace {
+QString nowText()
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), FromQTime(QTime::currentTime()));
+}
+
+template <class W> W *named(W *w, const char *name, int tag = 0)
+{
+    w->setObjectName(QLatin1String(name));
+    if (tag)
+        setTag(w, tag);
+    return w;
+}
+}  // namespace
+
+TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmStart"));
+    setTag(this, 1390);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ApplyFont(AppFont);
+
+    auto *main = new QVBoxLayout(this);
+    lblFrage = named(new QLabel(this), "lblFrage", 1391);
+    QFont big = font();
+    big.setPointSize(big.pointSize() + 2);
+    lblFrage->setFont(big);
+    lblFrage->setWordWrap(true);
+    main->addWidget(lblFrage);
+
+    panPasswort = named(new QWidget(this), "panPasswort");
+    auto *pw = new QHBoxLayout(panPasswort);
+    pw->setContentsMargins(0, 0, 0, 0);
+    auto *lblPw = named(new QLabel(panPasswort), "lblPasswort", 8905);
+    edtPasswort = named(new QLineEdit(panPasswort), "edtPasswort");
+    edtPasswort->setEchoMode(QLineEdit::Password);
+    lblPw->setBuddy(edtPasswort);
+    pw->addWidget(lblPw);
+    pw->addWidget(edtPasswort, 1);
+    main->addWidget(panPasswort);
+    panPasswort->hide();
+
+    panErsterStart = named(new QWidget(this), "panErsterStart");
+    auto *grid = new QGridLayout(panErsterStart);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *btnSystemstart = named(new QPushButton(panErsterStart), "btnSystemstart", 8901);
+    auto *btnProgrammstart = named(new QPushButton(panErsterStart), "btnProgrammstart", 8902);
+    auto *btnJetzt = named(new QPushButton(panErsterStart), "btnJetzt", 8903);
+    lblSystemstart = named(new QLabel(panErsterStart), "lblSystemstart");
+    lblProgrammstart = named(new QLabel(panErsterStart), "lblProgrammstart");
+    lblUhrzeit = named(new QLabel(nowText(), panErsterStart), "lblUhrzeit");
+    grid->addWidget(btnSystemstart, 0, 0);
+    grid->addWidget(lblSystemstart, 0, 1);
+    grid->addWidget(btnProgrammstart, 1, 0);
+    grid->addWidget(lblProgrammstart, 1, 1);
+    grid->addWidget(btnJetzt, 2, 0);
+    grid->addWidget(lblUhrzeit, 2, 1);
+    auto *lblBeginn = named(new QLabel(panErsterStart), "lblArbeitsbeginn", 8904);
+    edtArbeitsbeginn = named(new QLineEdit(panErsterStart), "edtArbeitsbeginn");
+    edtArbeitsbeginn->setInputMask(QStringLiteral("90:00;_"));
+    edtArbeitsbeginn->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 16);
+    lblBeginn->setBuddy(edtArbeitsbeginn);
+    grid->addWidget(lblBeginn, 3, 0);
+    grid->addWidget(edtArbeitsbeginn, 3, 1);
+    main->addWidget(panErsterStart);
+    connect(btnSystemstart, &QPushButton::clicked, this, [this] { takeTime(lblSystemstart); });
+    connect(btnProgrammstart, &QPushButton::clicked, this, [this] { takeTime(lblProgrammstart); });
+    connect(btnJetzt, &QPushButton::clicked, this, [this] { takeTime(lblUhrzeit); });
+    connect(edtArbeitsbeginn, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const int pos = edtArbeitsbeginn->cursorPosition();
+        const QString fixed = NormalizeTimeText(t, QStringLiteral("hh:nn"));
+        if (!fixed.isEmpty() && fixed != t) {
+            edtArbeitsbeginn->setText(fixed);
+            edtArbeitsbeginn->setCursorPosition(pos);
+        }
+        updateBold();
+    });
+
+    panWeitereStarts = named(new QWidget(this), "panWeitereStarts");
+    auto *ws = new QVBoxLayout(panWeitereStarts);
+    ws->setContentsMargins(0, 0, 0, 0);
+    gbxProgrammstillstandszeit = named(new QGroupBox(panWeitereStarts), "gbxProgrammstillstandszeit");
+    auto *gl = new QVBoxLayout(gbxProgrammstillstandszeit);
+    rbtnArbeitszeit = named(new QRadioButton(gbxProgrammstillstandszeit), "rbtnArbeitszeit", 8906);
+    rbtnAbwesenheitszeit = named(new QRadioButton(gbxProgrammstillstandszeit), "rbtnAbwesenheitszeit", 8907);
+    rbtnArbeitszeit->setChecked(true);
+    gl->addWidget(rbtnArbeitszeit);
+    gl->addWidget(rbtnAbwesenheitszeit);
+    ws->addWidget(gbxProgrammstillstandszeit);
+    main->addWidget(panWeitereStarts);
+    panWeitereStarts->hide();
+
+    auto *buttons = new QDialogButtonBox(this);
+    btnStart = named(new QPushButton(this), "btnStart", 8908);
+    btnStop = named(new QPushButton(this), "btnStop", 8909);
+    btnStart->setDefault(true);
+    buttons->addButton(btnStart, QDialogButtonBox::AcceptRole);
+    buttons->addButton(btnStop, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    main->addWidget(buttons);
+
+    connect(edtPasswort, &QLineEdit::textChanged, this,
+            [this](const QString &t) { btnStart->setEnabled(!t.isEmpty() || panPasswort->isHidden()); });
+
+    timUhrzeit = new QTimer(this);
+    timUhrzeit->setObjectName(QStringLiteral("timUhrzeit"));
+    connect(timUhrzeit, &QTimer::timeout, this, [this] { lblUhrzeit->setText(nowText()); });
+    timUhrzeit->start(1000);
+
+    TranslateForm(this);
+    setMinimumWidth(qMax(250, fontMetrics().horizontalAdvance(lblFrage->text()) / 2 + 40));
+}
+
+void TfrmStart::ApplyFont(const QFont &f)
+{
+    if (f != font())
+        setFont(f);
+}
+
+void TfrmStart::ShowPassword()
+{
+    if (panPasswort->isHidden()) {
+        edtPasswort->clear();
+        panPasswort->show();
+    }
+}
+
+void TfrmStart::HidePassword()
+{
+    if (!panPasswort->isHidden()) {
+        btnStart->setEnabled(true);
+        btnStart->setFocus();
+        panPasswort->hide();
+    }
+    btnStart->setEnabled(true);
+}
+
+void TfrmStart::ShowFirstStart(const QString &workStart, const QString &systemProposal,
+                               const QString &programProposal)
+{
+    panErsterStart->show();
+    panWeitereStarts->hide();
+    edtArbeitsbeginn->setText(workStart);
+    lblSystemstart->setText(systemProposal);
+    lblProgrammstart->setText(programProposal);
+    updateBold();
+    if (!panPasswort->isHidden()) {
+        edtPasswort->clear();
+        edtPasswort->setFocus();
+        btnStart->setEnabled(false);
+    } else {
+        edtArbeitsbeginn->setFocus();
+    }
+    adjustSize();
+}
+
+void TfrmStart::ShowRestart(const QString &sinceText)
+{
+    panWeitereStarts->show();
+    panErsterStart->hide();
+    gbxProgrammstillstandszeit->setTitle(Format(text(1395), {sinceText}));
+    if (!panPasswort->isHidden()) {
+        edtPasswort->clear();
+        edtPasswort->setFocus();
+        btnStart->setEnabled(false);
+    } else {
+        rbtnArbeitszeit->setFocus();
+    }
+    adjustSize();
+}
+
+void TfrmStart::ShowPasswordOnly()
+{
+    ShowPassword();
+    panErsterStart->hide();
+    panWeitereStarts->hide();
+    edtPasswort->clear();
+    edtPasswort->setFocus();
+    btnStart->setEnabled(false);
+    adjustSize();
+}
+
+void TfrmStart::FocusLastDigit()
+{
+    for (QLabel *l : {lblSystemstart, lblProgrammstart, lblUhrzeit}) {
+        QFont f = l->font();
+        f.setBold(false);
+        l->setFont(f);
+    }
+    if (edtArbeitsbeginn->isVisible()) {
+        edtArbeitsbeginn->setFocus();
+        edtArbeitsbeginn->setSelection(edtArbeitsbeginn->text().size() - 1, 1);
+    }
+}
+
+void TfrmStart::takeTime(QLabel *from)
+{
+    edtArbeitsbeginn->setText(from->text());
+    FocusLastDigit();
+}
+
+void TfrmStart::updateBold()
+{
+    for (QLabel *l : {lblSystemstart, lblProgrammstart}) {
+        QFont f = l->font();
+        f.setBold(l->text() == edtArbeitsbeginn->text());
+        l->setFont(f);
+    }
+}
+
+QString TfrmStart::password() const
+{
+    return edtPasswort->text();
+}
+
+QString TfrmStart::workStartText() const
+{
+    return edtArbeitsbeginn->text();
+}
+
+bool TfrmStart::standstillIsWork() const
+{
+    return rbtnArbeitszeit->isChecked();
+}
+
+void TfrmStart::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    raise();
+    activateWindow();
+    if (SplashScreen && SplashScreen->isVisible()) {
+        // Keep the splash out of the dialog's way: above it, or the dialog below it.
+        const QRect area = platform::screenArea(this);
+        if (y() < SplashScreen->y() + SplashScreen->height()) {
+            int top = y() - SplashScreen->height();
+            if (top < area.top()) {
+                top = area.top();
+                move(x(), qMin(top + SplashScreen->height(), area.bottom() - height()));
+            }
+            SplashScreen->move(SplashScreen->x(), top);
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The start dialog: asks whether to start, for the begin of work at the first start of a
+// day, how the standstill since the last end counts at a later start, and for the start
+// password.
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+class QTimer;
+class QWidget;
+
+class TfrmStart : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmStart(QWidget *parent = nullptr);
+
+    void ShowPassword();
+    void HidePassword();
+    void ShowFirstStart(const QString &workStart, const QString &systemProposal, const QString &programProposal);
+    void ShowRestart(const QString &sinceText);
+    void ShowPasswordOnly();
+    void ApplyFont(const QFont &font);
+    void FocusLastDigit();
+
+    QString password() const;
+    QString workStartText() const;
+    bool standstillIsWork() const;
+
+    QLineEdit *edtPasswort = nullptr;
+    QLineEdit *edtArbeitsbeginn = nullptr;
+    QRadioButton *rbtnArbeitszeit = nullptr;
+    QRadioButton *rbtnAbwesenheitszeit = nullptr;
+    QPushButton *btnStart = nullptr;
+    QPushButton *btnStop = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void takeTime(QLabel *from);
+    void updateBold();
+
+    QWidget *panPasswort = nullptr, *panErsterStart = nullptr, *panWeitereStarts = nullptr;
+    QGroupBox *gbxProgrammstillstandszeit = nullptr;
+    QLabel *lblFrage = nullptr, *lblSystemstart = nullptr, *lblProgrammstart = nullptr, *lblUhrzeit = nullptr;
+    QTimer *timUhrzeit = nullptr;
+};
+
+inline QPointer<TfrmStart> frmStart;

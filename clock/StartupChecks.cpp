@@ -1,0 +1,139 @@
+#include "clock/StartupChecks.h"
+
+#include <QStringList>
+
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/IniFile.h"
+#include "foundation/MyMd5.h"
+
+QString ProgramVersionText(const QString &fourPartVersion)
+{
+    const QStringList p = fourPartVersion.split(u'.');
+    const QString abc = p.mid(0, 3).join(u'.');
+    if (fourPartVersion.endsWith(QLatin1String(".0")))
+        return fourPartVersion.left(fourPartVersion.size() - 2).left(16);
+    bool ok = false;
+    const int d = p.value(3).toInt(&ok);
+    QString stage;
+    if (!ok)
+        stage = QStringLiteral("Test");
+    else if (d >= 3)
+        stage = QStringLiteral("Alpha");
+    else if (d == 2)
+        stage = QStringLiteral("Beta");
+    else
+        stage = QStringLiteral("RC");
+    return (abc + QLatin1Char(' ') + stage).left(16);
+}
+
+QString PasswordDigest(const QString &password, int scrambleKey)
+{
+    return HashText(ScrambleToBase64(password, scrambleKey));
+}
+
+int DeriveScrambleKey(const QString &userId)
+{
+    // Any stable integer does; keep it positive and in the 16 bits the scrambler uses.
+    return (WeightedChecksum(userId) & 0x7FFF) | 0x0100;
+}
+
+QString UserIdFor(int source, const QString &userSection, const QString &productId, const QString &firstMac,
+                  const QString &driveSerial, const QString &computerName, const QString &definedId)
+{
+    switch (source) {
+    case 1:
+        return MakeIdFromText(userSection + productId);
+    case 2:
+        return MakeIdFromText(userSection + firstMac);
+    case 3:
+        return MakeIdFromText(userSection + driveSerial);
+    case 4:
+        return MakeIdFromText(userSection + computerName);
+    case 5:
+        return definedId;
+    default:
+        return GetPcId(driveSerial);
+    }
+}
+
+namespace {
+const QString Main = QStringLiteral("Hauptfenster");
+const QString Options = QStringLiteral("Optionen");
+
+bool isTrue(const TMemIniFile &ini, const QString &key)
+{
+    return ini.ReadString(Options, key, QStringLiteral("False")).trimmed().toUpper() == QLatin1String("TRUE");
+}
+}  // namespace
+
+SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int scrambleKey, TDateTime today,
+                                    const QString &dateFormat, bool wizardOpen)
+{
+    SettingsFileCheck c;
+    const QString lastStart = ini.ReadString(Main, QStringLiteral("lblLetzterStart_Caption"), QString());
+    const int lastStartDay = ini.ReadInteger(Main, QStringLiteral("lblLetzterStart_Tag"), 0);
+    c.firstStartToday = lastStartDay > 0 ? lastStartDay != int(today) : lastStart != FormatDateTime(dateFormat, today);
+    c.storedDigest = ini.ReadString(Main, QStringLiteral("DO_NOT_DELETE"), QString());
+    const QString storedPcId = ini.ReadString(Main, QStringLiteral("PC-ID"), QString());
+    c.firstStartDone =
+        ini.ReadString(Main, QStringLiteral("FirstStartDone_Checked"), QString()).trimmed().toUpper() == "TRUE";
+    const QString emptyDigest = PasswordDigest(QString(), scrambleKey);
+    if (c.storedDigest.isEmpty() || (!storedPcId.isEmpty() && storedPcId != userId)) {
+        for (const char *k : {"edtPubPw_Text", "edtPubPwConfirmed_Text", "edtCCDataPw_Text", "edtCCBackupPw_Text",
+                              "edtProxyPw_Text"})
+            ini.WriteString(Options, QLatin1String(k), QString());
+        for (int i = 1; i <= 5; ++i)
+            ini.WriteString(QStringLiteral("FTP-Client"), QStringLiteral("edtFtp%1Pw_Text").arg(i), QString());
+        ini.WriteString(QStringLiteral("FTP-Client"), QStringLiteral("edtSocksPw_Text"), QString());
+        ini.WriteString(Main, QStringLiteral("DO_NOT_DELETE"), emptyDigest);
+        ini.WriteString(Main, QStringLiteral("PC-ID"), userId);
+        c.storedDigest = emptyDigest;
+        c.wiped = true;
+        c.warnTampered = !storedPcId.isEmpty() && !wizardOpen;
+        c.passwordSet = false;
+    } else {
+        c.passwordSet = c.storedDigest != emptyDigest;
+    }
+    return c;
+}
+
+StartOptions ReadStartOptions(const TMemIniFile &ini)
+{
+    StartOptions o;
+    o.askAtFirstStart = isTrue(ini, QStringLiteral("rbtnStartNachfrage_Checked"));
+    o.askAtRestart = isTrue(ini, QStringLiteral("rbtnRestartNachfrage_Checked"));
+    o.onlyAfterStandstill = isTrue(ini, QStringLiteral("cbxRestartStillstand_Checked"));
+    o.minStandstill = ini.ReadString(Options, QStringLiteral("edtRestartStillstand_Text"), QString());
+    o.beginAtSystemStart = isTrue(ini, QStringLiteral("rbtnSystemstart_Checked"));
+    o.systemOffset = int(ini.ReadFloat(Options, QStringLiteral("edtSysOffset_Value"), 0));
+    o.programOffset = int(ini.ReadFloat(Options, QStringLiteral("edtOffset_Value"), 0));
+    return o;
+}
+
+WorkStartProposal ProposeWorkStart(TDateTime now, TDateTime systemStart, const StartOptions &o)
+{
+    WorkStartProposal p;
+    p.system = qMax(0.0, RoundToMinute(TimeOf(systemStart) - MinutesToTime(o.systemOffset)));
+    p.program = qMax(0.0, RoundToMinute(TimeOf(now) - MinutesToTime(o.programOffset)));
+    p.proposed = o.beginAtSystemStart && DateOf(systemStart) == DateOf(now) ? p.system : p.program;
+    return p;
+}
+
+bool AskAtRestart(const StartOptions &o, const QString &lastEndText, TDateTime fileTime, TDateTime now,
+                  QString &since)
+{
+    TDateTime minimum = now;  // unreadable: the question never comes
+    if (IsValidDurationText(o.minStandstill.trimmed()))
+        minimum = StrToDuration(o.minStandstill.trimmed());
+    TDateTime lastEnd = 0;
+    if (!TryStrToDateTime(lastEndText, lastEnd) || lastEnd == 0)
+        lastEnd = RoundToMinute(fileTime);
+    since = FormatDateTime(QStringLiteral("hh:nn"), lastEnd);
+    if (!o.askAtRestart)
+        return false;
+    if (!o.onlyAfterStandstill)
+        return true;
+    return now >= lastEnd + minimum;
+}

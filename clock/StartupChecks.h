@@ -1,0 +1,62 @@
+#pragma once
+// The decisions the clock window takes at its creation, before any other window exists:
+// the version text, the user identity, whether the settings file belongs to this PC,
+// whether to ask at the start, and the proposed begin of work.
+
+#include <QString>
+
+class TMemIniFile;
+using TDateTime = double;
+
+// "7.2.1.0" -> "7.2.1"; "7.2.1.2" -> "7.2.1 Beta"; d >= 3 "Alpha", d <= 1 "RC"; a fourth
+// part that is no number gives "Test". At most 16 characters.
+QString ProgramVersionText(const QString &fourPartVersion);
+
+// The digest stored for a start password ("DO_NOT_DELETE").
+QString PasswordDigest(const QString &password, int scrambleKey);
+
+// The integer key of scrambled values, derived from the user ID (the same everywhere).
+int DeriveScrambleKey(const QString &userId);
+
+// The user ID by its source (1..5, see the options' user-ID page).
+QString UserIdFor(int source, const QString &userSection, const QString &productId, const QString &firstMac,
+                  const QString &driveSerial, const QString &computerName, const QString &definedId);
+
+struct SettingsFileCheck {
+    bool firstStartToday = false;
+    bool firstStartDone = false;
+    bool passwordSet = false;
+    bool wiped = false;        // passwords and key-file lists were cleared
+    bool warnTampered = false; // the file came from another PC: tell the user (text 33)
+    QString storedDigest;
+};
+
+// Checks section "Hauptfenster" of the settings file. When the file has no digest, or
+// carries another PC's ID, every stored password is cleared in ini and the check values
+// rewritten (the caller saves ini and empties the key-file lists when wiped is set).
+SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int scrambleKey, TDateTime today,
+                                    const QString &dateFormat, bool wizardOpen);
+
+// The start options, read straight from section "Optionen".
+struct StartOptions {
+    bool askAtFirstStart = false;    // rbtnStartNachfrage
+    bool askAtRestart = false;       // rbtnRestartNachfrage
+    bool onlyAfterStandstill = false;// cbxRestartStillstand
+    QString minStandstill;           // edtRestartStillstand ("hh:nn"); "" = the current time
+    bool beginAtSystemStart = false; // rbtnSystemstart
+    int systemOffset = 0;            // edtSysOffset (minutes)
+    int programOffset = 0;           // edtOffset (minutes)
+};
+StartOptions ReadStartOptions(const TMemIniFile &ini);
+
+struct WorkStartProposal {
+    TDateTime system = 0;   // time of day
+    TDateTime program = 0;  // time of day
+    TDateTime proposed = 0; // the one to use
+};
+WorkStartProposal ProposeWorkStart(TDateTime now, TDateTime systemStart, const StartOptions &o);
+
+// Whether to ask at a later start; since gets the last program end "hh:nn".
+// lastEndText is "lblProgEnde_Caption"; fileTime the settings file's modification time.
+bool AskAtRestart(const StartOptions &o, const QString &lastEndText, TDateTime fileTime, TDateTime now,
+                  QString &since);

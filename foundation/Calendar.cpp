@@ -1,0 +1,119 @@
+#include "foundation/Calendar.h"
+
+#include <tuple>
+
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+namespace
+{
+
+template <typename T> int compareValues(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Month 1..12 of a three-letter name, 0 when unknown. The current language's table
+// decides; a name of the other language (a file written before a language switch) is
+// the next choice.
+int monthOfShortName(const QString &name)
+{
+    for (int m = 1; m <= 12; ++m) {
+        const QString &n = ShortMonthNames[m];
+        if (!n.isEmpty() && n == name)
+            return m;
+    }
+    for (int offset : {LanguageOffset, LanguageGerman, LanguageEnglish}) {
+        for (int m = 1; m <= 12; ++m) {
+            if (Texts().at(182 + m + offset).left(3) == name)
+                return m;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int WeekOfYear(TDateTime date)
+{
+    if (!IsValidDateTime(date))
+        return 0;
+    const qint64 day = SplitDateTime(date).days;
+    const int w = DayOfWeekIso(double(day));
+    const qint64 thursday = day + 4 - w;
+    TDateTime jan1 = 0;
+    if (!TryEncodeDate(YearOf(double(thursday)), 1, 1, jan1))
+        return 0;
+    return int((thursday - qint64(jan1)) / 7 + 1);
+}
+
+int WeekOfMonth(TDateTime date)
+{
+    int y, m, d;
+    if (!DecodeDate(date, y, m, d))
+        return 0;
+    return 1 + (d - 1) / 7;
+}
+
+TDateTime NthWeekdayOfMonth(int year, int month, int n, int weekday)
+{
+    TDateTime first = 0;
+    if (weekday < 1 || weekday > 7 || !TryEncodeDate(year, month, 1, first))
+        return 0;
+    if (n >= 1 && n <= 4) {
+        const int d = DayOfWeek(first);
+        int day = 1 + weekday - d;
+        if (weekday < d)
+            day += 7;
+        return EncodeDate(year, month, day + 7 * (n - 1));
+    }
+    if (n == 5) {
+        const int last = DaysInAMonth(year, month);
+        const int d = DayOfWeek(EncodeDate(year, month, last));
+        int day = last - (d - weekday);
+        if (weekday > d)
+            day -= 7;
+        return EncodeDate(year, month, day);
+    }
+    return 0;
+}
+
+TDateTime ParseMonthYear(const QString &text)
+{
+    const QString yearText = text.mid(4, 5);
+    bool ok = false;
+    const int year = yearText.toInt(&ok);
+    if (!ok || yearText.trimmed() != yearText)
+        return 0;
+    const int month = monthOfShortName(text.left(3));
+    TDateTime d = 0;
+    return TryEncodeDate(year, month == 0 ? 1 : month, 1, d) ? d : 0;
+}
+
+int CompareDateTimeTexts(const QString &a, const QString &b)
+{
+    return compareValues(StrToDateTimeDef(a, 0), StrToDateTimeDef(b, 0));
+}
+
+int CompareWeekdayTexts(const QString &a, const QString &b)
+{
+    auto weekday = [](const QString &s) {
+        TDateTime v = 0;
+        return TryStrToDateTime(s, v) ? DayOfWeekIso(v) : 0;
+    };
+    return compareValues(weekday(a), weekday(b));
+}
+
+int CompareAnniversaryTexts(const QString &a, const QString &b)
+{
+    auto key = [](const QString &s) {
+        TDateTime v = 0;
+        int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0, ms = 0;
+        const bool ok = TryStrToDateTime(s, v) && DecodeDate(v, y, m, d);
+        if (ok)
+            DecodeTime(v, h, n, sec, ms);
+        return std::make_tuple(ok, m, d, h, n, y);
+    };
+    return compareValues(key(a), key(b));
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Calendar questions on TDateTime values: ISO weeks, weeks of the month, n-th weekdays,
+// month-and-year texts and the sort orders of date texts in lists.
+// (Weekday numbers: DayOfWeek 1 = Sunday .. 7 = Saturday, DayOfWeekIso 1 = Monday ..
+// 7 = Sunday, both in DateTime.h.)
+
+#include <QString>
+
+#include "foundation/DateTime.h"
+
+// ISO 8601 week number: the week belongs to the year of its Thursday, so 2020-12-31 and
+// 2021-01-03 are in week 53, 2024-12-30 is in week 1. 0 for a value that is no date.
+int WeekOfYear(TDateTime date);
+
+// 1 + (day of month - 1) div 7: days 1-7 give 1, 29-31 give 5; 0 for a value that is no date.
+int WeekOfMonth(TDateTime date);
+
+// The n-th (1..4) or, for n = 5, the last weekday of a month, weekday 1 = Sunday ..
+// 7 = Saturday. 0 for any other n or a month, year or weekday out of range.
+TDateTime NthWeekdayOfMonth(int year, int month, int n, int weekday);
+
+// The first day of the month of a text "Mär 2024": a three-letter month name
+// (ShortMonthNames, exact case; the other language's names are accepted too), a blank and
+// a four-digit year. An unknown name means January; a text without a year gives 0.
+TDateTime ParseMonthYear(const QString &text);
+
+// Sort callbacks of lists, -1 / 0 / 1 with 1 when a sorts after b. The texts are read by
+// the regional date and time formats (TryStrToDateTime).
+// - by date and time; an unreadable text counts as 0 (1899-12-30)
+int CompareDateTimeTexts(const QString &a, const QString &b);
+// - by ISO weekday; an unreadable text counts as weekday 0, before Monday
+int CompareWeekdayTexts(const QString &a, const QString &b);
+// - by month, day, hour, minute and only then year (birthdays and anniversaries); an
+//   unreadable text sorts before every readable one
+int CompareAnniversaryTexts(const QString &a, const QString &b);

@@ -1,0 +1,26 @@
+#include "foundation/RemoteInbox.h"
+
+#include "foundation/SingleInstanceGuard.h"
+
+void RemoteInbox::accept(const QString &handedOver)
+{
+    if (handedOver.isEmpty()) {
+        emit showRequested();
+        return;
+    }
+    m_queue += SplitHandOver(handedOver);
+    emit commandsQueued();
+}
+
+QStringList RemoteInbox::takeAll()
+{
+    QStringList out;
+    out.swap(m_queue);
+    return out;
+}
+
+RemoteInbox &RemoteCommands()
+{
+    static RemoteInbox inbox;
+    return inbox;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The few X11 queries the window routines need. Each answers "not known" (false or
+// nullopt) where the session has no X11 display: the offscreen and Wayland platforms, or
+// the xcb platform before its connection is up.
+
+#include <QtGlobal>
+#include <optional>
+
+namespace platform::x11
+{
+
+// True when the application runs on X11 with an open display.
+bool available();
+
+// True when a compositing manager runs on the default screen, so window opacity shows.
+bool compositorRunning();
+
+// Whether the window manager keeps the (mapped) window above the others
+// (_NET_WM_STATE_ABOVE); nullopt when no EWMH window manager keeps window states or there is
+// no display.
+std::optional<bool> windowAbove(quintptr window);
+
+} // namespace platform::x11

@@ -1,0 +1,375 @@
+#include "settings/SettingsStore.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/IniFile.h"
+
+using Catalogue::Group;
+using Catalogue::Kind;
+using Catalogue::Setting;
+namespace F = Catalogue::F;
+
+namespace
+{
+
+const QDate Epoch(1899, 12, 30);
+
+int yearOf(TDateTime t)
+{
+    return Epoch.addDays(qint64(std::floor(t))).year();
+}
+
+bool isBoolKind(Kind k)
+{
+    return k == Kind::Check || k == Kind::Radio || k == Kind::UndoFlag;
+}
+
+bool isFloatKind(Kind k)
+{
+    return k == Kind::Spin || k == Kind::Date;
+}
+
+bool isIntKind(Kind k)
+{
+    return k == Kind::Combo || k == Kind::RadioGroup || k == Kind::HotKey || k == Kind::Color;
+}
+
+QString boxKey(const Setting &s)
+{
+    return QStringLiteral("%1/%2/%3").arg(s.page).arg(s.subPage).arg(QLatin1String(s.box ? s.box : ""));
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(TDateTime now, QObject *parent) : QObject(parent)
+{
+    const int year = yearOf(now);
+    QHash<QString, QStringList> radios;
+    for (const Setting &s : Catalogue::settings()) {
+        if (!s.hasValue())
+            continue;
+        const QString name = QString::fromLatin1(s.name);
+        if (s.has(F::YearRange))
+            m_ranges.insert(name, {year - 30, year - 1});
+        else if (s.minimum != 0 || s.maximum != 0)
+            m_ranges.insert(name, {s.minimum, s.maximum});
+
+        const QString design = QString::fromUtf8(s.design);
+        QVariant v;
+        if (design == QLatin1String("@today"))
+            v = std::floor(now);
+        else if (design == QLatin1String("@year"))
+            v = double(year);
+        else if (design == QLatin1String("@year-1"))
+            v = double(year - 1);
+        else if (s.kind == Kind::Edit || s.kind == Kind::FileName || s.kind == Kind::Directory ||
+                 s.kind == Kind::ComboText || s.kind == Kind::DriveEdit || s.kind == Kind::Holder ||
+                 s.kind == Kind::ValueLabel)
+            v = design; // as designed: " 7:30" keeps its blank
+        else {
+            bool ok = false;
+            v = parse(s, design, &ok);
+            Q_ASSERT_X(ok, "SettingsStore", s.name);
+        }
+        m_design.insert(name, v);
+        m_values.insert(name, v);
+        if (s.kind == Kind::Radio)
+            radios[boxKey(s)] << name;
+    }
+    for (const QStringList &set : std::as_const(radios)) {
+        for (const QString &n : set)
+            m_radioSiblings.insert(n, set);
+    }
+}
+
+QString SettingsStore::sectionOf(Group group)
+{
+    return group == Group::Undo ? undoSection() : optionsSection();
+}
+
+int SettingsStore::intValue(const QString &name) const
+{
+    const QVariant v = m_values.value(name);
+    if (v.typeId() == QMetaType::Double)
+        return int(std::lround(v.toDouble()));
+    return v.toInt();
+}
+
+QString SettingsStore::pathValue(const QString &name) const
+{
+    return unquote(textValue(name));
+}
+
+QString SettingsStore::storedText(const QString &name) const
+{
+    const Setting *s = Catalogue::find(name);
+    if (!s || !m_values.contains(name))
+        return QString();
+    const QVariant v = m_values.value(name);
+    if (isBoolKind(s->kind))
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (isFloatKind(s->kind))
+        return formatFloat(v.toDouble());
+    if (isIntKind(s->kind))
+        return QString::number(v.toInt());
+    return v.toString();
+}
+
+void SettingsStore::setValue(const QString &name, const QVariant &value)
+{
+    const Setting *s = Catalogue::find(name);
+    if (!s || !m_values.contains(name))
+        return;
+    assign(name, normalized(*s, value));
+    if (s->kind == Kind::Radio && m_values.value(name).toBool()) {
+        for (const QString &other : m_radioSiblings.value(name)) {
+            if (other != name)
+                assign(other, false);
+        }
+    }
+}
+
+bool SettingsStore::setStoredText(const QString &name, const QString &text)
+{
+    const Setting *s = Catalogue::find(name);
+    if (!s || !m_values.contains(name))
+        return false;
+    bool ok = false;
+    const QVariant v = parse(*s, text, &ok);
+    if (ok)
+        setValue(name, v);
+    return ok;
+}
+
+void SettingsStore::assign(const QString &name, const QVariant &v)
+{
+    QVariant &slot = m_values[name];
+    if (slot == v && slot.typeId() == v.typeId())
+        return;
+    slot = v;
+    emit valueChanged(name);
+}
+
+QVariant SettingsStore::normalized(const Setting &s, const QVariant &v) const
+{
+    if (isBoolKind(s.kind))
+        return v.toBool();
+    if (isIntKind(s.kind))
+        return v.toInt();
+    if (isFloatKind(s.kind)) {
+        double d = v.toDouble();
+        const QString name = QString::fromLatin1(s.name);
+        const auto range = m_ranges.find(name);
+        if (range != m_ranges.end())
+            d = std::clamp(d, range->first, range->second);
+        return d;
+    }
+    return v.toString();
+}
+
+QVariant SettingsStore::parse(const Setting &s, const QString &text, bool *ok) const
+{
+    const QString t = text.trimmed();
+    *ok = true;
+    if (isBoolKind(s.kind)) {
+        bool b = false;
+        *ok = parseBool(t, &b);
+        return b;
+    }
+    if (isFloatKind(s.kind)) {
+        double d = 0;
+        *ok = parseFloat(t, &d);
+        return d;
+    }
+    if (isIntKind(s.kind)) {
+        int i = 0;
+        *ok = parseInt(t, &i);
+        return i;
+    }
+    return t;
+}
+
+QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
+{
+    QStringList unreadable;
+    const QString section = sectionOf(group);
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.group != group || !s.isStored())
+            continue;
+        const std::optional<QString> text = ini.value(section, s.key());
+        if (!text)
+            continue;
+        if (!setStoredText(QString::fromLatin1(s.name), *text))
+            unreadable << s.key();
+    }
+    return unreadable;
+}
+
+void SettingsStore::save(TMemIniFile &ini, Group group) const
+{
+    const QString section = sectionOf(group);
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.group == group && s.isStored())
+            ini.WriteString(section, s.key(), storedText(QString::fromLatin1(s.name)));
+    }
+}
+
+void SettingsStore::resetToDesign()
+{
+    for (auto it = m_design.cbegin(); it != m_design.cend(); ++it)
+        assign(it.key(), it.value());
+}
+
+void SettingsStore::resetToDesign(Group group)
+{
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.group == group && s.isStored()) {
+            const QString name = QString::fromLatin1(s.name);
+            setValue(name, m_design.value(name));
+        }
+    }
+}
+
+void SettingsStore::afterCryptRestore(const UsbPaths &usb,
+                                      const std::function<QString(const QString &)> &relocate)
+{
+    for (const Setting &s : Catalogue::settings()) {
+        if (!s.has(F::QuoteAfterCrypt))
+            continue;
+        const QString name = QString::fromLatin1(s.name);
+        setText(name, quoteIfBlank(textValue(name)));
+    }
+    if (!usb.usbMode || !relocate)
+        return;
+    const std::pair<quint32, bool> groups[] = {
+        {F::UsbEvent, usb.eventFiles},      {F::UsbSound, usb.sound},
+        {F::UsbBackup, usb.backupDir},      {F::UsbUpdate, usb.updateDir},
+        {F::UsbEspeak, usb.espeak},         {F::UsbCryptProgram, usb.cryptProgram},
+        {F::UsbDataVolume, usb.dataVolume}, {F::UsbBackupVolume, usb.backupVolume},
+    };
+    for (const Setting &s : Catalogue::settings()) {
+        for (const auto &[flag, on] : groups) {
+            if (on && s.has(flag)) {
+                const QString name = QString::fromLatin1(s.name);
+                const QString path = textValue(name);
+                if (!path.isEmpty())
+                    setText(name, quoteIfBlank(relocate(unquote(path))));
+            }
+        }
+    }
+}
+
+void SettingsStore::afterOptionsRestore()
+{
+    QHash<QString, bool> boxChecked;
+    for (const Setting &s : Catalogue::settings()) {
+        const QString name = QString::fromLatin1(s.name);
+        if (s.has(F::PlanTime) && textValue(name).length() == 4)
+            setText(name, QLatin1Char(' ') + textValue(name));
+        if (s.has(F::QuoteAfterOptions))
+            setText(name, quoteIfBlank(textValue(name)));
+        if (s.kind == Kind::Radio)
+            boxChecked[boxKey(s)] |= boolValue(name);
+    }
+    // A file may switch a radio button off without switching another one on; the box then
+    // falls back to its design choice rather than showing no choice at all.
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.kind == Kind::Radio && !boxChecked.value(boxKey(s)) &&
+            m_design.value(QString::fromLatin1(s.name)).toBool())
+            setBool(QString::fromLatin1(s.name), true);
+    }
+}
+
+void SettingsStore::applyDefaultFolders(const QString &userDir, bool portable, const QString &portableBase)
+{
+    auto fill = [this](const char *name, const QString &path) {
+        const QString n = QString::fromLatin1(name);
+        if (textValue(n).trimmed().isEmpty())
+            setText(n, quoteIfBlank(path));
+    };
+    QString dir = userDir;
+    while (dir.endsWith(QLatin1Char('/')) && dir.size() > 1)
+        dir.chop(1);
+    const QString parent = QFileInfo(dir).path();
+    const QString base = parent.endsWith(QLatin1Char('/')) ? parent : parent + QLatin1Char('/');
+    fill("dirBackup",
+         portable ? portableBase + QStringLiteral("Other/Backup") : base + QStringLiteral("Backup"));
+    fill("dirUpdate",
+         portable ? portableBase + QStringLiteral("Other/Update") : userDir + QStringLiteral("Update"));
+    fill("dirAkku", userDir + QStringLiteral("Akku"));
+    fill("dirPublish1", userDir + QStringLiteral("Abwesenheit"));
+}
+
+QStringList SettingsStore::namesOf(Group group)
+{
+    QStringList names;
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.group == group && s.isStored())
+            names << QString::fromLatin1(s.name);
+    }
+    return names;
+}
+
+QString SettingsStore::quoteIfBlank(const QString &path)
+{
+    if (!path.contains(QLatin1Char(' ')))
+        return path;
+    return QLatin1Char('"') + unquote(path) + QLatin1Char('"');
+}
+
+QString SettingsStore::unquote(const QString &path)
+{
+    QString p = path;
+    p.remove(QLatin1Char('"'));
+    return p;
+}
+
+QString SettingsStore::formatFloat(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+bool SettingsStore::parseFloat(const QString &text, double *v)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *v = d;
+    return true;
+}
+
+bool SettingsStore::parseBool(const QString &text, bool *v)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")) {
+        *v = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) {
+        *v = false;
+        return true;
+    }
+    return false;
+}
+
+bool SettingsStore::parseInt(const QString &text, int *v)
+{
+    QString t = text.trimmed();
+    bool ok = false;
+    qint64 n = 0;
+    if (t.startsWith(QLatin1Char('$')))
+        n = t.mid(1).toLongLong(&ok, 16);
+    else
+        n = t.toLongLong(&ok, 10);
+    // Colours and other 32-bit values may have been written unsigned.
+    if (!ok || n < INT32_MIN || n > qint64(UINT32_MAX))
+        return false;
+    *v = int(qint32(quint32(n)));
+    return true;
+}

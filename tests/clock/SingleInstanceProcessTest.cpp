@@ -1,0 +1,215 @@
+// Whole-program tests of the single-instance guard: real tymclock processes, offscreen,
+// with their home, configuration, runtime and data folders in a temporary folder. The
+// running instance reports what it receives through its test hook (TYM_TEST_RECEIVED_LOG).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "foundation/Texts.h"
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace
+{
+
+class TymclockProcesses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        const QString run = path("run");
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", path("home"));
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        env.insert("XDG_DATA_HOME", path("share"));
+        env.insert("XDG_CACHE_HOME", path("cache"));
+        env.insert("XDG_RUNTIME_DIR", run);
+        env.insert("TYM_MACHINE_REGISTRY", path("etc/registry.ini"));
+        env.insert("TYM_USER_REGISTRY", path("config/registry.ini"));
+        env.insert("TYM_COMMON_APPDATA", path("etc"));
+        env.insert("TYM_TEST_RECEIVED_LOG", path("received.log"));
+        env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
+    }
+
+    void TearDown() override
+    {
+        for (auto &p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    QString path(const QString &rel) const { return tmp.filePath(rel); }
+
+    // The parameters every start gets: data and settings in the temporary folder.
+    QStringList placeParameters() const { return {"/U=" + path("data/"), "/I=" + path("data/tymclock.ini")}; }
+
+    // Starts tymclock; pid() keeps its process id after it has ended.
+    QProcess *start(const QStringList &extra)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProgram(QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"));
+        p->setArguments(placeParameters() + extra);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(10000));
+        p->setProperty("pid", p->processId());
+        processes.push_back(std::move(p));
+        return processes.back().get();
+    }
+
+    static QList<QJsonObject> records(const QString &file)
+    {
+        QList<QJsonObject> out;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+
+    // The records of one process with one event.
+    QStringList texts(const QString &file, const QString &event, qint64 pid) const
+    {
+        QStringList out;
+        for (const QJsonObject &r : records(file))
+            if (r.value("event").toString() == event && r.value("pid").toInteger() == pid)
+                out << r.value("text").toString();
+        return out;
+    }
+
+    static qint64 pid(const QProcess *p) { return p->property("pid").toLongLong(); }
+
+    static bool waitUntil(const std::function<bool()> &condition, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    bool waitGuarding(QProcess *p)
+    {
+        return waitUntil([&] { return !texts(path("received.log"), "guarding", pid(p)).isEmpty(); }, 15000);
+    }
+
+    static void signal(QProcess *p, const char *sig)
+    {
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-%1").arg(sig), QString::number(pid(p))});
+    }
+
+    QTemporaryDir tmp;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(TymclockProcesses, ASecondStartHandsItsCommandLineOverAndACrashedOwnerIsReplaced)
+{
+    QProcess *first = start({});
+    ASSERT_TRUE(waitGuarding(first));
+
+    const QStringList extra{"SHOW=OPTIONS", "two\twords", "  with  blanks ",
+                            QString::fromUtf8("Grüße ☺ 日本")};
+    QProcess *second = start(extra);
+    ASSERT_TRUE(second->waitForFinished(15000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 1);
+
+    const QString expected = (placeParameters() + extra).join(u'\t') + u'\t';
+    ASSERT_TRUE(
+        waitUntil([&] { return !texts(path("received.log"), "received", pid(first)).isEmpty(); }, 5000));
+    EXPECT_EQ(texts(path("received.log"), "received", pid(first)), QStringList{expected});
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(texts(path("received.log"), "guarding", pid(second)).isEmpty());
+
+    // The first start put its data where /U= said, and nothing in the documents folder.
+    EXPECT_TRUE(QFileInfo(path("data")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path("home/Documents/QORB")));
+    EXPECT_FALSE(QFileInfo::exists(path("messages.log")));
+
+    // A crash leaves the lock and the socket behind; the next start takes them over.
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(5000));
+    QProcess *third = start({});
+    ASSERT_TRUE(waitGuarding(third));
+    QProcess *fourth = start({"AFTER=CRASH"});
+    ASSERT_TRUE(fourth->waitForFinished(15000));
+    EXPECT_EQ(fourth->exitCode(), 1);
+    ASSERT_TRUE(
+        waitUntil([&] { return !texts(path("received.log"), "received", pid(third)).isEmpty(); }, 5000));
+    EXPECT_EQ(texts(path("received.log"), "received", pid(third)),
+              QStringList{(placeParameters() << "AFTER=CRASH").join(u'\t') + u'\t'});
+}
+
+TEST_F(TymclockProcesses, ARunningInstanceThatDoesNotAnswerIsReported)
+{
+    QProcess *first = start({});
+    ASSERT_TRUE(waitGuarding(first));
+    signal(first, "STOP");
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess *second = start({"SHOW=OPTIONS"});
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_GE(clock.elapsed(), 3000); // it gave the running instance a few seconds
+
+    const QString message = QString(text(134)).replace("%s", text(1300));
+    EXPECT_EQ(texts(path("messages.log"), "message", pid(second)), QStringList{message});
+    signal(first, "CONT");
+}
+
+TEST_F(TymclockProcesses, GoOnStartsBesideTheRunningInstanceAndTakesOverWhenItEnds)
+{
+    QProcess *first = start({});
+    ASSERT_TRUE(waitGuarding(first));
+
+    QProcess *restarted = start({"GoOn"});
+    EXPECT_FALSE(restarted->waitForFinished(2500)); // still running
+    EXPECT_EQ(restarted->state(), QProcess::Running);
+    EXPECT_TRUE(texts(path("received.log"), "received", pid(first)).isEmpty());
+
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(5000));
+    ASSERT_TRUE(waitGuarding(restarted));
+
+    QProcess *later = start({"Y=2"});
+    ASSERT_TRUE(later->waitForFinished(15000));
+    EXPECT_EQ(later->exitCode(), 1);
+    ASSERT_TRUE(
+        waitUntil([&] { return !texts(path("received.log"), "received", pid(restarted)).isEmpty(); }, 5000));
+    EXPECT_EQ(texts(path("received.log"), "received", pid(restarted)),
+              QStringList{(placeParameters() << "Y=2").join(u'\t') + u'\t'});
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cctype>
+#include <gtest/gtest.h>
+
+#include "foundation/Locations.h"
+#include "foundation/Registry.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace
+{
+
+// A temporary installation. "@" in every path and file text stands for its root folder.
+class Installation
+{
+public:
+    Installation() : registry(at("@/etc/registry.ini"), at("@/config/tymclock/registry.ini")) {}
+
+    QString at(const QString &s) const { return QString(s).replace(u'@', root.path()); }
+
+    void write(const QString &file, const QString &content) const
+    {
+        const QString path = at(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(at(content).toUtf8());
+    }
+
+    LocationEnvironment environment(const QString &exeDir, const QString &mountRoot,
+                                    const QStringList &args) const
+    {
+        LocationEnvironment env;
+        env.exeDir = at(exeDir);
+        env.userName = QStringLiteral("anna");
+        env.documentsDir = at("@/home/Documents");
+        env.commonAppDataDir = at("@/etc");
+        env.userConfigDir = at("@/config/tymclock");
+        env.mountRoot = at(mountRoot);
+        env.currentDir = at("@/cwd");
+        for (const QString &a : args)
+            env.arguments << at(a);
+        env.registry = &registry;
+        return env;
+    }
+
+    QTemporaryDir root;
+    Registry registry;
+};
+
+struct LocationCase {
+    const char *name;
+    // the installation
+    QStringList files = {}; // file, its content, file, its content, ...
+    QString exeDir = QStringLiteral("@/base/App/Qorb/");
+    QString mountRoot = QStringLiteral("/");
+    QStringList args = {};
+    // the result
+    QString mainIni, userDir, userIniFile;
+    bool portable = false;
+    int message = 0;             // id of the text expected among the messages, 0: no message
+    QStringList notCreated = {}; // folders that must not exist afterwards
+};
+
+const QString UserMain = QStringLiteral("@/config/tymclock/qor_main.ini");
+const QString MachineMain = QStringLiteral("@/etc/qor_main.ini");
+const QString MachineRegistry = QStringLiteral("@/etc/registry.ini");
+const QString UserRegistry = QStringLiteral("@/config/tymclock/registry.ini");
+const QString DefaultDir = QStringLiteral("@/home/Documents/QORB/");
+const QString Stick = QStringLiteral("@/media/anna/STICK/");
+
+QString reg(const QString &file)
+{
+    return QStringLiteral("[Software\\Tandrel\\QORB]\nMainIni=") + file + u'\n';
+}
+
+const LocationCase locationCases[] = {
+    {.name = "a first start without any file uses the documents folder",
+     .mainIni = UserMain,
+     .userDir = DefaultDir,
+     .userIniFile = DefaultDir + "tymclock.ini"},
+    {.name = "the user's section names both places",
+     .files = {UserMain, "[ANNA]\nUserPath=@/data/anna\nIniPlace=\"@/cfg dir/s.ini\"\n"},
+     .mainIni = UserMain,
+     .userDir = "@/data/anna/",
+     .userIniFile = "@/cfg dir/s.ini"},
+    {.name = "the machine-wide file fills what the user's file lacks",
+     .files = {MachineMain, "[ANNA]\nUserPath=@/shared/anna/\nIniPlace=@/shared/x.ini\n", UserMain,
+               "[ANNA]\nIniPlace=@/own.ini\n"},
+     .mainIni = UserMain,
+     .userDir = "@/shared/anna/",
+     .userIniFile = "@/own.ini"},
+    {.name = "a file named in the machine registry is used alone",
+     .files = {MachineRegistry, reg("@/srv/qor_main.ini"), "@/srv/qor_main.ini",
+               "[ANNA]\nUserPath=@/srv/anna/\n", MachineMain, "[ANNA]\nIniPlace=@/wrong.ini\n"},
+     .mainIni = "@/srv/qor_main.ini",
+     .userDir = "@/srv/anna/",
+     .userIniFile = "@/srv/anna/tymclock.ini"},
+    {.name = "a missing machine registry file falls to the user's registry value",
+     .files = {MachineRegistry, reg("@/missing.ini"), UserRegistry, reg("@/mine/qor_main.ini"),
+               "@/mine/qor_main.ini", "[ANNA]\nUserPath=@/mine/data/\n"},
+     .mainIni = "@/mine/qor_main.ini",
+     .userDir = "@/mine/data/",
+     .userIniFile = "@/mine/data/tymclock.ini"},
+    {.name = "missing registry files fall to the user's own file",
+     .files = {MachineRegistry, reg("@/missing.ini"), UserRegistry, reg("@/missing too.ini")},
+     .mainIni = UserMain,
+     .userDir = DefaultDir,
+     .userIniFile = DefaultDir + "tymclock.ini"},
+    {.name = "portable.ini wins over the registry and the command line",
+     .files = {"@/base/App/Qorb/portable.ini", "[USB]\nUSB=0\nUserDirOnUSB=0\nIniOnUSB=0\n", MachineRegistry,
+               reg("@/srv/qor_main.ini"), "@/srv/qor_main.ini", ""},
+     .args = {"/U=@/elsewhere", "/I=@/else/s.ini"},
+     .mainIni = "@/base/App/Qorb/portable.ini",
+     .userDir = "@/base/Data/",
+     .userIniFile = "@/base/Data/Settings/tymclock.ini",
+     .portable = true,
+     .notCreated = {"@/elsewhere", "@/else", DefaultDir}},
+    {.name = "on a removable drive stored paths follow the drive the program runs from",
+     .files =
+         {UserMain,
+          "[USB]\nUSB=1\nUserPath=@/media/anna/OLD/QORB/ANNA/\nIniPlace=@/media/anna/OLD/QORB/ANNA/t.ini\n"},
+     .exeDir = Stick + "Qorb/",
+     .mountRoot = Stick,
+     .mainIni = UserMain,
+     .userDir = Stick + "QORB/ANNA/",
+     .userIniFile = Stick + "QORB/ANNA/t.ini",
+     .notCreated = {"@/media/anna/OLD"}},
+    {.name = "on a removable drive the data folder defaults to beside the program",
+     .files = {UserMain, "[USB]\nUSB=1\n"},
+     .exeDir = Stick + "Qorb/",
+     .mountRoot = Stick,
+     .mainIni = UserMain,
+     .userDir = Stick + "Qorb/ANNA/",
+     .userIniFile = Stick + "Qorb/ANNA/tymclock.ini"},
+    {.name = "a data folder kept off the drive comes from the user's section",
+     .files = {UserMain, "[USB]\nUSB=1\nUserDirOnUSB=0\nIniPlace=@/media/anna/OLD/t.ini\n"
+                         "[ANNA]\nUserPath=@/home/anna/data/\nIniPlace=@/not-this.ini\n"},
+     .exeDir = Stick + "Qorb/",
+     .mountRoot = Stick,
+     .mainIni = UserMain,
+     .userDir = "@/home/anna/data/",
+     .userIniFile = Stick + "t.ini"},
+    {.name = "/U= and /I= replace the stored places and nothing is made at the default",
+     .files = {UserMain, "[ANNA]\nUserPath=@/stored/\n"},
+     .args = {"GoOn", "/u=\"@/my data\"", "/I=@/conf/"},
+     .mainIni = UserMain,
+     .userDir = "@/my data/",
+     .userIniFile = "@/conf/tymclock.ini",
+     .notCreated = {"@/stored", DefaultDir}},
+    {.name = "a relative /U= starts in the current folder; /I= naming a folder gets the file name",
+     .files = {"@/conf2/keep", ""},
+     .args = {"/U=rel/data", "/I=@/conf2"},
+     .mainIni = UserMain,
+     .userDir = "@/cwd/rel/data/",
+     .userIniFile = "@/conf2/tymclock.ini",
+     .notCreated = {DefaultDir}},
+    {.name = "the first /U= counts",
+     .args = {"/U=@/one", "/U=@/two"},
+     .mainIni = UserMain,
+     .userDir = "@/one/",
+     .userIniFile = "@/one/tymclock.ini",
+     .notCreated = {"@/two"}},
+    {.name = "/U= on a removable drive follows the drive",
+     .files = {UserMain, "[USB]\nUSB=1\n"},
+     .exeDir = Stick + "Qorb/",
+     .mountRoot = Stick,
+     .args = {"/U=@/media/anna/OLD/X"},
+     .mainIni = UserMain,
+     .userDir = Stick + "X/",
+     .userIniFile = Stick + "X/tymclock.ini",
+     .notCreated = {"@/media/anna/OLD"}},
+    {.name = "an empty /U= is reported and ignored",
+     .args = {"/U=\"\""},
+     .mainIni = UserMain,
+     .userDir = DefaultDir,
+     .userIniFile = DefaultDir + "tymclock.ini",
+     .message = 137},
+    {.name = "a /U= folder that cannot be made is reported and nothing is made elsewhere",
+     .files = {"@/afile", "x"},
+     .args = {"/U=@/afile/sub"},
+     .mainIni = UserMain,
+     .userDir = "@/afile/sub/",
+     .userIniFile = "@/afile/sub/tymclock.ini",
+     .message = 100,
+     .notCreated = {DefaultDir}},
+    {.name = "empty stored places count as missing",
+     .files = {UserMain, "[ANNA]\nUserPath=\nIniPlace=\"\"\n"},
+     .mainIni = UserMain,
+     .userDir = DefaultDir,
+     .userIniFile = DefaultDir + "tymclock.ini"},
+    {.name = "a relative stored place starts at the main parameter file",
+     .files = {UserMain, "[ANNA]\nUserPath=data/\n"},
+     .mainIni = UserMain,
+     .userDir = "@/config/tymclock/data/",
+     .userIniFile = "@/config/tymclock/data/tymclock.ini"},
+};
+
+void PrintTo(const LocationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LocationRules : public ::testing::TestWithParam<LocationCase>
+{
+};
+
+TEST_P(LocationRules, DecideThePlaces)
+{
+    const LocationCase &c = GetParam();
+    Installation inst;
+    for (qsizetype i = 0; i + 1 < c.files.size(); i += 2)
+        inst.write(c.files[i], c.files[i + 1]);
+    const bool hadUserMain = QFileInfo::exists(inst.at(UserMain));
+
+    Locations loc(inst.environment(c.exeDir, c.mountRoot, c.args));
+    loc.Decide();
+    const LocationState &s = loc.state();
+
+    EXPECT_EQ(s.MainIniFile, inst.at(c.mainIni));
+    EXPECT_EQ(s.UserDir, inst.at(c.userDir));
+    EXPECT_EQ(s.UserIniFile, inst.at(c.userIniFile));
+    EXPECT_EQ(s.Portable, c.portable);
+    EXPECT_EQ(s.UserSection, c.portable ? QStringLiteral("PortableApp") : QStringLiteral("ANNA"));
+    EXPECT_EQ(s.DriveLetter, inst.at(c.mountRoot));
+    if (c.message) {
+        const QString expected = text(c.message).section(u'%', 0, 0);
+        EXPECT_TRUE(!loc.messages().isEmpty() && loc.messages().first().startsWith(expected))
+            << loc.messages().join(u'|').toStdString();
+    } else {
+        EXPECT_TRUE(loc.messages().isEmpty()) << loc.messages().join(u'|').toStdString();
+        EXPECT_TRUE(QFileInfo(s.UserDir).isDir());
+        EXPECT_TRUE(QFileInfo(QFileInfo(s.UserIniFile).path()).isDir());
+        EXPECT_FALSE(QFileInfo::exists(s.UserIniFile)); // the settings file itself is not made here
+    }
+    for (const QString &dir : c.notCreated)
+        EXPECT_FALSE(QFileInfo::exists(inst.at(dir))) << dir.toStdString();
+    // Deciding only reads: the main parameter file is not made by it.
+    if (!hadUserMain) {
+        EXPECT_FALSE(QFileInfo::exists(inst.at(UserMain)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LocationRules, ::testing::ValuesIn(locationCases),
+                         [](const ::testing::TestParamInfo<LocationCase> &info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char *p = info.param.name; *p; ++p) {
+                                 if (*p == '\'')
+                                     continue;
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += upper ? static_cast<char>(std::toupper(*p)) : *p;
+                                 upper = !std::isalnum(static_cast<unsigned char>(*p));
+                             }
+                             return name;
+                         });
+
+TEST(Locations, UsbFlagsAreReadWithTheirDefaultsAndForcedWhenPortable)
+{
+    Installation inst;
+    inst.write("@/base/App/Qorb/portable.ini", "[USB]\nUSB=1\nIniOnUSB=0\nUserDirOnUSB=0\nSoundOnUSB=0\n"
+                                               "eSpeakOnUSB=1\nTrueCryptOnUSB=yes\n");
+    Locations loc(inst.environment("@/base/App/Qorb/", "@/", {}));
+    loc.GetMainIniFileName();
+    loc.ReadUsbSettings();
+    const UsbFlags &u = loc.state().Usb;
+    EXPECT_TRUE(u.UsbMode);
+    EXPECT_TRUE(u.IniOnUsb);     // portable: always on the drive
+    EXPECT_TRUE(u.UserDirOnUsb); // portable: always on the drive
+    EXPECT_FALSE(u.SoundOnUsb);
+    EXPECT_TRUE(u.ESpeakOnUsb);
+    EXPECT_FALSE(u.TrueCryptOnUsb); // not a number: the default
+    EXPECT_TRUE(u.UpdateDirOnUsb && u.BackupDirOnUsb && u.EventFilesOnUsb);
+    EXPECT_FALSE(u.DataVolumeOnUsb || u.DataKeyfilesOnUsb || u.BackupVolumeOnUsb || u.BackupKeyfilesOnUsb);
+
+    loc.publish();
+    EXPECT_TRUE(Portable && UsbMode && ESpeakOnUsb && !SoundOnUsb);
+    EXPECT_EQ(PortableBase, inst.at("@/base/"));
+    EXPECT_EQ(DataSettingsDir, inst.at("@/base/Data/Settings/"));
+    EXPECT_EQ(Locations::stateFromGlobals().MainIniFile, MainIniFile);
+}
+
+TEST(Locations, MoveOntoDriveReplacesAsManyFoldersAsTheDriveHas)
+{
+    const struct {
+        const char *path, *drive, *expected;
+    } rows[] = {
+        {"/media/anna/OLD/QORB/x.ini", "/media/anna/STICK/", "/media/anna/STICK/QORB/x.ini"},
+        {"/media/anna/OLD/QORB/", "/media/anna/STICK", "/media/anna/STICK/QORB/"},
+        {"/media/anna/STICK/QORB/", "/media/anna/STICK/", "/media/anna/STICK/QORB/"},
+        {"/mnt/old", "/media/anna/STICK/", "/mnt/old"}, // shallower than the drive
+        {"/media/anna/OLD", "/media/anna/STICK/", "/media/anna/STICK"},
+        {"/home/anna/QORB/", "/", "/home/anna/QORB/"}, // root file system: nothing moves
+        {"/home/anna/QORB/", "", "/home/anna/QORB/"},
+        {"QORB/data/", "/media/anna/STICK/", "QORB/data/"}, // relative: unchanged
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(MoveOntoDrive(QString::fromUtf8(r.path), QString::fromUtf8(r.drive)),
+                  QString::fromUtf8(r.expected))
+            << r.path << " on " << r.drive;
+}
+
+TEST(Locations, WritesGoToTheUsersFileAndReadBack)
+{
+    Installation inst;
+    inst.write(MachineMain, "[ANNA]\nUserPath=@/shared/\n");
+    const QByteArray machineBefore = [&] {
+        QFile f(inst.at(MachineMain));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Locations loc(inst.environment("@/base/App/Qorb/", "/", {}));
+    loc.Decide();
+    ASSERT_EQ(loc.state().UserDir, inst.at("@/shared/"));
+
+    loc.state().UserDir = inst.at("@/moved/");
+    loc.state().UserIniFile = inst.at("@/moved/s.ini");
+    EXPECT_TRUE(loc.WriteUserPath(false));
+    EXPECT_TRUE(loc.WriteIniPlace(true));
+
+    const TMemIniFile own(inst.at(UserMain));
+    EXPECT_EQ(own.ReadString("ANNA", "UserPath", ""), inst.at("@/moved/"));
+    EXPECT_EQ(own.ReadString("USB", "IniPlace", ""), inst.at("@/moved/s.ini"));
+    QFile machine(inst.at(MachineMain));
+    ASSERT_TRUE(machine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(machine.readAll(), machineBefore);
+
+    // The next start finds the written places.
+    Locations again(inst.environment("@/base/App/Qorb/", "/", {}));
+    again.Decide();
+    EXPECT_EQ(again.state().UserDir, inst.at("@/moved/"));
+
+    // A value the file's code page cannot hold does not read back: reported as failure.
+    loc.state().UserDir = inst.at("@/日本/");
+    EXPECT_FALSE(loc.WriteUserPath(false));
+}
+
+TEST(Locations, AWriteToAnUnwritableMainParameterFileFails)
+{
+    Installation inst;
+    inst.write("@/blocker", "x");
+    LocationState st;
+    st.MainIniFile = inst.at("@/blocker/qor_main.ini"); // its folder is a file
+    st.UserSection = QStringLiteral("ANNA");
+    st.UserDir = inst.at("@/data/");
+    Locations loc(inst.environment("@/base/App/Qorb/", "/", {}), st);
+    EXPECT_FALSE(loc.WriteUserPath(false));
+    EXPECT_FALSE(loc.WriteIniPlace(true));
+}
+
+TEST(Locations, AFolderThatCannotBeWrittenIsReported)
+{
+    Installation inst;
+    QDir().mkpath(inst.at("@/locked/data"));
+    QFile::setPermissions(inst.at("@/locked/data"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(inst.at("@/locked/data")).isWritable())
+        GTEST_SKIP() << "permissions do not bind this user (root)";
+    Locations loc(inst.environment("@/base/App/Qorb/", "/", {"/U=@/locked/data"}));
+    loc.Decide();
+    ASSERT_FALSE(loc.messages().isEmpty());
+    EXPECT_TRUE(loc.messages().first().contains(inst.at("@/locked/data")));
+    EXPECT_TRUE(loc.messages().first().startsWith(text(136).section(u'%', 0, 0)));
+    QFile::setPermissions(inst.at("@/locked/data"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace

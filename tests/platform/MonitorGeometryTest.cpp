@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "tests/common/QtPrinters.h"
+
+#include "platform/MonitorGeometry.h"
+
+using namespace platform;
+
+namespace
+{
+// The main monitor, and a second one to its left.
+const QRect Main(0, 0, 1920, 1080);
+const QRect Left(-1920, 0, 1920, 1080);
+} // namespace
+
+TEST(MonitorGeometry, MonitorForRect)
+{
+    const QList<QRect> monitors{Main, Left};
+    struct Case {
+        QRect window;
+        MonitorDefault how;
+        int expected;
+    } cases[] = {
+        {QRect(100, 100, 300, 200), MonitorDefaultToNull, 0},
+        {QRect(-500, 100, 300, 200), MonitorDefaultToNull, 1},
+        {QRect(-100, 100, 300, 200), MonitorDefaultToNull, 0},  // largest part on the main one
+        {QRect(-250, 100, 300, 200), MonitorDefaultToNull, 1},  // largest part on the left one
+        {QRect(-150, 100, 300, 200), MonitorDefaultToNull, 0},  // a tie: the first
+        {QRect(5000, 100, 300, 200), MonitorDefaultToNull, -1}, // touches none
+        {QRect(5000, 100, 300, 200), MonitorDefaultToPrimary, 0},
+        {QRect(-5000, 100, 300, 200), MonitorDefaultToPrimary, 0},
+        {QRect(-5000, 100, 300, 200), MonitorDefaultToNearest, 1},
+        {QRect(5000, 100, 300, 200), MonitorDefaultToNearest, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MonitorIndexForRect(c.window, monitors, 0, c.how), c.expected)
+            << c.window.x() << "," << c.window.y() << " how " << c.how;
+    EXPECT_EQ(MonitorIndexForRect(QRect(0, 0, 10, 10), {}, 0, MonitorDefaultToNearest), -1);
+}
+
+TEST(MonitorGeometry, PlaceOnMonitor)
+{
+    struct Case {
+        const char *what;
+        QRect window, current, target;
+        bool center, fill, keepInside;
+        QRect expected;
+    } cases[] = {
+        {"centred on a monitor left of the main one", QRect(10, 10, 300, 200), Main, Left, true, false, false,
+         QRect(-1110, 440, 300, 200)},
+        {"centring a window wider than the monitor truncates toward zero", QRect(0, 0, 1925, 100), Main, Main,
+         true, false, false, QRect(-2, 490, 1925, 100)},
+        {"fill takes the whole monitor", QRect(10, 10, 300, 200), Main, Left, false, true, true, Left},
+        {"same monitor keeps the place", QRect(10, 20, 300, 200), Main, Main, false, false, false,
+         QRect(10, 20, 300, 200)},
+        {"other monitor keeps the distance from the corner", QRect(110, 120, 300, 200), Main, Left, false,
+         false, false, QRect(-1810, 120, 300, 200)},
+        {"the distance is taken as absolute", QRect(-1900, 30, 300, 200), Left, Main, false, false, false,
+         QRect(20, 30, 300, 200)},
+        {"kept inside: pushed back from the right and bottom", QRect(1800, 1000, 300, 200), Main, Main, false,
+         false, true, QRect(1620, 880, 300, 200)},
+        {"kept inside: a window larger than the monitor fills it from its corner",
+         QRect(-50, -60, 2500, 1400), Main, Main, false, false, true, Main},
+        {"centred and kept inside", QRect(0, 0, 2500, 200), Main, Left, true, false, true,
+         QRect(-1920, 440, 1920, 200)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlaceOnMonitor(c.window, c.current, c.target, c.center, c.fill, c.keepInside), c.expected)
+            << c.what;
+}
+
+TEST(MonitorGeometry, OffScreenRectComesBackOntoNearestScreen)
+{
+    const QList<QRect> screens{Main, Left};
+    struct Case {
+        const char *what;
+        QRect stored;
+        QRect expected;
+    } cases[] = {
+        {"on screen stays", QRect(100, 100, 400, 300), QRect(100, 100, 400, 300)},
+        {"mostly off the right edge but reachable stays", QRect(1860, 100, 400, 300),
+         QRect(1860, 100, 400, 300)},
+        {"a sliver on screen comes back", QRect(1900, 100, 400, 300), QRect(1520, 100, 400, 300)},
+        {"far right comes back to the main screen", QRect(5000, 100, 400, 300), QRect(1520, 100, 400, 300)},
+        {"far left comes back to the left screen", QRect(-6000, 500, 400, 300), QRect(-1920, 500, 400, 300)},
+        {"below everything comes up", QRect(200, 3000, 400, 300), QRect(200, 780, 400, 300)},
+        {"above everything comes down", QRect(-800, -2000, 400, 300), QRect(-800, 0, 400, 300)},
+        {"too large for the screen is cut to it", QRect(4000, 0, 3000, 2000), Main},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BringRectOntoScreens(c.stored, screens), c.expected) << c.what;
+    // The monitor of a former layout is gone: the window lands on the remaining one.
+    EXPECT_EQ(BringRectOntoScreens(QRect(-1500, 200, 400, 300), {Main}), QRect(0, 200, 400, 300));
+    // Without any screen nothing is known: unchanged.
+    EXPECT_EQ(BringRectOntoScreens(QRect(-1500, 200, 400, 300), {}), QRect(-1500, 200, 400, 300));
+}
+
+TEST(MonitorGeometry, TransparencyIsCappedSoTheWindowStaysVisible)
+{
+    struct Case {
+        int percent;
+        int opacity;
+    } cases[] = {
+        {-5, 255}, {0, 255}, {1, 252}, {20, 204}, {50, 127},
+        {89, 28},  {90, 25}, {91, 25}, {100, 25}, {1000, 25},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OpacityForTransparency(c.percent), c.opacity) << c.percent << "%";
+}

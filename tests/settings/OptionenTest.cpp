@@ -1,0 +1,278 @@
+// The options window as the live settings store: edits are visible at once, Apply
+// writes the settings file, Cancel, OK and Reset follow the dialog's rules, and every
+// setting of the catalogue has its control, page and caption.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "foundation/IniFile.h"
+#include "foundation/MyMd5.h"
+#include "foundation/Notebook.h"
+#include "foundation/Texts.h"
+#include "settings/Catalogue.h"
+#include "settings/Optionen.h"
+
+namespace
+{
+
+class OptionenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDir = dir.path() + QStringLiteral("/");
+        UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
+        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &text) { errors << text; };
+    }
+    void TearDown() override
+    {
+        TfrmOptionen::ShowErrorHook = nullptr;
+        UserIniFile.clear();
+        UserDir.clear();
+    }
+
+    void writeFile(const QString &text)
+    {
+        TMemIniFile ini;
+        ini.setText(text);
+        ini.Rename(UserIniFile, false);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    QByteArray fileBytes() const
+    {
+        QFile f(UserIniFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString fileValue(const QString &key) const
+    {
+        return TMemIniFile(UserIniFile).ReadString(QStringLiteral("Optionen"), key, QStringLiteral("<none>"));
+    }
+    // A dialog loaded from the settings file and, unless told otherwise, shown and activated.
+    std::unique_ptr<TfrmOptionen> open(bool activated = true)
+    {
+        auto f = std::make_unique<TfrmOptionen>();
+        f->LoadAtStart();
+        if (activated) {
+            f->FormShow();
+            f->FormActivate();
+        }
+        return f;
+    }
+
+    QTemporaryDir dir;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(OptionenTest, AnEditIsLiveAtOnceAndApplyWritesIt)
+{
+    writeFile(QStringLiteral("[Hauptfenster]\r\nFirstStartDone_Checked=True\r\n"));
+    auto f = open();
+    ASSERT_TRUE(f->IsReady());
+    f->findChild<QCheckBox *>(QStringLiteral("cbxUhrNachOben"))->setChecked(true);
+    f->findChild<QSpinBox *>(QStringLiteral("edtTransparenz"))->setValue(35);
+
+    // Readers see the edit before Apply; the file does not.
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("cbxUhrNachOben")));
+    EXPECT_EQ(f->Settings().floatValue(QStringLiteral("edtTransparenz")), 35.0);
+    EXPECT_EQ(fileValue(QStringLiteral("cbxUhrNachOben_Checked")), QStringLiteral("<none>"));
+    EXPECT_TRUE(f->ApplyEnabled());
+
+    f->btnAnwendenClick();
+    EXPECT_FALSE(f->ApplyEnabled());
+    EXPECT_EQ(fileValue(QStringLiteral("cbxUhrNachOben_Checked")), QStringLiteral("True"));
+    EXPECT_EQ(fileValue(QStringLiteral("edtTransparenz_Value")), QStringLiteral("35"));
+    // The Crypt group is saved with the rest, and other sections stay.
+    EXPECT_EQ(fileValue(QStringLiteral("cbeTCDataDrive_Text")), QStringLiteral("X"));
+    EXPECT_EQ(
+        TMemIniFile(UserIniFile)
+            .ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("FirstStartDone_Checked"), QString()),
+        QStringLiteral("True"));
+    // It holds secrets: only its owner may read it.
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(UserIniFile) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(UserIniFile) & QFileDevice::ReadOwner);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(OptionenTest, ChangesBeforeTheFirstActivationDoNotEnableApply)
+{
+    auto f = open(false);
+    f->findChild<QCheckBox *>(QStringLiteral("cbxHide"))->setChecked(true);
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("cbxHide")));
+    EXPECT_FALSE(f->ApplyEnabled());
+    f->FormShow();
+    f->FormActivate();
+    f->findChild<QCheckBox *>(QStringLiteral("cbxHide"))->setChecked(false);
+    EXPECT_TRUE(f->ApplyEnabled());
+}
+
+TEST_F(OptionenTest, CancelDropsEveryUnappliedChangeAndLeavesTheFileAlone)
+{
+    writeFile(QStringLiteral("[Optionen]\r\nedtName_Text=Erika Muster\r\nrbtnSoundOff_Checked=True\r\n"));
+    const QByteArray before = fileBytes();
+    auto f = open();
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("rbtnSoundOff")));
+    EXPECT_FALSE(f->Settings().boolValue(QStringLiteral("rbtnSoundOn")));
+
+    f->findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("Max"));
+    f->findChild<QRadioButton *>(QStringLiteral("rbtnSoundEspeak"))->setChecked(true);
+    // A setting the file does not hold yet.
+    f->findChild<QLineEdit *>(QStringLiteral("edtMontag"))->setText(QStringLiteral(" 8:00"));
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtName")), QStringLiteral("Max"));
+
+    f->btnAbbrechenClick();
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtName")), QStringLiteral("Erika Muster"));
+    EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("edtName"))->text(), QStringLiteral("Erika Muster"));
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("rbtnSoundOff")));
+    EXPECT_FALSE(f->Settings().boolValue(QStringLiteral("rbtnSoundEspeak")));
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtMontag")), QStringLiteral(" 7:30"));
+    EXPECT_FALSE(f->ApplyEnabled());
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(OptionenTest, OkSavesOnlyWhenApplyIsEnabled)
+{
+    writeFile(QStringLiteral("[Optionen]\r\nedtNachlauf_Value=4\r\n"));
+    const QByteArray before = fileBytes();
+    auto f = open();
+    f->btnOKClick();
+    EXPECT_EQ(fileBytes(), before);
+
+    f->FormShow();
+    f->FormActivate();
+    f->findChild<QSpinBox *>(QStringLiteral("edtNachlauf"))->setValue(9);
+    f->btnOKClick();
+    EXPECT_EQ(fileValue(QStringLiteral("edtNachlauf_Value")), QStringLiteral("9"));
+    EXPECT_EQ(f->Settings().floatValue(QStringLiteral("edtNachlauf")), 9.0);
+    EXPECT_FALSE(f->ApplyEnabled());
+}
+
+TEST_F(OptionenTest, ResetReadsTheFileBack)
+{
+    writeFile(QStringLiteral("[Optionen]\r\ncbxBackup_Checked=True\r\ndtpBackup_Date=45400\r\n"));
+    auto f = open();
+    EXPECT_EQ(f->Settings().floatValue(QStringLiteral("dtpBackup")), 45400.0);
+    f->findChild<QCheckBox *>(QStringLiteral("cbxBackup"))->setChecked(false);
+    EXPECT_FALSE(f->Settings().boolValue(QStringLiteral("cbxBackup")));
+
+    // The file changed meanwhile (an automatic backup wrote its date).
+    TMemIniFile ini(UserIniFile);
+    ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("dtpBackup_Date"), QStringLiteral("45401"));
+    ASSERT_TRUE(ini.UpdateFile());
+
+    f->btnResetClick();
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("cbxBackup")));
+    EXPECT_TRUE(f->findChild<QCheckBox *>(QStringLiteral("cbxBackup"))->isChecked());
+    EXPECT_EQ(f->Settings().floatValue(QStringLiteral("dtpBackup")), 45401.0);
+    EXPECT_FALSE(f->ApplyEnabled());
+
+    // ReloadSettings re-reads even without an edit.
+    ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("cbxBackup_Checked"), QStringLiteral("False"));
+    ASSERT_TRUE(ini.UpdateFile());
+    f->ReloadSettings();
+    EXPECT_FALSE(f->Settings().boolValue(QStringLiteral("cbxBackup")));
+}
+
+TEST_F(OptionenTest, AStartWithAnEmptyFileShowsTheDesignValues)
+{
+    auto f = open(false);
+    EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("edtFreitag"))->text(), QStringLiteral(" 7:30"));
+    EXPECT_TRUE(f->findChild<QRadioButton *>(QStringLiteral("rbtnFesteRegelung"))->isChecked());
+    EXPECT_EQ(f->Settings().intValue(QStringLiteral("cbbLonDir")), 1);
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("dirAkku")), UserDir + QStringLiteral("Akku"));
+    // No backup planned: its date is tomorrow.
+    EXPECT_GT(f->Settings().floatValue(QStringLiteral("dtpBackup")), 40000.0);
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtEspeakModify")), QStringLiteral(" -a 100 -s 170 "));
+    EXPECT_EQ(f->CurrentCategory(), 3);
+    EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("panSection"))->text(),
+              QStringLiteral("Start und Ende - Allgemein"));
+}
+
+TEST_F(OptionenTest, AnUnwritableSettingsFileIsReportedAndTheEditsStay)
+{
+    UserIniFile = dir.path(); // a folder: no file can be written there
+    auto f = open();
+    f->findChild<QCheckBox *>(QStringLiteral("cbxHide"))->setChecked(true);
+    f->btnAnwendenClick();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(dir.path()));
+    EXPECT_TRUE(f->ApplyEnabled());
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("cbxHide")));
+}
+
+TEST_F(OptionenTest, StoredPasswordsKeepTheirScrambledForm)
+{
+    ScrambleKey = 4711;
+    const QString proxy = ScrambleToBase64(QStringLiteral("gehéim 1"), ScrambleKey);
+    writeFile(QStringLiteral("[Optionen]\r\nedtProxyPw_Text=%1\r\n").arg(proxy));
+    auto f = open();
+    EXPECT_EQ(f->GetProxyPassword(), QStringLiteral("gehéim 1"));
+    EXPECT_EQ(f->GetPublishPassword(), QString());
+    f->Settings().setText(QStringLiteral("edtPubPw"), ScrambleToBase64(QStringLiteral("pub"), ScrambleKey));
+    EXPECT_EQ(f->GetPublishPassword(), QStringLiteral("pub"));
+    f->btnAnwendenClick();
+    EXPECT_EQ(fileValue(QStringLiteral("edtProxyPw_Text")), proxy);
+    EXPECT_NE(fileValue(QStringLiteral("edtPubPw_Text")), QStringLiteral("pub"));
+    ScrambleKey = 0;
+}
+
+TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguages)
+{
+    auto f = open(false);
+    auto *pages = f->findChild<QTabWidget *>(QStringLiteral("pcntOptionen"));
+    ASSERT_EQ(pages->count(), 39);
+    for (const Catalogue::Setting &s : Catalogue::settings()) {
+        QWidget *w = f->findChild<QWidget *>(QString::fromLatin1(s.name));
+        ASSERT_NE(w, nullptr) << s.name;
+        EXPECT_TRUE(pages->widget(s.page)->isAncestorOf(w)) << s.name;
+        if (s.caption) {
+            EXPECT_FALSE(Texts().at(s.caption).isEmpty()) << s.name;
+            EXPECT_FALSE(Texts().at(s.caption + LanguageEnglish).isEmpty()) << s.name;
+        }
+        for (int i = 0; s.itemsId && i < s.itemCount; ++i) {
+            EXPECT_FALSE(Texts().at(s.itemsId + i).isEmpty()) << s.name;
+            EXPECT_FALSE(Texts().at(s.itemsId + i + LanguageEnglish).isEmpty()) << s.name;
+        }
+    }
+    for (const Catalogue::Page &p : Catalogue::pages()) {
+        EXPECT_FALSE(Texts().at(p.caption + LanguageEnglish).isEmpty()) << p.sheet;
+        for (int j = 0; j < p.subPageCount(); ++j)
+            EXPECT_FALSE(Texts().at(p.subPages[j] + LanguageEnglish).isEmpty()) << p.sheet;
+    }
+    EXPECT_EQ(f->findChild<QCheckBox *>(QStringLiteral("cbxMinimizeToTry"))->text(),
+              QStringLiteral("Minimiere das Fenster in den &Systemtray"));
+
+    LanguageOffset = LanguageEnglish;
+    f->ReloadTexts();
+    EXPECT_EQ(f->findChild<QCheckBox *>(QStringLiteral("cbxMinimizeToTry"))->text(),
+              QStringLiteral("Minimise the window to the &system tray"));
+    EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("edtMontagCaption"))->text(), QStringLiteral("Monday"));
+    EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("panSection"))->text(),
+              QStringLiteral("Start and end - General"));
+    LanguageOffset = LanguageGerman;
+}
+
+TEST_F(OptionenTest, PagesAndSubPagesAreSelectedByIndex)
+{
+    auto f = open(false);
+    f->SelectCategory(28);
+    f->SelectSubPage(1);
+    EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("panSection"))->text(), QStringLiteral("Update - Proxy"));
+    f->SelectSubPage(7); // fewer pages: the last one
+    EXPECT_EQ(f->findChild<TNotebook *>(QStringLiteral("OvcUpdate"))->currentIndex(), 1);
+    f->SelectCategory(500);
+    EXPECT_EQ(f->CurrentCategory(), 38);
+    f->SelectCategory(-3);
+    EXPECT_EQ(f->CurrentCategory(), 0);
+}
