@@ -9,6 +9,7 @@
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/Session.h"
 
 int main(int argc, char *argv[])
 {
@@ -23,6 +24,15 @@ int main(int argc, char *argv[])
     FontSize = 9;
     InitAppFont();
     ReadScaling();
+
+    // The end of the session (SIGTERM) or Ctrl+C ends the program the orderly way: the day
+    // is recorded and saved before the program quits.
+    platform::onTerminationSignal([](int) {
+        WindowsShuttingDown = true;
+        if (frmUhr)
+            frmUhr->EndProgram();
+        QCoreApplication::quit();
+    });
 
     StartupChain chain;
     const int exitNumber = chain.run();

@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -38,6 +37,7 @@
 #include "foundation/Notebook.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/Tools.h"
 #include "foundation/Translate.h"
 #include "settings/ColorRef.h"
 #include "settings/HotKeyCode.h"
@@ -64,22 +64,10 @@ QString captionOf(const QString &name)
     return name + QStringLiteral("Caption");
 }
 
-// The same path on the drive the program runs from: a path below a removable drive's
-// mount folder ("/media/<user>/<label>/", "/run/media/<user>/<label>/", "/mnt/<label>/")
-// takes the program's mount folder instead; any other path stays as it is.
+// The same path on the drive the program runs from.
 QString onProgramDrive(const QString &path)
 {
-    if (DriveLetter.isEmpty())
-        return path;
-    static const QRegularExpression mount(
-        QStringLiteral("^(/run/media/[^/]+/[^/]+|/media/[^/]+/[^/]+|/mnt/[^/]+)(?=/|$)"));
-    const QRegularExpressionMatch m = mount.match(path);
-    if (!m.hasMatch())
-        return path;
-    QString root = DriveLetter;
-    while (root.endsWith(QLatin1Char('/')) && root.size() > 1)
-        root.chop(1);
-    return root + path.mid(m.capturedLength());
+    return SetDriveLetter(path, DriveLetter);
 }
 
 // The day-kind panels in the memory order of DayKindColors.
@@ -742,12 +730,12 @@ void TfrmOptionen::ReloadTexts()
                                                                               : QStringLiteral("TrueCrypt");
     for (const char *name : {"cbxUsbTrueCryptData", "cbxUsbTrueCryptBackup"}) {
         if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
-            b->setText(b->text().arg(program));
+            b->setText(b->text().replace(QLatin1String("%s"), program));
     }
     if (auto *b = findChild<QAbstractButton *>(QStringLiteral("cbxUsbTrueCrypt")))
         b->setText(QLatin1Char('&') + program);
     if (auto *g = findChild<QGroupBox *>(QStringLiteral("grpBackupVolume")))
-        g->setTitle(g->title().arg(program));
+        g->setTitle(g->title().replace(QLatin1String("%s"), program));
     fillItems();
     fillCategoryList();
 }

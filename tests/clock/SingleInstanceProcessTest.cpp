@@ -212,4 +212,29 @@ TEST_F(TymclockProcesses, GoOnStartsBesideTheRunningInstanceAndTakesOverWhenItEn
               QStringList{(placeParameters() << "Y=2").join(u'\t') + u'\t'});
 }
 
+TEST_F(TymclockProcesses, TheEndOfTheSessionSavesTheDay)
+{
+    QProcess *p = start({});
+    ASSERT_TRUE(waitGuarding(p));
+    const QString ini = path("data/tymclock.ini");
+    auto stored = [&](const char *key) {
+        QFile f(ini);
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith(key))
+                return QString::fromLatin1(line.mid(qstrlen(key) + 1)).trimmed();
+        return QString();
+    };
+    // The first show saves the day state.
+    ASSERT_TRUE(waitUntil([&] { return stored("FirstStartDone_Checked") == "True"; }, 15000));
+    EXPECT_EQ(stored("lblProgEnde_Caption"), "");
+    signal(p, "TERM");
+    ASSERT_TRUE(p->waitForFinished(15000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_FALSE(stored("lblProgEnde_Caption").isEmpty());
+    EXPECT_FALSE(stored("edtArbeitsbeginn_Text").isEmpty());
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "activities/Aktivitaeten.h"
@@ -6,6 +7,7 @@
 #include "clock/SplashScreen.h"
 #include "clock/StartupChain.h"
 #include "foundation/Icons.h"
+#include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/Protokoll.h"
@@ -17,11 +19,26 @@ namespace {
 class StartupChainTest : public ::testing::Test
 {
 protected:
+    // The clock window reads and writes its settings file: a fresh one per test, and no
+    // message box may block.
+    QTemporaryDir dir;
+    QStringList messages;
+    MessageSinkFn oldSink;
+
+    void SetUp() override
+    {
+        UserDir = dir.path() + u'/';
+        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+        MainIniFile = UserDir + QStringLiteral("qor_main.ini");
+        oldSink = SetMessageSink([this](MessageKind, const QString &t) { messages << t; });
+    }
+
     void TearDown() override
     {
         DestroyStartupWindows();
         Terminating = false;
         WindowsShuttingDown = false;
+        SetMessageSink(oldSink);
     }
 
     // Which of the chain's windows exist, in creation order.

@@ -255,11 +255,13 @@ TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguag
 
     LanguageOffset = LanguageEnglish;
     f->ReloadTexts();
-    EXPECT_EQ(f->findChild<QCheckBox *>(QStringLiteral("cbxMinimizeToTry"))->text(),
-              QStringLiteral("Minimise the window to the &system tray"));
+    EXPECT_EQ(f->findChild<QCheckBox *>(QStringLiteral("cbxMinimizeToTry"))->text(), text(1587));
     EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("edtMontagCaption"))->text(), QStringLiteral("Monday"));
     EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("panSection"))->text(),
-              QStringLiteral("Start and end - General"));
+              QString(text(1502) + QStringLiteral(" - ") + text(7100)).remove(QLatin1Char('&')));
+    EXPECT_FALSE(f->findChild<QCheckBox *>(QStringLiteral("cbxUsbTrueCryptData"))
+                     ->text()
+                     .contains(QLatin1String("%s")));
     LanguageOffset = LanguageGerman;
 }
 
