@@ -8,9 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include "foundation/AppFont.h"
+#include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Tag.h"
@@ -24,15 +25,6 @@ DateFormatAnswerFn &answerOverride()
 {
     static DateFormatAnswerFn fn;
     return fn;
-}
-
-int scaled(int v, const QWidget *w)
-{
-    if (UsePixelsPerInch) {
-        const qreal dpi = w->screen() ? w->screen()->logicalDotsPerInch() : 96.0;
-        return qRound(v * dpi / 96.0);
-    }
-    return ScaleN > 0 ? v * ScaleZ / ScaleN : v;
 }
 
 QGroupBox *radioGroup(QWidget *parent, const char *name, int tag, const QStringList &items,
@@ -110,7 +102,7 @@ TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmDatumsformat"));
     setTag(this, 5385);
-    setFont(AppFont);
+    ApplyAppFont(this);
 
     lblProblem = new QLabel(this);
     lblProblem->setObjectName(QStringLiteral("lblProblem"));
@@ -131,7 +123,7 @@ TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
     edtDatumFormat = new QLineEdit(this);
     edtDatumFormat->setObjectName(QStringLiteral("edtDatumFormat"));
     edtDatumFormat->setReadOnly(true);
-    QFont bold = AppFont;
+    QFont bold = font();
     bold.setBold(true);
     edtDatumFormat->setFont(bold);
 
@@ -173,7 +165,10 @@ TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
             ShowDateFormatOptions();
     });
 
-    resize(scaled(350, this), scaled(265, this));
+    ScaleForm(this, QSize(350, 265));
+    m_placement = new TFormPlacement(this);
+    m_placement->IniSection = QStringLiteral("Datumsformat");
+    RestoreFormPlacementFromPosFile(m_placement);
     TranslateForm(this);
 }
 
@@ -248,6 +243,7 @@ void TfrmDatumsformat::showEvent(QShowEvent *event)
 void TfrmDatumsformat::closeEvent(QCloseEvent *event)
 {
     // The close box ends the dialog for good; OK and Cancel only hide it for the next line.
+    SaveFormPlacementToPosFile(m_placement);
     if (frmDatumsformat == this)
         frmDatumsformat = nullptr;
     deleteLater();

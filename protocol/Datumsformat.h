@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TFormPlacement;
 
 // The date format of a separator choice (0 the regional one, 1 ".", 2 "/", 3 "_", 4 ",",
 // -1 none) and an order choice (0 DD MM YYYY, 1 MM DD YYYY, 2 YYYY MM DD, -1 none).
@@ -57,6 +58,7 @@ private:
 
     QButtonGroup *m_separators;
     QButtonGroup *m_orders;
+    TFormPlacement *m_placement;
 };
 
 // Created on the first question and kept until its close box is used.
