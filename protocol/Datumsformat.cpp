@@ -243,11 +243,16 @@ void TfrmDatumsformat::showEvent(QShowEvent *event)
 void TfrmDatumsformat::closeEvent(QCloseEvent *event)
 {
     // The close box ends the dialog for good; OK and Cancel only hide it for the next line.
+    Release();
+    QDialog::closeEvent(event);
+}
+
+void TfrmDatumsformat::Release()
+{
     SaveFormPlacementToPosFile(m_placement);
     if (frmDatumsformat == this)
         frmDatumsformat = nullptr;
     deleteLater();
-    QDialog::closeEvent(event);
 }
 
 bool AskDateFormat(QWidget *owner, QString &dateText, QString &format)
@@ -275,6 +280,8 @@ DateFormatAnswerFn SetDateFormatAnswer(DateFormatAnswerFn answer)
 
 void CloseDateFormatQuestion()
 {
-    if (frmDatumsformat)
-        frmDatumsformat->close();
+    if (frmDatumsformat) {
+        frmDatumsformat->hide();
+        frmDatumsformat->Release();
+    }
 }

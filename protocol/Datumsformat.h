@@ -34,6 +34,9 @@ public:
     void setSeparatorIndex(int index);
     void setOrderIndex(int index);
 
+    // Ends the dialog for good: saves its position and frees it (frmDatumsformat := nil).
+    void Release();
+
     QLabel *lblProblem;
     QGroupBox *grpDatumTrennung;
     QGroupBox *grpDatumReihenfolge;
