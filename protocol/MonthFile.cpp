@@ -1,0 +1,560 @@
+#include "protocol/MonthFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/Codec1252.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/FileCopy.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/FileSync.h"
+
+namespace
+{
+
+void step(MonthWriteStep s)
+{
+    if (MonthWriteStepHook)
+        MonthWriteStepHook(s);
+}
+
+// A text id in both languages, whatever the current one is.
+bool isText(const QString &s, int id)
+{
+    return s == Texts().at(id) || s == Texts().at(id + LanguageEnglish);
+}
+
+bool startsWithFooter(const QString &s)
+{
+    for (const int id : {1217, 1217 + LanguageEnglish}) {
+        const QString fixed = Texts().at(id).section(u'%', 0, 0);
+        if (!fixed.isEmpty() && s.startsWith(fixed))
+            return true;
+    }
+    return false;
+}
+
+// Cleaning on the way into the file, so that no cell can add a field or a line: value
+// cells lose every blank, the note keeps its words on one line, the heading and
+// average cells keep their blanks.
+QString valueCell(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+QString noteCell(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : s)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    return s;
+}
+
+QString freeCell(QString s)
+{
+    for (QChar &c : s)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    return s;
+}
+
+struct MonthText {
+    QString text;
+    qint64 expectedSize = 0; // counted field by field, independent of the text above
+};
+
+class MonthTextBuilder
+{
+public:
+    void field(const QString &s)
+    {
+        m.text += s;
+        m.text += u'\t';
+        m.expectedSize += s.size() + 1;
+    }
+    void lineEnd()
+    {
+        m.text += CRLF;
+        m.expectedSize += 2;
+    }
+    void footer(const QString &s)
+    {
+        m.text += s;
+        m.expectedSize += s.size();
+    }
+    MonthText m;
+};
+
+QChar storedKind(const MonthGrid &grid, int year, int month, int row, const DayKindYear &currentYearKinds)
+{
+    if (row > grid.dayCount())
+        return u'-'; // the sum line
+    QChar kind = u'-';
+    if (year == TodayYear) {
+        const int slot = DaySlot(year, month, row);
+        if (slot > 0 && slot < 39)
+            kind = currentYearKinds[month][slot];
+    } else if (year < TodayYear) {
+        kind = grid.rowKind(row);
+    }
+    return IsStoredDayKind(kind) ? kind : QChar(u'-');
+}
+
+MonthText monthText(const MonthGrid &grid, int year, int month, const DayKindYear &currentYearKinds)
+{
+    MonthTextBuilder b;
+    for (int c = 0; c < MonthGrid::ColCount; ++c)
+        b.field(freeCell(grid.cell(0, c)));
+    b.field(freeCell(DateFormat));
+    b.field(grid.FormatFlag.isEmpty() ? QStringLiteral("U") : freeCell(grid.FormatFlag));
+    b.lineEnd();
+    for (int r = 1; r <= grid.sumRow(); ++r) {
+        for (int c = 0; c < MonthGrid::ColCount; ++c)
+            b.field(c == MonthGrid::colNote ? noteCell(grid.cell(r, c)) : valueCell(grid.cell(r, c)));
+        b.field(storedKind(grid, year, month, r, currentYearKinds));
+        b.lineEnd();
+    }
+    for (int c = 0; c < MonthGrid::ColCount; ++c)
+        b.field(freeCell(grid.cell(grid.averageRow(), c)));
+    b.lineEnd();
+    b.footer(Format(text(1217), {ProgramTitle, ProgramVersion}));
+    return b.m;
+}
+
+QByteArray readAll(const QString &path, bool *opened = nullptr)
+{
+    QFile f(path);
+    const bool ok = f.open(QIODevice::ReadOnly);
+    if (opened)
+        *opened = ok;
+    return ok ? f.readAll() : QByteArray();
+}
+
+void showSaveError(const MonthFileNames &n)
+{
+    ShowMessage(MessageKind::Error, Format(text(102), {n.relative}));
+}
+
+// A failed write leaves no new file behind: neither this program nor another
+// installation may later take it for the month.
+bool failWrite(const MonthFileNames &n)
+{
+    QFile::remove(n.neu);
+    showSaveError(n);
+    return false;
+}
+
+bool isCompleteFile(const QString &path)
+{
+    bool opened = false;
+    const QByteArray bytes = readAll(path, &opened);
+    return opened && IsCompleteMonthText(cp1252::decode(bytes));
+}
+
+QStringList fileLines(const QByteArray &bytes)
+{
+    QStringList lines = cp1252::decode(bytes).split(u'\n');
+    for (QString &l : lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    return lines;
+}
+
+// What the heading line tells about the layout of the day lines.
+struct Layout {
+    bool hasDay = false, hasAbsent = false, hasNote = false;
+    QString dateFormat;
+    bool decimal = false;
+};
+
+bool headingHas(const QStringList &fields, int id)
+{
+    const QString de = Texts().at(id), en = Texts().at(id + LanguageEnglish);
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        if ((!de.isEmpty() && fields[i].contains(de)) || (!en.isEmpty() && fields[i].contains(en)))
+            return true;
+    return false;
+}
+
+Layout parseHeading(const QString &line)
+{
+    const QStringList f = line.split(u'\t');
+    Layout l;
+    l.hasDay = headingHas(f, 2641);
+    l.hasAbsent = headingHas(f, 2644);
+    l.hasNote = headingHas(f, 2649);
+    // The month, begin, pause, end, worked, planned and overtime, and the optional ones.
+    const int columns = 7 + int(l.hasDay) + int(l.hasAbsent) + int(l.hasNote);
+    if (f.size() > columns + 1)
+        l.dateFormat = f[columns];
+    if (f.size() > columns + 2)
+        l.decimal = f[columns + 1].startsWith(u'I');
+    return l;
+}
+
+bool looksLikeDateFormat(const QString &s)
+{
+    const QString u = s.toUpper();
+    return u.contains(u'D') && u.contains(u'M') && u.contains(u'Y');
+}
+
+// One line split into the grid's columns by the layout; missing fields read as empty,
+// so no value ever lands in another column.
+struct DayFields {
+    QString date;
+    std::array<QString, MonthGrid::ColCount> cells;
+    QChar kind = u'-';
+};
+
+DayFields splitLine(const QString &line, const Layout &l)
+{
+    const QStringList f = line.split(u'\t');
+    qsizetype i = 0;
+    const auto next = [&f, &i]() { return i < f.size() ? f[i++] : (++i, QString()); };
+    DayFields d;
+    d.date = next();
+    if (l.hasDay)
+        next();
+    d.cells[MonthGrid::colBegin] = next();
+    d.cells[MonthGrid::colPause] = next();
+    if (l.hasAbsent)
+        d.cells[MonthGrid::colAbsent] = next();
+    for (int c = MonthGrid::colEnd; c <= MonthGrid::colOvertime; ++c)
+        d.cells[c] = next();
+    if (l.hasNote)
+        d.cells[MonthGrid::colNote] = next();
+    const QString kind = next();
+    if (!kind.isEmpty())
+        d.kind = kind.at(0);
+    return d;
+}
+
+void fillRow(MonthGrid &grid, int row, const DayFields &d)
+{
+    for (int c = MonthGrid::colBegin; c < MonthGrid::ColCount; ++c)
+        grid.setCell(row, c, d.cells[c]);
+}
+
+// Durations stored in the other form are converted into the display form; a cell that
+// cannot be read keeps its text and is reported.
+void convertRow(MonthGrid &grid, int row, bool fileDecimal, bool displayDecimal, QList<UnreadableCell> &bad)
+{
+    if (fileDecimal == displayDecimal)
+        return;
+    for (const int c : {int(MonthGrid::colPause), int(MonthGrid::colAbsent), int(MonthGrid::colPlanned)}) {
+        const QString cell = grid.cell(row, c);
+        if (cell.trimmed().isEmpty())
+            continue;
+        qint64 seconds = 0;
+        if (ReadDurationCell(cell, fileDecimal, seconds))
+            grid.setCell(row, c, DurationCellText(seconds, displayDecimal));
+        else
+            bad.append({row, c, cell});
+    }
+}
+
+void mergeUnreadable(QList<UnreadableCell> &into, const QList<UnreadableCell> &more)
+{
+    for (const UnreadableCell &m : more) {
+        bool known = false;
+        for (const UnreadableCell &k : into)
+            known = known || (k.row == m.row && k.col == m.col);
+        if (!known)
+            into.append(m);
+    }
+}
+
+// Opens the month's file for reading; the text 103 message when it exists but cannot be read.
+bool openMonth(int year, int month, MonthReadOutcome &outcome, QStringList &lines)
+{
+    QString path;
+    if (!LocateMonthFile(year, month, path)) {
+        outcome.status = MonthReadStatus::Missing;
+        return false;
+    }
+    bool opened = false;
+    const QByteArray bytes = readAll(path, &opened);
+    if (!opened) {
+        outcome.status = MonthReadStatus::Unreadable;
+        ShowMessage(MessageKind::Error, Format(text(103), {MonthFilePaths(year, month).relative}));
+        return false;
+    }
+    outcome.status = MonthReadStatus::Read;
+    lines = fileLines(bytes);
+    return true;
+}
+
+bool isSumOrAverage(const QString &label)
+{
+    return isText(label, 2628) || isText(label, 2629);
+}
+
+} // namespace
+
+MonthFileNames MonthFilePaths(int year, int month)
+{
+    MonthFileNames n;
+    n.dir = UserDir + QString::number(year);
+    n.relative = Format(QStringLiteral("%d/Arbeitszeit_%d%2.2d.txt"), {year, year, month});
+    n.txt = UserDir + n.relative;
+    const QString base = n.txt.left(n.txt.size() - 4);
+    n.neu = base + QStringLiteral(".neu");
+    n.alt = base + QStringLiteral(".alt");
+    return n;
+}
+
+// The write keeps a valid month file under the ".txt" name at every moment:
+//  1. the whole month goes to ".neu", is forced to the disk and read back for checking;
+//  2. the valid ".txt" is copied to ".alt" (itself replaced in one step), so the
+//     previous version stays at hand;
+//  3. ".neu" is renamed over ".txt" in one step.
+// A crash before 3 leaves the old ".txt" in place, and a complete ".neu" next to it,
+// which LocateMonthFile then finishes; a crash during 1 leaves a torn ".neu" that no
+// reader takes. Every failure removes ".neu" and reports it.
+bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
+                    const DayKindYear &currentYearKinds)
+{
+    if (SkipDataSave || month < 1 || month > 12)
+        return false;
+    // A grid that shows another month is never written under this month's name.
+    if (grid.cell(0, MonthGrid::colDate) != MonthHeading(year, month))
+        return false;
+    const MonthFileNames n = MonthFilePaths(year, month);
+    QString dir = n.dir;
+    if (!EnsureDirectory(dir, true))
+        return false;
+
+    const MonthText content = monthText(grid, year, month, currentYearKinds);
+    const QByteArray bytes = cp1252::encode(content.text);
+    QFile out(n.neu);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (showErrors)
+            showSaveError(n);
+        return false;
+    }
+    const qint64 half = bytes.size() / 2;
+    bool ok = out.write(bytes.constData(), half) == half && out.flush();
+    step(MonthWriteStep::NewFileHalfWritten);
+    ok = ok && out.write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half && out.flush();
+    out.close();
+    ok = ok && out.error() == QFileDevice::NoError;
+    step(MonthWriteStep::NewFileWritten);
+    ok = ok && platform::syncFile(n.neu);
+    ok = ok && content.expectedSize > 0 && FileSizeByName(n.neu) == content.expectedSize &&
+         readAll(n.neu) == bytes;
+    if (!ok)
+        return failWrite(n);
+    step(MonthWriteStep::NewFileVerified);
+
+    if (QFileInfo::exists(n.txt) && !CopyFile(n.txt, n.alt))
+        return failWrite(n);
+    step(MonthWriteStep::OldFileKept);
+    if (!platform::replaceFile(n.neu, n.txt))
+        return failWrite(n);
+    platform::syncDirectory(n.dir);
+    step(MonthWriteStep::Replaced);
+    grid.Unsaved = false;
+    return true;
+}
+
+bool LocateMonthFile(int year, int month, QString &path)
+{
+    const MonthFileNames n = MonthFilePaths(year, month);
+    path = n.txt;
+    const QFileInfo txt(n.txt), neu(n.neu);
+    // A write that stopped after its new file was complete: that file is the newest
+    // month, so the write is finished here the way the writer would have.
+    if (neu.isFile() && (!txt.exists() || neu.lastModified() >= txt.lastModified()) &&
+        isCompleteFile(n.neu)) {
+        if (txt.exists())
+            CopyFile(n.txt, n.alt);
+        if (platform::replaceFile(n.neu, n.txt)) {
+            platform::syncDirectory(n.dir);
+            return true;
+        }
+        path = n.neu;
+        return true;
+    }
+    if (txt.exists())
+        return true;
+    if (QFileInfo::exists(n.alt)) {
+        MoveFile(n.alt, n.txt);
+        if (QFileInfo::exists(n.txt))
+            return true;
+        if (QFileInfo::exists(n.alt)) {
+            path = n.alt;
+            return true;
+        }
+    }
+    // A ".neu" that is not complete holds a torn month: it is left for the next write
+    // to replace and never taken for the month.
+    return QFileInfo::exists(n.txt);
+}
+
+bool IsCompleteMonthText(const QString &text)
+{
+    const qsizetype footerAt = text.lastIndexOf(CRLF);
+    if (footerAt < 0 || !startsWithFooter(text.mid(footerAt + 2)))
+        return false;
+    const qsizetype averageAt = text.lastIndexOf(CRLF, footerAt - 1);
+    if (averageAt < 0)
+        return false;
+    const QString averageLine = text.mid(averageAt + 2, footerAt - averageAt - 2);
+    return isText(averageLine.section(u'\t', 0, 0), 2629);
+}
+
+MonthReadOutcome ReadCurrentMonthFile(MonthGrid &grid, int year, int month, bool decimalHours,
+                                      const DateFormatAsker &ask)
+{
+    MonthReadOutcome outcome;
+    QStringList lines;
+    if (!openMonth(year, month, outcome, lines))
+        return outcome;
+    const Layout layout = parseHeading(lines.value(0));
+    outcome.decimalFile = layout.decimal;
+    outcome.hasDateFormatField = looksLikeDateFormat(layout.dateFormat);
+    grid.FormatFlag = layout.decimal ? QStringLiteral("I") : QStringLiteral("U");
+
+    // A format asked for once stays in effect for the following lines.
+    QString format = layout.dateFormat.isEmpty() ? DateFormat : layout.dateFormat;
+    const int days = DaysInAMonth(year, month);
+    for (qsizetype i = 1; i <= days && i < lines.size(); ++i) {
+        const DayFields d = splitLine(lines[i], layout);
+        if (d.date.trimmed().isEmpty())
+            continue;
+        if (isSumOrAverage(d.date))
+            break;
+        TDateTime date = 0;
+        if (!TryStrToDateFmt(format, d.date, date)) {
+            QString dateText = d.date, answer = format;
+            if (!ask || !ask(dateText, answer))
+                continue;
+            format = answer;
+            if (!TryStrToDateFmt(format, dateText, date))
+                continue;
+        }
+        int y = 0, m = 0, day = 0;
+        if (!DecodeDate(date, y, m, day) || y != year || m != month || day < 1 || day > grid.dayCount())
+            continue;
+        fillRow(grid, day, d);
+        convertRow(grid, day, layout.decimal, decimalHours, outcome.unreadable);
+    }
+    return outcome;
+}
+
+MonthReadOutcome ReadPreviousMonthFile(MonthGrid &grid, int year, int month, bool decimalHours,
+                                       bool readKinds)
+{
+    MonthReadOutcome outcome;
+    QStringList lines;
+    if (!openMonth(year, month, outcome, lines))
+        return outcome;
+    const Layout layout = parseHeading(lines.value(0));
+    outcome.decimalFile = layout.decimal;
+    outcome.hasDateFormatField = looksLikeDateFormat(layout.dateFormat);
+
+    int row = 1;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const DayFields d = splitLine(lines[i], layout);
+        if (isText(d.date, 2628)) {
+            for (const int c : {MonthGrid::colPause, MonthGrid::colAbsent, MonthGrid::colWorked,
+                                MonthGrid::colPlanned, MonthGrid::colOvertime})
+                outcome.storedSums << d.cells[c];
+            break;
+        }
+        if (isText(d.date, 2629) || row > grid.dayCount() || row > 31)
+            break;
+        fillRow(grid, row, d);
+        convertRow(grid, row, layout.decimal, decimalHours, outcome.unreadable);
+        if (readKinds)
+            grid.setRowKind(row, IsStoredDayKind(d.kind) ? d.kind : QChar(u'-'));
+        ++row;
+    }
+    return outcome;
+}
+
+MonthReadOutcome LoadPreviousMonth(MonthGrid &grid, int year, int month, const DayKindYear *viewedYearKinds,
+                                   const DayKindYear &currentYearKinds, const MonthOptions &options,
+                                   bool *rewritten)
+{
+    if (rewritten)
+        *rewritten = false;
+    BuildMonthGrid(grid, year, month);
+    MonthReadOutcome outcome =
+        ReadPreviousMonthFile(grid, year, month, options.decimalHours, viewedYearKinds == nullptr);
+    if (viewedYearKinds) {
+        for (int d = 1; d <= grid.dayCount(); ++d) {
+            const int slot = DaySlot(year, month, d);
+            const QChar kind = slot > 0 && slot < 39 ? (*viewedYearKinds)[month][slot] : QChar();
+            grid.setRowKind(d, IsStoredDayKind(kind) ? kind : QChar(u'-'));
+        }
+    }
+    const DayKindYear &kinds = currentYearKinds;
+    outcome.computed = ComputeMonthRows(grid, year, month, 0, kinds, options);
+    mergeUnreadable(outcome.unreadable, outcome.computed.unreadable);
+    if (outcome.status != MonthReadStatus::Read)
+        return outcome;
+    grid.Unsaved = false;
+    if (!outcome.unreadable.isEmpty()) {
+        // Written back now, the cells' values would be missing from the sums: the user
+        // sees them first.
+        ReportUnreadableCells(grid, year, month, outcome.unreadable);
+        return outcome;
+    }
+    bool differs = !outcome.hasDateFormatField || outcome.storedSums.size() != 5;
+    const int sum = grid.sumRow();
+    int i = 0;
+    for (const int c : {MonthGrid::colPause, MonthGrid::colAbsent, MonthGrid::colWorked,
+                        MonthGrid::colPlanned, MonthGrid::colOvertime})
+        differs = differs || outcome.storedSums.value(i++) != grid.cell(sum, c);
+    if (differs) {
+        const bool ok = WriteMonthFile(grid, year, month, false, kinds);
+        if (rewritten)
+            *rewritten = ok;
+    }
+    return outcome;
+}
+
+MonthReadOutcome LoadCurrentMonth(MonthGrid &grid, int year, int month, int day, const DayKindYear &kinds,
+                                  const MonthOptions &options, const DateFormatAsker &ask,
+                                  const std::function<QString(int day)> &holidayName)
+{
+    BuildMonthGrid(grid, year, month);
+    MonthReadOutcome outcome = ReadCurrentMonthFile(grid, year, month, options.decimalHours, ask);
+    if (outcome.status == MonthReadStatus::Missing) {
+        if (holidayName)
+            for (int d = 1; d <= grid.dayCount(); ++d)
+                grid.setCell(d, MonthGrid::colNote, holidayName(d));
+        grid.Unsaved = false;
+        return outcome;
+    }
+    if (outcome.status != MonthReadStatus::Read)
+        return outcome;
+    outcome.computed = ComputeMonthRows(grid, year, month, day, kinds, options);
+    mergeUnreadable(outcome.unreadable, outcome.computed.unreadable);
+    grid.Unsaved = false;
+    if (!outcome.unreadable.isEmpty())
+        ReportUnreadableCells(grid, year, month, outcome.unreadable);
+    return outcome;
+}
+
+void ReportUnreadableCells(const MonthGrid &grid, int year, int month, const QList<UnreadableCell> &cells)
+{
+    if (cells.isEmpty())
+        return;
+    QStringList list;
+    for (const UnreadableCell &c : cells)
+        list << QStringLiteral("%1 %2: %3")
+                    .arg(grid.cell(c.row, MonthGrid::colDate), grid.cell(0, c.col), c.text);
+    ShowMessage(MessageKind::Warning,
+                Format(text(2690), {MonthFilePaths(year, month).relative, list.join(u'\n')}));
+}

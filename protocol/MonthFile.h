@@ -1,0 +1,105 @@
+#pragma once
+// The month file "<year>/Arbeitszeit_<year><month>.txt" below the user data folder: one
+// line per day of the month grid, a sum line, an average line and a footer; Windows-1252,
+// CR LF, every field followed by a TAB.
+//
+// A write goes to "<name>.neu" first; the file that was valid before is kept as
+// "<name>.alt". Other installations sharing the folder know these three names, so they
+// stay as they are.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "protocol/DayKindYear.h"
+#include "protocol/DayRows.h"
+#include "protocol/MonthGrid.h"
+
+struct MonthFileNames {
+    QString dir;      // the year folder
+    QString txt;      // the valid file
+    QString neu;      // the new file while it is written
+    QString alt;      // the file that was valid before the last write
+    QString relative; // "2024/Arbeitszeit_202403.txt", for messages
+};
+MonthFileNames MonthFilePaths(int year, int month);
+
+// Writes the month shown in grid. True only when the new file is the valid month file;
+// every failure is shown (text 102; the creation of the new file only with showErrors)
+// and leaves the valid file as it was. On success the grid's Unsaved mark is cleared.
+// The day kinds come from currentYearKinds for the current year, from the grid rows for
+// earlier years, and are "-" for later years.
+bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
+                    const DayKindYear &currentYearKinds);
+
+// Finds the month file and, after an interrupted write, makes it the valid file again.
+// False with path = the ".txt" name when the month has no file.
+bool LocateMonthFile(int year, int month, QString &path);
+
+// Whether text is a month file that was written to its end (its average line and the
+// beginning of its footer are there).
+bool IsCompleteMonthText(const QString &text);
+
+// Asks the user for the date format of a stored date that does not parse. True after OK,
+// with dateText and format replaced by the user's answer.
+using DateFormatAsker = std::function<bool(QString &dateText, QString &format)>;
+
+enum class MonthReadStatus {
+    Missing,    // the month has no file
+    Unreadable, // the file exists but cannot be opened (text 103 was shown)
+    Read,
+};
+
+struct MonthReadOutcome {
+    MonthReadStatus status = MonthReadStatus::Missing;
+    bool decimalFile = false;        // the file holds decimal hours
+    bool hasDateFormatField = false; // the heading names the date format
+    // The stored sum line, by column (previous months only; compared after recomputing).
+    QStringList storedSums;
+    // Cells that could not be converted; they keep the stored text.
+    QList<UnreadableCell> unreadable;
+    // What the loads computed (LoadCurrentMonth, LoadPreviousMonth).
+    MonthComputeResult computed;
+};
+
+// Reads the month file into the current-month grid (laid out for year/month): lines are
+// matched to rows by their date, durations converted to the display form of
+// decimalHours. Dates that do not parse are put to ask once per format.
+MonthReadOutcome ReadCurrentMonthFile(MonthGrid &grid, int year, int month, bool decimalHours,
+                                      const DateFormatAsker &ask);
+
+// Reads the month file into the previous-months grid, line n into row n. With readKinds
+// the stored day kinds become the row kinds (for years without a loaded year model).
+MonthReadOutcome ReadPreviousMonthFile(MonthGrid &grid, int year, int month, bool decimalHours,
+                                       bool readKinds);
+
+// The full load of a previous month: lays out the grid, reads, recomputes and, when the
+// file was written in another layout or its sums no longer match, writes it again at
+// once without messages. The row kinds come from viewedYearKinds when the viewed year's
+// model is loaded (the current year or the year overview), else from the file. Cells
+// that cannot be read are reported and keep such a file from being rewritten. True in
+// rewritten when the file was written again.
+MonthReadOutcome LoadPreviousMonth(MonthGrid &grid, int year, int month, const DayKindYear *viewedYearKinds,
+                                   const DayKindYear &currentYearKinds, const MonthOptions &options,
+                                   bool *rewritten = nullptr);
+
+// The full load of the current month: lays out the grid, reads the file and computes the
+// rows (today = day). Without a file the notes are pre-filled with holidayName(day), and
+// the rows are not computed.
+MonthReadOutcome LoadCurrentMonth(MonthGrid &grid, int year, int month, int day, const DayKindYear &kinds,
+                                  const MonthOptions &options, const DateFormatAsker &ask,
+                                  const std::function<QString(int day)> &holidayName = {});
+
+// Tells the user which cells of a month file could not be read (text 2690).
+void ReportUnreadableCells(const MonthGrid &grid, int year, int month, const QList<UnreadableCell> &cells);
+
+// Steps of a write, for tests that stop a writing process at each of them.
+enum class MonthWriteStep {
+    NewFileHalfWritten, // part of the new file is on the disk
+    NewFileWritten,     // the new file is complete, not yet forced to the disk
+    NewFileVerified,    // the new file is on the disk and checked
+    OldFileKept,        // the valid file was copied to ".alt"
+    Replaced,           // the new file is the valid file
+};
+// Called at each step when set (tests only).
+inline std::function<void(MonthWriteStep)> MonthWriteStepHook;
