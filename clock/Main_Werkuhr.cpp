@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,11 +70,13 @@ QString systemDateFormat()
     return f.left(16);
 }
 
-QLineEdit *timeEdit(QWidget *parent, const char *name, const QString &mask)
+// A time edit: hours and minutes around a ":" (the day logic repairs what is typed).
+QLineEdit *timeEdit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setInputMask(mask);
+    e->setMaxLength(5);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]{0,2}:?[ 0-9]{0,2}")), e));
     e->setAlignment(Qt::AlignCenter);
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 14);
     return e;
@@ -140,9 +143,9 @@ void TfrmUhr::buildWindow()
     panZeiten->setObjectName(QStringLiteral("panZeiten"));
     auto *grid = new QGridLayout(panZeiten);
     grid->setContentsMargins(0, 0, 0, 0);
-    edtArbeitsbeginn = timeEdit(panZeiten, "edtArbeitsbeginn", QStringLiteral("90:00;_"));
-    edtPause = timeEdit(panZeiten, "edtPause", QStringLiteral("9:00;_"));
-    edtPlanArbeitszeit = timeEdit(panZeiten, "edtPlanArbeitszeit", QStringLiteral("#0:00;_"));
+    edtArbeitsbeginn = timeEdit(panZeiten, "edtArbeitsbeginn");
+    edtPause = timeEdit(panZeiten, "edtPause");
+    edtPlanArbeitszeit = timeEdit(panZeiten, "edtPlanArbeitszeit");
     const std::pair<int, QLineEdit *> rows[] = {{2642, edtArbeitsbeginn}, {2643, edtPause}, {2647, edtPlanArbeitszeit}};
     int r = 0;
     for (const auto &[tag, edit] : rows) {
@@ -478,9 +481,10 @@ void TfrmUhr::firstShow()
 
     const int index = clockoptions::intValue(QStringLiteral("cbbAnzeige"));
     DisplayMode = index >= 0 && index <= 8 ? index : 0;
-    if (m_day.v.mnuZeiten_Checked)
+    const bool showTimes = m_day.v.mnuZeiten_Checked, showPresence = m_day.v.mnuAbwesenheit_Checked;
+    if (showTimes)
         toggleInfos(mnuZeiten, panZeiten);
-    if (m_day.v.mnuAbwesenheit_Checked)
+    if (showPresence)
         toggleInfos(mnuAbwesenheit, panSwitch);
     ActivityMenus->CurrentActivity = m_day.v.lblAktuelleAktivitaet_Caption;
     ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
@@ -493,9 +497,10 @@ void TfrmUhr::firstShow()
 
 void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
 {
-    panel->setVisible(!panel->isVisible());
-    action->setChecked(panel->isVisible());
-    panInfos->setVisible(panZeiten->isVisible() || panSwitch->isVisible());
+    // isHidden, not isVisible: the panels sit in panInfos, which may be hidden itself.
+    panel->setHidden(!panel->isHidden());
+    action->setChecked(!panel->isHidden());
+    panInfos->setHidden(panZeiten->isHidden() && panSwitch->isHidden());
     m_day.v.mnuZeiten_Checked = mnuZeiten->isChecked();
     m_day.v.mnuAbwesenheit_Checked = mnuAbwesenheit->isChecked();
     adjustSize();

@@ -42,7 +42,6 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmStart"));
     setTag(this, 1390);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     ApplyFont(AppFont);
 
     auto *main = new QVBoxLayout(this);
