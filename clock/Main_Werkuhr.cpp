@@ -42,6 +42,7 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
 #include "platform/Session.h"
+#include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
 
@@ -466,8 +467,11 @@ void TfrmUhr::showEvent(QShowEvent *e)
 
 void TfrmUhr::firstShow()
 {
-    // The day state, read at the first show.
+    // The day state, read at the first show, on top of today's month.
     Stage.raise(4);
+    updateProtocolOptions();
+    if (frmProtokoll)
+        frmProtokoll->LoadCurrentMonth();
     {
         TMemIniFile ini(UserIniFile);
         daystate::Load(ini, m_day.v);
@@ -493,6 +497,7 @@ void TfrmUhr::firstShow()
     timUhrzeitTimer();
     SaveDayState();
     Stage.raise(7);
+    writeDay(m_day.today());
 }
 
 void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
@@ -593,6 +598,8 @@ QString TfrmUhr::clockHint() const
 void TfrmUhr::perSecondDisplay()
 {
     syncEditsFromDay();
+    if (frmProtokoll && frmProtokoll->isVisible())
+        frmProtokoll->RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     panUhr->setText(clockText());
     panUhr->setToolTip(clockHint());
     QPalette pal = panUhr->palette();
@@ -677,6 +684,7 @@ void TfrmUhr::EndProgram()
     if (Stage.value() >= 12 && m_placement) {
         const TDateTime now = Now();
         m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"), now);
+        writeDay(m_day.today());
         SaveDayState();
     }
     Terminating = true;
@@ -738,6 +746,82 @@ int TfrmUhr::programStartOffsetMinutes() const
 bool TfrmUhr::industrialFormat() const
 {
     return clockoptions::boolValue(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+}
+
+void TfrmUhr::updateProtocolOptions()
+{
+    if (!frmProtokoll)
+        return;
+    MonthOptions &o = frmProtokoll->Options;
+    o.decimalHours = industrialFormat();
+    o.fixedBreakRule = breakRule() == BreakRuleKind::Fixed;
+    for (int iso = 1; iso <= 7; ++iso)
+        o.weekdayPlan[iso % 7 + 1] = plannedTimeText(iso);  // DayOfWeek: 1 = Sunday
+    o.runOnMinutes = clockoptions::intValue(QStringLiteral("edtNachlauf"));
+}
+
+TDateTime TfrmUhr::todaysAwayInProtocol() const
+{
+    if (!frmProtokoll)
+        return 0;
+    return ParseDuration(frmProtokoll->CurrentMonth.cell(TodayDay, 4), industrialFormat());
+}
+
+void TfrmUhr::setTodayTexts(const QString &begin, const QString &pause, const QString &planned)
+{
+    if (!frmProtokoll)
+        return;
+    frmProtokoll->TodayBeginText = begin;
+    frmProtokoll->TodayPauseText = pause;
+    frmProtokoll->TodayPlannedText = planned;
+}
+
+void TfrmUhr::setTodayAway(const QString &away)
+{
+    if (frmProtokoll)
+        frmProtokoll->TodayAbsentText = away;
+}
+
+void TfrmUhr::clearTodayRow()
+{
+    if (!frmProtokoll)
+        return;
+    frmProtokoll->TodayBeginText.clear();
+    frmProtokoll->TodayPauseText.clear();
+    frmProtokoll->TodayAbsentText.clear();
+    frmProtokoll->TodayEndText.clear();
+    frmProtokoll->TodayPlannedText.clear();
+}
+
+void TfrmUhr::setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
+                        const QString &end)
+{
+    if (!frmProtokoll)
+        return;
+    if (!begin.isEmpty())
+        frmProtokoll->TodayBeginText = begin;
+    if (!pause.isEmpty())
+        frmProtokoll->TodayPauseText = pause;
+    frmProtokoll->TodayAbsentText = away;
+    frmProtokoll->TodayEndText = end;
+    frmProtokoll->RefreshTodayRow(false, YearOf(date), MonthOf(date), DayOf(date));
+}
+
+void TfrmUhr::writeDay(TDateTime date)
+{
+    if (frmProtokoll && Stage.value() > 4)
+        frmProtokoll->SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
+}
+
+void TfrmUhr::startNewMonth(TDateTime)
+{
+    if (frmProtokoll)
+        frmProtokoll->LoadCurrentMonth();
+}
+
+void TfrmUhr::startNewYear(TDateTime newDay)
+{
+    startNewMonth(newDay);
 }
 
 void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &) {}

@@ -73,6 +73,15 @@ public:
     int programStartOffsetMinutes() const override;
     bool industrialFormat() const override;
     void saveDayState() override { SaveDayState(); }
+    TDateTime todaysAwayInProtocol() const override;
+    void setTodayTexts(const QString &begin, const QString &pause, const QString &planned) override;
+    void setTodayAway(const QString &away) override;
+    void clearTodayRow() override;
+    void setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
+                   const QString &end) override;
+    void writeDay(TDateTime date) override;
+    void startNewMonth(TDateTime newDay) override;
+    void startNewYear(TDateTime newDay) override;
     void endActivitiesAt(TDateTime dateTime) override;
     void switchActivity(const QString &name, const QString &note) override;
     void switchActivityAt(TDateTime time, const QString &name) override;
@@ -96,6 +105,7 @@ private:
     void on1Second();
     void perSecondDisplay();
     void syncEditsFromDay();
+    void updateProtocolOptions();
     void cbxNachHauseClick(bool checked);
     void toggleInfos(QAction *action, QWidget *panel);
 
