@@ -461,9 +461,9 @@ void TActivityLog::UpdateEndTimes(TDateTime When)
 void TActivityLog::SetActivityStart(TDateTime When)
 {
     ActivityStart = When;
+    // Date, blank, time: the link to the client and the timers read it so.
     ActivityStartText =
-        (FormatDateTime(DateFormat, When) + u'\t' + FormatDateTime(QStringLiteral(" hh:nn:00"), When))
-            .left(24);
+        (FormatDateTime(DateFormat, When) + FormatDateTime(QStringLiteral(" hh:nn:00"), When)).left(24);
 }
 
 void TActivityLog::RecomputeCurrentActivity()

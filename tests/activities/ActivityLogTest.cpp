@@ -356,7 +356,7 @@ TEST_F(ActivityLogTest, CurrentRunBeginsWhereTheSameActivityBeganWithoutAGap)
                 rec("A", 5, "09:00")});
     log.RecomputeCurrentActivity();
     EXPECT_DOUBLE_EQ(log.ActivityStart, at(4, 15, 0));
-    EXPECT_EQ(log.ActivityStartText, "04.03.2024\t 15:00:00");
+    EXPECT_EQ(log.ActivityStartText, "04.03.2024 15:00:00");
 
     // A gap or another activity ends the run.
     setRecords({rec("A", 5, "07:00", "08:00"), rec("B", 5, "08:00", "09:00"), rec("A", 5, "09:00", "10:00"),

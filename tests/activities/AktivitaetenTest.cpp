@@ -48,7 +48,7 @@ TEST_F(AktivitaetenWindow, SwitchesLandInTheLogOfTheUserDataFolder)
     frmAktivitaeten->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 20); };
     EXPECT_EQ(frmAktivitaeten->SwitchActivity("Verwaltung", "Post"), 1);
     EXPECT_EQ(frmAktivitaeten->GetCurrentActivity(), "Verwaltung");
-    EXPECT_EQ(frmAktivitaeten->GetActivityStartText(), "05.03.2024\t 09:00:00");
+    EXPECT_EQ(frmAktivitaeten->GetActivityStartText(), "05.03.2024 09:00:00");
     QFile f(UserDir + "Aktivitäten.log");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
