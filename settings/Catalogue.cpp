@@ -298,13 +298,18 @@ const Setting kSettings[] = {
     {10, -1, "panFesteRegelung", "edtFrPause", K::Edit, G::Options, "0:45", 161},  // Freitag
     {10, -1, "panFesteRegelung", "edtSaPause", K::Edit, G::Options, "0:00", 162},  // Samstag
     {10, -1, "panFesteRegelung", "edtSoPause", K::Edit, G::Options, "0:00", 163},  // Sonntag
-    {10, -1, "panFlexibleRegelung", "edtAbwesendBis1", K::Edit, G::Options, "04:30", 7295},  // Anwesend bis &1
-    {10, -1, "panFlexibleRegelung", "edtAbwesendPause1", K::Edit, G::Options, "0:15", 7296, 0, 0, F::SameRow},  // Pause
-    {10, -1, "panFlexibleRegelung", "edtAbwesendBis2", K::Edit, G::Options, "06:00", 7297},  // Anwesend bis &2
-    {10, -1, "panFlexibleRegelung", "edtAbwesendPause2", K::Edit, G::Options, "0:30", 7296, 0, 0, F::SameRow},  // Pause
-    {10, -1, "panFlexibleRegelung", "edtAbwesendBis3", K::Edit, G::Options, "09:00", 7298},  // Anwesend bis &3
-    {10, -1, "panFlexibleRegelung", "edtAbwesendPause3", K::Edit, G::Options, "0:45", 7296, 0, 0, F::SameRow},  // Pause
-    {10, -1, "panFlexibleRegelung", "edtAbwesendPause4", K::Edit, G::Options, "1:00", 7299},  // Darüber Pause
+    {10, -1, "panFlexibleRegelung", "edtAbwesendVon1", K::Edit, G::None, "00:00", 0, 0, 0, F::Disabled},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendBis1", K::Edit, G::Options, "04:30", 7295, 0, 0, F::SameRow},  // Bereich &1
+    {10, -1, "panFlexibleRegelung", "edtAbwesendPause1", K::Edit, G::Options, "0:15", 0, 0, 0, F::SameRow},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendVon2", K::Edit, G::None, "04:31", 0, 0, 0, F::Disabled},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendBis2", K::Edit, G::Options, "06:00", 7297, 0, 0, F::SameRow},  // Bereich &2
+    {10, -1, "panFlexibleRegelung", "edtAbwesendPause2", K::Edit, G::Options, "0:30", 0, 0, 0, F::SameRow},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendVon3", K::Edit, G::None, "06:01", 0, 0, 0, F::Disabled},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendBis3", K::Edit, G::Options, "09:00", 7298, 0, 0, F::SameRow},  // Bereich &3
+    {10, -1, "panFlexibleRegelung", "edtAbwesendPause3", K::Edit, G::Options, "0:45", 0, 0, 0, F::SameRow},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendVon4", K::Edit, G::None, "09:01", 0, 0, 0, F::Disabled},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendBis4", K::Edit, G::None, "24:00", 0, 0, 0, F::Disabled | F::SameRow},
+    {10, -1, "panFlexibleRegelung", "edtAbwesendPause4", K::Edit, G::Options, "1:00", 7299, 0, 0, F::SameRow},  // Bereich &4
     {11, -1, "grpSound", "rbtnSoundOn", K::Radio, G::Options, "True", 7301},  // &Ton
     {11, -1, "grpSound", "rbtnSoundOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // &Aus
     {11, -1, "grpSound", "rbtnSoundEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // &eSpeak

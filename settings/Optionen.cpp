@@ -41,6 +41,7 @@
 #include "foundation/Translate.h"
 #include "settings/ColorRef.h"
 #include "settings/HotKeyCode.h"
+#include "settings/MaskEdit.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -108,13 +109,21 @@ QDate dateOf(double dayNumber)
 
 } // namespace
 
-TfrmOptionen::TfrmOptionen(QWidget *parent) : QDialog(parent), m_store(now())
+TfrmOptionen::TfrmOptionen(QWidget *parent)
+    : QDialog(parent), m_store(now()),
+      m_ranges(
+          {[this](FlexibleRanges::Field f) { return m_store.textValue(FlexibleRanges::componentName(f)); },
+           [this](FlexibleRanges::Field f, const QString &t) {
+               m_store.setText(FlexibleRanges::componentName(f), t);
+           }})
 {
     setObjectName(QStringLiteral("frmOptionen"));
     setTag(this, OptionsCaptionId);
     if (Terminating)
         return;
     buildWindow();
+    setupTimeEdits();
+    setupBreakPage();
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -365,7 +374,7 @@ void TfrmOptionen::buildPages()
             break;
         case Kind::Edit:
         case Kind::DriveEdit: {
-            auto *e = new QLineEdit(parent);
+            auto *e = new TMaskEdit(parent);
             // Short values (times, single characters) get a short field.
             const int designLength = int(qstrlen(s.design));
             if (s.kind == Kind::DriveEdit) {
@@ -576,10 +585,13 @@ void TfrmOptionen::bindControls()
         case Kind::Edit:
         case Kind::FileName:
         case Kind::Directory:
-        case Kind::DriveEdit:
+        case Kind::DriveEdit: {
+            // A masked edit's value keeps its unfilled places.
+            auto *masked = qobject_cast<TMaskEdit *>(w);
             connect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, this,
-                    [edited](const QString &t) { edited(t); });
+                    [edited, masked](const QString &t) { edited(masked ? masked->maskText() : t); });
             break;
+        }
         case Kind::Spin:
             connect(static_cast<QSpinBox *>(w), &QSpinBox::valueChanged, this,
                     [edited](int v) { edited(double(v)); });
@@ -635,6 +647,11 @@ void TfrmOptionen::syncControl(const QString &name)
     case Kind::FileName:
     case Kind::Directory:
     case Kind::DriveEdit: {
+        if (auto *m = qobject_cast<TMaskEdit *>(w)) {
+            if (m->maskText() != m_store.textValue(name))
+                m->setMaskText(m_store.textValue(name));
+            break;
+        }
         auto *e = static_cast<QLineEdit *>(w);
         if (e->text() != m_store.textValue(name))
             e->setText(m_store.textValue(name));
@@ -691,6 +708,14 @@ void TfrmOptionen::syncControl(const QString &name)
 void TfrmOptionen::storeChanged(const QString &name)
 {
     syncControl(name);
+    // A text that does not fit a masked edit is shown in the mask's places; the store
+    // takes what the edit shows, and that change runs the reactions.
+    auto *masked = findChild<TMaskEdit *>(name);
+    if (masked && masked->isMasked() && masked->maskText() != m_store.textValue(name)) {
+        m_store.setText(name, masked->maskText());
+        return;
+    }
+    timeEditChanged(name);
     if (m_loading == 0)
         OptionHasChanged(findChild<QWidget *>(name));
 }
@@ -738,6 +763,7 @@ void TfrmOptionen::ReloadTexts()
         g->setTitle(g->title().replace(QLatin1String("%s"), program));
     fillItems();
     fillCategoryList();
+    showBreakRule();
 }
 
 void TfrmOptionen::fillCategoryList()
@@ -877,6 +903,8 @@ void TfrmOptionen::restoreOptions()
                  qPrintable(bad.join(QStringLiteral(", "))));
     m_store.afterOptionsRestore();
     m_store.applyDefaultFolders(UserDir, Portable, PortableBase);
+    ArbeitszeitChange(nullptr);
+    showBreakRule();
 
     if (Portable) {
         for (const char *name :
@@ -975,6 +1003,8 @@ void TfrmOptionen::btnAnwendenClick()
     if (OnDisplaySettingsChanged)
         OnDisplaySettingsChanged(this);
     ++m_loading;
+    // Plan times set before the dialog was first shown did not update the total.
+    ArbeitszeitChange(nullptr);
     storeClockColours();
     --m_loading;
     if (!saveSettings()) {

@@ -14,12 +14,14 @@
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/FlexibleRanges.h"
 #include "settings/SettingsStore.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class TMaskEdit;
 class TNotebook;
 
 class TfrmOptionen : public QDialog
@@ -81,6 +83,20 @@ public:
     void FormHide();
     void FormActivate();
 
+    // Working-time plan: the change event of the seven plan edits; with no sender (a load)
+    // it only recomputes the weekly total edtWoche.
+    void ArbeitszeitChange(QObject *sender);
+    // The break rule buttons: shows the fixed breaks, the legal rule in words or the
+    // flexible ranges.
+    void rbtnRegelungClick(QObject *sender);
+    // Entering a time edit keeps the last valid time and selects the first character;
+    // a key release keeps the last valid time (an impossible time goes back to it).
+    void edtTagEnter(QObject *sender);
+    void edtTagKeyUp(QObject *sender);
+    void edtBackupEnter(QObject *sender);
+    // The last time value that an entered time edit held.
+    TDateTime LastValidTime = 0;
+
     // The eleven callback slots, filled by the start-up chain in this order.
     TCommandEvent OnSendCommand;
     TRunMacroEvent OnRunMacro;
@@ -106,6 +122,11 @@ public:
     // Error messages go here when set (tests), else to a message box.
     static inline std::function<void(const QString &title, const QString &text)> ShowErrorHook;
 
+signals:
+    // The weekly total changed after the start-up load; the protocol window recomputes its
+    // week figures.
+    void weekTotalChanged();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
@@ -130,6 +151,14 @@ private:
     void showError(const QString &text);
     static TDateTime now();
 
+    // Time edits, plan and break pages.
+    void setupTimeEdits();
+    void setupBreakPage();
+    void timeEditChanged(const QString &name);
+    void repairTimeText(const QString &name, const QString &pattern);
+    void keepLastValidTime(TMaskEdit *edit);
+    void showBreakRule();
+
     SettingsStore m_store;
     int m_loading = 0;      // > 0 while values come from the settings file
     bool m_syncing = false; // a control is being set from the store
@@ -138,6 +167,7 @@ private:
     QLabel *m_panSection = nullptr;
     QPushButton *m_btnAnwenden = nullptr;
     QPushButton *m_btnReset = nullptr;
+    FlexibleRanges m_ranges;
 };
 
 inline QPointer<TfrmOptionen> frmOptionen;

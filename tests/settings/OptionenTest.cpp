@@ -18,6 +18,7 @@
 #include "foundation/Notebook.h"
 #include "foundation/Texts.h"
 #include "settings/Catalogue.h"
+#include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
 namespace
@@ -187,7 +188,7 @@ TEST_F(OptionenTest, ResetReadsTheFileBack)
 TEST_F(OptionenTest, AStartWithAnEmptyFileShowsTheDesignValues)
 {
     auto f = open(false);
-    EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("edtFreitag"))->text(), QStringLiteral(" 7:30"));
+    EXPECT_EQ(f->findChild<TMaskEdit *>(QStringLiteral("edtFreitag"))->maskText(), QStringLiteral(" 7:30"));
     EXPECT_TRUE(f->findChild<QRadioButton *>(QStringLiteral("rbtnFesteRegelung"))->isChecked());
     EXPECT_EQ(f->Settings().intValue(QStringLiteral("cbbLonDir")), 1);
     EXPECT_EQ(f->Settings().textValue(QStringLiteral("dirAkku")), UserDir + QStringLiteral("Akku"));

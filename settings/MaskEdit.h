@@ -1,0 +1,56 @@
+#pragma once
+// TMaskEdit: a line edit with a positional input mask whose text keeps its unfilled
+// places. The text of " 7:30" in a "!90:00" field is " 7:30", with the blank where no
+// hour digit was given, and "07:3 " keeps the place of the missing minute digit; the
+// time repair and the settings file read exactly that text.
+//
+// Masks are written in the form "!90:00;1;_": "9" an optional digit, "0" a required
+// digit, a leading "!" puts missing optional characters in front, and after the first
+// ";" come the keep-literals flag and the character shown for an unfilled place. Qt's
+// own mask letters mean the opposite ("9" required, "0" optional); the edit translates.
+//
+// Set the text of a masked edit with setMaskText, not setText: Qt's setText moves the
+// characters of " 7:30" one place to the left.
+
+#include <QLineEdit>
+
+class TMaskEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+    // Sets the mask ("" for none); every ":" of it stands for timeSeparator.
+    void setEditMask(const QString &mask, QChar timeSeparator = u':');
+    QString editMask() const { return m_mask; }
+    bool isMasked() const { return !m_mask.isEmpty(); }
+    // The number of places of the mask, literals included ("!0:00" has 4).
+    int placeCount() const { return int(m_places.size()); }
+
+    // The text with an unfilled place as a blank; the plain text when not masked.
+    QString maskText() const;
+    // Puts text into the places of the mask: a text as long as the mask fills it place by
+    // place (a non-digit leaves a digit place unfilled), a shorter one is padded with
+    // blanks in front ("!") or behind. Cursor and selection stay where they were. No
+    // change signal is sent.
+    void setMaskText(const QString &text);
+
+    // Qt's input mask for a mask of the form above.
+    static QString qtInputMask(const QString &mask, QChar timeSeparator = u':');
+
+signals:
+    // The edit received the focus.
+    void entered();
+    // A key was released in the edit.
+    void keyReleased();
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+
+private:
+    QString m_mask;
+    QString m_places; // one character per place: '9', '0' or the literal
+    bool m_leadingBlanks = false;
+    QChar m_blank = u'_';
+};
