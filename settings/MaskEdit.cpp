@@ -62,7 +62,8 @@ QString TMaskEdit::qtInputMask(const QString &mask, QChar timeSeparator)
         else
             qt += c;
     }
-    return qt + QLatin1Char(';') + p.blank;
+    // Unfilled places show as blanks, so a plan time reads " 7:30" as the user expects.
+    return qt + QStringLiteral("; ");
 }
 
 void TMaskEdit::setEditMask(const QString &mask, QChar timeSeparator)
@@ -72,7 +73,7 @@ void TMaskEdit::setEditMask(const QString &mask, QChar timeSeparator)
     const ParsedMask p = parse(mask, timeSeparator);
     m_places = mask.isEmpty() ? QString() : p.places;
     m_leadingBlanks = p.leadingBlanks;
-    m_blank = p.blank;
+    m_blank = u' ';
     {
         const QSignalBlocker block(this);
         setInputMask(qtInputMask(mask, timeSeparator));

@@ -27,9 +27,9 @@ void typeDigit(QWidget *w, char digit)
 
 TEST(MaskEdit, MasksTranslateToQtsLetters)
 {
-    EXPECT_EQ(TMaskEdit::qtInputMask(QStringLiteral("!90:00;1;_")), QStringLiteral("09:99;_"));
-    EXPECT_EQ(TMaskEdit::qtInputMask(QStringLiteral("!0:00;1;_")), QStringLiteral("9:99;_"));
-    EXPECT_EQ(TMaskEdit::qtInputMask(QStringLiteral("!90:00;1;_"), u'.'), QStringLiteral("09.99;_"));
+    EXPECT_EQ(TMaskEdit::qtInputMask(QStringLiteral("!90:00;1;_")), QStringLiteral("09:99; "));
+    EXPECT_EQ(TMaskEdit::qtInputMask(QStringLiteral("!0:00;1;_")), QStringLiteral("9:99; "));
+    EXPECT_EQ(TMaskEdit::qtInputMask(QStringLiteral("!90:00;1;_"), u'.'), QStringLiteral("09.99; "));
     EXPECT_EQ(TMaskEdit::qtInputMask(QString()), QString());
 }
 
@@ -40,11 +40,11 @@ TEST(MaskEdit, TextsKeepTheirUnfilledPlaces)
     const struct {
         const char *set, *text, *shown;
     } cases[] = {
-        {" 7:30", " 7:30", "_7:30"}, // the optional hour digit left out
-        {"7:30", " 7:30", "_7:30"},  // a short text fills the places from the back
-        {"07:3 ", "07:3 ", "07:3_"}, // an unfilled last digit
-        {"24:00", "24:00", "24:00"}, {"  :  ", "  :  ", "__:__"},
-        {"", "  :  ", "__:__"},      {"ab:cd", "  :  ", "__:__"}, // no digits: nothing is filled
+        {" 7:30", " 7:30", " 7:30"}, // the optional hour digit left out
+        {"7:30", " 7:30", " 7:30"},  // a short text fills the places from the back
+        {"07:3 ", "07:3 ", "07:3 "}, // an unfilled last digit
+        {"24:00", "24:00", "24:00"}, {"  :  ", "  :  ", "  :  "},
+        {"", "  :  ", "  :  "},      {"ab:cd", "  :  ", "  :  "}, // no digits: nothing is filled
     };
     for (const auto &c : cases) {
         e.setMaskText(QString::fromLatin1(c.set));
