@@ -138,16 +138,18 @@ TickResult ClockDay::tick(TDateTime now, const QString &dateFormat)
     } else {
         m_housekeepingToggle = true;
     }
-    const QString second = FormatDateTime(QStringLiteral("h:nn:ss"), m_tickNow);
-    if (second != m_lastSecondText) {
-        m_lastSecondText = second;
+    // Whole seconds of the displayed time: the same test as comparing "h:nn:ss" texts,
+    // without formatting a text ten times a second.
+    const qint64 second = ToMs(m_tickNow) / 1000;
+    if (second != m_lastSecond) {
+        m_lastSecond = second;
         r.second = true;
         perSecondUpdate(now, dateFormat);
-        const QString minute = FormatDateTime(QStringLiteral("hh:nn"), now);
-        if (minute != m_lastMinuteText) {
-            m_lastMinuteText = minute;
+        const qint64 minute = ToMs(TimeOf(now)) / 60000;
+        if (minute != m_lastMinute) {
+            m_lastMinute = minute;
             r.minute = true;
-            r.minuteText = minute.right(2);
+            r.minuteText = QStringLiteral("%1").arg(minute % 60, 2, 10, QLatin1Char('0'));
         }
     }
     return r;

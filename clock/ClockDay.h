@@ -125,7 +125,7 @@ private:
     bool m_beginEditing = false, m_planEditing = false, m_pauseEditing = false;
     DayFigures m_figures;
     bool m_housekeepingToggle = false;
-    QString m_lastSecondText, m_lastMinuteText;
+    qint64 m_lastSecond = -1, m_lastMinute = -1;
 };
 
 // Texts of the special activities.

@@ -235,10 +235,12 @@ void TfrmUhr::buildWindow()
     connect(timUhrzeit, &QTimer::timeout, this, &TfrmUhr::timUhrzeitTimer);
     m_tim200ms = new QTimer(this);
     m_tim200ms->setObjectName(QStringLiteral("tim200ms"));
+    m_tim200ms->setTimerType(Qt::CoarseTimer);
     connect(m_tim200ms, &QTimer::timeout, this, &TfrmUhr::on200ms);
     m_tim200ms->start(200);
     tim1Sekunde = new QTimer(this);
     tim1Sekunde->setObjectName(QStringLiteral("tim1Sekunde"));
+    tim1Sekunde->setTimerType(Qt::CoarseTimer);
     connect(tim1Sekunde, &QTimer::timeout, this, &TfrmUhr::on1Second);
     tim1Sekunde->start(1000);
 }
