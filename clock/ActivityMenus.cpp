@@ -386,20 +386,17 @@ void TActivityMenus::showActivity()
 {
     if (!lblAktivitaet)
         return;
+    QString shown;
     if (!ActivityRecording) {
-        lblAktivitaet->setText(text(txtNoRecording));
-        return;
+        shown = text(txtNoRecording);
+    } else if (!CurrentActivity.isEmpty()) {
+        shown = QString(CurrentActivity).replace(ActivityNameSeparator, QStringLiteral(" - "));
+        if (ActivityBegin > 0)
+            shown += QStringLiteral("  ") + FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin));
     }
-    if (CurrentActivity.isEmpty()) {
-        lblAktivitaet->clear();
-        return;
-    }
-    const QString shown = QString(CurrentActivity).replace(ActivityNameSeparator, QStringLiteral(" - "));
-    if (ActivityBegin > 0)
-        lblAktivitaet->setText(shown + QStringLiteral("  ") +
-                               FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin)));
-    else
-        lblAktivitaet->setText(shown);
+    if (shown == lblAktivitaet->text())
+        return;  // runs five times a second: nothing to lay out when nothing changed
+    lblAktivitaet->setText(shown);
     // A longer name widens the clock rather than being cut.
     QWidget *clock = lblAktivitaet->window();
     if (clock->isVisible() && clock->width() < clock->sizeHint().width())

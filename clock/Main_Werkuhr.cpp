@@ -602,13 +602,21 @@ void TfrmUhr::perSecondDisplay()
     syncEditsFromDay();
     if (frmProtokoll && frmProtokoll->isVisible())
         frmProtokoll->RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
-    panUhr->setText(clockText());
-    panUhr->setToolTip(clockHint());
-    QPalette pal = panUhr->palette();
+    // Only what changed is set: a new palette or hint re-polishes and repaints the window.
+    const QString shown = clockText();
+    if (panUhr->text() != shown)
+        panUhr->setText(shown);
+    const QString hint = clockHint();
+    if (panUhr->toolTip() != hint)
+        panUhr->setToolTip(hint);
     const bool pastClosing = m_day.workDayRunning() && ClosingTime <= m_day.tickNow();
-    pal.setColor(QPalette::Window, pastClosing ? QColor(0xFF, 0xD7, 0x00) : QColor(0x20, 0x4A, 0x87));
-    pal.setColor(QPalette::WindowText, pastClosing ? Qt::black : Qt::white);
-    panUhr->setPalette(pal);
+    const QColor back = pastClosing ? QColor(0xFF, 0xD7, 0x00) : QColor(0x20, 0x4A, 0x87);
+    if (panUhr->palette().color(QPalette::Window) != back) {
+        QPalette pal = panUhr->palette();
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::WindowText, pastClosing ? Qt::black : Qt::white);
+        panUhr->setPalette(pal);
+    }
 }
 
 void TfrmUhr::cbxNachHauseClick(bool checked)

@@ -14,13 +14,13 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$0" "/U=$1/data/" "/I=$1/data/tymclock.ini" & pid=$!
   sleep 5                                  # start-up and splash are over
-  hz=$(getconf CLK_TCK)
-  t0=$(awk "{print \$14+\$15}" /proc/$pid/stat); s0=$(date +%s.%N)
+  cpu_ns() { local sum=0; for f in /proc/$pid/task/*/schedstat; do sum=$((sum + $(cut -d" " -f1 "$f"))); done; echo $sum; }
+  t0=$(cpu_ns); s0=$(date +%s.%N)
   sleep "$2"
-  t1=$(awk "{print \$14+\$15}" /proc/$pid/stat); s1=$(date +%s.%N)
+  t1=$(cpu_ns); s1=$(date +%s.%N)
   rss=$(awk "/VmRSS/ {print \$2}" /proc/$pid/status)
-  awk -v t="$((t1 - t0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v rss="$rss" "BEGIN {
-    printf \"idle CPU: %.3f %% of one core over %.0f s\n\", 100 * t / hz / (s1 - s0), s1 - s0;
+  awk -v t="$((t1 - t0))" -v s0="$s0" -v s1="$s1" -v rss="$rss" "BEGIN {
+    printf \"idle CPU: %.3f %% of one core over %.0f s\n\", 100 * t / 1e9 / (s1 - s0), s1 - s0;
     printf \"resident memory: %.1f MB\n\", rss / 1024 }"
   kill $pid; wait $pid || true
 ' "$bin" "$tmp" "$secs"
