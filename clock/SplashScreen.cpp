@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "foundation/AppFont.h"
+#include "foundation/ColorRef.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/Tag.h"
@@ -19,19 +21,6 @@
 namespace {
 constexpr int Margin = 12;
 
-QColor fromWindowsColor(int c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-int scaled(int v, const QWidget *w)
-{
-    if (UsePixelsPerInch) {
-        const qreal dpi = w->screen() ? w->screen()->logicalDotsPerInch() : 96.0;
-        return qRound(v * dpi / 96.0);
-    }
-    return ScaleN > 0 ? v * ScaleZ / ScaleN : v;
-}
 }  // namespace
 
 TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
@@ -48,7 +37,7 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
     m_panel->setLineWidth(2);
     m_panel->setAutoFillBackground(true);
     QPalette pal = m_panel->palette();
-    pal.setColor(QPalette::Window, fromWindowsColor(PanelColor));
+    pal.setColor(QPalette::Window, ColorRef::toQColor(PanelColor, palette()));
     pal.setColor(QPalette::WindowText, Qt::white);
     m_panel->setPalette(pal);
 
@@ -84,7 +73,7 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
                        static_cast<QWidget *>(m_info)})
         w->installEventFilter(this);
 
-    resize(scaled(DesignWidth, this), scaled(DesignHeight, this));
+    ScaleForm(this, QSize(DesignWidth, DesignHeight));
 }
 
 TSplashScreen::~TSplashScreen()

@@ -39,7 +39,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
-#include "settings/ColorRef.h"
+#include "foundation/ColorRef.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 

@@ -1,4 +1,4 @@
-#include "settings/ColorRef.h"
+#include "foundation/ColorRef.h"
 
 #include <QPalette>
 
