@@ -392,10 +392,11 @@ void TActivityMenus::showActivity()
     } else if (!CurrentActivity.isEmpty()) {
         shown = QString(CurrentActivity).replace(ActivityNameSeparator, QStringLiteral(" - "));
         if (ActivityBegin > 0)
-            shown += QStringLiteral("  ") + FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin));
+            shown += QStringLiteral("  ") +
+                     FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin));
     }
     if (shown == lblAktivitaet->text())
-        return;  // runs five times a second: nothing to lay out when nothing changed
+        return; // runs five times a second: nothing to lay out when nothing changed
     lblAktivitaet->setText(shown);
     // A longer name widens the clock rather than being cut.
     QWidget *clock = lblAktivitaet->window();

@@ -10,7 +10,8 @@ qint64 WholeSeconds(TDateTime duration)
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
-namespace {
+namespace
+{
 
 bool passed(qint64 thresholdSecs, qint64 plannedSecs, qint64 presenceSecs)
 {
@@ -22,7 +23,7 @@ constexpr qint64 hms(int h, int m, int s)
     return h * 3600 + m * 60 + s;
 }
 
-}  // namespace
+} // namespace
 
 QString RuleBreakText(BreakRuleKind rule, qint64 plannedSecs, qint64 presenceSecs, const FlexibleBreaks &flex)
 {
@@ -30,7 +31,8 @@ QString RuleBreakText(BreakRuleKind rule, qint64 plannedSecs, qint64 presenceSec
     case BreakRuleKind::Fixed:
         return QString();
     case BreakRuleKind::FullTime:
-        return passed(hms(4, 1, 0), plannedSecs, presenceSecs) ? QStringLiteral("0:45") : QStringLiteral("0:15");
+        return passed(hms(4, 1, 0), plannedSecs, presenceSecs) ? QStringLiteral("0:45")
+                                                               : QStringLiteral("0:15");
     case BreakRuleKind::PartTime:
         if (!passed(hms(4, 31, 0), plannedSecs, presenceSecs))
             return QStringLiteral("0:00");

@@ -26,12 +26,13 @@ qint64 WholeSeconds(TDateTime duration);
 
 // The rule's break text for the given planned time and presence; an empty text for the
 // fixed rule (it never writes).
-QString RuleBreakText(BreakRuleKind rule, qint64 plannedSecs, qint64 presenceSecs, const FlexibleBreaks &flex);
+QString RuleBreakText(BreakRuleKind rule, qint64 plannedSecs, qint64 presenceSecs,
+                      const FlexibleBreaks &flex);
 
 // The state of the pause between the rule and the user.
 struct BreakState {
-    bool pauseManual = false;  // the user set the pause; the rule only watches
-    bool pauseTyping = false;  // a key was pressed in the pause edit
+    bool pauseManual = false; // the user set the pause; the rule only watches
+    bool pauseTyping = false; // a key was pressed in the pause edit
     bool ruleSetsPause = false;
 };
 

@@ -20,7 +20,8 @@ QString ActivityTextProgramRun()
     return text(301);
 }
 
-namespace {
+namespace
+{
 
 // A time edit's text as a day fraction; false when it cannot be read.
 bool readTimeEdit(const QString &text, TDateTime &value)
@@ -40,7 +41,8 @@ QString hhnn(TDateTime t)
 // blank; both read back.)
 QString activityBeginText(TDateTime begin, const QString &dateFormat)
 {
-    return FormatDateTime(dateFormat, begin) + QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn:00"), begin);
+    return FormatDateTime(dateFormat, begin) + QLatin1Char(' ') +
+           FormatDateTime(QStringLiteral("hh:nn:00"), begin);
 }
 
 bool readActivityBegin(const QString &text, const QString &dateFormat, TDateTime &value)
@@ -59,7 +61,7 @@ bool readActivityBegin(const QString &text, const QString &dateFormat, TDateTime
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString ClockDay::durationText(TDateTime d) const
 {
@@ -81,9 +83,9 @@ void ClockDay::restore(TDateTime now, const QString &dateFormat)
     if (!readActivityBegin(v.lblAktBeginn_Caption, dateFormat, ActivityBegin))
         ActivityBegin = RoundToMinute(now);
 
-    const bool newDay = daystate::IsNewDay(v, m_today, dateFormat) ||
-                        daystate::IsBlankTime(v.edtArbeitsbeginn_Text) ||
-                        daystate::IsBlankTime(v.edtPause_Text) || daystate::IsBlankTime(v.edtPlanArbeitszeit_Text);
+    const bool newDay =
+        daystate::IsNewDay(v, m_today, dateFormat) || daystate::IsBlankTime(v.edtArbeitsbeginn_Text) ||
+        daystate::IsBlankTime(v.edtPause_Text) || daystate::IsBlankTime(v.edtPlanArbeitszeit_Text);
     if (newDay) {
         v.lblLetzterStart_Caption = FormatDateTime(dateFormat, m_today);
         v.lblLetzterStart_Tag = int(m_today);
@@ -118,7 +120,8 @@ void ClockDay::dayStart(bool mode, bool useOffset, TDateTime time)
     }
     v.edtArbeitsbeginn_Text = hhnn(m_workStart);
     const int weekday = DayOfWeekIso(m_today);
-    v.edtPlanArbeitszeit_Text = m_host.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday);
+    v.edtPlanArbeitszeit_Text =
+        m_host.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday);
     readTimeEdit(v.edtPlanArbeitszeit_Text, m_planned);
     if (m_host.breakRule() == BreakRuleKind::Fixed) {
         m_break.ruleSetsPause = true;
@@ -224,7 +227,8 @@ void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
         m_host.setDayRow(oldDay, v.edtArbeitsbeginn_Text, v.edtPause_Text,
                          m_awayNow > 0 ? durationText(m_awayNow) : QString(), QStringLiteral("23:59:59"));
     else
-        m_host.setDayRow(oldDay, QString(), QString(), m_awayTotal > 0 ? durationText(m_awayTotal) : QString(),
+        m_host.setDayRow(oldDay, QString(), QString(),
+                         m_awayTotal > 0 ? durationText(m_awayTotal) : QString(),
                          m_workEndedAt > 0 ? hhnn(m_workEndedAt) : QString());
     m_host.writeDay(oldDay);
     if (YearOf(oldDay) != y)

@@ -20,23 +20,28 @@ public:
 
     // Settings.
     virtual bool optionsReady() const { return true; }
-    virtual QString plannedTimeText(int isoWeekday) const = 0;  // " 7:30"
-    virtual QString fixedPauseText(int isoWeekday) const = 0;   // "0:45"
+    virtual QString plannedTimeText(int isoWeekday) const = 0; // " 7:30"
+    virtual QString fixedPauseText(int isoWeekday) const = 0;  // "0:45"
     virtual BreakRuleKind breakRule() const = 0;
     virtual FlexibleBreaks flexibleBreaks() const { return {}; }
-    virtual int programStartOffsetMinutes() const = 0;          // subtracted from a start
-    virtual bool industrialFormat() const { return false; }     // durations as decimal hours
+    virtual int programStartOffsetMinutes() const = 0;      // subtracted from a start
+    virtual bool industrialFormat() const { return false; } // durations as decimal hours
 
     // Protocol: today's row and the month files.
-    virtual bool isFreeDay(TDateTime /*date*/) const { return false; }  // holiday, vacation, sick
+    virtual bool isFreeDay(TDateTime /*date*/) const { return false; } // holiday, vacation, sick
     virtual TDateTime todaysAwayInProtocol() const { return 0; }
-    virtual void setTodayTexts(const QString & /*begin*/, const QString & /*pause*/, const QString & /*planned*/) {}
+    virtual void setTodayTexts(const QString & /*begin*/, const QString & /*pause*/,
+                               const QString & /*planned*/)
+    {
+    }
     virtual void setTodayAway(const QString & /*away*/) {}
     virtual void clearTodayRow() {}
     // The old day's row at a change of day: begin, pause, away and end as texts
     // (an empty text leaves the cell alone).
     virtual void setDayRow(TDateTime /*date*/, const QString & /*begin*/, const QString & /*pause*/,
-                           const QString & /*away*/, const QString & /*end*/) {}
+                           const QString & /*away*/, const QString & /*end*/)
+    {
+    }
     virtual void writeDay(TDateTime /*date*/) {}
     virtual void startNewMonth(TDateTime /*newDay*/) {}
     virtual void startNewYear(TDateTime /*newDay*/) {}
@@ -55,7 +60,7 @@ struct TickResult {
     bool housekeeping = false;
     bool second = false;
     bool minute = false;
-    QString minuteText;  // "nn" of the new minute
+    QString minuteText; // "nn" of the new minute
 };
 
 class ClockDay
@@ -63,7 +68,7 @@ class ClockDay
 public:
     explicit ClockDay(ClockDayHost &host) : m_host(host) {}
 
-    DayStateValues v;  // the stored values (the edits' texts and labels)
+    DayStateValues v; // the stored values (the edits' texts and labels)
 
     // The begin of work proposed at start (system or program start, or the start dialog).
     void setWorkStart(TDateTime time) { m_workStart = time; }
@@ -117,7 +122,7 @@ private:
 
     ClockDayHost &m_host;
     bool m_workDayRunning = true;
-    TDateTime m_today = 0;  // the date of the running day
+    TDateTime m_today = 0; // the date of the running day
     TDateTime m_tickNow = 0, m_workStart = 0, m_planned = 0, m_breakToday = 0;
     TDateTime m_awayTotal = 0, m_awayNow = 0, m_workEndedAt = 0, m_workEndedDate = 0;
     BreakState m_break;
@@ -129,6 +134,6 @@ private:
 };
 
 // Texts of the special activities.
-QString ActivityTextPause();        // 305 "Pause"
-QString ActivityTextAway();         // 304 "Abwesend ..."
-QString ActivityTextProgramRun();   // 301 "PROGRAMMLAUFZEIT"
+QString ActivityTextPause();      // 305 "Pause"
+QString ActivityTextAway();       // 304 "Abwesend ..."
+QString ActivityTextProgramRun(); // 301 "PROGRAMMLAUFZEIT"

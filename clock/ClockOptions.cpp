@@ -2,15 +2,17 @@
 
 #include "settings/Optionen.h"
 
-namespace {
+namespace
+{
 const SettingsStore &store()
 {
     static SettingsStore design(0);
     return frmOptionen ? frmOptionen->Settings() : design;
 }
-}  // namespace
+} // namespace
 
-namespace clockoptions {
+namespace clockoptions
+{
 
 bool boolValue(const QString &name)
 {
@@ -62,4 +64,4 @@ FlexibleBreaks flexibleBreaks()
     return f;
 }
 
-}  // namespace clockoptions
+} // namespace clockoptions

@@ -6,7 +6,8 @@
 
 #include "clock/BreakRule.h"
 
-namespace clockoptions {
+namespace clockoptions
+{
 
 bool boolValue(const QString &name);
 int intValue(const QString &name);
@@ -18,4 +19,4 @@ QString fixedPause(int isoWeekday);
 BreakRuleKind breakRule();
 FlexibleBreaks flexibleBreaks();
 
-}  // namespace clockoptions
+} // namespace clockoptions

@@ -9,21 +9,21 @@
 #include "clock/BreakRule.h"
 
 struct DayInputs {
-    TDateTime tickNow = 0;       // time of day now
-    TDateTime workStart = 0;     // begin of work, time of day
-    TDateTime planned = 0;       // planned working time
-    TDateTime breakToday = 0;    // the day's break
-    TDateTime awayNow = 0;       // absences of the day so far
+    TDateTime tickNow = 0;    // time of day now
+    TDateTime workStart = 0;  // begin of work, time of day
+    TDateTime planned = 0;    // planned working time
+    TDateTime breakToday = 0; // the day's break
+    TDateTime awayNow = 0;    // absences of the day so far
     BreakRuleKind rule = BreakRuleKind::Fixed;
 };
 
 struct DayFigures {
-    TDateTime closingTime = 0;   // begin + planned + break + away
-    TDateTime allowedUntil = 0;  // latest end by the ten-hour limit
-    TDateTime presence = 0;      // now - begin - away
-    TDateTime netWorked = 0;     // presence - break
-    TDateTime dayDiff = 0;       // net worked - planned (negative: time left)
-    TDateTime dayBalance = 0;    // now - closing time
+    TDateTime closingTime = 0;  // begin + planned + break + away
+    TDateTime allowedUntil = 0; // latest end by the ten-hour limit
+    TDateTime presence = 0;     // now - begin - away
+    TDateTime netWorked = 0;    // presence - break
+    TDateTime dayDiff = 0;      // net worked - planned (negative: time left)
+    TDateTime dayBalance = 0;   // now - closing time
 };
 
 DayFigures ComputeDayFigures(const DayInputs &in);

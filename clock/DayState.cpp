@@ -3,7 +3,8 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/IniFile.h"
 
-namespace {
+namespace
+{
 
 QString tf(bool b)
 {
@@ -24,9 +25,10 @@ void readText(const TMemIniFile &ini, const QString &section, const QString &key
 
 const QString SwitcherSection = QStringLiteral("Hauptfenster.StrSwitcher_Strings");
 
-}  // namespace
+} // namespace
 
-namespace daystate {
+namespace daystate
+{
 
 void Load(const TMemIniFile &ini, DayStateValues &v)
 {
@@ -34,10 +36,12 @@ void Load(const TMemIniFile &ini, DayStateValues &v)
     readBool(ini, QStringLiteral("FirstStartDone_Checked"), v.FirstStartDone_Checked);
     readText(ini, Section, QStringLiteral("lblProgEnde_Caption"), v.lblProgEnde_Caption);
     readText(ini, Section, QStringLiteral("lblLetzterStart_Caption"), v.lblLetzterStart_Caption);
-    v.lblLetzterStart_Tag = ini.ReadInteger(Section, QStringLiteral("lblLetzterStart_Tag"), v.lblLetzterStart_Tag);
+    v.lblLetzterStart_Tag =
+        ini.ReadInteger(Section, QStringLiteral("lblLetzterStart_Tag"), v.lblLetzterStart_Tag);
     readBool(ini, QStringLiteral("cbxManuellePausenzeit_Checked"), v.cbxManuellePausenzeit_Checked);
     readBool(ini, QStringLiteral("mnuAktivitaetenErfassen1_Checked"), v.mnuAktivitaetenErfassen1_Checked);
-    readText(ini, Section, QStringLiteral("lblVorletzteAktivitaet_Caption"), v.lblVorletzteAktivitaet_Caption);
+    readText(ini, Section, QStringLiteral("lblVorletzteAktivitaet_Caption"),
+             v.lblVorletzteAktivitaet_Caption);
     readText(ini, Section, QStringLiteral("lblLetzteAktivitaet_Caption"), v.lblLetzteAktivitaet_Caption);
     readText(ini, Section, QStringLiteral("lblAktuelleAktivitaet_Caption"), v.lblAktuelleAktivitaet_Caption);
     readText(ini, Section, QStringLiteral("lblAktBeginn_Caption"), v.lblAktBeginn_Caption);
@@ -53,7 +57,8 @@ void Load(const TMemIniFile &ini, DayStateValues &v)
         v.StrSwitcher_Strings.clear();
         const int n = ini.ReadInteger(SwitcherSection, QStringLiteral("Count"), 0);
         for (int i = 0; i < n; ++i)
-            v.StrSwitcher_Strings << ini.ReadString(SwitcherSection, QStringLiteral("Item%1").arg(i), QString());
+            v.StrSwitcher_Strings << ini.ReadString(SwitcherSection, QStringLiteral("Item%1").arg(i),
+                                                    QString());
     }
     readText(ini, TimerSection, QStringLiteral("lblTimer_Caption"), v.lblTimer_Caption);
     readText(ini, TimerSection, QStringLiteral("lblTimerMeldung_Caption"), v.lblTimerMeldung_Caption);
@@ -108,4 +113,4 @@ bool IsBlankTime(const QString &text)
     return t.trimmed().isEmpty();
 }
 
-}  // namespace daystate
+} // namespace daystate

@@ -11,15 +11,15 @@ using TDateTime = double;
 struct DayStateValues {
     QString lblVersion_Caption;
     bool FirstStartDone_Checked = false;
-    QString lblProgEnde_Caption;        // date-time of the last program end, "" while running
-    QString lblLetzterStart_Caption;    // date of the last start, in DateFormat
-    int lblLetzterStart_Tag = 0;        // the same date as a day number, independent of DateFormat
+    QString lblProgEnde_Caption;     // date-time of the last program end, "" while running
+    QString lblLetzterStart_Caption; // date of the last start, in DateFormat
+    int lblLetzterStart_Tag = 0;     // the same date as a day number, independent of DateFormat
     bool cbxManuellePausenzeit_Checked = false;
     bool mnuAktivitaetenErfassen1_Checked = false;
     QString lblVorletzteAktivitaet_Caption;
     QString lblLetzteAktivitaet_Caption;
     QString lblAktuelleAktivitaet_Caption;
-    QString lblAktBeginn_Caption;       // DateFormat + " hh:nn:00"
+    QString lblAktBeginn_Caption; // DateFormat + " hh:nn:00"
     QString edtArbeitsbeginn_Text = QStringLiteral("06:45");
     QString edtPlanArbeitszeit_Text = QStringLiteral(" 7:30");
     QString edtPause_Text = QStringLiteral("0:45");
@@ -35,7 +35,8 @@ struct DayStateValues {
     QString lblTimerMeldung_Caption;
 };
 
-namespace daystate {
+namespace daystate
+{
 
 inline const QString Section = QStringLiteral("Hauptfenster");
 inline const QString TimerSection = QStringLiteral("Mini-Timer");
@@ -53,4 +54,4 @@ bool IsNewDay(const DayStateValues &v, TDateTime today, const QString &dateForma
 // True when a time edit holds only its mask's blank form (blanks around the ":").
 bool IsBlankTime(const QString &text);
 
-}  // namespace daystate
+} // namespace daystate

@@ -21,15 +21,15 @@
 #include "clock/ActivityMenus.h"
 #include "clock/ClockOptions.h"
 #include "clock/SplashScreen.h"
-#include "clock/StartupChecks.h"
 #include "clock/Starten.h"
+#include "clock/StartupChecks.h"
 #include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
-#include "foundation/Format.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
@@ -50,7 +50,8 @@
 #define TYM_VERSION "0.0.0"
 #endif
 
-namespace {
+namespace
+{
 
 TDateTime Now()
 {
@@ -77,13 +78,14 @@ QLineEdit *timeEdit(QWidget *parent, const char *name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setMaxLength(5);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]{0,2}:?[ 0-9]{0,2}")), e));
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]{0,2}:?[ 0-9]{0,2}")), e));
     e->setAlignment(Qt::AlignCenter);
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 14);
     return e;
 }
 
-}  // namespace
+} // namespace
 
 TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
 {
@@ -147,7 +149,8 @@ void TfrmUhr::buildWindow()
     edtArbeitsbeginn = timeEdit(panZeiten, "edtArbeitsbeginn");
     edtPause = timeEdit(panZeiten, "edtPause");
     edtPlanArbeitszeit = timeEdit(panZeiten, "edtPlanArbeitszeit");
-    const std::pair<int, QLineEdit *> rows[] = {{2642, edtArbeitsbeginn}, {2643, edtPause}, {2647, edtPlanArbeitszeit}};
+    const std::pair<int, QLineEdit *> rows[] = {
+        {2642, edtArbeitsbeginn}, {2643, edtPause}, {2647, edtPlanArbeitszeit}};
     int r = 0;
     for (const auto &[tag, edit] : rows) {
         auto *l = new QLabel(panZeiten);
@@ -256,11 +259,13 @@ bool TfrmUhr::formCreate()
     {
         MainParameterFile main = OpenMainIni();
         bool ok = false;
-        UserIdSource = main.ReadString(UserSection, QStringLiteral("UserId-Source"), Portable ? "5" : "3").toInt(&ok);
+        UserIdSource =
+            main.ReadString(UserSection, QStringLiteral("UserId-Source"), Portable ? "5" : "3").toInt(&ok);
         if (!ok)
             UserIdSource = Portable ? 5 : 3;
-        UserId = UserIdFor(UserIdSource, UserSection, GetWindowsProductId(), GetFirstMacAddress(), DriveSerialNumber,
-                           ComputerName, main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
+        UserId = UserIdFor(UserIdSource, UserSection, GetWindowsProductId(), GetFirstMacAddress(),
+                           DriveSerialNumber, ComputerName,
+                           main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
         const QString lang = main.ReadBool(QStringLiteral("USB"), QStringLiteral("USB"), false)
                                  ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
                                  : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
@@ -315,7 +320,8 @@ bool TfrmUhr::formCreate()
 
     // Does the settings file belong to this PC?
     TMemIniFile ini(UserIniFile);
-    const SettingsFileCheck check = CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
+    const SettingsFileCheck check =
+        CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
     FirstStartToday = check.firstStartToday;
     m_passwordSet = check.passwordSet;
     if (check.wiped) {
@@ -346,8 +352,10 @@ bool TfrmUhr::formCreate()
     } else {
         QString since;
         const TDateTime fileTime = GetFileDateTime(UserIniFile);
-        if (AskAtRestart(opts, ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("lblProgEnde_Caption"), {}),
-                         fileTime, now, since)) {
+        if (AskAtRestart(
+                opts,
+                ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("lblProgEnde_Caption"), {}),
+                fileTime, now, since)) {
             if (!runStartDialog(1, since, 0, 0))
                 return false;
         } else if (m_passwordSet && !runStartDialog(2, QString(), 0, 0)) {
@@ -398,7 +406,8 @@ bool TfrmUhr::ensureSettingsFile()
     return true;
 }
 
-bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal)
+bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemProposal,
+                             TDateTime programProposal)
 {
     if (!frmStart)
         frmStart = new TfrmStart();
@@ -410,8 +419,8 @@ bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemPro
     }
     const QString hhnn = QStringLiteral("hh:nn");
     if (mode == 0)
-        frmStart->ShowFirstStart(FormatDateTime(hhnn, m_day.workStart()), FormatDateTime(hhnn, systemProposal),
-                                 FormatDateTime(hhnn, programProposal));
+        frmStart->ShowFirstStart(FormatDateTime(hhnn, m_day.workStart()),
+                                 FormatDateTime(hhnn, systemProposal), FormatDateTime(hhnn, programProposal));
     else if (mode == 1)
         frmStart->ShowRestart(since);
     else
@@ -427,7 +436,8 @@ bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemPro
     }
     if (m_passwordSet) {
         TMemIniFile ini(UserIniFile);
-        const QString stored = ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), {});
+        const QString stored =
+            ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), {});
         if (PasswordDigest(password, ScrambleKey) != stored) {
             // A wrong password ends the program, and says so.
             StopProgram(text(8915));
@@ -572,7 +582,8 @@ QString TfrmUhr::clockText() const
     const bool pastClosing = ClosingTime <= m_day.tickNow();
     switch (DisplayMode) {
     case 1:
-        return text(pastClosing ? 1318 : 1317) + FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.dayBalance));
+        return text(pastClosing ? 1318 : 1317) +
+               FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.dayBalance));
     case 2:
         return text(1319) + (f.presence > m_day.breakToday() ? QStringLiteral(" ") : QStringLiteral("-")) +
                FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.netWorked));
@@ -590,11 +601,12 @@ QString TfrmUhr::clockHint() const
         return Format(text(1327), {FormatDateTime(QStringLiteral("hh:nn"), m_day.workEndedAt())});
     const DayFigures &f = m_day.figures();
     const QString hn = QStringLiteral("h:nn");
-    return ProgramTitle + QLatin1Char('\n') + text(1309) + QLatin1String(": ") + FormatDuration(hn, f.netWorked) +
-           QLatin1Char('\n') + text(1307) + QLatin1String(": ") + FormatDuration(hn, -f.dayBalance) +
-           QLatin1Char('\n') + text(1310) + QLatin1String(": ") + FormatDateTime(QStringLiteral("hh:nn"), f.closingTime) +
-           QLatin1Char('\n') + text(1311) + QLatin1String(": ") + FormatDateTime(QStringLiteral("hh:nn"), f.allowedUntil) +
-           QLatin1Char('\n') + text(2643) + QLatin1String(": ") + FormatDuration(hn, m_day.breakToday());
+    return ProgramTitle + QLatin1Char('\n') + text(1309) + QLatin1String(": ") +
+           FormatDuration(hn, f.netWorked) + QLatin1Char('\n') + text(1307) + QLatin1String(": ") +
+           FormatDuration(hn, -f.dayBalance) + QLatin1Char('\n') + text(1310) + QLatin1String(": ") +
+           FormatDateTime(QStringLiteral("hh:nn"), f.closingTime) + QLatin1Char('\n') + text(1311) +
+           QLatin1String(": ") + FormatDateTime(QStringLiteral("hh:nn"), f.allowedUntil) + QLatin1Char('\n') +
+           text(2643) + QLatin1String(": ") + FormatDuration(hn, m_day.breakToday());
 }
 
 void TfrmUhr::perSecondDisplay()
@@ -676,7 +688,7 @@ bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
 void TfrmUhr::SaveDayState()
 {
     if (!m_placement || UserIniFile.isEmpty())
-        return;  // stopped during the creation: the stored day stays as it was
+        return; // stopped during the creation: the stored day stays as it was
     TMemIniFile ini(UserIniFile);
     m_day.v.lblVersion_Caption = ProgramVersion;
     daystate::Save(ini, m_day.v);
@@ -766,7 +778,7 @@ void TfrmUhr::updateProtocolOptions()
     o.decimalHours = industrialFormat();
     o.fixedBreakRule = breakRule() == BreakRuleKind::Fixed;
     for (int iso = 1; iso <= 7; ++iso)
-        o.weekdayPlan[iso % 7 + 1] = plannedTimeText(iso);  // DayOfWeek: 1 = Sunday
+        o.weekdayPlan[iso % 7 + 1] = plannedTimeText(iso); // DayOfWeek: 1 = Sunday
     o.runOnMinutes = clockoptions::intValue(QStringLiteral("edtNachlauf"));
 }
 

@@ -20,7 +20,8 @@ class QAction;
 class QTimer;
 class QFrame;
 class TFormPlacement;
-namespace platform {
+namespace platform
+{
 class SharedBlock;
 }
 

@@ -18,10 +18,11 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
 
-namespace {
+namespace
+{
 constexpr int Margin = 12;
 
-}  // namespace
+} // namespace
 
 TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
 {
@@ -69,8 +70,8 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
             rollUp();
     });
 
-    for (QWidget *w : {static_cast<QWidget *>(m_panel), static_cast<QWidget *>(m_title),
-                       static_cast<QWidget *>(m_info)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_panel), static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_info)})
         w->installEventFilter(this);
 
     ScaleForm(this, QSize(DesignWidth, DesignHeight));

@@ -19,7 +19,7 @@ class TSplashScreen : public QWidget
 public:
     static constexpr int DesignWidth = 350;
     static constexpr int DesignHeight = 185;
-    static constexpr int PanelColor = 8806214;  // Windows colour number (0x00BBGGRR)
+    static constexpr int PanelColor = 8806214; // Windows colour number (0x00BBGGRR)
     static constexpr int ProgressSteps = 10;
 
     explicit TSplashScreen(QWidget *parent = nullptr);

@@ -22,7 +22,8 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
 
-namespace {
+namespace
+{
 QString nowText()
 {
     return FormatDateTime(QStringLiteral("hh:nn"), FromQTime(QTime::currentTime()));
@@ -35,7 +36,7 @@ template <class W> W *named(W *w, const char *name, int tag = 0)
         setTag(w, tag);
     return w;
 }
-}  // namespace
+} // namespace
 
 TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
 {

@@ -22,7 +22,8 @@ public:
 
     void ShowPassword();
     void HidePassword();
-    void ShowFirstStart(const QString &workStart, const QString &systemProposal, const QString &programProposal);
+    void ShowFirstStart(const QString &workStart, const QString &systemProposal,
+                        const QString &programProposal);
     void ShowRestart(const QString &sinceText);
     void ShowPasswordOnly();
     void ApplyFont(const QFont &font);

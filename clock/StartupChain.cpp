@@ -12,24 +12,22 @@
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
-namespace {
+namespace
+{
 bool splashShown()
 {
     return SplashScreen && SplashScreen->isVisible();
 }
-}  // namespace
+} // namespace
 
 StartupChain::StartupChain() : delay(Delay) {}
 
 QString StartupChain::exitText(int number)
 {
     static const char *const texts[] = {
-        "Exit #1: Main window not created",
-        "Exit #2: Icons not created",
-        "Exit #3: Switcher not created",
-        "Exit #4: Option window not created",
-        "Exit #5: Timekeeping not created",
-        "Exit #6: Activities not created",
+        "Exit #1: Main window not created",        "Exit #2: Icons not created",
+        "Exit #3: Switcher not created",           "Exit #4: Option window not created",
+        "Exit #5: Timekeeping not created",        "Exit #6: Activities not created",
         "Exit #7: Windows shut down or QORB exit",
     };
     return number >= 1 && number <= 7 ? QString::fromLatin1(texts[number - 1]) : QString();
@@ -112,7 +110,9 @@ int StartupChain::run()
         TfrmUhr *u = frmUhr;
         TfrmOptionen *o = frmOptionen;
         o->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
-        o->OnRunMacro = [u](QObject *s, const QString &n, const QString &t, bool f) { u->RunMacro(s, n, t, f); };
+        o->OnRunMacro = [u](QObject *s, const QString &n, const QString &t, bool f) {
+            u->RunMacro(s, n, t, f);
+        };
         o->OnBackupNow = [u](QObject *s) { u->StartBackupNow(s); };
         o->OnSearchUpdate = [u](QObject *s) { u->mnuUpdateClick(s); };
         o->OnFontChanged = [u](QObject *s) { u->SetAppFont(s); };
@@ -142,7 +142,9 @@ int StartupChain::run()
     frmAktivitaeten = new TfrmAktivitaeten();
     if (frmAktivitaeten) {
         TfrmUhr *u = frmUhr;
-        frmAktivitaeten->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
+        frmAktivitaeten->OnSendCommand = [u](QObject *s, const CommandMessage &m) {
+            u->ExecuteCommand(s, m);
+        };
         waitUntil([] { return frmAktivitaeten && frmAktivitaeten->IsCreated(); });
     }
     if (stopAt(ActivitiesReady))

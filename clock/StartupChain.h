@@ -13,13 +13,13 @@ public:
     // The points after which the chain tests the end flags; each is followed by the test
     // whose failure gives exit message number (checkpoint + 1).
     enum Checkpoint {
-        ClockCreated,       // -> "Exit #1"
-        ClockReady,         // -> "Exit #2"
-        IconsCreated,       // -> "Exit #3"
-        SwitcherReady,      // -> "Exit #4"
-        OptionsReady,       // -> "Exit #5"
-        ProtocolReady,      // -> "Exit #6"
-        ActivitiesReady,    // -> "Exit #7"
+        ClockCreated,    // -> "Exit #1"
+        ClockReady,      // -> "Exit #2"
+        IconsCreated,    // -> "Exit #3"
+        SwitcherReady,   // -> "Exit #4"
+        OptionsReady,    // -> "Exit #5"
+        ProtocolReady,   // -> "Exit #6"
+        ActivitiesReady, // -> "Exit #7"
     };
 
     // Called at each checkpoint, before the end flags are tested (tests stop the chain here).

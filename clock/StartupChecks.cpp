@@ -58,7 +58,8 @@ QString UserIdFor(int source, const QString &userSection, const QString &product
     }
 }
 
-namespace {
+namespace
+{
 const QString Main = QStringLiteral("Hauptfenster");
 const QString Options = QStringLiteral("Optionen");
 
@@ -66,7 +67,7 @@ bool isTrue(const TMemIniFile &ini, const QString &key)
 {
     return ini.ReadString(Options, key, QStringLiteral("False")).trimmed().toUpper() == QLatin1String("TRUE");
 }
-}  // namespace
+} // namespace
 
 SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int scrambleKey, TDateTime today,
                                     const QString &dateFormat, bool wizardOpen)
@@ -74,18 +75,21 @@ SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int
     SettingsFileCheck c;
     const QString lastStart = ini.ReadString(Main, QStringLiteral("lblLetzterStart_Caption"), QString());
     const int lastStartDay = ini.ReadInteger(Main, QStringLiteral("lblLetzterStart_Tag"), 0);
-    c.firstStartToday = lastStartDay > 0 ? lastStartDay != int(today) : lastStart != FormatDateTime(dateFormat, today);
+    c.firstStartToday =
+        lastStartDay > 0 ? lastStartDay != int(today) : lastStart != FormatDateTime(dateFormat, today);
     c.storedDigest = ini.ReadString(Main, QStringLiteral("DO_NOT_DELETE"), QString());
     const QString storedPcId = ini.ReadString(Main, QStringLiteral("PC-ID"), QString());
     c.firstStartDone =
-        ini.ReadString(Main, QStringLiteral("FirstStartDone_Checked"), QString()).trimmed().toUpper() == "TRUE";
+        ini.ReadString(Main, QStringLiteral("FirstStartDone_Checked"), QString()).trimmed().toUpper() ==
+        "TRUE";
     const QString emptyDigest = PasswordDigest(QString(), scrambleKey);
     if (c.storedDigest.isEmpty() || (!storedPcId.isEmpty() && storedPcId != userId)) {
-        for (const char *k : {"edtPubPw_Text", "edtPubPwConfirmed_Text", "edtCCDataPw_Text", "edtCCBackupPw_Text",
-                              "edtProxyPw_Text"})
+        for (const char *k : {"edtPubPw_Text", "edtPubPwConfirmed_Text", "edtCCDataPw_Text",
+                              "edtCCBackupPw_Text", "edtProxyPw_Text"})
             ini.WriteString(Options, QLatin1String(k), QString());
         for (int i = 1; i <= 5; ++i)
-            ini.WriteString(QStringLiteral("FTP-Client"), QStringLiteral("edtFtp%1Pw_Text").arg(i), QString());
+            ini.WriteString(QStringLiteral("FTP-Client"), QStringLiteral("edtFtp%1Pw_Text").arg(i),
+                            QString());
         ini.WriteString(QStringLiteral("FTP-Client"), QStringLiteral("edtSocksPw_Text"), QString());
         ini.WriteString(Main, QStringLiteral("DO_NOT_DELETE"), emptyDigest);
         ini.WriteString(Main, QStringLiteral("PC-ID"), userId);
@@ -124,7 +128,7 @@ WorkStartProposal ProposeWorkStart(TDateTime now, TDateTime systemStart, const S
 bool AskAtRestart(const StartOptions &o, const QString &lastEndText, TDateTime fileTime, TDateTime now,
                   QString &since)
 {
-    TDateTime minimum = now;  // unreadable: the question never comes
+    TDateTime minimum = now; // unreadable: the question never comes
     if (IsValidDurationText(o.minStandstill.trimmed()))
         minimum = StrToDuration(o.minStandstill.trimmed());
     TDateTime lastEnd = 0;

@@ -39,13 +39,13 @@ SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int
 
 // The start options, read straight from section "Optionen".
 struct StartOptions {
-    bool askAtFirstStart = false;    // rbtnStartNachfrage
-    bool askAtRestart = false;       // rbtnRestartNachfrage
-    bool onlyAfterStandstill = false;// cbxRestartStillstand
-    QString minStandstill;           // edtRestartStillstand ("hh:nn"); "" = the current time
-    bool beginAtSystemStart = false; // rbtnSystemstart
-    int systemOffset = 0;            // edtSysOffset (minutes)
-    int programOffset = 0;           // edtOffset (minutes)
+    bool askAtFirstStart = false;     // rbtnStartNachfrage
+    bool askAtRestart = false;        // rbtnRestartNachfrage
+    bool onlyAfterStandstill = false; // cbxRestartStillstand
+    QString minStandstill;            // edtRestartStillstand ("hh:nn"); "" = the current time
+    bool beginAtSystemStart = false;  // rbtnSystemstart
+    int systemOffset = 0;             // edtSysOffset (minutes)
+    int programOffset = 0;            // edtOffset (minutes)
 };
 StartOptions ReadStartOptions(const TMemIniFile &ini);
 

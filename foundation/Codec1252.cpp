@@ -1,6 +1,7 @@
 #include "foundation/Codec1252.h"
 
-namespace {
+namespace
+{
 
 // Characters of the bytes 0x80..0x9F.
 constexpr char16_t High[32] = {
@@ -20,9 +21,10 @@ int byteOf(QChar c)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-namespace cp1252 {
+namespace cp1252
+{
 
 QString decode(const QByteArray &bytes)
 {
@@ -67,4 +69,4 @@ bool canEncode(const QString &text)
     return true;
 }
 
-}  // namespace cp1252
+} // namespace cp1252

@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace cp1252 {
+namespace cp1252
+{
 
 // Every byte maps to one character (the five bytes Windows-1252 leaves unassigned map to
 // the control characters of the same number, so any file reads and writes back unchanged).
@@ -17,4 +18,4 @@ QByteArray encode(const QString &text, bool *ok = nullptr);
 bool canEncode(QChar c);
 bool canEncode(const QString &text);
 
-}  // namespace cp1252
+} // namespace cp1252

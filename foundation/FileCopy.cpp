@@ -15,7 +15,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 
-namespace {
+namespace
+{
 
 QString withoutQuotes(QString s)
 {
@@ -65,7 +66,8 @@ int copyTree(const QString &srcDir, const QString &destDir, bool overwrite, cons
         return 2;
     int result = 0;
     QDir d(srcDir);
-    const auto entries = d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const auto entries =
+        d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries) {
         if (Terminating)
             return 1;
@@ -80,8 +82,7 @@ int copyTree(const QString &srcDir, const QString &destDir, bool overwrite, cons
     return result;
 }
 
-
-}  // namespace
+} // namespace
 
 bool CopyFile(const QString &source, const QString &dest, QString *error)
 {
@@ -419,9 +420,8 @@ void ShowCopyProgress(TFileThread *thread, const QString &title)
     auto *dlg = new QProgressDialog(title, text(8900), 0, 0);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setMinimumDuration(500);
-    QObject::connect(thread, &TFileThread::fileStarted, dlg, [dlg](const QString &file) {
-        dlg->setLabelText(QFileInfo(file).fileName());
-    });
+    QObject::connect(thread, &TFileThread::fileStarted, dlg,
+                     [dlg](const QString &file) { dlg->setLabelText(QFileInfo(file).fileName()); });
     QObject::connect(dlg, &QProgressDialog::canceled, thread, [thread] { thread->cancel(); });
     QObject::connect(thread, &QThread::finished, dlg, &QWidget::close);
 }

@@ -30,8 +30,8 @@ enum class MoveResult { Moved, Copied, Failed };
 // Source that cannot be renamed fails with "Cannot move file %s".
 MoveResult MoveFile(const QString &source, const QString &dest, QString *error = nullptr);
 
-qint64 FileSizeByName(const QString &fileName);  // -1 when not found
-TDateTime GetFileDateTime(const QString &fileName);  // 0 when not found
+qint64 FileSizeByName(const QString &fileName);     // -1 when not found
+TDateTime GetFileDateTime(const QString &fileName); // 0 when not found
 bool HasAttr(const QString &fileName, int attr);
 
 // Replaces every forbidden character: for file names ' * / : < > ? \ |, for ini names
@@ -49,7 +49,8 @@ using CopyProgressFn = std::function<bool(const QString &file)>;
 // ? in its last part, which copies matching files only) into the folder Dest, creating
 // it. 0 success, 1 aborted through progress, 2 failed. The system's own housekeeping
 // folders are skipped (0).
-int ShellCopy(const QString &source, const QString &dest, bool overwrite, const CopyProgressFn &progress = {});
+int ShellCopy(const QString &source, const QString &dest, bool overwrite,
+              const CopyProgressFn &progress = {});
 
 // Copies the files and folders of Source into Dest, except files matching exceptMask.
 // Refuses (text 100 message, false) a target inside the source or the reverse.
@@ -138,7 +139,7 @@ class TCreateBackupDir : public TFileThread
     Q_OBJECT
 public:
     TCreateBackupDir(const QString &backupDir, quint8 kind, int keep, const QDate &today);
-    QString BackupDir;  // on return: the path of today's folder ("" when it could not be made)
+    QString BackupDir; // on return: the path of today's folder ("" when it could not be made)
     quint8 Kind;
     int Keep;
     QDate Today;

@@ -5,7 +5,8 @@
 
 #include "foundation/Codec1252.h"
 
-namespace {
+namespace
+{
 
 bool isHead(const QString &trimmed)
 {
@@ -38,7 +39,7 @@ QString keyOf(const QString &line)
     return p > 0 ? t.left(p).trimmed() : QString();
 }
 
-}  // namespace
+} // namespace
 
 TMemIniFile::TMemIniFile(const QString &fileName) : m_fileName(fileName)
 {

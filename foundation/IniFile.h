@@ -31,8 +31,8 @@ public:
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;
     QStringList ReadSections() const;
-    QStringList ReadSection(const QString &section) const;           // the keys
-    QStringList ReadSectionValues(const QString &section) const;     // "key=value" lines
+    QStringList ReadSection(const QString &section) const;       // the keys
+    QStringList ReadSectionValues(const QString &section) const; // "key=value" lines
     std::optional<QString> value(const QString &section, const QString &key) const;
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
@@ -47,7 +47,7 @@ public:
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
-    bool WriteFloat(const QString &section, const QString &key, double value);  // with "."
+    bool WriteFloat(const QString &section, const QString &key, double value); // with "."
     void DeleteKey(const QString &section, const QString &key);
     void EraseSection(const QString &section);
 
@@ -57,7 +57,7 @@ public:
 
 private:
     int findSection(const QString &section) const;
-    int sectionEnd(int head) const;  // index after the last line of the section's body
+    int sectionEnd(int head) const; // index after the last line of the section's body
     int findKey(int head, const QString &key) const;
 
     QString m_fileName;

@@ -5,12 +5,13 @@
 
 #include "foundation/Codec1252.h"
 
-namespace {
+namespace
+{
 bool hasLineBreak(const QString &s)
 {
     return s.contains(u'\r') || s.contains(u'\n');
 }
-}  // namespace
+} // namespace
 
 TIniList::TIniList() : Lines{QStringLiteral("; NoTitle")} {}
 

@@ -495,4 +495,3 @@ bool WriteIniPlace(bool ToUsb)
 {
     return sessionLocations().WriteIniPlace(ToUsb);
 }
-

@@ -30,10 +30,9 @@
 #include <array>
 
 #include "foundation/IniFile.h"
-#include "foundation/Tools.h"  // CSIDL_PERSONAL, CSIDL_COMMON_APPDATA
+#include "foundation/Tools.h" // CSIDL_PERSONAL, CSIDL_COMMON_APPDATA
 
 class Registry;
-
 
 inline const QString MainIniName = QStringLiteral("qor_main.ini");
 inline const QString PortableMarkerName = QStringLiteral("portable.ini");

@@ -5,7 +5,8 @@
 
 #include "foundation/Var_und_Const_Common.h"
 
-namespace {
+namespace
+{
 
 void defaultSink(MessageKind kind, const QString &text)
 {
@@ -33,7 +34,7 @@ MessageSinkFn &sink()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 void ShowMessage(MessageKind kind, const QString &text)
 {

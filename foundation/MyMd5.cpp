@@ -9,7 +9,8 @@
 #include "foundation/Codec1252.h"
 #include "platform/IdentityFacts.h"
 
-namespace {
+namespace
+{
 
 // Constants of the stream scrambler's 16-bit state.
 constexpr quint32 StateMultiplier = 40503;
@@ -77,7 +78,7 @@ QString groupedId(const QString &digest)
            d.mid(18, 6) + QLatin1Char('-') + d.mid(24, 8);
 }
 
-}  // namespace
+} // namespace
 
 QString MD5OfBytes(const QByteArray &bytes)
 {

@@ -21,7 +21,8 @@ Registry &Registry::instance()
     return r;
 }
 
-Registry::Registry(const QString &machineFile, const QString &userFile) : m_machine(machineFile), m_user(userFile)
+Registry::Registry(const QString &machineFile, const QString &userFile)
+    : m_machine(machineFile), m_user(userFile)
 {
 }
 
@@ -33,7 +34,8 @@ QString Registry::section(const QString &keyPath)
     return s;
 }
 
-std::optional<QString> Registry::readString(RegistryHive hive, const QString &keyPath, const QString &name) const
+std::optional<QString> Registry::readString(RegistryHive hive, const QString &keyPath,
+                                            const QString &name) const
 {
     return TMemIniFile(fileOf(hive)).value(section(keyPath), name);
 }
@@ -57,7 +59,8 @@ bool Registry::keyExists(RegistryHive hive, const QString &keyPath) const
     return TMemIniFile(fileOf(hive)).SectionExists(section(keyPath));
 }
 
-bool Registry::writeString(RegistryHive hive, const QString &keyPath, const QString &name, const QString &value)
+bool Registry::writeString(RegistryHive hive, const QString &keyPath, const QString &name,
+                           const QString &value)
 {
     if (hive != RegistryHive::CurrentUser)
         return false;

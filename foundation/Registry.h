@@ -33,7 +33,10 @@ public:
     bool writeBool(RegistryHive hive, const QString &keyPath, const QString &name, bool value);
     bool deleteValue(RegistryHive hive, const QString &keyPath, const QString &name);
 
-    QString fileOf(RegistryHive hive) const { return hive == RegistryHive::LocalMachine ? m_machine : m_user; }
+    QString fileOf(RegistryHive hive) const
+    {
+        return hive == RegistryHive::LocalMachine ? m_machine : m_user;
+    }
 
 private:
     static QString section(const QString &keyPath);

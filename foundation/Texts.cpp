@@ -19,7 +19,7 @@ QString TextTable::unescape(const QString &field)
             else if (n == u'r')
                 out += u'\r';
             else
-                out += n;  // "\\" and any other escaped character stand for themselves
+                out += n; // "\\" and any other escaped character stand for themselves
         } else {
             out += c;
         }

@@ -223,7 +223,6 @@ QString GetSpecialFolder(int Csidl)
 
 // ---- Files ----
 
-
 bool SetFileDateTime(const QString &FileName, TDateTime DateTime)
 {
     const QDateTime when = IsValidDateTime(DateTime) ? ToQDateTime(DateTime) : QDateTime();

@@ -10,7 +10,8 @@
 #include "foundation/MyMd5.h"
 #include "foundation/Var_und_Const.h"
 
-namespace {
+namespace
+{
 
 constexpr qsizetype HeaderSize = 8;
 constexpr qsizetype OldHeaderSize = 7;
@@ -197,7 +198,7 @@ ListFileResult withFileName(ListFileResult r, const QString &fileName)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 ListFileResult ListViewToBytes(const ListViewData &list, bool scrambled, QByteArray &bytes)
 {
@@ -308,7 +309,8 @@ QString ListViewAsText(const ListViewData &list)
     return text;
 }
 
-namespace {
+namespace
+{
 
 // The one selected row, or -1.
 int singleSelection(const ListViewData &list)
@@ -324,7 +326,7 @@ int singleSelection(const ListViewData &list)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 bool MoveSelectedItemUp(ListViewData &list)
 {

@@ -6,7 +6,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const char CheckBoxesProperty[] = "listViewCheckBoxes";
 const char SmallImagesProperty[] = "listViewSmallImages";
@@ -24,7 +25,7 @@ int singleSelectedRow(const QTreeWidget &view)
     return view.indexOfTopLevelItem(selected.first());
 }
 
-}  // namespace
+} // namespace
 
 void SetListViewCheckBoxes(QTreeWidget &view, bool on)
 {

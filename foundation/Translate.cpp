@@ -14,7 +14,8 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 
-namespace {
+namespace
+{
 
 // The tab widget whose page w is, if any (a page's parent is the tab widget's stack).
 QTabWidget *tabOwnerOf(const QWidget *w)
@@ -95,7 +96,7 @@ void walk(QObject *parent)
     }
 }
 
-}  // namespace
+} // namespace
 
 void TranslateForm(QWidget *form)
 {

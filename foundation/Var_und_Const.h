@@ -9,7 +9,7 @@
 
 #include "foundation/Var_und_Const_Common.h"
 
-using TDateTime = double;  // days since 1899-12-30; a day is 1.0
+using TDateTime = double; // days since 1899-12-30; a day is 1.0
 
 // Program life. Terminating and WindowsShuttingDown are read by worker threads between
 // their steps, so they are atomics; everything else belongs to the main thread.
@@ -36,8 +36,8 @@ inline int ProtocolViewYear = 0, ProtocolViewMonth = 0;
 // Time model, as day fractions.
 inline TDateTime TickNow = 0, WorkStart = 0, PlannedWorkTime = 0, NetWorked = 0, DayBalance = 0,
                  BreakToday = 0, ClosingTime = 0, AllowedUntil = 0, AwayTotal = 0, AwayNow = 0,
-                 WorkEndedAt = 0, MiniTimerEnd = 0, LastUserInput = 0, ActivityBegin = 0,
-                 NextBackupTime = 0, NextAbsenceSync = 0;
+                 WorkEndedAt = 0, MiniTimerEnd = 0, LastUserInput = 0, ActivityBegin = 0, NextBackupTime = 0,
+                 NextAbsenceSync = 0;
 inline TDateTime TenHours = 0, OneSecond = 0, ThirtySeconds = 0, FifteenMinutes = 0;
 
 // Activity log. When a program-running record is appended right after an absence record of
@@ -50,9 +50,9 @@ inline int CurrentLogRow = 0;
 
 // Removable-drive ([USB]) flags.
 inline bool UsbMode = false, IniOnUsb = false, UserDirOnUsb = false, BackupDirOnUsb = false,
-            SoundOnUsb = false, EventFilesOnUsb = false, TrueCryptOnUsb = false,
-            DataVolumeOnUsb = false, BackupVolumeOnUsb = false, ESpeakOnUsb = false,
-            UpdateDirOnUsb = false, DataKeyfilesOnUsb = false, BackupKeyfilesOnUsb = false;
+            SoundOnUsb = false, EventFilesOnUsb = false, TrueCryptOnUsb = false, DataVolumeOnUsb = false,
+            BackupVolumeOnUsb = false, ESpeakOnUsb = false, UpdateDirOnUsb = false, DataKeyfilesOnUsb = false,
+            BackupKeyfilesOnUsb = false;
 
 // Identity and system.
 inline QString UserId;
@@ -61,7 +61,7 @@ inline QString ComputerName;
 inline QString DriveSerialNumber;
 inline QString WindowsDir;
 inline QString ProgramTitle;
-inline QString ProgramVersion;  // at most 16 characters
+inline QString ProgramVersion; // at most 16 characters
 inline int Wow64Result = 0;
 inline bool Wow64Checked = false;
 
@@ -86,7 +86,7 @@ inline QStringList ActivityNames;
 // table by LoadNameTables().
 inline std::array<QString, 13> MonthNames{};
 inline std::array<QString, 13> ShortMonthNames{};
-inline std::array<QString, 8> DayNames{};  // Monday first
+inline std::array<QString, 8> DayNames{}; // Monday first
 inline std::array<QString, 8> ShortDayNames{};
 
 // Fills the name tables from the text table in the current language.

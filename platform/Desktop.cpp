@@ -5,7 +5,8 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 QRect screenArea(const QWidget *w)
 {
@@ -41,4 +42,4 @@ bool rollUpAndHide(QWidget *w, int ms)
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

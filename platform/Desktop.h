@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // The available area of the screen that holds w (the primary screen when w is null or
 // not yet placed). Empty when the session has no screen.
@@ -18,4 +19,4 @@ void makeToolWindowOnTop(QWidget *w);
 // false, and hides at once, where the session cannot animate windows.
 bool rollUpAndHide(QWidget *w, int ms);
 
-}  // namespace platform
+} // namespace platform

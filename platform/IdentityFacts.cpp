@@ -10,9 +10,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 QByteArray readTrimmed(const QString &path)
 {
@@ -41,7 +43,7 @@ QByteArray parseHardwareAddress(const QByteArray &text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 LinuxIdentityFacts::LinuxIdentityFacts()
     : LinuxIdentityFacts({QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")},
@@ -116,7 +118,8 @@ QList<QByteArray> LinuxIdentityFacts::adapterAddresses() const
     return out;
 }
 
-namespace {
+namespace
+{
 const IdentityFacts *injected = nullptr;
 }
 
@@ -133,4 +136,4 @@ void setIdentityFacts(const IdentityFacts *facts)
     injected = facts;
 }
 
-}  // namespace platform
+} // namespace platform

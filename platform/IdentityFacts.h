@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform {
+namespace platform
+{
 
 class IdentityFacts
 {
@@ -51,4 +52,4 @@ const IdentityFacts &identityFacts();
 // object must outlive its use.
 void setIdentityFacts(const IdentityFacts *facts);
 
-}  // namespace platform
+} // namespace platform

@@ -11,7 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform
+{
 
 qint64 uptimeMs()
 {
@@ -29,7 +30,8 @@ bool raiseProcessPriority()
     return setpriority(PRIO_PROCESS, 0, -5) == 0;
 }
 
-namespace {
+namespace
+{
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int sig)
@@ -37,7 +39,7 @@ void onSignal(int sig)
     const char c = char(sig);
     [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
 }
-}  // namespace
+} // namespace
 
 void onTerminationSignal(std::function<void(int)> handler)
 {
@@ -104,4 +106,4 @@ QByteArray SharedBlock::read() const
     return out;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -10,7 +10,8 @@
 
 class QSharedMemory;
 
-namespace platform {
+namespace platform
+{
 
 // Milliseconds since the system started; -1 when the system cannot tell.
 qint64 uptimeMs();
@@ -34,7 +35,7 @@ public:
     QString errorString() const;
     QString name() const { return m_name; }
     int size() const { return m_size; }
-    bool write(const QByteArray &bytes);  // at most size bytes, the rest zeroed
+    bool write(const QByteArray &bytes); // at most size bytes, the rest zeroed
     QByteArray read() const;
 
 private:
@@ -43,4 +44,4 @@ private:
     std::unique_ptr<QSharedMemory> m_mem;
 };
 
-}  // namespace platform
+} // namespace platform

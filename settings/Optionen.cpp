@@ -32,6 +32,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/ColorRef.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
@@ -39,7 +40,6 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
-#include "foundation/ColorRef.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 

@@ -8,7 +8,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 
-namespace {
+namespace
+{
 constexpr int ClientEntryId = 1000;
 }
 

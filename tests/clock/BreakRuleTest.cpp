@@ -4,7 +4,8 @@
 #include "clock/DayFigures.h"
 #include "foundation/Durations.h"
 
-namespace {
+namespace
+{
 
 constexpr qint64 hms(int h, int m, int s = 0)
 {
@@ -58,13 +59,13 @@ TEST(BreakRule, UserOverrideHandsBackWhenItMatchesTheRule)
     ApplyBreakRule(BreakRuleKind::FullTime, hms(7, 30), hms(5, 0), flex, false, st, pause);
     EXPECT_EQ(pause, "0:45");
 
-    st.pauseManual = true;  // the user typed 0:30
+    st.pauseManual = true; // the user typed 0:30
     pause = "0:30";
     ApplyBreakRule(BreakRuleKind::FullTime, hms(7, 30), hms(5, 0), flex, false, st, pause);
     EXPECT_EQ(pause, "0:30");
     EXPECT_TRUE(st.pauseManual);
 
-    pause = "0:45";  // the user types the rule's value again
+    pause = "0:45"; // the user types the rule's value again
     ApplyBreakRule(BreakRuleKind::FullTime, hms(7, 30), hms(5, 0), flex, false, st, pause);
     EXPECT_FALSE(st.pauseManual);
 
@@ -81,17 +82,29 @@ TEST(DayFigures, PerSecondFiguresForSomeDays)
     auto t = [](int h, int m, int s = 0) { return (h * 3600 + m * 60 + s) / 86400.0; };
     struct Case {
         DayInputs in;
-        qint64 closing, allowed, net, diff, balance;  // seconds
+        qint64 closing, allowed, net, diff, balance; // seconds
     } cases[] = {
         // 7:30 from 8:00 with 0:45 break, now 12:00: 3:15 worked, 4:15 left, closing 16:15
         {{t(12, 0), t(8, 0), t(7, 30), t(0, 45), 0, BreakRuleKind::Fixed},
-         hms(16, 15), hms(18, 45), hms(3, 15), -hms(4, 15), -hms(4, 15)},
+         hms(16, 15),
+         hms(18, 45),
+         hms(3, 15),
+         -hms(4, 15),
+         -hms(4, 15)},
         // the same with 1:10 away and the full-time rule (15 minutes more allowed)
         {{t(12, 0), t(8, 0), t(7, 30), t(0, 45), t(1, 10), BreakRuleKind::FullTime},
-         hms(17, 25), hms(20, 10), hms(2, 5), -hms(5, 25), -hms(5, 25)},
+         hms(17, 25),
+         hms(20, 10),
+         hms(2, 5),
+         -hms(5, 25),
+         -hms(5, 25)},
         // past the closing time, seconds counted exactly
         {{t(17, 0, 30), t(6, 45), t(8, 0), t(0, 30), 0, BreakRuleKind::Flexible},
-         hms(15, 15), hms(17, 15), hms(9, 45, 30), hms(1, 45, 30), hms(1, 45, 30)},
+         hms(15, 15),
+         hms(17, 15),
+         hms(9, 45, 30),
+         hms(1, 45, 30),
+         hms(1, 45, 30)},
     };
     for (const Case &c : cases) {
         const DayFigures f = ComputeDayFigures(c.in);
@@ -111,4 +124,4 @@ TEST(DayFigures, AwayNowGrowsOnlyAfterWorkEnded)
     EXPECT_EQ(WholeSeconds(ComputeAwayNow(false, total, ended, now)), hms(2, 0));
 }
 
-}  // namespace
+} // namespace

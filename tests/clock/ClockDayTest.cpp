@@ -6,7 +6,8 @@
 #include "foundation/IniFile.h"
 #include "foundation/Var_und_Const.h"
 
-namespace {
+namespace
+{
 
 struct Row {
     TDateTime date;
@@ -37,7 +38,8 @@ public:
         todayPlanned = pl;
     }
     void setTodayAway(const QString &a) override { todayAway = a; }
-    void setDayRow(TDateTime d, const QString &b, const QString &p, const QString &a, const QString &e) override
+    void setDayRow(TDateTime d, const QString &b, const QString &p, const QString &a,
+                   const QString &e) override
     {
         rows << Row{d, b, p, a, e};
     }
@@ -60,7 +62,7 @@ TDateTime at(int y, int mo, int d, int h, int mi, int s = 0)
 void run(ClockDay &day, TDateTime from, TDateTime to, const QString &fmt = Fmt)
 {
     const TDateTime step = 0.1 / 86400;
-    const qint64 n = qRound64((to - from) / step) + 1;  // one more tick: housekeeping takes "to"
+    const qint64 n = qRound64((to - from) / step) + 1; // one more tick: housekeeping takes "to"
     for (qint64 i = 0; i <= n; ++i)
         day.tick(from + i * step, fmt);
 }
@@ -110,15 +112,15 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
     daystate::Save(ini, day.v);
     EXPECT_EQ(ini.ReadString("Hauptfenster", "edtArbeitsbeginn_Text", ""), "08:00");
     EXPECT_EQ(ini.ReadString("Hauptfenster", "lblLetzterStart_Caption", ""), "10.03.2026");
-    EXPECT_EQ(ini.ReadString("Hauptfenster", "edtPlanArbeitszeit_Text", ""), "7:30");  // read back trimmed
+    EXPECT_EQ(ini.ReadString("Hauptfenster", "edtPlanArbeitszeit_Text", ""), "7:30"); // read back trimmed
 
     TMemIniFile reread;
     reread.setText(ini.text());
     ClockDay again(host);
     daystate::Load(reread, again.v);
-    EXPECT_EQ(again.v.edtPlanArbeitszeit_Text, "7:30");  // the file's value is trimmed
+    EXPECT_EQ(again.v.edtPlanArbeitszeit_Text, "7:30"); // the file's value is trimmed
     host.protocolAway = EncodeTime(0, 30, 0);
-    again.setWorkStart(EncodeTime(13, 0, 0));  // the proposal must not replace the begin
+    again.setWorkStart(EncodeTime(13, 0, 0)); // the proposal must not replace the begin
     again.restore(at(2026, 3, 10, 14, 0), Fmt);
     EXPECT_EQ(again.v.edtArbeitsbeginn_Text, "08:00");
     EXPECT_EQ(again.v.edtPlanArbeitszeit_Text, " 7:30");
@@ -150,7 +152,7 @@ TEST_F(ClockDayTest, MidnightWithTheDayEndedLeavesTheEditsEmpty)
     run(day, at(2026, 3, 31, 23, 59, 59), at(2026, 4, 1, 0, 0, 1));
     ASSERT_EQ(host.rows.size(), 1);
     EXPECT_EQ(host.rows[0].end, "15:43");
-    EXPECT_EQ(host.newMonths, 1);  // the old month written first, then the new one started
+    EXPECT_EQ(host.newMonths, 1); // the old month written first, then the new one started
     EXPECT_TRUE(daystate::IsBlankTime(day.v.edtArbeitsbeginn_Text));
     EXPECT_EQ(day.figures().netWorked, 0);
     EXPECT_EQ(host.todayBegin, "");
@@ -185,7 +187,7 @@ TEST_F(ClockDayTest, EndedTodayAndResumedTomorrowStartsANewDay)
     day.restore(at(2026, 3, 10, 8, 0), Fmt);
     day.setWorkEnded(true, at(2026, 3, 10, 17, 0));
     day.setWorkEnded(false, at(2026, 3, 11, 7, 31));
-    EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "07:26");  // now less the 5-minute offset
+    EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "07:26"); // now less the 5-minute offset
 }
 
 TEST_F(ClockDayTest, BreakRuleRunsInThePerSecondUpdate)
@@ -194,7 +196,7 @@ TEST_F(ClockDayTest, BreakRuleRunsInThePerSecondUpdate)
     ClockDay day(host);
     day.v.edtPlanArbeitszeit_Text = " 4:00";
     day.setWorkStart(EncodeTime(8, 0, 0));
-    day.restore(at(2026, 3, 14, 8, 0), Fmt);  // Saturday: the plan gives 0:00
+    day.restore(at(2026, 3, 14, 8, 0), Fmt); // Saturday: the plan gives 0:00
     run(day, at(2026, 3, 14, 12, 0, 58), at(2026, 3, 14, 12, 0, 59));
     EXPECT_EQ(day.v.edtPause_Text, "0:15");
     run(day, at(2026, 3, 14, 12, 1, 0), at(2026, 3, 14, 12, 1, 1));
@@ -220,4 +222,4 @@ TEST_F(ClockDayTest, ActivityLabelsMoveOn)
     EXPECT_EQ(day.v.lblVorletzteAktivitaet_Caption, "A");
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
-namespace {
+namespace
+{
 
 class StartupChainTest : public ::testing::Test
 {
@@ -56,7 +57,7 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
     chain.delay = [&](int) { ++waits; };
     EXPECT_EQ(chain.run(), 0);
     EXPECT_EQ(created(), std::vector<bool>(6, true));
-    EXPECT_EQ(waits, 0);  // every window was ready when created: no real waiting
+    EXPECT_EQ(waits, 0); // every window was ready when created: no real waiting
 
     EXPECT_TRUE(frmOptionen->OnSendCommand && frmOptionen->OnRunMacro && frmOptionen->OnBackupNow &&
                 frmOptionen->OnSearchUpdate && frmOptionen->OnFontChanged &&
@@ -72,7 +73,7 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
     ASSERT_TRUE(SplashScreen);
     EXPECT_TRUE(SplashScreen->isVisible());
     EXPECT_EQ(SplashScreen->title(), text(1300) + QLatin1Char(' ') + ProgramVersion);
-    EXPECT_FALSE(SplashScreen->infoVisible());  // the progress bar has taken its place
+    EXPECT_FALSE(SplashScreen->infoVisible()); // the progress bar has taken its place
     EXPECT_FALSE(SplashScreen->closeButtonVisible());
 }
 
@@ -139,7 +140,7 @@ TEST_F(StartupChainTest, WaitsUntilAWindowReportsReady)
     int waits = 0;
     chain.onCheckpoint = [](StartupChain::Checkpoint c) {
         if (c == StartupChain::ClockCreated)
-            frmUhr->Stage = FormStage();  // pretend the clock is still initialising
+            frmUhr->Stage = FormStage(); // pretend the clock is still initialising
     };
     chain.delay = [&](int ms) {
         EXPECT_EQ(ms, 10);
@@ -155,7 +156,7 @@ TEST(SplashScreen, CountdownHidesOnTheEleventhTick)
     TSplashScreen splash;
     splash.show();
     for (int i = 0; i < 5; ++i)
-        splash.CountdownTick();  // nothing before the count-down starts
+        splash.CountdownTick(); // nothing before the count-down starts
     EXPECT_EQ(splash.countdownTicks(), 0);
     splash.StartCountdown();
     for (int i = 1; i <= 10; ++i) {
@@ -186,7 +187,7 @@ TEST(SplashScreen, DragIsClampedToTheScreen)
     struct Case {
         QPoint in, out;
     } cases[] = {
-        {{100, 100}, {100, 100}}, {{-20, 50}, {0, 50}},      {{900, 700}, {674, 583}},
+        {{100, 100}, {100, 100}}, {{-20, 50}, {0, 50}}, {{900, 700}, {674, 583}},
         {{674, 583}, {674, 583}}, {{-5, -5}, {0, 0}},
     };
     for (const Case &c : cases)
@@ -195,4 +196,4 @@ TEST(SplashScreen, DragIsClampedToTheScreen)
     EXPECT_EQ(TSplashScreen::clampToScreen({50, 50}, size, QRect(0, 0, 300, 100)), QPoint(0, 0));
 }
 
-}  // namespace
+} // namespace

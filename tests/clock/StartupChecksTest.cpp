@@ -4,7 +4,8 @@
 #include "foundation/DateTime.h"
 #include "foundation/IniFile.h"
 
-namespace {
+namespace
+{
 
 const QString Fmt = "DD.MM.YYYY";
 
@@ -12,8 +13,8 @@ TEST(StartupChecks, VersionText)
 {
     struct {
         const char *in, *out;
-    } cases[] = {{"7.2.1.0", "7.2.1"},      {"7.2.1.2", "7.2.1 Beta"}, {"7.2.1.5", "7.2.1 Alpha"},
-                 {"7.2.1.1", "7.2.1 RC"},   {"7.2.1.x", "7.2.1 Test"}, {"0.1.0.0", "0.1.0"}};
+    } cases[] = {{"7.2.1.0", "7.2.1"},    {"7.2.1.2", "7.2.1 Beta"}, {"7.2.1.5", "7.2.1 Alpha"},
+                 {"7.2.1.1", "7.2.1 RC"}, {"7.2.1.x", "7.2.1 Test"}, {"0.1.0.0", "0.1.0"}};
     for (const auto &c : cases)
         EXPECT_EQ(ProgramVersionText(c.in), QString(c.out)) << c.in;
 }
@@ -24,11 +25,12 @@ TEST(StartupChecks, AFileFromAnotherPcLosesItsPasswordsAndSaysSo)
     TMemIniFile ini;
     ini.setText("[Optionen]\nedtProxyPw_Text=c2VjcmV0\nedtPubPw_Text=eA==\nedtName_Text=Anna\n"
                 "[FTP-Client]\nedtFtp3Pw_Text=eQ==\n"
-                "[Hauptfenster]\nDO_NOT_DELETE=" + PasswordDigest("pw", key) + "\nPC-ID=OTHER-PC\n");
+                "[Hauptfenster]\nDO_NOT_DELETE=" +
+                PasswordDigest("pw", key) + "\nPC-ID=OTHER-PC\n");
     const SettingsFileCheck c = CheckSettingsFile(ini, "THIS-PC", key, EncodeDate(2026, 3, 10), Fmt, false);
     EXPECT_TRUE(c.wiped);
     EXPECT_TRUE(c.warnTampered);
-    EXPECT_FALSE(c.passwordSet);  // no start password is asked
+    EXPECT_FALSE(c.passwordSet); // no start password is asked
     EXPECT_EQ(ini.ReadString("Optionen", "edtProxyPw_Text", "?"), "");
     EXPECT_EQ(ini.ReadString("Optionen", "edtPubPw_Text", "?"), "");
     EXPECT_EQ(ini.ReadString("FTP-Client", "edtFtp3Pw_Text", "?"), "");
@@ -66,7 +68,7 @@ TEST(StartupChecks, ProposedBeginOfWork)
     const TDateTime bootToday = EncodeDate(2026, 3, 10) + EncodeTime(7, 50, 10, 0);
     const TDateTime bootYesterday = EncodeDate(2026, 3, 9) + EncodeTime(17, 0, 0, 0);
     WorkStartProposal p = ProposeWorkStart(now, bootToday, o);
-    EXPECT_EQ(p.program, EncodeTime(8, 26, 0, 0));  // 8:25:40 rounded
+    EXPECT_EQ(p.program, EncodeTime(8, 26, 0, 0)); // 8:25:40 rounded
     EXPECT_EQ(p.system, EncodeTime(7, 48, 0, 0));
     EXPECT_EQ(p.proposed, p.program);
     o.beginAtSystemStart = true;
@@ -88,10 +90,10 @@ TEST(StartupChecks, RestartQuestionAfterAStandstill)
     EXPECT_FALSE(AskAtRestart(o, "10.03.2026 11:45:00", 0, now, since));
     // No stored end: the settings file's time counts.
     EXPECT_TRUE(AskAtRestart(o, "", now - EncodeTime(1, 0, 0, 0), now, since));
-    o.minStandstill = "xx";  // unreadable: never asked
+    o.minStandstill = "xx"; // unreadable: never asked
     EXPECT_FALSE(AskAtRestart(o, "10.03.2026 08:00:00", 0, now, since));
     o.askAtRestart = false;
     EXPECT_FALSE(AskAtRestart(o, "10.03.2026 08:00:00", 0, now, since));
 }
 
-}  // namespace
+} // namespace

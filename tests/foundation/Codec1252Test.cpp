@@ -16,7 +16,9 @@ TEST(Codec1252, MapsTheHighCharacters)
     bool ok = false;
     const QByteArray b = cp1252::encode(s, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(b, QByteArray("Gr\xFC\xDF" "e \x80" "1 \x84x\x93 \x96 \xC4\xD6\xDC\xDF"));
+    EXPECT_EQ(b, QByteArray("Gr\xFC\xDF"
+                            "e \x80"
+                            "1 \x84x\x93 \x96 \xC4\xD6\xDC\xDF"));
     EXPECT_EQ(cp1252::decode(b), s);
 }
 

@@ -8,7 +8,8 @@
 #include "foundation/FileCopy.h"
 #include "foundation/MessageSink.h"
 
-namespace {
+namespace
+{
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -57,7 +58,7 @@ TEST_F(FileCopyTest, CopyKeepsTimeAndHandlesFolderTargets)
     EXPECT_EQ(QFileInfo(p("dir/a.txt")).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
 
     QString error;
-    EXPECT_FALSE(CopyFile(p("a.txt"), p("dir"), &error));  // an existing folder named without "/"
+    EXPECT_FALSE(CopyFile(p("a.txt"), p("dir"), &error)); // an existing folder named without "/"
     EXPECT_TRUE(error.startsWith("Datei ")) << error.toStdString();
     EXPECT_TRUE(error.endsWith("kann nicht erstellt werden"));
     EXPECT_FALSE(CopyFile(p("missing.txt"), p("b.txt"), &error));
@@ -109,7 +110,7 @@ TEST_F(FileCopyTest, DirectoryTreeCopiesAllButTheExcludedFiles)
 {
     write(p("src/a.txt"), "a");
     write(p("src/b.key"), "b");
-    write(p("src/sub/c.key"), "c");  // the mask applies to files in the top folder only
+    write(p("src/sub/c.key"), "c"); // the mask applies to files in the top folder only
     write(p("src/sub/deeper/d.txt"), "d");
     QString source = p("src"), dest = p("dst/");
     EXPECT_TRUE(CopyDirectoryTree(source, dest, "*.key", true));
@@ -212,4 +213,4 @@ TEST_F(FileCopyTest, ThreadsReportOnTheMainThread)
     EXPECT_EQ(read(p("dst/a.txt")), QByteArray("a"));
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@
 #include "foundation/IniFile.h"
 #include "foundation/IniList.h"
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &path)
 {
@@ -29,7 +30,7 @@ TEST(TIniList, NewDocumentGrowsSectionsApartByOneBlankLine)
     ini.WriteString(QStringLiteral("B"), QStringLiteral("z"), QStringLiteral("3"));
     ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
     EXPECT_EQ(ini.Lines, (QStringList{"; NoTitle", "", "[A]", "x=1", "y=2", "", "[B]", "z=3"}));
-    ini.WriteString(QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("9"));  // case-insensitive
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("9")); // case-insensitive
     EXPECT_EQ(ini.Lines.at(3), QStringLiteral("X=9"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 9);
 }
@@ -41,7 +42,7 @@ TEST(TIniList, BodyEndsAtBlankLineAndKeysAreNotTrimmed)
     EXPECT_EQ(ini.FindKey(QStringLiteral("S"), QStringLiteral("a")), 1);
     EXPECT_EQ(ini.FindKey(QStringLiteral("S"), QStringLiteral("b")), -1);
     EXPECT_EQ(ini.ReadValue(QStringLiteral("S"), QStringLiteral("b ")), QStringLiteral(" 2"));
-    EXPECT_EQ(ini.FindKey(QStringLiteral("S"), QStringLiteral("c")), -1);  // hidden by the blank line
+    EXPECT_EQ(ini.FindKey(QStringLiteral("S"), QStringLiteral("c")), -1); // hidden by the blank line
     EXPECT_EQ(ini.KeyCount(QStringLiteral("S")), 2);
     QStringList keys{"old"};
     ini.ReadSection(QStringLiteral("missing"), keys);
@@ -99,9 +100,8 @@ TEST(TIniList, InjectionAttemptsAreRefused)
     struct Case {
         QString section, key, value;
     } cases[] = {
-        {s, "k", "v\r\n[Evil]"}, {s, "k", "v\nx=1"},     {s, "k=x", "v"}, {s, "[k]", "v"},
-        {s, ";k", "v"},          {s, "k\n", "v"},        {s, "", "v"},    {"S]\n[T", "k", "v"},
-        {"S\r", "k", "v"},
+        {s, "k", "v\r\n[Evil]"}, {s, "k", "v\nx=1"}, {s, "k=x", "v"},      {s, "[k]", "v"},   {s, ";k", "v"},
+        {s, "k\n", "v"},         {s, "", "v"},       {"S]\n[T", "k", "v"}, {"S\r", "k", "v"},
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.key.toStdString();
@@ -113,7 +113,8 @@ TEST(TIniList, EditKeepsTheRestOfTheFileByteForByte)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Macro.lst"));
-    const QByteArray original = "; Makros\r\n\r\n[Content]\r\nVersion=2\r\n; k\xFC" "r\r\n\r\n"
+    const QByteArray original = "; Makros\r\n\r\n[Content]\r\nVersion=2\r\n; k\xFC"
+                                "r\r\n\r\n"
                                 "[Makros]\r\nEins=a b  c \r\nZwei=\x80\r\n";
     writeAll(path, original);
     TIniList ini;
@@ -136,7 +137,7 @@ TEST(TIniList, EditKeepsTheRestOfTheFileByteForByte)
 TEST(TIniList, FileErrorsAreReportedAndLeaveTheDocument)
 {
     TIniList ini;
-    EXPECT_FALSE(ini.LoadFromFile());  // no file name
+    EXPECT_FALSE(ini.LoadFromFile()); // no file name
     EXPECT_FALSE(ini.SaveToFile());
     ini.FileName = QStringLiteral("/nonexistent/dir/x.ini");
     ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
@@ -194,12 +195,13 @@ TEST(TMemIniFile, RefusesInjectionAndSavesAtomically)
     // A folder that cannot be written: the save fails and says so, the old file stays.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
-    if (!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) {  // not root
+    if (!QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) { // not root
         EXPECT_FALSE(ini.UpdateFile());
         EXPECT_FALSE(ini.errorString().isEmpty());
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(TMemIniFile(path).ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()).size(), 1);
 }
 
-}  // namespace
+} // namespace

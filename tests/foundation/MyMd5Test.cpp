@@ -10,7 +10,8 @@
 #include "foundation/MyMd5.h"
 #include "platform/IdentityFacts.h"
 
-namespace {
+namespace
+{
 
 QByteArray allBytes()
 {
@@ -27,7 +28,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-}  // namespace
+} // namespace
 
 TEST(MyMd5, Rfc1321TestSuite)
 {
@@ -212,7 +213,8 @@ TEST(MyMd5, IdentifiersAndDigests)
     IdentifierKey = DefaultIdentifierKey;
 }
 
-namespace {
+namespace
+{
 
 class FakeFacts : public platform::IdentityFacts
 {
@@ -234,7 +236,7 @@ protected:
     FakeFacts facts;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(IdentitySources, PcIdFallsBackFromMachineIdToAdapterToFallback)
 {

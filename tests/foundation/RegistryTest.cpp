@@ -18,7 +18,8 @@ TEST(Registry, UserHiveIsWritableMachineHiveReadOnly)
     EXPECT_EQ(reg.readString(RegistryHive::LocalMachine, key, QStringLiteral("MainIni")),
               QStringLiteral("/srv/qor_main.ini"));
     EXPECT_FALSE(reg.readString(RegistryHive::CurrentUser, key, QStringLiteral("MainIni")));
-    EXPECT_FALSE(reg.writeString(RegistryHive::LocalMachine, key, QStringLiteral("MainIni"), QStringLiteral("x")));
+    EXPECT_FALSE(
+        reg.writeString(RegistryHive::LocalMachine, key, QStringLiteral("MainIni"), QStringLiteral("x")));
 
     const QString screen = key + QStringLiteral("\\Screen_1920_1080_96");
     EXPECT_TRUE(reg.writeInteger(RegistryHive::CurrentUser, screen, QStringLiteral("Scale_Z"), 120));

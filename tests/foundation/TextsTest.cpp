@@ -16,7 +16,8 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 
-namespace {
+namespace
+{
 
 struct LanguageGuard {
     ~LanguageGuard() { LanguageOffset = LanguageGerman; }
@@ -128,16 +129,16 @@ struct Form {
     {
         setTag(&w, 1300);
         setTag(tag1000, 1000);
-        for (QObject *o : std::initializer_list<QObject *>{label, button, check, radio, group, nested, tool,
-                                                           edit, grid, menu, action, panelButton,
-                                                           untaggedPanelButton})
+        for (QObject *o :
+             std::initializer_list<QObject *>{label, button, check, radio, group, nested, tool, edit, grid,
+                                              menu, action, panelButton, untaggedPanelButton})
             setTag(o, 1546);
         setTag(panel, 1300);
         tabs->addTab(tabPage, QStringLiteral("design"));
         setTag(tabPage, 1547);
         setTag(notebook, 1300);
         notebook->addPage(nbPage, QStringLiteral("design"), 1546);
-        plainNotebook->addPage(plainNbPage, QStringLiteral("design"), 1546);  // notebook Tag 0
+        plainNotebook->addPage(plainNbPage, QStringLiteral("design"), 1546); // notebook Tag 0
     }
 };
 
@@ -202,6 +203,6 @@ TEST(TranslateForm, AllFormsReachesEveryTopLevelWindow)
     expectCaptions(b, en);
 }
 
-}  // namespace
+} // namespace
 
 #include "TextsTest.moc"

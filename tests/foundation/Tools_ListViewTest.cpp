@@ -9,7 +9,8 @@
 #include "foundation/Tools_ListViewTree.h"
 #include "foundation/Var_und_Const.h"
 
-namespace {
+namespace
+{
 
 ListViewItem row(const QString &caption, const QStringList &subItems = {}, int image = -1,
                  bool checked = false)
@@ -80,7 +81,7 @@ protected:
     QTemporaryDir dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ListFile, WritesTheLayoutByteForByteAndReadsItBack)
 {
