@@ -32,6 +32,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/Cp1252Validator.h"
 #include "foundation/ColorRef.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
@@ -526,6 +527,7 @@ void TfrmOptionen::buildPages()
             w->setEnabled(false);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             e->setReadOnly(s.has(F::ReadOnly));
+            Cp1252Validator::attach(e);
             if (s.has(F::Masked))
                 e->setEchoMode(QLineEdit::Password);
         }

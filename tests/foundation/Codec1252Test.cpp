@@ -30,3 +30,21 @@ TEST(Codec1252, RefusesWhatItCannotHold)
     EXPECT_FALSE(cp1252::canEncode(QStringLiteral("日本")));
     EXPECT_TRUE(cp1252::canEncode(QStringLiteral("Überstunden €")));
 }
+
+#include <QLineEdit>
+
+#include "foundation/Cp1252Validator.h"
+
+TEST(Cp1252Validator, FieldsRefuseWhatTheFilesCannotHold)
+{
+    QLineEdit edit;
+    Cp1252Validator::attach(&edit);
+    edit.insert(QStringLiteral("Grüße €"));
+    edit.insert(QStringLiteral("日本")); // refused as a whole, the text stays
+    EXPECT_EQ(edit.text(), QStringLiteral("Grüße €"));
+
+    QLineEdit masked;
+    masked.setInputMask(QStringLiteral("99:99"));
+    Cp1252Validator::attach(&masked);
+    EXPECT_EQ(masked.validator(), nullptr);
+}
