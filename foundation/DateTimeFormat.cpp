@@ -246,19 +246,7 @@ enum class DateOrder { MDY, DMY, YMD };
 
 DateOrder dateOrderOf(const QString &pattern)
 {
-    bool quoted = false;
-    QChar quote;
-    for (const QChar c : pattern) {
-        if (quoted) {
-            if (c == quote)
-                quoted = false;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quoted = true;
-            quote = c;
-            continue;
-        }
+    for (const QChar c : UnquotedChars(pattern)) {
         const QChar u = upperAscii(c);
         if (u == u'Y')
             return DateOrder::YMD;

@@ -6,22 +6,9 @@ namespace
 // The first character of a pattern that is neither a field letter nor quoted text.
 QChar firstSeparator(const QString &pattern, QChar fallback)
 {
-    bool quoted = false;
-    QChar quote;
-    for (const QChar c : pattern) {
-        if (quoted) {
-            if (c == quote)
-                quoted = false;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quoted = true;
-            quote = c;
-            continue;
-        }
+    for (const QChar c : UnquotedChars(pattern))
         if (!c.isLetter() && !c.isSpace())
             return c;
-    }
     return fallback;
 }
 
@@ -183,4 +170,23 @@ TFormatSettings FormatSettingsFromLocale(const QLocale &locale)
 void InitFormatSettings(const QLocale &locale)
 {
     FormatSettings = FormatSettingsFromLocale(locale);
+}
+
+QString UnquotedChars(const QString &pattern)
+{
+    QString out;
+    bool quoted = false;
+    QChar quote;
+    for (const QChar c : pattern) {
+        if (quoted) {
+            if (c == quote)
+                quoted = false;
+        } else if (c == u'\'' || c == u'"') {
+            quoted = true;
+            quote = c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }

@@ -45,3 +45,7 @@ void InitFormatSettings(const QLocale &locale = QLocale::system());
 // FormatDateTime ("dd.mm.yy", "h:nn ampm"). Letters without meaning become quoted text;
 // the time zone ("t") is dropped.
 QString PatternFromQtFormat(const QString &qtFormat);
+
+// The characters of a pattern outside its quoted text ('...' or "..."), in order: the
+// field letters and separators that the pattern's readers look at.
+QString UnquotedChars(const QString &pattern);

@@ -8,22 +8,10 @@
 #include "activities/ActivityNames.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Var_und_Const_Common.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TActivityDefinition node(const QString &title, int flag, int level)
 {
@@ -46,17 +34,17 @@ TEST_F(Definitions, FileWithGroupsHiddenEntriesAndOldLinesReadsIntoTheSortedTree
     // Flagged and old unflagged lines mixed, a hidden child, a hidden single activity, a
     // bad flag, a flag above 1, a title longer than 32 characters, an umlaut (byte 0xE4)
     // and an empty line.
-    writeAll(file(), "0\tVerwaltung\r\n"
-                     "\t1\tTeam Besprechung\r\n"
-                     "\tArbeitszeiten melden\r\n"
-                     "Kunde\r\n"
-                     "\tAngebot\r\n"
-                     "1\tAltprojekt\r\n"
-                     "\r\n"
-                     "x\tFalsche Marke\r\n"
-                     "7\tGro\xdf"
-                     "e Marke\r\n"
-                     "0\tEin Titel der viel zu lang ist fuer den Baum\r\n");
+    writeFile(file(), "0\tVerwaltung\r\n"
+                      "\t1\tTeam Besprechung\r\n"
+                      "\tArbeitszeiten melden\r\n"
+                      "Kunde\r\n"
+                      "\tAngebot\r\n"
+                      "1\tAltprojekt\r\n"
+                      "\r\n"
+                      "x\tFalsche Marke\r\n"
+                      "7\tGro\xdf"
+                      "e Marke\r\n"
+                      "0\tEin Titel der viel zu lang ist fuer den Baum\r\n");
     TActivityDefinitions defs;
     ASSERT_EQ(defs.ReadDefinitionsFile(file()), TActivityDefinitions::ReadResult::Read);
     const QList<TActivityDefinition> expected{
@@ -81,14 +69,14 @@ TEST_F(Definitions, FileWithGroupsHiddenEntriesAndOldLinesReadsIntoTheSortedTree
 
 TEST_F(Definitions, OldFileIsWrittenBackFlaggedInWindows1252)
 {
-    writeAll(file(), "Verwaltung\r\n\tArbeitszeiten melden\r\n\tPr\xe4sentation\r\n");
+    writeFile(file(), "Verwaltung\r\n\tArbeitszeiten melden\r\n\tPr\xe4sentation\r\n");
     TActivityDefinitions defs;
     defs.ReadDefinitionsFile(file());
     EXPECT_EQ(defs.Nodes,
               (QList<TActivityDefinition>{node("Verwaltung", 0, 0), node("Arbeitszeiten melden", 0, 1),
                                           node("Präsentation", 0, 1)}));
     ASSERT_TRUE(defs.WriteDefinitionsFile(file()));
-    EXPECT_EQ(readAll(file()),
+    EXPECT_EQ(readFile(file()),
               QByteArray("0\tVerwaltung\r\n\t0\tArbeitszeiten melden\r\n\t0\tPr\xe4sentation\r\n"));
 }
 
@@ -173,7 +161,7 @@ TEST_F(Definitions, UnreadableFileLeavesTheTreeAsItWas)
 TEST_F(Definitions, SampleTreeIsWrittenOnlyWhenNoFileExistsInTheInterfaceLanguage)
 {
     ASSERT_TRUE(TActivityDefinitions::WriteDefaultDefinitions(file(), LanguageGerman));
-    EXPECT_EQ(readAll(file()),
+    EXPECT_EQ(readFile(file()),
               QByteArray("0\t1. Projekt\r\n\t0\tExterne Besprechung\r\n\t0\tInterne Besprechung\r\n"
                          "\t0\tPr\xe4sentation erstellen\r\n0\tVerwaltung\r\n"
                          "\t0\tArbeitszeiten melden\r\n\t0\tTeam Besprechung\r\n"));

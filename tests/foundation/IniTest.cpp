@@ -5,22 +5,10 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/IniList.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(TIniList, NewDocumentGrowsSectionsApartByOneBlankLine)
 {
@@ -116,7 +104,7 @@ TEST(TIniList, EditKeepsTheRestOfTheFileByteForByte)
     const QByteArray original = "; Makros\r\n\r\n[Content]\r\nVersion=2\r\n; k\xFC"
                                 "r\r\n\r\n"
                                 "[Makros]\r\nEins=a b  c \r\nZwei=\x80\r\n";
-    writeAll(path, original);
+    writeFile(path, original);
     TIniList ini;
     ini.FileName = path;
     ASSERT_TRUE(ini.LoadFromFile());
@@ -125,13 +113,13 @@ TEST(TIniList, EditKeepsTheRestOfTheFileByteForByte)
     ASSERT_TRUE(ini.SaveToFile());
     QByteArray expected = original;
     expected.replace("Zwei=\x80", "Zwei=\xE4");
-    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(readFile(path), expected);
 
     // A file without a final line break keeps it that way.
-    writeAll(path, "[A]\r\nx=1");
+    writeFile(path, "[A]\r\nx=1");
     ASSERT_TRUE(ini.LoadFromFile());
     ASSERT_TRUE(ini.SaveToFile());
-    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nx=1"));
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nx=1"));
 }
 
 TEST(TIniList, FileErrorsAreReportedAndLeaveTheDocument)
@@ -190,7 +178,7 @@ TEST(TMemIniFile, RefusesInjectionAndSavesAtomically)
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S]"), QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_TRUE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("€")));
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nk=\x80\r\n"));
+    EXPECT_EQ(readFile(path), QByteArray("[S]\r\nk=\x80\r\n"));
 
     // A folder that cannot be written: the save fails and says so, the old file stays.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);

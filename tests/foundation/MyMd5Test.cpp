@@ -9,6 +9,7 @@
 
 #include "foundation/MyMd5.h"
 #include "platform/IdentityFacts.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
@@ -19,13 +20,6 @@ QByteArray allBytes()
     for (int i = 0; i < 256; ++i)
         b += static_cast<char>(i);
     return b;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "foundation/Tools_ListView.h"
 #include "foundation/Tools_ListViewTree.h"
 #include "foundation/Var_und_Const.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
@@ -53,19 +54,6 @@ const QByteArray SampleBytes("KVX:QORB"
                              "\x00"             //        not ticked
                              "\x00\x00",        //        caption (empty)
                              10 + 2 + 4 + 1 + 5 + 3 + 2 + 2 + 4 + 1 + 2);
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 class ListFile : public ::testing::Test
 {
