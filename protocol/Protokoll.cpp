@@ -1,5 +1,6 @@
 #include "protocol/Protokoll.h"
 
+#include "foundation/DateTime.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
@@ -31,8 +32,10 @@ void TfrmProtokoll::RefreshTodayRow(bool SetEnd, int Year, int Month, int Day)
 {
     const RunningDayTexts texts{TodayBeginText, TodayPauseText, TodayAbsentText, TodayEndText,
                                 TodayPlannedText};
+    // A day before today (the old day closed at midnight) is a past day like any other.
+    const bool over = EncodeDate(Year, Month, Day) < EncodeDate(TodayYear, TodayMonth, TodayDay);
     monthComputed(Month, ::RefreshTodayRow(CurrentMonth, texts, TodayCellEdited, SetEnd, Year, Month, Day,
-                                           TickNow, WorkDayRunning, CurrentYearKinds, Options));
+                                           TickNow, WorkDayRunning, CurrentYearKinds, Options, over));
 }
 
 bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int Day)
