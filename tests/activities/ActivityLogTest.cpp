@@ -409,7 +409,8 @@ TEST_F(ActivityLogTest, AnUnreadableLogKeepsTheSessionInItsSideFile)
     const QString side = dir.filePath(QStringLiteral("Daten/Aktivitäten-Sitzung.log"));
     log.LoadAtStart({});
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(original) && messages.first().contains(side)) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(original) && messages.first().contains(side))
+        << messages.first().toStdString();
     EXPECT_EQ(log.FileName, side);
 
     EXPECT_EQ(log.SwitchActivity(Prog, "", at(5, 8, 0)), 1);
