@@ -208,17 +208,33 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
 
 TEST_F(ClockDayTest, MidnightWithTheDayEndedLeavesTheEditsEmpty)
 {
-    ClockDay day(host);
-    day.setWorkStart(EncodeTime(7, 0, 0));
-    day.restore(at(2026, 3, 31, 7, 0), Fmt);
-    day.setWorkEnded(true, at(2026, 3, 31, 15, 42, 40), Fmt);
-    run(day, at(2026, 3, 31, 23, 59, 59), at(2026, 4, 1, 0, 0, 1));
-    ASSERT_EQ(host.rows.size(), 1);
-    EXPECT_EQ(host.rows[0].end, "15:43");
-    EXPECT_EQ(host.newMonths, 1); // the old month written first, then the new one started
-    EXPECT_TRUE(daystate::IsBlankTime(day.v.edtArbeitsbeginn_Text));
-    EXPECT_EQ(day.figures().netWorked, 0);
-    EXPECT_EQ(host.todayBegin, "");
+    // The last day of a month and of a year: the old day is handed over and written before
+    // the new month or year begins.
+    const struct {
+        int year, month, day;
+        int newMonths, newYears;
+    } cases[] = {{2026, 3, 31, 1, 0}, {2026, 12, 31, 0, 1}, {2026, 3, 10, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1-%2-%3").arg(c.year).arg(c.month).arg(c.day).toStdString());
+        FakeHost h;
+        ClockDay day(h);
+        day.setWorkStart(EncodeTime(7, 0, 0));
+        day.restore(at(c.year, c.month, c.day, 7, 0), Fmt);
+        day.setWorkEnded(true, at(c.year, c.month, c.day, 15, 42, 40), Fmt);
+        const TDateTime next = EncodeDate(c.year, c.month, c.day) + 1;
+        run(day, next - EncodeTime(0, 0, 1), next + EncodeTime(0, 0, 1));
+        ASSERT_EQ(h.rows.size(), 1);
+        EXPECT_EQ(h.rows[0].date, EncodeDate(c.year, c.month, c.day));
+        EXPECT_EQ(h.rows[0].end, "15:43");
+        EXPECT_EQ(h.written.value(h.written.size() - 2), EncodeDate(c.year, c.month, c.day));
+        EXPECT_EQ(h.written.last(), next);
+        EXPECT_EQ(h.newMonths, c.newMonths);
+        EXPECT_EQ(h.newYears, c.newYears);
+        EXPECT_EQ(h.endedAt, QList<TDateTime>{EncodeDate(c.year, c.month, c.day) + EncodeTime(23, 59, 59)});
+        EXPECT_TRUE(daystate::IsBlankTime(day.v.edtArbeitsbeginn_Text));
+        EXPECT_EQ(day.figures().netWorked, 0);
+        EXPECT_EQ(h.todayBegin, "");
+    }
 }
 
 TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
