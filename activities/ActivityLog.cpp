@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
@@ -13,10 +12,10 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Var_und_Const.h"
-#include "platform/FileSync.h"
 
 namespace
 {
@@ -37,18 +36,6 @@ QString TActivityLog::SideFileName(const QString &LogFileName)
     return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-Sitzung.") + info.suffix();
 }
 
-bool TActivityLog::WriteLogFile(const QString &Path, const QByteArray &Bytes)
-{
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(Bytes) != Bytes.size() || !file.commit())
-        return false;
-    platform::syncDirectory(QFileInfo(Path).absolutePath());
-    return true;
-}
-
 bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
 {
     QByteArray bytes;
@@ -63,7 +50,7 @@ bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
     }
     QString line = Line; // TABs separate its cells; a line break would begin another record
     line.remove(u'\r').remove(u'\n');
-    return WriteLogFile(Path, bytes + cp1252::encode(line + CRLF));
+    return WriteFileSafely(Path, bytes + cp1252::encode(line + CRLF));
 }
 
 QString ActivityBeginText(TDateTime Begin, const QString &DateFormat)
@@ -314,7 +301,7 @@ bool TActivityLog::SaveRecords()
     EnsureDirectory(folder, false);
     if (!SkipDataSave) {
         // Neither the log nor its side file could be read: nothing of them is replaced.
-        if (m_readFailed || !WriteLogFile(path, ToBytes())) {
+        if (m_readFailed || !WriteFileSafely(path, ToBytes())) {
             ShowMessage(MessageKind::Error, Format(text(107), {path}));
             setChanged(true);
             return false;

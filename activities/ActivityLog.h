@@ -88,8 +88,6 @@ public:
     // "Aktivitäten.log" -> "Aktivitäten-Sitzung.log" in the same folder.
     static QString SideFileName(const QString &LogFileName);
 
-    // Writes a log file through a temporary file (owner-only), then syncs the folder.
-    static bool WriteLogFile(const QString &Path, const QByteArray &Bytes);
     // Appends one line (CR LF added) to a log file; false when it exists but cannot be
     // read, or cannot be written.
     static bool AppendLineToFile(const QString &Path, const QString &Line);
