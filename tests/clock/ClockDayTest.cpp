@@ -11,11 +11,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Var_und_Const.h"
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tests/common/QtPrinters.h"
 
 namespace
 {
@@ -123,6 +119,21 @@ void run(ClockDay &day, TDateTime from, TDateTime to, const QString &fmt = Fmt, 
 qint64 secs(TDateTime t)
 {
     return WholeSeconds(t);
+}
+
+// The first start of Tuesday, 10 March 2026, at 8:00 with activity recording on: the
+// program row, then "Projekt" from the start.
+void startRecordedDay(ClockDay &day, FakeHost &host)
+{
+    ActivityRecording = true;
+    day.v.mnuAktivitaetenErfassen1_Checked = true;
+    day.v.lblLetzterStart_Caption = "09.03.2026";
+    day.setWorkStart(EncodeTime(8, 0, 0));
+    host.now = at(2026, 3, 10, 8, 0);
+    day.restore(host.now, Fmt);
+    day.startupSwitch(Fmt);
+    host.switchActivity("Projekt", QString());
+    day.setCurrentActivity("Projekt");
 }
 
 class ClockDayTest : public ::testing::Test
@@ -306,17 +317,9 @@ TEST_F(ClockDayTest, ActivityLabelsMoveOn)
 // with a program row and the same activity.
 TEST_F(ClockDayTest, TwoMidnightsWithAnActivityRunningCloseEachDay)
 {
-    ActivityRecording = true;
     ClockDay day(host);
-    day.v.mnuAktivitaetenErfassen1_Checked = true;
-    day.v.lblLetzterStart_Caption = "09.03.2026";
-    day.setWorkStart(EncodeTime(8, 0, 0));
-    host.now = at(2026, 3, 10, 8, 0);
-    day.restore(host.now, Fmt);
+    startRecordedDay(day, host);
     EXPECT_EQ(host.activityStarts, QList<TDateTime>{at(2026, 3, 10, 8, 0)}); // the log keeps the new begin
-    day.startupSwitch(Fmt);
-    host.switchActivity("Projekt", QString());
-    day.setCurrentActivity("Projekt");
     ActivityBegin = host.log.ActivityStart;
 
     const QString P = "PROGRAMMLAUFZEIT";
@@ -415,14 +418,7 @@ TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
         FakeHost first;
         first.log.FileName = dir.filePath("Aktivitäten.log");
         ClockDay day(first);
-        day.v.mnuAktivitaetenErfassen1_Checked = true;
-        day.v.lblLetzterStart_Caption = "09.03.2026";
-        day.setWorkStart(EncodeTime(8, 0, 0));
-        first.now = at(2026, 3, 10, 8, 0);
-        day.restore(first.now, Fmt);
-        day.startupSwitch(Fmt);
-        first.switchActivity("Projekt", QString());
-        day.setCurrentActivity("Projekt");
+        startRecordedDay(day, first);
         run(day, at(2026, 3, 10, 11, 59, 59), at(2026, 3, 10, 12, 0), Fmt, &first);
         if (c.workEndedAtNoon) {
             day.setWorkEnded(true, at(2026, 3, 10, 12, 0), Fmt);

@@ -2,18 +2,14 @@
 // so once, naming the file, runs on, and never writes the file over. The program runs as
 // an unprivileged user made for the test (the test needs root for that, as in CI).
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -21,6 +17,8 @@
 
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/WaitUntil.h"
 
 namespace
 {
@@ -54,19 +52,6 @@ struct UnprivilegedUser {
     }
 };
 
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 QStringList recordTexts(const QString &file, const QString &event)
 {
     QStringList out;
@@ -82,9 +67,7 @@ QStringList recordTexts(const QString &file, const QString &event)
 
 QByteArray digest(const QString &file)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
+    return QCryptographicHash::hash(readFile(file), QCryptographicHash::Sha256);
 }
 
 TEST(UnreadableSettingsFile, IsNamedOnceNeverWrittenAndTheRunGoesOn)
