@@ -433,6 +433,30 @@ TEST_F(ActivityLogTest, AnUnreadableLogKeepsTheSessionInItsSideFile)
     EXPECT_EQ(reread.RowCount(), 4);
 }
 
+// One form of an activity begin is written; the older forms still read back.
+TEST_F(ActivityLogTest, ActivityBeginTextIsDateBlankTime)
+{
+    EXPECT_EQ(ActivityBeginText(at(5, 8, 7, 40), DateFormat), "05.03.2024 08:07:00");
+    const struct {
+        QString text;
+        bool readable;
+        TDateTime begin;
+    } cases[] = {
+        {"05.03.2024 08:07:00", true, at(5, 8, 7)},
+        {"05.03.2024\t 08:07:00", true, at(5, 8, 7)}, // written by older versions
+        {"05.03.2024 08:07", true, at(5, 8, 7)},
+        {"05.03.2024 25:00:00", false, 0},
+        {"31.02.2024 08:00:00", false, 0},
+        {"05.03.2024", false, 0},
+        {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        TDateTime begin = 0;
+        EXPECT_EQ(ReadActivityBeginText(c.text, DateFormat, begin), c.readable) << c.text.toStdString();
+        EXPECT_EQ(qRound64(begin * 86400000), qRound64(c.begin * 86400000)) << c.text.toStdString();
+    }
+}
+
 TEST_F(ActivityLogTest, SaveWritesNothingWhileTheDataFilesAreReplaced)
 {
     SkipDataSave = true;
