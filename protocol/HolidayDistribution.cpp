@@ -96,7 +96,8 @@ void DistributionTable::Compute(const HolidaySelection &s, int start, int end)
             if (duplicate)
                 continue;
             const int wd = DayOfWeekIso(*d);
-            increment(wd <= 5 ? 1 + wd : wd + 1, column);
+            increment(wd <= 5 ? 1 + wd : wd + 2,
+                      column); // Monday row 2 .. Friday row 6, Saturday 8, Sunday 9
             increment(wd <= 5 ? RowWeekdays : RowWeekend, column);
             increment(RowMonths + MonthOf(*d), column);
             increment(RowMonths, column);
