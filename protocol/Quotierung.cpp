@@ -95,6 +95,22 @@ QPushButton *button(QWidget *parent, const char *name, int tag)
     return b;
 }
 
+// A caption on two lines, broken at the blank nearest its middle (long captions beside
+// the region choice).
+QString twoLines(const QString &caption)
+{
+    const int middle = int(caption.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i)
+        if (caption.at(i) == u' ' && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    if (best < 0)
+        return caption;
+    QString out = caption;
+    out[best] = u'\n';
+    return out;
+}
+
 // The hourglass while a handler runs, restored also when it leaves early.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -176,7 +192,7 @@ TfrmQuotierung::TfrmQuotierung(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
     connect(f6, &QShortcut::activated, this, [this] { SelectPage(tabVerteilung); });
 
-    ScaleForm(this, QSize(700, 640));
+    ScaleForm(this, QSize(720, 700));
     showDistribution();
     pcntFeiertage->setCurrentWidget(tabFeiertage);
     m_stage = 1;
@@ -760,6 +776,8 @@ void TfrmQuotierung::ReloadTexts()
     }
     for (int i = 0; i < 5; ++i)
         grpKircheA->button(i)->setText(::text(4204 + i));
+    cbxAmtsmitarbeiterA->setText(twoLines(::text(4211)));
+    cbxBrueckentageH->setText(twoLines(::text(4255)));
     fillUsaSlots();
     if (!Calculated)
         Distribution = DistributionTable();
