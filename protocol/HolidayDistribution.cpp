@@ -3,16 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
-#include "platform/FileSync.h"
 
 namespace
 {
@@ -167,20 +166,8 @@ bool WriteDistributionPage(const DistributionTable &table, const HolidaySelectio
 {
     const QString fileName = DistributionFileName(s, table.startYear, table.endYear);
     const QString dir = QFileInfo(fileName).absolutePath();
-    bool ok = QDir().mkpath(dir);
-    if (ok) {
-        QSaveFile f(fileName);
-        ok = f.open(QIODevice::WriteOnly) &&
-             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (ok) {
-            bool encoded = true;
-            const QByteArray bytes =
-                cp1252::encode(table.Html(DistributionTitle(s, table.startYear, table.endYear)), &encoded);
-            ok = f.write(bytes) == bytes.size() && f.flush() && f.commit();
-        }
-        if (ok)
-            platform::syncDirectory(dir);
-    }
+    const QByteArray bytes = cp1252::encode(table.Html(DistributionTitle(s, table.startYear, table.endYear)));
+    const bool ok = QDir().mkpath(dir) && WriteFileSafely(fileName, bytes);
     if (!ok) {
         ShowMessage(MessageKind::Error, Format(text(107), {fileName}));
         return false;
