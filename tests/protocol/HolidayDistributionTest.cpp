@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "HolidayTestSupport.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "platform/DesktopOpen.h"
@@ -26,9 +27,7 @@ protected:
     void SetUp() override
     {
         ProtocolTest::SetUp();
-        s = HolidaySelection::Defaults();
-        s.region[CountryDE] = 6; // Hessen
-        ApplyRegionPreset(s, CountryDE);
+        s = PresetHolidays(CountryDE, 6); // Hessen
     }
     // The counted column of one year: rows 1..22 as numbers (0 for empty).
     static std::vector<int> counts(const DistributionTable &t, int column)

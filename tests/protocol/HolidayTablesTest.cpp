@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HolidayTestSupport.h"
 #include "ProtocolTestSupport.h"
 #include "protocol/HolidayTables.h"
 
@@ -9,15 +10,6 @@ namespace
 class HolidayTablesTest : public ProtocolTest
 {
 protected:
-    // The first-start checks with country c and region r chosen and its preset applied.
-    static HolidaySelection chosen(int c, int r)
-    {
-        HolidaySelection s = HolidaySelection::Defaults();
-        s.country = c;
-        s.region[c] = r;
-        ApplyRegionPreset(s, c);
-        return s;
-    }
     static QString label(const HolidaySelection &s, int year, int n)
     {
         return HolidayDateLabel(s, s.country, year, n);
@@ -62,7 +54,7 @@ TEST_F(HolidayTablesTest, TablesHaveTheirCountsAndNames)
 
 TEST_F(HolidayTablesTest, LabelsOfGermany2008WithItsCollision)
 {
-    const HolidaySelection s = chosen(CountryDE, Hessen);
+    const HolidaySelection s = PresetHolidays(CountryDE, Hessen);
     EXPECT_EQ(label(s, 2008, 5), "Do. 01.05.2008");
     EXPECT_EQ(label(s, 2008, 6), "Do. 01.05.2008");
     EXPECT_TRUE(MayDayCollision(s, CountryDE, 2008));
@@ -70,7 +62,7 @@ TEST_F(HolidayTablesTest, LabelsOfGermany2008WithItsCollision)
     EXPECT_EQ(label(s, 2008, 15), "Mi. 19.11.2008");
     EXPECT_EQ(label(s, 2008, 2), "Fr. 21.03.2008");
     // Switzerland's Auffahrt is the same rule.
-    EXPECT_TRUE(MayDayCollision(chosen(CountryCH, 3), CountryCH, 2008));
+    EXPECT_TRUE(MayDayCollision(PresetHolidays(CountryCH, 3), CountryCH, 2008));
     EXPECT_FALSE(MayDayCollision(s, CountryHU, 2008));
 }
 
@@ -106,7 +98,7 @@ TEST_F(HolidayTablesTest, RegionPresets)
     }
     // The Friedensfest is never preset; an index out of range changes nothing.
     for (int state = 0; state < 16; ++state)
-        EXPECT_FALSE(IsHolidayActive(chosen(CountryDE, state), CountryDE, 10)) << state;
+        EXPECT_FALSE(IsHolidayActive(PresetHolidays(CountryDE, state), CountryDE, 10)) << state;
     HolidaySelection s = HolidaySelection::Defaults();
     s.region[CountryDE] = 16;
     ApplyRegionPreset(s, CountryDE);
@@ -125,8 +117,8 @@ TEST_F(HolidayTablesTest, RegionPresets)
 
 TEST_F(HolidayTablesTest, BritishWeekendMovesAndJubilee)
 {
-    const HolidaySelection england = chosen(CountryUK, 1), alderney = chosen(CountryUK, 0),
-                           scotland = chosen(CountryUK, 6);
+    const HolidaySelection england = PresetHolidays(CountryUK, 1), alderney = PresetHolidays(CountryUK, 0),
+                           scotland = PresetHolidays(CountryUK, 6);
     // 1 January 2011 is a Saturday, 2 January a Sunday.
     EXPECT_EQ(label(england, 2011, 0), "Mo. 03.01.2011");
     EXPECT_EQ(label(england, 2011, 1), "Di. 04.01.2011");
@@ -145,7 +137,7 @@ TEST_F(HolidayTablesTest, BritishWeekendMovesAndJubilee)
 
 TEST_F(HolidayTablesTest, UsaStatesAndWeekendRules)
 {
-    HolidaySelection s = chosen(CountryUSA, 43); // Texas
+    HolidaySelection s = PresetHolidays(CountryUSA, 43); // Texas
     EXPECT_EQ(UsaSlotCode(43, 10), 42);
     EXPECT_TRUE(IsHolidayActive(s, CountryUSA, 10));
     EXPECT_EQ(UsaSlotCode(43, 14), 52);
@@ -220,13 +212,13 @@ TEST_F(HolidayTablesTest, NewerLawOnBothSidesOfItsYear)
         EXPECT_EQ(bool(HolidayDateOf(s, c.country, c.year, c.n)), hasDate);
     }
     LanguageOffset = LanguageEnglish;
-    EXPECT_EQ(label(chosen(CountryDE, Berlin), 2018, 18), "from 2019");
-    EXPECT_EQ(label(chosen(CountryAT, 8), 2019, 3), "until 2018");
+    EXPECT_EQ(label(PresetHolidays(CountryDE, Berlin), 2018, 18), "from 2019");
+    EXPECT_EQ(label(PresetHolidays(CountryAT, 8), 2019, 3), "until 2018");
 }
 
 TEST_F(HolidayTablesTest, CopyListAndDescription)
 {
-    HolidaySelection s = chosen(CountryDE, Hessen);
+    HolidaySelection s = PresetHolidays(CountryDE, Hessen);
     const QString active = HolidayCopyText(s, 2027, true);
     EXPECT_TRUE(active.startsWith("Feiertage in Deutschland\r\nNeujahr\tFr. 01.01.2027\r\n"))
         << active.toStdString();
@@ -238,11 +230,11 @@ TEST_F(HolidayTablesTest, CopyListAndDescription)
     EXPECT_FALSE(all.contains("Frauentag"));
     EXPECT_TRUE(HolidayCopyText(s, 2019, false).contains("Internationaler Frauentag\tFr. 08.03.2019"));
 
-    s = chosen(CountryUSA, 8);
+    s = PresetHolidays(CountryUSA, 8);
     EXPECT_TRUE(HolidayCopyText(s, 2022, true).startsWith("Feiertage in USA (District of Columbia)\r\n"));
     EXPECT_FALSE(HolidayCopyText(s, 2022, true).contains("Neujahrstag\t"));
     EXPECT_EQ(HolidayDescription(s), "USA, District of Columbia");
-    EXPECT_EQ(HolidayDescription(chosen(CountryCH, 25)), QString::fromUtf8("Schweiz, Zürich"));
+    EXPECT_EQ(HolidayDescription(PresetHolidays(CountryCH, 25)), QString::fromUtf8("Schweiz, Zürich"));
     s.country = CountryHU;
     EXPECT_EQ(HolidayDescription(s), "Ungarn");
 }

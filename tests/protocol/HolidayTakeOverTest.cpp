@@ -1,6 +1,7 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include "HolidayTestSupport.h"
 #include "ProtocolTestSupport.h"
 #include "protocol/HolidayTakeOver.h"
 
@@ -25,14 +26,6 @@ struct RecordedCells : HolidayGridCells {
 class HolidayTakeOverTest : public ProtocolTest
 {
 protected:
-    static HolidaySelection chosen(int c, int r)
-    {
-        HolidaySelection s = HolidaySelection::Defaults();
-        s.country = c;
-        s.region[c] = r;
-        ApplyRegionPreset(s, c);
-        return s;
-    }
     static QChar &at(DayKindYear &k, int year, int month, int day)
     {
         return k[month][DaySlot(year, month, day)];
@@ -54,7 +47,7 @@ protected:
 // holiday of the list, active or not, names its day.
 TEST_F(HolidayTakeOverTest, Hessen2027Golden)
 {
-    HolidaySelection s = chosen(CountryDE, 6);
+    HolidaySelection s = PresetHolidays(CountryDE, 6);
     DayKindYear kinds{};
     FillPlainDayKinds(kinds, 2027);
     RecordedCells cells;
@@ -109,7 +102,7 @@ TEST_F(HolidayTakeOverTest, Hessen2027Golden)
 // as marked, and an active holiday overwrites a mark.
 TEST_F(HolidayTakeOverTest, SwitchedOffHolidaysReturnToTheirWeekdayKind)
 {
-    HolidaySelection s = chosen(CountryDE, 6);
+    HolidaySelection s = PresetHolidays(CountryDE, 6);
     DayKindYear kinds{};
     FillPlainDayKinds(kinds, 2027);
     at(kinds, 2027, 5, 27) = u'U'; // vacation on Fronleichnam, still active
@@ -188,7 +181,7 @@ TEST_F(HolidayTakeOverTest, HungaryBridgeDaysAndChristmasEve)
 // Year's Day, and not at all in its own year.
 TEST_F(HolidayTakeOverTest, UsaNewYearOnASaturday)
 {
-    HolidaySelection s = chosen(CountryUSA, 32);
+    HolidaySelection s = PresetHolidays(CountryUSA, 32);
     DayKindYear kinds{};
     FillPlainDayKinds(kinds, 2022);
     RecordedCells cells;

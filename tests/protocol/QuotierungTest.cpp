@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ProtocolTestSupport.h"
+#include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "protocol/Quotierung.h"
 
@@ -114,6 +115,9 @@ TEST_F(QuotierungTest, StoredChecksAndIndexesComeBack)
     EXPECT_EQ(stored("cbxFeiertag10_Checked"), "False");
     EXPECT_EQ(stored("cbxFeiertag24_Checked"), "True");
     EXPECT_EQ(stored("spnYear_Value"), "2022");
+    // The position goes to the position file of the screen layout, in its own section.
+    TMemIniFile positions(FormPosFileName(UserDir));
+    EXPECT_NE(positions.ReadString("Feiertage", "Width", "<missing>"), "<missing>");
 
     f = open();
     EXPECT_EQ(f->Country(), CountryUSA);
