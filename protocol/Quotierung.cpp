@@ -915,6 +915,7 @@ TfrmQuotierung *ShowHolidayWindow()
 {
     if (!frmQuotierung) {
         frmQuotierung = new TfrmQuotierung;
+        frmQuotierung->OnSendCommand = TfrmQuotierung::ProtocolHolidayHandler;
         if (!TfrmQuotierung::FirstRecordedYear)
             TfrmQuotierung::FirstRecordedYear = [] {
                 return frmOptionen

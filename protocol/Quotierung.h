@@ -98,6 +98,10 @@ public:
     void btnCopyClick();
     void UpdateCalculateButton();
 
+    // The protocol window's holiday handler: every window ShowHolidayWindow creates sends
+    // its commands there. Set by the protocol window while it exists.
+    static inline TCommandEvent ProtocolHolidayHandler;
+
     // The first year of time recording (from the options); tests put their own here.
     static inline std::function<int()> FirstRecordedYear;
 

@@ -155,9 +155,10 @@ TEST_F(QuotierungTest, StoredChecksAndIndexesComeBack)
 
 TEST_F(QuotierungTest, TakeOverCommandAndOtherCountries)
 {
-    TfrmQuotierung *f = open();
     QStringList sent;
-    f->OnSendCommand = [&](QObject *, const CommandMessage &m) { sent = m; };
+    TfrmQuotierung::ProtocolHolidayHandler = [&](QObject *, const CommandMessage &m) { sent = m; };
+    TfrmQuotierung *f = open();
+    TfrmQuotierung::ProtocolHolidayHandler = nullptr;
     f->spnYear->setValue(2024);
     ASSERT_TRUE(f->btnUebernahme->isEnabled());
     f->btnUebernahme->click();
