@@ -52,9 +52,14 @@ int main(int argc, char **argv)
 
     const QDate today = QDate::currentDate();
     MonthOptions options;
-    options.weekdayPlan = {QString(),           QString(),           QStringLiteral("8:00"),
-                           QStringLiteral("8:00"), QStringLiteral("8:00"), QStringLiteral("8:00"),
-                           QStringLiteral("8:00"), QString()};
+    options.weekdayPlan = {QString(),
+                           QString(),
+                           QStringLiteral("8:00"),
+                           QStringLiteral("8:00"),
+                           QStringLiteral("8:00"),
+                           QStringLiteral("8:00"),
+                           QStringLiteral("8:00"),
+                           QString()};
     int written = 0;
     // Every month before the current one, going back the given number of years.
     for (int back = years * 12; back >= 1; --back) {
@@ -108,7 +113,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < logRows; ++i) {
         const TDateTime day = start + i / perDay;
         const TDateTime when = day + EncodeTime(8, 0, 0) + (i % perDay) * EncodeTime(0, 40, 0);
-        log.AppendRecord(names[i % names.size()], i % 7 == 0 ? QStringLiteral("Notiz") : QString(), when, when);
+        log.AppendRecord(names[i % names.size()], i % 7 == 0 ? QStringLiteral("Notiz") : QString(), when,
+                         when);
     }
     SkipDataSave = false;
     if (!log.SaveRecords()) {

@@ -125,8 +125,8 @@ void ActivitySwitch(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         now += EncodeTime(0, 1, 0);
-        benchmark::DoNotOptimize(log.SwitchActivity(i++ % 2 ? QStringLiteral("Projekt") : QStringLiteral("Pause"),
-                                                    QString(), now));
+        benchmark::DoNotOptimize(log.SwitchActivity(
+            i++ % 2 ? QStringLiteral("Projekt") : QStringLiteral("Pause"), QString(), now));
     }
 }
 BENCHMARK(ActivitySwitch)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
