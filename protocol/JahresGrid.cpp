@@ -104,6 +104,8 @@ QString field(const DayKindYear &kinds, const YearGrid &grid, int month, int slo
 
 } // namespace
 
+static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options);
+
 int KindFlagIndex(QChar kind)
 {
     for (int i = 0; i < 8; ++i)
@@ -179,8 +181,23 @@ void FillYearGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOp
         ReadYearIntoGrid(grid, kinds, year, options, decimalHours);
 }
 
+void LoadYearKinds(int year, DayKindYear &kinds)
+{
+    YearGrid grid;
+    BuildYearGrid(grid, kinds, year, YearGridOptions{}, false, false);
+    readYearFile(grid, kinds, year, YearGridOptions{});
+}
+
 void ReadYearIntoGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options,
                       bool decimalHours)
+{
+    readYearFile(grid, kinds, year, options);
+    const int lastMonth = year == TodayYear ? TodayMonth - 1 : 12;
+    for (int m = 1; m <= lastMonth; ++m)
+        readMonthTimes(grid, year, m, decimalHours);
+}
+
+static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options)
 {
     const QString path = YearFilePath(year);
     QFile f(path);
@@ -214,10 +231,6 @@ void ReadYearIntoGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGr
     } else if (QFileInfo::exists(path)) {
         ShowMessage(MessageKind::Error, Format(text(103), {YearFileRelativeName(year)}));
     }
-
-    const int lastMonth = year == TodayYear ? TodayMonth - 1 : 12;
-    for (int m = 1; m <= lastMonth; ++m)
-        readMonthTimes(grid, year, m, decimalHours);
 }
 
 QString YearFileRelativeName(int year)

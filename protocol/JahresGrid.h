@@ -84,6 +84,9 @@ void FillYearGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOp
 void ReadYearIntoGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options,
                       bool decimalHours);
 
+// The day kinds of year from its year file alone (no month files, nothing shown).
+void LoadYearKinds(int year, DayKindYear &kinds);
+
 // "2024/Jahresübersicht_2024.txt" below UserDir, and the name for messages.
 QString YearFileRelativeName(int year);
 QString YearFilePath(int year);

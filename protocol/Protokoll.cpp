@@ -1154,12 +1154,7 @@ void TfrmProtokoll::ComputeWeekFigures(bool Force)
         return;
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
     m_week.compute(Force, isVisible(), nowDateTime(), CurrentMonth, CurrentYearKinds, running, Options,
-                   [](int year, DayKindYear &kinds) {
-                       YearGrid grid;
-                       BuildYearGrid(grid, kinds, year, AllKindsShown(), false, false);
-                       YearGridOptions none{};
-                       ReadYearIntoGrid(grid, kinds, year, none, false);
-                   });
+                   LoadYearKinds);
 }
 
 void TfrmProtokoll::ComputeWeekTotals()
