@@ -25,9 +25,10 @@ bool ReadLockValue(const QString &cell, LockTarget target, bool industrial, QStr
         value = cell;
         return true;
     }
+    // A text the edit cannot hold would empty the clock's value: it is refused instead.
     if (!industrial && target != LockTarget::Away) {
         value = cell;
-        return true;
+        return IsValidDurationText(text);
     }
     double hours = 0;
     if (industrial && TryStrToFloat(text, hours) && hours >= 0) {
