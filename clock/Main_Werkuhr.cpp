@@ -626,8 +626,13 @@ QString TfrmUhr::clockHint() const
 void TfrmUhr::perSecondDisplay()
 {
     syncEditsFromDay();
-    if (frmProtokoll && frmProtokoll->isVisible())
-        frmProtokoll->RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    if (frmProtokoll && frmProtokoll->isVisible()) {
+        // Today's end: the running time while the day runs, else the time work ended.
+        const bool running = m_day.workDayRunning();
+        if (!running)
+            frmProtokoll->TodayEndText = FormatDateTime(QStringLiteral("h:nn"), m_day.workEndedAt());
+        frmProtokoll->RefreshTodayRow(running, TodayYear, TodayMonth, TodayDay);
+    }
     // Only what changed is set: a new palette or hint re-polishes and repaints the window.
     const QString shown = clockText();
     if (panUhr->text() != shown)

@@ -172,7 +172,7 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
                                            : UnsavedAnswer::Cancel;
     };
     buildWindow();
-    ScaleForm(this, QSize(820, 620));
+    ScaleForm(this, QSize(860, 760));
 
     m_storage = std::make_unique<TFormStorage>(this, QStringLiteral("FormStorageProtokoll"),
                                                QStringLiteral("Protokoll"));
@@ -183,6 +183,15 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     m_storage->StorePosition = false;
     if (!UserIniFile.isEmpty())
         RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
+    m_placement = std::make_unique<TFormPlacement>(this);
+    m_placement->IniSection = QStringLiteral("Protokoll");
+    if (!UserDir.isEmpty())
+        RestoreFormPlacementFromPosFile(m_placement.get());
+    // The month page's filters show the stored state of the year page's.
+    for (int i = 0; i < 8; ++i) {
+        const QSignalBlocker block(m_kindButtonsMonth[i]);
+        m_kindButtonsMonth[i]->setChecked(m_kindButtonsYear[i]->isChecked());
+    }
     Stage.raise(2);
 
     fillCurrentYear();
@@ -1060,6 +1069,10 @@ void TfrmProtokoll::showEvent(QShowEvent *e)
 void TfrmProtokoll::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
+    if (!UserDir.isEmpty() && m_placement)
+        SaveFormPlacementToPosFile(m_placement.get());
+    if (!UserIniFile.isEmpty() && m_storage)
+        SaveFormStorageToIni(m_storage.get(), UserIniFile);
     // Cells of today the user began but did not finish follow the clock again; finished
     // edits stay (marked) until they are saved or reset.
     if (!m_editing)

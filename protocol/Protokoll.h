@@ -31,6 +31,7 @@ class QTableWidget;
 class QToolButton;
 class QLabel;
 class TFormStorage;
+class TFormPlacement;
 class MonthCellDelegate;
 
 class TfrmProtokoll : public QWidget
@@ -194,6 +195,7 @@ private:
 
     WeekFiguresBuilder m_week;
     std::unique_ptr<TFormStorage> m_storage;
+    std::unique_ptr<TFormPlacement> m_placement;
     MonthCellDelegate *m_delegate = nullptr;
     QMenu *popupProtokoll = nullptr;
     int m_popupDay = 0;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
@@ -198,8 +199,9 @@ TEST_F(ProtokollWindowTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilently)
         EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colBegin), c.beginAfter);
         EXPECT_EQ(w->MonthHasUnsavedEdits(), !c.hidden);
         EXPECT_EQ(messages.shown.size(), c.blockSave ? 1 : 0);
-        if (c.beginInFile)
+        if (c.beginInFile) {
             EXPECT_TRUE(readFile(MonthFilePaths(2024, 3).txt).contains("9:00"));
+        }
         QDir(MonthFilePaths(2024, 3).neu).removeRecursively();
         w->AskUnsaved = [] { return TfrmProtokoll::UnsavedAnswer::Discard; };
         w->CloseWindow();
@@ -340,6 +342,19 @@ TEST_F(ProtokollWindowTest, HolidayMessagesAreTakenOrPassedOn)
     EXPECT_TRUE(w->IsFreeDay(EncodeDate(2024, 3, 29)));
     EXPECT_TRUE(w->YearHasUnsavedEdits());
     EXPECT_EQ(sent, (QList<CommandMessage>{{"MELDER_CLOSED", "x"}}));
+}
+
+TEST_F(ProtokollWindowTest, TheKindFiltersAreKeptInTheSettingsFile)
+{
+    UserIniFile = UserDir + "tymclock.ini";
+    w->findChild<QToolButton *>("btnUrlaubM")->setChecked(false);
+    EXPECT_FALSE(w->findChild<QToolButton *>("btnUrlaub")->isChecked()); // the year page's twin
+    w->hide();
+    EXPECT_TRUE(readFile(UserIniFile).contains("btnUrlaub_Down=False"));
+    TfrmProtokoll again;
+    EXPECT_FALSE(again.findChild<QToolButton *>("btnUrlaubM")->isChecked());
+    EXPECT_TRUE(again.findChild<QToolButton *>("btnKrankM")->isChecked());
+    UserIniFile.clear();
 }
 
 TEST_F(ProtokollWindowTest, TheMonthAsAnHtmlPage)
