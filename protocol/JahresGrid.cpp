@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
@@ -11,9 +10,9 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
-#include "platform/FileSync.h"
 #include "protocol/DayRows.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
@@ -260,9 +259,8 @@ QString YearFileText(const YearGrid &grid, const DayKindYear &kinds)
     return out;
 }
 
-// The file is written beside the old one under a fresh name nobody else can hold, forced
-// to the disk, checked and renamed over the old one in one step, so a crash or a full disk
-// leaves the previous year file, never a torn one.
+// The year file replaces the old one whole (SafeFile): a crash or a full disk leaves the
+// previous year file, never a torn one.
 bool WriteYearFile(const YearGrid &grid, int year, const DayKindYear &kinds)
 {
     if (SkipDataSave)
@@ -270,28 +268,10 @@ bool WriteYearFile(const YearGrid &grid, int year, const DayKindYear &kinds)
     QString dir = UserDir + QString::number(year);
     if (!EnsureDirectory(dir, true))
         return false;
-    const QString path = YearFilePath(year);
-    const QByteArray bytes = cp1252::encode(YearFileText(grid, kinds));
-    QTemporaryFile tmp(dir + QStringLiteral("/.Jahresuebersicht_XXXXXX"));
-    bool ok = tmp.open();
-    ok = ok && tmp.write(bytes) == bytes.size() && tmp.flush();
-    ok = ok && platform::syncFile(tmp.fileName());
-    if (ok) {
-        tmp.seek(0);
-        ok = tmp.readAll() == bytes;
-    }
-    if (ok) {
-        tmp.setAutoRemove(false);
-        tmp.close();
-        ok = platform::replaceFile(tmp.fileName(), path);
-        if (!ok)
-            QFile::remove(tmp.fileName());
-    }
-    if (!ok) {
+    if (!WriteFileSafely(YearFilePath(year), cp1252::encode(YearFileText(grid, kinds)))) {
         ShowMessage(MessageKind::Error, Format(text(102), {YearFileRelativeName(year)}));
         return false;
     }
-    platform::syncDirectory(dir);
     return true;
 }
 

@@ -32,12 +32,12 @@
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
-#include "platform/FileSync.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/MonthEditing.h"
 #include "settings/MaskEdit.h"
@@ -940,19 +940,7 @@ QString TfrmProtokoll::WriteMonthHtml()
     html += QStringLiteral("</table>\n<p>") +
             Format(text(1217), {ProgramTitle, ProgramVersion}).toHtmlEscaped() +
             QStringLiteral("</p>\n</body></html>\n");
-    bool ok = EnsureDirectory(dir, false);
-    if (ok) {
-        const QByteArray bytes = cp1252::encode(html);
-        const QString tmp = file + QStringLiteral(".tmp");
-        QFile out(tmp);
-        ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::NewOnly) ||
-             (QFile::remove(tmp) && out.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        ok = ok && out.write(bytes) == bytes.size() && out.flush();
-        out.close();
-        ok = ok && platform::replaceFile(tmp, file);
-        if (!ok)
-            QFile::remove(tmp);
-    }
+    const bool ok = EnsureDirectory(dir, false) && WriteFileSafely(file, cp1252::encode(html));
     if (!ok) {
         ShowMessage(MessageKind::Error, Format(text(107), {file}));
         return QString();
