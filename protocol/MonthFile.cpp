@@ -1,5 +1,7 @@
 #include "protocol/MonthFile.h"
 
+#include "protocol/MonthEditing.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,13 +53,9 @@ QString valueCell(const QString &s)
     return out;
 }
 
-QString noteCell(QString s)
+QString noteCell(const QString &s)
 {
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (QChar &c : s)
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
-    return s;
+    return OneLineNote(s);
 }
 
 QString freeCell(QString s)
