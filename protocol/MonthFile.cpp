@@ -1,7 +1,5 @@
 #include "protocol/MonthFile.h"
 
-#include "protocol/MonthEditing.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,6 +12,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/FileSync.h"
+#include "protocol/MonthEditing.h"
 
 namespace
 {

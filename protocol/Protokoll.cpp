@@ -164,9 +164,13 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
         return ::AskDateFormat(this, dateText, format);
     };
     AskUnsaved = [this] {
-        const auto b = QMessageBox::question(this, text(2600), text(7600),
-                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                             QMessageBox::Save);
+        QMessageBox box(QMessageBox::Question, text(2600), text(7600),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Save)->setText(text(1106));
+        box.button(QMessageBox::Discard)->setText(text(7603));
+        box.button(QMessageBox::Cancel)->setText(text(8900));
+        box.setDefaultButton(QMessageBox::Save);
+        const int b = box.exec();
         return b == QMessageBox::Save      ? UnsavedAnswer::Save
                : b == QMessageBox::Discard ? UnsavedAnswer::Discard
                                            : UnsavedAnswer::Cancel;
