@@ -584,6 +584,15 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
         TodayEndText = QStringLiteral("23:59:59");
         RefreshTodayRow(false, Year, Month, Day);
     }
+    // The month file stores the day kinds of the year model: marked kinds go into the year
+    // file with it, so both files always tell the same (also when the clock saves the day
+    // or the program ends).
+    if (YearHasUnsavedEdits() && Year == TodayYear) {
+        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds))
+            return false;
+        m_monthChanged.fill(false);
+        ClearYearChanged();
+    }
     const bool written = WriteMonthFile(CurrentMonth, Year, Month, ShowErrors, CurrentYearKinds);
     if (written) {
         m_monthCauses &= ~CauseMonth;
@@ -597,17 +606,7 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
 
 bool TfrmProtokoll::saveAll()
 {
-    bool ok = true;
-    if (YearHasUnsavedEdits()) {
-        ok = SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds);
-        if (ok) {
-            m_monthChanged.fill(false);
-            ClearYearChanged();
-        }
-    }
-    if (ok && (MonthHasUnsavedEdits() || !QFileInfo::exists(MonthFilePaths(TodayYear, TodayMonth).txt)))
-        ok = SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
-    return ok;
+    return SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
 }
 
 void TfrmProtokoll::saveClicked()

@@ -307,6 +307,13 @@ TEST_F(ProtokollWindowTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
     EXPECT_EQ(back[3][vacation], u'-');
     EXPECT_EQ(back[3][goodFriday], u'H');
     EXPECT_TRUE(readFile(MonthFilePaths(2024, 3).txt).contains("\tS\t\r\n"));
+
+    // The clock's save of the day (or of the program's end) keeps a marked kind as well.
+    p.SetDayKind(26, u'R');
+    ASSERT_TRUE(p.SaveCurrentMonth(false, 2024, 3, 20));
+    LoadYearKinds(2024, back);
+    EXPECT_EQ(back[3][DaySlot(2024, 3, 26)], u'R');
+    EXPECT_FALSE(p.YearHasUnsavedEdits());
 }
 
 TEST_F(ProtokollWindowTest, OptionsChangedInTheSettingsApplyAtOnce)
