@@ -139,7 +139,7 @@ public:
         auto *e = static_cast<TMaskEdit *>(editor);
         const QString t = m_w->CurrentMonth.cell(index.row(), index.column());
         if (e->isMasked())
-            e->setMaskText(t.trimmed().size() == e->placeCount() - 0 ? t.trimmed() : t);
+            e->setMaskText(t);
         else
             e->setText(t);
     }
