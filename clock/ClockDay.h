@@ -117,6 +117,8 @@ public:
     TDateTime planned() const { return m_planned; }
     TDateTime breakToday() const { return m_breakToday; }
     TDateTime awayTotal() const { return m_awayTotal; }
+    // The day's absence as the user corrected it in the protocol.
+    void setAwayTotal(TDateTime away) { m_awayTotal = away; }
     TDateTime awayNow() const { return m_awayNow; }
     TDateTime workEndedAt() const { return m_workEndedAt; }
     TDateTime tickNow() const { return m_tickNow; }

@@ -74,6 +74,7 @@ public:
     FlexibleBreaks flexibleBreaks() const override;
     int programStartOffsetMinutes() const override;
     bool industrialFormat() const override;
+    bool isFreeDay(TDateTime date) const override;
     void saveDayState() override { SaveDayState(); }
     TDateTime todaysAwayInProtocol() const override;
     void setTodayTexts(const QString &begin, const QString &pause, const QString &planned) override;
