@@ -14,7 +14,7 @@
 class QCheckBox;
 class QLabel;
 class TActivityMenus;
-class QLineEdit;
+class TMaskEdit;
 class QMenu;
 class QAction;
 class QTimer;
@@ -115,7 +115,7 @@ private:
     QLabel *panUhr = nullptr;
     QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;
     QCheckBox *cbxNachHause = nullptr;
-    QLineEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
+    TMaskEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
     QMenu *popupTray = nullptr;
     QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
     QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;
