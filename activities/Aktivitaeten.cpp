@@ -18,13 +18,14 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
 #include "foundation/Var_und_Const.h"
 
 TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAktivitaeten"));
     setTag(this, 2800);
-    resize(800, 560);
+    new TWindowFrame(this, QStringLiteral("Aktivitaeten"), QSize(800, 560));
 
     pcntAktivitaeten = new QTabWidget(this);
     pcntAktivitaeten->setObjectName(QStringLiteral("pcntAktivitaeten"));

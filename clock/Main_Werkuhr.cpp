@@ -39,6 +39,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
 #include "platform/Session.h"
@@ -121,7 +122,8 @@ TfrmUhr::~TfrmUhr()
 void TfrmUhr::buildWindow()
 {
     platform::makeToolWindowOnTop(this);
-    ApplyAppFont(this);
+    // The position goes with the day state (restored at the first show, saved with it).
+    new TWindowFrame(this, QStringLiteral("Hauptfenster"), QSize(), TWindowFrame::Placement::ByWindow);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = new QFrame(this);

@@ -20,6 +20,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
 #include "settings/MaskEdit.h"
@@ -45,7 +46,7 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmStart"));
     setTag(this, 1390);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    ApplyFont(AppFont);
+    new TWindowFrame(this, QString(), QSize());
 
     auto *main = new QVBoxLayout(this);
     lblFrage = named(new QLabel(this), "lblFrage", 1391);

@@ -2,6 +2,7 @@
 
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/Datumsformat.h"
 
@@ -9,7 +10,7 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmProtokoll"));
     setTag(this, 2600);
-    resize(800, 560);
+    new TWindowFrame(this, QString(), QSize(800, 560));
     AskDateFormat = [this](QString &dateText, QString &format) {
         return ::AskDateFormat(this, dateText, format);
     };

@@ -41,6 +41,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 
@@ -120,6 +121,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmOptionen"));
     setTag(this, OptionsCaptionId);
+    new TWindowFrame(this, QString(), QSize(900, 660));
     if (Terminating)
         return;
     buildWindow();
@@ -140,7 +142,6 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     NextBackupTime = 3948200.0; // far beyond any real date: no backup planned
 
     ReloadTexts();
-    resize(900, 660);
     move(200, 150);
 }
 
