@@ -319,6 +319,11 @@ void TActivityMenus::FirstShow()
 {
     if (!frmAktivitaeten)
         return;
+    // A new user starts with the sample definitions, so that the menus have something to
+    // offer; an existing file, even an empty one, is the user's own and stays.
+    if (!UserDir.isEmpty() && !QFileInfo::exists(TfrmAktivitaeten::DefinitionsFileName()) &&
+        frmAktivitaeten->CreateDefaultDefinitions())
+        ActivityMenusDirty = true;
     if (CurrentActivity.isEmpty())
         CurrentActivity = frmAktivitaeten->GetCurrentActivity();
     frmAktivitaeten->SwitchActivity(text(txtProgramRun), QString());

@@ -1,11 +1,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "clock/ActivityMenus.h"
 #include "foundation/DateTime.h"
 #include "foundation/Var_und_Const.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
@@ -216,3 +220,56 @@ TEST_F(ActivityMenusTest, ListCommandOpensTheRecordsAtTheLastRow)
 }
 
 } // namespace
+
+TEST_F(ActivityMenusTest, ANewUserGetsTheSampleDefinitionsAndRecordingStaysOn)
+{
+    const QString file = UserDir + QStringLiteral("Aktivitäten.lst");
+    const struct {
+        int language;
+        const char *group, *child;
+    } languages[] = {{LanguageGerman, "1. Projekt", "Interne Besprechung"},
+                     {LanguageEnglish, "1. Project", "Internal meeting"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        LanguageOffset = l.language;
+        ASSERT_TRUE(QFile::remove(file));
+        delete frmAktivitaeten.data();
+        frmAktivitaeten = new TfrmAktivitaeten();
+        frmAktivitaeten->Clock = [this] { return now; };
+        ActivityRecording = false;
+        menus->FirstShow();
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(frmAktivitaeten->Definitions.count(), 7);
+        EXPECT_EQ(frmAktivitaeten->tvwAktivitaeten->topLevelItemCount(), 2);
+        const QString name = QString::fromUtf8(l.group) + M + QString::fromUtf8(l.child);
+        EXPECT_TRUE(ActivityNames.contains(name)) << ActivityNames.join(", ").toStdString();
+
+        menus->mnuAktivitaetenErfassenClick();
+        menus->UpdateActivityMenus(); // the menu opened again
+        EXPECT_TRUE(ActivityRecording);
+        EXPECT_TRUE(menus->mnuAktivitaetenErfassen1->isChecked());
+        EXPECT_TRUE(menus->mnuAktivitaet1->isEnabled());
+        menus->AktivitaetClick(item(menus->mnuAktivitaet1, QString::fromUtf8(l.child)));
+        EXPECT_EQ(menus->CurrentActivity, name);
+    }
+    // An existing file, even an empty one, is the user's own.
+    writeFile(file, QByteArray());
+    ActivityMenusDirty = true;
+    menus->FirstShow();
+    EXPECT_TRUE(readFile(file).isEmpty());
+}
+
+TEST_F(ActivityMenusTest, TheDefinitionsTreeShowsActiveAndInactivePictures)
+{
+    QTreeWidget *tree = frmAktivitaeten->tvwAktivitaeten;
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    const QImage active = DefinitionStateIcon(0).pixmap(16).toImage();
+    const QImage inactive = DefinitionStateIcon(1).pixmap(16).toImage();
+    ASSERT_NE(active, inactive);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        SCOPED_TRACE(item->text(0).toStdString());
+        const bool isActive = item->text(0) == "Projekt A";
+        EXPECT_EQ(item->icon(0).pixmap(16).toImage(), isActive ? active : inactive);
+    }
+}
