@@ -409,7 +409,7 @@ bool TfrmUhr::ensureSettingsFile()
             return false;
         }
         ShowMessage(MessageKind::Warning, text(132));
-        const QString chosen = QFileDialog::getSaveFileName(nullptr, text(1594), UserIniFile, text(200),
+        const QString chosen = QFileDialog::getSaveFileName(DialogOwner(), text(1594), UserIniFile, text(200),
                                                             nullptr, QFileDialog::DontConfirmOverwrite);
         if (chosen.isEmpty())
             continue;
