@@ -35,6 +35,7 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
+#include "foundation/RemoteInbox.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
@@ -110,6 +111,7 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
     buildWindow();
+    connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
     if (formCreate())
         Stage.raise(3);
 }
@@ -211,7 +213,7 @@ void TfrmUhr::buildWindow()
     connect(mnuZeiten, &QAction::triggered, this, [this] { toggleInfos(mnuZeiten, panZeiten); });
     connect(mnuAbwesenheit, &QAction::triggered, this, [this] { toggleInfos(mnuAbwesenheit, panSwitch); });
     popupTray->addSeparator();
-    auto addWindow = [this](const char *name, int tag, std::function<QWidget *()> window) {
+    auto addWindow = [this](const char *name, int tag, std::function<QWidget *()> window) -> QAction * {
         QAction *a = popupTray->addAction(QString());
         a->setObjectName(QLatin1String(name));
         setTag(a, tag);
@@ -223,9 +225,12 @@ void TfrmUhr::buildWindow()
                 w->activateWindow();
             }
         });
+        return a;
     };
     addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
-    addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
+    // The timekeeping window has no month grid yet: an empty window would only puzzle; the
+    // item shows once the window has its contents.
+    addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); })->setVisible(false);
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
@@ -870,3 +875,15 @@ void TfrmUhr::TestActivityReminder(QObject *) {}
 void TfrmUhr::WindowSelectorSelected(QObject *, quintptr, int, bool) {}
 void TfrmUhr::StarterShortcutToggled(QObject *, bool) {}
 void TfrmUhr::SplashClosed(QObject *) {}
+
+void TfrmUhr::BringToFront()
+{
+    if (Terminating || Stage.value() < 7)
+        return; // still starting: it shows itself when ready
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}

@@ -57,6 +57,10 @@ public:
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);
     void StarterShortcutToggled(QObject *sender, bool checked);
     void SplashClosed(QObject *sender);
+    // A later start without parameters: the clock comes out of hiding or the tray and to
+    // the front. (A later start's commands stay queued in RemoteCommands() in the order
+    // they came, for the remote-control interpreter.)
+    void BringToFront();
 
     ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }

@@ -133,6 +133,10 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
             syncControl(nameOf(s));
     }
     connect(&m_store, &SettingsStore::valueChanged, this, &TfrmOptionen::storeChanged);
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnUserPathReset")))
+        connect(b, &QAbstractButton::clicked, this, [this] { btnUserPathResetClick(); });
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnIniPlaceReset")))
+        connect(b, &QAbstractButton::clicked, this, [this] { btnIniPlaceResetClick(); });
 
     // The identity of this user and PC, as the user-id page shows it.
     m_store.setText(QStringLiteral("edtUserId"), UserId);
@@ -843,10 +847,28 @@ void TfrmOptionen::LoadAtStart()
     if (!UserDir.isEmpty())
         QDir().mkpath(UserDir);
     restoreOptions();
+    btnUserPathResetClick();
+    btnIniPlaceResetClick();
     ReloadTexts();
     SelectCategory(StartPage);
     --m_loading;
     Stage.raise(3);
+}
+
+void TfrmOptionen::btnUserPathResetClick()
+{
+    QString dir = UserDir;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    if (!UserDir.isEmpty() && !UserDir.endsWith(u'/'))
+        UserDir += u'/';
+    m_store.setText(QStringLiteral("dirUserPath"), dir);
+}
+
+void TfrmOptionen::btnIniPlaceResetClick()
+{
+    m_store.setText(QStringLiteral("fnmIniPlace"),
+                    UserIniFile.contains(u' ') ? u'"' + UserIniFile + u'"' : UserIniFile);
 }
 
 void TfrmOptionen::restoreCrypt()
