@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,6 +219,37 @@ TEST_F(ActivityMenusTest, ListCommandOpensTheRecordsAtTheLastRow)
     EXPECT_EQ(frmAktivitaeten->grdLog->item(1, 0)->text(), "Projekt A" + M + "Analyse");
     menus->mnuAktivitaetenDefinierenClick();
     EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabDefinitionen);
+}
+
+TEST_F(ActivityMenusTest, ALongActivityNameIsCutAndTheClockKeepsItsWidth)
+{
+    QFile f(UserDir + QStringLiteral("Aktivitäten.lst"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\tLanger Gruppenname der K\xfcrze\r\n\t0\tNoch eine lange T\xe4tigkeit hier\r\n");
+    f.close();
+    auto *layout = new QVBoxLayout(&clock);
+    layout->addWidget(menus->lblAktivitaet);
+    clock.resize(180, 40);
+    clock.show();
+    const int width = clock.width();
+    ActivityMenusDirty = true;
+    menus->Housekeeping();
+    menus->mnuAktivitaetenErfassenClick();
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, QString::fromUtf8("Noch eine lange Tätigkeit hier")));
+    menus->Housekeeping();
+    QApplication::processEvents();
+
+    const QString whole = QString::fromUtf8("Langer Gruppenname der Kürze - Noch eine lange Tätigkeit hier  0:00");
+    EXPECT_EQ(menus->lblAktivitaet->toolTip(), whole);
+    EXPECT_TRUE(menus->lblAktivitaet->text().endsWith(QChar(0x2026))) << menus->lblAktivitaet->text().toStdString();
+    EXPECT_LE(menus->lblAktivitaet->fontMetrics().horizontalAdvance(menus->lblAktivitaet->text()),
+              menus->lblAktivitaet->width());
+    EXPECT_EQ(clock.width(), width);
+    EXPECT_LE(clock.minimumSizeHint().width(), width);
+
+    // A short name is shown whole.
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Pause"));
+    EXPECT_EQ(menus->lblAktivitaet->text(), "Pause  0:00");
 }
 
 } // namespace
