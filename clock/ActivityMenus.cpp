@@ -142,6 +142,8 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     lblAktivitaet->setAlignment(Qt::AlignCenter);
     // The label takes the width the clock gives it; its text never widens the clock.
     lblAktivitaet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Wide enough for the text shown while recording is off.
+    lblAktivitaet->setMinimumWidth(lblAktivitaet->fontMetrics().horizontalAdvance(text(txtNoRecording)) + 8);
     setRecording(ActivityRecording);
 
     // The program end closes the running record at the current minute.

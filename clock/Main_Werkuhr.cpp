@@ -37,6 +37,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/Tag.h"
+#include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
@@ -543,6 +544,11 @@ void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
     m_day.v.mnuZeiten_Checked = mnuZeiten->isChecked();
     m_day.v.mnuAbwesenheit_Checked = mnuAbwesenheit->isChecked();
     adjustSize();
+    // Showing the times puts the caret into the begin of work.
+    if (panel == panZeiten && !panZeiten->isHidden() && Stage.value() > 6) {
+        activateWindow();
+        edtArbeitsbeginn->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmUhr::timUhrzeitTimer()
@@ -673,6 +679,7 @@ bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
                 next = cycle[(i + 1) % 4];
         DisplayMode = next;
         panUhr->setText(clockText());
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("display"), QString::number(DisplayMode));
     } else if (watched == edtPause || watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
         auto *edit = static_cast<TMaskEdit *>(watched);
         if (e->type() == QEvent::FocusIn) {
@@ -886,4 +893,5 @@ void TfrmUhr::BringToFront()
         show();
     raise();
     activateWindow();
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
 }
