@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
@@ -13,6 +12,7 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Var_und_Const.h"
@@ -130,15 +130,26 @@ bool TActivityLog::sameTime(const QString &A, const QString &B) const
 
 QByteArray TActivityLog::ToBytes() const
 {
-    QString text;
-    for (const QStringList &row : Rows) {
-        QStringList cells;
-        cells.reserve(row.size());
-        for (const QString &cell : row)
-            cells << WithoutLineBreaks(cell);
-        text += cells.join(u'\t') + CRLF;
+    m_encodedRows.resize(Rows.size());
+    m_encodedBytes.resize(Rows.size());
+    qsizetype size = 0;
+    for (qsizetype r = 0; r < Rows.size(); ++r) {
+        const QStringList &row = Rows.at(r);
+        if (m_encodedBytes.at(r).isEmpty() || m_encodedRows.at(r) != row) {
+            QStringList cells;
+            cells.reserve(row.size());
+            for (const QString &cell : row)
+                cells << WithoutLineBreaks(cell);
+            m_encodedBytes[r] = cp1252::encode(cells.join(u'\t') + CRLF);
+            m_encodedRows[r] = row;
+        }
+        size += m_encodedBytes.at(r).size();
     }
-    return cp1252::encode(text);
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray &line : std::as_const(m_encodedBytes))
+        bytes += line;
+    return bytes;
 }
 
 void TActivityLog::ReadBytes(const QByteArray &Bytes)
@@ -243,12 +254,8 @@ bool TActivityLog::SaveRecords()
     QString folder = QFileInfo(path).absolutePath();
     EnsureDirectory(folder, false);
     if (!SkipDataSave) {
-        QSaveFile file(path);
-        const QByteArray bytes = ToBytes();
         // A log that could not be read is never replaced by the few records of this run.
-        bool ok = !m_readFailed && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        ok = ok ? file.commit() : (file.cancelWriting(), false);
-        if (!ok) {
+        if (m_readFailed || !WriteFileSafely(path, ToBytes())) {
             ShowMessage(MessageKind::Error, Format(text(107), {path}));
             setChanged(true);
             return false;
