@@ -13,6 +13,7 @@
 #include "foundation/WindowFrame.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -28,6 +29,7 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
         {"start dialog", [] { return new TfrmStart; }},
         {"splash", [] { return new TSplashScreen; }},
         {"date format", [] { return new TfrmDatumsformat; }},
+        {"holidays", [] { return new TfrmQuotierung; }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);

@@ -38,6 +38,8 @@ wait_for() {
 
 shot() { [ -n "$SHOTS" ] && command -v import >/dev/null && mkdir -p "$SHOTS" && import -window root "$SHOTS/$LANGUAGE-$1.png"; }
 
+# A real X display: the test runs the program as its user sees it.
+export QT_QPA_PLATFORM=xcb
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
 export XDG_CACHE_HOME=$WORK/home/.cache XDG_RUNTIME_DIR=$WORK/run
 export TYM_MACHINE_REGISTRY=$WORK/etc/registry.ini TYM_USER_REGISTRY=$WORK/home/.config/registry.ini
