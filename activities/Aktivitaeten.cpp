@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -20,8 +20,8 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/WindowFrame.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 
 QIcon DefinitionStateIcon(int flag)
 {
@@ -136,7 +136,8 @@ void TfrmAktivitaeten::keyPressEvent(QKeyEvent *e)
 {
     // The function keys that the tab captions name select those tabs, from whichever
     // control has the focus (the controls leave these keys to the window).
-    const std::pair<int, QWidget *> pageKeys[] = {{Qt::Key_F5, tabDefinitionen}, {Qt::Key_F7, tabAufzeichnungen}};
+    const std::pair<int, QWidget *> pageKeys[] = {{Qt::Key_F5, tabDefinitionen},
+                                                  {Qt::Key_F7, tabAufzeichnungen}};
     if (e->modifiers() == Qt::NoModifier)
         for (const auto &[key, page] : pageKeys)
             if (e->key() == key) {

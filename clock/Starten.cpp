@@ -20,8 +20,8 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/WindowFrame.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "settings/MaskEdit.h"
 

@@ -52,7 +52,8 @@ TWindowFrame::TWindowFrame(QWidget *window, const QString &section, const QSize 
 
 TWindowFrame *TWindowFrame::of(const QWidget *window)
 {
-    return window ? qobject_cast<TWindowFrame *>(window->property(FrameProperty).value<QObject *>()) : nullptr;
+    return window ? qobject_cast<TWindowFrame *>(window->property(FrameProperty).value<QObject *>())
+                  : nullptr;
 }
 
 bool TWindowFrame::savePosition()

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "foundation/Format.h"
-#include "foundation/WindowFrame.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 
 namespace
 {

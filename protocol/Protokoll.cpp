@@ -2,8 +2,8 @@
 
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
-#include "foundation/WindowFrame.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "protocol/Datumsformat.h"
 
 TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)

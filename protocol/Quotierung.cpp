@@ -21,13 +21,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "foundation/WindowFrame.h"
 #include "foundation/ColorRef.h"
 #include "foundation/FormStorage.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 

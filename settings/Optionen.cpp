@@ -32,16 +32,16 @@
 #include <cmath>
 #include <memory>
 
-#include "foundation/Cp1252Validator.h"
 #include "foundation/ColorRef.h"
+#include "foundation/Cp1252Validator.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
-#include "foundation/SafeFile.h"
 #include "foundation/WindowFrame.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"

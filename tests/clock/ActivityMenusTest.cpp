@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -239,9 +239,11 @@ TEST_F(ActivityMenusTest, ALongActivityNameIsCutAndTheClockKeepsItsWidth)
     menus->Housekeeping();
     QApplication::processEvents();
 
-    const QString whole = QString::fromUtf8("Langer Gruppenname der Kürze - Noch eine lange Tätigkeit hier  0:00");
+    const QString whole =
+        QString::fromUtf8("Langer Gruppenname der Kürze - Noch eine lange Tätigkeit hier  0:00");
     EXPECT_EQ(menus->lblAktivitaet->toolTip(), whole);
-    EXPECT_TRUE(menus->lblAktivitaet->text().endsWith(QChar(0x2026))) << menus->lblAktivitaet->text().toStdString();
+    EXPECT_TRUE(menus->lblAktivitaet->text().endsWith(QChar(0x2026)))
+        << menus->lblAktivitaet->text().toStdString();
     EXPECT_LE(menus->lblAktivitaet->fontMetrics().horizontalAdvance(menus->lblAktivitaet->text()),
               menus->lblAktivitaet->width());
     EXPECT_EQ(clock.width(), width);

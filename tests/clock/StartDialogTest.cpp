@@ -15,7 +15,8 @@ namespace
 void type(QWidget *w, const QString &keys)
 {
     for (const QChar c : keys) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : (c == u' ' ? Qt::Key_Space : Qt::Key_Delete);
+        const int key =
+            c.isDigit() ? Qt::Key_0 + c.digitValue() : (c == u' ' ? Qt::Key_Space : Qt::Key_Delete);
         const QString text = c == u'\x7f' ? QString() : QString(c);
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(w, &down);

@@ -106,11 +106,11 @@ TEST(FitIntoArea, KeepsWhatFitsAndShrinksOrMovesTheRest)
     const struct {
         QRect client, fitted;
     } cases[] = {
-        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // fits
-        {{100, 100, 400, 900}, {100, 30, 400, 665}},   // too tall: the whole height, OK row inside
-        {{800, 100, 400, 300}, {595, 100, 400, 300}},  // off the right edge: moved back
-        {{-50, -20, 400, 300}, {5, 30, 400, 300}},     // above and left of the area
-        {{0, 0, 2000, 2000}, {5, 30, 990, 665}},       // larger than the area both ways
+        {{100, 100, 400, 300}, {100, 100, 400, 300}}, // fits
+        {{100, 100, 400, 900}, {100, 30, 400, 665}},  // too tall: the whole height, OK row inside
+        {{800, 100, 400, 300}, {595, 100, 400, 300}}, // off the right edge: moved back
+        {{-50, -20, 400, 300}, {5, 30, 400, 300}},    // above and left of the area
+        {{0, 0, 2000, 2000}, {5, 30, 990, 665}},      // larger than the area both ways
     };
     for (const auto &c : cases)
         EXPECT_EQ(FitIntoArea(c.client, frame, area), c.fitted) << c.client.x() << "," << c.client.y();

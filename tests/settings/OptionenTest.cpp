@@ -2,8 +2,8 @@
 // writes the settings file, Cancel, OK and Reset follow the dialog's rules, and every
 // setting of the catalogue has its control, page and caption.
 
-#include <QCheckBox>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,7 +80,8 @@ TEST_F(OptionenTest, TheDataStoragePageShowsTheFolderAndFileTheProgramRunsWith)
         QString userDir, iniFile, shownDir, shownFile;
     } cases[] = {
         {plain + "/", plain + "/tymclock.ini", plain, plain + "/tymclock.ini"},
-        {plain + "/mit Leer/", plain + "/mit Leer/t y.ini", plain + "/mit Leer", '"' + plain + "/mit Leer/t y.ini\""},
+        {plain + "/mit Leer/", plain + "/mit Leer/t y.ini", plain + "/mit Leer",
+         '"' + plain + "/mit Leer/t y.ini\""},
         {plain + "/ohne", plain + "/x.ini", plain + "/ohne", plain + "/x.ini"},
     };
     for (const auto &c : cases) {
