@@ -3,7 +3,7 @@
 
 #include "foundation/DateTime.h"
 
-inline TDateTime dt(int y, int mo, int d, int h = 0, int mi = 0)
+inline TDateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
-    return ComposeDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, 0));
+    return ComposeDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s));
 }
