@@ -59,6 +59,13 @@ QString shortDayName(TDateTime date)
     return ShortDayNames[DayOfWeekIso(date)];
 }
 
+// Comparisons to the millisecond: minute values built in different ways differ in their
+// last bits.
+qint64 msOf(TDateTime value)
+{
+    return Round(value * MSecsPerDay);
+}
+
 bool isTaskEnded(const TaskEnd &end, int passes, TDateTime next)
 {
     // An occurrence on the end date itself is still part of the series.
@@ -285,7 +292,8 @@ void UpdateTaskRow(ListViewItem &row, int mode, TDateTime now, const AbsenceTabl
                 next = NextRuleDate(rule, table, basis);
                 // A task overdue for several intervals advances to its first date in the
                 // future, one pass per interval.
-                if (mode != 2 || next > now || next <= previous || isTaskEnded(end, passes, next))
+                if (mode != 2 || msOf(next) > msOf(now) || msOf(next) <= msOf(previous) ||
+                    isTaskEnded(end, passes, next))
                     break;
                 basis = next;
             }
@@ -310,7 +318,9 @@ void UpdateTaskRow(ListViewItem &row, int mode, TDateTime now, const AbsenceTabl
                 setSub(row, 11, QLatin1Char('C') + QString::number(qBound(0, end.count - passes, 999)));
         }
         if (row.imageIndex != TaskDone && row.imageIndex != TaskEnded)
-            row.imageIndex = now >= next ? TaskDue : now < next - advance ? TaskPending : TaskComingUp;
+            row.imageIndex = msOf(now) >= msOf(next)                  ? TaskDue
+                             : msOf(now) < msOf(next) - msOf(advance) ? TaskPending
+                                                                      : TaskComingUp;
     } catch (const RowError &) {
         row.imageIndex = TaskError;
     }
@@ -631,7 +641,7 @@ void ReminderManager::CheckDueItems(TDateTime now)
     ListViewData &snoozed = m_lists[Snoozed];
     for (int i = 0; i < snoozed.items.size() && !Terminating;) {
         TDateTime due = 0;
-        if (!ParseRowDateTime(sub(snoozed.items[i], 7), due) || now < due) {
+        if (!ParseRowDateTime(sub(snoozed.items[i], 7), due) || msOf(now) < msOf(due)) {
             ++i;
             continue;
         }
@@ -677,7 +687,7 @@ bool ReminderManager::ProcessCountDown(int index, TDateTime now)
     CountDownInterval rule;
     const bool ruleOk = CountDownIntervalFromString(sub(row, 4), rule);
     bool added = false;
-    if (now >= target) {
+    if (msOf(now) >= msOf(target)) {
         if (sub(row, 5).contains(u'X'))
             return false;
         setSub(row, 5, QStringLiteral("X"));
@@ -700,7 +710,7 @@ bool ReminderManager::ProcessCountDown(int index, TDateTime now)
         for (int stage = 0; stage < CountDownStages; ++stage) {
             const int v = rule.stages[stage];
             const QString marker = sub(row, 5);
-            if (v < 1 || addUnits(stage, v, now) < target) {
+            if (v < 1 || msOf(addUnits(stage, v, now)) < msOf(target)) {
                 if (CountDownStageOver(marker, stage))
                     break; // a smaller stage was reached already
                 continue;
