@@ -14,8 +14,8 @@ ReminderSignals::ReminderSignals(const SettingsStore *settings, SoundOutput *sou
 
 void ReminderSignals::PlayNewReminderSound(const QString &text, TDateTime now)
 {
-    play("rbtnNeueErinnerungOff", "rbtnNeueErinnerungEspeak", "fnmNeueErinnerung", "WAVE_NEW_REMINDER", 120, text,
-         now);
+    play("rbtnNeueErinnerungOff", "rbtnNeueErinnerungEspeak", "fnmNeueErinnerung", "WAVE_NEW_REMINDER", 120,
+         text, now);
 }
 
 void ReminderSignals::PlayRepeatSound(const QString &text, TDateTime now)
@@ -23,8 +23,8 @@ void ReminderSignals::PlayRepeatSound(const QString &text, TDateTime now)
     play("rbtnRepeatOff", "rbtnRepeatEspeak", "fnmRepeat", "WAVE_REPEAT", 90, text, now);
 }
 
-void ReminderSignals::play(const char *off, const char *speak, const char *file, const char *resource, int priority,
-                           const QString &text, TDateTime now)
+void ReminderSignals::play(const char *off, const char *speak, const char *file, const char *resource,
+                           int priority, const QString &text, TDateTime now)
 {
     if (PresentationMode || !m_settings || m_settings->boolValue(QLatin1String(off)))
         return;

@@ -60,8 +60,9 @@ TEST(ReminderSignals, SoundFileResourceSpeechOrNothing)
         PresentationMode = c.presentation;
         out.PlayNewReminderSound("Termin", now);
         PresentationMode = false;
-        const QString expected =
-            QString::fromLatin1(c.sound).replace("neu.wav", wave).replace("fehlt.wav", dir.path() + "/fehlt.wav");
+        const QString expected = QString::fromLatin1(c.sound)
+                                     .replace("neu.wav", wave)
+                                     .replace("fehlt.wav", dir.path() + "/fehlt.wav");
         EXPECT_EQ(sound.played.join(u','), expected) << c.choice << " " << c.file;
         EXPECT_EQ(speech.entries().size(), c.spoken) << c.choice;
     }
