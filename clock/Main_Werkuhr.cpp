@@ -44,6 +44,8 @@
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/RoterRahmen.h"
 #include "settings/Optionen.h"
 
 #ifndef TYM_VERSION
@@ -509,6 +511,7 @@ void TfrmUhr::firstShow()
     timUhrzeitTimer();
     SaveDayState();
     Stage.raise(7);
+    ensureReminders();
     writeDay(m_day.today());
 }
 
@@ -535,6 +538,11 @@ void TfrmUhr::timUhrzeitTimer()
     const TickResult r = m_day.tick(Now(), DateFormat);
     if (r.second)
         perSecondDisplay();
+    if (r.minute && Stage.value() > 6 && !SplashScreen && !PresentationMode) {
+        ensureReminders();
+        if (Reminders)
+            Reminders->MinuteCheck(m_day.tickNow());
+    }
     if (!Terminating)
         timUhrzeit->start(100);
 }
@@ -548,6 +556,8 @@ void TfrmUhr::on200ms()
     if (SplashScreen)
         SplashScreen->CountdownTick();
     ActivityMenus->Housekeeping();
+    if (frmRahmen && frmRahmen->isVisible())
+        frmRahmen->Blink();
 }
 
 void TfrmUhr::on1Second()
@@ -709,7 +719,21 @@ void TfrmUhr::EndProgram()
         writeDay(m_day.today());
         SaveDayState();
     }
+    if (Reminders)
+        Reminders->EndProgram();
     Terminating = true;
+}
+
+void TfrmUhr::ensureReminders()
+{
+    if (Reminders || !frmOptionen)
+        return;
+    Reminders = new ReminderModule(UserDir, UserIniFile, &frmOptionen->Settings(), m_day.tickNow(), this);
+    Reminders->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
+        ExecuteCommand(sender, m);
+    };
+    Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
+    Reminders->SplashShowing = [] { return !SplashScreen.isNull(); };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

@@ -98,6 +98,7 @@ protected:
 private:
     bool formCreate();
     bool ensureSettingsFile();
+    void ensureReminders();
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
     void buildWindow();
     void firstShow();
