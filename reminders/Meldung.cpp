@@ -99,7 +99,8 @@ TfrmMeldung::TfrmMeldung(QWidget *parent) : QDialog(parent)
 
     TranslateForm(this);
     ScaleForm(this, QSize(DesignWidth, DesignHeight));
-    // The design width stays the least width; the height follows the switch-off box.
+    // The design width stays the least width, widened for a long caption; the height
+    // follows the switch-off box.
     setMinimumWidth(width());
     MessageWindowShown = true;
 }
@@ -121,6 +122,10 @@ void TfrmMeldung::SetCaptionId(int id)
 {
     const int old = tagOf(this);
     setWindowTitle(::text(id));
+    // Room for the caption beside the window manager's buttons.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(qMax(minimumWidth(), QFontMetrics(bold).horizontalAdvance(windowTitle()) * 6 / 5 + 110));
     setTag(this, id);
     if (frmSwitcher && isVisible() && old != id) {
         frmSwitcher->UnregisterWindow(old);
