@@ -71,6 +71,11 @@ TEST_F(ManagerTest, AddReminderSupersedesInBothListsAndSavesThem)
     EXPECT_EQ(onDisk.items.last().imageIndex, 13);
     ASSERT_TRUE(LoadListView(onDisk, userDir + "Wiederholen.lst", false).ok());
     EXPECT_EQ(onDisk.items.size(), 1);
+    for (const char *name : {"Erinnern.lst", "Wiederholen.lst"})
+        EXPECT_EQ(QFile::permissions(userDir + name) &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions())
+            << name;
 }
 
 TEST_F(ManagerTest, SignalSpeechAndProgram)
