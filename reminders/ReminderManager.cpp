@@ -413,13 +413,12 @@ bool ReminderManager::SaveList(List which)
     return r.ok();
 }
 
-void ReminderManager::ReloadTasks(bool byUser)
+bool ReminderManager::reloadList(List which, bool byUser)
 {
-    const QString path = m_userDir + fileName(Tasks);
+    const QString path = m_userDir + fileName(which);
     if (!QFileInfo::exists(path))
-        return;
-    tasksBusy = true;
-    ListViewData &list = m_lists[Tasks];
+        return false;
+    ListViewData &list = m_lists[which];
     int selected = -1;
     for (int i = 0; i < list.items.size(); ++i)
         if (list.items[i].selected)
@@ -427,32 +426,30 @@ void ReminderManager::ReloadTasks(bool byUser)
     const ListFileResult r = LoadListView(list, path, false);
     if (!r.ok() && byUser && m_host.reportError)
         m_host.reportError(r.message);
-    for (ListViewItem &row : list.items)
-        while (row.subItems.size() < TaskSubItems)
-            row.subItems.append(QString());
-    m_tasksChanged = false;
+    if (which == Tasks)
+        for (ListViewItem &row : list.items)
+            while (row.subItems.size() < TaskSubItems)
+                row.subItems.append(QString());
     selectOnly(list, selected >= 0 && selected < list.items.size() ? selected : int(list.items.size()) - 1);
+    return true;
+}
+
+void ReminderManager::ReloadTasks(bool byUser)
+{
+    tasksBusy = true;
+    if (reloadList(Tasks, byUser))
+        m_tasksChanged = false;
     tasksBusy = false;
 }
 
 void ReminderManager::ReloadCountDowns(bool byUser, TDateTime now)
 {
-    const QString path = m_userDir + fileName(CountDowns);
-    if (!QFileInfo::exists(path))
-        return;
     countDownsBusy = true;
-    ListViewData &list = m_lists[CountDowns];
-    int selected = -1;
-    for (int i = 0; i < list.items.size(); ++i)
-        if (list.items[i].selected)
-            selected = i;
-    const ListFileResult r = LoadListView(list, path, false);
-    if (!r.ok() && byUser && m_host.reportError)
-        m_host.reportError(r.message);
-    m_countDownsChanged = false;
-    selectOnly(list, selected >= 0 && selected < list.items.size() ? selected : int(list.items.size()) - 1);
+    const bool reloaded = reloadList(CountDowns, byUser);
+    if (reloaded)
+        m_countDownsChanged = false;
     countDownsBusy = false;
-    if (m_created)
+    if (reloaded && m_created)
         CheckCountDowns(now);
 }
 

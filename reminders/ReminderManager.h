@@ -144,6 +144,8 @@ public:
     bool countDownsBusy = false;
 
 private:
+    // Reads a list file again, keeping the selected index; false when there is no file.
+    bool reloadList(List which, bool byUser);
     void addReminderRow(const QString &text, const QString &date, const QString &start, const QString &end,
                         const QString &comment, const QString &selection, const QString &program,
                         const QString &parameter, int kind, bool signal, bool speakOnly, bool startProgram);
