@@ -326,6 +326,20 @@ void UpdateTaskRow(ListViewItem &row, int mode, TDateTime now, const AbsenceTabl
     }
 }
 
+AutoShowDecision::Action AutoShowDecision::Decide(bool created, bool hasReminders, bool hasSnoozed)
+{
+    if (!m_armed)
+        return Wait;
+    if (!created) {
+        if (++m_ticks <= 50)
+            return Wait;
+        m_armed = false;
+        return Close;
+    }
+    m_armed = false;
+    return hasReminders ? Show : hasSnoozed ? Hide : Close;
+}
+
 QString ReminderManager::fileName(List list)
 {
     static const char *const names[] = {"Erinnern.lst", "Wiederholen.lst", "ToDo.lst", "CountDown.lst"};
@@ -455,9 +469,13 @@ void ReminderManager::ReloadCountDowns(bool byUser, TDateTime now)
 
 void ReminderManager::SaveAtProgramEnd()
 {
-    if (SaveList(Tasks))
+    // A list that never had a file and holds no rows leaves no empty file behind.
+    const auto worthSaving = [this](List which) {
+        return !m_lists[which].items.isEmpty() || QFileInfo::exists(m_userDir + fileName(which));
+    };
+    if (worthSaving(Tasks) && SaveList(Tasks))
         m_tasksChanged = false;
-    if (SaveList(CountDowns))
+    if (worthSaving(CountDowns) && SaveList(CountDowns))
         m_countDownsChanged = false;
 }
 

@@ -69,6 +69,29 @@ QString CountDownLongText(TDateTime target, TDateTime now);
 // next date; 2: the task was done now, advance the series.
 void UpdateTaskRow(ListViewItem &row, int mode, TDateTime now, const AbsenceTable &table);
 
+// The reminder window's automatic show-or-hide decision after start-up: armed once at
+// start-up and after the clock window restored its placement, run every 200 ms, deciding
+// at most once per arming.
+class AutoShowDecision
+{
+public:
+    enum Action { Wait, Show, Hide, Close };
+    void Request()
+    {
+        m_armed = true;
+        m_ticks = 0;
+    }
+    bool armed() const { return m_armed; }
+    // One tick. While the window's creation has not finished the ticks are counted and
+    // after 50 of them (10 s) the window closes; afterwards open reminders show it, snoozed
+    // ones alone hide it, and an empty window closes.
+    Action Decide(bool created, bool hasReminders, bool hasSnoozed);
+
+private:
+    bool m_armed = false;
+    int m_ticks = 0;
+};
+
 class ReminderManager
 {
 public:
@@ -125,7 +148,8 @@ public:
     bool tasksChanged() const { return m_tasksChanged; }
     bool countDownsChanged() const { return m_countDownsChanged; }
     // At program end both lists are written, with or without unsaved changes: the minute
-    // check's marks and the user's edits would otherwise be lost.
+    // check's marks and the user's edits would otherwise be lost. (An empty list without
+    // a file is not written.)
     void SaveAtProgramEnd();
 
     void AddReminder(const QString &text, const QString &date, const QString &start, const QString &end,

@@ -52,6 +52,30 @@ TEST(ReminderKinds, SupersedingRules)
             << "kind " << c.kind << " over picture " << c.picture;
 }
 
+TEST(AutoShow, DecidesOncePerArming)
+{
+    struct Case {
+        bool created, reminders, snoozed;
+        AutoShowDecision::Action action;
+    } cases[] = {{true, true, true, AutoShowDecision::Show},
+                 {true, false, true, AutoShowDecision::Hide},
+                 {true, false, false, AutoShowDecision::Close}};
+    for (const Case &c : cases) {
+        AutoShowDecision d;
+        EXPECT_EQ(d.Decide(c.created, c.reminders, c.snoozed), AutoShowDecision::Wait) << "not armed";
+        d.Request();
+        EXPECT_EQ(d.Decide(c.created, c.reminders, c.snoozed), c.action);
+        EXPECT_EQ(d.Decide(c.created, c.reminders, c.snoozed), AutoShowDecision::Wait) << "once per arming";
+    }
+    // A window that does not finish its creation within 10 s is closed.
+    AutoShowDecision d;
+    d.Request();
+    for (int tick = 1; tick <= 50; ++tick)
+        ASSERT_EQ(d.Decide(false, true, false), AutoShowDecision::Wait) << tick;
+    EXPECT_EQ(d.Decide(false, true, false), AutoShowDecision::Close);
+    EXPECT_FALSE(d.armed());
+}
+
 TEST_F(ManagerTest, AddReminderSupersedesInBothListsAndSavesThem)
 {
     ReminderManager &m = manager();
@@ -175,6 +199,8 @@ TEST_F(ManagerTest, AlertsOfOtherDaysAreDroppedAtLoad)
 TEST_F(ManagerTest, EditedListsAreWrittenAtProgramEnd)
 {
     ReminderManager &m = manager();
+    m.SaveAtProgramEnd();
+    EXPECT_FALSE(QFile::exists(userDir + "ToDo.lst")) << "nothing to keep";
     ListViewItem task;
     task.caption = "sorted";
     task.subItems = QStringList(14, QString());
