@@ -35,12 +35,12 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
-#include "foundation/SafeFile.h"
 #include "platform/Desktop.h"
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
@@ -533,13 +533,15 @@ void TfrmUhr::timUhrzeitTimer()
         return;
     }
     timUhrzeit->stop();
-    const TickResult r = m_day.tick(Now(), DateFormat);
+    const TDateTime now = Now();
+    const TickResult r = m_day.tick(now, DateFormat);
     if (r.second)
         perSecondDisplay();
-    if (r.minute && Stage.value() > 6 && !SplashScreen && !PresentationMode) {
+    // The splash rolls up and stays hidden until the end: only a visible one counts.
+    if (r.minute && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && !PresentationMode) {
         ensureReminders();
         if (Reminders)
-            Reminders->MinuteCheck(m_day.tickNow());
+            Reminders->MinuteCheck(now);
     }
     if (!Terminating)
         timUhrzeit->start(100);
@@ -726,12 +728,12 @@ void TfrmUhr::ensureReminders()
 {
     if (Reminders || !frmOptionen)
         return;
-    Reminders = new ReminderModule(UserDir, UserIniFile, &frmOptionen->Settings(), m_day.tickNow(), this);
+    Reminders = new ReminderModule(UserDir, UserIniFile, &frmOptionen->Settings(), Now(), this);
     Reminders->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
         ExecuteCommand(sender, m);
     };
     Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
-    Reminders->SplashShowing = [] { return !SplashScreen.isNull(); };
+    Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)
