@@ -50,6 +50,8 @@
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "settings/MaskEdit.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/RoterRahmen.h"
 #include "settings/Optionen.h"
 
 #ifndef TYM_VERSION
@@ -538,6 +540,7 @@ void TfrmUhr::firstShow()
     timUhrzeitTimer();
     SaveDayState();
     Stage.raise(7);
+    ensureReminders();
     writeDay(m_day.today());
 }
 
@@ -566,13 +569,20 @@ void TfrmUhr::timUhrzeitTimer()
         return;
     }
     timUhrzeit->stop();
-    const TickResult r = m_day.tick(Now(), DateFormat);
+    const TDateTime now = Now();
+    const TickResult r = m_day.tick(now, DateFormat);
     if (r.second && frmProtokoll)
         frmProtokoll->ComputeWeekTotals();
     if (r.minute && frmProtokoll && !frmProtokoll->isVisible())
         frmProtokoll->ComputeWeekFigures(false);
     if (r.second)
         perSecondDisplay();
+    // The splash rolls up and stays hidden until the end: only a visible one counts.
+    if (r.minute && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && !PresentationMode) {
+        ensureReminders();
+        if (Reminders)
+            Reminders->MinuteCheck(now);
+    }
     if (!Terminating)
         timUhrzeit->start(100);
 }
@@ -586,6 +596,8 @@ void TfrmUhr::on200ms()
     if (SplashScreen)
         SplashScreen->CountdownTick();
     ActivityMenus->Housekeeping();
+    if (frmRahmen && frmRahmen->isVisible())
+        frmRahmen->Blink();
 }
 
 void TfrmUhr::on1Second()
@@ -760,7 +772,21 @@ void TfrmUhr::EndProgram()
         writeDay(m_day.today());
         SaveDayState();
     }
+    if (Reminders)
+        Reminders->EndProgram();
     Terminating = true;
+}
+
+void TfrmUhr::ensureReminders()
+{
+    if (Reminders || !frmOptionen)
+        return;
+    Reminders = new ReminderModule(UserDir, UserIniFile, &frmOptionen->Settings(), Now(), this);
+    Reminders->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
+        ExecuteCommand(sender, m);
+    };
+    Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
+    Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

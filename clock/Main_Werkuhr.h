@@ -106,6 +106,7 @@ protected:
 private:
     bool formCreate();
     bool ensureSettingsFile();
+    void ensureReminders();
     void bookStandstill(TMemIniFile &ini, TDateTime now);
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
     void buildWindow();
