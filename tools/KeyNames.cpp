@@ -79,6 +79,25 @@ TKeyNameAction LookupKeyName(const QString &piece)
     return {};
 }
 
+QString StripTokenBreaks(QString text)
+{
+    return text.remove(TokenBreak);
+}
+
+QString BreakTokens(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : StripTokenBreaks(text)) {
+        if (c == u'{')
+            out += TokenBreak;
+        out += c;
+        if (c == u'<' || c == u'#' || c == u'%')
+            out += TokenBreak;
+    }
+    return out;
+}
+
 THeldModifiers &ProcessHeldModifiers()
 {
     static THeldModifiers held;
@@ -163,7 +182,7 @@ void TSendKeys::SendKeyPiece(const QString &piece, bool drain)
     case TKeyNameAction::None:
         break;
     }
-    m_out.TypeText(piece, [this](QChar ch) {
+    m_out.TypeText(StripTokenBreaks(piece), [this](QChar ch) {
         if (OnUntypable)
             OnUntypable(ch);
     });

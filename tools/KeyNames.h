@@ -10,6 +10,14 @@
 #include <QString>
 #include <functional>
 
+// A character that is never typed: put into a text that must be taken literally (an answer
+// to a query, say) it breaks up "<FK_", "#BLOCK{", "<NAME>" and the like, so they are typed
+// as written instead of acting. Typing drops it; StripTokenBreaks removes it elsewhere.
+inline constexpr QChar TokenBreak{0xFDD0};
+QString StripTokenBreaks(QString text);
+// Text made literal: a TokenBreak after every "<", "#" and "%" and before every "{".
+QString BreakTokens(const QString &text);
+
 // Virtual key numbers of the keys the language names.
 namespace VK
 {
