@@ -3,11 +3,11 @@
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
@@ -34,14 +34,7 @@ TActivityDefinition parseNodeText(const QString &text, int level)
 
 bool writeBytes(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileSafely(fileName, bytes);
 }
 
 QString clean(const QString &title)

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
+#include "foundation/SafeFile.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -243,12 +243,8 @@ bool TActivityLog::SaveRecords()
     QString folder = QFileInfo(path).absolutePath();
     EnsureDirectory(folder, false);
     if (!SkipDataSave) {
-        QSaveFile file(path);
-        const QByteArray bytes = ToBytes();
         // A log that could not be read is never replaced by the few records of this run.
-        bool ok = !m_readFailed && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        ok = ok ? file.commit() : (file.cancelWriting(), false);
-        if (!ok) {
+        if (m_readFailed || !WriteFileSafely(path, ToBytes())) {
             ShowMessage(MessageKind::Error, Format(text(107), {path}));
             setChanged(true);
             return false;

@@ -40,6 +40,7 @@
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/SafeFile.h"
 #include "platform/Desktop.h"
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
@@ -381,9 +382,7 @@ bool TfrmUhr::ensureSettingsFile()
     // A first start: an empty settings file is made where the locations put it.
     if (!QFileInfo::exists(UserIniFile)) {
         QDir().mkpath(QFileInfo(UserIniFile).absolutePath());
-        QFile f(UserIniFile);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
+        WriteFileSafely(UserIniFile, QByteArray());
     }
     for (int attempt = 0; !QFileInfo(UserIniFile).isFile(); ++attempt) {
         if (attempt >= 3) {
@@ -396,9 +395,8 @@ bool TfrmUhr::ensureSettingsFile()
                                                             nullptr, QFileDialog::DontConfirmOverwrite);
         if (chosen.isEmpty())
             continue;
-        QFile f(chosen);
-        if (!QFileInfo::exists(chosen) && f.open(QIODevice::WriteOnly))
-            f.close();
+        if (!QFileInfo::exists(chosen))
+            WriteFileSafely(chosen, QByteArray());
         UserIniFile = chosen;
         WriteIniPlace(false);
     }

@@ -8,10 +8,11 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <sys/stat.h>
 
 #include "foundation/DateTime.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 
@@ -97,8 +98,8 @@ bool CopyFile(const QString &source, const QString &dest, QString *error)
             *error = QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(source);
         return false;
     }
-    QSaveFile out(target);
-    if (QFileInfo(target).isDir() || !out.open(QIODevice::WriteOnly)) {
+    SafeFile out(target);
+    if (QFileInfo(target).isDir() || !out.open()) {
         if (error)
             *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
         return false;
@@ -106,8 +107,8 @@ bool CopyFile(const QString &source, const QString &dest, QString *error)
     char buffer[8192];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0 || (n > 0 && out.write(buffer, n) != n)) {
-            out.cancelWriting();
+        if (n < 0 || (n > 0 && !out.write(buffer, n))) {
+            out.cancel();
             if (error)
                 *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
             return false;
@@ -115,16 +116,19 @@ bool CopyFile(const QString &source, const QString &dest, QString *error)
         if (n == 0)
             break;
     }
-    const QDateTime modified = QFileInfo(in).lastModified();
+    // The copy keeps the time of its source; it is set before the rename, on the file
+    // this routine made, so nothing else is touched.
+    const qint64 modifiedMs = QFileInfo(in).lastModified().toMSecsSinceEpoch();
     in.close();
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(modifiedMs / 1000), static_cast<long>(modifiedMs % 1000) * 1000000L}};
+    ::futimens(out.handle(), times);
     if (!out.commit()) {
         if (error)
             *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
         return false;
     }
-    QFile done(target);
-    if (done.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        done.setFileTime(modified, QFileDevice::FileModificationTime);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/Var_und_Const_Common.h"
+#include "foundation/SafeFile.h"
 #include "platform/Monitors.h"
 
 // ---- Position file names ----------------------------------------------------------------
@@ -46,9 +47,7 @@ bool FileExistsOrCreate(const QString &fileName)
         return false;
     if (QFileInfo::exists(fileName))
         return true;
-    QFile f(fileName);
-    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        f.close();
+    WriteFileSafely(fileName, QByteArray());
     return QFileInfo::exists(fileName);
 }
 

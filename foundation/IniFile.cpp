@@ -1,9 +1,9 @@
 #include "foundation/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "foundation/Codec1252.h"
+#include "foundation/SafeFile.h"
 
 namespace
 {
@@ -80,16 +80,8 @@ bool TMemIniFile::UpdateFile()
         m_error = QStringLiteral("no file name");
         return false;
     }
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error = f.errorString();
+    if (!WriteFileSafely(m_fileName, cp1252::encode(text()), &m_error))
         return false;
-    }
-    f.write(cp1252::encode(text()));
-    if (!f.commit()) {
-        m_error = f.errorString();
-        return false;
-    }
     m_modified = false;
     return true;
 }

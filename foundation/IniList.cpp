@@ -1,9 +1,9 @@
 #include "foundation/IniList.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "foundation/Codec1252.h"
+#include "foundation/SafeFile.h"
 
 namespace
 {
@@ -78,17 +78,7 @@ bool TIniList::SaveToFile()
     m_error.clear();
     if (FileName.isEmpty())
         return false;
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error = f.errorString();
-        return false;
-    }
-    f.write(toBytes());
-    if (!f.commit()) {
-        m_error = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileSafely(FileName, toBytes(), &m_error);
 }
 
 void TIniList::SetTitle(const QString &title)

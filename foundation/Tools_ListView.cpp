@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 
 #include "foundation/Codec1252.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Delay.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Var_und_Const.h"
@@ -269,9 +269,9 @@ ListFileResult SaveListView(const ListViewData &list, const QString &fileName, b
     const ListFileResult encoded = ListViewToBytes(list, scrambled, bytes);
     if (!encoded.ok())
         return withFileName(encoded, fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return withFileName(failure(ListFileError::Unwritable, file.errorString()), fileName);
+    QString error;
+    if (!WriteFileSafely(fileName, bytes, &error))
+        return withFileName(failure(ListFileError::Unwritable, error), fileName);
     return {};
 }
 

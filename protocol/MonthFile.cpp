@@ -8,6 +8,7 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/FileSync.h"
@@ -335,20 +336,20 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
 
     const MonthText content = monthText(grid, year, month, currentYearKinds);
     const QByteArray bytes = cp1252::encode(content.text);
-    QFile out(n.neu);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // ".neu" is made afresh and exclusively: a file or a link left under that name is
+    // removed, never written through.
+    SafeFile out(n.txt, n.neu);
+    if (!out.open()) {
         if (showErrors)
             showSaveError(n);
         return false;
     }
     const qint64 half = bytes.size() / 2;
-    bool ok = out.write(bytes.constData(), half) == half && out.flush();
+    bool ok = out.write(bytes.constData(), half);
     step(MonthWriteStep::NewFileHalfWritten);
-    ok = ok && out.write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half && out.flush();
-    out.close();
-    ok = ok && out.error() == QFileDevice::NoError;
+    ok = ok && out.write(bytes.constData() + half, bytes.size() - half);
     step(MonthWriteStep::NewFileWritten);
-    ok = ok && platform::syncFile(n.neu);
+    ok = ok && out.sync();
     ok = ok && content.expectedSize > 0 && FileSizeByName(n.neu) == content.expectedSize &&
          readAll(n.neu) == bytes;
     if (!ok)
@@ -358,9 +359,8 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
     if (QFileInfo::exists(n.txt) && !CopyFile(n.txt, n.alt))
         return failWrite(n);
     step(MonthWriteStep::OldFileKept);
-    if (!platform::replaceFile(n.neu, n.txt))
+    if (!out.commit())
         return failWrite(n);
-    platform::syncDirectory(n.dir);
     step(MonthWriteStep::Replaced);
     grid.Unsaved = false;
     return true;
@@ -373,7 +373,7 @@ bool LocateMonthFile(int year, int month, QString &path)
     const QFileInfo txt(n.txt), neu(n.neu);
     // A write that stopped after its new file was complete: that file is the newest
     // month, so the write is finished here the way the writer would have.
-    if (neu.isFile() && (!txt.exists() || neu.lastModified() >= txt.lastModified()) &&
+    if (neu.isFile() && !neu.isSymLink() && (!txt.exists() || neu.lastModified() >= txt.lastModified()) &&
         isCompleteFile(n.neu)) {
         if (txt.exists())
             CopyFile(n.txt, n.alt);

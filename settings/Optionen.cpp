@@ -41,6 +41,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
+#include "foundation/SafeFile.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 
@@ -1029,9 +1030,7 @@ bool TfrmOptionen::saveSettings()
     // the permissions of the file it replaces.
     if (!QFileInfo::exists(UserIniFile)) {
         QDir().mkpath(QFileInfo(UserIniFile).path());
-        QFile f(UserIniFile);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
+        WriteFileSafely(UserIniFile, QByteArray());
     }
     QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 

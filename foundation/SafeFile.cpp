@@ -1,0 +1,149 @@
+#include "foundation/SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileSync.h"
+
+namespace
+{
+
+QString describe(const QString &what, const QString &path, int err)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+} // namespace
+
+SafeFile::SafeFile(const QString &target, const QString &tempName)
+    : m_target(QFileInfo(target).absoluteFilePath()), m_temp(tempName), m_fixedTemp(!tempName.isEmpty())
+{
+}
+
+SafeFile::~SafeFile()
+{
+    cancel();
+}
+
+bool SafeFile::fail(const QString &what, int err)
+{
+    m_failed = true;
+    if (m_error.isEmpty())
+        m_error = describe(what, m_temp.isEmpty() ? m_target : m_temp, err);
+    return false;
+}
+
+bool SafeFile::open()
+{
+    cancel();
+    m_failed = false;
+    m_error.clear();
+    const QFileInfo target(m_target);
+    if (m_target.isEmpty() || target.fileName().isEmpty())
+        return fail(QStringLiteral("no file name"), EINVAL);
+    if (target.isDir())
+        return fail(QStringLiteral("is a folder"), EISDIR);
+    if (m_fixedTemp) {
+        // A left-over file (or a link) under the fixed name is removed, never opened.
+        const QByteArray native = QFile::encodeName(m_temp);
+        if (::unlink(native.constData()) != 0 && errno != ENOENT)
+            return fail(QStringLiteral("cannot remove"), errno);
+        do {
+            m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0)
+            return fail(QStringLiteral("cannot create"), errno);
+    } else {
+        QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
+                                               target.fileName() + QStringLiteral(".XXXXXX"));
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC); // O_CREAT | O_EXCL, mode 0600
+        if (m_fd < 0)
+            return fail(QStringLiteral("cannot create a file next to"), errno);
+        m_temp = QFile::decodeName(pattern);
+    }
+    // The mode must not depend on the umask: data files are the owner's alone.
+    if (::fchmod(m_fd, 0600) != 0)
+        return fail(QStringLiteral("cannot set the rights of"), errno);
+    return true;
+}
+
+bool SafeFile::write(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_failed)
+        return m_failed ? false : fail(QStringLiteral("not open"), EBADF);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QStringLiteral("cannot write"), errno);
+        }
+        if (n == 0)
+            return fail(QStringLiteral("cannot write"), ENOSPC);
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool SafeFile::sync()
+{
+    if (m_fd < 0 || m_failed)
+        return m_failed ? false : fail(QStringLiteral("not open"), EBADF);
+    int r;
+    do {
+        r = ::fsync(m_fd);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 || fail(QStringLiteral("cannot sync"), errno);
+}
+
+bool SafeFile::commit()
+{
+    if (!sync()) {
+        cancel();
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        fail(QStringLiteral("cannot close"), errno);
+        ::unlink(QFile::encodeName(m_temp).constData());
+        return false;
+    }
+    const QByteArray temp = QFile::encodeName(m_temp);
+    if (::rename(temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
+        fail(QStringLiteral("cannot rename over"), errno);
+        ::unlink(temp.constData());
+        return false;
+    }
+    m_temp = m_fixedTemp ? m_temp : QString();
+    if (!platform::syncDirectory(QFileInfo(m_target).absolutePath()))
+        return fail(QStringLiteral("cannot sync the folder of"), errno);
+    return true;
+}
+
+void SafeFile::cancel()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(QFile::encodeName(m_temp).constData());
+    if (!m_fixedTemp)
+        m_temp.clear();
+}
+
+bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+{
+    SafeFile f(path);
+    const bool ok = f.open() && f.write(bytes) && f.commit();
+    if (!ok && error)
+        *error = f.errorString();
+    return ok;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Replacing a data file whole and privately.
+//
+// Every save of a data file goes through here: the new content is written to a fresh
+// file in the target's folder, created exclusively (so it never opens an existing file or
+// follows a link planted under its name) and readable by the owner only; it is forced to
+// the disk, renamed over the target in one step and the folder entry is forced to the disk
+// as well. Readers see the old file or the new one, never a torn one, and a target that
+// was a symbolic link is replaced by a regular file instead of writing through the link.
+//
+//     SafeFile f(path);
+//     if (!f.open() || !f.write(bytes) || !f.commit())
+//         report(f.errorString());
+//
+// or, for content that is at hand as a whole, WriteFileSafely(path, bytes).
+
+#include <QByteArray>
+#include <QString>
+
+class SafeFile
+{
+public:
+    // target: the file to replace. tempName: the full path of the temporary file, in the
+    // same folder; empty picks a fresh hidden name ".<name>.XXXXXX". A fixed name that
+    // exists (left by a crash) is removed before the exclusive create.
+    explicit SafeFile(const QString &target, const QString &tempName = QString());
+    ~SafeFile(); // an open file that was not committed is removed
+    SafeFile(const SafeFile &) = delete;
+    SafeFile &operator=(const SafeFile &) = delete;
+
+    // Creates the temporary file (mode 0600). False when it cannot be made.
+    bool open();
+    // Appends bytes; false on a short or failed write (the file is then not committed).
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Forces the bytes written so far to the disk (commit does this as well).
+    bool sync();
+    // Syncs, renames the temporary file over the target and syncs the folder. False when
+    // any step fails; a failure before the rename leaves the target unchanged and removes
+    // the temporary file.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void cancel();
+
+    QString fileName() const { return m_target; }
+    QString tempFileName() const { return m_temp; }
+    // The open descriptor of the temporary file, -1 when closed.
+    int handle() const { return m_fd; }
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString &what, int err);
+
+    QString m_target;
+    QString m_temp;
+    bool m_fixedTemp = false;
+    int m_fd = -1;
+    bool m_failed = false;
+    QString m_error;
+};
+
+// Replaces the file at path with bytes through SafeFile. False (error set when given)
+// when any step fails; the file then holds its old content.
+bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);

@@ -1,0 +1,131 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "foundation/SafeFile.h"
+#include "tests/common/TestFiles.h"
+
+namespace
+{
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {
+    };
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode;
+}
+
+// The names in a folder besides the given ones: left-over temporary files.
+QStringList othersIn(const QString &dir, const QStringList &known)
+{
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    for (const QString &k : known)
+        names.removeAll(k);
+    return names;
+}
+
+struct UmaskGuard {
+    mode_t old;
+    explicit UmaskGuard(mode_t m) : old(::umask(m)) {}
+    ~UmaskGuard() { ::umask(old); }
+};
+
+class SafeFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
+};
+
+TEST_F(SafeFileTest, ReplacesContentOwnerOnlyWhateverTheUmaskAndTheOldRights)
+{
+    const UmaskGuard open(0);
+    writeFile(path("data.txt"), "old content that is longer");
+    QFile::setPermissions(path("data.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QString error;
+    ASSERT_TRUE(WriteFileSafely(path("data.txt"), "new", &error)) << error.toStdString();
+    EXPECT_EQ(readFile(path("data.txt")), "new");
+    EXPECT_EQ(modeOf(path("data.txt")) & 07777, 0600u);
+    EXPECT_EQ(othersIn(tmp.path(), {"data.txt"}), QStringList());
+
+    ASSERT_TRUE(WriteFileSafely(path("fresh.txt"), QByteArray()));
+    EXPECT_TRUE(QFileInfo(path("fresh.txt")).isFile());
+    EXPECT_EQ(modeOf(path("fresh.txt")) & 07777, 0600u);
+}
+
+TEST_F(SafeFileTest, ATargetThatIsALinkIsReplacedAndItsDestinationLeftAlone)
+{
+    writeFile(path("victim"), "precious");
+    ASSERT_TRUE(QFile::link(path("victim"), path("data.txt")));
+    ASSERT_TRUE(WriteFileSafely(path("data.txt"), "mine"));
+    EXPECT_EQ(readFile(path("victim")), "precious");
+    EXPECT_FALSE(QFileInfo(path("data.txt")).isSymLink());
+    EXPECT_EQ(readFile(path("data.txt")), "mine");
+}
+
+TEST_F(SafeFileTest, AFixedTemporaryNameNeverWritesThroughALinkOrALeftOver)
+{
+    writeFile(path("victim"), "precious");
+    ASSERT_TRUE(QFile::link(path("victim"), path("data.neu")));
+    {
+        SafeFile f(path("data.txt"), path("data.neu"));
+        ASSERT_TRUE(f.open()) << f.errorString().toStdString();
+        EXPECT_FALSE(QFileInfo(path("data.neu")).isSymLink());
+        ASSERT_TRUE(f.write(QByteArray("month")));
+        ASSERT_TRUE(f.sync());
+        // Before the commit the new content lies under the fixed name, ready to be checked.
+        EXPECT_EQ(readFile(path("data.neu")), "month");
+        ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+    }
+    EXPECT_EQ(readFile(path("victim")), "precious");
+    EXPECT_EQ(readFile(path("data.txt")), "month");
+    EXPECT_FALSE(QFileInfo::exists(path("data.neu")));
+
+    // A torn file left under the fixed name by a crash is replaced, not appended to.
+    writeFile(path("data.neu"), "torn half");
+    ASSERT_TRUE((SafeFile(path("data.txt"), path("data.neu")).open()));
+    EXPECT_FALSE(QFileInfo::exists(path("data.neu"))) << "a dropped write leaves nothing behind";
+}
+
+TEST_F(SafeFileTest, AnUncommittedOrFailedWriteLeavesTheTargetAsItWas)
+{
+    writeFile(path("data.txt"), "old");
+    {
+        SafeFile f(path("data.txt"));
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(f.write(QByteArray("half")));
+        EXPECT_TRUE(QFileInfo::exists(f.tempFileName()));
+        EXPECT_TRUE(f.tempFileName().startsWith(tmp.path() + u'/'));
+    }
+    EXPECT_EQ(readFile(path("data.txt")), "old");
+    EXPECT_EQ(othersIn(tmp.path(), {"data.txt"}), QStringList());
+
+    SafeFile cancelled(path("data.txt"));
+    ASSERT_TRUE(cancelled.open());
+    cancelled.cancel();
+    EXPECT_FALSE(cancelled.write(QByteArray("late")));
+    EXPECT_FALSE(cancelled.commit());
+    EXPECT_EQ(readFile(path("data.txt")), "old");
+
+    struct Case {
+        const char *what;
+        QString target;
+    };
+    QDir().mkpath(path("folder"));
+    for (const Case &c : {Case{"missing folder", path("nowhere/data.txt")}, Case{"a folder", path("folder")},
+                          Case{"no name", QString()}}) {
+        QString error;
+        EXPECT_FALSE(WriteFileSafely(c.target, "x", &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+    EXPECT_EQ(othersIn(tmp.path(), {"data.txt", "folder"}), QStringList());
+}
+
+} // namespace
