@@ -19,7 +19,9 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 
-TfrmVariablen::TfrmVariablen(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfrmVariablen::TfrmVariablen(QWidget *owner)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmVariablen"));
     setAttribute(Qt::WA_DeleteOnClose);
