@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/Var_und_Const.h"
 #include "foundation/Tools_Common.h"
 
 namespace
@@ -235,6 +237,24 @@ void expandFunction(QString &result, const QString &keyword, Value value, Guard 
 }
 
 } // namespace
+
+TPlaceholderValues ProgramPlaceholderValues(TDateTime now, const QString &userName, const QString &personnelNumber,
+                                            int activeTextList)
+{
+    TPlaceholderValues v;
+    v.Now = now;
+    v.DateFormat = DateFormat;
+    v.LongTimeFormat = FormatSettings.LongTimeFormat;
+    v.UserName = userName;
+    v.PersonnelNumber = personnelNumber;
+    v.WindowsDir = WindowsDir;
+    v.ExeDir = ExeDir;
+    v.ProgramVersion = ProgramVersion;
+    v.UserDir = UserDir;
+    v.UserSection = UserSection;
+    v.ActiveTextList = activeTextList;
+    return v;
+}
 
 QString ExpandPlaceholders(const QString &text, const TPlaceholderValues &v, int *errors)
 {

@@ -20,6 +20,11 @@ struct TPlaceholderValues {
     int ActiveTextList = 0; // 0 duty, 1 private, 2 extra
 };
 
+// The program's values at now: formats, folders, version and user section from the program's
+// globals; the user name, personnel number and active list from the caller.
+TPlaceholderValues ProgramPlaceholderValues(TDateTime now, const QString &userName, const QString &personnelNumber,
+                                            int activeTextList);
+
 // Text with the function and simple placeholders replaced. Errors in a function
 // placeholder replace it by an error text and count in *errors (the caller beeps).
 QString ExpandPlaceholders(const QString &text, const TPlaceholderValues &values, int *errors = nullptr);

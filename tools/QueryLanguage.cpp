@@ -164,6 +164,16 @@ QStringList splitCommands(const QString &text)
 
 } // namespace
 
+bool MacroNeedsQueries(const QString &macroText)
+{
+    const QString u = macroText.toUpper();
+    const int var = u.indexOf(QLatin1String("%%VAR("));
+    if (var >= 0 && u.indexOf(QLatin1String(")%%"), var + 6) >= 0)
+        return false;
+    const int ask = u.indexOf(AskOpen);
+    return ask >= 0 && u.indexOf(AskClose, ask + AskOpen.size()) >= 0;
+}
+
 QStringList SplitMacroCommands(const QString &macroText)
 {
     return splitCommands(macroText);

@@ -53,6 +53,10 @@ TQueryEntry ParseQueryDefinition(const QString &token, const QString &key, const
 // an item begins with "MACRO=", its "%%VAR(" ... ")%%" markers are removed; empty items left out.
 QStringList SplitMacroCommands(const QString &macroText);
 
+// Whether a macro must ask its queries before it runs: it holds a query token and no
+// "%%VAR(" ... ")%%" marker (a macro called with variables is never asked).
+bool MacroNeedsQueries(const QString &macroText);
+
 // The commands of an answered macro. answers pairs a token with its answer, in row order; a
 // token answers every occurrence of it (compared without regard to case) with the first
 // row's answer; tokens without a row are removed. Answers never add or split commands and

@@ -11,6 +11,7 @@
 #include "foundation/Delay.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
+#include "tools/KeyNames.h"
 #include "tools/X11KeyOutput.h"
 
 namespace
@@ -156,12 +157,38 @@ TThreadSendKeys *TTextOutput::newThread()
     return thread;
 }
 
+void TTextOutput::SendStoredSecret(quintptr target, QString value, bool typeKeys)
+{
+    const TSecretParts parts = SplitSecretValue(value);
+    value.fill(u' ');
+    value.clear();
+    if (typeKeys) {
+        // One playback for both, so the key never overtakes the text.
+        if (target && ActivateTarget)
+            ActivateTarget(target);
+        TThreadSendKeys *thread = newThread();
+        if (!parts.text.isEmpty())
+            thread->AddText(BreakTokens(parts.text));
+        if (!parts.key.isEmpty())
+            thread->AddText(parts.key);
+        thread->FinishWhenEmpty();
+        return;
+    }
+    if (!parts.text.isEmpty())
+        SendText(target, parts.text, PasteSecret); // returns once the paste went out
+    if (!parts.key.isEmpty()) {
+        Delay(30);
+        SendText(target, parts.key, TypeAsIs);
+    }
+}
+
 void TTextOutput::SendText(quintptr target, const QString &input, int mode)
 {
     if (target && ActivateTarget)
         ActivateTarget(target);
     int errors = 0;
-    const QString expanded = Expand ? Expand(input, &errors) : input;
+    // A secret goes out exactly as stored: "<NAME>" in a password is part of the password.
+    const QString expanded = Expand && mode != PasteSecret ? Expand(input, &errors) : input;
     if (errors && ErrorBeep)
         ErrorBeep();
 

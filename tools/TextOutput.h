@@ -55,8 +55,13 @@ public:
     std::function<void(const QString &)> ShowError;                // a message for the user
     std::function<void()> ErrorBeep;
 
-    // Types or pastes text into target (0: whatever window has the focus).
+    // Types or pastes text into target (0: whatever window has the focus). Placeholders are
+    // expanded first, except in a secret.
     void SendText(quintptr target, const QString &text, int mode);
+
+    // A stored user name or password: its text typed (typeKeys) or pasted as a secret, then
+    // its key token typed, always after the text has gone out.
+    void SendStoredSecret(quintptr target, QString value, bool typeKeys);
 
     bool ClipboardPasteBusy() const { return m_pasteBusy; }
     bool PlaybackRunning() const { return m_thread && m_thread->IsRunning(); }

@@ -87,6 +87,20 @@ TEST(QueryLanguage, SelectStartTextAnswersAndLabels)
     EXPECT_EQ(e.LabelText(), QStringLiteral("Te&a"));
 }
 
+TEST(QueryLanguage, AsksOnlyMacrosWithQueriesAndNoVariables)
+{
+    struct {
+        const char *macro;
+        bool asks;
+    } const cases[] = {{"A=#ask{x}#", true},
+                       {"A=#ASK{x}# MACRO=m%%VAR(a=1)%%", false},
+                       {"A=#ASK{x", false},
+                       {"A=}##ASK{", false},
+                       {"A=%%VAR(x #ASK{y}#", true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MacroNeedsQueries(QLatin1String(c.macro)), c.asks) << c.macro;
+}
+
 TEST(QueryLanguage, SplitsMacroCommands)
 {
     EXPECT_EQ(SplitMacroCommands(QStringLiteral("  SPEAK=\"TEXT:Hello you\"  X=%%VAR(a)%%b MACRO=m%%VAR(N=1)%% %%var(z)%%")),

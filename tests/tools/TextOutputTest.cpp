@@ -1,7 +1,13 @@
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QMap>
+#include <QMutex>
 #include <gtest/gtest.h>
 
 #include "tests/common/QtPrinters.h"
+#include "KeyRecorder.h"
 #include "tools/TextOutput.h"
 
 namespace
@@ -78,6 +84,75 @@ TEST(TextOutput, SplitsStoredSecretsAtTheirKeyToken)
         EXPECT_EQ(p.text, QLatin1String(c.text)) << c.value;
         EXPECT_EQ(p.key, QLatin1String(c.key)) << c.value;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The output with a keyboard that writes down what it types.
+struct Output {
+    QStringList log;
+    QMutex lock;
+    TTextOutput out;
+    int ended = 0;
+    Output()
+    {
+        out.Keyboard = [this] { return std::make_unique<TKeyRecorder>(log, &lock); };
+        out.LookupBlock = [](const QString &name) { return Blocks.value(name); };
+        out.Expand = [](const QString &t, int *) { return QString(t).replace(QLatin1String("<NAME>"), QLatin1String("Ann")); };
+        QObject::connect(&out, &TTextOutput::playbackEnded, [this] { ++ended; });
+    }
+    QStringList waitForEnd(int playbacks = 1)
+    {
+        QDeadlineTimer deadline(30000);
+        while (ended < playbacks && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QMutexLocker l(&lock);
+        return log;
+    }
+};
+
+TEST(TextOutput, TypesBlocksWithPlaceholdersExpanded)
+{
+    Output o;
+    o.out.SendText(0, QStringLiteral("Hi #BLOCK{sig}# <NAME>"), TTextOutput::TypeWithBlocks);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"text Hi ", "text -- Ann Ann"}));
+    EXPECT_FALSE(o.out.PlaybackRunning());
+}
+
+TEST(TextOutput, ASelfIncludingBlockShowsAMessageAndTypesNothing)
+{
+    Output o;
+    QString message;
+    o.out.ShowError = [&message](const QString &m) { message = m; };
+    o.out.SendText(0, QStringLiteral("x #BLOCK{loop}#"), TTextOutput::TypeWithBlocks);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(o.out.PlaybackRunning());
+    EXPECT_TRUE(o.log.isEmpty());
+}
+
+TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)
+{
+    Output o;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    o.out.SendText(0, QStringLiteral("for <NAME>"), TTextOutput::Paste);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"down 17 drain", "text v", "up 17 drain"}));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("for Ann"));
+    EXPECT_FALSE(o.out.ClipboardPasteBusy());
+
+    Output secret;
+    secret.out.SendStoredSecret(0, QStringLiteral("pa<NAME>ss<FK_ENTER>"), false);
+    EXPECT_EQ(secret.waitForEnd(2), QStringList({"down 17 drain", "text v", "up 17 drain", "down 13", "up 13"}));
+    EXPECT_EQ(clipboard->text(), QString());
+}
+
+TEST(TextOutput, TypesAStoredSecretExactlyAndThenItsKey)
+{
+    Output o;
+    o.out.SendStoredSecret(0, QStringLiteral("p<NAME>#BLOCK{sig}#%x%<FK_TAB>"), true);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"text p<NAME>#BLOCK{sig}#%x%", "down 9", "up 9"}));
 }
 
 } // namespace
