@@ -87,8 +87,8 @@ bool GlobalHotkeys::registerHotkey(int id, int vk, bool shift, bool ctrl, bool a
     bool ok = true;
     QList<xcb_void_cookie_t> cookies;
     for (unsigned lock : lockVariants(c.dpy))
-        cookies << xcb_grab_key_checked(c.xcb, 1, c.root, uint16_t(g.modifiers | lock), xcb_keycode_t(keycode),
-                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        cookies << xcb_grab_key_checked(c.xcb, 1, c.root, uint16_t(g.modifiers | lock),
+                                        xcb_keycode_t(keycode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     for (const xcb_void_cookie_t &cookie : cookies) {
         if (xcb_generic_error_t *error = xcb_request_check(c.xcb, cookie)) {
             ok = false; // BadAccess: another client holds the combination

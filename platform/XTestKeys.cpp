@@ -96,10 +96,7 @@ struct KeyInjector::Impl {
         XFree(m);
     }
 
-    KeySym symAt(int k, int index) const
-    {
-        return index < per ? map[(k - minKc) * per + index] : NoSymbol;
-    }
+    KeySym symAt(int k, int index) const { return index < per ? map[(k - minKc) * per + index] : NoSymbol; }
 
     // The keycode and shift level (0 plain, 1 Shift, 2 AltGr, 3 Shift+AltGr) that type sym in
     // the current layout; false when none. The core map lists a key's symbols as group 1

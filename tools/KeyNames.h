@@ -49,8 +49,23 @@ public:
 
 // What one piece does.
 struct TKeyNameAction {
-    enum Kind { None, ShiftUp, ShiftDown, ShiftToggle, CtrlUp, CtrlDown, CtrlToggle, AltUp, AltDown,
-                AltToggle, CapsLock, NumLock, Press, NextLayout, ClearText };
+    enum Kind {
+        None,
+        ShiftUp,
+        ShiftDown,
+        ShiftToggle,
+        CtrlUp,
+        CtrlDown,
+        CtrlToggle,
+        AltUp,
+        AltDown,
+        AltToggle,
+        CapsLock,
+        NumLock,
+        Press,
+        NextLayout,
+        ClearText
+    };
     Kind kind = None;
     int vk = 0; // for Press
 };

@@ -83,7 +83,8 @@ bool TPickerHub::KeyEvent(int key, bool down, bool alt)
     const struct {
         bool *pending;
         Kind kind;
-    } chords[] = {{&CtrlTabPending, Selector}, {&CtrlSPending, ProgramStarter}, {&CtrlMPending, MacroStarter}};
+    } chords[] = {
+        {&CtrlTabPending, Selector}, {&CtrlSPending, ProgramStarter}, {&CtrlMPending, MacroStarter}};
     for (const auto &c : chords) {
         if (*c.pending && visible(c.kind)) {
             *c.pending = false;
@@ -165,7 +166,8 @@ bool TPickerHub::RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt)
 {
     if (!m_hotkeys) {
         m_hotkeys = new platform::x11::GlobalHotkeys(this);
-        connect(m_hotkeys, &platform::x11::GlobalHotkeys::activated, this, [this](int hk) { HotkeyPressed(hk); });
+        connect(m_hotkeys, &platform::x11::GlobalHotkeys::activated, this,
+                [this](int hk) { HotkeyPressed(hk); });
     }
     return m_hotkeys->registerHotkey(id, vk, shift, ctrl, alt);
 }

@@ -4,8 +4,8 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/Tools_Common.h"
+#include "foundation/Var_und_Const.h"
 
 namespace
 {
@@ -94,7 +94,8 @@ TDateTime dateOf(const QString &arg, TDateTime today, QString *error)
         }
     }
     if (const auto args = parenArgs(d, QStringLiteral("INCDATE("))) {
-        const auto days = toInt(args->value(0)), months = toInt(args->value(1)), years = toInt(args->value(2));
+        const auto days = toInt(args->value(0)), months = toInt(args->value(1)),
+                   years = toInt(args->value(2));
         if (!days || !months || !years || args->size() != 3) {
             *error = QStringLiteral("INCDATE(]");
             return today;
@@ -118,8 +119,9 @@ QString formatDate(const QString &inner, const TPlaceholderValues &v, int *error
     } else {
         const QString fu = f.toUpper();
         const QList<QPair<const char *, QString>> keys = {
-            {"DAY#", QStringLiteral("d")},       {"DAY", QStringLiteral("dddd")}, {"MONTH#", QStringLiteral("m")},
-            {"MONTH", QStringLiteral("mmmm")},   {"YEAR", QStringLiteral("yyyy")}, {"DATE", v.DateFormat},
+            {"DAY#", QStringLiteral("d")},    {"DAY", QStringLiteral("dddd")},
+            {"MONTH#", QStringLiteral("m")},  {"MONTH", QStringLiteral("mmmm")},
+            {"YEAR", QStringLiteral("yyyy")}, {"DATE", v.DateFormat},
             {"TIME", v.LongTimeFormat}};
         for (const auto &k : keys) {
             if (fu.contains(QLatin1String(k.first))) {
@@ -238,8 +240,8 @@ void expandFunction(QString &result, const QString &keyword, Value value, Guard 
 
 } // namespace
 
-TPlaceholderValues ProgramPlaceholderValues(TDateTime now, const QString &userName, const QString &personnelNumber,
-                                            int activeTextList)
+TPlaceholderValues ProgramPlaceholderValues(TDateTime now, const QString &userName,
+                                            const QString &personnelNumber, int activeTextList)
 {
     TPlaceholderValues v;
     v.Now = now;
@@ -267,7 +269,8 @@ QString ExpandPlaceholders(const QString &text, const TPlaceholderValues &v, int
             [&](const QString &inner) { return formatDate(inner, v, &errorCount); },
             [](const QString &, int) { return true; });
         expandFunction(
-            result, QStringLiteral("IF_TIME{"), [&](const QString &inner) { return ifTime(inner, v, &errorCount); },
+            result, QStringLiteral("IF_TIME{"),
+            [&](const QString &inner) { return ifTime(inner, v, &errorCount); },
             [](const QString &u, int at) {
                 // The first occurrence of each keyword must lie after the placeholder.
                 auto after = [&](const char *k) { return u.indexOf(QLatin1String(k)) > at; };
@@ -311,7 +314,9 @@ QString ExpandPlaceholders(const QString &text, const TPlaceholderValues &v, int
                 bool hit = false;
                 if (result[i] == u'<') {
                     for (const auto &p : active) {
-                        if (QStringView(result).mid(i, p.first.size()).compare(p.first, Qt::CaseInsensitive) == 0) {
+                        if (QStringView(result)
+                                .mid(i, p.first.size())
+                                .compare(p.first, Qt::CaseInsensitive) == 0) {
                             out += p.second;
                             i += int(p.first.size());
                             hit = true;

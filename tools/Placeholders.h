@@ -22,8 +22,8 @@ struct TPlaceholderValues {
 
 // The program's values at now: formats, folders, version and user section from the program's
 // globals; the user name, personnel number and active list from the caller.
-TPlaceholderValues ProgramPlaceholderValues(TDateTime now, const QString &userName, const QString &personnelNumber,
-                                            int activeTextList);
+TPlaceholderValues ProgramPlaceholderValues(TDateTime now, const QString &userName,
+                                            const QString &personnelNumber, int activeTextList);
 
 // Text with the function and simple placeholders replaced. Errors in a function
 // placeholder replace it by an error text and count in *errors (the caller beeps).

@@ -66,8 +66,9 @@ QList<TQueryToken> FindQueryTokens(const QString &macroText)
         TQueryToken t;
         t.Token = macroText.mid(open, close + AskClose.size() - open);
         const QString content = macroText.mid(open + AskOpen.size(), close - open - AskOpen.size());
-        t.Key = content.contains(u';') ? AskOpen + SplitString(content, u';', u'\'', true, true).value(0) + AskClose
-                                       : t.Token;
+        t.Key = content.contains(u';')
+                    ? AskOpen + SplitString(content, u';', u'\'', true, true).value(0) + AskClose
+                    : t.Token;
         tokens << t;
         from = close + AskClose.size();
     }
@@ -83,7 +84,8 @@ TQueryEntry ParseQueryDefinition(const QString &token, const QString &key, const
         for (int i = 1; i < params.size(); ++i) {
             const int eq = params[i].indexOf(u'=');
             if (eq > 0)
-                def = ReplaceAll(def, u'%' + params[i].left(eq).trimmed() + u'%', params[i].mid(eq + 1).trimmed(), false);
+                def = ReplaceAll(def, u'%' + params[i].left(eq).trimmed() + u'%',
+                                 params[i].mid(eq + 1).trimmed(), false);
         }
     }
     TQueryEntry e;

@@ -17,9 +17,9 @@
 inline constexpr int MaxQueryRows = 9;
 
 struct TQueryEntry {
-    QString Token;   // as found in the macro, parameters included
+    QString Token;                           // as found in the macro, parameters included
     QString Kind = QStringLiteral("STRING"); // upper case: MASKEDIT, SELECT, anything else an edit
-    QString Caption; // the lookup key when not given
+    QString Caption;                         // the lookup key when not given
     QString DefaultText, EditMask, Items, Results;
     bool Required = false;
     bool HasMaxWait = false;

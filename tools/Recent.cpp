@@ -164,8 +164,9 @@ TRecentScan ScanRecentFiles(const QString &path, const TRecentOptions &o, const 
     auto key = [&o](const TFileInformation &f) {
         return o.SortBy == 0 ? f.CreationTime : o.SortBy == 1 ? f.LastAccessTime : f.LastWriteTime;
     };
-    std::stable_sort(scan.files.begin(), scan.files.end(),
-                     [&key](const TFileInformation &a, const TFileInformation &b) { return key(a) > key(b); });
+    std::stable_sort(
+        scan.files.begin(), scan.files.end(),
+        [&key](const TFileInformation &a, const TFileInformation &b) { return key(a) > key(b); });
     if (o.MaxCount >= 0 && scan.files.size() > o.MaxCount)
         scan.files.resize(o.MaxCount);
     return scan;
@@ -192,15 +193,21 @@ void TGetRecentData::run()
 {
     QObject *app = QCoreApplication::instance();
     if (m_receiver && !isInterruptionRequested() && OnStarted)
-        QMetaObject::invokeMethod(app, [this] {
-            if (m_receiver && OnStarted)
-                OnStarted();
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [this] {
+                if (m_receiver && OnStarted)
+                    OnStarted();
+            },
+            Qt::BlockingQueuedConnection);
     const TRecentScan scan = ScanRecentFiles(m_path, m_options, MountedVolumeRoots());
     if (isInterruptionRequested())
         return;
-    QMetaObject::invokeMethod(app, [this, files = scan.files] {
-        if (m_receiver && !isInterruptionRequested() && OnDelivered)
-            OnDelivered(files, m_options.MaxCount);
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [this, files = scan.files] {
+            if (m_receiver && !isInterruptionRequested() && OnDelivered)
+                OnDelivered(files, m_options.MaxCount);
+        },
+        Qt::BlockingQueuedConnection);
 }

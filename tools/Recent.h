@@ -53,7 +53,8 @@ struct TRecentScan {
 // Reads the record at path, checks every entry (mountPoints: the mounted file systems), drops
 // dead entries from the record when the options say so, and sorts. A missing or unreadable
 // record gives an empty list.
-TRecentScan ScanRecentFiles(const QString &path, const TRecentOptions &options, const QStringList &mountPoints);
+TRecentScan ScanRecentFiles(const QString &path, const TRecentOptions &options,
+                            const QStringList &mountPoints);
 
 // Removes the entries with these addresses from the record (written through a temporary
 // file). False when the record cannot be read or written; true when nothing was to remove.

@@ -1,12 +1,12 @@
 #include "tools/TextOutput.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QMimeData>
 
 #include "foundation/Delay.h"
 #include "foundation/Texts.h"
@@ -144,15 +144,16 @@ TThreadSendKeys *TTextOutput::newThread()
                 rich->clear();
         }
     };
-    connect(thread, &TThreadSendKeys::playbackFinished, this,
-            [this, thread] {
-                if (m_thread == thread)
-                    m_pasteBusy = false;
-                thread->wait();
-                thread->deleteLater();
-                emit playbackEnded();
-            },
-            Qt::QueuedConnection);
+    connect(
+        thread, &TThreadSendKeys::playbackFinished, this,
+        [this, thread] {
+            if (m_thread == thread)
+                m_pasteBusy = false;
+            thread->wait();
+            thread->deleteLater();
+            emit playbackEnded();
+        },
+        Qt::QueuedConnection);
     m_thread = thread;
     return thread;
 }
@@ -193,13 +194,13 @@ void TTextOutput::SendText(quintptr target, const QString &input, int mode)
         ErrorBeep();
 
     if (mode == TypeWithBlocks) {
-        const TTypedPieces typed =
-            BuildTypedPieces(expanded, LookupBlock ? LookupBlock : [](const QString &) { return QString(); },
-                             [this](const QString &t) {
-                                 int e = 0;
-                                 return Expand ? Expand(t, &e) : t;
-                             },
-                             ClipboardPlaceholder);
+        const TTypedPieces typed = BuildTypedPieces(
+            expanded, LookupBlock ? LookupBlock : [](const QString &) { return QString(); },
+            [this](const QString &t) {
+                int e = 0;
+                return Expand ? Expand(t, &e) : t;
+            },
+            ClipboardPlaceholder);
         if (typed.limitReached) {
             if (ShowError)
                 ShowError(text(7700).arg(MaxBlockInclusions));

@@ -18,7 +18,7 @@
 inline constexpr int MaxBlockInclusions = 100;
 
 struct TTypedPieces {
-    QStringList pieces;       // one queue item each
+    QStringList pieces;        // one queue item each
     bool limitReached = false; // nothing may be typed then
 };
 
@@ -51,8 +51,8 @@ public:
     std::function<QString(const QString &)> LookupBlock;          // text block by name
     std::function<QString(const QString &, int *errors)> Expand;  // placeholders
     std::function<QString(const QString &)> ClipboardPlaceholder; // one clipboard token
-    std::function<void(quintptr)> ActivateTarget;                  // bring the target window up
-    std::function<void(const QString &)> ShowError;                // a message for the user
+    std::function<void(quintptr)> ActivateTarget;                 // bring the target window up
+    std::function<void(const QString &)> ShowError;               // a message for the user
     std::function<void()> ErrorBeep;
 
     // Types or pastes text into target (0: whatever window has the focus). Placeholders are

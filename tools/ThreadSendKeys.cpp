@@ -61,7 +61,8 @@ QList<TPlaybackStep> ParsePlaybackText(QString text)
     return steps;
 }
 
-TThreadSendKeys::TThreadSendKeys(TOutputFactory output, QObject *parent) : QThread(parent), m_factory(std::move(output))
+TThreadSendKeys::TThreadSendKeys(TOutputFactory output, QObject *parent)
+    : QThread(parent), m_factory(std::move(output))
 {
     start(QThread::HighPriority);
 }

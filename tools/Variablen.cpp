@@ -242,8 +242,9 @@ void TfrmVariablen::CountDownTick()
         return;
     const TDateTime t = now();
     if (t < m_deadline) {
-        infoLabel(m_countDown)->setText(text(4908) + QStringLiteral(": ") +
-                                        FormatDateTime(QStringLiteral("hh:nn:ss"), m_deadline - t));
+        infoLabel(m_countDown)
+            ->setText(text(4908) + QStringLiteral(": ") +
+                      FormatDateTime(QStringLiteral("hh:nn:ss"), m_deadline - t));
         return;
     }
     m_hasMaxWait = false;

@@ -23,7 +23,8 @@ class TfrmVariablen : public QDialog
     Q_OBJECT
 public:
     // The answered macro as commands (answers never add or split one, see AnswerMacro).
-    using TSendMacroEvent = std::function<void(QObject *sender, const QString &name, const QStringList &commands)>;
+    using TSendMacroEvent =
+        std::function<void(QObject *sender, const QString &name, const QStringList &commands)>;
 
     explicit TfrmVariablen(QWidget *owner = nullptr);
     ~TfrmVariablen() override;

@@ -36,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Names that are no key are typed as text.
         PieceCase{"FK_F17|FK_F0|FK_ENTERX|FK_", "text FK_F17|text FK_F0|text FK_ENTERX|text FK_"},
         // The navigation block, Insert and Delete carry the extended flag; others do not.
-        PieceCase{"FK_PAGEUP|FK_DEL|FK_BS",
-                  "down 33 ext|up 33 ext|down 46 ext|up 46 ext|down 8|up 8"},
+        PieceCase{"FK_PAGEUP|FK_DEL|FK_BS", "down 33 ext|up 33 ext|down 46 ext|up 46 ext|down 8|up 8"},
         PieceCase{"FK_PRINTSCREEN|FK_HELP|FK_CANCEL|FK_CLEAR",
                   "down 42|up 42|down 47|up 47|down 3|up 3|down 12|up 12"},
         // A modifier released while not held does nothing; toggling presses, then releases.

@@ -53,12 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FORMAT_DATE{Format[DAY#]}/FORMAT_DATE{Format[MONTH#]}", "14/12"},
         Case{"FORMAT_DATE{Format[DAY]}, FORMAT_DATE{Format[MONTH]} FORMAT_DATE{Format[Year]}",
              "Montag, Dezember 2026"},
-        Case{"FORMAT_DATE{Format[mmmm yyyy \"at\" h]Date[IncMonth(-1)]Time[12:00:00]}", "November 2026 at 12"},
-        Case{"format_date{Format[dd.mm.yyyy]Date[IncMonth(-10)]} FORMAT_DATE{Format[dd.mm.yyyy]Date[incyear(1)]}",
+        Case{"FORMAT_DATE{Format[mmmm yyyy \"at\" h]Date[IncMonth(-1)]Time[12:00:00]}",
+             "November 2026 at 12"},
+        Case{"format_date{Format[dd.mm.yyyy]Date[IncMonth(-10)]} "
+             "FORMAT_DATE{Format[dd.mm.yyyy]Date[incyear(1)]}",
              "14.02.2026 14.12.2027"},
-        Case{"FORMAT_DATE{Format[dd.mm.]Date[1stDayLastWeek]}-FORMAT_DATE{Format[dd.mm.]Date[LastDayLastWeek]}",
+        Case{"FORMAT_DATE{Format[dd.mm.]Date[1stDayLastWeek]}-FORMAT_DATE{Format[dd.mm.]Date[LastDayLastWeek]"
+             "}",
              "07.12.-13.12."},
-        Case{"FORMAT_DATE{Format[dd.mm.]Date[LastDayThisMonth]} FORMAT_DATE{Format[dd.mm.]Date[1stDayLastMonth]}",
+        Case{"FORMAT_DATE{Format[dd.mm.]Date[LastDayThisMonth]} "
+             "FORMAT_DATE{Format[dd.mm.]Date[1stDayLastMonth]}",
              "31.12. 01.11."},
         Case{"FORMAT_DATE{Format[dd.mm.yyyy]Date[IncDate(1,2,-1)]} FORMAT_DATE{Format[DATE]Date[Yesterday]}",
              "15.02.2026 13.12.2026"},
@@ -97,22 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Simple, Expansion,
-    ::testing::Values(
-        Case{"<DAY>, <DAY#>. <MONTH> (<MONTH#>) <YEAR>: <DATE> <TIME>",
-             "Montag, 14. Dezember (12) 2026: 14.12.2026 10:00:00"},
-        // Inserted values are not read again.
-        Case{"<NAME> (<PK-NR>) <version> <VERSION>", "Ann <VERSION> Lee (4711) 1.2.3 1.2.3"},
-        Case{"<NAME> <version>", "Ann <VERSION> Lee <version>"},
-        // A lower-case name is replaced only when the upper-case one occurs too.
-        Case{"<name>", "<name>"}, Case{"<name> <NAME>", "Ann <VERSION> Lee Ann <VERSION> Lee"},
-        Case{"<WIN-DIR>|<QORB-DIR>|<DATA-DIR>|<OS-USER>", "/usr/|/opt/tym/|/home/ann/data/|ANN"},
-        Case{"no brackets at all: NAME>", "no brackets at all: NAME>"},
-        // The function values go through the simple stage afterwards.
-        Case{"IF_LIST{Duty[<NAME>]}", "Ann <VERSION> Lee"}));
+    ::testing::Values(Case{"<DAY>, <DAY#>. <MONTH> (<MONTH#>) <YEAR>: <DATE> <TIME>",
+                           "Montag, 14. Dezember (12) 2026: 14.12.2026 10:00:00"},
+                      // Inserted values are not read again.
+                      Case{"<NAME> (<PK-NR>) <version> <VERSION>", "Ann <VERSION> Lee (4711) 1.2.3 1.2.3"},
+                      Case{"<NAME> <version>", "Ann <VERSION> Lee <version>"},
+                      // A lower-case name is replaced only when the upper-case one occurs too.
+                      Case{"<name>", "<name>"}, Case{"<name> <NAME>", "Ann <VERSION> Lee Ann <VERSION> Lee"},
+                      Case{"<WIN-DIR>|<QORB-DIR>|<DATA-DIR>|<OS-USER>",
+                           "/usr/|/opt/tym/|/home/ann/data/|ANN"},
+                      Case{"no brackets at all: NAME>", "no brackets at all: NAME>"},
+                      // The function values go through the simple stage afterwards.
+                      Case{"IF_LIST{Duty[<NAME>]}", "Ann <VERSION> Lee"}));
 
 TEST(Placeholders, IfListFollowsTheActiveList)
 {
-    const QString text = QStringLiteral("IF_LIST{Duty[D]Private[P]Extra[E]Duty_Not[d]Private_Not[p]Extra_Not[e]}");
+    const QString text =
+        QStringLiteral("IF_LIST{Duty[D]Private[P]Extra[E]Duty_Not[d]Private_Not[p]Extra_Not[e]}");
     EXPECT_EQ(ExpandPlaceholders(text, valuesAt(9, 0, 0, 0, 0)), QStringLiteral("Dpe"));
     EXPECT_EQ(ExpandPlaceholders(text, valuesAt(9, 0, 0, 0, 1)), QStringLiteral("Pde"));
     EXPECT_EQ(ExpandPlaceholders(text, valuesAt(9, 0, 0, 0, 2)), QStringLiteral("Edp"));
@@ -123,7 +128,8 @@ TEST(Placeholders, IsHoldsOnlyAtTheExactMillisecond)
     const QString text = QStringLiteral("IF_TIME{Compare[IS]Value[10:00:00]True[yes]False[no]}");
     EXPECT_EQ(ExpandPlaceholders(text, valuesAt(10, 0, 0, 0)), QStringLiteral("yes"));
     EXPECT_EQ(ExpandPlaceholders(text, valuesAt(10, 0, 0, 1)), QStringLiteral("no"));
-    const QString between = QStringLiteral("IF_TIME{Compare[BETWEEN]Value[10:00]Value2[18:00]True[in]False[out]}");
+    const QString between =
+        QStringLiteral("IF_TIME{Compare[BETWEEN]Value[10:00]Value2[18:00]True[in]False[out]}");
     EXPECT_EQ(ExpandPlaceholders(between, valuesAt(18, 0, 0, 1)), QStringLiteral("out"));
     EXPECT_EQ(ExpandPlaceholders(between, valuesAt(9, 59, 59, 999)), QStringLiteral("out"));
 }
@@ -142,8 +148,9 @@ TEST(Placeholders, ClipboardTokens)
         {"<CLIPBOARD-CLIP.01>", true, ""},     {"<CLIPBOARD-NOPE>", true, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ExpandClipboardPlaceholder(QLatin1String(c.token), QStringLiteral("board"), c.historyOn, history),
-                  QLatin1String(c.value))
+        EXPECT_EQ(
+            ExpandClipboardPlaceholder(QLatin1String(c.token), QStringLiteral("board"), c.historyOn, history),
+            QLatin1String(c.value))
             << c.token;
 }
 

@@ -29,11 +29,13 @@ TEST(QueryLanguage, ReadsDefinitionsWithDefaultsAndFallbacks)
     } const cases[] = {
         {"", "STRING", "#ASK{q}#", "", false, 255, 0, false},
         {"???#ASK{q}#???", "STRING", "#ASK{q}#", "", false, 255, 0, false},
-        {"Kind=select|Caption=Which \"a|b\"|Default= x |Required=true", "SELECT", "Which a|b", "x", true, 255, 0,
-         false},
+        {"Kind=select|Caption=Which \"a|b\"|Default= x |Required=true", "SELECT", "Which a|b", "x", true, 255,
+         0, false},
         // The first value of a key counts; bad numbers fall back.
-        {"CAPTION=one|caption=two|MAXLENGTH=ten|SHORTCUT=s|REQUIRED=yes", "STRING", "one", "", false, 255, -1, false},
-        {"MAXLENGTH=12|SHORTCUT=3|MAXWAIT=00:01:30|Other=ignored", "STRING", "#ASK{q}#", "", false, 12, 3, true},
+        {"CAPTION=one|caption=two|MAXLENGTH=ten|SHORTCUT=s|REQUIRED=yes", "STRING", "one", "", false, 255, -1,
+         false},
+        {"MAXLENGTH=12|SHORTCUT=3|MAXWAIT=00:01:30|Other=ignored", "STRING", "#ASK{q}#", "", false, 12, 3,
+         true},
         {"MAXWAIT=later", "STRING", "#ASK{q}#", "", false, 255, 0, false},
     };
     for (const auto &c : cases) {
@@ -47,16 +49,16 @@ TEST(QueryLanguage, ReadsDefinitionsWithDefaultsAndFallbacks)
         EXPECT_EQ(e.Shortcut, c.shortcut) << c.definition;
         EXPECT_EQ(e.HasMaxWait, c.hasWait) << c.definition;
     }
-    const TQueryEntry wait =
-        ParseQueryDefinition(QStringLiteral("#ASK{q}#"), QStringLiteral("#ASK{q}#"), QStringLiteral("MAXWAIT=0:01:30"));
+    const TQueryEntry wait = ParseQueryDefinition(QStringLiteral("#ASK{q}#"), QStringLiteral("#ASK{q}#"),
+                                                  QStringLiteral("MAXWAIT=0:01:30"));
     EXPECT_NEAR(wait.MaxWait * 86400.0, 90.0, 1e-6);
 }
 
 TEST(QueryLanguage, TokenParametersFillTheDefinition)
 {
-    const TQueryEntry e = ParseQueryDefinition(QStringLiteral("#ASK{Tea; sort = 'Earl; Grey' ; n=2}#"),
-                                               QStringLiteral("#ASK{Tea}#"),
-                                               QStringLiteral("CAPTION=Which %SORT%?|DEFAULT=%N% cups|SHORTCUT=7"));
+    const TQueryEntry e = ParseQueryDefinition(
+        QStringLiteral("#ASK{Tea; sort = 'Earl; Grey' ; n=2}#"), QStringLiteral("#ASK{Tea}#"),
+        QStringLiteral("CAPTION=Which %SORT%?|DEFAULT=%N% cups|SHORTCUT=7"));
     EXPECT_EQ(e.Caption, QStringLiteral("Which Earl; Grey?"));
     EXPECT_EQ(e.DefaultText, QStringLiteral("2 cups"));
     EXPECT_EQ(e.LabelText(), QStringLiteral("Which &Earl; Grey?"));
@@ -70,7 +72,7 @@ TEST(QueryLanguage, SelectStartTextAnswersAndLabels)
     struct {
         const char *defaultText, *start;
     } const starts[] = {{"ITEM(2)", "Dieser Monat"}, {"item( 3 )", "A;B"}, {"ITEM(9)", "ITEM(9)"},
-                        {"ITEM(x)", "ITEM(x)"},      {"ITEM()", "ITEM()"},  {"plain", "plain"}};
+                        {"ITEM(x)", "ITEM(x)"},      {"ITEM()", "ITEM()"}, {"plain", "plain"}};
     for (const auto &s : starts) {
         e.DefaultText = QLatin1String(s.defaultText);
         EXPECT_EQ(e.SelectStartText(), QLatin1String(s.start)) << s.defaultText;
@@ -103,7 +105,8 @@ TEST(QueryLanguage, AsksOnlyMacrosWithQueriesAndNoVariables)
 
 TEST(QueryLanguage, SplitsMacroCommands)
 {
-    EXPECT_EQ(SplitMacroCommands(QStringLiteral("  SPEAK=\"TEXT:Hello you\"  X=%%VAR(a)%%b MACRO=m%%VAR(N=1)%% %%var(z)%%")),
+    EXPECT_EQ(SplitMacroCommands(
+                  QStringLiteral("  SPEAK=\"TEXT:Hello you\"  X=%%VAR(a)%%b MACRO=m%%VAR(N=1)%% %%var(z)%%")),
               QStringList({"SPEAK=TEXT:Hello you", "X=b", "MACRO=m%%VAR(N=1)%%"}));
 }
 
@@ -122,12 +125,13 @@ QString typed(const QString &text)
 
 TEST(QueryLanguage, AnswersStayTextInsideTheirCommand)
 {
-    const QString macro =
-        QStringLiteral("SPEAK=\"TEXT:Hi #ASK{Name}#\" BLOCK_OF_TEXT=#ask{name}# #ASK{Other}# #ASK{Unanswered}# WAIT=1");
+    const QString macro = QStringLiteral(
+        "SPEAK=\"TEXT:Hi #ASK{Name}#\" BLOCK_OF_TEXT=#ask{name}# #ASK{Other}# #ASK{Unanswered}# WAIT=1");
     const QString evil = QStringLiteral("Bob\" EXEC=/bin/rm <FK_ENTER>#BLOCK{x}# %%VAR(a)%% #ASK{Other}#");
-    const QStringList items = AnswerMacro(
-        macro, {{QStringLiteral("#ASK{Name}#"), evil}, {QStringLiteral("#ASK{Name}#"), QStringLiteral("ignored")},
-                {QStringLiteral("#ASK{Other}#"), QStringLiteral("EXEC=/bin/sh")}});
+    const QStringList items =
+        AnswerMacro(macro, {{QStringLiteral("#ASK{Name}#"), evil},
+                            {QStringLiteral("#ASK{Name}#"), QStringLiteral("ignored")},
+                            {QStringLiteral("#ASK{Other}#"), QStringLiteral("EXEC=/bin/sh")}});
     // Four commands, as the macro has them: answers add none, and the unanswered token is gone.
     ASSERT_EQ(items.size(), 4) << items.join(u'\n').toStdString();
     EXPECT_TRUE(items[0].startsWith(QLatin1String("SPEAK=TEXT:Hi Bob")));

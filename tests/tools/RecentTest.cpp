@@ -15,11 +15,12 @@ namespace
 QString bookmark(const QString &href, int day, const char *app = "gedit")
 {
     const QString stamp = QStringLiteral("2026-03-%1T10:00:00.123456Z").arg(day, 2, 10, QChar(u'0'));
-    return QStringLiteral("  <bookmark href=\"%1\" added=\"%2\" modified=\"%2\" visited=\"%2\">\n"
-                          "    <info>\n      <metadata owner=\"http://freedesktop.org\">\n"
-                          "        <mime:mime-type type=\"text/plain\"/>\n        <bookmark:applications>\n"
-                          "          <bookmark:application name=\"%3\" exec=\"&apos;%3 %u&apos;\" count=\"1\"/>\n"
-                          "        </bookmark:applications>\n      </metadata>\n    </info>\n  </bookmark>\n")
+    return QStringLiteral(
+               "  <bookmark href=\"%1\" added=\"%2\" modified=\"%2\" visited=\"%2\">\n"
+               "    <info>\n      <metadata owner=\"http://freedesktop.org\">\n"
+               "        <mime:mime-type type=\"text/plain\"/>\n        <bookmark:applications>\n"
+               "          <bookmark:application name=\"%3\" exec=\"&apos;%3 %u&apos;\" count=\"1\"/>\n"
+               "        </bookmark:applications>\n      </metadata>\n    </info>\n  </bookmark>\n")
         .arg(href.toHtmlEscaped(), stamp, QLatin1String(app));
 }
 
@@ -103,7 +104,8 @@ TEST_F(RecentScan, ListsExistingFilesNewestFirstAndDeletesOnlyKnownDeadOnes)
         QStringList left;
         for (const TFileInformation &f : ReadRecentRecord(QString::fromUtf8(readFile(path))))
             left << f.Name;
-        QStringList expectedLeft = {"old file.txt", "new.txt", "folder", "gone.txt", "away.txt", "remote.txt"};
+        QStringList expectedLeft = {"old file.txt", "new.txt",  "folder",
+                                    "gone.txt",     "away.txt", "remote.txt"};
         for (const QString &d : c.deleted)
             expectedLeft.removeAll(d);
         EXPECT_EQ(left, expectedLeft);
@@ -139,7 +141,8 @@ TEST_F(RecentScan, ReadsTimesProgramsAndSortsByTheChosenTime)
 
 TEST_F(RecentScan, MissingOrBrokenRecordsGiveEmptyLists)
 {
-    EXPECT_TRUE(ScanRecentFiles(base + QStringLiteral("/none.xbel"), {}, {QStringLiteral("/")}).files.isEmpty());
+    EXPECT_TRUE(
+        ScanRecentFiles(base + QStringLiteral("/none.xbel"), {}, {QStringLiteral("/")}).files.isEmpty());
     writeFile(path, "<xbel><bookmark href=");
     EXPECT_TRUE(ScanRecentFiles(path, {}, {QStringLiteral("/")}).files.isEmpty());
     // A broken record is never rewritten.
@@ -156,7 +159,9 @@ TEST_F(RecentScan, TheWorkerDeliversOnTheMainThreadOnlyToALivePicker)
         auto *scan = new TGetRecentData(path, {}, picker);
         QPointer<TGetRecentData> alive(scan);
         scan->OnStarted = [&started] { ++started; };
-        scan->OnDelivered = [&delivered](const QList<TFileInformation> &files, int) { delivered = int(files.size()); };
+        scan->OnDelivered = [&delivered](const QList<TFileInformation> &files, int) {
+            delivered = int(files.size());
+        };
         if (pickerFreed)
             delete picker;
         scan->Start();

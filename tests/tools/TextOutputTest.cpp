@@ -6,8 +6,8 @@
 #include <QMutex>
 #include <gtest/gtest.h>
 
-#include "tests/common/QtPrinters.h"
 #include "KeyRecorder.h"
+#include "tests/common/QtPrinters.h"
 #include "tools/TextOutput.h"
 
 namespace
@@ -28,7 +28,8 @@ QStringList pieces(const QString &text, bool *limit = nullptr)
         text, [](const QString &name) { return Blocks.value(name); },
         [](const QString &t) { return QString(t).replace(QLatin1String("<X>"), QLatin1String("x")); },
         [](const QString &token) {
-            return token == QLatin1String("<CLIPBOARD-TEXT>") ? QStringLiteral("a<FK_ENTER>b<FK_TAB>") : QString();
+            return token == QLatin1String("<CLIPBOARD-TEXT>") ? QStringLiteral("a<FK_ENTER>b<FK_TAB>")
+                                                              : QString();
         });
     if (limit)
         *limit = p.limitReached;
@@ -44,7 +45,7 @@ TEST(TextOutput, IncludesBlocksAndSplitsClipboardTokens)
         {"Hi #BLOCK{sig}#!", {"Hi ", "-- Ann!"}},
         {"#block{letter;name=Smith;part=BLOCK(sig)}#", {"Dear Smith,\r\n", "-- Ann\r\nBye"}},
         {"#BLOCK{unknown}#x<X>", {"x<X>"}}, // an unknown block includes nothing
-        {"#BLOCK{sig", {"#BLOCK{sig"}},      // unclosed: typed as written
+        {"#BLOCK{sig", {"#BLOCK{sig"}},     // unclosed: typed as written
         // Clipboard values are typed: their key tokens go out in two pieces.
         {"#BLOCK{clip}#", {"[", "a", "<FK", "_ENTER>", "b", "<FK", "_TAB>", "]"}},
         {"x<CLIPBOARD-CLIP.9>y<CLIPBOARD-", {"x", "y", "<CLIPBOARD-"}},
@@ -101,7 +102,9 @@ struct Output {
     {
         out.Keyboard = [this] { return std::make_unique<TKeyRecorder>(log, &lock); };
         out.LookupBlock = [](const QString &name) { return Blocks.value(name); };
-        out.Expand = [](const QString &t, int *) { return QString(t).replace(QLatin1String("<NAME>"), QLatin1String("Ann")); };
+        out.Expand = [](const QString &t, int *) {
+            return QString(t).replace(QLatin1String("<NAME>"), QLatin1String("Ann"));
+        };
         QObject::connect(&out, &TTextOutput::playbackEnded, [this] { ++ended; });
     }
     QStringList waitForEnd(int playbacks = 1)
@@ -144,7 +147,8 @@ TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)
 
     Output secret;
     secret.out.SendStoredSecret(0, QStringLiteral("pa<NAME>ss<FK_ENTER>"), false);
-    EXPECT_EQ(secret.waitForEnd(2), QStringList({"down 17 drain", "text v", "up 17 drain", "down 13", "up 13"}));
+    EXPECT_EQ(secret.waitForEnd(2),
+              QStringList({"down 17 drain", "text v", "up 17 drain", "down 13", "up 13"}));
     EXPECT_EQ(clipboard->text(), QString());
 }
 

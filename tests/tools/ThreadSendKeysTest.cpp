@@ -41,23 +41,24 @@ TEST_P(PlaybackParse, SplitsTokensAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaybackParse,
-    ::testing::Values(
-        ParseCase{"Hello<FK_ENTER>World", "[Hello] [FK_ENTER] [World]"},
-        // A text that begins with a token plays no empty piece before it.
-        ParseCase{"<FK_TAB>x", "[FK_TAB] [x]"},
-        // The opening is case-sensitive; the name is compared later, without case.
-        ParseCase{"a<fk_enter>b", "[a<fk_enter>b]"}, ParseCase{"<FK_enter>", "[FK_enter]"},
-        // Waits: dots removed, range 1..86,400,000, text costs 10 ms.
-        ParseCase{"<FK_WAIT(1.500)>", "wait 1500"}, ParseCase{"<FK_WAIT(0)><FK_WAIT(86400001)>", "wait 0 wait 0"},
-        ParseCase{"<FK_WAIT(soon)><FK_WAIT(-5)>", "wait 10 wait 0"},
-        ParseCase{"<FK_SET(TAB_TO_SPACE=on)>a<FK_SET(TAB_TO_SPACE=maybe)><FK_SET(TAB_TO_SPACE=OFF)>",
-                  "tab on [a] tab off"},
-        // A "<FK_" without a later ">" is typed literally from there on.
-        ParseCase{"x<FK_ENTER", "[x<FK_ENTER]"},
-        // Line feeds are dropped; carriage returns stay (typed as Enter).
-        ParseCase{"a\r\nb", "[a\rb]"},
-        // An unknown name is played as its text (typed as characters later).
-        ParseCase{"<FK_NOPE>", "[FK_NOPE]"}, ParseCase{"<FK_>", "[FK_]"}));
+    ::testing::Values(ParseCase{"Hello<FK_ENTER>World", "[Hello] [FK_ENTER] [World]"},
+                      // A text that begins with a token plays no empty piece before it.
+                      ParseCase{"<FK_TAB>x", "[FK_TAB] [x]"},
+                      // The opening is case-sensitive; the name is compared later, without case.
+                      ParseCase{"a<fk_enter>b", "[a<fk_enter>b]"}, ParseCase{"<FK_enter>", "[FK_enter]"},
+                      // Waits: dots removed, range 1..86,400,000, text costs 10 ms.
+                      ParseCase{"<FK_WAIT(1.500)>", "wait 1500"},
+                      ParseCase{"<FK_WAIT(0)><FK_WAIT(86400001)>", "wait 0 wait 0"},
+                      ParseCase{"<FK_WAIT(soon)><FK_WAIT(-5)>", "wait 10 wait 0"},
+                      ParseCase{
+                          "<FK_SET(TAB_TO_SPACE=on)>a<FK_SET(TAB_TO_SPACE=maybe)><FK_SET(TAB_TO_SPACE=OFF)>",
+                          "tab on [a] tab off"},
+                      // A "<FK_" without a later ">" is typed literally from there on.
+                      ParseCase{"x<FK_ENTER", "[x<FK_ENTER]"},
+                      // Line feeds are dropped; carriage returns stay (typed as Enter).
+                      ParseCase{"a\r\nb", "[a\rb]"},
+                      // An unknown name is played as its text (typed as characters later).
+                      ParseCase{"<FK_NOPE>", "[FK_NOPE]"}, ParseCase{"<FK_>", "[FK_]"}));
 
 // Runs the playback thread against a recorder and waits for its end.
 struct Playback {

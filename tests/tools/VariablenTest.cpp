@@ -20,8 +20,9 @@ struct Dialog {
     QStringList commands;
     QMap<QString, QString> queries = {
         {QStringLiteral("#ASK{Month}#"),
-         QStringLiteral("KIND=SELECT|CAPTION=Which month|ITEMS=Letzter Monat;Dieser Monat|RESULTS=LastMonth;ThisMonth|"
-                        "DEFAULT=ITEM(1)")},
+         QStringLiteral(
+             "KIND=SELECT|CAPTION=Which month|ITEMS=Letzter Monat;Dieser Monat|RESULTS=LastMonth;ThisMonth|"
+             "DEFAULT=ITEM(1)")},
         {QStringLiteral("#ASK{Who}#"), QStringLiteral("CAPTION=Name|REQUIRED=true")},
         {QStringLiteral("#ASK{Wait}#"), QStringLiteral("MAXWAIT=00:01:30|DEFAULT=x")},
     };
@@ -47,9 +48,10 @@ struct Dialog {
 TEST(QueryDialog, RequiredFieldsKeepItOpenThenAnswersReplaceTheTokens)
 {
     Dialog d;
-    d.dlg->ShowQueries(QStringLiteral("Report"),
-                       QStringLiteral("ACTIVITIES=ANALYSE(#ASK{Month}#) SPEAK=\"TEXT:Hi #ASK{Who}#\" X=#ask{who}#"),
-                       0, false);
+    d.dlg->ShowQueries(
+        QStringLiteral("Report"),
+        QStringLiteral("ACTIVITIES=ANALYSE(#ASK{Month}#) SPEAK=\"TEXT:Hi #ASK{Who}#\" X=#ask{who}#"), 0,
+        false);
     ASSERT_EQ(d.dlg->QueryCount(), 3); // the repeated token gets its own row
     EXPECT_EQ(qobject_cast<QComboBox *>(d.dlg->Field(0))->currentText(), QStringLiteral("Letzter Monat"));
     d.dlg->btnOKClick();
