@@ -57,7 +57,8 @@ KeySym keysymOfChar(QChar ch)
 struct KeyInjector::Impl {
     Display *dpy = nullptr;
     int minKc = 8, maxKc = 255;
-    QSet<KeyCode> down; // keycodes this injector pressed and has not released
+    QSet<KeyCode> down;   // keycodes this injector pressed and has not released
+    QVector<KeyCode> lent; // spare keycodes given a keysym, until the injector ends
 
     ~Impl()
     {
@@ -66,7 +67,24 @@ struct KeyInjector::Impl {
         for (KeyCode kc : std::as_const(down))
             XTestFakeKeyEvent(dpy, kc, False, CurrentTime);
         XSync(dpy, False);
+        if (!lent.isEmpty())
+            giveBack();
         XCloseDisplay(dpy);
+    }
+
+    // Restores the lent keycodes to "no symbol". A client reads the whole map afresh when it
+    // handles the change notice, so keys typed with a lent keycode must have been handled
+    // before it goes: the pause gives slow targets that time. Lent keycodes therefore stay
+    // for the whole playback rather than per text.
+    void giveBack()
+    {
+        XSync(dpy, False);
+        QThread::msleep(1000);
+        for (KeyCode kc : std::as_const(lent))
+            mapKeycode(kc, NoSymbol);
+        XSync(dpy, False);
+        lent.clear();
+        loadMap();
     }
 
     void send(KeyCode kc, bool press)
@@ -231,7 +249,6 @@ void KeyInjector::typeText(const QString &text, const std::function<void(QChar)>
     d->loadMap();
     int i = 0;
     while (i < text.size()) {
-        // Type what the keyboard map has; stop at the first character it lacks.
         KeyCode kc = 0;
         int level = 0;
         const KeySym sym = keysymOfChar(text[i]);
@@ -246,56 +263,36 @@ void KeyInjector::typeText(const QString &text, const std::function<void(QChar)>
             ++i;
             continue;
         }
-        // Map the run of missing characters from here onto spare keycodes in one batch.
-        const QVector<KeyCode> spare = d->spareKeycodes();
+        // Lend spare keycodes to every character of the rest of the text that the map lacks,
+        // in one batch.
+        QVector<KeySym> missing;
+        for (int j = i; j < text.size(); ++j) {
+            const KeySym s = keysymOfChar(text[j]);
+            KeyCode k = 0;
+            int lv = 0;
+            if (s != NoSymbol && !missing.contains(s) && !d->find(s, k, lv))
+                missing << s;
+        }
+        QVector<KeyCode> spare = d->spareKeycodes();
+        if (spare.isEmpty() && !d->lent.isEmpty()) {
+            d->giveBack();
+            spare = d->spareKeycodes();
+        }
         if (spare.isEmpty()) {
             if (untypable)
                 untypable(text[i]);
             ++i;
             continue;
         }
-        QVector<QPair<KeySym, KeyCode>> lent;
-        int j = i;
-        for (; j < text.size(); ++j) {
-            const KeySym s = keysymOfChar(text[j]);
-            if (s == NoSymbol)
-                break;
-            KeyCode k = 0;
-            int lv = 0;
-            bool lentAlready = false;
-            for (const auto &p : lent)
-                lentAlready = lentAlready || p.first == s;
-            if (lentAlready)
-                continue;
-            if (d->find(s, k, lv))
-                continue;
-            if (lent.size() == spare.size())
-                break;
-            lent.append({s, spare[lent.size()]});
+        for (int k = 0; k < missing.size() && k < spare.size(); ++k) {
+            d->mapKeycode(spare[k], missing[k]);
+            d->lent << spare[k];
         }
-        for (const auto &p : lent)
-            d->mapKeycode(p.second, p.first);
-        XSync(d->dpy, False);
-        QThread::msleep(50); // let the clients read the new map before the keys arrive
-        for (; i < j; ++i) {
-            const KeySym s = keysymOfChar(text[i]);
-            KeyCode k = 0;
-            for (const auto &p : lent)
-                if (p.first == s)
-                    k = p.second;
-            int lv = 0;
-            if (k)
-                d->typeAt(k, 0);
-            else if (d->find(s, k, lv))
-                d->typeAt(k, lv);
-        }
-        XSync(d->dpy, False);
-        QThread::msleep(100); // the target handles the keys with the lent map first
-        for (const auto &p : lent)
-            d->mapKeycode(p.second, NoSymbol);
         XSync(d->dpy, False);
         d->loadMap();
+        QThread::msleep(50); // let the clients read the new map before the keys arrive
     }
+    XFlush(d->dpy);
 }
 
 } // namespace platform::x11

@@ -4,10 +4,11 @@
 // Every injector has an X connection of its own, so it can live on a worker thread. Keys are
 // named by their Windows virtual key numbers (the numbers the key-name language uses).
 // Characters that the keyboard map lacks are typed through spare keycodes: the missing
-// characters of a text are mapped in one batch, typed, and the keycodes are given back after
-// a short pause (clients read the map again on the change notice, so a keycode must not
-// change meaning while its key events are still queued). Keys the injector pressed and left
-// down are released when it is destroyed.
+// characters of a text are mapped in one batch and typed; the keycodes keep their meaning
+// until the injector ends and are given back after a pause (a client reads the whole map
+// again when it handles the change notice, so a keycode must not change meaning while key
+// events typed with it may still wait in a slow client's queue). Keys the injector pressed
+// and left down are released when it is destroyed.
 
 #include <QByteArray>
 #include <QString>

@@ -172,6 +172,24 @@ TRecentScan ScanRecentFiles(const QString &path, const TRecentOptions &o, const 
     return scan;
 }
 
+TRecentStart RecentStartFor(int choice, const TFileInformation &entry)
+{
+    if (entry.Target.isEmpty())
+        return {};
+    switch (choice) {
+    case 4:
+        return {entry.Target, {}};
+    case 5:
+        return {QFileInfo(entry.Target).absolutePath(), {}};
+    case 6:
+        if (entry.Program.isEmpty())
+            return {};
+        return {entry.Program, {entry.Target}};
+    default:
+        return {};
+    }
+}
+
 TGetRecentData::TGetRecentData(const QString &path, const TRecentOptions &options, QObject *receiver)
     : m_path(path.isEmpty() ? GetRecentFile() : path), m_options(options), m_receiver(receiver)
 {

@@ -60,6 +60,16 @@ TRecentScan ScanRecentFiles(const QString &path, const TRecentOptions &options,
 // file). False when the record cannot be read or written; true when nothing was to remove.
 bool RemoveRecentEntries(const QString &path, const QStringList &addresses);
 
+// What a choice in the recent-files picker starts, through the shell start (argument list,
+// never a shell string): 4 the file itself with the desktop's handler, 5 the folder that
+// holds it, 6 the program that last opened it with the file as its one argument. An empty
+// file when there is nothing to start.
+struct TRecentStart {
+    QString file;
+    QStringList args;
+};
+TRecentStart RecentStartFor(int choice, const TFileInformation &entry);
+
 // The scan on a worker thread at the highest priority. OnStarted and OnDelivered run on the
 // main thread, OnDelivered only when the thread was not told to stop; the receiver (the
 // picker) is held weakly, so a picker freed during the scan is never reached.

@@ -176,3 +176,34 @@ TEST_F(RecentScan, TheWorkerDeliversOnTheMainThreadOnlyToALivePicker)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(RecentStart, StartsTheFileItsFolderOrItsProgramWithArguments)
+{
+    TFileInformation f;
+    f.Target = QStringLiteral("/home/ann/My Files/a; rm -rf ~.txt");
+    f.Program = QStringLiteral("gedit");
+    struct {
+        int choice;
+        const char *file;
+        QStringList args;
+    } const cases[] = {
+        {4, "/home/ann/My Files/a; rm -rf ~.txt", {}},
+        {5, "/home/ann/My Files", {}},
+        {6, "gedit", {"/home/ann/My Files/a; rm -rf ~.txt"}}, // one argument, as it stands
+        {1, "", {}},
+    };
+    for (const auto &c : cases) {
+        const TRecentStart s = RecentStartFor(c.choice, f);
+        EXPECT_EQ(s.file, QString::fromUtf8(c.file)) << c.choice;
+        EXPECT_EQ(s.args, c.args) << c.choice;
+    }
+    f.Program.clear();
+    EXPECT_TRUE(RecentStartFor(6, f).file.isEmpty());
+    f.Target.clear();
+    EXPECT_TRUE(RecentStartFor(4, f).file.isEmpty());
+}
+
+} // namespace

@@ -108,8 +108,9 @@ TEST(QueryDialog, CountDownShowsTheTimeLeftAndAnswersByItself)
         d.clock += EncodeTime(0, 1, 30);
         d.dlg->CountDownTick();
         EXPECT_EQ(d.sent, requiredFilled ? 1 : 0);
-        if (requiredFilled)
+        if (requiredFilled) {
             EXPECT_EQ(d.commands, QStringList({"W=y", "N=Ann"}));
+        }
     }
 }
 
