@@ -71,16 +71,16 @@ void GlobalHotkeys::ungrab(const Grab &g)
     xcb_flush(c.xcb);
 }
 
-bool GlobalHotkeys::registerHotkey(int id, int vk, bool shift, bool ctrl, bool alt)
+GlobalHotkeys::Result GlobalHotkeys::registerHotkey(int id, int vk, bool shift, bool ctrl, bool alt)
 {
     unregisterHotkey(id);
     const Connection c = connection();
     if (!c.xcb)
-        return false;
+        return NoSession;
     const unsigned long sym = keysymOfVirtualKey(vk);
     const KeyCode keycode = sym ? XKeysymToKeycode(c.dpy, KeySym(sym)) : 0;
     if (!keycode)
-        return false;
+        return NoSuchKey;
     Grab g;
     g.keycode = keycode;
     g.modifiers = (shift ? ShiftMask : 0) | (ctrl ? ControlMask : 0) | (alt ? Mod1Mask : 0);
@@ -97,10 +97,10 @@ bool GlobalHotkeys::registerHotkey(int id, int vk, bool shift, bool ctrl, bool a
     }
     if (!ok) {
         ungrab(g);
-        return false;
+        return Taken;
     }
     m_grabs.insert(id, g);
-    return true;
+    return Registered;
 }
 
 void GlobalHotkeys::unregisterHotkey(int id)

@@ -18,10 +18,11 @@ public:
     explicit GlobalHotkeys(QObject *parent = nullptr);
     ~GlobalHotkeys() override;
 
+    enum Result { Registered, NoSession, NoSuchKey, Taken };
     // Grabs the virtual key vk with the given modifiers under id (an earlier grab of the id is
-    // given up first). False without X11, for a key without X keysym, or when another client
-    // holds the combination.
-    bool registerHotkey(int id, int vk, bool shift, bool ctrl, bool alt);
+    // given up first). NoSession without X11, NoSuchKey for a key the keyboard lacks, Taken
+    // when another client holds the combination.
+    Result registerHotkey(int id, int vk, bool shift, bool ctrl, bool alt);
     void unregisterHotkey(int id);
     void unregisterAll();
 

@@ -57,7 +57,7 @@ KeySym keysymOfChar(QChar ch)
 struct KeyInjector::Impl {
     Display *dpy = nullptr;
     int minKc = 8, maxKc = 255;
-    QSet<KeyCode> down;   // keycodes this injector pressed and has not released
+    QSet<KeyCode> down;    // keycodes this injector pressed and has not released
     QVector<KeyCode> lent; // spare keycodes given a keysym, until the injector ends
 
     ~Impl()

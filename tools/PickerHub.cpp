@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "foundation/Texts.h"
 #include "platform/GlobalHotkeys.h"
 
 TPickerHub::TPickerHub(QObject *parent) : QObject(parent) {}
@@ -162,14 +163,18 @@ bool TPickerHub::eventFilter(QObject *watched, QEvent *event)
     return KeyEvent(key->key(), event->type() == QEvent::KeyPress, key->modifiers() & Qt::AltModifier);
 }
 
-bool TPickerHub::RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt)
+bool TPickerHub::RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt, const QString &keyText)
 {
     if (!m_hotkeys) {
         m_hotkeys = new platform::x11::GlobalHotkeys(this);
         connect(m_hotkeys, &platform::x11::GlobalHotkeys::activated, this,
                 [this](int hk) { HotkeyPressed(hk); });
     }
-    return m_hotkeys->registerHotkey(id, vk, shift, ctrl, alt);
+    using platform::x11::GlobalHotkeys;
+    const GlobalHotkeys::Result r = m_hotkeys->registerHotkey(id, vk, shift, ctrl, alt);
+    if ((r == GlobalHotkeys::Taken || r == GlobalHotkeys::NoSuchKey) && ShowError)
+        ShowError(text(r == GlobalHotkeys::Taken ? 7701 : 7702).arg(keyText));
+    return r == GlobalHotkeys::Registered;
 }
 
 void TPickerHub::UnregisterHotkey(int id)

@@ -70,9 +70,12 @@ public:
     // Watches the keys of every window of the program.
     void InstallOnApplication();
 
-    // Registers the hotkey id (10000 + n) on the session; false when it cannot be taken (no
-    // X11, or another program holds it).
-    bool RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt);
+    // Registers the hotkey id (10000 + n) on the session; false when it cannot be taken. A
+    // combination another program holds, or a key the keyboard lacks, is reported through
+    // ShowError with keyText (the combination as the user sees it); a session without global
+    // hotkeys (no X11) is not an error the user can mend and is not reported.
+    bool RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt, const QString &keyText);
+    std::function<void(const QString &)> ShowError;
     void UnregisterHotkey(int id);
 
 protected:

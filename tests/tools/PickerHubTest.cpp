@@ -121,6 +121,15 @@ TEST(PickerHub, HotkeysOpenTheirPickersUnlessAPasteRuns)
     EXPECT_FALSE(h.hub.HotkeyPressed(10001));
 }
 
+TEST(PickerHub, WithoutX11HotkeysFailQuietly)
+{
+    TPickerHub hub;
+    QStringList reported;
+    hub.ShowError = [&reported](const QString &m) { reported << m; };
+    EXPECT_FALSE(hub.RegisterHotkey(10003, 'S', false, true, true, QStringLiteral("Ctrl+Alt+S")));
+    EXPECT_TRUE(reported.isEmpty());
+}
+
 TEST(PickerHub, TheApplicationFilterSwallowsOnlyTheChords)
 {
     Hub h;

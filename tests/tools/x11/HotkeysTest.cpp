@@ -6,6 +6,7 @@
 
 #include "platform/GlobalHotkeys.h"
 #include "platform/XTestKeys.h"
+#include "tools/PickerHub.h"
 #include "tools/ThreadSendKeys.h"
 #include "tools/X11KeyOutput.h"
 
@@ -42,8 +43,8 @@ QList<int> pressAndCollect(platform::x11::GlobalHotkeys &keys, const QString &te
 TEST(Hotkeys, ArriveFromAnyWindowAlsoWithTheLocksOn)
 {
     platform::x11::GlobalHotkeys keys;
-    ASSERT_TRUE(keys.registerHotkey(10003, 'S', false, true, true));
-    ASSERT_TRUE(keys.registerHotkey(10006, 'V', false, true, true));
+    ASSERT_EQ(keys.registerHotkey(10003, 'S', false, true, true), platform::x11::GlobalHotkeys::Registered);
+    ASSERT_EQ(keys.registerHotkey(10006, 'V', false, true, true), platform::x11::GlobalHotkeys::Registered);
     const QString ctrlAltS = QStringLiteral("<FK_CTRL_DOWN><FK_ALT_DOWN>s<FK_ALT_UP><FK_CTRL_UP>");
     EXPECT_EQ(pressAndCollect(keys, ctrlAltS), QList<int>({10003}));
     // Other combinations of the key pass by.
@@ -64,11 +65,16 @@ TEST(Hotkeys, ACombinationAnotherProgramHoldsIsRefused)
     const KeyCode kc = XKeysymToKeycode(other, XK_p);
     XGrabKey(other, kc, ControlMask | Mod1Mask, DefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
     XSync(other, False);
-    platform::x11::GlobalHotkeys keys;
-    EXPECT_FALSE(keys.registerHotkey(10007, 'P', false, true, true));
+    TPickerHub hub;
+    QStringList reported;
+    hub.ShowError = [&reported](const QString &m) { reported << m; };
+    EXPECT_FALSE(hub.RegisterHotkey(10007, 'P', false, true, true, QStringLiteral("Ctrl+Alt+P")));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QLatin1String("Ctrl+Alt+P")));
     XCloseDisplay(other); // gives the grab up
-    EXPECT_TRUE(keys.registerHotkey(10007, 'P', false, true, true));
-    EXPECT_FALSE(keys.registerHotkey(1, 0xFF, false, true, true)); // no such key
+    EXPECT_TRUE(hub.RegisterHotkey(10007, 'P', false, true, true, QStringLiteral("Ctrl+Alt+P")));
+    EXPECT_FALSE(hub.RegisterHotkey(1, 0xFF, false, true, true, QStringLiteral("?"))); // no such key
+    EXPECT_EQ(reported.size(), 2);
 }
 
 } // namespace
