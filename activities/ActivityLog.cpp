@@ -6,13 +6,13 @@
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
-#include "foundation/SafeFile.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Var_und_Const.h"
@@ -130,15 +130,26 @@ bool TActivityLog::sameTime(const QString &A, const QString &B) const
 
 QByteArray TActivityLog::ToBytes() const
 {
-    QString text;
-    for (const QStringList &row : Rows) {
-        QStringList cells;
-        cells.reserve(row.size());
-        for (const QString &cell : row)
-            cells << WithoutLineBreaks(cell);
-        text += cells.join(u'\t') + CRLF;
+    m_encodedRows.resize(Rows.size());
+    m_encodedBytes.resize(Rows.size());
+    qsizetype size = 0;
+    for (qsizetype r = 0; r < Rows.size(); ++r) {
+        const QStringList &row = Rows.at(r);
+        if (m_encodedBytes.at(r).isEmpty() || m_encodedRows.at(r) != row) {
+            QStringList cells;
+            cells.reserve(row.size());
+            for (const QString &cell : row)
+                cells << WithoutLineBreaks(cell);
+            m_encodedBytes[r] = cp1252::encode(cells.join(u'\t') + CRLF);
+            m_encodedRows[r] = row;
+        }
+        size += m_encodedBytes.at(r).size();
     }
-    return cp1252::encode(text);
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray &line : std::as_const(m_encodedBytes))
+        bytes += line;
+    return bytes;
 }
 
 void TActivityLog::ReadBytes(const QByteArray &Bytes)

@@ -149,4 +149,8 @@ private:
     TDateTime placeholderBegin(TDateTime Now) const;
 
     bool m_readFailed = false; // the file exists but could not be read at start
+    // Each row as it was last encoded for the file, so that a save after a switch encodes
+    // only the rows that changed instead of the whole log.
+    mutable QList<QStringList> m_encodedRows;
+    mutable QList<QByteArray> m_encodedBytes;
 };

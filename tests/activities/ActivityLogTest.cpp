@@ -504,3 +504,21 @@ TEST_F(ActivityLogTest, OldNamesAreMigratedOnceWithoutManglingDots)
 }
 
 } // namespace
+
+TEST_F(ActivityLogTest, ASaveAfterEditsOfEarlierRowsWritesThemAll)
+{
+    // Saves reuse the encoding of unchanged rows; every kind of change must still reach the
+    // file: a cell edited in place, a row removed, a row appended, the same row count again.
+    setRecords({rec("A", 4, "09:00", "10:00"), rec("B", 4, "10:00", "11:00"), rec("C", 5, "08:00")});
+    ASSERT_TRUE(log.SaveRecords());
+    log.Rows[1][5] = QStringLiteral("Notiz\tmit Tab");
+    log.Rows.removeAt(2);
+    log.Rows.append(rec("D", 5, "09:00"));
+    ASSERT_TRUE(log.SaveRecords());
+    EXPECT_EQ(fileLines(), expectedFile({rec("A", 4, "09:00", "10:00", "Notiz mit Tab"), rec("C", 5, "08:00"),
+                                         rec("D", 5, "09:00")}));
+    log.Rows[2] = rec("E", 5, "08:00");
+    ASSERT_TRUE(log.SaveRecords());
+    EXPECT_EQ(fileLines(), expectedFile({rec("A", 4, "09:00", "10:00", "Notiz mit Tab"), rec("E", 5, "08:00"),
+                                         rec("D", 5, "09:00")}));
+}
