@@ -130,25 +130,15 @@ void TSendKeys::SendKeyPiece(const QString &piece, bool drain)
     if (piece.isEmpty())
         return;
     const TKeyNameAction a = LookupKeyName(piece);
+    if (a.kind >= TKeyNameAction::ShiftUp && a.kind <= TKeyNameAction::AltToggle) {
+        // Up, down and toggle of Shift, Ctrl and Alt, in this order.
+        const int which = (a.kind - TKeyNameAction::ShiftUp) / 3;
+        const int how = (a.kind - TKeyNameAction::ShiftUp) % 3;
+        bool *held[] = {&m_held.ShiftHeld, &m_held.CtrlHeld, &m_held.AltHeld};
+        const int vks[] = {VK::Shift, VK::Control, VK::Menu};
+        return modifier(*held[which], vks[which], how, drain);
+    }
     switch (a.kind) {
-    case TKeyNameAction::ShiftUp:
-        return modifier(m_held.ShiftHeld, VK::Shift, 0, drain);
-    case TKeyNameAction::ShiftDown:
-        return modifier(m_held.ShiftHeld, VK::Shift, 1, drain);
-    case TKeyNameAction::ShiftToggle:
-        return modifier(m_held.ShiftHeld, VK::Shift, 2, drain);
-    case TKeyNameAction::CtrlUp:
-        return modifier(m_held.CtrlHeld, VK::Control, 0, drain);
-    case TKeyNameAction::CtrlDown:
-        return modifier(m_held.CtrlHeld, VK::Control, 1, drain);
-    case TKeyNameAction::CtrlToggle:
-        return modifier(m_held.CtrlHeld, VK::Control, 2, drain);
-    case TKeyNameAction::AltUp:
-        return modifier(m_held.AltHeld, VK::Menu, 0, drain);
-    case TKeyNameAction::AltDown:
-        return modifier(m_held.AltHeld, VK::Menu, 1, drain);
-    case TKeyNameAction::AltToggle:
-        return modifier(m_held.AltHeld, VK::Menu, 2, drain);
     case TKeyNameAction::CapsLock:
         return modifier(m_held.CapsLockSet, VK::Capital, 2, drain);
     case TKeyNameAction::NumLock:
@@ -161,7 +151,7 @@ void TSendKeys::SendKeyPiece(const QString &piece, bool drain)
         if (OnClearText)
             OnClearText();
         return;
-    case TKeyNameAction::None:
+    default:
         break;
     }
     m_out.TypeText(StripTokenBreaks(piece), [this](QChar ch) {
