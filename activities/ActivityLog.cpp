@@ -6,13 +6,13 @@
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
-#include "foundation/SafeFile.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Var_und_Const.h"
@@ -158,7 +158,10 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
         int col = 0;
         while (rest.size() > 1) {
             const qsizetype tab = rest.indexOf(u'\t');
-            SetCell(row, col, rest.left(tab));
+            // A CR inside a line is held as the blank the next save would write; an empty
+            // cell past the last column adds none (the save would not keep it).
+            if (tab > 0 || col < ColCount())
+                SetCell(row, col, WithoutLineBreaks(rest.left(tab)));
             rest.remove(0, tab + 1);
             ++col;
         }

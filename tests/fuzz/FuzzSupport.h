@@ -1,0 +1,67 @@
+#pragma once
+// What the fuzz targets share: the program state a parser needs, a way to cut one input
+// into several texts, and the check that turns a broken promise into a finding.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QList>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/Codec1252.h"
+
+// A broken promise is a crash, so libFuzzer keeps the input that showed it.
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);                    \
+            std::abort();                                                                                    \
+        }                                                                                                    \
+    } while (false)
+
+namespace fuzz
+{
+
+// One application object per process, made on first use (text table, locale, files).
+inline void init()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = new QCoreApplication(argc, argv);
+    (void)app;
+}
+
+// A private folder for parsers that read from a file, removed at exit; in memory where
+// the system offers it, since every write is forced to the disk.
+inline QString scratchDir()
+{
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/tym-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tym-fuzz-XXXXXX"));
+    return dir.path() + u'/';
+}
+
+// The input as it arrives.
+inline QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// The input cut at NUL bytes into at most n texts (Windows-1252), the last one taking
+// the rest; missing parts are empty.
+inline QList<QString> parts(const uint8_t *data, size_t size, int n)
+{
+    QList<QString> out;
+    QByteArray all = bytes(data, size);
+    for (int i = 0; i < n; ++i) {
+        const qsizetype cut = i + 1 < n ? all.indexOf('\0') : -1;
+        out << cp1252::decode(cut < 0 ? all : all.left(cut));
+        all = cut < 0 ? QByteArray() : all.mid(cut + 1);
+    }
+    return out;
+}
+
+} // namespace fuzz
