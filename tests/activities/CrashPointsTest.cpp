@@ -13,14 +13,7 @@
 namespace
 {
 
-struct Writer {
-    const char *name;
-    QString file;
-    std::function<bool(int version)> save;
-    std::function<QString()> read; // what the next start makes of the file
-};
-
-QList<Writer> writers(const QString &dir)
+QList<CrashPointWriter> writers(const QString &dir)
 {
     const QString log = dir + QString::fromUtf8("/Aktivitäten.log");
     const QString lst = dir + QString::fromUtf8("/Aktivitäten.lst");
@@ -59,52 +52,19 @@ QList<Writer> writers(const QString &dir)
     };
 }
 
-bool replaced(const CrashPoint &p)
-{
-    return !p.killed() || p.step == "rename" || p.step == "folder sync";
-}
-
 TEST(CrashPoints, ActivityFilesLeaveOldOrNewWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SkipDataSave = false;
-    const QList<Writer> all = writers(dir.path());
-    for (int i = 0; i < all.size(); ++i) {
-        const Writer &w = all[i];
-        SCOPED_TRACE(w.name);
-        ASSERT_TRUE(w.save(2));
-        const QString newContent = w.read();
-        ASSERT_TRUE(w.save(1));
-        const QString oldContent = w.read();
-        ASSERT_NE(oldContent, newContent);
-        ASSERT_FALSE(oldContent.isEmpty());
-
-        CrashPointRun run;
-        run.environment.insert("TYM_CRASH_DIR", dir.path());
-        run.environment.insert("TYM_CRASH_WRITER", QString::number(i));
-        run.prepare = [&] { ASSERT_TRUE(w.save(1)); };
-        run.check = [&](const CrashPoint &p) {
-            const QString found = w.read();
-            EXPECT_EQ(found, replaced(p) ? newContent : oldContent);
-            EXPECT_TRUE(w.save(1)) << "the next start cannot save";
-            return found == newContent   ? QString("new")
-                   : found == oldContent ? QString("old")
-                                         : QString("TORN");
-        };
-        RunCrashPoints("ActivityCrashChild.DISABLED_SavesVersion2", run);
-    }
+    RunCrashPointTable("ActivityCrashChild.DISABLED_SavesVersion2", writers, dir.path());
 }
 
 // Run by the test above in a process of its own.
 TEST(ActivityCrashChild, DISABLED_SavesVersion2)
 {
     SkipDataSave = false;
-    const QList<Writer> all = writers(qEnvironmentVariable("TYM_CRASH_DIR"));
-    const int i = qEnvironmentVariableIntValue("TYM_CRASH_WRITER");
-    ASSERT_LT(i, all.size());
-    StopAtCrashPoint stop;
-    EXPECT_TRUE(all[i].save(2));
+    SaveVersion2AsCrashChild(writers);
 }
 
 } // namespace

@@ -168,3 +168,66 @@ inline QString RunCrashPoints(const QString &childTest, const CrashPointRun &run
         out.write(table.toUtf8());
     return table;
 }
+
+// A writer of a data file as the program uses it: save(version) writes version 1 or 2 of
+// its file through the writer's public API; read() gives what the program's reader (the
+// next start) makes of the file, empty when it cannot read it.
+struct CrashPointWriter {
+    const char *name;
+    QString file;
+    std::function<bool(int version)> save;
+    std::function<QString()> read;
+};
+
+// Whether a save of a single file had replaced it when it was stopped at p.
+inline bool SaveReplacedFile(const CrashPoint &p)
+{
+    return !p.killed() || p.step == QLatin1String("rename") || p.step == QLatin1String("folder sync");
+}
+
+// The parent of a table of writers of single files (made by writers(dir)): each is killed
+// at every step of saving version 2 over version 1. The reader must find version 1 until
+// the rename and version 2 after it, the file must stay owner-only, and the next save
+// must work. childTest runs SaveVersion2AsCrashChild with the same table.
+inline void RunCrashPointTable(const QString &childTest,
+                               const std::function<QList<CrashPointWriter>(const QString &dir)> &writers,
+                               const QString &dir)
+{
+    const QList<CrashPointWriter> all = writers(dir);
+    for (int i = 0; i < all.size(); ++i) {
+        const CrashPointWriter &w = all[i];
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(w.save(2));
+        const QString newContent = w.read();
+        ASSERT_TRUE(w.save(1));
+        const QString oldContent = w.read();
+        ASSERT_NE(oldContent, newContent);
+        ASSERT_FALSE(oldContent.isEmpty());
+
+        CrashPointRun run;
+        run.environment.insert(QStringLiteral("TYM_CRASH_DIR"), dir);
+        run.environment.insert(QStringLiteral("TYM_CRASH_WRITER"), QString::number(i));
+        run.prepare = [&] { ASSERT_TRUE(w.save(1)); };
+        run.check = [&](const CrashPoint &p) {
+            const QString found = w.read();
+            EXPECT_EQ(found, SaveReplacedFile(p) ? newContent : oldContent);
+            EXPECT_EQ(QFileInfo(w.file).permissions() & 0x0077, 0) << "not owner-only";
+            EXPECT_TRUE(w.save(1)) << "the next start cannot save";
+            EXPECT_EQ(w.read(), oldContent);
+            return QString::fromLatin1(found == newContent ? "new" : found == oldContent ? "old" : "TORN");
+        };
+        RunCrashPoints(childTest, run);
+    }
+}
+
+// The child of RunCrashPointTable: saves version 2 with the writer the parent names,
+// stopped where the parent says.
+inline void
+SaveVersion2AsCrashChild(const std::function<QList<CrashPointWriter>(const QString &dir)> &writers)
+{
+    const QList<CrashPointWriter> all = writers(qEnvironmentVariable("TYM_CRASH_DIR"));
+    const int i = qEnvironmentVariableIntValue("TYM_CRASH_WRITER");
+    ASSERT_LT(i, all.size());
+    StopAtCrashPoint stop;
+    EXPECT_TRUE(all[i].save(2));
+}

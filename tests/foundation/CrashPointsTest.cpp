@@ -16,16 +16,7 @@
 namespace
 {
 
-// A writer as the program uses it: save(version) writes version 1 or 2 of its file,
-// read() gives what the program's reader makes of the file (empty when it cannot read it).
-struct Writer {
-    const char *name;
-    QString file;
-    std::function<bool(int version)> save;
-    std::function<QString()> read;
-};
-
-QList<Writer> writers(const QString &dir)
+QList<CrashPointWriter> writers(const QString &dir)
 {
     const QString settings = dir + "/tymclock.ini";
     const QString document = dir + "/qor_main.ini";
@@ -92,54 +83,17 @@ QList<Writer> writers(const QString &dir)
     };
 }
 
-// Whether the save of a single file had replaced it when it was stopped at p.
-bool replaced(const CrashPoint &p)
-{
-    return !p.killed() || p.step == "rename" || p.step == "folder sync";
-}
-
 TEST(CrashPoints, FoundationWritersLeaveOldOrNewWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QList<Writer> all = writers(dir.path());
-    for (int i = 0; i < all.size(); ++i) {
-        const Writer &w = all[i];
-        SCOPED_TRACE(w.name);
-        ASSERT_TRUE(w.save(2));
-        const QString newContent = w.read();
-        ASSERT_TRUE(w.save(1));
-        const QString oldContent = w.read();
-        ASSERT_NE(oldContent, newContent);
-        ASSERT_FALSE(oldContent.isEmpty());
-
-        CrashPointRun run;
-        run.environment.insert("TYM_CRASH_DIR", dir.path());
-        run.environment.insert("TYM_CRASH_WRITER", QString::number(i));
-        run.prepare = [&] { ASSERT_TRUE(w.save(1)); };
-        run.check = [&](const CrashPoint &p) {
-            const QString found = w.read();
-            EXPECT_EQ(found, replaced(p) ? newContent : oldContent);
-            EXPECT_EQ(QFileInfo(w.file).permissions() & 0x0077, 0) << "not owner-only";
-            // The next start saves as usual.
-            EXPECT_TRUE(w.save(1));
-            EXPECT_EQ(w.read(), oldContent);
-            return found == newContent   ? QString("new")
-                   : found == oldContent ? QString("old")
-                                         : QString("TORN");
-        };
-        RunCrashPoints("CrashPointsChild.DISABLED_SavesVersion2", run);
-    }
+    RunCrashPointTable("CrashPointsChild.DISABLED_SavesVersion2", writers, dir.path());
 }
 
 // Run by the test above in a process of its own.
 TEST(CrashPointsChild, DISABLED_SavesVersion2)
 {
-    const QList<Writer> all = writers(qEnvironmentVariable("TYM_CRASH_DIR"));
-    const int i = qEnvironmentVariableIntValue("TYM_CRASH_WRITER");
-    ASSERT_LT(i, all.size());
-    StopAtCrashPoint stop;
-    EXPECT_TRUE(all[i].save(2));
+    SaveVersion2AsCrashChild(writers);
 }
 
 } // namespace
