@@ -93,6 +93,8 @@ struct CrashPointRun {
     // Checks what the reader finds after the child ended at p, with gtest expectations;
     // returns what was found ("old", "new", ...) for the table.
     std::function<QString(const CrashPoint &p)> check;
+    // What is saved, for the table ("list file", ...); may be empty.
+    QString title;
     // Extra environment for the child (where its files are, ...).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
@@ -132,12 +134,13 @@ inline QString RunCrashPoints(const QString &childTest, const CrashPointRun &run
     run.prepare();
     runChild(0, all);
     EXPECT_FALSE(all.isEmpty()) << "the child passed no step of a save";
-    QString table = QStringLiteral("crash points of %1\n  %2  %3  %4  %5\n")
-                        .arg(childTest)
-                        .arg(QStringLiteral("#"), 3)
-                        .arg(QStringLiteral("killed after"), -12)
-                        .arg(QStringLiteral("file"), -28)
-                        .arg(QStringLiteral("reader finds"));
+    QString table =
+        QStringLiteral("crash points of %1\n  %2  %3  %4  %5\n")
+            .arg(run.title.isEmpty() ? childTest : run.title + QStringLiteral(" (") + childTest + u')')
+            .arg(QStringLiteral("#"), 3)
+            .arg(QStringLiteral("killed after"), -12)
+            .arg(QStringLiteral("file"), -28)
+            .arg(QStringLiteral("reader finds"));
     const auto addRow = [&table](const CrashPoint &p, const QString &found) {
         table +=
             QStringLiteral("  %1  %2  %3  %4\n").arg(p.index, 3).arg(p.step, -12).arg(p.file, -28).arg(found);
@@ -163,7 +166,9 @@ inline QString RunCrashPoints(const QString &childTest, const CrashPointRun &run
     QDir().mkpath(dir);
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     QFile out(dir + u'/' + QString::fromLatin1(test->test_suite_name()) + u'.' +
-              QString::fromLatin1(test->name()) + QStringLiteral(".txt"));
+              QString::fromLatin1(test->name()) +
+              (run.title.isEmpty() ? QString() : u'-' + QString(run.title).replace(u' ', u'_')) +
+              QStringLiteral(".txt"));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         out.write(table.toUtf8());
     return table;
@@ -205,6 +210,7 @@ inline void RunCrashPointTable(const QString &childTest,
         ASSERT_FALSE(oldContent.isEmpty());
 
         CrashPointRun run;
+        run.title = QString::fromUtf8(w.name);
         run.environment.insert(QStringLiteral("TYM_CRASH_DIR"), dir);
         run.environment.insert(QStringLiteral("TYM_CRASH_WRITER"), QString::number(i));
         run.prepare = [&] { ASSERT_TRUE(w.save(1)); };

@@ -5,12 +5,17 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
 #include "foundation/Codec1252.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Var_und_Const.h"
 
 // A broken promise is a crash, so libFuzzer keeps the input that showed it.
 #define FUZZ_CHECK(cond)                                                                                     \
@@ -42,6 +47,42 @@ inline QString scratchDir()
                                  ? QStringLiteral("/dev/shm/tym-fuzz-XXXXXX")
                                  : QDir::tempPath() + QStringLiteral("/tym-fuzz-XXXXXX"));
     return dir.path() + u'/';
+}
+
+// For parsers of the files in the user data folder: German names and formats, the
+// scratch folder as the data folder, 20.04.2025 as today (2024 is a past year whose files
+// hold everything), nothing shown. Once per process.
+inline void dataFolder()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    LanguageOffset = LanguageGerman;
+    LoadNameTables();
+    FormatSettings = TFormatSettings{};
+    DateFormat = QStringLiteral("DD.MM.YYYY");
+    TodayYear = 2025;
+    TodayMonth = 4;
+    TodayDay = 20;
+    SkipDataSave = false;
+    UserDir = scratchDir();
+    SetMessageSink([](MessageKind, const QString &) {});
+}
+
+// A whole file, written as the parser will find it, and read back.
+inline void putFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(f.write(bytes) == bytes.size());
+}
+
+inline QByteArray getFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The input as it arrives.

@@ -3,54 +3,21 @@
 // for the blanks the write takes out of cells); written again it gives the same bytes and
 // reads back as exactly the same month.
 
-#include <QFile>
-
 #include "FuzzSupport.h"
-#include "foundation/FormatSettings.h"
-#include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/MonthFile.h"
 
 namespace
 {
 
-DayKindYear &kinds()
+// The current year's kinds (the writer takes them for the current year only).
+const DayKindYear &kinds()
 {
-    static DayKindYear k{};
+    static const DayKindYear k = [] {
+        DayKindYear y{};
+        FillPlainDayKinds(y, TodayYear);
+        return y;
+    }();
     return k;
-}
-
-void setUp()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    LanguageOffset = LanguageGerman;
-    LoadNameTables();
-    FormatSettings = TFormatSettings{};
-    DateFormat = QStringLiteral("DD.MM.YYYY");
-    // March 2024 is a month of an earlier year: its day kinds live in the file alone.
-    TodayYear = 2025;
-    TodayMonth = 4;
-    TodayDay = 20;
-    SkipDataSave = false;
-    UserDir = fuzz::scratchDir();
-    FillPlainDayKinds(kinds(), 2024);
-    SetMessageSink([](MessageKind, const QString &) {});
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(f.write(bytes) == bytes.size());
-}
-
-QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 MonthReadOutcome readPrevious(MonthGrid &g)
@@ -104,12 +71,11 @@ bool sameMonth(const MonthGrid &a, const MonthGrid &b, bool exact)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::init();
-    setUp();
+    fuzz::dataFolder();
     const MonthFileNames n = MonthFilePaths(2024, 3);
-    QDir().mkpath(n.dir);
     QFile::remove(n.neu);
     QFile::remove(n.alt);
-    put(n.txt, fuzz::bytes(data, size));
+    fuzz::putFile(n.txt, fuzz::bytes(data, size));
 
     MonthGrid current(MonthGrid::Role::CurrentMonth);
     BuildMonthGrid(current, 2024, 3);
@@ -120,12 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (outcome.status != MonthReadStatus::Read || !outcome.unreadable.isEmpty())
         return 0;
     FUZZ_CHECK(WriteMonthFile(read, 2024, 3, false, kinds()));
-    const QByteArray written = get(n.txt);
+    const QByteArray written = fuzz::getFile(n.txt);
     MonthGrid back(MonthGrid::Role::PreviousMonths);
     FUZZ_CHECK(readPrevious(back).status == MonthReadStatus::Read);
     FUZZ_CHECK(sameMonth(back, read, false));
     FUZZ_CHECK(WriteMonthFile(back, 2024, 3, false, kinds()));
-    FUZZ_CHECK(get(n.txt) == written);
+    FUZZ_CHECK(fuzz::getFile(n.txt) == written);
     MonthGrid again(MonthGrid::Role::PreviousMonths);
     FUZZ_CHECK(readPrevious(again).status == MonthReadStatus::Read);
     FUZZ_CHECK(sameMonth(again, back, true));
