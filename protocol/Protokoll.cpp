@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -274,6 +276,8 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignCenter);
         e->setFocusPolicy(Qt::NoFocus);
+        // A counter is dragged onto a day to give the day its kind.
+        e->installEventFilter(this);
         return e;
     };
     for (int i = 0; i < 9; ++i)
@@ -350,6 +354,7 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
                 showMonth();
             });
     grdAktMonat->viewport()->installEventFilter(this);
+    grdAktMonat->viewport()->setAcceptDrops(true);
     grdAktMonat->installEventFilter(this);
     grdAktMonat->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdAktMonat, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -1105,8 +1110,67 @@ void TfrmProtokoll::keyPressEvent(QKeyEvent *e)
     }
 }
 
+bool TfrmProtokoll::DropKindOnCell(int row, int col, QChar kind)
+{
+    if (row < 1 || row > CurrentMonth.dayCount() || col < 1)
+        return false;
+    if (kind == u'-')
+        ClearDayKind(row);
+    else if (IsStoredDayKind(kind))
+        SetDayKind(row, kind);
+    else
+        return false;
+    return true;
+}
+
+namespace
+{
+const QString DayKindMime = QStringLiteral("application/x-tymclock-day-kind");
+
+QChar droppedKind(const QMimeData *data)
+{
+    const QByteArray bytes = data ? data->data(DayKindMime) : QByteArray();
+    return bytes.size() == 1 ? QChar(QLatin1Char(bytes.at(0))) : QChar();
+}
+} // namespace
+
 bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
 {
+    if (auto *counter = qobject_cast<QLineEdit *>(watched);
+        counter &&
+        std::find(m_monthCounters.begin(), m_monthCounters.end(), counter) != m_monthCounters.end()) {
+        if (e->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            m_dragStart = static_cast<QMouseEvent *>(e)->position().toPoint();
+        } else if (e->type() == QEvent::MouseMove &&
+                   (static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton) &&
+                   (static_cast<QMouseEvent *>(e)->position().toPoint() - m_dragStart).manhattanLength() >=
+                       QApplication::startDragDistance()) {
+            auto *drag = new QDrag(counter);
+            auto *data = new QMimeData;
+            data->setData(DayKindMime, QByteArray(1, char(tagOf(counter))));
+            drag->setMimeData(data);
+            drag->exec(Qt::CopyAction);
+            return true;
+        }
+        return false;
+    }
+    if (watched == grdAktMonat->viewport() &&
+        (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
+        auto *d = static_cast<QDropEvent *>(e);
+        const QPoint p = d->position().toPoint();
+        const int row = grdAktMonat->rowAt(p.y()), col = grdAktMonat->columnAt(p.x());
+        const QChar kind = droppedKind(d->mimeData());
+        const bool onDay =
+            (kind == u'-' || IsStoredDayKind(kind)) && row >= 1 && row <= CurrentMonth.dayCount() && col >= 1;
+        if (e->type() == QEvent::Drop && onDay)
+            DropKindOnCell(row, col, kind);
+        if (onDay || e->type() == QEvent::DragEnter)
+            d->acceptProposedAction();
+        else
+            d->ignore();
+        return true;
+    }
     if (watched == grdAktMonat && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;

@@ -8,6 +8,7 @@
 // clock window feeds and the user may correct; such corrections go back to the clock
 // window as lock commands.
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -107,6 +108,10 @@ public:
     // Day kinds of today's month, set or removed from the menu or the filter buttons.
     void SetDayKind(int day, QChar kind);
     void ClearDayKind(int day);
+    // A kind counter dropped on a cell of the month grid: the day of that row takes the
+    // counter's kind, or loses its kind for the working-day counter ('-'). False outside
+    // the day rows.
+    bool DropKindOnCell(int row, int col, QChar kind);
 
     // Language and colours.
     void ReloadTexts();
@@ -200,7 +205,8 @@ private:
     int m_popupDay = 0;
     std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored)
     std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM
-    std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
+    std::array<QLineEdit *, 9> m_monthCounters{};
+    QPoint m_dragStart; // edtFeiertagM .. edtNormalerTagM
     QLineEdit *edtHeuteM = nullptr;
     QLabel *lblHeute = nullptr;
     QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,

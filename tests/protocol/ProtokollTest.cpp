@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -431,3 +432,36 @@ TEST_F(ProtokollWindowTest, TheMonthAsAnHtmlPage)
 }
 
 } // namespace
+
+namespace
+{
+// A kind counter dropped on the month grid, as the drag from the counter delivers it to
+// the window watching the grid (a drop sent without a running drag never reaches a filter).
+bool dropKind(QObject *window, QTableWidget *grid, int row, int col, char kind)
+{
+    QMimeData data;
+    data.setData(QStringLiteral("application/x-tymclock-day-kind"), QByteArray(1, kind));
+    const QRect cell = grid->visualItemRect(grid->item(row, col));
+    QDropEvent drop(QPointF(cell.center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    window->eventFilter(grid->viewport(), &drop);
+    return drop.isAccepted();
+}
+} // namespace
+
+TEST_F(ProtokollWindowTest, AKindCounterDroppedOnADayMarksItAndTheWorkingDayCounterClearsIt)
+{
+    QTableWidget *g = w->grdAktMonat;
+    const int day = 5, slot = DaySlot(TodayYear, TodayMonth, day);
+    ASSERT_NE(g->item(day, MonthGrid::colNote), nullptr);
+    EXPECT_TRUE(dropKind(w.get(), g, day, MonthGrid::colNote, 'U'));
+    EXPECT_EQ(w->CurrentYearKinds[TodayMonth][slot], u'U');
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("* ")) ||
+                w->pcntProtokolle->tabText(w->pcntProtokolle->indexOf(w->tabAktMonat)).startsWith(u'*'));
+    EXPECT_TRUE(dropKind(w.get(), g, day, MonthGrid::colBegin, '-'));
+    EXPECT_NE(w->CurrentYearKinds[TodayMonth][slot], u'U');
+    // The heading row, the sum rows and an unknown kind take nothing.
+    EXPECT_FALSE(dropKind(w.get(), g, 0, MonthGrid::colNote, 'U'));
+    EXPECT_FALSE(dropKind(w.get(), g, g->rowCount() - 1, MonthGrid::colNote, 'U'));
+    EXPECT_FALSE(dropKind(w.get(), g, day, MonthGrid::colNote, 'x'));
+    EXPECT_NE(w->CurrentYearKinds[TodayMonth][slot], u'x');
+}
