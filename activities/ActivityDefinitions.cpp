@@ -7,9 +7,9 @@
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
-#include "foundation/SafeFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 
@@ -27,7 +27,8 @@ TActivityDefinition parseNodeText(const QString &text, int level)
         node.Flag = flag.isDigit() ? std::clamp(flag.digitValue(), 0, 1) : 0;
         node.Title = text.mid(2, MaxActivityTitleLength);
     } else {
-        node.Title = text;
+        // Old lines without a flag are cut like new ones, so the log's names match them.
+        node.Title = text.left(MaxActivityTitleLength);
     }
     return node;
 }

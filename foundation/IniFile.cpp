@@ -108,7 +108,7 @@ int TMemIniFile::findSection(const QString &section) const
 {
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QString t = m_lines.at(i).trimmed();
-        if (isHead(t) && sameName(headName(t), section))
+        if (isHead(t) && sameName(headName(t), section.trimmed()))
             return int(i);
     }
     return -1;

@@ -156,6 +156,20 @@ TEST(TMemIniFile, WindowsRulesForNamesBlanksAndComments)
                                          "[Neu]\r\nk=v\r\n"));
 }
 
+TEST(TMemIniFile, SectionNamesWithBlanksAroundFindTheirSection)
+{
+    TMemIniFile ini;
+    ini.setText(QStringLiteral("[Optionen]\r\nk=1\r\n"));
+    for (int write = 0; write < 3; ++write)
+        ASSERT_TRUE(ini.WriteString(QStringLiteral(" Optionen "), QStringLiteral("k"), QStringLiteral("2")));
+    EXPECT_EQ(ini.text(), QStringLiteral("[Optionen]\r\nk=2\r\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("\tOptionen "), QStringLiteral("k"), QString()),
+              QStringLiteral("2"));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("  Optionen")));
+    ini.EraseSection(QStringLiteral(" Optionen"));
+    EXPECT_EQ(ini.ReadSections(), QStringList());
+}
+
 TEST(TMemIniFile, ReadersKeepDefaultsForGarbledValues)
 {
     TMemIniFile ini;
