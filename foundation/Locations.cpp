@@ -11,6 +11,7 @@
 #include "foundation/Registry.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/PrivateFolder.h"
 #include "platform/UserSession.h"
 
 namespace
@@ -341,7 +342,26 @@ bool Locations::makeFolder(const QString &dir)
 
 bool Locations::CreateUserDir()
 {
-    return makeFolder(m_state.UserDir);
+    // The data folder is the user's alone, like the data files in it: made 0700, and an
+    // older folder with wider rights is narrowed (once, with a note in the log). A folder
+    // whose rights cannot be changed (a stick of another file system) is still used.
+    const QString &dir = m_state.UserDir;
+    if (!dir.isEmpty() && QDir::isAbsolutePath(dir)) {
+        QString reason;
+        switch (platform::ensurePrivateFolder(dir, &reason)) {
+        case platform::PrivateFolder::Narrowed:
+            qInfo("data folder %s was readable by others: its rights are now owner-only",
+                  qPrintable(QDir::toNativeSeparators(dir)));
+            break;
+        case platform::PrivateFolder::Refused:
+            qWarning("data folder %s cannot be made private: %s", qPrintable(QDir::toNativeSeparators(dir)),
+                     qPrintable(reason));
+            break;
+        case platform::PrivateFolder::Ready:
+            break;
+        }
+    }
+    return makeFolder(dir);
 }
 
 bool Locations::CreateIniFolder()

@@ -56,8 +56,9 @@ PrivateFolder ensurePrivateFolder(const QString &path, QString *reason)
         return refuse(reason, clean + QStringLiteral(": owned by user %1").arg(st.st_uid));
     }
     PrivateFolder result = PrivateFolder::Ready;
-    if ((st.st_mode & 07777) != 0700) {
-        if (::fchmod(fd, 0700) != 0) {
+    // Only the rights of others are taken away; the owner's stay as they were.
+    if ((st.st_mode & 07077) != 0) {
+        if (::fchmod(fd, st.st_mode & 0700) != 0) {
             ::close(fd);
             return refuse(reason, clean + QStringLiteral(": rights cannot be narrowed"));
         }

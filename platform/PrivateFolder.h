@@ -8,14 +8,14 @@ namespace platform
 {
 
 enum class PrivateFolder {
-    Ready,    // exists (or was made) as a folder of this user with mode 0700
-    Narrowed, // existed with wider rights; they were narrowed to 0700 now
+    Ready,    // exists (or was made, mode 0700) as a folder of this user with no rights for others
+    Narrowed, // existed with rights for others; those were taken away now
     Refused,  // missing and not makeable, a link, not a folder, or owned by another user
 };
 
 // Makes path (and missing parents) when absent, the last level with mode 0700; an existing
-// folder must be a real folder (not a link) owned by this user, and wider rights are
-// narrowed. reason (when given) says why a folder was refused.
+// folder must be a real folder (not a link) owned by this user, and the rights of group
+// and others are taken away (the owner's stay). reason (when given) says why a folder was refused.
 PrivateFolder ensurePrivateFolder(const QString &path, QString *reason = nullptr);
 
 // The folder for the lock and the socket of this user: XDG_RUNTIME_DIR when it is set,
