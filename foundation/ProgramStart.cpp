@@ -61,6 +61,22 @@ bool IsProgramFile(const QString &Path)
            head.startsWith("#!");
 }
 
+QString FindOnPath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return {};
+    // Empty and relative entries would stand for the current folder: they are skipped.
+    const QStringList dirs = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &d : dirs) {
+        if (!QDir::isAbsolutePath(d))
+            continue;
+        const QFileInfo fi(QDir(d).absoluteFilePath(name));
+        if (fi.isFile() && fi.isExecutable())
+            return fi.absoluteFilePath();
+    }
+    return {};
+}
+
 ShellTarget ClassifyShellTarget(const QString &FileName, const QString &Dir)
 {
     const QString name = unquoted(FileName);
@@ -69,14 +85,19 @@ ShellTarget ClassifyShellTarget(const QString &FileName, const QString &Dir)
     if (looksLikeUrl(name))
         return {ShellTargetKind::Url, name};
 
-    const QDir base(Dir.isEmpty() ? QDir::currentPath() : Dir);
-    const QFileInfo fi(base.absoluteFilePath(name));
-    if (fi.exists()) {
-        const QString path = fi.absoluteFilePath();
-        return {IsProgramFile(path) ? ShellTargetKind::Program : ShellTargetKind::Document, path};
+    const bool bare = !name.contains(QLatin1Char('/'));
+    // A bare name without a folder of its own is a program on PATH: a file of that name in
+    // whatever folder the program was started from is never taken.
+    if (!bare || !Dir.isEmpty()) {
+        const QDir base(Dir.isEmpty() ? QDir::currentPath() : Dir);
+        const QFileInfo fi(base.absoluteFilePath(name));
+        if (fi.exists()) {
+            const QString path = fi.absoluteFilePath();
+            return {IsProgramFile(path) ? ShellTargetKind::Program : ShellTargetKind::Document, path};
+        }
     }
-    if (!name.contains(QLatin1Char('/'))) {
-        const QString found = QStandardPaths::findExecutable(name);
+    if (bare) {
+        const QString found = FindOnPath(name);
         if (!found.isEmpty() && IsProgramFile(found))
             return {ShellTargetKind::Program, found};
     }

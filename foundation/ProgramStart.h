@@ -35,9 +35,13 @@ struct ShellTarget {
 };
 
 // Decides how FileName would be started. Enclosing double quotes are removed. A relative name
-// is looked up in Dir (the current folder when Dir is empty); a bare program name that is not
-// found there is looked up on the search path.
+// with a folder part is looked up in Dir (the current folder when Dir is empty); a bare name
+// is looked up in Dir when one is given, then on the search path, never in the current folder.
 ShellTarget ClassifyShellTarget(const QString &FileName, const QString &Dir);
+
+// The executable file of a bare name in the absolute folders of PATH (empty and relative
+// entries, which would mean the current folder, are skipped); empty when there is none.
+QString FindOnPath(const QString &name);
 
 // True for a regular file with the execute bit that the kernel would run itself: an ELF
 // binary or a script starting with "#!". (A document on a FAT stick has the execute bit too.)

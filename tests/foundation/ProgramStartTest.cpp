@@ -363,6 +363,32 @@ TEST_F(ProgramStartTest, ClassifiesShellTargets)
     }
 }
 
+// A program of a common name planted in the folder the clock was started from (or in an
+// empty or relative PATH entry) is never the one that runs.
+TEST_F(ProgramStartTest, ABareNameIsNeverTakenFromTheCurrentFolder)
+{
+    writeFile(QStringLiteral("sh"), "#!/bin/sh\nexit 0\n", true);
+    writeFile(QStringLiteral("planted"), "#!/bin/sh\nexit 0\n", true);
+    const QString oldCwd = QDir::currentPath();
+    const QByteArray oldPath = qgetenv("PATH");
+    QDir::setCurrent(dir.path());
+    for (const char *path : {"/usr/bin:/bin", ":/usr/bin:/bin", ".:/usr/bin:/bin", "/usr/bin::/bin"}) {
+        SCOPED_TRACE(path);
+        qputenv("PATH", path);
+        const ShellTarget sh = ClassifyShellTarget(QStringLiteral("sh"), QString());
+        EXPECT_EQ(sh.Kind, ShellTargetKind::Program);
+        EXPECT_NE(sh.Path, this->path(QStringLiteral("sh")));
+        EXPECT_TRUE(sh.Path.startsWith(u'/'));
+        EXPECT_EQ(ClassifyShellTarget(QStringLiteral("planted"), QString()).Kind, ShellTargetKind::Missing);
+        EXPECT_EQ(FindOnPath(QStringLiteral("planted")), QString());
+    }
+    qputenv("PATH", oldPath);
+    QDir::setCurrent(oldCwd);
+    // A folder given on purpose is still looked in.
+    EXPECT_EQ(ClassifyShellTarget(QStringLiteral("planted"), dir.path()).Path,
+              path(QStringLiteral("planted")));
+}
+
 TEST_F(ProgramStartTest, SplitsStoredParameterTextWithoutInterpretingIt)
 {
     const std::pair<QString, QStringList> cases[] = {
