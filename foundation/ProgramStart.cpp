@@ -1,4 +1,5 @@
 #include "foundation/ProgramStart.h"
+#include "foundation/Delay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -346,6 +347,9 @@ bool RunProgram(const QString &FileName, const QStringList &Params, const QStrin
     if (!p.waitForStarted(-1))
         return false;
     bool killed = false;
+    // The window stays painted but takes no input while the program runs: a click could
+    // otherwise start the same action again inside this wait.
+    const DelayScope holdInput;
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
         if (p.state() == QProcess::NotRunning)
             break;
@@ -357,13 +361,13 @@ bool RunProgram(const QString &FileName, const QStringList &Params, const QStrin
                 killed = true;
             }
         }
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return true;
 }
 
 bool RunConsoleCommand(const QString &Program, const QStringList &Arguments, QString &StdOut, QString &StdErr,
-                       int &ExitCode)
+                       int &ExitCode, int TimeoutMs)
 {
     StdOut.clear();
     StdErr.clear();
@@ -376,7 +380,11 @@ bool RunConsoleCommand(const QString &Program, const QStringList &Arguments, QSt
     if (!p.waitForStarted(-1))
         return false;
     // QProcess drains both pipes while it waits, so a chatty program never blocks on a full pipe.
-    p.waitForFinished(-1);
+    // A program that hangs is killed at the time limit (ExitCode stays -1).
+    if (!p.waitForFinished(TimeoutMs)) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
     StdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
     StdErr = QString::fromLocal8Bit(p.readAllStandardError());
     if (p.exitStatus() == QProcess::NormalExit)

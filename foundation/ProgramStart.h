@@ -165,14 +165,16 @@ using TWaitEvent = std::function<void(qint64 ProcessId, bool &Abort)>;
 
 // Starts FileName in the calling thread. A program is started in Dir (the current folder when
 // empty); with Wait the call returns only when it has ended, calling OnWait and handling the
-// thread's events every 50 ms. Anything else is opened through the desktop's handler with Dir
+// thread's events every 50 ms, except user input, which is held back until the end (as Delay
+// holds it). Anything else is opened through the desktop's handler with Dir
 // as working folder. True when the program started or the handler accepted the file.
 bool RunProgram(const QString &FileName, const QStringList &Params, const QString &Dir, bool Wait,
                 const TWaitEvent &OnWait = {});
 
-// Runs Program with Arguments in the current folder, without input, and waits for its end.
-// StdOut and StdErr receive its two outputs separately. ExitCode is the program's exit code,
-// or -1 when it did not end by itself (killed by a signal) or did not start. False when it
-// could not be started; the outputs are then empty.
+// Runs Program with Arguments in the current folder, without input, and waits for its end,
+// at most TimeoutMs (then it is killed). StdOut and StdErr receive its two outputs
+// separately. ExitCode is the program's exit code, or -1 when it did not end by itself
+// (killed by a signal or at the time limit) or did not start. False when it could not be
+// started; the outputs are then empty.
 bool RunConsoleCommand(const QString &Program, const QStringList &Arguments, QString &StdOut, QString &StdErr,
-                       int &ExitCode);
+                       int &ExitCode, int TimeoutMs = 60000);

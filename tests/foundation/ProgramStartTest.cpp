@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -211,6 +213,57 @@ TEST_F(ProgramStartTest, ConsoleCommandKeepsBothOutputsApart)
     EXPECT_EQ(out, QStringLiteral("one\ntwo\nno-input\n"));
     EXPECT_EQ(err, QStringLiteral("warn\n"));
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(ProgramStartTest, AHangingConsoleCommandIsKilledAtItsTimeLimit)
+{
+    const QString pidFile = path(QStringLiteral("pid"));
+    QString out, err;
+    int code = 0;
+    EXPECT_TRUE(RunConsoleCommand(QStringLiteral("/bin/sh"),
+                                  {QStringLiteral("-c"),
+                                   QStringLiteral("echo $$ > \"$1\"; echo started; exec sleep 600"),
+                                   QStringLiteral("sh"), pidFile},
+                                  out, err, code, 300));
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(out, QStringLiteral("started\n"));
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(f.readAll().trimmed())));
+}
+
+// A click while the window waits for a program must not start the clicked action inside
+// that wait; it is delivered once the program has ended.
+TEST_F(ProgramStartTest, RunProgramHoldsUserInputUntilTheProgramEnded)
+{
+    QPushButton button(QStringLiteral("Go"));
+    button.resize(80, 30);
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    int waits = 0;
+    int clicksDuringWait = -1;
+    EXPECT_TRUE(RunProgram(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 600")}, QString(), true,
+        [&](qint64, bool &abort) {
+            if (++waits == 1) {
+                const QPointF at(40, 15);
+                const QPointF global = button.mapToGlobal(at);
+                QCoreApplication::postEvent(&button,
+                                            new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(&button,
+                                            new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            }
+            if (waits == 3) {
+                clicksDuringWait = clicks;
+                abort = true;
+            }
+        }));
+    EXPECT_EQ(clicksDuringWait, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(processUntil([&] { return clicks == 1; }));
 }
 
 TEST_F(ProgramStartTest, ProgramOutlivingItsTimeOutIsKilledAndReportedAsTimedOut)
