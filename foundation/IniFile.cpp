@@ -49,6 +49,7 @@ TMemIniFile::TMemIniFile(const QString &fileName) : m_fileName(fileName)
 void TMemIniFile::Rename(const QString &fileName, bool reload)
 {
     m_fileName = fileName;
+    m_unreadable = false;
     if (reload)
         Reload();
 }
@@ -56,6 +57,7 @@ void TMemIniFile::Rename(const QString &fileName, bool reload)
 bool TMemIniFile::Reload()
 {
     m_error.clear();
+    m_unreadable = false;
     if (m_fileName.isEmpty())
         return true;
     QFile f(m_fileName);
@@ -66,6 +68,7 @@ bool TMemIniFile::Reload()
     }
     if (!f.open(QIODevice::ReadOnly)) {
         m_error = f.errorString();
+        m_unreadable = true;
         return false;
     }
     setText(cp1252::decode(f.readAll()));
@@ -80,6 +83,10 @@ bool TMemIniFile::UpdateFile()
         m_error = QStringLiteral("no file name");
         return false;
     }
+    if (m_unreadable) {
+        m_error = QStringLiteral("%1 cannot be read and is not replaced").arg(m_fileName);
+        return false;
+    }
     if (!WriteFileSafely(m_fileName, cp1252::encode(text()), &m_error))
         return false;
     m_modified = false;
@@ -88,6 +95,7 @@ bool TMemIniFile::UpdateFile()
 
 void TMemIniFile::setText(const QString &text)
 {
+    m_unreadable = false; // the whole document is given: nothing of the file is lost
     QString s = text;
     s.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     if (s.endsWith(u'\n'))

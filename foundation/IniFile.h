@@ -20,9 +20,13 @@ public:
     void Rename(const QString &fileName, bool reload);
     // Reads the file again; false (document unchanged) when it exists but cannot be read.
     bool Reload();
-    // Writes the document. False, with errorString(), when it could not be written.
+    // Writes the document. False, with errorString(), when it could not be written, and
+    // when the file exists but could not be read: replacing it would keep only the keys
+    // set since, and lose all the others.
     bool UpdateFile();
     QString errorString() const { return m_error; }
+    // True when the file existed but could not be read at the last Reload.
+    bool isUnreadable() const { return m_unreadable; }
     bool isModified() const { return m_modified; }
 
     void setText(const QString &text);
@@ -64,4 +68,5 @@ private:
     QStringList m_lines;
     QString m_error;
     bool m_modified = false;
+    bool m_unreadable = false;
 };

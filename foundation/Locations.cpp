@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
 #include "foundation/Registry.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -119,6 +121,12 @@ bool MainParameterFile::ReadBool(const QString &section, const QString &key, boo
 bool MainParameterFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     m_error.clear();
+    if (m_file.isUnreadable()) {
+        // Writing now would leave a file holding only this key.
+        m_error = m_file.errorString();
+        ShowMessage(MessageKind::Error, Format(text(7561), {m_file.FileName()}));
+        return false;
+    }
     if (!m_file.WriteString(section, key, value)) {
         m_error = QStringLiteral("value cannot be stored");
         return false;

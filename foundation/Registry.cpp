@@ -4,7 +4,24 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "foundation/Format.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+
+namespace
+{
+
+// A file that exists but cannot be read is never replaced by one holding only the new key.
+bool refusedAsUnreadable(const TMemIniFile &ini)
+{
+    if (!ini.isUnreadable())
+        return false;
+    ShowMessage(MessageKind::Error, Format(text(7561), {ini.FileName()}));
+    return true;
+}
+
+} // namespace
 
 Registry &Registry::instance()
 {
@@ -66,6 +83,8 @@ bool Registry::writeString(RegistryHive hive, const QString &keyPath, const QStr
         return false;
     QDir().mkpath(QFileInfo(m_user).absolutePath());
     TMemIniFile ini(m_user);
+    if (refusedAsUnreadable(ini))
+        return false;
     return ini.WriteString(section(keyPath), name, value) && ini.UpdateFile();
 }
 
@@ -84,6 +103,8 @@ bool Registry::deleteValue(RegistryHive hive, const QString &keyPath, const QStr
     if (hive != RegistryHive::CurrentUser)
         return false;
     TMemIniFile ini(m_user);
+    if (refusedAsUnreadable(ini))
+        return false;
     ini.DeleteKey(section(keyPath), name);
     return ini.UpdateFile();
 }
