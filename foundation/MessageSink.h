@@ -9,7 +9,9 @@ enum class MessageKind { Information, Warning, Error };
 
 using MessageSinkFn = std::function<void(MessageKind kind, const QString &text)>;
 
-// Shows text to the user through the installed sink (a message box by default).
+// Shows text to the user through the installed sink (a message box by default). Called on
+// a worker thread, it returns at once and the sink runs on the main thread when that next
+// handles events: a worker never makes a window.
 void ShowMessage(MessageKind kind, const QString &text);
 
 // Replaces the sink; returns the previous one. An empty function restores the default.
