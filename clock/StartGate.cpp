@@ -10,6 +10,7 @@
 #include "foundation/Locations.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SingleInstanceGuard.h"
+#include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
 
 namespace
@@ -19,7 +20,7 @@ QPointer<SingleInstanceGuard> guard;
 
 void appendRecord(const QString &fileVariable, const QString &event, const QString &text = QString())
 {
-    const QString file = qEnvironmentVariable(qPrintable(fileVariable));
+    const QString file = TestHookVariable(qPrintable(fileVariable));
     if (file.isEmpty())
         return;
     QJsonObject record{{QStringLiteral("event"), event},
@@ -34,7 +35,7 @@ void appendRecord(const QString &fileVariable, const QString &event, const QStri
 void showMessage(const QString &message)
 {
     qWarning("%s", qPrintable(message));
-    if (qEnvironmentVariableIsSet("TYM_TEST_MESSAGE_LOG"))
+    if (!TestHookVariable("TYM_TEST_MESSAGE_LOG").isEmpty())
         appendRecord(QStringLiteral("TYM_TEST_MESSAGE_LOG"), QStringLiteral("message"), message);
     else
         QMessageBox::warning(nullptr, text(1300), message);

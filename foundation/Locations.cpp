@@ -11,6 +11,7 @@
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Registry.h"
+#include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/PrivateFolder.h"
@@ -83,7 +84,7 @@ LocationEnvironment SessionLocationEnvironment(const QStringList &arguments)
     env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (env.documentsDir.isEmpty())
         env.documentsDir = QDir::homePath();
-    env.commonAppDataDir = qEnvironmentVariable("TYM_COMMON_APPDATA");
+    env.commonAppDataDir = TestHookVariable("TYM_COMMON_APPDATA");
     if (env.commonAppDataDir.isEmpty())
         env.commonAppDataDir = QStringLiteral("/etc/xdg/tymclock");
     env.userConfigDir =

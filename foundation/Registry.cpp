@@ -7,6 +7,7 @@
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
+#include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
 
 namespace
@@ -26,10 +27,10 @@ bool refusedAsUnreadable(const TMemIniFile &ini)
 Registry &Registry::instance()
 {
     static Registry r = [] {
-        QString machine = qEnvironmentVariable("TYM_MACHINE_REGISTRY");
+        QString machine = TestHookVariable("TYM_MACHINE_REGISTRY");
         if (machine.isEmpty())
             machine = QStringLiteral("/etc/xdg/tymclock/registry.ini");
-        QString user = qEnvironmentVariable("TYM_USER_REGISTRY");
+        QString user = TestHookVariable("TYM_USER_REGISTRY");
         if (user.isEmpty())
             user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                    QStringLiteral("/tymclock/registry.ini");
