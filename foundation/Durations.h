@@ -55,3 +55,9 @@ QString NormalizeTimeText(const QString &text, const QString &pattern);
 // The result always has the fields of the pattern ("h:nn" and "hh:nn" without seconds,
 // "hh:nn:ss" with them), whether the text brought seconds or not.
 QString NormalizeTimeTextUpTo24(const QString &text, const QString &pattern);
+
+// A time text read in the form of its masked field (pattern "h:nn", "hh:nn" or
+// "hh:nn:ss"; blanks around the text are ignored, blanks inside count as zeros). A text
+// that the repair above would change, such as "9:99" or "25:00", is not in the form and
+// gives false with value unchanged.
+bool ReadTimeInForm(const QString &text, const QString &pattern, TDateTime &value);
