@@ -161,17 +161,17 @@ TEST_F(DayRowsTest, SecondViewGivesTheSameCellsAndSumsOfTheShownCells)
         options.decimalHours = decimal;
         const MonthComputeResult first = ComputeMonthRows(g, 2023, 3, 0, kinds, options);
         EXPECT_TRUE(first.unreadable.isEmpty());
-        QStringList shown;
-        for (int r = 1; r <= g.averageRow(); ++r)
-            for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
-                shown << g.cell(r, c);
+        const auto cells = [&g] {
+            QStringList all;
+            for (int r = 1; r <= g.averageRow(); ++r)
+                for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
+                    all << g.cell(r, c);
+            return all;
+        };
+        const QStringList shown = cells();
         const MonthComputeResult second = ComputeMonthRows(g, 2023, 3, 0, kinds, options);
         EXPECT_TRUE(second.unreadable.isEmpty());
-        QStringList again;
-        for (int r = 1; r <= g.averageRow(); ++r)
-            for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
-                again << g.cell(r, c);
-        EXPECT_EQ(again, shown);
+        EXPECT_EQ(cells(), shown);
         qint64 worked = 0;
         for (int d = 1; d <= 31; ++d)
             worked += qint64(std::llround(ParseDuration(g.cell(d, MonthGrid::colWorked), decimal) * 1440));
