@@ -258,6 +258,10 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
 {
     if (!isSafeSection(section) || !isSafeKey(key) || !isSafeValue(value))
         return false;
+    // The file holds Windows-1252 only: a character it cannot hold would come back as "?",
+    // so the write is refused instead of reporting success.
+    if (!cp1252::canEncode(section) || !cp1252::canEncode(key) || !cp1252::canEncode(value))
+        return false;
     const QString line = key.trimmed() + QLatin1Char('=') + value;
     int h = findSection(section);
     if (h < 0) {

@@ -47,7 +47,8 @@ public:
     double ReadFloat(const QString &section, const QString &key, double def) const;
 
     // Refuse (false, nothing changed) names or values that would break the file's line
-    // structure: line breaks, a "]" in a section, "=" or a leading "[" / ";" in a key.
+    // structure: line breaks, a "]" in a section, "=" or a leading "[" / ";" in a key; and
+    // characters Windows-1252 cannot hold, which would read back as "?".
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);

@@ -190,6 +190,10 @@ TEST(TMemIniFile, RefusesInjectionAndSavesAtomically)
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v\n[X]")));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("v")));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S]"), QStringLiteral("k"), QStringLiteral("v")));
+    // what the file cannot hold is refused, never stored as "?"
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("日本")));
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S☺"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k☺"), QStringLiteral("v")));
     EXPECT_TRUE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("€")));
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(readFile(path), QByteArray("[S]\r\nk=\x80\r\n"));
