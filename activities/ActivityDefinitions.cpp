@@ -28,6 +28,7 @@ TActivityDefinition parseNodeText(const QString &text, int level)
         node.Flag = flag.isDigit() ? std::clamp(flag.digitValue(), 0, 1) : 0;
         node.Title = WithoutLineBreaks(text.mid(2, MaxActivityTitleLength));
     } else {
+        // Old lines without a flag are cut like new ones, so the log's names match them.
         node.Title = WithoutLineBreaks(text.left(MaxActivityTitleLength));
     }
     return node;

@@ -8,6 +8,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SingleInstanceGuard.h"
+#include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 
@@ -19,7 +20,7 @@ QPointer<SingleInstanceGuard> guard;
 void showMessage(const QString &message)
 {
     qWarning("%s", qPrintable(message));
-    if (qEnvironmentVariableIsSet("TYM_TEST_MESSAGE_LOG"))
+    if (!TestHookVariable("TYM_TEST_MESSAGE_LOG").isEmpty())
         AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
     else
         QMessageBox::warning(nullptr, text(1300), message);
@@ -35,7 +36,7 @@ SingleInstanceGuard *InstanceGuard()
 int RunStartGate(const QStringList &parameters)
 {
     // Whole-program tests read the program's messages from their log instead of boxes.
-    if (qEnvironmentVariableIsSet("TYM_TEST_MESSAGE_LOG"))
+    if (!TestHookVariable("TYM_TEST_MESSAGE_LOG").isEmpty())
         SetMessageSink([](MessageKind, const QString &message) {
             AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
         });

@@ -3,7 +3,8 @@
 // user (a later start hands its command line over and ends), then decide where the
 // settings and the data live.
 //
-// Test hooks (environment variables; both files get one JSON object a line):
+// Test hooks (environment variables, in builds with the tests only; both files get one
+// JSON object a line):
 // - TYM_TEST_RECEIVED_LOG=<file>: the running instance appends
 //   {"event":"guarding","pid":N} once it holds the lock and listens, and
 //   {"event":"received","pid":N,"text":"..."} for every command line handed over to it.

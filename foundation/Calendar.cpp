@@ -86,9 +86,11 @@ TDateTime ParseMonthYear(const QString &text)
     const int year = yearText.toInt(&ok);
     if (!ok || yearText.trimmed() != yearText)
         return 0;
+    // A month name that is not known means nothing was read: taking it for January
+    // would put a row of another month into January's sums.
     const int month = monthOfShortName(text.left(3));
     TDateTime d = 0;
-    return TryEncodeDate(year, month == 0 ? 1 : month, 1, d) ? d : 0;
+    return month != 0 && TryEncodeDate(year, month, 1, d) ? d : 0;
 }
 
 int CompareDateTimeTexts(const QString &a, const QString &b)

@@ -31,7 +31,7 @@ TDateTime NthWeekdayOfMonth(int year, int month, int n, int weekday);
 
 // The first day of the month of a text "Mär 2024": a three-letter month name
 // (ShortMonthNames, exact case; the other language's names are accepted too), a blank and
-// a four-digit year. An unknown name means January; a text without a year gives 0.
+// a four-digit year. An unknown name or a text without a year gives 0.
 TDateTime ParseMonthYear(const QString &text);
 
 // Sort callbacks of lists, -1 / 0 / 1 with 1 when a sorts after b. The texts are read by

@@ -87,32 +87,44 @@ bool InsideDelay()
     return delayDepth > 0;
 }
 
-int Delay(int ms)
+DelayScope::DelayScope()
 {
-    QElapsedTimer clock;
-    clock.start();
     QCoreApplication *app = QCoreApplication::instance();
-    const bool mainThread = app && QThread::currentThread() == app->thread();
-    if (mainThread) {
+    m_mainThread = app && QThread::currentThread() == app->thread();
+    if (m_mainThread) {
         installHolder(app);
         mainFrames.push_back({QThread::currentThread()->loopLevel(), {}});
     }
     ++delayDepth;
-    while (clock.elapsed() <= ms) {
-        if (app)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const qint64 left = ms - clock.elapsed();
-        if (left >= 0)
-            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, left + 1)));
-    }
+}
+
+DelayScope::~DelayScope()
+{
     --delayDepth;
-    if (mainThread) {
+    if (m_mainThread) {
         std::vector<HeldEvent> held = std::move(mainFrames.back().held);
         mainFrames.pop_back();
         // Handed back in arrival order; an outer wait holds them again until it ends.
         for (HeldEvent &h : held)
             if (h.receiver)
                 QCoreApplication::postEvent(h.receiver, h.event.release());
+    }
+}
+
+int Delay(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication *app = QCoreApplication::instance();
+    {
+        const DelayScope scope;
+        while (clock.elapsed() <= ms) {
+            if (app)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const qint64 left = ms - clock.elapsed();
+            if (left >= 0)
+                QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, left + 1)));
+        }
     }
     return static_cast<int>(clock.elapsed());
 }

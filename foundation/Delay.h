@@ -17,6 +17,22 @@ int Delay(int ms);
 // True while a Delay runs on the calling thread.
 bool InsideDelay();
 
+// For a wait that handles events itself (waiting for a started program): while the scope
+// lives, the calling thread counts as inside a Delay and, on the main thread, user input is
+// held back exactly as Delay holds it; it is delivered when the scope ends. Handle events
+// with QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents) inside it.
+class DelayScope
+{
+public:
+    DelayScope();
+    ~DelayScope();
+    DelayScope(const DelayScope &) = delete;
+    DelayScope &operator=(const DelayScope &) = delete;
+
+private:
+    bool m_mainThread;
+};
+
 // Keeps a handler from running inside itself: the first guard on a flag enters, a second
 // one on the same flag while the first lives does not.
 //

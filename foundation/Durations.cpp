@@ -76,6 +76,20 @@ QString timeFieldShape(const QString &text, QChar sep)
     return {};
 }
 
+// The same for a field that may hold 24:00: only digits, blanks and separators, and
+// "h:nn:ss" (7) widened as well.
+QString strictTimeFieldShape(const QString &text, QChar sep)
+{
+    for (const QChar c : text)
+        if (!(c >= u'0' && c <= u'9') && c != u' ' && c != sep)
+            return {};
+    if (text.count(sep) != (text.size() > 5 ? 2 : 1))
+        return {};
+    if (text.size() == 7 && text.at(1) == sep && text.at(4) == sep)
+        return u'0' + text;
+    return timeFieldShape(text, sep);
+}
+
 QChar limitedBy(QChar c, const char16_t *tmpl, qsizetype i, QChar sep)
 {
     QChar t = tmpl[i];
@@ -115,6 +129,13 @@ TDateTime StrToDuration(const QString &text)
 
     qint64 hours = 0;
     const qsizetype p = s.indexOf(sep);
+    qint64 digits = 0;
+    if (p < 0 && digitsValue(s, digits)) {
+        // Digits alone read as a clock without its separator: the last two are the
+        // minutes ("0030" is 0:30, "130" 1:30, a lone "8" 8 minutes).
+        const qint64 ms = (digits / 100 % HoursPerDay * 60 + qMin<qint64>(digits % 100, 59)) * 60000;
+        return fromParts(digits / 100 / HoursPerDay, ms, negative);
+    }
     if (p >= 0) {
         hours = fieldOrZero(QStringView(s).left(p));
         s.remove(0, p + 1);
@@ -138,13 +159,13 @@ bool IsValidDurationText(const QString &text)
     if (text.isEmpty())
         return false;
     const QChar sep = FormatSettings.TimeSeparator;
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == u' ')
-        ++start;
-    QString s = text.mid(start);
+    // Every blank is a zero, as StrToDuration reads it (" :30" is half an hour); only the
+    // blanks in front of a sign are dropped.
+    QString s = text;
+    const qsizetype minus = s.indexOf(u'-');
+    if (minus >= 0 && s.left(minus).trimmed().isEmpty())
+        s.remove(0, minus + 1);
     s.replace(u' ', u'0');
-    if (s.startsWith(u'-'))
-        s.remove(0, 1);
     const qsizetype p = s.indexOf(sep);
     if (p < 0)
         return false;
@@ -243,9 +264,16 @@ bool ReadTimeInForm(const QString &text, const QString &pattern, TDateTime &valu
 QString NormalizeTimeTextUpTo24(const QString &text, const QString &pattern)
 {
     const QChar sep = FormatSettings.TimeSeparator;
-    QString work = timeFieldShape(text, sep);
+    QString work = strictTimeFieldShape(text, sep);
     if (work.isEmpty())
         return {};
+    // The result has the pattern's fields whatever the input brought: seconds are dropped
+    // for "h:nn" and "hh:nn" and added as zeros for "hh:nn:ss".
+    const bool withSeconds = pattern.count(u':') == 2;
+    if (withSeconds && work.size() == 5)
+        work += sep + QStringLiteral("00");
+    else if (!withSeconds)
+        work.truncate(5);
     for (qsizetype i = 0; i < work.size(); ++i) {
         const QChar c = work.at(i) == u' ' ? QChar(u'0') : work.at(i);
         work[i] = c;

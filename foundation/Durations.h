@@ -17,12 +17,14 @@
 QString FormatDuration(const QString &pattern, TDateTime value);
 
 // "h:nn[:ss]" back into a day fraction: "8:30", "-1:15", "25:00" (1 day 1 hour), "8: 5"
-// (blanks count as zeros), "7:75" (minutes and seconds above 59 become 59), "8" (no
-// separator: minutes). An empty or unreadable field counts 0.
+// (blanks count as zeros), "7:75" (minutes and seconds above 59 become 59). Digits without
+// a separator read as a clock without its separator, the last two being the minutes:
+// "8" is 8 minutes, "0030" 0:30, "830" 8:30. An empty or unreadable field counts 0.
 TDateTime StrToDuration(const QString &text);
 
 // Whether text has the shape StrToDuration expects: hour and minute fields (and a second
-// field after a second separator) of digits; blanks count as zeros, a leading "-" is allowed.
+// field after a second separator) of digits; every blank counts as a zero (" :30" is
+// valid), a leading "-" is allowed. A text without separator is not valid.
 bool IsValidDurationText(const QString &text);
 
 // "hh:nn:ss", preceded by the days when there are any: text 5081 "%d Tag, %s" for one
@@ -48,7 +50,10 @@ TDateTime SecondsToTime(int seconds);
 // zero of the hour, "nn:ss" reads a five-character text as minutes and seconds. A text
 // of another shape gives "".
 QString NormalizeTimeText(const QString &text, const QString &pattern);
-// The same, but an hour of 24 stays and its minutes (and seconds) become 0: 24:30 -> 24:00.
+// The same, but an hour of 24 stays and its minutes (and seconds) become 0: 24:30 -> 24:00;
+// a text with other characters than digits, blanks and separators is no time ("").
+// The result always has the fields of the pattern ("h:nn" and "hh:nn" without seconds,
+// "hh:nn:ss" with them), whether the text brought seconds or not.
 QString NormalizeTimeTextUpTo24(const QString &text, const QString &pattern);
 
 // A time text read in the form of its masked field (pattern "h:nn", "hh:nn" or

@@ -201,7 +201,9 @@ public:
 private:
     QChar cur() const { return m_pos < m_fmt.size() ? m_fmt.at(m_pos) : QChar(); }
 
-    // A number or "*" (an integer argument); nullopt when neither is there, -1 on error.
+    // A number or "*" (an integer argument); nullopt when neither is there. A value
+    // beyond MaxFormatWidth either way is an error: a text that asks for a width of
+    // millions is faulty, and its padding would exhaust the memory.
     std::optional<qint64> numberOrStar(bool &error)
     {
         if (cur() == u'*') {
@@ -211,16 +213,25 @@ private:
                 error = true;
                 return std::nullopt;
             }
-            // Bounded like a written number: a large argument must not make a width of
-            // billions of blanks out of a format string from outside.
-            return std::clamp<qint64>(a->toInt(), -1000000, 1000000);
+            const qint64 v = a->toInt();
+            if (v < -MaxFormatWidth || v > MaxFormatWidth) {
+                error = true;
+                return std::nullopt;
+            }
+            return v;
         }
         if (!cur().isDigit())
             return std::nullopt;
         qint64 v = 0;
         while (cur().isDigit()) {
-            v = qMin<qint64>(v * 10 + (cur().unicode() - u'0'), 1000000);
+            v = v * 10 + (cur().unicode() - u'0');
             ++m_pos;
+            if (v > MaxFormatWidth) {
+                error = true;
+                while (cur().isDigit())
+                    ++m_pos;
+                return std::nullopt;
+            }
         }
         return v;
     }
@@ -255,7 +266,7 @@ private:
             return false;
         if (first && cur() == u':') {
             ++m_pos;
-            m_argIndex = int(qMin<qint64>(*first, 1000000));
+            m_argIndex = int(*first);
             first.reset();
         }
         bool left = false;

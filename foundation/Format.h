@@ -20,6 +20,8 @@
 // double nearest 2.675 lies just below it, so that one gives "2.67"). f, n, e and g take
 // integer arguments as well.
 //
+// Index, width and precision are at most MaxFormatWidth; a larger one is an error.
+//
 // A specifier that does not fit its argument (a text for %d, a missing argument, an
 // unknown type) is an error: TryFormat returns false; Format keeps that specifier as it
 // stands in the result, so a faulty translation shows up but never stops the program.
@@ -28,6 +30,8 @@
 #include <QString>
 
 #include "foundation/FormatSettings.h"
+
+constexpr qint64 MaxFormatWidth = 4096;
 
 class FormatArg
 {

@@ -51,6 +51,7 @@ TMemIniFile::TMemIniFile(const QString &fileName) : m_fileName(fileName)
 void TMemIniFile::Rename(const QString &fileName, bool reload)
 {
     m_fileName = fileName;
+    m_unreadable = false;
     if (reload)
         Reload();
 }
@@ -58,6 +59,7 @@ void TMemIniFile::Rename(const QString &fileName, bool reload)
 bool TMemIniFile::Reload()
 {
     m_error.clear();
+    m_unreadable = false;
     if (m_fileName.isEmpty())
         return true;
     QFile f(m_fileName);
@@ -68,6 +70,7 @@ bool TMemIniFile::Reload()
     }
     if (!f.open(QIODevice::ReadOnly)) {
         m_error = f.errorString();
+        m_unreadable = true;
         return false;
     }
     setText(cp1252::decode(f.readAll()));
@@ -82,6 +85,10 @@ bool TMemIniFile::UpdateFile()
         m_error = QStringLiteral("no file name");
         return false;
     }
+    if (m_unreadable) {
+        m_error = QStringLiteral("%1 cannot be read and is not replaced").arg(m_fileName);
+        return false;
+    }
     if (!WriteFileSafely(m_fileName, cp1252::encode(text()), &m_error))
         return false;
     m_modified = false;
@@ -90,6 +97,7 @@ bool TMemIniFile::UpdateFile()
 
 void TMemIniFile::setText(const QString &text)
 {
+    m_unreadable = false; // the whole document is given: nothing of the file is lost
     QString s = text;
     s.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     if (s.endsWith(u'\n'))
@@ -110,7 +118,7 @@ int TMemIniFile::findSection(const QString &section) const
 {
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QString t = m_lines.at(i).trimmed();
-        if (isHead(t) && sameName(headName(t), section))
+        if (isHead(t) && sameName(headName(t), section.trimmed()))
             return int(i);
     }
     return -1;
@@ -253,6 +261,10 @@ bool TMemIniFile::isSafeValue(const QString &value)
 bool TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     if (!isSafeSection(section) || !isSafeKey(key) || !isSafeValue(value))
+        return false;
+    // The file holds Windows-1252 only: a character it cannot hold would come back as "?",
+    // so the write is refused instead of reporting success.
+    if (!cp1252::canEncode(section) || !cp1252::canEncode(key) || !cp1252::canEncode(value))
         return false;
     const QString line = key.trimmed() + QLatin1Char('=') + value;
     int h = findSection(section);

@@ -20,9 +20,13 @@ public:
     void Rename(const QString &fileName, bool reload);
     // Reads the file again; false (document unchanged) when it exists but cannot be read.
     bool Reload();
-    // Writes the document. False, with errorString(), when it could not be written.
+    // Writes the document. False, with errorString(), when it could not be written, and
+    // when the file exists but could not be read: replacing it would keep only the keys
+    // set since, and lose all the others.
     bool UpdateFile();
     QString errorString() const { return m_error; }
+    // True when the file existed but could not be read at the last Reload.
+    bool isUnreadable() const { return m_unreadable; }
     bool isModified() const { return m_modified; }
 
     void setText(const QString &text);
@@ -43,7 +47,8 @@ public:
     double ReadFloat(const QString &section, const QString &key, double def) const;
 
     // Refuse (false, nothing changed) names or values that would break the file's line
-    // structure: line breaks, a "]" in a section, "=" or a leading "[" / ";" in a key.
+    // structure: line breaks, a "]" in a section, "=" or a leading "[" / ";" in a key; and
+    // characters Windows-1252 cannot hold, which would read back as "?".
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
@@ -64,4 +69,5 @@ private:
     QStringList m_lines;
     QString m_error;
     bool m_modified = false;
+    bool m_unreadable = false;
 };

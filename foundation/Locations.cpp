@@ -8,9 +8,13 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
 #include "foundation/Registry.h"
+#include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/PrivateFolder.h"
 #include "platform/UserSession.h"
 
 namespace
@@ -80,7 +84,7 @@ LocationEnvironment SessionLocationEnvironment(const QStringList &arguments)
     env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (env.documentsDir.isEmpty())
         env.documentsDir = QDir::homePath();
-    env.commonAppDataDir = qEnvironmentVariable("TYM_COMMON_APPDATA");
+    env.commonAppDataDir = TestHookVariable("TYM_COMMON_APPDATA");
     if (env.commonAppDataDir.isEmpty())
         env.commonAppDataDir = QStringLiteral("/etc/xdg/tymclock");
     env.userConfigDir =
@@ -118,6 +122,12 @@ bool MainParameterFile::ReadBool(const QString &section, const QString &key, boo
 bool MainParameterFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     m_error.clear();
+    if (m_file.isUnreadable()) {
+        // Writing now would leave a file holding only this key.
+        m_error = m_file.errorString();
+        ShowMessage(MessageKind::Error, Format(text(7561), {m_file.FileName()}));
+        return false;
+    }
     if (!m_file.WriteString(section, key, value)) {
         m_error = QStringLiteral("value cannot be stored");
         return false;
@@ -341,7 +351,26 @@ bool Locations::makeFolder(const QString &dir)
 
 bool Locations::CreateUserDir()
 {
-    return makeFolder(m_state.UserDir);
+    // The data folder is the user's alone, like the data files in it: made 0700, and an
+    // older folder with wider rights is narrowed (once, with a note in the log). A folder
+    // whose rights cannot be changed (a stick of another file system) is still used.
+    const QString &dir = m_state.UserDir;
+    if (!dir.isEmpty() && QDir::isAbsolutePath(dir)) {
+        QString reason;
+        switch (platform::ensurePrivateFolder(dir, &reason)) {
+        case platform::PrivateFolder::Narrowed:
+            qInfo("data folder %s was readable by others: its rights are now owner-only",
+                  qPrintable(QDir::toNativeSeparators(dir)));
+            break;
+        case platform::PrivateFolder::Refused:
+            qWarning("data folder %s cannot be made private: %s", qPrintable(QDir::toNativeSeparators(dir)),
+                     qPrintable(reason));
+            break;
+        case platform::PrivateFolder::Ready:
+            break;
+        }
+    }
+    return makeFolder(dir);
 }
 
 bool Locations::CreateIniFolder()

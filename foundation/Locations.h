@@ -58,7 +58,8 @@ struct LocationEnvironment {
 
 // The facts of this session: the folder of the running program, the login name,
 // QStandardPaths' documents and configuration folders, /etc/xdg/tymclock (or the folder
-// TYM_COMMON_APPDATA names), the mount root from QStorageInfo, the registry stand-in.
+// TYM_COMMON_APPDATA names in builds with the tests), the mount root from QStorageInfo, the
+// registry stand-in.
 LocationEnvironment SessionLocationEnvironment(const QStringList &arguments);
 
 // The [USB] section: key, default and global flag.

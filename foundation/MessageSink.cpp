@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 #include "foundation/Var_und_Const_Common.h"
 
@@ -47,6 +48,15 @@ MessageSinkFn &sink()
 
 void ShowMessage(MessageKind kind, const QString &text)
 {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // A window built on a worker thread crashes under X11 and hangs elsewhere: the
+        // message goes to the main thread, which shows it when it next handles events. The
+        // worker does not wait for it (the main thread may itself be waiting for the worker).
+        QMetaObject::invokeMethod(
+            app, [kind, text] { sink()(kind, text); }, Qt::QueuedConnection);
+        return;
+    }
     sink()(kind, text);
 }
 

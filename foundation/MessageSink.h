@@ -17,7 +17,9 @@ class QWidget;
 // start-up warning never opens hidden under the splash.
 QWidget *DialogOwner();
 
-// Shows text to the user through the installed sink (a message box by default).
+// Shows text to the user through the installed sink (a message box by default). Called on
+// a worker thread, it returns at once and the sink runs on the main thread when that next
+// handles events: a worker never makes a window.
 void ShowMessage(MessageKind kind, const QString &text);
 
 // Replaces the sink; returns the previous one. An empty function restores the default.

@@ -1,4 +1,5 @@
 #include "foundation/ProgramStart.h"
+#include "foundation/Delay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +62,22 @@ bool IsProgramFile(const QString &Path)
            head.startsWith("#!");
 }
 
+QString FindOnPath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return {};
+    // Empty and relative entries would stand for the current folder: they are skipped.
+    const QStringList dirs = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &d : dirs) {
+        if (!QDir::isAbsolutePath(d))
+            continue;
+        const QFileInfo fi(QDir(d).absoluteFilePath(name));
+        if (fi.isFile() && fi.isExecutable())
+            return fi.absoluteFilePath();
+    }
+    return {};
+}
+
 ShellTarget ClassifyShellTarget(const QString &FileName, const QString &Dir)
 {
     const QString name = unquoted(FileName);
@@ -69,14 +86,19 @@ ShellTarget ClassifyShellTarget(const QString &FileName, const QString &Dir)
     if (looksLikeUrl(name))
         return {ShellTargetKind::Url, name};
 
-    const QDir base(Dir.isEmpty() ? QDir::currentPath() : Dir);
-    const QFileInfo fi(base.absoluteFilePath(name));
-    if (fi.exists()) {
-        const QString path = fi.absoluteFilePath();
-        return {IsProgramFile(path) ? ShellTargetKind::Program : ShellTargetKind::Document, path};
+    const bool bare = !name.contains(QLatin1Char('/'));
+    // A bare name without a folder of its own is a program on PATH: a file of that name in
+    // whatever folder the program was started from is never taken.
+    if (!bare || !Dir.isEmpty()) {
+        const QDir base(Dir.isEmpty() ? QDir::currentPath() : Dir);
+        const QFileInfo fi(base.absoluteFilePath(name));
+        if (fi.exists()) {
+            const QString path = fi.absoluteFilePath();
+            return {IsProgramFile(path) ? ShellTargetKind::Program : ShellTargetKind::Document, path};
+        }
     }
-    if (!name.contains(QLatin1Char('/'))) {
-        const QString found = QStandardPaths::findExecutable(name);
+    if (bare) {
+        const QString found = FindOnPath(name);
         if (!found.isEmpty() && IsProgramFile(found))
             return {ShellTargetKind::Program, found};
     }
@@ -325,6 +347,9 @@ bool RunProgram(const QString &FileName, const QStringList &Params, const QStrin
     if (!p.waitForStarted(-1))
         return false;
     bool killed = false;
+    // The window stays painted but takes no input while the program runs: a click could
+    // otherwise start the same action again inside this wait.
+    const DelayScope holdInput;
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
         if (p.state() == QProcess::NotRunning)
             break;
@@ -336,13 +361,13 @@ bool RunProgram(const QString &FileName, const QStringList &Params, const QStrin
                 killed = true;
             }
         }
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return true;
 }
 
 bool RunConsoleCommand(const QString &Program, const QStringList &Arguments, QString &StdOut, QString &StdErr,
-                       int &ExitCode)
+                       int &ExitCode, int TimeoutMs)
 {
     StdOut.clear();
     StdErr.clear();
@@ -355,7 +380,11 @@ bool RunConsoleCommand(const QString &Program, const QStringList &Arguments, QSt
     if (!p.waitForStarted(-1))
         return false;
     // QProcess drains both pipes while it waits, so a chatty program never blocks on a full pipe.
-    p.waitForFinished(-1);
+    // A program that hangs is killed at the time limit (ExitCode stays -1).
+    if (!p.waitForFinished(TimeoutMs)) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
     StdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
     StdErr = QString::fromLocal8Bit(p.readAllStandardError());
     if (p.exitStatus() == QProcess::NormalExit)

@@ -35,9 +35,13 @@ struct ShellTarget {
 };
 
 // Decides how FileName would be started. Enclosing double quotes are removed. A relative name
-// is looked up in Dir (the current folder when Dir is empty); a bare program name that is not
-// found there is looked up on the search path.
+// with a folder part is looked up in Dir (the current folder when Dir is empty); a bare name
+// is looked up in Dir when one is given, then on the search path, never in the current folder.
 ShellTarget ClassifyShellTarget(const QString &FileName, const QString &Dir);
+
+// The executable file of a bare name in the absolute folders of PATH (empty and relative
+// entries, which would mean the current folder, are skipped); empty when there is none.
+QString FindOnPath(const QString &name);
 
 // True for a regular file with the execute bit that the kernel would run itself: an ELF
 // binary or a script starting with "#!". (A document on a FAT stick has the execute bit too.)
@@ -161,14 +165,16 @@ using TWaitEvent = std::function<void(qint64 ProcessId, bool &Abort)>;
 
 // Starts FileName in the calling thread. A program is started in Dir (the current folder when
 // empty); with Wait the call returns only when it has ended, calling OnWait and handling the
-// thread's events every 50 ms. Anything else is opened through the desktop's handler with Dir
+// thread's events every 50 ms, except user input, which is held back until the end (as Delay
+// holds it). Anything else is opened through the desktop's handler with Dir
 // as working folder. True when the program started or the handler accepted the file.
 bool RunProgram(const QString &FileName, const QStringList &Params, const QString &Dir, bool Wait,
                 const TWaitEvent &OnWait = {});
 
-// Runs Program with Arguments in the current folder, without input, and waits for its end.
-// StdOut and StdErr receive its two outputs separately. ExitCode is the program's exit code,
-// or -1 when it did not end by itself (killed by a signal) or did not start. False when it
-// could not be started; the outputs are then empty.
+// Runs Program with Arguments in the current folder, without input, and waits for its end,
+// at most TimeoutMs (then it is killed). StdOut and StdErr receive its two outputs
+// separately. ExitCode is the program's exit code, or -1 when it did not end by itself
+// (killed by a signal or at the time limit) or did not start. False when it could not be
+// started; the outputs are then empty.
 bool RunConsoleCommand(const QString &Program, const QStringList &Arguments, QString &StdOut, QString &StdErr,
-                       int &ExitCode);
+                       int &ExitCode, int TimeoutMs = 60000);

@@ -4,15 +4,33 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "foundation/Format.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageSink.h"
+#include "foundation/TestHooks.h"
+#include "foundation/Texts.h"
+
+namespace
+{
+
+// A file that exists but cannot be read is never replaced by one holding only the new key.
+bool refusedAsUnreadable(const TMemIniFile &ini)
+{
+    if (!ini.isUnreadable())
+        return false;
+    ShowMessage(MessageKind::Error, Format(text(7561), {ini.FileName()}));
+    return true;
+}
+
+} // namespace
 
 Registry &Registry::instance()
 {
     static Registry r = [] {
-        QString machine = qEnvironmentVariable("TYM_MACHINE_REGISTRY");
+        QString machine = TestHookVariable("TYM_MACHINE_REGISTRY");
         if (machine.isEmpty())
             machine = QStringLiteral("/etc/xdg/tymclock/registry.ini");
-        QString user = qEnvironmentVariable("TYM_USER_REGISTRY");
+        QString user = TestHookVariable("TYM_USER_REGISTRY");
         if (user.isEmpty())
             user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                    QStringLiteral("/tymclock/registry.ini");
@@ -66,6 +84,8 @@ bool Registry::writeString(RegistryHive hive, const QString &keyPath, const QStr
         return false;
     QDir().mkpath(QFileInfo(m_user).absolutePath());
     TMemIniFile ini(m_user);
+    if (refusedAsUnreadable(ini))
+        return false;
     return ini.WriteString(section(keyPath), name, value) && ini.UpdateFile();
 }
 
@@ -84,6 +104,8 @@ bool Registry::deleteValue(RegistryHive hive, const QString &keyPath, const QStr
     if (hive != RegistryHive::CurrentUser)
         return false;
     TMemIniFile ini(m_user);
+    if (refusedAsUnreadable(ini))
+        return false;
     ini.DeleteKey(section(keyPath), name);
     return ini.UpdateFile();
 }

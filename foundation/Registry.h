@@ -4,8 +4,9 @@
 // a key path such as "\Software\Tandrel\QORB" is a section, a value name is a key.
 //
 // The machine hive is read-only to the program: it is kept by the administrator in
-// /etc/xdg/tymclock/registry.ini (or the file TYM_MACHINE_REGISTRY names). The user hive
-// lives in the user's configuration, $XDG_CONFIG_HOME/tymclock/registry.ini (or the file
+// /etc/xdg/tymclock/registry.ini (or, in builds with the tests, the file TYM_MACHINE_REGISTRY
+// names). The user hive lives in the user's configuration,
+// $XDG_CONFIG_HOME/tymclock/registry.ini (or, in builds with the tests, the file
 // TYM_USER_REGISTRY names). An unreadable value counts as missing.
 
 #include <QString>

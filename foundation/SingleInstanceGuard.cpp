@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "foundation/Texts.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SingleInstance.h"
 
 HandOverPlan PlanHandOver(const QStringList &parameters)
@@ -88,9 +89,15 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::start(const QStringList &param
     case platform::InstanceLock::Result::Acquired:
         takeOver(); // already holds the lock: listens
         return Outcome::Alone;
-    case platform::InstanceLock::Result::Failed:
-        qWarning("single instance: cannot create the lock %s", qPrintable(m_lock->fileName()));
+    case platform::InstanceLock::Result::Failed: {
+        // Never silently: a second start would then run beside this one unnoticed.
+        QString reason;
+        if (platform::privateRuntimeDirectory(&reason).isEmpty())
+            message(QString(text(7560)).replace(QLatin1String("%s"), reason));
+        else
+            qWarning("single instance: cannot create the lock %s", qPrintable(m_lock->fileName()));
         return Outcome::Unguarded;
+    }
     case platform::InstanceLock::Result::HeldByOther:
         break;
     }

@@ -1,4 +1,5 @@
 #include "foundation/TestRecord.h"
+#include "foundation/TestHooks.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,7 +8,7 @@
 
 void AppendTestRecord(const char *fileVariable, const QString &event, const QString &text)
 {
-    const QString file = qEnvironmentVariable(fileVariable);
+    const QString file = TestHookVariable(fileVariable);
     if (file.isEmpty())
         return;
     QJsonObject record{{QStringLiteral("event"), event},

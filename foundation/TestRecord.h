@@ -1,7 +1,8 @@
 #pragma once
 // Records for whole-program tests. When the environment variable named by fileVariable
 // holds a file name, one JSON line {"event", "pid", "text"} is appended to that file; without
-// it nothing happens. The program's behaviour never depends on it.
+// it (or in a build without the tests, see TestHooks.h) nothing happens. The program's
+// behaviour never depends on it.
 //
 // Variables in use: TYM_TEST_RECEIVED_LOG (the single-instance guard: "guarding",
 // "received"), TYM_TEST_MESSAGE_LOG (messages of the start gate), TYM_TEST_EVENT_LOG (the

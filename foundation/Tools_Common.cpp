@@ -200,24 +200,32 @@ bool IsNewerVersion(const QString &Current, const QString &Offered)
         return false;
     QString cur = Current;
     QString off = Offered;
-    // TakeVersionPart leaves a last part in place; a version with fewer than four parts
-    // must not repeat it ("3" would read as 3.3.3.3), so a used-up text reads as 0.
-    auto take = [](QString &s) {
-        const bool last = !s.contains(u'.');
-        const int v = TakeVersionPart(s);
-        if (last)
-            s.clear();
+    // A version with fewer than four parts must not repeat its last one ("3" is not
+    // 3.3.3.3), so a used-up text reads as 0. A part that is there but no number
+    // ("2.1.0.beta") makes the comparison fail: it is never taken for a newer version.
+    bool unreadable = false;
+    auto take = [&unreadable](QString &s) {
+        const qsizetype dot = s.indexOf(u'.');
+        const QString part = dot < 0 ? s : s.left(dot);
+        s = dot < 0 ? QString() : s.mid(dot + 1);
+        if (part.isEmpty()) {
+            unreadable = unreadable || dot >= 0; // "2..1"
+            return 0;
+        }
+        bool ok = false;
+        const int v = part.toInt(&ok);
+        unreadable = unreadable || !ok || v < 0;
         return v;
     };
-    for (int part = 0; part < 3; ++part) {
-        const int c = take(cur);
-        const int o = take(off);
-        if (o > c)
-            return true;
-        if (o < c)
-            return false;
+    int c[4], o[4];
+    for (int part = 0; part < 4; ++part) {
+        c[part] = take(cur);
+        o[part] = take(off);
     }
-    const int c = take(cur);
-    const int o = take(off);
-    return o > c || (o == 0 && c > 0);
+    if (unreadable || !cur.isEmpty() || !off.isEmpty()) // not a number, or a fifth part
+        return false;
+    for (int part = 0; part < 3; ++part)
+        if (o[part] != c[part])
+            return o[part] > c[part];
+    return o[3] > c[3] || (o[3] == 0 && c[3] > 0);
 }

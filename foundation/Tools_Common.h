@@ -103,5 +103,5 @@ int TakeVersionPart(QString &S);
 // not newer; a, b and c decide in that order; of the build d, a larger offered build is
 // newer, and an offered build 0 is newer than any current build above 0 (a release
 // without build number supersedes the test builds of the same version). Missing parts
-// count as 0, unreadable parts as 0.
+// count as 0; a part that is not a number (or a fifth part) gives False.
 bool IsNewerVersion(const QString &Current, const QString &Offered);

@@ -1,14 +1,20 @@
 #include "platform/Session.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSharedMemory>
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform
@@ -59,50 +65,87 @@ void onTerminationSignal(std::function<void(int)> handler)
     sigaction(SIGINT, &sa, nullptr);
 }
 
-SharedBlock::SharedBlock(const QString &name, int size) : m_name(name), m_size(size)
+SharedBlock::SharedBlock(const QString &name, int size) : m_name(name), m_size(qMax(size, 0))
 {
-    m_mem = std::make_unique<QSharedMemory>(QStringLiteral("%1-%2").arg(name).arg(getuid()));
-    // A block left by a crashed program: attach and detach frees it when nobody else holds it.
-    if (m_mem->attach())
-        m_mem->detach();
-    if (!m_mem->create(size) && m_mem->error() == QSharedMemory::AlreadyExists)
-        m_mem->attach();
-    if (m_mem->isAttached()) {
-        m_mem->lock();
-        memset(m_mem->data(), 0, size_t(qMin<qsizetype>(size, m_mem->size())));
-        m_mem->unlock();
+    // The block is a file in the user's private runtime folder, mapped into memory: no other
+    // user reaches the folder, and the file itself is made exclusively with mode 0600.
+    QString reason;
+    const QString dir = privateRuntimeDirectory(&reason);
+    if (dir.isEmpty()) {
+        m_error = reason;
+        return;
     }
+    m_path = dir + u'/' + name + QStringLiteral(".block");
+    const QByteArray native = QFile::encodeName(m_path);
+    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by a run of this user that ended without removing it: taken over. Anything
+        // else under the name (another user's file, a link, a folder) is refused.
+        fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {
+        };
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+            ::close(fd);
+            fd = -1;
+            errno = EPERM;
+        }
+    }
+    if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0 || ::ftruncate(fd, m_size) != 0) {
+        m_error = m_path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    void *p =
+        m_size > 0 ? ::mmap(nullptr, size_t(m_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : nullptr;
+    if (p == MAP_FAILED) {
+        m_error = m_path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_data = static_cast<char *>(p);
 }
 
-SharedBlock::~SharedBlock() = default;
+SharedBlock::~SharedBlock()
+{
+    if (m_fd < 0)
+        return;
+    if (m_data)
+        ::munmap(m_data, size_t(m_size));
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+}
 
 bool SharedBlock::isValid() const
 {
-    return m_mem->isAttached();
+    return m_fd >= 0;
 }
 
 QString SharedBlock::errorString() const
 {
-    return m_mem->errorString();
+    return m_error;
 }
 
 bool SharedBlock::write(const QByteArray &bytes)
 {
-    if (!m_mem->isAttached() || !m_mem->lock())
+    if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
         return false;
     const qsizetype n = qMin<qsizetype>(bytes.size(), m_size);
-    memcpy(m_mem->data(), bytes.constData(), size_t(n));
-    memset(static_cast<char *>(m_mem->data()) + n, 0, size_t(m_size - n));
-    m_mem->unlock();
+    if (m_data) {
+        memcpy(m_data, bytes.constData(), size_t(n));
+        memset(m_data + n, 0, size_t(m_size - n));
+    }
+    ::flock(m_fd, LOCK_UN);
     return true;
 }
 
 QByteArray SharedBlock::read() const
 {
-    if (!m_mem->isAttached() || !m_mem->lock())
+    if (m_fd < 0 || ::flock(m_fd, LOCK_SH) != 0)
         return {};
-    QByteArray out(static_cast<const char *>(m_mem->constData()), m_size);
-    m_mem->unlock();
+    QByteArray out = m_data ? QByteArray(m_data, m_size) : QByteArray();
+    ::flock(m_fd, LOCK_UN);
     return out;
 }
 

@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QSharedMemory;
-
 namespace platform
 {
 
@@ -24,24 +22,34 @@ bool raiseProcessPriority();
 // the desktop session, a shutdown, Ctrl+C), instead of being killed mid-write.
 void onTerminationSignal(std::function<void(int signalNumber)> handler);
 
-// A named block of shared memory, private to the user. A block left behind by a crashed
-// program is taken over. The key includes the user's id so users never share a block.
+// A named block of shared memory, private to the user: a file "<name>.block" in the user's
+// private runtime folder (privateRuntimeDirectory), made exclusively with mode 0600 and
+// mapped into memory; reads and writes take a lock on it. A block left behind by a crashed
+// run of the same user is taken over (and zeroed); a file of another user, a link or
+// anything else under the name is refused (isValid false). The block is removed when its
+// owner ends.
 class SharedBlock
 {
 public:
     SharedBlock(const QString &name, int size);
     ~SharedBlock();
+    SharedBlock(const SharedBlock &) = delete;
+    SharedBlock &operator=(const SharedBlock &) = delete;
     bool isValid() const;
     QString errorString() const;
     QString name() const { return m_name; }
+    QString fileName() const { return m_path; }
     int size() const { return m_size; }
     bool write(const QByteArray &bytes); // at most size bytes, the rest zeroed
     QByteArray read() const;
 
 private:
     QString m_name;
+    QString m_path;
+    QString m_error;
     int m_size;
-    std::unique_ptr<QSharedMemory> m_mem;
+    int m_fd = -1;
+    char *m_data = nullptr;
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +20,7 @@ namespace platform
 
 QString runtimeDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return privateRuntimeDirectory();
 }
 
 InstanceEndpoint instanceEndpoint(const QString &className)
@@ -32,7 +33,10 @@ InstanceEndpoint instanceEndpoint(const QString &className)
     }
     if (name.isEmpty())
         name = QStringLiteral("tym");
-    const QString base = runtimeDirectory() + u'/' + name + u'-' + QString::number(currentUserId());
+    const QString runtime = runtimeDirectory();
+    if (runtime.isEmpty())
+        return {}; // no private folder: no endpoint, and the guard says so
+    const QString base = runtime + u'/' + name + u'-' + QString::number(currentUserId());
     return {base + QStringLiteral(".lock"), base + QStringLiteral(".sock")};
 }
 

@@ -30,7 +30,8 @@ inline constexpr qsizetype MaxHandOverBytes = 64 * 1024;
 inline constexpr char HandOverAck = '\x06';
 inline constexpr char HandOverNak = '\x15';
 
-// The runtime folder of this user (XDG_RUNTIME_DIR; Qt's private fallback when unset).
+// The runtime folder of this user (privateRuntimeDirectory: XDG_RUNTIME_DIR, else a folder
+// of the user's own in the temp folder); empty when that folder is refused.
 QString runtimeDirectory();
 
 // The files of one program's single-instance endpoint for the current user.
@@ -41,7 +42,7 @@ struct InstanceEndpoint {
 
 // The one function that names the endpoint: "<runtime>/<className>-<uid>.lock" and
 // ".sock". className is the program's window class (text 0); characters other than
-// letters, digits, "_", "-" and "." are replaced by "_".
+// letters, digits, "_", "-" and "." are replaced by "_". Both empty without a runtime folder.
 InstanceEndpoint instanceEndpoint(const QString &className);
 
 // The lock that marks the running instance.

@@ -1,5 +1,6 @@
 #include "protocol/DayRows.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/DateTimeFormat.h"
@@ -101,6 +102,7 @@ public:
             return unreadable(row, col, text);
         v.present = true;
         m_grid.setCell(row, col, withoutLeadingZero(DurationCellText(v.seconds, m_decimal)));
+        v.seconds = AsWritten(v.seconds, m_decimal);
         return v;
     }
 
@@ -145,11 +147,23 @@ bool ReadDecimalHours(const QString &text, qint64 &seconds)
     return true;
 }
 
+bool ReadDurationText(const QString &text, qint64 &seconds)
+{
+    const QString t = text.trimmed();
+    const QStringView digits = QStringView(t).mid(t.startsWith(u'-') ? 1 : 0);
+    const bool digitsOnly = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                             [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digitsOnly && !IsValidDurationText(t))
+        return false;
+    seconds = toSeconds(StrToDuration(t));
+    return true;
+}
+
 bool ReadDurationCell(const QString &text, bool decimalFirst, qint64 &seconds)
 {
     if (decimalFirst)
-        return ReadDecimalHours(text, seconds) || ReadTimeOfDay(text, seconds);
-    return ReadTimeOfDay(text, seconds) || ReadDecimalHours(text, seconds);
+        return ReadDecimalHours(text, seconds) || ReadDurationText(text, seconds);
+    return ReadDurationText(text, seconds) || ReadDecimalHours(text, seconds);
 }
 
 QString DecimalHoursText(qint64 seconds)
@@ -162,6 +176,13 @@ QString DurationCellText(qint64 seconds, bool decimalHours)
     return decimalHours ? DecimalHoursText(seconds) : FormatDuration(QStringLiteral("h:nn"), toDays(seconds));
 }
 
+qint64 AsWritten(qint64 seconds, bool decimalHours)
+{
+    qint64 written = seconds;
+    return ReadDurationCell(DurationCellText(seconds, decimalHours), decimalHours, written) ? written
+                                                                                            : seconds;
+}
+
 TDateTime ParseDuration(const QString &text, bool decimalHours)
 {
     const QString t = text.trimmed();
@@ -169,12 +190,7 @@ TDateTime ParseDuration(const QString &text, bool decimalHours)
         return 0;
     qint64 seconds = 0;
     const auto asDecimal = [&seconds](const QString &s) { return ReadDecimalHours(s, seconds); };
-    const auto asDuration = [&seconds](const QString &s) {
-        if (!IsValidDurationText(s))
-            return false;
-        seconds = toSeconds(StrToDuration(s));
-        return true;
-    };
+    const auto asDuration = [&seconds](const QString &s) { return ReadDurationText(s, seconds); };
     if (decimalHours) {
         if (t.startsWith(u'-')) {
             const QString rest = t.mid(1, 8);
@@ -257,18 +273,20 @@ MonthComputeResult ComputeMonthRows(MonthGrid &grid, int year, int month, int la
                 if (grid.cell(r, MonthGrid::colEnd).trimmed() == PastMidnight)
                     worked += 1;
                 grid.setCell(r, MonthGrid::colWorked, DurationCellText(worked, decimal));
+                if (worked > redAbove)
+                    grid.setCellColor(r, MonthGrid::colWorked, QColor(Qt::red));
+                // From here on the day counts what its cell says, to the minute.
+                worked = AsWritten(worked, decimal);
                 if (!today) {
                     totalWorked += worked;
                     ++workedCount;
                 }
-                if (worked > redAbove)
-                    grid.setCellColor(r, MonthGrid::colWorked, QColor(Qt::red));
             }
         } else if (kind == u'F') {
             grid.setCell(r, MonthGrid::colWorked, zero);
         } else if (kind == u'S') {
             // A training day without times counts as the weekday's planned time.
-            worked = weekdayPlan(options, year, month, r);
+            worked = AsWritten(weekdayPlan(options, year, month, r), decimal);
             grid.setCell(r, MonthGrid::colWorked, DurationCellText(worked, decimal));
             if (!today) {
                 totalWorked += worked;
@@ -283,7 +301,7 @@ MonthComputeResult ComputeMonthRows(MonthGrid &grid, int year, int month, int la
         // Planned time.
         Value planned = read.duration(r, MonthGrid::colPlanned);
         if (grid.cell(r, MonthGrid::colPlanned).trimmed().isEmpty() && (kind == u'F' || worked > 0)) {
-            planned = {true, weekdayPlan(options, year, month, r)};
+            planned = {true, AsWritten(weekdayPlan(options, year, month, r), decimal)};
             grid.setCell(r, MonthGrid::colPlanned, DurationCellText(planned.seconds, decimal));
         }
 

@@ -41,16 +41,22 @@ struct MonthComputeResult {
 };
 
 // Cell readers. A time of day ("8:00", "23:59:59") by the regional rules; decimal hours
-// with either "," or "." as separator, rounded to the minute; a duration cell by the
-// display option: decimal first with decimalFirst, else time first.
+// with either "," or "." as separator, rounded to the minute; a duration "h:nn[:ss]" of
+// any number of hours ("25:30", "-1:15") or digits alone as StrToDuration reads them
+// ("0030" is 0:30); a duration cell by the display option: decimal first with
+// decimalFirst, else duration first.
 bool ReadTimeOfDay(const QString &text, qint64 &seconds);
 bool ReadDecimalHours(const QString &text, qint64 &seconds);
+bool ReadDurationText(const QString &text, qint64 &seconds);
 bool ReadDurationCell(const QString &text, bool decimalFirst, qint64 &seconds);
 
 // Cell texts: decimal hours with two decimals in the regional form ("7,50"), or "h:nn"
 // (hours past 24 and a leading "-" where needed).
 QString DecimalHoursText(qint64 seconds);
 QString DurationCellText(qint64 seconds, bool decimalHours);
+// The value a duration reads back as once written as a cell: sums are made of these, so
+// a month read back from its file gives the sums it was written with.
+qint64 AsWritten(qint64 seconds, bool decimalHours);
 
 // Any duration cell back into a day fraction (the week figures read the grid with it).
 // Empty or unreadable gives 0.

@@ -67,6 +67,17 @@ TEST_F(Definitions, FileWithGroupsHiddenEntriesAndOldLinesReadsIntoTheSortedTree
     EXPECT_EQ(defs.ParentOf(6), -1);
 }
 
+TEST_F(Definitions, OldLinesAreCutToTheTitleLengthLikeNewOnes)
+{
+    // The log names an activity by its cut title; an old line must give the same name.
+    writeFile(file(), "Ein alter Titel ohne Marke der zu lang ist\r\n"
+                      "\tEin alter Untertitel ohne Marke, auch zu lang\r\n");
+    TActivityDefinitions defs;
+    ASSERT_EQ(defs.ReadDefinitionsFile(file()), TActivityDefinitions::ReadResult::Read);
+    EXPECT_EQ(defs.Nodes, (QList<TActivityDefinition>{node("Ein alter Titel ohne Marke der z", 0, 0),
+                                                      node("Ein alter Untertitel ohne Marke,", 0, 1)}));
+}
+
 TEST_F(Definitions, OldFileIsWrittenBackFlaggedInWindows1252)
 {
     writeFile(file(), "Verwaltung\r\n\tArbeitszeiten melden\r\n\tPr\xe4sentation\r\n");

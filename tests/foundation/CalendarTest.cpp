@@ -109,8 +109,9 @@ TEST_F(CalendarTest, ParseMonthYear)
 {
     EXPECT_EQ(ParseMonthYear(QStringLiteral("Mär 2024")), EncodeDate(2024, 3, 1));
     EXPECT_EQ(ParseMonthYear(QStringLiteral("Dez 1999")), EncodeDate(1999, 12, 1));
-    EXPECT_EQ(ParseMonthYear(QStringLiteral("Xyz 2024")), EncodeDate(2024, 1, 1));
-    EXPECT_EQ(ParseMonthYear(QStringLiteral("mär 2024")), EncodeDate(2024, 1, 1)); // exact case
+    // An unknown month name reads as nothing, not as January.
+    EXPECT_EQ(ParseMonthYear(QStringLiteral("Xyz 2024")), 0.0);
+    EXPECT_EQ(ParseMonthYear(QStringLiteral("mär 2024")), 0.0); // exact case
     // A file written in the other language still names its month.
     EXPECT_EQ(ParseMonthYear(QStringLiteral("Oct 2024")), EncodeDate(2024, 10, 1));
     EXPECT_EQ(ParseMonthYear(QStringLiteral("Jan")), 0.0);

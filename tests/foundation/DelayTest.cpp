@@ -67,11 +67,15 @@ TEST(Delay, AClickDuringTheWaitDoesNotReenterTheHandlerWaiting)
     QObject::connect(&button, &QPushButton::clicked, [&] {
         handler.enter();
         if (handler.runs == 1) {
-            // The user clicks again while the handler waits.
-            QTimer::singleShot(10, &button, [&] {
-                clickedDuringWait = true;
-                click(&button);
-            });
+            // The user clicks again while the handler waits (queued: it runs inside the
+            // wait however slowly the machine goes).
+            QMetaObject::invokeMethod(
+                &button,
+                [&] {
+                    clickedDuringWait = true;
+                    click(&button);
+                },
+                Qt::QueuedConnection);
         }
         Delay(60);
         handler.leave();
@@ -95,7 +99,10 @@ TEST(Delay, ARunningTimerHandlerIsNotFiredAgainWhileItWaits)
         handler.leave();
     });
     timer.start();
-    Delay(200);
+    QElapsedTimer limit; // only keeps a broken build from hanging
+    limit.start();
+    while (handler.runs < 3 && limit.elapsed() < 30000)
+        Delay(10);
     timer.stop();
     EXPECT_GE(handler.runs, 2);
     EXPECT_EQ(handler.deepest, 1);
@@ -112,16 +119,22 @@ TEST(Delay, AModalLoopOpenedDuringTheWaitGetsItsInput)
     int dialogClicks = 0;
     QObject::connect(&inDialog, &QPushButton::clicked, [&] { ++dialogClicks; });
     int clicksInsideLoop = -1;
-    QTimer::singleShot(5, [&] {
-        QEventLoop modal;
-        QTimer::singleShot(5, [&] {
-            click(&inDialog);
-            clicksInsideLoop = dialogClicks;
-            modal.quit();
-        });
-        modal.exec();
-    });
-    Delay(100);
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QEventLoop modal;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    click(&inDialog);
+                    clicksInsideLoop = dialogClicks;
+                    modal.quit();
+                },
+                Qt::QueuedConnection);
+            modal.exec();
+        },
+        Qt::QueuedConnection);
+    Delay(1);
     EXPECT_EQ(clicksInsideLoop, 1);
 }
 

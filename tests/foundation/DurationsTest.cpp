@@ -80,7 +80,12 @@ TEST_F(DurationsTest, StrToDurationReadsHoursMinutesAndSeconds)
         {u"8: 5", hms(8, 5)},
         {u"  2:15", hms(2, 15)},
         {u"7:75", hms(7, 59)},
-        {u"8", hms(0, 8)}, // no separator: minutes
+        // digits alone: a clock without its separator, never hours
+        {u"8", hms(0, 8)},
+        {u"0030", hms(0, 30)},
+        {u"130", hms(1, 30)},
+        {u"2575", hms(25, 59)},
+        {u"-0045", -hms(0, 45)},
         {u"1:02:03", hms(1, 2, 3)},
         {u"1:02:99", hms(1, 2, 59)},
         {u"x:30", hms(0, 30)},
@@ -116,9 +121,25 @@ TEST_F(DurationsTest, ValidDurationTexts)
         const char16_t *text;
         bool valid;
     } cases[] = {
-        {u"8:30", true},   {u"-1:15", true}, {u" 8:3 ", true},    {u"8:30:15", true}, {u"100:00", true},
-        {u"8", false},     {u"", false},     {u"8:", false},      {u":30", false},    {u"8:3x", false},
-        {u"8:30:", false}, {u"a:30", false}, {u"8:30:1x", false}, {u"--1:00", false},
+        {u"8:30", true},
+        {u"-1:15", true},
+        {u" 8:3 ", true},
+        {u"8:30:15", true},
+        {u"100:00", true},
+        {u"8", false},
+        {u"", false},
+        {u"8:", false},
+        {u":30", false},
+        {u"8:3x", false},
+        {u"8:30:", false},
+        {u"a:30", false},
+        {u"8:30:1x", false},
+        {u"--1:00", false},
+        // every blank is a zero, as StrToDuration reads it
+        {u" :30", true},
+        {u"  -1:00", true},
+        {u"8 :  ", true},
+        {u" - :30", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsValidDurationText(QString::fromUtf16(c.text)), c.valid)
@@ -215,10 +236,25 @@ TEST_F(DurationsTest, NormalizeTimeTextUpTo24KeepsTwentyFourHours)
     const struct {
         const char16_t *text, *pattern, *expected;
     } cases[] = {
-        {u"24:30", u"hh:nn", u"24:00"},          {u"25:10", u"hh:nn", u"23:10"},
-        {u"1 :7 ", u"hh:nn", u"10:50"},          {u"9:30", u"h:nn", u"9:30"},
-        {u"24:30", u"h:nn", u"24:00"},           {u"14:30", u"h:nn", u"14:30"},
-        {u"24:30:15", u"hh:nn:ss", u"24:00:00"}, {u"2430", u"hh:nn", u""},
+        {u"24:30", u"hh:nn", u"24:00"},
+        {u"25:10", u"hh:nn", u"23:10"},
+        {u"1 :7 ", u"hh:nn", u"10:50"},
+        {u"9:30", u"h:nn", u"9:30"},
+        {u"24:30", u"h:nn", u"24:00"},
+        {u"14:30", u"h:nn", u"14:30"},
+        {u"24:30:15", u"hh:nn:ss", u"24:00:00"},
+        {u"2430", u"hh:nn", u""},
+        // the pattern decides the form, whatever seconds the text brought
+        {u"24:30:15", u"hh:nn", u"24:00"},
+        {u"24:30", u"hh:nn:ss", u"24:00:00"},
+        {u"9:30:15", u"h:nn", u"9:30"},
+        {u"09:30", u"hh:nn:ss", u"09:30:00"},
+        {u"12:05:59", u"hh:nn", u"12:05"},
+        // other characters make no time
+        {u"8a:30", u"hh:nn", u""},
+        {u"+8:30", u"hh:nn", u""},
+        {u"08:3O", u"hh:nn", u""},
+        {u"\u0668:30", u"h:nn", u""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(NormalizeTimeTextUpTo24(QString::fromUtf16(c.text), QString::fromUtf16(c.pattern)),

@@ -1,12 +1,19 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "foundation/FileCopy.h"
 #include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
 
 namespace
 {
@@ -214,3 +221,43 @@ TEST_F(FileCopyTest, ThreadsReportOnTheMainThread)
 }
 
 } // namespace
+
+// A copy on a worker thread that cannot make its target reports text 100 through the
+// default message path: the box is built and shown by the main thread, never the worker
+// (which would crash under X11 and hang offscreen).
+TEST(FileCopyOnAWorker, Text100IsShownByTheMainThread)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("src/a.txt")), "a");
+    write(dir.filePath(QStringLiteral("blocker")), "a file where the target folder should go");
+    QString source = dir.filePath(QStringLiteral("src"));
+    QString dest = dir.filePath(QStringLiteral("blocker/copy"));
+
+    std::atomic<bool> copied{false};
+    bool result = true;
+    QThread *worker = QThread::create([&] {
+        result = CopyDirectoryTree(source, dest, QString(), false, {});
+        copied = true;
+    });
+    QString shownText;
+    QThread *shownOn = nullptr;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            shownOn = box->thread();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(20);
+    worker->start();
+    QDeadlineTimer limit(60000); // only keeps a broken build from hanging
+    while ((!copied || shownText.isEmpty()) && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker->wait();
+    delete worker;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(shownOn, qApp->thread());
+    EXPECT_TRUE(shownText.contains(QStringLiteral("blocker/copy"))) << shownText.toStdString();
+    EXPECT_TRUE(shownText.startsWith(text(100).section(u'%', 0, 0)));
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "foundation/Format.h"
 
@@ -78,9 +79,20 @@ TEST_F(FormatTest, Specifiers)
 TEST_F(FormatTest, MismatchesAreReportedAndLeftVisible)
 {
     const FormatCase cases[] = {
-        {u"%d", {"x"}, u"%d"},        {u"%d", {1.5}, u"%d"},     {u"%s", {1}, u"%s"},
-        {u"%s %s!", {"a"}, u"a %s!"}, {u"%q", {1}, u"%q"},       {u"%*d", {"4", 7}, u"%*d"},
-        {u"100%", {}, u"100%"},       {u"%5:s", {"a"}, u"%5:s"},
+        {u"%d", {"x"}, u"%d"},
+        {u"%d", {1.5}, u"%d"},
+        {u"%s", {1}, u"%s"},
+        {u"%s %s!", {"a"}, u"a %s!"},
+        {u"%q", {1}, u"%q"},
+        {u"%*d", {"4", 7}, u"%*d"},
+        {u"100%", {}, u"100%"},
+        {u"%5:s", {"a"}, u"%5:s"},
+        // widths and precisions beyond any sane need are refused, not allocated
+        {u"%99999999999999999999d", {1}, u"%99999999999999999999d"},
+        {u"%*d", {std::numeric_limits<qint64>::min(), 1}, u"%*d"},
+        {u"%*s", {std::numeric_limits<qint64>::max(), "a"}, u"%*s"},
+        {u"%.*d", {-2000000000, 1}, u"%.*d"},
+        {u"%.5000f", {1.5}, u"%.5000f"},
     };
     for (const auto &c : cases) {
         QString out = QStringLiteral("unchanged");

@@ -156,6 +156,20 @@ TEST(TMemIniFile, WindowsRulesForNamesBlanksAndComments)
                                          "[Neu]\r\nk=v\r\n"));
 }
 
+TEST(TMemIniFile, SectionNamesWithBlanksAroundFindTheirSection)
+{
+    TMemIniFile ini;
+    ini.setText(QStringLiteral("[Optionen]\r\nk=1\r\n"));
+    for (int write = 0; write < 3; ++write)
+        ASSERT_TRUE(ini.WriteString(QStringLiteral(" Optionen "), QStringLiteral("k"), QStringLiteral("2")));
+    EXPECT_EQ(ini.text(), QStringLiteral("[Optionen]\r\nk=2\r\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("\tOptionen "), QStringLiteral("k"), QString()),
+              QStringLiteral("2"));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("  Optionen")));
+    ini.EraseSection(QStringLiteral(" Optionen"));
+    EXPECT_EQ(ini.ReadSections(), QStringList());
+}
+
 TEST(TMemIniFile, ReadersKeepDefaultsForGarbledValues)
 {
     TMemIniFile ini;
@@ -176,6 +190,10 @@ TEST(TMemIniFile, RefusesInjectionAndSavesAtomically)
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v\n[X]")));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("v")));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S]"), QStringLiteral("k"), QStringLiteral("v")));
+    // what the file cannot hold is refused, never stored as "?"
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("日本")));
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S☺"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k☺"), QStringLiteral("v")));
     EXPECT_TRUE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("€")));
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(readFile(path), QByteArray("[S]\r\nk=\x80\r\n"));

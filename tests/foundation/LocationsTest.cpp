@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "foundation/Locations.h"
 #include "foundation/Registry.h"
@@ -14,6 +15,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+
+#include "tests/common/TestUser.h"
 
 namespace
 {
@@ -360,15 +363,49 @@ TEST(Locations, AFolderThatCannotBeWrittenIsReported)
     Installation inst;
     QDir().mkpath(inst.at("@/locked/data"));
     QFile::setPermissions(inst.at("@/locked/data"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(inst.at("@/locked/data")).isWritable())
-        GTEST_SKIP() << "permissions do not bind this user (root)";
-    Locations loc(inst.environment("@/base/App/Qorb/", "/", {"/U=@/locked/data"}));
-    loc.Decide();
-    ASSERT_FALSE(loc.messages().isEmpty());
-    EXPECT_TRUE(loc.messages().first().contains(inst.at("@/locked/data")));
-    EXPECT_TRUE(loc.messages().first().startsWith(text(136).section(u'%', 0, 0)));
+    const auto decide = [&] {
+        Locations loc(inst.environment("@/base/App/Qorb/", "/", {"/U=@/locked/data"}));
+        loc.Decide();
+        if (loc.messages().isEmpty())
+            return 1;
+        if (!loc.messages().first().contains(inst.at("@/locked/data")))
+            return 2;
+        return loc.messages().first().startsWith(text(136).section(u'%', 0, 0)) ? 0 : 3;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(decide(), 0);
+    } else {
+        // Root writes everywhere: the installation is handed to an unprivileged user.
+        if (!TestUserAvailable())
+            GTEST_SKIP() << "no unprivileged user to act as";
+        MakeTraversable(inst.root.path());
+        QProcess::execute(QStringLiteral("chown"),
+                          {QStringLiteral("-R"), QString::fromLatin1(TestUserName), inst.root.path()});
+        EXPECT_EQ(RunAsTestUser(decide), 0);
+    }
     QFile::setPermissions(inst.at("@/locked/data"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(Locations, TheDataFolderIsMadeOwnerOnlyAndAWiderOneIsNarrowed)
+{
+    Installation inst;
+    for (const bool existed : {false, true}) {
+        const QString dir = inst.at(existed ? "@/wide/data/" : "@/fresh/data/");
+        if (existed) {
+            QDir().mkpath(dir);
+            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
+        }
+        Locations loc(inst.environment("@/base/App/Qorb/", "/", {}));
+        loc.state().UserDir = dir;
+        EXPECT_TRUE(loc.CreateUserDir()) << dir.toStdString();
+        EXPECT_EQ(QFileInfo(dir).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                             QFileDevice::WriteUser | QFileDevice::ExeUser)
+            << dir.toStdString();
+    }
 }
 
 } // namespace

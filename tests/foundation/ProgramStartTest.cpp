@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -213,6 +215,57 @@ TEST_F(ProgramStartTest, ConsoleCommandKeepsBothOutputsApart)
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(ProgramStartTest, AHangingConsoleCommandIsKilledAtItsTimeLimit)
+{
+    const QString pidFile = path(QStringLiteral("pid"));
+    QString out, err;
+    int code = 0;
+    EXPECT_TRUE(RunConsoleCommand(QStringLiteral("/bin/sh"),
+                                  {QStringLiteral("-c"),
+                                   QStringLiteral("echo $$ > \"$1\"; echo started; exec sleep 600"),
+                                   QStringLiteral("sh"), pidFile},
+                                  out, err, code, 300));
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(out, QStringLiteral("started\n"));
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(f.readAll().trimmed())));
+}
+
+// A click while the window waits for a program must not start the clicked action inside
+// that wait; it is delivered once the program has ended.
+TEST_F(ProgramStartTest, RunProgramHoldsUserInputUntilTheProgramEnded)
+{
+    QPushButton button(QStringLiteral("Go"));
+    button.resize(80, 30);
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    int waits = 0;
+    int clicksDuringWait = -1;
+    EXPECT_TRUE(RunProgram(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 600")}, QString(), true,
+        [&](qint64, bool &abort) {
+            if (++waits == 1) {
+                const QPointF at(40, 15);
+                const QPointF global = button.mapToGlobal(at);
+                QCoreApplication::postEvent(&button,
+                                            new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(&button,
+                                            new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            }
+            if (waits == 3) {
+                clicksDuringWait = clicks;
+                abort = true;
+            }
+        }));
+    EXPECT_EQ(clicksDuringWait, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(processUntil([&] { return clicks == 1; }));
+}
+
 TEST_F(ProgramStartTest, ProgramOutlivingItsTimeOutIsKilledAndReportedAsTimedOut)
 {
     const QString pidFile = path(QStringLiteral("pid"));
@@ -361,6 +414,32 @@ TEST_F(ProgramStartTest, ClassifiesShellTargets)
             EXPECT_EQ(t.Path, c.path);
         }
     }
+}
+
+// A program of a common name planted in the folder the clock was started from (or in an
+// empty or relative PATH entry) is never the one that runs.
+TEST_F(ProgramStartTest, ABareNameIsNeverTakenFromTheCurrentFolder)
+{
+    writeFile(QStringLiteral("sh"), "#!/bin/sh\nexit 0\n", true);
+    writeFile(QStringLiteral("planted"), "#!/bin/sh\nexit 0\n", true);
+    const QString oldCwd = QDir::currentPath();
+    const QByteArray oldPath = qgetenv("PATH");
+    QDir::setCurrent(dir.path());
+    for (const char *path : {"/usr/bin:/bin", ":/usr/bin:/bin", ".:/usr/bin:/bin", "/usr/bin::/bin"}) {
+        SCOPED_TRACE(path);
+        qputenv("PATH", path);
+        const ShellTarget sh = ClassifyShellTarget(QStringLiteral("sh"), QString());
+        EXPECT_EQ(sh.Kind, ShellTargetKind::Program);
+        EXPECT_NE(sh.Path, this->path(QStringLiteral("sh")));
+        EXPECT_TRUE(sh.Path.startsWith(u'/'));
+        EXPECT_EQ(ClassifyShellTarget(QStringLiteral("planted"), QString()).Kind, ShellTargetKind::Missing);
+        EXPECT_EQ(FindOnPath(QStringLiteral("planted")), QString());
+    }
+    qputenv("PATH", oldPath);
+    QDir::setCurrent(oldCwd);
+    // A folder given on purpose is still looked in.
+    EXPECT_EQ(ClassifyShellTarget(QStringLiteral("planted"), dir.path()).Path,
+              path(QStringLiteral("planted")));
 }
 
 TEST_F(ProgramStartTest, SplitsStoredParameterTextWithoutInterpretingIt)

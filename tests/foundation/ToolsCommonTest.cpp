@@ -225,16 +225,29 @@ TEST(ToolsCommon, IsNewerVersion)
         const char *current, *offered;
         bool newer;
     } cases[] = {
-        {"2.1.0.5", "2.1.0.5", false},  {"2.1.0.5", "2.1.0.0", true}, // a release supersedes its test builds
-        {"2.1.0.0", "2.1.0.5", true},   {"2.1.0.5", "2.1.0.6", true},
-        {"2.1.0.6", "2.1.0.5", false},  {"2.1.0.5", "2.0.9.9", false},
-        {"2.0.9.9", "2.1.0.0", true},   {"2.1.0.0", "3.0.0.0", true},
-        {"10.0.0.0", "9.9.9.9", false},                        // numbers, not texts
-        {"2.1.0.0", "2.1.1.0", true},   {"", "2.1.0.5", true}, // nothing found yet: anything is newer
-        {"2.1.0.5", "", false},         {"2.1.0.5", "Version", false},
+        {"2.1.0.5", "2.1.0.5", false},
+        {"2.1.0.5", "2.1.0.0", true}, // a release supersedes its test builds
+        {"2.1.0.0", "2.1.0.5", true},
+        {"2.1.0.5", "2.1.0.6", true},
+        {"2.1.0.6", "2.1.0.5", false},
+        {"2.1.0.5", "2.0.9.9", false},
+        {"2.0.9.9", "2.1.0.0", true},
+        {"2.1.0.0", "3.0.0.0", true},
+        {"10.0.0.0", "9.9.9.9", false}, // numbers, not texts
+        {"2.1.0.0", "2.1.1.0", true},
+        {"", "2.1.0.5", true}, // nothing found yet: anything is newer
+        {"2.1.0.5", "", false},
+        {"2.1.0.5", "Version", false},
         {"2.1.0.0", "2.1", false}, // missing parts are 0, not a repeat of the last one
-        {"2.1", "2.1.0.0", false},      {"3", "3.0.0.1", true},
+        {"2.1", "2.1.0.0", false},
+        {"3", "3.0.0.1", true},
         {"3.2.1.0", "3", false},
+        // a part that is not a number is a failure, never a newer version
+        {"2.1.0.5", "2.1.0.beta", false},
+        {"2.1.0.5", "2.2.x.0", false},
+        {"2.1.0.5", "3.0.0.0.1", false},
+        {"2.1.0.5", "2.1..9", false},
+        {"2.1.0.5", "-3.0.0.0", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsNewerVersion(q(c.current), q(c.offered)), c.newer) << c.current << " -> " << c.offered;

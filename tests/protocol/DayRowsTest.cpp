@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "ProtocolTestSupport.h"
@@ -52,6 +53,10 @@ TEST_F(DayRowsTest, OneDayTable)
          false, false, "8:00", "0:45", "8:15", "7:30", "0:45", false},
         {"a typed leading zero gives way to a blank", 4, u'-', "08:00", "00:30", none, "16:30", "08:00",
          false, false, " 8:00", "0:30", "8:00", "8:00", "0:00", false},
+        {"digits alone are hours and minutes, never hours", 4, u'-', "8:00", "0030", none, "17:00", "800",
+         false, false, "8:00", "0:30", "8:30", "8:00", "0:30", false},
+        {"a plan of a day and more stays readable", 4, u'F', none, none, none, none, "25:30", false, false,
+         none, none, "0:00", "25:30", "-25:30", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +144,43 @@ TEST_F(DayRowsTest, MonthTotalsKeepEveryMinute)
     }
 }
 
+// Every value the computation writes reads back as itself, so viewing a month again (or
+// reading it from its file) gives the same cells and sums; the sums are those of the
+// cells as shown, to the minute, even where begin and end carry seconds.
+TEST_F(DayRowsTest, SecondViewGivesTheSameCellsAndSumsOfTheShownCells)
+{
+    for (const bool decimal : {false, true}) {
+        SCOPED_TRACE(decimal ? "decimal" : "h:nn");
+        MonthGrid g(MonthGrid::Role::PreviousMonths);
+        BuildMonthGrid(g, 2023, 3);
+        for (int d = 1; d <= 31; ++d) {
+            fill(g, {{d, "7:17:40", "0:43", "0:07", "16:08:10", "8:01", {}}});
+            g.setRowKind(d, u'-');
+        }
+        fill(g, {{31, "7:00", "30:00", "", "8:00", "31:15", {}}});
+        options.decimalHours = decimal;
+        const MonthComputeResult first = ComputeMonthRows(g, 2023, 3, 0, kinds, options);
+        EXPECT_TRUE(first.unreadable.isEmpty());
+        const auto cells = [&g] {
+            QStringList all;
+            for (int r = 1; r <= g.averageRow(); ++r)
+                for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
+                    all << g.cell(r, c);
+            return all;
+        };
+        const QStringList shown = cells();
+        const MonthComputeResult second = ComputeMonthRows(g, 2023, 3, 0, kinds, options);
+        EXPECT_TRUE(second.unreadable.isEmpty());
+        EXPECT_EQ(cells(), shown);
+        qint64 worked = 0;
+        for (int d = 1; d <= 31; ++d)
+            worked += qint64(std::llround(ParseDuration(g.cell(d, MonthGrid::colWorked), decimal) * 1440));
+        EXPECT_EQ(
+            qint64(std::llround(ParseDuration(g.cell(g.sumRow(), MonthGrid::colWorked), decimal) * 1440)),
+            worked);
+    }
+}
+
 TEST_F(DayRowsTest, UnreadableCellsKeepTheirTextAndAreReported)
 {
     MonthGrid g(MonthGrid::Role::PreviousMonths);
@@ -199,10 +241,26 @@ TEST_F(DayRowsTest, ParseDurationReadsEitherForm)
         bool decimal;
         int minutes;
     } cases[] = {
-        {"", false, 0},       {"7:30", false, 450},  {"41:15", false, 2475}, {"-0:15", false, -15},
-        {"7,50", false, 450}, {"-0,25", false, -15}, {"7,50", true, 450},    {"7.50", true, 450},
-        {"-0,25", true, -15}, {"-1:30", true, -90},  {"7:30", true, 450},    {"sieben", true, 0},
+        {"", false, 0},
+        {"7:30", false, 450},
+        {"41:15", false, 2475},
+        {"-0:15", false, -15},
+        {"7,50", false, 450},
+        {"-0,25", false, -15},
+        {"7,50", true, 450},
+        {"7.50", true, 450},
+        {"-0,25", true, -15},
+        {"-1:30", true, -90},
+        {"7:30", true, 450},
+        {"sieben", true, 0},
         {"sieben", false, 0},
+        // a bare number: hours and minutes without separator with h:nn, hours with decimals
+        {"0030", false, 30},
+        {"8", false, 8},
+        {"130", false, 90},
+        {"-0045", false, -45},
+        {"8", true, 480},
+        {"30:15", false, 1815},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString() + (c.decimal ? " decimal" : " h:nn"));
