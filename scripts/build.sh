@@ -13,7 +13,7 @@ jobs="${TYM_BUILD_JOBS:-$(nproc)}"
 case "$kind" in
   plain)
     dir=build
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ;;
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYM_BUILD_TESTS=OFF >/dev/null ;;
   sanitized)
     dir=build-san
     # -O1 keeps the sanitized tests quick to build and readable in a report; asserts stay on.
