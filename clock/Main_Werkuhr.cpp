@@ -19,6 +19,7 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
@@ -35,12 +36,12 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
-#include "foundation/SafeFile.h"
 #include "platform/Desktop.h"
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
@@ -93,8 +94,10 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
     buildWindow();
-    if (formCreate())
+    if (formCreate()) {
         Stage.raise(3);
+        m_life = new TClockLifecycle(*this);
+    }
 }
 
 TfrmUhr::~TfrmUhr()
@@ -489,6 +492,8 @@ void TfrmUhr::firstShow()
     if (m_firstRunPending)
         m_day.v.FirstStartDone_Checked = true;
     m_day.restore(Now(), DateFormat);
+    if (m_life)
+        m_life->ConvertOldBackupFolders();
     if (m_placement)
         RestoreFormPlacementFromPosFile(m_placement.get());
     Stage.raise(5);
@@ -701,6 +706,11 @@ void TfrmUhr::EndProgram()
     m_ended = true;
     Stage.raise(12);
     timUhrzeit->stop();
+    // "Arbeit beendet" at the end: the end of work is recorded now, not by a later tick.
+    if (m_placement && clockoptions::boolValue(QStringLiteral("cbxArbeitsende")) && m_day.workDayRunning()) {
+        cbxNachHause->setChecked(true);
+        cbxNachHauseClick(true);
+    }
     if (Stage.value() >= 12 && m_placement) {
         const TDateTime now = Now();
         m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"), now);
@@ -708,6 +718,8 @@ void TfrmUhr::EndProgram()
         SaveDayState();
     }
     Terminating = true;
+    if (m_life)
+        m_life->EndWait();
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)
@@ -846,7 +858,11 @@ void TfrmUhr::startNewYear(TDateTime newDay)
 
 void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &) {}
 void TfrmUhr::RunMacro(QObject *, const QString &, const QString &, bool) {}
-void TfrmUhr::StartBackupNow(QObject *) {}
+void TfrmUhr::StartBackupNow(QObject *)
+{
+    if (m_life)
+        m_life->StartBackup(1);
+}
 void TfrmUhr::mnuUpdateClick(QObject *) {}
 void TfrmUhr::SetAppFont(QObject *) {}
 void TfrmUhr::NormalizeStayOnTop(QObject *) {}

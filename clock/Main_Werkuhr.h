@@ -20,6 +20,7 @@ class QAction;
 class QTimer;
 class QFrame;
 class TFormPlacement;
+class TClockLifecycle;
 namespace platform
 {
 class SharedBlock;
@@ -96,6 +97,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
+    TClockLifecycle *m_life = nullptr;
+
     bool formCreate();
     bool ensureSettingsFile();
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
