@@ -32,16 +32,16 @@
 #include <cmath>
 #include <memory>
 
-#include "foundation/Cp1252Validator.h"
 #include "foundation/ColorRef.h"
+#include "foundation/Cp1252Validator.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
-#include "foundation/SafeFile.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 
@@ -126,6 +126,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     buildWindow();
     setupTimeEdits();
     setupBreakPage();
+    setupBackupPages();
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -944,6 +945,7 @@ void TfrmOptionen::restoreOptions()
     if (!m_store.boolValue(QStringLiteral("cbxBackup")))
         m_store.setFloat(QStringLiteral("dtpBackup"), std::floor(now()) + 1);
     m_store.restore(ini, Group::Undo);
+    UpdateNextBackupTime();
 
     const QDateTime lastSearch = QDateTime::fromString(m_store.textValue(QStringLiteral("lblLetzteSuche")),
                                                        QStringLiteral("dd.MM.yyyy hh:mm:ss"));
@@ -1020,6 +1022,7 @@ void TfrmOptionen::btnAnwendenClick()
         DayColoursChanged = false;
         ApplyDayKindColors();
     }
+    UpdateNextBackupTime();
 }
 
 bool TfrmOptionen::saveSettings()

@@ -94,6 +94,8 @@ public:
     void edtTagEnter(QObject *sender);
     void edtTagKeyUp(QObject *sender);
     void edtBackupEnter(QObject *sender);
+    // The next automatic backup from the backup page's date and time (BackupPages.cpp).
+    void UpdateNextBackupTime();
     // The last time value that an entered time edit held.
     TDateTime LastValidTime = 0;
 
@@ -154,6 +156,9 @@ private:
     // Time edits, plan and break pages.
     void setupTimeEdits();
     void setupBreakPage();
+    void setupBackupPages();
+    // The password dialog for a scrambled field; false when cancelled or already open.
+    bool askPassword(const QString &field, const QString &current, bool confirm, int maxLength);
     void timeEditChanged(const QString &name);
     void repairTimeText(const QString &name, const QString &pattern);
     void keepLastValidTime(TMaskEdit *edit);
