@@ -22,6 +22,7 @@
 #include "foundation/Var_und_Const_Common.h"
 #include "platform/PowerWatcher.h"
 #include "settings/Optionen.h"
+#include "settings/Volumes.h"
 
 namespace
 {
@@ -42,8 +43,16 @@ void enableBackupButton(bool on)
 TClockLifecycle::TClockLifecycle(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr)
 {
     m_chain.now = now;
-    m_chain.mountVolume = [](bool) {};
-    m_chain.dismountVolume = [](bool) {};
+    m_chain.mountVolume = [](bool show) {
+        if (frmOptionen && frmOptionen->Volumes() &&
+            clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupMount")))
+            frmOptionen->Volumes()->MountAndWait(TVolumes::Backup, show);
+    };
+    m_chain.dismountVolume = [](bool show) {
+        if (frmOptionen && frmOptionen->Volumes() &&
+            clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupDismount")))
+            frmOptionen->Volumes()->DismountAndWait(TVolumes::Backup, show);
+    };
     connect(&m_chain, &backup::Chain::finished, this, [this](const backup::Result &r) { backupFinished(r); });
 
     // The automatic backup is looked at once a minute.
@@ -139,6 +148,22 @@ void TClockLifecycle::EndWait()
         m_chain.stop(); // not waited for any longer: the copy stops before its next file
     if (frmBeenden)
         frmBeenden->close();
+
+    const bool restart = frmOptionen && frmOptionen->RestartNeeded;
+    const programend::Dismounts d =
+        programend::DismountsAtEnd(clockoptions::boolValue(QStringLiteral("cbxCCDataDismount")),
+                                   clockoptions::boolValue(QStringLiteral("cbxCCBackupDismount")),
+                                   m_chain.running(), WindowsShuttingDown, restart);
+    if (frmOptionen && frmOptionen->Volumes()) {
+        if (d.data)
+            frmOptionen->Volumes()->DismountAndWait(TVolumes::Data, false);
+        if (d.backup)
+            frmOptionen->Volumes()->DismountAndWait(TVolumes::Backup, false);
+    }
+    if (restart && !WindowsShuttingDown)
+        TStartShellExecute::Create(
+            QCoreApplication::applicationFilePath(),
+            programend::RestartArguments(QCoreApplication::arguments().mid(1), UserDir, UserIniFile), ExeDir);
 }
 
 power::Options TClockLifecycle::powerOptions() const

@@ -11,6 +11,7 @@
 #include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"
+#include "settings/Volumes.h"
 
 namespace backuppage
 {
@@ -50,6 +51,24 @@ void TfrmOptionen::setupBackupPages()
             else
                 b->setEnabled(true);
         });
+    m_volumes = new TVolumes(m_store, this);
+    const struct {
+        const char *name;
+        TVolumes::Volume volume;
+        bool mount;
+    } volumeButtons[] = {
+        {"btnCCDataMount", TVolumes::Data, true},      {"btnCCDataDismount", TVolumes::Data, false},
+        {"btnCCBackupMount", TVolumes::Backup, true},  {"btnCCBackupDismount", TVolumes::Backup, false},
+        {"btnCCBackupMount2", TVolumes::Backup, true}, {"btnCCBackupDismount2", TVolumes::Backup, false},
+    };
+    for (const auto &vb : volumeButtons)
+        if (QPushButton *b = button(vb.name)) {
+            const TVolumes::Volume v = vb.volume;
+            const bool mount = vb.mount;
+            connect(b, &QPushButton::clicked, this, [this, v, mount] {
+                mount ? m_volumes->Mount(v, true, true) : m_volumes->Dismount(v, true, true);
+            });
+        }
     if (QPushButton *b = button("btnProxyPw"))
         connect(b, &QPushButton::clicked, this,
                 [this] { askPassword(QStringLiteral("edtProxyPw"), GetProxyPassword(), false, 0); });
