@@ -65,7 +65,7 @@ TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
     }
     TranslateForm(this);
     ScaleForm(this, QSize(300, 153));
-    adjustSize();
+    resize(size().expandedTo(sizeHint())); // the design size, or more where the texts need it
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
     m_ready = true;

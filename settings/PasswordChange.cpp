@@ -92,6 +92,7 @@ TfrmPwChange::TfrmPwChange(QWidget *parent) : QDialog(parent)
 
     TranslateForm(this);
     ScaleForm(this, QSize(340, 188));
+    resize(size().expandedTo(sizeHint()));
     m_placement = std::make_unique<TFormPlacement>(this);
     RestoreFormPlacementFromPosFile(m_placement.get());
 }
@@ -104,7 +105,8 @@ void TfrmPwChange::InitSingleEntry(const QString &text, int maxLength)
         edtPasswort->setMaxLength(maxLength);
     edtPasswort->setText(text);
     panConfirm->hide();
-    adjustSize();
+    // Only the height shrinks to the password and button rows.
+    resize(width(), sizeHint().height());
     CheckConfirmation();
 }
 
