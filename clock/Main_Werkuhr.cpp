@@ -21,6 +21,7 @@
 #include "clock/ActivityMenus.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
+#include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
@@ -322,13 +323,19 @@ bool TfrmUhr::formCreate()
         return false;
     platform::raiseProcessPriority();
 
-    // Does the settings file belong to this PC?
+    // A settings file that exists but cannot be read (another user's, say) is never written
+    // over: the program runs on the default values and saves nothing into it.
     TMemIniFile ini(UserIniFile);
+    m_settingsUnreadable = !ini.errorString().isEmpty();
+    if (m_settingsUnreadable)
+        ShowMessage(MessageKind::Warning, Format(text(7501), {UserIniFile}));
+
+    // Does the settings file belong to this PC?
     const SettingsFileCheck check =
         CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
     FirstStartToday = check.firstStartToday;
     m_passwordSet = check.passwordSet;
-    if (check.wiped) {
+    if (check.wiped && !m_settingsUnreadable) {
         ini.UpdateFile();
         const QString dir = QFileInfo(UserIniFile).absolutePath() + u'/';
         for (const char *list : {"DataKeyFiles.lst", "BackupKeyFiles.lst"})
@@ -366,6 +373,7 @@ bool TfrmUhr::formCreate()
             return false;
         }
     }
+    bookStandstill(ini, now);
 
     // Keystrokes and mouse input of the program's own windows count as user input.
     qApp->installEventFilter(this);
@@ -446,8 +454,8 @@ bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemPro
         }
     }
     ProgramPasswordKey = WeightedChecksum(password);
-    if (mode == 0 && IsValidDurationText(begin))
-        m_day.setWorkStart(StrToDuration(begin));
+    if (TDateTime t = 0; mode == 0 && ReadTimeInForm(begin, QStringLiteral("hh:nn"), t))
+        m_day.setWorkStart(t);
     if (mode == 1) {
         StandstillWasWork = standstillIsWork;
         StandstillWasAbsence = !standstillIsWork;
@@ -507,7 +515,8 @@ void TfrmUhr::firstShow()
         toggleInfos(mnuAbwesenheit, panSwitch);
     ActivityMenus->CurrentActivity = m_day.v.lblAktuelleAktivitaet_Caption;
     ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
-    ActivityMenus->FirstShow();
+    m_day.startupSwitch(DateFormat);
+    ActivityMenus->ResumeCurrentActivity();
     syncEditsFromDay();
     timUhrzeitTimer();
     SaveDayState();
@@ -536,6 +545,10 @@ void TfrmUhr::timUhrzeitTimer()
     }
     timUhrzeit->stop();
     const TickResult r = m_day.tick(Now(), DateFormat);
+    if (r.second && frmProtokoll)
+        frmProtokoll->ComputeWeekTotals();
+    if (r.minute && frmProtokoll && !frmProtokoll->isVisible())
+        frmProtokoll->ComputeWeekFigures(false);
     if (r.second)
         perSecondDisplay();
     if (!Terminating)
@@ -590,6 +603,15 @@ QString TfrmUhr::clockText() const
     case 2:
         return text(1319) + (f.presence > m_day.breakToday() ? QStringLiteral(" ") : QStringLiteral("-")) +
                FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.netWorked));
+    case 3:
+    case 4: {
+        if (!frmProtokoll)
+            return FormatDateTime(hms, m_day.tickNow());
+        const WeekFigures &w = frmProtokoll->Week();
+        if (DisplayMode == 4)
+            return text(1326) + QStringLiteral(" ") + FormatDuration(QStringLiteral("hh:nn:ss"), w.worked);
+        return text(w.overPlan ? 1325 : 1324) + FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(w.remaining));
+    }
     case 5:
         return pastClosing ? text(1321) + FormatDateTime(hms, f.allowedUntil)
                            : text(1320) + FormatDateTime(hms, f.closingTime);
@@ -615,8 +637,13 @@ QString TfrmUhr::clockHint() const
 void TfrmUhr::perSecondDisplay()
 {
     syncEditsFromDay();
-    if (frmProtokoll && frmProtokoll->isVisible())
-        frmProtokoll->RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    if (frmProtokoll && frmProtokoll->isVisible()) {
+        // Today's end: the running time while the day runs, else the time work ended.
+        const bool running = m_day.workDayRunning();
+        if (!running)
+            frmProtokoll->TodayEndText = FormatDateTime(QStringLiteral("h:nn"), m_day.workEndedAt());
+        frmProtokoll->RefreshTodayRow(running, TodayYear, TodayMonth, TodayDay);
+    }
     // Only what changed is set: a new palette or hint re-polishes and repaints the window.
     const QString shown = clockText();
     if (panUhr->text() != shown)
@@ -638,7 +665,7 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
 {
     if (m_syncing)
         return;
-    m_day.setWorkEnded(checked, Now());
+    m_day.setWorkEnded(checked, Now(), DateFormat);
     syncEditsFromDay();
     perSecondDisplay();
     if (Stage.value() > 6)
@@ -692,11 +719,14 @@ void TfrmUhr::SaveDayState()
 {
     if (!m_placement || UserIniFile.isEmpty())
         return; // stopped during the creation: the stored day stays as it was
+    SaveFormPlacementToPosFile(m_placement.get());
     TMemIniFile ini(UserIniFile);
+    // Writing a document that could not be read would drop every other section.
+    if (m_settingsUnreadable || !ini.errorString().isEmpty())
+        return;
     m_day.v.lblVersion_Caption = ProgramVersion;
     daystate::Save(ini, m_day.v);
     ini.UpdateFile();
-    SaveFormPlacementToPosFile(m_placement.get());
 }
 
 void TfrmUhr::EndProgram()
@@ -712,8 +742,10 @@ void TfrmUhr::EndProgram()
         cbxNachHauseClick(true);
     }
     if (Stage.value() >= 12 && m_placement) {
-        const TDateTime now = Now();
-        m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"), now);
+        const TDateTime now = RoundToMinute(Now());
+        // The log's running records end now; a restart books the time in between.
+        endActivitiesAt(now);
+        m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
         writeDay(m_day.today());
         SaveDayState();
     }
@@ -784,12 +816,23 @@ void TfrmUhr::updateProtocolOptions()
 {
     if (!frmProtokoll)
         return;
-    MonthOptions &o = frmProtokoll->Options;
+    MonthOptions o;
     o.decimalHours = industrialFormat();
     o.fixedBreakRule = breakRule() == BreakRuleKind::Fixed;
     for (int iso = 1; iso <= 7; ++iso)
         o.weekdayPlan[iso % 7 + 1] = plannedTimeText(iso); // DayOfWeek: 1 = Sunday
     o.runOnMinutes = clockoptions::intValue(QStringLiteral("edtNachlauf"));
+    if (!frmProtokoll->RunningDay)
+        frmProtokoll->RunningDay = [this] {
+            const DayFigures &f = m_day.figures();
+            return RunningDayFigures{m_day.planned(), f.netWorked, f.dayBalance};
+        };
+    frmProtokoll->ApplyOptions(o);
+}
+
+bool TfrmUhr::isFreeDay(TDateTime date) const
+{
+    return frmProtokoll && frmProtokoll->IsFreeDay(date);
 }
 
 TDateTime TfrmUhr::todaysAwayInProtocol() const
@@ -825,6 +868,31 @@ void TfrmUhr::clearTodayRow()
     frmProtokoll->TodayPlannedText.clear();
 }
 
+void TfrmUhr::clearTodayEnd()
+{
+    if (frmProtokoll)
+        frmProtokoll->TodayEndText.clear();
+}
+
+void TfrmUhr::setActivityStart(TDateTime begin)
+{
+    if (frmAktivitaeten)
+        frmAktivitaeten->SetActivityStart(begin);
+}
+
+void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
+{
+    if (!StandstillWasWork && !StandstillWasAbsence)
+        return;
+    const StandstillBooking b = BookStandstill(ini, StandstillWasWork, StandstillWasAbsence,
+                                               GetFileDateTime(UserIniFile), DateOf(now), DateFormat);
+    if (b.activity.isEmpty() || m_settingsUnreadable)
+        return;
+    ini.UpdateFile();
+    // A log that cannot be read is left alone; the activities window says so.
+    TActivityLog::AppendLineToFile(TfrmAktivitaeten::LogFileName(), b.logLine);
+}
+
 void TfrmUhr::setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
                         const QString &end)
 {
@@ -848,15 +916,74 @@ void TfrmUhr::writeDay(TDateTime date)
 void TfrmUhr::startNewMonth(TDateTime)
 {
     if (frmProtokoll)
-        frmProtokoll->LoadCurrentMonth();
+        frmProtokoll->StartNewMonth();
 }
 
-void TfrmUhr::startNewYear(TDateTime newDay)
+void TfrmUhr::startNewYear(TDateTime)
 {
-    startNewMonth(newDay);
+    if (frmProtokoll)
+        frmProtokoll->StartNewYear();
 }
 
-void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &) {}
+void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
+{
+    if (message.size() < 2)
+        return;
+    const QString &word = message[0];
+    const LockTarget target = LockTargetOf(word);
+    if (target == LockTarget::None)
+        return;
+    // The user's own edit in the clock window is finished first, then the protocol's
+    // value replaces it.
+    if (QWidget *f = focusWidget(); f == edtArbeitsbeginn || f == edtPause || f == edtPlanArbeitszeit)
+        f->clearFocus();
+    const bool industrial = industrialFormat();
+    QString value;
+    const bool readable = ReadLockValue(message[1], target, industrial, value);
+    switch (target) {
+    case LockTarget::Begin:
+        m_day.setBeginText(message[1]);
+        break;
+    case LockTarget::Pause:
+        if (readable) {
+            m_day.pauseEnter();
+            m_day.pauseKey();
+            m_day.pauseExit(value);
+        }
+        break;
+    case LockTarget::Planned:
+        if (readable)
+            m_day.setPlannedText(value);
+        break;
+    case LockTarget::Away:
+        if (!m_day.workDayRunning())
+            return;
+        if (readable)
+            m_day.setAwayTotal(StrToDuration(value));
+        break;
+    case LockTarget::None:
+        return;
+    }
+    if (frmProtokoll) {
+        if (!readable) {
+            // The protocol's cell goes back to what the clock keeps.
+            const int col = target == LockTarget::Pause ? 3 : target == LockTarget::Planned ? 7 : 4;
+            frmProtokoll->CurrentMonth.setCell(TodayDay, col,
+                                               target == LockTarget::Away
+                                                   ? FormatDuration(QStringLiteral("h:nn"), m_day.awayTotal())
+                                                   : QString());
+        }
+        frmProtokoll->LockPending[int(target) - 1] = false;
+    }
+    // ZeitenChange: the edits show the values, the protocol gets them back, the day state
+    // is kept.
+    syncEditsFromDay();
+    if (frmProtokoll && frmProtokoll->isVisible())
+        frmProtokoll->RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    if (Stage.value() > 6)
+        SaveDayState();
+}
+
 void TfrmUhr::RunMacro(QObject *, const QString &, const QString &, bool) {}
 void TfrmUhr::StartBackupNow(QObject *)
 {
@@ -866,7 +993,11 @@ void TfrmUhr::StartBackupNow(QObject *)
 void TfrmUhr::mnuUpdateClick(QObject *) {}
 void TfrmUhr::SetAppFont(QObject *) {}
 void TfrmUhr::NormalizeStayOnTop(QObject *) {}
-void TfrmUhr::ApplyDisplaySettings(QObject *) {}
+void TfrmUhr::ApplyDisplaySettings(QObject *)
+{
+    // The protocol takes the new plans, break rule, run-on and duration format at once.
+    updateProtocolOptions();
+}
 void TfrmUhr::ApplySettingsFileLocation(QObject *) {}
 void TfrmUhr::ApplyIdleDetection(QObject *) {}
 void TfrmUhr::ApplyAppearance(QObject *) {}

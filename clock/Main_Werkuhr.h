@@ -19,6 +19,7 @@ class QMenu;
 class QAction;
 class QTimer;
 class QFrame;
+class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
 namespace platform
@@ -74,11 +75,14 @@ public:
     FlexibleBreaks flexibleBreaks() const override;
     int programStartOffsetMinutes() const override;
     bool industrialFormat() const override;
+    bool isFreeDay(TDateTime date) const override;
     void saveDayState() override { SaveDayState(); }
     TDateTime todaysAwayInProtocol() const override;
     void setTodayTexts(const QString &begin, const QString &pause, const QString &planned) override;
     void setTodayAway(const QString &away) override;
     void clearTodayRow() override;
+    void clearTodayEnd() override;
+    void setActivityStart(TDateTime begin) override;
     void setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
                    const QString &end) override;
     void writeDay(TDateTime date) override;
@@ -102,6 +106,7 @@ private:
 
     bool formCreate();
     bool ensureSettingsFile();
+    void bookStandstill(TMemIniFile &ini, TDateTime now);
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
     void buildWindow();
     void firstShow();
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<TFormPlacement> m_placement;
     std::vector<std::unique_ptr<platform::SharedBlock>> m_mappings;
     bool m_passwordSet = false;
+    bool m_settingsUnreadable = false; // the settings file exists but could not be read
     bool m_firstRunPending = false;
     bool m_ended = false;
     bool m_syncing = false;

@@ -134,6 +134,8 @@ int StartupChain::run()
         TfrmUhr *u = frmUhr;
         frmProtokoll->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
         waitUntil([] { return frmProtokoll && frmProtokoll->IsCreated(); });
+        if (u)
+            u->ApplyDisplaySettings(frmProtokoll);
     }
     if (stopAt(ProtocolReady))
         return exitWith(6), 6;

@@ -12,6 +12,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/FileSync.h"
+#include "protocol/MonthEditing.h"
 
 namespace
 {
@@ -51,13 +52,9 @@ QString valueCell(const QString &s)
     return out;
 }
 
-QString noteCell(QString s)
+QString noteCell(const QString &s)
 {
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (QChar &c : s)
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
-    return s;
+    return OneLineNote(s);
 }
 
 QString freeCell(QString s)

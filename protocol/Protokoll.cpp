@@ -1,20 +1,548 @@
 #include "protocol/Protokoll.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "foundation/AppFont.h"
+#include "foundation/Codec1252.h"
+#include "foundation/Cp1252Validator.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/FileCopy.h"
+#include "foundation/FormStorage.h"
+#include "foundation/Format.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
+#include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/DesktopOpen.h"
 #include "protocol/Datumsformat.h"
+#include "protocol/MonthEditing.h"
+#include "settings/MaskEdit.h"
+
+namespace
+{
+
+// A kind filter button; its pressed state is stored as "Down".
+class KindButton : public QToolButton
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Down READ isChecked WRITE setChecked)
+public:
+    using QToolButton::QToolButton;
+};
+
+const QColor HighlightColor = QColor::fromRgb(0xFF, 0x88, 0x08); // $0888FF as COLORREF
+
+constexpr const char *KindButtonNames[8] = {"btnFeiertag", "btnUrlaub",   "btnFreierTag", "btnReise",
+                                            "btnHeim",     "btnSchulung", "btnKrank",     "btnSonst"};
+// Counters in the order of DayKindCounts: holiday, working day, other, sick, training,
+// home, trip, day off, vacation.
+constexpr const char *CounterNames[9] = {"edtFeiertagM", "edtNormalerTagM", "edtSonstM",
+                                         "edtKrankM",    "edtSchulungM",    "edtHeimM",
+                                         "edtReiseM",    "edtFreierTagM",   "edtUrlaubM"};
+constexpr char16_t CounterKinds[9] = {u'H', u'-', u'O', u'K', u'S', u'T', u'R', u'F', u'U'};
+constexpr const char *MenuNames[8] = {"mnuFeiertag",   "mnuUrlaub",   "mnuFreierTag", "mnuReise",
+                                      "mnuHeimarbeit", "mnuSchulung", "mnuKrank",     "mnuSonst"};
+const char *const LockWords[4] = {"ARBEITSBEGINN_LOCK", "PAUSE_LOCK", "ABWESEND_LOCK",
+                                  "PLANARBEITSZEIT_LOCK"};
+
+// Today and the clock's time of day: the moment the running day was last computed.
+TDateTime nowDateTime()
+{
+    if (TodayYear < 1 || TodayMonth < 1 || TodayDay < 1)
+        return 0;
+    return EncodeDate(TodayYear, TodayMonth, TodayDay) + (TickNow - std::floor(TickNow));
+}
+
+int lockIndex(int col)
+{
+    switch (col) {
+    case MonthGrid::colBegin:
+        return 0;
+    case MonthGrid::colPause:
+        return 1;
+    case MonthGrid::colAbsent:
+        return 2;
+    case MonthGrid::colPlanned:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+bool &todayEdited(TodayCellEdits &e, int col)
+{
+    static bool none = false;
+    switch (col) {
+    case MonthGrid::colBegin:
+        return e.begin;
+    case MonthGrid::colPause:
+        return e.pause;
+    case MonthGrid::colAbsent:
+        return e.absent;
+    case MonthGrid::colPlanned:
+        return e.planned;
+    default:
+        none = false;
+        return none;
+    }
+}
+
+} // namespace
+
+// The in-place editor of the month grid: a masked edit for times and durations, a plain
+// one (Windows-1252 only) for the note; the window decides and takes the result.
+class MonthCellDelegate : public QStyledItemDelegate
+{
+public:
+    MonthCellDelegate(TfrmProtokoll *w) : QStyledItemDelegate(w), m_w(w) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        if (!m_w->BeforeEdit(index.row(), index.column()))
+            return nullptr;
+        auto *e = new TMaskEdit(parent);
+        e->setFrame(false);
+        const QString mask = m_w->EditMask(index.row(), index.column());
+        if (mask.isEmpty())
+            Cp1252Validator::attach(e);
+        else
+            e->setEditMask(mask, FormatSettings.TimeSeparator);
+        return e;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *e = static_cast<TMaskEdit *>(editor);
+        const QString t = m_w->CurrentMonth.cell(index.row(), index.column());
+        if (e->isMasked())
+            e->setMaskText(t);
+        else
+            e->setText(t);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        auto *e = static_cast<TMaskEdit *>(editor);
+        m_w->AfterEdit(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
+    }
+
+private:
+    TfrmProtokoll *m_w;
+};
 
 TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    if (Terminating)
+        return;
     setObjectName(QStringLiteral("frmProtokoll"));
     setTag(this, 2600);
-    resize(800, 560);
+    ApplyAppFont(this);
     AskDateFormat = [this](QString &dateText, QString &format) {
         return ::AskDateFormat(this, dateText, format);
     };
+    AskUnsaved = [this] {
+        QMessageBox box(QMessageBox::Question, text(2600), text(7600),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Save)->setText(text(1106));
+        box.button(QMessageBox::Discard)->setText(text(7603));
+        box.button(QMessageBox::Cancel)->setText(text(8900));
+        box.setDefaultButton(QMessageBox::Save);
+        const int b = box.exec();
+        return b == QMessageBox::Save      ? UnsavedAnswer::Save
+               : b == QMessageBox::Discard ? UnsavedAnswer::Discard
+                                           : UnsavedAnswer::Cancel;
+    };
+    buildWindow();
+    ScaleForm(this, QSize(860, 760));
+
+    m_storage = std::make_unique<TFormStorage>(this, QStringLiteral("FormStorageProtokoll"),
+                                               QStringLiteral("Protokoll"));
+    for (const char *name : KindButtonNames) {
+        m_storage->StoredProps << QLatin1String(name) + QStringLiteral(".Down");
+        m_storage->StoredProps << QLatin1String(name) + QStringLiteral("VJ.Down");
+    }
+    m_storage->StorePosition = false;
+    if (!UserIniFile.isEmpty())
+        RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
+    m_placement = std::make_unique<TFormPlacement>(this);
+    m_placement->IniSection = QStringLiteral("Protokoll");
+    if (!UserDir.isEmpty())
+        RestoreFormPlacementFromPosFile(m_placement.get());
+    // The month page's filters show the stored state of the year page's.
+    for (int i = 0; i < 8; ++i) {
+        const QSignalBlocker block(m_kindButtonsMonth[i]);
+        m_kindButtonsMonth[i]->setChecked(m_kindButtonsYear[i]->isChecked());
+    }
+    Stage.raise(2);
+
+    fillCurrentYear();
+    BuildCurrentMonth();
     TranslateForm(this);
+    ReloadTexts();
     Stage.raise(3);
+}
+
+TfrmProtokoll::~TfrmProtokoll() = default;
+
+void TfrmProtokoll::buildWindow()
+{
+    auto *layout = new QVBoxLayout(this);
+    pcntProtokolle = new QTabWidget(this);
+    pcntProtokolle->setObjectName(QStringLiteral("pcntProtokolle"));
+    layout->addWidget(pcntProtokolle);
+
+    const auto page = [this](const char *name, int tag) {
+        auto *w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        setTag(w, tag);
+        pcntProtokolle->addTab(w, QString());
+        return w;
+    };
+    tabAktJahr = page("tabAktJahr", 2610);
+    tabAktMonat = page("tabAktMonat", 2611);
+    tabHistorie = page("tabHistorie", 2612);
+    tabJahre = page("tabJahre", 2613);
+    tabListen = page("tabListen", 2614);
+
+    // The year page's filter buttons hold the stored filter state; the month page's
+    // buttons mirror them. The year page's grid comes with its own page later.
+    auto *yearPage = new QHBoxLayout(tabAktJahr);
+    for (int i = 0; i < 8; ++i) {
+        for (const char *suffix : {"", "VJ"}) {
+            auto *b = new KindButton(tabAktJahr);
+            b->setObjectName(QLatin1String(KindButtonNames[i]) + QLatin1String(suffix));
+            b->setCheckable(true);
+            b->setChecked(true);
+            yearPage->addWidget(b);
+            if (!*suffix)
+                m_kindButtonsYear[i] = b;
+        }
+    }
+    // Pages whose content comes later stay out of sight.
+    for (QWidget *w : {tabAktJahr, tabHistorie, tabJahre, tabListen})
+        pcntProtokolle->setTabVisible(pcntProtokolle->indexOf(w), false);
+
+    buildCurrentMonthPage();
+    pcntProtokolle->setCurrentWidget(tabAktMonat);
+    installEventFilter(this);
+}
+
+QWidget *TfrmProtokoll::buildCurrentMonthPage()
+{
+    auto *v = new QVBoxLayout(tabAktMonat);
+
+    // Kind filters and counters.
+    auto *kinds = new QGridLayout;
+    for (int i = 0; i < 8; ++i) {
+        auto *b = new QToolButton(tabAktMonat);
+        b->setObjectName(QLatin1String(KindButtonNames[i]) + QLatin1Char('M'));
+        setTag(b, 1708 + i);
+        b->setCheckable(true);
+        b->setChecked(m_kindButtonsYear[i]->isChecked());
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_kindButtonsMonth[i] = b;
+        connect(b, &QToolButton::toggled, this, [this, i](bool on) {
+            m_kindButtonsYear[i]->setChecked(on);
+            kindButtonToggled();
+        });
+        kinds->addWidget(b, 0, i);
+    }
+    const auto counter = [this](const char *name, QChar kind) {
+        auto *e = new QLineEdit(tabAktMonat);
+        e->setObjectName(QLatin1String(name));
+        setTag(e, kind.unicode());
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignCenter);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    for (int i = 0; i < 9; ++i)
+        m_monthCounters[i] = counter(CounterNames[i], QChar(CounterKinds[i]));
+    // Under each button its kind's counter; the working days and today at the end.
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 9; ++c)
+            if (CounterKinds[c] == KindLetters[i])
+                kinds->addWidget(m_monthCounters[c], 1, i);
+    lblHeute = new QLabel(tabAktMonat);
+    lblHeute->setObjectName(QStringLiteral("lblHeuteM"));
+    setTag(lblHeute, 1706);
+    lblHeute->setAlignment(Qt::AlignCenter);
+    kinds->addWidget(lblHeute, 0, 8);
+    edtHeuteM = new QLineEdit(tabAktMonat);
+    edtHeuteM->setObjectName(QStringLiteral("edtHeuteM"));
+    edtHeuteM->setReadOnly(true);
+    edtHeuteM->setFocusPolicy(Qt::NoFocus);
+    kinds->addWidget(edtHeuteM, 1, 8);
+    auto *normal = new QLabel(tabAktMonat);
+    normal->setObjectName(QStringLiteral("lblNormalerTagM"));
+    setTag(normal, 2653);
+    normal->setAlignment(Qt::AlignCenter);
+    kinds->addWidget(normal, 0, 9);
+    kinds->addWidget(m_monthCounters[1], 1, 9);
+    btnAlleAktMonat = new QPushButton(tabAktMonat);
+    btnAlleAktMonat->setObjectName(QStringLiteral("btnAlleAktMonat"));
+    setTag(btnAlleAktMonat, 7601);
+    btnKeineAktMonat = new QPushButton(tabAktMonat);
+    btnKeineAktMonat->setObjectName(QStringLiteral("btnKeineAktMonat"));
+    setTag(btnKeineAktMonat, 7602);
+    kinds->addWidget(btnAlleAktMonat, 0, 10);
+    kinds->addWidget(btnKeineAktMonat, 1, 10);
+    const auto setAll = [this](bool on) {
+        for (QToolButton *b : m_kindButtonsMonth) {
+            const QSignalBlocker block(b);
+            b->setChecked(on);
+        }
+        for (QToolButton *b : m_kindButtonsYear)
+            b->setChecked(on);
+        kindButtonToggled();
+    };
+    connect(btnAlleAktMonat, &QPushButton::clicked, this, [setAll] { setAll(true); });
+    connect(btnKeineAktMonat, &QPushButton::clicked, this, [setAll] { setAll(false); });
+    v->addLayout(kinds);
+
+    grdAktMonat = new QTableWidget(tabAktMonat);
+    grdAktMonat->setObjectName(QStringLiteral("grdAktMonat"));
+    grdAktMonat->setColumnCount(MonthGrid::ColCount);
+    grdAktMonat->horizontalHeader()->setVisible(false);
+    grdAktMonat->verticalHeader()->setVisible(false);
+    grdAktMonat->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdAktMonat->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    m_delegate = new MonthCellDelegate(this);
+    grdAktMonat->setItemDelegate(m_delegate);
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (m_editing)
+            CancelEdit(m_curRow, m_curCol);
+    });
+    connect(grdAktMonat, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int oldRow, int oldCol) {
+                const QColor none;
+                if (oldRow >= 0 && oldRow < grdAktMonat->rowCount())
+                    for (int c : {0, 1})
+                        if (auto *it = grdAktMonat->item(oldRow, c))
+                            it->setData(Qt::UserRole + 1, QVariant());
+                if (auto *h = grdAktMonat->item(0, qMax(oldCol, 0)))
+                    h->setData(Qt::UserRole + 1, QVariant());
+                m_curRow = qMax(row, 1);
+                m_curCol = qMax(col, 2);
+                if (m_hasDuplicate)
+                    DuplicateInto(row, col);
+                showMonth();
+            });
+    grdAktMonat->viewport()->installEventFilter(this);
+    grdAktMonat->installEventFilter(this);
+    grdAktMonat->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdAktMonat, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        const int row = grdAktMonat->rowAt(p.y());
+        popupAt(row, grdAktMonat->viewport()->mapToGlobal(p) + QPoint(10, 0));
+    });
+    v->addWidget(grdAktMonat, 1);
+
+    popupProtokoll = new QMenu(this);
+    popupProtokoll->setObjectName(QStringLiteral("popupProtokoll"));
+    for (int i = 0; i < 8; ++i) {
+        QAction *a = popupProtokoll->addAction(QString());
+        a->setObjectName(QLatin1String(MenuNames[i]));
+        setTag(a, 3501 + i);
+        a->setCheckable(true);
+        const QChar kind(KindLetters[i]);
+        connect(a, &QAction::triggered, this, [this, a, kind] {
+            if (m_popupDay < 1)
+                return;
+            if (!a->isChecked())
+                ClearDayKind(m_popupDay);
+            else
+                SetDayKind(m_popupDay, kind);
+        });
+    }
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [this, buttons](QPushButton *&b, const char *name, int tag) {
+        b = new QPushButton(tabAktMonat);
+        b->setObjectName(QLatin1String(name));
+        setTag(b, tag);
+        buttons->addWidget(b);
+    };
+    button(btnSaveAktMonat, "btnSaveAktMonat", 1106);
+    button(btnSaveCloseAktMonat, "btnSaveCloseAktMonat", 1107);
+    button(btnCloseAktMonat, "btnCloseAktMonat", 1108);
+    button(btnResetAktMonat, "btnResetAktMonat", 1109);
+    buttons->addStretch();
+    button(btnHtmlAktMonat, "btnHtmlAktMonat", 1110);
+    button(btnCopyAktMonat, "btnCopyAktMonat", 1111);
+    v->addLayout(buttons);
+    connect(btnSaveAktMonat, &QPushButton::clicked, this, [this] { saveClicked(); });
+    connect(btnSaveCloseAktMonat, &QPushButton::clicked, this, [this] {
+        // A failed save keeps the window open with its edits.
+        if (saveAll())
+            hide();
+    });
+    connect(btnCloseAktMonat, &QPushButton::clicked, this, [this] { CloseWindow(); });
+    connect(btnResetAktMonat, &QPushButton::clicked, this, [this] { resetClicked(); });
+    connect(btnHtmlAktMonat, &QPushButton::clicked, this, [this] {
+        const QString path = WriteMonthHtml();
+        if (!path.isEmpty())
+            platform::desktopOpener().open(path, QString());
+    });
+    connect(btnCopyAktMonat, &QPushButton::clicked, this, [this] {
+        QString all;
+        for (int r = 0; r < CurrentMonth.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < MonthGrid::ColCount; ++c)
+                cells << CurrentMonth.cell(r, c);
+            all += cells.join(u'\t') + QLatin1String("\r\n");
+        }
+        QGuiApplication::clipboard()->setText(all);
+    });
+    for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
+        b->setEnabled(false);
+    return tabAktMonat;
+}
+
+// ---------------------------------------------------------------------------------------
+// Year model
+
+YearGridOptions TfrmProtokoll::yearOptions() const
+{
+    YearGridOptions o{};
+    for (int i = 0; i < 8; ++i)
+        o[i + 1] = m_kindButtonsYear[i]->isChecked();
+    return o;
+}
+
+void TfrmProtokoll::fillCurrentYear()
+{
+    if (TodayYear < 1)
+        return;
+    BuildYearGrid(CurrentYearGrid, CurrentYearKinds, TodayYear, yearOptions(), !UserDir.isEmpty(),
+                  Options.decimalHours);
+    m_monthChanged.fill(false);
+}
+
+bool TfrmProtokoll::IsHoliday(int Month, int Slot, const DayKindYear &Kinds)
+{
+    return Month >= 1 && Month <= 12 && Slot >= 1 && Slot <= 38 && Kinds[Month][Slot] == u'H';
+}
+
+bool TfrmProtokoll::IsVacation(int Month, int Slot, const DayKindYear &Kinds)
+{
+    return Month >= 1 && Month <= 12 && Slot >= 1 && Slot <= 38 && Kinds[Month][Slot] == u'U';
+}
+
+bool TfrmProtokoll::IsSickDay(int Month, int Slot, const DayKindYear &Kinds)
+{
+    return Month >= 1 && Month <= 12 && Slot >= 1 && Slot <= 38 && Kinds[Month][Slot] == u'K';
+}
+
+QString TfrmProtokoll::GetHolidayName(int Month, int Slot, const DayKindYear &Kinds) const
+{
+    if (!IsHoliday(Month, Slot, Kinds))
+        return QString();
+    const QString name = HolidayNameOfCell(CurrentYearGrid, Month, Slot);
+    return name.isEmpty() ? text(2655) : name;
+}
+
+bool TfrmProtokoll::IsFreeDay(TDateTime date) const
+{
+    if (YearOf(date) != TodayYear)
+        return false;
+    const int month = MonthOf(date), slot = DaySlot(YearOf(date), month, DayOf(date));
+    return IsHoliday(month, slot, CurrentYearKinds) || IsVacation(month, slot, CurrentYearKinds) ||
+           IsSickDay(month, slot, CurrentYearKinds);
+}
+
+QChar TfrmProtokoll::todayKind(int day) const
+{
+    const int slot = DaySlot(TodayYear, TodayMonth, day);
+    return slot > 0 && slot < 39 ? CurrentYearKinds[TodayMonth][slot] : QChar();
+}
+
+void TfrmProtokoll::SetDayKind(int day, QChar kind)
+{
+    const int slot = DaySlot(TodayYear, TodayMonth, day);
+    if (day < 1 || day > CurrentMonth.dayCount() || !IsStoredDayKind(kind))
+        return;
+    CurrentYearKinds[TodayMonth][slot] = kind;
+    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
+    m_monthChanged[TodayMonth] = true;
+    MarkYearChanged(TodayYear, TodayMonth);
+    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+}
+
+void TfrmProtokoll::ClearDayKind(int day)
+{
+    const int slot = DaySlot(TodayYear, TodayMonth, day);
+    if (day < 1 || day > CurrentMonth.dayCount())
+        return;
+    ResetDayKind(CurrentYearGrid, CurrentYearKinds, TodayMonth, slot);
+    m_monthChanged[TodayMonth] = true;
+    MarkYearChanged(TodayYear, TodayMonth);
+    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+}
+
+void TfrmProtokoll::TakeHolidays(int Year)
+{
+    if (Year != TodayYear || !TakeHolidaysIntoGrid)
+        return; // other years come with the year-overview page
+    m_kindButtonsYear[0]->setChecked(true);
+    m_kindButtonsMonth[0]->setChecked(true);
+    if (!TakeHolidaysIntoGrid(Year, CurrentYearGrid, CurrentYearKinds))
+        return;
+    for (int m = 1; m <= 12; ++m)
+        m_monthChanged[m] = true;
+    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
+    MarkYearChanged(Year, 0);
+    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TfrmProtokoll::OnHolidayMessage(QObject *sender, const CommandMessage &message)
+{
+    if (message.size() >= 2 && message[0] == u"TAKE_HOLIDAYS") {
+        bool ok = false;
+        const int year = message[1].trimmed().toInt(&ok);
+        if (ok)
+            TakeHolidays(year);
+        return;
+    }
+    if (OnSendCommand)
+        OnSendCommand(sender, message);
+}
+
+// ---------------------------------------------------------------------------------------
+// Current month
+
+void TfrmProtokoll::BuildCurrentMonth()
+{
+    if (TodayYear < 1 || TodayMonth < 1)
+        return;
+    BuildMonthGrid(CurrentMonth, TodayYear, TodayMonth);
+    LoadCurrentMonth();
 }
 
 void TfrmProtokoll::LoadCurrentMonth()
@@ -23,16 +551,32 @@ void TfrmProtokoll::LoadCurrentMonth()
         ::LoadCurrentMonth(CurrentMonth, TodayYear, TodayMonth, TodayDay, CurrentYearKinds, Options,
                            AskDateFormat, HolidayNameOfDay);
     CloseDateFormatQuestion();
+    m_monthChanged[qBound(0, int(TodayMonth), 12)] = false;
     if (outcome.status == MonthReadStatus::Read)
         monthComputed(TodayMonth, outcome.computed);
+    else
+        showMonth();
+    if (!YearHasUnsavedEdits())
+        ClearMonthChanged();
 }
 
 void TfrmProtokoll::RefreshTodayRow(bool SetEnd, int Year, int Month, int Day)
 {
+    // Only into the grid of that month; at the change of month the grid still shows the old
+    // month, whose last day the clock closes here.
+    if (CurrentMonth.cell(0, 0) != MonthHeading(Year, Month))
+        return;
     const RunningDayTexts texts{TodayBeginText, TodayPauseText, TodayAbsentText, TodayEndText,
                                 TodayPlannedText};
+    // A day before today (the old day closed at midnight) is a past day like any other.
+    const bool over = EncodeDate(Year, Month, Day) < EncodeDate(TodayYear, TodayMonth, TodayDay);
     monthComputed(Month, ::RefreshTodayRow(CurrentMonth, texts, TodayCellEdited, SetEnd, Year, Month, Day,
-                                           TickNow, WorkDayRunning, CurrentYearKinds, Options));
+                                           TickNow, WorkDayRunning, CurrentYearKinds, Options, over));
+}
+
+void TfrmProtokoll::recomputeMonth()
+{
+    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
 }
 
 bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int Day)
@@ -44,13 +588,641 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
         TodayEndText = QStringLiteral("23:59:59");
         RefreshTodayRow(false, Year, Month, Day);
     }
+    // The month file stores the day kinds of the year model: marked kinds go into the year
+    // file with it, so both files always tell the same (also when the clock saves the day
+    // or the program ends).
+    if (YearHasUnsavedEdits() && Year == TodayYear) {
+        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds))
+            return false;
+        m_monthChanged.fill(false);
+        ClearYearChanged();
+    }
     const bool written = WriteMonthFile(CurrentMonth, Year, Month, ShowErrors, CurrentYearKinds);
+    if (written) {
+        m_monthCauses &= ~CauseMonth;
+        if (!m_monthCauses)
+            ClearMonthChanged();
+        m_week.forgetFiles();
+    }
     TodayCellEdited = {};
     return written;
 }
 
+bool TfrmProtokoll::saveAll()
+{
+    return SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
+}
+
+void TfrmProtokoll::saveClicked()
+{
+    saveAll();
+}
+
+void TfrmProtokoll::resetClicked()
+{
+    if (YearHasUnsavedEdits()) {
+        fillCurrentYear();
+        ClearYearChanged();
+    }
+    LoadCurrentMonth();
+    TodayCellEdited = {};
+    ClearMonthChanged();
+    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    // The reloaded values of today go to the clock window when the row is complete.
+    for (const int col : {2, 3, 4, 7})
+        if (!CurrentMonth.cell(TodayDay, col).trimmed().isEmpty())
+            AfterEdit(TodayDay, col, CurrentMonth.cell(TodayDay, col));
+    ClearMonthChanged();
+}
+
+void TfrmProtokoll::ApplyOptions(const MonthOptions &options)
+{
+    const bool formatChanged = options.decimalHours != Options.decimalHours;
+    Options = options;
+    if (!IsCreated())
+        return;
+    if (formatChanged) {
+        // The grid's durations are rewritten in the new form by the recomputation.
+        BuildYearGrid(CurrentYearGrid, CurrentYearKinds, TodayYear, yearOptions(), !UserDir.isEmpty(),
+                      Options.decimalHours);
+    }
+    recomputeMonth();
+    ComputeWeekFigures(true);
+}
+
 void TfrmProtokoll::monthComputed(int month, const MonthComputeResult &result)
 {
-    if (OnMonthComputed)
-        OnMonthComputed(month, result);
+    if (result.forCurrentYearGrid && month >= 1 && month <= 12)
+        for (auto it = result.yearCells.cbegin(); it != result.yearCells.cend(); ++it)
+            CurrentYearGrid.setText(month, it.key(), it.value());
+    showMonth();
+    ComputeWeekFigures(false);
 }
+
+void TfrmProtokoll::colourCurrentMonth()
+{
+    for (int d = 1; d <= CurrentMonth.dayCount(); ++d) {
+        QColor back;
+        const int slot = DaySlot(TodayYear, TodayMonth, d);
+        const QChar kind = todayKind(d);
+        const int flag = KindFlagIndex(kind);
+        if (d == TodayDay)
+            back = DayKindColors[3];
+        else if (flag > 0 && m_kindButtonsMonth[flag - 1]->isChecked())
+            back = DayKindColor(kind);
+        else if (slot % 7 == 6)
+            back = DayKindColors[1];
+        else if (slot % 7 == 0)
+            back = DayKindColors[2];
+        for (int c = 0; c < MonthGrid::ColCount; ++c)
+            if (c != MonthGrid::colWorked || CurrentMonth.cellColor(d, c) != QColor(Qt::red))
+                CurrentMonth.setCellColor(d, c, back);
+    }
+}
+
+void TfrmProtokoll::countMonthKinds()
+{
+    const DayKindCounts counts = CountMonthKinds(CurrentYearKinds, TodayMonth);
+    for (int i = 0; i < 9; ++i)
+        m_monthCounters[i]->setText(QString::number(counts[i]));
+}
+
+// The model into the table: texts, colours, fonts and what may be edited.
+void TfrmProtokoll::showMonth()
+{
+    if (!grdAktMonat || m_showing)
+        return;
+    m_showing = true;
+    colourCurrentMonth();
+    countMonthKinds();
+    const int rows = CurrentMonth.rowCount();
+    if (grdAktMonat->rowCount() != rows)
+        grdAktMonat->setRowCount(rows);
+    QFont bold = grdAktMonat->font();
+    bold.setBold(true);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < MonthGrid::ColCount; ++c) {
+            QTableWidgetItem *it = grdAktMonat->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                grdAktMonat->setItem(r, c, it);
+            }
+            const QString t = CurrentMonth.cell(r, c);
+            if (it->text() != t)
+                it->setText(t);
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (CellEditable(r, c))
+                flags |= Qt::ItemIsEditable;
+            if (it->flags() != flags)
+                it->setFlags(flags);
+            const int align = r == 0 ? Qt::AlignCenter
+                              : (c == MonthGrid::colDay || c == MonthGrid::colNote || c == MonthGrid::colDate)
+                                  ? Qt::AlignLeft | Qt::AlignVCenter
+                                  : Qt::AlignRight | Qt::AlignVCenter;
+            it->setTextAlignment(Qt::Alignment(align));
+            QColor back = CurrentMonth.cellColor(r, c);
+            QColor fore;
+            if (r == 0 || r >= CurrentMonth.sumRow())
+                back = buttonFace;
+            if (c == MonthGrid::colWorked && CurrentMonth.cellColor(r, c) == QColor(Qt::red)) {
+                fore = Qt::white;
+            }
+            const bool highlighted = r > 0 && r < CurrentMonth.sumRow() && r == m_curRow && c <= 1;
+            const bool headingHighlighted = r == 0 && c == m_curCol;
+            if (highlighted || headingHighlighted) {
+                back = HighlightColor;
+                fore = Qt::white;
+            }
+            it->setBackground(back.isValid() ? QBrush(back) : QBrush());
+            it->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
+            it->setFont(r == CurrentMonth.sumRow() || r == 0 ? bold : grdAktMonat->font());
+        }
+    }
+    QPalette today = edtHeuteM->palette();
+    today.setColor(QPalette::Base, DayKindColors[3]);
+    edtHeuteM->setPalette(today);
+    for (int i = 0; i < 9; ++i) {
+        QPalette p = m_monthCounters[i]->palette();
+        const QColor kindColour = DayKindColor(QChar(CounterKinds[i]));
+        p.setColor(QPalette::Base, kindColour.isValid() ? kindColour : QColor(Qt::white));
+        m_monthCounters[i]->setPalette(p);
+    }
+    m_showing = false;
+}
+
+bool TfrmProtokoll::CellEditable(int row, int col) const
+{
+    if (row < 1 || row > CurrentMonth.dayCount() || col < MonthGrid::colBegin ||
+        col == MonthGrid::colWorked || col == MonthGrid::colOvertime)
+        return false;
+    // Days after today hold no times yet; their note may be written ahead.
+    return row <= TodayDay || col == MonthGrid::colNote;
+}
+
+QString TfrmProtokoll::EditMask(int row, int col) const
+{
+    if (row < 1 || row > CurrentMonth.dayCount())
+        return QString();
+    return MonthEditMask(col, Options.decimalHours, FormatSettings.DecimalSeparator);
+}
+
+bool TfrmProtokoll::BeforeEdit(int row, int col)
+{
+    if (!CellEditable(row, col) || m_duplicating)
+        return false;
+    m_curRow = row;
+    m_curCol = col;
+    if (row == TodayDay)
+        todayEdited(TodayCellEdited, col) = lockIndex(col) >= 0;
+    m_valueBeforeEdit = CurrentMonth.cell(row, col);
+    m_editing = true;
+    return true;
+}
+
+void TfrmProtokoll::CancelEdit(int row, int col)
+{
+    if (row == TodayDay && lockIndex(col) >= 0) {
+        const QString running[4] = {TodayBeginText, TodayPauseText, TodayAbsentText, TodayPlannedText};
+        CurrentMonth.setCell(row, col, running[lockIndex(col)]);
+        todayEdited(TodayCellEdited, col) = false;
+    } else if (row >= 1 && row <= CurrentMonth.dayCount()) {
+        CurrentMonth.setCell(row, col, m_valueBeforeEdit);
+    }
+    m_editing = false;
+    showMonth();
+}
+
+void TfrmProtokoll::AfterEdit(int row, int col, const QString &value)
+{
+    if (row < 1 || row > CurrentMonth.dayCount())
+        return;
+    const QString cell = NormalizeEditedCell(value, col, Options.decimalHours);
+    CurrentMonth.setCell(row, col, cell);
+    if (col != MonthGrid::colNote) {
+        const auto filled = [this, row](int c) { return !CurrentMonth.cell(row, c).trimmed().isEmpty(); };
+        const bool complete = (filled(MonthGrid::colBegin) && filled(MonthGrid::colEnd)) ||
+                              (filled(MonthGrid::colWorked) && filled(MonthGrid::colPlanned));
+        if (complete) {
+            if (row == TodayDay && lockIndex(col) >= 0)
+                sendLock(col, cell);
+            else
+                recomputeMonth();
+        } else {
+            showMonth();
+        }
+    } else {
+        showMonth();
+    }
+    m_editing = false;
+    MarkMonthChanged(CauseMonth);
+}
+
+void TfrmProtokoll::sendLock(int col, const QString &value)
+{
+    const int i = lockIndex(col);
+    if (i < 0)
+        return;
+    LockPending[i] = true;
+    const CommandMessage message{QLatin1String(LockWords[i]), value};
+    emit lockCommandSent(message);
+    if (OnSendCommand)
+        OnSendCommand(this, message);
+    // The clock took the value: today's row follows it from now on.
+    todayEdited(TodayCellEdited, col) = false;
+    recomputeMonth();
+}
+
+void TfrmProtokoll::DeleteCell(int row, int col)
+{
+    if (col == MonthGrid::colWorked || col == MonthGrid::colOvertime || row == TodayDay ||
+        !CellEditable(row, col))
+        return;
+    CurrentMonth.setCell(row, col, QString());
+    recomputeMonth();
+    MarkMonthChanged(CauseMonth);
+}
+
+void TfrmProtokoll::CopyCell()
+{
+    QGuiApplication::clipboard()->setText(CurrentMonth.cell(m_curRow, m_curCol));
+}
+
+void TfrmProtokoll::CutCell()
+{
+    if (!CellEditable(m_curRow, m_curCol) || (m_curRow == TodayDay && m_curCol != MonthGrid::colNote))
+        return;
+    CopyCell();
+    BeforeEdit(m_curRow, m_curCol);
+    AfterEdit(m_curRow, m_curCol, QString());
+}
+
+void TfrmProtokoll::PasteCell()
+{
+    const int row = m_curRow, col = m_curCol;
+    const QString clip = QGuiApplication::clipboard()->text();
+    const bool allowedColumn = col == 2 || col == 3 || col == 4 || col == 5 || col == 7 || col == 9;
+    if (!allowedColumn || !CellEditable(row, col) || clip.isEmpty() ||
+        (row >= TodayDay && col != MonthGrid::colNote))
+        return;
+    const PasteResult r =
+        PasteIntoCell(clip, CurrentMonth.cell(row, col), col != MonthGrid::colNote,
+                      Options.decimalHours && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
+    if (r.refused) {
+        QApplication::beep();
+        return;
+    }
+    // The note must also fit the month file's code page.
+    if (col == MonthGrid::colNote && !cp1252::canEncode(r.text)) {
+        QApplication::beep();
+        return;
+    }
+    BeforeEdit(row, col);
+    AfterEdit(row, col, r.text);
+}
+
+void TfrmProtokoll::SetDuplicating(bool on)
+{
+    m_duplicating = on;
+    grdAktMonat->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed);
+    if (!on)
+        EndDuplicate();
+}
+
+void TfrmProtokoll::DuplicateFrom(int row, int col)
+{
+    if (!m_duplicating || row < 1 || row > CurrentMonth.dayCount() || col < MonthGrid::colBegin)
+        return;
+    m_duplicateValue = CurrentMonth.cell(row, col);
+    m_hasDuplicate = true;
+}
+
+void TfrmProtokoll::DuplicateInto(int row, int col)
+{
+    if (!m_hasDuplicate || row < 1 || row > CurrentMonth.dayCount() || row >= TodayDay ||
+        col == MonthGrid::colWorked || col == MonthGrid::colOvertime || col < MonthGrid::colBegin)
+        return;
+    if (CurrentMonth.cell(row, col) == m_duplicateValue)
+        return;
+    CurrentMonth.setCell(row, col, m_duplicateValue);
+    recomputeMonth();
+    MarkMonthChanged(CauseMonth);
+}
+
+void TfrmProtokoll::EndDuplicate()
+{
+    m_hasDuplicate = false;
+    m_duplicateValue.clear();
+}
+
+QString TfrmProtokoll::WriteMonthHtml()
+{
+    const QString file =
+        UserDir + Format(QStringLiteral("HTML/%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth});
+    QString dir = UserDir + QStringLiteral("HTML");
+    const QString title = Format(text(2651), {MonthNames[TodayMonth], TodayYear});
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>") +
+                   title.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<h2>") +
+                   title.toHtmlEscaped() +
+                   QStringLiteral("</h2>\n<table border=\"1\" cellpadding=\"1\" cellspacing=\"0\">\n");
+    for (int r = 0; r < CurrentMonth.rowCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < MonthGrid::ColCount; ++c) {
+            const QColor back =
+                r == 0 || r >= CurrentMonth.sumRow() ? ButtonFaceColor : CurrentMonth.cellColor(r, c);
+            const QString tag = r == 0 ? QStringLiteral("th") : QStringLiteral("td");
+            html += u'<' + tag;
+            if (back.isValid())
+                html += QStringLiteral(" bgcolor=\"%1\"").arg(back.name());
+            if (r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime)
+                html += QStringLiteral(" align=\"right\"");
+            const QString cell = CurrentMonth.cell(r, c).toHtmlEscaped();
+            html +=
+                u'>' + (cell.isEmpty() ? QStringLiteral("&nbsp;") : cell) + QStringLiteral("</") + tag + u'>';
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n<p>") +
+            Format(text(1217), {ProgramTitle, ProgramVersion}).toHtmlEscaped() +
+            QStringLiteral("</p>\n</body></html>\n");
+    const bool ok = EnsureDirectory(dir, false) && WriteFileSafely(file, cp1252::encode(html));
+    if (!ok) {
+        ShowMessage(MessageKind::Error, Format(text(107), {file}));
+        return QString();
+    }
+    return file;
+}
+
+// ---------------------------------------------------------------------------------------
+// Marks, pages and showing
+
+void TfrmProtokoll::setTabMark(QWidget *page, int textId, bool marked)
+{
+    const int i = pcntProtokolle->indexOf(page);
+    if (i < 0)
+        return;
+    pcntProtokolle->setTabText(i, (marked ? QStringLiteral("* ") : QString()) + text(textId));
+}
+
+void TfrmProtokoll::MarkMonthChanged(int cause)
+{
+    m_monthCauses |= cause;
+    setTabMark(tabAktMonat, 2611, true);
+    for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
+        b->setEnabled(true);
+}
+
+void TfrmProtokoll::ClearMonthChanged()
+{
+    m_monthCauses = 0;
+    setTabMark(tabAktMonat, 2611, false);
+    for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
+        b->setEnabled(false);
+}
+
+void TfrmProtokoll::MarkYearChanged(int Year, int Month)
+{
+    m_yearCauses |= CauseYear;
+    setTabMark(tabAktJahr, 2610, true);
+    if (Year == TodayYear && (Month == TodayMonth || Month == 0))
+        MarkMonthChanged(CauseYear);
+}
+
+void TfrmProtokoll::ClearYearChanged()
+{
+    m_yearCauses = 0;
+    setTabMark(tabAktJahr, 2610, false);
+    m_monthCauses &= ~CauseYear;
+    if (!m_monthCauses)
+        ClearMonthChanged();
+}
+
+void TfrmProtokoll::SelectPage(QWidget *page)
+{
+    const int i = pcntProtokolle->indexOf(page);
+    if (i >= 0 && pcntProtokolle->isTabVisible(i))
+        pcntProtokolle->setCurrentIndex(i);
+}
+
+void TfrmProtokoll::kindButtonToggled()
+{
+    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
+    showMonth();
+}
+
+void TfrmProtokoll::popupAt(int row, const QPoint &globalPos)
+{
+    if (row < 1 || row > CurrentMonth.dayCount())
+        return;
+    m_popupDay = row;
+    grdAktMonat->setCurrentCell(row, qMax(m_curCol, 2));
+    const QChar kind = todayKind(row);
+    const auto actions = popupProtokoll->actions();
+    for (int i = 0; i < 8 && i < actions.size(); ++i) {
+        actions[i]->setChecked(kind == QChar(KindLetters[i]));
+        actions[i]->setEnabled(m_kindButtonsYear[i]->isChecked());
+    }
+    popupProtokoll->popup(globalPos);
+}
+
+bool TfrmProtokoll::CloseWindow()
+{
+    if (!isVisible())
+        return true;
+    if ((MonthHasUnsavedEdits() || YearHasUnsavedEdits()) && !Terminating && AskUnsaved) {
+        switch (AskUnsaved()) {
+        case UnsavedAnswer::Cancel:
+            return false;
+        case UnsavedAnswer::Save:
+            if (!saveAll())
+                return false; // the edits stay; the failure was shown
+            break;
+        case UnsavedAnswer::Discard:
+            resetClicked();
+            break;
+        }
+    }
+    hide();
+    return true;
+}
+
+void TfrmProtokoll::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (Terminating)
+        return;
+    Stage.raise(6);
+    RefreshTodayRow(true, TodayYear, TodayMonth, TodayDay);
+    ComputeWeekFigures(true);
+    if (grdAktMonat->currentRow() < 1 && TodayDay >= 1)
+        grdAktMonat->setCurrentCell(TodayDay, MonthGrid::colBegin);
+    Stage.raise(7);
+}
+
+void TfrmProtokoll::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    if (!UserDir.isEmpty() && m_placement)
+        SaveFormPlacementToPosFile(m_placement.get());
+    if (!UserIniFile.isEmpty() && m_storage)
+        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    // Cells of today the user began but did not finish follow the clock again; finished
+    // edits stay (marked) until they are saved or reset.
+    if (!m_editing)
+        TodayCellEdited = {};
+}
+
+void TfrmProtokoll::closeEvent(QCloseEvent *e)
+{
+    if (Terminating || !isVisible()) {
+        e->accept();
+        return;
+    }
+    if (CloseWindow())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TfrmProtokoll::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_F5:
+        SelectPage(tabAktJahr);
+        return;
+    case Qt::Key_F6:
+        SelectPage(tabAktMonat);
+        return;
+    case Qt::Key_F7:
+        SelectPage(tabHistorie);
+        return;
+    case Qt::Key_F8:
+        SelectPage(tabJahre);
+        return;
+    case Qt::Key_F9:
+    case Qt::Key_F10:
+    case Qt::Key_F11:
+        SelectPage(tabListen);
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == grdAktMonat && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (k->key() == Qt::Key_Delete && !m_editing) {
+            DeleteCell(grdAktMonat->currentRow(), grdAktMonat->currentColumn());
+            return true;
+        }
+        if (ctrlOnly && k->key() == Qt::Key_C) {
+            CopyCell();
+            return true;
+        }
+        if (ctrlOnly && k->key() == Qt::Key_V) {
+            PasteCell();
+            return true;
+        }
+        if (ctrlOnly && k->key() == Qt::Key_X) {
+            CutCell();
+            return true;
+        }
+        if (k->key() == Qt::Key_Control && !k->isAutoRepeat()) {
+            SetDuplicating(true);
+            return true;
+        }
+    } else if (watched == grdAktMonat && e->type() == QEvent::KeyRelease) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Control && !k->isAutoRepeat())
+            SetDuplicating(false);
+    } else if (watched == grdAktMonat->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress && m_duplicating) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            const QPoint p = m->position().toPoint();
+            if (m->button() == Qt::LeftButton)
+                DuplicateFrom(grdAktMonat->rowAt(p.y()), grdAktMonat->columnAt(p.x()));
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            EndDuplicate();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------------------------------
+// Week figures, change of month and year, texts and colours
+
+void TfrmProtokoll::ComputeWeekFigures(bool Force)
+{
+    if (!IsCreated() && !Force)
+        return;
+    const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
+    m_week.compute(Force, isVisible(), nowDateTime(), CurrentMonth, CurrentYearKinds, running, Options,
+                   LoadYearKinds);
+}
+
+void TfrmProtokoll::ComputeWeekTotals()
+{
+    const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
+    m_week.computeTotals(nowDateTime(), CurrentYearKinds, running);
+}
+
+void TfrmProtokoll::StartNewMonth()
+{
+    TodayCellEdited = {};
+    ClearMonthChanged();
+    BuildCurrentMonth();
+    ComputeWeekFigures(true);
+}
+
+void TfrmProtokoll::StartNewYear()
+{
+    fillCurrentYear();
+    ClearYearChanged();
+    StartNewMonth();
+}
+
+void TfrmProtokoll::ReloadTexts()
+{
+    LoadNameTables();
+    TranslateForm(this);
+    setWindowTitle(text(2600));
+    if (TodayYear > 0 && TodayMonth > 0) {
+        CurrentMonth.setCell(0, 0, MonthHeading(TodayYear, TodayMonth));
+        for (int c = MonthGrid::colDay; c < MonthGrid::ColCount; ++c)
+            CurrentMonth.setCell(0, c, text(2641 + c - MonthGrid::colDay));
+        for (int d = 1; d <= CurrentMonth.dayCount(); ++d)
+            CurrentMonth.setCell(d, MonthGrid::colDay,
+                                 ShortDayNames[DayOfWeekIso(EncodeDate(TodayYear, TodayMonth, d))]);
+        CurrentMonth.setCell(CurrentMonth.sumRow(), 0, text(2628));
+        CurrentMonth.setCell(CurrentMonth.averageRow(), 0, text(2629));
+    }
+    setTabMark(tabAktMonat, 2611, m_monthCauses != 0);
+    setTabMark(tabAktJahr, 2610, m_yearCauses != 0);
+    showMonth();
+    if (grdAktMonat) {
+        grdAktMonat->resizeColumnsToContents();
+        const QFontMetrics fm(grdAktMonat->font());
+        grdAktMonat->setColumnWidth(MonthGrid::colDay,
+                                    qMax(grdAktMonat->columnWidth(1), fm.horizontalAdvance(u'M') * 3));
+        for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
+            grdAktMonat->setColumnWidth(
+                c, qMax(grdAktMonat->columnWidth(c), fm.horizontalAdvance(QStringLiteral("000:00:00")) + 8));
+        grdAktMonat->horizontalHeader()->setStretchLastSection(true);
+        grdAktMonat->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+    }
+}
+
+void TfrmProtokoll::ApplyDayKindColors()
+{
+    if (!IsCreated())
+        return;
+    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
+    showMonth();
+}
+
+#include "Protokoll.moc"

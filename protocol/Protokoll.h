@@ -1,57 +1,221 @@
 #pragma once
 // The protocol window: month files, year grids and the time accounts.
+//
+// Its pages: the current year (F5), the current month (F6), previous months (F7), year
+// overviews (F8) and the lists of overtime (F9), calendar weeks (F10) and vacation (F11).
+// A page whose content is not there yet stays hidden. The window keeps the current
+// year's day kinds, the week figures for the clock window and today's row, which the
+// clock window feeds and the user may correct; such corrections go back to the clock
+// window as lock commands.
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <memory>
 
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
+#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
+#include "protocol/WeekFigures.h"
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QLabel;
+class TFormStorage;
+class TFormPlacement;
+class MonthCellDelegate;
 
 class TfrmProtokoll : public QWidget
 {
     Q_OBJECT
 public:
     explicit TfrmProtokoll(QWidget *parent = nullptr);
+    ~TfrmProtokoll() override;
 
     FormStage Stage;
     bool IsCreated() const { return Stage.ready(); }
 
+    // The clock window's command handler: the lock commands of today's row and every
+    // command of the holiday window other than "TAKE_HOLIDAYS" go there.
     TCommandEvent OnSendCommand;
 
     // The current-month grid (grdAktMonat) and the current year's day kinds.
     MonthGrid CurrentMonth{MonthGrid::Role::CurrentMonth};
     DayKindYear CurrentYearKinds{};
-    // The settings the day arithmetic reads, kept up to date by the settings store.
+    YearGrid CurrentYearGrid;
+    // The settings the day arithmetic reads. Set them with ApplyOptions, which recomputes.
     MonthOptions Options;
+    void ApplyOptions(const MonthOptions &options);
 
     // The running day as the clock window hands it over: begin, pause and planned time on
     // every change of its edits, absence and end from its per-second update.
     QString TodayBeginText, TodayPauseText, TodayAbsentText, TodayEndText, TodayPlannedText;
     // Cells of today's row the user is editing; the running day leaves them alone.
     TodayCellEdits TodayCellEdited;
+    // A lock command was sent for begin, pause, absence, planned; the clock clears it.
+    std::array<bool, 4> LockPending{};
 
     // Reads today's month file into the current-month grid and computes it.
     void LoadCurrentMonth();
+    // (Re)builds the current-month page for today's month and reads its file.
+    void BuildCurrentMonth();
     // Writes the running day into row Day of the current-month grid and recomputes it.
     void RefreshTodayRow(bool SetEnd, int Year, int Month, int Day);
     // Closes the day (at midnight when Day is over while the work day runs) and writes the
-    // current month. True when written; the unsaved mark stays otherwise.
+    // current month, and the year file when day kinds changed. True when written; the
+    // unsaved mark stays otherwise.
     bool SaveCurrentMonth(bool ShowErrors, int Year, int Month, int Day);
+
+    // The change of month and of year at midnight (today's globals are already the new day).
+    void StartNewMonth();
+    void StartNewYear();
+
+    // The week figures: rebuilt when the week changed, with Force, or while the window is
+    // in view; otherwise only the totals.
+    void ComputeWeekFigures(bool Force);
+    // Today's record from the running day and the totals (every second).
+    void ComputeWeekTotals();
+    const WeekFigures &Week() const { return m_week.Figures; }
+
+    // Day queries on a copy of a year's kinds.
+    static bool IsHoliday(int Month, int Slot, const DayKindYear &Kinds);
+    static bool IsVacation(int Month, int Slot, const DayKindYear &Kinds);
+    static bool IsSickDay(int Month, int Slot, const DayKindYear &Kinds);
+    // The name of a holiday of the current year ("ein Feiertag" when it has none); empty
+    // for other kinds.
+    QString GetHolidayName(int Month, int Slot, const DayKindYear &Kinds) const;
+    // Holiday, vacation or sick on date of the current year: the day's planned time is 0.
+    bool IsFreeDay(TDateTime date) const;
+
+    // The holiday window's messages: "TAKE_HOLIDAYS" and a year are handled here, every
+    // other message goes on to the clock window.
+    void OnHolidayMessage(QObject *sender, const CommandMessage &message);
+    // Receives the holidays of a year into its day kinds (the holiday window does the
+    // marking, wired here when it exists).
+    std::function<bool(int year, YearGrid &grid, DayKindYear &kinds)> TakeHolidaysIntoGrid;
+    void TakeHolidays(int Year);
+
+    // Day kinds of today's month, set or removed from the menu or the filter buttons.
+    void SetDayKind(int day, QChar kind);
+    void ClearDayKind(int day);
+
+    // Language and colours.
+    void ReloadTexts();
+    void ApplyDayKindColors();
+
+    // Unsaved-change marks ("* " before the page's caption; its save and reset enabled).
+    enum Cause { CauseYear = 1, CauseMonth = 2, CausePrevious = 8, CauseOverview = 32 };
+    void MarkMonthChanged(int cause = CauseMonth);
+    void ClearMonthChanged();
+    bool MonthHasUnsavedEdits() const { return m_monthCauses != 0; }
+    void MarkYearChanged(int Year, int Month);
+    void ClearYearChanged();
+    bool YearHasUnsavedEdits() const { return m_yearCauses != 0; }
+
+    // What to do with unsaved edits when the window is hidden: save, discard or stay.
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    std::function<UnsavedAnswer()> AskUnsaved;
+    // Hides the window; unsaved edits are asked about first. False when it stays open
+    // (the user cancelled, or the save failed).
+    bool CloseWindow();
 
     // The date-format question the readers ask; the dialog unless replaced.
     DateFormatAsker AskDateFormat;
     // The holiday name of a day of today's month, for the notes of a month without a file.
     std::function<QString(int day)> HolidayNameOfDay;
-    // Receives the worked times for the current-year grid after each computation.
-    std::function<void(int month, const MonthComputeResult &)> OnMonthComputed;
+    // The running day's figures for today's week record (the clock window's).
+    std::function<RunningDayFigures()> RunningDay;
+
+    // The current-month page, for the clock window's keys and for tests.
+    QTableWidget *grdAktMonat = nullptr;
+    QTabWidget *pcntProtokolle = nullptr;
+    void SelectPage(QWidget *page);
+    QWidget *tabAktJahr = nullptr, *tabAktMonat = nullptr, *tabHistorie = nullptr, *tabJahre = nullptr,
+            *tabListen = nullptr;
+
+    // Editing of the current-month grid (also driven by tests).
+    bool BeforeEdit(int row, int col);
+    void AfterEdit(int row, int col, const QString &text);
+    void CancelEdit(int row, int col);
+    QString EditMask(int row, int col) const;
+    bool CellEditable(int row, int col) const;
+    void DeleteCell(int row, int col);
+    void CopyCell();
+    void CutCell();
+    // Pastes the clipboard's text into the current cell (Ctrl+V).
+    void PasteCell();
+    // Writes the month as an HTML page below UserDir + "HTML/"; the path, or "" on failure.
+    QString WriteMonthHtml();
+    // The duplicate mode (Ctrl held): a press on a day cell takes its value, moving over
+    // further cells copies it there, the release ends it.
+    void SetDuplicating(bool on);
+    bool Duplicating() const { return m_duplicating; }
+    void DuplicateFrom(int row, int col);
+    void DuplicateInto(int row, int col);
+    void EndDuplicate();
+
+signals:
+    // A lock command went to the clock window (also for tests).
+    void lockCommandSent(const QStringList &message);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    void buildWindow();
+    QWidget *buildCurrentMonthPage();
+    void fillCurrentYear();
+    void showMonth();
+    void colourCurrentMonth();
+    void countMonthKinds();
     void monthComputed(int month, const MonthComputeResult &result);
+    void recomputeMonth();
+    void sendLock(int col, const QString &value);
+    void setTabMark(QWidget *page, int textId, bool marked);
+    void kindButtonToggled();
+    void popupAt(int row, const QPoint &globalPos);
+    void saveClicked();
+    void resetClicked();
+    bool saveAll();
+    QChar todayKind(int day) const;
+    YearGridOptions yearOptions() const;
+
+    WeekFiguresBuilder m_week;
+    std::unique_ptr<TFormStorage> m_storage;
+    std::unique_ptr<TFormPlacement> m_placement;
+    MonthCellDelegate *m_delegate = nullptr;
+    QMenu *popupProtokoll = nullptr;
+    int m_popupDay = 0;
+    std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored)
+    std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM
+    std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
+    QLineEdit *edtHeuteM = nullptr;
+    QLabel *lblHeute = nullptr;
+    QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,
+                *btnResetAktMonat = nullptr, *btnHtmlAktMonat = nullptr, *btnCopyAktMonat = nullptr;
+    QPushButton *btnAlleAktMonat = nullptr, *btnKeineAktMonat = nullptr;
+    int m_monthCauses = 0, m_yearCauses = 0;
+    std::array<bool, 13> m_monthChanged{}; // MonthChanged of the current year
+    QString m_valueBeforeEdit;
+    bool m_editing = false;
+    bool m_showing = false;
+    bool m_duplicating = false;
+    bool m_hasDuplicate = false;
+    QString m_duplicateValue;
+    int m_curRow = 1, m_curCol = 2;
 };
 
 inline QPointer<TfrmProtokoll> frmProtokoll;

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDate>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "protocol/JahresGrid.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -151,6 +154,56 @@ TEST_F(StartupChainTest, WaitsUntilAWindowReportsReady)
     EXPECT_EQ(waits, 3);
 }
 
+// The whole way: the user corrects today's begin in the protocol window, the clock window
+// takes it through the lock command.
+TEST_F(StartupChainTest, TodaysBeginEditedInTheProtocolBecomesTheClocksBegin)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    ASSERT_TRUE(frmUhr && frmProtokoll);
+    auto *begin = frmUhr->findChild<QLineEdit *>("edtArbeitsbeginn");
+    ASSERT_TRUE(begin);
+
+    TfrmProtokoll &p = *frmProtokoll;
+    p.CurrentMonth.setCell(TodayDay, MonthGrid::colEnd, "17:00");
+    ASSERT_TRUE(p.BeforeEdit(TodayDay, MonthGrid::colBegin));
+    p.AfterEdit(TodayDay, MonthGrid::colBegin, " 7:15");
+
+    EXPECT_EQ(frmUhr->day().v.edtArbeitsbeginn_Text, "07:15");
+    EXPECT_EQ(begin->text().trimmed(), "07:15");
+    EXPECT_FALSE(p.LockPending[0]); // the clock took it
+    // From now on today's row follows the clock again.
+    EXPECT_FALSE(p.TodayCellEdited.begin);
+
+    // A break that cannot be read leaves the clock's break alone and empties the cell.
+    const QString pauseBefore = frmUhr->day().v.edtPause_Text;
+    frmUhr->ExecuteCommand(&p, {"PAUSE_LOCK", "Mittag"});
+    EXPECT_EQ(frmUhr->day().v.edtPause_Text, pauseBefore);
+    EXPECT_EQ(p.CurrentMonth.cell(TodayDay, MonthGrid::colPause), "");
+}
+
+// The clock plans 0:00 on holidays, vacation and sick days: it asks the protocol, which
+// knows the year's day kinds from the year file.
+TEST_F(StartupChainTest, TheClockKnowsTodaysFreeDayFromTheYearFile)
+{
+    const QDate today = QDate::currentDate();
+    TodayYear = quint16(today.year());
+    LoadNameTables();
+    YearGrid grid;
+    DayKindYear kinds{};
+    BuildYearGrid(grid, kinds, today.year(), AllKindsShown(), false, false);
+    kinds[today.month()][DaySlot(today.year(), today.month(), today.day())] = u'U';
+    ASSERT_TRUE(WriteYearFile(grid, today.year(), kinds));
+
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    const TDateTime date = EncodeDate(today.year(), today.month(), today.day());
+    EXPECT_TRUE(frmUhr->isFreeDay(date));
+    EXPECT_FALSE(frmUhr->isFreeDay(date + 400));
+}
+
 TEST(SplashScreen, CountdownHidesOnTheEleventhTick)
 {
     TSplashScreen splash;
@@ -194,6 +247,31 @@ TEST(SplashScreen, DragIsClampedToTheScreen)
         EXPECT_EQ(TSplashScreen::clampToScreen(c.in, size, area), c.out) << c.in.x() << "," << c.in.y();
     // A screen smaller than the window pins it to the top left.
     EXPECT_EQ(TSplashScreen::clampToScreen({50, 50}, size, QRect(0, 0, 300, 100)), QPoint(0, 0));
+}
+
+} // namespace
+
+namespace
+{
+
+// A message during the start is not hidden behind the splash: the splash steps aside
+// while it is shown and comes back afterwards; without a splash nothing else happens.
+TEST(SplashScreen, StepsAsideWhileAMessageIsShown)
+{
+    QList<bool> splashVisibleDuringMessage;
+    const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &) {
+        splashVisibleDuringMessage << (SplashScreen && SplashScreen->isVisible());
+    });
+    KeepMessagesAboveSplash();
+    auto *splash = new TSplashScreen();
+    SplashScreen = splash;
+    splash->show();
+    ShowMessage(MessageKind::Warning, QStringLiteral("one"));
+    EXPECT_TRUE(splash->isVisible());
+    delete splash;
+    ShowMessage(MessageKind::Warning, QStringLiteral("two"));
+    EXPECT_EQ(splashVisibleDuringMessage, (QList<bool>{false, false}));
+    SetMessageSink(old);
 }
 
 } // namespace

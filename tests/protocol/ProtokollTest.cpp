@@ -1,10 +1,24 @@
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
+#include "foundation/Codec1252.h"
+#include "platform/DesktopOpen.h"
+#include "protocol/JahresGrid.h"
 #include "protocol/Protokoll.h"
+#include "settings/MaskEdit.h"
 
 namespace
 {
@@ -66,6 +80,354 @@ TEST_F(ProtokollTest, AFailedSaveKeepsTheUnsavedMark)
     EXPECT_TRUE(w->CurrentMonth.Unsaved);
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(MonthFilePaths(2024, 3).txt));
+}
+
+// The last day of a month (and of a year) is closed at midnight, when the clock already
+// shows the new day: it is a past day like the others, in the month's sum and average
+// rows, with its shortfall shown, and nothing would ever write that month again.
+TEST_F(ProtokollTest, TheLastDayOfAMonthIsClosedAsAPastDay)
+{
+    const struct {
+        int year, month;
+        bool running;
+        QString end, worked, overtime, sumWorked, sumOvertime, avgWorked;
+    } cases[] = {
+        {2024, 3, false, "15:30", "7:00", "-1:00", "15:00", "-1:00", "7:30:00"},
+        {2024, 12, false, "15:30", "7:00", "-1:00", "15:00", "-1:00", "7:30:00"},
+        {2024, 12, true, "", "15:30", "7:30", "23:30", "7:30", "11:45:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1-%2 %3").arg(c.year).arg(c.month).arg(c.running).toStdString());
+        TodayYear = quint16(c.year);
+        TodayMonth = quint16(c.month);
+        TodayDay = 31;
+        TfrmProtokoll p;
+        p.CurrentYearKinds = kinds;
+        p.Options = options;
+        p.LoadCurrentMonth();
+        fill(p.CurrentMonth, {{28, "8:00", "0:30", "", "16:30", "8:00", {}}});
+
+        // Midnight: the clock is on the first of the next month and closes the 31st.
+        const QDate next = QDate(c.year, c.month, 31).addDays(1);
+        TodayYear = quint16(next.year());
+        TodayMonth = quint16(next.month());
+        TodayDay = 1;
+        WorkDayRunning = c.running;
+        p.TodayBeginText = "8:00";
+        p.TodayPauseText = "0:30";
+        p.TodayPlannedText = "8:00";
+        p.TodayEndText = c.end;
+        p.RefreshTodayRow(false, c.year, c.month, 31);
+        ASSERT_TRUE(p.SaveCurrentMonth(false, c.year, c.month, 31));
+
+        const MonthGrid &g = p.CurrentMonth;
+        EXPECT_EQ(g.cell(31, MonthGrid::colWorked), c.worked);
+        EXPECT_EQ(g.cell(31, MonthGrid::colOvertime), c.overtime);
+        EXPECT_EQ(g.cell(g.sumRow(), MonthGrid::colWorked), c.sumWorked);
+        EXPECT_EQ(g.cell(g.sumRow(), MonthGrid::colOvertime), c.sumOvertime);
+        EXPECT_EQ(g.cell(g.averageRow(), MonthGrid::colWorked), c.avgWorked);
+        EXPECT_EQ(g.cell(g.sumRow(), MonthGrid::colPause), "1:00");
+    }
+}
+
+// The window as the user meets it: shown, today's row fed by a running day.
+class ProtokollWindowTest : public ProtokollTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtokollTest::SetUp();
+        WorkDayRunning = true;
+        TickNow = 16.5 / 24;
+        w->OnSendCommand = [this](QObject *, const CommandMessage &m) { sent << m; };
+        w->show();
+    }
+    void TearDown() override
+    {
+        Terminating = true; // no question when the window goes
+        w.reset();
+        Terminating = false;
+    }
+
+    // Types into a cell through the grid's own editor and ends with key.
+    void type(int row, int col, const QString &text, int key = Qt::Key_Return)
+    {
+        QTableWidget *g = w->grdAktMonat;
+        g->setCurrentCell(row, col);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g->edit(g->model()->index(row, col));
+        auto *editor = g->findChild<TMaskEdit *>();
+        ASSERT_TRUE(editor) << "no editor in row " << row;
+        if (editor->isMasked())
+            editor->setMaskText(text);
+        else
+            editor->setText(text);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+        QApplication::processEvents();
+        // The closed editor is deleted later; without a running loop that is now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString tabCaption() const
+    {
+        return w->pcntProtokolle->tabText(w->pcntProtokolle->indexOf(w->tabAktMonat));
+    }
+    QPushButton *button(const char *name) const { return w->findChild<QPushButton *>(name); }
+
+    QList<CommandMessage> sent;
+};
+
+TEST_F(ProtokollWindowTest, EditingTodaysBeginSendsTheLockAndEscapeRestoresTheRunningValue)
+{
+    ASSERT_EQ(w->CurrentMonth.cell(20, MonthGrid::colEnd), "16:30");
+    type(20, MonthGrid::colBegin, " 7:15");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], (CommandMessage{"ARBEITSBEGINN_LOCK", "7:15"}));
+    EXPECT_TRUE(w->LockPending[0]);
+    EXPECT_EQ(tabCaption(), "* Aktueller Monat [F6]");
+    EXPECT_TRUE(button("btnSaveAktMonat")->isEnabled());
+
+    // Escape instead: the running day's begin comes back, nothing is sent.
+    sent.clear();
+    w->TodayPauseText = "0:45";
+    type(20, MonthGrid::colPause, "1:30", Qt::Key_Escape);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colPause), "0:45");
+    EXPECT_FALSE(w->TodayCellEdited.pause);
+
+    // A past day: the month is recomputed, Escape gives back that day's text.
+    type(5, MonthGrid::colBegin, " 8:00");
+    type(5, MonthGrid::colEnd, "16:30");
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(w->CurrentMonth.cell(5, MonthGrid::colWorked), "8:30");
+    type(5, MonthGrid::colBegin, " 6:00", Qt::Key_Escape);
+    EXPECT_EQ(w->CurrentMonth.cell(5, MonthGrid::colBegin), "8:00");
+
+    // Worked and overtime are never edited; days to come only take notes.
+    EXPECT_FALSE(w->CellEditable(5, MonthGrid::colWorked));
+    EXPECT_FALSE(w->CellEditable(5, MonthGrid::colOvertime));
+    EXPECT_FALSE(w->CellEditable(25, MonthGrid::colBegin));
+    EXPECT_TRUE(w->CellEditable(25, MonthGrid::colNote));
+    EXPECT_FALSE(w->CellEditable(w->CurrentMonth.sumRow(), MonthGrid::colPause));
+}
+
+TEST_F(ProtokollWindowTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilently)
+{
+    const QString neuBlocker = MonthFilePaths(2024, 3).neu + "/blocked";
+    struct Case {
+        const char *name;
+        TfrmProtokoll::UnsavedAnswer answer;
+        bool blockSave;
+        bool hidden;
+        const char *beginAfter; // the edited past begin after the close
+        const char *beginInFile;
+    };
+    const Case cases[] = {
+        {"cancel", TfrmProtokoll::UnsavedAnswer::Cancel, false, false, "9:00", nullptr},
+        {"save fails", TfrmProtokoll::UnsavedAnswer::Save, true, false, "9:00", nullptr},
+        {"discard", TfrmProtokoll::UnsavedAnswer::Discard, false, true, "", nullptr},
+        {"save", TfrmProtokoll::UnsavedAnswer::Save, false, true, "9:00", "9:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->show();
+        int asked = 0;
+        w->AskUnsaved = [&] {
+            ++asked;
+            return c.answer;
+        };
+        if (c.blockSave)
+            QDir().mkpath(neuBlocker);
+        CollectedMessages messages;
+        w->AfterEdit(4, MonthGrid::colBegin, " 9:00");
+        ASSERT_TRUE(w->MonthHasUnsavedEdits());
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(w->isVisible(), !c.hidden);
+        EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colBegin), c.beginAfter);
+        EXPECT_EQ(w->MonthHasUnsavedEdits(), !c.hidden);
+        EXPECT_EQ(messages.shown.size(), c.blockSave ? 1 : 0);
+        if (c.beginInFile) {
+            EXPECT_TRUE(readFile(MonthFilePaths(2024, 3).txt).contains("9:00"));
+        }
+        QDir(MonthFilePaths(2024, 3).neu).removeRecursively();
+        w->AskUnsaved = [] { return TfrmProtokoll::UnsavedAnswer::Discard; };
+        w->CloseWindow();
+    }
+}
+
+TEST_F(ProtokollWindowTest, AFailedSaveAndCloseKeepsTheWindowOpen)
+{
+    w->AfterEdit(4, MonthGrid::colBegin, " 9:00");
+    QDir().mkpath(MonthFilePaths(2024, 3).neu + "/blocked");
+    CollectedMessages messages;
+    button("btnSaveCloseAktMonat")->click();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->MonthHasUnsavedEdits());
+    EXPECT_EQ(messages.shown.size(), 1);
+
+    QDir(MonthFilePaths(2024, 3).neu).removeRecursively();
+    button("btnSaveCloseAktMonat")->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->MonthHasUnsavedEdits());
+}
+
+TEST_F(ProtokollWindowTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
+{
+    w->AfterEdit(2, MonthGrid::colBegin, " 8:00");
+    w->AfterEdit(2, MonthGrid::colEnd, "16:00");
+    QClipboard *clip = QGuiApplication::clipboard();
+
+    // A note from the clipboard stays on one line and the file keeps its lines.
+    clip->setText("Kunde\tMeier\r\nRückruf");
+    w->grdAktMonat->setCurrentCell(3, MonthGrid::colNote);
+    w->PasteCell();
+    EXPECT_EQ(w->CurrentMonth.cell(3, MonthGrid::colNote), QString::fromUtf8("Kunde Meier Rückruf"));
+    // Today's begin takes no paste, today's note does.
+    clip->setText("7:00");
+    w->grdAktMonat->setCurrentCell(20, MonthGrid::colBegin);
+    w->PasteCell();
+    EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colBegin), "8:00");
+    // Something that is no time: an empty pause gets zero, a filled one stays.
+    clip->setText("Mittag");
+    w->grdAktMonat->setCurrentCell(2, MonthGrid::colPause);
+    w->PasteCell();
+    EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "0:00");
+    w->AfterEdit(2, MonthGrid::colPause, "0:30");
+    w->PasteCell();
+    EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "0:30");
+    ASSERT_TRUE(w->SaveCurrentMonth(true, 2024, 3, 20));
+    const QList<QByteArray> lines = readFile(MonthFilePaths(2024, 3).txt).split('\n');
+    EXPECT_EQ(lines.size(), 1 + 31 + 2 + 1);
+    EXPECT_EQ(lines[3].count('\t'), 11);
+
+    // Delete: nothing on today's row; a past begin goes and the day is recomputed.
+    w->DeleteCell(20, MonthGrid::colBegin);
+    EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colBegin), "8:00");
+    w->DeleteCell(2, MonthGrid::colBegin);
+    EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colBegin), "");
+    EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colWorked), "");
+
+    // Duplicating a begin down three rows; never into today.
+    w->AfterEdit(5, MonthGrid::colBegin, " 8:00");
+    w->SetDuplicating(true);
+    w->DuplicateFrom(5, MonthGrid::colBegin);
+    for (const int row : {6, 7, 8, 20})
+        w->DuplicateInto(row, MonthGrid::colBegin);
+    w->EndDuplicate();
+    w->SetDuplicating(false);
+    for (const int row : {6, 7, 8})
+        EXPECT_EQ(w->CurrentMonth.cell(row, MonthGrid::colBegin), "8:00") << row;
+    EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colBegin), "8:00"); // the running day's own
+}
+
+TEST_F(ProtokollWindowTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
+{
+    YearGrid grid;
+    DayKindYear year{};
+    BuildYearGrid(grid, year, 2024, AllKindsShown(), false, false);
+    const int goodFriday = DaySlot(2024, 3, 29), vacation = DaySlot(2024, 3, 21), sick = DaySlot(2024, 3, 22);
+    year[3][goodFriday] = u'H';
+    grid.at(3, goodFriday).hint += CRLF + "Karfreitag";
+    year[3][vacation] = u'U';
+    year[3][sick] = u'K';
+    ASSERT_TRUE(WriteYearFile(grid, 2024, year));
+
+    TfrmProtokoll p;
+    EXPECT_TRUE(p.IsFreeDay(EncodeDate(2024, 3, 29)));
+    EXPECT_TRUE(p.IsFreeDay(EncodeDate(2024, 3, 21)));
+    EXPECT_TRUE(p.IsFreeDay(EncodeDate(2024, 3, 22)));
+    EXPECT_FALSE(p.IsFreeDay(EncodeDate(2024, 3, 25)));
+    EXPECT_FALSE(p.IsFreeDay(EncodeDate(2025, 3, 21))); // another year is not known here
+    EXPECT_EQ(p.GetHolidayName(3, goodFriday, p.CurrentYearKinds), "Karfreitag");
+    EXPECT_EQ(p.GetHolidayName(3, vacation, p.CurrentYearKinds), "");
+
+    // Marking a day from the menu marks the month, and saving writes both files.
+    p.SetDayKind(25, u'S');
+    EXPECT_TRUE(p.MonthHasUnsavedEdits());
+    EXPECT_TRUE(p.YearHasUnsavedEdits());
+    p.ClearDayKind(21);
+    p.findChild<QPushButton *>("btnSaveAktMonat")->click();
+    EXPECT_FALSE(p.YearHasUnsavedEdits());
+    DayKindYear back{};
+    LoadYearKinds(2024, back);
+    EXPECT_EQ(back[3][DaySlot(2024, 3, 25)], u'S');
+    EXPECT_EQ(back[3][vacation], u'-');
+    EXPECT_EQ(back[3][goodFriday], u'H');
+    EXPECT_TRUE(readFile(MonthFilePaths(2024, 3).txt).contains("\tS\t\r\n"));
+
+    // The clock's save of the day (or of the program's end) keeps a marked kind as well.
+    p.SetDayKind(26, u'R');
+    ASSERT_TRUE(p.SaveCurrentMonth(false, 2024, 3, 20));
+    LoadYearKinds(2024, back);
+    EXPECT_EQ(back[3][DaySlot(2024, 3, 26)], u'R');
+    EXPECT_FALSE(p.YearHasUnsavedEdits());
+}
+
+TEST_F(ProtokollWindowTest, OptionsChangedInTheSettingsApplyAtOnce)
+{
+    w->AfterEdit(4, MonthGrid::colBegin, " 8:00");
+    w->AfterEdit(4, MonthGrid::colPause, "0:45");
+    w->AfterEdit(4, MonthGrid::colEnd, "17:00");
+    EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colWorked), "8:15");
+    MonthOptions o = options;
+    o.decimalHours = true;
+    o.weekdayPlan[6] = "6:00"; // Friday
+    w->ApplyOptions(o);
+    EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colPause), "0,75");
+    EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colWorked), "8,25");
+    // Friday 22 March is still to come this week: it plans the new six hours.
+    EXPECT_NEAR(w->Week().days[5].planned * 24, 6.0, 1e-9);
+}
+
+TEST_F(ProtokollWindowTest, HolidayMessagesAreTakenOrPassedOn)
+{
+    QList<int> taken;
+    w->TakeHolidaysIntoGrid = [&](int year, YearGrid &grid, DayKindYear &k) {
+        taken << year;
+        const int slot = DaySlot(year, 3, 29);
+        k[3][slot] = u'H';
+        grid.at(3, slot).hint += CRLF + "Karfreitag";
+        return true;
+    };
+    w->OnHolidayMessage(nullptr, {"TAKE_HOLIDAYS", "2024"});
+    w->OnHolidayMessage(nullptr, {"TAKE_HOLIDAYS", "zwanzig"});
+    w->OnHolidayMessage(nullptr, {"MELDER_CLOSED", "x"});
+    EXPECT_EQ(taken, QList<int>{2024});
+    EXPECT_TRUE(w->IsFreeDay(EncodeDate(2024, 3, 29)));
+    EXPECT_TRUE(w->YearHasUnsavedEdits());
+    EXPECT_EQ(sent, (QList<CommandMessage>{{"MELDER_CLOSED", "x"}}));
+}
+
+TEST_F(ProtokollWindowTest, TheKindFiltersAreKeptInTheSettingsFile)
+{
+    UserIniFile = UserDir + "tymclock.ini";
+    w->findChild<QToolButton *>("btnUrlaubM")->setChecked(false);
+    EXPECT_FALSE(w->findChild<QToolButton *>("btnUrlaub")->isChecked()); // the year page's twin
+    w->hide();
+    EXPECT_TRUE(readFile(UserIniFile).contains("btnUrlaub_Down=False"));
+    TfrmProtokoll again;
+    EXPECT_FALSE(again.findChild<QToolButton *>("btnUrlaubM")->isChecked());
+    EXPECT_TRUE(again.findChild<QToolButton *>("btnKrankM")->isChecked());
+    UserIniFile.clear();
+}
+
+TEST_F(ProtokollWindowTest, TheMonthAsAnHtmlPage)
+{
+    w->AfterEdit(4, MonthGrid::colNote, "<Besprechung> & mehr");
+    const QString path = w->WriteMonthHtml();
+    EXPECT_EQ(path, UserDir + "HTML/Arbeitszeit_202403.html");
+    const QString html = cp1252::decode(readFile(path));
+    EXPECT_TRUE(html.contains(QString::fromUtf8("Monatsübersicht März 2024")));
+    EXPECT_TRUE(html.contains("&lt;Besprechung&gt; &amp; mehr"));
+    EXPECT_TRUE(html.contains("Erstellt mit der KVX:QORB 5.2.1"));
+
+    QFile::remove(path);
+    QDir().mkpath(path + "/blocked");
+    CollectedMessages messages;
+    EXPECT_EQ(w->WriteMonthHtml(), "");
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 } // namespace

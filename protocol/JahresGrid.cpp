@@ -1,0 +1,339 @@
+#include "protocol/JahresGrid.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/Calendar.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/FileCopy.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/DayRows.h"
+#include "protocol/MonthFile.h"
+#include "protocol/MonthGrid.h"
+
+namespace
+{
+
+enum ColorIndex { ciNoDay, ciSaturday, ciSunday, ciToday, ciFirstKind };
+
+bool isNoDay(QChar kind)
+{
+    return kind.isNull() || kind == QChar(13);
+}
+
+// The weekday rule of a day slot: Saturday and Sunday colours, the working day plain.
+void weekdayLook(YearGrid::Cell &cell, int slot, QChar &kind)
+{
+    cell.fontColor = QColor();
+    if (slot % 7 == 6) {
+        cell.background = DayKindColors[ciSaturday];
+        kind = u'+';
+    } else if (slot % 7 == 0) {
+        cell.background = DayKindColors[ciSunday];
+        cell.fontColor = QColor(Qt::black);
+        kind = u'*';
+    } else {
+        cell.background = QColor();
+        kind = u'-';
+    }
+}
+
+QString dayCellText(const YearGridOptions &options, int slot, TDateTime date)
+{
+    if (options[9] && slot % 7 == 1)
+        return Format(text(2656), {WeekOfYear(date)});
+    if (options[10])
+        return FormatDateTime(DayFormat, date);
+    return QString();
+}
+
+bool isZeroText(const QString &w)
+{
+    return w == u"00:00" || w == u"0:00" || w == u"0,00" || w == u"0.00";
+}
+
+// The worked times of the month files into column m and its sum row.
+void readMonthTimes(YearGrid &grid, int year, int month, bool decimalHours)
+{
+    MonthGrid monthGrid(MonthGrid::Role::PreviousMonths);
+    BuildMonthGrid(monthGrid, year, month);
+    const MonthReadOutcome read = ReadPreviousMonthFile(monthGrid, year, month, decimalHours, false);
+    if (read.status != MonthReadStatus::Read)
+        return;
+    const auto converted = [&](const QString &w) {
+        qint64 seconds = 0;
+        if (read.decimalFile == decimalHours || !ReadDurationCell(w, read.decimalFile, seconds))
+            return w; // a text that does not convert stays as read
+        return DurationCellText(seconds, decimalHours);
+    };
+    const int offset = DaySlot(year, month, 0);
+    for (int d = 1; d <= monthGrid.dayCount(); ++d) {
+        const QString w = monthGrid.cell(d, MonthGrid::colWorked).trimmed();
+        if (w.isEmpty() || isZeroText(w))
+            continue;
+        grid.setText(month, offset + d, converted(w));
+    }
+    // The stored sums come in the order pause, absence, worked, planned, overtime.
+    if (read.storedSums.size() > 2)
+        grid.setText(month, YearGrid::SumRow, converted(read.storedSums[2].trimmed()));
+}
+
+QString field(const DayKindYear &kinds, const YearGrid &grid, int month, int slot)
+{
+    const QChar kind = kinds[month][slot];
+    if (isNoDay(kind))
+        return QStringLiteral("#");
+    if (kind == u'H') {
+        QString name = HolidayNameOfCell(grid, month, slot);
+        for (QChar &c : name)
+            if (c == u'\t' || c == u'\r' || c == u'\n')
+                c = u' ';
+        return QStringLiteral("H-") + name;
+    }
+    if (IsStoredDayKind(kind))
+        return QString(kind);
+    return QStringLiteral("-");
+}
+
+} // namespace
+
+static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options);
+
+int KindFlagIndex(QChar kind)
+{
+    for (int i = 0; i < 8; ++i)
+        if (kind == QChar(KindLetters[i]))
+            return i + 1;
+    return 0;
+}
+
+QColor DayKindColor(QChar kind)
+{
+    if (isNoDay(kind))
+        return DayKindColors[ciNoDay];
+    if (kind == u'+')
+        return DayKindColors[ciSaturday];
+    if (kind == u'*')
+        return DayKindColors[ciSunday];
+    const int i = KindFlagIndex(kind);
+    return i > 0 ? DayKindColors[ciFirstKind + i - 1] : QColor();
+}
+
+bool IsDayCell(const YearGrid &grid, int col, int row)
+{
+    const QColor back = grid.at(col, row).background;
+    if (!back.isValid())
+        return true;
+    return back != DayKindColors[ciNoDay] && back != SilverColor;
+}
+
+QString HolidayNameOfCell(const YearGrid &grid, int col, int row)
+{
+    const QString hint = grid.at(col, row).hint;
+    const qsizetype br = hint.indexOf(u'\n');
+    if (br < 0)
+        return QString();
+    return hint.mid(br + 1).left(64);
+}
+
+void BuildYearGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options,
+                   bool readFiles, bool decimalHours)
+{
+    grid = YearGrid{};
+    grid.setText(0, 0, QString::number(year));
+    for (int s = 1; s <= 37; ++s)
+        grid.setText(0, s, ShortDayNames[(s - 1) % 7 + 1]);
+    grid.setText(0, YearGrid::SumRow, text(2640));
+    grid.at(0, YearGrid::SumRow).bold = true;
+    FillYearGrid(grid, kinds, year, options, readFiles, decimalHours);
+}
+
+void FillYearGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options,
+                  bool readFiles, bool decimalHours)
+{
+    for (int m = 1; m <= 12; ++m) {
+        grid.setText(m, 0, ShortMonthNames[m]);
+        const int n = DaysInAMonth(year, m);
+        const int o = DaySlot(year, m, 0);
+        for (int s = 1; s <= YearGrid::SumRow; ++s) {
+            YearGrid::Cell &cell = grid.at(m, s);
+            cell = YearGrid::Cell{};
+            const int d = s - o;
+            if (d < 1 || d > n) {
+                kinds[m][s] = QChar();
+                cell.background = s == YearGrid::SumRow ? ButtonFaceColor : DayKindColors[ciNoDay];
+                continue;
+            }
+            const TDateTime date = EncodeDate(year, m, d);
+            cell.hint = FormatDateTime(DayMonthFormat, date);
+            weekdayLook(cell, s, kinds[m][s]);
+            cell.text = dayCellText(options, s, date);
+        }
+    }
+    if (readFiles)
+        ReadYearIntoGrid(grid, kinds, year, options, decimalHours);
+}
+
+void LoadYearKinds(int year, DayKindYear &kinds)
+{
+    YearGrid grid;
+    BuildYearGrid(grid, kinds, year, YearGridOptions{}, false, false);
+    readYearFile(grid, kinds, year, YearGridOptions{});
+}
+
+void ReadYearIntoGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options,
+                      bool decimalHours)
+{
+    readYearFile(grid, kinds, year, options);
+    const int lastMonth = year == TodayYear ? TodayMonth - 1 : 12;
+    for (int m = 1; m <= lastMonth; ++m)
+        readMonthTimes(grid, year, m, decimalHours);
+}
+
+static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options)
+{
+    const QString path = YearFilePath(year);
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        QStringList lines = cp1252::decode(f.readAll()).split(u'\n');
+        for (QString &l : lines)
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+        for (int r = 1; r <= YearGrid::SumRow; ++r) {
+            const QStringList fields = r < lines.size() ? lines[r].split(u'\t') : QStringList();
+            for (int m = 1; m <= 12; ++m) {
+                const QString c = m < fields.size() ? fields[m] : QString();
+                YearGrid::Cell &cell = grid.at(m, r);
+                if (!IsDayCell(grid, m, r) || r == YearGrid::SumRow || c == u"#" || c == u"-") {
+                    cell.fontName.clear();
+                    continue;
+                }
+                if (c.size() == 1 && IsStoredDayKind(c.at(0)) && c != u"H") {
+                    kinds[m][r] = c.at(0);
+                    const int flag = KindFlagIndex(c.at(0));
+                    if (options[flag])
+                        cell.background = DayKindColor(c.at(0));
+                } else if (c.startsWith(u'H')) {
+                    kinds[m][r] = u'H';
+                    if (options[1])
+                        cell.background = DayKindColor(u'H');
+                    cell.hint += CRLF + c.mid(2, 64);
+                }
+            }
+        }
+    } else if (QFileInfo::exists(path)) {
+        ShowMessage(MessageKind::Error, Format(text(103), {YearFileRelativeName(year)}));
+    }
+}
+
+QString YearFileRelativeName(int year)
+{
+    return Format(QStringLiteral("%d/Jahresübersicht_%d.txt"), {year, year});
+}
+
+QString YearFilePath(int year)
+{
+    return UserDir + YearFileRelativeName(year);
+}
+
+QString YearFileText(const YearGrid &grid, const DayKindYear &kinds)
+{
+    QString out;
+    for (int c = 0; c < YearGrid::ColCount; ++c)
+        out += grid.text(c, 0) + u'\t';
+    out += CRLF;
+    for (int s = 1; s <= 37; ++s) {
+        out += grid.text(0, s) + u'\t';
+        for (int m = 1; m <= 12; ++m)
+            out += field(kinds, grid, m, s) + u'\t';
+        out += CRLF;
+    }
+    out += CRLF;
+    out += Format(text(1217), {ProgramTitle, ProgramVersion});
+    return out;
+}
+
+// The year file replaces the old one whole (SafeFile): a crash or a full disk leaves the
+// previous year file, never a torn one.
+bool WriteYearFile(const YearGrid &grid, int year, const DayKindYear &kinds)
+{
+    if (SkipDataSave)
+        return false;
+    QString dir = UserDir + QString::number(year);
+    if (!EnsureDirectory(dir, true))
+        return false;
+    if (!WriteFileSafely(YearFilePath(year), cp1252::encode(YearFileText(grid, kinds)))) {
+        ShowMessage(MessageKind::Error, Format(text(102), {YearFileRelativeName(year)}));
+        return false;
+    }
+    return true;
+}
+
+bool SaveYearGrid(const YearGrid &grid, int year, const DayKindYear &kinds)
+{
+    return WriteYearFile(grid, year, kinds);
+}
+
+DayKindCounts CountMonthKinds(const DayKindYear &kinds, int month)
+{
+    DayKindCounts counts{};
+    static const char16_t order[9] = {u'H', u'-', u'O', u'K', u'S', u'T', u'R', u'F', u'U'};
+    for (int s = 1; s <= 37; ++s)
+        for (int i = 0; i < 9; ++i)
+            if (kinds[month][s] == QChar(order[i]))
+                ++counts[i];
+    return counts;
+}
+
+DayKindCounts CountDayKinds(YearGrid *grid, const DayKindYear &kinds)
+{
+    DayKindCounts total{};
+    for (int m = 1; m <= 12; ++m) {
+        const DayKindCounts month = CountMonthKinds(kinds, m);
+        int absences = 0;
+        for (int i = 0; i < 9; ++i) {
+            total[i] += month[i];
+            if (i != 1)
+                absences += month[i];
+        }
+        if (grid)
+            grid->setText(m, YearGrid::RowCount - 1, QString::number(absences));
+    }
+    return total;
+}
+
+QColor ResetDayKind(YearGrid &grid, DayKindYear &kinds, int col, int row)
+{
+    if (col < 1 || col > 12 || row < 1 || row > 37)
+        return grid.at(col, row).background;
+    YearGrid::Cell &cell = grid.at(col, row);
+    weekdayLook(cell, row, kinds[col][row]);
+    return cell.background;
+}
+
+void ColorYearGrid(YearGrid &grid, const DayKindYear &kinds, const YearGridOptions &options)
+{
+    for (int m = 1; m <= 12; ++m)
+        for (int s = 1; s <= 37; ++s) {
+            YearGrid::Cell &cell = grid.at(m, s);
+            const QChar kind = kinds[m][s];
+            if (isNoDay(kind)) {
+                cell.background = DayKindColors[ciNoDay];
+                continue;
+            }
+            const int flag = KindFlagIndex(kind);
+            if (flag > 0 && options[flag]) {
+                cell.background = DayKindColor(kind);
+                cell.fontColor = QColor();
+                continue;
+            }
+            QChar weekdayKind;
+            weekdayLook(cell, s, weekdayKind);
+        }
+}
