@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/common/TestFiles.h"
+
 #include "platform/VolumeTool.h"
 #include "tests/common/WaitFor.h"
 
@@ -147,17 +149,13 @@ protected:
     void SetUp() override
     {
         program = tmp.filePath("fakevol");
-        QFile f(program);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n"
-                "d=$(dirname \"$0\")\n"
-                "{ echo '--- args'; for a in \"$@\"; do echo \"$a\"; done;\n"
-                "  echo '--- cmdline'; tr '\\0' '\\n' < /proc/$$/cmdline;\n"
-                "  echo '--- input'; cat; } >> \"$d/log\"\n"
-                "[ -f \"$d/sleep\" ] && exec sleep 30\n"
-                "exit $(cat \"$d/code\" 2>/dev/null || echo 0)\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeExecutable(program, "#!/bin/sh\n"
+                                 "d=$(dirname \"$0\")\n"
+                                 "{ echo '--- args'; for a in \"$@\"; do echo \"$a\"; done;\n"
+                                 "  echo '--- cmdline'; tr '\\0' '\\n' < /proc/$$/cmdline;\n"
+                                 "  echo '--- input'; cat; } >> \"$d/log\"\n"
+                                 "[ -f \"$d/sleep\" ] && exec sleep 30\n"
+                                 "exit $(cat \"$d/code\" 2>/dev/null || echo 0)\n");
         tools.elevate = program;
     }
     QByteArray log() const

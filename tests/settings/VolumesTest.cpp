@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/common/TestFiles.h"
+
 #include "foundation/Format.h"
 #include "foundation/Meldung.h"
 #include "foundation/MyMd5.h"
@@ -23,19 +25,16 @@ protected:
     void SetUp() override
     {
         fake = tmp.filePath("fake");
-        QFile f(fake);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n"
-                "d=$(dirname \"$0\")\n"
-                "{ echo \"$*\"; cat; } >> \"$d/log\"\n"
-                "[ -f \"$d/fail\" ] && exit 2\n"
-                "case \"$1\" in */mount) touch \"$d/mounted\";; */umount) rm -f \"$d/mounted\";; esac\n"
-                "[ -f \"$d/slow\" ] && exec sleep 2\n"
-                "exit 0\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        writeEmpty(tmp.filePath("cryptsetup"), true);
-        writeEmpty(tmp.filePath("data.hc"), false);
+        writeExecutable(
+            fake, "#!/bin/sh\n"
+                  "d=$(dirname \"$0\")\n"
+                  "{ echo \"$*\"; cat; } >> \"$d/log\"\n"
+                  "[ -f \"$d/fail\" ] && exit 2\n"
+                  "case \"$1\" in */mount) touch \"$d/mounted\";; */umount) rm -f \"$d/mounted\";; esac\n"
+                  "[ -f \"$d/slow\" ] && exec sleep 2\n"
+                  "exit 0\n");
+        writeExecutable(tmp.filePath("cryptsetup"), "");
+        writeFile(tmp.filePath("data.hc"), "");
         store.setText("fnmTCDataVolume", "\"" + tmp.filePath("data.hc") + "\"");
         store.setText("cbeTCDataDrive", tmp.filePath("X"));
         store.setText("edtCCDataPw", ScrambleToBase64("geheim", ScrambleKey));
@@ -49,14 +48,6 @@ protected:
         TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
     }
     void TearDown() override { TMeldung::SetPresenter({}); }
-    static void writeEmpty(const QString &path, bool executable)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
-        if (executable)
-            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
     QByteArray log() const
     {
         QFile f(tmp.filePath("log"));
