@@ -64,8 +64,9 @@ TEST(Delay, AClickDuringTheWaitDoesNotReenterTheHandlerWaiting)
     QObject::connect(&button, &QPushButton::clicked, [&] {
         handler.enter();
         if (handler.runs == 1) {
-            // The user clicks again while the handler waits.
-            QTimer::singleShot(10, &button, [&] {
+            // The user clicks again while the handler waits (a zero timer fires at the
+            // wait's first look at the events, however busy the machine is).
+            QTimer::singleShot(0, &button, [&] {
                 clickedDuringWait = true;
                 click(&button);
             });
