@@ -19,6 +19,7 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
@@ -117,8 +118,10 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setTag(this, 1300);
     buildWindow();
     connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
-    if (formCreate())
+    if (formCreate()) {
         Stage.raise(3);
+        m_life = new TClockLifecycle(*this);
+    }
 }
 
 TfrmUhr::~TfrmUhr()
@@ -520,6 +523,8 @@ void TfrmUhr::firstShow()
     if (m_firstRunPending)
         m_day.v.FirstStartDone_Checked = true;
     m_day.restore(Now(), DateFormat);
+    if (m_life)
+        m_life->ConvertOldBackupFolders();
     if (m_placement)
         RestoreFormPlacementFromPosFile(m_placement.get());
     Stage.raise(5);
@@ -764,6 +769,11 @@ void TfrmUhr::EndProgram()
     m_ended = true;
     Stage.raise(12);
     timUhrzeit->stop();
+    // "Arbeit beendet" at the end: the end of work is recorded now, not by a later tick.
+    if (m_placement && clockoptions::boolValue(QStringLiteral("cbxArbeitsende")) && m_day.workDayRunning()) {
+        cbxNachHause->setChecked(true);
+        cbxNachHauseClick(true);
+    }
     if (Stage.value() >= 12 && m_placement) {
         const TDateTime now = RoundToMinute(Now());
         // The log's running records end now; a restart books the time in between.
@@ -775,6 +785,8 @@ void TfrmUhr::EndProgram()
     if (Reminders)
         Reminders->EndProgram();
     Terminating = true;
+    if (m_life)
+        m_life->EndWait();
 }
 
 void TfrmUhr::ensureReminders()
@@ -1020,7 +1032,11 @@ void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
 }
 
 void TfrmUhr::RunMacro(QObject *, const QString &, const QString &, bool) {}
-void TfrmUhr::StartBackupNow(QObject *) {}
+void TfrmUhr::StartBackupNow(QObject *)
+{
+    if (m_life)
+        m_life->StartBackup(1);
+}
 void TfrmUhr::mnuUpdateClick(QObject *) {}
 void TfrmUhr::SetAppFont(QObject *) {}
 void TfrmUhr::NormalizeStayOnTop(QObject *) {}

@@ -21,6 +21,7 @@ class QTimer;
 class QFrame;
 class TMemIniFile;
 class TFormPlacement;
+class TClockLifecycle;
 namespace platform
 {
 class SharedBlock;
@@ -104,6 +105,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
+    TClockLifecycle *m_life = nullptr;
+
     bool formCreate();
     bool ensureSettingsFile();
     void ensureReminders();

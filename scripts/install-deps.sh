@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-xserver-utils openbox imagemagick
   dbus dbus-x11 fonts-dejavu-core
   espeak-ng xdg-utils
+  cryptsetup-bin
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

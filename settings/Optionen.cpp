@@ -128,6 +128,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     buildWindow();
     setupTimeEdits();
     setupBreakPage();
+    setupBackupPages();
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -967,6 +968,7 @@ void TfrmOptionen::restoreOptions()
     if (!m_store.boolValue(QStringLiteral("cbxBackup")))
         m_store.setFloat(QStringLiteral("dtpBackup"), std::floor(now()) + 1);
     m_store.restore(ini, Group::Undo);
+    UpdateNextBackupTime();
 
     const QDateTime lastSearch = QDateTime::fromString(m_store.textValue(QStringLiteral("lblLetzteSuche")),
                                                        QStringLiteral("dd.MM.yyyy hh:mm:ss"));
@@ -1043,6 +1045,7 @@ void TfrmOptionen::btnAnwendenClick()
         DayColoursChanged = false;
         ApplyDayKindColors();
     }
+    UpdateNextBackupTime();
 }
 
 bool TfrmOptionen::saveSettings()

@@ -23,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 class TMaskEdit;
 class TNotebook;
+class TVolumes;
 
 class TfrmOptionen : public QDialog
 {
@@ -99,6 +100,10 @@ public:
     void edtTagEnter(QObject *sender);
     void edtTagKeyUp(QObject *sender);
     void edtBackupEnter(QObject *sender);
+    // The data and backup volumes (BackupPages.cpp).
+    TVolumes *Volumes() const { return m_volumes; }
+    // The next automatic backup from the backup page's date and time (BackupPages.cpp).
+    void UpdateNextBackupTime();
     // The last time value that an entered time edit held.
     TDateTime LastValidTime = 0;
 
@@ -159,6 +164,10 @@ private:
     // Time edits, plan and break pages.
     void setupTimeEdits();
     void setupBreakPage();
+    void setupBackupPages();
+    TVolumes *m_volumes = nullptr;
+    // The password dialog for a scrambled field; false when cancelled or already open.
+    bool askPassword(const QString &field, const QString &current, bool confirm, int maxLength);
     void timeEditChanged(const QString &name);
     void repairTimeText(const QString &name, const QString &pattern);
     void keepLastValidTime(TMaskEdit *edit);

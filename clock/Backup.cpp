@@ -1,0 +1,328 @@
+#include "clock/Backup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
+#include "foundation/Meldung.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+namespace backup
+{
+
+namespace
+{
+
+TDateTime addMonths(TDateTime value, int months)
+{
+    int y = 0, m = 0, d = 0;
+    DecodeDate(value, y, m, d);
+    const int index = y * 12 + (m - 1) + months;
+    const int ny = index / 12, nm = index % 12 + 1;
+    return ComposeDateTime(EncodeDate(ny, nm, qMin(d, DaysInAMonth(ny, nm))), TimeOf(value));
+}
+
+QString cleanFolder(QString path)
+{
+    path.remove(u'"');
+    path = QDir::cleanPath(path);
+    return path;
+}
+
+// Runs one piece of work on a worker thread of the copy family (frees itself, end handler
+// on the main thread).
+class TWorkThread : public TFileThread
+{
+public:
+    explicit TWorkThread(std::function<void()> work) : m_work(std::move(work)) {}
+
+protected:
+    void run() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
+
+void removeLeftovers(const QString &base)
+{
+    // A partial folder or a set-aside copy left by a crash is no backup.
+    const QStringList names = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &n : names) {
+        const QString stem = n.section(u'.', 0, 0);
+        if (IsDatedBackupName(stem) && (n.endsWith(PartialSuffix) || n.endsWith(QLatin1String(".old"))))
+            DeleteDirectoryTree(base + u'/' + n);
+    }
+}
+
+} // namespace
+
+Schedule PlanNext(const Schedule &current, TDateTime now)
+{
+    Schedule s = current;
+    const TDateTime first = s.next;
+    int steps = 0;
+    while (s.on && now >= s.next) {
+        ++steps;
+        switch (s.repeat) {
+        case RepeatDaily:
+            s.next = first + steps;
+            break;
+        case RepeatWeekly:
+            s.next = first + 7.0 * steps;
+            break;
+        case RepeatMonthly:
+            s.next = addMonths(first, steps);
+            break;
+        default:
+            s.on = false;
+            break;
+        }
+    }
+    return s;
+}
+
+QString FreeSpaceWarning(const QString &drive, qint64 freeBytes, double thresholdMb)
+{
+    if (freeBytes < 0 || thresholdMb * 1048576.0 <= double(freeBytes))
+        return {};
+    double amount = double(freeBytes);
+    QString unit = QStringLiteral("Byte");
+    if (amount >= 1024) {
+        amount /= 1024;
+        unit = QStringLiteral("kB");
+        if (amount >= 1024) {
+            amount /= 1024;
+            unit = QStringLiteral("MB");
+        }
+    }
+    return Format(text(43), {drive, 1, 0, amount, unit});
+}
+
+bool FoldersOverlap(const QString &dataDir, const QString &backupDir)
+{
+    // Links are resolved on the part of the path that exists already.
+    auto canonical = [](const QString &p) {
+        QString rest, head = QFileInfo(cleanFolder(p)).absoluteFilePath();
+        while (!QFileInfo::exists(head) && head != QLatin1String("/")) {
+            rest = u'/' + QFileInfo(head).fileName() + rest;
+            head = QFileInfo(head).path();
+        }
+        QString c = QFileInfo(head).canonicalFilePath();
+        if (c == QLatin1String("/"))
+            c.clear();
+        return c + rest + u'/';
+    };
+    const QString a = canonical(dataDir), b = canonical(backupDir);
+    return a.startsWith(b) || b.startsWith(a);
+}
+
+QStringList ConvertBackupFolderNames(const QString &base, const QString &shortDateFormat)
+{
+    const QString b = cleanFolder(base);
+    QStringList renamed;
+    if (!QFileInfo(b).isDir())
+        return renamed;
+    TFormatSettings fs = FormatSettings;
+    fs.ShortDateFormat = shortDateFormat;
+    for (const QChar c : shortDateFormat)
+        if (!c.isLetter()) {
+            fs.DateSeparator = c;
+            break;
+        }
+    QStringList names;
+    ListSubDirectories(b, names);
+    for (const QString &n : names) {
+        TDateTime date = 0;
+        if (IsDatedBackupName(n) || !TryStrToDate(n, date, fs))
+            continue;
+        const QString target = DatedBackupName(ToQDate(date));
+        if (QFileInfo::exists(b + u'/' + target))
+            continue;
+        if (QDir(b).rename(n, target))
+            renamed << target;
+    }
+    return renamed;
+}
+
+Chain::Chain(QObject *parent) : QObject(parent)
+{
+    now = [] { return FromQDateTime(QDateTime::currentDateTime()); };
+    freeBytes = [](const QString &path) -> qint64 {
+        const QStorageInfo s(path);
+        return s.isValid() ? s.bytesAvailable() : -1;
+    };
+    driveName = [](const QString &path) { return QStorageInfo(path).rootPath(); };
+}
+
+Chain::~Chain()
+{
+    stop();
+}
+
+bool Chain::start(const Job &job)
+{
+    if (m_running || Terminating)
+        return false;
+    m_running = true;
+    m_job = job;
+    m_base = cleanFolder(job.backupDir);
+    emit started(job.kind);
+    if (job.backupDir.trimmed().isEmpty() || job.dataDir.trimmed().isEmpty() ||
+        FoldersOverlap(job.dataDir, m_base)) {
+        TMeldung::Create(Format(text(7801), {m_base}), text(1221), MB_OK | MB_ICONERROR);
+        finish(Outcome::Refused, m_base);
+        return true;
+    }
+    if (mountVolume)
+        mountVolume(job.kind == 1);
+    const QDate today = ToQDate(now());
+    const QString base = m_base;
+    auto partial = std::make_shared<QString>();
+    auto *t = new TWorkThread([base, today, partial] {
+        if (!QDir().mkpath(base))
+            return;
+        removeLeftovers(base);
+        const QString path = base + u'/' + DatedBackupName(today) + PartialSuffix;
+        if (QDir(path).mkpath(QStringLiteral(".")))
+            *partial = path;
+        // The copy holds a person's working times: owner only, like the data folder.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    t->OnDone = [this, partial](TFileThread *) { folderReady(*partial); };
+    m_thread = t;
+    t->startWork(QThread::LowPriority);
+    return true;
+}
+
+void Chain::stop()
+{
+    if (m_thread)
+        m_thread->cancel();
+}
+
+void Chain::folderReady(const QString &partial)
+{
+    m_thread = nullptr;
+    if (Terminating) {
+        finish(Outcome::Ended, partial);
+        return;
+    }
+    if (partial.isEmpty()) {
+        const QString target = m_base + u'/' + DatedBackupName(ToQDate(now()));
+        reportOnce(Format(text(100), {target}), text(1221));
+        finish(Outcome::FolderFailed, target);
+        return;
+    }
+    m_partial = partial;
+    const QString warning = FreeSpaceWarning(driveName(m_base), freeBytes(m_base), m_job.warnMb);
+    if (!warning.isEmpty())
+        TMeldung::Create(warning, text(1300), MB_OK | MB_ICONWARNING);
+    QString source = cleanFolder(m_job.dataDir);
+    auto *copy = new TCopyWholeDir(source, partial, QString(), QStringLiteral("Backup"), m_job.kind == 1);
+    copy->OnDone = [this](TFileThread *t) { copyDone(static_cast<TCopyWholeDir *>(t)->Result); };
+    m_thread = copy;
+    copy->startWork(QThread::LowPriority);
+    if (m_job.kind == 1)
+        ShowCopyProgress(copy, text(1221));
+}
+
+void Chain::copyDone(bool ok)
+{
+    m_thread = nullptr;
+    if (Terminating) {
+        // Cut off at the end: the partial folder stays a partial one and is removed by
+        // the next backup.
+        finish(Outcome::Ended, m_partial);
+        return;
+    }
+    if (!ok) {
+        DeleteDirectoryTree(m_partial);
+        const QString target = m_base + u'/' + QFileInfo(m_partial).completeBaseName();
+        reportOnce(Format(text(7800), {target}), text(1221));
+        finish(Outcome::CopyFailed, target);
+        return;
+    }
+    const QString partial = m_partial, base = m_base;
+    const QList<SideFile> sideFiles = m_job.sideFiles;
+    const int keep = m_job.keep;
+    const QDate today = ToQDate(now());
+    auto target = std::make_shared<QString>();
+    auto sealedOk = std::make_shared<bool>(false);
+    auto *t = new TWorkThread([=] {
+        for (const SideFile &f : sideFiles) {
+            if (!QFileInfo::exists(f.first))
+                continue;
+            const QString dest = partial + u'/' + f.second;
+            if (!CopyFile(f.first, dest))
+                TMeldung::Create(Format(text(101), {dest}), text(1220), MB_OK | MB_ICONERROR);
+        }
+        // A backup made earlier today stays until this one is complete.
+        const QString dated = base + u'/' + DatedBackupName(today);
+        const QString aside = dated + QStringLiteral(".old");
+        const bool hadOne = QFileInfo(dated).isDir();
+        if (hadOne && !QDir().rename(dated, aside))
+            return;
+        if (!QDir().rename(partial, dated)) {
+            if (hadOne)
+                QDir().rename(aside, dated);
+            return;
+        }
+        if (hadOne)
+            DeleteDirectoryTree(aside);
+        *target = dated;
+        *sealedOk = true;
+        PruneDatedBackups(base, keep, today);
+    });
+    t->OnDone = [this, target, sealedOk](TFileThread *) { sealed(*sealedOk, *target); };
+    m_thread = t;
+    t->startWork(QThread::LowPriority);
+}
+
+void Chain::sealed(bool ok, const QString &target)
+{
+    m_thread = nullptr;
+    if (!ok) {
+        DeleteDirectoryTree(m_partial);
+        const QString dated = m_base + u'/' + QFileInfo(m_partial).completeBaseName();
+        reportOnce(Format(text(100), {dated}), text(1221));
+        finish(Outcome::FolderFailed, dated);
+        return;
+    }
+    finish(Outcome::Done, target);
+}
+
+void Chain::finish(Outcome outcome, const QString &target)
+{
+    Result r;
+    r.outcome = outcome;
+    r.target = target;
+    r.schedule = m_job.schedule;
+    if (outcome == Outcome::Done) {
+        if (m_job.kind == 0)
+            r.schedule = PlanNext(m_job.schedule, now());
+    } else if (outcome != Outcome::Refused) {
+        // Tried again an hour later.
+        r.schedule.next = now() + 1.0 / 24;
+    }
+    if (outcome != Outcome::Refused && dismountVolume && !Terminating)
+        dismountVolume(m_job.kind == 1);
+    m_partial.clear();
+    m_running = false;
+    emit finished(r);
+}
+
+void Chain::reportOnce(const QString &textToShow, const QString &caption)
+{
+    if (m_job.kind == 0 && m_failReported)
+        return;
+    m_failReported = true;
+    TMeldung::Create(textToShow, caption, MB_OK | MB_ICONERROR);
+}
+
+} // namespace backup

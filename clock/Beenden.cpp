@@ -1,0 +1,92 @@
+#include "clock/Beenden.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "foundation/AppFont.h"
+#include "foundation/Tag.h"
+#include "foundation/Translate.h"
+
+#include <QDateTime>
+
+TfrmBeenden::TfrmBeenden(QWidget *parent, std::function<TDateTime()> now)
+    : QDialog(parent), m_now(std::move(now))
+{
+    if (!m_now)
+        m_now = [] { return FromQDateTime(QDateTime::currentDateTime()); };
+    setObjectName(QStringLiteral("frmBeenden"));
+    setTag(this, 5120);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ApplyAppFont(this);
+
+    auto *layout = new QVBoxLayout(this);
+    lblBeenden = new QLabel(this);
+    lblBeenden->setObjectName(QStringLiteral("lblBeenden"));
+    setTag(lblBeenden, 5121);
+    lblBeenden->setAlignment(Qt::AlignCenter);
+    lblBeenden->setWordWrap(true);
+    QFont big = font();
+    big.setPointSize(font().pointSize() + 4);
+    big.setBold(true);
+    lblBeenden->setFont(big);
+    layout->addWidget(lblBeenden);
+
+    pbrActive = new QProgressBar(this);
+    pbrActive->setObjectName(QStringLiteral("pbrActive"));
+    pbrActive->setRange(0, 1500);
+    pbrActive->setValue(0);
+    pbrActive->setTextVisible(false);
+    layout->addWidget(pbrActive);
+
+    timUpdate = new QTimer(this);
+    timUpdate->setInterval(200);
+    connect(timUpdate, &QTimer::timeout, this, &TfrmBeenden::timUpdateTimer);
+
+    TranslateForm(this);
+    ScaleForm(this, QSize(240, 110));
+    // The label wraps at the width it was designed for and the window grows to hold it.
+    lblBeenden->setMinimumWidth(qMax(440 * logicalDpiX() / 96, lblBeenden->minimumWidth()));
+    adjustSize();
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+int TfrmBeenden::BarPosition(qint64 secondsLeft)
+{
+    return int(qBound(qint64(0), 1500 - 5 * secondsLeft, qint64(1500)));
+}
+
+void TfrmBeenden::SetDeadline(TDateTime deadline)
+{
+    m_deadline = deadline;
+    timUpdateTimer();
+    timUpdate->start();
+}
+
+void TfrmBeenden::timUpdateTimer()
+{
+    const TDateTime now = m_now();
+    if (now > m_deadline) {
+        close();
+        return;
+    }
+    pbrActive->setValue(BarPosition(qint64(std::floor((m_deadline - now) * 86400.0 + 1e-6))));
+    pbrActive->repaint();
+}
+
+int TfrmBeenden::position() const
+{
+    return pbrActive->value();
+}
+
+void TfrmBeenden::closeEvent(QCloseEvent *e)
+{
+    timUpdate->stop();
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,257 @@
+#include "clock/ClockLifecycle.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QSessionManager>
+#include <cmath>
+
+#include "clock/Beenden.h"
+#include "clock/ClockOptions.h"
+#include "clock/Main_Werkuhr.h"
+#include "clock/ProgramEnd.h"
+#include "clock/Resume.h"
+#include "foundation/DateTime.h"
+#include "foundation/Delay.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/Locations.h"
+#include "foundation/ProgramStart.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "platform/PowerWatcher.h"
+#include "settings/Optionen.h"
+#include "settings/Volumes.h"
+
+namespace
+{
+TDateTime now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
+void enableBackupButton(bool on)
+{
+    if (!frmOptionen)
+        return;
+    if (auto *b = frmOptionen->findChild<QPushButton *>(QStringLiteral("btnBackup")))
+        b->setEnabled(on);
+}
+} // namespace
+
+TClockLifecycle::TClockLifecycle(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr)
+{
+    m_chain.now = now;
+    m_chain.mountVolume = [](bool show) {
+        if (frmOptionen && frmOptionen->Volumes() &&
+            clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupMount")))
+            frmOptionen->Volumes()->MountAndWait(TVolumes::Backup, show);
+    };
+    m_chain.dismountVolume = [](bool show) {
+        if (frmOptionen && frmOptionen->Volumes() &&
+            clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupDismount")))
+            frmOptionen->Volumes()->DismountAndWait(TVolumes::Backup, show);
+    };
+    connect(&m_chain, &backup::Chain::finished, this, [this](const backup::Result &r) { backupFinished(r); });
+
+    // The automatic backup is looked at once a minute.
+    m_minute.setInterval(60 * 1000);
+    connect(&m_minute, &QTimer::timeout, this, [this] { minuteCheck(); });
+    m_minute.start();
+    m_resume.setInterval(1000);
+    connect(&m_resume, &QTimer::timeout, this, [this] { resumeTimerTick(); });
+
+    m_watcher = std::make_unique<platform::PowerWatcher>();
+    connect(m_watcher.get(), &platform::PowerWatcher::aboutToSleep, this, [this] { m_events.suspend(); });
+    connect(m_watcher.get(), &platform::PowerWatcher::resumed, this, [this] { m_events.resume(); });
+    connect(m_watcher.get(), &platform::PowerWatcher::aboutToShutDown, this, [this] { m_events.shutdown(); });
+    m_watcher->start(QStringLiteral("tymclock"), QStringLiteral("Saving the working day"));
+
+    // The X session manager asks before the session ends.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
+            WindowsShuttingDown = true;
+            m_uhr.EndProgram();
+        });
+    }
+}
+
+TClockLifecycle::~TClockLifecycle() = default;
+
+void TClockLifecycle::StartBackup(quint8 kind)
+{
+    if (Terminating || m_chain.running() || !frmOptionen)
+        return;
+    const SettingsStore &s = frmOptionen->Settings();
+    backup::Job job;
+    job.kind = kind;
+    job.dataDir = UserDir;
+    job.backupDir = s.textValue(QStringLiteral("dirBackup"));
+    job.keep = int(std::lround(s.floatValue(QStringLiteral("edtKopien"))));
+    job.warnMb = s.floatValue(QStringLiteral("edtBackupWarnung"));
+    job.schedule = {NextBackupTime, s.boolValue(QStringLiteral("cbxBackup")),
+                    s.intValue(QStringLiteral("cbbRepeat"))};
+    const QString iniDir = QFileInfo(UserIniFile).absolutePath() + u'/';
+    job.sideFiles = {{UserIniFile, QStringLiteral("tymclock.ini")}};
+    if (!MainIniFile.isEmpty())
+        job.sideFiles << backup::SideFile{MainIniFile, QFileInfo(MainIniFile).fileName()};
+    for (const char *name : {"Menu.akt", "Times.akt", "DataKeyFiles.lst", "BackupKeyFiles.lst"})
+        job.sideFiles << backup::SideFile{iniDir + QLatin1String(name), QLatin1String(name)};
+    enableBackupButton(false);
+    m_chain.start(job);
+}
+
+void TClockLifecycle::backupFinished(const backup::Result &r)
+{
+    NextBackupTime = r.schedule.next;
+    if (frmOptionen && r.outcome == backup::Outcome::Done && !Terminating) {
+        SettingsStore &s = frmOptionen->Settings();
+        if (s.boolValue(QStringLiteral("cbxBackup")) != r.schedule.on)
+            s.setBool(QStringLiteral("cbxBackup"), r.schedule.on);
+        s.setFloat(QStringLiteral("dtpBackup"), std::floor(r.schedule.next));
+        frmOptionen->SaveBackupDate();
+    }
+    enableBackupButton(true);
+}
+
+void TClockLifecycle::minuteCheck()
+{
+    if (frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxBackup")) &&
+        now() >= NextBackupTime)
+        StartBackup(0);
+}
+
+void TClockLifecycle::ConvertOldBackupFolders()
+{
+    if (m_uhr.m_day.v.cbxConvBackup_Checked)
+        return;
+    backup::ConvertBackupFolderNames(clockoptions::textValue(QStringLiteral("dirBackup")),
+                                     FormatSettings.ShortDateFormat);
+    m_uhr.m_day.v.cbxConvBackup_Checked = true;
+}
+
+void TClockLifecycle::EndWait()
+{
+    m_minute.stop();
+    m_resume.stop();
+    if (m_chain.running() && !frmBeenden) {
+        frmBeenden = new TfrmBeenden();
+        frmBeenden->show();
+        frmBeenden->repaint();
+    }
+    const TDateTime deadline = now() + programend::BackupWaitDays;
+    if (frmBeenden)
+        frmBeenden->SetDeadline(deadline);
+    programend::WaitForBackup([this] { return m_chain.running(); }, deadline, now, [] { Delay(10); });
+    if (m_chain.running())
+        m_chain.stop(); // not waited for any longer: the copy stops before its next file
+    if (frmBeenden)
+        frmBeenden->close();
+
+    const bool restart = frmOptionen && frmOptionen->RestartNeeded;
+    const programend::Dismounts d =
+        programend::DismountsAtEnd(clockoptions::boolValue(QStringLiteral("cbxCCDataDismount")),
+                                   clockoptions::boolValue(QStringLiteral("cbxCCBackupDismount")),
+                                   m_chain.running(), WindowsShuttingDown, restart);
+    if (frmOptionen && frmOptionen->Volumes()) {
+        if (d.data)
+            frmOptionen->Volumes()->DismountAndWait(TVolumes::Data, false);
+        if (d.backup)
+            frmOptionen->Volumes()->DismountAndWait(TVolumes::Backup, false);
+    }
+    if (restart && !WindowsShuttingDown)
+        TStartShellExecute::Create(
+            QCoreApplication::applicationFilePath(),
+            programend::RestartArguments(QCoreApplication::arguments().mid(1), UserDir, UserIniFile), ExeDir);
+}
+
+power::Options TClockLifecycle::powerOptions() const
+{
+    power::Options o;
+    if (clockoptions::boolValue(QStringLiteral("rbtnKeinHibernate")))
+        o.standby = power::Standby::Nothing;
+    else if (clockoptions::boolValue(QStringLiteral("rbtnAbwesenheit")))
+        o.standby = power::Standby::Absence;
+    o.absenceOffAfterWake = clockoptions::boolValue(QStringLiteral("cbxAbwesenheitAus"));
+    o.startAfterWake = clockoptions::boolValue(QStringLiteral("cbxQorbStarten"));
+    o.autostart = clockoptions::boolValue(QStringLiteral("cbxAutostart"));
+    o.recordingOn = ActivityRecording;
+    return o;
+}
+
+bool TClockLifecycle::workDayRunning() const
+{
+    return m_uhr.m_day.workDayRunning();
+}
+
+void TClockLifecycle::setWorkEnded(bool ended)
+{
+    m_uhr.cbxNachHause->setChecked(ended);
+    m_uhr.cbxNachHauseClick(ended);
+}
+
+bool TClockLifecycle::presenceShown() const
+{
+    return m_uhr.mnuAbwesenheit->isChecked();
+}
+
+void TClockLifecycle::togglePresence()
+{
+    m_uhr.toggleInfos(m_uhr.mnuAbwesenheit, m_uhr.panSwitch);
+}
+
+void TClockLifecycle::setClockTimer(bool on)
+{
+    if (!on)
+        m_uhr.timUhrzeit->stop();
+    else if (!m_uhr.timUhrzeit->isActive())
+        m_uhr.timUhrzeit->start();
+}
+
+void TClockLifecycle::clockTick()
+{
+    if (!m_uhr.timUhrzeit->isActive())
+        m_uhr.timUhrzeitTimer();
+}
+
+void TClockLifecycle::startStarter(const QStringList &arguments)
+{
+    const QString starter = ExeDir + QStringLiteral("tymstart");
+    if (QFileInfo(starter).isExecutable())
+        TStartShellExecute::Create(starter, arguments, ExeDir);
+}
+
+void TClockLifecycle::closeProgram()
+{
+    m_uhr.EndProgram();
+    m_uhr.close();
+}
+
+void TClockLifecycle::writeDay()
+{
+    m_uhr.writeDay(m_uhr.m_day.today());
+    m_uhr.SaveDayState();
+}
+
+void TClockLifecycle::showResumeDialog()
+{
+    m_resume.start();
+}
+
+void TClockLifecycle::resumeTimerTick()
+{
+    if (!frmResume)
+        frmResume = new TfrmResume();
+    if (!frmResume->IsReady())
+        return;
+    m_resume.stop();
+    QPointer<TfrmResume> dlg = frmResume;
+    dlg->exec();
+    m_events.resumeAnswered(dlg ? dlg->choice() : power::ResumeChoice::EndProgram);
+}
+
+void TClockLifecycle::releaseSystem()
+{
+    m_watcher->release();
+}

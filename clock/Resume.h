@@ -1,0 +1,24 @@
+#pragma once
+// The dialog after waking from a standby that switched the absence on: end the absence,
+// keep it, or end the program.
+
+#include <QDialog>
+#include <QPointer>
+
+#include "clock/PowerEvents.h"
+
+class TfrmResume : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmResume(QWidget *parent = nullptr);
+    bool IsReady() const { return m_ready; }
+    // The answer; the close box ends the program.
+    power::ResumeChoice choice() const { return m_choice; }
+
+private:
+    power::ResumeChoice m_choice = power::ResumeChoice::EndProgram;
+    bool m_ready = false;
+};
+
+inline QPointer<TfrmResume> frmResume;

@@ -1,0 +1,52 @@
+#pragma once
+// Standby, hibernation and shutdown as logind announces them on the system bus.
+//
+// The watcher holds a delay inhibitor for sleep and shutdown: the system waits (up to
+// logind's InhibitDelayMaxSec) until the program has written its day and calls release().
+// After the wake-up the inhibitor is taken again for the next sleep. Without logind (no
+// system bus, another init system) start() says so and the program carries on without it.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+namespace platform
+{
+
+class PowerWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    // bus: the system bus; tests hand in a private one.
+    explicit PowerWatcher(const QDBusConnection &bus = QDBusConnection::systemBus(),
+                          QObject *parent = nullptr);
+    ~PowerWatcher() override;
+
+    // Listens for the announcements and asks for the inhibitor (lockTaken() when held);
+    // who and why are shown by "systemd-inhibit --list". False when no bus is offered.
+    bool start(const QString &who, const QString &why);
+    // True while the inhibitor is held.
+    bool holdsLock() const { return m_fd >= 0; }
+    // The work before the sleep or the shutdown is done: the system may go on.
+    void release();
+
+signals:
+    void lockTaken();
+    void aboutToSleep();
+    void resumed();
+    void aboutToShutDown();
+
+private slots:
+    void onPrepareForSleep(bool starting);
+    void onPrepareForShutdown(bool starting);
+
+private:
+    bool takeLock();
+
+    QDBusConnection m_bus;
+    QString m_who, m_why;
+    int m_fd = -1;
+    bool m_asking = false;
+};
+
+} // namespace platform

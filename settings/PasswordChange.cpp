@@ -1,0 +1,172 @@
+#include "settings/PasswordChange.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/AppFont.h"
+#include "foundation/FormStorage.h"
+#include "foundation/Tag.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+
+namespace
+{
+QLabel *legend(QWidget *parent, const QColor &colour, int tag)
+{
+    auto *row = new QWidget(parent);
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *shape = new QLabel(row);
+    shape->setFixedSize(16, 16);
+    shape->setAutoFillBackground(true);
+    QPalette p = shape->palette();
+    p.setColor(QPalette::Window, colour);
+    shape->setPalette(p);
+    shape->setFrameShape(QFrame::Box);
+    auto *text = new QLabel(row);
+    setTag(text, tag);
+    l->addWidget(shape);
+    l->addWidget(text, 1);
+    parent->layout()->addWidget(row);
+    return text;
+}
+} // namespace
+
+TfrmPwChange::TfrmPwChange(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPwChange"));
+    setTag(this, 5380);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ApplyAppFont(this);
+
+    auto *outer = new QVBoxLayout(this);
+    edtPasswort = new QLineEdit(this);
+    edtPasswort->setObjectName(QStringLiteral("edtPasswort"));
+    edtPasswort->setEchoMode(QLineEdit::Password);
+    edtPasswort->setMaxLength(DefaultMaxLength);
+    outer->addWidget(edtPasswort);
+
+    cbxPasswortAnzeigen = new QCheckBox(this);
+    cbxPasswortAnzeigen->setObjectName(QStringLiteral("cbxPasswortAnzeigen"));
+    setTag(cbxPasswortAnzeigen, 5381);
+    cbxPasswortAnzeigen->setEnabled(ProgramPasswordKey != 0);
+    outer->addWidget(cbxPasswortAnzeigen);
+
+    panConfirm = new QWidget(this);
+    panConfirm->setObjectName(QStringLiteral("panConfirm"));
+    auto *conf = new QVBoxLayout(panConfirm);
+    conf->setContentsMargins(0, 0, 0, 0);
+    edtPwConfirmed = new QLineEdit(panConfirm);
+    edtPwConfirmed->setObjectName(QStringLiteral("edtPwConfirmed"));
+    edtPwConfirmed->setEchoMode(QLineEdit::Password);
+    edtPwConfirmed->setMaxLength(DefaultMaxLength);
+    edtPwConfirmed->setAutoFillBackground(true);
+    conf->addWidget(edtPwConfirmed);
+    legend(panConfirm, QColor(0, 255, 0), 1780);
+    legend(panConfirm, QColor(255, 0, 0), 1781);
+    outer->addWidget(panConfirm);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnAbbrechen = new QPushButton(this);
+    btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
+    setTag(btnAbbrechen, 8900);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnAbbrechen);
+    outer->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edtPasswort, &QLineEdit::textChanged, this, &TfrmPwChange::CheckConfirmation);
+    connect(edtPwConfirmed, &QLineEdit::textChanged, this, &TfrmPwChange::CheckConfirmation);
+    connect(cbxPasswortAnzeigen, &QCheckBox::clicked, this, &TfrmPwChange::cbxPasswortAnzeigenClick);
+
+    TranslateForm(this);
+    ScaleForm(this, QSize(340, 188));
+    resize(size().expandedTo(sizeHint()));
+    m_placement = std::make_unique<TFormPlacement>(this);
+    RestoreFormPlacementFromPosFile(m_placement.get());
+}
+
+TfrmPwChange::~TfrmPwChange() = default;
+
+void TfrmPwChange::InitSingleEntry(const QString &text, int maxLength)
+{
+    if (maxLength > 0)
+        edtPasswort->setMaxLength(maxLength);
+    edtPasswort->setText(text);
+    panConfirm->hide();
+    // Only the height shrinks to the password and button rows.
+    resize(width(), sizeHint().height());
+    CheckConfirmation();
+}
+
+void TfrmPwChange::InitWithConfirmation(const QString &text, int maxLength)
+{
+    if (maxLength > 0) {
+        edtPasswort->setMaxLength(maxLength);
+        edtPwConfirmed->setMaxLength(maxLength);
+    }
+    edtPasswort->setText(text);
+    edtPwConfirmed->setText(text);
+    panConfirm->show();
+    CheckConfirmation();
+}
+
+QString TfrmPwChange::password() const
+{
+    return edtPasswort->text();
+}
+
+void TfrmPwChange::CheckConfirmation()
+{
+    if (panConfirm->isHidden()) {
+        m_matches = true;
+        btnOK->setEnabled(true);
+        return;
+    }
+    m_matches = edtPasswort->text() == edtPwConfirmed->text();
+    btnOK->setEnabled(m_matches);
+    QPalette p = edtPwConfirmed->palette();
+    p.setColor(QPalette::Base, m_matches ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    edtPwConfirmed->setPalette(p);
+}
+
+void TfrmPwChange::cbxPasswortAnzeigenClick(bool checked)
+{
+    if (ProgramPasswordKey == 0) {
+        cbxPasswortAnzeigen->setChecked(false);
+        cbxPasswortAnzeigen->setEnabled(false);
+        return;
+    }
+    const QLineEdit::EchoMode mode = checked ? QLineEdit::Normal : QLineEdit::Password;
+    edtPasswort->setEchoMode(mode);
+    edtPwConfirmed->setEchoMode(mode);
+    edtPasswort->setFocus();
+}
+
+void TfrmPwChange::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown || Terminating)
+        return;
+    m_shown = true;
+    edtPasswort->setFocus();
+    QPushButton *target = btnOK->isEnabled() ? btnOK : btnAbbrechen;
+    QCursor::setPos(target->mapToGlobal(target->rect().center()));
+}
+
+void TfrmPwChange::closeEvent(QCloseEvent *e)
+{
+    SaveFormPlacementToPosFile(m_placement.get());
+    QDialog::closeEvent(e);
+}

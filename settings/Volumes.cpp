@@ -1,0 +1,162 @@
+#include "settings/Volumes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/Delay.h"
+#include "foundation/Format.h"
+#include "foundation/Meldung.h"
+#include "foundation/MyMd5.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/SettingsStore.h"
+
+namespace
+{
+QString unquoted(QString s)
+{
+    return s.remove(u'"').trimmed();
+}
+} // namespace
+
+TVolumes::TVolumes(const SettingsStore &store, QObject *parent) : QObject(parent), m_store(store)
+{
+    for (auto &t : m_tool)
+        t = std::make_unique<platform::VolumeTool>();
+}
+
+TVolumes::~TVolumes() = default;
+
+QString TVolumes::VolumeFolder(const QString &driveField)
+{
+    const QString f = unquoted(driveField);
+    if (f.startsWith(u'/'))
+        return QDir::cleanPath(f);
+    return QDir::homePath() + QStringLiteral("/TymVolumes/") + f.left(1).toUpper();
+}
+
+QString TVolumes::programName() const
+{
+    return m_store.boolValue(QStringLiteral("rbnVeraCrypt")) ? QStringLiteral("VeraCrypt")
+                                                             : QStringLiteral("TrueCrypt");
+}
+
+platform::VolumeSpec TVolumes::specOf(Volume v) const
+{
+    const QString w = v == Data ? QStringLiteral("Data") : QStringLiteral("Backup");
+    auto text = [&](const QString &pattern) { return m_store.textValue(pattern.arg(w)); };
+    auto flag = [&](const QString &pattern) { return m_store.boolValue(pattern.arg(w)); };
+    platform::VolumeSpec s;
+    const QString program = unquoted(m_store.textValue(QStringLiteral("fnmCryptProgram")));
+    s.veraCryptProgram = m_store.boolValue(QStringLiteral("rbnVeraCrypt")) && !program.isEmpty();
+    s.program = program;
+    s.container = unquoted(text(QStringLiteral("fnmTC%1Volume")));
+    s.mountPoint = VolumeFolder(text(QStringLiteral("cbeTC%1Drive")));
+    s.password = UnscrambleFromBase64(text(QStringLiteral("edtCC%1Pw")), ScrambleKey);
+    s.usePim = flag(QStringLiteral("cbxVC%1PIM"));
+    s.pim = UnscrambleFromBase64(text(QStringLiteral("edtVC%1PIM")), ScrambleKey);
+    if (flag(QStringLiteral("cbxTC%1UseKeyFiles")))
+        s.keyFiles = m_store.value(QStringLiteral("lst%1KeyFiles")).toStringList();
+    s.hash = m_store.intValue(QStringLiteral("cbbVC%1HashPRF").arg(w));
+    // Without a VeraCrypt program the TrueCrypt choice means TrueCrypt containers.
+    s.trueCryptMode =
+        flag(QStringLiteral("cbxVC%1TrueCryptModus")) || !m_store.boolValue(QStringLiteral("rbnVeraCrypt"));
+    s.headerBackup = flag(QStringLiteral("cbxVC%1HeaderSicherung"));
+    return s;
+}
+
+bool TVolumes::busy(Volume v) const
+{
+    return m_tool[v - 1]->busy();
+}
+
+bool TVolumes::Mount(Volume v, bool interactive, bool showMessages)
+{
+    return start(v, true, interactive, showMessages);
+}
+
+bool TVolumes::Dismount(Volume v, bool interactive, bool showMessages)
+{
+    return start(v, false, interactive, showMessages);
+}
+
+bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages)
+{
+    const QString name = programName();
+    const QString caption = Format(text(mount ? 1226 : 1241), {name});
+    auto say = [&](const QString &message) { TMeldung::Create(message, caption, MB_OK); };
+    platform::VolumeTool &tool = *m_tool[v - 1];
+    if (tool.busy()) {
+        if (showMessages)
+            say(Format(text(129), {name}));
+        return false;
+    }
+    const platform::VolumeSpec s = specOf(v);
+    const QString program = s.veraCryptProgram ? s.program : tools.cryptsetup;
+    if (!QFileInfo(program).isExecutable()) {
+        if (mount || !Terminating)
+            say(Format(text(7802), {program}));
+        return false;
+    }
+    QList<platform::VolumeCommand> commands;
+    if (mount) {
+        if (!QFileInfo(s.container).isFile()) {
+            say(Format(text(119), {name}));
+            return false;
+        }
+        if (isMounted(s.mountPoint)) {
+            if (showMessages && !GoOnStart)
+                say(Format(text(114), {s.mountPoint}));
+            return false;
+        }
+        QDir().mkpath(s.mountPoint);
+        commands = platform::MountCommands(s, tools);
+    } else {
+        if (!isMounted(s.mountPoint)) {
+            if (!Terminating)
+                say(Format(text(115), {s.mountPoint}));
+            return false;
+        }
+        commands = platform::DismountCommands(s, tools);
+    }
+    const int minutes =
+        m_store.intValue(mount ? QStringLiteral("edtMountTime") : QStringLiteral("edtDismountTime"));
+    const QMetaObject::Connection conn = connect(
+        &tool, &platform::VolumeTool::finished, this,
+        [this, s, mount, interactive, showMessages, caption, name](bool ok, int) {
+            auto say = [&](const QString &message) { TMeldung::Create(message, caption, MB_OK); };
+            const bool mounted = isMounted(s.mountPoint);
+            if (!Terminating) {
+                if (mount && (!ok || !mounted))
+                    say(Format(text(112), {name, s.mountPoint}));
+                else if (mount && interactive)
+                    say(Format(text(116), {s.mountPoint}));
+                else if (!mount && (!ok || mounted) && showMessages)
+                    say(Format(text(113), {name, s.mountPoint}));
+                else if (!mount && ok && interactive)
+                    say(Format(text(117), {s.mountPoint}));
+            }
+            if (onChanged)
+                onChanged();
+        },
+        Qt::SingleShotConnection);
+    if (!tool.run(commands, qMax(1, minutes) * 60 * 1000)) {
+        disconnect(conn);
+        return false;
+    }
+    return true;
+}
+
+void TVolumes::MountAndWait(Volume v, bool showMessages)
+{
+    if (Mount(v, false, showMessages))
+        while (busy(v))
+            Delay(100);
+}
+
+void TVolumes::DismountAndWait(Volume v, bool showMessages)
+{
+    if (Dismount(v, false, showMessages))
+        while (busy(v))
+            Delay(100);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Mounting and dismounting the data and the backup volume from the options' settings,
+// one operation per volume at a time, with the messages the user sees.
+//
+// The drive field names the folder the volume is mounted on: an absolute path as it
+// stands, a drive letter as the folder "TymVolumes/<letter>" in the home folder.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "platform/VolumeTool.h"
+
+class SettingsStore;
+
+class TVolumes : public QObject
+{
+public:
+    enum Volume { Data = 1, Backup = 2 };
+
+    explicit TVolumes(const SettingsStore &store, QObject *parent = nullptr);
+    ~TVolumes() override;
+
+    // The folder a drive field stands for.
+    static QString VolumeFolder(const QString &driveField);
+    platform::VolumeSpec specOf(Volume v) const;
+    QString programName() const; // "VeraCrypt" or "TrueCrypt", as the messages name it
+
+    // Start one operation; false when nothing was started (a message says why where the
+    // flags allow it). interactive: report success too; showMessages: busy and failures.
+    bool Mount(Volume v, bool interactive, bool showMessages);
+    bool Dismount(Volume v, bool interactive, bool showMessages);
+    // The same, returning once the operation has ended (the event loop keeps running).
+    void MountAndWait(Volume v, bool showMessages);
+    void DismountAndWait(Volume v, bool showMessages);
+    bool busy(Volume v) const;
+
+    // Seams for tests.
+    platform::VolumeTools tools;
+    std::function<bool(const QString &folder)> isMounted = platform::IsMounted;
+    // Called after every operation (the options recompute their buttons).
+    std::function<void()> onChanged;
+
+private:
+    bool start(Volume v, bool mount, bool interactive, bool showMessages);
+
+    const SettingsStore &m_store;
+    std::unique_ptr<platform::VolumeTool> m_tool[2];
+};

@@ -1,0 +1,133 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/common/TestFiles.h"
+
+#include "foundation/Format.h"
+#include "foundation/Meldung.h"
+#include "foundation/MyMd5.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/SettingsStore.h"
+#include "settings/Volumes.h"
+#include "tests/common/WaitFor.h"
+
+namespace
+{
+
+// The options' volume operations against a stand-in for pkexec that records its
+// arguments and input and "mounts" by leaving a marker file.
+class VolumesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fake = tmp.filePath("fake");
+        writeExecutable(
+            fake, "#!/bin/sh\n"
+                  "d=$(dirname \"$0\")\n"
+                  "{ echo \"$*\"; cat; } >> \"$d/log\"\n"
+                  "[ -f \"$d/fail\" ] && exit 2\n"
+                  "case \"$1\" in */mount) touch \"$d/mounted\";; */umount) rm -f \"$d/mounted\";; esac\n"
+                  "[ -f \"$d/slow\" ] && exec sleep 2\n"
+                  "exit 0\n");
+        writeExecutable(tmp.filePath("cryptsetup"), "");
+        writeFile(tmp.filePath("data.hc"), "");
+        store.setText("fnmTCDataVolume", "\"" + tmp.filePath("data.hc") + "\"");
+        store.setText("cbeTCDataDrive", tmp.filePath("X"));
+        store.setText("edtCCDataPw", ScrambleToBase64("geheim", ScrambleKey));
+        store.setInt("edtMountTime", 1);
+        store.setInt("edtDismountTime", 1);
+        volumes.tools.elevate = fake;
+        volumes.tools.cryptsetup = tmp.filePath("cryptsetup");
+        volumes.tools.mount = "/bin/mount";
+        volumes.tools.umount = "/bin/umount";
+        volumes.isMounted = [this](const QString &) { return QFile::exists(tmp.filePath("mounted")); };
+        TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
+    }
+    void TearDown() override { TMeldung::SetPresenter({}); }
+    QByteArray log() const
+    {
+        QFile f(tmp.filePath("log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void settle()
+    {
+        waitFor([&] { return !volumes.busy(TVolumes::Data); });
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir tmp;
+    QString fake;
+    SettingsStore store{46000.0};
+    TVolumes volumes{store};
+    QStringList messages;
+};
+
+TEST_F(VolumesTest, MountAndDismountWithTheirMessages)
+{
+    const QString folder = tmp.filePath("X");
+    EXPECT_TRUE(volumes.Mount(TVolumes::Data, true, true));
+    // A second operation while the first runs is refused, with a message when allowed.
+    EXPECT_FALSE(volumes.Dismount(TVolumes::Data, false, false));
+    EXPECT_FALSE(volumes.Mount(TVolumes::Data, true, true));
+    settle();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], Format(text(129), {"TrueCrypt"}));
+    EXPECT_EQ(messages[1], Format(text(116), {folder}));
+    EXPECT_TRUE(log().contains("--type tcrypt " + tmp.filePath("data.hc").toUtf8()));
+    EXPECT_TRUE(log().contains("\ngeheim\n"));
+    EXPECT_FALSE(log().contains("geheim "));
+
+    messages.clear();
+    volumes.MountAndWait(TVolumes::Data, true); // already there: the folder is in use
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{Format(text(114), {folder})});
+
+    messages.clear();
+    volumes.DismountAndWait(TVolumes::Data, false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(tmp.filePath("mounted")));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(log().contains("/bin/umount " + folder.toUtf8()));
+}
+
+TEST_F(VolumesTest, FailuresAreReported)
+{
+    const QString folder = tmp.filePath("X");
+    const struct {
+        const char *what;
+        std::function<void()> arrange;
+        bool mount, showMessages;
+        QString message;
+    } cases[] = {
+        {"the open fails", [&] { QFile(tmp.filePath("fail")).open(QIODevice::WriteOnly); }, true, false,
+         Format(text(112), {"TrueCrypt", folder})},
+        {"no container", [&] { QFile::remove(tmp.filePath("data.hc")); }, true, false,
+         Format(text(119), {"TrueCrypt"})},
+        {"no cryptsetup", [&] { QFile::remove(tmp.filePath("cryptsetup")); }, true, false,
+         Format(text(7802), {tmp.filePath("cryptsetup")})},
+        {"dismount of what is not mounted", [] {}, false, true, Format(text(115), {folder})},
+        {"a dismount that fails",
+         [&] {
+             QFile(tmp.filePath("mounted")).open(QIODevice::WriteOnly);
+             QFile(tmp.filePath("fail")).open(QIODevice::WriteOnly);
+         },
+         false, true, Format(text(113), {"TrueCrypt", folder})},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        QFile::remove(tmp.filePath("fail"));
+        QFile::remove(tmp.filePath("mounted"));
+        messages.clear();
+        c.arrange();
+        c.mount ? volumes.MountAndWait(TVolumes::Data, c.showMessages)
+                : volumes.DismountAndWait(TVolumes::Data, c.showMessages);
+        settle();
+        EXPECT_EQ(messages, QStringList{c.message}) << c.what;
+    }
+}
+
+} // namespace
