@@ -232,6 +232,17 @@ static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const Yea
     }
 }
 
+void YearGridHolidayCells::SetHolidayName(int month, int slot, const QString &name)
+{
+    YearGrid::Cell &cell = m_grid.at(month, slot);
+    cell.hint = HolidayHint(cell.hint, name);
+}
+
+void YearGridHolidayCells::SetKindColour(int month, int slot, QChar kind)
+{
+    m_grid.at(month, slot).background = DayKindColor(kind);
+}
+
 QString YearFileRelativeName(int year)
 {
     return Format(QStringLiteral("%d/Jahresübersicht_%d.txt"), {year, year});

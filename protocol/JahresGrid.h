@@ -14,6 +14,7 @@
 #include <array>
 
 #include "protocol/DayKindYear.h"
+#include "protocol/HolidayTakeOver.h"
 
 class YearGrid
 {
@@ -64,6 +65,19 @@ QColor DayKindColor(QChar kind);
 // no-day colour.
 inline const QColor ButtonFaceColor{0xF0, 0xF0, 0xF0};
 inline const QColor SilverColor{0xC0, 0xC0, 0xC0};
+
+// The holiday take-over's view of a year grid: names go into the day cells' hints, kinds
+// paint the cells in their colours (a working day back in the grid's own).
+class YearGridHolidayCells final : public HolidayGridCells
+{
+public:
+    explicit YearGridHolidayCells(YearGrid &grid) : m_grid(grid) {}
+    void SetHolidayName(int month, int slot, const QString &name) override;
+    void SetKindColour(int month, int slot, QChar kind) override;
+
+private:
+    YearGrid &m_grid;
+};
 
 // Whether the cell of a year grid is a day (not in the no-day colour, not silver).
 bool IsDayCell(const YearGrid &grid, int col, int row);
