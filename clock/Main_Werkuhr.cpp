@@ -46,6 +46,7 @@
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
 #include "settings/Optionen.h"
 
 #ifndef TYM_VERSION
@@ -212,6 +213,8 @@ void TfrmUhr::buildWindow()
     addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
     addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
+    // Created on demand; it finds the protocol window by itself.
+    addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));

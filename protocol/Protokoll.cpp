@@ -365,6 +365,10 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
     grdAktJahr->setSelectionMode(QAbstractItemView::NoSelection);
     grdAktJahr->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAktJahr->setMouseTracking(true);
+    // The whole year in view: the columns share the width, the rows are as low as the font.
+    grdAktJahr->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdAktJahr->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdAktJahr->verticalHeader()->setMinimumSectionSize(1);
     grdAktJahr->viewport()->installEventFilter(this);
     grdAktJahr->viewport()->setAcceptDrops(true);
     grdAktJahr->installEventFilter(this);
@@ -1589,6 +1593,8 @@ void TfrmProtokoll::ReloadTexts()
         grdAktMonat->horizontalHeader()->setStretchLastSection(true);
         grdAktMonat->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     }
+    if (grdAktJahr)
+        grdAktJahr->verticalHeader()->setDefaultSectionSize(QFontMetrics(grdAktJahr->font()).height() + 2);
 }
 
 void TfrmProtokoll::ApplyDayKindColors()
