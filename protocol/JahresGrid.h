@@ -125,3 +125,10 @@ DayKindCounts CountMonthKinds(const DayKindYear &kinds, int month);
 QColor ResetDayKind(YearGrid &grid, DayKindYear &kinds, int col, int row);
 // Colours every day cell by its kind and the filter flags.
 void ColorYearGrid(YearGrid &grid, const DayKindYear &kinds, const YearGridOptions &options);
+
+// The year as a web page below UserDir + "HTML/" ("Jahresübersicht_2024.html"): the grid
+// with its colours, today's day (todayMonth, todaySlot; 0: none) in the today colour, a
+// legend of every kind colour with its count and the footer. The path, or "" when it
+// could not be written (the message was shown).
+QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int todayMonth = 0,
+                      int todaySlot = 0);

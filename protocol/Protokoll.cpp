@@ -42,6 +42,7 @@
 #include "platform/DesktopOpen.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/HolidayTakeOver.h"
+#include "protocol/HtmlPage.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/Quotierung.h"
 #include "protocol/YearMarking.h"
@@ -388,6 +389,7 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
     button(btnCloseAktJahr, "btnCloseAktJahr", 1108);
     button(btnResetAktJahr, "btnResetAktJahr", 1109);
     buttons->addStretch();
+    button(btnHtmlAktJahr, "btnHtmlAktJahr", 1110);
     button(btnCopyAktJahr, "btnCopyAktJahr", 1111);
     v->addLayout(buttons);
     connect(btnSaveAktJahr, &QPushButton::clicked, this, [this] { SaveCurrentYear(); });
@@ -397,6 +399,12 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
     });
     connect(btnCloseAktJahr, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnResetAktJahr, &QPushButton::clicked, this, [this] { ResetCurrentYear(); });
+    connect(btnHtmlAktJahr, &QPushButton::clicked, this, [this] {
+        const QString path = WriteYearHtml(CurrentYearGrid, CountDayKinds(nullptr, CurrentYearKinds),
+                                           TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
+        if (!path.isEmpty())
+            platform::desktopOpener().open(path, QString());
+    });
     connect(btnCopyAktJahr, &QPushButton::clicked, this, [this] {
         QString all;
         for (int r = 0; r < YearGrid::RowCount; ++r) {
@@ -1284,9 +1292,6 @@ void TfrmProtokoll::EndDuplicate()
 
 QString TfrmProtokoll::WriteMonthHtml()
 {
-    const QString file =
-        UserDir + Format(QStringLiteral("HTML/%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth});
-    QString dir = UserDir + QStringLiteral("HTML");
     const QString title = Format(text(2651), {MonthNames[TodayMonth], TodayYear});
     QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>") +
                    title.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<h2>") +
@@ -1312,12 +1317,8 @@ QString TfrmProtokoll::WriteMonthHtml()
     html += QStringLiteral("</table>\n<p>") +
             Format(text(1217), {ProgramTitle, ProgramVersion}).toHtmlEscaped() +
             QStringLiteral("</p>\n</body></html>\n");
-    const bool ok = EnsureDirectory(dir, false) && WriteFileSafely(file, cp1252::encode(html));
-    if (!ok) {
-        ShowMessage(MessageKind::Error, Format(text(107), {file}));
-        return QString();
-    }
-    return file;
+    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth}),
+                         html);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -227,8 +227,8 @@ private:
     std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
     std::array<QLineEdit *, 9> m_yearCounters{};       // edtFeiertag .. edtNormalerTag
     QPushButton *btnSaveAktJahr = nullptr, *btnSaveCloseAktJahr = nullptr, *btnCloseAktJahr = nullptr,
-                *btnResetAktJahr = nullptr, *btnCopyAktJahr = nullptr, *btnAlleAktJahr = nullptr,
-                *btnKeineAktJahr = nullptr;
+                *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr,
+                *btnAlleAktJahr = nullptr, *btnKeineAktJahr = nullptr;
     QChar m_paintKind;                  // the kind the pressed left button paints; none: not painting
     QPoint m_paintCell;                 // the year cell (column, row) the painting mouse is over
     int m_popupCol = 0, m_popupRow = 0; // the year cell the kind menu was opened on

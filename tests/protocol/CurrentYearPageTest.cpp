@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -89,6 +90,50 @@ TEST_F(YearMarkingTest, TheKindMenuFollowsTheDayAndTheFilters)
     EXPECT_FALSE(KindMenuFor(kinds, 3, 1, options).isDay);
     EXPECT_FALSE(KindMenuFor(kinds, 0, 5, options).isDay);
     EXPECT_FALSE(KindMenuFor(kinds, 3, YearGrid::SumRow, options).isDay);
+}
+
+TEST_F(YearMarkingTest, TheYearAsAWebPage)
+{
+    const auto hex = [](const QColor &c) { return c.name().mid(1).toUpper(); };
+    // A year without absences: zeros, the working days in the white cell, every colour.
+    DayKindCounts counts = CountDayKinds(&grid, kinds);
+    QString path = WriteYearHtml(grid, counts, 3, slot(3, 20));
+    EXPECT_EQ(path, UserDir + QString::fromUtf8("HTML/Jahresübersicht_2024.html"));
+    QString html = cp1252::decode(readFile(path));
+    EXPECT_TRUE(html.contains(QString::fromUtf8("<title>Jahresübersicht 2024</title>")));
+    EXPECT_TRUE(html.contains("<th colspan=14>Legende</th>"));
+    EXPECT_TRUE(
+        html.contains("  <td width=20 bgcolor=#FFFFFF>262</td>\r\n  <td align=left>normaler Tag</td>"));
+    for (QChar k : {u'H', u'U', u'F', u'R', u'T', u'S', u'K', u'O'})
+        EXPECT_TRUE(html.contains("<td width=20 bgcolor=#" + hex(DayKindColor(k)) + ">0</td>"))
+            << k.toLatin1();
+    EXPECT_TRUE(html.contains("<td width=20 bgcolor=#" + hex(DayKindColors[3]) +
+                              ">&nbsp;</td>\r\n  <td align=left>Heute"));
+    EXPECT_TRUE(html.contains("<td bgcolor=#" + hex(DayKindColors[3]) + ">")) << "today's day";
+    EXPECT_TRUE(html.endsWith("<br><b>Erstellt mit der KVX:QORB 5.2.1</b>\r\n</center></body></html>"));
+
+    // A second page of the same year replaces the first, in the language of the texts.
+    MarkYearDay(grid, kinds, 3, slot(3, 11), u'U');
+    counts = CountDayKinds(&grid, kinds);
+    LanguageOffset = LanguageEnglish;
+    path = WriteYearHtml(grid, counts);
+    LanguageOffset = LanguageGerman;
+    EXPECT_EQ(path, UserDir + "HTML/YearSummary_2024.html");
+    html = cp1252::decode(readFile(path));
+    EXPECT_TRUE(html.contains("<title>Year Summary 2024</title>"));
+    EXPECT_TRUE(html.contains("<td bgcolor=#" + hex(DayKindColor(u'U')) + ">"));
+    EXPECT_TRUE(html.contains("<td width=20 bgcolor=#" + hex(DayKindColor(u'U')) + ">1</td>"));
+    EXPECT_FALSE(html.contains("<td bgcolor=#" + hex(DayKindColors[3]) + ">")) << "no today given";
+    path = WriteYearHtml(grid, counts);
+    EXPECT_EQ(path, UserDir + QString::fromUtf8("HTML/Jahresübersicht_2024.html"));
+    EXPECT_TRUE(cp1252::decode(readFile(path)).contains(">1</td>"));
+
+    // A folder in the way: no page, and the user is told.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/blocked"));
+    CollectedMessages messages;
+    EXPECT_EQ(WriteYearHtml(grid, counts), "");
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 // The current-year page as the user meets it: today is 10 April 2024, March has its file.
