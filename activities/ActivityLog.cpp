@@ -30,6 +30,49 @@ QString hhnn(TDateTime t)
 
 } // namespace
 
+QString TActivityLog::SideFileName(const QString &LogFileName)
+{
+    const QFileInfo info(LogFileName);
+    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-Sitzung.") + info.suffix();
+}
+
+bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
+{
+    QByteArray bytes;
+    QFile file(Path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        bytes = file.readAll();
+        file.close();
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            bytes += "\r\n";
+    }
+    QString line = Line; // TABs separate its cells; a line break would begin another record
+    line.remove(u'\r').remove(u'\n');
+    return WriteFileSafely(Path, bytes + cp1252::encode(line + CRLF));
+}
+
+QString ActivityBeginText(TDateTime Begin, const QString &DateFormat)
+{
+    return (FormatDateTime(DateFormat, Begin) + FormatDateTime(QStringLiteral(" hh:nn:00"), Begin)).left(24);
+}
+
+bool ReadActivityBeginText(const QString &Text, const QString &DateFormat, TDateTime &Begin)
+{
+    QString t = Text;
+    t.replace(u'\t', u' ');
+    const QStringList parts = t.simplified().split(u' ');
+    TDateTime date = 0, time = 0;
+    if (parts.size() != 2 || !TryStrToDateFmt(DateFormat, parts.at(0), date))
+        return false;
+    if (!ReadTimeInForm(parts.at(1), QStringLiteral("hh:nn:ss"), time) &&
+        !ReadTimeInForm(parts.at(1), QStringLiteral("hh:nn"), time))
+        return false;
+    Begin = date + time;
+    return true;
+}
+
 TActivityLog::TActivityLog()
 {
     Rows.append(QStringList(MinColumnCount, QString()));
@@ -228,10 +271,24 @@ void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
 {
     QFile file(FileName);
     if (!FileName.isEmpty() && file.exists()) {
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly)) {
             ReadBytes(file.readAll());
-        else
-            m_readFailed = true;
+        } else {
+            // The log is never replaced by the few records of this run: they go to a side
+            // file, which an earlier such run may have begun already.
+            const QString log = QFileInfo(FileName).absoluteFilePath();
+            const QString side = SideFileName(log);
+            QFile sideFile(side);
+            if (sideFile.exists() && !sideFile.open(QIODevice::ReadOnly)) {
+                m_readFailed = true;
+            } else {
+                if (sideFile.isOpen())
+                    ReadBytes(sideFile.readAll());
+                FileName = side;
+            }
+            ShowMessage(MessageKind::Warning,
+                        m_readFailed ? Format(text(107), {side}) : Format(text(7500), {log, side}));
+        }
     }
     MigrateOldNames(DefinitionNames);
     RecomputeCurrentActivity();
@@ -254,7 +311,7 @@ bool TActivityLog::SaveRecords()
     QString folder = QFileInfo(path).absolutePath();
     EnsureDirectory(folder, false);
     if (!SkipDataSave) {
-        // A log that could not be read is never replaced by the few records of this run.
+        // Neither the log nor its side file could be read: nothing of them is replaced.
         if (m_readFailed || !WriteFileSafely(path, ToBytes())) {
             ShowMessage(MessageKind::Error, Format(text(107), {path}));
             setChanged(true);
@@ -468,9 +525,7 @@ void TActivityLog::UpdateEndTimes(TDateTime When)
 void TActivityLog::SetActivityStart(TDateTime When)
 {
     ActivityStart = When;
-    // Date, blank, time: the link to the client and the timers read it so.
-    ActivityStartText =
-        (FormatDateTime(DateFormat, When) + FormatDateTime(QStringLiteral(" hh:nn:00"), When)).left(24);
+    ActivityStartText = ActivityBeginText(When, DateFormat);
 }
 
 void TActivityLog::RecomputeCurrentActivity()

@@ -26,6 +26,14 @@
 
 using TDateTime = double;
 
+// The text of an activity's begin as the day state, the log's window and the link to the
+// client show it: the date in dateFormat, a blank, the time "hh:nn:00". The one writer of
+// that text.
+QString ActivityBeginText(TDateTime Begin, const QString &DateFormat);
+// Reads that text back (files of older versions hold a TAB before the time, or the time
+// without seconds); false when it cannot be read.
+bool ReadActivityBeginText(const QString &Text, const QString &DateFormat, TDateTime &Begin);
+
 class TActivityLog
 {
 public:
@@ -48,7 +56,7 @@ public:
 
     QString CurrentActivity;     // the current activity's name; empty when none
     TDateTime ActivityStart = 0; // the begin of the current activity run, 0 when unknown
-    QString ActivityStartText;   // that begin as DateFormat, TAB, " hh:nn:00"
+    QString ActivityStartText;   // that begin as ActivityBeginText writes it
 
     // Records changed and not yet saved.
     bool Changed = false;
@@ -69,11 +77,20 @@ public:
     // begun by a standstill line alone), a heading row is put in front of it.
     void ReadBytes(const QByteArray &Bytes);
 
-    // The window's creation: reads the file when it exists (a file that exists but cannot
-    // be read is never overwritten: every save then fails with text 107), converts the names of older
+    // The window's creation: reads the file when it exists, converts the names of older
     // versions once (MigrateOldNames), finds the current activity and its begin and puts
     // the headings into row 0. DefinitionNames are the names of all definitions.
+    // A log that exists but cannot be read is never overwritten: the user is told once, and
+    // the records of the run are kept in its side file (SideFileName), which FileName then
+    // names; a side file left by an earlier such run is read first. When that cannot be
+    // read either, nothing is saved (text 107 at each save).
     void LoadAtStart(const QStringList &DefinitionNames);
+    // "Aktivitäten.log" -> "Aktivitäten-Sitzung.log" in the same folder.
+    static QString SideFileName(const QString &LogFileName);
+
+    // Appends one line (CR LF added) to a log file; false when it exists but cannot be
+    // read, or cannot be written.
+    static bool AppendLineToFile(const QString &Path, const QString &Line);
 
     // Files of older versions joined group and child with "." instead of "¯". When no
     // record holds a "¯", each record's name that is no name the system writes itself

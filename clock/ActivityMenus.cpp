@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "activities/ActivityLog.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "foundation/Codec1252.h"
@@ -183,10 +184,7 @@ void TActivityMenus::switchRecordingOff()
     setRecording(false);
     saveRecordingFlag();
     const TDateTime begin = RoundToMinute(now());
-    takeCurrentActivity(CurrentActivity,
-                        FormatDateTime(DateFormat, begin) + u'\t' +
-                            FormatDateTime(QStringLiteral(" hh:nn:00"), begin),
-                        begin);
+    takeCurrentActivity(CurrentActivity, ::ActivityBeginText(begin, DateFormat), begin);
     showActivity();
 }
 
@@ -319,9 +317,16 @@ void TActivityMenus::FirstShow()
 {
     if (!frmAktivitaeten)
         return;
+    frmAktivitaeten->SwitchActivity(text(txtProgramRun), QString());
+    ResumeCurrentActivity();
+}
+
+void TActivityMenus::ResumeCurrentActivity()
+{
+    if (!frmAktivitaeten)
+        return;
     if (CurrentActivity.isEmpty())
         CurrentActivity = frmAktivitaeten->GetCurrentActivity();
-    frmAktivitaeten->SwitchActivity(text(txtProgramRun), QString());
     if (ActivityRecording && !CurrentActivity.isEmpty() && !IsActivityText(CurrentActivity, txtAway) &&
         !IsActivityText(CurrentActivity, txtNotAvailable)) {
         if (const int row = frmAktivitaeten->SwitchActivity(CurrentActivity, QString()); row > 0)

@@ -1,5 +1,7 @@
 #include "clock/ClockDay.h"
 
+#include "activities/ActivityLog.h"
+
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -23,42 +25,20 @@ QString ActivityTextProgramRun()
 namespace
 {
 
-// A time edit's text as a day fraction; false when it cannot be read.
-bool readTimeEdit(const QString &text, TDateTime &value)
+// A time edit's text as a day fraction, read in the edit's form; false when it is blank
+// or not in that form ("9:99", "25:00").
+bool readTimeEdit(const QString &text, const QString &form, TDateTime &value)
 {
-    if (daystate::IsBlankTime(text) || !IsValidDurationText(text.trimmed()))
-        return false;
-    value = StrToDuration(text.trimmed());
-    return true;
+    return !daystate::IsBlankTime(text) && ReadTimeInForm(text, form, value);
 }
+
+const QString BeginForm = QStringLiteral("hh:nn");
+const QString PauseForm = QStringLiteral("h:nn");
+const QString PlanForm = QStringLiteral("hh:nn");
 
 QString hhnn(TDateTime t)
 {
     return FormatDateTime(QStringLiteral("hh:nn"), t);
-}
-
-// The activity begin text: date, blank, time. (Older files hold a TAB in place of the
-// blank; both read back.)
-QString activityBeginText(TDateTime begin, const QString &dateFormat)
-{
-    return FormatDateTime(dateFormat, begin) + QLatin1Char(' ') +
-           FormatDateTime(QStringLiteral("hh:nn:00"), begin);
-}
-
-bool readActivityBegin(const QString &text, const QString &dateFormat, TDateTime &value)
-{
-    QString t = text;
-    t.replace(u'\t', u' ');
-    const QStringList parts = t.simplified().split(u' ');
-    if (parts.size() != 2)
-        return false;
-    TDateTime date = 0;
-    if (!TryStrToDateFmt(dateFormat, parts.at(0), date))
-        return false;
-    if (!IsValidDurationText(parts.at(1)))
-        return false;
-    value = date + StrToDuration(parts.at(1));
-    return true;
 }
 
 } // namespace
@@ -80,7 +60,7 @@ void ClockDay::restore(TDateTime now, const QString &dateFormat)
     m_lastPauseText = v.edtPause_Text;
     m_break.pauseManual = v.cbxManuellePausenzeit_Checked;
     ActivityRecording = v.mnuAktivitaetenErfassen1_Checked;
-    if (!readActivityBegin(v.lblAktBeginn_Caption, dateFormat, ActivityBegin))
+    if (!ReadActivityBeginText(v.lblAktBeginn_Caption, dateFormat, ActivityBegin))
         ActivityBegin = RoundToMinute(now);
 
     const bool newDay =
@@ -94,16 +74,26 @@ void ClockDay::restore(TDateTime now, const QString &dateFormat)
         dayStart(false, true, now);
         if (ActivityRecording) {
             ActivityBegin = m_today + RoundToMinute(TimeOf(m_workStart));
-            v.lblAktBeginn_Caption = activityBeginText(ActivityBegin, dateFormat);
+            v.lblAktBeginn_Caption = ActivityBeginText(ActivityBegin, dateFormat);
+            // The log keeps it too: else its next look at the records would bring back the
+            // begin of the day before.
+            m_host.setActivityStart(ActivityBegin);
         }
         m_awayTotal = m_awayNow = m_workEndedAt = 0;
         m_host.clearTodayRow();
     } else {
-        readTimeEdit(v.edtArbeitsbeginn_Text, m_workStart);
+        // An unreadable stored begin keeps the begin proposed at start; the next update
+        // writes it into the edit.
+        readTimeEdit(v.edtArbeitsbeginn_Text, BeginForm, m_workStart);
         m_awayTotal = m_host.todaysAwayInProtocol();
     }
-    readTimeEdit(v.edtPlanArbeitszeit_Text, m_planned);
-    readTimeEdit(v.edtPause_Text, m_breakToday);
+    // Unreadable stored times fall back to the day's plan and are rewritten by the next update.
+    const int weekday = DayOfWeekIso(m_today);
+    if (!readTimeEdit(v.edtPlanArbeitszeit_Text, PlanForm, m_planned))
+        readTimeEdit(m_host.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday),
+                     PlanForm, m_planned);
+    if (!readTimeEdit(v.edtPause_Text, PauseForm, m_breakToday))
+        readTimeEdit(m_host.fixedPauseText(weekday), PauseForm, m_breakToday);
     v.lblProgEnde_Caption.clear();
     publishGlobals();
 }
@@ -122,12 +112,12 @@ void ClockDay::dayStart(bool mode, bool useOffset, TDateTime time)
     const int weekday = DayOfWeekIso(m_today);
     v.edtPlanArbeitszeit_Text =
         m_host.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday);
-    readTimeEdit(v.edtPlanArbeitszeit_Text, m_planned);
+    readTimeEdit(v.edtPlanArbeitszeit_Text, PlanForm, m_planned);
     if (m_host.breakRule() == BreakRuleKind::Fixed) {
         m_break.ruleSetsPause = true;
         v.edtPause_Text = m_host.fixedPauseText(weekday);
         m_break.ruleSetsPause = false;
-        readTimeEdit(v.edtPause_Text, m_breakToday);
+        readTimeEdit(v.edtPause_Text, PauseForm, m_breakToday);
     }
 }
 
@@ -160,10 +150,11 @@ TickResult ClockDay::tick(TDateTime now, const QString &dateFormat)
 
 void ClockDay::readEdits()
 {
-    if (!m_beginEditing && !readTimeEdit(v.edtArbeitsbeginn_Text, m_workStart))
+    // An unreadable text is rewritten from the last good value.
+    if (!m_beginEditing && !readTimeEdit(v.edtArbeitsbeginn_Text, BeginForm, m_workStart))
         v.edtArbeitsbeginn_Text = hhnn(m_workStart);
-    if (!m_planEditing && !readTimeEdit(v.edtPlanArbeitszeit_Text, m_planned))
-        v.edtPlanArbeitszeit_Text = FormatDuration(QStringLiteral("h:nn"), m_planned);
+    if (!m_planEditing && !readTimeEdit(v.edtPlanArbeitszeit_Text, PlanForm, m_planned))
+        v.edtPlanArbeitszeit_Text = FormatDuration(QStringLiteral("h:nn"), m_planned).rightJustified(5, u' ');
 }
 
 void ClockDay::perSecondUpdate(TDateTime now, const QString &dateFormat)
@@ -180,7 +171,7 @@ void ClockDay::perSecondUpdate(TDateTime now, const QString &dateFormat)
         ApplyBreakRule(m_host.breakRule(), WholeSeconds(m_planned), presence, m_host.flexibleBreaks(),
                        m_pauseEditing, m_break, v.edtPause_Text);
         if (!m_pauseEditing) {
-            if (!readTimeEdit(v.edtPause_Text, m_breakToday)) {
+            if (!readTimeEdit(v.edtPause_Text, PauseForm, m_breakToday)) {
                 m_break.ruleSetsPause = true;
                 v.edtPause_Text = FormatDuration(QStringLiteral("h:nn"), m_breakToday);
                 m_break.ruleSetsPause = false;
@@ -212,9 +203,10 @@ void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
     TodayMonth = quint16(m);
     TodayDay = quint16(d);
 
-    // The running record ends at the last second of its day; the new day begins with a
-    // program-running record.
-    m_host.endActivitiesAt(DateOf(ActivityBegin) + EncodeTime(23, 59, 59));
+    // The old day's records end at its last second (not those of the day the current
+    // activity began: it may have run across an earlier midnight); the new day begins with
+    // a program-running record.
+    m_host.endActivitiesAt(oldDay + EncodeTime(23, 59, 59));
     const QString current = v.lblAktuelleAktivitaet_Caption;
     m_host.switchActivity(ActivityTextProgramRun(), text(302));
     if (ActivityRecording && !current.isEmpty() && current != Texts().at(304) &&
@@ -237,6 +229,7 @@ void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
         m_host.startNewMonth(m_today);
 
     m_awayTotal = m_awayNow = m_workEndedAt = 0;
+    m_host.clearTodayEnd();
     m_break.pauseTyping = false;
     m_break.pauseManual = false;
     v.cbxManuellePausenzeit_Checked = false;
@@ -247,14 +240,19 @@ void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
         v.edtArbeitsbeginn_Text = QStringLiteral("  :  ");
         v.edtPause_Text = QStringLiteral(" :  ");
         v.edtPlanArbeitszeit_Text = QStringLiteral("  :  ");
+        m_breakToday = 0; // no work yet: no break either
         m_host.setTodayTexts(QString(), QString(), QString());
     }
     m_host.saveDayState();
     m_host.writeDay(m_today);
 }
 
-void ClockDay::setWorkEnded(bool ended, TDateTime now)
+void ClockDay::setWorkEnded(bool ended, TDateTime now, const QString &dateFormat)
 {
+    // A click after midnight before the clock's first run of the new day: the old day is
+    // closed first, so nothing of it is taken into the new one.
+    if (DateOf(now) != m_today && m_today > 0)
+        dayChange(now, dateFormat);
     if (ended) {
         m_workEndedDate = DateOf(now);
         m_workEndedAt = RoundToMinute(now);
@@ -289,7 +287,7 @@ void ClockDay::setPlannedText(const QString &t)
 
 void ClockDay::setPauseText(const QString &t)
 {
-    v.edtPause_Text = NormalizeTimeText(t, QStringLiteral("h:nn"));
+    v.edtPause_Text = NormalizeTimeText(t, PauseForm);
 }
 
 void ClockDay::pauseEnter()
@@ -312,7 +310,16 @@ void ClockDay::pauseExit(const QString &t)
     }
     m_pauseEditing = false;
     m_break.pauseTyping = false;
-    readTimeEdit(v.edtPause_Text, m_breakToday);
+    readTimeEdit(v.edtPause_Text, PauseForm, m_breakToday);
+}
+
+void ClockDay::startupSwitch(const QString &dateFormat)
+{
+    m_host.switchActivity(ActivityTextProgramRun(), QString());
+    if (AbsenceExtension > 0 && AbsenceExtensionDate == FormatDateTime(dateFormat, m_today)) {
+        m_awayTotal += AbsenceExtension;
+        publishGlobals();
+    }
 }
 
 void ClockDay::setCurrentActivity(const QString &name)

@@ -36,6 +36,8 @@ public:
     }
     virtual void setTodayAway(const QString & /*away*/) {}
     virtual void clearTodayRow() {}
+    // The protocol's end text of today, left at "23:59:59" by the closing of the old day.
+    virtual void clearTodayEnd() {}
     // The old day's row at a change of day: begin, pause, away and end as texts
     // (an empty text leaves the cell alone).
     virtual void setDayRow(TDateTime /*date*/, const QString & /*begin*/, const QString & /*pause*/,
@@ -50,6 +52,8 @@ public:
     virtual void endActivitiesAt(TDateTime /*dateTime*/) {}
     virtual void switchActivity(const QString & /*name*/, const QString & /*note*/) {}
     virtual void switchActivityAt(TDateTime /*time*/, const QString & /*name*/) {}
+    // The begin of the current activity, as the log is to keep it.
+    virtual void setActivityStart(TDateTime /*begin*/) {}
 
     // Persistence of the day state.
     virtual void saveDayState() {}
@@ -85,8 +89,13 @@ public:
     TickResult tick(TDateTime now, const QString &dateFormat);
     void perSecondUpdate(TDateTime now, const QString &dateFormat);
 
-    // "Arbeit beendet" ticked (true) or unticked (false).
-    void setWorkEnded(bool ended, TDateTime now);
+    // "Arbeit beendet" ticked (true) or unticked (false). A new day that the clock has not
+    // yet seen is begun first.
+    void setWorkEnded(bool ended, TDateTime now, const QString &dateFormat);
+
+    // The program-running record of the start. When the log lengthened today's absence up
+    // to it (the program stood still during an absence), that time is absence too.
+    void startupSwitch(const QString &dateFormat);
 
     // The time edits. The user's text is repaired to the edit's form.
     void setBeginText(const QString &text);

@@ -14,7 +14,7 @@ QString tf(bool b)
 void readBool(const TMemIniFile &ini, const QString &key, bool &b)
 {
     if (const auto v = ini.value(daystate::Section, key))
-        b = v->trimmed().toUpper() == QLatin1String("TRUE");
+        b = daystate::IsTrueText(*v);
 }
 
 void readText(const TMemIniFile &ini, const QString &section, const QString &key, QString &s)
@@ -104,6 +104,11 @@ bool IsNewDay(const DayStateValues &v, TDateTime today, const QString &dateForma
     if (v.lblLetzterStart_Tag > 0)
         return v.lblLetzterStart_Tag != int(today);
     return v.lblLetzterStart_Caption != FormatDateTime(dateFormat, today);
+}
+
+bool IsTrueText(const QString &text)
+{
+    return text.trimmed().toUpper() == QLatin1String("TRUE");
 }
 
 bool IsBlankTime(const QString &text)

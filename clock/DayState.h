@@ -51,6 +51,9 @@ void Save(TMemIniFile &ini, const DayStateValues &v);
 // files written without it fall back to comparing the date texts.
 bool IsNewDay(const DayStateValues &v, TDateTime today, const QString &dateFormat);
 
+// A stored check mark: true when its upper-cased text is "TRUE" (blanks ignored).
+bool IsTrueText(const QString &text);
+
 // True when a time edit holds only its mask's blank form (blanks around the ":").
 bool IsBlankTime(const QString &text);
 

@@ -323,13 +323,19 @@ bool TfrmUhr::formCreate()
         return false;
     platform::raiseProcessPriority();
 
-    // Does the settings file belong to this PC?
+    // A settings file that exists but cannot be read (another user's, say) is never written
+    // over: the program runs on the default values and saves nothing into it.
     TMemIniFile ini(UserIniFile);
+    m_settingsUnreadable = !ini.errorString().isEmpty();
+    if (m_settingsUnreadable)
+        ShowMessage(MessageKind::Warning, Format(text(7501), {UserIniFile}));
+
+    // Does the settings file belong to this PC?
     const SettingsFileCheck check =
         CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
     FirstStartToday = check.firstStartToday;
     m_passwordSet = check.passwordSet;
-    if (check.wiped) {
+    if (check.wiped && !m_settingsUnreadable) {
         ini.UpdateFile();
         const QString dir = QFileInfo(UserIniFile).absolutePath() + u'/';
         for (const char *list : {"DataKeyFiles.lst", "BackupKeyFiles.lst"})
@@ -367,6 +373,7 @@ bool TfrmUhr::formCreate()
             return false;
         }
     }
+    bookStandstill(ini, now);
 
     // Keystrokes and mouse input of the program's own windows count as user input.
     qApp->installEventFilter(this);
@@ -447,8 +454,8 @@ bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemPro
         }
     }
     ProgramPasswordKey = WeightedChecksum(password);
-    if (mode == 0 && IsValidDurationText(begin))
-        m_day.setWorkStart(StrToDuration(begin));
+    if (TDateTime t = 0; mode == 0 && ReadTimeInForm(begin, QStringLiteral("hh:nn"), t))
+        m_day.setWorkStart(t);
     if (mode == 1) {
         StandstillWasWork = standstillIsWork;
         StandstillWasAbsence = !standstillIsWork;
@@ -506,7 +513,8 @@ void TfrmUhr::firstShow()
         toggleInfos(mnuAbwesenheit, panSwitch);
     ActivityMenus->CurrentActivity = m_day.v.lblAktuelleAktivitaet_Caption;
     ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
-    ActivityMenus->FirstShow();
+    m_day.startupSwitch(DateFormat);
+    ActivityMenus->ResumeCurrentActivity();
     syncEditsFromDay();
     timUhrzeitTimer();
     SaveDayState();
@@ -655,7 +663,7 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
 {
     if (m_syncing)
         return;
-    m_day.setWorkEnded(checked, Now());
+    m_day.setWorkEnded(checked, Now(), DateFormat);
     syncEditsFromDay();
     perSecondDisplay();
     if (Stage.value() > 6)
@@ -709,11 +717,14 @@ void TfrmUhr::SaveDayState()
 {
     if (!m_placement || UserIniFile.isEmpty())
         return; // stopped during the creation: the stored day stays as it was
+    SaveFormPlacementToPosFile(m_placement.get());
     TMemIniFile ini(UserIniFile);
+    // Writing a document that could not be read would drop every other section.
+    if (m_settingsUnreadable || !ini.errorString().isEmpty())
+        return;
     m_day.v.lblVersion_Caption = ProgramVersion;
     daystate::Save(ini, m_day.v);
     ini.UpdateFile();
-    SaveFormPlacementToPosFile(m_placement.get());
 }
 
 void TfrmUhr::EndProgram()
@@ -724,8 +735,10 @@ void TfrmUhr::EndProgram()
     Stage.raise(12);
     timUhrzeit->stop();
     if (Stage.value() >= 12 && m_placement) {
-        const TDateTime now = Now();
-        m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"), now);
+        const TDateTime now = RoundToMinute(Now());
+        // The log's running records end now; a restart books the time in between.
+        endActivitiesAt(now);
+        m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
         writeDay(m_day.today());
         SaveDayState();
     }
@@ -844,6 +857,31 @@ void TfrmUhr::clearTodayRow()
     frmProtokoll->TodayAbsentText.clear();
     frmProtokoll->TodayEndText.clear();
     frmProtokoll->TodayPlannedText.clear();
+}
+
+void TfrmUhr::clearTodayEnd()
+{
+    if (frmProtokoll)
+        frmProtokoll->TodayEndText.clear();
+}
+
+void TfrmUhr::setActivityStart(TDateTime begin)
+{
+    if (frmAktivitaeten)
+        frmAktivitaeten->SetActivityStart(begin);
+}
+
+void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
+{
+    if (!StandstillWasWork && !StandstillWasAbsence)
+        return;
+    const StandstillBooking b = BookStandstill(ini, StandstillWasWork, StandstillWasAbsence,
+                                               GetFileDateTime(UserIniFile), DateOf(now), DateFormat);
+    if (b.activity.isEmpty() || m_settingsUnreadable)
+        return;
+    ini.UpdateFile();
+    // A log that cannot be read is left alone; the activities window says so.
+    TActivityLog::AppendLineToFile(TfrmAktivitaeten::LogFileName(), b.logLine);
 }
 
 void TfrmUhr::setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,

@@ -19,6 +19,7 @@ class QMenu;
 class QAction;
 class QTimer;
 class QFrame;
+class TMemIniFile;
 class TFormPlacement;
 namespace platform
 {
@@ -79,6 +80,8 @@ public:
     void setTodayTexts(const QString &begin, const QString &pause, const QString &planned) override;
     void setTodayAway(const QString &away) override;
     void clearTodayRow() override;
+    void clearTodayEnd() override;
+    void setActivityStart(TDateTime begin) override;
     void setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
                    const QString &end) override;
     void writeDay(TDateTime date) override;
@@ -99,6 +102,7 @@ protected:
 private:
     bool formCreate();
     bool ensureSettingsFile();
+    void bookStandstill(TMemIniFile &ini, TDateTime now);
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
     void buildWindow();
     void firstShow();
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<TFormPlacement> m_placement;
     std::vector<std::unique_ptr<platform::SharedBlock>> m_mappings;
     bool m_passwordSet = false;
+    bool m_settingsUnreadable = false; // the settings file exists but could not be read
     bool m_firstRunPending = false;
     bool m_ended = false;
     bool m_syncing = false;

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "foundation/Locations.h"
+#include "foundation/MessageSink.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "foundation/Texts.h"
@@ -49,6 +50,11 @@ SingleInstanceGuard *InstanceGuard()
 
 int RunStartGate(const QStringList &parameters)
 {
+    // Whole-program tests read the program's messages from their log instead of boxes.
+    if (qEnvironmentVariableIsSet("TYM_TEST_MESSAGE_LOG"))
+        SetMessageSink([](MessageKind, const QString &message) {
+            appendRecord(QStringLiteral("TYM_TEST_MESSAGE_LOG"), QStringLiteral("message"), message);
+        });
     auto *g = new SingleInstanceGuard(text(0), text(1300), qApp);
     g->onMessage = showMessage;
     const QString receivedLog = QStringLiteral("TYM_TEST_RECEIVED_LOG");

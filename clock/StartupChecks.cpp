@@ -2,11 +2,16 @@
 
 #include <QStringList>
 
+#include "activities/ActivityLog.h"
+#include "activities/ActivityNames.h"
+#include "clock/DayState.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
 
 QString ProgramVersionText(const QString &fourPartVersion)
 {
@@ -65,7 +70,7 @@ const QString Options = QStringLiteral("Optionen");
 
 bool isTrue(const TMemIniFile &ini, const QString &key)
 {
-    return ini.ReadString(Options, key, QStringLiteral("False")).trimmed().toUpper() == QLatin1String("TRUE");
+    return daystate::IsTrueText(ini.ReadString(Options, key, QStringLiteral("False")));
 }
 } // namespace
 
@@ -80,8 +85,7 @@ SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int
     c.storedDigest = ini.ReadString(Main, QStringLiteral("DO_NOT_DELETE"), QString());
     const QString storedPcId = ini.ReadString(Main, QStringLiteral("PC-ID"), QString());
     c.firstStartDone =
-        ini.ReadString(Main, QStringLiteral("FirstStartDone_Checked"), QString()).trimmed().toUpper() ==
-        "TRUE";
+        daystate::IsTrueText(ini.ReadString(Main, QStringLiteral("FirstStartDone_Checked"), QString()));
     const QString emptyDigest = PasswordDigest(QString(), scrambleKey);
     if (c.storedDigest.isEmpty() || (!storedPcId.isEmpty() && storedPcId != userId)) {
         for (const char *k : {"edtPubPw_Text", "edtPubPwConfirmed_Text", "edtCCDataPw_Text",
@@ -129,15 +133,43 @@ bool AskAtRestart(const StartOptions &o, const QString &lastEndText, TDateTime f
                   QString &since)
 {
     TDateTime minimum = now; // unreadable: the question never comes
-    if (IsValidDurationText(o.minStandstill.trimmed()))
-        minimum = StrToDuration(o.minStandstill.trimmed());
-    TDateTime lastEnd = 0;
-    if (!TryStrToDateTime(lastEndText, lastEnd) || lastEnd == 0)
-        lastEnd = RoundToMinute(fileTime);
+    ReadTimeInForm(o.minStandstill, QStringLiteral("hh:nn"), minimum);
+    const TDateTime lastEnd = LastProgramEnd(lastEndText, fileTime);
     since = FormatDateTime(QStringLiteral("hh:nn"), lastEnd);
     if (!o.askAtRestart)
         return false;
     if (!o.onlyAfterStandstill)
         return true;
     return now >= lastEnd + minimum;
+}
+
+TDateTime LastProgramEnd(const QString &lastEndText, TDateTime fileTime)
+{
+    TDateTime lastEnd = 0;
+    if ((!ReadActivityBeginText(lastEndText, DateFormat, lastEnd) &&
+         !TryStrToDateTime(lastEndText, lastEnd)) ||
+        lastEnd <= 0)
+        lastEnd = RoundToMinute(fileTime);
+    return lastEnd;
+}
+
+StandstillBooking BookStandstill(TMemIniFile &ini, bool wasWork, bool wasAbsence, TDateTime fileTime,
+                                 TDateTime today, const QString &dateFormat)
+{
+    StandstillBooking b;
+    const QString current = ini.ReadString(Main, QStringLiteral("lblAktuelleAktivitaet_Caption"), QString());
+    const bool away = IsActivityTextEither(current, txtAway);
+    if (wasWork && away)
+        b.activity = text(txtNotAvailable);
+    else if (wasAbsence && !away)
+        b.activity = text(txtAway);
+    if (b.activity.isEmpty())
+        return b;
+    b.at = RoundToMinute(
+        LastProgramEnd(ini.ReadString(Main, QStringLiteral("lblProgEnde_Caption"), QString()), fileTime));
+    ini.WriteString(Main, QStringLiteral("lblAktBeginn_Caption"), ActivityBeginText(b.at, dateFormat));
+    ini.WriteString(Main, QStringLiteral("lblAktuelleAktivitaet_Caption"), b.activity);
+    const QString hhnn = FormatDateTime(QStringLiteral("hh:nn"), b.at);
+    b.logLine = b.activity + u'\t' + FormatDateTime(dateFormat, today) + u'\t' + hhnn + u'\t' + hhnn + u'\t';
+    return b;
 }

@@ -60,3 +60,22 @@ WorkStartProposal ProposeWorkStart(TDateTime now, TDateTime systemStart, const S
 // lastEndText is "lblProgEnde_Caption"; fileTime the settings file's modification time.
 bool AskAtRestart(const StartOptions &o, const QString &lastEndText, TDateTime fileTime, TDateTime now,
                   QString &since);
+
+// The last program end ("lblProgEnde_Caption"); the settings file's time, to the minute,
+// when that is empty, unreadable or 0.
+TDateTime LastProgramEnd(const QString &lastEndText, TDateTime fileTime);
+
+// The answer of the restart question books the time the program stood still: as work,
+// when the stored current activity is an absence, a "NICHT VERFÜGBAR" record begins at the
+// last program end; as absence, when it is none, an absence record begins there. The
+// record becomes the current activity of section "Hauptfenster" in ini and one line of
+// the activity log (activity, today, begin, end, each followed by a TAB), which the log
+// lengthens when the program's own record follows it. activity is empty when nothing is
+// to be booked.
+struct StandstillBooking {
+    QString activity;
+    TDateTime at = 0;
+    QString logLine; // without the line end
+};
+StandstillBooking BookStandstill(TMemIniFile &ini, bool wasWork, bool wasAbsence, TDateTime fileTime,
+                                 TDateTime today, const QString &dateFormat);

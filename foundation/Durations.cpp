@@ -223,6 +223,23 @@ QString NormalizeTimeText(const QString &text, const QString &pattern)
     return work;
 }
 
+bool ReadTimeInForm(const QString &text, const QString &pattern, TDateTime &value)
+{
+    QString shaped = timeFieldShape(text.trimmed(), FormatSettings.TimeSeparator);
+    if (shaped.isEmpty() || (shaped.size() == 8) != isPattern(pattern, u"hh:nn:ss"))
+        return false;
+    shaped.replace(u' ', u'0');
+    for (const QChar c : std::as_const(shaped))
+        if (!c.isDigit() && c != FormatSettings.TimeSeparator)
+            return false;
+    // The repair limits every digit; a text it leaves alone is in the form.
+    if (NormalizeTimeText(shaped, shaped.size() == 8 ? QStringLiteral("hh:nn:ss")
+                                                     : QStringLiteral("hh:nn")) != shaped)
+        return false;
+    value = StrToDuration(shaped);
+    return true;
+}
+
 QString NormalizeTimeTextUpTo24(const QString &text, const QString &pattern)
 {
     const QChar sep = FormatSettings.TimeSeparator;

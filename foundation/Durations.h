@@ -50,3 +50,9 @@ TDateTime SecondsToTime(int seconds);
 QString NormalizeTimeText(const QString &text, const QString &pattern);
 // The same, but an hour of 24 stays and its minutes (and seconds) become 0: 24:30 -> 24:00.
 QString NormalizeTimeTextUpTo24(const QString &text, const QString &pattern);
+
+// A time text read in the form of its masked field (pattern "h:nn", "hh:nn" or
+// "hh:nn:ss"; blanks around the text are ignored, blanks inside count as zeros). A text
+// that the repair above would change, such as "9:99" or "25:00", is not in the form and
+// gives false with value unchanged.
+bool ReadTimeInForm(const QString &text, const QString &pattern, TDateTime &value);

@@ -186,7 +186,7 @@ TDateTime ParseDuration(const QString &text, bool decimalHours)
 }
 
 MonthComputeResult ComputeMonthRows(MonthGrid &grid, int year, int month, int lastRow,
-                                    const DayKindYear &kinds, const MonthOptions &options)
+                                    const DayKindYear &kinds, const MonthOptions &options, bool lastRowIsOver)
 {
     MonthComputeResult result;
     result.forCurrentYearGrid = grid.isCurrentMonth() || year == TodayYear;
@@ -209,7 +209,7 @@ MonthComputeResult ComputeMonthRows(MonthGrid &grid, int year, int month, int la
             }
             continue;
         }
-        const bool today = current && r == lastRow;
+        const bool today = current && r == lastRow && !lastRowIsOver;
         const int slot = DaySlot(year, month, r);
 
         const Value begin = read.time(r, MonthGrid::colBegin);
@@ -329,7 +329,8 @@ MonthComputeResult ComputeMonthRows(MonthGrid &grid, int year, int month, int la
 
 MonthComputeResult RefreshTodayRow(MonthGrid &grid, const RunningDayTexts &texts, const TodayCellEdits &edits,
                                    bool setEnd, int year, int month, int day, TDateTime tickNow,
-                                   bool workDayRunning, const DayKindYear &kinds, const MonthOptions &options)
+                                   bool workDayRunning, const DayKindYear &kinds, const MonthOptions &options,
+                                   bool dayIsOver)
 {
     // The clock hands durations over as "h:nn"; with decimal hours they are converted.
     const auto shown = [&options](const QString &text) {
@@ -358,5 +359,5 @@ MonthComputeResult RefreshTodayRow(MonthGrid &grid, const RunningDayTexts &texts
                      end >= SecondsPerDay ? PastMidnight
                                           : FormatDateTime(QStringLiteral("hh:nn"), toDays(end)));
     }
-    return ComputeMonthRows(grid, year, month, day, kinds, options);
+    return ComputeMonthRows(grid, year, month, day, kinds, options, dayIsOver);
 }

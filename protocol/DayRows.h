@@ -58,10 +58,13 @@ TDateTime ParseDuration(const QString &text, bool decimalHours);
 
 // Recomputes every day row, the sum row and the average row of grid, which shows
 // month/year. lastRow is today's day for the current-month grid: that row is computed
-// but never summed, later rows are emptied. kinds is the current year's model; for
-// months of other years the row kinds of the grid count.
+// but never summed, later rows are emptied. With lastRowIsOver the day of lastRow has
+// ended (the last day of a month closed at midnight): it counts as every past day does.
+// kinds is the current year's model; for months of other years the row kinds of the grid
+// count.
 MonthComputeResult ComputeMonthRows(MonthGrid &grid, int year, int month, int lastRow,
-                                    const DayKindYear &kinds, const MonthOptions &options);
+                                    const DayKindYear &kinds, const MonthOptions &options,
+                                    bool lastRowIsOver = false);
 
 // The running day as the clock window hands it over.
 struct RunningDayTexts {
@@ -76,8 +79,8 @@ struct TodayCellEdits {
 // Writes the running day into row day of the current-month grid and recomputes it.
 // With setEnd the end is tickNow (a time of day) plus, while the work day runs, the
 // run-on time; "23:59:59" once that passes midnight. Without setEnd the end is
-// texts.end.
+// texts.end. dayIsOver: the day has ended (see ComputeMonthRows).
 MonthComputeResult RefreshTodayRow(MonthGrid &grid, const RunningDayTexts &texts, const TodayCellEdits &edits,
                                    bool setEnd, int year, int month, int day, TDateTime tickNow,
-                                   bool workDayRunning, const DayKindYear &kinds,
-                                   const MonthOptions &options);
+                                   bool workDayRunning, const DayKindYear &kinds, const MonthOptions &options,
+                                   bool dayIsOver = false);

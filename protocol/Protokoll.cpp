@@ -939,12 +939,16 @@ void TfrmProtokoll::LoadCurrentMonth()
 
 void TfrmProtokoll::RefreshTodayRow(bool SetEnd, int Year, int Month, int Day)
 {
-    if (Month != TodayMonth || Year != TodayYear || CurrentMonth.cell(0, 0) != MonthHeading(Year, Month))
+    // Only into the grid of that month; at the change of month the grid still shows the old
+    // month, whose last day the clock closes here.
+    if (CurrentMonth.cell(0, 0) != MonthHeading(Year, Month))
         return;
     const RunningDayTexts texts{TodayBeginText, TodayPauseText, TodayAbsentText, TodayEndText,
                                 TodayPlannedText};
+    // A day before today (the old day closed at midnight) is a past day like any other.
+    const bool over = EncodeDate(Year, Month, Day) < EncodeDate(TodayYear, TodayMonth, TodayDay);
     monthComputed(Month, ::RefreshTodayRow(CurrentMonth, texts, TodayCellEdited, SetEnd, Year, Month, Day,
-                                           TickNow, WorkDayRunning, CurrentYearKinds, Options));
+                                           TickNow, WorkDayRunning, CurrentYearKinds, Options, over));
 }
 
 void TfrmProtokoll::recomputeMonth()

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -396,6 +397,64 @@ TEST_F(ActivityLogTest, FailedSaveIsReportedWithText107AndStaysUnsaved)
     EXPECT_TRUE(log.SaveRecords());
     EXPECT_FALSE(log.Changed);
     EXPECT_EQ(fileLines(), expectedFile({rec("A", 5, "09:00", "10:00"), rec("B", 5, "10:00")}));
+}
+
+// A log that exists but cannot be read at start (here a folder in its place) is never
+// replaced: the user is told once, and the session's records go to the side file, where
+// the next such start finds them again.
+TEST_F(ActivityLogTest, AnUnreadableLogKeepsTheSessionInItsSideFile)
+{
+    ASSERT_TRUE(QDir().mkpath(log.FileName));
+    const QString original = log.FileName;
+    const QString side = dir.filePath(QStringLiteral("Daten/Aktivitäten-Sitzung.log"));
+    log.LoadAtStart({});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(original) && messages.first().contains(side))
+        << messages.first().toStdString();
+    EXPECT_EQ(log.FileName, side);
+
+    EXPECT_EQ(log.SwitchActivity(Prog, "", at(5, 8, 0)), 1);
+    EXPECT_EQ(log.SwitchActivity("A", "", at(5, 9, 0)), 2);
+    EXPECT_EQ(messages.size(), 1) << "no save fails";
+    EXPECT_EQ(fileLines(), expectedFile({rec(Prog, 5, "08:00"), rec("A", 5, "08:00")}));
+    EXPECT_TRUE(QFileInfo(original).isDir());
+
+    // The next start with the log still unreadable goes on in the same side file.
+    TActivityLog next;
+    next.FileName = original;
+    next.LoadAtStart({});
+    EXPECT_EQ(next.FileName, side);
+    EXPECT_EQ(next.Rows.mid(1), (Rows{rec(Prog, 5, "08:00"), rec("A", 5, "08:00")}));
+    next.SwitchActivity("B", "", at(5, 10, 0));
+    EXPECT_EQ(messages.size(), 2);
+    TActivityLog reread;
+    reread.FileName = side;
+    reread.LoadAtStart({});
+    EXPECT_EQ(reread.RowCount(), 4);
+}
+
+// One form of an activity begin is written; the older forms still read back.
+TEST_F(ActivityLogTest, ActivityBeginTextIsDateBlankTime)
+{
+    EXPECT_EQ(ActivityBeginText(at(5, 8, 7, 40), DateFormat), "05.03.2024 08:07:00");
+    const struct {
+        QString text;
+        bool readable;
+        TDateTime begin;
+    } cases[] = {
+        {"05.03.2024 08:07:00", true, at(5, 8, 7)},
+        {"05.03.2024\t 08:07:00", true, at(5, 8, 7)}, // written by older versions
+        {"05.03.2024 08:07", true, at(5, 8, 7)},
+        {"05.03.2024 25:00:00", false, 0},
+        {"31.02.2024 08:00:00", false, 0},
+        {"05.03.2024", false, 0},
+        {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        TDateTime begin = 0;
+        EXPECT_EQ(ReadActivityBeginText(c.text, DateFormat, begin), c.readable) << c.text.toStdString();
+        EXPECT_EQ(qRound64(begin * 86400000), qRound64(c.begin * 86400000)) << c.text.toStdString();
+    }
 }
 
 TEST_F(ActivityLogTest, SaveWritesNothingWhileTheDataFilesAreReplaced)

@@ -13,6 +13,8 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
 #include "foundation/Var_und_Const.h"
 
 namespace
@@ -150,6 +152,9 @@ TEST_F(ActivityMenusTest, RecordingOnAsksAndTheMenuNamesThePendingRow)
     menus->mnuAktivitaetenErfassenClick();
     EXPECT_FALSE(ActivityRecording);
     EXPECT_EQ(menus->lblAktivitaet->text(), "keine Aktivitätenaufzeichnung");
+    // The begin of the unrecorded run is written as every activity begin: date, blank, time.
+    EXPECT_EQ(menus->ActivityBeginText, FormatDateTime(DateFormat, now) +
+                                            FormatDateTime(QStringLiteral(" hh:nn:00"), RoundToMinute(now)));
     menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse")); // recording off: nothing
     EXPECT_EQ(logActivities().size(), 2);
 }

@@ -1,10 +1,17 @@
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "activities/ActivityLog.h"
 #include "clock/ClockDay.h"
 #include "clock/DayState.h"
+#include "clock/StartupChecks.h"
 #include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageSink.h"
 #include "foundation/Var_und_Const.h"
+#include "tests/common/QtPrinters.h"
 
 namespace
 {
@@ -14,6 +21,9 @@ struct Row {
     QString begin, pause, away, end;
 };
 
+// The clock's neighbours as the day sees them: the protocol's today texts and rows, and a
+// real activity log on the test's "now" (no file unless a test gives it one). Every call
+// the day makes is recorded, so a wrong date fails a test.
 class FakeHost : public ClockDayHost
 {
 public:
@@ -22,9 +32,12 @@ public:
     QList<Row> rows;
     QList<TDateTime> written;
     QStringList switches;
-    QString todayBegin, todayPause, todayPlanned, todayAway;
+    QString todayBegin, todayPause, todayPlanned, todayAway, todayEnd;
     int saves = 0;
     int newMonths = 0, newYears = 0;
+    TActivityLog log;
+    TDateTime now = 0; // the moment of the clock's current run
+    QList<TDateTime> endedAt, activityStarts;
 
     QString plannedTimeText(int weekday) const override { return weekday <= 5 ? " 7:30" : " 0:00"; }
     QString fixedPauseText(int weekday) const override { return weekday <= 5 ? "0:45" : "0:00"; }
@@ -38,17 +51,47 @@ public:
         todayPlanned = pl;
     }
     void setTodayAway(const QString &a) override { todayAway = a; }
+    void clearTodayEnd() override { todayEnd.clear(); }
     void setDayRow(TDateTime d, const QString &b, const QString &p, const QString &a,
                    const QString &e) override
     {
         rows << Row{d, b, p, a, e};
+        todayEnd = e;
     }
     void writeDay(TDateTime d) override { written << d; }
     void startNewMonth(TDateTime) override { ++newMonths; }
     void startNewYear(TDateTime) override { ++newYears; }
-    void switchActivity(const QString &name, const QString &note) override { switches << name + "|" + note; }
-    void switchActivityAt(TDateTime, const QString &name) override { switches << "at|" + name; }
+    void endActivitiesAt(TDateTime t) override
+    {
+        endedAt << t;
+        log.UpdateEndTimes(t);
+    }
+    void switchActivity(const QString &name, const QString &note) override
+    {
+        switches << name + "|" + note;
+        log.SwitchActivity(name, note, now);
+    }
+    void switchActivityAt(TDateTime t, const QString &name) override
+    {
+        switches << "at|" + name;
+        log.SwitchActivityAt(FormatDateTime("hh:nn", t), name, QString(), now);
+    }
+    void setActivityStart(TDateTime b) override
+    {
+        activityStarts << b;
+        log.SetActivityStart(b);
+    }
     void saveDayState() override { ++saves; }
+
+    // The log's records as "activity|date|begin|end|note".
+    QStringList logRows() const
+    {
+        QStringList out;
+        for (int r = 1; r < log.RowCount(); ++r)
+            out << QStringList{log.Cell(r, 0), log.Cell(r, 1), log.Cell(r, 2), log.Cell(r, 3), log.Cell(r, 5)}
+                       .join(u'|');
+        return out;
+    }
 };
 
 const QString Fmt = "DD.MM.YYYY";
@@ -58,13 +101,19 @@ TDateTime at(int y, int mo, int d, int h, int mi, int s = 0)
     return EncodeDate(y, mo, d) + EncodeTime(h, mi, s);
 }
 
-// Runs the 100 ms clock from "from" to "to".
-void run(ClockDay &day, TDateTime from, TDateTime to, const QString &fmt = Fmt)
+// Runs the 100 ms clock from "from" to "to". The window's housekeeping takes the log's
+// begin of the current activity, as the running program does.
+void run(ClockDay &day, TDateTime from, TDateTime to, const QString &fmt = Fmt, FakeHost *host = nullptr)
 {
     const TDateTime step = 0.1 / 86400;
     const qint64 n = qRound64((to - from) / step) + 1; // one more tick: housekeeping takes "to"
-    for (qint64 i = 0; i <= n; ++i)
+    for (qint64 i = 0; i <= n; ++i) {
+        if (host)
+            host->now = from + i * step;
         day.tick(from + i * step, fmt);
+        if (host && host->log.ActivityStart > 0)
+            ActivityBegin = host->log.ActivityStart;
+    }
 }
 
 qint64 secs(TDateTime t)
@@ -72,10 +121,35 @@ qint64 secs(TDateTime t)
     return WholeSeconds(t);
 }
 
+// The first start of Tuesday, 10 March 2026, at 8:00 with activity recording on: the
+// program row, then "Projekt" from the start.
+void startRecordedDay(ClockDay &day, FakeHost &host)
+{
+    ActivityRecording = true;
+    day.v.mnuAktivitaetenErfassen1_Checked = true;
+    day.v.lblLetzterStart_Caption = "09.03.2026";
+    day.setWorkStart(EncodeTime(8, 0, 0));
+    host.now = at(2026, 3, 10, 8, 0);
+    day.restore(host.now, Fmt);
+    day.startupSwitch(Fmt);
+    host.switchActivity("Projekt", QString());
+    day.setCurrentActivity("Projekt");
+}
+
 class ClockDayTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { LanguageOffset = LanguageGerman; }
+    void SetUp() override
+    {
+        LanguageOffset = LanguageGerman;
+        DateFormat = Fmt;
+        ActivityRecording = false;
+        FirstStartToday = false;
+        ActivityBegin = 0;
+        AbsenceExtension = 0;
+        AbsenceExtensionDate.clear();
+    }
+    void TearDown() override { ActivityRecording = false; }
     FakeHost host;
 };
 
@@ -97,12 +171,12 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
     EXPECT_EQ(host.todayBegin, "08:00");
 
     // "Arbeit beendet" for half an hour.
-    day.setWorkEnded(true, at(2026, 3, 10, 12, 0, 10));
+    day.setWorkEnded(true, at(2026, 3, 10, 12, 0, 10), Fmt);
     EXPECT_FALSE(WorkDayRunning);
     EXPECT_EQ(host.switches.last(), "Abwesend ...|");
     run(day, at(2026, 3, 10, 12, 0, 10), at(2026, 3, 10, 12, 30));
     EXPECT_EQ(host.todayAway, "0:30");
-    day.setWorkEnded(false, at(2026, 3, 10, 12, 30, 20));
+    day.setWorkEnded(false, at(2026, 3, 10, 12, 30, 20), Fmt);
     EXPECT_EQ(secs(day.awayTotal()), 30 * 60);
     run(day, at(2026, 3, 10, 12, 30, 20), at(2026, 3, 10, 13, 0));
     EXPECT_EQ(secs(day.figures().closingTime), 16 * 3600 + 45 * 60);
@@ -145,17 +219,33 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
 
 TEST_F(ClockDayTest, MidnightWithTheDayEndedLeavesTheEditsEmpty)
 {
-    ClockDay day(host);
-    day.setWorkStart(EncodeTime(7, 0, 0));
-    day.restore(at(2026, 3, 31, 7, 0), Fmt);
-    day.setWorkEnded(true, at(2026, 3, 31, 15, 42, 40));
-    run(day, at(2026, 3, 31, 23, 59, 59), at(2026, 4, 1, 0, 0, 1));
-    ASSERT_EQ(host.rows.size(), 1);
-    EXPECT_EQ(host.rows[0].end, "15:43");
-    EXPECT_EQ(host.newMonths, 1); // the old month written first, then the new one started
-    EXPECT_TRUE(daystate::IsBlankTime(day.v.edtArbeitsbeginn_Text));
-    EXPECT_EQ(day.figures().netWorked, 0);
-    EXPECT_EQ(host.todayBegin, "");
+    // The last day of a month and of a year: the old day is handed over and written before
+    // the new month or year begins.
+    const struct {
+        int year, month, day;
+        int newMonths, newYears;
+    } cases[] = {{2026, 3, 31, 1, 0}, {2026, 12, 31, 0, 1}, {2026, 3, 10, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1-%2-%3").arg(c.year).arg(c.month).arg(c.day).toStdString());
+        FakeHost h;
+        ClockDay day(h);
+        day.setWorkStart(EncodeTime(7, 0, 0));
+        day.restore(at(c.year, c.month, c.day, 7, 0), Fmt);
+        day.setWorkEnded(true, at(c.year, c.month, c.day, 15, 42, 40), Fmt);
+        const TDateTime next = EncodeDate(c.year, c.month, c.day) + 1;
+        run(day, next - EncodeTime(0, 0, 1), next + EncodeTime(0, 0, 1));
+        ASSERT_EQ(h.rows.size(), 1);
+        EXPECT_EQ(h.rows[0].date, EncodeDate(c.year, c.month, c.day));
+        EXPECT_EQ(h.rows[0].end, "15:43");
+        EXPECT_EQ(h.written.value(h.written.size() - 2), EncodeDate(c.year, c.month, c.day));
+        EXPECT_EQ(h.written.last(), next);
+        EXPECT_EQ(h.newMonths, c.newMonths);
+        EXPECT_EQ(h.newYears, c.newYears);
+        EXPECT_EQ(h.endedAt, QList<TDateTime>{EncodeDate(c.year, c.month, c.day) + EncodeTime(23, 59, 59)});
+        EXPECT_TRUE(daystate::IsBlankTime(day.v.edtArbeitsbeginn_Text));
+        EXPECT_EQ(day.figures().netWorked, 0);
+        EXPECT_EQ(h.todayBegin, "");
+    }
 }
 
 TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
@@ -185,8 +275,8 @@ TEST_F(ClockDayTest, EndedTodayAndResumedTomorrowStartsANewDay)
     ClockDay day(host);
     day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 0), Fmt);
-    day.setWorkEnded(true, at(2026, 3, 10, 17, 0));
-    day.setWorkEnded(false, at(2026, 3, 11, 7, 31));
+    day.setWorkEnded(true, at(2026, 3, 10, 17, 0), Fmt);
+    day.setWorkEnded(false, at(2026, 3, 11, 7, 31), Fmt);
     EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "07:26"); // now less the 5-minute offset
 }
 
@@ -220,6 +310,225 @@ TEST_F(ClockDayTest, ActivityLabelsMoveOn)
     EXPECT_EQ(day.v.lblAktuelleAktivitaet_Caption, "C");
     EXPECT_EQ(day.v.lblLetzteAktivitaet_Caption, "B");
     EXPECT_EQ(day.v.lblVorletzteAktivitaet_Caption, "A");
+}
+
+// An activity that runs across two midnights: each change of day closes the day that
+// ended (not the day the activity began), clears the protocol's end text, and goes on
+// with a program row and the same activity.
+TEST_F(ClockDayTest, TwoMidnightsWithAnActivityRunningCloseEachDay)
+{
+    ClockDay day(host);
+    startRecordedDay(day, host);
+    EXPECT_EQ(host.activityStarts, QList<TDateTime>{at(2026, 3, 10, 8, 0)}); // the log keeps the new begin
+    ActivityBegin = host.log.ActivityStart;
+
+    const QString P = "PROGRAMMLAUFZEIT";
+    const struct {
+        TDateTime from, to;
+        TDateTime closedDay;
+        QStringList logRows;
+    } midnights[] = {
+        {at(2026, 3, 10, 23, 59, 58),
+         at(2026, 3, 11, 0, 0, 1),
+         EncodeDate(2026, 3, 10),
+         {P + "|10.03.2026|08:00|23:59:59|", "Projekt|10.03.2026|08:00|23:59:59|",
+          P + "|11.03.2026|00:00||neuer Tag", "Projekt|11.03.2026|00:00||neuer Tag"}},
+        {at(2026, 3, 11, 23, 59, 58),
+         at(2026, 3, 12, 0, 0, 1),
+         EncodeDate(2026, 3, 11),
+         {P + "|10.03.2026|08:00|23:59:59|", "Projekt|10.03.2026|08:00|23:59:59|",
+          P + "|11.03.2026|00:00|23:59:59|neuer Tag", "Projekt|11.03.2026|00:00|23:59:59|neuer Tag",
+          P + "|12.03.2026|00:00||neuer Tag", "Projekt|12.03.2026|00:00||neuer Tag"}},
+    };
+    for (const auto &m : midnights) {
+        SCOPED_TRACE(FormatDateTime(Fmt, m.closedDay).toStdString());
+        run(day, m.from, m.to, Fmt, &host);
+        EXPECT_EQ(host.endedAt.last(), m.closedDay + EncodeTime(23, 59, 59));
+        EXPECT_EQ(host.logRows(), m.logRows);
+        EXPECT_EQ(host.rows.last().date, m.closedDay);
+        EXPECT_EQ(host.rows.last().end, "23:59:59");
+        EXPECT_EQ(host.todayEnd, "") << "the old day's end must not land in the new day's row";
+        EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "00:00");
+    }
+    // The run of the activity began on the first day.
+    EXPECT_EQ(ActivityBegin, at(2026, 3, 10, 8, 0));
+}
+
+// A restart later in the day, after the program stood still from 12:05 to 13:00: the
+// answer to the restart question (none asked, work, absence) decides whether that hour
+// counts as work. The log books the answer and lengthens an absence up to the program's
+// new start; the clock adds that lengthening to the day's absence.
+TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
+{
+    const QString P = "PROGRAMMLAUFZEIT", A = "Abwesend ...", N = "NICHT VERFÜGBAR";
+    enum Answer { None, Work, Absence };
+    const struct {
+        const char *name;
+        bool workEndedAtNoon;
+        Answer answer;
+        int awayMinutes;
+        QString current;
+        QStringList logRows;
+    } cases[] = {
+        {"ended, no question",
+         true,
+         None,
+         60,
+         A,
+         {P + "|10.03.2026|08:00|12:05|", "Projekt|10.03.2026|08:00|12:00|", A + "|10.03.2026|12:00|13:00|",
+          P + "|10.03.2026|13:00||"}},
+        {"ended, absence",
+         true,
+         Absence,
+         60,
+         A,
+         {P + "|10.03.2026|08:00|12:05|", "Projekt|10.03.2026|08:00|12:00|", A + "|10.03.2026|12:00|13:00|",
+          P + "|10.03.2026|13:00||"}},
+        {"ended, work",
+         true,
+         Work,
+         5,
+         N,
+         {P + "|10.03.2026|08:00|12:05|", "Projekt|10.03.2026|08:00|12:00|", A + "|10.03.2026|12:00|12:05|",
+          N + "|10.03.2026|12:05|12:05|", P + "|10.03.2026|13:00||"}},
+        {"working, absence",
+         false,
+         Absence,
+         55,
+         A,
+         {P + "|10.03.2026|08:00|12:05|", "Projekt|10.03.2026|08:00|12:05|", A + "|10.03.2026|12:05|13:00|",
+          P + "|10.03.2026|13:00||"}},
+        {"working, work",
+         false,
+         Work,
+         0,
+         "Projekt",
+         {P + "|10.03.2026|08:00|12:05|", "Projekt|10.03.2026|08:00|12:05|", P + "|10.03.2026|13:00||"}},
+        {"working, no question",
+         false,
+         None,
+         0,
+         "Projekt",
+         {P + "|10.03.2026|08:00|12:05|", "Projekt|10.03.2026|08:00|12:05|", P + "|10.03.2026|13:00||"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivityRecording = true;
+        QTemporaryDir dir;
+        FakeHost first;
+        first.log.FileName = dir.filePath("Aktivitäten.log");
+        ClockDay day(first);
+        startRecordedDay(day, first);
+        run(day, at(2026, 3, 10, 11, 59, 59), at(2026, 3, 10, 12, 0), Fmt, &first);
+        if (c.workEndedAtNoon) {
+            day.setWorkEnded(true, at(2026, 3, 10, 12, 0), Fmt);
+            day.setCurrentActivity(A);
+        }
+        run(day, at(2026, 3, 10, 12, 4, 59), at(2026, 3, 10, 12, 5), Fmt, &first);
+
+        // The program ends at 12:05 as the window ends it.
+        first.endActivitiesAt(at(2026, 3, 10, 12, 5));
+        day.v.lblProgEnde_Caption = "10.03.2026 12:05";
+        TMemIniFile ini;
+        daystate::Save(ini, day.v);
+
+        // Started again at 13:00.
+        const StandstillBooking b =
+            BookStandstill(ini, c.answer == Work, c.answer == Absence, 0, EncodeDate(2026, 3, 10), Fmt);
+        if (!b.logLine.isEmpty())
+            ASSERT_TRUE(TActivityLog::AppendLineToFile(first.log.FileName, b.logLine));
+        FakeHost second;
+        second.log.FileName = first.log.FileName;
+        second.log.LoadAtStart({});
+        second.protocolAway = day.awayNow(); // the protocol's absence of today, as last written
+        ClockDay again(second);
+        daystate::Load(ini, again.v);
+        again.setWorkStart(EncodeTime(13, 0, 0));
+        second.now = at(2026, 3, 10, 13, 0);
+        again.restore(second.now, Fmt);
+        again.startupSwitch(Fmt);
+        run(again, at(2026, 3, 10, 13, 0), at(2026, 3, 10, 13, 0, 1), Fmt, &second);
+
+        EXPECT_EQ(again.v.lblAktuelleAktivitaet_Caption, c.current);
+        EXPECT_EQ(second.logRows(), c.logRows);
+        EXPECT_EQ(secs(again.awayTotal()), c.awayMinutes * 60);
+        // Begin 8:00 + plan 7:30 + break 0:45 + the absence.
+        EXPECT_EQ(secs(again.figures().closingTime), (16 * 60 + 15 + c.awayMinutes) * 60);
+        ActivityRecording = false;
+    }
+}
+
+// "Arbeit beendet" unticked on the next morning before the clock has run once after
+// midnight: the old day is closed first, so its evening is no absence of the new day.
+TEST_F(ClockDayTest, UntickedNextMorningBeforeTheFirstRunStartsAFreshDay)
+{
+    ClockDay day(host);
+    day.setWorkStart(EncodeTime(8, 0, 0));
+    day.restore(at(2026, 3, 10, 8, 0), Fmt);
+    run(day, at(2026, 3, 10, 16, 59, 59), at(2026, 3, 10, 17, 0));
+    day.setWorkEnded(true, at(2026, 3, 10, 17, 0), Fmt);
+    run(day, at(2026, 3, 10, 23, 59, 58), at(2026, 3, 10, 23, 59, 59));
+
+    day.setWorkEnded(false, at(2026, 3, 11, 7, 31), Fmt);
+    ASSERT_EQ(host.rows.size(), 1);
+    EXPECT_EQ(host.rows[0].date, EncodeDate(2026, 3, 10));
+    EXPECT_EQ(host.rows[0].end, "17:00");
+    EXPECT_TRUE(host.written.contains(EncodeDate(2026, 3, 10)));
+    EXPECT_EQ(day.v.lblLetzterStart_Caption, "11.03.2026");
+    EXPECT_EQ(day.v.lblLetzterStart_Tag, int(EncodeDate(2026, 3, 11)));
+    EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "07:26");
+    EXPECT_EQ(secs(day.awayTotal()), 0);
+    run(day, at(2026, 3, 11, 7, 31), at(2026, 3, 11, 7, 31, 1));
+    EXPECT_EQ(secs(day.figures().closingTime), (15 * 60 + 41) * 60); // 7:26 + 7:30 + 0:45
+}
+
+// Stored times outside their edit's form are not read as something near them: they are
+// rewritten from the last good value (at a restart: the proposed begin, the day's plan
+// and fixed break).
+TEST_F(ClockDayTest, UnreadableStoredTimesAreRewritten)
+{
+    const struct {
+        QString begin, pause, plan;
+        QString beginAfter, pauseAfter, planAfter;
+    } cases[] = {
+        {"08:00", "9:99", " 7:30", "08:00", "0:45", " 7:30"},
+        {"25:00", "0:30", " 7:30", "13:00", "0:30", " 7:30"},
+        {"08:00", "0:30", "7:77", "08:00", "0:30", " 7:30"},
+        {"8:0x", "0:3", "99:99", "13:00", "0:45", " 7:30"},
+        {"08:00", "0:30", "10:00", "08:00", "0:30", "10:00"}, // all readable
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.begin + " " + c.pause + " " + c.plan).toStdString());
+        FakeHost h;
+        ClockDay day(h);
+        day.v.lblLetzterStart_Caption = "10.03.2026";
+        day.v.edtArbeitsbeginn_Text = c.begin;
+        day.v.edtPause_Text = c.pause;
+        day.v.edtPlanArbeitszeit_Text = c.plan;
+        day.setWorkStart(EncodeTime(13, 0, 0));
+        day.restore(at(2026, 3, 10, 14, 0), Fmt);
+        run(day, at(2026, 3, 10, 14, 0), at(2026, 3, 10, 14, 0, 1));
+        EXPECT_EQ(day.v.edtArbeitsbeginn_Text, c.beginAfter);
+        EXPECT_EQ(day.v.edtPause_Text, c.pauseAfter);
+        EXPECT_EQ(day.v.edtPlanArbeitszeit_Text, c.planAfter);
+        TDateTime begin = 0, pause = 0, plan = 0;
+        ASSERT_TRUE(ReadTimeInForm(c.beginAfter, "hh:nn", begin));
+        ASSERT_TRUE(ReadTimeInForm(c.pauseAfter, "h:nn", pause));
+        ASSERT_TRUE(ReadTimeInForm(c.planAfter, "hh:nn", plan));
+        EXPECT_EQ(secs(day.figures().closingTime), secs(begin + pause + plan));
+    }
+
+    // While the day runs, a bad text is replaced by the value read last.
+    ClockDay day(host);
+    day.v.lblLetzterStart_Caption = "10.03.2026";
+    day.v.edtArbeitsbeginn_Text = "08:00";
+    day.restore(at(2026, 3, 10, 14, 0), Fmt);
+    run(day, at(2026, 3, 10, 14, 0), at(2026, 3, 10, 14, 0, 1));
+    day.v.edtArbeitsbeginn_Text = "25:00";
+    day.v.edtPause_Text = "9:99";
+    run(day, at(2026, 3, 10, 14, 0, 2), at(2026, 3, 10, 14, 0, 3));
+    EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "08:00");
+    EXPECT_EQ(day.v.edtPause_Text, "0:45");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/Texts.h"
+#include "tests/common/WaitUntil.h"
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -104,19 +105,6 @@ protected:
     }
 
     static qint64 pid(const QProcess *p) { return p->property("pid").toLongLong(); }
-
-    static bool waitUntil(const std::function<bool()> &condition, int ms)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(20);
-        }
-        return true;
-    }
 
     bool waitGuarding(QProcess *p)
     {

@@ -227,4 +227,41 @@ TEST_F(DurationsTest, NormalizeTimeTextUpTo24KeepsTwentyFourHours)
             << QString::fromUtf16(c.pattern).toStdString();
 }
 
+// Stored time texts are read only in their field's form; anything the repair would change
+// is unreadable (the caller rewrites it) rather than read as something near it.
+TEST_F(DurationsTest, ReadTimeInFormReadsOnlyTheFieldsForm)
+{
+    const struct {
+        const char16_t *text, *pattern;
+        bool readable;
+        TDateTime value;
+    } cases[] = {
+        {u"08:00", u"hh:nn", true, hms(8, 0)},
+        {u" 7:30", u"hh:nn", true, hms(7, 30)},
+        {u"7:30", u"hh:nn", true, hms(7, 30)},
+        {u"0:45", u"h:nn", true, hms(0, 45)},
+        {u"23:59", u"hh:nn", true, hms(23, 59)},
+        {u"8: 5", u"hh:nn", true, hms(8, 5)},
+        {u"10.03", u"hh:nn", false, 0},
+        {u"9:99", u"h:nn", false, 0},
+        {u"25:00", u"hh:nn", false, 0},
+        {u"24:00", u"hh:nn", false, 0},
+        {u"1a:30", u"hh:nn", false, 0},
+        {u"-1:00", u"h:nn", false, 0},
+        {u"8", u"hh:nn", false, 0},
+        {u"", u"hh:nn", false, 0},
+        {u"12:34:56", u"hh:nn:ss", true, hms(12, 34, 56)},
+        {u"12:34:60", u"hh:nn:ss", false, 0},
+        {u"12:34", u"hh:nn:ss", false, 0},
+        {u"12:34:56", u"hh:nn", false, 0},
+    };
+    for (const auto &c : cases) {
+        TDateTime v = -1;
+        const bool ok = ReadTimeInForm(QString::fromUtf16(c.text), QString::fromUtf16(c.pattern), v);
+        EXPECT_EQ(ok, c.readable) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(qRound64(v * 86400000), qRound64((c.readable ? c.value : -1) * 86400000))
+            << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
 } // namespace

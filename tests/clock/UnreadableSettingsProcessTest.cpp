@@ -1,0 +1,152 @@
+// A real tymclock whose settings file belongs to another user and cannot be read: it says
+// so once, naming the file, runs on, and never writes the file over. The program runs as
+// an unprivileged user made for the test (the test needs root for that, as in CI).
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/WaitUntil.h"
+
+namespace
+{
+
+// An unprivileged account for running a program under; made once with useradd.
+struct UnprivilegedUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool ok = false;
+
+    static UnprivilegedUser get()
+    {
+        UnprivilegedUser u;
+        const char *name = "tymtest";
+        if (!getpwnam(name))
+            QProcess::execute(QStringLiteral("useradd"), {"--system", "--no-create-home", "--shell",
+                                                          "/usr/sbin/nologin", QString::fromLatin1(name)});
+        if (const passwd *pw = getpwnam(name)) {
+            u.uid = pw->pw_uid;
+            u.gid = pw->pw_gid;
+            u.ok = u.uid != 0;
+        }
+        return u;
+    }
+
+    // Gives path and everything below it to the user.
+    bool own(const QString &path) const
+    {
+        return QProcess::execute(QStringLiteral("chown"),
+                                 {"-R", QStringLiteral("%1:%2").arg(uid).arg(gid), path}) == 0;
+    }
+};
+
+QStringList recordTexts(const QString &file, const QString &event)
+{
+    QStringList out;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (const QJsonObject r = QJsonDocument::fromJson(line).object();
+            r.value("event").toString() == event)
+            out << r.value("text").toString();
+    return out;
+}
+
+QByteArray digest(const QString &file)
+{
+    return QCryptographicHash::hash(readFile(file), QCryptographicHash::Sha256);
+}
+
+TEST(UnreadableSettingsFile, IsNamedOnceNeverWrittenAndTheRunGoesOn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making the unprivileged user needs root";
+    const UnprivilegedUser user = UnprivilegedUser::get();
+    ASSERT_TRUE(user.ok);
+
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const auto path = [&tmp](const QString &rel) { return tmp.filePath(rel); };
+    for (const char *d : {"data", "home", "config", "share", "cache", "run", "etc"})
+        ASSERT_TRUE(QDir().mkpath(path(QString::fromLatin1(d))));
+    ASSERT_TRUE(user.own(tmp.path()));
+    ::chmod(QFile::encodeName(tmp.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(path("run")).constData(), 0700);
+
+    // The settings file: root's, readable by root only; others may write it, so only the
+    // program's own care keeps it from being replaced.
+    const QString ini = path("data/tymclock.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Hauptfenster]\r\nlblLetzterStart_Caption=01.01.2020\r\nDO_NOT_DELETE=abc\r\n"
+                "[Optionen]\r\nedtOffset_Value=5\r\n");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(ini).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0602), 0);
+    const QByteArray before = digest(ini);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", path("home"));
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("XDG_DATA_HOME", path("share"));
+    env.insert("XDG_CACHE_HOME", path("cache"));
+    env.insert("XDG_RUNTIME_DIR", path("run"));
+    env.insert("TYM_MACHINE_REGISTRY", path("etc/registry.ini"));
+    env.insert("TYM_USER_REGISTRY", path("config/registry.ini"));
+    env.insert("TYM_COMMON_APPDATA", path("etc"));
+    env.insert("TYM_TEST_RECEIVED_LOG", path("received.log"));
+    env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProgram(QStringLiteral("setpriv"));
+    p.setArguments({QStringLiteral("--reuid=%1").arg(user.uid), QStringLiteral("--regid=%1").arg(user.gid),
+                    "--clear-groups", "--", QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"),
+                    "/U=" + path("data/"), "/I=" + ini});
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(10000));
+
+    LanguageOffset = LanguageEnglish; // a first start speaks English
+    const QString expected = QString(text(7501)).replace(QLatin1String("%s"), ini);
+    LanguageOffset = LanguageGerman;
+    ASSERT_TRUE(waitUntil([&] { return !recordTexts(path("messages.log"), "message").isEmpty(); }, 20000));
+    // The clock runs on: the window is up and saves its day (into other files) meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path("data/Aktivitäten.log")); }, 20000))
+        << "the run did not go on";
+    EXPECT_EQ(p.state(), QProcess::Running);
+
+    // An orderly end, which saves the day state.
+    QProcess::execute(QStringLiteral("kill"), {"-TERM", QString::number(p.processId())});
+    EXPECT_TRUE(p.waitForFinished(20000));
+
+    EXPECT_EQ(recordTexts(path("messages.log"), "message"), QStringList{expected});
+    EXPECT_EQ(digest(ini), before) << "the settings file was written";
+    QFileInfo info(ini);
+    info.refresh();
+    EXPECT_EQ(info.ownerId(), 0u);
+    EXPECT_EQ(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    QProcess::execute(QStringLiteral("chown"), {"-R", "0:0", tmp.path()});
+}
+
+} // namespace
