@@ -75,6 +75,33 @@ constexpr const char *MenuNames[8] = {"mnuFeiertag",   "mnuUrlaub",   "mnuFreier
 const char *const LockWords[4] = {"ARBEITSBEGINN_LOCK", "PAUSE_LOCK", "ABWESEND_LOCK",
                                   "PLANARBEITSZEIT_LOCK"};
 
+// The row of page buttons of the year and month pages: Save, Save and Close, Close,
+// Reset, then HTML and Copy on the right; named "btnSave" + suffix and so on.
+struct PageButtons {
+    QPushButton *save, *saveClose, *close, *reset, *html, *copy;
+};
+PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
+{
+    auto *row = new QHBoxLayout;
+    const auto button = [page, row, &suffix](const char *name, int tag) {
+        auto *b = new QPushButton(page);
+        b->setObjectName(QLatin1String(name) + suffix);
+        setTag(b, tag);
+        row->addWidget(b);
+        return b;
+    };
+    PageButtons b{};
+    b.save = button("btnSave", 1106);
+    b.saveClose = button("btnSaveClose", 1107);
+    b.close = button("btnClose", 1108);
+    b.reset = button("btnReset", 1109);
+    row->addStretch();
+    b.html = button("btnHtml", 1110);
+    b.copy = button("btnCopy", 1111);
+    v->addLayout(row);
+    return b;
+}
+
 // Today and the clock's time of day: the moment the running day was last computed.
 TDateTime nowDateTime()
 {
@@ -377,21 +404,13 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
             [this](int row, int col) { OpenYearDay(col, row); });
     v->addWidget(grdAktJahr, 1);
 
-    auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](QPushButton *&b, const char *name, int tag) {
-        b = new QPushButton(tabAktJahr);
-        b->setObjectName(QLatin1String(name));
-        setTag(b, tag);
-        buttons->addWidget(b);
-    };
-    button(btnSaveAktJahr, "btnSaveAktJahr", 1106);
-    button(btnSaveCloseAktJahr, "btnSaveCloseAktJahr", 1107);
-    button(btnCloseAktJahr, "btnCloseAktJahr", 1108);
-    button(btnResetAktJahr, "btnResetAktJahr", 1109);
-    buttons->addStretch();
-    button(btnHtmlAktJahr, "btnHtmlAktJahr", 1110);
-    button(btnCopyAktJahr, "btnCopyAktJahr", 1111);
-    v->addLayout(buttons);
+    const PageButtons b = addPageButtons(tabAktJahr, v, QStringLiteral("AktJahr"));
+    btnSaveAktJahr = b.save;
+    btnSaveCloseAktJahr = b.saveClose;
+    btnCloseAktJahr = b.close;
+    btnResetAktJahr = b.reset;
+    btnHtmlAktJahr = b.html;
+    btnCopyAktJahr = b.copy;
     connect(btnSaveAktJahr, &QPushButton::clicked, this, [this] { SaveCurrentYear(); });
     connect(btnSaveCloseAktJahr, &QPushButton::clicked, this, [this] {
         if (SaveCurrentYear())
@@ -760,21 +779,13 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
         });
     }
 
-    auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](QPushButton *&b, const char *name, int tag) {
-        b = new QPushButton(tabAktMonat);
-        b->setObjectName(QLatin1String(name));
-        setTag(b, tag);
-        buttons->addWidget(b);
-    };
-    button(btnSaveAktMonat, "btnSaveAktMonat", 1106);
-    button(btnSaveCloseAktMonat, "btnSaveCloseAktMonat", 1107);
-    button(btnCloseAktMonat, "btnCloseAktMonat", 1108);
-    button(btnResetAktMonat, "btnResetAktMonat", 1109);
-    buttons->addStretch();
-    button(btnHtmlAktMonat, "btnHtmlAktMonat", 1110);
-    button(btnCopyAktMonat, "btnCopyAktMonat", 1111);
-    v->addLayout(buttons);
+    const PageButtons b = addPageButtons(tabAktMonat, v, QStringLiteral("AktMonat"));
+    btnSaveAktMonat = b.save;
+    btnSaveCloseAktMonat = b.saveClose;
+    btnCloseAktMonat = b.close;
+    btnResetAktMonat = b.reset;
+    btnHtmlAktMonat = b.html;
+    btnCopyAktMonat = b.copy;
     connect(btnSaveAktMonat, &QPushButton::clicked, this, [this] { saveClicked(); });
     connect(btnSaveCloseAktMonat, &QPushButton::clicked, this, [this] {
         // A failed save keeps the window open with its edits.
