@@ -328,6 +328,31 @@ QString yearCounterName(int i)
 }
 } // namespace
 
+// The end of a page's kind filters: the working-day counter under its label in column
+// col, then "Alle" and "Keine", which set every filter down or up.
+void TfrmProtokoll::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
+                                      const QString &suffix)
+{
+    auto *normal = new QLabel(page);
+    normal->setObjectName(QStringLiteral("lblNormalerTag") + suffix);
+    setTag(normal, 2653);
+    normal->setAlignment(Qt::AlignCenter);
+    kinds->addWidget(normal, 0, col);
+    kinds->addWidget(workingDays, 1, col);
+    const QString pageName = suffix.isEmpty() ? QStringLiteral("AktJahr") : QStringLiteral("AktMonat");
+    int row = 0;
+    for (bool on : {true, false}) {
+        auto *b = new QPushButton(page);
+        b->setObjectName((on ? QStringLiteral("btnAlle") : QStringLiteral("btnKeine")) + pageName);
+        setTag(b, on ? 7601 : 7602);
+        kinds->addWidget(b, row++, col + 1);
+        connect(b, &QPushButton::clicked, this, [this, on] {
+            for (QToolButton *k : m_kindButtonsYear)
+                k->setChecked(on);
+        });
+    }
+}
+
 QWidget *TfrmProtokoll::buildCurrentYearPage()
 {
     auto *v = new QVBoxLayout(tabAktJahr);
@@ -364,26 +389,7 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
             if (CounterKinds[i] == KindLetters[k])
                 kinds->addWidget(e, 1, k);
     }
-    auto *normal = new QLabel(tabAktJahr);
-    normal->setObjectName(QStringLiteral("lblNormalerTag"));
-    setTag(normal, 2653);
-    normal->setAlignment(Qt::AlignCenter);
-    kinds->addWidget(normal, 0, 8);
-    kinds->addWidget(m_yearCounters[1], 1, 8);
-    btnAlleAktJahr = new QPushButton(tabAktJahr);
-    btnAlleAktJahr->setObjectName(QStringLiteral("btnAlleAktJahr"));
-    setTag(btnAlleAktJahr, 7601);
-    btnKeineAktJahr = new QPushButton(tabAktJahr);
-    btnKeineAktJahr->setObjectName(QStringLiteral("btnKeineAktJahr"));
-    setTag(btnKeineAktJahr, 7602);
-    kinds->addWidget(btnAlleAktJahr, 0, 9);
-    kinds->addWidget(btnKeineAktJahr, 1, 9);
-    const auto setAll = [this](bool on) {
-        for (QToolButton *b : m_kindButtonsYear)
-            b->setChecked(on);
-    };
-    connect(btnAlleAktJahr, &QPushButton::clicked, this, [setAll] { setAll(true); });
-    connect(btnKeineAktJahr, &QPushButton::clicked, this, [setAll] { setAll(false); });
+    addKindFilterEnds(tabAktJahr, kinds, 8, m_yearCounters[1], QString());
     v->addLayout(kinds);
 
     grdAktJahr = new QTableWidget(YearGrid::RowCount, YearGrid::ColCount, tabAktJahr);
@@ -698,26 +704,7 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
     edtHeuteM->setReadOnly(true);
     edtHeuteM->setFocusPolicy(Qt::NoFocus);
     kinds->addWidget(edtHeuteM, 1, 8);
-    auto *normal = new QLabel(tabAktMonat);
-    normal->setObjectName(QStringLiteral("lblNormalerTagM"));
-    setTag(normal, 2653);
-    normal->setAlignment(Qt::AlignCenter);
-    kinds->addWidget(normal, 0, 9);
-    kinds->addWidget(m_monthCounters[1], 1, 9);
-    btnAlleAktMonat = new QPushButton(tabAktMonat);
-    btnAlleAktMonat->setObjectName(QStringLiteral("btnAlleAktMonat"));
-    setTag(btnAlleAktMonat, 7601);
-    btnKeineAktMonat = new QPushButton(tabAktMonat);
-    btnKeineAktMonat->setObjectName(QStringLiteral("btnKeineAktMonat"));
-    setTag(btnKeineAktMonat, 7602);
-    kinds->addWidget(btnAlleAktMonat, 0, 10);
-    kinds->addWidget(btnKeineAktMonat, 1, 10);
-    const auto setAll = [this](bool on) {
-        for (QToolButton *b : m_kindButtonsYear)
-            b->setChecked(on);
-    };
-    connect(btnAlleAktMonat, &QPushButton::clicked, this, [setAll] { setAll(true); });
-    connect(btnKeineAktMonat, &QPushButton::clicked, this, [setAll] { setAll(false); });
+    addKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"));
     v->addLayout(kinds);
 
     grdAktMonat = new QTableWidget(tabAktMonat);

@@ -23,6 +23,7 @@
 #include "protocol/MonthGrid.h"
 #include "protocol/WeekFigures.h"
 
+class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -194,6 +195,8 @@ private:
     void buildWindow();
     QWidget *buildCurrentMonthPage();
     QWidget *buildCurrentYearPage();
+    void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
+                           const QString &suffix);
     void showYear();
     void yearDayChanged(int month);
     void yearPopupAt(int col, int row, const QPoint &globalPos);
@@ -227,8 +230,7 @@ private:
     std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
     std::array<QLineEdit *, 9> m_yearCounters{};       // edtFeiertag .. edtNormalerTag
     QPushButton *btnSaveAktJahr = nullptr, *btnSaveCloseAktJahr = nullptr, *btnCloseAktJahr = nullptr,
-                *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr,
-                *btnAlleAktJahr = nullptr, *btnKeineAktJahr = nullptr;
+                *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr;
     QChar m_paintKind;                  // the kind the pressed left button paints; none: not painting
     QPoint m_paintCell;                 // the year cell (column, row) the painting mouse is over
     int m_popupCol = 0, m_popupRow = 0; // the year cell the kind menu was opened on
@@ -236,7 +238,6 @@ private:
     QLabel *lblHeute = nullptr;
     QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,
                 *btnResetAktMonat = nullptr, *btnHtmlAktMonat = nullptr, *btnCopyAktMonat = nullptr;
-    QPushButton *btnAlleAktMonat = nullptr, *btnKeineAktMonat = nullptr;
     int m_monthCauses = 0, m_yearCauses = 0;
     std::array<bool, 13> m_monthChanged{}; // MonthChanged of the current year
     QString m_valueBeforeEdit;
