@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,12 +21,32 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
+
+QIcon DefinitionStateIcon(int flag)
+{
+    // Drawn rather than loaded: a green disc with a tick for active, a grey one with a bar
+    // for inactive, readable in both light and dark themes.
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(flag == 0 ? QColor(0x2E, 0xA0, 0x43) : QColor(0xA0, 0xA0, 0xA0));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (flag == 0)
+        p.drawPolyline(QPolygonF{QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5.5)});
+    else
+        p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+    return QIcon(picture);
+}
 
 TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAktivitaeten"));
     setTag(this, 2800);
-    resize(800, 560);
+    new TWindowFrame(this, QStringLiteral("Aktivitaeten"), QSize(800, 560));
 
     pcntAktivitaeten = new QTabWidget(this);
     pcntAktivitaeten->setObjectName(QStringLiteral("pcntAktivitaeten"));
@@ -35,8 +57,28 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     tvwAktivitaeten = new QTreeWidget(tabDefinitionen);
     tvwAktivitaeten->setObjectName(QStringLiteral("tvwAktivitaeten"));
     tvwAktivitaeten->setHeaderHidden(true);
-    (new QVBoxLayout(tabDefinitionen))->addWidget(tvwAktivitaeten);
+    auto closeButton = [](QWidget *tab, const char *name, int tag) {
+        auto *b = new QPushButton(tab);
+        b->setObjectName(QLatin1String(name));
+        setTag(b, tag);
+        return b;
+    };
+    btnSaveCloseDef = closeButton(tabDefinitionen, "btnSaveCloseDef", 1107);
+    btnCloseDef = closeButton(tabDefinitionen, "btnCloseDef", 1108);
+    btnSaveCloseDef->setEnabled(false);
+    auto *defButtons = new QHBoxLayout;
+    defButtons->addStretch();
+    defButtons->addWidget(btnSaveCloseDef);
+    defButtons->addWidget(btnCloseDef);
+    auto *defLayout = new QVBoxLayout(tabDefinitionen);
+    defLayout->addWidget(tvwAktivitaeten);
+    defLayout->addLayout(defButtons);
     pcntAktivitaeten->addTab(tabDefinitionen, QString());
+    connect(btnCloseDef, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnSaveCloseDef, &QPushButton::clicked, this, [this] {
+        if (!DefinitionsChanged || WriteDefinitionsFile(DefinitionsFileName()))
+            hide();
+    });
 
     tabAufzeichnungen = new QWidget;
     tabAufzeichnungen->setObjectName(QStringLiteral("tabAufzeichnungen"));
@@ -52,9 +94,13 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     btnResetLog = new QPushButton(tabAufzeichnungen);
     btnResetLog->setObjectName(QStringLiteral("btnResetLog"));
     setTag(btnResetLog, 1109);
+    btnSaveCloseLog = closeButton(tabAufzeichnungen, "btnSaveCloseLog", 1107);
+    btnCloseLog = closeButton(tabAufzeichnungen, "btnCloseLog", 1108);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSaveLog);
+    buttons->addWidget(btnSaveCloseLog);
+    buttons->addWidget(btnCloseLog);
     buttons->addWidget(btnResetLog);
     auto *recordsLayout = new QVBoxLayout(tabAufzeichnungen);
     recordsLayout->addWidget(grdLog);
@@ -63,6 +109,11 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     pcntAktivitaeten->setCurrentWidget(tabAufzeichnungen);
     connect(btnSaveLog, &QPushButton::clicked, this, [this] { btnSaveLogClick(); });
     connect(btnResetLog, &QPushButton::clicked, this, [this] { btnResetLogClick(); });
+    connect(btnCloseLog, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnSaveCloseLog, &QPushButton::clicked, this, [this] {
+        btnSaveLogClick();
+        hide();
+    });
 
     (new QVBoxLayout(this))->addWidget(pcntAktivitaeten);
     TranslateForm(this);
@@ -79,6 +130,21 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
         markRecordsChanged(false);
     }
     Stage.raise(3);
+}
+
+void TfrmAktivitaeten::keyPressEvent(QKeyEvent *e)
+{
+    // The function keys that the tab captions name select those tabs, from whichever
+    // control has the focus (the controls leave these keys to the window).
+    const std::pair<int, QWidget *> pageKeys[] = {{Qt::Key_F5, tabDefinitionen},
+                                                  {Qt::Key_F7, tabAufzeichnungen}};
+    if (e->modifiers() == Qt::NoModifier)
+        for (const auto &[key, page] : pageKeys)
+            if (e->key() == key) {
+                SelectPage(page);
+                return;
+            }
+    QWidget::keyPressEvent(e);
 }
 
 void TfrmAktivitaeten::SelectPage(QWidget *Page)
@@ -98,6 +164,7 @@ void TfrmAktivitaeten::markRecordsChanged(bool changed)
     const QString caption = text(2812);
     pcntAktivitaeten->setTabText(index, changed ? QStringLiteral("* ") + caption : caption);
     btnSaveLog->setEnabled(changed);
+    btnSaveCloseLog->setEnabled(changed);
     btnResetLog->setEnabled(changed);
 }
 
@@ -121,6 +188,7 @@ bool TfrmAktivitaeten::WriteDefinitionsFile(const QString &FileName)
     if (ok) {
         ActivityMenusDirty = true;
         DefinitionsChanged = false;
+        btnSaveCloseDef->setEnabled(false);
         pcntAktivitaeten->setTabText(pcntAktivitaeten->indexOf(tabDefinitionen), text(2810));
     }
     return ok;
@@ -147,6 +215,7 @@ void TfrmAktivitaeten::DefinitionChanged(int Index)
     if (Index >= 0)
         UpdateActiveFlags(Index);
     DefinitionsChanged = true;
+    btnSaveCloseDef->setEnabled(true);
     pcntAktivitaeten->setTabText(pcntAktivitaeten->indexOf(tabDefinitionen),
                                  QStringLiteral("* ") + text(2810));
 }
@@ -159,7 +228,10 @@ void TfrmAktivitaeten::RefreshDefinitions()
         QTreeWidgetItem *item =
             node.Level > 0 && group ? new QTreeWidgetItem(group) : new QTreeWidgetItem(tvwAktivitaeten);
         item->setText(0, node.Title);
-        item->setDisabled(node.Flag != 0);
+        item->setIcon(0, DefinitionStateIcon(node.Flag));
+        item->setData(0, Qt::UserRole, node.Flag);
+        if (node.Flag != 0)
+            item->setForeground(0, tvwAktivitaeten->palette().brush(QPalette::Disabled, QPalette::Text));
         if (node.Level == 0)
             group = item;
     }

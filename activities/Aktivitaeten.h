@@ -5,6 +5,7 @@
 // (TActivityLog) and shows them; the clock window switches activities through the
 // methods below, which take the current time themselves (Clock) and delegate to the log.
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,9 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
+
+// The picture of a definition in the tree: active (flag 0) or inactive.
+QIcon DefinitionStateIcon(int flag);
 
 class TfrmAktivitaeten : public QWidget
 {
@@ -82,6 +86,14 @@ public:
     QTableWidget *grdLog = nullptr;
     QPushButton *btnSaveLog = nullptr;
     QPushButton *btnResetLog = nullptr;
+    // The close buttons: hide the window, the save-and-close ones after saving the tab.
+    QPushButton *btnSaveCloseDef = nullptr;
+    QPushButton *btnCloseDef = nullptr;
+    QPushButton *btnSaveCloseLog = nullptr;
+    QPushButton *btnCloseLog = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     TDateTime now() const;

@@ -141,6 +141,10 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     lblAktivitaet = new QLabel(clockWindow);
     lblAktivitaet->setObjectName(QStringLiteral("lblAktivitaet"));
     lblAktivitaet->setAlignment(Qt::AlignCenter);
+    // The label takes the width the clock gives it; its text never widens the clock.
+    lblAktivitaet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Wide enough for the text shown while recording is off.
+    lblAktivitaet->setMinimumWidth(lblAktivitaet->fontMetrics().horizontalAdvance(text(txtNoRecording)) + 8);
     setRecording(ActivityRecording);
 
     // The program end closes the running record at the current minute.
@@ -313,10 +317,21 @@ void TActivityMenus::mnuAktivitaetenlisteClick()
     }
 }
 
+void TActivityMenus::EnsureSampleDefinitions()
+{
+    // A new user starts with the sample definitions, so that the menus have something to
+    // offer; an existing file, even an empty one, is the user's own and stays.
+    if (frmAktivitaeten && !UserDir.isEmpty() &&
+        !QFileInfo::exists(TfrmAktivitaeten::DefinitionsFileName()) &&
+        frmAktivitaeten->CreateDefaultDefinitions())
+        ActivityMenusDirty = true;
+}
+
 void TActivityMenus::FirstShow()
 {
     if (!frmAktivitaeten)
         return;
+    EnsureSampleDefinitions();
     frmAktivitaeten->SwitchActivity(text(txtProgramRun), QString());
     ResumeCurrentActivity();
 }
@@ -400,11 +415,14 @@ void TActivityMenus::showActivity()
             shown += QStringLiteral("  ") +
                      FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin));
     }
-    if (shown == lblAktivitaet->text())
+    // The clock strip keeps its width: a long name is cut with an ellipsis and shown whole
+    // in the hint.
+    const int room = lblAktivitaet->contentsRect().width() - 2 * lblAktivitaet->margin();
+    const QString fitted = lblAktivitaet->isVisible() && room > 0
+                               ? lblAktivitaet->fontMetrics().elidedText(shown, Qt::ElideRight, room)
+                               : shown;
+    if (fitted == lblAktivitaet->text() && shown == lblAktivitaet->toolTip())
         return; // runs five times a second: nothing to lay out when nothing changed
-    lblAktivitaet->setText(shown);
-    // A longer name widens the clock rather than being cut.
-    QWidget *clock = lblAktivitaet->window();
-    if (clock->isVisible() && clock->width() < clock->sizeHint().width())
-        clock->adjustSize();
+    lblAktivitaet->setText(fitted);
+    lblAktivitaet->setToolTip(shown);
 }

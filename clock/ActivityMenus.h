@@ -87,6 +87,8 @@ public:
     // The clock window's first show: a program-running record opens, and a current activity
     // (other than an absence or the placeholder) goes on in the log.
     void FirstShow();
+    // Writes the sample definitions for a new user who has no definitions file yet.
+    void EnsureSampleDefinitions();
     // The second half of it, for a caller that has opened the program-running record itself.
     void ResumeCurrentActivity();
     // The 200 ms housekeeping: menus rebuilt when dirty, the current activity and its begin

@@ -275,19 +275,34 @@ void ClockDay::setWorkEnded(bool ended, TDateTime now, const QString &dateFormat
     publishGlobals();
 }
 
+namespace
+{
+// The time in an edit's text, repaired; empty when the text is no time: empty, half typed,
+// or the blank form of the mask (which would otherwise repair to 00:00).
+QString editedTime(const QString &text, const QString &pattern)
+{
+    return daystate::IsBlankTime(text) ? QString() : NormalizeTimeText(text, pattern);
+}
+} // namespace
+
+// A text that is no time leaves the stored time as it was: the day state must never hold
+// an empty time, which the next start would take for a new day.
 void ClockDay::setBeginText(const QString &t)
 {
-    v.edtArbeitsbeginn_Text = NormalizeTimeText(t, QStringLiteral("hh:nn"));
+    if (const QString n = editedTime(t, BeginForm); !n.isEmpty())
+        v.edtArbeitsbeginn_Text = n;
 }
 
 void ClockDay::setPlannedText(const QString &t)
 {
-    v.edtPlanArbeitszeit_Text = NormalizeTimeText(t, QStringLiteral("hh:nn"));
+    if (const QString n = editedTime(t, BeginForm); !n.isEmpty())
+        v.edtPlanArbeitszeit_Text = n;
 }
 
 void ClockDay::setPauseText(const QString &t)
 {
-    v.edtPause_Text = NormalizeTimeText(t, PauseForm);
+    if (const QString n = editedTime(t, PauseForm); !n.isEmpty())
+        v.edtPause_Text = n;
 }
 
 void ClockDay::pauseEnter()

@@ -36,17 +36,23 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
+#include "foundation/RemoteInbox.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
+#include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/RoterRahmen.h"
+#include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
 #ifndef TYM_VERSION
@@ -75,18 +81,34 @@ QString systemDateFormat()
     return f.left(16);
 }
 
-// A time edit: hours and minutes around a ":" (the day logic repairs what is typed).
-QLineEdit *timeEdit(QWidget *parent, const char *name)
+// A time edit of the day state: digits overwrite the mask's places one by one, so "0800"
+// typed from the first place gives 08:00.
+TMaskEdit *timeEdit(QWidget *parent, const char *name, const QString &mask)
 {
-    auto *e = new QLineEdit(parent);
+    auto *e = new TMaskEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(5);
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]{0,2}:?[ 0-9]{0,2}")), e));
+    e->setEditMask(mask, FormatSettings.TimeSeparator);
     e->setAlignment(Qt::AlignCenter);
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 14);
     return e;
 }
+
+// Counts keystrokes and mouse presses in any of the program's windows as user input. It is a
+// filter of its own: the clock window filters its panel and edits, and an application-wide
+// filter on the same object would see each of their events a second time.
+class UserInputWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
+            LastUserInput = Now();
+        return QObject::eventFilter(watched, e);
+    }
+};
 
 } // namespace
 
@@ -95,6 +117,7 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
     buildWindow();
+    connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
     if (formCreate())
         Stage.raise(3);
 }
@@ -107,7 +130,8 @@ TfrmUhr::~TfrmUhr()
 void TfrmUhr::buildWindow()
 {
     platform::makeToolWindowOnTop(this);
-    ApplyAppFont(this);
+    // The position goes with the day state (restored at the first show, saved with it).
+    new TWindowFrame(this, QStringLiteral("Hauptfenster"), QSize(), TWindowFrame::Placement::ByWindow);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = new QFrame(this);
@@ -149,10 +173,10 @@ void TfrmUhr::buildWindow()
     panZeiten->setObjectName(QStringLiteral("panZeiten"));
     auto *grid = new QGridLayout(panZeiten);
     grid->setContentsMargins(0, 0, 0, 0);
-    edtArbeitsbeginn = timeEdit(panZeiten, "edtArbeitsbeginn");
-    edtPause = timeEdit(panZeiten, "edtPause");
-    edtPlanArbeitszeit = timeEdit(panZeiten, "edtPlanArbeitszeit");
-    const std::pair<int, QLineEdit *> rows[] = {
+    edtArbeitsbeginn = timeEdit(panZeiten, "edtArbeitsbeginn", QStringLiteral("!90:00;1;_"));
+    edtPause = timeEdit(panZeiten, "edtPause", QStringLiteral("!0:00;1;_"));
+    edtPlanArbeitszeit = timeEdit(panZeiten, "edtPlanArbeitszeit", QStringLiteral("!90:00;1;_"));
+    const std::pair<int, TMaskEdit *> rows[] = {
         {2642, edtArbeitsbeginn}, {2643, edtPause}, {2647, edtPlanArbeitszeit}};
     int r = 0;
     for (const auto &[tag, edit] : rows) {
@@ -171,17 +195,15 @@ void TfrmUhr::buildWindow()
     panInfos->hide();
 
     connect(cbxNachHause, &QCheckBox::clicked, this, &TfrmUhr::cbxNachHauseClick);
-    connect(edtArbeitsbeginn, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (Stage.value() > 6) {
-            m_day.setBeginText(t);
-            syncEditsFromDay();
-        }
+    // Only a complete time reaches the day; a half-typed one waits for more digits and,
+    // when the edit is left, gives way to the last complete time.
+    connect(edtArbeitsbeginn, &QLineEdit::textEdited, this, [this] {
+        if (Stage.value() > 6 && edtArbeitsbeginn->isComplete())
+            m_day.setBeginText(edtArbeitsbeginn->maskText());
     });
-    connect(edtPlanArbeitszeit, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (Stage.value() > 6) {
-            m_day.setPlannedText(t);
-            syncEditsFromDay();
-        }
+    connect(edtPlanArbeitszeit, &QLineEdit::textEdited, this, [this] {
+        if (Stage.value() > 6 && edtPlanArbeitszeit->isComplete())
+            m_day.setPlannedText(edtPlanArbeitszeit->maskText());
     });
 
     popupTray = new QMenu(this);
@@ -197,7 +219,7 @@ void TfrmUhr::buildWindow()
     connect(mnuZeiten, &QAction::triggered, this, [this] { toggleInfos(mnuZeiten, panZeiten); });
     connect(mnuAbwesenheit, &QAction::triggered, this, [this] { toggleInfos(mnuAbwesenheit, panSwitch); });
     popupTray->addSeparator();
-    auto addWindow = [this](const char *name, int tag, std::function<QWidget *()> window) {
+    auto addWindow = [this](const char *name, int tag, std::function<QWidget *()> window) -> QAction * {
         QAction *a = popupTray->addAction(QString());
         a->setObjectName(QLatin1String(name));
         setTag(a, tag);
@@ -209,6 +231,7 @@ void TfrmUhr::buildWindow()
                 w->activateWindow();
             }
         });
+        return a;
     };
     addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
     addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
@@ -376,7 +399,7 @@ bool TfrmUhr::formCreate()
     bookStandstill(ini, now);
 
     // Keystrokes and mouse input of the program's own windows count as user input.
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new UserInputWatch(this));
 
     // The shared blocks of the link with the client and the screen saver.
     m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbInfoMapping"), 264));
@@ -402,7 +425,7 @@ bool TfrmUhr::ensureSettingsFile()
             return false;
         }
         ShowMessage(MessageKind::Warning, text(132));
-        const QString chosen = QFileDialog::getSaveFileName(nullptr, text(1594), UserIniFile, text(200),
+        const QString chosen = QFileDialog::getSaveFileName(DialogOwner(), text(1594), UserIniFile, text(200),
                                                             nullptr, QFileDialog::DontConfirmOverwrite);
         if (chosen.isEmpty())
             continue;
@@ -513,12 +536,14 @@ void TfrmUhr::firstShow()
         toggleInfos(mnuAbwesenheit, panSwitch);
     ActivityMenus->CurrentActivity = m_day.v.lblAktuelleAktivitaet_Caption;
     ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
+    ActivityMenus->EnsureSampleDefinitions();
     m_day.startupSwitch(DateFormat);
     ActivityMenus->ResumeCurrentActivity();
     syncEditsFromDay();
     timUhrzeitTimer();
     SaveDayState();
     Stage.raise(7);
+    ensureReminders();
     writeDay(m_day.today());
 }
 
@@ -531,6 +556,11 @@ void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
     m_day.v.mnuZeiten_Checked = mnuZeiten->isChecked();
     m_day.v.mnuAbwesenheit_Checked = mnuAbwesenheit->isChecked();
     adjustSize();
+    // Showing the times puts the caret into the begin of work.
+    if (panel == panZeiten && !panZeiten->isHidden() && Stage.value() > 6) {
+        activateWindow();
+        edtArbeitsbeginn->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmUhr::timUhrzeitTimer()
@@ -542,13 +572,20 @@ void TfrmUhr::timUhrzeitTimer()
         return;
     }
     timUhrzeit->stop();
-    const TickResult r = m_day.tick(Now(), DateFormat);
+    const TDateTime now = Now();
+    const TickResult r = m_day.tick(now, DateFormat);
     if (r.second && frmProtokoll)
         frmProtokoll->ComputeWeekTotals();
     if (r.minute && frmProtokoll && !frmProtokoll->isVisible())
         frmProtokoll->ComputeWeekFigures(false);
     if (r.second)
         perSecondDisplay();
+    // The splash rolls up and stays hidden until the end: only a visible one counts.
+    if (r.minute && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && !PresentationMode) {
+        ensureReminders();
+        if (Reminders)
+            Reminders->MinuteCheck(now);
+    }
     if (!Terminating)
         timUhrzeit->start(100);
 }
@@ -562,6 +599,8 @@ void TfrmUhr::on200ms()
     if (SplashScreen)
         SplashScreen->CountdownTick();
     ActivityMenus->Housekeeping();
+    if (frmRahmen && frmRahmen->isVisible())
+        frmRahmen->Blink();
 }
 
 void TfrmUhr::on1Second()
@@ -573,15 +612,13 @@ void TfrmUhr::on1Second()
 void TfrmUhr::syncEditsFromDay()
 {
     m_syncing = true;
-    const std::pair<QLineEdit *, QString> edits[] = {{edtArbeitsbeginn, m_day.v.edtArbeitsbeginn_Text},
+    const std::pair<TMaskEdit *, QString> edits[] = {{edtArbeitsbeginn, m_day.v.edtArbeitsbeginn_Text},
                                                      {edtPause, m_day.v.edtPause_Text},
                                                      {edtPlanArbeitszeit, m_day.v.edtPlanArbeitszeit_Text}};
     for (const auto &[edit, value] : edits) {
         if (edit->hasFocus() || edit->text() == value)
             continue;
-        const int pos = edit->cursorPosition();
-        edit->setText(value);
-        edit->setCursorPosition(pos);
+        edit->setMaskText(value);
     }
     cbxNachHause->setChecked(!m_day.workDayRunning());
     m_syncing = false;
@@ -672,14 +709,6 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
 
 bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
 {
-    switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-        LastUserInput = Now();
-        break;
-    default:
-        break;
-    }
     if (watched == panUhr && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         static const int cycle[] = {0, 1, 2, 5};
@@ -689,23 +718,27 @@ bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
                 next = cycle[(i + 1) % 4];
         DisplayMode = next;
         panUhr->setText(clockText());
-    } else if (watched == edtPause) {
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("display"), QString::number(DisplayMode));
+    } else if (watched == edtPause || watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
+        auto *edit = static_cast<TMaskEdit *>(watched);
         if (e->type() == QEvent::FocusIn) {
-            m_day.pauseEnter();
-        } else if (e->type() == QEvent::KeyPress && Stage.value() > 6) {
+            if (edit == edtPause)
+                m_day.pauseEnter();
+            else
+                edit == edtArbeitsbeginn ? m_day.beginEditing(true) : m_day.planEditing(true);
+            // Typing starts at the first place, after a click has placed the caret.
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit->hasFocus())
+                    edit->setSelection(0, 1);
+            });
+        } else if (e->type() == QEvent::KeyPress && edit == edtPause && Stage.value() > 6) {
             m_day.pauseKey();
         } else if (e->type() == QEvent::FocusOut) {
-            m_day.pauseExit(edtPause->text());
+            if (edit == edtPause)
+                m_day.pauseExit(edit->isComplete() ? edit->maskText() : QString());
+            else
+                edit == edtArbeitsbeginn ? m_day.beginEditing(false) : m_day.planEditing(false);
             syncEditsFromDay();
-            if (Stage.value() > 6)
-                SaveDayState();
-        }
-    } else if (watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
-        const bool begin = watched == edtArbeitsbeginn;
-        if (e->type() == QEvent::FocusIn) {
-            begin ? m_day.beginEditing(true) : m_day.planEditing(true);
-        } else if (e->type() == QEvent::FocusOut) {
-            begin ? m_day.beginEditing(false) : m_day.planEditing(false);
             if (Stage.value() > 6)
                 SaveDayState();
         }
@@ -742,7 +775,21 @@ void TfrmUhr::EndProgram()
         writeDay(m_day.today());
         SaveDayState();
     }
+    if (Reminders)
+        Reminders->EndProgram();
     Terminating = true;
+}
+
+void TfrmUhr::ensureReminders()
+{
+    if (Reminders || !frmOptionen)
+        return;
+    Reminders = new ReminderModule(UserDir, UserIniFile, &frmOptionen->Settings(), Now(), this);
+    Reminders->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
+        ExecuteCommand(sender, m);
+    };
+    Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
+    Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)
@@ -992,3 +1039,16 @@ void TfrmUhr::TestActivityReminder(QObject *) {}
 void TfrmUhr::WindowSelectorSelected(QObject *, quintptr, int, bool) {}
 void TfrmUhr::StarterShortcutToggled(QObject *, bool) {}
 void TfrmUhr::SplashClosed(QObject *) {}
+
+void TfrmUhr::BringToFront()
+{
+    if (Terminating || Stage.value() < 7)
+        return; // still starting: it shows itself when ready
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
+}

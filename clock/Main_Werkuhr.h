@@ -14,7 +14,7 @@
 class QCheckBox;
 class QLabel;
 class TActivityMenus;
-class QLineEdit;
+class TMaskEdit;
 class QMenu;
 class QAction;
 class QTimer;
@@ -58,6 +58,10 @@ public:
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);
     void StarterShortcutToggled(QObject *sender, bool checked);
     void SplashClosed(QObject *sender);
+    // A later start without parameters: the clock comes out of hiding or the tray and to
+    // the front. (A later start's commands stay queued in RemoteCommands() in the order
+    // they came, for the remote-control interpreter.)
+    void BringToFront();
 
     ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }
@@ -102,6 +106,7 @@ protected:
 private:
     bool formCreate();
     bool ensureSettingsFile();
+    void ensureReminders();
     void bookStandstill(TMemIniFile &ini, TDateTime now);
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
     void buildWindow();
@@ -120,7 +125,7 @@ private:
     QLabel *panUhr = nullptr;
     QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;
     QCheckBox *cbxNachHause = nullptr;
-    QLineEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
+    TMaskEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
     QMenu *popupTray = nullptr;
     QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
     QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;

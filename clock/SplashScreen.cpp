@@ -18,6 +18,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 
 namespace
@@ -31,7 +32,8 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("SplashScreen"));
     platform::makeToolWindowOnTop(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ApplyFont(AppFont);
+    // Always centred at its show: no stored position.
+    new TWindowFrame(this, QString(), QSize(DesignWidth, DesignHeight), TWindowFrame::Placement::ByWindow);
 
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("panSplash"));
@@ -75,8 +77,6 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
     for (QWidget *w :
          {static_cast<QWidget *>(m_panel), static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_info)})
         w->installEventFilter(this);
-
-    ScaleForm(this, QSize(DesignWidth, DesignHeight));
 }
 
 TSplashScreen::~TSplashScreen()

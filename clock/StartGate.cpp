@@ -1,9 +1,6 @@
 #include "clock/StartGate.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -11,6 +8,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SingleInstanceGuard.h"
+#include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 
 namespace
@@ -18,25 +16,11 @@ namespace
 
 QPointer<SingleInstanceGuard> guard;
 
-void appendRecord(const QString &fileVariable, const QString &event, const QString &text = QString())
-{
-    const QString file = qEnvironmentVariable(qPrintable(fileVariable));
-    if (file.isEmpty())
-        return;
-    QJsonObject record{{QStringLiteral("event"), event},
-                       {QStringLiteral("pid"), QCoreApplication::applicationPid()}};
-    if (!text.isNull())
-        record.insert(QStringLiteral("text"), text);
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
-}
-
 void showMessage(const QString &message)
 {
     qWarning("%s", qPrintable(message));
     if (qEnvironmentVariableIsSet("TYM_TEST_MESSAGE_LOG"))
-        appendRecord(QStringLiteral("TYM_TEST_MESSAGE_LOG"), QStringLiteral("message"), message);
+        AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
     else
         QMessageBox::warning(nullptr, text(1300), message);
 }
@@ -53,18 +37,16 @@ int RunStartGate(const QStringList &parameters)
     // Whole-program tests read the program's messages from their log instead of boxes.
     if (qEnvironmentVariableIsSet("TYM_TEST_MESSAGE_LOG"))
         SetMessageSink([](MessageKind, const QString &message) {
-            appendRecord(QStringLiteral("TYM_TEST_MESSAGE_LOG"), QStringLiteral("message"), message);
+            AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
         });
     auto *g = new SingleInstanceGuard(text(0), text(1300), qApp);
     g->onMessage = showMessage;
-    const QString receivedLog = QStringLiteral("TYM_TEST_RECEIVED_LOG");
     QObject::connect(g, &SingleInstanceGuard::guarding, g,
-                     [receivedLog] { appendRecord(receivedLog, QStringLiteral("guarding")); });
-    QObject::connect(g, &SingleInstanceGuard::commandLineReceived, g,
-                     [receivedLog](const QString &handedOver) {
-                         appendRecord(receivedLog, QStringLiteral("received"), handedOver);
-                         RemoteCommands().accept(handedOver);
-                     });
+                     [] { AppendTestRecord("TYM_TEST_RECEIVED_LOG", QStringLiteral("guarding")); });
+    QObject::connect(g, &SingleInstanceGuard::commandLineReceived, g, [](const QString &handedOver) {
+        AppendTestRecord("TYM_TEST_RECEIVED_LOG", QStringLiteral("received"), handedOver);
+        RemoteCommands().accept(handedOver);
+    });
     const SingleInstanceGuard::Outcome outcome = g->start(parameters);
     if (!SingleInstanceGuard::runs(outcome)) {
         delete g;

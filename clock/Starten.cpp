@@ -16,11 +16,14 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
+#include "settings/MaskEdit.h"
 
 namespace
 {
@@ -43,7 +46,7 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmStart"));
     setTag(this, 1390);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    ApplyFont(AppFont);
+    new TWindowFrame(this, QString(), QSize());
 
     auto *main = new QVBoxLayout(this);
     lblFrage = named(new QLabel(this), "lblFrage", 1391);
@@ -81,8 +84,8 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     grid->addWidget(btnJetzt, 2, 0);
     grid->addWidget(lblUhrzeit, 2, 1);
     auto *lblBeginn = named(new QLabel(panErsterStart), "lblArbeitsbeginn", 8904);
-    edtArbeitsbeginn = named(new QLineEdit(panErsterStart), "edtArbeitsbeginn");
-    edtArbeitsbeginn->setInputMask(QStringLiteral("90:00;_"));
+    edtArbeitsbeginn = named(new TMaskEdit(panErsterStart), "edtArbeitsbeginn");
+    edtArbeitsbeginn->setEditMask(QStringLiteral("!90:00;1;_"), FormatSettings.TimeSeparator);
     edtArbeitsbeginn->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 16);
     lblBeginn->setBuddy(edtArbeitsbeginn);
     grid->addWidget(lblBeginn, 3, 0);
@@ -91,14 +94,16 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     connect(btnSystemstart, &QPushButton::clicked, this, [this] { takeTime(lblSystemstart); });
     connect(btnProgrammstart, &QPushButton::clicked, this, [this] { takeTime(lblProgrammstart); });
     connect(btnJetzt, &QPushButton::clicked, this, [this] { takeTime(lblUhrzeit); });
-    connect(edtArbeitsbeginn, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const int pos = edtArbeitsbeginn->cursorPosition();
-        const QString fixed = NormalizeTimeText(t, QStringLiteral("hh:nn"));
-        if (!fixed.isEmpty() && fixed != t) {
-            edtArbeitsbeginn->setText(fixed);
-            edtArbeitsbeginn->setCursorPosition(pos);
+    // A complete time is repaired as it is typed ("25:99" becomes 23:59); a half-typed one
+    // stays as it is and keeps "Start" disabled until every required place is filled.
+    connect(edtArbeitsbeginn, &QLineEdit::textEdited, this, [this] {
+        if (edtArbeitsbeginn->isComplete()) {
+            const QString fixed = NormalizeTimeText(edtArbeitsbeginn->maskText(), QStringLiteral("hh:nn"));
+            if (!fixed.isEmpty() && fixed != edtArbeitsbeginn->maskText())
+                edtArbeitsbeginn->setMaskText(fixed);
         }
         updateBold();
+        updateStartButton();
     });
 
     panWeitereStarts = named(new QWidget(this), "panWeitereStarts");
@@ -125,8 +130,7 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     main->addWidget(buttons);
 
-    connect(edtPasswort, &QLineEdit::textChanged, this,
-            [this](const QString &t) { btnStart->setEnabled(!t.isEmpty() || panPasswort->isHidden()); });
+    connect(edtPasswort, &QLineEdit::textChanged, this, [this] { updateStartButton(); });
 
     timUhrzeit = new QTimer(this);
     timUhrzeit->setObjectName(QStringLiteral("timUhrzeit"));
@@ -143,6 +147,13 @@ void TfrmStart::ApplyFont(const QFont &f)
         setFont(f);
 }
 
+void TfrmStart::updateStartButton()
+{
+    const bool passwordOk = panPasswort->isHidden() || !edtPasswort->text().isEmpty();
+    const bool beginOk = panErsterStart->isHidden() || edtArbeitsbeginn->isComplete();
+    btnStart->setEnabled(passwordOk && beginOk);
+}
+
 void TfrmStart::ShowPassword()
 {
     if (panPasswort->isHidden()) {
@@ -154,11 +165,10 @@ void TfrmStart::ShowPassword()
 void TfrmStart::HidePassword()
 {
     if (!panPasswort->isHidden()) {
-        btnStart->setEnabled(true);
         btnStart->setFocus();
         panPasswort->hide();
     }
-    btnStart->setEnabled(true);
+    updateStartButton();
 }
 
 void TfrmStart::ShowFirstStart(const QString &workStart, const QString &systemProposal,
@@ -166,17 +176,19 @@ void TfrmStart::ShowFirstStart(const QString &workStart, const QString &systemPr
 {
     panErsterStart->show();
     panWeitereStarts->hide();
-    edtArbeitsbeginn->setText(workStart);
+    edtArbeitsbeginn->setMaskText(workStart);
     lblSystemstart->setText(systemProposal);
     lblProgrammstart->setText(programProposal);
     updateBold();
     if (!panPasswort->isHidden()) {
         edtPasswort->clear();
         edtPasswort->setFocus();
-        btnStart->setEnabled(false);
     } else {
+        // Typing starts at the first place: "0800" gives 08:00.
         edtArbeitsbeginn->setFocus();
+        edtArbeitsbeginn->setSelection(0, 1);
     }
+    updateStartButton();
     adjustSize();
 }
 
@@ -188,10 +200,10 @@ void TfrmStart::ShowRestart(const QString &sinceText)
     if (!panPasswort->isHidden()) {
         edtPasswort->clear();
         edtPasswort->setFocus();
-        btnStart->setEnabled(false);
     } else {
         rbtnArbeitszeit->setFocus();
     }
+    updateStartButton();
     adjustSize();
 }
 
@@ -202,7 +214,7 @@ void TfrmStart::ShowPasswordOnly()
     panWeitereStarts->hide();
     edtPasswort->clear();
     edtPasswort->setFocus();
-    btnStart->setEnabled(false);
+    updateStartButton();
     adjustSize();
 }
 
@@ -221,7 +233,8 @@ void TfrmStart::FocusLastDigit()
 
 void TfrmStart::takeTime(QLabel *from)
 {
-    edtArbeitsbeginn->setText(from->text());
+    edtArbeitsbeginn->setMaskText(from->text());
+    updateStartButton();
     FocusLastDigit();
 }
 
@@ -229,7 +242,7 @@ void TfrmStart::updateBold()
 {
     for (QLabel *l : {lblSystemstart, lblProgrammstart}) {
         QFont f = l->font();
-        f.setBold(l->text() == edtArbeitsbeginn->text());
+        f.setBold(l->text() == edtArbeitsbeginn->maskText());
         l->setFont(f);
     }
 }
@@ -241,7 +254,9 @@ QString TfrmStart::password() const
 
 QString TfrmStart::workStartText() const
 {
-    return edtArbeitsbeginn->text();
+    if (!edtArbeitsbeginn->isComplete())
+        return {};
+    return NormalizeTimeText(edtArbeitsbeginn->maskText(), QStringLiteral("hh:nn"));
 }
 
 bool TfrmStart::standstillIsWork() const

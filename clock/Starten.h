@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class TMaskEdit;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
@@ -30,11 +31,13 @@ public:
     void FocusLastDigit();
 
     QString password() const;
+    // The begin of work as "hh:nn"; empty while the edit holds no complete time.
     QString workStartText() const;
     bool standstillIsWork() const;
 
     QLineEdit *edtPasswort = nullptr;
-    QLineEdit *edtArbeitsbeginn = nullptr;
+    // The begin of work: "Start" stays disabled while a required place is empty.
+    TMaskEdit *edtArbeitsbeginn = nullptr;
     QRadioButton *rbtnArbeitszeit = nullptr;
     QRadioButton *rbtnAbwesenheitszeit = nullptr;
     QPushButton *btnStart = nullptr;
@@ -46,6 +49,7 @@ protected:
 private:
     void takeTime(QLabel *from);
     void updateBold();
+    void updateStartButton();
 
     QWidget *panPasswort = nullptr, *panErsterStart = nullptr, *panWeitereStarts = nullptr;
     QGroupBox *gbxProgrammstillstandszeit = nullptr;

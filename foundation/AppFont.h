@@ -1,7 +1,6 @@
 #pragma once
-// The shared interface font and the window scaling of the current screen, and the set-up
-// every window runs in its creation handler (font, then scaling, then its position and
-// settings, then its captions).
+// The shared interface font and the window scaling of the current screen. Windows take
+// both through TWindowFrame (WindowFrame.h), never by calling these themselves.
 
 #include <QSize>
 #include <QString>

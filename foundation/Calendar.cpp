@@ -117,3 +117,27 @@ int CompareAnniversaryTexts(const QString &a, const QString &b)
     };
     return compareValues(key(a), key(b));
 }
+
+TDateTime AddMonths(int months, TDateTime date)
+{
+    int y = 0, m = 0, d = 0;
+    if (!DecodeDate(date, y, m, d))
+        return date;
+    const qint64 index = qint64(y) * 12 + (m - 1) + months;
+    const int ty = int(index / 12), tm = int(index % 12) + 1;
+    TDateTime day = 0;
+    if (index < 0 || !TryEncodeDate(ty, tm, qMin(d, DaysInAMonth(ty, tm)), day))
+        return date;
+    return ComposeDateTime(day, TimeOf(date));
+}
+
+TDateTime AddYears(int years, TDateTime date)
+{
+    return AddMonths(years * 12, date);
+}
+
+TDateTime FirstDayOfMonth(TDateTime date)
+{
+    int y = 0, m = 0, d = 0;
+    return DecodeDate(date, y, m, d) ? EncodeDate(y, m, 1) : 0;
+}

@@ -15,6 +15,16 @@ int WeekOfYear(TDateTime date);
 // 1 + (day of month - 1) div 7: days 1-7 give 1, 29-31 give 5; 0 for a value that is no date.
 int WeekOfMonth(TDateTime date);
 
+// The same day Months months later (earlier for a negative Months); a day the target month
+// lacks becomes its last day, so 31 January plus one month is 28 or 29 February. The time
+// of day stays. A value that is no date, or a result outside the decodable range, gives
+// the value unchanged.
+TDateTime AddMonths(int months, TDateTime date);
+// The same day Years years later; 29 February becomes 28 February outside leap years.
+TDateTime AddYears(int years, TDateTime date);
+// The first day of the month of date (midnight); 0 for a value that is no date.
+TDateTime FirstDayOfMonth(TDateTime date);
+
 // The n-th (1..4) or, for n = 5, the last weekday of a month, weekday 1 = Sunday ..
 // 7 = Saturday. 0 for any other n or a month, year or weekday out of range.
 TDateTime NthWeekdayOfMonth(int year, int month, int n, int weekday);

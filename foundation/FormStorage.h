@@ -8,10 +8,11 @@
 // components listing its stored properties as "component.Property"; each is kept under the
 // key "component_Property" in the storage's section.
 //
-// In the creation handler: font and scaling (AppFont.h), RestoreFormPlacementFromPosFile,
-// RestoreFormStorageFromIni(storage, QString()), TranslateForm. On close or destruction:
-// SaveFormPlacementToPosFile and SaveFormStorageToIni(storage, QString()). Errors never
-// escape: the routines return false and the window keeps what it has.
+// A window gets its font, scaling and position through TWindowFrame (WindowFrame.h), which
+// calls the placement routines below; a window with settings of its own restores its
+// TFormStorage in its constructor (RestoreFormStorageFromIni(storage, QString())) and saves
+// it on close (SaveFormStorageToIni). Errors never escape: the routines return false and
+// the window keeps what it has.
 
 #include <QObject>
 #include <QString>

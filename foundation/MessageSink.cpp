@@ -5,6 +5,18 @@
 
 #include "foundation/Var_und_Const_Common.h"
 
+QWidget *DialogOwner()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint) && !w->isMinimized())
+            return w;
+    return nullptr;
+}
+
 namespace
 {
 
@@ -14,18 +26,15 @@ void defaultSink(MessageKind kind, const QString &text)
         qWarning("%s", qPrintable(text));
         return;
     }
-    const QString title = QApplication::applicationName();
-    switch (kind) {
-    case MessageKind::Information:
-        QMessageBox::information(nullptr, title, text);
-        break;
-    case MessageKind::Warning:
-        QMessageBox::warning(nullptr, title, text);
-        break;
-    case MessageKind::Error:
-        QMessageBox::critical(nullptr, title, text);
-        break;
-    }
+    const QMessageBox::Icon icon = kind == MessageKind::Information ? QMessageBox::Information
+                                   : kind == MessageKind::Warning   ? QMessageBox::Warning
+                                                                    : QMessageBox::Critical;
+    QWidget *owner = DialogOwner();
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
+    // Above an owner that stays on top, the box must stay on top as well.
+    if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 MessageSinkFn &sink()

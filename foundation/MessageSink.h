@@ -9,6 +9,14 @@ enum class MessageKind { Information, Warning, Error };
 
 using MessageSinkFn = std::function<void(MessageKind kind, const QString &text)>;
 
+class QWidget;
+
+// The window a box or dialog of the program opens over: the active window, else a shown
+// window that stays on top of the others (the splash during the start-up); null when
+// there is none. A box owned by it is stacked above it by the window manager, so a
+// start-up warning never opens hidden under the splash.
+QWidget *DialogOwner();
+
 // Shows text to the user through the installed sink (a message box by default).
 void ShowMessage(MessageKind kind, const QString &text);
 

@@ -10,13 +10,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "foundation/AppFont.h"
-#include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 
 namespace
 {
@@ -102,7 +101,7 @@ TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmDatumsformat"));
     setTag(this, 5385);
-    ApplyAppFont(this);
+    m_frame = new TWindowFrame(this, QStringLiteral("Datumsformat"), QSize(350, 265));
 
     lblProblem = new QLabel(this);
     lblProblem->setObjectName(QStringLiteral("lblProblem"));
@@ -165,10 +164,6 @@ TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
             ShowDateFormatOptions();
     });
 
-    ScaleForm(this, QSize(350, 265));
-    m_placement = new TFormPlacement(this);
-    m_placement->IniSection = QStringLiteral("Datumsformat");
-    RestoreFormPlacementFromPosFile(m_placement);
     TranslateForm(this);
 }
 
@@ -249,7 +244,7 @@ void TfrmDatumsformat::closeEvent(QCloseEvent *event)
 
 void TfrmDatumsformat::Release()
 {
-    SaveFormPlacementToPosFile(m_placement);
+    m_frame->savePosition();
     if (frmDatumsformat == this)
         frmDatumsformat = nullptr;
     deleteLater();

@@ -11,7 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TFormPlacement;
+class TWindowFrame;
 
 // The date format of a separator choice (0 the regional one, 1 ".", 2 "/", 3 "_", 4 ",",
 // -1 none) and an order choice (0 DD MM YYYY, 1 MM DD YYYY, 2 YYYY MM DD, -1 none).
@@ -61,7 +61,7 @@ private:
 
     QButtonGroup *m_separators;
     QButtonGroup *m_orders;
-    TFormPlacement *m_placement;
+    TWindowFrame *m_frame;
 };
 
 // Created on the first question and kept until its close box is used.

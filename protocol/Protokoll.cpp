@@ -39,6 +39,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/HolidayTakeOver.h"
@@ -192,7 +193,7 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
         return;
     setObjectName(QStringLiteral("frmProtokoll"));
     setTag(this, 2600);
-    ApplyAppFont(this);
+    new TWindowFrame(this, QStringLiteral("Protokoll"), QSize(860, 760));
     AskDateFormat = [this](QString &dateText, QString &format) {
         return ::AskDateFormat(this, dateText, format);
     };
@@ -218,7 +219,6 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     };
     ConnectHolidayWindow();
     buildWindow();
-    ScaleForm(this, QSize(860, 760));
 
     m_storage = std::make_unique<TFormStorage>(this, QStringLiteral("FormStorageProtokoll"),
                                                QStringLiteral("Protokoll"));
@@ -229,10 +229,6 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     m_storage->StorePosition = false;
     if (!UserIniFile.isEmpty())
         RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
-    m_placement = std::make_unique<TFormPlacement>(this);
-    m_placement->IniSection = QStringLiteral("Protokoll");
-    if (!UserDir.isEmpty())
-        RestoreFormPlacementFromPosFile(m_placement.get());
     // The month page's filters show the stored state of the year page's.
     for (int i = 0; i < 8; ++i) {
         const QSignalBlocker block(m_kindButtonsMonth[i]);
@@ -1438,8 +1434,6 @@ void TfrmProtokoll::showEvent(QShowEvent *e)
 void TfrmProtokoll::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
-    if (!UserDir.isEmpty() && m_placement)
-        SaveFormPlacementToPosFile(m_placement.get());
     if (!UserIniFile.isEmpty() && m_storage)
         SaveFormStorageToIni(m_storage.get(), UserIniFile);
     // Cells of today the user began but did not finish follow the clock again; finished

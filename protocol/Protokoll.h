@@ -221,7 +221,6 @@ private:
 
     WeekFiguresBuilder m_week;
     std::unique_ptr<TFormStorage> m_storage;
-    std::unique_ptr<TFormPlacement> m_placement;
     MonthCellDelegate *m_delegate = nullptr;
     QMenu *popupProtokoll = nullptr;
     int m_popupDay = 0;

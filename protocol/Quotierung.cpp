@@ -21,13 +21,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "foundation/AppFont.h"
 #include "foundation/ColorRef.h"
 #include "foundation/FormStorage.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -175,7 +175,7 @@ TfrmQuotierung::TfrmQuotierung(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmQuotierung"));
     setTag(this, WindowTag);
     setAttribute(Qt::WA_DeleteOnClose);
-    ApplyAppFont(this);
+    new TWindowFrame(this, QStringLiteral("Feiertage"), QSize(720, 700));
 
     pcntFeiertage = new QTabWidget(this);
     pcntFeiertage->setObjectName(QStringLiteral("pcntFeiertage"));
@@ -192,7 +192,6 @@ TfrmQuotierung::TfrmQuotierung(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
     connect(f6, &QShortcut::activated, this, [this] { SelectPage(tabVerteilung); });
 
-    ScaleForm(this, QSize(720, 700));
     showDistribution();
     pcntFeiertage->setCurrentWidget(tabFeiertage);
     m_stage = 1;

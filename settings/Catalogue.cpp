@@ -233,7 +233,7 @@ const Setting kSettings[] = {
     {7, 0, "grpMeldungen", "rbtnMeldefenster", K::Radio, G::Options, "False", 7269},  // &Meldefenster
     {7, 0, "grpMeldungen", "rbtnErinnerungsmodul", K::Radio, G::Options, "True", 7270},  // &Erinnerungsmodul
     {7, 0, nullptr, "cbxHide", K::Check, G::Options, "False", 7271},  // Fenster beim Anklicken &verstecken
-    {7, 0, nullptr, "cbxUhrNachOben", K::Check, G::Options, "False", 7272},  // Immer im &Vordergrund
+    {7, 0, nullptr, "cbxUhrNachOben", K::Check, G::Options, "False", 7272},  // &Uhr nach oben erweitern
     {7, 0, nullptr, "edtTransparenz", K::Spin, G::Options, "0", 7273, 0, 90},  // &Transparenz (%)
     {7, 0, nullptr, "cbxShowStatus", K::Check, G::Options, "True", 7274},  // &Status anzeigen
     {7, 0, nullptr, "cbxMinimizeToTry", K::Check, G::Options, "True", 1587},  // Minimiere das Fenster in den &Systemtray

@@ -93,6 +93,15 @@ QString TMaskEdit::maskText() const
     return shown;
 }
 
+bool TMaskEdit::isComplete() const
+{
+    const QString shown = maskText();
+    for (qsizetype i = 0; i < m_places.size(); ++i)
+        if (m_places.at(i) == u'0' && (i >= shown.size() || !shown.at(i).isDigit()))
+            return false;
+    return true;
+}
+
 void TMaskEdit::setMaskText(const QString &text)
 {
     const int cursor = cursorPosition();

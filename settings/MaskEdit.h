@@ -27,6 +27,10 @@ public:
     // The number of places of the mask, literals included ("!0:00" has 4).
     int placeCount() const { return int(m_places.size()); }
 
+    // True when every required place of the mask holds a digit (optional places may be
+    // blank: " 7:30" in "!90:00"); an edit without a mask is always complete.
+    bool isComplete() const;
+
     // The text with an unfilled place as a blank; the plain text when not masked.
     QString maskText() const;
     // Puts text into the places of the mask: a text as long as the mask fills it place by

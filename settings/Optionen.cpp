@@ -32,16 +32,17 @@
 #include <cmath>
 #include <memory>
 
-#include "foundation/Cp1252Validator.h"
 #include "foundation/ColorRef.h"
+#include "foundation/Cp1252Validator.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
-#include "foundation/SafeFile.h"
+#include "foundation/WindowFrame.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 
@@ -121,6 +122,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmOptionen"));
     setTag(this, OptionsCaptionId);
+    new TWindowFrame(this, QString(), QSize(900, 660));
     if (Terminating)
         return;
     buildWindow();
@@ -132,6 +134,10 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
             syncControl(nameOf(s));
     }
     connect(&m_store, &SettingsStore::valueChanged, this, &TfrmOptionen::storeChanged);
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnUserPathReset")))
+        connect(b, &QAbstractButton::clicked, this, [this] { btnUserPathResetClick(); });
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnIniPlaceReset")))
+        connect(b, &QAbstractButton::clicked, this, [this] { btnIniPlaceResetClick(); });
 
     // The identity of this user and PC, as the user-id page shows it.
     m_store.setText(QStringLiteral("edtUserId"), UserId);
@@ -141,7 +147,6 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     NextBackupTime = 3948200.0; // far beyond any real date: no backup planned
 
     ReloadTexts();
-    resize(900, 660);
     move(200, 150);
 }
 
@@ -843,10 +848,28 @@ void TfrmOptionen::LoadAtStart()
     if (!UserDir.isEmpty())
         QDir().mkpath(UserDir);
     restoreOptions();
+    btnUserPathResetClick();
+    btnIniPlaceResetClick();
     ReloadTexts();
     SelectCategory(StartPage);
     --m_loading;
     Stage.raise(3);
+}
+
+void TfrmOptionen::btnUserPathResetClick()
+{
+    QString dir = UserDir;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    if (!UserDir.isEmpty() && !UserDir.endsWith(u'/'))
+        UserDir += u'/';
+    m_store.setText(QStringLiteral("dirUserPath"), dir);
+}
+
+void TfrmOptionen::btnIniPlaceResetClick()
+{
+    m_store.setText(QStringLiteral("fnmIniPlace"),
+                    UserIniFile.contains(u' ') ? u'"' + UserIniFile + u'"' : UserIniFile);
 }
 
 void TfrmOptionen::restoreCrypt()

@@ -41,6 +41,11 @@ public:
     void LoadAtStart();
     void Initialize() { LoadAtStart(); }
 
+    // The data-storage page's fields take the user folder and the settings file the
+    // program runs with (the start-up load presses both).
+    void btnUserPathResetClick();
+    void btnIniPlaceResetClick();
+
     // The live values by component name.
     SettingsStore &Settings() { return m_store; }
     const SettingsStore &Settings() const { return m_store; }

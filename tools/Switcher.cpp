@@ -7,6 +7,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ TfrmSwitcher::TfrmSwitcher(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Win
 {
     setObjectName(QStringLiteral("frmSwitcher"));
     setTag(this, 1370);
+    new TWindowFrame(this, QString(), QSize(320, 240));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstFenster"));
     auto *layout = new QVBoxLayout(this);

@@ -1,4 +1,9 @@
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -53,6 +58,49 @@ TEST_F(AktivitaetenWindow, SwitchesLandInTheLogOfTheUserDataFolder)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
                                       "Verwaltung\t05.03.2024\t09:00\t\t\tPost\r\n"));
+}
+
+TEST_F(AktivitaetenWindow, FunctionKeysSwitchThePagesAndTheCloseButtonsHideTheWindow)
+{
+    frmAktivitaeten = new TfrmAktivitaeten();
+    TfrmAktivitaeten *w = frmAktivitaeten;
+    w->show();
+    const struct {
+        int key;
+        QWidget *focus; // where the key is pressed
+        QWidget *page;  // the page shown afterwards
+    } keys[] = {
+        {Qt::Key_F5, w->grdLog, w->tabDefinitionen},
+        {Qt::Key_F7, w->tvwAktivitaeten, w->tabAufzeichnungen},
+        {Qt::Key_F5, w->grdLog, w->tabDefinitionen},
+        {Qt::Key_F6, w->tvwAktivitaeten, w->tabDefinitionen}, // no planning page yet: nothing
+    };
+    for (const auto &k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+        QApplication::sendEvent(k.focus, &press);
+        EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), k.page) << k.key;
+    }
+
+    // Close buttons: both tabs have them; save-and-close only while there is something to save.
+    EXPECT_FALSE(w->btnSaveCloseDef->isEnabled());
+    EXPECT_FALSE(w->btnSaveCloseLog->isEnabled());
+    w->btnCloseDef->click();
+    EXPECT_FALSE(w->isVisible());
+    w->show();
+    w->btnCloseLog->click();
+    EXPECT_FALSE(w->isVisible());
+
+    ASSERT_TRUE(w->CreateDefaultDefinitions());
+    w->Definitions.Nodes[0].Flag = 1;
+    w->DefinitionChanged(0);
+    ASSERT_TRUE(w->btnSaveCloseDef->isEnabled());
+    w->show();
+    w->btnSaveCloseDef->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->DefinitionsChanged);
+    QFile f(TfrmAktivitaeten::DefinitionsFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("1\t1. Projekt\r\n\t1\t"));
 }
 
 } // namespace

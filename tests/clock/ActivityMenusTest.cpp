@@ -1,11 +1,16 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -16,6 +21,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Var_und_Const.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
@@ -220,4 +226,90 @@ TEST_F(ActivityMenusTest, ListCommandOpensTheRecordsAtTheLastRow)
     EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabDefinitionen);
 }
 
+TEST_F(ActivityMenusTest, ALongActivityNameIsCutAndTheClockKeepsItsWidth)
+{
+    QFile f(UserDir + QStringLiteral("Aktivitäten.lst"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\tLanger Gruppenname der K\xfcrze\r\n\t0\tNoch eine lange T\xe4tigkeit hier\r\n");
+    f.close();
+    auto *layout = new QVBoxLayout(&clock);
+    layout->addWidget(menus->lblAktivitaet);
+    clock.resize(180, 40);
+    clock.show();
+    const int width = clock.width();
+    ActivityMenusDirty = true;
+    menus->Housekeeping();
+    menus->mnuAktivitaetenErfassenClick();
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, QString::fromUtf8("Noch eine lange Tätigkeit hier")));
+    menus->Housekeeping();
+    QApplication::processEvents();
+
+    const QString whole =
+        QString::fromUtf8("Langer Gruppenname der Kürze - Noch eine lange Tätigkeit hier  0:00");
+    EXPECT_EQ(menus->lblAktivitaet->toolTip(), whole);
+    EXPECT_TRUE(menus->lblAktivitaet->text().endsWith(QChar(0x2026)))
+        << menus->lblAktivitaet->text().toStdString();
+    EXPECT_LE(menus->lblAktivitaet->fontMetrics().horizontalAdvance(menus->lblAktivitaet->text()),
+              menus->lblAktivitaet->width());
+    EXPECT_EQ(clock.width(), width);
+    EXPECT_LE(clock.minimumSizeHint().width(), width);
+
+    // A short name is shown whole.
+    menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Pause"));
+    EXPECT_EQ(menus->lblAktivitaet->text(), "Pause  0:00");
+}
+
 } // namespace
+
+TEST_F(ActivityMenusTest, ANewUserGetsTheSampleDefinitionsAndRecordingStaysOn)
+{
+    const QString file = UserDir + QStringLiteral("Aktivitäten.lst");
+    const struct {
+        int language;
+        const char *group, *child;
+    } languages[] = {{LanguageGerman, "1. Projekt", "Interne Besprechung"},
+                     {LanguageEnglish, "1. Project", "Internal meeting"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        LanguageOffset = l.language;
+        ASSERT_TRUE(QFile::remove(file));
+        delete frmAktivitaeten.data();
+        frmAktivitaeten = new TfrmAktivitaeten();
+        frmAktivitaeten->Clock = [this] { return now; };
+        ActivityRecording = false;
+        menus->FirstShow();
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(frmAktivitaeten->Definitions.count(), 7);
+        EXPECT_EQ(frmAktivitaeten->tvwAktivitaeten->topLevelItemCount(), 2);
+        const QString name = QString::fromUtf8(l.group) + M + QString::fromUtf8(l.child);
+        EXPECT_TRUE(ActivityNames.contains(name)) << ActivityNames.join(", ").toStdString();
+
+        menus->mnuAktivitaetenErfassenClick();
+        menus->UpdateActivityMenus(); // the menu opened again
+        EXPECT_TRUE(ActivityRecording);
+        EXPECT_TRUE(menus->mnuAktivitaetenErfassen1->isChecked());
+        EXPECT_TRUE(menus->mnuAktivitaet1->isEnabled());
+        menus->AktivitaetClick(item(menus->mnuAktivitaet1, QString::fromUtf8(l.child)));
+        EXPECT_EQ(menus->CurrentActivity, name);
+    }
+    // An existing file, even an empty one, is the user's own.
+    writeFile(file, QByteArray());
+    ActivityMenusDirty = true;
+    menus->FirstShow();
+    EXPECT_TRUE(readFile(file).isEmpty());
+}
+
+TEST_F(ActivityMenusTest, TheDefinitionsTreeShowsActiveAndInactivePictures)
+{
+    QTreeWidget *tree = frmAktivitaeten->tvwAktivitaeten;
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    const QImage active = DefinitionStateIcon(0).pixmap(16).toImage();
+    const QImage inactive = DefinitionStateIcon(1).pixmap(16).toImage();
+    ASSERT_NE(active, inactive);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        SCOPED_TRACE(item->text(0).toStdString());
+        const bool isActive = item->text(0) == "Projekt A";
+        EXPECT_EQ(item->icon(0).pixmap(16).toImage(), isActive ? active : inactive);
+    }
+}

@@ -532,3 +532,29 @@ TEST_F(ClockDayTest, UnreadableStoredTimesAreRewritten)
 }
 
 } // namespace
+
+TEST_F(ClockDayTest, AnEditThatHoldsNoTimeLeavesTheStoredTimeAsItWas)
+{
+    ClockDay day(host);
+    day.setWorkStart(EncodeTime(8, 0, 0));
+    day.restore(at(2026, 3, 10, 8, 5), Fmt);
+    ASSERT_EQ(day.v.edtArbeitsbeginn_Text, "08:00");
+    const struct {
+        void (ClockDay::*set)(const QString &);
+        QString DayStateValues::*stored;
+    } edits[] = {
+        {&ClockDay::setBeginText, &DayStateValues::edtArbeitsbeginn_Text},
+        {&ClockDay::setPlannedText, &DayStateValues::edtPlanArbeitszeit_Text},
+        {&ClockDay::setPauseText, &DayStateValues::edtPause_Text},
+    };
+    for (const auto &e : edits) {
+        const QString before = day.v.*e.stored;
+        for (const char *typed : {"", "0", "08", "0800", "  :  ", "8:3"}) {
+            SCOPED_TRACE(typed);
+            (day.*e.set)(QString::fromLatin1(typed));
+            EXPECT_EQ(day.v.*e.stored, before);
+        }
+    }
+    day.setBeginText(QStringLiteral(" 7:30"));
+    EXPECT_EQ(day.v.edtArbeitsbeginn_Text, "07:30");
+}

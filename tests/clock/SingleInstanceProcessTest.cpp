@@ -49,6 +49,7 @@ protected:
         env.insert("TYM_COMMON_APPDATA", path("etc"));
         env.insert("TYM_TEST_RECEIVED_LOG", path("received.log"));
         env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
+        env.insert("TYM_TEST_EVENT_LOG", path("events.log"));
     }
 
     void TearDown() override
@@ -67,12 +68,12 @@ protected:
     QStringList placeParameters() const { return {"/U=" + path("data/"), "/I=" + path("data/tymclock.ini")}; }
 
     // Starts tymclock; pid() keeps its process id after it has ended.
-    QProcess *start(const QStringList &extra)
+    QProcess *start(const QStringList &extra, bool placed = true)
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProgram(QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"));
-        p->setArguments(placeParameters() + extra);
+        p->setArguments(placed ? placeParameters() + extra : extra);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->setStandardOutputFile(QProcess::nullDevice());
         p->start();
@@ -223,6 +224,34 @@ TEST_F(TymclockProcesses, TheEndOfTheSessionSavesTheDay)
     EXPECT_EQ(p->exitCode(), 0);
     EXPECT_FALSE(stored("lblProgEnde_Caption").isEmpty());
     EXPECT_FALSE(stored("edtArbeitsbeginn_Text").isEmpty());
+}
+
+TEST_F(TymclockProcesses, ASecondStartWithoutParametersBringsTheRunningClockToTheFront)
+{
+    QProcess *first = start({});
+    ASSERT_TRUE(waitGuarding(first));
+    // The clock must be up before it can come to the front.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QFile f(path("data/tymclock.ini"));
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("FirstStartDone_Checked=True");
+        },
+        15000));
+
+    QProcess *second = start({}, false);
+    ASSERT_TRUE(second->waitForFinished(15000));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(
+        waitUntil([&] { return texts(path("events.log"), "front", pid(first)).size() == 1; }, 5000));
+    EXPECT_EQ(texts(path("received.log"), "received", pid(first)), QStringList{QString()});
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A start with parameters hands them over and leaves the clock where it is.
+    QProcess *third = start({"SHOW=OPTIONS"}, false);
+    ASSERT_TRUE(third->waitForFinished(15000));
+    ASSERT_TRUE(
+        waitUntil([&] { return texts(path("received.log"), "received", pid(first)).size() == 2; }, 5000));
+    EXPECT_EQ(texts(path("events.log"), "front", pid(first)).size(), 1);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
+#include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include "foundation/Icons.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/JahresGrid.h"
 #include "protocol/Protokoll.h"
@@ -247,6 +252,49 @@ TEST(SplashScreen, DragIsClampedToTheScreen)
         EXPECT_EQ(TSplashScreen::clampToScreen(c.in, size, area), c.out) << c.in.x() << "," << c.in.y();
     // A screen smaller than the window pins it to the top left.
     EXPECT_EQ(TSplashScreen::clampToScreen({50, 50}, size, QRect(0, 0, 300, 100)), QPoint(0, 0));
+}
+
+TEST_F(StartupChainTest, EveryClockMenuHasUniqueAcceleratorsInBothLanguages)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    const int saved = LanguageOffset;
+    for (const int language : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = language;
+        TranslateForm(frmUhr);
+        const QList<QMenu *> menus = frmUhr->findChildren<QMenu *>();
+        ASSERT_FALSE(menus.isEmpty());
+        for (QMenu *menu : menus) {
+            QHash<QString, QString> taken; // accelerator -> item
+            for (QAction *a : menu->actions()) {
+                const QKeySequence key = QKeySequence::mnemonic(a->text());
+                if (a->isSeparator() || key.isEmpty())
+                    continue;
+                const QString k = key.toString();
+                EXPECT_FALSE(taken.contains(k))
+                    << menu->objectName().toStdString() << ": " << a->text().toStdString() << " and "
+                    << taken.value(k).toStdString() << " share " << k.toStdString();
+                taken.insert(k, a->text());
+            }
+        }
+    }
+    LanguageOffset = saved;
+    TranslateForm(frmUhr);
+}
+
+TEST_F(StartupChainTest, EveryWindowItemOfTheClockMenuOpensAWindowWithContents)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    for (const char *shown :
+         {"mnuOptionen", "mnuProtokollierung", "mnuAktivitaeten", "mnuZeiten", "mnuBeenden"})
+        EXPECT_TRUE(frmUhr->findChild<QAction *>(QLatin1String(shown))->isVisible()) << shown;
+    frmUhr->findChild<QAction *>(QStringLiteral("mnuProtokollierung"))->trigger();
+    ASSERT_TRUE(frmProtokoll && frmProtokoll->isVisible());
+    EXPECT_GT(frmProtokoll->grdAktMonat->rowCount(), 28);
+    frmProtokoll->hide();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // writes the settings file, Cancel, OK and Reset follow the dialog's rules, and every
 // setting of the catalogue has its control, page and caption.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -71,6 +72,32 @@ protected:
     QTemporaryDir dir;
     QStringList errors;
 };
+
+TEST_F(OptionenTest, TheDataStoragePageShowsTheFolderAndFileTheProgramRunsWith)
+{
+    const QString plain = dir.path();
+    const struct {
+        QString userDir, iniFile, shownDir, shownFile;
+    } cases[] = {
+        {plain + "/", plain + "/tymclock.ini", plain, plain + "/tymclock.ini"},
+        {plain + "/mit Leer/", plain + "/mit Leer/t y.ini", plain + "/mit Leer",
+         '"' + plain + "/mit Leer/t y.ini\""},
+        {plain + "/ohne", plain + "/x.ini", plain + "/ohne", plain + "/x.ini"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.userDir.toStdString());
+        UserDir = c.userDir;
+        UserIniFile = c.iniFile;
+        auto f = open();
+        EXPECT_EQ(f->Settings().textValue("dirUserPath"), c.shownDir);
+        EXPECT_EQ(f->Settings().textValue("fnmIniPlace"), c.shownFile);
+        EXPECT_TRUE(UserDir.endsWith('/'));
+        // Reset brings a changed field back.
+        f->Settings().setText("dirUserPath", "/anderswo");
+        f->findChild<QAbstractButton *>("btnUserPathReset")->click();
+        EXPECT_EQ(f->Settings().textValue("dirUserPath"), c.shownDir);
+    }
+}
 
 } // namespace
 

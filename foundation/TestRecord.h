@@ -1,0 +1,13 @@
+#pragma once
+// Records for whole-program tests. When the environment variable named by fileVariable
+// holds a file name, one JSON line {"event", "pid", "text"} is appended to that file; without
+// it nothing happens. The program's behaviour never depends on it.
+//
+// Variables in use: TYM_TEST_RECEIVED_LOG (the single-instance guard: "guarding",
+// "received"), TYM_TEST_MESSAGE_LOG (messages of the start gate), TYM_TEST_EVENT_LOG (the
+// clock window: "display" with the display mode after a click, "front" when a later start
+// brought it to the front).
+
+#include <QString>
+
+void AppendTestRecord(const char *fileVariable, const QString &event, const QString &text = QString());

@@ -1,0 +1,202 @@
+#include "reminders/Meldung.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "foundation/AppFont.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "tools/Switcher.h"
+
+namespace
+{
+constexpr int DesignWidth = 300, DesignHeight = 140;
+
+QPixmap noticePicture(const QWidget *w, int kind)
+{
+    static const QStyle::StandardPixmap icons[NoticePictureKinds] = {
+        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation,
+        QStyle::SP_MessageBoxWarning,     QStyle::SP_MessageBoxCritical, QStyle::SP_BrowserStop,
+        QStyle::SP_DialogApplyButton};
+    return w->style()->standardIcon(icons[kind], nullptr, w).pixmap(32, 32);
+}
+} // namespace
+
+void BringWindowToFront(QWidget *w)
+{
+    if (!w)
+        return;
+    if (w->isHidden())
+        w->show();
+    if (w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->raise();
+    w->activateWindow();
+    // The window manager decides about the focus; where it refuses, the urgency hint still
+    // tells the user.
+    if (!w->isActiveWindow())
+        QApplication::alert(w, 0);
+}
+
+TfrmMeldung::TfrmMeldung(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMeldung"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setTag(this, 1416);
+    ApplyFont(AppFont);
+
+    auto *main = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    imgAnzeige = new QLabel(this);
+    imgAnzeige->setObjectName(QStringLiteral("imgAnzeige"));
+    imgAnzeige->setAlignment(Qt::AlignCenter);
+    imgAnzeige->setFixedWidth(48);
+    lblWarntext = new QLabel(this);
+    lblWarntext->setObjectName(QStringLiteral("lblWarntext"));
+    lblWarntext->setWordWrap(true);
+    lblWarntext->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblWarntext->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(imgAnzeige);
+    row->addWidget(lblWarntext, 1);
+    main->addLayout(row, 1);
+
+    panAbschaltung = new QWidget(this);
+    panAbschaltung->setObjectName(QStringLiteral("panAbschaltung"));
+    auto *pan = new QHBoxLayout(panAbschaltung);
+    pan->setContentsMargins(0, 0, 0, 0);
+    cbxAbschalten = new QCheckBox(panAbschaltung);
+    cbxAbschalten->setObjectName(QStringLiteral("cbxAbschalten"));
+    setTag(cbxAbschalten, 1411);
+    pan->addWidget(cbxAbschalten);
+    main->addWidget(panAbschaltung);
+    panAbschaltung->hide();
+
+    auto *buttons = new QHBoxLayout;
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    setTag(btnOK, 1101);
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addStretch();
+    main->addLayout(buttons);
+
+    TranslateForm(this);
+    ScaleForm(this, QSize(DesignWidth, DesignHeight));
+    // The design width stays the least width, widened for a long caption; the height
+    // follows the switch-off box.
+    setMinimumWidth(width());
+    MessageWindowShown = true;
+}
+
+TfrmMeldung::~TfrmMeldung()
+{
+    MessageWindowShown = false;
+    if (frmSwitcher)
+        frmSwitcher->UnregisterWindow(tagOf(this));
+}
+
+void TfrmMeldung::ApplyFont(const QFont &f)
+{
+    if (f != font())
+        setFont(f);
+}
+
+void TfrmMeldung::SetCaptionId(int id)
+{
+    const int old = tagOf(this);
+    setWindowTitle(::text(id));
+    // Room for the caption beside the window manager's buttons.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(qMax(minimumWidth(), QFontMetrics(bold).horizontalAdvance(windowTitle()) * 6 / 5 + 110));
+    setTag(this, id);
+    if (frmSwitcher && isVisible() && old != id) {
+        frmSwitcher->UnregisterWindow(old);
+        frmSwitcher->RegisterWindow(id);
+    }
+}
+
+void TfrmMeldung::SetNotice(int captionId, const QString &text, int pictureKind, int noticeId)
+{
+    SetCaptionId(captionId);
+    lblWarntext->setText(text);
+    if (pictureKind >= 0 && pictureKind < NoticePictureKinds) {
+        m_pictureKind = pictureKind;
+        imgAnzeige->setPixmap(noticePicture(this, pictureKind));
+    }
+    m_noticeId = noticeId;
+    panAbschaltung->setVisible(noticeId != 0);
+    adjustSize();
+}
+
+void TfrmMeldung::ShowInFront()
+{
+    if (PresentationMode)
+        return;
+    BringWindowToFront(this);
+}
+
+void TfrmMeldung::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_showStage <= 0 && !Terminating) {
+        if (const QScreen *s = screen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+        // The pointer goes to OK, so that the notice is answered with one click.
+        QCursor::setPos(btnOK->mapToGlobal(btnOK->rect().center()));
+    }
+    m_showStage = 2;
+    if (frmSwitcher)
+        frmSwitcher->RegisterWindow(tagOf(this));
+}
+
+void TfrmMeldung::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    m_showStage = 3;
+    if (frmSwitcher)
+        frmSwitcher->UnregisterWindow(tagOf(this));
+}
+
+void TfrmMeldung::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
+        frmSwitcher->MoveWindowToTop(tagOf(this));
+}
+
+void TfrmMeldung::closeEvent(QCloseEvent *event)
+{
+    MessageWindowShown = false;
+    if (!Terminating && cbxAbschalten->isChecked() && OnSendCommand) {
+        const QDateTime now = Clock ? Clock() : QDateTime::currentDateTime();
+        CommandMessage message{QStringLiteral("MELDER_CLOSED"),
+                               FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), FromQDateTime(now))};
+        if (m_noticeId >= 0 && m_noticeId <= 14)
+            message << QString::number(m_noticeId);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        OnSendCommand(this, message);
+        QApplication::restoreOverrideCursor();
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,71 @@
+#include "reminders/ReminderModule.h"
+
+#include <QDateTime>
+
+#include "foundation/Format.h"
+#include "foundation/Meldung.h"
+#include "foundation/ProgramStart.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "reminders/Meldung.h"
+#include "reminders/ReminderManager.h"
+#include "reminders/ReminderSignals.h"
+#include "reminders/SoundOutput.h"
+#include "reminders/SpeechQueue.h"
+
+namespace
+{
+TDateTime wallClock()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+} // namespace
+
+ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, const SettingsStore *settings,
+                               TDateTime now, QObject *parent)
+    : QObject(parent), m_espeak(std::make_unique<EspeakProcess>()),
+      m_sound(std::make_unique<ProcessSoundOutput>()),
+      m_speech(new SpeechQueue(m_espeak.get(), settings, userDir, this)),
+      m_signals(std::make_unique<ReminderSignals>(settings, m_sound.get(), m_speech))
+{
+    ReminderManager::Host host;
+    host.playNewReminderSound = [this](const QString &t) { m_signals->PlayNewReminderSound(t, wallClock()); };
+    host.speakText = [this](const QString &t) { m_speech->SpeakText({}, t, true, QString(), wallClock()); };
+    host.playRepeatSound = [this](const QString &t) { m_signals->PlayRepeatSound(t, wallClock()); };
+    host.playSoundFile = [this](const QString &f, int priority) { m_sound->PlaySoundFile(f, priority); };
+    host.startProgram = [](const QString &f, const QStringList &params, const QString &dir) {
+        TStartShellExecute::Create(f, params, dir);
+    };
+    host.showInFront = [this] {
+        if (!PresentationMode && ReminderWindow)
+            BringWindowToFront(ReminderWindow());
+    };
+    host.currentActivity = [this] { return CurrentActivity ? CurrentActivity() : QString(); };
+    host.showActivityEndNotice = [this](const QString &activity) {
+        if (!frmMeldung)
+            frmMeldung = new TfrmMeldung;
+        if (OnSendCommand)
+            frmMeldung->OnSendCommand = OnSendCommand;
+        frmMeldung->SetNotice(1223, Format(text(3487), {activity}), 6, 0);
+        frmMeldung->ShowInFront();
+    };
+    host.splashShowing = [this] { return SplashShowing && SplashShowing(); };
+    host.reportError = [](const QString &message) {
+        TMeldung::Create(message, text(1), MB_OK | MB_ICONERROR);
+    };
+    m_manager = std::make_unique<ReminderManager>(userDir, settings, std::move(host));
+    m_manager->Create(now, iniFile);
+}
+
+ReminderModule::~ReminderModule() = default;
+
+void ReminderModule::MinuteCheck(TDateTime now)
+{
+    m_manager->CheckDueItems(now);
+}
+
+void ReminderModule::EndProgram()
+{
+    m_manager->SaveAtProgramEnd();
+    m_speech->ClearSpeechQueue();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The reminder machinery of the running program in one place: the reminder lists, the
+// speech queue with espeak-ng, the sound output and the signals, wired to the real desktop.
+// The clock window creates it once start-up is complete, calls MinuteCheck on every new
+// minute and EndProgram when it ends.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "foundation/CommandMessage.h"
+#include "foundation/DateTime.h"
+
+class ReminderManager;
+class ReminderSignals;
+class SettingsStore;
+class SpeechQueue;
+class EspeakProcess;
+class ProcessSoundOutput;
+class QWidget;
+
+class ReminderModule : public QObject
+{
+    Q_OBJECT
+public:
+    ReminderModule(const QString &userDir, const QString &iniFile, const SettingsStore *settings,
+                   TDateTime now, QObject *parent = nullptr);
+    ~ReminderModule() override;
+
+    ReminderManager &Manager() { return *m_manager; }
+    SpeechQueue &Speech() { return *m_speech; }
+    ReminderSignals &Signals() { return *m_signals; }
+
+    // The once-a-minute check; the caller leaves it out in presentation mode.
+    void MinuteCheck(TDateTime now);
+    // Writes the task and count-down lists and stops speaking.
+    void EndProgram();
+
+    // What the clock window lends: its command handler (passed on to the notice window),
+    // the current activity, whether the splash still shows, and the window that shows the
+    // reminders (brought up when a reminder is raised).
+    TCommandEvent OnSendCommand;
+    std::function<QString()> CurrentActivity;
+    std::function<bool()> SplashShowing;
+    std::function<QWidget *()> ReminderWindow;
+
+private:
+    std::unique_ptr<EspeakProcess> m_espeak;
+    std::unique_ptr<ProcessSoundOutput> m_sound;
+    SpeechQueue *m_speech;
+    std::unique_ptr<ReminderSignals> m_signals;
+    std::unique_ptr<ReminderManager> m_manager;
+};
+
+// The program's reminder module; null before the clock window's start-up is complete.
+inline QPointer<ReminderModule> Reminders;

@@ -1,0 +1,240 @@
+#include "reminders/SpeechQueue.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/SettingsStore.h"
+
+EspeakProcess::EspeakProcess()
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+}
+
+EspeakProcess::~EspeakProcess()
+{
+    stop();
+}
+
+bool EspeakProcess::start(const QString &program, const QStringList &args, const QByteArray &input)
+{
+    stop();
+    m_process.start(program, args, QIODevice::ReadWrite);
+    if (!m_process.waitForStarted(5000))
+        return false;
+    m_process.write(input);
+    m_process.closeWriteChannel();
+    return true;
+}
+
+bool EspeakProcess::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+void EspeakProcess::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool EspeakProcess::waitForFinished(int ms)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
+}
+
+QString EspeakVariant(int value)
+{
+    static const char *const variants[] = {"+f4", "+f3", "+f2", "+f1", "",         "+m1",   "+m2",
+                                           "+m3", "+m4", "+m5", "+m6", "+whisper", "+croak"};
+    return value >= -4 && value <= 8 ? QString::fromLatin1(variants[value + 4]) : QString();
+}
+
+QString EspeakModify(int variant, int volume, int speed)
+{
+    return EspeakVariant(variant) + Format(QStringLiteral(" -a %d -s %d "), {volume, speed});
+}
+
+QStringList EspeakVoiceCodes(const QString &program)
+{
+    QStringList codes;
+    if (program.isEmpty())
+        return codes;
+    QProcess p;
+    p.start(program, {QStringLiteral("--voices")});
+    if (!p.waitForFinished(10000))
+        return codes;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList cols = lines[i].simplified().split(u' ');
+        // "en-gb" also offers its base language "en".
+        if (cols.size() >= 2)
+            for (const QString &code : {cols[1].toLower(), cols[1].toLower().section(u'-', 0, 0)})
+                if (!codes.contains(code))
+                    codes << code;
+    }
+    return codes;
+}
+
+QString SpeechVoice(const QString &voice, const QStringList &offered)
+{
+    const QString wanted = voice.toLower().left(2);
+    if (!wanted.isEmpty() && offered.contains(wanted))
+        return wanted;
+    return text(2);
+}
+
+QString SpeechDueText(TDateTime value)
+{
+    return FormatDateTime(QStringLiteral("yyyymmddhhnnss"), value);
+}
+
+SpeechQueue::SpeechQueue(SpeechSynth *synth, const SettingsStore *settings, const QString &userDir,
+                         QObject *parent)
+    : QObject(parent), m_synth(synth), m_settings(settings), m_userDir(userDir), m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("timEspeak"));
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] { tick(FromQDateTime(QDateTime::currentDateTime())); });
+}
+
+QString SpeechQueue::program() const
+{
+    if (!m_programOverride.isEmpty())
+        return m_programOverride;
+    const QString path = m_settings ? m_settings->pathValue(QStringLiteral("fnmEspeak")) : QString();
+    if (!path.isEmpty())
+        return path;
+    return QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+}
+
+QStringList SpeechQueue::voiceArgs(const QString &voice)
+{
+    if (!m_voicesKnown)
+        setVoices(EspeakVoiceCodes(program()));
+    const auto setting = [this](const char *name, int def) {
+        return m_settings ? m_settings->intValue(QLatin1String(name)) : def;
+    };
+    const int volume = qBound(0, setting("edtEspeakVolume", 100), 200);
+    const int speed = qBound(80, setting("edtWorteProMinute", 170), 390);
+    return {QStringLiteral("-v"), SpeechVoice(voice, m_voices) + EspeakVariant(setting("edtVoice", 0)),
+            QStringLiteral("-a"), QString::number(volume),
+            QStringLiteral("-s"), QString::number(speed)};
+}
+
+void SpeechQueue::armTimer()
+{
+    if (!m_timer->isActive() && !m_timerBusy) {
+        m_timer->setInterval(10);
+        m_timer->start();
+    }
+}
+
+int SpeechQueue::SpeakText(const QStringList &options, const QString &text, bool withDueLimit,
+                           const QString &voice, TDateTime now)
+{
+    if (Terminating || PresentationMode || text.isEmpty())
+        return 0;
+    SpeechEntry e;
+    e.due = withDueLimit ? SpeechDueText(now + 1.0 / MinsPerDay) : QString();
+    e.kind = SpeechEntry::Text;
+    // Options are the caller's own switches ("--punct"); only switches are taken.
+    QStringList switches;
+    for (const QString &o : options)
+        if (o.startsWith(QLatin1String("--")))
+            switches << o;
+    e.args = voiceArgs(voice) + switches + QStringList{QStringLiteral("--stdin")};
+    e.text = text;
+    e.id = NextSpeechId();
+    m_queue.append(e);
+    armTimer();
+    return e.id;
+}
+
+int SpeechQueue::SpeakFile(const QString &fileName, const QString &voice)
+{
+    if (Terminating || fileName.isEmpty())
+        return 0;
+    SpeechEntry e;
+    e.kind = SpeechEntry::TextFile;
+    e.args = voiceArgs(voice) + QStringList{QStringLiteral("-f"), fileName};
+    e.id = NextSpeechId();
+    m_queue.prepend(e);
+    armTimer();
+    return e.id;
+}
+
+int SpeechQueue::SpeakToWave(const QString &textFile, const QString &waveFile, const QString &voice)
+{
+    if (Terminating || textFile.isEmpty() || waveFile.isEmpty())
+        return 0;
+    SpeechEntry e;
+    e.kind = SpeechEntry::WaveFile;
+    e.args = QStringList{QStringLiteral("-w"), waveFile} + voiceArgs(voice) +
+             QStringList{QStringLiteral("-f"), textFile};
+    e.id = NextSpeechId();
+    m_queue.append(e);
+    armTimer();
+    return e.id;
+}
+
+void SpeechQueue::StopSpeaking()
+{
+    if (m_synth)
+        m_synth->stop();
+}
+
+void SpeechQueue::RemoveSpeech(const QString &text)
+{
+    m_queue.removeIf([&](const SpeechEntry &e) { return e.kind == SpeechEntry::Text && e.text == text; });
+}
+
+void SpeechQueue::ClearSpeechQueue()
+{
+    m_queue.clear();
+    StopSpeaking();
+    const QString tmp = m_userDir + QStringLiteral("eSpeak.tmp");
+    if (QFileInfo::exists(tmp))
+        QFile::remove(tmp);
+}
+
+void SpeechQueue::tick(TDateTime now)
+{
+    if (Terminating)
+        return;
+    m_timerBusy = true;
+    m_timer->stop();
+    m_timer->setInterval(500);
+    if (!m_synth || !m_synth->isRunning())
+        RunNextSpeech(now);
+    m_timerBusy = false;
+    if (!Terminating && !m_queue.isEmpty())
+        m_timer->start();
+}
+
+void SpeechQueue::RunNextSpeech(TDateTime now)
+{
+    if (Terminating || m_queue.isEmpty() || m_running || !m_synth)
+        return;
+    m_running = true;
+    const SpeechEntry e = m_queue.takeFirst();
+    // An entry that waited past its limit is stale: a signal spoken a minute late would
+    // only confuse. Exactly at the limit it still runs.
+    const bool stale = !e.due.isEmpty() && SpeechDueText(now) > e.due;
+    const QString synth = program();
+    if (!e.args.isEmpty() && !stale && !synth.isEmpty() && QFileInfo(synth).isFile()) {
+        StopSpeaking();
+        if (!Terminating && !m_synth->start(synth, e.args, e.text.toUtf8()))
+            QApplication::beep();
+    }
+    m_running = false;
+}

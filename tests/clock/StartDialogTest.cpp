@@ -1,0 +1,89 @@
+// The start dialog's begin of work: typed from the first place, a complete time is taken
+// (repaired into the day), a half-typed one keeps "Start" disabled and is never handed on.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "clock/Starten.h"
+#include "settings/MaskEdit.h"
+
+namespace
+{
+
+void type(QWidget *w, const QString &keys)
+{
+    for (const QChar c : keys) {
+        const int key =
+            c.isDigit() ? Qt::Key_0 + c.digitValue() : (c == u' ' ? Qt::Key_Space : Qt::Key_Delete);
+        const QString text = c == u'\x7f' ? QString() : QString(c);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &up);
+    }
+}
+
+} // namespace
+
+TEST(StartDialog, TheBeginOfWorkIsTakenOnlyWhenEveryRequiredPlaceIsFilled)
+{
+    const struct {
+        const char *typed; // from the first place, over the proposal 06:45
+        bool clearFirst;   // the whole text selected and deleted before typing
+        const char *shown;
+        bool startEnabled;
+        const char *taken;
+    } cases[] = {
+        {"0800", false, "08:00", true, "08:00"},
+        {"0730", true, "07:30", true, "07:30"},
+        {"1234", false, "12:34", true, "12:34"},
+        {" 730", true, "07:30", true, "07:30"},
+        // One digit over the proposal overwrites only the first place.
+        {"1", false, "16:45", true, "16:45"},
+        // Partial entries: a required place is still empty.
+        {"7", true, "7 :  ", false, ""},
+        {"73", true, "73:  ", false, ""},
+        {"073", true, "07:3 ", false, ""},
+        {"", true, "  :  ", false, ""},
+        // Out of range: each place is limited, as it is typed, to what a time of day allows
+        // ("3" over 06:45 makes 23:45 at once; the next digits overwrite from there).
+        {"2599", false, "23:59", true, "23:59"},
+        {"1999", true, "19:59", true, "19:59"},
+        {"3000", false, "20:00", true, "20:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmStart dialog;
+        dialog.HidePassword();
+        dialog.ShowFirstStart(QStringLiteral("06:45"), QStringLiteral("06:30"), QStringLiteral("06:40"));
+        TMaskEdit *edit = dialog.edtArbeitsbeginn;
+        ASSERT_TRUE(dialog.btnStart->isEnabled());
+        if (c.clearFirst) {
+            edit->selectAll();
+            type(edit, QStringLiteral("\x7f"));
+            edit->setCursorPosition(0);
+        } else {
+            // Where the dialog puts the caret when it opens.
+            ASSERT_EQ(edit->selectionStart(), 0);
+        }
+        type(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->maskText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dialog.btnStart->isEnabled(), c.startEnabled);
+        EXPECT_EQ(dialog.workStartText(), QString::fromLatin1(c.taken));
+    }
+}
+
+TEST(StartDialog, ALaterStartAsksNoBeginAndKeepsStartUsable)
+{
+    TfrmStart dialog;
+    dialog.HidePassword();
+    dialog.ShowFirstStart(QStringLiteral("06:45"), QString(), QString());
+    dialog.edtArbeitsbeginn->selectAll();
+    type(dialog.edtArbeitsbeginn, QStringLiteral("\x7f"));
+    ASSERT_FALSE(dialog.btnStart->isEnabled());
+    // The same dialog asked at a restart has no begin to fill.
+    dialog.ShowRestart(QStringLiteral("12:00"));
+    EXPECT_TRUE(dialog.btnStart->isEnabled());
+}
