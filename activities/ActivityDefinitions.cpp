@@ -7,9 +7,9 @@
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
-#include "foundation/SafeFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 
@@ -22,12 +22,13 @@ TActivityDefinition parseNodeText(const QString &text, int level)
 {
     TActivityDefinition node;
     node.Level = level;
+    // The title is held as it will be written: one line, at most the longest title.
     if (text.size() >= 2 && text.at(1) == u'\t') {
         const QChar flag = text.at(0);
         node.Flag = flag.isDigit() ? std::clamp(flag.digitValue(), 0, 1) : 0;
-        node.Title = text.mid(2, MaxActivityTitleLength);
+        node.Title = WithoutLineBreaks(text.mid(2, MaxActivityTitleLength));
     } else {
-        node.Title = text;
+        node.Title = WithoutLineBreaks(text.left(MaxActivityTitleLength));
     }
     return node;
 }

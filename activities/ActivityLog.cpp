@@ -212,7 +212,10 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
         int col = 0;
         while (rest.size() > 1) {
             const qsizetype tab = rest.indexOf(u'\t');
-            SetCell(row, col, rest.left(tab));
+            // A CR inside a line is held as the blank the next save would write; an empty
+            // cell past the last column adds none (the save would not keep it).
+            if (tab > 0 || col < ColCount())
+                SetCell(row, col, WithoutLineBreaks(rest.left(tab)));
             rest.remove(0, tab + 1);
             ++col;
         }

@@ -21,6 +21,7 @@ function(tym_test name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE tym_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
+  tym_sanitizer_options(${name})
   target_compile_definitions(${name} PRIVATE
       TYM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
       TYM_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -32,4 +33,35 @@ function(tym_test name)
       PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_RUNTIME_DIR=${_home}/run"
       TIMEOUT 300)
+endfunction()
+
+# tym_fuzz_target(NAME LIBS...): tests/fuzz/NAME.cpp, a libFuzzer entry point
+# (LLVMFuzzerTestOneInput), with its seed corpus in tests/fuzz/NAME/. In the fuzz build
+# it is linked with libFuzzer and run by scripts/fuzz.sh; in the test build it is linked
+# with a main that feeds it every seed once, registered with CTest, so that every kept
+# finding stays a regression test under the sanitizers.
+function(tym_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(_target fuzz_${name})
+  add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/FuzzSupport.h)
+  target_link_libraries(${_target} PRIVATE ${ARG_LIBS})
+  if(TYM_FUZZ)
+    target_link_options(${_target} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/replay_main.cpp)
+    tym_sanitizer_options(${_target})
+    add_test(NAME ${_target}.seeds COMMAND ${_target} ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    set_tests_properties(${_target}.seeds PROPERTIES TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8")
+  endif()
+endfunction()
+
+# tym_sanitizer_options(TARGET): the sanitizers' built-in settings (suppressions of
+# what Qt and the system libraries keep) for an executable of the sanitized builds.
+function(tym_sanitizer_options target)
+  if(TYM_SANITIZE OR TYM_FUZZ)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerOptions.cpp)
+    target_compile_definitions(${target} PRIVATE
+        TYM_SANITIZER_DIR="${CMAKE_SOURCE_DIR}/tests/sanitizer")
+  endif()
 endfunction()

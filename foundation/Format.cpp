@@ -1,6 +1,7 @@
 #include "foundation/Format.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -210,7 +211,9 @@ private:
                 error = true;
                 return std::nullopt;
             }
-            return a->toInt();
+            // Bounded like a written number: a large argument must not make a width of
+            // billions of blanks out of a format string from outside.
+            return std::clamp<qint64>(a->toInt(), -1000000, 1000000);
         }
         if (!cur().isDigit())
             return std::nullopt;

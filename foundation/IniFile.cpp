@@ -8,7 +8,7 @@
 namespace
 {
 
-bool isHead(const QString &trimmed)
+bool isHead(QStringView trimmed)
 {
     return trimmed.startsWith(u'[');
 }
@@ -29,14 +29,16 @@ bool hasLineBreak(const QString &s)
     return s.contains(u'\r') || s.contains(u'\n');
 }
 
-// The key of a key line, or a null string for comments, blanks and heads.
-QString keyOf(const QString &line)
+// The key of a key line, or a null view for comments, blanks and heads. Views, because
+// every key lookup scans the section: a settings file of a few hundred keys is written
+// key by key.
+QStringView keyOf(const QString &line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = QStringView(line).trimmed();
     if (t.isEmpty() || t.startsWith(u';') || isHead(t))
-        return QString();
+        return {};
     const qsizetype p = t.indexOf(u'=');
-    return p > 0 ? t.left(p).trimmed() : QString();
+    return p > 0 ? t.left(p).trimmed() : QStringView();
 }
 
 } // namespace
@@ -117,10 +119,10 @@ int TMemIniFile::findSection(const QString &section) const
 int TMemIniFile::sectionEnd(int head) const
 {
     qsizetype i = head + 1;
-    while (i < m_lines.size() && !isHead(m_lines.at(i).trimmed()))
+    while (i < m_lines.size() && !isHead(QStringView(m_lines.at(i)).trimmed()))
         ++i;
     // Trailing blank lines separate this section from the next; new keys go before them.
-    while (i > head + 1 && m_lines.at(i - 1).trimmed().isEmpty())
+    while (i > head + 1 && QStringView(m_lines.at(i - 1)).trimmed().isEmpty())
         --i;
     return int(i);
 }
@@ -128,9 +130,11 @@ int TMemIniFile::sectionEnd(int head) const
 int TMemIniFile::findKey(int head, const QString &key) const
 {
     const int end = sectionEnd(head);
-    for (int i = head + 1; i < end; ++i)
-        if (sameName(keyOf(m_lines.at(i)), key) && !keyOf(m_lines.at(i)).isNull())
+    for (int i = head + 1; i < end; ++i) {
+        const QStringView k = keyOf(m_lines.at(i));
+        if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
@@ -163,9 +167,9 @@ QStringList TMemIniFile::ReadSection(const QString &section) const
         return out;
     const int end = sectionEnd(h);
     for (int i = h + 1; i < end; ++i) {
-        const QString k = keyOf(m_lines.at(i));
+        const QStringView k = keyOf(m_lines.at(i));
         if (!k.isNull())
-            out << k;
+            out << k.toString();
     }
     return out;
 }

@@ -14,6 +14,12 @@
 namespace
 {
 
+void step(SafeFileStep s, const QString &target)
+{
+    if (SafeFileStepHook)
+        SafeFileStepHook(s, target);
+}
+
 QString describe(const QString &what, const QString &path, int err)
 {
     return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err)));
@@ -70,6 +76,7 @@ bool SafeFile::open()
     // The mode must not depend on the umask: data files are the owner's alone.
     if (::fchmod(m_fd, 0600) != 0)
         return fail(QStringLiteral("cannot set the rights of"), errno);
+    step(SafeFileStep::Opened, m_target);
     return true;
 }
 
@@ -89,6 +96,7 @@ bool SafeFile::write(const char *data, qint64 size)
         data += n;
         size -= n;
     }
+    step(SafeFileStep::Written, m_target);
     return true;
 }
 
@@ -100,7 +108,10 @@ bool SafeFile::sync()
     do {
         r = ::fsync(m_fd);
     } while (r != 0 && errno == EINTR);
-    return r == 0 || fail(QStringLiteral("cannot sync"), errno);
+    if (r != 0)
+        return fail(QStringLiteral("cannot sync"), errno);
+    step(SafeFileStep::Synced, m_target);
+    return true;
 }
 
 bool SafeFile::commit()
@@ -123,8 +134,10 @@ bool SafeFile::commit()
         return false;
     }
     m_temp = m_fixedTemp ? m_temp : QString();
+    step(SafeFileStep::Renamed, m_target);
     if (!platform::syncDirectory(QFileInfo(m_target).absolutePath()))
         return fail(QStringLiteral("cannot sync the folder of"), errno);
+    step(SafeFileStep::FolderSynced, m_target);
     return true;
 }
 

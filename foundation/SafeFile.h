@@ -59,6 +59,12 @@ private:
     QString m_error;
 };
 
+// The steps of a save, in order; a save of several writes passes Written after each.
+enum class SafeFileStep { Opened, Written, Synced, Renamed, FolderSynced };
+// Called after each step with the target's name when set. For tests that stop a saving
+// process at every step; the program never sets it.
+inline void (*SafeFileStepHook)(SafeFileStep step, const QString &target) = nullptr;
+
 // Replaces the file at path with bytes through SafeFile. False (error set when given)
 // when any step fails; the file then holds its old content.
 bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);

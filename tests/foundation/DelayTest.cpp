@@ -59,6 +59,9 @@ TEST(Delay, AClickDuringTheWaitDoesNotReenterTheHandlerWaiting)
     QPushButton button(QStringLiteral("Go"));
     button.resize(80, 30);
     button.show();
+    // The first paint can take longer than the wait on a slow (sanitized, busy) machine;
+    // it is done before the clock starts.
+    QApplication::processEvents();
     Nesting handler;
     bool clickedDuringWait = false;
     QObject::connect(&button, &QPushButton::clicked, [&] {
@@ -105,6 +108,7 @@ TEST(Delay, AModalLoopOpenedDuringTheWaitGetsItsInput)
     QPushButton inDialog(QStringLiteral("OK"));
     inDialog.resize(80, 30);
     inDialog.show();
+    QApplication::processEvents(); // the first paint before the clock starts
     int dialogClicks = 0;
     QObject::connect(&inDialog, &QPushButton::clicked, [&] { ++dialogClicks; });
     int clicksInsideLoop = -1;

@@ -2,14 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/MonthFile.h"
+#include "tests/common/CrashPoints.h"
 
 namespace
 {
@@ -405,8 +404,8 @@ TEST_F(MonthFileTest, LocateRecoversTheNewestCompleteMonth)
 }
 
 // The crash test: a separate process writes a new version of the month and is killed at
-// each step of the write. The valid month is never missing, never torn, and the new
-// version wins as soon as it was complete.
+// each step of the write (the ".neu" file, the copy to ".alt", the rename). The valid
+// month is never missing, never torn, and the new version wins as soon as it was complete.
 TEST_F(MonthFileTest, AWriteKilledAtAnyStepLeavesAWholeMonth)
 {
     MonthGrid v1 = marchGrid(false, "Version 1");
@@ -419,36 +418,31 @@ TEST_F(MonthFileTest, AWriteKilledAtAnyStepLeavesAWholeMonth)
     ASSERT_TRUE(WriteMonthFile(v3, 2024, 3, true, kinds));
     const QByteArray newMonth = readBytes(names().txt);
 
-    const QList<MonthWriteStep> steps = {MonthWriteStep::NewFileHalfWritten, MonthWriteStep::NewFileWritten,
-                                         MonthWriteStep::NewFileVerified, MonthWriteStep::OldFileKept,
-                                         MonthWriteStep::Replaced};
-    for (int i = -1; i < steps.size(); ++i) {
-        SCOPED_TRACE(i < 0 ? std::string("not killed") : "killed at step " + std::to_string(i));
+    CrashPointRun run;
+    run.environment.insert("TYM_CRASH_USERDIR", UserDir);
+    run.prepare = [&] {
         writeBytes(names().txt, oldMonth);
         writeBytes(names().alt, previous);
         QFile::remove(names().neu);
-
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TYM_CRASH_USERDIR", UserDir);
-        env.insert("TYM_CRASH_STEP", QString::number(i < 0 ? -1 : int(steps[i])));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=MonthFileCrashChild.DISABLED_WritesVersion3",
-                     "--gtest_also_run_disabled_tests"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitCode(), i < 0 ? 0 : 77) << child.readAllStandardOutput().toStdString();
-
+    };
+    run.check = [&](const CrashPoint &p) {
         // The valid name always holds a whole month, old or new: what any installation
         // reads first.
         const QByteArray atValidName = readBytes(names().txt);
         EXPECT_TRUE(atValidName == oldMonth || atValidName == newMonth);
+        const bool newWasComplete =
+            !p.killed() || atValidName == newMonth || readBytes(names().neu) == newMonth;
 
+        // The next start finds the newest complete month and writes over it.
         QString path;
-        ASSERT_TRUE(LocateMonthFile(2024, 3, path));
-        const bool newWasComplete = i < 0 || steps[i] != MonthWriteStep::NewFileHalfWritten;
-        EXPECT_EQ(readBytes(path), newWasComplete ? newMonth : oldMonth);
-    }
+        EXPECT_TRUE(LocateMonthFile(2024, 3, path));
+        const QByteArray found = readBytes(path);
+        EXPECT_EQ(found, newWasComplete ? newMonth : oldMonth);
+        MonthGrid next = marchGrid(false, "Version 4");
+        EXPECT_TRUE(WriteMonthFile(next, 2024, 3, true, kinds));
+        return QString(found == newMonth ? "new" : found == oldMonth ? "old" : "TORN");
+    };
+    RunCrashPoints("MonthFileCrashChild.DISABLED_WritesVersion3", run);
 }
 
 class MonthFileCrashChild : public MonthFileTest
@@ -459,15 +453,10 @@ class MonthFileCrashChild : public MonthFileTest
 TEST_F(MonthFileCrashChild, DISABLED_WritesVersion3)
 {
     UserDir = qEnvironmentVariable("TYM_CRASH_USERDIR");
-    const int killAt = qEnvironmentVariableIntValue("TYM_CRASH_STEP");
     ASSERT_FALSE(UserDir.isEmpty());
-    MonthWriteStepHook = [killAt](MonthWriteStep s) {
-        if (int(s) == killAt)
-            std::_Exit(77); // as a kill: no buffers flushed, no destructors
-    };
+    StopAtCrashPoint stop;
     MonthGrid v3 = marchGrid(false, "Version 3");
     EXPECT_TRUE(WriteMonthFile(v3, 2024, 3, true, kinds));
-    MonthWriteStepHook = {};
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of tests/fuzz for a bounded time from its seed corpus and prints
+# how many inputs each one ran. A finding (crash, sanitizer report, broken round trip,
+# leak, time-out) fails the script; its input is kept in build-fuzz/fuzz-runs/findings/:
+# fix the fault and add the input to the target's seed folder as a regression seed.
+# FUZZ_SECONDS (default 20) bounds each target, FUZZ_JOBS (default: the cores) how many
+# run at once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+secs="${FUZZ_SECONDS:-20}"
+jobs="${FUZZ_JOBS:-$(nproc)}"
+[ -d build-fuzz/tests/fuzz ] || bash scripts/build.sh fuzz
+out=build-fuzz/fuzz-runs
+rm -rf "$out"
+mkdir -p "$out/corpus" "$out/findings"
+names=$(cd tests/fuzz && for d in */; do [ -x "../../build-fuzz/tests/fuzz/fuzz_${d%/}" ] && echo "${d%/}"; done)
+
+run_one() {
+  local name=$1 out=$2 secs=$3
+  mkdir -p "$out/corpus/$name"
+  # New inputs go to the scratch corpus; the seeds in the repository are only read.
+  set +e
+  "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" "tests/fuzz/$name" \
+    >"$out/$name.log" 2>&1
+  echo $? >"$out/$name.rc"
+}
+export -f run_one
+echo "$names" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$out" "$secs"
+
+failed=0
+printf '%-22s %10s %8s  %s\n' "fuzz target" "runs" "seconds" "result"
+for name in $names; do
+  rc=$(cat "$out/$name.rc")
+  done_line=$(grep -E '^Done [0-9]+ runs' "$out/$name.log" || true)
+  runs=$(echo "$done_line" | awk '{print $2}')
+  took=$(echo "$done_line" | awk '{print $5}')
+  if [ "$rc" = 0 ]; then
+    printf '%-22s %10s %8s  %s\n' "$name" "${runs:-?}" "${took:-?}" "ok"
+  else
+    failed=1
+    printf '%-22s %10s %8s  %s\n' "$name" "${runs:-?}" "${took:-?}" "FINDING (exit $rc)"
+  fi
+done
+if [ "$failed" != 0 ]; then
+  for log in "$out"/*.log; do
+    name=$(basename "$log" .log)
+    [ "$(cat "$out/$name.rc")" = 0 ] && continue
+    echo "---- $name"
+    grep -E -A25 'ERROR|check failed|runtime error|Test unit written' "$log" | head -60
+  done
+  echo "Findings kept in $out/findings/: fix the fault, then add the input to tests/fuzz/<target>/." >&2
+  exit 1
+fi

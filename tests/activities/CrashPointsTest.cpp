@@ -1,0 +1,70 @@
+// The activity log and the activity definitions, killed at each step of a save: the next
+// start reads the old or the new records whole and saves again.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "activities/ActivityDefinitions.h"
+#include "activities/ActivityLog.h"
+#include "foundation/Var_und_Const.h"
+#include "tests/common/CrashPoints.h"
+#include "tests/common/TestFiles.h"
+
+namespace
+{
+
+QList<CrashPointWriter> writers(const QString &dir)
+{
+    const QString log = dir + QString::fromUtf8("/Aktivitäten.log");
+    const QString lst = dir + QString::fromUtf8("/Aktivitäten.lst");
+    return {
+        {"activity log", log,
+         [=](int v) {
+             TActivityLog records;
+             records.FileName = log;
+             QByteArray bytes = "Activity\tDate\tStart\tEnd\tDuration\tNote\r\n";
+             for (int day = 1; day <= 20 * v; ++day)
+                 bytes += QString("Verwaltung\t%1.03.2024\t08:00\t12:00\t\tVersion %2\r\n")
+                              .arg(day % 28 + 1, 2, 10, QChar('0'))
+                              .arg(v)
+                              .toLatin1();
+             records.ReadBytes(bytes);
+             return records.SaveRecords();
+         },
+         [=] {
+             TActivityLog records;
+             records.FileName = log;
+             records.LoadAtStart({});
+             return records.HasRecords() ? QString::fromLatin1(records.ToBytes()) : QString();
+         }},
+        {"activity definitions", lst,
+         [=](int v) {
+             TActivityDefinitions defs;
+             defs.SetLines(TActivityDefinitions::DefaultLines(v == 1 ? LanguageGerman : LanguageEnglish));
+             return defs.WriteDefinitionsFile(lst);
+         },
+         [=] {
+             TActivityDefinitions defs;
+             return defs.ReadDefinitionsFile(lst) == TActivityDefinitions::ReadResult::Read
+                        ? defs.Names(false).join("|")
+                        : QString();
+         }},
+    };
+}
+
+TEST(CrashPoints, ActivityFilesLeaveOldOrNewWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SkipDataSave = false;
+    RunCrashPointTable("ActivityCrashChild.DISABLED_SavesVersion2", writers, dir.path());
+}
+
+// Run by the test above in a process of its own.
+TEST(ActivityCrashChild, DISABLED_SavesVersion2)
+{
+    SkipDataSave = false;
+    SaveVersion2AsCrashChild(writers);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// A month file from any bytes, through both readers. A file that the previous-months
+// reader took without an unreadable cell is written and read back as the same month (but
+// for the blanks the write takes out of cells); written again it gives the same bytes and
+// reads back as exactly the same month.
+
+#include "FuzzSupport.h"
+#include "protocol/MonthFile.h"
+
+namespace
+{
+
+// The current year's kinds (the writer takes them for the current year only).
+const DayKindYear &kinds()
+{
+    static const DayKindYear k = [] {
+        DayKindYear y{};
+        FillPlainDayKinds(y, TodayYear);
+        return y;
+    }();
+    return k;
+}
+
+MonthReadOutcome readPrevious(MonthGrid &g)
+{
+    BuildMonthGrid(g, 2024, 3);
+    return ReadPreviousMonthFile(g, 2024, 3, false, true);
+}
+
+// Cells without their blanks: the write takes the blanks out of value cells and the line
+// breaks out of notes, so that no cell can add a field or a line.
+QString withoutBlanks(const QString &cell)
+{
+    QString out;
+    for (const QChar c : cell)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+bool sameMonth(const MonthGrid &a, const MonthGrid &b, bool exact)
+{
+    const bool debug = qEnvironmentVariableIsSet("TYM_FUZZ_DEBUG");
+    if (a.rowCount() != b.rowCount()) {
+        if (debug)
+            std::fprintf(stderr, "rows: %d %d\n", a.rowCount(), b.rowCount());
+        return false;
+    }
+    for (int r = 0; r < a.rowCount(); ++r) {
+        if (a.rowKind(r) != b.rowKind(r)) {
+            if (debug)
+                std::fprintf(stderr, "row %d kind: %c %c\n", r, a.rowKind(r).toLatin1(),
+                             b.rowKind(r).toLatin1());
+            return false;
+        }
+        for (int c = 0; c < MonthGrid::ColCount; ++c) {
+            const bool same = exact ? a.cell(r, c) == b.cell(r, c)
+                                    : withoutBlanks(a.cell(r, c)) == withoutBlanks(b.cell(r, c));
+            if (!same) {
+                if (debug)
+                    std::fprintf(stderr, "row %d col %d: [%s] [%s]\n", r, c, qPrintable(a.cell(r, c)),
+                                 qPrintable(b.cell(r, c)));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::init();
+    fuzz::dataFolder();
+    const MonthFileNames n = MonthFilePaths(2024, 3);
+    QFile::remove(n.neu);
+    QFile::remove(n.alt);
+    fuzz::putFile(n.txt, fuzz::bytes(data, size));
+
+    MonthGrid current(MonthGrid::Role::CurrentMonth);
+    BuildMonthGrid(current, 2024, 3);
+    ReadCurrentMonthFile(current, 2024, 3, size % 2 == 1, [](QString &, QString &) { return false; });
+
+    MonthGrid read(MonthGrid::Role::PreviousMonths);
+    const MonthReadOutcome outcome = readPrevious(read);
+    if (outcome.status != MonthReadStatus::Read || !outcome.unreadable.isEmpty())
+        return 0;
+    FUZZ_CHECK(WriteMonthFile(read, 2024, 3, false, kinds()));
+    const QByteArray written = fuzz::getFile(n.txt);
+    MonthGrid back(MonthGrid::Role::PreviousMonths);
+    FUZZ_CHECK(readPrevious(back).status == MonthReadStatus::Read);
+    FUZZ_CHECK(sameMonth(back, read, false));
+    FUZZ_CHECK(WriteMonthFile(back, 2024, 3, false, kinds()));
+    FUZZ_CHECK(fuzz::getFile(n.txt) == written);
+    MonthGrid again(MonthGrid::Role::PreviousMonths);
+    FUZZ_CHECK(readPrevious(again).status == MonthReadStatus::Read);
+    FUZZ_CHECK(sameMonth(again, back, true));
+    return 0;
+}

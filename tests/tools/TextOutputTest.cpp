@@ -1,0 +1,162 @@
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QMap>
+#include <QMutex>
+#include <gtest/gtest.h>
+
+#include "KeyRecorder.h"
+#include "tests/common/QtPrinters.h"
+#include "tools/TextOutput.h"
+
+namespace
+{
+
+const QMap<QString, QString> Blocks = {
+    {QStringLiteral("sig"), QStringLiteral("-- Ann")},
+    {QStringLiteral("letter"), QStringLiteral("Dear %NAME%,\r\n%part%\r\nBye")},
+    {QStringLiteral("loop"), QStringLiteral("again #BLOCK{loop}#")},
+    {QStringLiteral("ping"), QStringLiteral("#block{pong}#")},
+    {QStringLiteral("pong"), QStringLiteral("#BLOCK{ping}#")},
+    {QStringLiteral("clip"), QStringLiteral("[<CLIPBOARD-TEXT>]")},
+};
+
+QStringList pieces(const QString &text, bool *limit = nullptr)
+{
+    const TTypedPieces p = BuildTypedPieces(
+        text, [](const QString &name) { return Blocks.value(name); },
+        [](const QString &t) { return QString(t).replace(QLatin1String("<X>"), QLatin1String("x")); },
+        [](const QString &token) {
+            return token == QLatin1String("<CLIPBOARD-TEXT>") ? QStringLiteral("a<FK_ENTER>b<FK_TAB>")
+                                                              : QString();
+        });
+    if (limit)
+        *limit = p.limitReached;
+    return p.pieces;
+}
+
+TEST(TextOutput, IncludesBlocksAndSplitsClipboardTokens)
+{
+    struct {
+        const char *text;
+        QStringList pieces;
+    } const cases[] = {
+        {"Hi #BLOCK{sig}#!", {"Hi ", "-- Ann!"}},
+        {"#block{letter;name=Smith;part=BLOCK(sig)}#", {"Dear Smith,\r\n", "-- Ann\r\nBye"}},
+        {"#BLOCK{unknown}#x<X>", {"x<X>"}}, // an unknown block includes nothing
+        {"#BLOCK{sig", {"#BLOCK{sig"}},     // unclosed: typed as written
+        // Clipboard values are typed: their key tokens go out in two pieces.
+        {"#BLOCK{clip}#", {"[", "a", "<FK", "_ENTER>", "b", "<FK", "_TAB>", "]"}},
+        {"x<CLIPBOARD-CLIP.9>y<CLIPBOARD-", {"x", "y", "<CLIPBOARD-"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pieces(QString::fromUtf8(c.text)), c.pieces) << c.text;
+}
+
+TEST(TextOutput, SelfIncludingBlocksStopWithoutTypingAnything)
+{
+    for (const char *text : {"#BLOCK{loop}#", "start #BLOCK{ping}#"}) {
+        bool limit = false;
+        EXPECT_TRUE(pieces(QLatin1String(text), &limit).isEmpty()) << text;
+        EXPECT_TRUE(limit) << text;
+    }
+    // Many legitimate inclusions stay below the limit.
+    QString many;
+    for (int i = 0; i < MaxBlockInclusions; ++i)
+        many += QStringLiteral("#BLOCK{sig}#");
+    bool limit = true;
+    EXPECT_EQ(pieces(many, &limit).size(), MaxBlockInclusions);
+    EXPECT_FALSE(limit);
+}
+
+TEST(TextOutput, SplitsStoredSecretsAtTheirKeyToken)
+{
+    struct {
+        const char *value, *text, *key;
+    } const cases[] = {
+        {"s3cret<FK_ENTER>", "s3cret", "<FK_ENTER>"},
+        {"pw<FK_TAB>rest-is-long-and-cut", "pw", "<FK_TAB>rest-is-"},
+        {"plain", "plain", ""},
+        {"<FK_TAB>", "", "<FK_TAB>"},
+    };
+    for (const auto &c : cases) {
+        const TSecretParts p = SplitSecretValue(QLatin1String(c.value));
+        EXPECT_EQ(p.text, QLatin1String(c.text)) << c.value;
+        EXPECT_EQ(p.key, QLatin1String(c.key)) << c.value;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The output with a keyboard that writes down what it types.
+struct Output {
+    QStringList log;
+    QMutex lock;
+    TTextOutput out;
+    int ended = 0;
+    Output()
+    {
+        out.Keyboard = [this] { return std::make_unique<TKeyRecorder>(log, &lock); };
+        out.LookupBlock = [](const QString &name) { return Blocks.value(name); };
+        out.Expand = [](const QString &t, int *) {
+            return QString(t).replace(QLatin1String("<NAME>"), QLatin1String("Ann"));
+        };
+        QObject::connect(&out, &TTextOutput::playbackEnded, [this] { ++ended; });
+    }
+    QStringList waitForEnd(int playbacks = 1)
+    {
+        QDeadlineTimer deadline(30000);
+        while (ended < playbacks && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QMutexLocker l(&lock);
+        return log;
+    }
+};
+
+TEST(TextOutput, TypesBlocksWithPlaceholdersExpanded)
+{
+    Output o;
+    o.out.SendText(0, QStringLiteral("Hi #BLOCK{sig}# <NAME>"), TTextOutput::TypeWithBlocks);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"text Hi ", "text -- Ann Ann"}));
+    EXPECT_FALSE(o.out.PlaybackRunning());
+}
+
+TEST(TextOutput, ASelfIncludingBlockShowsAMessageAndTypesNothing)
+{
+    Output o;
+    QString message;
+    o.out.ShowError = [&message](const QString &m) { message = m; };
+    o.out.SendText(0, QStringLiteral("x #BLOCK{loop}#"), TTextOutput::TypeWithBlocks);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(o.out.PlaybackRunning());
+    EXPECT_TRUE(o.log.isEmpty());
+}
+
+TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)
+{
+    Output o;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    o.out.SendText(0, QStringLiteral("for <NAME>"), TTextOutput::Paste);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"down 17 drain", "text v", "up 17 drain"}));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("for Ann"));
+    EXPECT_FALSE(o.out.ClipboardPasteBusy());
+
+    Output secret;
+    secret.out.SendStoredSecret(0, QStringLiteral("pa<NAME>ss<FK_ENTER>"), false);
+    EXPECT_EQ(secret.waitForEnd(2),
+              QStringList({"down 17 drain", "text v", "up 17 drain", "down 13", "up 13"}));
+    EXPECT_EQ(clipboard->text(), QString());
+}
+
+TEST(TextOutput, TypesAStoredSecretExactlyAndThenItsKey)
+{
+    Output o;
+    o.out.SendStoredSecret(0, QStringLiteral("p<NAME>#BLOCK{sig}#%x%<FK_TAB>"), true);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"text p<NAME>#BLOCK{sig}#%x%", "down 9", "up 9"}));
+}
+
+} // namespace
