@@ -50,9 +50,10 @@
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
-#include "settings/MaskEdit.h"
+#include "protocol/Quotierung.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
+#include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
 #ifndef TYM_VERSION
@@ -238,6 +239,8 @@ void TfrmUhr::buildWindow()
     addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
     addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
+    // Created on demand; it finds the protocol window by itself.
+    addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));

@@ -1,4 +1,5 @@
 #include "protocol/JahresGrid.h"
+#include "protocol/HtmlPage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -232,6 +233,17 @@ static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const Yea
     }
 }
 
+void YearGridHolidayCells::SetHolidayName(int month, int slot, const QString &name)
+{
+    YearGrid::Cell &cell = m_grid.at(month, slot);
+    cell.hint = HolidayHint(cell.hint, name);
+}
+
+void YearGridHolidayCells::SetKindColour(int month, int slot, QChar kind)
+{
+    m_grid.at(month, slot).background = DayKindColor(kind);
+}
+
 QString YearFileRelativeName(int year)
 {
     return Format(QStringLiteral("%d/Jahresübersicht_%d.txt"), {year, year});
@@ -336,4 +348,81 @@ void ColorYearGrid(YearGrid &grid, const DayKindYear &kinds, const YearGridOptio
             QChar weekdayKind;
             weekdayLook(cell, s, weekdayKind);
         }
+}
+
+namespace
+{
+QString htmlColour(const QColor &c)
+{
+    return c.name(QColor::HexRgb).mid(1).toUpper();
+}
+} // namespace
+
+QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int todayMonth, int todaySlot)
+{
+    const QString year = grid.text(0, 0).left(4);
+    const QString title = text(2650) + year;
+    QString html = HtmlPageHead(title) + QStringLiteral("<table border=1 cellpadding=1 cellspacing=0>\r\n");
+    for (int r = 0; r < YearGrid::RowCount; ++r) {
+        html += QStringLiteral(" <tr>");
+        for (int c = 0; c < YearGrid::ColCount; ++c) {
+            const YearGrid::Cell &cell = grid.at(c, r);
+            const bool heading = r == 0 || c == 0;
+            QColor back = heading ? ButtonFaceColor : cell.background;
+            if (c == todayMonth && r == todaySlot && r > 0)
+                back = DayKindColors[ciToday];
+            const QString tag = heading ? QStringLiteral("th") : QStringLiteral("td");
+            html += u'<' + tag;
+            if (back.isValid())
+                html += QStringLiteral(" bgcolor=#") + htmlColour(back);
+            const QString t = cell.text.toHtmlEscaped();
+            html += u'>' + (t.isEmpty() ? QStringLiteral("&nbsp;") : t) + QStringLiteral("</") + tag + u'>';
+        }
+        html += QStringLiteral("</tr>\r\n");
+    }
+    html += QStringLiteral("</table>\r\n");
+
+    // The legend: every kind's colour with its count, whether the grid shows it or not.
+    struct Entry {
+        QColor colour;
+        QString count;
+        int textId;
+    };
+    const auto kind = [&counts](char16_t k) {
+        static const char16_t order[9] = {u'H', u'-', u'O', u'K', u'S', u'T', u'R', u'F', u'U'};
+        for (int i = 0; i < 9; ++i)
+            if (order[i] == k)
+                return QString::number(counts[i]);
+        return QString();
+    };
+    const QList<QList<Entry>> rows = {
+        {{DayKindColor(u'H'), kind(u'H'), 1708},
+         {DayKindColor(u'U'), kind(u'U'), 1709},
+         {DayKindColor(u'F'), kind(u'F'), 1710},
+         {DayKindColor(u'R'), kind(u'R'), 1711},
+         {DayKindColor(u'T'), kind(u'T'), 1712}},
+        {{DayKindColor(u'S'), kind(u'S'), 1713},
+         {DayKindColor(u'K'), kind(u'K'), 1714},
+         {DayKindColor(u'O'), kind(u'O'), 1715},
+         {QColor(Qt::white), kind(u'-'), 2653},
+         {DayKindColors[ciToday], QStringLiteral("&nbsp;"), 1706}},
+    };
+    html += QStringLiteral("<br>\r\n<table border=0>\r\n <tr>\r\n  <th colspan=14>") +
+            text(2652).toHtmlEscaped() + QStringLiteral("</th>\r\n </tr>\r\n");
+    for (const QList<Entry> &row : rows) {
+        html += QStringLiteral(" <tr align=\"center\">\r\n");
+        for (const Entry &e : row) {
+            if (&e != &row.first())
+                html += QStringLiteral("  <td width=20></td>\r\n");
+            html += QStringLiteral("  <td width=20 bgcolor=#") + htmlColour(e.colour) + u'>' + e.count +
+                    QStringLiteral("</td>\r\n  <td align=left>") + text(e.textId).toHtmlEscaped() +
+                    QStringLiteral("</td>\r\n");
+        }
+        html += QStringLiteral(" </tr>\r\n");
+    }
+    html += QStringLiteral("</table><br>\r\n");
+    html += HtmlPageFoot();
+    QString name = text(2650);
+    name.remove(u' ');
+    return WriteHtmlFile(Format(QStringLiteral("%s_%s.html"), {name, year}), html);
 }

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "protocol/DayKindYear.h"
+#include "protocol/HolidayTakeOver.h"
 
 class YearGrid
 {
@@ -65,6 +66,19 @@ QColor DayKindColor(QChar kind);
 inline const QColor ButtonFaceColor{0xF0, 0xF0, 0xF0};
 inline const QColor SilverColor{0xC0, 0xC0, 0xC0};
 
+// The holiday take-over's view of a year grid: names go into the day cells' hints, kinds
+// paint the cells in their colours (a working day back in the grid's own).
+class YearGridHolidayCells final : public HolidayGridCells
+{
+public:
+    explicit YearGridHolidayCells(YearGrid &grid) : m_grid(grid) {}
+    void SetHolidayName(int month, int slot, const QString &name) override;
+    void SetKindColour(int month, int slot, QChar kind) override;
+
+private:
+    YearGrid &m_grid;
+};
+
 // Whether the cell of a year grid is a day (not in the no-day colour, not silver).
 bool IsDayCell(const YearGrid &grid, int col, int row);
 // The holiday name of a day cell: its hint after the first line break, at most 64
@@ -111,3 +125,10 @@ DayKindCounts CountMonthKinds(const DayKindYear &kinds, int month);
 QColor ResetDayKind(YearGrid &grid, DayKindYear &kinds, int col, int row);
 // Colours every day cell by its kind and the filter flags.
 void ColorYearGrid(YearGrid &grid, const DayKindYear &kinds, const YearGridOptions &options);
+
+// The year as a web page below UserDir + "HTML/" ("Jahresübersicht_2024.html"): the grid
+// with its colours, today's day (todayMonth, todaySlot; 0: none) in the today colour, a
+// legend of every kind colour with its count and the footer. The path, or "" when it
+// could not be written (the message was shown).
+QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int todayMonth = 0,
+                      int todaySlot = 0);

@@ -555,3 +555,18 @@ void ReportUnreadableCells(const MonthGrid &grid, int year, int month, const QLi
     ShowMessage(MessageKind::Warning,
                 Format(text(2690), {MonthFilePaths(year, month).relative, list.join(u'\n')}));
 }
+
+bool RewriteMonthKinds(int year, int month, const DayKindYear &viewedYearKinds,
+                       const DayKindYear &currentYearKinds, const MonthOptions &options)
+{
+    MonthGrid grid(MonthGrid::Role::PreviousMonths);
+    bool rewritten = false;
+    const MonthReadOutcome outcome =
+        LoadPreviousMonth(grid, year, month, &viewedYearKinds, currentYearKinds, options, &rewritten);
+    if (outcome.status == MonthReadStatus::Missing)
+        return true;
+    // Cells that could not be read would be lost by a write; the load has reported them.
+    if (outcome.status != MonthReadStatus::Read || !outcome.unreadable.isEmpty())
+        return false;
+    return rewritten || WriteMonthFile(grid, year, month, true, currentYearKinds);
+}

@@ -90,6 +90,13 @@ MonthReadOutcome LoadCurrentMonth(MonthGrid &grid, int year, int month, int day,
                                   const MonthOptions &options, const DateFormatAsker &ask,
                                   const std::function<QString(int day)> &holidayName = {});
 
+// Writes a month file of a past month again with the day kinds of viewedYearKinds (a
+// changed year model); the rows are read and recomputed first. True when the month has
+// no file (nothing to update) or was written; false when it could not be read or written,
+// or holds cells that could not be read (the failure was shown; the file stays).
+bool RewriteMonthKinds(int year, int month, const DayKindYear &viewedYearKinds,
+                       const DayKindYear &currentYearKinds, const MonthOptions &options);
+
 // Tells the user which cells of a month file could not be read (text 2690).
 void ReportUnreadableCells(const MonthGrid &grid, int year, int month, const QList<UnreadableCell> &cells);
 

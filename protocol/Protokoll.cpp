@@ -42,7 +42,11 @@
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/Datumsformat.h"
+#include "protocol/HolidayTakeOver.h"
+#include "protocol/HtmlPage.h"
 #include "protocol/MonthEditing.h"
+#include "protocol/Quotierung.h"
+#include "protocol/YearMarking.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -71,6 +75,33 @@ constexpr const char *MenuNames[8] = {"mnuFeiertag",   "mnuUrlaub",   "mnuFreier
                                       "mnuHeimarbeit", "mnuSchulung", "mnuKrank",     "mnuSonst"};
 const char *const LockWords[4] = {"ARBEITSBEGINN_LOCK", "PAUSE_LOCK", "ABWESEND_LOCK",
                                   "PLANARBEITSZEIT_LOCK"};
+
+// The row of page buttons of the year and month pages: Save, Save and Close, Close,
+// Reset, then HTML and Copy on the right; named "btnSave" + suffix and so on.
+struct PageButtons {
+    QPushButton *save, *saveClose, *close, *reset, *html, *copy;
+};
+PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
+{
+    auto *row = new QHBoxLayout;
+    const auto button = [page, row, &suffix](const char *name, int tag) {
+        auto *b = new QPushButton(page);
+        b->setObjectName(QLatin1String(name) + suffix);
+        setTag(b, tag);
+        row->addWidget(b);
+        return b;
+    };
+    PageButtons b{};
+    b.save = button("btnSave", 1106);
+    b.saveClose = button("btnSaveClose", 1107);
+    b.close = button("btnClose", 1108);
+    b.reset = button("btnReset", 1109);
+    row->addStretch();
+    b.html = button("btnHtml", 1110);
+    b.copy = button("btnCopy", 1111);
+    v->addLayout(row);
+    return b;
+}
 
 // Today and the clock's time of day: the moment the running day was last computed.
 TDateTime nowDateTime()
@@ -178,6 +209,15 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
                : b == QMessageBox::Discard ? UnsavedAnswer::Discard
                                            : UnsavedAnswer::Cancel;
     };
+    // The holiday window marks the holidays; it exists only while the user has it open.
+    TakeHolidaysIntoGrid = [](int year, YearGrid &grid, DayKindYear &kinds) {
+        if (!frmQuotierung)
+            return false;
+        YearGridHolidayCells cells(grid);
+        frmQuotierung->TakeHolidaysIntoGrid(&cells, kinds, year);
+        return true;
+    };
+    ConnectHolidayWindow();
     buildWindow();
 
     m_storage = std::make_unique<TFormStorage>(this, QStringLiteral("FormStorageProtokoll"),
@@ -203,7 +243,31 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     Stage.raise(3);
 }
 
-TfrmProtokoll::~TfrmProtokoll() = default;
+namespace
+{
+// The protocol window the holiday window's messages go to: the one created last.
+QPointer<TfrmProtokoll> holidayReceiver;
+} // namespace
+
+TfrmProtokoll::~TfrmProtokoll()
+{
+    if (holidayReceiver != this)
+        return;
+    TfrmQuotierung::ProtocolHolidayHandler = nullptr;
+    if (frmQuotierung)
+        frmQuotierung->OnSendCommand = nullptr;
+}
+
+void TfrmProtokoll::ConnectHolidayWindow()
+{
+    holidayReceiver = this;
+    TfrmQuotierung::ProtocolHolidayHandler = [](QObject *sender, const CommandMessage &message) {
+        if (holidayReceiver)
+            holidayReceiver->OnHolidayMessage(sender, message);
+    };
+    if (frmQuotierung)
+        frmQuotierung->OnSendCommand = TfrmQuotierung::ProtocolHolidayHandler;
+}
 
 void TfrmProtokoll::buildWindow()
 {
@@ -225,27 +289,371 @@ void TfrmProtokoll::buildWindow()
     tabJahre = page("tabJahre", 2613);
     tabListen = page("tabListen", 2614);
 
-    // The year page's filter buttons hold the stored filter state; the month page's
-    // buttons mirror them. The year page's grid comes with its own page later.
-    auto *yearPage = new QHBoxLayout(tabAktJahr);
+    buildCurrentYearPage();
+    // The overview page's filters are stored with the others; the page comes later.
+    auto *overviewPage = new QHBoxLayout(tabJahre);
     for (int i = 0; i < 8; ++i) {
-        for (const char *suffix : {"", "VJ"}) {
-            auto *b = new KindButton(tabAktJahr);
-            b->setObjectName(QLatin1String(KindButtonNames[i]) + QLatin1String(suffix));
-            b->setCheckable(true);
-            b->setChecked(true);
-            yearPage->addWidget(b);
-            if (!*suffix)
-                m_kindButtonsYear[i] = b;
-        }
+        auto *b = new KindButton(tabJahre);
+        b->setObjectName(QLatin1String(KindButtonNames[i]) + QLatin1String("VJ"));
+        b->setCheckable(true);
+        b->setChecked(true);
+        overviewPage->addWidget(b);
     }
     // Pages whose content comes later stay out of sight.
-    for (QWidget *w : {tabAktJahr, tabHistorie, tabJahre, tabListen})
+    for (QWidget *w : {tabHistorie, tabJahre, tabListen})
         pcntProtokolle->setTabVisible(pcntProtokolle->indexOf(w), false);
 
     buildCurrentMonthPage();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
     installEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Current-year page
+
+namespace
+{
+const char *const DayKindMime = "application/x-tymclock-daykind";
+
+// The year page's counters are the month page's names without the "M".
+QString yearCounterName(int i)
+{
+    QString name = QLatin1String(CounterNames[i]);
+    name.chop(1);
+    return name;
+}
+} // namespace
+
+// The end of a page's kind filters: the working-day counter under its label in column
+// col, then "Alle" and "Keine", which set every filter down or up.
+void TfrmProtokoll::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
+                                      const QString &suffix)
+{
+    auto *normal = new QLabel(page);
+    normal->setObjectName(QStringLiteral("lblNormalerTag") + suffix);
+    setTag(normal, 2653);
+    normal->setAlignment(Qt::AlignCenter);
+    kinds->addWidget(normal, 0, col);
+    kinds->addWidget(workingDays, 1, col);
+    const QString pageName = suffix.isEmpty() ? QStringLiteral("AktJahr") : QStringLiteral("AktMonat");
+    int row = 0;
+    for (bool on : {true, false}) {
+        auto *b = new QPushButton(page);
+        b->setObjectName((on ? QStringLiteral("btnAlle") : QStringLiteral("btnKeine")) + pageName);
+        setTag(b, on ? 7601 : 7602);
+        kinds->addWidget(b, row++, col + 1);
+        connect(b, &QPushButton::clicked, this, [this, on] {
+            for (QToolButton *k : m_kindButtonsYear)
+                k->setChecked(on);
+        });
+    }
+}
+
+QWidget *TfrmProtokoll::buildCurrentYearPage()
+{
+    auto *v = new QVBoxLayout(tabAktJahr);
+    auto *kinds = new QGridLayout;
+    for (int i = 0; i < 8; ++i) {
+        auto *b = new KindButton(tabAktJahr);
+        b->setObjectName(QLatin1String(KindButtonNames[i]));
+        setTag(b, 1708 + i);
+        b->setCheckable(true);
+        b->setChecked(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_kindButtonsYear[i] = b;
+        // The month page's twin follows; its own signal would come back here.
+        connect(b, &QToolButton::toggled, this, [this, i](bool on) {
+            if (QToolButton *twin = m_kindButtonsMonth[i]) {
+                const QSignalBlocker block(twin);
+                twin->setChecked(on);
+            }
+            kindButtonToggled();
+        });
+        kinds->addWidget(b, 0, i);
+    }
+    for (int i = 0; i < 9; ++i) {
+        auto *e = new QLineEdit(tabAktJahr);
+        e->setObjectName(yearCounterName(i));
+        setTag(e, CounterKinds[i]);
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignCenter);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->installEventFilter(this); // dragged onto a day
+        m_yearCounters[i] = e;
+        for (int k = 0; k < 8; ++k)
+            if (CounterKinds[i] == KindLetters[k])
+                kinds->addWidget(e, 1, k);
+    }
+    addKindFilterEnds(tabAktJahr, kinds, 8, m_yearCounters[1], QString());
+    v->addLayout(kinds);
+
+    grdAktJahr = new QTableWidget(YearGrid::RowCount, YearGrid::ColCount, tabAktJahr);
+    grdAktJahr->setObjectName(QStringLiteral("grdAktJahr"));
+    grdAktJahr->horizontalHeader()->setVisible(false);
+    grdAktJahr->verticalHeader()->setVisible(false);
+    grdAktJahr->setSelectionMode(QAbstractItemView::NoSelection);
+    grdAktJahr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAktJahr->setMouseTracking(true);
+    // The whole year in view: the columns share the width, the rows are as low as the font.
+    grdAktJahr->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdAktJahr->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdAktJahr->verticalHeader()->setMinimumSectionSize(1);
+    grdAktJahr->viewport()->installEventFilter(this);
+    grdAktJahr->viewport()->setAcceptDrops(true);
+    grdAktJahr->installEventFilter(this);
+    connect(grdAktJahr, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int col) { OpenYearDay(col, row); });
+    v->addWidget(grdAktJahr, 1);
+
+    const PageButtons b = addPageButtons(tabAktJahr, v, QStringLiteral("AktJahr"));
+    btnSaveAktJahr = b.save;
+    btnSaveCloseAktJahr = b.saveClose;
+    btnCloseAktJahr = b.close;
+    btnResetAktJahr = b.reset;
+    btnHtmlAktJahr = b.html;
+    btnCopyAktJahr = b.copy;
+    connect(btnSaveAktJahr, &QPushButton::clicked, this, [this] { SaveCurrentYear(); });
+    connect(btnSaveCloseAktJahr, &QPushButton::clicked, this, [this] {
+        if (SaveCurrentYear())
+            hide();
+    });
+    connect(btnCloseAktJahr, &QPushButton::clicked, this, [this] { CloseWindow(); });
+    connect(btnResetAktJahr, &QPushButton::clicked, this, [this] { ResetCurrentYear(); });
+    connect(btnHtmlAktJahr, &QPushButton::clicked, this, [this] {
+        const QString path = WriteYearHtml(CurrentYearGrid, CountDayKinds(nullptr, CurrentYearKinds),
+                                           TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
+        if (!path.isEmpty())
+            platform::desktopOpener().open(path, QString());
+    });
+    connect(btnCopyAktJahr, &QPushButton::clicked, this, [this] {
+        QString all;
+        for (int r = 0; r < YearGrid::RowCount; ++r) {
+            QStringList cells;
+            for (int c = 0; c < YearGrid::ColCount; ++c)
+                cells << CurrentYearGrid.text(c, r);
+            all += cells.join(u'\t') + QLatin1String("\r\n");
+        }
+        QGuiApplication::clipboard()->setText(all);
+    });
+    for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
+        b->setEnabled(false);
+    return tabAktJahr;
+}
+
+// The model into the table: texts, colours, hints; today's day keeps the today colour.
+void TfrmProtokoll::showYear()
+{
+    if (!grdAktJahr)
+        return;
+    const DayKindCounts counts = CountDayKinds(&CurrentYearGrid, CurrentYearKinds);
+    for (int i = 0; i < 9; ++i) {
+        m_yearCounters[i]->setText(QString::number(counts[i]));
+        QPalette p = m_yearCounters[i]->palette();
+        const int flag = KindFlagIndex(QChar(CounterKinds[i]));
+        const QColor kindColour = DayKindColor(QChar(CounterKinds[i]));
+        // A hidden kind's counter is shown plain: it cannot be dragged then.
+        p.setColor(QPalette::Base,
+                   kindColour.isValid() && (flag == 0 || m_kindButtonsYear[flag - 1]->isChecked())
+                       ? kindColour
+                       : QColor(Qt::white));
+        m_yearCounters[i]->setPalette(p);
+    }
+    const int todaySlot = DaySlot(TodayYear, TodayMonth, TodayDay);
+    QFont bold = grdAktJahr->font();
+    bold.setBold(true);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    for (int r = 0; r < YearGrid::RowCount; ++r)
+        for (int c = 0; c < YearGrid::ColCount; ++c) {
+            QTableWidgetItem *it = grdAktJahr->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                it->setFlags(Qt::ItemIsEnabled);
+                it->setTextAlignment(Qt::AlignCenter);
+                grdAktJahr->setItem(r, c, it);
+            }
+            const YearGrid::Cell &cell = CurrentYearGrid.at(c, r);
+            if (it->text() != cell.text)
+                it->setText(cell.text);
+            it->setToolTip(QString(cell.hint).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            QColor back = cell.background;
+            if (r == 0 || c == 0)
+                back = buttonFace;
+            else if (c == TodayMonth && r == todaySlot)
+                back = DayKindColors[3];
+            it->setBackground(back.isValid() ? QBrush(back) : QBrush());
+            it->setForeground(cell.fontColor.isValid() ? QBrush(cell.fontColor) : QBrush());
+            it->setFont(cell.bold || r == 0 || c == 0 ? bold : grdAktJahr->font());
+        }
+}
+
+bool TfrmProtokoll::SetYearDayKind(int col, int row, QChar kind)
+{
+    if (!MarkYearDay(CurrentYearGrid, CurrentYearKinds, col, row, kind))
+        return false;
+    yearDayChanged(col);
+    return true;
+}
+
+void TfrmProtokoll::yearDayChanged(int month)
+{
+    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
+    m_monthChanged[qBound(0, month, 12)] = true;
+    MarkYearChanged(TodayYear, month);
+    showYear();
+    if (month == TodayMonth)
+        RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+}
+
+void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos)
+{
+    const KindMenuState state = KindMenuFor(CurrentYearKinds, col, row, yearOptions());
+    if (!state.isDay || !IsDayCell(CurrentYearGrid, col, row))
+        return;
+    m_popupDay = 0;
+    m_popupCol = col;
+    m_popupRow = row;
+    const auto actions = popupProtokoll->actions();
+    for (int i = 0; i < 8 && i < actions.size(); ++i) {
+        actions[i]->setChecked(state.checked[i]);
+        actions[i]->setEnabled(state.enabled[i]);
+    }
+    popupProtokoll->popup(globalPos);
+}
+
+void TfrmProtokoll::OpenYearDay(int col, int row)
+{
+    if (col != TodayMonth || row < 1 || row > YearGrid::SumRow || !IsDayCell(CurrentYearGrid, col, row))
+        return; // earlier months open with the previous-months page
+    const int day = row == YearGrid::SumRow ? CurrentMonth.sumRow() : row - DaySlot(TodayYear, TodayMonth, 0);
+    SelectPage(tabAktMonat);
+    grdAktMonat->setCurrentCell(day, MonthGrid::colEnd);
+}
+
+bool TfrmProtokoll::writeChangedPastMonths()
+{
+    bool ok = true;
+    for (int m = 1; m < TodayMonth; ++m) {
+        if (!m_monthChanged[m])
+            continue;
+        if (RewriteMonthKinds(TodayYear, m, CurrentYearKinds, CurrentYearKinds, Options))
+            m_monthChanged[m] = false;
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+bool TfrmProtokoll::SaveCurrentYear()
+{
+    if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds))
+        return false;
+    const bool monthsWritten = writeChangedPastMonths();
+    // The current month's file carries today's kinds; later months have no file yet.
+    const bool monthWritten = !(m_monthChanged[TodayMonth] || MonthHasUnsavedEdits()) ||
+                              WriteMonthFile(CurrentMonth, TodayYear, TodayMonth, true, CurrentYearKinds);
+    if (monthWritten) {
+        m_monthCauses &= ~CauseMonth;
+        m_monthChanged[TodayMonth] = false;
+    }
+    if (!monthsWritten || !monthWritten)
+        return false;
+    m_monthChanged.fill(false);
+    ClearYearChanged();
+    if (m_storage && !UserIniFile.isEmpty())
+        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    return true;
+}
+
+void TfrmProtokoll::ResetCurrentYear()
+{
+    const bool monthChanged = m_monthChanged[TodayMonth];
+    fillCurrentYear();
+    if (monthChanged)
+        LoadCurrentMonth();
+    ClearYearChanged();
+    showYear();
+    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+}
+
+// The mouse on the year grid: the right button opens the kind menu, the left one pressed
+// on a day paints its kind over the days it moves across.
+bool TfrmProtokoll::yearGridMouse(QEvent *e)
+{
+    const auto cellAt = [this](const QPoint &p) {
+        return QPoint(grdAktJahr->columnAt(p.x()), grdAktJahr->rowAt(p.y()));
+    };
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(e);
+        const QPoint c = cellAt(m->position().toPoint());
+        if (m->button() == Qt::RightButton) {
+            yearPopupAt(c.x(), c.y(), m->globalPosition().toPoint() + QPoint(10, 0));
+            return true;
+        }
+        if (m->button() == Qt::LeftButton) {
+            m_paintKind = IsYearDay(CurrentYearGrid, CurrentYearKinds, c.x(), c.y())
+                              ? CurrentYearKinds[c.x()][c.y()]
+                              : QChar();
+            m_paintCell = c;
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (m_paintKind.isNull() || !(m->buttons() & Qt::LeftButton))
+            return false;
+        const QPoint c = cellAt(m->position().toPoint());
+        if (c != m_paintCell) {
+            m_paintCell = c;
+            if (CurrentYearKinds[qBound(0, c.x(), 12)][qBound(0, c.y(), 38)] != m_paintKind)
+                SetYearDayKind(c.x(), c.y(), m_paintKind);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_paintKind = QChar();
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *d = static_cast<QDragMoveEvent *>(e);
+        const QPoint c = cellAt(d->position().toPoint());
+        if (d->mimeData()->hasFormat(QLatin1String(DayKindMime)) &&
+            IsYearDay(CurrentYearGrid, CurrentYearKinds, c.x(), c.y()))
+            d->acceptProposedAction();
+        else
+            d->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *d = static_cast<QDropEvent *>(e);
+        const QPoint c = cellAt(d->position().toPoint());
+        const QByteArray kind = d->mimeData()->data(QLatin1String(DayKindMime));
+        if (kind.size() == 1 && SetYearDayKind(c.x(), c.y(), QChar(kind.at(0))))
+            d->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A counter dragged away carries its kind; a hidden kind's counter does not drag.
+bool TfrmProtokoll::kindCounterMouse(QLineEdit *counter, QEvent *e)
+{
+    if (e->type() != QEvent::MouseMove || !(static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton))
+        return false;
+    const QChar kind(ushort(tagOf(counter)));
+    const int flag = KindFlagIndex(kind);
+    if (flag > 0 && !m_kindButtonsYear[flag - 1]->isChecked())
+        return false;
+    auto *drag = new QDrag(counter);
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(DayKindMime), QByteArray(1, char(kind.unicode())));
+    mime->setText(QString(kind));
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+    return true;
 }
 
 QWidget *TfrmProtokoll::buildCurrentMonthPage()
@@ -263,10 +671,7 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_kindButtonsMonth[i] = b;
-        connect(b, &QToolButton::toggled, this, [this, i](bool on) {
-            m_kindButtonsYear[i]->setChecked(on);
-            kindButtonToggled();
-        });
+        connect(b, &QToolButton::toggled, this, [this, i](bool on) { m_kindButtonsYear[i]->setChecked(on); });
         kinds->addWidget(b, 0, i);
     }
     const auto counter = [this](const char *name, QChar kind) {
@@ -297,31 +702,7 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
     edtHeuteM->setReadOnly(true);
     edtHeuteM->setFocusPolicy(Qt::NoFocus);
     kinds->addWidget(edtHeuteM, 1, 8);
-    auto *normal = new QLabel(tabAktMonat);
-    normal->setObjectName(QStringLiteral("lblNormalerTagM"));
-    setTag(normal, 2653);
-    normal->setAlignment(Qt::AlignCenter);
-    kinds->addWidget(normal, 0, 9);
-    kinds->addWidget(m_monthCounters[1], 1, 9);
-    btnAlleAktMonat = new QPushButton(tabAktMonat);
-    btnAlleAktMonat->setObjectName(QStringLiteral("btnAlleAktMonat"));
-    setTag(btnAlleAktMonat, 7601);
-    btnKeineAktMonat = new QPushButton(tabAktMonat);
-    btnKeineAktMonat->setObjectName(QStringLiteral("btnKeineAktMonat"));
-    setTag(btnKeineAktMonat, 7602);
-    kinds->addWidget(btnAlleAktMonat, 0, 10);
-    kinds->addWidget(btnKeineAktMonat, 1, 10);
-    const auto setAll = [this](bool on) {
-        for (QToolButton *b : m_kindButtonsMonth) {
-            const QSignalBlocker block(b);
-            b->setChecked(on);
-        }
-        for (QToolButton *b : m_kindButtonsYear)
-            b->setChecked(on);
-        kindButtonToggled();
-    };
-    connect(btnAlleAktMonat, &QPushButton::clicked, this, [setAll] { setAll(true); });
-    connect(btnKeineAktMonat, &QPushButton::clicked, this, [setAll] { setAll(false); });
+    addKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"));
     v->addLayout(kinds);
 
     grdAktMonat = new QTableWidget(tabAktMonat);
@@ -372,8 +753,11 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
         a->setCheckable(true);
         const QChar kind(KindLetters[i]);
         connect(a, &QAction::triggered, this, [this, a, kind] {
-            if (m_popupDay < 1)
+            if (m_popupDay < 1) {
+                if (m_popupCol > 0)
+                    SetYearDayKind(m_popupCol, m_popupRow, a->isChecked() ? kind : QChar(u'-'));
                 return;
+            }
             if (!a->isChecked())
                 ClearDayKind(m_popupDay);
             else
@@ -381,21 +765,13 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
         });
     }
 
-    auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](QPushButton *&b, const char *name, int tag) {
-        b = new QPushButton(tabAktMonat);
-        b->setObjectName(QLatin1String(name));
-        setTag(b, tag);
-        buttons->addWidget(b);
-    };
-    button(btnSaveAktMonat, "btnSaveAktMonat", 1106);
-    button(btnSaveCloseAktMonat, "btnSaveCloseAktMonat", 1107);
-    button(btnCloseAktMonat, "btnCloseAktMonat", 1108);
-    button(btnResetAktMonat, "btnResetAktMonat", 1109);
-    buttons->addStretch();
-    button(btnHtmlAktMonat, "btnHtmlAktMonat", 1110);
-    button(btnCopyAktMonat, "btnCopyAktMonat", 1111);
-    v->addLayout(buttons);
+    const PageButtons b = addPageButtons(tabAktMonat, v, QStringLiteral("AktMonat"));
+    btnSaveAktMonat = b.save;
+    btnSaveCloseAktMonat = b.saveClose;
+    btnCloseAktMonat = b.close;
+    btnResetAktMonat = b.reset;
+    btnHtmlAktMonat = b.html;
+    btnCopyAktMonat = b.copy;
     connect(btnSaveAktMonat, &QPushButton::clicked, this, [this] { saveClicked(); });
     connect(btnSaveCloseAktMonat, &QPushButton::clicked, this, [this] {
         // A failed save keeps the window open with its edits.
@@ -442,6 +818,7 @@ void TfrmProtokoll::fillCurrentYear()
     BuildYearGrid(CurrentYearGrid, CurrentYearKinds, TodayYear, yearOptions(), !UserDir.isEmpty(),
                   Options.decimalHours);
     m_monthChanged.fill(false);
+    showYear();
 }
 
 bool TfrmProtokoll::IsHoliday(int Month, int Slot, const DayKindYear &Kinds)
@@ -488,10 +865,7 @@ void TfrmProtokoll::SetDayKind(int day, QChar kind)
     if (day < 1 || day > CurrentMonth.dayCount() || !IsStoredDayKind(kind))
         return;
     CurrentYearKinds[TodayMonth][slot] = kind;
-    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
-    m_monthChanged[TodayMonth] = true;
-    MarkYearChanged(TodayYear, TodayMonth);
-    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    yearDayChanged(TodayMonth);
 }
 
 void TfrmProtokoll::ClearDayKind(int day)
@@ -500,9 +874,7 @@ void TfrmProtokoll::ClearDayKind(int day)
     if (day < 1 || day > CurrentMonth.dayCount())
         return;
     ResetDayKind(CurrentYearGrid, CurrentYearKinds, TodayMonth, slot);
-    m_monthChanged[TodayMonth] = true;
-    MarkYearChanged(TodayYear, TodayMonth);
-    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    yearDayChanged(TodayMonth);
 }
 
 void TfrmProtokoll::TakeHolidays(int Year)
@@ -517,18 +889,19 @@ void TfrmProtokoll::TakeHolidays(int Year)
         m_monthChanged[m] = true;
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
     MarkYearChanged(Year, 0);
+    showYear();
     RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    SelectPage(tabAktJahr);
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void TfrmProtokoll::OnHolidayMessage(QObject *sender, const CommandMessage &message)
 {
-    if (message.size() >= 2 && message[0] == u"TAKE_HOLIDAYS") {
-        bool ok = false;
-        const int year = message[1].trimmed().toInt(&ok);
-        if (ok)
-            TakeHolidays(year);
+    const TakeHolidaysRequest request = ReadTakeHolidaysCommand(message);
+    if (request.isTakeHolidays) {
+        if (request.year)
+            TakeHolidays(*request.year);
         return;
     }
     if (OnSendCommand)
@@ -593,7 +966,7 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
     // file with it, so both files always tell the same (also when the clock saves the day
     // or the program ends).
     if (YearHasUnsavedEdits() && Year == TodayYear) {
-        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds))
+        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds) || !writeChangedPastMonths())
             return false;
         m_monthChanged.fill(false);
         ClearYearChanged();
@@ -920,9 +1293,6 @@ void TfrmProtokoll::EndDuplicate()
 
 QString TfrmProtokoll::WriteMonthHtml()
 {
-    const QString file =
-        UserDir + Format(QStringLiteral("HTML/%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth});
-    QString dir = UserDir + QStringLiteral("HTML");
     const QString title = Format(text(2651), {MonthNames[TodayMonth], TodayYear});
     QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>") +
                    title.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<h2>") +
@@ -948,12 +1318,8 @@ QString TfrmProtokoll::WriteMonthHtml()
     html += QStringLiteral("</table>\n<p>") +
             Format(text(1217), {ProgramTitle, ProgramVersion}).toHtmlEscaped() +
             QStringLiteral("</p>\n</body></html>\n");
-    const bool ok = EnsureDirectory(dir, false) && WriteFileSafely(file, cp1252::encode(html));
-    if (!ok) {
-        ShowMessage(MessageKind::Error, Format(text(107), {file}));
-        return QString();
-    }
-    return file;
+    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth}),
+                         html);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -987,6 +1353,8 @@ void TfrmProtokoll::MarkYearChanged(int Year, int Month)
 {
     m_yearCauses |= CauseYear;
     setTabMark(tabAktJahr, 2610, true);
+    for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
+        b->setEnabled(true);
     if (Year == TodayYear && (Month == TodayMonth || Month == 0))
         MarkMonthChanged(CauseYear);
 }
@@ -995,6 +1363,8 @@ void TfrmProtokoll::ClearYearChanged()
 {
     m_yearCauses = 0;
     setTabMark(tabAktJahr, 2610, false);
+    for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
+        b->setEnabled(false);
     m_monthCauses &= ~CauseYear;
     if (!m_monthCauses)
         ClearMonthChanged();
@@ -1010,6 +1380,7 @@ void TfrmProtokoll::SelectPage(QWidget *page)
 void TfrmProtokoll::kindButtonToggled()
 {
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
+    showYear();
     showMonth();
 }
 
@@ -1018,6 +1389,7 @@ void TfrmProtokoll::popupAt(int row, const QPoint &globalPos)
     if (row < 1 || row > CurrentMonth.dayCount())
         return;
     m_popupDay = row;
+    m_popupCol = 0;
     grdAktMonat->setCurrentCell(row, qMax(m_curCol, 2));
     const QChar kind = todayKind(row);
     const auto actions = popupProtokoll->actions();
@@ -1125,36 +1497,24 @@ bool TfrmProtokoll::DropKindOnCell(int row, int col, QChar kind)
 
 namespace
 {
-const QString DayKindMime = QStringLiteral("application/x-tymclock-day-kind");
 
 QChar droppedKind(const QMimeData *data)
 {
-    const QByteArray bytes = data ? data->data(DayKindMime) : QByteArray();
+    const QByteArray bytes = data ? data->data(QLatin1String(DayKindMime)) : QByteArray();
     return bytes.size() == 1 ? QChar(QLatin1Char(bytes.at(0))) : QChar();
 }
 } // namespace
 
 bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
 {
-    if (auto *counter = qobject_cast<QLineEdit *>(watched);
-        counter &&
-        std::find(m_monthCounters.begin(), m_monthCounters.end(), counter) != m_monthCounters.end()) {
-        if (e->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-            m_dragStart = static_cast<QMouseEvent *>(e)->position().toPoint();
-        } else if (e->type() == QEvent::MouseMove &&
-                   (static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton) &&
-                   (static_cast<QMouseEvent *>(e)->position().toPoint() - m_dragStart).manhattanLength() >=
-                       QApplication::startDragDistance()) {
-            auto *drag = new QDrag(counter);
-            auto *data = new QMimeData;
-            data->setData(DayKindMime, QByteArray(1, char(tagOf(counter))));
-            drag->setMimeData(data);
-            drag->exec(Qt::CopyAction);
-            return true;
-        }
-        return false;
-    }
+    if (grdAktJahr && watched == grdAktJahr->viewport() && yearGridMouse(e))
+        return true;
+    for (const auto *counters : {&m_monthCounters, &m_yearCounters})
+        for (QLineEdit *counter : *counters)
+            if (watched == counter)
+                return kindCounterMouse(counter, e);
+    if (!grdAktMonat)
+        return QWidget::eventFilter(watched, e);
     if (watched == grdAktMonat->viewport() &&
         (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
         auto *d = static_cast<QDropEvent *>(e);
@@ -1273,6 +1633,8 @@ void TfrmProtokoll::ReloadTexts()
         grdAktMonat->horizontalHeader()->setStretchLastSection(true);
         grdAktMonat->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     }
+    if (grdAktJahr)
+        grdAktJahr->verticalHeader()->setDefaultSectionSize(QFontMetrics(grdAktJahr->font()).height() + 2);
 }
 
 void TfrmProtokoll::ApplyDayKindColors()
@@ -1280,6 +1642,7 @@ void TfrmProtokoll::ApplyDayKindColors()
     if (!IsCreated())
         return;
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
+    showYear();
     showMonth();
 }
 

@@ -24,6 +24,7 @@
 #include "protocol/MonthGrid.h"
 #include "protocol/WeekFigures.h"
 
+class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -100,10 +101,26 @@ public:
     // The holiday window's messages: "TAKE_HOLIDAYS" and a year are handled here, every
     // other message goes on to the clock window.
     void OnHolidayMessage(QObject *sender, const CommandMessage &message);
-    // Receives the holidays of a year into its day kinds (the holiday window does the
-    // marking, wired here when it exists).
+    // Receives the holidays of a year into its day kinds; by default the open holiday
+    // window marks them (false when none is open).
     std::function<bool(int year, YearGrid &grid, DayKindYear &kinds)> TakeHolidaysIntoGrid;
+    // Makes this window the receiver of the holiday window's messages, now and for every
+    // holiday window created later (done at creation).
+    void ConnectHolidayWindow();
     void TakeHolidays(int Year);
+
+    // The current-year page: the grid shows CurrentYearGrid.
+    QTableWidget *grdAktJahr = nullptr;
+    // Marks a day of the current year (the kind menu, a dropped counter, the painting
+    // mouse); a plain kind ('-') gives it back its weekday kind. False when it is no day.
+    bool SetYearDayKind(int col, int row, QChar kind);
+    // Writes the year file and the month files of the months whose kinds changed; false
+    // (the marks stay) when a write failed.
+    bool SaveCurrentYear();
+    // Reads the year (and a changed current month) again from the files.
+    void ResetCurrentYear();
+    // A double click on a day of the year grid: today's month opens on its page.
+    void OpenYearDay(int col, int row);
 
     // Day kinds of today's month, set or removed from the menu or the filter buttons.
     void SetDayKind(int day, QChar kind);
@@ -182,6 +199,15 @@ protected:
 private:
     void buildWindow();
     QWidget *buildCurrentMonthPage();
+    QWidget *buildCurrentYearPage();
+    void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
+                           const QString &suffix);
+    void showYear();
+    void yearDayChanged(int month);
+    void yearPopupAt(int col, int row, const QPoint &globalPos);
+    bool yearGridMouse(QEvent *e);
+    bool kindCounterMouse(QLineEdit *counter, QEvent *e);
+    bool writeChangedPastMonths();
     void fillCurrentYear();
     void showMonth();
     void colourCurrentMonth();
@@ -205,13 +231,17 @@ private:
     int m_popupDay = 0;
     std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored)
     std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM
-    std::array<QLineEdit *, 9> m_monthCounters{};
-    QPoint m_dragStart; // edtFeiertagM .. edtNormalerTagM
+    std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
+    std::array<QLineEdit *, 9> m_yearCounters{};       // edtFeiertag .. edtNormalerTag
+    QPushButton *btnSaveAktJahr = nullptr, *btnSaveCloseAktJahr = nullptr, *btnCloseAktJahr = nullptr,
+                *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr;
+    QChar m_paintKind;                  // the kind the pressed left button paints; none: not painting
+    QPoint m_paintCell;                 // the year cell (column, row) the painting mouse is over
+    int m_popupCol = 0, m_popupRow = 0; // the year cell the kind menu was opened on
     QLineEdit *edtHeuteM = nullptr;
     QLabel *lblHeute = nullptr;
     QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,
                 *btnResetAktMonat = nullptr, *btnHtmlAktMonat = nullptr, *btnCopyAktMonat = nullptr;
-    QPushButton *btnAlleAktMonat = nullptr, *btnKeineAktMonat = nullptr;
     int m_monthCauses = 0, m_yearCauses = 0;
     std::array<bool, 13> m_monthChanged{}; // MonthChanged of the current year
     QString m_valueBeforeEdit;

@@ -440,7 +440,7 @@ namespace
 bool dropKind(QObject *window, QTableWidget *grid, int row, int col, char kind)
 {
     QMimeData data;
-    data.setData(QStringLiteral("application/x-tymclock-day-kind"), QByteArray(1, kind));
+    data.setData(QStringLiteral("application/x-tymclock-daykind"), QByteArray(1, kind));
     const QRect cell = grid->visualItemRect(grid->item(row, col));
     QDropEvent drop(QPointF(cell.center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     window->eventFilter(grid->viewport(), &drop);
