@@ -11,6 +11,7 @@
 
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
+#include "bench/BenchSupport.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Texts.h"
@@ -41,12 +42,7 @@ int main(int argc, char **argv)
     const int years = args.size() > 2 ? args[2].toInt() : 10;
     const int logRows = args.size() > 3 ? args[3].toInt() : 50000;
 
-    LanguageOffset = LanguageGerman;
-    LoadNameTables();
-    FormatSettings = TFormatSettings{};
-    DateFormat = QStringLiteral("DD.MM.YYYY");
-    ProgramTitle = QStringLiteral("KVX:QORB");
-    ProgramVersion = QStringLiteral("5.2.1");
+    SetUpBenchGlobals();
     QDir().mkpath(args[1]);
     UserDir = QDir(args[1]).absolutePath() + u'/';
 

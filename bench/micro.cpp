@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "activities/ActivityLog.h"
+#include "bench/BenchSupport.h"
 #include "clock/ClockDay.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormatSettings.h"
@@ -20,16 +21,6 @@
 namespace
 {
 
-void setUpGlobals()
-{
-    LanguageOffset = LanguageGerman;
-    LoadNameTables();
-    FormatSettings = TFormatSettings{};
-    DateFormat = QStringLiteral("DD.MM.YYYY");
-    ProgramTitle = QStringLiteral("KVX:QORB");
-    ProgramVersion = QStringLiteral("5.2.1");
-}
-
 class PlainHost : public ClockDayHost
 {
 public:
@@ -41,7 +32,7 @@ public:
 
 void PerSecondUpdate(benchmark::State &state)
 {
-    setUpGlobals();
+    SetUpBenchGlobals();
     PlainHost host;
     ClockDay day(host);
     const TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
@@ -61,7 +52,7 @@ struct MonthFixture {
     MonthOptions options;
     MonthFixture()
     {
-        setUpGlobals();
+        SetUpBenchGlobals();
         UserDir = dir.path() + u'/';
         TodayYear = 2026;
         TodayMonth = 4;
@@ -107,7 +98,7 @@ BENCHMARK(MonthFileRead)->Unit(benchmark::kMicrosecond);
 // A switch of activity on a log of state.range(0) rows, saved to its file as the clock does.
 void ActivitySwitch(benchmark::State &state)
 {
-    setUpGlobals();
+    SetUpBenchGlobals();
     QTemporaryDir dir;
     ActivityRecording = true;
     WorkDayRunning = true;

@@ -18,39 +18,19 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestUser.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
 {
 
-// An unprivileged account for running a program under; made once with useradd.
-struct UnprivilegedUser {
-    uid_t uid = 0;
-    gid_t gid = 0;
-    bool ok = false;
-
-    static UnprivilegedUser get()
-    {
-        UnprivilegedUser u;
-        const char *name = "tymtest";
-        if (!getpwnam(name))
-            QProcess::execute(QStringLiteral("useradd"), {"--system", "--no-create-home", "--shell",
-                                                          "/usr/sbin/nologin", QString::fromLatin1(name)});
-        if (const passwd *pw = getpwnam(name)) {
-            u.uid = pw->pw_uid;
-            u.gid = pw->pw_gid;
-            u.ok = u.uid != 0;
-        }
-        return u;
-    }
-
-    // Gives path and everything below it to the user.
-    bool own(const QString &path) const
-    {
-        return QProcess::execute(QStringLiteral("chown"),
-                                 {"-R", QStringLiteral("%1:%2").arg(uid).arg(gid), path}) == 0;
-    }
-};
+// Gives path and everything below it to the test user.
+bool giveToTestUser(const QString &path)
+{
+    return QProcess::execute(QStringLiteral("chown"),
+                             {"-R", QStringLiteral("%1:%2").arg(TestUser().uid).arg(TestUser().gid), path}) ==
+           0;
+}
 
 QStringList recordTexts(const QString &file, const QString &event)
 {
@@ -74,15 +54,14 @@ TEST(UnreadableSettingsFile, IsNamedOnceNeverWrittenAndTheRunGoesOn)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "making the unprivileged user needs root";
-    const UnprivilegedUser user = UnprivilegedUser::get();
-    ASSERT_TRUE(user.ok);
+    ASSERT_TRUE(TestUserAvailable());
 
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const auto path = [&tmp](const QString &rel) { return tmp.filePath(rel); };
     for (const char *d : {"data", "home", "config", "share", "cache", "run", "etc"})
         ASSERT_TRUE(QDir().mkpath(path(QString::fromLatin1(d))));
-    ASSERT_TRUE(user.own(tmp.path()));
+    ASSERT_TRUE(giveToTestUser(tmp.path()));
     ::chmod(QFile::encodeName(tmp.path()).constData(), 0755);
     ::chmod(QFile::encodeName(path("run")).constData(), 0700);
 
@@ -114,10 +93,9 @@ TEST(UnreadableSettingsFile, IsNamedOnceNeverWrittenAndTheRunGoesOn)
 
     QProcess p;
     p.setProcessEnvironment(env);
-    p.setProgram(QStringLiteral("setpriv"));
-    p.setArguments({QStringLiteral("--reuid=%1").arg(user.uid), QStringLiteral("--regid=%1").arg(user.gid),
-                    "--clear-groups", "--", QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"),
-                    "/U=" + path("data/"), "/I=" + ini});
+    p.setProgram(QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"));
+    p.setArguments({"/U=" + path("data/"), "/I=" + ini});
+    DropToTestUser(p);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start();
