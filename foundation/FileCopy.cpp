@@ -428,4 +428,6 @@ void ShowCopyProgress(TFileThread *thread, const QString &title)
                      [dlg](const QString &file) { dlg->setLabelText(QFileInfo(file).fileName()); });
     QObject::connect(dlg, &QProgressDialog::canceled, thread, [thread] { thread->cancel(); });
     QObject::connect(thread, &QThread::finished, dlg, &QWidget::close);
+    // A thread that frees itself before its end reached the window takes the window along.
+    QObject::connect(thread, &QObject::destroyed, dlg, &QObject::deleteLater);
 }
