@@ -10,7 +10,7 @@
 #include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderSignals.h"
-#include "reminders/SoundOutput.h"
+#include "platform/SoundOutput.h"
 #include "reminders/SpeechQueue.h"
 
 namespace

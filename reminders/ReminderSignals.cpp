@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "foundation/Var_und_Const.h"
-#include "reminders/SoundOutput.h"
+#include "platform/SoundOutput.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/SettingsStore.h"
 

@@ -6,7 +6,7 @@
 #include "TestDates.h"
 #include "foundation/Var_und_Const.h"
 #include "reminders/ReminderSignals.h"
-#include "reminders/SoundOutput.h"
+#include "platform/SoundOutput.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/SettingsStore.h"
 

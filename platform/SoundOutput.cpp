@@ -1,4 +1,4 @@
-#include "reminders/SoundOutput.h"
+#include "platform/SoundOutput.h"
 
 #include <QApplication>
 #include <QFileInfo>
