@@ -21,6 +21,7 @@
 #include "clock/ActivityMenus.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
+#include "clock/ClockRemote.h"
 #include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
@@ -119,6 +120,7 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setTag(this, 1300);
     buildWindow();
     connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
+    m_remote = new TClockRemote(*this);
     if (formCreate()) {
         Stage.raise(3);
         m_life = new TClockLifecycle(*this);
@@ -550,6 +552,42 @@ void TfrmUhr::firstShow()
     Stage.raise(7);
     ensureReminders();
     writeDay(m_day.today());
+
+    // Commands: the "SHOW=" ones of the command line now, the others once the splash has
+    // closed (so the windows they address exist by then); a later start's at once.
+    if (!Terminating) {
+        const QStringList args = QApplication::arguments().mid(1);
+        QueueRemoteCommands(remote::ShowParameters(args), false);
+        if (!SplashScreen)
+            queueLaterParams();
+        connect(&RemoteCommands(), &RemoteInbox::commandsQueued, this,
+                [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
+        QueueRemoteCommands(RemoteCommands().takeAll(), false);
+    }
+}
+
+void TfrmUhr::queueLaterParams()
+{
+    if (m_laterParamsQueued || Terminating)
+        return;
+    m_laterParamsQueued = true;
+    QueueRemoteCommands(remote::LaterParameters(QApplication::arguments().mid(1)), false);
+}
+
+void TfrmUhr::QueueRemoteCommands(const QStringList &commands, bool atFront)
+{
+    if (Terminating || commands.isEmpty())
+        return;
+    if (atFront)
+        m_remote->Runner().prepend(commands);
+    else
+        m_remote->Runner().append(commands);
+}
+
+void TfrmUhr::SelectDisplayMode(int mode)
+{
+    DisplayMode = mode;
+    panUhr->setText(clockText());
 }
 
 void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
@@ -788,6 +826,8 @@ void TfrmUhr::EndProgram()
     if (Reminders)
         Reminders->EndProgram();
     Terminating = true;
+    // Commands still queued are dropped; none runs during or after the end.
+    m_remote->Runner().stop();
     if (m_life)
         m_life->EndWait();
 }
@@ -1054,7 +1094,11 @@ void TfrmUhr::ApplyAppearance(QObject *) {}
 void TfrmUhr::TestActivityReminder(QObject *) {}
 void TfrmUhr::WindowSelectorSelected(QObject *, quintptr, int, bool) {}
 void TfrmUhr::StarterShortcutToggled(QObject *, bool) {}
-void TfrmUhr::SplashClosed(QObject *) {}
+void TfrmUhr::SplashClosed(QObject *)
+{
+    if (Stage.value() > 6)
+        queueLaterParams();
+}
 
 void TfrmUhr::BringToFront()
 {

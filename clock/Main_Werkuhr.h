@@ -22,6 +22,7 @@ class QFrame;
 class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
+class TClockRemote;
 namespace platform
 {
 class SharedBlock;
@@ -63,6 +64,12 @@ public:
     // the front. (A later start's commands stay queued in RemoteCommands() in the order
     // they came, for the remote-control interpreter.)
     void BringToFront();
+    // Remote-control commands for the interpreter (RemoteCommands), at the end of the queue
+    // or, for a macro, at its front.
+    void QueueRemoteCommands(const QStringList &commands, bool atFront);
+    TClockRemote *Remote() const { return m_remote; }
+    // The clock shows display mode mode (DISPLAY=).
+    void SelectDisplayMode(int mode);
 
     ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }
@@ -107,6 +114,10 @@ protected:
 private:
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
+    friend class TClockRemote; // the effects of remote commands (ClockRemote.cpp)
+    TClockRemote *m_remote = nullptr;
+    bool m_laterParamsQueued = false;
+    void queueLaterParams();
 
     bool formCreate();
     bool ensureSettingsFile();
