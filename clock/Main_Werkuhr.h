@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "clock/ClockDay.h"
+#include "clock/DisplaySettings.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 
@@ -56,6 +58,8 @@ public:
     void ApplySettingsFileLocation(QObject *sender);
     void ApplyIdleDetection(QObject *sender);
     void ApplyAppearance(QObject *sender);
+    // The settings wizard's finish: the options apply and save what it set, as OK does.
+    void WizardFinished(QObject *sender);
     void TestActivityReminder(QObject *sender);
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);
     void StarterShortcutToggled(QObject *sender, bool checked);
@@ -70,6 +74,15 @@ public:
     TClockRemote *Remote() const { return m_remote; }
     // The clock shows display mode mode (DISPLAY=).
     void SelectDisplayMode(int mode);
+    // The clock button: the next display mode that is on, or, after the end of work, the day
+    // starts again.
+    void btnSwitchClick();
+    // The display modes the options' tree leaves on (all without the options).
+    displaysettings::DisplayModesOn DisplayModesOn() const;
+    // The info panel above the clock (up) or below it; the clock keeps its place on screen.
+    void GrowUpwards(bool up);
+    // Points a window's stored settings at the settings file and reads them again.
+    void RepointFormStorage(QWidget *form, TFormPlacement *storage);
 
     ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }
@@ -117,6 +130,9 @@ private:
     friend class TClockRemote; // the effects of remote commands (ClockRemote.cpp)
     TClockRemote *m_remote = nullptr;
     bool m_laterParamsQueued = false;
+    bool m_settingsFileBusy = false;
+    // How far growing upwards moved the window, and the info panel's height then.
+    std::optional<std::pair<int, int>> m_growShift;
     void queueLaterParams();
 
     bool formCreate();
