@@ -282,14 +282,24 @@ QStringList LaterParameters(const QStringList &arguments)
 // ---------------------------------------------------------------------------------------
 // The interpreter
 
+bool RemoteInterpreter::room(const QStringList &commands)
+{
+    if (m_queue.size() + commands.size() <= MaxQueuedCommands)
+        return true;
+    m_fx.beep();
+    return false;
+}
+
 void RemoteInterpreter::append(const QStringList &commands)
 {
-    m_queue += commands;
+    if (room(commands))
+        m_queue += commands;
 }
 
 void RemoteInterpreter::prepend(const QStringList &commands)
 {
-    m_queue = commands + m_queue;
+    if (room(commands))
+        m_queue = commands + m_queue;
 }
 
 void RemoteInterpreter::clear()
@@ -679,7 +689,7 @@ void RemoteInterpreter::macro(const QString &c, const QString &u)
         return;
     }
     // A macro called with variables asks no queries: its commands go straight to the front.
-    m_queue = MacroCommandsWithVariables(text, t.mid(open - 6)) + m_queue;
+    prepend(MacroCommandsWithVariables(text, t.mid(open - 6)));
 }
 
 void RemoteInterpreter::exec(const QString &c)

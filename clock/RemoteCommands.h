@@ -201,6 +201,10 @@ class RemoteInterpreter
 public:
     explicit RemoteInterpreter(RemoteEffects &effects) : m_fx(effects) {}
 
+    // A queue never holds more: a macro that calls itself more than once would otherwise
+    // double it at every step. Commands that do not fit are dropped with the error beep.
+    static constexpr int MaxQueuedCommands = 10000;
+
     // The queue of commands, oldest first.
     void append(const QStringList &commands);
     void prepend(const QStringList &commands);
@@ -229,6 +233,7 @@ private:
     void options(const QString &u);
     void volumes(const QString &u);
     bool readNumber(const QString &text, int &n);
+    bool room(const QStringList &commands);
 
     RemoteEffects &m_fx;
     QStringList m_queue;

@@ -351,6 +351,16 @@ TEST(RemoteCommands, MacroVariablesStayInsideTheirCommand)
     EXPECT_EQ(r.queue()[0], "SPEAK=TEXT:Hallo " + evil + " aus Bonn");
     EXPECT_EQ(r.queue()[1], "BLOCK_OF_TEXT=" + evil);
 
+    // A macro that calls itself twice cannot make the queue grow without end.
+    r.clear();
+    fx.calls.clear();
+    fx.macros["Twice"] = QStringLiteral("MACRO=Twice%%VAR(A=1)%% MACRO=Twice%%VAR(A=2)%%");
+    r.append({"MACRO=Twice%%VAR(A=0)%%"});
+    for (int i = 0; i < 20000 && !r.isEmpty(); ++i)
+        r.runNext(Today);
+    EXPECT_LE(r.queue().size(), RemoteInterpreter::MaxQueuedCommands);
+    EXPECT_TRUE(fx.calls.contains("beep"));
+
     // Without variables the macro runs with its queries through the macro runner.
     r.clear();
     fx.calls.clear();
