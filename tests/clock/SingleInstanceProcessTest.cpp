@@ -112,6 +112,17 @@ protected:
         return waitUntil([&] { return !texts(path("received.log"), "guarding", pid(p)).isEmpty(); }, 15000);
     }
 
+    // The clock window has been shown: its first show saved the day state.
+    bool waitClockShown()
+    {
+        return waitUntil(
+            [&] {
+                QFile f(path("data/tymclock.ini"));
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("FirstStartDone_Checked=True");
+            },
+            15000);
+    }
+
     static void signal(QProcess *p, const char *sig)
     {
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-%1").arg(sig), QString::number(pid(p))});
@@ -231,12 +242,7 @@ TEST_F(TymclockProcesses, ASecondStartWithoutParametersBringsTheRunningClockToTh
     QProcess *first = start({});
     ASSERT_TRUE(waitGuarding(first));
     // The clock must be up before it can come to the front.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            QFile f(path("data/tymclock.ini"));
-            return f.open(QIODevice::ReadOnly) && f.readAll().contains("FirstStartDone_Checked=True");
-        },
-        15000));
+    ASSERT_TRUE(waitClockShown());
 
     QProcess *second = start({}, false);
     ASSERT_TRUE(second->waitForFinished(15000));
@@ -260,12 +266,7 @@ TEST_F(TymclockProcesses, ALaterStartsCommandsRunInTheRunningInstance)
 {
     QProcess *first = start({});
     ASSERT_TRUE(waitGuarding(first));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            QFile f(path("data/tymclock.ini"));
-            return f.open(QIODevice::ReadOnly) && f.readAll().contains("FirstStartDone_Checked=True");
-        },
-        15000));
+    ASSERT_TRUE(waitClockShown());
 
     QProcess *second = start({"SHOW=ACTIVITIES", "ACTIVITIES=TAB:3"}, false);
     ASSERT_TRUE(second->waitForFinished(15000));
