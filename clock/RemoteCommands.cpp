@@ -298,8 +298,11 @@ void RemoteInterpreter::append(const QStringList &commands)
 
 void RemoteInterpreter::prepend(const QStringList &commands)
 {
-    if (room(commands))
-        m_queue = commands + m_queue;
+    if (!room(commands))
+        return;
+    // One by one from the last: a list makes room at its front without copying itself.
+    for (auto c = commands.crbegin(); c != commands.crend(); ++c)
+        m_queue.prepend(*c);
 }
 
 void RemoteInterpreter::clear()

@@ -356,7 +356,7 @@ TEST(RemoteCommands, MacroVariablesStayInsideTheirCommand)
     fx.calls.clear();
     fx.macros["Twice"] = QStringLiteral("MACRO=Twice%%VAR(A=1)%% MACRO=Twice%%VAR(A=2)%%");
     r.append({"MACRO=Twice%%VAR(A=0)%%"});
-    for (int i = 0; i < 20000 && !r.isEmpty(); ++i)
+    for (int i = 0; i < 20000 && !fx.calls.contains("beep"); ++i)
         r.runNext(Today);
     EXPECT_LE(r.queue().size(), RemoteInterpreter::MaxQueuedCommands);
     EXPECT_TRUE(fx.calls.contains("beep"));
