@@ -29,7 +29,8 @@ YearCells LoadYearCells(int year)
     return cells;
 }
 
-QList<AbsenceDay> CollectAbsences(QDate from, QDate to, const AbsenceKindFilter &kinds, const YearCellsLoader &load)
+QList<AbsenceDay> CollectAbsences(QDate from, QDate to, const AbsenceKindFilter &kinds,
+                                  const YearCellsLoader &load)
 {
     QList<AbsenceDay> days;
     if (!from.isValid() || !to.isValid() || from > to)
@@ -53,9 +54,9 @@ QList<AbsenceDay> CollectAbsences(QDate from, QDate to, const AbsenceKindFilter 
 
 AbsenceKindNameTable DefaultAbsenceKindNames()
 {
-    return {QStringLiteral("Feiertag"), QStringLiteral("Urlaub"),     QStringLiteral("freier Tag"),
+    return {QStringLiteral("Feiertag"),    QStringLiteral("Urlaub"),     QStringLiteral("freier Tag"),
             QStringLiteral("Dienstreise"), QStringLiteral("Heimarbeit"), QStringLiteral("Schulung"),
-            QStringLiteral("Krank"),    QStringLiteral("Sonstiges"),  QStringLiteral("-")};
+            QStringLiteral("Krank"),       QStringLiteral("Sonstiges"),  QStringLiteral("-")};
 }
 
 AbsenceKindNameTable LoadAbsenceKindNames()
@@ -146,8 +147,8 @@ QByteArray VCalendarBytes(const QList<AbsenceDay> &days, const AbsenceKindNameTa
         s += QStringLiteral("PRIORITY:3\r\n");
         s += QStringLiteral("DTSTART:") + day + QStringLiteral("T000000\r\n");
         s += QStringLiteral("DTEND:") + day + QStringLiteral("T240000\r\n");
-        s += QStringLiteral("DALARM:") + VCalendarAlarm(d.date).toString(QStringLiteral("yyyyMMdd'T'HHmmss")) +
-             QStringLiteral("\r\n");
+        s += QStringLiteral("DALARM:") +
+             VCalendarAlarm(d.date).toString(QStringLiteral("yyyyMMdd'T'HHmmss")) + QStringLiteral("\r\n");
         s += QStringLiteral("END:VEVENT\r\n");
     }
     s += QStringLiteral("END:VCALENDAR\r\n");
@@ -161,7 +162,8 @@ QByteArray ICalendarBytes(const QList<AbsenceDay> &days, const AbsenceKindNameTa
     auto line = [&out](const QString &l) { out += folded(l); };
     line(QStringLiteral("BEGIN:VCALENDAR"));
     line(QStringLiteral("VERSION:2.0"));
-    line(QStringLiteral("PRODID:-//Tandrel//") + icsText(who.product) + QStringLiteral("//") + who.language.toUpper());
+    line(QStringLiteral("PRODID:-//Tandrel//") + icsText(who.product) + QStringLiteral("//") +
+         who.language.toUpper());
     line(QStringLiteral("METHOD:PUBLISH"));
     const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     // The same person's absence of the same kind on the same day keeps its UID, so that a
@@ -197,15 +199,32 @@ QStringList AbsenceRecord(const AbsenceDay &day, const QList<int> &columns, cons
     QStringList r;
     for (int c : columns) {
         switch (c) {
-        case 1: r << nameColumn; break;
-        case 2: r << FormatDateTime(DateFormat, FromQDate(day.date)); break;
-        case 3: r << QString::number(day.date.year()); break;
-        case 4: r << QString::number(day.date.month()); break;
-        case 5: r << QString::number(day.date.day()); break;
-        case 6: r << ShortDayNames[day.date.dayOfWeek()]; break;
-        case 7: r << AbsenceShortName(day.cell); break;
-        case 8: r << AbsenceLongName(day.cell, names); break;
-        default: break;
+        case 1:
+            r << nameColumn;
+            break;
+        case 2:
+            r << FormatDateTime(DateFormat, FromQDate(day.date));
+            break;
+        case 3:
+            r << QString::number(day.date.year());
+            break;
+        case 4:
+            r << QString::number(day.date.month());
+            break;
+        case 5:
+            r << QString::number(day.date.day());
+            break;
+        case 6:
+            r << ShortDayNames[day.date.dayOfWeek()];
+            break;
+        case 7:
+            r << AbsenceShortName(day.cell);
+            break;
+        case 8:
+            r << AbsenceLongName(day.cell, names);
+            break;
+        default:
+            break;
         }
     }
     return r;

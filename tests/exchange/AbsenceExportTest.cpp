@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "YearFileFixture.h"
 #include "exchange/AbsenceExport.h"
 #include "foundation/Codec1252.h"
 #include "foundation/Var_und_Const.h"
@@ -42,7 +43,8 @@ TEST(AbsenceExport, CollectsTickedKindsInsideThePeriodOverAYearBoundary)
     for (const AbsenceDay &d : CollectAbsences(QDate(2023, 12, 20), QDate(2024, 1, 10), {}, load))
         got << d.date;
     // The sick day is left out by default, and so are the days outside the period.
-    EXPECT_EQ(got, (QList<QDate>{QDate(2023, 12, 20), QDate(2023, 12, 25), QDate(2024, 1, 1), QDate(2024, 1, 10)}));
+    EXPECT_EQ(
+        got, (QList<QDate>{QDate(2023, 12, 20), QDate(2023, 12, 25), QDate(2024, 1, 1), QDate(2024, 1, 10)}));
 
     AbsenceKindFilter sickOnly{QStringLiteral("K")};
     EXPECT_EQ(CollectAbsences(QDate(2023, 1, 1), QDate(2024, 12, 31), sickOnly, load).size(), 1);
@@ -66,14 +68,7 @@ TEST(AbsenceExport, ReadsTheProtocolsYearFile)
     QTemporaryDir dir;
     const QString oldDir = UserDir;
     UserDir = dir.path() + u'/';
-    YearGrid grid;
-    DayKindYear kinds{};
-    BuildYearGrid(grid, kinds, 2024, AllKindsShown(), false, false);
-    YearGridHolidayCells holidays(grid);
-    kinds[1][DaySlot(2024, 1, 1)] = u'H';
-    holidays.SetHolidayName(1, DaySlot(2024, 1, 1), QStringLiteral("Neujahr"));
-    kinds[3][DaySlot(2024, 3, 4)] = u'U';
-    ASSERT_TRUE(WriteYearFile(grid, 2024, kinds));
+    WriteYearFile2024();
     const QList<AbsenceDay> days = CollectAbsences(QDate(2024, 1, 1), QDate(2024, 12, 31), {});
     ASSERT_EQ(days.size(), 2);
     EXPECT_EQ(days[0].cell, QStringLiteral("H-Neujahr"));
@@ -86,18 +81,23 @@ TEST(AbsenceExport, ReadsTheProtocolsYearFile)
 
 TEST(AbsenceExport, TheVCalendarAlarmIsAnnouncedOnTheWorkingDayBefore)
 {
-    EXPECT_EQ(VCalendarAlarm(QDate(2024, 3, 4)), QDateTime(QDate(2024, 3, 1), QTime(10, 0))); // Monday -> Friday
-    EXPECT_EQ(VCalendarAlarm(QDate(2024, 3, 5)), QDateTime(QDate(2024, 3, 4), QTime(10, 0))); // Tuesday -> Monday
-    EXPECT_EQ(VCalendarAlarm(QDate(2024, 3, 3)), QDateTime(QDate(2024, 3, 1), QTime(10, 0))); // Sunday -> Friday
+    EXPECT_EQ(VCalendarAlarm(QDate(2024, 3, 4)),
+              QDateTime(QDate(2024, 3, 1), QTime(10, 0))); // Monday -> Friday
+    EXPECT_EQ(VCalendarAlarm(QDate(2024, 3, 5)),
+              QDateTime(QDate(2024, 3, 4), QTime(10, 0))); // Tuesday -> Monday
+    EXPECT_EQ(VCalendarAlarm(QDate(2024, 3, 3)),
+              QDateTime(QDate(2024, 3, 1), QTime(10, 0))); // Sunday -> Friday
 }
 
 TEST(AbsenceExport, VCalendarFile)
 {
-    const QByteArray expected = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nPRODID: Generated\r\n"
-                                "BEGIN:VEVENT\r\nSUMMARY:Urlaub\r\nPRIORITY:3\r\n"
-                                "DTSTART:20240304T000000\r\nDTEND:20240304T240000\r\nDALARM:20240301T100000\r\n"
-                                "END:VEVENT\r\nEND:VCALENDAR\r\n";
-    EXPECT_EQ(VCalendarBytes({{QDate(2024, 3, 4), QStringLiteral("U")}}, DefaultAbsenceKindNames()), expected);
+    const QByteArray expected =
+        "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nPRODID: Generated\r\n"
+        "BEGIN:VEVENT\r\nSUMMARY:Urlaub\r\nPRIORITY:3\r\n"
+        "DTSTART:20240304T000000\r\nDTEND:20240304T240000\r\nDALARM:20240301T100000\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    EXPECT_EQ(VCalendarBytes({{QDate(2024, 3, 4), QStringLiteral("U")}}, DefaultAbsenceKindNames()),
+              expected);
     EXPECT_EQ(VCalendarBytes({}, DefaultAbsenceKindNames()),
               QByteArray("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nPRODID: Generated\r\nEND:VCALENDAR\r\n"));
 }
@@ -106,44 +106,52 @@ TEST(AbsenceExport, VCalendarFile)
 // finds every event whole, as an all-day event with its UID and its text unescaped.
 TEST(AbsenceExport, ICalendarFileIsReadByAStandardParser)
 {
-    const QList<AbsenceDay> days{{QDate(2024, 3, 4), QStringLiteral("U")},
-                                 {QDate(2024, 12, 31), QStringLiteral("H-Silvester; Büro zu, ab 12 Uhr \\ frei und ein sehr "
-                                                                      "langer Name, der gefaltet werden muss")}};
+    const QList<AbsenceDay> days{
+        {QDate(2024, 3, 4), QStringLiteral("U")},
+        {QDate(2024, 12, 31), QStringLiteral("H-Silvester; Büro zu, ab 12 Uhr \\ frei und ein sehr "
+                                             "langer Name, der gefaltet werden muss")}};
     const QDateTime now(QDate(2024, 3, 5), QTime(14, 15, 2), Qt::UTC);
-    const QByteArray ics =
-        ICalendarBytes(days, DefaultAbsenceKindNames(), {QStringLiteral("KVX Stundenwerk"), QStringLiteral("de"), QStringLiteral("anna")}, now);
+    const QByteArray ics = ICalendarBytes(
+        days, DefaultAbsenceKindNames(),
+        {QStringLiteral("KVX Stundenwerk"), QStringLiteral("de"), QStringLiteral("anna")}, now);
     for (const QByteArray &line : ics.split('\n'))
         EXPECT_LE(line.size(), 76) << line.toStdString();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ics"));
     writeFile(path, ics);
     QProcess py;
-    py.start(DebianPython(),
-             {QStringLiteral("-c"),
-              QStringLiteral("import icalendar,sys\n"
-                             "cal=icalendar.Calendar.from_ical(open(sys.argv[1],'rb').read())\n"
-                             "print(cal['VERSION'], cal['PRODID'])\n"
-                             "for e in cal.walk('VEVENT'):\n"
-                             "  a=e.walk('VALARM')[0]\n"
-                             "  print(e['UID'], e.decoded('DTSTART'), e.decoded('DTEND'), e.decoded('DTSTAMP').isoformat(),"
-                             " str(e['SUMMARY']), a.decoded('TRIGGER'))\n"),
-              path});
+    py.start(
+        DebianPython(),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import icalendar,sys\n"
+             "cal=icalendar.Calendar.from_ical(open(sys.argv[1],'rb').read())\n"
+             "print(cal['VERSION'], cal['PRODID'])\n"
+             "for e in cal.walk('VEVENT'):\n"
+             "  a=e.walk('VALARM')[0]\n"
+             "  print(e['UID'], e.decoded('DTSTART'), e.decoded('DTEND'), e.decoded('DTSTAMP').isoformat(),"
+             " str(e['SUMMARY']), a.decoded('TRIGGER'))\n"),
+         path});
     ASSERT_TRUE(py.waitForFinished(60000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
     ASSERT_EQ(out.size(), 3) << out.join(u'\n').toStdString();
     EXPECT_EQ(out[0], QStringLiteral("2.0 -//Tandrel//KVX Stundenwerk//DE"));
-    EXPECT_TRUE(out[1].endsWith(QStringLiteral(" 2024-03-04 2024-03-05 2024-03-05T14:15:02+00:00 Urlaub -1 day, 10:00:00")))
+    EXPECT_TRUE(out[1].endsWith(
+        QStringLiteral(" 2024-03-04 2024-03-05 2024-03-05T14:15:02+00:00 Urlaub -1 day, 10:00:00")))
         << out[1].toStdString();
     EXPECT_TRUE(out[2].contains(QStringLiteral(" 2024-12-31 2025-01-01 ")));
-    EXPECT_TRUE(out[2].contains(QStringLiteral("Silvester; Büro zu, ab 12 Uhr \\ frei und ein sehr langer Name, der gefaltet "
-                                               "werden muss")))
+    EXPECT_TRUE(out[2].contains(
+        QStringLiteral("Silvester; Büro zu, ab 12 Uhr \\ frei und ein sehr langer Name, der gefaltet "
+                       "werden muss")))
         << out[2].toStdString();
     // Distinct and stable UIDs: the same export again gives the same ones.
     const QString uid1 = out[1].section(u' ', 0, 0), uid2 = out[2].section(u' ', 0, 0);
     EXPECT_NE(uid1, uid2);
     EXPECT_TRUE(ics.contains(uid1.toUtf8()));
-    EXPECT_EQ(ICalendarBytes(days, DefaultAbsenceKindNames(), {QStringLiteral("KVX Stundenwerk"), QStringLiteral("de"), QStringLiteral("anna")}, now),
+    EXPECT_EQ(ICalendarBytes(
+                  days, DefaultAbsenceKindNames(),
+                  {QStringLiteral("KVX Stundenwerk"), QStringLiteral("de"), QStringLiteral("anna")}, now),
               ics);
 }
 

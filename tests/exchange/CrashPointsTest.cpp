@@ -43,7 +43,8 @@ QList<CrashPointWriter> writers(const QString &dir)
          [=](int v) {
              TransformList list;
              for (int i = 0; i < 20 * v; ++i)
-                 list.rows.append({QStringLiteral("Aktivität %1").arg(i), true, QStringLiteral("V%1").arg(v)});
+                 list.rows.append(
+                     {QStringLiteral("Aktivität %1").arg(i), true, QStringLiteral("V%1").arg(v)});
              return list.Save(tra);
          },
          [=] {

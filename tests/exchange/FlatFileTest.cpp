@@ -27,14 +27,27 @@ TEST(FlatFile, FieldsQualifiersSeparatorsAndHeader)
     const QStringList cols{QStringLiteral("Datum"), QStringLiteral("Notiz")};
     const QList<FlatCase> cases{
         {"tab, no qualifier", QStringLiteral("\t"), {}, false, {{"x", "y"}}, QStringLiteral("x\ty\t\r\n")},
-        {"qualifier ' and ;", QStringLiteral(";"), QStringLiteral("'"), false, {{"x", "y"}}, QStringLiteral("'x';'y';\r\n")},
+        {"qualifier ' and ;",
+         QStringLiteral(";"),
+         QStringLiteral("'"),
+         false,
+         {{"x", "y"}},
+         QStringLiteral("'x';'y';\r\n")},
         {"empty separator", {}, {}, false, {{"x", "y"}}, QStringLiteral("xy\r\n")},
         {"header", QStringLiteral(";"), {}, true, {{"1", "2"}}, QStringLiteral("Datum;Notiz;\r\n1;2;\r\n")},
         // Without a qualifier a field's separator and line breaks become blanks...
-        {"no qualifier cleans", QStringLiteral(";"), {}, false, {{"a;b", "c\r\nd\ne"}},
+        {"no qualifier cleans",
+         QStringLiteral(";"),
+         {},
+         false,
+         {{"a;b", "c\r\nd\ne"}},
          QStringLiteral("a b;c d e;\r\n")},
         // ... with one, the qualifier is doubled and the rest stays inside the field.
-        {"qualifier doubled", QStringLiteral(";"), QStringLiteral("\""), false, {{"say \"hi\"; ok", "x\r\ny"}},
+        {"qualifier doubled",
+         QStringLiteral(";"),
+         QStringLiteral("\""),
+         false,
+         {{"say \"hi\"; ok", "x\r\ny"}},
          QStringLiteral("\"say \"\"hi\"\"; ok\";\"x\r\ny\";\r\n")},
         {"no records", QStringLiteral(";"), {}, true, {}, QStringLiteral("Datum;Notiz;\r\n")},
     };
@@ -47,23 +60,27 @@ TEST(FlatFile, ACsvReaderGetsTheSameFieldsBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
-    const QList<QStringList> records{{QStringLiteral("04.03.2024"), QStringLiteral("Kunde; \"Müller\" & Co\r\nzweite Zeile")},
-                                     {QStringLiteral("05.03.2024"), QStringLiteral("")}};
+    const QList<QStringList> records{
+        {QStringLiteral("04.03.2024"), QStringLiteral("Kunde; \"Müller\" & Co\r\nzweite Zeile")},
+        {QStringLiteral("05.03.2024"), QStringLiteral("")}};
     ASSERT_TRUE(ExportFlatFile(path, {QStringLiteral("Datum"), QStringLiteral("Notiz")}, records,
                                {QStringLiteral(";"), QStringLiteral("\""), true}));
     QProcess py;
     py.start(DebianPython(),
              {QStringLiteral("-c"),
-              QStringLiteral("import csv,sys,json\n"
-                             "rows=list(csv.reader(open(sys.argv[1],encoding='cp1252',newline=''),delimiter=';'))\n"
-                             "print(json.dumps(rows))"),
+              QStringLiteral(
+                  "import csv,sys,json\n"
+                  "rows=list(csv.reader(open(sys.argv[1],encoding='cp1252',newline=''),delimiter=';'))\n"
+                  "print(json.dumps(rows))"),
               path});
     ASSERT_TRUE(py.waitForFinished(60000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
     // Every line ends with the separator, so each row has one empty field more.
-    EXPECT_EQ(out, QStringLiteral("[[\"Datum\", \"Notiz\", \"\"], [\"04.03.2024\", \"Kunde; \\\"M\\u00fcller\\\" & Co\\r\\n"
-                                  "zweite Zeile\", \"\"], [\"05.03.2024\", \"\", \"\"]]"));
+    EXPECT_EQ(out,
+              QStringLiteral(
+                  "[[\"Datum\", \"Notiz\", \"\"], [\"04.03.2024\", \"Kunde; \\\"M\\u00fcller\\\" & Co\\r\\n"
+                  "zweite Zeile\", \"\"], [\"05.03.2024\", \"\", \"\"]]"));
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
@@ -88,7 +105,8 @@ TEST(ExportNaming, PrefixPostfixAndQuotes)
     post.postfixDate = post.postfixPeriod = true;
     EXPECT_EQ(ExportFileName(QStringLiteral("\"/my out/Über zeit.txt\""), post, today, from, to, true),
               QStringLiteral("/my out/Über zeit_20240305_202401-202401.txt"));
-    EXPECT_EQ(ExportFileName(QStringLiteral("/out/plain"), ExportAffixes{}, today, from, to), QStringLiteral("/out/plain"));
+    EXPECT_EQ(ExportFileName(QStringLiteral("/out/plain"), ExportAffixes{}, today, from, to),
+              QStringLiteral("/out/plain"));
 
     EXPECT_EQ(QuotedIfBlank(QStringLiteral("/my out/a.txt")), QStringLiteral("\"/my out/a.txt\""));
     EXPECT_EQ(QuotedIfBlank(QStringLiteral("\"/my \"out/a.txt")), QStringLiteral("\"/my out/a.txt\""));
@@ -102,11 +120,12 @@ TEST(ExportNaming, TheAbsenceFormatsDecideTheExtension)
         AbsenceFormat format;
         QString written;
     };
-    for (const Row &r : QList<Row>{{QStringLiteral("/o/a.csv"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.csv")},
-                                   {QStringLiteral("/o/a.vcs"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.txt")},
-                                   {QStringLiteral("/o/a.ICS"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.txt")},
-                                   {QStringLiteral("/o/a.txt"), AbsenceFormat::ICalendar, QStringLiteral("/o/a.ics")},
-                                   {QStringLiteral("/o.d/a"), AbsenceFormat::VCalendar, QStringLiteral("/o.d/a.vcs")}})
+    for (const Row &r :
+         QList<Row>{{QStringLiteral("/o/a.csv"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.csv")},
+                    {QStringLiteral("/o/a.vcs"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.txt")},
+                    {QStringLiteral("/o/a.ICS"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.txt")},
+                    {QStringLiteral("/o/a.txt"), AbsenceFormat::ICalendar, QStringLiteral("/o/a.ics")},
+                    {QStringLiteral("/o.d/a"), AbsenceFormat::VCalendar, QStringLiteral("/o.d/a.vcs")}})
         EXPECT_EQ(WithFormatExtension(r.name, r.format), r.written) << r.name.toStdString();
     EXPECT_EQ(WithDefaultExtension(QStringLiteral("\"/my out/a.ics\""), AbsenceFormat::FlatFile),
               QStringLiteral("\"/my out/a.txt\""));

@@ -17,16 +17,18 @@ TEST(Transform, ASaveOverALongerListKeepsItsKeysButReadsOnlyCount)
     const QString path = dir.filePath(QStringLiteral("Transform.tra"));
     TransformList list;
     for (int i = 0; i < 5; ++i)
-        list.rows.append({QStringLiteral("Projekte¯Kunde %1").arg(i), i % 2 == 0, QStringLiteral("K%1").arg(i),
-                          TransformRow::New});
+        list.rows.append({QStringLiteral("Projekte¯Kunde %1").arg(i), i % 2 == 0,
+                          QStringLiteral("K%1").arg(i), TransformRow::New});
     ASSERT_TRUE(list.Save(path));
     for (const TransformRow &r : list.rows)
         EXPECT_EQ(r.image, TransformRow::Saved);
     list.rows.resize(3);
     ASSERT_TRUE(list.Save(path));
     TMemIniFile ini(path);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Transform"), QStringLiteral("4_Ersatz"), QString()), QStringLiteral("K4"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Transform"), QStringLiteral("1_Checked"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Transform"), QStringLiteral("4_Ersatz"), QString()),
+              QStringLiteral("K4"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Transform"), QStringLiteral("1_Checked"), QString()),
+              QStringLiteral("0"));
 
     TransformList back;
     back.Load(path);
@@ -64,10 +66,11 @@ TEST(Transform, LookupAndTakeOver)
     EXPECT_EQ(list.Find(QStringLiteral("projekt a")).name, QStringLiteral("projekt a")); // case counts
     EXPECT_TRUE(list.Find(QStringLiteral("Unbekannt")).exported);
 
-    const QStringList candidates{QStringLiteral("Pause"), QStringLiteral("Projekte"), QStringLiteral("Projekte¯Kunde")};
+    const QStringList candidates{QStringLiteral("Pause"), QStringLiteral("Projekte"),
+                                 QStringLiteral("Projekte¯Kunde")};
     EXPECT_EQ(list.TakeOver(candidates), (QList<int>{3, 4}));
-    EXPECT_EQ(list.rows[4], (TransformRow{QStringLiteral("Projekte¯Kunde"), true, QStringLiteral("Projekte¯Kunde"),
-                                          TransformRow::TakenOver}));
+    EXPECT_EQ(list.rows[4], (TransformRow{QStringLiteral("Projekte¯Kunde"), true,
+                                          QStringLiteral("Projekte¯Kunde"), TransformRow::TakenOver}));
     EXPECT_TRUE(list.TakeOver(candidates).isEmpty());
     EXPECT_EQ(list.TakeOver(candidates + QStringList{QStringLiteral("Neu")}), QList<int>{5});
 }
