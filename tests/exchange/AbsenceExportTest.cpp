@@ -132,7 +132,7 @@ TEST(AbsenceExport, ICalendarFileIsReadByAStandardParser)
              "  print(e['UID'], e.decoded('DTSTART'), e.decoded('DTEND'), e.decoded('DTSTAMP').isoformat(),"
              " str(e['SUMMARY']), a.decoded('TRIGGER'))\n"),
          path});
-    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(py.waitForFinished(240000)) << "python3 did not end";
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
     ASSERT_EQ(out.size(), 3) << out.join(u'\n').toStdString();

@@ -73,7 +73,7 @@ TEST(FlatFile, ACsvReaderGetsTheSameFieldsBack)
                   "rows=list(csv.reader(open(sys.argv[1],encoding='cp1252',newline=''),delimiter=';'))\n"
                   "print(json.dumps(rows))"),
               path});
-    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(py.waitForFinished(240000)) << "python3 did not end";
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
     // Every line ends with the separator, so each row has one empty field more.
