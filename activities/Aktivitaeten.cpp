@@ -300,11 +300,19 @@ void TfrmAktivitaeten::EnsureRecordsView()
     grdLog->setModel(m_logModel);
     grdLog->verticalHeader()->setDefaultSectionSize(grdLog->fontMetrics().height() + 4);
     const QFontMetrics fm(grdLog->font());
-    grdLog->setColumnWidth(TActivityLog::colActivity, qMax(150, fm.horizontalAdvance(QString(24, u'n'))));
+    // The activity column fits the names in view (the view measures only the rows it shows).
+    grdLog->resizeColumnToContents(TActivityLog::colActivity);
+    grdLog->setColumnWidth(TActivityLog::colActivity, qMax(150, grdLog->columnWidth(TActivityLog::colActivity)));
     grdLog->setColumnWidth(TActivityLog::colDate, qMax(65, fm.horizontalAdvance(QStringLiteral("00.00.0000  "))));
     for (int c : {int(TActivityLog::colBegin), int(TActivityLog::colEnd), int(TActivityLog::colDuration)})
         grdLog->setColumnWidth(c, qMax(43, fm.horizontalAdvance(QStringLiteral("00:00:00  "))));
     grdLog->setColumnWidth(TActivityLog::colNote, qMax(60, tagOf(edtColLogBemerkung)));
+    // No heading is cut: the bold headings set the least widths.
+    QFont bold = grdLog->font();
+    bold.setBold(true);
+    const QFontMetrics headings(bold);
+    for (int c = 0; c < m_logModel->columnCount(); ++c)
+        grdLog->setColumnWidth(c, qMax(grdLog->columnWidth(c), headings.horizontalAdvance(Log.Cell(0, c)) + 12));
     connect(grdLog->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
         if (col == TActivityLog::colNote && isVisible())
             setTag(edtColLogBemerkung, width);

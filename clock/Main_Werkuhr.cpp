@@ -1,4 +1,5 @@
 #include "clock/Main_Werkuhr.h"
+#include "exchange/Aboutdlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -241,6 +242,10 @@ void TfrmUhr::buildWindow()
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
+    QAction *info = popupTray->addAction(QString());
+    info->setObjectName(QStringLiteral("mnuInfo"));
+    setTag(info, 1010);
+    connect(info, &QAction::triggered, this, [this] { ShowAboutBox(); });
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));
@@ -1067,4 +1072,19 @@ void TfrmUhr::BringToFront()
     raise();
     activateWindow();
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
+}
+
+void TfrmUhr::ShowAboutBox()
+{
+    static TAboutBoxDlg about;
+    if (about.IsShowing()) {
+        about.BringToFront();
+        return;
+    }
+    about.ProductName = QStringLiteral("tymclock");
+    about.Version = ProgramVersion;
+    about.Copyright = QStringLiteral("\u00a9 tymclock");
+    about.Comments = text(7921);
+    about.Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
+    about.Execute(false);
 }

@@ -62,7 +62,16 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     grdInfo->verticalHeader()->hide();
     grdInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdInfo->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every row in one line, all nine in view; long folders are shortened in the middle and
+    // shown whole in their hint.
+    grdInfo->setWordWrap(false);
+    grdInfo->setTextElideMode(Qt::ElideMiddle);
+    grdInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = grdInfo->fontMetrics().height() + 6;
+    grdInfo->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdInfo->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grdInfo->setMinimumHeight(9 * rowHeight + 2 * grdInfo->frameWidth());
     grdInfo->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 2; ++c)
@@ -109,6 +118,7 @@ void TAboutBox::FillGrid(TDateTime when)
     for (int r = 0; r < rows.size(); ++r) {
         grdInfo->item(r, 0)->setText(rows[r].first);
         grdInfo->item(r, 1)->setText(rows[r].second);
+        grdInfo->item(r, 1)->setToolTip(rows[r].second);
     }
     fitLabelColumn();
     if (!Timer->isActive())

@@ -118,7 +118,7 @@ QString windowTitle(Display *d, Window w)
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", True);
     const Atom netName = XInternAtom(d, "_NET_WM_NAME", True);
     for (const auto &[prop, type] : {std::pair{netName, utf8}, std::pair{Atom(XA_WM_NAME), Atom(AnyPropertyType)}}) {
-        if (prop == 0 || (type == 0))
+        if (prop == 0 || (prop == netName && utf8 == 0))
             continue;
         Atom actual = 0;
         int format = 0;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -195,17 +196,38 @@ TfrmSwitcher::TfrmSwitcher(Role role, QWidget *parent)
         b->hide();
         b->setEnabled(false);
     }
+    // One row: choice, shortcut box and OK / Cancel. The three-button roles take two rows: the
+    // choice and its three buttons above, the shortcut box with OK / Cancel below.
+    auto *bottom = new QGridLayout(panUnten);
+    bottom->setContentsMargins(2, 2, 2, 2);
+    bottom->setHorizontalSpacing(2);
+    bottom->setVerticalSpacing(1);
+    auto *panExtra = new QFrame(panUnten);
+    panExtra->setObjectName(QStringLiteral("panExtra"));
+    auto *extra = new QHBoxLayout(panExtra);
+    extra->setContentsMargins(0, 0, 0, 0);
+    extra->setSpacing(2);
+    for (QPushButton *b : {btnMacro, btnUser, btnPw}) {
+        b->setParent(panExtra);
+        extra->addWidget(b);
+    }
     auto *buttons = new QHBoxLayout(panButton);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
-    for (QPushButton *b : {btnOK, btnCancel, btnMacro, btnUser, btnPw})
-        buttons->addWidget(b);
-    auto *bottom = new QGridLayout(panUnten);
-    bottom->setContentsMargins(2, 2, 2, 2);
-    bottom->addWidget(lblAuswahl, 0, 0);
-    bottom->addWidget(cbxShortcut, threeButtonRole() ? 1 : 0, threeButtonRole() ? 0 : 1);
-    bottom->addWidget(panButton, 0, 2, threeButtonRole() ? 2 : 1, 1, Qt::AlignRight);
-    bottom->setColumnStretch(1, 1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    if (threeButtonRole()) {
+        bottom->addWidget(lblAuswahl, 0, 0);
+        bottom->addWidget(panExtra, 0, 1, Qt::AlignRight);
+        bottom->addWidget(cbxShortcut, 1, 0);
+        bottom->addWidget(panButton, 1, 1, Qt::AlignRight);
+    } else {
+        panExtra->hide();
+        bottom->addWidget(cbxShortcut, 0, 0);
+        bottom->addWidget(panButton, 0, 1, Qt::AlignRight);
+        lblAuswahl->hide();
+    }
+    bottom->setColumnStretch(0, 1);
     panUnten->hide();
 
     auto *contentLayout = new QVBoxLayout(panContent);
@@ -250,9 +272,6 @@ TfrmSwitcher::TfrmSwitcher(Role role, QWidget *parent)
         btnOK->setEnabled(false);
         btnOK->setDefault(false);
     }
-    if (role == Recent)
-        for (QListWidget *l : {lstEins})
-            l->setIconSize(QSize(16, 16));
 
     connect(btnOK, &QPushButton::clicked, this, [this] { ClickOK(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { ClickCancel(); });
@@ -294,6 +313,7 @@ QListWidget *TfrmSwitcher::makeList(const char *name)
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setUniformItemSizes(true);
     l->setFrameShape(QFrame::NoFrame);
+    l->setIconSize(QSize(16, 16));
     connect(l, &QListWidget::itemDoubleClicked, this, [this] { ClickOK(); });
     connect(l, &QListWidget::itemActivated, this, [this] { ClickOK(); });
     connect(l, &QListWidget::currentRowChanged, this, [this, l] { selectionChanged(l); });
@@ -747,7 +767,11 @@ void TfrmSwitcher::AdjustHeight()
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     while (h > area.height() && h > m_rowHeight)
         h -= m_rowHeight; // the list scrolls then
-    const int w = (DesignWidth + (panShortcut->isVisible() ? m_rowHeight : 0)) * logicalDpiX() / 96;
+    int w = (DesignWidth + (panShortcut->isVisible() ? m_rowHeight : 0)) * logicalDpiX() / 96;
+    // Wide enough for the button captions of the interface language.
+    if (IsFullMode())
+        w = qMax(w, panUnten->sizeHint().width() + frame);
+    w = qMax(w, panInfo->sizeHint().width() + frame);
     setFixedSize(w, h);
     updateDigitButtons();
 }
