@@ -133,6 +133,12 @@ void TAboutBox::fitLabelColumn()
     for (int r = 0; r < grdInfo->rowCount(); ++r)
         widest = qMax(widest, fm.horizontalAdvance(grdInfo->item(r, 0)->text() + QStringLiteral("__")));
     grdInfo->setColumnWidth(0, qMax(100, widest));
+    // The box grows to show the values whole, up to a width that stays on any screen; longer
+    // ones are shortened in the middle.
+    int values = 0;
+    for (int r = 0; r < grdInfo->rowCount(); ++r)
+        values = qMax(values, fm.horizontalAdvance(grdInfo->item(r, 1)->text()) + 12);
+    grdInfo->setMinimumWidth(qMin(grdInfo->columnWidth(0) + values + 2 * grdInfo->frameWidth(), 640));
 }
 
 void TAboutBox::SetMailLink(const QString &address, const QString &subject)
