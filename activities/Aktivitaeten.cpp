@@ -5,19 +5,19 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QLabel>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QTableView>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
-#include <QShowEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -195,8 +195,8 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     btnHtml = button(tabAuswertung, "btnHtml", 1110);
     auto *btnCloseAusw = button(tabAuswertung, "btnCloseAusw", 1108);
     auto *period = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{lblVon, dtpVon, lblBis, dtpBis, rbtnUhrzeit, rbtnIndustrie,
-                                                      edtNachkomma})
+    for (QWidget *w : std::initializer_list<QWidget *>{lblVon, dtpVon, lblBis, dtpBis, rbtnUhrzeit,
+                                                       rbtnIndustrie, edtNachkomma})
         period->addWidget(w);
     period->addStretch();
     auto *analysisLayout = new QVBoxLayout(tabAuswertung);
@@ -225,7 +225,8 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnBottomHist = button(tabHistorie, "btnUntenHist", 1118);
     auto *btnCloseHist = button(tabHistorie, "btnCloseHist", 1108);
     auto *histPeriod = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{lblVonHist, dtpVonHist, lblBisHist, dtpBisHist, lblArchiv})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblVonHist, dtpVonHist, lblBisHist, dtpBisHist, lblArchiv})
         histPeriod->addWidget(w);
     histPeriod->addStretch();
     auto *historyLayout = new QVBoxLayout(tabHistorie);
@@ -242,10 +243,11 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     (new QVBoxLayout(this))->addWidget(pcntAktivitaeten);
     TranslateForm(this);
 
-    FormStorageAuswerten = new TFormStorage(
-        this, QStringLiteral("FormStorageAuswerten"), QStringLiteral("Aktivitaeten"),
-        {"dtpVon.Date", "dtpBis.Date", "rbtnUhrzeit.Checked", "rbtnIndustrie.Checked", "edtNachkomma.Value",
-         "lblArchiv.Caption", "dtpBisHist.Date", "dtpVonHist.Date", "cbxConvAway.Checked", "cbxConvAway.Tag"});
+    FormStorageAuswerten =
+        new TFormStorage(this, QStringLiteral("FormStorageAuswerten"), QStringLiteral("Aktivitaeten"),
+                         {"dtpVon.Date", "dtpBis.Date", "rbtnUhrzeit.Checked", "rbtnIndustrie.Checked",
+                          "edtNachkomma.Value", "lblArchiv.Caption", "dtpBisHist.Date", "dtpVonHist.Date",
+                          "cbxConvAway.Checked", "cbxConvAway.Tag"});
     FormStorageAuswerten->StorePosition = false;
     m_positionExtras = new TFormStorage(this, QStringLiteral("FormStoragePositionExtras"),
                                         QStringLiteral("Aktivitaeten"), {"edtColLogBemerkung.Tag"});
@@ -302,8 +304,10 @@ void TfrmAktivitaeten::EnsureRecordsView()
     const QFontMetrics fm(grdLog->font());
     // The activity column fits the names in view (the view measures only the rows it shows).
     grdLog->resizeColumnToContents(TActivityLog::colActivity);
-    grdLog->setColumnWidth(TActivityLog::colActivity, qMax(150, grdLog->columnWidth(TActivityLog::colActivity)));
-    grdLog->setColumnWidth(TActivityLog::colDate, qMax(65, fm.horizontalAdvance(QStringLiteral("00.00.0000  "))));
+    grdLog->setColumnWidth(TActivityLog::colActivity,
+                           qMax(150, grdLog->columnWidth(TActivityLog::colActivity)));
+    grdLog->setColumnWidth(TActivityLog::colDate,
+                           qMax(65, fm.horizontalAdvance(QStringLiteral("00.00.0000  "))));
     for (int c : {int(TActivityLog::colBegin), int(TActivityLog::colEnd), int(TActivityLog::colDuration)})
         grdLog->setColumnWidth(c, qMax(43, fm.horizontalAdvance(QStringLiteral("00:00:00  "))));
     grdLog->setColumnWidth(TActivityLog::colNote, qMax(60, tagOf(edtColLogBemerkung)));
@@ -312,7 +316,8 @@ void TfrmAktivitaeten::EnsureRecordsView()
     bold.setBold(true);
     const QFontMetrics headings(bold);
     for (int c = 0; c < m_logModel->columnCount(); ++c)
-        grdLog->setColumnWidth(c, qMax(grdLog->columnWidth(c), headings.horizontalAdvance(Log.Cell(0, c)) + 12));
+        grdLog->setColumnWidth(c,
+                               qMax(grdLog->columnWidth(c), headings.horizontalAdvance(Log.Cell(0, c)) + 12));
     connect(grdLog->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
         if (col == TActivityLog::colNote && isVisible())
             setTag(edtColLogBemerkung, width);
@@ -441,7 +446,8 @@ void TfrmAktivitaeten::pageChanged(int index)
         w->setFocus();
 }
 
-void TfrmAktivitaeten::setMarker(QWidget *tab, int captionId, bool on, std::initializer_list<QPushButton *> buttons)
+void TfrmAktivitaeten::setMarker(QWidget *tab, int captionId, bool on,
+                                 std::initializer_list<QPushButton *> buttons)
 {
     const int index = pcntAktivitaeten->indexOf(tab);
     const QString caption = pcntAktivitaeten->tabText(index);

@@ -69,4 +69,3 @@ private:
 };
 
 inline QPointer<TSplashScreen> SplashScreen;
-

@@ -178,7 +178,8 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *e)
     }
     if (watched == ProgramIcon && e->type() == QEvent::MouseButtonDblClick) {
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("\n\n") + Format(text(7920), {QString::number(tagOf(ProgramIcon))}) +
+                             QStringLiteral("\n\n") +
+                                 Format(text(7920), {QString::number(tagOf(ProgramIcon))}) +
                                  QStringLiteral("\n\n"));
         setTag(ProgramIcon, tagOf(ProgramIcon) - 1);
         LayOutLabels(now());

@@ -15,7 +15,8 @@ constexpr int FirstLabel = 7910; // texts 7910..7918, English + 10000
 
 QString SystemText(const QString &name, const QString &kernelRelease)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)")).match(kernelRelease);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)")).match(kernelRelease);
     if (!m.hasMatch())
         return name;
     return Format(QStringLiteral("%s %d.%d"), {name, m.captured(1).toInt(), m.captured(2).toInt()});
@@ -26,7 +27,8 @@ QString UptimeText(qint64 ms, bool english)
     if (ms < 0)
         return QString();
     const qint64 seconds = ms / 1000;
-    const QString pattern = english ? QStringLiteral("%dhr %dmin %dsec") : QStringLiteral("%dStd %dMin %dSek");
+    const QString pattern =
+        english ? QStringLiteral("%dhr %dmin %dsec") : QStringLiteral("%dStd %dMin %dSek");
     return Format(pattern, {seconds / 3600, (seconds / 60) % 60, seconds % 60});
 }
 
@@ -43,8 +45,9 @@ QList<QPair<QString, QString>> AboutRows(const TAboutFacts &facts, TDateTime now
         facts.computerName,
         facts.programDir,
         facts.dataDir,
-        facts.screen.isValid() ? QStringLiteral("%1 x %2").arg(facts.screen.width()).arg(facts.screen.height())
-                               : QString(),
+        facts.screen.isValid()
+            ? QStringLiteral("%1 x %2").arg(facts.screen.width()).arg(facts.screen.height())
+            : QString(),
         FormatDateTime(QStringLiteral("dd. mmmm yyyy"), now),
         FormatDateTime(FormatSettings.LongTimeFormat, now),
         UptimeText(facts.uptimeMs, english),

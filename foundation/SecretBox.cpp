@@ -20,7 +20,8 @@ QByteArray sealBytes(const unsigned char *key, const QString &plain)
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(message.constData()), message.size(), nonce, key);
+                          reinterpret_cast<const unsigned char *>(message.constData()), message.size(), nonce,
+                          key);
     return out;
 }
 
@@ -32,8 +33,8 @@ bool openBytes(const unsigned char *key, const QByteArray &box, QString &plain)
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
     QByteArray message(box.size() - overhead, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES, box.size() - crypto_secretbox_NONCEBYTES,
-                                   nonce, key) != 0)
+                                   nonce + crypto_secretbox_NONCEBYTES,
+                                   box.size() - crypto_secretbox_NONCEBYTES, nonce, key) != 0)
         return false;
     plain = QString::fromUtf8(message);
     sodium_memzero(message.data(), message.size());
@@ -55,7 +56,8 @@ TSecretKey::~TSecretKey()
     Clear();
 }
 
-TSecretKey::TSecretKey(const TSecretKey &other) : m_key(other.m_key), m_salt(other.m_salt), m_valid(other.m_valid)
+TSecretKey::TSecretKey(const TSecretKey &other)
+    : m_key(other.m_key), m_salt(other.m_salt), m_valid(other.m_valid)
 {
 }
 

@@ -8,9 +8,9 @@ namespace platform
 
 QString operatingSystemName(const QString &osReleaseFile)
 {
-    const QStringList files = osReleaseFile.isEmpty()
-                                  ? QStringList{QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")}
-                                  : QStringList{osReleaseFile};
+    const QStringList files = osReleaseFile.isEmpty() ? QStringList{QStringLiteral("/etc/os-release"),
+                                                                    QStringLiteral("/usr/lib/os-release")}
+                                                      : QStringList{osReleaseFile};
     for (const QString &name : files) {
         QFile f(name);
         if (!f.open(QIODevice::ReadOnly))
@@ -20,7 +20,8 @@ QString operatingSystemName(const QString &osReleaseFile)
             if (!line.startsWith(QLatin1String("PRETTY_NAME=")))
                 continue;
             QString value = line.mid(12);
-            if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) && value.endsWith(value[0]))
+            if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) &&
+                value.endsWith(value[0]))
                 value = value.mid(1, value.size() - 2);
             if (!value.isEmpty())
                 return value;

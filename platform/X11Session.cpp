@@ -102,7 +102,8 @@ QList<unsigned long> longProperty(Display *d, Window w, const char *name, Atom t
     unsigned long count = 0;
     unsigned long rest = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(d, w, prop, 0, 4096, False, type, &actual, &format, &count, &rest, &data) == Success &&
+    if (XGetWindowProperty(d, w, prop, 0, 4096, False, type, &actual, &format, &count, &rest, &data) ==
+            Success &&
         data && actual == type && format == 32) {
         const auto *items = reinterpret_cast<const unsigned long *>(data);
         for (unsigned long i = 0; i < count; ++i)
@@ -117,7 +118,8 @@ QString windowTitle(Display *d, Window w)
 {
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", True);
     const Atom netName = XInternAtom(d, "_NET_WM_NAME", True);
-    for (const auto &[prop, type] : {std::pair{netName, utf8}, std::pair{Atom(XA_WM_NAME), Atom(AnyPropertyType)}}) {
+    for (const auto &[prop, type] :
+         {std::pair{netName, utf8}, std::pair{Atom(XA_WM_NAME), Atom(AnyPropertyType)}}) {
         if (prop == 0 || (prop == netName && utf8 == 0))
             continue;
         Atom actual = 0;

@@ -25,7 +25,7 @@ std::optional<bool> windowAbove(quintptr window);
 // A top-level window the window manager lists (_NET_CLIENT_LIST_STACKING, topmost first).
 struct ClientWindow {
     quintptr id = 0;
-    QString title; // _NET_WM_NAME, else WM_NAME
+    QString title;  // _NET_WM_NAME, else WM_NAME
     qint64 pid = 0; // _NET_WM_PID, 0 when not given
 };
 // The windows of the session, most recently raised first; nullopt when no EWMH window

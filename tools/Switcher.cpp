@@ -464,13 +464,14 @@ bool TfrmSwitcher::IsFullMode() const
 int TfrmSwitcher::rowOf(QListWidget *list, int id) const
 {
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->data(IdRole).toInt() == id && list->item(i)->data(WindowRole).value<quintptr>() == 0)
+        if (list->item(i)->data(IdRole).toInt() == id &&
+            list->item(i)->data(WindowRole).value<quintptr>() == 0)
             return i;
     return -1;
 }
 
-void TfrmSwitcher::AddOrUpdateItem(int listNo, int id, int image, const QString &caption, bool flagA, bool flagB,
-                                   bool atTop)
+void TfrmSwitcher::AddOrUpdateItem(int listNo, int id, int image, const QString &caption, bool flagA,
+                                   bool flagB, bool atTop)
 {
     QListWidget *list = ListFor(listNo);
     const int row = rowOf(list, id);
@@ -481,7 +482,8 @@ void TfrmSwitcher::AddOrUpdateItem(int listNo, int id, int image, const QString 
     item->setData(FlagARole, flagA);
     item->setData(FlagBRole, flagB);
     if (m_role == Passwort && image >= 0)
-        item->setIcon(style()->standardIcon(image == 1 ? QStyle::SP_ArrowRight : QStyle::SP_DialogSaveButton));
+        item->setIcon(
+            style()->standardIcon(image == 1 ? QStyle::SP_ArrowRight : QStyle::SP_DialogSaveButton));
     if (row >= 0)
         return;
     if (atTop) {
@@ -549,7 +551,8 @@ void TfrmSwitcher::SetRecentItems(const QList<RecentItem> &items, int maxCount)
     const QString oldCaption = oldIndex >= 0 ? lstEins->item(oldIndex)->text() : QString();
     QPushButton *oldDefault = defaultExtraButton();
     lstEins->clear();
-    const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileLinkIcon, QStyle::SP_FileIcon, QStyle::SP_DirIcon};
+    const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileLinkIcon, QStyle::SP_FileIcon,
+                                               QStyle::SP_DirIcon};
     for (int i = 0; i < qMin(int(items.size()), maxCount); ++i) {
         const RecentItem &r = items[i];
         auto *item = new QListWidgetItem(r.caption);
@@ -567,8 +570,8 @@ void TfrmSwitcher::SetRecentItems(const QList<RecentItem> &items, int maxCount)
     if (oldIndex >= 0)
         SelectItem(lstEins, oldIndex);
     selectionChanged(lstEins);
-    if (oldIndex >= 0 && oldIndex < lstEins->count() && lstEins->item(oldIndex)->text() == oldCaption && oldDefault &&
-        oldDefault->isEnabled())
+    if (oldIndex >= 0 && oldIndex < lstEins->count() && lstEins->item(oldIndex)->text() == oldCaption &&
+        oldDefault && oldDefault->isEnabled())
         makeCurrent(oldDefault);
 }
 
@@ -792,8 +795,9 @@ void TfrmSwitcher::showEvent(QShowEvent *e)
     m_closing = false;
     m_switchBack = platform::x11::activeWindow();
     // Shown from another picker, the way back leads to where that one was opened from.
-    for (TfrmSwitcher *other : {frmPasswort.data(), frmClipboard.data(), frmTextbausteine.data(),
-                                frmMakroStarter.data(), frmProgStarter.data(), frmSwitcher.data(), frmRecent.data()})
+    for (TfrmSwitcher *other :
+         {frmPasswort.data(), frmClipboard.data(), frmTextbausteine.data(), frmMakroStarter.data(),
+          frmProgStarter.data(), frmSwitcher.data(), frmRecent.data()})
         if (other && other != this && other->isVisible() && m_switchBack &&
             other->testAttribute(Qt::WA_WState_Created) && quintptr(other->winId()) == m_switchBack) {
             m_switchBack = other->GetSwitchBackWindow();
@@ -801,7 +805,8 @@ void TfrmSwitcher::showEvent(QShowEvent *e)
         }
     if (CmdLineD && m_role != Recent) {
         lblDebug1->setText(QStringLiteral("Wnd.Handle = %1").arg(m_switchBack));
-        lblDebug2->setText(m_switchBack > 0 ? QStringLiteral("Wnd.Text = ") : QStringLiteral("no SwitchBackWindow"));
+        lblDebug2->setText(m_switchBack > 0 ? QStringLiteral("Wnd.Text = ")
+                                            : QStringLiteral("no SwitchBackWindow"));
     }
     if (m_role == Textbausteine) {
         btnUser->setEnabled(lstZwei != nullptr);

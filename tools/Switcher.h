@@ -41,8 +41,8 @@ public:
 
     using TSelectedEvent =
         std::function<void(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection)>;
-    using TSelectedModeEvent =
-        std::function<void(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection, int mode)>;
+    using TSelectedModeEvent = std::function<void(QObject *sender, quintptr switchBackWnd, int selectedId,
+                                                  bool hasSelection, int mode)>;
     using THiddenEvent = std::function<void(QObject *sender, quintptr switchBackWnd)>;
     using TToggleEvent = std::function<void(QObject *sender, bool checked)>;
     using TItemKeyEvent = std::function<void(QObject *sender, int action)>;
@@ -117,7 +117,8 @@ public:
     int ModalResult() const { return m_modalResult; }
 
     // ---- filling ----
-    void AddOrUpdateItem(int listNo, int id, int image, const QString &caption, bool flagA, bool flagB, bool atTop);
+    void AddOrUpdateItem(int listNo, int id, int image, const QString &caption, bool flagA, bool flagB,
+                         bool atTop);
     bool RemoveItemAt(int listNo, int index);
     void SetClipboardItems(const QStringList &list);
     struct RecentItem {

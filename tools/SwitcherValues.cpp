@@ -170,7 +170,9 @@ void TSwitcherValues::refill(int select)
             // Secrets and line breaks are not shown in the list itself.
             if (m_list.Config.Sealed && c == 3 && !shown.isEmpty())
                 shown = QStringLiteral("••••••");
-            shown.replace(QLatin1String("\r\n"), QStringLiteral("¶")).replace(u'\n', u'¶').replace(u'\t', u' ');
+            shown.replace(QLatin1String("\r\n"), QStringLiteral("¶"))
+                .replace(u'\n', u'¶')
+                .replace(u'\t', u' ');
             item->setText(c, shown);
         }
         if (m_list.Config.ShowCheckBoxes)
@@ -202,8 +204,8 @@ void TSwitcherValues::UpdateButtons()
     mnuNeu->setEnabled(btnNeu->isEnabled());
     btnAendern->setEnabled(hasFile && selected && bool(OnAendernClick));
     mnuAendern->setEnabled(btnAendern->isEnabled());
-    for (QWidget *b : {static_cast<QWidget *>(btnLoeschen), static_cast<QWidget *>(btnAuf),
-                       static_cast<QWidget *>(btnAb)})
+    for (QWidget *b :
+         {static_cast<QWidget *>(btnLoeschen), static_cast<QWidget *>(btnAuf), static_cast<QWidget *>(btnAb)})
         b->setEnabled(hasFile && selected);
     mnuLoeschen->setEnabled(btnLoeschen->isEnabled());
     btnReset->setEnabled(hasFile && m_list.Modified);
@@ -259,8 +261,8 @@ void TSwitcherValues::AddEntry(const QString &name, const QString &content, bool
     AddEntryComplete(name, content, QString(), QString(), 0, atTop);
 }
 
-void TSwitcherValues::AddEntryWithParameter(const QString &name, const QString &content, const QString &parameter,
-                                            bool atTop)
+void TSwitcherValues::AddEntryWithParameter(const QString &name, const QString &content,
+                                            const QString &parameter, bool atTop)
 {
     AddEntryComplete(name, content, parameter, QString(), 0, atTop);
 }
@@ -290,8 +292,8 @@ void TSwitcherValues::ChangeSelectedWithParameter(const QString &name, const QSt
     ChangeSelectedComplete(name, content, parameter, GetExtra(i), GetIcon(i));
 }
 
-void TSwitcherValues::ChangeSelectedComplete(const QString &name, const QString &content, const QString &parameter,
-                                             const QString &extra, int icon)
+void TSwitcherValues::ChangeSelectedComplete(const QString &name, const QString &content,
+                                             const QString &parameter, const QString &extra, int icon)
 {
     const int i = SelectedIndex();
     if (i < 0)

@@ -56,7 +56,10 @@ public:
     QString GetExtra(int i) const { return m_list.GetExtra(i); }
     int GetIcon(int i) const { return m_list.GetIcon(i); }
     bool IsChecked(int i) const { return m_list.IsChecked(i); }
-    QString LookupContent(const QString &key, const QString &def) const { return m_list.LookupContent(key, def); }
+    QString LookupContent(const QString &key, const QString &def) const
+    {
+        return m_list.LookupContent(key, def);
+    }
     void GetCheckedNames(QStringList &list) const { list << m_list.GetCheckedNames(); }
     bool IsModified() const { return m_list.Modified; }
     int GetFileVersion() const { return m_list.GetFileVersion(); }
@@ -65,7 +68,8 @@ public:
 
     // ---- changing ----
     void AddEntry(const QString &name, const QString &content, bool atTop);
-    void AddEntryWithParameter(const QString &name, const QString &content, const QString &parameter, bool atTop);
+    void AddEntryWithParameter(const QString &name, const QString &content, const QString &parameter,
+                               bool atTop);
     void AddEntryComplete(const QString &name, const QString &content, const QString &parameter,
                           const QString &extra, int icon, bool atTop);
     void AddClipboardText(const QString &text);

@@ -167,8 +167,9 @@ TUserList::LoadResult TUserList::Load()
         return damaged(text(7901));
     TSecretKey key;
     if (Config.Sealed && n > 0) {
-        const auto salt = QByteArray::fromBase64Encoding(
-            ini.ReadValue(ContentSection, QStringLiteral("Salt")).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto salt =
+            QByteArray::fromBase64Encoding(ini.ReadValue(ContentSection, QStringLiteral("Salt")).toLatin1(),
+                                           QByteArray::AbortOnBase64DecodingErrors);
         if (!salt || !key.Derive(m_password, *salt))
             return damaged(text(7902));
     }
@@ -235,7 +236,8 @@ bool TUserList::ToBytes(TDateTime now, QByteArray &bytes)
                               FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), now)) &&
               ini.WriteString(ContentSection, QStringLiteral("ID"), SaveId);
     if (Config.Sealed)
-        ok = ok && ini.WriteString(ContentSection, QStringLiteral("Salt"), QString::fromLatin1(m_key.Salt().toBase64()));
+        ok = ok && ini.WriteString(ContentSection, QStringLiteral("Salt"),
+                                   QString::fromLatin1(m_key.Salt().toBase64()));
     ok = ok && ini.WriteInteger(section, QStringLiteral("Count"), Count());
     if (!ok)
         return fail(Format(text(7904), {QString()}));
@@ -472,8 +474,9 @@ int TUserList::CompareRows(const TUserListRow &a, const TUserListRow &b, int col
 
 void TUserList::Sort(int column, int direction)
 {
-    std::stable_sort(Rows.begin(), Rows.end(), [column, direction](const TUserListRow &a, const TUserListRow &b) {
-        return CompareRows(a, b, column, direction) < 0;
-    });
+    std::stable_sort(Rows.begin(), Rows.end(),
+                     [column, direction](const TUserListRow &a, const TUserListRow &b) {
+                         return CompareRows(a, b, column, direction) < 0;
+                     });
     Modified = true;
 }

@@ -1,22 +1,22 @@
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableView>
-#include <QDateEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "activities/ActivityLogModel.h"
 #include "activities/Aktivitaeten.h"
 #include "activities/FragAkt.h"
-#include "activities/ActivityLogModel.h"
 #include "foundation/DateTime.h"
 #include "foundation/Var_und_Const.h"
 
@@ -80,12 +80,9 @@ TEST_F(AktivitaetenWindow, FunctionKeysSwitchThePagesAndTheCloseButtonsHideTheWi
         QWidget *focus; // where the key is pressed
         QWidget *page;  // the page shown afterwards
     } keys[] = {
-        {Qt::Key_F5, w->grdLog, w->tabDefinitionen},
-        {Qt::Key_F7, w->tvwAktivitaeten, w->tabAufzeichnungen},
-        {Qt::Key_F5, w->grdLog, w->tabDefinitionen},
-        {Qt::Key_F6, w->tvwAktivitaeten, w->tabPlanung},
-        {Qt::Key_F9, w->grdPlan, w->tabHistorie},
-        {Qt::Key_F8, w->grdHist, w->tabAuswertung},
+        {Qt::Key_F5, w->grdLog, w->tabDefinitionen}, {Qt::Key_F7, w->tvwAktivitaeten, w->tabAufzeichnungen},
+        {Qt::Key_F5, w->grdLog, w->tabDefinitionen}, {Qt::Key_F6, w->tvwAktivitaeten, w->tabPlanung},
+        {Qt::Key_F9, w->grdPlan, w->tabHistorie},    {Qt::Key_F8, w->grdHist, w->tabAuswertung},
         {Qt::Key_F8, w->grdAusw, w->tabAuswertung}, // already there: nothing changes
     };
     for (const auto &k : keys) {
@@ -132,7 +129,8 @@ TEST_F(AktivitaetenWindow, MarkersFollowTheUnsavedChangesOfEachTab)
     EXPECT_TRUE(w->btnSaveLog->isEnabled() && w->btnSaveCloseLog->isEnabled() && w->btnResetLog->isEnabled());
     w->ClearRecordsModified();
     EXPECT_EQ(caption(w->tabAufzeichnungen), "Aufzeichnungen [F7]");
-    EXPECT_FALSE(w->btnSaveLog->isEnabled() || w->btnSaveCloseLog->isEnabled() || w->btnResetLog->isEnabled());
+    EXPECT_FALSE(w->btnSaveLog->isEnabled() || w->btnSaveCloseLog->isEnabled() ||
+                 w->btnResetLog->isEnabled());
 
     w->ClearAnalysisStale();
     EXPECT_EQ(caption(w->tabAuswertung), "Auswertung [F8]");
@@ -174,9 +172,8 @@ TEST_F(AktivitaetenWindow, TheRecordsAreShownThroughAModelMadeAtTheFirstShow)
 
     int resets = 0, inserted = 0;
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
-        inserted += last - first + 1;
-    });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
     w->SwitchActivity("Pause", QString());
     EXPECT_EQ(inserted, 1);
     EXPECT_EQ(resets, 0);

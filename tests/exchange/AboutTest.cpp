@@ -68,7 +68,8 @@ TEST(AboutFacts, RowsInBothLanguages)
 TEST(AboutFacts, TheSystemIsReadFromItsFiles)
 {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/os-release", "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+    writeFile(dir.path() + "/os-release",
+              "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
     EXPECT_EQ(platform::operatingSystemName(dir.path() + "/os-release"), "Debian GNU/Linux 12 (bookworm)");
     writeFile(dir.path() + "/empty", "ID=x\n");
     EXPECT_EQ(platform::operatingSystemName(dir.path() + "/empty"), "Linux");

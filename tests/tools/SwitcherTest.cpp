@@ -155,11 +155,10 @@ TEST(Switcher, OtherProgramsWindowsFollowTheOwnOnes)
 TEST(Switcher, ThePasswordPickerOffersTheStepsARowHas)
 {
     TfrmSwitcher p(TfrmSwitcher::Passwort);
-    FillPickerFromList(&p, listWith(TUserListKind::Passwords,
-                                    {{"Bank", true, 1, "kunde", "{TAB}", "pw"},
-                                     {"Mail", true, 0, "ich", "", "pw"},
-                                     {"PIN", true, 0, "", "", "1234"},
-                                     {"aus", false, 0, "x", "", "y"}}));
+    FillPickerFromList(&p, listWith(TUserListKind::Passwords, {{"Bank", true, 1, "kunde", "{TAB}", "pw"},
+                                                               {"Mail", true, 0, "ich", "", "pw"},
+                                                               {"PIN", true, 0, "", "", "1234"},
+                                                               {"aus", false, 0, "x", "", "y"}}));
     ASSERT_EQ(p.ItemCount(), 3); // unchecked rows stay out
     EXPECT_TRUE(p.GetItemFlagA(0) && p.GetItemFlagB(0));
     EXPECT_EQ(p.GetItemImage(0), 1);

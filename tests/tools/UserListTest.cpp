@@ -34,11 +34,11 @@ TEST(UserList, EveryListKindComesBackAsItWasSaved)
         SCOPED_TRACE(UserListFileName(kind).toStdString());
         TUserList list = listOf(kind, dir.path());
         list.SaveId = "ID-42";
-        list.AddEntryComplete(umlauts, umlauts + "\r\nzweite Zeile\r\n\tmit TAB", "DP", "geheim " + umlauts, 1,
-                              false);
+        list.AddEntryComplete(umlauts, umlauts + "\r\nzweite Zeile\r\n\tmit TAB", "DP", "geheim " + umlauts,
+                              1, false);
         list.AddEntryComplete("-Lang", Long, Long, Long, 0, false);
-        list.AddEntryComplete(QString::fromUtf8("C:\\neu\\texte"), QString::fromUtf8("C:\\neu\\texte \\t \\\\"),
-                              "", "", 0, false);
+        list.AddEntryComplete(QString::fromUtf8("C:\\neu\\texte"),
+                              QString::fromUtf8("C:\\neu\\texte \\t \\\\"), "", "", 0, false);
         list.SetChecked(1, false);
         if (!list.Config.ContentWithLinebreak)
             list.Rows[0].Content = umlauts; // lists without line breaks refuse them (below)
@@ -67,10 +67,11 @@ TEST(UserList, TheFileHasItsLayoutAndEscapes)
     list.SaveId = "PC1";
     list.AddEntryComplete("Gruß", "Zeile 1\r\nZeile 2\nZeile 3\tTab \\n", "P", "", 0, false);
     ASSERT_TRUE(list.Save(SavedAt));
-    const QByteArray expected = "; " + cp1252::encode(list.FileName) +
-                                "\r\n\r\n[Content]\r\nVersion=3\r\nDateTime=15.03.2024 12:00:00\r\nID=PC1\r\n\r\n"
-                                "[BlocksOfText]\r\nCount=1\r\n0_Name=Gru\xdf\r\n0_Active=1\r\n"
-                                "0_Content=Zeile 1\\nZeile 2\\nZeile 3\\tTab \\\\n\r\n0_Parameter=P\r\n";
+    const QByteArray expected =
+        "; " + cp1252::encode(list.FileName) +
+        "\r\n\r\n[Content]\r\nVersion=3\r\nDateTime=15.03.2024 12:00:00\r\nID=PC1\r\n\r\n"
+        "[BlocksOfText]\r\nCount=1\r\n0_Name=Gru\xdf\r\n0_Active=1\r\n"
+        "0_Content=Zeile 1\\nZeile 2\\nZeile 3\\tTab \\\\n\r\n0_Parameter=P\r\n";
     EXPECT_EQ(readFile(list.FileName), expected);
 }
 
@@ -94,8 +95,9 @@ TEST(UserList, BadValuesFallBackToTheirDefaults)
 {
     QTemporaryDir dir;
     TUserList list = listOf(TUserListKind::Launcher, dir.path());
-    writeFile(list.FileName, "[Launcherlist]\r\nCount=3\r\n0_Name=a\r\n0_Active=x\r\n1_Name=b\r\n1_Active=0\r\n"
-                             "2_Name=c\r\n2_Content=/bin/c\r\n");
+    writeFile(list.FileName,
+              "[Launcherlist]\r\nCount=3\r\n0_Name=a\r\n0_Active=x\r\n1_Name=b\r\n1_Active=0\r\n"
+              "2_Name=c\r\n2_Content=/bin/c\r\n");
     ASSERT_EQ(list.Load(), TUserList::LoadResult::Loaded);
     EXPECT_TRUE(list.IsChecked(0));
     EXPECT_FALSE(list.IsChecked(1));
