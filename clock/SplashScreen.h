@@ -69,3 +69,4 @@ private:
 };
 
 inline QPointer<TSplashScreen> SplashScreen;
+

@@ -34,8 +34,7 @@ void defaultSink(MessageKind kind, const QString &text)
     QWidget *owner = DialogOwner();
     // The owner may be freed while the box waits (the splash closes itself after its
     // count-down): the box lives on the heap and is deleted here only if it still exists.
-    QPointer<QMessageBox> box =
-        new QMessageBox(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
+    QPointer<QMessageBox> box = new QMessageBox(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
     // Above an owner that stays on top, the box must stay on top as well.
     if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
