@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
@@ -167,21 +168,25 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
 
     // ---- analysis ----
     tabAuswertung = page("tabAuswertung", 2813);
-    auto dateEdit = [](QWidget *tab, const char *name) {
-        auto *d = new QDateEdit(tab);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        return d;
+    // "Von" and "Bis" with their date pickers, the period of the analysis and the history.
+    auto periodRow = [](QWidget *tab, const char *from, const char *to, QDateEdit *&dtpFrom,
+                        QDateEdit *&dtpTo) {
+        auto *row = new QHBoxLayout;
+        for (auto [name, tag, edit] : {std::tuple{from, 2851, &dtpFrom}, std::tuple{to, 2852, &dtpTo}}) {
+            auto *d = new QDateEdit(tab);
+            d->setObjectName(QLatin1String(name));
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            auto *l = new QLabel(tab);
+            setTag(l, tag);
+            l->setBuddy(d);
+            row->addWidget(l);
+            row->addWidget(d);
+            *edit = d;
+        }
+        return row;
     };
-    dtpVon = dateEdit(tabAuswertung, "dtpVon");
-    dtpBis = dateEdit(tabAuswertung, "dtpBis");
-    auto *lblVon = new QLabel(tabAuswertung);
-    setTag(lblVon, 2851);
-    lblVon->setBuddy(dtpVon);
-    auto *lblBis = new QLabel(tabAuswertung);
-    setTag(lblBis, 2852);
-    lblBis->setBuddy(dtpBis);
+    auto *period = periodRow(tabAuswertung, "dtpVon", "dtpBis", dtpVon, dtpBis);
     rbtnUhrzeit = new QRadioButton(QStringLiteral("h:mm"), tabAuswertung);
     rbtnUhrzeit->setObjectName(QStringLiteral("rbtnUhrzeit"));
     rbtnUhrzeit->setChecked(true);
@@ -194,9 +199,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     grdAusw = grid(tabAuswertung, "grdAusw");
     btnHtml = button(tabAuswertung, "btnHtml", 1110);
     auto *btnCloseAusw = button(tabAuswertung, "btnCloseAusw", 1108);
-    auto *period = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{lblVon, dtpVon, lblBis, dtpBis, rbtnUhrzeit,
-                                                       rbtnIndustrie, edtNachkomma})
+    for (QWidget *w : std::initializer_list<QWidget *>{rbtnUhrzeit, rbtnIndustrie, edtNachkomma})
         period->addWidget(w);
     period->addStretch();
     auto *analysisLayout = new QVBoxLayout(tabAuswertung);
@@ -207,14 +210,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
 
     // ---- history ----
     tabHistorie = page("tabHistorie", 2814);
-    dtpVonHist = dateEdit(tabHistorie, "dtpVonHist");
-    dtpBisHist = dateEdit(tabHistorie, "dtpBisHist");
-    auto *lblVonHist = new QLabel(tabHistorie);
-    setTag(lblVonHist, 2851);
-    lblVonHist->setBuddy(dtpVonHist);
-    auto *lblBisHist = new QLabel(tabHistorie);
-    setTag(lblBisHist, 2852);
-    lblBisHist->setBuddy(dtpBisHist);
+    auto *histPeriod = periodRow(tabHistorie, "dtpVonHist", "dtpBisHist", dtpVonHist, dtpBisHist);
     lblArchiv = new QLabel(tabHistorie);
     lblArchiv->setObjectName(QStringLiteral("lblArchiv"));
     cbxConvAway = new QCheckBox(tabHistorie);
@@ -224,10 +220,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnTopHist = button(tabHistorie, "btnObenHist", 1117);
     auto *btnBottomHist = button(tabHistorie, "btnUntenHist", 1118);
     auto *btnCloseHist = button(tabHistorie, "btnCloseHist", 1108);
-    auto *histPeriod = new QHBoxLayout;
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{lblVonHist, dtpVonHist, lblBisHist, dtpBisHist, lblArchiv})
-        histPeriod->addWidget(w);
+    histPeriod->addWidget(lblArchiv);
     histPeriod->addStretch();
     auto *historyLayout = new QVBoxLayout(tabHistorie);
     historyLayout->addLayout(histPeriod);

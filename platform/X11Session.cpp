@@ -39,6 +39,44 @@ bool ewmhManager(Display *d)
     return rc == Success && type == XA_WINDOW && count == 1;
 }
 
+// A property of 32-bit items: read when it has the type asked for; missing when the window
+// does not have it at all.
+struct LongProperty {
+    bool read = false;
+    bool missing = false;
+    QList<unsigned long> items;
+};
+
+LongProperty readLongProperty(Display *d, Window w, const char *name, Atom type)
+{
+    LongProperty out;
+    const Atom prop = XInternAtom(d, name, True);
+    if (prop == 0)
+        return out;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char *data = nullptr;
+    const int rc =
+        XGetWindowProperty(d, w, prop, 0, 4096, False, type, &actual, &format, &count, &rest, &data);
+    out.missing = rc == Success && actual == 0;
+    if (rc == Success && data && actual == type && format == 32) {
+        out.read = true;
+        const auto *items = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            out.items << items[i];
+    }
+    if (data)
+        XFree(data);
+    return out;
+}
+
+QList<unsigned long> longProperty(Display *d, Window w, const char *name, Atom type)
+{
+    return readLongProperty(d, w, name, type).items;
+}
+
 } // namespace
 
 bool available()
@@ -61,58 +99,20 @@ std::optional<bool> windowAbove(quintptr window)
     Display *d = display();
     if (!d || !window)
         return std::nullopt;
-    const Atom state = XInternAtom(d, "_NET_WM_STATE", True);
     const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", True);
-    if (state == 0)
+    if (XInternAtom(d, "_NET_WM_STATE", True) == 0)
         return ewmhManager(d) ? std::optional<bool>(false) : std::nullopt;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long rest = 0;
-    unsigned char *data = nullptr;
-    const int rc = XGetWindowProperty(d, Window(window), state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                                      &rest, &data);
-    if (rc != Success || type != XA_ATOM || format != 32 || !data) {
-        if (data)
-            XFree(data);
-        if (rc == Success && type == 0 && ewmhManager(d))
+    const LongProperty state = readLongProperty(d, Window(window), "_NET_WM_STATE", XA_ATOM);
+    if (!state.read) {
+        if (state.missing && ewmhManager(d))
             return false; // the manager keeps no state for the window
         return std::nullopt;
     }
-    bool found = false;
-    const auto *atoms = reinterpret_cast<const Atom *>(data);
-    for (unsigned long i = 0; i < count && above != 0; ++i)
-        found = found || atoms[i] == above;
-    XFree(data);
-    return found;
+    return above != 0 && state.items.contains(above);
 }
 
 namespace
 {
-
-// The items of a property of 32-bit format; empty when it is missing or of another type.
-QList<unsigned long> longProperty(Display *d, Window w, const char *name, Atom type)
-{
-    QList<unsigned long> out;
-    const Atom prop = XInternAtom(d, name, True);
-    if (prop == 0)
-        return out;
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long rest = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(d, w, prop, 0, 4096, False, type, &actual, &format, &count, &rest, &data) ==
-            Success &&
-        data && actual == type && format == 32) {
-        const auto *items = reinterpret_cast<const unsigned long *>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            out << items[i];
-    }
-    if (data)
-        XFree(data);
-    return out;
-}
 
 QString windowTitle(Display *d, Window w)
 {
