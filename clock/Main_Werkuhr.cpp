@@ -26,6 +26,7 @@
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
+#include "exchange/Exportieren.h"
 #include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -242,10 +243,14 @@ void TfrmUhr::buildWindow()
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
+<<<<<<< HEAD
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);
     connect(info, &QAction::triggered, this, [this] { ShowAboutBox(); });
+=======
+    addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
+>>>>>>> main
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));

@@ -15,6 +15,7 @@ PACKAGES=(
   espeak-ng xdg-utils
   cryptsetup-bin
   libsodium-dev
+  python3 python3-icalendar
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
