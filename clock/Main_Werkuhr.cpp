@@ -243,14 +243,11 @@ void TfrmUhr::buildWindow()
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
-<<<<<<< HEAD
+    addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);
     connect(info, &QAction::triggered, this, [this] { ShowAboutBox(); });
-=======
-    addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
->>>>>>> main
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));

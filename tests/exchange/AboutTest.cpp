@@ -13,6 +13,7 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
 #include "platform/SystemFacts.h"
+#include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -33,14 +34,6 @@ TAboutFacts facts()
     return f;
 }
 
-struct RecordingOpener : platform::DesktopOpener {
-    QStringList opened;
-    bool open(const QString &target, const QString &) override
-    {
-        opened << target;
-        return true;
-    }
-};
 } // namespace
 
 TEST(AboutFacts, RowsInBothLanguages)

@@ -8,17 +8,9 @@
 
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
+#include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 #include "tools/SwitcherValues.h"
-
-namespace
-{
-struct Messages {
-    QStringList shown;
-    MessageSinkFn old = SetMessageSink([this](MessageKind, const QString &t) { shown << t; });
-    ~Messages() { SetMessageSink(old); }
-};
-} // namespace
 
 TEST(SwitcherValues, ButtonsFollowTheFileTheRowsAndTheOwnersEvents)
 {
@@ -59,7 +51,7 @@ TEST(SwitcherValues, ButtonsFollowTheFileTheRowsAndTheOwnersEvents)
     EXPECT_EQ(v.LastIndex(), 1);
 
     // At the most rows, New tells so and asks the owner for nothing.
-    Messages m;
+    CollectedMessages m;
     TUserListConfig small = UserListConfig(TUserListKind::Launcher);
     small.MaxRows = 2;
     v.Configure(small);
@@ -75,7 +67,7 @@ TEST(SwitcherValues, ADamagedFileIsReportedAndKept)
     QTemporaryDir dir;
     const QString file = dir.path() + "/Macro.lst";
     writeFile(file, "kein Inhalt einer Liste\r\n");
-    Messages m;
+    CollectedMessages m;
     TSwitcherValues v;
     v.Configure(UserListConfig(TUserListKind::Macros));
     v.SetFileName(file);
