@@ -1,4 +1,5 @@
 #include "clock/Main_Werkuhr.h"
+#include "exchange/Aboutdlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,6 +250,10 @@ void TfrmUhr::buildWindow()
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
+    QAction *info = popupTray->addAction(QString());
+    info->setObjectName(QStringLiteral("mnuInfo"));
+    setTag(info, 1010);
+    connect(info, &QAction::triggered, this, [this] { ShowAboutBox(); });
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));
@@ -1315,4 +1320,19 @@ void TfrmUhr::BringToFront()
     raise();
     activateWindow();
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
+}
+
+void TfrmUhr::ShowAboutBox()
+{
+    static TAboutBoxDlg about;
+    if (about.IsShowing()) {
+        about.BringToFront();
+        return;
+    }
+    about.ProductName = QStringLiteral("tymclock");
+    about.Version = ProgramVersion;
+    about.Copyright = QStringLiteral("\u00a9 tymclock");
+    about.Comments = text(7921);
+    about.Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
+    about.Execute(false);
 }

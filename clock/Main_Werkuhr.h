@@ -37,6 +37,9 @@ public:
     explicit TfrmUhr(QWidget *parent = nullptr);
     ~TfrmUhr() override;
 
+    // "&Info ...": shows the about box, or brings an open one to the front.
+    void ShowAboutBox();
+
     FormStage Stage;
     bool IsReady() const { return Stage.ready(); }
 

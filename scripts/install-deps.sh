@@ -14,6 +14,7 @@ PACKAGES=(
   dbus dbus-x11 fonts-dejavu-core
   espeak-ng xdg-utils
   cryptsetup-bin
+  libsodium-dev
   python3 python3-icalendar
 )
 missing=()
