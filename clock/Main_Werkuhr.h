@@ -22,6 +22,9 @@ class QFrame;
 class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
+class TClockPanel;
+class TClockWiring;
+enum class LockTarget;
 namespace platform
 {
 class SharedBlock;
@@ -70,6 +73,7 @@ public:
     QString clockText() const;
     QString clockHint() const;
     int DisplayMode = 1;
+    int DisplayModeAfterTimer = -1; // the mode to return to when the mini-timer has run out
 
     // ClockDayHost
     bool optionsReady() const override;
@@ -107,6 +111,8 @@ protected:
 private:
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
+    friend class TClockWiring; // commands, the second's display and the minute (ClockWiring.cpp)
+    std::unique_ptr<TClockWiring> m_wiring;
 
     bool formCreate();
     bool ensureSettingsFile();
@@ -119,6 +125,8 @@ private:
     void on200ms();
     void on1Second();
     void perSecondDisplay();
+    void armClock();
+    void applyLock(LockTarget target, const QString &cell);
     void syncEditsFromDay();
     void updateProtocolOptions();
     void cbxNachHauseClick(bool checked);
@@ -126,7 +134,7 @@ private:
 
     ClockDay m_day{*this};
     QFrame *panContainer = nullptr;
-    QLabel *panUhr = nullptr;
+    TClockPanel *panUhr = nullptr;
     QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;
     QCheckBox *cbxNachHause = nullptr;
     TMaskEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
