@@ -9,6 +9,7 @@
 #include "activities/ActivityLog.h"
 #include "bench/BenchSupport.h"
 #include "clock/ClockDay.h"
+#include "clock/ClockDisplay.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Texts.h"
@@ -45,6 +46,43 @@ void PerSecondUpdate(benchmark::State &state)
     }
 }
 BENCHMARK(PerSecondUpdate);
+
+// What the clock panel shows each second after the update: the state against the closing
+// time, the panel text, the hint and the status picture's number.
+void PerSecondDisplay(benchmark::State &state)
+{
+    SetUpBenchGlobals();
+    PlainHost host;
+    ClockDay day(host);
+    const TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
+    day.setWorkStart(morning);
+    day.restore(morning, DateFormat);
+    ClosingStates states;
+    int s = 0;
+    for (auto _ : state) {
+        day.perSecondUpdate(morning + EncodeTime(1, 0, 0) + (s++ % 3600) / 86400.0, DateFormat);
+        const DayFigures &f = day.figures();
+        DisplayDay d;
+        d.tickNow = day.tickNow();
+        d.workStart = day.workStart();
+        d.planned = day.planned();
+        d.breakToday = day.breakToday();
+        d.closingTime = f.closingTime;
+        d.allowedUntil = f.allowedUntil;
+        d.dayBalance = f.dayBalance;
+        d.netWorked = f.netWorked;
+        d.presence = f.presence;
+        const ClosingStateResult r = states.update(d);
+        PanelInputs in;
+        in.mode = 1;
+        in.pastClosing = r.pastClosing;
+        benchmark::DoNotOptimize(ClockPanelText(d, in));
+        benchmark::DoNotOptimize(ClockHint(d, r.pastClosing, in.week));
+        StatusInputs st;
+        benchmark::DoNotOptimize(StatusPictureNumber(st));
+    }
+}
+BENCHMARK(PerSecondDisplay);
 
 struct MonthFixture {
     QTemporaryDir dir;
