@@ -20,4 +20,8 @@ bool compositorRunning();
 // no display.
 std::optional<bool> windowAbove(quintptr window);
 
+// Milliseconds since the user's last input (the screen-saver extension); nullopt without a
+// display or the extension.
+std::optional<qint64> idleMs();
+
 } // namespace platform::x11
