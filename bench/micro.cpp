@@ -31,18 +31,27 @@ public:
     int programStartOffsetMinutes() const override { return 0; }
 };
 
+// A working day begun at 8:00; next() is its next second from 9:00 on.
+struct RunningDay {
+    PlainHost host;
+    ClockDay day{host};
+    TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
+    int s = 0;
+    RunningDay()
+    {
+        SetUpBenchGlobals();
+        day.setWorkStart(morning);
+        day.restore(morning, DateFormat);
+    }
+    void next() { day.perSecondUpdate(morning + EncodeTime(1, 0, 0) + (s++ % 3600) / 86400.0, DateFormat); }
+};
+
 void PerSecondUpdate(benchmark::State &state)
 {
-    SetUpBenchGlobals();
-    PlainHost host;
-    ClockDay day(host);
-    const TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
-    day.setWorkStart(morning);
-    day.restore(morning, DateFormat);
-    int s = 0;
+    RunningDay r;
     for (auto _ : state) {
-        day.perSecondUpdate(morning + EncodeTime(1, 0, 0) + (s++ % 3600) / 86400.0, DateFormat);
-        benchmark::DoNotOptimize(day.figures());
+        r.next();
+        benchmark::DoNotOptimize(r.day.figures());
     }
 }
 BENCHMARK(PerSecondUpdate);
@@ -51,27 +60,11 @@ BENCHMARK(PerSecondUpdate);
 // time, the panel text, the hint and the status picture's number.
 void PerSecondDisplay(benchmark::State &state)
 {
-    SetUpBenchGlobals();
-    PlainHost host;
-    ClockDay day(host);
-    const TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
-    day.setWorkStart(morning);
-    day.restore(morning, DateFormat);
+    RunningDay day;
     ClosingStates states;
-    int s = 0;
     for (auto _ : state) {
-        day.perSecondUpdate(morning + EncodeTime(1, 0, 0) + (s++ % 3600) / 86400.0, DateFormat);
-        const DayFigures &f = day.figures();
-        DisplayDay d;
-        d.tickNow = day.tickNow();
-        d.workStart = day.workStart();
-        d.planned = day.planned();
-        d.breakToday = day.breakToday();
-        d.closingTime = f.closingTime;
-        d.allowedUntil = f.allowedUntil;
-        d.dayBalance = f.dayBalance;
-        d.netWorked = f.netWorked;
-        d.presence = f.presence;
+        day.next();
+        const DisplayDay d = DisplayDayOf(day.day, BreakRuleKind::FullTime);
         const ClosingStateResult r = states.update(d);
         PanelInputs in;
         in.mode = 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "clock/ClockDay.h"
 #include "clock/DayFigures.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -27,6 +28,26 @@ QString durationHms(TDateTime t)
     return FormatDuration(QStringLiteral("hh:nn:ss"), std::fabs(t));
 }
 } // namespace
+
+DisplayDay DisplayDayOf(const ClockDay &day, BreakRuleKind rule)
+{
+    const DayFigures &f = day.figures();
+    DisplayDay d;
+    d.running = day.workDayRunning();
+    d.tickNow = day.tickNow();
+    d.workStart = day.workStart();
+    d.planned = day.planned();
+    d.breakToday = day.breakToday();
+    d.awayNow = day.awayNow();
+    d.closingTime = f.closingTime;
+    d.allowedUntil = f.allowedUntil;
+    d.dayBalance = f.dayBalance;
+    d.netWorked = f.netWorked;
+    d.presence = f.presence;
+    d.workEndedAt = day.workEndedAt();
+    d.rule = rule;
+    return d;
+}
 
 void ClosingStates::setGauge(ClosingStateResult &r, int min, int max, int pos)
 {

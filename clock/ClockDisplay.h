@@ -20,6 +20,10 @@ struct DisplayDay {
     BreakRuleKind rule = BreakRuleKind::Fixed;
 };
 
+class ClockDay;
+// The day of the clock's last per-second update, under the break rule.
+DisplayDay DisplayDayOf(const ClockDay &day, BreakRuleKind rule);
+
 // Which of the options' colour panels the clock panel takes.
 enum class PanelColour { Normal, Closing, Alarm };
 

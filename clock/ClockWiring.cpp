@@ -61,20 +61,7 @@ void TClockWiring::showSecond()
 {
     ClockDay &day = m_clock.m_day;
     const DayFigures &f = day.figures();
-    DisplayDay d;
-    d.running = day.workDayRunning();
-    d.tickNow = day.tickNow();
-    d.workStart = day.workStart();
-    d.planned = day.planned();
-    d.breakToday = day.breakToday();
-    d.awayNow = day.awayNow();
-    d.closingTime = f.closingTime;
-    d.allowedUntil = f.allowedUntil;
-    d.dayBalance = f.dayBalance;
-    d.netWorked = f.netWorked;
-    d.presence = f.presence;
-    d.workEndedAt = day.workEndedAt();
-    d.rule = clockoptions::breakRule();
+    const DisplayDay d = DisplayDayOf(day, clockoptions::breakRule());
     const TDateTime now = Now();
     TClockPanel *panel = m_clock.panUhr;
 

@@ -90,20 +90,8 @@ void RunDay(ClockDay &day, ClockEngine &engine, RecordingHost &host, TDateTime f
         if (!r.second)
             continue;
         const DayFigures &f = day.figures();
-        DisplayDay d;
-        d.running = day.workDayRunning();
-        d.tickNow = day.tickNow();
-        d.workStart = day.workStart();
-        d.planned = day.planned();
-        d.breakToday = day.breakToday();
-        d.awayNow = day.awayNow();
-        d.closingTime = f.closingTime;
-        d.allowedUntil = f.allowedUntil;
-        d.dayBalance = f.dayBalance;
-        d.netWorked = f.netWorked;
-        d.presence = f.presence;
-        d.rule = BreakRuleKind::Fixed;
-        engine.secondPassed(d, {t, f.closingTime, f.allowedUntil, host.weekEndAt});
+        engine.secondPassed(DisplayDayOf(day, BreakRuleKind::Fixed),
+                            {t, f.closingTime, f.allowedUntil, host.weekEndAt});
         if (r.minute)
             engine.minutePassed(t, r.minuteText);
     }
