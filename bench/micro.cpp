@@ -9,6 +9,7 @@
 #include "activities/ActivityLog.h"
 #include "bench/BenchSupport.h"
 #include "clock/ClockDay.h"
+#include "clock/ClockDisplay.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Texts.h"
@@ -30,21 +31,51 @@ public:
     int programStartOffsetMinutes() const override { return 0; }
 };
 
+// A working day begun at 8:00; next() is its next second from 9:00 on.
+struct RunningDay {
+    PlainHost host;
+    ClockDay day{host};
+    TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
+    int s = 0;
+    RunningDay()
+    {
+        SetUpBenchGlobals();
+        day.setWorkStart(morning);
+        day.restore(morning, DateFormat);
+    }
+    void next() { day.perSecondUpdate(morning + EncodeTime(1, 0, 0) + (s++ % 3600) / 86400.0, DateFormat); }
+};
+
 void PerSecondUpdate(benchmark::State &state)
 {
-    SetUpBenchGlobals();
-    PlainHost host;
-    ClockDay day(host);
-    const TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
-    day.setWorkStart(morning);
-    day.restore(morning, DateFormat);
-    int s = 0;
+    RunningDay r;
     for (auto _ : state) {
-        day.perSecondUpdate(morning + EncodeTime(1, 0, 0) + (s++ % 3600) / 86400.0, DateFormat);
-        benchmark::DoNotOptimize(day.figures());
+        r.next();
+        benchmark::DoNotOptimize(r.day.figures());
     }
 }
 BENCHMARK(PerSecondUpdate);
+
+// What the clock panel shows each second after the update: the state against the closing
+// time, the panel text, the hint and the status picture's number.
+void PerSecondDisplay(benchmark::State &state)
+{
+    RunningDay day;
+    ClosingStates states;
+    for (auto _ : state) {
+        day.next();
+        const DisplayDay d = DisplayDayOf(day.day, BreakRuleKind::FullTime);
+        const ClosingStateResult r = states.update(d);
+        PanelInputs in;
+        in.mode = 1;
+        in.pastClosing = r.pastClosing;
+        benchmark::DoNotOptimize(ClockPanelText(d, in));
+        benchmark::DoNotOptimize(ClockHint(d, r.pastClosing, in.week));
+        StatusInputs st;
+        benchmark::DoNotOptimize(StatusPictureNumber(st));
+    }
+}
+BENCHMARK(PerSecondDisplay);
 
 struct MonthFixture {
     QTemporaryDir dir;

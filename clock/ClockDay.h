@@ -87,6 +87,13 @@ public:
 
     // One run of the 100 ms clock.
     TickResult tick(TDateTime now, const QString &dateFormat);
+    // One run of a clock that wakes only when something is due: the housekeeping runs at
+    // every wake-up.
+    TickResult wake(TDateTime now, const QString &dateFormat)
+    {
+        m_housekeepingToggle = true;
+        return tick(now, dateFormat);
+    }
     void perSecondUpdate(TDateTime now, const QString &dateFormat);
 
     // "Arbeit beendet" ticked (true) or unticked (false). A new day that the clock has not

@@ -1,5 +1,7 @@
 #include "clock/ClockOptions.h"
 
+#include <QPointer>
+
 #include "settings/Optionen.h"
 
 namespace
@@ -8,6 +10,45 @@ const SettingsStore &store()
 {
     static SettingsStore design(0);
     return frmOptionen ? frmOptionen->Settings() : design;
+}
+
+// What the clock reads every second, kept until a setting changes: a lookup by name each
+// second would build names and search the store for nothing.
+struct Cached {
+    QPointer<const SettingsStore> store;
+    QMetaObject::Connection changed;
+    bool valid = false;
+    BreakRuleKind rule = BreakRuleKind::Fixed;
+    FlexibleBreaks flexible;
+    bool industrial = false;
+};
+
+Cached &cache()
+{
+    static Cached c;
+    return c;
+}
+
+BreakRuleKind readBreakRule();
+FlexibleBreaks readFlexibleBreaks();
+
+const Cached &cached()
+{
+    Cached &c = cache();
+    const SettingsStore &s = store();
+    if (c.store != &s) {
+        QObject::disconnect(c.changed);
+        c.store = &s;
+        c.changed = QObject::connect(&s, &SettingsStore::valueChanged, [] { cache().valid = false; });
+        c.valid = false;
+    }
+    if (!c.valid) {
+        c.rule = readBreakRule();
+        c.flexible = readFlexibleBreaks();
+        c.industrial = s.boolValue(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+        c.valid = true;
+    }
+    return c;
 }
 } // namespace
 
@@ -45,6 +86,27 @@ QString fixedPause(int isoWeekday)
 
 BreakRuleKind breakRule()
 {
+    return cached().rule;
+}
+
+FlexibleBreaks flexibleBreaks()
+{
+    return cached().flexible;
+}
+
+bool industrialFormat()
+{
+    return cached().industrial;
+}
+
+} // namespace clockoptions
+
+namespace
+{
+using namespace clockoptions;
+
+BreakRuleKind readBreakRule()
+{
     if (boolValue(QStringLiteral("rbtnVollzeitmitarbeiter")))
         return BreakRuleKind::FullTime;
     if (boolValue(QStringLiteral("rbtnTeilzeitmitarbeiter")))
@@ -54,7 +116,7 @@ BreakRuleKind breakRule()
     return BreakRuleKind::Fixed;
 }
 
-FlexibleBreaks flexibleBreaks()
+FlexibleBreaks readFlexibleBreaks()
 {
     FlexibleBreaks f;
     for (int i = 0; i < 3; ++i)
@@ -64,4 +126,4 @@ FlexibleBreaks flexibleBreaks()
     return f;
 }
 
-} // namespace clockoptions
+} // namespace

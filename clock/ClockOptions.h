@@ -16,7 +16,9 @@ QString textValue(const QString &name);
 // The planned time and the fixed break of an ISO weekday (1 = Monday).
 QString plannedTime(int isoWeekday);
 QString fixedPause(int isoWeekday);
+// Kept from the last change of a setting on (read every second).
 BreakRuleKind breakRule();
 FlexibleBreaks flexibleBreaks();
+bool industrialFormat();
 
 } // namespace clockoptions

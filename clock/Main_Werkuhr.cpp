@@ -26,6 +26,8 @@
 #include "clock/ClockOptions.h"
 #include "clock/ClockRemote.h"
 #include "clock/DisplaySettings.h"
+#include "clock/ClockPanel.h"
+#include "clock/ClockWiring.h"
 #include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
@@ -112,8 +114,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
+        const bool input = e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress;
+        if (input)
             LastUserInput = Now();
+        // The 200 ms housekeeping sleeps while nothing happens; input and a window coming up
+        // wake it (it follows the current activity and blinks what blinks).
+        if ((input || (e->type() == QEvent::Show && watched->isWidgetType() &&
+                       static_cast<QWidget *>(watched)->isWindow())) &&
+            frmUhr && frmUhr->tim200ms() && !frmUhr->tim200ms()->isActive())
+            frmUhr->tim200ms()->start();
         return QObject::eventFilter(watched, e);
     }
 };
@@ -138,6 +147,14 @@ TfrmUhr::~TfrmUhr()
     Stage.raise(20);
 }
 
+// The clock sleeps until the next whole second of the wall clock, when the display can
+// change; a few milliseconds late, so that the second has surely begun.
+void TfrmUhr::armClock()
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch() % 1000;
+    timUhrzeit->start(int(1000 - ms + 3));
+}
+
 void TfrmUhr::buildWindow()
 {
     platform::makeToolWindowOnTop(this);
@@ -152,16 +169,12 @@ void TfrmUhr::buildWindow()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    panUhr = new QLabel(panContainer);
+    panUhr = new TClockPanel(panContainer);
     panUhr->setObjectName(QStringLiteral("panUhr"));
-    panUhr->setAlignment(Qt::AlignCenter);
-    panUhr->setAutoFillBackground(true);
-    panUhr->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QFont big = font();
     big.setPointSize(font().pointSize() + 5);
     big.setBold(true);
     panUhr->setFont(big);
-    panUhr->setMinimumWidth(panUhr->fontMetrics().horizontalAdvance(QStringLiteral("ü -00:00:00")) + 16);
     panUhr->installEventFilter(this);
     col->addWidget(panUhr);
     ActivityMenus = new TActivityMenus(this);
@@ -278,7 +291,7 @@ void TfrmUhr::buildWindow()
     timUhrzeit = new QTimer(this);
     timUhrzeit->setObjectName(QStringLiteral("timUhrzeit"));
     timUhrzeit->setSingleShot(true);
-    timUhrzeit->setInterval(100);
+    timUhrzeit->setTimerType(Qt::PreciseTimer);
     connect(timUhrzeit, &QTimer::timeout, this, &TfrmUhr::timUhrzeitTimer);
     m_tim200ms = new QTimer(this);
     m_tim200ms->setObjectName(QStringLiteral("tim200ms"));
@@ -289,7 +302,8 @@ void TfrmUhr::buildWindow()
     tim1Sekunde->setObjectName(QStringLiteral("tim1Sekunde"));
     tim1Sekunde->setTimerType(Qt::CoarseTimer);
     connect(tim1Sekunde, &QTimer::timeout, this, &TfrmUhr::on1Second);
-    tim1Sekunde->start(1000);
+    // The once-a-minute work of the 1 s timer runs with the minute itself (timUhrzeitTimer).
+    m_wiring = std::make_unique<TClockWiring>(*this);
 }
 
 bool TfrmUhr::formCreate()
@@ -522,7 +536,7 @@ void TfrmUhr::showEvent(QShowEvent *e)
     if (Stage.value() < 7)
         firstShow();
     if (!timUhrzeit->isActive())
-        timUhrzeit->start();
+        armClock();
 }
 
 void TfrmUhr::firstShow()
@@ -627,21 +641,25 @@ void TfrmUhr::timUhrzeitTimer()
     }
     timUhrzeit->stop();
     const TDateTime now = Now();
-    const TickResult r = m_day.tick(now, DateFormat);
+    const TickResult r = m_day.wake(now, DateFormat);
+    ActivityMenus->Housekeeping();
     if (r.second && frmProtokoll)
         frmProtokoll->ComputeWeekTotals();
-    if (r.minute && frmProtokoll && !frmProtokoll->isVisible())
-        frmProtokoll->ComputeWeekFigures(false);
     if (r.second)
         perSecondDisplay();
-    // The splash rolls up and stays hidden until the end: only a visible one counts.
-    if (r.minute && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && !PresentationMode) {
-        ensureReminders();
-        if (Reminders)
-            Reminders->MinuteCheck(now);
+    if (r.minute) {
+        m_wiring->Engine.minutePassed(now, r.minuteText);
+        // The splash rolls up and stays hidden until the end: only a visible one counts.
+        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && !PresentationMode) {
+            ensureReminders();
+            if (Reminders)
+                Reminders->MinuteCheck(now);
+        }
     }
+    if (r.second)
+        m_wiring->batteryLogWhenDue(now);
     if (!Terminating)
-        timUhrzeit->start(100);
+        armClock();
 }
 
 void TfrmUhr::on200ms()
@@ -650,11 +668,17 @@ void TfrmUhr::on200ms()
         m_tim200ms->stop();
         return;
     }
+    const bool splash = SplashScreen && SplashScreen->isVisible();
     if (SplashScreen)
         SplashScreen->CountdownTick();
     ActivityMenus->Housekeeping();
-    if (frmRahmen && frmRahmen->isVisible())
+    const bool frame = frmRahmen && frmRahmen->isVisible();
+    if (frame)
         frmRahmen->Blink();
+    // Awake while the splash or the red frame needs it, and for a second after input.
+    if (splash || frame || LastUserInput > Now() - EncodeTime(0, 0, 1))
+        return;
+    m_tim200ms->stop();
 }
 
 void TfrmUhr::on1Second()
@@ -680,47 +704,12 @@ void TfrmUhr::syncEditsFromDay()
 
 QString TfrmUhr::clockText() const
 {
-    const DayFigures &f = m_day.figures();
-    const QString hms = QStringLiteral("hh:nn:ss");
-    if (!m_day.workDayRunning() || DisplayMode == 0)
-        return FormatDateTime(hms, m_day.tickNow());
-    const bool pastClosing = ClosingTime <= m_day.tickNow();
-    switch (DisplayMode) {
-    case 1:
-        return text(pastClosing ? 1318 : 1317) +
-               FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.dayBalance));
-    case 2:
-        return text(1319) + (f.presence > m_day.breakToday() ? QStringLiteral(" ") : QStringLiteral("-")) +
-               FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(f.netWorked));
-    case 3:
-    case 4: {
-        if (!frmProtokoll)
-            return FormatDateTime(hms, m_day.tickNow());
-        const WeekFigures &w = frmProtokoll->Week();
-        if (DisplayMode == 4)
-            return text(1326) + QStringLiteral(" ") + FormatDuration(QStringLiteral("hh:nn:ss"), w.worked);
-        return text(w.overPlan ? 1325 : 1324) + FormatDuration(QStringLiteral("hh:nn:ss"), qAbs(w.remaining));
-    }
-    case 5:
-        return pastClosing ? text(1321) + FormatDateTime(hms, f.allowedUntil)
-                           : text(1320) + FormatDateTime(hms, f.closingTime);
-    default:
-        return FormatDateTime(hms, m_day.tickNow());
-    }
+    return panUhr->text();
 }
 
 QString TfrmUhr::clockHint() const
 {
-    if (!m_day.workDayRunning())
-        return Format(text(1327), {FormatDateTime(QStringLiteral("hh:nn"), m_day.workEndedAt())});
-    const DayFigures &f = m_day.figures();
-    const QString hn = QStringLiteral("h:nn");
-    return ProgramTitle + QLatin1Char('\n') + text(1309) + QLatin1String(": ") +
-           FormatDuration(hn, f.netWorked) + QLatin1Char('\n') + text(1307) + QLatin1String(": ") +
-           FormatDuration(hn, -f.dayBalance) + QLatin1Char('\n') + text(1310) + QLatin1String(": ") +
-           FormatDateTime(QStringLiteral("hh:nn"), f.closingTime) + QLatin1Char('\n') + text(1311) +
-           QLatin1String(": ") + FormatDateTime(QStringLiteral("hh:nn"), f.allowedUntil) + QLatin1Char('\n') +
-           text(2643) + QLatin1String(": ") + FormatDuration(hn, m_day.breakToday());
+    return panUhr->toolTip();
 }
 
 void TfrmUhr::perSecondDisplay()
@@ -733,21 +722,8 @@ void TfrmUhr::perSecondDisplay()
             frmProtokoll->TodayEndText = FormatDateTime(QStringLiteral("h:nn"), m_day.workEndedAt());
         frmProtokoll->RefreshTodayRow(running, TodayYear, TodayMonth, TodayDay);
     }
-    // Only what changed is set: a new palette or hint re-polishes and repaints the window.
-    const QString shown = clockText();
-    if (panUhr->text() != shown)
-        panUhr->setText(shown);
-    const QString hint = clockHint();
-    if (panUhr->toolTip() != hint)
-        panUhr->setToolTip(hint);
-    const bool pastClosing = m_day.workDayRunning() && ClosingTime <= m_day.tickNow();
-    const QColor back = pastClosing ? QColor(0xFF, 0xD7, 0x00) : QColor(0x20, 0x4A, 0x87);
-    if (panUhr->palette().color(QPalette::Window) != back) {
-        QPalette pal = panUhr->palette();
-        pal.setColor(QPalette::Window, back);
-        pal.setColor(QPalette::WindowText, pastClosing ? Qt::black : Qt::white);
-        panUhr->setPalette(pal);
-    }
+    // Colours, gauge, text, hint and picture; only what changed is repainted.
+    m_wiring->showSecond();
 }
 
 void TfrmUhr::cbxNachHauseClick(bool checked)
@@ -771,7 +747,7 @@ bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
             if (cycle[i] == DisplayMode)
                 next = cycle[(i + 1) % 4];
         DisplayMode = next;
-        panUhr->setText(clockText());
+        m_wiring->showSecond();
         AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("display"), QString::number(DisplayMode));
     } else if (watched == edtPause || watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
         auto *edit = static_cast<TMaskEdit *>(watched);
@@ -910,7 +886,7 @@ int TfrmUhr::programStartOffsetMinutes() const
 
 bool TfrmUhr::industrialFormat() const
 {
-    return clockoptions::boolValue(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+    return clockoptions::industrialFormat();
 }
 
 void TfrmUhr::updateProtocolOptions()
@@ -1028,22 +1004,23 @@ void TfrmUhr::startNewYear(TDateTime)
 
 void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
 {
-    if (message.size() < 2)
-        return;
-    const QString &word = message[0];
-    const LockTarget target = LockTargetOf(word);
-    if (target == LockTarget::None)
-        return;
+    m_wiring->Commands.ExecuteCommand(message);
+    // A command may have switched the activity: the clock follows at once.
+    ActivityMenus->Housekeeping();
+}
+
+void TfrmUhr::applyLock(LockTarget target, const QString &cell)
+{
     // The user's own edit in the clock window is finished first, then the protocol's
     // value replaces it.
     if (QWidget *f = focusWidget(); f == edtArbeitsbeginn || f == edtPause || f == edtPlanArbeitszeit)
         f->clearFocus();
     const bool industrial = industrialFormat();
     QString value;
-    const bool readable = ReadLockValue(message[1], target, industrial, value);
+    const bool readable = ReadLockValue(cell, target, industrial, value);
     switch (target) {
     case LockTarget::Begin:
-        m_day.setBeginText(message[1]);
+        m_day.setBeginText(cell);
         break;
     case LockTarget::Pause:
         if (readable) {
@@ -1300,7 +1277,11 @@ void TfrmUhr::ApplyAppearance(QObject *)
 }
 
 void TfrmUhr::ApplyIdleDetection(QObject *) {}
-void TfrmUhr::TestActivityReminder(QObject *) {}
+void TfrmUhr::TestActivityReminder(QObject *)
+{
+    ActivityReminderShown = true;
+    m_wiring->Engine.Alerts.CheckActivityReminder(true, Now(), ActivityBegin, ActivityMenus->CurrentActivity);
+}
 void TfrmUhr::WindowSelectorSelected(QObject *, quintptr, int, bool) {}
 void TfrmUhr::StarterShortcutToggled(QObject *, bool) {}
 void TfrmUhr::SplashClosed(QObject *)

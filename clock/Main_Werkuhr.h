@@ -25,6 +25,9 @@ class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
 class TClockRemote;
+class TClockPanel;
+class TClockWiring;
+enum class LockTarget;
 namespace platform
 {
 class SharedBlock;
@@ -93,6 +96,7 @@ public:
     QString clockText() const;
     QString clockHint() const;
     int DisplayMode = 1;
+    int DisplayModeAfterTimer = -1; // the mode to return to when the mini-timer has run out
 
     // ClockDayHost
     bool optionsReady() const override;
@@ -137,6 +141,8 @@ private:
     // How far growing upwards moved the window, and the info panel's height then.
     std::optional<std::pair<int, int>> m_growShift;
     void queueLaterParams();
+    friend class TClockWiring; // commands, the second's display and the minute (ClockWiring.cpp)
+    std::unique_ptr<TClockWiring> m_wiring;
 
     bool formCreate();
     bool ensureSettingsFile();
@@ -149,6 +155,8 @@ private:
     void on200ms();
     void on1Second();
     void perSecondDisplay();
+    void armClock();
+    void applyLock(LockTarget target, const QString &cell);
     void syncEditsFromDay();
     void updateProtocolOptions();
     void cbxNachHauseClick(bool checked);
@@ -156,7 +164,7 @@ private:
 
     ClockDay m_day{*this};
     QFrame *panContainer = nullptr;
-    QLabel *panUhr = nullptr;
+    TClockPanel *panUhr = nullptr;
     QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;
     QCheckBox *cbxNachHause = nullptr;
     TMaskEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;

@@ -1,7 +1,5 @@
 #include "exchange/AboutFacts.h"
 
-#include <QRegularExpression>
-
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
@@ -11,15 +9,6 @@
 namespace
 {
 constexpr int FirstLabel = 7910; // texts 7910..7918, English + 10000
-}
-
-QString SystemText(const QString &name, const QString &kernelRelease)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)")).match(kernelRelease);
-    if (!m.hasMatch())
-        return name;
-    return Format(QStringLiteral("%s %d.%d"), {name, m.captured(1).toInt(), m.captured(2).toInt()});
 }
 
 QString UptimeText(qint64 ms, bool english)
@@ -40,7 +29,7 @@ bool IconDay(TDateTime now)
 QList<QPair<QString, QString>> AboutRows(const TAboutFacts &facts, TDateTime now, bool english)
 {
     const QString values[] = {
-        SystemText(facts.systemName, facts.kernelRelease),
+        facts.systemName,
         facts.userName,
         facts.computerName,
         facts.programDir,

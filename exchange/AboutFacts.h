@@ -11,7 +11,6 @@ using TDateTime = double;
 
 struct TAboutFacts {
     QString systemName;    // "Debian GNU/Linux 12 (bookworm)"
-    QString kernelRelease; // "6.1.0-18-amd64"
     QString userName;
     QString computerName;
     QString programDir;
@@ -24,8 +23,7 @@ struct TAboutFacts {
 // folder, screen, date, time, time since the system started. english picks the labels'
 // language.
 QList<QPair<QString, QString>> AboutRows(const TAboutFacts &facts, TDateTime now, bool english);
-// The system row: the name, a blank and the kernel's major.minor ("… 6.1").
-QString SystemText(const QString &name, const QString &kernelRelease);
+
 // "%dStd %dMin %dSek" / "%dhr %dmin %dsec": hours not wrapped, minutes and seconds modulo 60;
 // "" when the uptime is unknown (negative).
 QString UptimeText(qint64 ms, bool english);

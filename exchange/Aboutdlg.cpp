@@ -11,6 +11,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 #include "platform/IdentityFacts.h"
+#include "platform/Session.h"
 #include "platform/SystemFacts.h"
 
 TAboutBoxDlg::TAboutBoxDlg(QObject *parent) : QObject(parent) {}
@@ -18,8 +19,7 @@ TAboutBoxDlg::TAboutBoxDlg(QObject *parent) : QObject(parent) {}
 TAboutFacts TAboutBoxDlg::SystemFacts()
 {
     TAboutFacts f;
-    f.systemName = platform::operatingSystemName();
-    f.kernelRelease = platform::kernelRelease();
+    f.systemName = platform::GetWindowsName();
     f.userName = platform::identityFacts().userName();
     f.computerName = platform::identityFacts().computerName();
     f.programDir = QCoreApplication::applicationDirPath();

@@ -20,9 +20,9 @@
 namespace platform
 {
 
-qint64 uptimeMs()
+qint64 uptimeMs(const QString &uptimeFile)
 {
-    QFile f(QStringLiteral("/proc/uptime"));
+    QFile f(uptimeFile);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     bool ok = false;

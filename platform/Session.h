@@ -12,7 +12,7 @@ namespace platform
 {
 
 // Milliseconds since the system started; -1 when the system cannot tell.
-qint64 uptimeMs();
+qint64 uptimeMs(const QString &uptimeFile = QStringLiteral("/proc/uptime"));
 
 // Raises the priority of the process and the main thread where the system allows it;
 // false when it did not (an ordinary user may not raise it; the program carries on).

@@ -1,8 +1,48 @@
 #include "platform/SoundOutput.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "platform/PrivateFolder.h"
+
+namespace
+{
+const char *const kNames[] = {
+    "WAVE_START",        "WAVE_SIRENE",      "WAVE_ALARM",         "WAVE_REMIND",
+    "WAVE_NEW_REMINDER", "WAVE_REPEAT",      "WAVE_MIKRO_START",   "WAVE_MIKRO_ENDE",
+    "WAVE_RUHE_START",   "WAVE_RUHE_ENDE",   "WAVE_VOLLE_STUNDE",  "WAVE_VIERTEL_NACH",
+    "WAVE_HALBE_STUNDE", "WAVE_VIERTEL_VOR", "WAVE_GLASEN_SCHLAG", "WAVE_GLASEN_DOPPELSCHLAG",
+    "WAVE_START_SCHUSS"};
+const QString kTest = QStringLiteral("_TEST_");
+} // namespace
+
+void SoundOutput::BeepByKind(int)
+{
+    QApplication::beep();
+}
+
+QStringList SoundResourceNames()
+{
+    QStringList names;
+    for (const char *n : kNames)
+        names << QLatin1String(n);
+    return names;
+}
+
+QString SoundResourcePath(const QString &name)
+{
+    if (!SoundResourceNames().contains(name))
+        return {};
+    return QStringLiteral(":/sounds/") + name + QStringLiteral(".wav");
+}
+
+bool SoundMayInterrupt(int priority, int current)
+{
+    return !(priority > 0 && current > 0 && current >= priority);
+}
 
 ProcessSoundOutput::ProcessSoundOutput()
 {
@@ -17,38 +57,70 @@ ProcessSoundOutput::ProcessSoundOutput()
 
 ProcessSoundOutput::~ProcessSoundOutput()
 {
-    if (m_process.state() != QProcess::NotRunning) {
+    stop();
+}
+
+void ProcessSoundOutput::stop()
+{
+    if (playing()) {
         m_process.kill();
         m_process.waitForFinished(1000);
     }
 }
 
-bool ProcessSoundOutput::mayInterrupt(int priority) const
+bool ProcessSoundOutput::play(const QString &fileName, int priority)
 {
-    return m_process.state() == QProcess::NotRunning || priority > m_priority;
-}
-
-bool ProcessSoundOutput::PlaySoundFile(const QString &fileName, int priority)
-{
-    if (fileName.isEmpty()) {
-        m_process.kill();
+    if (m_player.isEmpty())
         return false;
-    }
-    if (!mayInterrupt(priority) || m_player.isEmpty() || !QFileInfo(fileName).isFile())
-        return false;
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
+    if (!SoundMayInterrupt(priority, m_priority)) {
+        if (playing())
+            return false;
+    } else {
+        stop();
     }
     m_priority = priority;
     m_process.start(m_player, {fileName});
     return true;
 }
 
+bool ProcessSoundOutput::PlaySoundFile(const QString &fileName, int priority)
+{
+    if (fileName.isEmpty()) {
+        stop();
+        return true;
+    }
+    if (fileName == kTest)
+        return !m_player.isEmpty(); // a probe: a player is there
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    return play(fileName, priority);
+}
+
 bool ProcessSoundOutput::PlaySoundResource(const QString &name, int priority)
 {
-    if (name.isEmpty() || !mayInterrupt(priority))
+    if (name == kTest)
+        return !m_player.isEmpty();
+    const QString resource = SoundResourcePath(name);
+    if (resource.isEmpty()) {
+        stop();
         return false;
-    QApplication::beep();
-    return true;
+    }
+    // The player needs a file: the sound is copied once into a folder of this user's own.
+    if (m_cacheDir.isEmpty()) {
+        const QString runtime = platform::privateRuntimeDirectory();
+        if (runtime.isEmpty())
+            return false;
+        const QString dir = runtime + QStringLiteral("/tymclock-sounds");
+        if (platform::ensurePrivateFolder(dir) == platform::PrivateFolder::Refused)
+            return false;
+        m_cacheDir = dir;
+    }
+    const QString file = m_cacheDir + u'/' + name + QStringLiteral(".wav");
+    if (QFileInfo(file).size() != QFileInfo(resource).size()) {
+        QFile::remove(file);
+        if (!QFile::copy(resource, file))
+            return false;
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return play(file, priority);
 }

@@ -1,21 +1,31 @@
 #pragma once
 // Wave sounds: one interface, played by the desktop's sound player as an outside program
-// (pw-play, paplay or aplay, whichever is installed), a fake in tests.
+// (pw-play, paplay or aplay, whichever is installed), a fake in tests. Playing never waits:
+// without a sound server the player fails on its own and nothing hangs.
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class SoundOutput
 {
 public:
     virtual ~SoundOutput() = default;
-    // Plays a wave file without waiting. A sound whose priority is not above that of the
-    // sound still playing does not interrupt it; an empty name stops playback. False when
-    // nothing is played.
+    // Plays a wave file without waiting. A sound of priority p does not cut off a playing
+    // sound that was started with a priority of at least p (both above 0); it then plays
+    // only when nothing plays. An empty name stops playback. False when nothing is played.
     virtual bool PlaySoundFile(const QString &fileName, int priority) = 0;
-    // The same for one of the program's built-in sounds ("WAVE_NEW_REMINDER", ...).
+    // The same for one of the program's built-in sounds ("WAVE_NEW_REMINDER", ...); an
+    // unknown name stops playback.
     virtual bool PlaySoundResource(const QString &name, int priority) = 0;
+    // The desktop's beep: 0 exclamation, 1 error, 2 information, 3 question, 4 default,
+    // other values the plain beep. The desktop has one beep for all of them.
+    virtual void BeepByKind(int kind);
 };
+
+// The names of the built-in sounds, and the resource path of one (empty when unknown).
+QStringList SoundResourceNames();
+QString SoundResourcePath(const QString &name);
 
 class ProcessSoundOutput : public SoundOutput
 {
@@ -23,12 +33,18 @@ public:
     ProcessSoundOutput();
     ~ProcessSoundOutput() override;
     bool PlaySoundFile(const QString &fileName, int priority) override;
-    // The program has no wave files of its own yet: a built-in sound is the desktop's beep.
     bool PlaySoundResource(const QString &name, int priority) override;
 
 private:
-    bool mayInterrupt(int priority) const;
+    bool play(const QString &fileName, int priority);
+    void stop();
+    bool playing() const { return m_process.state() != QProcess::NotRunning; }
     QString m_player;
+    QString m_cacheDir; // the built-in sounds as files for the player, made on first use
     QProcess m_process;
-    int m_priority = 0;
+    int m_priority = 0; // of the sound started last; kept when it ends
 };
+
+// The priority rule alone: whether a new sound of priority may cut off the one started last
+// with current (true), or may only play when nothing plays (false).
+bool SoundMayInterrupt(int priority, int current);

@@ -1,49 +1,86 @@
 #include "platform/SystemFacts.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <sys/utsname.h>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include "platform/LastError.h"
+#include "platform/X11Session.h"
 
 namespace platform
 {
 
-QString operatingSystemName(const QString &osReleaseFile)
+namespace
 {
-    const QStringList files = osReleaseFile.isEmpty() ? QStringList{QStringLiteral("/etc/os-release"),
-                                                                    QStringLiteral("/usr/lib/os-release")}
-                                                      : QStringList{osReleaseFile};
-    for (const QString &name : files) {
-        QFile f(name);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            if (!line.startsWith(QLatin1String("PRETTY_NAME=")))
-                continue;
-            QString value = line.mid(12);
-            if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) &&
-                value.endsWith(value[0]))
-                value = value.mid(1, value.size() - 2);
-            if (!value.isEmpty())
-                return value;
+constexpr int kNotSupported = 120;
+}
+
+bool GetIdleTime(double &idleDays)
+{
+    const std::optional<qint64> ms = x11::idleMs();
+    if (!ms) {
+        SetLastError(kNotSupported);
+        return false;
+    }
+    idleDays = double(*ms) / 86400000.0;
+    return true;
+}
+
+bool TryLockWorkStation()
+{
+    // An argument list, never a shell string.
+    for (const auto &[program, args] :
+         {std::pair<QString, QStringList>{QStringLiteral("loginctl"), {QStringLiteral("lock-session")}},
+          std::pair<QString, QStringList>{QStringLiteral("xdg-screensaver"), {QStringLiteral("lock")}}}) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (!path.isEmpty() && QProcess::startDetached(path, args))
+            return true;
+    }
+    SetLastError(kNotSupported);
+    return false;
+}
+
+bool IsWow64()
+{
+    return false;
+}
+
+QString SystemNameFrom(const QString &osRelease, const QString &kernelVersion)
+{
+    QString name;
+    for (const QString &line : osRelease.split(u'\n')) {
+        if (line.startsWith(QLatin1String("PRETTY_NAME="))) {
+            name = line.mid(12).trimmed();
+            if (name.size() >= 2 && (name.startsWith(u'"') || name.startsWith(u'\'')))
+                name = name.mid(1, name.size() - 2);
         }
     }
-    return QStringLiteral("Linux");
+    if (name.isEmpty())
+        name = QStringLiteral("Linux");
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)")).match(kernelVersion);
+    return m.hasMatch() ? name + u' ' + m.captured(1) + u'.' + m.captured(2) : name;
 }
 
-QString kernelRelease()
+QString GetWindowsName()
 {
-    struct utsname u;
-    return uname(&u) == 0 ? QString::fromLocal8Bit(u.release) : QString();
+    QFile f(QStringLiteral("/etc/os-release"));
+    const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(16384)) : QString();
+    return SystemNameFrom(text, QSysInfo::kernelVersion());
 }
 
-qint64 uptimeMs(const QString &uptimeFile)
+QString GetFileVersionString(const QString &fileName, const QString &ownVersion)
 {
-    QFile f(uptimeFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const double seconds = QString::fromLatin1(f.readLine(64)).section(u' ', 0, 0).toDouble(&ok);
-    return ok && seconds >= 0 ? qint64(seconds * 1000.0) : -1;
+    if (fileName.trimmed().isEmpty())
+        return ownVersion;
+    const QString own = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    if (!own.isEmpty() && QFileInfo(fileName).canonicalFilePath() == QFileInfo(own).canonicalFilePath())
+        return ownVersion;
+    return {};
 }
 
 } // namespace platform

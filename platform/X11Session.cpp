@@ -6,6 +6,7 @@
 // Xlib last: its macros (None, Bool, Status ...) clash with Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace platform::x11
 {
@@ -191,6 +192,24 @@ bool activateWindow(quintptr window)
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(d);
     return true;
+}
+
+std::optional<qint64> idleMs()
+{
+    Display *d = display();
+    if (!d)
+        return std::nullopt;
+    int event = 0, error = 0;
+    if (!XScreenSaverQueryExtension(d, &event, &error))
+        return std::nullopt;
+    XScreenSaverInfo *info = XScreenSaverAllocInfo();
+    if (!info)
+        return std::nullopt;
+    std::optional<qint64> idle;
+    if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info))
+        idle = qint64(info->idle);
+    XFree(info);
+    return idle;
 }
 
 } // namespace platform::x11

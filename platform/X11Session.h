@@ -36,5 +36,8 @@ quintptr activeWindow();
 // Asks the window manager to activate window (raising it, switching its desktop); false
 // when there is no display or no such window.
 bool activateWindow(quintptr window);
+// Milliseconds since the user's last input (the screen-saver extension); nullopt without a
+// display or the extension.
+std::optional<qint64> idleMs();
 
 } // namespace platform::x11

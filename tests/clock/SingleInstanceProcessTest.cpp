@@ -272,7 +272,7 @@ TEST_F(TymclockProcesses, ALaterStartsCommandsRunInTheRunningInstance)
     ASSERT_TRUE(second->waitForFinished(15000));
     EXPECT_EQ(second->exitCode(), 1);
     ASSERT_TRUE(waitUntil([&] { return !texts(path("events.log"), "page", pid(first)).isEmpty(); }, 15000));
-    EXPECT_EQ(texts(path("events.log"), "page", pid(first)), QStringList{"frmAktivitaeten:1:visible"});
+    EXPECT_EQ(texts(path("events.log"), "page", pid(first)), QStringList{"frmAktivitaeten:2:visible"});
     EXPECT_EQ(texts(path("events.log"), "front", pid(first)).size(), 1); // SHOW= brought it up
 
     const QString helper = path("my helper.sh"), out = path("args.txt"), pwned = path("pwned");

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../common/WaitUntil.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
@@ -298,3 +299,39 @@ TEST_F(StartupChainTest, EveryWindowItemOfTheClockMenuOpensAWindowWithContents)
 }
 
 } // namespace
+
+// The per-second display only repaints the clock panel: a new text, colour or hint must not
+// make the window lay itself out again each second.
+TEST_F(StartupChainTest, TheSecondsChangeTheClockPanelWithoutALayoutPass)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    ASSERT_TRUE(frmUhr);
+    frmUhr->show();
+    class LayoutCounter : public QObject
+    {
+    public:
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::LayoutRequest)
+                ++count;
+            return false;
+        }
+    } counter;
+    QWidget *panel = frmUhr->findChild<QWidget *>("panUhr");
+    ASSERT_TRUE(panel);
+    // Settle first: the first show lays the window out.
+    const QString before = frmUhr->clockText();
+    ASSERT_TRUE(waitUntil([&] { return frmUhr->clockText() != before; }, 10000));
+    QCoreApplication::processEvents();
+    for (QWidget *w = panel; w; w = w->parentWidget())
+        w->installEventFilter(&counter);
+    for (int i = 0; i < 2; ++i) {
+        const QString shown = frmUhr->clockText();
+        ASSERT_TRUE(waitUntil([&] { return frmUhr->clockText() != shown; }, 10000));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.count, 0);
+}

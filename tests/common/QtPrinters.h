@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <ostream>
 
 inline void PrintTo(const QRect &r, std::ostream *os)
@@ -25,4 +26,12 @@ inline void PrintTo(const QPoint &p, std::ostream *os)
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << "{\n";
+    for (const QString &s : l)
+        *os << "  \"" << s.toStdString() << "\",\n";
+    *os << "}";
 }

@@ -12,6 +12,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
+#include "platform/Session.h"
 #include "platform/SystemFacts.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
@@ -23,8 +24,7 @@ namespace
 TAboutFacts facts()
 {
     TAboutFacts f;
-    f.systemName = "Debian GNU/Linux 12 (bookworm)";
-    f.kernelRelease = "6.1.0-18-amd64";
+    f.systemName = "Debian GNU/Linux 12 (bookworm) 6.1";
     f.userName = "anna";
     f.computerName = "büro-pc";
     f.programDir = "/opt/tymclock";
@@ -55,7 +55,6 @@ TEST(AboutFacts, RowsInBothLanguages)
     // Beyond 2^31 milliseconds (about 24.8 days) the hours go on counting.
     EXPECT_EQ(UptimeText(40LL * 24 * 3600 * 1000, true), "960hr 0min 0sec");
     EXPECT_EQ(UptimeText(-1, false), "");
-    EXPECT_EQ(SystemText("Linux", "unknown"), "Linux");
 }
 
 TEST(AboutFacts, TheSystemIsReadFromItsFiles)
@@ -63,9 +62,9 @@ TEST(AboutFacts, TheSystemIsReadFromItsFiles)
     QTemporaryDir dir;
     writeFile(dir.path() + "/os-release",
               "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
-    EXPECT_EQ(platform::operatingSystemName(dir.path() + "/os-release"), "Debian GNU/Linux 12 (bookworm)");
-    writeFile(dir.path() + "/empty", "ID=x\n");
-    EXPECT_EQ(platform::operatingSystemName(dir.path() + "/empty"), "Linux");
+    EXPECT_EQ(platform::SystemNameFrom(QString::fromUtf8(readFile(dir.path() + "/os-release")), "6.1.0-18-amd64"),
+              "Debian GNU/Linux 12 (bookworm) 6.1");
+    EXPECT_EQ(platform::SystemNameFrom("ID=x\n", "unknown"), "Linux");
     writeFile(dir.path() + "/uptime", "93784.52 180000.00\n");
     EXPECT_EQ(platform::uptimeMs(dir.path() + "/uptime"), 93784520);
     EXPECT_EQ(platform::uptimeMs(dir.path() + "/missing"), -1);

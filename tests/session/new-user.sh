@@ -67,7 +67,10 @@ wait_for 60 started || { echo "the clock did not start"; exit 1; }
 clock_window() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
+        # A window may be gone between the search and the look at it (the splash rolls up).
+        local WIDTH= HEIGHT=
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+        [ -n "$HEIGHT" ] && [ -n "$WIDTH" ] || continue
         if [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ]; then
             echo "$w"
             return 0

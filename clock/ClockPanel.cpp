@@ -1,0 +1,170 @@
+#include "clock/ClockPanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace
+{
+constexpr int kGaugeHeight = 4;
+constexpr int kPicture = 14;
+} // namespace
+
+TClockPanel::TClockPanel(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    fitSize();
+}
+
+void TClockPanel::fitSize()
+{
+    // The widest texts of every mode and both languages, with room for the picture.
+    const QFontMetrics fm(font());
+    int w = 0;
+    for (const char *sample : {"ü -00:00:00", "Ü 000:00:00", "+M 00.0000%", "Akku 100%", "T 00:00:00"})
+        w = qMax(w, fm.horizontalAdvance(QString::fromUtf8(sample)));
+    setFixedSize(w + 2 * kPicture + 16, fm.height() + kGaugeHeight + 10);
+}
+
+void TClockPanel::changeEvent(QEvent *e)
+{
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        fitSize();
+}
+
+void TClockPanel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    update();
+}
+
+void TClockPanel::setColours(const QColor &back, const QColor &font)
+{
+    if (back == m_back && font == m_font)
+        return;
+    m_back = back;
+    m_font = font;
+    update();
+}
+
+void TClockPanel::setGauge(bool visible, int min, int max, int pos, const QColor &colour,
+                           const QColor &background)
+{
+    if (visible == m_gaugeVisible && min == m_min && max == m_max && pos == m_pos && colour == m_gauge &&
+        background == m_gaugeBack)
+        return;
+    m_gaugeVisible = visible;
+    m_min = min;
+    m_max = qMax(max, min + 1);
+    m_pos = pos;
+    m_gauge = colour;
+    m_gaugeBack = background;
+    update();
+}
+
+void TClockPanel::setStatusPicture(int number)
+{
+    if (number == m_status)
+        return;
+    m_status = number;
+    update();
+}
+
+void TClockPanel::mouseReleaseEvent(QMouseEvent *e)
+{
+    QFrame::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void TClockPanel::paintEvent(QPaintEvent *e)
+{
+    {
+        QPainter p(this);
+        const QRect inner = contentsRect();
+        p.fillRect(rect(), m_back);
+        QRect textRect = inner.adjusted(0, 0, 0, -kGaugeHeight - 1);
+        if (m_status != 999) {
+            const QPixmap pic = StatusPicture(m_status, kPicture);
+            p.drawPixmap(inner.left() + 3, textRect.center().y() - kPicture / 2, pic);
+        }
+        p.setPen(m_font);
+        p.setFont(font());
+        p.drawText(textRect, Qt::AlignCenter, m_text);
+        if (m_gaugeVisible) {
+            const QRect bar(inner.left() + 3, inner.bottom() - kGaugeHeight - 1, inner.width() - 6,
+                            kGaugeHeight);
+            p.fillRect(bar, m_gaugeBack);
+            const double part = qBound(0.0, double(m_pos - m_min) / double(m_max - m_min), 1.0);
+            p.fillRect(QRect(bar.left(), bar.top(), int(bar.width() * part + 0.5), bar.height()), m_gauge);
+        }
+    }
+    QFrame::paintEvent(e);
+}
+
+QPixmap StatusPicture(int number, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, size - 2, size - 2);
+    const auto disc = [&](const QColor &c) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(c);
+        p.drawEllipse(r);
+    };
+    if (number >= 10 && number <= 25) {
+        // A battery: its charge as a filled part; charging with a green pole, a plug at 17.
+        const QRectF body(1.5, 3.5, size - 4, size - 7);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(body);
+        p.fillRect(QRectF(size - 2.5, size / 2.0 - 2, 2, 4),
+                   number >= 17 ? QColor(0x20, 0xA0, 0x20) : Qt::black);
+        int level = 0;
+        if (number <= 16)
+            level = number - 10;
+        else if (number >= 18 && number <= 24)
+            level = number - 18;
+        else if (number == 25)
+            level = 6;
+        const QColor fill = number <= 16 && level <= 1 ? QColor(0xD0, 0x20, 0x20) : QColor(0x30, 0xB0, 0x30);
+        p.fillRect(QRectF(body.left() + 1, body.top() + 1, (body.width() - 1) * (level + 1) / 7.0,
+                          body.height() - 1),
+                   fill);
+        return pm;
+    }
+    switch (number) {
+    case 1:
+        disc(QColor(0x30, 0xB0, 0x30));
+        break; // working, recording
+    case 2:
+        disc(QColor(0x80, 0xC0, 0x80));
+        break; // working
+    case 3:
+        disc(QColor(0xA0, 0xA0, 0xA0));
+        break; // away
+    case 4:
+    case 7:
+    case 8:
+        disc(QColor(0xF0, 0xC0, 0x20));
+        break; // pause
+    case 5:
+        disc(QColor(0x40, 0x80, 0xE0));
+        break; // timer
+    case 6:
+        disc(QColor(0xD0, 0x20, 0x20));
+        break; // no activity
+    case 9:
+        disc(QColor(0xE0, 0x80, 0x20));
+        break; // reminders
+    default:
+        break;
+    }
+    return pm;
+}

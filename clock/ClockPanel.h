@@ -1,0 +1,46 @@
+#pragma once
+// The clock panel: the text of the display mode in large letters, a thin gauge along its
+// bottom edge and the small status picture at its left. It paints itself; a new text only
+// repaints it (its size is fixed from the widest text it can show), so the per-second update
+// never runs a layout pass.
+
+#include <QColor>
+#include <QFrame>
+
+class TClockPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TClockPanel(QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setColours(const QColor &back, const QColor &font);
+    QColor backColour() const { return m_back; }
+    QColor fontColour() const { return m_font; }
+    // The gauge: hidden, or min..max with the position, in its colour on its background.
+    void setGauge(bool visible, int min, int max, int pos, const QColor &colour, const QColor &background);
+    bool gaugeVisible() const { return m_gaugeVisible; }
+    // The status picture by its number (1..25); 999 hides it.
+    void setStatusPicture(int number);
+    int statusPicture() const { return m_status; }
+    // Fixes the size for the widest text the panel shows, in the current font.
+    void fitSize();
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    QString m_text;
+    QColor m_back{0x20, 0x4A, 0x87}, m_font{Qt::white}, m_gauge{Qt::white}, m_gaugeBack{Qt::white};
+    bool m_gaugeVisible = false;
+    int m_min = 0, m_max = 1, m_pos = 0, m_status = 999;
+};
+
+// A status picture drawn at size (the program's own small pictures).
+QPixmap StatusPicture(int number, int size);

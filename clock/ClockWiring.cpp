@@ -1,0 +1,499 @@
+#include "clock/ClockWiring.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include "activities/Aktivitaeten.h"
+#include "clock/ActivityMenus.h"
+#include "clock/ClockLifecycle.h"
+#include "clock/ClockOptions.h"
+#include "clock/ClockPanel.h"
+#include "clock/Main_Werkuhr.h"
+#include "clock/SplashScreen.h"
+#include "foundation/Akku.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/Format.h"
+#include "foundation/TestRecord.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/DesktopOpen.h"
+#include "platform/SoundOutput.h"
+#include "protocol/DayKindYear.h"
+#include "protocol/Protokoll.h"
+#include "reminders/Meldung.h"
+#include "reminders/ReminderManager.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/SpeechQueue.h"
+#include "settings/MaskEdit.h"
+#include "settings/Optionen.h"
+
+namespace
+{
+TDateTime Now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
+// The colours of the options' colour panels until they can be chosen there.
+std::pair<QColor, QColor> PanelColours(PanelColour c)
+{
+    switch (c) {
+    case PanelColour::Closing:
+        return {QColor(0xFF, 0xD7, 0x00), Qt::black};
+    case PanelColour::Alarm:
+        return {QColor(0xCC, 0x00, 0x00), Qt::white};
+    default:
+        return {QColor(0x20, 0x4A, 0x87), Qt::white};
+    }
+}
+} // namespace
+
+TClockWiring::TClockWiring(TfrmUhr &clock) : m_clock(clock), m_sound(std::make_unique<ProcessSoundOutput>())
+{
+}
+
+TClockWiring::~TClockWiring() = default;
+
+void TClockWiring::showSecond()
+{
+    ClockDay &day = m_clock.m_day;
+    const DayFigures &f = day.figures();
+    const DisplayDay d = DisplayDayOf(day, clockoptions::breakRule());
+    const TDateTime now = Now();
+    TClockPanel *panel = m_clock.panUhr;
+
+    const ClosingStateResult state = Engine.secondPassed(d, {now, f.closingTime, f.allowedUntil, weekEnd()});
+    if (d.running) {
+        auto [back, font] = PanelColours(state.colour);
+        if (state.swapped)
+            std::swap(back, font);
+        panel->setColours(back, font);
+        panel->setGauge(state.gaugeVisible, state.gaugeMin, state.gaugeMax, state.gaugePos, font,
+                        GaugeBackground(font, back));
+        if (state.closeNotice && frmMeldung && frmMeldung->isVisible() && frmMeldung->NoticeId() == 0)
+            frmMeldung->close();
+    } else {
+        const auto [back, font] = PanelColours(PanelColour::Normal);
+        panel->setColours(back, font);
+        panel->setGauge(false, 0, 1, 0, font, back);
+    }
+
+    WeekValues week;
+    if (frmProtokoll) {
+        const WeekFigures &w = frmProtokoll->Week();
+        week = {true, w.overPlan, w.overPlan ? w.overtime : w.remaining, w.worked};
+    }
+    PanelInputs in;
+    in.mode = m_clock.DisplayMode;
+    in.modeAfterTimer = m_clock.DisplayModeAfterTimer;
+    in.pastClosing = state.pastClosing;
+    in.week = week;
+    in.miniTimerLeft = MiniTimerEnd > 0 ? qMax(0.0, MiniTimerEnd - now) : 0;
+    // The battery only where the display asks for it: it is read at most once a minute.
+    const bool wantsBattery = in.mode >= 6 && in.mode <= 7;
+    in.hasBattery = wantsBattery && Battery().BatteryPresent(now);
+    in.batteryPercent = in.hasBattery ? Battery().GetBatteryPercent(now) : 0;
+    const PanelText text = ClockPanelText(d, in);
+    m_clock.DisplayMode = text.mode;
+    m_clock.DisplayModeAfterTimer = text.modeAfterTimer;
+    panel->setText(text.text);
+
+    // The hint is rebuilt only when its text changes.
+    const QString hint = ClockHint(d, state.pastClosing, week);
+    if (hint != m_lastHint) {
+        m_lastHint = hint;
+        panel->setToolTip(hint);
+    }
+
+    StatusInputs s;
+    s.show = clockoptions::boolValue(QStringLiteral("cbxShowStatus"));
+    s.recording = ActivityRecording;
+    s.miniTimerRuns = MiniTimerEnd > 0;
+    s.running = d.running;
+    s.currentActivity = m_clock.ActivityMenus->CurrentActivity;
+    s.remindersListed = false;
+    const int number = StatusPictureNumber(s);
+    if (number != 999 && (number >= 10 || number == 1 || number == 2 || number == 3)) {
+        // The battery choice: read only for the pictures that can show it.
+        s.hasBattery = Battery().BatteryPresent(now);
+        if (s.hasBattery) {
+            s.percent = Battery().GetBatteryPercent(now);
+            s.onMains = Battery().IsOnAcPower(now);
+            s.charging = Battery().IsBatteryCharging(now);
+            s.critical = Battery().IsBatteryCritical(now);
+        }
+    }
+    panel->setStatusPicture(m_clock.DisplayMode == 8 ? 999 : StatusPictureNumber(s));
+}
+
+void TClockWiring::batteryLogWhenDue(TDateTime now)
+{
+    if (m_nextBatteryLog == 0)
+        m_nextBatteryLog = now + EncodeTime(0, 0, 30);
+    if (Terminating || !splashGone() || m_clock.Stage.value() < 7 ||
+        !clockoptions::boolValue(QStringLiteral("cbxAkku")) || now < m_nextBatteryLog)
+        return;
+    const int minutes = qMax(1, clockoptions::intValue(QStringLiteral("edtAkku")));
+    while (m_nextBatteryLog <= now)
+        m_nextBatteryLog += minutes * EncodeTime(0, 1, 0);
+    QString dir = clockoptions::textValue(QStringLiteral("dirAkku"));
+    dir.remove(u'"');
+    if (!dir.isEmpty())
+        m_batteryLog.Write(dir, Battery(), now);
+}
+
+// --- commands
+
+void TClockWiring::beep()
+{
+    QApplication::beep();
+}
+
+void TClockWiring::applyLock(LockTarget target, const QString &cell)
+{
+    m_clock.applyLock(target, cell);
+}
+
+void TClockWiring::setTimerEnd(const QString &end)
+{
+    m_clock.m_day.v.lblTimer_Caption = end;
+    TDateTime t = 0;
+    MiniTimerEnd = TryStrToDateTimeFmt(QStringLiteral("dd.mm.yyyy hh:nn:ss"), end.trimmed(), t) ? t : 0;
+}
+
+void TClockWiring::setTimerMessage(const QString &message)
+{
+    m_clock.m_day.v.lblTimerMeldung_Caption = message;
+}
+
+int TClockWiring::displayMode() const
+{
+    return m_clock.DisplayMode;
+}
+
+void TClockWiring::showMiniTimerMode()
+{
+    if (m_clock.DisplayMode != 6)
+        m_clock.DisplayModeAfterTimer = m_clock.DisplayMode;
+    m_clock.DisplayMode = 6;
+}
+
+void TClockWiring::saveMiniTimer()
+{
+    m_clock.SaveDayState();
+}
+
+void TClockWiring::switchOptionOff(const QString &name)
+{
+    if (frmOptionen)
+        frmOptionen->Settings().setBool(name, false);
+}
+
+void TClockWiring::applyOptionsWhenPending()
+{
+    if (!frmOptionen)
+        return;
+    auto *apply = frmOptionen->findChild<QPushButton *>(QStringLiteral("btnAnwenden"));
+    if (apply && apply->isEnabled())
+        frmOptionen->btnAnwendenClick();
+}
+
+void TClockWiring::bringToTopmostAfterWait()
+{
+    m_clock.raise();
+}
+
+void TClockWiring::showAlert(int kind, const QString &text, int parts)
+{
+    const DayFigures &f = m_clock.m_day.figures();
+    Engine.Alerts.ShowAlert(kind, QString(), parts, text, {Now(), f.closingTime, f.allowedUntil, weekEnd()});
+}
+
+QString TClockWiring::allowedUntilText() const
+{
+    return FormatDateTime(QStringLiteral("h:nn"), m_clock.m_day.figures().allowedUntil);
+}
+
+void TClockWiring::ensureRecordingOn()
+{
+    if (!ActivityRecording) {
+        ActivityRecording = true;
+        m_clock.ActivityMenus->Housekeeping();
+    }
+}
+
+void TClockWiring::updateCurrentActivity(const QString &name, const QString &note)
+{
+    if (!frmAktivitaeten)
+        return;
+    frmAktivitaeten->SetRecordActivity(CurrentLogRow, name, false);
+    frmAktivitaeten->SetRecordNote(CurrentLogRow, note);
+    frmAktivitaeten->SaveRecords();
+    m_clock.ActivityMenus->Housekeeping();
+}
+
+void TClockWiring::newActivity(const QString &name, const QString &note)
+{
+    if (!m_clock.m_day.workDayRunning())
+        m_clock.cbxNachHauseClick(false);
+    m_clock.ActivityMenus->SwitchActivity(name, note);
+}
+
+void TClockWiring::newActivityAt(const QString &name, const QString &note, const QString &begin)
+{
+    if (!m_clock.m_day.workDayRunning())
+        m_clock.cbxNachHauseClick(false);
+    if (frmAktivitaeten) {
+        CurrentLogRow = frmAktivitaeten->SwitchActivityAt(begin, name, note);
+        m_clock.ActivityMenus->Housekeeping();
+    }
+}
+
+void TClockWiring::setPauseText(const QString &text)
+{
+    m_clock.m_day.pauseEnter();
+    m_clock.m_day.pauseKey();
+    m_clock.m_day.pauseExit(text);
+    m_clock.syncEditsFromDay();
+}
+
+// --- the engine
+
+bool TClockWiring::option(const QString &name) const
+{
+    return clockoptions::boolValue(name);
+}
+
+QString TClockWiring::textOption(const QString &name) const
+{
+    return clockoptions::textValue(name);
+}
+
+int TClockWiring::intOption(const QString &name) const
+{
+    return clockoptions::intValue(name);
+}
+
+void TClockWiring::setTextOption(const QString &name, const QString &value)
+{
+    if (frmOptionen)
+        frmOptionen->Settings().setText(name, value);
+}
+
+bool TClockWiring::fileExists(const QString &path) const
+{
+    return QFileInfo(path).isFile();
+}
+
+bool TClockWiring::presentationMode() const
+{
+    return PresentationMode;
+}
+
+bool TClockWiring::terminating() const
+{
+    return Terminating;
+}
+
+void TClockWiring::playSound(Sound sound, const QString &spokenText)
+{
+    static const struct {
+        const char *file, *resource;
+        int priority;
+        int defaultText;
+    } sounds[] = {{"fnmErinnerung", "WAVE_REMIND", 110, 1211},
+                  {"fnmFeierabend", "WAVE_SIRENE", 150, 1209},
+                  {"fnmGehNachHause", "WAVE_ALARM", 200, 1210}};
+    const auto &s = sounds[int(sound)];
+    if (clockoptions::boolValue(QStringLiteral("rbtnSoundEspeak"))) {
+        if (Reminders)
+            Reminders->Speech().SpeakText({}, spokenText.isEmpty() ? text(s.defaultText) : spokenText, true,
+                                          QString(), Now());
+        return;
+    }
+    QString file = clockoptions::textValue(QLatin1String(s.file));
+    file.remove(u'"');
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        m_sound->PlaySoundFile(file, s.priority);
+    else
+        m_sound->PlaySoundResource(QLatin1String(s.resource), s.priority);
+}
+
+void TClockWiring::showNotice(int titleId, const QString &text, bool keepOpen, int kind, int style,
+                              int reminderKind)
+{
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("notice"), QString::number(kind));
+    if (clockoptions::boolValue(QStringLiteral("rbtnMeldefenster"))) {
+        if (frmMeldung && frmMeldung->isVisible())
+            frmMeldung->hide();
+        if (!frmMeldung) {
+            frmMeldung = new TfrmMeldung();
+            frmMeldung->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
+                m_clock.ExecuteCommand(sender, m);
+            };
+        }
+        frmMeldung->SetNotice(titleId, text, style, keepOpen ? kind : 0);
+        if (!PresentationMode)
+            frmMeldung->ShowInFront();
+        return;
+    }
+    if (!Reminders)
+        return;
+    const TDateTime now = Now();
+    Reminders->Manager().AddReminder(text, FormatDateTime(DateFormat, now),
+                                     FormatDateTime(QStringLiteral("hh:nn"), now), QString(),
+                                     titleId ? ::text(titleId) : QString(), QStringLiteral("0"), QString(),
+                                     QString(), reminderKind, true, false);
+}
+
+void TClockWiring::startProgram(const QString &path)
+{
+    platform::desktopOpener().open(path, QFileInfo(path).absolutePath());
+}
+
+void TClockWiring::balloon(const QString &text)
+{
+    // The tray's balloon; the clock's hint shows the text where there is no tray.
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
+    m_clock.panUhr->setToolTip(text);
+}
+
+void TClockWiring::speak(const QString &text)
+{
+    if (Reminders)
+        Reminders->Speech().SpeakText({}, text, true, QString(), Now());
+    ActivityReminderShown = false;
+}
+
+void TClockWiring::showUnchangedWindow(const QString &text)
+{
+    showNotice(1404, text, true, 0, 2, 14);
+}
+
+bool TClockWiring::clockRunning() const
+{
+    return m_clock.Stage.value() >= 7 && m_clock.Stage.value() < 12;
+}
+
+bool TClockWiring::splashGone() const
+{
+    return !(SplashScreen && SplashScreen->isVisible());
+}
+
+bool TClockWiring::workDayRunning() const
+{
+    return m_clock.m_day.workDayRunning();
+}
+
+TDateTime TClockWiring::tickNow() const
+{
+    return m_clock.m_day.tickNow();
+}
+
+void TClockWiring::fullHour(TDateTime now)
+{
+    if (m_clock.Stage.value() >= 7)
+        m_clock.SaveDayState();
+    if (m_clock.m_day.workDayRunning() && frmProtokoll && !frmProtokoll->isVisible())
+        m_clock.writeDay(DateOf(now));
+}
+
+void TClockWiring::minuteWeekFigure(TDateTime)
+{
+    if (!frmProtokoll)
+        return;
+    if (frmProtokoll->isVisible())
+        frmProtokoll->RefreshTodayRow(m_clock.m_day.workDayRunning(), TodayYear, TodayMonth, TodayDay);
+    else
+        frmProtokoll->ComputeWeekFigures(false);
+}
+
+bool TClockWiring::activityReminderShown() const
+{
+    return ActivityReminderShown;
+}
+
+TDateTime TClockWiring::activityBegin() const
+{
+    return ActivityBegin;
+}
+
+QString TClockWiring::currentActivity() const
+{
+    return m_clock.ActivityMenus->CurrentActivity;
+}
+
+bool TClockWiring::weekOverPlan() const
+{
+    return frmProtokoll && frmProtokoll->Week().overPlan;
+}
+
+TDateTime TClockWiring::weekEnd() const
+{
+    return frmProtokoll ? frmProtokoll->Week().expectedEnd : 0;
+}
+
+QChar TClockWiring::dayKind(TDateTime date) const
+{
+    if (!frmProtokoll || YearOf(date) != TodayYear)
+        return {};
+    const int slot = DaySlot(YearOf(date), MonthOf(date), DayOf(date));
+    return slot > 0 ? frmProtokoll->CurrentYearKinds[MonthOf(date)][slot] : QChar();
+}
+
+QString TClockWiring::holidayName(TDateTime date) const
+{
+    if (!frmProtokoll)
+        return {};
+    return frmProtokoll->GetHolidayName(MonthOf(date), DaySlot(YearOf(date), MonthOf(date), DayOf(date)),
+                                        frmProtokoll->CurrentYearKinds);
+}
+
+QString TClockWiring::previewDoneDate() const
+{
+    return m_clock.m_day.v.lblErinnerung_Caption;
+}
+
+void TClockWiring::setPreviewDoneDate(const QString &date)
+{
+    m_clock.m_day.v.lblErinnerung_Caption = date;
+}
+
+QString TClockWiring::dateText(TDateTime date) const
+{
+    return FormatDateTime(DateFormat, date);
+}
+
+void TClockWiring::backupWhenDue(TDateTime)
+{
+    // The backup keeps its own minute check (TClockLifecycle).
+}
+
+bool TClockWiring::batteryPresent(TDateTime now)
+{
+    return Battery().BatteryPresent(now);
+}
+
+int TClockWiring::batteryPercent(TDateTime now)
+{
+    return Battery().GetBatteryPercent(now);
+}
+
+bool TClockWiring::onMains(TDateTime now)
+{
+    return Battery().IsOnAcPower(now);
+}
+
+void TClockWiring::addBatteryNotice(const BatteryNotice &notice, TDateTime now)
+{
+    if (!Reminders)
+        return;
+    Reminders->Manager().AddReminder(notice.text, FormatDateTime(DateFormat, now),
+                                     FormatDateTime(QStringLiteral("hh:nn"), now), QString(), QString(),
+                                     QStringLiteral("0"), QString(), QString(), notice.kind,
+                                     clockoptions::boolValue(QStringLiteral("rbtnNeueErinnerungOn")),
+                                     clockoptions::boolValue(QStringLiteral("rbtnNeueErinnerungEspeak")));
+}

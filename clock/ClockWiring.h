@@ -1,0 +1,91 @@
+#pragma once
+// The clock window's side of the command channel and of the clock engine: what a command or
+// a minute asks of the window, the settings, the protocol, the activities and the reminders.
+
+#include <memory>
+
+#include "clock/ClockEngine.h"
+#include "clock/CommandChannel.h"
+#include "foundation/Akku.h"
+
+class TfrmUhr;
+class SoundOutput;
+
+class TClockWiring : public CommandHost, public ClockEngineHost
+{
+public:
+    explicit TClockWiring(TfrmUhr &clock);
+    ~TClockWiring() override;
+
+    CommandChannel Commands{*this};
+    ClockEngine Engine{*this};
+
+    // The per-second display of the clock panel: state colours, gauge, text, hint, picture.
+    void showSecond();
+    // The battery log, every edtAkku minutes while cbxAkku is ticked.
+    void batteryLogWhenDue(TDateTime now);
+
+    // CommandHost
+    void beep() override;
+    void applyLock(LockTarget target, const QString &value) override;
+    void setTimerEnd(const QString &end) override;
+    void setTimerMessage(const QString &message) override;
+    int displayMode() const override;
+    void showMiniTimerMode() override;
+    void saveMiniTimer() override;
+    void switchOptionOff(const QString &name) override;
+    void applyOptionsWhenPending() override;
+    bool saverRunning() const override { return false; }
+    void bringToTopmostAfterWait() override;
+    void showAlert(int kind, const QString &text, int parts) override;
+    QString allowedUntilText() const override;
+    void ensureRecordingOn() override;
+    void updateCurrentActivity(const QString &name, const QString &note) override;
+    void newActivity(const QString &name, const QString &note) override;
+    void newActivityAt(const QString &name, const QString &note, const QString &begin) override;
+    void setPauseText(const QString &text) override;
+
+    // ClockEngineHost
+    bool option(const QString &name) const override;
+    QString textOption(const QString &name) const override;
+    int intOption(const QString &name) const override;
+    void setTextOption(const QString &name, const QString &value) override;
+    bool fileExists(const QString &path) const override;
+    bool presentationMode() const override;
+    bool terminating() const override;
+    void playSound(Sound sound, const QString &spokenText) override;
+    void showNotice(int titleId, const QString &text, bool keepOpen, int kind, int style,
+                    int reminderKind) override;
+    void startProgram(const QString &path) override;
+    void balloon(const QString &text) override;
+    void speak(const QString &text) override;
+    void showUnchangedWindow(const QString &text) override;
+    bool clockRunning() const override;
+    bool splashGone() const override;
+    bool workDayRunning() const override;
+    TDateTime tickNow() const override;
+    void fullHour(TDateTime now) override;
+    void minuteWeekFigure(TDateTime now) override;
+    bool activityReminderShown() const override;
+    TDateTime activityBegin() const override;
+    QString currentActivity() const override;
+    bool weekOverPlan() const override;
+    TDateTime weekEnd() const override;
+    QChar dayKind(TDateTime date) const override;
+    QString holidayName(TDateTime date) const override;
+    QString previewDoneDate() const override;
+    void setPreviewDoneDate(const QString &date) override;
+    QString dateText(TDateTime date) const override;
+    void backupWhenDue(TDateTime now) override;
+    bool batteryPresent(TDateTime now) override;
+    int batteryPercent(TDateTime now) override;
+    bool onMains(TDateTime now) override;
+    void addBatteryNotice(const BatteryNotice &notice, TDateTime now) override;
+
+private:
+    TfrmUhr &m_clock;
+    std::unique_ptr<SoundOutput> m_sound;
+    QString m_lastHint;
+    TDateTime m_nextBatteryLog = 0;
+    BatteryLog m_batteryLog;
+};

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+
+#include "platform/SoundOutput.h"
+
+namespace
+{
+
+TEST(SoundOutput, EveryBuiltInSoundIsAWaveFileOfItsOwn)
+{
+    const QStringList names = SoundResourceNames();
+    EXPECT_EQ(names.size(), 17);
+    QSet<QByteArray> seen;
+    for (const QString &name : names) {
+        QFile f(SoundResourcePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE") << name.toStdString();
+        EXPECT_GT(bytes.size(), 4000) << name.toStdString();
+        EXPECT_FALSE(seen.contains(bytes)) << name.toStdString() << " repeats another sound";
+        seen.insert(bytes);
+    }
+    EXPECT_TRUE(SoundResourcePath("WAVE_NOT_THERE").isEmpty());
+}
+
+TEST(SoundOutput, ALowerPriorityNeverCutsOffAHigherOne)
+{
+    struct Case {
+        int priority, current;
+        bool interrupts;
+    };
+    const Case cases[] = {
+        {1, 5, false}, // a gong during an alarm waits its turn
+        {5, 1, true},  // an alarm cuts off a gong
+        {5, 5, false}, {0, 5, true}, {5, 0, true}, {0, 0, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SoundMayInterrupt(c.priority, c.current), c.interrupts) << c.priority << "/" << c.current;
+}
+
+TEST(SoundOutput, WithoutASoundServerNothingHangs)
+{
+    // The player runs on its own; whether it finds a server or not, playing returns at once.
+    ProcessSoundOutput sound;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &name : SoundResourceNames())
+        sound.PlaySoundResource(name, 100);
+    EXPECT_FALSE(sound.PlaySoundResource("WAVE_NOT_THERE", 1));
+    EXPECT_TRUE(sound.PlaySoundFile(QString(), 0)); // stops
+    EXPECT_FALSE(sound.PlaySoundFile("/no/such/file.wav", 1));
+    SUCCEED() << timer.elapsed() << " ms";
+}
+
+} // namespace
