@@ -1293,31 +1293,20 @@ void TfrmProtokoll::EndDuplicate()
 
 QString TfrmProtokoll::WriteMonthHtml()
 {
-    const QString title = Format(text(2651), {MonthNames[TodayMonth], TodayYear});
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>") +
-                   title.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<h2>") +
-                   title.toHtmlEscaped() +
-                   QStringLiteral("</h2>\n<table border=\"1\" cellpadding=\"1\" cellspacing=\"0\">\n");
+    QList<HtmlRow> rows;
     for (int r = 0; r < CurrentMonth.rowCount(); ++r) {
-        html += QStringLiteral("<tr>");
+        HtmlRow row;
         for (int c = 0; c < MonthGrid::ColCount; ++c) {
             const QColor back =
                 r == 0 || r >= CurrentMonth.sumRow() ? ButtonFaceColor : CurrentMonth.cellColor(r, c);
-            const QString tag = r == 0 ? QStringLiteral("th") : QStringLiteral("td");
-            html += u'<' + tag;
-            if (back.isValid())
-                html += QStringLiteral(" bgcolor=\"%1\"").arg(back.name());
-            if (r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime)
-                html += QStringLiteral(" align=\"right\"");
-            const QString cell = CurrentMonth.cell(r, c).toHtmlEscaped();
-            html +=
-                u'>' + (cell.isEmpty() ? QStringLiteral("&nbsp;") : cell) + QStringLiteral("</") + tag + u'>';
+            row.append({CurrentMonth.cell(r, c), back, QColor(), r == 0,
+                        r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime,
+                        r == CurrentMonth.sumRow()});
         }
-        html += QStringLiteral("</tr>\n");
+        rows.append(row);
     }
-    html += QStringLiteral("</table>\n<p>") +
-            Format(text(1217), {ProgramTitle, ProgramVersion}).toHtmlEscaped() +
-            QStringLiteral("</p>\n</body></html>\n");
+    const QString html = HtmlPageHead(Format(text(2651), {MonthNames[TodayMonth], TodayYear})) +
+                         HtmlTable(rows) + HtmlPageFoot();
     return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth}),
                          html);
 }
