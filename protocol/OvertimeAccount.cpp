@@ -185,6 +185,7 @@ void RefreshOvertimeAccount(OvertimeAccount &a, const OvertimeAccountInput &in)
     a.carryBalance = QStringLiteral("0");
     for (int i = 0; i < a.months.size(); ++i) {
         OvertimeMonthRow &row = a.months[i];
+        row.label = monthLabel(row.year, row.month); // also after a change of language
         const qint64 overtime = cellSeconds(row.overtime, false);
         if (overtime == 0)
             row.overtime = hoursText(0);

@@ -1,4 +1,5 @@
 #include "protocol/Protokoll.h"
+#include "protocol/ProtokollPages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,8 +62,6 @@ public:
     using QToolButton::QToolButton;
 };
 
-const QColor HighlightColor = QColor::fromRgb(0xFF, 0x88, 0x08); // $0888FF as COLORREF
-
 constexpr const char *KindButtonNames[8] = {"btnFeiertag", "btnUrlaub",   "btnFreierTag", "btnReise",
                                             "btnHeim",     "btnSchulung", "btnKrank",     "btnSonst"};
 // Counters in the order of DayKindCounts: holiday, working day, other, sick, training,
@@ -75,41 +74,6 @@ constexpr const char *MenuNames[8] = {"mnuFeiertag",   "mnuUrlaub",   "mnuFreier
                                       "mnuHeimarbeit", "mnuSchulung", "mnuKrank",     "mnuSonst"};
 const char *const LockWords[4] = {"ARBEITSBEGINN_LOCK", "PAUSE_LOCK", "ABWESEND_LOCK",
                                   "PLANARBEITSZEIT_LOCK"};
-
-// The row of page buttons of the year and month pages: Save, Save and Close, Close,
-// Reset, then HTML and Copy on the right; named "btnSave" + suffix and so on.
-struct PageButtons {
-    QPushButton *save, *saveClose, *close, *reset, *html, *copy;
-};
-PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
-{
-    auto *row = new QHBoxLayout;
-    const auto button = [page, row, &suffix](const char *name, int tag) {
-        auto *b = new QPushButton(page);
-        b->setObjectName(QLatin1String(name) + suffix);
-        setTag(b, tag);
-        row->addWidget(b);
-        return b;
-    };
-    PageButtons b{};
-    b.save = button("btnSave", 1106);
-    b.saveClose = button("btnSaveClose", 1107);
-    b.close = button("btnClose", 1108);
-    b.reset = button("btnReset", 1109);
-    row->addStretch();
-    b.html = button("btnHtml", 1110);
-    b.copy = button("btnCopy", 1111);
-    v->addLayout(row);
-    return b;
-}
-
-// Today and the clock's time of day: the moment the running day was last computed.
-TDateTime nowDateTime()
-{
-    if (TodayYear < 1 || TodayMonth < 1 || TodayDay < 1)
-        return 0;
-    return EncodeDate(TodayYear, TodayMonth, TodayDay) + (TickNow - std::floor(TickNow));
-}
 
 int lockIndex(int col)
 {
@@ -146,6 +110,36 @@ bool &todayEdited(TodayCellEdits &e, int col)
 }
 
 } // namespace
+
+PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
+{
+    auto *row = new QHBoxLayout;
+    const auto button = [page, row, &suffix](const char *name, int tag) {
+        auto *b = new QPushButton(page);
+        b->setObjectName(QLatin1String(name) + suffix);
+        setTag(b, tag);
+        row->addWidget(b);
+        return b;
+    };
+    PageButtons b{};
+    b.save = button("btnSave", 1106);
+    b.saveClose = button("btnSaveClose", 1107);
+    b.close = button("btnClose", 1108);
+    b.reset = button("btnReset", 1109);
+    row->addStretch();
+    b.html = button("btnHtml", 1110);
+    b.copy = button("btnCopy", 1111);
+    v->addLayout(row);
+    return b;
+}
+
+// Today and the clock's time of day: the moment the running day was last computed.
+TDateTime ProtocolNow()
+{
+    if (TodayYear < 1 || TodayMonth < 1 || TodayDay < 1)
+        return 0;
+    return EncodeDate(TodayYear, TodayMonth, TodayDay) + (TickNow - std::floor(TickNow));
+}
 
 // The in-place editor of the month grid: a masked edit for times and durations, a plain
 // one (Windows-1252 only) for the note; the window decides and takes the result.
@@ -226,6 +220,9 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
         m_storage->StoredProps << QLatin1String(name) + QStringLiteral(".Down");
         m_storage->StoredProps << QLatin1String(name) + QStringLiteral("VJ.Down");
     }
+    for (const char *prop : {"edtStartwertUeberzeit.Text", "cbbJahrUeberzeit.Text", "cbbMonatUeberzeit.Tag",
+                             "edtUrlaubProJahr.Text", "edtStartwertUrlaub.Text", "cbbJahrUrlaub.Text"})
+        m_storage->StoredProps << QLatin1String(prop);
     m_storage->StorePosition = false;
     if (!UserIniFile.isEmpty())
         RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
@@ -238,6 +235,10 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
 
     fillCurrentYear();
     BuildCurrentMonth();
+    RebuildOvertimeMonthList();
+    OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
+    VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
+    BuildVacationAccount(true);
     TranslateForm(this);
     ReloadTexts();
     Stage.raise(3);
@@ -300,11 +301,17 @@ void TfrmProtokoll::buildWindow()
         overviewPage->addWidget(b);
     }
     // Pages whose content comes later stay out of sight.
-    for (QWidget *w : {tabHistorie, tabJahre, tabListen})
+    buildListsPage();
+    for (QWidget *w : {tabHistorie, tabJahre})
         pcntProtokolle->setTabVisible(pcntProtokolle->indexOf(w), false);
 
     buildCurrentMonthPage();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
+    connect(pcntProtokolle, &QTabWidget::currentChanged, this, [this] {
+        if (pcntProtokolle->currentWidget() == tabListen && pcntListen->currentWidget() != tabUrlaub &&
+            Stage.value() >= 3)
+            BuildOvertimeAccount(Overtime.months.isEmpty());
+    });
     installEventFilter(this);
 }
 
@@ -503,6 +510,9 @@ void TfrmProtokoll::yearDayChanged(int month)
     showYear();
     if (month == TodayMonth)
         RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    // Unsaved vacation marks count in the vacation account at once.
+    if (pcntListen)
+        RefreshVacationAccount();
 }
 
 void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos)
@@ -1393,16 +1403,26 @@ bool TfrmProtokoll::CloseWindow()
 {
     if (!isVisible())
         return true;
-    if ((MonthHasUnsavedEdits() || YearHasUnsavedEdits()) && !Terminating && AskUnsaved) {
+    const bool overtimeUnsaved = btnSaveUeberzeit && btnSaveUeberzeit->isEnabled();
+    const bool vacationUnsaved = btnSaveUrlaub && btnSaveUrlaub->isEnabled();
+    const bool protocolUnsaved = MonthHasUnsavedEdits() || YearHasUnsavedEdits();
+    if ((protocolUnsaved || overtimeUnsaved || vacationUnsaved) && !Terminating && AskUnsaved) {
         switch (AskUnsaved()) {
         case UnsavedAnswer::Cancel:
             return false;
         case UnsavedAnswer::Save:
-            if (!saveAll())
-                return false; // the edits stay; the failure was shown
+            // The edits stay when a save fails; the failure was shown.
+            if ((protocolUnsaved && !saveAll()) || (overtimeUnsaved && !SaveOvertimeAccount()) ||
+                (vacationUnsaved && !SaveVacationAccount()))
+                return false;
             break;
         case UnsavedAnswer::Discard:
-            resetClicked();
+            if (protocolUnsaved)
+                resetClicked();
+            if (overtimeUnsaved)
+                ResetOvertimeAccount();
+            if (vacationUnsaved)
+                ResetVacationAccount();
             break;
         }
     }
@@ -1462,9 +1482,13 @@ void TfrmProtokoll::keyPressEvent(QKeyEvent *e)
         SelectPage(tabJahre);
         return;
     case Qt::Key_F9:
+        SelectListPage(tabUeberzeit);
+        return;
     case Qt::Key_F10:
+        SelectListPage(tabWeekly);
+        return;
     case Qt::Key_F11:
-        SelectPage(tabListen);
+        SelectListPage(tabUrlaub);
         return;
     default:
         QWidget::keyPressEvent(e);
@@ -1568,14 +1592,14 @@ void TfrmProtokoll::ComputeWeekFigures(bool Force)
     if (!IsCreated() && !Force)
         return;
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
-    m_week.compute(Force, isVisible(), nowDateTime(), CurrentMonth, CurrentYearKinds, running, Options,
+    m_week.compute(Force, isVisible(), ProtocolNow(), CurrentMonth, CurrentYearKinds, running, Options,
                    LoadYearKinds);
 }
 
 void TfrmProtokoll::ComputeWeekTotals()
 {
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
-    m_week.computeTotals(nowDateTime(), CurrentYearKinds, running);
+    m_week.computeTotals(ProtocolNow(), CurrentYearKinds, running);
 }
 
 void TfrmProtokoll::StartNewMonth()
@@ -1610,6 +1634,14 @@ void TfrmProtokoll::ReloadTexts()
     }
     setTabMark(tabAktMonat, 2611, m_monthCauses != 0);
     setTabMark(tabAktJahr, 2610, m_yearCauses != 0);
+    if (pcntListen) {
+        markListChanged(tabUeberzeit, btnSaveUeberzeit->isEnabled());
+        markListChanged(tabUrlaub, btnSaveUrlaub->isEnabled());
+        RebuildOvertimeMonthList();
+        if (!Overtime.months.isEmpty())
+            BuildOvertimeAccount(false);
+        showVacation();
+    }
     showMonth();
     if (grdAktMonat) {
         grdAktMonat->resizeColumnsToContents();

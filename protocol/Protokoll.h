@@ -22,8 +22,11 @@
 #include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
+#include "protocol/OvertimeAccount.h"
+#include "protocol/VacationAccount.h"
 #include "protocol/WeekFigures.h"
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QMenu;
@@ -185,6 +188,42 @@ public:
     void DuplicateInto(int row, int col);
     void EndDuplicate();
 
+    // The lists page: the overtime account (F9), its calendar weeks (F10) and the vacation
+    // account (F11).
+    QTabWidget *pcntListen = nullptr;
+    QWidget *tabUeberzeit = nullptr, *tabWeekly = nullptr, *tabUrlaub = nullptr;
+    void SelectListPage(QWidget *page);
+    QComboBox *cbbJahrUeberzeit = nullptr, *cbbMonatUeberzeit = nullptr, *cbbJahrUrlaub = nullptr;
+    QLineEdit *edtStartwertUeberzeit = nullptr, *edtStartwertUrlaub = nullptr, *edtUrlaubProJahr = nullptr;
+    QTableWidget *grdUeberzeit = nullptr, *grdWeekly = nullptr, *grdUrlaub = nullptr;
+    OvertimeAccount Overtime;
+    OvertimeCorrections OvertimeCorrectionRows;
+    VacationAccount Vacation;
+    VacationCorrections VacationCorrectionRows;
+    // The first recording year of the options (edtErfassungsbeginn).
+    std::function<int()> FirstRecordedYear;
+    // Reads the month files (Rebuild) or only the current month again, and shows the account.
+    void BuildOvertimeAccount(bool Rebuild);
+    // Sums and balances from the rows as shown (the user's corrections).
+    void RefreshOvertimeAccount();
+    // The corrections and notes of the grid into "Zeitausgleich.txt"; false when not written.
+    bool SaveOvertimeAccount();
+    void ResetOvertimeAccount();
+    // The start months of the account's start year.
+    void RebuildOvertimeMonthList();
+    // The start years of the accounts: from the year before the first recording year (at
+    // most 30 years back) up to this year (last year in January).
+    void FillAccountYearCombo(QComboBox *combo);
+    void BuildVacationAccount(bool Rebuild);
+    void RefreshVacationAccount();
+    bool SaveVacationAccount();
+    void ResetVacationAccount();
+    // A cell of an account edited by the user (also driven by tests).
+    void OvertimeCellEdited(int row, int col, const QString &text);
+    void VacationCellEdited(int row, int col, const QString &text);
+    // A double click on an account's month: the current month opens on its page.
+    void OpenOvertimeMonth(int row, int col);
+
 signals:
     // A lock command went to the clock window (also for tests).
     void lockCommandSent(const QStringList &message);
@@ -198,6 +237,13 @@ protected:
 
 private:
     void buildWindow();
+    void buildListsPage();
+    void showOvertime();
+    void showVacation();
+    void markListChanged(QWidget *page, bool on);
+    OvertimeAccountInput overtimeInput() const;
+    VacationAccountInput vacationInput() const;
+    int firstRecordedYear() const;
     QWidget *buildCurrentMonthPage();
     QWidget *buildCurrentYearPage();
     void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
@@ -251,6 +297,10 @@ private:
     bool m_hasDuplicate = false;
     QString m_duplicateValue;
     int m_curRow = 1, m_curCol = 2;
+    QLabel *lblStandUeberzeit = nullptr, *lblStandUrlaub = nullptr;
+    QPushButton *btnSaveUeberzeit = nullptr, *btnSaveCloseUeberzeit = nullptr, *btnResetUeberzeit = nullptr;
+    QPushButton *btnSaveUrlaub = nullptr, *btnSaveCloseUrlaub = nullptr, *btnResetUrlaub = nullptr;
+    bool m_listFilling = false;
 };
 
 inline QPointer<TfrmProtokoll> frmProtokoll;
