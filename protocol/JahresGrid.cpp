@@ -413,3 +413,34 @@ QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int tod
     name.remove(u' ');
     return WriteHtmlFile(Format(QStringLiteral("%s_%s.html"), {name, year}), html);
 }
+
+void ClearGridHighlight(YearGrid &grid, GridHighlight &h)
+{
+    if (h.row > 0 && h.row < YearGrid::SumRow) {
+        grid.at(0, h.row).background = QColor();
+        grid.setText(0, h.row, h.savedRowLabel);
+    }
+    if (h.col > 0)
+        grid.at(h.col, 0).background = QColor();
+    h = GridHighlight{};
+}
+
+void HighlightGridHeaders(YearGrid &grid, int col, int row, GridHighlight &h)
+{
+    if (col < 0 || col >= YearGrid::ColCount || row < 0 || row >= YearGrid::RowCount)
+        return;
+    GridHighlight next;
+    next.col = col > 0 ? col : h.col;
+    next.row = row > 0 && row < YearGrid::SumRow ? row : h.row;
+    ClearGridHighlight(grid, h);
+    h = next;
+    if (h.col > 0)
+        grid.at(h.col, 0).background = HighlightColour;
+    if (h.row > 0) {
+        h.savedRowLabel = grid.text(0, h.row);
+        grid.at(0, h.row).background = HighlightColour;
+        const QString hint = grid.at(h.col, h.row).hint;
+        if (h.col > 0 && !hint.isEmpty())
+            grid.setText(0, h.row, QString(hint).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+    }
+}

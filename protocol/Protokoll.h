@@ -34,6 +34,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 class QLabel;
 class TFormStorage;
 class TFormPlacement;
@@ -124,6 +125,26 @@ public:
     void ResetCurrentYear();
     // A double click on a day of the year grid: today's month opens on its page.
     void OpenYearDay(int col, int row);
+
+    // The year-overview page: another year than the current one (cbbJahre).
+    QTableWidget *grdJahresuebersicht = nullptr;
+    QComboBox *cbbJahre = nullptr;
+    int OverviewYear = 0;
+    YearGrid OverviewYearGrid;
+    DayKindYear OverviewYearKinds{};
+    // Shows Year on the overview page. Unsaved marks of the year shown are asked about
+    // first; false when the page keeps its year (cancelled, or the save failed).
+    bool ShowOverviewYear(int Year);
+    // Marks a day of the overview year as SetYearDayKind does for the current year.
+    bool SetOverviewDayKind(int col, int row, QChar kind);
+    // Writes the overview's year file and, for a past year, the month files of exactly the
+    // months whose kinds changed; false (the marks stay) when a write failed.
+    bool SaveOverviewYear();
+    void ResetOverviewYear();
+    bool OverviewHasUnsavedEdits() const { return m_overviewCauses != 0; }
+    // The header highlight of a year grid: the month heading and the weekday label of the
+    // cell (which shows the day's date and holiday while highlighted).
+    void HighlightYearCell(bool overview, int col, int row);
 
     // Day kinds of today's month, set or removed from the menu or the filter buttons.
     void SetDayKind(int day, QChar kind);
@@ -248,10 +269,21 @@ private:
     QWidget *buildCurrentYearPage();
     void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
                            const QString &suffix);
-    void showYear();
+    void showYear(bool overview = false);
+    QWidget *buildOverviewPage();
+    void buildYearFilters(QWidget *page, QVBoxLayout *v, bool overview);
+    QTableWidget *newYearTable(QWidget *page, const char *name, bool overview);
+    void overviewDayChanged(int month);
+    void fillOverviewYear(int year);
+    void fillOverviewYearList();
+    void markOverviewChanged(bool on);
+    YearGrid &yearGrid(bool overview) { return overview ? OverviewYearGrid : CurrentYearGrid; }
+    DayKindYear &yearKinds(bool overview) { return overview ? OverviewYearKinds : CurrentYearKinds; }
+    QTableWidget *yearTable(bool overview) const { return overview ? grdJahresuebersicht : grdAktJahr; }
+    void restoreYearLabels(bool overview);
     void yearDayChanged(int month);
-    void yearPopupAt(int col, int row, const QPoint &globalPos);
-    bool yearGridMouse(QEvent *e);
+    void yearPopupAt(int col, int row, const QPoint &globalPos, bool overview = false);
+    bool yearGridMouse(QEvent *e, bool overview);
     bool kindCounterMouse(QLineEdit *counter, QEvent *e);
     bool writeChangedPastMonths();
     void fillCurrentYear();
@@ -268,7 +300,7 @@ private:
     void resetClicked();
     bool saveAll();
     QChar todayKind(int day) const;
-    YearGridOptions yearOptions() const;
+    YearGridOptions yearOptions(bool overview = false) const;
 
     WeekFiguresBuilder m_week;
     std::unique_ptr<TFormStorage> m_storage;
@@ -301,6 +333,13 @@ private:
     QPushButton *btnSaveUeberzeit = nullptr, *btnSaveCloseUeberzeit = nullptr, *btnResetUeberzeit = nullptr;
     QPushButton *btnSaveUrlaub = nullptr, *btnSaveCloseUrlaub = nullptr, *btnResetUrlaub = nullptr;
     bool m_listFilling = false;
+    std::array<QToolButton *, 8> m_kindButtonsOverview{}; // btnFeiertagVJ .. btnSonstVJ (stored)
+    std::array<QLineEdit *, 9> m_overviewCounters{};      // edtFeiertagVJ .. edtNormalerTagVJ
+    std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year
+    int m_overviewCauses = 0;
+    bool m_popupOverview = false, m_paintOverview = false;
+    std::array<GridHighlight, 2> m_highlight{}; // current year, overview
+    QPushButton *btnSaveJahre = nullptr, *btnSaveCloseJahre = nullptr, *btnResetJahre = nullptr;
 };
 
 inline QPointer<TfrmProtokoll> frmProtokoll;

@@ -584,6 +584,8 @@ VacationAccountInput TfrmProtokoll::vacationInput() const
     in.carried = edtStartwertUrlaub->text();
     in.corrections = VacationCorrectionRows;
     in.loaded = {{TodayYear, &CurrentYearKinds}};
+    if (OverviewYear > 0)
+        in.loaded.append({OverviewYear, &OverviewYearKinds});
     return in;
 }
 
@@ -636,6 +638,10 @@ void TfrmProtokoll::showVacation()
                                 : text(1709);
     m_kindButtonsYear[1]->setText(caption);
     m_kindButtonsMonth[1]->setText(caption);
+    if (m_kindButtonsOverview[1])
+        m_kindButtonsOverview[1]->setText(Vacation.remainderOf(OverviewYear, remainder)
+                                              ? text(1709) + QStringLiteral(" * ") + remainder
+                                              : text(1709));
 }
 
 void TfrmProtokoll::VacationCellEdited(int row, int col, const QString &value)

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QToolButton>
 
 #include "foundation/DateTime.h"
 
@@ -18,8 +19,24 @@ struct PageButtons {
 };
 PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix);
 
-// The header highlight of the grids ($0888FF).
-inline const QColor HighlightColor = QColor::fromRgb(0xFF, 0x88, 0x08);
-
 // Today and the clock's time of day: the moment the running day was last computed.
 TDateTime ProtocolNow();
+
+// A kind filter button; its pressed state is stored as "Down".
+class KindButton : public QToolButton
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Down READ isChecked WRITE setChecked)
+public:
+    using QToolButton::QToolButton;
+};
+
+// The filter buttons' names in the order of KindLetters; the overview's add "VJ".
+inline constexpr const char *KindButtonNames[8] = {"btnFeiertag", "btnUrlaub",   "btnFreierTag", "btnReise",
+                                                   "btnHeim",     "btnSchulung", "btnKrank",     "btnSonst"};
+// The counters in the order of DayKindCounts (holiday, working day, other, sick, training,
+// home, trip, day off, vacation), named as on the year page, and their kinds.
+inline constexpr const char *YearCounterNames[9] = {"edtFeiertag", "edtNormalerTag", "edtSonst",
+                                                    "edtKrank",    "edtSchulung",    "edtHeim",
+                                                    "edtReise",    "edtFreierTag",   "edtUrlaub"};
+inline constexpr char16_t CounterKinds[9] = {u'H', u'-', u'O', u'K', u'S', u'T', u'R', u'F', u'U'};
