@@ -176,6 +176,8 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     if (Terminating)
         return;
     setObjectName(QStringLiteral("frmProtokoll"));
+    ProtocolViewYear = 0;
+    ProtocolViewMonth = 0;
     setTag(this, 2600);
     new TWindowFrame(this, QStringLiteral("Protokoll"), QSize(860, 760));
     AskDateFormat = [this](QString &dateText, QString &format) {
@@ -227,6 +229,9 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     BuildCurrentMonth();
     fillOverviewYearList();
     fillOverviewYear(cbbJahre->currentText().toInt());
+    if (TodayYear > 0 && TodayMonth > 0)
+        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
+                            TodayMonth == 1 ? 12 : TodayMonth - 1);
     RebuildOvertimeMonthList();
     OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
     VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
@@ -285,8 +290,7 @@ void TfrmProtokoll::buildWindow()
     buildCurrentYearPage();
     buildOverviewPage();
     buildListsPage();
-    for (QWidget *w : {tabHistorie})
-        pcntProtokolle->setTabVisible(pcntProtokolle->indexOf(w), false);
+    buildPreviousMonthsPage();
 
     buildCurrentMonthPage();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
@@ -530,6 +534,7 @@ void TfrmProtokoll::yearDayChanged(int month)
     showYear();
     if (month == TodayMonth)
         RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    previousKindsChanged(TodayYear, month);
     // Unsaved vacation marks count in the vacation account at once.
     if (pcntListen)
         RefreshVacationAccount();
@@ -579,6 +584,9 @@ bool TfrmProtokoll::SaveCurrentYear()
 {
     if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds))
         return false;
+    // The month on the previous-months page is written as shown, edits and all.
+    if (!writeShownPreviousMonth(TodayYear))
+        return false;
     const bool monthsWritten = writeChangedPastMonths();
     // The current month's file carries today's kinds; later months have no file yet.
     const bool monthWritten = !(m_monthChanged[TodayMonth] || MonthHasUnsavedEdits()) ||
@@ -605,6 +613,8 @@ void TfrmProtokoll::ResetCurrentYear()
     ClearYearChanged();
     showYear();
     RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    if (ProtocolViewYear == TodayYear)
+        loadPreviousMonth();
 }
 
 // The mouse on the year grid: the right button opens the kind menu, the left one pressed
@@ -1336,22 +1346,25 @@ void TfrmProtokoll::EndDuplicate()
 
 QString TfrmProtokoll::WriteMonthHtml()
 {
+    return WriteMonthGridHtml(CurrentMonth, TodayYear, TodayMonth);
+}
+
+QString WriteMonthGridHtml(const MonthGrid &grid, int year, int month)
+{
     QList<HtmlRow> rows;
-    for (int r = 0; r < CurrentMonth.rowCount(); ++r) {
+    for (int r = 0; r < grid.rowCount(); ++r) {
         HtmlRow row;
         for (int c = 0; c < MonthGrid::ColCount; ++c) {
-            const QColor back =
-                r == 0 || r >= CurrentMonth.sumRow() ? ButtonFaceColor : CurrentMonth.cellColor(r, c);
-            row.append({CurrentMonth.cell(r, c), back, QColor(), r == 0,
+            const QColor back = r == 0 || r >= grid.sumRow() ? ButtonFaceColor : grid.cellColor(r, c);
+            row.append({grid.cell(r, c), back, QColor(), r == 0,
                         r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime,
-                        r == CurrentMonth.sumRow()});
+                        r == grid.sumRow()});
         }
         rows.append(row);
     }
-    const QString html = HtmlPageHead(Format(text(2651), {MonthNames[TodayMonth], TodayYear})) +
-                         HtmlTable(rows) + HtmlPageFoot();
-    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth}),
-                         html);
+    const QString html =
+        HtmlPageHead(Format(text(2651), {MonthNames[month], year})) + HtmlTable(rows) + HtmlPageFoot();
+    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), year, month}), html);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1440,15 +1453,17 @@ bool TfrmProtokoll::CloseWindow()
     const bool vacationUnsaved = btnSaveUrlaub && btnSaveUrlaub->isEnabled();
     const bool protocolUnsaved = MonthHasUnsavedEdits() || YearHasUnsavedEdits();
     const bool overviewUnsaved = OverviewHasUnsavedEdits();
-    if ((protocolUnsaved || overviewUnsaved || overtimeUnsaved || vacationUnsaved) && !Terminating &&
-        AskUnsaved) {
+    const bool previousUnsaved = PreviousMonthHasUnsavedEdits();
+    if ((protocolUnsaved || overviewUnsaved || previousUnsaved || overtimeUnsaved || vacationUnsaved) &&
+        !Terminating && AskUnsaved) {
         switch (AskUnsaved()) {
         case UnsavedAnswer::Cancel:
             return false;
         case UnsavedAnswer::Save:
             // The edits stay when a save fails; the failure was shown.
-            if ((protocolUnsaved && !saveAll()) || (overviewUnsaved && !SaveOverviewYear()) ||
-                (overtimeUnsaved && !SaveOvertimeAccount()) || (vacationUnsaved && !SaveVacationAccount()))
+            if ((previousUnsaved && !SavePreviousMonth()) || (protocolUnsaved && !saveAll()) ||
+                (overviewUnsaved && !SaveOverviewYear()) || (overtimeUnsaved && !SaveOvertimeAccount()) ||
+                (vacationUnsaved && !SaveVacationAccount()))
                 return false;
             break;
         case UnsavedAnswer::Discard:
@@ -1456,6 +1471,8 @@ bool TfrmProtokoll::CloseWindow()
                 resetClicked();
             if (overviewUnsaved)
                 ResetOverviewYear();
+            if (previousUnsaved)
+                loadPreviousMonth();
             if (overtimeUnsaved)
                 ResetOvertimeAccount();
             if (vacationUnsaved)

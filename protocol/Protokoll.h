@@ -209,6 +209,24 @@ public:
     void DuplicateInto(int row, int col);
     void EndDuplicate();
 
+    // The previous-months page (F7): any earlier month of the recorded years.
+    MonthGrid PreviousMonth{MonthGrid::Role::PreviousMonths};
+    QTableWidget *grdVormonate = nullptr;
+    QComboBox *cbbJahrMonate = nullptr, *cbbMonatMonate = nullptr;
+    // Shows Year/Month there and reads its file; unsaved edits of the month shown are asked
+    // about first. False when the month is not offered or the page kept its month.
+    bool SelectPreviousMonth(int Year, int Month);
+    // Recomputes the month shown after an edit.
+    void RecomputePreviousMonth();
+    // Writes the month shown, then the year page of its year when that has unsaved marks.
+    bool SavePreviousMonth();
+    void ResetPreviousMonth();
+    bool PreviousMonthHasUnsavedEdits() const { return m_previousCauses != 0; }
+    // An edit of a cell of the month shown (also driven by tests).
+    void PreviousCellEdited(int row, int col, const QString &text);
+    // The kind of a day of the month shown, set in its year's model ('-' clears it).
+    void SetPreviousDayKind(int day, QChar kind);
+
     // The lists page: the overtime account (F9), its calendar weeks (F10) and the vacation
     // account (F11).
     QTabWidget *pcntListen = nullptr;
@@ -259,6 +277,13 @@ protected:
 private:
     void buildWindow();
     void buildListsPage();
+    QWidget *buildPreviousMonthsPage();
+    void loadPreviousMonth();
+    void showPreviousMonth();
+    void fillPreviousMonthLists(int year, int month);
+    void markPreviousChanged(int cause, bool on);
+    void previousKindsChanged(int year, int month);
+    bool writeShownPreviousMonth(int year);
     void showOvertime();
     void showVacation();
     void markListChanged(QWidget *page, bool on);
@@ -333,6 +358,10 @@ private:
     QPushButton *btnSaveUeberzeit = nullptr, *btnSaveCloseUeberzeit = nullptr, *btnResetUeberzeit = nullptr;
     QPushButton *btnSaveUrlaub = nullptr, *btnSaveCloseUrlaub = nullptr, *btnResetUrlaub = nullptr;
     bool m_listFilling = false;
+    int m_previousCauses = 0;
+    QPushButton *btnSaveVormonate = nullptr, *btnSaveCloseVormonate = nullptr, *btnResetVormonate = nullptr,
+                *btnZurueckMonate = nullptr, *btnWeiterMonate = nullptr;
+    QMenu *popupVorjahre = nullptr;
     std::array<QToolButton *, 8> m_kindButtonsOverview{}; // btnFeiertagVJ .. btnSonstVJ (stored)
     std::array<QLineEdit *, 9> m_overviewCounters{};      // edtFeiertagVJ .. edtNormalerTagVJ
     std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year

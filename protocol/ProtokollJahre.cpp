@@ -159,6 +159,7 @@ void TfrmProtokoll::overviewDayChanged(int month)
     m_overviewChanged[qBound(0, month, 12)] = true;
     markOverviewChanged(true);
     showYear(true);
+    previousKindsChanged(OverviewYear, month);
     if (pcntListen)
         RefreshVacationAccount();
 }
@@ -178,7 +179,8 @@ bool TfrmProtokoll::SaveOverviewYear()
         return false;
     const GridHighlight kept = m_highlight[1];
     restoreYearLabels(true);
-    bool ok = SaveYearGrid(OverviewYearGrid, OverviewYear, OverviewYearKinds);
+    bool ok = SaveYearGrid(OverviewYearGrid, OverviewYear, OverviewYearKinds) &&
+              (OverviewYear >= TodayYear || writeShownPreviousMonth(OverviewYear));
     // A past year's month files carry its day kinds; later years have none yet.
     if (ok && OverviewYear < TodayYear) {
         for (int m = 1; m <= 12; ++m) {
@@ -206,6 +208,8 @@ void TfrmProtokoll::ResetOverviewYear()
 {
     if (OverviewYear > 0)
         fillOverviewYear(OverviewYear);
+    if (ProtocolViewYear == OverviewYear)
+        loadPreviousMonth();
     if (pcntListen)
         RefreshVacationAccount();
 }

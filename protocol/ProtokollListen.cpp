@@ -37,56 +37,41 @@
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
+QWidget *CellEditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
+{
+    const CellEditor spec = m_editor(index.row(), index.column());
+    if (!spec.editable)
+        return nullptr;
+    auto *e = new TMaskEdit(parent);
+    e->setFrame(false);
+    if (!spec.mask.isEmpty())
+        e->setEditMask(spec.mask, FormatSettings.TimeSeparator);
+    else if (spec.integer)
+        e->setValidator(new QIntValidator(-999, 999, e));
+    else
+        Cp1252Validator::attach(e);
+    return e;
+}
+
+void CellEditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *e = static_cast<TMaskEdit *>(editor);
+    const QString t = index.data().toString();
+    if (e->isMasked())
+        e->setMaskText(t);
+    else
+        e->setText(t);
+}
+
+void CellEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    auto *e = static_cast<TMaskEdit *>(editor);
+    m_edited(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
+}
+
 namespace
 {
-
-// The editors of the accounts' input cells: the corrections of the overtime account in
-// "h:nn" masks, the vacation correction as a whole number, the notes in the files' code
-// page; every other cell is not editable.
-class AccountCellDelegate : public QStyledItemDelegate
-{
-public:
-    enum class Kind { None, Duration, Days, Note };
-    AccountCellDelegate(QObject *parent, std::function<Kind(int row, int col)> kind,
-                        std::function<void(int row, int col, const QString &)> edited)
-        : QStyledItemDelegate(parent), m_kind(std::move(kind)), m_edited(std::move(edited))
-    {
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &index) const override
-    {
-        const Kind kind = m_kind(index.row(), index.column());
-        if (kind == Kind::None)
-            return nullptr;
-        auto *e = new TMaskEdit(parent);
-        e->setFrame(false);
-        if (kind == Kind::Duration)
-            e->setEditMask(QStringLiteral("!990:00;1;_"), FormatSettings.TimeSeparator);
-        else if (kind == Kind::Days)
-            e->setValidator(new QIntValidator(-999, 999, e));
-        else
-            Cp1252Validator::attach(e);
-        return e;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *e = static_cast<TMaskEdit *>(editor);
-        const QString t = index.data().toString();
-        if (e->isMasked())
-            e->setMaskText(t);
-        else
-            e->setText(t);
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
-    {
-        auto *e = static_cast<TMaskEdit *>(editor);
-        m_edited(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
-    }
-
-private:
-    std::function<Kind(int, int)> m_kind;
-    std::function<void(int, int, const QString &)> m_edited;
-};
 
 QTableWidget *listGrid(QWidget *page, const char *name, int columns)
 {
@@ -250,14 +235,14 @@ void TfrmProtokoll::buildListsPage()
         top->addWidget(refresh);
         v->addLayout(top);
         grdUeberzeit = listGrid(tabUeberzeit, "grdUeberzeit", 6);
-        grdUeberzeit->setItemDelegate(new AccountCellDelegate(
+        grdUeberzeit->setItemDelegate(new CellEditDelegate(
             this,
             [this](int row, int col) {
                 if (row < 1 || row > Overtime.months.size())
-                    return AccountCellDelegate::Kind::None;
-                return col == 2 || col == 3 ? AccountCellDelegate::Kind::Duration
-                       : col == 4           ? AccountCellDelegate::Kind::Note
-                                            : AccountCellDelegate::Kind::None;
+                    return CellEditor{};
+                return col == 2 || col == 3 ? CellEditor{true, QStringLiteral("!990:00;1;_"), false}
+                       : col == 4           ? CellEditor{true, QString(), false}
+                                            : CellEditor{};
             },
             [this](int row, int col, const QString &t) { OvertimeCellEdited(row, col, t); }));
         grdUeberzeit->installEventFilter(this);
@@ -353,14 +338,14 @@ void TfrmProtokoll::buildListsPage()
         top->addWidget(refresh);
         v->addLayout(top);
         grdUrlaub = listGrid(tabUrlaub, "grdUrlaub", 8);
-        grdUrlaub->setItemDelegate(new AccountCellDelegate(
+        grdUrlaub->setItemDelegate(new CellEditDelegate(
             this,
             [this](int row, int col) {
                 if (row < 1 || row > Vacation.rows.size())
-                    return AccountCellDelegate::Kind::None;
-                return col == 2   ? AccountCellDelegate::Kind::Days
-                       : col == 7 ? AccountCellDelegate::Kind::Note
-                                  : AccountCellDelegate::Kind::None;
+                    return CellEditor{};
+                return col == 2   ? CellEditor{true, QString(), true}
+                       : col == 7 ? CellEditor{true, QString(), false}
+                                  : CellEditor{};
             },
             [this](int row, int col, const QString &t) { VacationCellEdited(row, col, t); }));
         grdUrlaub->installEventFilter(this);

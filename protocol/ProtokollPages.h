@@ -3,10 +3,13 @@
 
 #include <QColor>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QToolButton>
+#include <functional>
 
 #include "foundation/DateTime.h"
 
+class MonthGrid;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
@@ -40,3 +43,31 @@ inline constexpr const char *YearCounterNames[9] = {"edtFeiertag", "edtNormalerT
                                                     "edtKrank",    "edtSchulung",    "edtHeim",
                                                     "edtReise",    "edtFreierTag",   "edtUrlaub"};
 inline constexpr char16_t CounterKinds[9] = {u'H', u'-', u'O', u'K', u'S', u'T', u'R', u'F', u'U'};
+
+// A month grid as a web page "Arbeitszeit_202403.html"; the path, or "" (message shown).
+QString WriteMonthGridHtml(const MonthGrid &grid, int year, int month);
+
+// The in-place editor of a grid cell: not editable, a masked edit ("!990:00;1;_", ":"
+// standing for the time separator), a whole number, or free text in the files' code page.
+struct CellEditor {
+    bool editable = false;
+    QString mask;
+    bool integer = false;
+};
+class CellEditDelegate : public QStyledItemDelegate
+{
+public:
+    CellEditDelegate(QObject *parent, std::function<CellEditor(int row, int col)> editor,
+                     std::function<void(int row, int col, const QString &)> edited)
+        : QStyledItemDelegate(parent), m_editor(std::move(editor)), m_edited(std::move(edited))
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override;
+
+private:
+    std::function<CellEditor(int, int)> m_editor;
+    std::function<void(int, int, const QString &)> m_edited;
+};

@@ -313,13 +313,15 @@ TEST_F(CurrentYearPageTest, SavingRewritesTheChangedMonths)
 
 TEST_F(CurrentYearPageTest, AFailedMonthWriteKeepsTheMarks)
 {
+    // (Shown on the previous-months page, the file is already in the current layout.)
+    const QByteArray before = readFile(MonthFilePaths(2024, 3).txt);
     w->SetYearDayKind(3, slot(3, 13), u'K');
     QDir().mkpath(MonthFilePaths(2024, 3).neu + "/blocked");
     CollectedMessages messages;
     EXPECT_FALSE(w->SaveCurrentYear());
     EXPECT_TRUE(w->YearHasUnsavedEdits());
     EXPECT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), marchFile());
+    EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), before);
 }
 
 // A double click on a day of this month opens it on the month page.
