@@ -404,8 +404,15 @@ QTableWidget *TfrmProtokoll::newYearTable(QWidget *page, const char *name, bool 
     t->viewport()->setAcceptDrops(true);
     t->installEventFilter(this);
     connect(t, &QTableWidget::cellDoubleClicked, this, [this, overview](int row, int col) {
-        if (!overview)
+        if (!overview) {
             OpenYearDay(col, row);
+        } else if (OverviewYear < TodayYear && col >= 1 && row >= 1 &&
+                   IsDayCell(OverviewYearGrid, col, row) && SelectPreviousMonth(OverviewYear, col)) {
+            SelectPage(tabHistorie);
+            const int day = row - DaySlot(OverviewYear, col, 0);
+            grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
+                                         MonthGrid::colEnd);
+        }
     });
     return t;
 }
@@ -559,11 +566,18 @@ void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos, bool 
 
 void TfrmProtokoll::OpenYearDay(int col, int row)
 {
-    if (col != TodayMonth || row < 1 || row > YearGrid::SumRow || !IsDayCell(CurrentYearGrid, col, row))
-        return; // earlier months open with the previous-months page
-    const int day = row == YearGrid::SumRow ? CurrentMonth.sumRow() : row - DaySlot(TodayYear, TodayMonth, 0);
-    SelectPage(tabAktMonat);
-    grdAktMonat->setCurrentCell(day, MonthGrid::colEnd);
+    if (col < 1 || col > TodayMonth || row < 1 || row > YearGrid::SumRow ||
+        !IsDayCell(CurrentYearGrid, col, row))
+        return; // later months have no days to open yet
+    const int day = row - DaySlot(TodayYear, col, 0);
+    if (col == TodayMonth) {
+        SelectPage(tabAktMonat);
+        grdAktMonat->setCurrentCell(row == YearGrid::SumRow ? CurrentMonth.sumRow() : day, MonthGrid::colEnd);
+    } else if (SelectPreviousMonth(TodayYear, col)) {
+        SelectPage(tabHistorie);
+        grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
+                                     MonthGrid::colEnd);
+    }
 }
 
 bool TfrmProtokoll::writeChangedPastMonths()

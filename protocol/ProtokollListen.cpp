@@ -551,10 +551,16 @@ void TfrmProtokoll::ResetOvertimeAccount()
 
 void TfrmProtokoll::OpenOvertimeMonth(int row, int col)
 {
-    if ((col != 1 && col != 5) || row != Overtime.months.size())
-        return; // earlier months open with the previous-months page
-    SelectPage(tabAktMonat);
-    grdAktMonat->setCurrentCell(CurrentMonth.sumRow(), MonthGrid::colOvertime);
+    if ((col != 1 && col != 5) || row < 1 || row > Overtime.months.size())
+        return;
+    const OvertimeMonthRow &m = Overtime.months[row - 1];
+    if (row == Overtime.months.size()) {
+        SelectPage(tabAktMonat);
+        grdAktMonat->setCurrentCell(CurrentMonth.sumRow(), MonthGrid::colOvertime);
+    } else if (SelectPreviousMonth(m.year, m.month)) {
+        SelectPage(tabHistorie);
+        grdVormonate->setCurrentCell(PreviousMonth.sumRow(), MonthGrid::colOvertime);
+    }
 }
 
 VacationAccountInput TfrmProtokoll::vacationInput() const

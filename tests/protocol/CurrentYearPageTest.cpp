@@ -324,7 +324,7 @@ TEST_F(CurrentYearPageTest, AFailedMonthWriteKeepsTheMarks)
     EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), before);
 }
 
-// A double click on a day of this month opens it on the month page.
+// A double click on a day opens it on its month page.
 TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
 {
     w->OpenYearDay(4, slot(4, 5));
@@ -333,6 +333,11 @@ TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
     w->SelectPage(w->tabAktJahr);
     w->OpenYearDay(5, slot(5, 6)); // a later month: nothing
     EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabAktJahr);
+    // An earlier month opens on the previous-months page.
+    w->OpenYearDay(3, slot(3, 4));
+    EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabHistorie);
+    EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Mär 2024");
+    EXPECT_EQ(w->grdVormonate->currentRow(), 4);
 }
 
 } // namespace
