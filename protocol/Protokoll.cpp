@@ -445,14 +445,8 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
             platform::desktopOpener().open(path, QString());
     });
     connect(btnCopyAktJahr, &QPushButton::clicked, this, [this] {
-        QString all;
-        for (int r = 0; r < YearGrid::RowCount; ++r) {
-            QStringList cells;
-            for (int c = 0; c < YearGrid::ColCount; ++c)
-                cells << CurrentYearGrid.text(c, r);
-            all += cells.join(u'\t') + QLatin1String("\r\n");
-        }
-        QGuiApplication::clipboard()->setText(all);
+        CopyGridText(YearGrid::RowCount, YearGrid::ColCount,
+                     [this](int r, int c) { return CurrentYearGrid.text(c, r); });
     });
     for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
         b->setEnabled(false);
@@ -852,14 +846,8 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
             platform::desktopOpener().open(path, QString());
     });
     connect(btnCopyAktMonat, &QPushButton::clicked, this, [this] {
-        QString all;
-        for (int r = 0; r < CurrentMonth.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < MonthGrid::ColCount; ++c)
-                cells << CurrentMonth.cell(r, c);
-            all += cells.join(u'\t') + QLatin1String("\r\n");
-        }
-        QGuiApplication::clipboard()->setText(all);
+        CopyGridText(CurrentMonth.rowCount(), MonthGrid::ColCount,
+                     [this](int r, int c) { return CurrentMonth.cell(r, c); });
     });
     for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
         b->setEnabled(false);

@@ -63,14 +63,8 @@ QWidget *TfrmProtokoll::buildOverviewPage()
     connect(b.copy, &QPushButton::clicked, this, [this] {
         const GridHighlight kept = m_highlight[1];
         restoreYearLabels(true);
-        QString all;
-        for (int r = 0; r < YearGrid::RowCount; ++r) {
-            QStringList cells;
-            for (int c = 0; c < YearGrid::ColCount; ++c)
-                cells << OverviewYearGrid.text(c, r);
-            all += cells.join(u'\t') + QLatin1String("\r\n");
-        }
-        QGuiApplication::clipboard()->setText(all);
+        CopyGridText(YearGrid::RowCount, YearGrid::ColCount,
+                     [this](int r, int c) { return OverviewYearGrid.text(c, r); });
         HighlightYearCell(true, kept.col, kept.row);
     });
     for (QPushButton *p : {btnSaveJahre, btnSaveCloseJahre, btnResetJahre})

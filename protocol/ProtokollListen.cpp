@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +37,18 @@
 #include "protocol/ProtokollPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+
+void CopyGridText(int rows, int columns, const std::function<QString(int row, int col)> &cell)
+{
+    QString all;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << cell(r, c);
+        all += cells.join(u'\t') + QLatin1String("\r\n");
+    }
+    QGuiApplication::clipboard()->setText(all);
+}
 
 QWidget *CellEditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                         const QModelIndex &index) const
@@ -133,14 +146,8 @@ QList<ListCell> headings(int firstId, int count)
 // The whole grid as TAB-separated lines, as the Copy buttons put it on the clipboard.
 void copyGrid(const QTableWidget *g)
 {
-    QString all;
-    for (int r = 0; r < g->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->columnCount(); ++c)
-            cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
-        all += cells.join(u'\t') + QLatin1String("\r\n");
-    }
-    QGuiApplication::clipboard()->setText(all);
+    CopyGridText(g->rowCount(), g->columnCount(),
+                 [g](int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); });
 }
 
 // The grid as a web page below UserDir + "HTML/".
@@ -174,7 +181,9 @@ QLabel *buddyLabel(QWidget *page, QHBoxLayout *row, int tag, QWidget *buddy)
 
 QString standText()
 {
-    return FormatDateTime(DateFormat + u' ' + FormatSettings.LongTimeFormat, ProtocolNow());
+    // Before the clock's first tick the window's own clock tells the time of computing.
+    const TDateTime now = TickNow > 0 ? ProtocolNow() : FromQDateTime(QDateTime::currentDateTime());
+    return FormatDateTime(DateFormat + u' ' + FormatSettings.LongTimeFormat, now);
 }
 
 } // namespace

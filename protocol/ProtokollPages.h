@@ -71,3 +71,6 @@ private:
     std::function<CellEditor(int, int)> m_editor;
     std::function<void(int, int, const QString &)> m_edited;
 };
+
+// A grid's cells as TAB-separated lines on the clipboard (the Copy buttons).
+void CopyGridText(int rows, int columns, const std::function<QString(int row, int col)> &cell);

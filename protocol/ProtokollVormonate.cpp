@@ -135,14 +135,8 @@ QWidget *TfrmProtokoll::buildPreviousMonthsPage()
             platform::desktopOpener().open(path, QString());
     });
     connect(b.copy, &QPushButton::clicked, this, [this] {
-        QString all;
-        for (int r = 0; r < PreviousMonth.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < MonthGrid::ColCount; ++c)
-                cells << PreviousMonth.cell(r, c);
-            all += cells.join(u'\t') + QLatin1String("\r\n");
-        }
-        QGuiApplication::clipboard()->setText(all);
+        CopyGridText(PreviousMonth.rowCount(), MonthGrid::ColCount,
+                     [this](int r, int c) { return PreviousMonth.cell(r, c); });
     });
     for (QPushButton *p : {btnSaveVormonate, btnSaveCloseVormonate, btnResetVormonate})
         p->setEnabled(false);
@@ -283,6 +277,7 @@ void TfrmProtokoll::showPreviousMonth()
     }
     grdVormonate->resizeColumnsToContents();
     const QFontMetrics fm(grdVormonate->font());
+    grdVormonate->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
         grdVormonate->setColumnWidth(
             c, qMax(grdVormonate->columnWidth(c), fm.horizontalAdvance(QStringLiteral("000:00:00")) + 8));

@@ -23,16 +23,9 @@ protected:
     void SetUp() override
     {
         ProtocolTest::SetUp();
-        // January 2:15 overtime, February -3:30, each from one day (the 10th, a weekday in
-        // neither month... the 10th of January 2024 is a Wednesday, of February a Saturday:
-        // the 12th then).
-        for (const auto &[month, day, end] : {std::tuple{1, 10, "18:45"}, std::tuple{2, 12, "13:00"}}) {
-            MonthGrid g(MonthGrid::Role::PreviousMonths);
-            BuildMonthGrid(g, 2024, month);
-            fill(g, {{day, "8:00", "0:30", "", QString::fromLatin1(end), "8:00", {}}});
-            ComputeMonthRows(g, 2024, month, 0, kinds, options);
-            ASSERT_TRUE(WriteMonthFile(g, 2024, month, true, kinds));
-        }
+        // January 2:15 overtime, February -3:30, each from one weekday.
+        writeWorkedMonth(2024, 1, {{10, "8:00", "0:30", "", "18:45", "8:00", {}}});
+        writeWorkedMonth(2024, 2, {{12, "8:00", "0:30", "", "13:00", "8:00", {}}});
         w = std::make_unique<TfrmProtokoll>();
         w->CurrentYearKinds = kinds;
         w->Options = options;

@@ -28,12 +28,7 @@ protected:
             DayKindColors[i] = QColor::fromRgb(0x101010 * (i + 1));
         // Three months of 2023 on file, each with one worked day.
         for (int m = 1; m <= 3; ++m) {
-            MonthGrid g(MonthGrid::Role::PreviousMonths);
-            FillPlainDayKinds(kinds2023, 2023);
-            LoadPreviousMonth(g, 2023, m, &kinds2023, kinds, options);
-            fill(g, {{10, "8:00", "0:30", "", "17:00", "8:00", "Notiz"}});
-            ComputeMonthRows(g, 2023, m, 0, kinds, options);
-            ASSERT_TRUE(WriteMonthFile(g, 2023, m, true, kinds));
+            writeWorkedMonth(2023, m, {{10, "8:00", "0:30", "", "17:00", "8:00", "Notiz"}});
             before[m] = readFile(MonthFilePaths(2023, m).txt);
             stamp[m] = QFileInfo(MonthFilePaths(2023, m).txt).lastModified();
         }
@@ -61,7 +56,6 @@ protected:
         return QString();
     }
     std::unique_ptr<TfrmProtokoll> w;
-    DayKindYear kinds2023{};
     QByteArray before[4];
     QDateTime stamp[4];
 };

@@ -48,13 +48,8 @@ protected:
         ProtocolTest::SetUp();
         for (int i = 0; i < int(DayKindColors.size()); ++i)
             DayKindColors[i] = QColor::fromRgb(0x101010 * (i + 1));
-        for (const auto &[year, month] : {std::pair{2023, 11}, std::pair{2024, 2}}) {
-            MonthGrid g(MonthGrid::Role::PreviousMonths);
-            BuildMonthGrid(g, year, month);
-            fill(g, {{7, "8:00", "0:30", "", "17:00", "8:00", "Notiz"}});
-            ComputeMonthRows(g, year, month, 0, kinds, options);
-            ASSERT_TRUE(WriteMonthFile(g, year, month, true, kinds));
-        }
+        for (const auto &[year, month] : {std::pair{2023, 11}, std::pair{2024, 2}})
+            writeWorkedMonth(year, month, {{7, "8:00", "0:30", "", "17:00", "8:00", "Notiz"}});
         create();
     }
     void create()
