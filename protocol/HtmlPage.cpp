@@ -31,3 +31,36 @@ QString WriteHtmlFile(const QString &fileName, const QString &html)
     }
     return file;
 }
+
+QString HtmlColour(const QColor &c)
+{
+    return c.name(QColor::HexRgb).mid(1).toUpper();
+}
+
+QString HtmlTable(const QList<HtmlRow> &rows)
+{
+    QString html = QStringLiteral("<table border=1 cellpadding=1 cellspacing=0>\r\n");
+    for (const HtmlRow &row : rows) {
+        html += QStringLiteral(" <tr>");
+        for (const HtmlCell &cell : row) {
+            const QString tag = cell.heading ? QStringLiteral("th") : QStringLiteral("td");
+            html += u'<' + tag;
+            if (cell.background.isValid())
+                html += QStringLiteral(" bgcolor=#") + HtmlColour(cell.background);
+            if (cell.right)
+                html += QStringLiteral(" align=right");
+            html += u'>';
+            QString t = cell.text.toHtmlEscaped();
+            if (t.isEmpty())
+                t = QStringLiteral("&nbsp;");
+            if (cell.font.isValid())
+                t = QStringLiteral("<font color=#") + HtmlColour(cell.font) + u'>' + t +
+                    QStringLiteral("</font>");
+            if (cell.bold && !cell.heading)
+                t = QStringLiteral("<b>") + t + QStringLiteral("</b>");
+            html += t + QStringLiteral("</") + tag + u'>';
+        }
+        html += QStringLiteral("</tr>\r\n");
+    }
+    return html + QStringLiteral("</table>\r\n");
+}

@@ -350,37 +350,24 @@ void ColorYearGrid(YearGrid &grid, const DayKindYear &kinds, const YearGridOptio
         }
 }
 
-namespace
-{
-QString htmlColour(const QColor &c)
-{
-    return c.name(QColor::HexRgb).mid(1).toUpper();
-}
-} // namespace
-
 QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int todayMonth, int todaySlot)
 {
     const QString year = grid.text(0, 0).left(4);
     const QString title = text(2650) + year;
-    QString html = HtmlPageHead(title) + QStringLiteral("<table border=1 cellpadding=1 cellspacing=0>\r\n");
+    QList<HtmlRow> rows;
     for (int r = 0; r < YearGrid::RowCount; ++r) {
-        html += QStringLiteral(" <tr>");
+        HtmlRow row;
         for (int c = 0; c < YearGrid::ColCount; ++c) {
             const YearGrid::Cell &cell = grid.at(c, r);
             const bool heading = r == 0 || c == 0;
             QColor back = heading ? ButtonFaceColor : cell.background;
             if (c == todayMonth && r == todaySlot && r > 0)
                 back = DayKindColors[ciToday];
-            const QString tag = heading ? QStringLiteral("th") : QStringLiteral("td");
-            html += u'<' + tag;
-            if (back.isValid())
-                html += QStringLiteral(" bgcolor=#") + htmlColour(back);
-            const QString t = cell.text.toHtmlEscaped();
-            html += u'>' + (t.isEmpty() ? QStringLiteral("&nbsp;") : t) + QStringLiteral("</") + tag + u'>';
+            row.append({cell.text, back, QColor(), heading});
         }
-        html += QStringLiteral("</tr>\r\n");
+        rows.append(row);
     }
-    html += QStringLiteral("</table>\r\n");
+    QString html = HtmlPageHead(title) + HtmlTable(rows);
 
     // The legend: every kind's colour with its count, whether the grid shows it or not.
     struct Entry {
@@ -395,7 +382,7 @@ QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int tod
                 return QString::number(counts[i]);
         return QString();
     };
-    const QList<QList<Entry>> rows = {
+    const QList<QList<Entry>> legend = {
         {{DayKindColor(u'H'), kind(u'H'), 1708},
          {DayKindColor(u'U'), kind(u'U'), 1709},
          {DayKindColor(u'F'), kind(u'F'), 1710},
@@ -409,12 +396,12 @@ QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int tod
     };
     html += QStringLiteral("<br>\r\n<table border=0>\r\n <tr>\r\n  <th colspan=14>") +
             text(2652).toHtmlEscaped() + QStringLiteral("</th>\r\n </tr>\r\n");
-    for (const QList<Entry> &row : rows) {
+    for (const QList<Entry> &row : legend) {
         html += QStringLiteral(" <tr align=\"center\">\r\n");
         for (const Entry &e : row) {
             if (&e != &row.first())
                 html += QStringLiteral("  <td width=20></td>\r\n");
-            html += QStringLiteral("  <td width=20 bgcolor=#") + htmlColour(e.colour) + u'>' + e.count +
+            html += QStringLiteral("  <td width=20 bgcolor=#") + HtmlColour(e.colour) + u'>' + e.count +
                     QStringLiteral("</td>\r\n  <td align=left>") + text(e.textId).toHtmlEscaped() +
                     QStringLiteral("</td>\r\n");
         }
@@ -425,4 +412,35 @@ QString WriteYearHtml(const YearGrid &grid, const DayKindCounts &counts, int tod
     QString name = text(2650);
     name.remove(u' ');
     return WriteHtmlFile(Format(QStringLiteral("%s_%s.html"), {name, year}), html);
+}
+
+void ClearGridHighlight(YearGrid &grid, GridHighlight &h)
+{
+    if (h.row > 0 && h.row < YearGrid::SumRow) {
+        grid.at(0, h.row).background = QColor();
+        grid.setText(0, h.row, h.savedRowLabel);
+    }
+    if (h.col > 0)
+        grid.at(h.col, 0).background = QColor();
+    h = GridHighlight{};
+}
+
+void HighlightGridHeaders(YearGrid &grid, int col, int row, GridHighlight &h)
+{
+    if (col < 0 || col >= YearGrid::ColCount || row < 0 || row >= YearGrid::RowCount)
+        return;
+    GridHighlight next;
+    next.col = col > 0 ? col : h.col;
+    next.row = row > 0 && row < YearGrid::SumRow ? row : h.row;
+    ClearGridHighlight(grid, h);
+    h = next;
+    if (h.col > 0)
+        grid.at(h.col, 0).background = HighlightColour;
+    if (h.row > 0) {
+        h.savedRowLabel = grid.text(0, h.row);
+        grid.at(0, h.row).background = HighlightColour;
+        const QString hint = grid.at(h.col, h.row).hint;
+        if (h.col > 0 && !hint.isEmpty())
+            grid.setText(0, h.row, QString(hint).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+    }
 }

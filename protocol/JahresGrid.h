@@ -126,6 +126,19 @@ QColor ResetDayKind(YearGrid &grid, DayKindYear &kinds, int col, int row);
 // Colours every day cell by its kind and the filter flags.
 void ColorYearGrid(YearGrid &grid, const DayKindYear &kinds, const YearGridOptions &options);
 
+// The highlighted label cells of a year grid: the heading of the column and the label of
+// the row of the cell last selected; the row label shows that day's hint meanwhile.
+struct GridHighlight {
+    int col = 0, row = 0;
+    QString savedRowLabel;
+};
+// Puts the previous label cells back and highlights those of (col, row) in
+// HighlightColour; a fixed index (0) keeps the previous one in its direction.
+void HighlightGridHeaders(YearGrid &grid, int col, int row, GridHighlight &highlight);
+// Puts the label cells back (before saving, copying, writing the web page).
+void ClearGridHighlight(YearGrid &grid, GridHighlight &highlight);
+inline const QColor HighlightColour = QColor::fromRgb(0xFF, 0x88, 0x08); // $0888FF
+
 // The year as a web page below UserDir + "HTML/" ("Jahresübersicht_2024.html"): the grid
 // with its colours, today's day (todayMonth, todaySlot; 0: none) in the today colour, a
 // legend of every kind colour with its count and the footer. The path, or "" when it

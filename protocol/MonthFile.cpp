@@ -544,6 +544,32 @@ MonthReadOutcome LoadCurrentMonth(MonthGrid &grid, int year, int month, int day,
     return outcome;
 }
 
+MonthFileFigures ReadMonthFileFigures(int year, int month)
+{
+    MonthFileFigures figures;
+    MonthReadOutcome outcome;
+    QStringList lines;
+    const bool opened = openMonth(year, month, outcome, lines);
+    figures.status = outcome.status;
+    if (!opened)
+        return figures;
+    const Layout layout = parseHeading(lines.value(0));
+    figures.decimalFile = layout.decimal;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const DayFields d = splitLine(lines[i], layout);
+        if (isText(d.date, 2628)) {
+            figures.overtimeSum = d.cells[MonthGrid::colOvertime];
+            figures.hasSumLine = true;
+            break;
+        }
+        if (isText(d.date, 2629) || figures.days.size() >= 31)
+            break;
+        figures.days.append(
+            {d.cells[MonthGrid::colWorked], d.cells[MonthGrid::colPlanned], d.cells[MonthGrid::colOvertime]});
+    }
+    return figures;
+}
+
 void ReportUnreadableCells(const MonthGrid &grid, int year, int month, const QList<UnreadableCell> &cells)
 {
     if (cells.isEmpty())

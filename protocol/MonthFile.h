@@ -97,6 +97,21 @@ MonthReadOutcome LoadCurrentMonth(MonthGrid &grid, int year, int month, int day,
 bool RewriteMonthKinds(int year, int month, const DayKindYear &viewedYearKinds,
                        const DayKindYear &currentYearKinds, const MonthOptions &options);
 
+// What the time accounts read of a month file, as stored (decimal hours in a decimal
+// file): the day lines' worked, planned and overtime cells, day 1 first, and the sum
+// line's overtime. An unreadable file is reported (text 103).
+struct MonthFileFigures {
+    MonthReadStatus status = MonthReadStatus::Missing;
+    bool decimalFile = false;
+    struct Day {
+        QString worked, planned, overtime;
+    };
+    QList<Day> days;
+    QString overtimeSum;
+    bool hasSumLine = false;
+};
+MonthFileFigures ReadMonthFileFigures(int year, int month);
+
 // Tells the user which cells of a month file could not be read (text 2690).
 void ReportUnreadableCells(const MonthGrid &grid, int year, int month, const QList<UnreadableCell> &cells);
 

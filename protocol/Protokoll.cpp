@@ -1,8 +1,10 @@
 #include "protocol/Protokoll.h"
+#include "protocol/ProtokollPages.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
@@ -52,64 +54,16 @@
 namespace
 {
 
-// A kind filter button; its pressed state is stored as "Down".
-class KindButton : public QToolButton
-{
-    Q_OBJECT
-    Q_PROPERTY(bool Down READ isChecked WRITE setChecked)
-public:
-    using QToolButton::QToolButton;
-};
-
-const QColor HighlightColor = QColor::fromRgb(0xFF, 0x88, 0x08); // $0888FF as COLORREF
-
-constexpr const char *KindButtonNames[8] = {"btnFeiertag", "btnUrlaub",   "btnFreierTag", "btnReise",
-                                            "btnHeim",     "btnSchulung", "btnKrank",     "btnSonst"};
 // Counters in the order of DayKindCounts: holiday, working day, other, sick, training,
 // home, trip, day off, vacation.
 constexpr const char *CounterNames[9] = {"edtFeiertagM", "edtNormalerTagM", "edtSonstM",
                                          "edtKrankM",    "edtSchulungM",    "edtHeimM",
                                          "edtReiseM",    "edtFreierTagM",   "edtUrlaubM"};
-constexpr char16_t CounterKinds[9] = {u'H', u'-', u'O', u'K', u'S', u'T', u'R', u'F', u'U'};
+
 constexpr const char *MenuNames[8] = {"mnuFeiertag",   "mnuUrlaub",   "mnuFreierTag", "mnuReise",
                                       "mnuHeimarbeit", "mnuSchulung", "mnuKrank",     "mnuSonst"};
 const char *const LockWords[4] = {"ARBEITSBEGINN_LOCK", "PAUSE_LOCK", "ABWESEND_LOCK",
                                   "PLANARBEITSZEIT_LOCK"};
-
-// The row of page buttons of the year and month pages: Save, Save and Close, Close,
-// Reset, then HTML and Copy on the right; named "btnSave" + suffix and so on.
-struct PageButtons {
-    QPushButton *save, *saveClose, *close, *reset, *html, *copy;
-};
-PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
-{
-    auto *row = new QHBoxLayout;
-    const auto button = [page, row, &suffix](const char *name, int tag) {
-        auto *b = new QPushButton(page);
-        b->setObjectName(QLatin1String(name) + suffix);
-        setTag(b, tag);
-        row->addWidget(b);
-        return b;
-    };
-    PageButtons b{};
-    b.save = button("btnSave", 1106);
-    b.saveClose = button("btnSaveClose", 1107);
-    b.close = button("btnClose", 1108);
-    b.reset = button("btnReset", 1109);
-    row->addStretch();
-    b.html = button("btnHtml", 1110);
-    b.copy = button("btnCopy", 1111);
-    v->addLayout(row);
-    return b;
-}
-
-// Today and the clock's time of day: the moment the running day was last computed.
-TDateTime nowDateTime()
-{
-    if (TodayYear < 1 || TodayMonth < 1 || TodayDay < 1)
-        return 0;
-    return EncodeDate(TodayYear, TodayMonth, TodayDay) + (TickNow - std::floor(TickNow));
-}
 
 int lockIndex(int col)
 {
@@ -146,6 +100,36 @@ bool &todayEdited(TodayCellEdits &e, int col)
 }
 
 } // namespace
+
+PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
+{
+    auto *row = new QHBoxLayout;
+    const auto button = [page, row, &suffix](const char *name, int tag) {
+        auto *b = new QPushButton(page);
+        b->setObjectName(QLatin1String(name) + suffix);
+        setTag(b, tag);
+        row->addWidget(b);
+        return b;
+    };
+    PageButtons b{};
+    b.save = button("btnSave", 1106);
+    b.saveClose = button("btnSaveClose", 1107);
+    b.close = button("btnClose", 1108);
+    b.reset = button("btnReset", 1109);
+    row->addStretch();
+    b.html = button("btnHtml", 1110);
+    b.copy = button("btnCopy", 1111);
+    v->addLayout(row);
+    return b;
+}
+
+// Today and the clock's time of day: the moment the running day was last computed.
+TDateTime ProtocolNow()
+{
+    if (TodayYear < 1 || TodayMonth < 1 || TodayDay < 1)
+        return 0;
+    return EncodeDate(TodayYear, TodayMonth, TodayDay) + (TickNow - std::floor(TickNow));
+}
 
 // The in-place editor of the month grid: a masked edit for times and durations, a plain
 // one (Windows-1252 only) for the note; the window decides and takes the result.
@@ -192,6 +176,8 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     if (Terminating)
         return;
     setObjectName(QStringLiteral("frmProtokoll"));
+    ProtocolViewYear = 0;
+    ProtocolViewMonth = 0;
     setTag(this, 2600);
     new TWindowFrame(this, QStringLiteral("Protokoll"), QSize(860, 760));
     AskDateFormat = [this](QString &dateText, QString &format) {
@@ -226,6 +212,9 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
         m_storage->StoredProps << QLatin1String(name) + QStringLiteral(".Down");
         m_storage->StoredProps << QLatin1String(name) + QStringLiteral("VJ.Down");
     }
+    for (const char *prop : {"edtStartwertUeberzeit.Text", "cbbJahrUeberzeit.Text", "cbbMonatUeberzeit.Tag",
+                             "edtUrlaubProJahr.Text", "edtStartwertUrlaub.Text", "cbbJahrUrlaub.Text"})
+        m_storage->StoredProps << QLatin1String(prop);
     m_storage->StorePosition = false;
     if (!UserIniFile.isEmpty())
         RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
@@ -238,6 +227,15 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
 
     fillCurrentYear();
     BuildCurrentMonth();
+    fillOverviewYearList();
+    fillOverviewYear(cbbJahre->currentText().toInt());
+    if (TodayYear > 0 && TodayMonth > 0)
+        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
+                            TodayMonth == 1 ? 12 : TodayMonth - 1);
+    RebuildOvertimeMonthList();
+    OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
+    VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
+    BuildVacationAccount(true);
     TranslateForm(this);
     ReloadTexts();
     Stage.raise(3);
@@ -290,21 +288,17 @@ void TfrmProtokoll::buildWindow()
     tabListen = page("tabListen", 2614);
 
     buildCurrentYearPage();
-    // The overview page's filters are stored with the others; the page comes later.
-    auto *overviewPage = new QHBoxLayout(tabJahre);
-    for (int i = 0; i < 8; ++i) {
-        auto *b = new KindButton(tabJahre);
-        b->setObjectName(QLatin1String(KindButtonNames[i]) + QLatin1String("VJ"));
-        b->setCheckable(true);
-        b->setChecked(true);
-        overviewPage->addWidget(b);
-    }
-    // Pages whose content comes later stay out of sight.
-    for (QWidget *w : {tabHistorie, tabJahre, tabListen})
-        pcntProtokolle->setTabVisible(pcntProtokolle->indexOf(w), false);
+    buildOverviewPage();
+    buildListsPage();
+    buildPreviousMonthsPage();
 
     buildCurrentMonthPage();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
+    connect(pcntProtokolle, &QTabWidget::currentChanged, this, [this] {
+        if (pcntProtokolle->currentWidget() == tabListen && pcntListen->currentWidget() != tabUrlaub &&
+            Stage.value() >= 3)
+            BuildOvertimeAccount(Overtime.months.isEmpty());
+    });
     installEventFilter(this);
 }
 
@@ -315,13 +309,6 @@ namespace
 {
 const char *const DayKindMime = "application/x-tymclock-daykind";
 
-// The year page's counters are the month page's names without the "M".
-QString yearCounterName(int i)
-{
-    QString name = QLatin1String(CounterNames[i]);
-    name.chop(1);
-    return name;
-}
 } // namespace
 
 // The end of a page's kind filters: the working-day counter under its label in column
@@ -335,35 +322,46 @@ void TfrmProtokoll::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col
     normal->setAlignment(Qt::AlignCenter);
     kinds->addWidget(normal, 0, col);
     kinds->addWidget(workingDays, 1, col);
-    const QString pageName = suffix.isEmpty() ? QStringLiteral("AktJahr") : QStringLiteral("AktMonat");
+    const QString pageName = suffix.isEmpty()  ? QStringLiteral("AktJahr")
+                             : suffix == u"VJ" ? QStringLiteral("Jahre")
+                                               : QStringLiteral("AktMonat");
+    const bool overview = suffix == u"VJ";
     int row = 0;
     for (bool on : {true, false}) {
         auto *b = new QPushButton(page);
         b->setObjectName((on ? QStringLiteral("btnAlle") : QStringLiteral("btnKeine")) + pageName);
         setTag(b, on ? 7601 : 7602);
         kinds->addWidget(b, row++, col + 1);
-        connect(b, &QPushButton::clicked, this, [this, on] {
-            for (QToolButton *k : m_kindButtonsYear)
+        connect(b, &QPushButton::clicked, this, [this, on, overview] {
+            for (QToolButton *k : overview ? m_kindButtonsOverview : m_kindButtonsYear)
                 k->setChecked(on);
         });
     }
 }
 
-QWidget *TfrmProtokoll::buildCurrentYearPage()
+// The kind filters and counters of a year page (suffix "" or "VJ") above its grid.
+void TfrmProtokoll::buildYearFilters(QWidget *page, QVBoxLayout *v, bool overview)
 {
-    auto *v = new QVBoxLayout(tabAktJahr);
+    const QString suffix = overview ? QStringLiteral("VJ") : QString();
+    auto &buttons = overview ? m_kindButtonsOverview : m_kindButtonsYear;
+    auto &counters = overview ? m_overviewCounters : m_yearCounters;
     auto *kinds = new QGridLayout;
     for (int i = 0; i < 8; ++i) {
-        auto *b = new KindButton(tabAktJahr);
-        b->setObjectName(QLatin1String(KindButtonNames[i]));
+        auto *b = new KindButton(page);
+        b->setObjectName(QLatin1String(KindButtonNames[i]) + suffix);
         setTag(b, 1708 + i);
         b->setCheckable(true);
         b->setChecked(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_kindButtonsYear[i] = b;
-        // The month page's twin follows; its own signal would come back here.
-        connect(b, &QToolButton::toggled, this, [this, i](bool on) {
+        buttons[i] = b;
+        connect(b, &QToolButton::toggled, this, [this, i, overview](bool on) {
+            if (overview) {
+                ColorYearGrid(OverviewYearGrid, OverviewYearKinds, yearOptions(true));
+                showYear(true);
+                return;
+            }
+            // The month page's twin follows; its own signal would come back here.
             if (QToolButton *twin = m_kindButtonsMonth[i]) {
                 const QSignalBlocker block(twin);
                 twin->setChecked(on);
@@ -373,37 +371,57 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
         kinds->addWidget(b, 0, i);
     }
     for (int i = 0; i < 9; ++i) {
-        auto *e = new QLineEdit(tabAktJahr);
-        e->setObjectName(yearCounterName(i));
+        auto *e = new QLineEdit(page);
+        e->setObjectName(QLatin1String(YearCounterNames[i]) + suffix);
         setTag(e, CounterKinds[i]);
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignCenter);
         e->setFocusPolicy(Qt::NoFocus);
         e->installEventFilter(this); // dragged onto a day
-        m_yearCounters[i] = e;
+        counters[i] = e;
         for (int k = 0; k < 8; ++k)
             if (CounterKinds[i] == KindLetters[k])
                 kinds->addWidget(e, 1, k);
     }
-    addKindFilterEnds(tabAktJahr, kinds, 8, m_yearCounters[1], QString());
+    addKindFilterEnds(page, kinds, 8, counters[1], suffix);
     v->addLayout(kinds);
+}
 
-    grdAktJahr = new QTableWidget(YearGrid::RowCount, YearGrid::ColCount, tabAktJahr);
-    grdAktJahr->setObjectName(QStringLiteral("grdAktJahr"));
-    grdAktJahr->horizontalHeader()->setVisible(false);
-    grdAktJahr->verticalHeader()->setVisible(false);
-    grdAktJahr->setSelectionMode(QAbstractItemView::NoSelection);
-    grdAktJahr->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdAktJahr->setMouseTracking(true);
+QTableWidget *TfrmProtokoll::newYearTable(QWidget *page, const char *name, bool overview)
+{
+    auto *t = new QTableWidget(YearGrid::RowCount, YearGrid::ColCount, page);
+    t->setObjectName(QLatin1String(name));
+    t->horizontalHeader()->setVisible(false);
+    t->verticalHeader()->setVisible(false);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setMouseTracking(true);
     // The whole year in view: the columns share the width, the rows are as low as the font.
-    grdAktJahr->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grdAktJahr->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdAktJahr->verticalHeader()->setMinimumSectionSize(1);
-    grdAktJahr->viewport()->installEventFilter(this);
-    grdAktJahr->viewport()->setAcceptDrops(true);
-    grdAktJahr->installEventFilter(this);
-    connect(grdAktJahr, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int col) { OpenYearDay(col, row); });
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->verticalHeader()->setMinimumSectionSize(1);
+    t->viewport()->installEventFilter(this);
+    t->viewport()->setAcceptDrops(true);
+    t->installEventFilter(this);
+    connect(t, &QTableWidget::cellDoubleClicked, this, [this, overview](int row, int col) {
+        if (!overview) {
+            OpenYearDay(col, row);
+        } else if (OverviewYear < TodayYear && col >= 1 && row >= 1 &&
+                   IsDayCell(OverviewYearGrid, col, row) && SelectPreviousMonth(OverviewYear, col)) {
+            SelectPage(tabHistorie);
+            const int day = row - DaySlot(OverviewYear, col, 0);
+            grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
+                                         MonthGrid::colEnd);
+        }
+    });
+    return t;
+}
+
+QWidget *TfrmProtokoll::buildCurrentYearPage()
+{
+    auto *v = new QVBoxLayout(tabAktJahr);
+    buildYearFilters(tabAktJahr, v, false);
+    grdAktJahr = newYearTable(tabAktJahr, "grdAktJahr", false);
     v->addWidget(grdAktJahr, 1);
 
     const PageButtons b = addPageButtons(tabAktJahr, v, QStringLiteral("AktJahr"));
@@ -427,14 +445,8 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
             platform::desktopOpener().open(path, QString());
     });
     connect(btnCopyAktJahr, &QPushButton::clicked, this, [this] {
-        QString all;
-        for (int r = 0; r < YearGrid::RowCount; ++r) {
-            QStringList cells;
-            for (int c = 0; c < YearGrid::ColCount; ++c)
-                cells << CurrentYearGrid.text(c, r);
-            all += cells.join(u'\t') + QLatin1String("\r\n");
-        }
-        QGuiApplication::clipboard()->setText(all);
+        CopyGridText(YearGrid::RowCount, YearGrid::ColCount,
+                     [this](int r, int c) { return CurrentYearGrid.text(c, r); });
     });
     for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
         b->setEnabled(false);
@@ -442,49 +454,69 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
 }
 
 // The model into the table: texts, colours, hints; today's day keeps the today colour.
-void TfrmProtokoll::showYear()
+void TfrmProtokoll::showYear(bool overview)
 {
-    if (!grdAktJahr)
+    QTableWidget *table = yearTable(overview);
+    if (!table)
         return;
-    const DayKindCounts counts = CountDayKinds(&CurrentYearGrid, CurrentYearKinds);
+    const YearGrid &grid = yearGrid(overview);
+    const auto &counters = overview ? m_overviewCounters : m_yearCounters;
+    const auto &buttons = overview ? m_kindButtonsOverview : m_kindButtonsYear;
+    const DayKindCounts counts = CountDayKinds(&yearGrid(overview), yearKinds(overview));
     for (int i = 0; i < 9; ++i) {
-        m_yearCounters[i]->setText(QString::number(counts[i]));
-        QPalette p = m_yearCounters[i]->palette();
+        counters[i]->setText(QString::number(counts[i]));
+        QPalette p = counters[i]->palette();
         const int flag = KindFlagIndex(QChar(CounterKinds[i]));
         const QColor kindColour = DayKindColor(QChar(CounterKinds[i]));
         // A hidden kind's counter is shown plain: it cannot be dragged then.
-        p.setColor(QPalette::Base,
-                   kindColour.isValid() && (flag == 0 || m_kindButtonsYear[flag - 1]->isChecked())
-                       ? kindColour
-                       : QColor(Qt::white));
-        m_yearCounters[i]->setPalette(p);
+        p.setColor(QPalette::Base, kindColour.isValid() && (flag == 0 || buttons[flag - 1]->isChecked())
+                                       ? kindColour
+                                       : QColor(Qt::white));
+        counters[i]->setPalette(p);
     }
-    const int todaySlot = DaySlot(TodayYear, TodayMonth, TodayDay);
-    QFont bold = grdAktJahr->font();
+    const int todaySlot = overview ? 0 : DaySlot(TodayYear, TodayMonth, TodayDay);
+    QFont bold = table->font();
     bold.setBold(true);
     const QColor buttonFace = palette().color(QPalette::Button);
     for (int r = 0; r < YearGrid::RowCount; ++r)
         for (int c = 0; c < YearGrid::ColCount; ++c) {
-            QTableWidgetItem *it = grdAktJahr->item(r, c);
+            QTableWidgetItem *it = table->item(r, c);
             if (!it) {
                 it = new QTableWidgetItem;
                 it->setFlags(Qt::ItemIsEnabled);
                 it->setTextAlignment(Qt::AlignCenter);
-                grdAktJahr->setItem(r, c, it);
+                table->setItem(r, c, it);
             }
-            const YearGrid::Cell &cell = CurrentYearGrid.at(c, r);
+            const YearGrid::Cell &cell = grid.at(c, r);
             if (it->text() != cell.text)
                 it->setText(cell.text);
             it->setToolTip(QString(cell.hint).replace(QLatin1String("\r\n"), QLatin1String("\n")));
             QColor back = cell.background;
-            if (r == 0 || c == 0)
-                back = buttonFace;
-            else if (c == TodayMonth && r == todaySlot)
+            QColor fore = cell.fontColor;
+            if (r == 0 || c == 0) {
+                if (back == HighlightColour)
+                    fore = Qt::white;
+                else
+                    back = buttonFace;
+            } else if (!overview && c == TodayMonth && r == todaySlot) {
                 back = DayKindColors[3];
+            }
             it->setBackground(back.isValid() ? QBrush(back) : QBrush());
-            it->setForeground(cell.fontColor.isValid() ? QBrush(cell.fontColor) : QBrush());
-            it->setFont(cell.bold || r == 0 || c == 0 ? bold : grdAktJahr->font());
+            it->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
+            it->setFont(cell.bold || r == 0 || c == 0 ? bold : table->font());
         }
+}
+
+void TfrmProtokoll::HighlightYearCell(bool overview, int col, int row)
+{
+    HighlightGridHeaders(yearGrid(overview), col, row, m_highlight[overview ? 1 : 0]);
+    showYear(overview);
+}
+
+void TfrmProtokoll::restoreYearLabels(bool overview)
+{
+    ClearGridHighlight(yearGrid(overview), m_highlight[overview ? 1 : 0]);
+    showYear(overview);
 }
 
 bool TfrmProtokoll::SetYearDayKind(int col, int row, QChar kind)
@@ -503,13 +535,18 @@ void TfrmProtokoll::yearDayChanged(int month)
     showYear();
     if (month == TodayMonth)
         RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    previousKindsChanged(TodayYear, month);
+    // Unsaved vacation marks count in the vacation account at once.
+    if (pcntListen)
+        RefreshVacationAccount();
 }
 
-void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos)
+void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos, bool overview)
 {
-    const KindMenuState state = KindMenuFor(CurrentYearKinds, col, row, yearOptions());
-    if (!state.isDay || !IsDayCell(CurrentYearGrid, col, row))
+    const KindMenuState state = KindMenuFor(yearKinds(overview), col, row, yearOptions(overview));
+    if (!state.isDay || !IsDayCell(yearGrid(overview), col, row))
         return;
+    m_popupOverview = overview;
     m_popupDay = 0;
     m_popupCol = col;
     m_popupRow = row;
@@ -523,11 +560,18 @@ void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos)
 
 void TfrmProtokoll::OpenYearDay(int col, int row)
 {
-    if (col != TodayMonth || row < 1 || row > YearGrid::SumRow || !IsDayCell(CurrentYearGrid, col, row))
-        return; // earlier months open with the previous-months page
-    const int day = row == YearGrid::SumRow ? CurrentMonth.sumRow() : row - DaySlot(TodayYear, TodayMonth, 0);
-    SelectPage(tabAktMonat);
-    grdAktMonat->setCurrentCell(day, MonthGrid::colEnd);
+    if (col < 1 || col > TodayMonth || row < 1 || row > YearGrid::SumRow ||
+        !IsDayCell(CurrentYearGrid, col, row))
+        return; // later months have no days to open yet
+    const int day = row - DaySlot(TodayYear, col, 0);
+    if (col == TodayMonth) {
+        SelectPage(tabAktMonat);
+        grdAktMonat->setCurrentCell(row == YearGrid::SumRow ? CurrentMonth.sumRow() : day, MonthGrid::colEnd);
+    } else if (SelectPreviousMonth(TodayYear, col)) {
+        SelectPage(tabHistorie);
+        grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
+                                     MonthGrid::colEnd);
+    }
 }
 
 bool TfrmProtokoll::writeChangedPastMonths()
@@ -547,6 +591,9 @@ bool TfrmProtokoll::writeChangedPastMonths()
 bool TfrmProtokoll::SaveCurrentYear()
 {
     if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds))
+        return false;
+    // The month on the previous-months page is written as shown, edits and all.
+    if (!writeShownPreviousMonth(TodayYear))
         return false;
     const bool monthsWritten = writeChangedPastMonths();
     // The current month's file carries today's kinds; later months have no file yet.
@@ -574,40 +621,49 @@ void TfrmProtokoll::ResetCurrentYear()
     ClearYearChanged();
     showYear();
     RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    if (ProtocolViewYear == TodayYear)
+        loadPreviousMonth();
 }
 
 // The mouse on the year grid: the right button opens the kind menu, the left one pressed
 // on a day paints its kind over the days it moves across.
-bool TfrmProtokoll::yearGridMouse(QEvent *e)
+bool TfrmProtokoll::yearGridMouse(QEvent *e, bool overview)
 {
-    const auto cellAt = [this](const QPoint &p) {
-        return QPoint(grdAktJahr->columnAt(p.x()), grdAktJahr->rowAt(p.y()));
+    QTableWidget *table = yearTable(overview);
+    YearGrid &grid = yearGrid(overview);
+    DayKindYear &kinds = yearKinds(overview);
+    const auto mark = [this, overview](int col, int row, QChar kind) {
+        return overview ? SetOverviewDayKind(col, row, kind) : SetYearDayKind(col, row, kind);
+    };
+    const auto cellAt = [table](const QPoint &p) {
+        return QPoint(table->columnAt(p.x()), table->rowAt(p.y()));
     };
     switch (e->type()) {
     case QEvent::MouseButtonPress: {
         auto *m = static_cast<QMouseEvent *>(e);
         const QPoint c = cellAt(m->position().toPoint());
+        HighlightYearCell(overview, c.x(), c.y());
         if (m->button() == Qt::RightButton) {
-            yearPopupAt(c.x(), c.y(), m->globalPosition().toPoint() + QPoint(10, 0));
+            yearPopupAt(c.x(), c.y(), m->globalPosition().toPoint() + QPoint(10, 0), overview);
             return true;
         }
         if (m->button() == Qt::LeftButton) {
-            m_paintKind = IsYearDay(CurrentYearGrid, CurrentYearKinds, c.x(), c.y())
-                              ? CurrentYearKinds[c.x()][c.y()]
-                              : QChar();
+            m_paintKind = IsYearDay(grid, kinds, c.x(), c.y()) ? kinds[c.x()][c.y()] : QChar();
+            m_paintOverview = overview;
             m_paintCell = c;
         }
         return false;
     }
     case QEvent::MouseMove: {
         auto *m = static_cast<QMouseEvent *>(e);
-        if (m_paintKind.isNull() || !(m->buttons() & Qt::LeftButton))
+        if (m_paintKind.isNull() || m_paintOverview != overview || !(m->buttons() & Qt::LeftButton))
             return false;
         const QPoint c = cellAt(m->position().toPoint());
         if (c != m_paintCell) {
             m_paintCell = c;
-            if (CurrentYearKinds[qBound(0, c.x(), 12)][qBound(0, c.y(), 38)] != m_paintKind)
-                SetYearDayKind(c.x(), c.y(), m_paintKind);
+            HighlightYearCell(overview, c.x(), c.y());
+            if (kinds[qBound(0, c.x(), 12)][qBound(0, c.y(), 38)] != m_paintKind)
+                mark(c.x(), c.y(), m_paintKind);
         }
         return true;
     }
@@ -618,8 +674,7 @@ bool TfrmProtokoll::yearGridMouse(QEvent *e)
     case QEvent::DragMove: {
         auto *d = static_cast<QDragMoveEvent *>(e);
         const QPoint c = cellAt(d->position().toPoint());
-        if (d->mimeData()->hasFormat(QLatin1String(DayKindMime)) &&
-            IsYearDay(CurrentYearGrid, CurrentYearKinds, c.x(), c.y()))
+        if (d->mimeData()->hasFormat(QLatin1String(DayKindMime)) && IsYearDay(grid, kinds, c.x(), c.y()))
             d->acceptProposedAction();
         else
             d->ignore();
@@ -629,7 +684,7 @@ bool TfrmProtokoll::yearGridMouse(QEvent *e)
         auto *d = static_cast<QDropEvent *>(e);
         const QPoint c = cellAt(d->position().toPoint());
         const QByteArray kind = d->mimeData()->data(QLatin1String(DayKindMime));
-        if (kind.size() == 1 && SetYearDayKind(c.x(), c.y(), QChar(kind.at(0))))
+        if (kind.size() == 1 && mark(c.x(), c.y(), QChar(kind.at(0))))
             d->acceptProposedAction();
         return true;
     }
@@ -645,7 +700,9 @@ bool TfrmProtokoll::kindCounterMouse(QLineEdit *counter, QEvent *e)
         return false;
     const QChar kind(ushort(tagOf(counter)));
     const int flag = KindFlagIndex(kind);
-    if (flag > 0 && !m_kindButtonsYear[flag - 1]->isChecked())
+    const bool overview =
+        std::find(m_overviewCounters.begin(), m_overviewCounters.end(), counter) != m_overviewCounters.end();
+    if (flag > 0 && !(overview ? m_kindButtonsOverview : m_kindButtonsYear)[flag - 1]->isChecked())
         return false;
     auto *drag = new QDrag(counter);
     auto *mime = new QMimeData;
@@ -754,8 +811,11 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
         const QChar kind(KindLetters[i]);
         connect(a, &QAction::triggered, this, [this, a, kind] {
             if (m_popupDay < 1) {
-                if (m_popupCol > 0)
-                    SetYearDayKind(m_popupCol, m_popupRow, a->isChecked() ? kind : QChar(u'-'));
+                const QChar k = a->isChecked() ? kind : QChar(u'-');
+                if (m_popupCol > 0 && m_popupOverview)
+                    SetOverviewDayKind(m_popupCol, m_popupRow, k);
+                else if (m_popupCol > 0)
+                    SetYearDayKind(m_popupCol, m_popupRow, k);
                 return;
             }
             if (!a->isChecked())
@@ -786,14 +846,8 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
             platform::desktopOpener().open(path, QString());
     });
     connect(btnCopyAktMonat, &QPushButton::clicked, this, [this] {
-        QString all;
-        for (int r = 0; r < CurrentMonth.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < MonthGrid::ColCount; ++c)
-                cells << CurrentMonth.cell(r, c);
-            all += cells.join(u'\t') + QLatin1String("\r\n");
-        }
-        QGuiApplication::clipboard()->setText(all);
+        CopyGridText(CurrentMonth.rowCount(), MonthGrid::ColCount,
+                     [this](int r, int c) { return CurrentMonth.cell(r, c); });
     });
     for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
         b->setEnabled(false);
@@ -803,11 +857,12 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
 // ---------------------------------------------------------------------------------------
 // Year model
 
-YearGridOptions TfrmProtokoll::yearOptions() const
+YearGridOptions TfrmProtokoll::yearOptions(bool overview) const
 {
     YearGridOptions o{};
+    const auto &buttons = overview ? m_kindButtonsOverview : m_kindButtonsYear;
     for (int i = 0; i < 8; ++i)
-        o[i + 1] = m_kindButtonsYear[i]->isChecked();
+        o[i + 1] = buttons[i] && buttons[i]->isChecked();
     return o;
 }
 
@@ -1105,7 +1160,7 @@ void TfrmProtokoll::showMonth()
             const bool highlighted = r > 0 && r < CurrentMonth.sumRow() && r == m_curRow && c <= 1;
             const bool headingHighlighted = r == 0 && c == m_curCol;
             if (highlighted || headingHighlighted) {
-                back = HighlightColor;
+                back = HighlightColour;
                 fore = Qt::white;
             }
             it->setBackground(back.isValid() ? QBrush(back) : QBrush());
@@ -1293,33 +1348,25 @@ void TfrmProtokoll::EndDuplicate()
 
 QString TfrmProtokoll::WriteMonthHtml()
 {
-    const QString title = Format(text(2651), {MonthNames[TodayMonth], TodayYear});
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>") +
-                   title.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<h2>") +
-                   title.toHtmlEscaped() +
-                   QStringLiteral("</h2>\n<table border=\"1\" cellpadding=\"1\" cellspacing=\"0\">\n");
-    for (int r = 0; r < CurrentMonth.rowCount(); ++r) {
-        html += QStringLiteral("<tr>");
+    return WriteMonthGridHtml(CurrentMonth, TodayYear, TodayMonth);
+}
+
+QString WriteMonthGridHtml(const MonthGrid &grid, int year, int month)
+{
+    QList<HtmlRow> rows;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        HtmlRow row;
         for (int c = 0; c < MonthGrid::ColCount; ++c) {
-            const QColor back =
-                r == 0 || r >= CurrentMonth.sumRow() ? ButtonFaceColor : CurrentMonth.cellColor(r, c);
-            const QString tag = r == 0 ? QStringLiteral("th") : QStringLiteral("td");
-            html += u'<' + tag;
-            if (back.isValid())
-                html += QStringLiteral(" bgcolor=\"%1\"").arg(back.name());
-            if (r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime)
-                html += QStringLiteral(" align=\"right\"");
-            const QString cell = CurrentMonth.cell(r, c).toHtmlEscaped();
-            html +=
-                u'>' + (cell.isEmpty() ? QStringLiteral("&nbsp;") : cell) + QStringLiteral("</") + tag + u'>';
+            const QColor back = r == 0 || r >= grid.sumRow() ? ButtonFaceColor : grid.cellColor(r, c);
+            row.append({grid.cell(r, c), back, QColor(), r == 0,
+                        r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime,
+                        r == grid.sumRow()});
         }
-        html += QStringLiteral("</tr>\n");
+        rows.append(row);
     }
-    html += QStringLiteral("</table>\n<p>") +
-            Format(text(1217), {ProgramTitle, ProgramVersion}).toHtmlEscaped() +
-            QStringLiteral("</p>\n</body></html>\n");
-    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), TodayYear, TodayMonth}),
-                         html);
+    const QString html =
+        HtmlPageHead(Format(text(2651), {MonthNames[month], year})) + HtmlTable(rows) + HtmlPageFoot();
+    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), year, month}), html);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1404,16 +1451,34 @@ bool TfrmProtokoll::CloseWindow()
 {
     if (!isVisible())
         return true;
-    if ((MonthHasUnsavedEdits() || YearHasUnsavedEdits()) && !Terminating && AskUnsaved) {
+    const bool overtimeUnsaved = btnSaveUeberzeit && btnSaveUeberzeit->isEnabled();
+    const bool vacationUnsaved = btnSaveUrlaub && btnSaveUrlaub->isEnabled();
+    const bool protocolUnsaved = MonthHasUnsavedEdits() || YearHasUnsavedEdits();
+    const bool overviewUnsaved = OverviewHasUnsavedEdits();
+    const bool previousUnsaved = PreviousMonthHasUnsavedEdits();
+    if ((protocolUnsaved || overviewUnsaved || previousUnsaved || overtimeUnsaved || vacationUnsaved) &&
+        !Terminating && AskUnsaved) {
         switch (AskUnsaved()) {
         case UnsavedAnswer::Cancel:
             return false;
         case UnsavedAnswer::Save:
-            if (!saveAll())
-                return false; // the edits stay; the failure was shown
+            // The edits stay when a save fails; the failure was shown.
+            if ((previousUnsaved && !SavePreviousMonth()) || (protocolUnsaved && !saveAll()) ||
+                (overviewUnsaved && !SaveOverviewYear()) || (overtimeUnsaved && !SaveOvertimeAccount()) ||
+                (vacationUnsaved && !SaveVacationAccount()))
+                return false;
             break;
         case UnsavedAnswer::Discard:
-            resetClicked();
+            if (protocolUnsaved)
+                resetClicked();
+            if (overviewUnsaved)
+                ResetOverviewYear();
+            if (previousUnsaved)
+                loadPreviousMonth();
+            if (overtimeUnsaved)
+                ResetOvertimeAccount();
+            if (vacationUnsaved)
+                ResetVacationAccount();
             break;
         }
     }
@@ -1473,9 +1538,13 @@ void TfrmProtokoll::keyPressEvent(QKeyEvent *e)
         SelectPage(tabJahre);
         return;
     case Qt::Key_F9:
+        SelectListPage(tabUeberzeit);
+        return;
     case Qt::Key_F10:
+        SelectListPage(tabWeekly);
+        return;
     case Qt::Key_F11:
-        SelectPage(tabListen);
+        SelectListPage(tabUrlaub);
         return;
     default:
         QWidget::keyPressEvent(e);
@@ -1507,9 +1576,11 @@ QChar droppedKind(const QMimeData *data)
 
 bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
 {
-    if (grdAktJahr && watched == grdAktJahr->viewport() && yearGridMouse(e))
+    if (grdAktJahr && watched == grdAktJahr->viewport() && yearGridMouse(e, false))
         return true;
-    for (const auto *counters : {&m_monthCounters, &m_yearCounters})
+    if (grdJahresuebersicht && watched == grdJahresuebersicht->viewport() && yearGridMouse(e, true))
+        return true;
+    for (const auto *counters : {&m_monthCounters, &m_yearCounters, &m_overviewCounters})
         for (QLineEdit *counter : *counters)
             if (watched == counter)
                 return kindCounterMouse(counter, e);
@@ -1579,14 +1650,14 @@ void TfrmProtokoll::ComputeWeekFigures(bool Force)
     if (!IsCreated() && !Force)
         return;
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
-    m_week.compute(Force, isVisible(), nowDateTime(), CurrentMonth, CurrentYearKinds, running, Options,
+    m_week.compute(Force, isVisible(), ProtocolNow(), CurrentMonth, CurrentYearKinds, running, Options,
                    LoadYearKinds);
 }
 
 void TfrmProtokoll::ComputeWeekTotals()
 {
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
-    m_week.computeTotals(nowDateTime(), CurrentYearKinds, running);
+    m_week.computeTotals(ProtocolNow(), CurrentYearKinds, running);
 }
 
 void TfrmProtokoll::StartNewMonth()
@@ -1621,6 +1692,14 @@ void TfrmProtokoll::ReloadTexts()
     }
     setTabMark(tabAktMonat, 2611, m_monthCauses != 0);
     setTabMark(tabAktJahr, 2610, m_yearCauses != 0);
+    if (pcntListen) {
+        markListChanged(tabUeberzeit, btnSaveUeberzeit->isEnabled());
+        markListChanged(tabUrlaub, btnSaveUrlaub->isEnabled());
+        RebuildOvertimeMonthList();
+        if (!Overtime.months.isEmpty())
+            BuildOvertimeAccount(false);
+        showVacation();
+    }
     showMonth();
     if (grdAktMonat) {
         grdAktMonat->resizeColumnsToContents();

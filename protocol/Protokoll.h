@@ -22,8 +22,11 @@
 #include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
+#include "protocol/OvertimeAccount.h"
+#include "protocol/VacationAccount.h"
 #include "protocol/WeekFigures.h"
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QMenu;
@@ -31,6 +34,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 class QLabel;
 class TFormStorage;
 class TFormPlacement;
@@ -122,6 +126,26 @@ public:
     // A double click on a day of the year grid: today's month opens on its page.
     void OpenYearDay(int col, int row);
 
+    // The year-overview page: another year than the current one (cbbJahre).
+    QTableWidget *grdJahresuebersicht = nullptr;
+    QComboBox *cbbJahre = nullptr;
+    int OverviewYear = 0;
+    YearGrid OverviewYearGrid;
+    DayKindYear OverviewYearKinds{};
+    // Shows Year on the overview page. Unsaved marks of the year shown are asked about
+    // first; false when the page keeps its year (cancelled, or the save failed).
+    bool ShowOverviewYear(int Year);
+    // Marks a day of the overview year as SetYearDayKind does for the current year.
+    bool SetOverviewDayKind(int col, int row, QChar kind);
+    // Writes the overview's year file and, for a past year, the month files of exactly the
+    // months whose kinds changed; false (the marks stay) when a write failed.
+    bool SaveOverviewYear();
+    void ResetOverviewYear();
+    bool OverviewHasUnsavedEdits() const { return m_overviewCauses != 0; }
+    // The header highlight of a year grid: the month heading and the weekday label of the
+    // cell (which shows the day's date and holiday while highlighted).
+    void HighlightYearCell(bool overview, int col, int row);
+
     // Day kinds of today's month, set or removed from the menu or the filter buttons.
     void SetDayKind(int day, QChar kind);
     void ClearDayKind(int day);
@@ -185,6 +209,60 @@ public:
     void DuplicateInto(int row, int col);
     void EndDuplicate();
 
+    // The previous-months page (F7): any earlier month of the recorded years.
+    MonthGrid PreviousMonth{MonthGrid::Role::PreviousMonths};
+    QTableWidget *grdVormonate = nullptr;
+    QComboBox *cbbJahrMonate = nullptr, *cbbMonatMonate = nullptr;
+    // Shows Year/Month there and reads its file; unsaved edits of the month shown are asked
+    // about first. False when the month is not offered or the page kept its month.
+    bool SelectPreviousMonth(int Year, int Month);
+    // Recomputes the month shown after an edit.
+    void RecomputePreviousMonth();
+    // Writes the month shown, then the year page of its year when that has unsaved marks.
+    bool SavePreviousMonth();
+    void ResetPreviousMonth();
+    bool PreviousMonthHasUnsavedEdits() const { return m_previousCauses != 0; }
+    // An edit of a cell of the month shown (also driven by tests).
+    void PreviousCellEdited(int row, int col, const QString &text);
+    // The kind of a day of the month shown, set in its year's model ('-' clears it).
+    void SetPreviousDayKind(int day, QChar kind);
+
+    // The lists page: the overtime account (F9), its calendar weeks (F10) and the vacation
+    // account (F11).
+    QTabWidget *pcntListen = nullptr;
+    QWidget *tabUeberzeit = nullptr, *tabWeekly = nullptr, *tabUrlaub = nullptr;
+    void SelectListPage(QWidget *page);
+    QComboBox *cbbJahrUeberzeit = nullptr, *cbbMonatUeberzeit = nullptr, *cbbJahrUrlaub = nullptr;
+    QLineEdit *edtStartwertUeberzeit = nullptr, *edtStartwertUrlaub = nullptr, *edtUrlaubProJahr = nullptr;
+    QTableWidget *grdUeberzeit = nullptr, *grdWeekly = nullptr, *grdUrlaub = nullptr;
+    OvertimeAccount Overtime;
+    OvertimeCorrections OvertimeCorrectionRows;
+    VacationAccount Vacation;
+    VacationCorrections VacationCorrectionRows;
+    // The first recording year of the options (edtErfassungsbeginn).
+    std::function<int()> FirstRecordedYear;
+    // Reads the month files (Rebuild) or only the current month again, and shows the account.
+    void BuildOvertimeAccount(bool Rebuild);
+    // Sums and balances from the rows as shown (the user's corrections).
+    void RefreshOvertimeAccount();
+    // The corrections and notes of the grid into "Zeitausgleich.txt"; false when not written.
+    bool SaveOvertimeAccount();
+    void ResetOvertimeAccount();
+    // The start months of the account's start year.
+    void RebuildOvertimeMonthList();
+    // The start years of the accounts: from the year before the first recording year (at
+    // most 30 years back) up to this year (last year in January).
+    void FillAccountYearCombo(QComboBox *combo);
+    void BuildVacationAccount(bool Rebuild);
+    void RefreshVacationAccount();
+    bool SaveVacationAccount();
+    void ResetVacationAccount();
+    // A cell of an account edited by the user (also driven by tests).
+    void OvertimeCellEdited(int row, int col, const QString &text);
+    void VacationCellEdited(int row, int col, const QString &text);
+    // A double click on an account's month: the current month opens on its page.
+    void OpenOvertimeMonth(int row, int col);
+
 signals:
     // A lock command went to the clock window (also for tests).
     void lockCommandSent(const QStringList &message);
@@ -198,14 +276,39 @@ protected:
 
 private:
     void buildWindow();
+    void buildListsPage();
+    QWidget *buildPreviousMonthsPage();
+    void loadPreviousMonth();
+    void showPreviousMonth();
+    void fillPreviousMonthLists(int year, int month);
+    void markPreviousChanged(int cause, bool on);
+    void previousKindsChanged(int year, int month);
+    bool writeShownPreviousMonth(int year);
+    void showOvertime();
+    void showVacation();
+    void markListChanged(QWidget *page, bool on);
+    OvertimeAccountInput overtimeInput() const;
+    VacationAccountInput vacationInput() const;
+    int firstRecordedYear() const;
     QWidget *buildCurrentMonthPage();
     QWidget *buildCurrentYearPage();
     void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
                            const QString &suffix);
-    void showYear();
+    void showYear(bool overview = false);
+    QWidget *buildOverviewPage();
+    void buildYearFilters(QWidget *page, QVBoxLayout *v, bool overview);
+    QTableWidget *newYearTable(QWidget *page, const char *name, bool overview);
+    void overviewDayChanged(int month);
+    void fillOverviewYear(int year);
+    void fillOverviewYearList();
+    void markOverviewChanged(bool on);
+    YearGrid &yearGrid(bool overview) { return overview ? OverviewYearGrid : CurrentYearGrid; }
+    DayKindYear &yearKinds(bool overview) { return overview ? OverviewYearKinds : CurrentYearKinds; }
+    QTableWidget *yearTable(bool overview) const { return overview ? grdJahresuebersicht : grdAktJahr; }
+    void restoreYearLabels(bool overview);
     void yearDayChanged(int month);
-    void yearPopupAt(int col, int row, const QPoint &globalPos);
-    bool yearGridMouse(QEvent *e);
+    void yearPopupAt(int col, int row, const QPoint &globalPos, bool overview = false);
+    bool yearGridMouse(QEvent *e, bool overview);
     bool kindCounterMouse(QLineEdit *counter, QEvent *e);
     bool writeChangedPastMonths();
     void fillCurrentYear();
@@ -222,7 +325,7 @@ private:
     void resetClicked();
     bool saveAll();
     QChar todayKind(int day) const;
-    YearGridOptions yearOptions() const;
+    YearGridOptions yearOptions(bool overview = false) const;
 
     WeekFiguresBuilder m_week;
     std::unique_ptr<TFormStorage> m_storage;
@@ -251,6 +354,21 @@ private:
     bool m_hasDuplicate = false;
     QString m_duplicateValue;
     int m_curRow = 1, m_curCol = 2;
+    QLabel *lblStandUeberzeit = nullptr, *lblStandUrlaub = nullptr;
+    QPushButton *btnSaveUeberzeit = nullptr, *btnSaveCloseUeberzeit = nullptr, *btnResetUeberzeit = nullptr;
+    QPushButton *btnSaveUrlaub = nullptr, *btnSaveCloseUrlaub = nullptr, *btnResetUrlaub = nullptr;
+    bool m_listFilling = false;
+    int m_previousCauses = 0;
+    QPushButton *btnSaveVormonate = nullptr, *btnSaveCloseVormonate = nullptr, *btnResetVormonate = nullptr,
+                *btnZurueckMonate = nullptr, *btnWeiterMonate = nullptr;
+    QMenu *popupVorjahre = nullptr;
+    std::array<QToolButton *, 8> m_kindButtonsOverview{}; // btnFeiertagVJ .. btnSonstVJ (stored)
+    std::array<QLineEdit *, 9> m_overviewCounters{};      // edtFeiertagVJ .. edtNormalerTagVJ
+    std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year
+    int m_overviewCauses = 0;
+    bool m_popupOverview = false, m_paintOverview = false;
+    std::array<GridHighlight, 2> m_highlight{}; // current year, overview
+    QPushButton *btnSaveJahre = nullptr, *btnSaveCloseJahre = nullptr, *btnResetJahre = nullptr;
 };
 
 inline QPointer<TfrmProtokoll> frmProtokoll;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ProtocolTestSupport.h"
+#include "protocol/AccountCorrections.h"
 #include "protocol/JahresGrid.h"
 #include "tests/common/CrashPoints.h"
 
@@ -33,6 +34,38 @@ QList<CrashPointWriter> writers(const QString &dir)
              for (int slot = 1; slot <= 38; ++slot)
                  march += kinds[3][slot].isNull() ? QChar(u'#') : kinds[3][slot];
              return march;
+         }},
+        {"overtime corrections", folder + "Zeitausgleich.txt",
+         [=](int v) {
+             UserDir = folder;
+             OvertimeCorrections c;
+             for (int m = 1; m <= 4 * v; ++m)
+                 c.set(2024, m, QStringLiteral("1:%1").arg(v * 10), QString(), QStringLiteral("Notiz"));
+             return SaveOvertimeCorrections(OvertimeCorrectionsPath(), c);
+         },
+         [=] {
+             UserDir = folder;
+             const OvertimeCorrections c = LoadOvertimeCorrections(OvertimeCorrectionsPath());
+             QStringList rows;
+             for (const OvertimeCorrection &r : c.rows)
+                 rows << QStringLiteral("%1/%2 %3").arg(r.month).arg(r.year).arg(r.plus);
+             return rows.join(u',');
+         }},
+        {"vacation corrections", folder + "Urlaubausgleich.txt",
+         [=](int v) {
+             UserDir = folder;
+             VacationCorrections c;
+             for (int y = 2020; y < 2020 + 3 * v; ++y)
+                 c.set(y, QString::number(v), QStringLiteral("Notiz"));
+             return SaveVacationCorrections(VacationCorrectionsPath(), c);
+         },
+         [=] {
+             UserDir = folder;
+             const VacationCorrections c = LoadVacationCorrections(VacationCorrectionsPath());
+             QStringList rows;
+             for (const VacationCorrection &r : c.rows)
+                 rows << r.year + u' ' + r.correction;
+             return rows.join(u',');
          }},
     };
 }

@@ -313,16 +313,18 @@ TEST_F(CurrentYearPageTest, SavingRewritesTheChangedMonths)
 
 TEST_F(CurrentYearPageTest, AFailedMonthWriteKeepsTheMarks)
 {
+    // (Shown on the previous-months page, the file is already in the current layout.)
+    const QByteArray before = readFile(MonthFilePaths(2024, 3).txt);
     w->SetYearDayKind(3, slot(3, 13), u'K');
     QDir().mkpath(MonthFilePaths(2024, 3).neu + "/blocked");
     CollectedMessages messages;
     EXPECT_FALSE(w->SaveCurrentYear());
     EXPECT_TRUE(w->YearHasUnsavedEdits());
     EXPECT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), marchFile());
+    EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), before);
 }
 
-// A double click on a day of this month opens it on the month page.
+// A double click on a day opens it on its month page.
 TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
 {
     w->OpenYearDay(4, slot(4, 5));
@@ -331,6 +333,11 @@ TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
     w->SelectPage(w->tabAktJahr);
     w->OpenYearDay(5, slot(5, 6)); // a later month: nothing
     EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabAktJahr);
+    // An earlier month opens on the previous-months page.
+    w->OpenYearDay(3, slot(3, 4));
+    EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabHistorie);
+    EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Mär 2024");
+    EXPECT_EQ(w->grdVormonate->currentRow(), 4);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "foundation/Var_und_Const.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
+#include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 
 // Collects the messages the routines would show.
@@ -65,6 +66,15 @@ protected:
             g.setCell(d.day, MonthGrid::colPlanned, d.planned);
             g.setCell(d.day, MonthGrid::colNote, d.note);
         }
+    }
+    // Writes a month file of year/month with the given days, computed as the program would.
+    void writeWorkedMonth(int year, int month, const QList<Day> &days)
+    {
+        MonthGrid g(MonthGrid::Role::PreviousMonths);
+        BuildMonthGrid(g, year, month);
+        fill(g, days);
+        ComputeMonthRows(g, year, month, 0, kinds, options);
+        ASSERT_TRUE(WriteMonthFile(g, year, month, true, kinds));
     }
     static QStringList row(const MonthGrid &g, int r)
     {

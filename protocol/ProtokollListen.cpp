@@ -1,0 +1,692 @@
+// The lists page of the protocol window: the overtime account, its calendar weeks and the
+// vacation account. The figures come from protocol/OvertimeAccount and VacationAccount;
+// this file only shows them and takes the user's corrections.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "foundation/Cp1252Validator.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/FileCopy.h"
+#include "foundation/FormStorage.h"
+#include "foundation/Format.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/DesktopOpen.h"
+#include "protocol/HtmlPage.h"
+#include "protocol/JahresGrid.h"
+#include "protocol/Protokoll.h"
+#include "protocol/ProtokollPages.h"
+#include "settings/MaskEdit.h"
+#include "settings/Optionen.h"
+
+void CopyGridText(int rows, int columns, const std::function<QString(int row, int col)> &cell)
+{
+    QString all;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << cell(r, c);
+        all += cells.join(u'\t') + QLatin1String("\r\n");
+    }
+    QGuiApplication::clipboard()->setText(all);
+}
+
+QWidget *CellEditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
+{
+    const CellEditor spec = m_editor(index.row(), index.column());
+    if (!spec.editable)
+        return nullptr;
+    auto *e = new TMaskEdit(parent);
+    e->setFrame(false);
+    if (!spec.mask.isEmpty())
+        e->setEditMask(spec.mask, FormatSettings.TimeSeparator);
+    else if (spec.integer)
+        e->setValidator(new QIntValidator(-999, 999, e));
+    else
+        Cp1252Validator::attach(e);
+    return e;
+}
+
+void CellEditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *e = static_cast<TMaskEdit *>(editor);
+    const QString t = index.data().toString();
+    if (e->isMasked())
+        e->setMaskText(t);
+    else
+        e->setText(t);
+}
+
+void CellEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    auto *e = static_cast<TMaskEdit *>(editor);
+    m_edited(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
+}
+
+namespace
+{
+
+QTableWidget *listGrid(QWidget *page, const char *name, int columns)
+{
+    auto *g = new QTableWidget(1, columns, page);
+    g->setObjectName(QLatin1String(name));
+    g->horizontalHeader()->setVisible(false);
+    g->verticalHeader()->setVisible(false);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+struct ListCell {
+    QString text;
+    bool red = false;
+    bool editable = false;
+};
+
+// Rows into a list grid: row 0 the headings, the last row bold on the button face when
+// boldLast; red texts red.
+void fillGrid(QTableWidget *g, const QList<QList<ListCell>> &rows, bool boldLast)
+{
+    const QSignalBlocker block(g);
+    g->setRowCount(int(rows.size()));
+    QFont bold = g->font();
+    bold.setBold(true);
+    const QColor face = g->palette().color(QPalette::Button);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < g->columnCount(); ++c) {
+            QTableWidgetItem *it = g->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                g->setItem(r, c, it);
+            }
+            const ListCell cell = rows[r].value(c);
+            it->setText(cell.text);
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (cell.editable)
+                flags |= Qt::ItemIsEditable;
+            it->setFlags(flags);
+            const bool heading = r == 0, sum = boldLast && r == rows.size() - 1;
+            it->setFont(heading || sum ? bold : g->font());
+            it->setBackground(heading || sum ? QBrush(face) : QBrush());
+            it->setForeground(cell.red ? QBrush(Qt::red) : QBrush());
+            it->setTextAlignment(heading ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        }
+}
+
+QList<ListCell> headings(int firstId, int count)
+{
+    QList<ListCell> row;
+    for (int i = 0; i < count; ++i)
+        row.append({text(firstId + i)});
+    return row;
+}
+
+// The whole grid as TAB-separated lines, as the Copy buttons put it on the clipboard.
+void copyGrid(const QTableWidget *g)
+{
+    CopyGridText(g->rowCount(), g->columnCount(),
+                 [g](int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); });
+}
+
+// The grid as a web page below UserDir + "HTML/".
+QString writeGridHtml(const QTableWidget *g, const QString &title, const QString &fileName, bool boldLast)
+{
+    QList<HtmlRow> rows;
+    for (int r = 0; r < g->rowCount(); ++r) {
+        HtmlRow row;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QTableWidgetItem *it = g->item(r, c);
+            const bool sum = boldLast && r == g->rowCount() - 1;
+            const QColor fore =
+                it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+            row.append({it ? it->text() : QString(), r == 0 || sum ? ButtonFaceColor : QColor(), fore, r == 0,
+                        false, sum});
+        }
+        rows.append(row);
+    }
+    return WriteHtmlFile(fileName, HtmlPageHead(title) + HtmlTable(rows) + HtmlPageFoot());
+}
+
+QLabel *buddyLabel(QWidget *page, QHBoxLayout *row, int tag, QWidget *buddy)
+{
+    auto *l = new QLabel(page);
+    setTag(l, tag);
+    l->setBuddy(buddy);
+    row->addWidget(l);
+    row->addWidget(buddy);
+    return l;
+}
+
+QString standText()
+{
+    // Before the clock's first tick the window's own clock tells the time of computing.
+    const TDateTime now = TickNow > 0 ? ProtocolNow() : FromQDateTime(QDateTime::currentDateTime());
+    return FormatDateTime(DateFormat + u' ' + FormatSettings.LongTimeFormat, now);
+}
+
+} // namespace
+
+int TfrmProtokoll::firstRecordedYear() const
+{
+    const int year = FirstRecordedYear ? FirstRecordedYear() : 0;
+    return year > 0 ? year : TodayYear;
+}
+
+void TfrmProtokoll::buildListsPage()
+{
+    if (!FirstRecordedYear)
+        FirstRecordedYear = [] {
+            return frmOptionen
+                       ? int(frmOptionen->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
+                       : 0;
+        };
+    auto *outer = new QVBoxLayout(tabListen);
+    pcntListen = new QTabWidget(tabListen);
+    pcntListen->setObjectName(QStringLiteral("pcntListen"));
+    outer->addWidget(pcntListen);
+    const auto page = [this](const char *name, int tag) {
+        auto *w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        setTag(w, tag);
+        pcntListen->addTab(w, QString());
+        return w;
+    };
+    tabUeberzeit = page("tabUeberzeit", 2615);
+    tabWeekly = page("tabWeekly", 2616);
+    tabUrlaub = page("tabUrlaub", 2617);
+
+    // Overtime.
+    {
+        auto *v = new QVBoxLayout(tabUeberzeit);
+        auto *top = new QHBoxLayout;
+        cbbJahrUeberzeit = new QComboBox(tabUeberzeit);
+        cbbJahrUeberzeit->setObjectName(QStringLiteral("cbbJahrUeberzeit"));
+        cbbMonatUeberzeit = new QComboBox(tabUeberzeit);
+        cbbMonatUeberzeit->setObjectName(QStringLiteral("cbbMonatUeberzeit"));
+        cbbMonatUeberzeit->setMinimumContentsLength(10);
+        edtStartwertUeberzeit = new QLineEdit(QStringLiteral("   0:00"), tabUeberzeit);
+        edtStartwertUeberzeit->setObjectName(QStringLiteral("edtStartwertUeberzeit"));
+        edtStartwertUeberzeit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("^ *-? *\\d{0,4}[:.]\\d{0,2}$")), edtStartwertUeberzeit));
+        edtStartwertUeberzeit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00000:000")));
+        buddyLabel(tabUeberzeit, top, 7604, cbbJahrUeberzeit);
+        buddyLabel(tabUeberzeit, top, 2625, cbbMonatUeberzeit);
+        buddyLabel(tabUeberzeit, top, 2626, edtStartwertUeberzeit);
+        top->addStretch();
+        lblStandUeberzeit = new QLabel(tabUeberzeit);
+        lblStandUeberzeit->setObjectName(QStringLiteral("lblStandUeberzeit"));
+        top->addWidget(lblStandUeberzeit);
+        auto *refresh = new QPushButton(tabUeberzeit);
+        refresh->setObjectName(QStringLiteral("btnAktualisierenUeberzeit"));
+        setTag(refresh, 1128);
+        top->addWidget(refresh);
+        v->addLayout(top);
+        grdUeberzeit = listGrid(tabUeberzeit, "grdUeberzeit", 6);
+        grdUeberzeit->setItemDelegate(new CellEditDelegate(
+            this,
+            [this](int row, int col) {
+                if (row < 1 || row > Overtime.months.size())
+                    return CellEditor{};
+                return col == 2 || col == 3 ? CellEditor{true, QStringLiteral("!990:00;1;_"), false}
+                       : col == 4           ? CellEditor{true, QString(), false}
+                                            : CellEditor{};
+            },
+            [this](int row, int col, const QString &t) { OvertimeCellEdited(row, col, t); }));
+        grdUeberzeit->installEventFilter(this);
+        connect(grdUeberzeit, &QTableWidget::cellDoubleClicked, this,
+                [this](int row, int col) { OpenOvertimeMonth(row, col); });
+        v->addWidget(grdUeberzeit, 1);
+        const PageButtons b = addPageButtons(tabUeberzeit, v, QStringLiteral("Ueberzeit"));
+        btnSaveUeberzeit = b.save;
+        btnSaveCloseUeberzeit = b.saveClose;
+        btnResetUeberzeit = b.reset;
+        connect(refresh, &QPushButton::clicked, this, [this] { BuildOvertimeAccount(false); });
+        connect(b.save, &QPushButton::clicked, this, [this] { SaveOvertimeAccount(); });
+        connect(b.saveClose, &QPushButton::clicked, this, [this] {
+            if (SaveOvertimeAccount())
+                CloseWindow();
+        });
+        connect(b.close, &QPushButton::clicked, this, [this] { CloseWindow(); });
+        connect(b.reset, &QPushButton::clicked, this, [this] { ResetOvertimeAccount(); });
+        connect(b.html, &QPushButton::clicked, this, [this] {
+            const QString path = writeGridHtml(grdUeberzeit, Format(text(2654), {lblStandUeberzeit->text()}),
+                                               OvertimeHtmlFileName(Overtime), true);
+            if (!path.isEmpty())
+                platform::desktopOpener().open(path, QString());
+        });
+        connect(b.copy, &QPushButton::clicked, this, [this] { copyGrid(grdUeberzeit); });
+        connect(cbbJahrUeberzeit, &QComboBox::currentIndexChanged, this, [this] {
+            if (m_listFilling)
+                return;
+            RebuildOvertimeMonthList();
+            BuildOvertimeAccount(true);
+        });
+        connect(cbbMonatUeberzeit, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (m_listFilling)
+                return;
+            setTag(cbbMonatUeberzeit, index);
+            BuildOvertimeAccount(true);
+        });
+        connect(edtStartwertUeberzeit, &QLineEdit::textEdited, this, [this] { RefreshOvertimeAccount(); });
+    }
+
+    // Calendar weeks.
+    {
+        auto *v = new QVBoxLayout(tabWeekly);
+        grdWeekly = listGrid(tabWeekly, "grdWeekly", 5);
+        grdWeekly->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->addWidget(grdWeekly, 1);
+        auto *row = new QHBoxLayout;
+        auto *refresh = new QPushButton(tabWeekly);
+        refresh->setObjectName(QStringLiteral("btnAktualisierenWeekly"));
+        setTag(refresh, 1128);
+        row->addWidget(refresh);
+        row->addStretch();
+        auto *close = new QPushButton(tabWeekly);
+        close->setObjectName(QStringLiteral("btnCloseWeekly"));
+        setTag(close, 1108);
+        row->addWidget(close);
+        auto *copy = new QPushButton(tabWeekly);
+        copy->setObjectName(QStringLiteral("btnCopyWeekly"));
+        setTag(copy, 1111);
+        row->addWidget(copy);
+        v->addLayout(row);
+        connect(refresh, &QPushButton::clicked, this, [this] { BuildOvertimeAccount(false); });
+        connect(close, &QPushButton::clicked, this, [this] { CloseWindow(); });
+        connect(copy, &QPushButton::clicked, this, [this] { copyGrid(grdWeekly); });
+    }
+
+    // Vacation.
+    {
+        auto *v = new QVBoxLayout(tabUrlaub);
+        auto *top = new QHBoxLayout;
+        cbbJahrUrlaub = new QComboBox(tabUrlaub);
+        cbbJahrUrlaub->setObjectName(QStringLiteral("cbbJahrUrlaub"));
+        const auto days = [this](const char *name, const QString &initial) {
+            auto *e = new QLineEdit(initial, tabUrlaub);
+            e->setObjectName(QLatin1String(name));
+            e->setValidator(new QIntValidator(-9999, 9999, e));
+            e->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00000")) + 12);
+            return e;
+        };
+        edtStartwertUrlaub = days("edtStartwertUrlaub", QStringLiteral("0"));
+        edtUrlaubProJahr = days("edtUrlaubProJahr", QStringLiteral("30"));
+        edtUrlaubProJahr->setValidator(new QIntValidator(0, 99, edtUrlaubProJahr));
+        buddyLabel(tabUrlaub, top, 7604, cbbJahrUrlaub);
+        buddyLabel(tabUrlaub, top, 2626, edtStartwertUrlaub);
+        buddyLabel(tabUrlaub, top, 7605, edtUrlaubProJahr);
+        top->addStretch();
+        lblStandUrlaub = new QLabel(tabUrlaub);
+        lblStandUrlaub->setObjectName(QStringLiteral("lblStandUrlaub"));
+        top->addWidget(lblStandUrlaub);
+        auto *refresh = new QPushButton(tabUrlaub);
+        refresh->setObjectName(QStringLiteral("btnAktualisierenUrlaub"));
+        setTag(refresh, 1128);
+        top->addWidget(refresh);
+        v->addLayout(top);
+        grdUrlaub = listGrid(tabUrlaub, "grdUrlaub", 8);
+        grdUrlaub->setItemDelegate(new CellEditDelegate(
+            this,
+            [this](int row, int col) {
+                if (row < 1 || row > Vacation.rows.size())
+                    return CellEditor{};
+                return col == 2   ? CellEditor{true, QString(), true}
+                       : col == 7 ? CellEditor{true, QString(), false}
+                                  : CellEditor{};
+            },
+            [this](int row, int col, const QString &t) { VacationCellEdited(row, col, t); }));
+        grdUrlaub->installEventFilter(this);
+        v->addWidget(grdUrlaub, 1);
+        const PageButtons b = addPageButtons(tabUrlaub, v, QStringLiteral("Urlaub"));
+        btnSaveUrlaub = b.save;
+        btnSaveCloseUrlaub = b.saveClose;
+        btnResetUrlaub = b.reset;
+        connect(refresh, &QPushButton::clicked, this, [this] { RefreshVacationAccount(); });
+        connect(b.save, &QPushButton::clicked, this, [this] { SaveVacationAccount(); });
+        connect(b.saveClose, &QPushButton::clicked, this, [this] {
+            if (SaveVacationAccount())
+                CloseWindow();
+        });
+        connect(b.close, &QPushButton::clicked, this, [this] { CloseWindow(); });
+        connect(b.reset, &QPushButton::clicked, this, [this] { ResetVacationAccount(); });
+        connect(b.html, &QPushButton::clicked, this, [this] {
+            const QString path = writeGridHtml(grdUrlaub, Format(text(2658), {lblStandUrlaub->text()}),
+                                               VacationHtmlFileName(Vacation), false);
+            if (!path.isEmpty())
+                platform::desktopOpener().open(path, QString());
+        });
+        connect(b.copy, &QPushButton::clicked, this, [this] { copyGrid(grdUrlaub); });
+        connect(cbbJahrUrlaub, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_listFilling && Stage.value() >= 3)
+                BuildVacationAccount(true);
+        });
+        for (QLineEdit *e : {edtStartwertUrlaub, edtUrlaubProJahr})
+            connect(e, &QLineEdit::textEdited, this, [this] { RefreshVacationAccount(); });
+    }
+    for (QPushButton *b : {btnSaveUeberzeit, btnSaveCloseUeberzeit, btnResetUeberzeit, btnSaveUrlaub,
+                           btnSaveCloseUrlaub, btnResetUrlaub})
+        b->setEnabled(false);
+
+    m_listFilling = true;
+    FillAccountYearCombo(cbbJahrUeberzeit);
+    FillAccountYearCombo(cbbJahrUrlaub);
+    m_listFilling = false;
+    connect(pcntListen, &QTabWidget::currentChanged, this, [this] {
+        if (pcntListen->currentWidget() != tabUrlaub && Stage.value() >= 3)
+            BuildOvertimeAccount(Overtime.months.isEmpty());
+    });
+}
+
+void TfrmProtokoll::SelectListPage(QWidget *page)
+{
+    SelectPage(tabListen);
+    if (pcntListen->currentWidget() != page)
+        pcntListen->setCurrentWidget(page);
+}
+
+void TfrmProtokoll::FillAccountYearCombo(QComboBox *combo)
+{
+    const QSignalBlocker block(combo);
+    const QString selected = combo->currentText();
+    const int first = firstRecordedYear() - 1;
+    const int last = TodayMonth == 1 ? TodayYear - 1 : TodayYear;
+    combo->clear();
+    for (int y = qMax(first, TodayYear - 30); y <= last; ++y)
+        combo->addItem(QString::number(y));
+    if (combo->count() == 0)
+        combo->addItem(QString::number(last));
+    const int i = combo->findText(selected);
+    combo->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+void TfrmProtokoll::RebuildOvertimeMonthList()
+{
+    const QSignalBlocker block(cbbMonatUeberzeit);
+    bool ok = false;
+    const int year = cbbJahrUeberzeit->currentText().toInt(&ok);
+    int index = tagOf(cbbMonatUeberzeit);
+    cbbMonatUeberzeit->clear();
+    if (!ok)
+        return;
+    if (year == firstRecordedYear() - 1) {
+        cbbMonatUeberzeit->addItem(MonthNames[12]);
+    } else {
+        const int last = year == TodayYear ? TodayMonth - 1 : 12;
+        for (int m = 1; m <= last; ++m)
+            cbbMonatUeberzeit->addItem(MonthNames[m]);
+    }
+    index = qBound(0, index, qMin(11, int(cbbMonatUeberzeit->count()) - 1));
+    cbbMonatUeberzeit->setCurrentIndex(cbbMonatUeberzeit->count() ? index : -1);
+    setTag(cbbMonatUeberzeit, qMax(index, 0));
+}
+
+OvertimeAccountInput TfrmProtokoll::overtimeInput() const
+{
+    OvertimeAccountInput in;
+    bool ok = false;
+    in.startYear = cbbJahrUeberzeit->currentText().toInt(&ok);
+    const int index = cbbMonatUeberzeit->currentIndex();
+    if (!ok || index < 0)
+        in.startYear = 0;
+    // The year before the first recording year offers December alone.
+    in.startMonth =
+        cbbMonatUeberzeit->count() == 1 && cbbMonatUeberzeit->itemText(0) == MonthNames[12] ? 12 : index + 1;
+    in.recordingStartYear = firstRecordedYear();
+    in.todayYear = TodayYear;
+    in.todayMonth = TodayMonth;
+    in.todayDay = TodayDay;
+    in.startValue = edtStartwertUeberzeit->text();
+    in.currentMonth = &CurrentMonth;
+    in.decimalHours = Options.decimalHours;
+    in.corrections = OvertimeCorrectionRows;
+    return in;
+}
+
+void TfrmProtokoll::BuildOvertimeAccount(bool Rebuild)
+{
+    if (Stage.value() < 2)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Rebuild || Overtime.months.isEmpty()) {
+        Overtime = ::BuildOvertimeAccount(overtimeInput());
+    } else {
+        ::RefreshOvertimeAccount(Overtime, overtimeInput());
+    }
+    if (OvertimeCorrectionRows.needsRewrite && OvertimeCorrectionRows.status == CorrectionsStatus::Read) {
+        OvertimeCorrectionRows.needsRewrite = false;
+        ::SaveOvertimeCorrections(OvertimeCorrectionsPath(), OvertimeCorrectionRows);
+    }
+    showOvertime();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmProtokoll::RefreshOvertimeAccount()
+{
+    ::RefreshOvertimeAccount(Overtime, overtimeInput());
+    showOvertime();
+}
+
+void TfrmProtokoll::showOvertime()
+{
+    QList<QList<ListCell>> rows{headings(2631, 6)};
+    for (const OvertimeMonthRow &m : Overtime.months)
+        rows.append({{m.label},
+                     {m.overtime, m.overtimeRed},
+                     {m.plus, false, true},
+                     {m.minus, false, true},
+                     {m.note, false, true},
+                     {m.balance, m.balanceRed}});
+    rows.append({{text(2628)},
+                 {Overtime.sumOvertime, Overtime.sumOvertime.startsWith(u'-')},
+                 {Overtime.sumPlus},
+                 {Overtime.sumMinus},
+                 {Overtime.totalCorrection},
+                 {Overtime.balance, Overtime.balanceRed}});
+    fillGrid(grdUeberzeit, rows, true);
+
+    QList<QList<ListCell>> weeks{headings(2671, 5)};
+    weeks.append(
+        {{Overtime.carryLabel}, {}, {}, {}, {Overtime.carryBalance, Overtime.carryBalance.startsWith(u'-')}});
+    for (const OvertimeWeekRow &w : Overtime.weeks)
+        weeks.append(
+            {{w.label}, {w.worked}, {w.planned}, {w.overtime, w.overtimeRed}, {w.balance, w.balanceRed}});
+    fillGrid(grdWeekly, weeks, false);
+    const QString stand = standText();
+    lblStandUeberzeit->setText(stand);
+    for (QTableWidget *g : {grdUeberzeit, grdWeekly}) {
+        g->resizeColumnsToContents();
+        for (int c = 0; c < g->columnCount() - 1; ++c)
+            g->setColumnWidth(c, qMax(g->columnWidth(c) + 8,
+                                      fontMetrics().horizontalAdvance(QStringLiteral("000:00")) + 16));
+    }
+}
+
+void TfrmProtokoll::OvertimeCellEdited(int row, int col, const QString &value)
+{
+    if (row < 1 || row > Overtime.months.size() || col < 2 || col > 4)
+        return;
+    OvertimeMonthRow &m = Overtime.months[row - 1];
+    QString &cell = col == 2 ? m.plus : col == 3 ? m.minus : m.note;
+    if (cell == value)
+        return;
+    cell = value;
+    RefreshOvertimeAccount();
+    markListChanged(tabUeberzeit, true);
+}
+
+bool TfrmProtokoll::SaveOvertimeAccount()
+{
+    for (const OvertimeMonthRow &m : Overtime.months)
+        OvertimeCorrectionRows.set(m.year, m.month, m.plus, m.minus, m.note);
+    QString dir = UserDir;
+    if (!EnsureDirectory(dir, true) ||
+        !::SaveOvertimeCorrections(OvertimeCorrectionsPath(), OvertimeCorrectionRows))
+        return false;
+    markListChanged(tabUeberzeit, false);
+    if (m_storage && !UserIniFile.isEmpty())
+        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    RefreshOvertimeAccount();
+    return true;
+}
+
+void TfrmProtokoll::ResetOvertimeAccount()
+{
+    OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
+    markListChanged(tabUeberzeit, false);
+    BuildOvertimeAccount(true);
+}
+
+void TfrmProtokoll::OpenOvertimeMonth(int row, int col)
+{
+    if ((col != 1 && col != 5) || row < 1 || row > Overtime.months.size())
+        return;
+    const OvertimeMonthRow &m = Overtime.months[row - 1];
+    if (row == Overtime.months.size()) {
+        SelectPage(tabAktMonat);
+        grdAktMonat->setCurrentCell(CurrentMonth.sumRow(), MonthGrid::colOvertime);
+    } else if (SelectPreviousMonth(m.year, m.month)) {
+        SelectPage(tabHistorie);
+        grdVormonate->setCurrentCell(PreviousMonth.sumRow(), MonthGrid::colOvertime);
+    }
+}
+
+VacationAccountInput TfrmProtokoll::vacationInput() const
+{
+    VacationAccountInput in;
+    bool ok = false;
+    in.startYear = cbbJahrUrlaub->currentText().toInt(&ok);
+    if (!ok)
+        in.startYear = 0;
+    in.todayYear = TodayYear;
+    in.allowance = edtUrlaubProJahr->text();
+    in.carried = edtStartwertUrlaub->text();
+    in.corrections = VacationCorrectionRows;
+    in.loaded = {{TodayYear, &CurrentYearKinds}};
+    if (OverviewYear > 0)
+        in.loaded.append({OverviewYear, &OverviewYearKinds});
+    return in;
+}
+
+void TfrmProtokoll::BuildVacationAccount(bool Rebuild)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Rebuild || Vacation.rows.isEmpty()) {
+        Vacation = ::BuildVacationAccount(vacationInput());
+    } else {
+        // The planned days of years on file again, the user's corrections kept.
+        for (VacationRow &r : Vacation.rows)
+            r.planned = QString::number(PlannedVacationDays(r.year, vacationInput().loaded));
+        ::RefreshVacationAccount(Vacation, vacationInput());
+    }
+    showVacation();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmProtokoll::RefreshVacationAccount()
+{
+    ::RefreshVacationAccount(Vacation, vacationInput());
+    showVacation();
+}
+
+void TfrmProtokoll::showVacation()
+{
+    if (edtUrlaubProJahr->text() != Vacation.allowance && !Vacation.rows.isEmpty())
+        edtUrlaubProJahr->setText(Vacation.allowance);
+    if (edtStartwertUrlaub->text() != Vacation.carried && !Vacation.rows.isEmpty())
+        edtStartwertUrlaub->setText(Vacation.carried);
+    QList<QList<ListCell>> rows{headings(2661, 8)};
+    for (const VacationRow &r : Vacation.rows)
+        rows.append({{QString::number(r.year)},
+                     {r.carried, r.carriedRed},
+                     {r.correction, r.correctionRed, true},
+                     {r.allowance},
+                     {r.credit, r.creditRed},
+                     {r.planned},
+                     {r.remainder, r.remainderRed},
+                     {r.note, false, true}});
+    fillGrid(grdUrlaub, rows, false);
+    grdUrlaub->resizeColumnsToContents();
+    for (int c = 0; c < grdUrlaub->columnCount() - 1; ++c)
+        grdUrlaub->setColumnWidth(c, grdUrlaub->columnWidth(c) + 12);
+    lblStandUrlaub->setText(standText());
+    // The remainder of this year on the vacation filters of the year and month pages.
+    QString remainder;
+    const QString caption = Vacation.remainderOf(TodayYear, remainder)
+                                ? text(1709) + QStringLiteral(" * ") + remainder
+                                : text(1709);
+    m_kindButtonsYear[1]->setText(caption);
+    m_kindButtonsMonth[1]->setText(caption);
+    if (m_kindButtonsOverview[1])
+        m_kindButtonsOverview[1]->setText(Vacation.remainderOf(OverviewYear, remainder)
+                                              ? text(1709) + QStringLiteral(" * ") + remainder
+                                              : text(1709));
+}
+
+void TfrmProtokoll::VacationCellEdited(int row, int col, const QString &value)
+{
+    if (row < 1 || row > Vacation.rows.size() || (col != 2 && col != 7))
+        return;
+    VacationRow &r = Vacation.rows[row - 1];
+    QString &cell = col == 2 ? r.correction : r.note;
+    if (cell == value)
+        return;
+    cell = value;
+    RefreshVacationAccount();
+    markListChanged(tabUrlaub, true);
+}
+
+bool TfrmProtokoll::SaveVacationAccount()
+{
+    for (const VacationRow &r : Vacation.rows)
+        VacationCorrectionRows.set(r.year, r.correction, r.note);
+    QString dir = UserDir;
+    if (!EnsureDirectory(dir, true) ||
+        !::SaveVacationCorrections(VacationCorrectionsPath(), VacationCorrectionRows))
+        return false;
+    markListChanged(tabUrlaub, false);
+    if (m_storage && !UserIniFile.isEmpty())
+        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    return true;
+}
+
+void TfrmProtokoll::ResetVacationAccount()
+{
+    VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
+    markListChanged(tabUrlaub, false);
+    BuildVacationAccount(true);
+}
+
+void TfrmProtokoll::markListChanged(QWidget *page, bool on)
+{
+    const int i = pcntListen->indexOf(page);
+    if (i >= 0)
+        pcntListen->setTabText(i, (on ? QStringLiteral("* ") : QString()) + text(tagOf(page)));
+    const bool overtime = page == tabUeberzeit;
+    const std::array<QPushButton *, 3> buttons =
+        overtime ? std::array<QPushButton *, 3>{btnSaveUeberzeit, btnSaveCloseUeberzeit, btnResetUeberzeit}
+                 : std::array<QPushButton *, 3>{btnSaveUrlaub, btnSaveCloseUrlaub, btnResetUrlaub};
+    for (QPushButton *b : buttons)
+        b->setEnabled(on);
+}

@@ -1,0 +1,130 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "../common/TestFiles.h"
+#include "ProtocolTestSupport.h"
+#include "foundation/Codec1252.h"
+#include "protocol/MonthFile.h"
+#include "protocol/Protokoll.h"
+
+namespace
+{
+
+class AccountPagesTest : public ProtocolTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolTest::SetUp();
+        // January 2:15 overtime, February -3:30, each from one weekday.
+        writeWorkedMonth(2024, 1, {{10, "8:00", "0:30", "", "18:45", "8:00", {}}});
+        writeWorkedMonth(2024, 2, {{12, "8:00", "0:30", "", "13:00", "8:00", {}}});
+        w = std::make_unique<TfrmProtokoll>();
+        w->CurrentYearKinds = kinds;
+        w->Options = options;
+        w->LoadCurrentMonth();
+        w->show();
+    }
+    void TearDown() override
+    {
+        Terminating = true;
+        w.reset();
+        Terminating = false;
+    }
+    void key(int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &press);
+    }
+    QString cell(QTableWidget *g, int row, int col) const
+    {
+        return g->item(row, col) ? g->item(row, col)->text() : QString();
+    }
+    QString listCaption(QWidget *page) const { return w->pcntListen->tabText(w->pcntListen->indexOf(page)); }
+    std::unique_ptr<TfrmProtokoll> w;
+};
+
+TEST_F(AccountPagesTest, OvertimePageShowsTheAccountAndSavesCorrections)
+{
+    key(Qt::Key_F9);
+    ASSERT_EQ(w->pcntProtokolle->currentWidget(), w->tabListen);
+    ASSERT_EQ(w->pcntListen->currentWidget(), w->tabUeberzeit);
+    // 2023 is the year before the first recording year: the account begins in January.
+    EXPECT_EQ(w->cbbJahrUeberzeit->currentText(), "2023");
+    QTableWidget *g = w->grdUeberzeit;
+    ASSERT_EQ(g->rowCount(), 5);
+    EXPECT_EQ(cell(g, 0, 1), "Überzeit");
+    EXPECT_EQ(cell(g, 1, 0), "Jan 2024");
+    EXPECT_EQ(cell(g, 2, 5), "-1:15");
+    EXPECT_EQ(g->item(2, 5)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(cell(g, 4, 0), "Summe");
+
+    w->edtStartwertUeberzeit->setText("  10:00");
+    w->RefreshOvertimeAccount();
+    w->OvertimeCellEdited(2, 2, " 1:00");
+    w->OvertimeCellEdited(2, 3, " 0:15");
+    EXPECT_EQ(cell(g, 2, 5), "9:30");
+    EXPECT_EQ(cell(g, 4, 4), "Gesamtkorrektur = 0:45");
+    EXPECT_EQ(listCaption(w->tabUeberzeit), "* Überzeit [F9]");
+    ASSERT_TRUE(w->findChild<QPushButton *>("btnSaveUeberzeit")->isEnabled());
+
+    w->findChild<QPushButton *>("btnSaveUeberzeit")->click();
+    EXPECT_EQ(listCaption(w->tabUeberzeit), "Überzeit [F9]");
+    EXPECT_TRUE(readFile(UserDir + "Zeitausgleich.txt").contains("\r\n2 2024\t 1:00\t 0:15\t\t\r\n"));
+
+    // The calendar weeks of February and March.
+    key(Qt::Key_F10);
+    EXPECT_EQ(w->pcntListen->currentWidget(), w->tabWeekly);
+    EXPECT_EQ(cell(w->grdWeekly, 1, 0), "Jan 2024");
+    EXPECT_EQ(cell(w->grdWeekly, 2, 0), "Teilwoche");
+    EXPECT_EQ(cell(w->grdWeekly, 3, 0), "KW06");
+}
+
+TEST_F(AccountPagesTest, UnsavedCorrectionsAreAskedAboutOnClosing)
+{
+    key(Qt::Key_F9);
+    w->OvertimeCellEdited(1, 4, "Messe");
+    int asked = 0;
+    w->AskUnsaved = [&] {
+        ++asked;
+        return TfrmProtokoll::UnsavedAnswer::Discard;
+    };
+    EXPECT_TRUE(w->CloseWindow());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(cell(w->grdUeberzeit, 1, 4), "");
+    EXPECT_FALSE(QFile::exists(UserDir + "Zeitausgleich.txt"));
+}
+
+TEST_F(AccountPagesTest, VacationMarksCountAtOnceOnTheFilterButtons)
+{
+    key(Qt::Key_F11);
+    ASSERT_EQ(w->pcntListen->currentWidget(), w->tabUrlaub);
+    QTableWidget *g = w->grdUrlaub;
+    ASSERT_EQ(g->rowCount(), 3); // 2024 and 2025 after the start year 2023
+    EXPECT_EQ(cell(g, 1, 0), "2024");
+    EXPECT_EQ(cell(g, 1, 6), "30");
+    ASSERT_TRUE(w->SetYearDayKind(3, DaySlot(2024, 3, 11), u'U'));
+    EXPECT_EQ(cell(g, 1, 5), "1");
+    EXPECT_EQ(cell(g, 1, 6), "29");
+    EXPECT_EQ(w->findChild<QToolButton *>("btnUrlaub")->text(), "Urlaub * 29");
+    EXPECT_EQ(w->findChild<QToolButton *>("btnUrlaubM")->text(), "Urlaub * 29");
+
+    w->VacationCellEdited(2, 2, "-40");
+    EXPECT_EQ(cell(g, 2, 4), "19");
+    w->VacationCellEdited(1, 7, "Rest");
+    EXPECT_EQ(g->item(2, 2)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(listCaption(w->tabUrlaub), "* Urlaub [F11]");
+    ASSERT_TRUE(w->SaveVacationAccount());
+    EXPECT_EQ(
+        readFile(UserDir + "Urlaubausgleich.txt"),
+        "Jahr\tKorrektur\tNotiz\t\r\n2024\t\tRest\t\r\n2025\t-40\t\t\r\nErstellt mit der KVX:QORB 5.2.1");
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "../common/TestFiles.h"
+#include "ProtocolTestSupport.h"
+#include "foundation/Codec1252.h"
+#include "protocol/JahresGrid.h"
+#include "protocol/MonthFile.h"
+#include "protocol/MonthNavigation.h"
+#include "protocol/Protokoll.h"
+
+namespace
+{
+
+TEST(MonthNavigationTest, YearsMonthsAndTheEnds)
+{
+    EXPECT_EQ(PreviousMonthYears(2022, 2024, 3), (QList<int>{2022, 2023, 2024}));
+    EXPECT_EQ(PreviousMonthYears(2022, 2024, 1), (QList<int>{2022, 2023}))
+        << "January: no month of this year";
+    EXPECT_EQ(PreviousMonthYears(1980, 2024, 3).first(), 1994) << "at most 30 years back";
+    EXPECT_EQ(PreviousMonthsOfYear(2024, 2024, 3), 2);
+    EXPECT_EQ(PreviousMonthsOfYear(2023, 2024, 3), 12);
+    const QList<int> years = PreviousMonthYears(2022, 2024, 3);
+    struct Case {
+        YearMonth from, back, next;
+    } cases[] = {
+        {{2022, 1}, {}, {2022, 2}},          // the first month of the first year
+        {{2023, 1}, {2022, 12}, {2023, 2}},  // back over the year's start
+        {{2023, 12}, {2023, 11}, {2024, 1}}, // on over its end
+        {{2024, 2}, {2024, 1}, {}},          // the month before today's is the last
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PreviousOfferedMonth(years, c.from, 2024, 3), c.back) << c.from.year << "-" << c.from.month;
+        EXPECT_EQ(NextOfferedMonth(years, c.from, 2024, 3), c.next) << c.from.year << "-" << c.from.month;
+    }
+}
+
+class PreviousMonthsPageTest : public ProtocolTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolTest::SetUp();
+        for (int i = 0; i < int(DayKindColors.size()); ++i)
+            DayKindColors[i] = QColor::fromRgb(0x101010 * (i + 1));
+        for (const auto &[year, month] : {std::pair{2023, 11}, std::pair{2024, 2}})
+            writeWorkedMonth(year, month, {{7, "8:00", "0:30", "", "17:00", "8:00", "Notiz"}});
+        create();
+    }
+    void create()
+    {
+        w = std::make_unique<TfrmProtokoll>();
+        w->FirstRecordedYear = [] { return 2022; };
+        w->CurrentYearKinds = kinds;
+        w->Options = options;
+        w->show();
+    }
+    void TearDown() override
+    {
+        Terminating = true;
+        w.reset();
+        Terminating = false;
+    }
+    QPushButton *button(const char *name) const { return w->findChild<QPushButton *>(name); }
+    std::unique_ptr<TfrmProtokoll> w;
+};
+
+TEST_F(PreviousMonthsPageTest, OpensWithLastMonthAndBrowses)
+{
+    EXPECT_EQ(ProtocolViewYear, 2024);
+    EXPECT_EQ(ProtocolViewMonth, 2);
+    EXPECT_EQ(w->grdVormonate->item(0, 0)->text(), "Feb 2024");
+    EXPECT_EQ(w->grdVormonate->item(7, MonthGrid::colWorked)->text(), "8:30");
+    EXPECT_FALSE(button("btnWeiterMonate")->isEnabled());
+    button("btnZurueckMonate")->click();
+    EXPECT_EQ(w->cbbMonatMonate->currentText(), "Januar");
+    button("btnZurueckMonate")->click();
+    EXPECT_EQ(w->cbbJahrMonate->currentText(), "2023");
+    EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Dez 2023");
+    EXPECT_EQ(w->OverviewYear, 2023) << "the kinds of a past year come from its overview";
+    EXPECT_TRUE(w->SelectPreviousMonth(2022, 1));
+    EXPECT_FALSE(button("btnZurueckMonate")->isEnabled());
+    EXPECT_FALSE(w->SelectPreviousMonth(2024, 3)) << "today's month has its own page";
+}
+
+TEST_F(PreviousMonthsPageTest, InJanuaryTheLastYearsDecember)
+{
+    TodayYear = 2025;
+    TodayMonth = 1;
+    TodayDay = 8;
+    create();
+    EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Dez 2024");
+    EXPECT_EQ(w->cbbJahrMonate->findText("2025"), -1);
+}
+
+TEST_F(PreviousMonthsPageTest, EditsAreMarkedSavedAndAskedAbout)
+{
+    const QString path = MonthFilePaths(2024, 2).txt;
+    w->PreviousCellEdited(8, MonthGrid::colBegin, "8:00");
+    w->PreviousCellEdited(8, MonthGrid::colEnd, "18:00");
+    w->PreviousCellEdited(8, MonthGrid::colPlanned, "8:00");
+    EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colOvertime), "2:00");
+    EXPECT_EQ(w->pcntProtokolle->tabText(w->pcntProtokolle->indexOf(w->tabHistorie)), "* Vormonate [F7]");
+    int asked = 0;
+    w->AskUnsaved = [&] {
+        ++asked;
+        return TfrmProtokoll::UnsavedAnswer::Cancel;
+    };
+    EXPECT_FALSE(w->SelectPreviousMonth(2024, 1));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ProtocolViewMonth, 2);
+    ASSERT_TRUE(w->SavePreviousMonth());
+    EXPECT_FALSE(w->PreviousMonthHasUnsavedEdits());
+    EXPECT_TRUE(
+        cp1252::decode(readFile(path)).contains("08.02.2024\tDo\t8:00\t\t\t18:00\t10:00\t8:00\t2:00\t"));
+    // Read again, a file in the current layout stays as it is.
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    QThread::msleep(20);
+    ASSERT_TRUE(w->SelectPreviousMonth(2024, 1));
+    ASSERT_TRUE(w->SelectPreviousMonth(2024, 2));
+    EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
+}
+
+TEST_F(PreviousMonthsPageTest, AVacationDayOfAnEarlierYear)
+{
+    ASSERT_TRUE(w->SelectPreviousMonth(2023, 11));
+    w->SetPreviousDayKind(7, u'U'); // Tuesday, 7 November 2023
+    const int slot = DaySlot(2023, 11, 7);
+    EXPECT_EQ(w->OverviewYearKinds[11][slot], u'U');
+    EXPECT_TRUE(w->OverviewHasUnsavedEdits());
+    EXPECT_EQ(w->PreviousMonth.rowKind(7), u'U');
+    EXPECT_EQ(w->grdVormonate->item(7, 0)->background().color(), DayKindColor(u'U'));
+    EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colPlanned), "8:00") << "the stored plan stays";
+    ASSERT_TRUE(w->SavePreviousMonth());
+    EXPECT_FALSE(w->OverviewHasUnsavedEdits());
+    EXPECT_TRUE(cp1252::decode(readFile(MonthFilePaths(2023, 11).txt)).contains("\tNotiz\tU\t\r\n"));
+    const QString year = cp1252::decode(readFile(YearFilePath(2023)));
+    EXPECT_EQ(year.split("\r\n").value(slot).split(u'\t').value(11), "U");
+    // Cleared again, the row takes its weekday colour.
+    w->SetPreviousDayKind(7, u'-');
+    EXPECT_EQ(w->PreviousMonth.rowKind(7), u'-');
+    EXPECT_EQ(w->grdVormonate->item(7, 0)->background().style(), Qt::NoBrush);
+}
+
+} // namespace
