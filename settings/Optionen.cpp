@@ -725,6 +725,12 @@ void TfrmOptionen::storeChanged(const QString &name)
         return;
     }
     timeEditChanged(name);
+    if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt"))
+        showCryptProgramControls();
+    if (m_loading == 0 && name.startsWith(QLatin1String("dirPublish")) && name.size() == 11)
+        dirPublishChange(name.back().digitValue());
+    if (m_loading == 0 && name == QLatin1String("edtPcId"))
+        PasswortChange();
     if (m_loading == 0)
         OptionHasChanged(findChild<QWidget *>(name));
 }
@@ -849,6 +855,8 @@ void TfrmOptionen::LoadAtStart()
     if (!UserDir.isEmpty())
         QDir().mkpath(UserDir);
     restoreOptions();
+    LoadKeyFileLists();
+    enablePublishButton();
     btnUserPathResetClick();
     btnIniPlaceResetClick();
     ReloadTexts();
@@ -1046,6 +1054,7 @@ void TfrmOptionen::btnAnwendenClick()
         ApplyDayKindColors();
     }
     UpdateNextBackupTime();
+    publishIfPending();
 }
 
 bool TfrmOptionen::saveSettings()

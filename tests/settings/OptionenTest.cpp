@@ -255,6 +255,50 @@ TEST_F(OptionenTest, StoredPasswordsKeepTheirScrambledForm)
     ScrambleKey = 0;
 }
 
+// What the user changes on the publish page after the dialog was activated is published
+// again at Apply, once; unticking before Apply cancels it; the button publishes at once.
+TEST_F(OptionenTest, PublishingFollowsThePublishPageOnce)
+{
+    TodayYear = 2026;
+    QList<int> published;
+    auto f = open(false);
+    f->PublishAbsenceYears = [&](int year) { published << year; };
+    auto *box = f->findChild<QCheckBox *>(QStringLiteral("cbxPublishAbsence"));
+    auto *now = f->findChild<QAbstractButton *>(QStringLiteral("btnPublish"));
+    ASSERT_TRUE(box && now);
+    EXPECT_FALSE(now->isEnabled());
+    box->click(); // before the dialog was activated: a load, not the user
+    EXPECT_EQ(f->PublishPending(), 0);
+    EXPECT_TRUE(now->isEnabled());
+    box->click();
+    f->FormShow();
+    f->FormActivate();
+
+    box->click();
+    EXPECT_EQ(f->PublishPending(), 1);
+    EXPECT_TRUE(f->ApplyEnabled());
+    f->btnAnwendenClick();
+    EXPECT_EQ(published, QList<int>{2026});
+    f->btnAnwendenClick();
+    EXPECT_EQ(published.size(), 1) << "once";
+
+    // A new folder ticks its switch and publishes again; unticking before Apply cancels.
+    f->Settings().setText(QStringLiteral("dirPublish2"), dir.filePath(QStringLiteral("team")));
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("cbxPublish2Aktiv")));
+    EXPECT_EQ(f->PublishPending(), 1);
+    box->click();
+    EXPECT_EQ(f->PublishPending(), 0);
+    EXPECT_FALSE(now->isEnabled());
+    f->btnAnwendenClick();
+    EXPECT_EQ(published.size(), 1);
+
+    box->click();
+    now->click();
+    EXPECT_EQ(published, QList<int>({2026, 2026}));
+    EXPECT_EQ(f->PublishPending(), 0);
+    EXPECT_TRUE(now->isEnabled());
+}
+
 TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguages)
 {
     auto f = open(false);
