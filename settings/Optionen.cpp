@@ -129,6 +129,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupTimeEdits();
     setupBreakPage();
     setupBackupPages();
+    setupSpeechPage();
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -727,6 +728,11 @@ void TfrmOptionen::storeChanged(const QString &name)
     timeEditChanged(name);
     if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt"))
         showCryptProgramControls();
+    if (name == QLatin1String("edtVoice") || name == QLatin1String("edtEspeakVolume") ||
+        name == QLatin1String("edtWorteProMinute"))
+        eSpeakModify();
+    if (m_loading == 0 && name == QLatin1String("fnmEspeak"))
+        fnmEspeakChange();
     if (m_loading == 0 && name.startsWith(QLatin1String("dirPublish")) && name.size() == 11)
         dirPublishChange(name.back().digitValue());
     if (m_loading == 0 && name == QLatin1String("edtPcId"))
@@ -857,6 +863,8 @@ void TfrmOptionen::LoadAtStart()
     restoreOptions();
     LoadKeyFileLists();
     enablePublishButton();
+    eSpeakModify();
+    fnmEspeakChange();
     btnUserPathResetClick();
     btnIniPlaceResetClick();
     ReloadTexts();

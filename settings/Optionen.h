@@ -124,6 +124,13 @@ public:
     // client; while unset, nothing is published or opened.
     std::function<void(int fromYear)> PublishAbsenceYears;
     std::function<void()> OpenFtpClient;
+    // The eSpeak page (SpeechPage.cpp): the modifier text from voice, volume and speed; the
+    // synthesizer's presence, which enables the seven spoken signal choices (a chosen one
+    // falls back to its sibling when there is none); the three test buttons speak through
+    // OnSpeak (options, text), set by the window that holds the speech queue.
+    void eSpeakModify();
+    void fnmEspeakChange();
+    std::function<void(const QStringList &options, const QString &text)> OnSpeak;
     // The next automatic backup from the backup page's date and time (BackupPages.cpp).
     void UpdateNextBackupTime();
     // The last time value that an entered time edit held.
@@ -187,6 +194,7 @@ private:
     void setupTimeEdits();
     void setupBreakPage();
     void setupBackupPages();
+    void setupSpeechPage();
     TVolumes *m_volumes = nullptr;
     // The password dialog for a scrambled field; false when cancelled or already open.
     bool askPassword(const QString &field, const QString &current, bool confirm, int maxLength);

@@ -21,6 +21,7 @@
 #include "settings/Catalogue.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+#include "settings/SpeechPage.h"
 
 namespace
 {
@@ -297,6 +298,54 @@ TEST_F(OptionenTest, PublishingFollowsThePublishPageOnce)
     EXPECT_EQ(published, QList<int>({2026, 2026}));
     EXPECT_EQ(f->PublishPending(), 0);
     EXPECT_TRUE(now->isEnabled());
+}
+
+// The eSpeak page: the modifier text follows voice, volume and speed; without a
+// synthesizer the spoken signal choices are off and a chosen one falls back to its
+// sibling; the test buttons hand their texts to the speech queue.
+TEST_F(OptionenTest, TheSpeechPageFollowsItsControls)
+{
+    auto f = open();
+    SettingsStore &s = f->Settings();
+    s.setInt(QStringLiteral("edtVoice"), 7);
+    s.setInt(QStringLiteral("edtEspeakVolume"), 120);
+    EXPECT_EQ(s.textValue(QStringLiteral("edtEspeakModify")), QStringLiteral("+whisper -a 120 -s 170 "));
+    s.setInt(QStringLiteral("edtVoice"), -4);
+    s.setInt(QStringLiteral("edtWorteProMinute"), 200);
+    EXPECT_EQ(s.textValue(QStringLiteral("edtEspeakModify")), QStringLiteral("+f4 -a 120 -s 200 "));
+    EXPECT_TRUE(f->ApplyEnabled());
+
+    const QString synth = dir.filePath(QStringLiteral("my espeak"));
+    QFile exe(synth);
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    s.setText(QStringLiteral("fnmEspeak"), synth);
+    EXPECT_TRUE(f->EspeakAvailable);
+    s.setBool(QStringLiteral("rbtnStundengongEspeak"), true);
+    s.setBool(QStringLiteral("rbtnRemAktEspeak"), true);
+    auto *gong = f->findChild<QAbstractButton *>(QStringLiteral("rbtnStundengongEspeak"));
+    ASSERT_TRUE(gong);
+    EXPECT_TRUE(gong->isEnabled());
+    s.setText(QStringLiteral("fnmEspeak"), dir.filePath(QStringLiteral("gone")));
+    EXPECT_FALSE(f->EspeakAvailable);
+    EXPECT_FALSE(gong->isEnabled());
+    EXPECT_FALSE(s.boolValue(QStringLiteral("rbtnStundengongEspeak")));
+    EXPECT_TRUE(s.boolValue(QStringLiteral("rbtnStundengongOn")));
+    EXPECT_TRUE(s.boolValue(QStringLiteral("rbtnBalloon")));
+    for (const auto &[speech, sibling] : SpeechChoices)
+        EXPECT_FALSE(f->findChild<QAbstractButton *>(QLatin1String(speech))->isEnabled()) << speech;
+
+    QStringList spoken;
+    f->OnSpeak = [&](const QStringList &options, const QString &t) {
+        spoken << options.join(u' ') + u'|' + t;
+    };
+    ProgramVersion = QStringLiteral("4.2");
+    for (const char *b : {"btnEspeakUhrzeit", "btnEspeakDatum", "btnEspeakVersion"})
+        f->findChild<QAbstractButton *>(QLatin1String(b))->click();
+    ASSERT_EQ(spoken.size(), 3);
+    EXPECT_TRUE(spoken[0].startsWith(QStringLiteral("|Es ist "))) << spoken[0].toStdString();
+    EXPECT_TRUE(spoken[1].startsWith(QStringLiteral("|Heute ist der "))) << spoken[1].toStdString();
+    EXPECT_EQ(spoken[2], QStringLiteral("--punct|Sie benutzen die K V X Stundenwerk 4.2"));
 }
 
 TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguages)
