@@ -53,6 +53,7 @@
 #include "protocol/Quotierung.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
+#include "reminders/SpeechQueue.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
