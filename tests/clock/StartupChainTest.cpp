@@ -226,10 +226,12 @@ TEST_F(StartupChainTest, ADayTheEndCouldNotWriteIsNamedAtTheNextStart)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
+    frmUhr->show(); // the day state is read at the first show
     const MonthFileNames n = MonthFilePaths(TodayYear, TodayMonth);
     ASSERT_TRUE(QDir().mkpath(n.neu + QStringLiteral("/x"))); // the month cannot be written
     frmUhr->EndProgram();
     const QString day = FormatDateTime(DateFormat, frmUhr->day().today());
+    EXPECT_EQ(YearOf(frmUhr->day().today()), TodayYear);
     EXPECT_EQ(stored(), day);
 
     DestroyStartupWindows();
@@ -239,6 +241,7 @@ TEST_F(StartupChainTest, ADayTheEndCouldNotWriteIsNamedAtTheNextStart)
     StartupChain again;
     again.delay = [](int) {};
     ASSERT_EQ(again.run(), 0);
+    frmUhr->show();
     EXPECT_EQ(messages.filter(Format(text(7649), {day})).size(), 1) << messages.join(u'|').toStdString();
     EXPECT_EQ(stored(), QString());
     frmUhr->EndProgram();
