@@ -45,8 +45,11 @@ QStringList Load(const QString &fileName, ListFileResult *result)
 ListFileResult Save(const QString &fileName, const QStringList &rows)
 {
     ListViewData list;
-    for (const QString &row : rows)
-        list.items.append(ListViewItem{row});
+    for (const QString &row : rows) {
+        ListViewItem item;
+        item.caption = row;
+        list.items.append(item);
+    }
     return SaveListView(list, fileName, true);
 }
 
