@@ -101,6 +101,12 @@ QByteArray TActivityDefinitions::ToBytes() const
 
 bool TActivityDefinitions::WriteDefinitionsFile(const QString &FileName) const
 {
+    // A title the file cannot hold would come back as "?" and no longer match its records.
+    for (const TActivityDefinition &node : Nodes)
+        if (!cp1252::canEncode(node.Title)) {
+            ShowMessage(MessageKind::Error, Format(text(7640), {QFileInfo(FileName).absoluteFilePath()}));
+            return false;
+        }
     if (writeBytes(FileName, ToBytes()))
         return true;
     ShowMessage(MessageKind::Error, Format(text(102), {QFileInfo(FileName).absoluteFilePath()}));

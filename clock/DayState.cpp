@@ -35,6 +35,7 @@ void Load(const TMemIniFile &ini, DayStateValues &v)
     readText(ini, Section, QStringLiteral("lblVersion_Caption"), v.lblVersion_Caption);
     readBool(ini, QStringLiteral("FirstStartDone_Checked"), v.FirstStartDone_Checked);
     readText(ini, Section, QStringLiteral("lblProgEnde_Caption"), v.lblProgEnde_Caption);
+    readText(ini, Section, QStringLiteral("lblNichtGeschrieben_Caption"), v.lblNichtGeschrieben_Caption);
     readText(ini, Section, QStringLiteral("lblLetzterStart_Caption"), v.lblLetzterStart_Caption);
     v.lblLetzterStart_Tag =
         ini.ReadInteger(Section, QStringLiteral("lblLetzterStart_Tag"), v.lblLetzterStart_Tag);
@@ -73,6 +74,7 @@ void Save(TMemIniFile &ini, const DayStateValues &v)
     w(QStringLiteral("lblVersion_Caption"), v.lblVersion_Caption);
     w(QStringLiteral("FirstStartDone_Checked"), tf(v.FirstStartDone_Checked));
     w(QStringLiteral("lblProgEnde_Caption"), v.lblProgEnde_Caption);
+    w(QStringLiteral("lblNichtGeschrieben_Caption"), v.lblNichtGeschrieben_Caption);
     w(QStringLiteral("lblLetzterStart_Caption"), v.lblLetzterStart_Caption);
     w(QStringLiteral("lblLetzterStart_Tag"), QString::number(v.lblLetzterStart_Tag));
     w(QStringLiteral("cbxManuellePausenzeit_Checked"), tf(v.cbxManuellePausenzeit_Checked));

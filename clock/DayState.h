@@ -11,9 +11,10 @@ using TDateTime = double;
 struct DayStateValues {
     QString lblVersion_Caption;
     bool FirstStartDone_Checked = false;
-    QString lblProgEnde_Caption;     // date-time of the last program end, "" while running
-    QString lblLetzterStart_Caption; // date of the last start, in DateFormat
-    int lblLetzterStart_Tag = 0;     // the same date as a day number, independent of DateFormat
+    QString lblProgEnde_Caption;         // date-time of the last program end, "" while running
+    QString lblNichtGeschrieben_Caption; // the day the last end could not write, in DateFormat
+    QString lblLetzterStart_Caption;     // date of the last start, in DateFormat
+    int lblLetzterStart_Tag = 0;         // the same date as a day number, independent of DateFormat
     bool cbxManuellePausenzeit_Checked = false;
     bool mnuAktivitaetenErfassen1_Checked = false;
     QString lblVorletzteAktivitaet_Caption;

@@ -62,6 +62,7 @@
 #include "protocol/Quotierung.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
+#include "reminders/SpeechQueue.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
@@ -573,6 +574,10 @@ void TfrmUhr::firstShow()
     ActivityMenus->ResumeCurrentActivity();
     syncEditsFromDay();
     timUhrzeitTimer();
+    if (!m_day.v.lblNichtGeschrieben_Caption.isEmpty()) {
+        ShowMessage(MessageKind::Warning, Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption}));
+        m_day.v.lblNichtGeschrieben_Caption.clear();
+    }
     SaveDayState();
     Stage.raise(7);
     ensureReminders();
@@ -807,7 +812,9 @@ void TfrmUhr::EndProgram()
         // The log's running records end now; a restart books the time in between.
         endActivitiesAt(now);
         m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
-        writeDay(m_day.today());
+        // A day the end could not write is named at the next start.
+        m_day.v.lblNichtGeschrieben_Caption =
+            saveDay(m_day.today()) ? QString() : FormatDateTime(DateFormat, m_day.today());
         SaveDayState();
     }
     if (Reminders)
@@ -829,6 +836,9 @@ void TfrmUhr::ensureReminders()
     };
     Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
     Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
+    frmOptionen->OnSpeak = [this](const QStringList &options, const QString &text) {
+        Reminders->Speech().SpeakText(options, text, false, QString(), Now());
+    };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)
@@ -986,8 +996,14 @@ void TfrmUhr::setDayRow(TDateTime date, const QString &begin, const QString &pau
 
 void TfrmUhr::writeDay(TDateTime date)
 {
-    if (frmProtokoll && Stage.value() > 4)
-        frmProtokoll->SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
+    saveDay(date);
+}
+
+bool TfrmUhr::saveDay(TDateTime date)
+{
+    if (!frmProtokoll || Stage.value() <= 4 || SkipDataSave)
+        return true; // nothing to write yet, or the user chose not to save
+    return frmProtokoll->SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
 }
 
 void TfrmUhr::startNewMonth(TDateTime)

@@ -117,6 +117,8 @@ public:
     void setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
                    const QString &end) override;
     void writeDay(TDateTime date) override;
+    // Writes the day into the month file; false when that failed.
+    bool saveDay(TDateTime date);
     void startNewMonth(TDateTime newDay) override;
     void startNewYear(TDateTime newDay) override;
     void endActivitiesAt(TDateTime dateTime) override;

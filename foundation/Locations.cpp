@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStorageInfo>
 
 #include "foundation/Format.h"
@@ -38,11 +37,6 @@ QString parentDir(const QString &dir, int levels)
         p.truncate(cut);
     }
     return withSlash(p);
-}
-
-QStringList segments(const QString &path)
-{
-    return path.split(u'/', Qt::SkipEmptyParts);
 }
 
 QString unquoted(const QString &s)
@@ -81,16 +75,16 @@ LocationEnvironment SessionLocationEnvironment(const QStringList &arguments)
     LocationEnvironment env;
     env.exeDir = withSlash(QCoreApplication::applicationDirPath());
     env.userName = platform::loginName();
-    env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    env.documentsDir = GetSpecialFolder(CSIDL_PERSONAL);
     if (env.documentsDir.isEmpty())
         env.documentsDir = QDir::homePath();
     env.commonAppDataDir = TestHookVariable("TYM_COMMON_APPDATA");
     if (env.commonAppDataDir.isEmpty())
-        env.commonAppDataDir = QStringLiteral("/etc/xdg/tymclock");
-    env.userConfigDir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tymclock");
+        env.commonAppDataDir = withSlash(GetSpecialFolder(CSIDL_COMMON_APPDATA)) + QStringLiteral("tymclock");
+    env.userConfigDir = GetSpecialFolder(CSIDL_APPDATA) + QStringLiteral("/tymclock");
     const QStorageInfo volume(env.exeDir);
     env.mountRoot = volume.isValid() ? withSlash(volume.rootPath()) : QString();
+    env.mountPoints = MountedVolumeRoots();
     env.currentDir = QDir::currentPath();
     env.arguments = arguments;
     env.registry = &Registry::instance();
@@ -167,18 +161,6 @@ MainParameterFile Locations::mainIni() const
     return MainParameterFile(m_state.MainIniFile, m_state.MainIniMachineFile);
 }
 
-QString Locations::GetSpecialFolder(int csidl) const
-{
-    switch (csidl) {
-    case CSIDL_PERSONAL:
-        return m_env.documentsDir;
-    case CSIDL_COMMON_APPDATA:
-        return m_env.commonAppDataDir;
-    default:
-        return {};
-    }
-}
-
 QString Locations::GetMainIniFileName()
 {
     m_state.Portable = false;
@@ -201,7 +183,7 @@ QString Locations::GetMainIniFileName()
                 return m_state.MainIniFile = named;
         }
     }
-    const QString common = GetSpecialFolder(CSIDL_COMMON_APPDATA);
+    const QString common = m_env.commonAppDataDir;
     if (!common.isEmpty())
         m_state.MainIniMachineFile = withSlash(common) + MainIniName;
     return m_state.MainIniFile = withSlash(m_env.userConfigDir) + MainIniName;
@@ -251,14 +233,14 @@ void Locations::DetermineUserDir(bool expandDrive)
     } else {
         dir = storedPath(ini.ReadString(m_state.UserSection, QStringLiteral("UserPath"), QString()));
         if (dir.isEmpty()) {
-            const QString docs = GetSpecialFolder(CSIDL_PERSONAL);
+            const QString docs = m_env.documentsDir;
             dir = docs.isEmpty() ? QString() : withSlash(docs) + QStringLiteral("QORB/");
         }
     }
     if (!dir.isEmpty())
         dir = withSlash(dir);
     if (expandDrive && !dir.isEmpty())
-        dir = MoveOntoDrive(dir, m_state.DriveLetter);
+        dir = onProgramDrive(dir);
     m_state.UserDir = dir;
 }
 
@@ -277,7 +259,7 @@ void Locations::DetermineUserIniFile(bool expandDrive)
     if (file.isEmpty() && !m_state.UserDir.isEmpty())
         file = m_state.UserDir + SettingsFileName;
     if (expandDrive && !file.isEmpty())
-        file = MoveOntoDrive(file, m_state.DriveLetter);
+        file = onProgramDrive(file);
     m_state.UserIniFile = file;
 }
 
@@ -309,7 +291,7 @@ bool Locations::ApplyUserDirParam()
     }
     QString dir = withSlash(QDir::cleanPath(path));
     if (m_state.Usb.UsbMode && m_state.Usb.UserDirOnUsb)
-        dir = MoveOntoDrive(dir, m_state.DriveLetter);
+        dir = onProgramDrive(dir);
     m_state.UserDir = dir;
     return true;
 }
@@ -327,7 +309,7 @@ bool Locations::ApplyIniParam()
     if (path.endsWith(u'/') || QFileInfo(file).isDir())
         file = withSlash(file) + SettingsFileName;
     if (m_state.Usb.UsbMode && m_state.Usb.IniOnUsb)
-        file = MoveOntoDrive(file, m_state.DriveLetter);
+        file = onProgramDrive(file);
     m_state.UserIniFile = file;
     return true;
 }
@@ -458,19 +440,10 @@ void Locations::publish() const
 
 // ---- drives ----------------------------------------------------------------------------
 
-QString MoveOntoDrive(const QString &Path, const QString &Drive)
+// The same path on the drive the program runs from.
+QString Locations::onProgramDrive(const QString &path) const
 {
-    if (Drive.isEmpty() || !QDir::isAbsolutePath(Drive) || !QDir::isAbsolutePath(Path))
-        return Path;
-    const QStringList drive = segments(Drive);
-    const QStringList path = segments(Path);
-    if (drive.isEmpty() || path.size() < drive.size())
-        return Path;
-    QString out = u'/' + drive.join(u'/');
-    const QStringList rest = path.mid(drive.size());
-    if (!rest.isEmpty())
-        out += u'/' + rest.join(u'/');
-    return Path.endsWith(u'/') ? withSlash(out) : out;
+    return SetDriveLetter(path, m_state.DriveLetter, m_env.mountPoints);
 }
 
 // ---- on the globals --------------------------------------------------------------------

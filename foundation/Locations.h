@@ -16,10 +16,11 @@
 //
 // Drives on Linux: a "drive" is the mount root of a file system. `DriveLetter` holds the
 // mount root of the program folder's file system, with a trailing "/" ("/" for the root
-// file system). MoveOntoDrive re-points a path to another drive by replacing as many
-// leading folders of the path as the drive's mount root has (a stick mounted at
-// /media/anna/OLD before and at /media/anna/STICK now: /media/anna/OLD/QORB/ becomes
-// /media/anna/STICK/QORB/). The root file system ("/") re-points nothing.
+// file system). A stored path moves onto that drive through SetDriveLetter (foundation/
+// Tools), which replaces the path's own mount root, found among the mount points or by the
+// desktop's naming (a stick mounted at /run/media/anna/OLD before and at /media/anna/STICK
+// now: /run/media/anna/OLD/QORB/ becomes /media/anna/STICK/QORB/). The program on the root
+// file system ("/") moves nothing.
 //
 // The rules are a plain class over given facts (Locations over LocationEnvironment), so
 // that they can be run for any installation; the free functions below run them for this
@@ -51,15 +52,16 @@ struct LocationEnvironment {
     QString commonAppDataDir; // machine-wide application data (read-only to the program)
     QString userConfigDir;    // the user's own configuration folder of the program
     QString mountRoot;        // mount root of the file system that holds exeDir
+    QStringList mountPoints;  // the mount roots of the mounted file systems
     QString currentDir;       // where relative command-line paths start
     QStringList arguments;    // the command line without the program name
     const Registry *registry = nullptr;
 };
 
-// The facts of this session: the folder of the running program, the login name,
-// QStandardPaths' documents and configuration folders, /etc/xdg/tymclock (or the folder
-// TYM_COMMON_APPDATA names in builds with the tests), the mount root from QStorageInfo, the
-// registry stand-in.
+// The facts of this session: the folder of the running program, the login name, the
+// documents folder and the machine-wide settings folder of GetSpecialFolder (the latter
+// with "tymclock/", or the folder TYM_COMMON_APPDATA names in builds with the tests), the
+// user's configuration folder, the mount roots from QStorageInfo, the registry stand-in.
 LocationEnvironment SessionLocationEnvironment(const QStringList &arguments);
 
 // The [USB] section: key, default and global flag.
@@ -146,11 +148,10 @@ public:
     static LocationState stateFromGlobals();
     void publish() const;
 
-    QString GetSpecialFolder(int csidl) const;
-
 private:
     MainParameterFile mainIni() const;
     QString storedPath(const QString &value) const;
+    QString onProgramDrive(const QString &path) const;
     QString commandLinePath(const QString &prefix) const;
     bool makeFolder(const QString &dir);
 
@@ -159,13 +160,7 @@ private:
     QStringList m_messages;
 };
 
-// Re-points Path to the drive (mount root) Drive; see the header comment. An empty or
-// root Drive, or a path that is not absolute, leaves Path unchanged.
-
 // The routines on the program's globals, for this session.
-// Re-points an absolute path onto Drive (a mount root) by replacing as many leading
-// folders as Drive has; "/" or an empty Drive and relative paths leave it as it is.
-QString MoveOntoDrive(const QString &Path, const QString &Drive);
 
 QString GetMainIniFileName();
 void ReadUsbSettings();

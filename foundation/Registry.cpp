@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
 #include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
+#include "foundation/Tools.h"
 
 namespace
 {
@@ -29,11 +29,10 @@ Registry &Registry::instance()
     static Registry r = [] {
         QString machine = TestHookVariable("TYM_MACHINE_REGISTRY");
         if (machine.isEmpty())
-            machine = QStringLiteral("/etc/xdg/tymclock/registry.ini");
+            machine = GetSpecialFolder(CSIDL_COMMON_APPDATA) + QStringLiteral("/tymclock/registry.ini");
         QString user = TestHookVariable("TYM_USER_REGISTRY");
         if (user.isEmpty())
-            user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                   QStringLiteral("/tymclock/registry.ini");
+            user = GetSpecialFolder(CSIDL_APPDATA) + QStringLiteral("/tymclock/registry.ini");
         return Registry(machine, user);
     }();
     return r;

@@ -116,7 +116,7 @@ QString MountRootOf(const QString &Path)
 
 QString SetDriveLetter(const QString &Path, const QString &Drive, const QStringList &MountPoints)
 {
-    if (Drive.isEmpty() || !Drive.startsWith(u'/'))
+    if (Drive.isEmpty() || !Drive.startsWith(u'/') || Drive == QLatin1String("/"))
         return Path;
     // A stored path may be quoted; the quotes stay where they were.
     QString p = Path;

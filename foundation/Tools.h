@@ -35,7 +35,8 @@ QString MountRootOf(const QString &Path);
 
 // Path moved onto the drive Drive: its mount root is replaced by Drive (a mount root as
 // MountRootOf gives it). A leading double quote stays. Path is returned unchanged when
-// Drive is empty or not absolute, or when Path has no mount root.
+// Drive is empty, not absolute or the system's own file system "/" (a program that runs
+// from the system disk moves nothing), or when Path has no mount root.
 // "/media/ann/OLD/QORB/" onto "/media/bob/STICK" gives "/media/bob/STICK/QORB/".
 QString SetDriveLetter(const QString &Path, const QString &Drive, const QStringList &MountPoints);
 QString SetDriveLetter(const QString &Path, const QString &Drive);

@@ -332,7 +332,15 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
         return false;
 
     const MonthText content = monthText(grid, year, month, currentYearKinds);
-    const QByteArray bytes = cp1252::encode(content.text);
+    // A character the file cannot hold would come back as "?": the month is not written
+    // (the old file stays) rather than changed behind the user's back.
+    bool encodable = true;
+    const QByteArray bytes = cp1252::encode(content.text, &encodable);
+    if (!encodable) {
+        if (showErrors)
+            ShowMessage(MessageKind::Error, Format(text(7640), {n.relative}));
+        return false;
+    }
     // ".neu" is made afresh and exclusively: a file or a link left under that name is
     // removed, never written through.
     SafeFile out(n.txt, n.neu);

@@ -1,11 +1,11 @@
 #include "reminders/IntervalCalc.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "foundation/Calendar.h"
-#include "foundation/Codec1252.h"
 #include "foundation/FileCopy.h"
+#include "protocol/DayKindYear.h"
+#include "protocol/JahresGrid.h"
 
 namespace
 {
@@ -48,44 +48,7 @@ TDateTime AbsenceTable::lastDay() const
     return dayStart(secondYear, 12, 31);
 }
 
-QString YearOverviewFileName(const QString &userDir, int year)
-{
-    return userDir + QString::number(year) + QStringLiteral("/Jahresübersicht_") + QString::number(year) +
-           QStringLiteral(".txt");
-}
-
-bool ReadYearOverviewKinds(const QString &fileName, QString &kinds)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QString textOfFile = cp1252::decode(file.readAll());
-    QStringList lines = textOfFile.split(QLatin1Char('\n'));
-    // cells[slot][month]
-    QList<QStringList> cells;
-    for (int line = 1; line <= 37; ++line) {
-        QString row = line < lines.size() ? lines[line] : QString();
-        if (row.endsWith(u'\r'))
-            row.chop(1);
-        const qsizetype tab = row.indexOf(u'\t');
-        row = tab < 0 ? QString() : row.mid(tab + 1);
-        QStringList fields = row.split(u'\t');
-        while (fields.size() < 12)
-            fields.append(QString());
-        cells.append(fields);
-    }
-    kinds.clear();
-    for (int month = 0; month < 12; ++month)
-        for (int slot = 0; slot < 37; ++slot) {
-            const QString &cell = cells[slot][month];
-            if (cell.isEmpty() || cell[0] == u'#')
-                continue;
-            kinds += cell[0];
-        }
-    return true;
-}
-
-bool LoadAbsenceTable(AbsenceTable &table, const QString &userDir, TDateTime now, bool checkFiles)
+bool LoadAbsenceTable(AbsenceTable &table, TDateTime now, bool checkFiles)
 {
     bool load[2] = {false, false};
     const int year = YearOf(now);
@@ -100,7 +63,7 @@ bool LoadAbsenceTable(AbsenceTable &table, const QString &userDir, TDateTime now
     bool changed = false;
     const int years[2] = {table.firstYear, table.secondYear};
     for (int i = 0; i < 2; ++i) {
-        const QString name = YearOverviewFileName(userDir, years[i]);
+        const QString name = YearFilePath(years[i]);
         if (!checkFiles || !QFileInfo::exists(name))
             continue;
         const QString stamp = RowDateTimeSeconds(GetFileDateTime(name));
@@ -115,12 +78,18 @@ bool LoadAbsenceTable(AbsenceTable &table, const QString &userDir, TDateTime now
             continue;
         const int offset = i == 0 ? 0 : table.firstCount;
         const int count = i == 0 ? table.firstCount : table.secondCount;
-        QString kinds;
-        // A missing or unreadable file leaves its year without data.
-        if (!ReadYearOverviewKinds(YearOverviewFileName(userDir, years[i]), kinds))
-            kinds.clear();
-        for (int d = 0; d < count; ++d)
-            table.kinds[offset + d] = d < kinds.size() ? kinds[d] : QChar();
+        // A missing file leaves its year without data.
+        if (!QFileInfo::exists(YearFilePath(years[i]))) {
+            for (int d = 0; d < count; ++d)
+                table.kinds[offset + d] = QChar();
+            continue;
+        }
+        DayKindYear kinds;
+        LoadYearKinds(years[i], kinds);
+        int d = 0;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= DaysInAMonth(years[i], month); ++day, ++d)
+                table.kinds[offset + d] = kinds[month][DaySlot(years[i], month, day)];
     }
     return changed;
 }

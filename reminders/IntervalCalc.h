@@ -27,16 +27,11 @@ struct AbsenceTable {
     TDateTime lastDay() const;  // 31 December of the second year
 };
 
-// The year overview file of year in userDir (which ends with "/").
-QString YearOverviewFileName(const QString &userDir, int year);
-// Reads one year overview file into 365 or 366 day kinds (first character of each cell,
-// slots without a date skipped). False when the file cannot be read.
-bool ReadYearOverviewKinds(const QString &fileName, QString &kinds);
-
-// Keeps the table on the year of now: a new year empties it and marks both years for
-// reading. With checkFiles a year whose file date differs from the remembered one is read
-// again. Returns true when a file date changed (the remembered dates were updated).
-bool LoadAbsenceTable(AbsenceTable &table, const QString &userDir, TDateTime now, bool checkFiles);
+// Keeps the table on the year of now, read from the year overview files in UserDir through
+// the protocol's reader: a new year empties it and marks both years for reading. With checkFiles a year whose
+// file date differs from the remembered one is read again. Returns true when a file date changed (the
+// remembered dates were updated).
+bool LoadAbsenceTable(AbsenceTable &table, TDateTime now, bool checkFiles);
 
 TDateTime IntervalStep(int count, int unit, bool keepTime, TDateTime timeOfDay, TDateTime basis);
 TDateTime ApplyMonthRule(int month, bool withinYear, bool earlier, TDateTime basis, TDateTime candidate);

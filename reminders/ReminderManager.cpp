@@ -369,7 +369,7 @@ void ReminderManager::Create(TDateTime now, const QString &iniFile)
     ReloadTasks(false);
     ReloadCountDowns(false, now);
     loadYearFileDates();
-    LoadAbsenceTable(m_absences, m_userDir, now, false);
+    LoadAbsenceTable(m_absences, now, false);
     m_created = true;
 }
 
@@ -605,7 +605,7 @@ void ReminderManager::CheckDueItems(TDateTime now)
     const bool splash = m_host.splashShowing && m_host.splashShowing();
     if (!m_taskCheckRunning && !tasksBusy && !splash) {
         m_taskCheckRunning = true;
-        const bool changed = LoadAbsenceTable(m_absences, m_userDir, now, true);
+        const bool changed = LoadAbsenceTable(m_absences, now, true);
         if (changed)
             saveYearFileDates();
         const QString today = RowDate(now);

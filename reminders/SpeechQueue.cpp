@@ -52,18 +52,6 @@ bool EspeakProcess::waitForFinished(int ms)
     return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
 }
 
-QString EspeakVariant(int value)
-{
-    static const char *const variants[] = {"+f4", "+f3", "+f2", "+f1", "",         "+m1",   "+m2",
-                                           "+m3", "+m4", "+m5", "+m6", "+whisper", "+croak"};
-    return value >= -4 && value <= 8 ? QString::fromLatin1(variants[value + 4]) : QString();
-}
-
-QString EspeakModify(int variant, int volume, int speed)
-{
-    return EspeakVariant(variant) + Format(QStringLiteral(" -a %d -s %d "), {volume, speed});
-}
-
 QStringList EspeakVoiceCodes(const QString &program)
 {
     QStringList codes;

@@ -9,6 +9,7 @@
 // The queue itself is plain logic driven by tick(now); a QTimer calls it in the program
 // (first 10 ms after queueing, then every 500 ms while entries wait).
 
+#include "settings/SpeechPage.h"
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -51,10 +52,6 @@ private:
     QProcess m_process;
 };
 
-// The voice variant of a value -4..8 ("+f4" .. "+croak"); empty for 0 and out of range.
-QString EspeakVariant(int value);
-// The modifier text kept in the settings: variant + " -a <volume> -s <speed> ".
-QString EspeakModify(int variant, int volume, int speed);
 // The language codes espeak-ng offers (from "--voices"); empty when it cannot be run.
 QStringList EspeakVoiceCodes(const QString &program);
 // The voice to use: the caller's voice lower-cased and cut to two characters when offered,

@@ -3,12 +3,15 @@
 
 #include "settings/BackupPages.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <cmath>
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/MyMd5.h"
+#include "foundation/Tag.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"
 #include "settings/Volumes.h"
@@ -52,6 +55,7 @@ void TfrmOptionen::setupBackupPages()
                 b->setEnabled(true);
         });
     m_volumes = new TVolumes(m_store, this);
+    showCryptProgramControls();
     const struct {
         const char *name;
         TVolumes::Volume volume;
@@ -69,12 +73,37 @@ void TfrmOptionen::setupBackupPages()
                 mount ? m_volumes->Mount(v, true, true) : m_volumes->Dismount(v, true, true);
             });
         }
+    for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup}) {
+        const QString w = v == TVolumes::Data ? QStringLiteral("Data") : QStringLiteral("Backup");
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("btnCC%1Passwort").arg(w)))
+            connect(b, &QPushButton::clicked, this, [this, w] {
+                const QString field = QStringLiteral("edtCC%1Pw").arg(w);
+                askPassword(field, UnscrambleFromBase64(m_store.textValue(field), ScrambleKey), false, 0);
+            });
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("btnCC%1KeyFiles").arg(w)))
+            connect(b, &QPushButton::clicked, this, [this, v] { btnCCKeyFilesClick(v); });
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("btnVC%1Settings").arg(w)))
+            connect(b, &QPushButton::clicked, this, [this, v] { btnVCSettingsClick(v); });
+    }
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("cbxPublishAbsence")))
+        connect(b, &QAbstractButton::clicked, this, [this, b] { cbxPublishAbsenceClick(b); });
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("cbxPublishFtp")))
+        connect(b, &QAbstractButton::clicked, this, [this] { cbxPublishFtpClick(); });
+    if (QPushButton *b = button("btnPublish"))
+        connect(b, &QPushButton::clicked, this, [this] { btnPublishClick(); });
+    if (QPushButton *b = button("btnFtpClient"))
+        connect(b, &QPushButton::clicked, this, [this] {
+            if (OpenFtpClient)
+                OpenFtpClient();
+        });
     if (QPushButton *b = button("btnProxyPw"))
         connect(b, &QPushButton::clicked, this,
                 [this] { askPassword(QStringLiteral("edtProxyPw"), GetProxyPassword(), false, 0); });
     if (QPushButton *b = button("btnPubPw"))
-        connect(b, &QPushButton::clicked, this,
-                [this] { askPassword(QStringLiteral("edtPubPw"), GetPublishPassword(), true, 32); });
+        connect(b, &QPushButton::clicked, this, [this] {
+            if (askPassword(QStringLiteral("edtPubPw"), GetPublishPassword(), true, 32))
+                PasswortChange();
+        });
 }
 
 bool TfrmOptionen::askPassword(const QString &field, const QString &current, bool confirm, int maxLength)
@@ -87,12 +116,207 @@ bool TfrmOptionen::askPassword(const QString &field, const QString &current, boo
         dlg->InitWithConfirmation(current, maxLength);
     else
         dlg->InitSingleEntry(current, maxLength);
-    const bool ok = dlg->exec() == QDialog::Accepted && dlg;
+    // The dialog deletes itself when exec() returns: the password is taken at OK.
+    bool ok = false;
+    QString typed;
+    connect(dlg, &QDialog::accepted, this, [&ok, &typed, dlg] {
+        ok = true;
+        typed = dlg->password();
+    });
+    dlg->exec();
     if (ok) {
-        m_store.setText(field, ScrambleToBase64(dlg->password(), ScrambleKey));
+        m_store.setText(field, ScrambleToBase64(typed, ScrambleKey));
         OptionHasChanged(this);
     }
     if (dlg)
         dlg->close();
     return ok;
+}
+
+namespace
+{
+QString volumeWord(int volume)
+{
+    return volume == TVolumes::Backup ? QStringLiteral("Backup") : QStringLiteral("Data");
+}
+} // namespace
+
+// The key-file and mount-settings dialogs serve one volume at a time: while one is open,
+// the other volume's button is disabled, and closing the dialog enables both again.
+void TfrmOptionen::lockOtherVolumeButton(const QString &pattern, int volume, QDialog *dialog)
+{
+    auto *other = findChild<QPushButton *>(pattern.arg(volumeWord(volume == 1 ? 2 : 1)));
+    if (other)
+        other->setEnabled(false);
+    connect(dialog, &QObject::destroyed, this, [this, pattern] {
+        for (int v : {1, 2})
+            if (auto *b = findChild<QPushButton *>(pattern.arg(volumeWord(v))))
+                b->setEnabled(true);
+    });
+}
+
+void TfrmOptionen::LoadKeyFileLists()
+{
+    for (const int v : {1, 2}) {
+        ListFileResult r;
+        m_volumes->KeyFiles[v - 1] = keyfiles::Load(keyfiles::ListFileName(UserIniFile, v), &r);
+        // Only a volume mounted at the start with its key files needs to hear of it now.
+        const QString w = volumeWord(v);
+        if (!r.ok() && r.error != ListFileError::Missing &&
+            m_store.boolValue(QStringLiteral("cbxTC%1Mount").arg(w)) &&
+            m_store.boolValue(QStringLiteral("cbxTC%1UseKeyFiles").arg(w)))
+            showError(r.message);
+    }
+}
+
+void TfrmOptionen::btnCCKeyFilesClick(int volume)
+{
+    if (!frmKeyFiles) {
+        frmKeyFiles = new TfrmKeyFiles(this);
+        frmKeyFiles->setProperty("volume", volume);
+        frmKeyFiles->setRows(m_volumes->KeyFiles[volume - 1]);
+        lockOtherVolumeButton(QStringLiteral("btnCC%1KeyFiles"), volume, frmKeyFiles);
+        connect(frmKeyFiles, &QDialog::accepted, this,
+                [this] { KeyFilesAccepted(frmKeyFiles->property("volume").toInt(), frmKeyFiles->rows()); });
+    }
+    frmKeyFiles->show();
+    frmKeyFiles->raise();
+    frmKeyFiles->activateWindow();
+}
+
+bool TfrmOptionen::KeyFilesAccepted(int volume, const QStringList &rows)
+{
+    bool saved = true;
+    if (volume == 1 || volume == 2) {
+        m_volumes->KeyFiles[volume - 1] = rows;
+        const ListFileResult r = keyfiles::Save(keyfiles::ListFileName(UserIniFile, volume), rows);
+        saved = r.ok();
+        if (!saved)
+            showError(r.message);
+    }
+    OptionHasChanged(this);
+    return saved;
+}
+
+void TfrmOptionen::btnVCSettingsClick(int volume)
+{
+    if (!frmVCSettings) {
+        const QString w = volumeWord(volume);
+        frmVCSettings = new TfrmVCSettings(this);
+        frmVCSettings->setProperty("volume", volume);
+        VCMountSettings v;
+        v.hash = m_store.intValue(QStringLiteral("cbbVC%1HashPRF").arg(w));
+        v.trueCryptMode = m_store.boolValue(QStringLiteral("cbxVC%1TrueCryptModus").arg(w));
+        v.usePim = m_store.boolValue(QStringLiteral("cbxVC%1PIM").arg(w));
+        v.pim = UnscrambleFromBase64(m_store.textValue(QStringLiteral("edtVC%1PIM").arg(w)), ScrambleKey);
+        v.removable = m_store.boolValue(QStringLiteral("cbxVC%1Wechselmedium").arg(w));
+        v.headerBackup = m_store.boolValue(QStringLiteral("cbxVC%1HeaderSicherung").arg(w));
+        frmVCSettings->setValues(v);
+        lockOtherVolumeButton(QStringLiteral("btnVC%1Settings"), volume, frmVCSettings);
+        connect(frmVCSettings, &QDialog::accepted, this, [this] {
+            VCSettingsAccepted(frmVCSettings->property("volume").toInt(), frmVCSettings->values());
+        });
+    }
+    frmVCSettings->show();
+    frmVCSettings->raise();
+    frmVCSettings->activateWindow();
+}
+
+void TfrmOptionen::VCSettingsAccepted(int volume, const VCMountSettings &v)
+{
+    if (volume != 1 && volume != 2)
+        return;
+    const QString w = volumeWord(volume);
+    m_store.setInt(QStringLiteral("cbbVC%1HashPRF").arg(w), v.hash);
+    m_store.setBool(QStringLiteral("cbxVC%1TrueCryptModus").arg(w), v.trueCryptMode);
+    m_store.setBool(QStringLiteral("cbxVC%1PIM").arg(w), v.usePim);
+    m_store.setText(QStringLiteral("edtVC%1PIM").arg(w), ScrambleToBase64(v.pim, ScrambleKey));
+    m_store.setBool(QStringLiteral("cbxVC%1Wechselmedium").arg(w), v.removable);
+    m_store.setBool(QStringLiteral("cbxVC%1HeaderSicherung").arg(w), v.headerBackup);
+    OptionHasChanged(this);
+}
+
+void TfrmOptionen::showCryptProgramControls()
+{
+    const bool vera = m_store.boolValue(QStringLiteral("rbnVeraCrypt"));
+    for (const char *name : {"cbxWechselmedium", "cbxDataTimestamp", "cbxBackupTimestamp"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setVisible(!vera);
+    for (const char *name : {"btnVCDataSettings", "btnVCBackupSettings"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setVisible(vera);
+}
+
+// ---- publish page ----------------------------------------------------------------------
+// The Tag of edtPcId says that the absence files must be published again at Apply.
+
+int TfrmOptionen::PublishPending() const
+{
+    const QWidget *w = findChild<QWidget *>(QStringLiteral("edtPcId"));
+    return w ? tagOf(w) : 0;
+}
+
+void TfrmOptionen::setPublishPending(int flag)
+{
+    if (QWidget *w = findChild<QWidget *>(QStringLiteral("edtPcId")))
+        setTag(w, flag);
+}
+
+void TfrmOptionen::enablePublishButton()
+{
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("btnPublish")))
+        b->setEnabled(m_store.boolValue(QStringLiteral("cbxPublishAbsence")));
+}
+
+void TfrmOptionen::cbxPublishAbsenceClick(QObject *sender)
+{
+    if (ResetInProgress)
+        return;
+    if (Stage.value() > 7)
+        setPublishPending(m_store.boolValue(QStringLiteral("cbxPublishAbsence")) ? 1 : 0);
+    enablePublishButton();
+    if (sender)
+        OptionHasChanged(sender);
+}
+
+void TfrmOptionen::dirPublishChange(int folder)
+{
+    m_store.setBool(QStringLiteral("cbxPublish%1Aktiv").arg(folder), true);
+    cbxPublishAbsenceClick(nullptr);
+}
+
+void TfrmOptionen::PasswortChange()
+{
+    enablePublishButton();
+    OptionHasChanged(this);
+    cbxPublishAbsenceClick(nullptr);
+}
+
+void TfrmOptionen::btnPublishClick()
+{
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("btnPublish")))
+        b->setEnabled(false);
+    setPublishPending(0);
+    if (PublishAbsenceYears)
+        PublishAbsenceYears(TodayYear);
+    enablePublishButton();
+}
+
+void TfrmOptionen::cbxPublishFtpClick()
+{
+    if (!isVisible() || Stage.value() >= 12)
+        return;
+    OptionHasChanged(this);
+    if (m_store.boolValue(QStringLiteral("cbxPublishFtp")))
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("btnFtpClient")))
+            b->click();
+}
+
+void TfrmOptionen::publishIfPending()
+{
+    if (m_store.boolValue(QStringLiteral("cbxPublishAbsence")) && PublishPending() == 1) {
+        setPublishPending(0);
+        if (PublishAbsenceYears)
+            PublishAbsenceYears(TodayYear);
+    }
 }

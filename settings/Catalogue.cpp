@@ -123,7 +123,10 @@ const Setting kSettings[] = {
     {0, 1, nullptr, "fnmTCDataVolume", K::FileName, G::Crypt, "", 7209, 0, 0, F::QuoteAfterCrypt | F::UsbDataVolume},  // &Volume-Datei
     {0, 1, nullptr, "cbeTCDataDrive", K::DriveEdit, G::Crypt, "X", 7210},  // &Laufwerk
     {0, 1, nullptr, "edtCCDataPw", K::Edit, G::Crypt, "", 7211, 0, 0, F::ReadOnly | F::Masked},  // Passwort
+    {0, 1, nullptr, "btnCCDataPasswort", K::Button, G::None, "", 7647, 0, 0, F::SameRow},  // Pass&wort ...
     {0, 1, nullptr, "cbxTCDataUseKeyFiles", K::Check, G::Crypt, "False", 7212},  // &Schlüsseldateien verwenden
+    {0, 1, nullptr, "btnCCDataKeyFiles", K::Button, G::None, "", 7648, 0, 0, F::SameRow},  // Schlüssel&dateien ...
+    {0, 1, nullptr, "btnVCDataSettings", K::Button, G::None, "", 5339},  // Einstellungen bei&m Einbinden ...
     {0, 1, nullptr, "cbxDataTimestamp", K::Check, G::Crypt, "True", 7213},  // &Zeitstempel der Volume-Datei erhalten
     {0, 1, nullptr, "cbxTCDataMount", K::Check, G::Crypt, "False", 7214},  // Beim Programmstart ein&binden
     {0, 1, nullptr, "cbxCCDataDismount", K::Check, G::Crypt, "False", 7215},  // Beim Programmende t&rennen
@@ -138,7 +141,10 @@ const Setting kSettings[] = {
     {0, 2, nullptr, "fnmTCBackupVolume", K::FileName, G::Crypt, "", 7209, 0, 0, F::QuoteAfterCrypt | F::UsbBackupVolume},  // &Volume-Datei
     {0, 2, nullptr, "cbeTCBackupDrive", K::DriveEdit, G::Crypt, "Y", 7210},  // &Laufwerk
     {0, 2, nullptr, "edtCCBackupPw", K::Edit, G::Crypt, "", 7211, 0, 0, F::ReadOnly | F::Masked},  // Passwort
+    {0, 2, nullptr, "btnCCBackupPasswort", K::Button, G::None, "", 7647, 0, 0, F::SameRow},  // Pass&wort ...
     {0, 2, nullptr, "cbxTCBackupUseKeyFiles", K::Check, G::Crypt, "False", 7212},  // &Schlüsseldateien verwenden
+    {0, 2, nullptr, "btnCCBackupKeyFiles", K::Button, G::None, "", 7648, 0, 0, F::SameRow},  // Schlüssel&dateien ...
+    {0, 2, nullptr, "btnVCBackupSettings", K::Button, G::None, "", 5339},  // Einstellungen bei&m Einbinden ...
     {0, 2, nullptr, "cbxBackupTimestamp", K::Check, G::Crypt, "True", 7213},  // &Zeitstempel der Volume-Datei erhalten
     {0, 2, nullptr, "cbxTCBackupMount", K::Check, G::Crypt, "False", 7214},  // Beim Programmstart ein&binden
     {0, 2, nullptr, "cbxCCBackupDismount", K::Check, G::Crypt, "False", 7215},  // Beim Programmende t&rennen

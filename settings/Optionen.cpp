@@ -129,6 +129,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupTimeEdits();
     setupBreakPage();
     setupBackupPages();
+    setupSpeechPage();
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -725,6 +726,17 @@ void TfrmOptionen::storeChanged(const QString &name)
         return;
     }
     timeEditChanged(name);
+    if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt"))
+        showCryptProgramControls();
+    if (name == QLatin1String("edtVoice") || name == QLatin1String("edtEspeakVolume") ||
+        name == QLatin1String("edtWorteProMinute"))
+        eSpeakModify();
+    if (m_loading == 0 && name == QLatin1String("fnmEspeak"))
+        fnmEspeakChange();
+    if (m_loading == 0 && name.startsWith(QLatin1String("dirPublish")) && name.size() == 11)
+        dirPublishChange(name.back().digitValue());
+    if (m_loading == 0 && name == QLatin1String("edtPcId"))
+        PasswortChange();
     if (m_loading == 0)
         OptionHasChanged(findChild<QWidget *>(name));
 }
@@ -849,6 +861,10 @@ void TfrmOptionen::LoadAtStart()
     if (!UserDir.isEmpty())
         QDir().mkpath(UserDir);
     restoreOptions();
+    LoadKeyFileLists();
+    enablePublishButton();
+    eSpeakModify();
+    fnmEspeakChange();
     btnUserPathResetClick();
     btnIniPlaceResetClick();
     ReloadTexts();
@@ -1046,6 +1062,7 @@ void TfrmOptionen::btnAnwendenClick()
         ApplyDayKindColors();
     }
     UpdateNextBackupTime();
+    publishIfPending();
 }
 
 bool TfrmOptionen::saveSettings()

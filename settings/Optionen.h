@@ -24,6 +24,7 @@ class QTabWidget;
 class TMaskEdit;
 class TNotebook;
 class TVolumes;
+struct VCMountSettings;
 
 class TfrmOptionen : public QDialog
 {
@@ -102,6 +103,34 @@ public:
     void edtBackupEnter(QObject *sender);
     // The data and backup volumes (BackupPages.cpp).
     TVolumes *Volumes() const { return m_volumes; }
+    // The key files and VeraCrypt mount settings of volume 1 (data) or 2 (backup), through
+    // their dialogs (BackupPages.cpp). The Accepted routines take what a dialog's OK gives.
+    void btnCCKeyFilesClick(int volume);
+    bool KeyFilesAccepted(int volume, const QStringList &rows);
+    void btnVCSettingsClick(int volume);
+    void VCSettingsAccepted(int volume, const VCMountSettings &values);
+    // Reads both key-file lists beside the settings file (the start-up load).
+    void LoadKeyFileLists();
+    // The publish page (BackupPages.cpp). Publishing is pending (Tag of edtPcId = 1) once
+    // "publish absences" was ticked, a publish folder or the password changed after the
+    // dialog was first activated; Apply then publishes from the current year on.
+    void cbxPublishAbsenceClick(QObject *sender);
+    void dirPublishChange(int folder);
+    void PasswortChange();
+    void btnPublishClick();
+    void cbxPublishFtpClick();
+    int PublishPending() const;
+    // Set by the window that publishes the absence files and the one that holds the FTP
+    // client; while unset, nothing is published or opened.
+    std::function<void(int fromYear)> PublishAbsenceYears;
+    std::function<void()> OpenFtpClient;
+    // The eSpeak page (SpeechPage.cpp): the modifier text from voice, volume and speed; the
+    // synthesizer's presence, which enables the seven spoken signal choices (a chosen one
+    // falls back to its sibling when there is none); the three test buttons speak through
+    // OnSpeak (options, text), set by the window that holds the speech queue.
+    void eSpeakModify();
+    void fnmEspeakChange();
+    std::function<void(const QStringList &options, const QString &text)> OnSpeak;
     // The next automatic backup from the backup page's date and time (BackupPages.cpp).
     void UpdateNextBackupTime();
     // The last time value that an entered time edit held.
@@ -165,9 +194,16 @@ private:
     void setupTimeEdits();
     void setupBreakPage();
     void setupBackupPages();
+    void setupSpeechPage();
     TVolumes *m_volumes = nullptr;
     // The password dialog for a scrambled field; false when cancelled or already open.
     bool askPassword(const QString &field, const QString &current, bool confirm, int maxLength);
+    void lockOtherVolumeButton(const QString &pattern, int volume, QDialog *dialog);
+    // TrueCrypt's switches for TrueCrypt, the mount-settings buttons for VeraCrypt.
+    void showCryptProgramControls();
+    void setPublishPending(int flag);
+    void enablePublishButton();
+    void publishIfPending();
     void timeEditChanged(const QString &name);
     void repairTimeText(const QString &name, const QString &pattern);
     void keepLastValidTime(TMaskEdit *edit);

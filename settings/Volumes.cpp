@@ -8,6 +8,7 @@
 #include "foundation/Meldung.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Texts.h"
+#include "foundation/Tools.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/SettingsStore.h"
 
@@ -55,8 +56,13 @@ platform::VolumeSpec TVolumes::specOf(Volume v) const
     s.password = UnscrambleFromBase64(text(QStringLiteral("edtCC%1Pw")), ScrambleKey);
     s.usePim = flag(QStringLiteral("cbxVC%1PIM"));
     s.pim = UnscrambleFromBase64(text(QStringLiteral("edtVC%1PIM")), ScrambleKey);
-    if (flag(QStringLiteral("cbxTC%1UseKeyFiles")))
-        s.keyFiles = m_store.value(QStringLiteral("lst%1KeyFiles")).toStringList();
+    if (flag(QStringLiteral("cbxTC%1UseKeyFiles"))) {
+        s.keyFiles = KeyFiles[v - 1];
+        // From a stick, the key files may travel with the program's drive.
+        if (m_store.boolValue(QStringLiteral("cbxUSBstick")) && flag(QStringLiteral("cbxUsb%1Keyfiles")))
+            for (QString &f : s.keyFiles)
+                f = SetDriveLetter(f, DriveLetter);
+    }
     s.hash = m_store.intValue(QStringLiteral("cbbVC%1HashPRF").arg(w));
     // Without a VeraCrypt program the TrueCrypt choice means TrueCrypt containers.
     s.trueCryptMode =

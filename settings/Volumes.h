@@ -35,6 +35,9 @@ public:
     void DismountAndWait(Volume v, bool showMessages);
     bool busy(Volume v) const;
 
+    // The key files of each volume (index Volume - 1), as the key-file lists hold them.
+    QStringList KeyFiles[2];
+
     // Seams for tests.
     platform::VolumeTools tools;
     std::function<bool(const QString &folder)> isMounted = platform::IsMounted;

@@ -158,6 +158,23 @@ TEST_F(Definitions, FailedWriteShowsText102AndKeepsTheOldFile)
     SetMessageSink(old);
 }
 
+TEST_F(Definitions, ATitleTheFileCannotHoldIsRefusedAndTheOldFileKept)
+{
+    TActivityDefinitions defs;
+    defs.SetLines({"0\tAlt"});
+    ASSERT_TRUE(defs.WriteDefinitionsFile(file()));
+    QStringList shown;
+    const auto old = SetMessageSink([&shown](MessageKind, const QString &t) { shown << t; });
+    defs.Nodes.append(node(QString::fromUtf8("Kunde → Ω"), 0, 0));
+    EXPECT_FALSE(defs.WriteDefinitionsFile(file()));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(file()));
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("0\tAlt\r\n"));
+    SetMessageSink(old);
+}
+
 TEST_F(Definitions, UnreadableFileLeavesTheTreeAsItWas)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Aktivitäten.lst")));

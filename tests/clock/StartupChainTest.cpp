@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,12 +14,16 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartupChain.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
 #include "foundation/Icons.h"
+#include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/JahresGrid.h"
+#include "protocol/MonthFile.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -208,6 +213,40 @@ TEST_F(StartupChainTest, TheClockKnowsTodaysFreeDayFromTheYearFile)
     const TDateTime date = EncodeDate(today.year(), today.month(), today.day());
     EXPECT_TRUE(frmUhr->isFreeDay(date));
     EXPECT_FALSE(frmUhr->isFreeDay(date + 400));
+}
+
+// A day the program end could not write into the month file is named once at the next
+// start; an end that wrote it leaves nothing to name.
+TEST_F(StartupChainTest, ADayTheEndCouldNotWriteIsNamedAtTheNextStart)
+{
+    const auto stored = [] {
+        return TMemIniFile(UserIniFile)
+            .ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("lblNichtGeschrieben_Caption"),
+                        QString());
+    };
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    frmUhr->show(); // the day state is read at the first show
+    const MonthFileNames n = MonthFilePaths(TodayYear, TodayMonth);
+    ASSERT_TRUE(QDir().mkpath(n.neu + QStringLiteral("/x"))); // the month cannot be written
+    frmUhr->EndProgram();
+    const QString day = FormatDateTime(DateFormat, frmUhr->day().today());
+    EXPECT_EQ(YearOf(frmUhr->day().today()), TodayYear);
+    EXPECT_EQ(stored(), day);
+
+    DestroyStartupWindows();
+    Terminating = false;
+    ASSERT_TRUE(QDir(n.neu).removeRecursively());
+    messages.clear();
+    StartupChain again;
+    again.delay = [](int) {};
+    ASSERT_EQ(again.run(), 0);
+    frmUhr->show();
+    EXPECT_EQ(messages.filter(Format(text(7649), {day})).size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_EQ(stored(), QString());
+    frmUhr->EndProgram();
+    EXPECT_EQ(stored(), QString());
 }
 
 TEST(SplashScreen, CountdownHidesOnTheEleventhTick)

@@ -78,7 +78,6 @@ const QString MachineMain = QStringLiteral("@/etc/qor_main.ini");
 const QString MachineRegistry = QStringLiteral("@/etc/registry.ini");
 const QString UserRegistry = QStringLiteral("@/config/tymclock/registry.ini");
 const QString DefaultDir = QStringLiteral("@/home/Documents/QORB/");
-const QString Stick = QStringLiteral("@/media/anna/STICK/");
 
 QString reg(const QString &file)
 {
@@ -127,31 +126,6 @@ const LocationCase locationCases[] = {
      .userIniFile = "@/base/Data/Settings/tymclock.ini",
      .portable = true,
      .notCreated = {"@/elsewhere", "@/else", DefaultDir}},
-    {.name = "on a removable drive stored paths follow the drive the program runs from",
-     .files =
-         {UserMain,
-          "[USB]\nUSB=1\nUserPath=@/media/anna/OLD/QORB/ANNA/\nIniPlace=@/media/anna/OLD/QORB/ANNA/t.ini\n"},
-     .exeDir = Stick + "Qorb/",
-     .mountRoot = Stick,
-     .mainIni = UserMain,
-     .userDir = Stick + "QORB/ANNA/",
-     .userIniFile = Stick + "QORB/ANNA/t.ini",
-     .notCreated = {"@/media/anna/OLD"}},
-    {.name = "on a removable drive the data folder defaults to beside the program",
-     .files = {UserMain, "[USB]\nUSB=1\n"},
-     .exeDir = Stick + "Qorb/",
-     .mountRoot = Stick,
-     .mainIni = UserMain,
-     .userDir = Stick + "Qorb/ANNA/",
-     .userIniFile = Stick + "Qorb/ANNA/tymclock.ini"},
-    {.name = "a data folder kept off the drive comes from the user's section",
-     .files = {UserMain, "[USB]\nUSB=1\nUserDirOnUSB=0\nIniPlace=@/media/anna/OLD/t.ini\n"
-                         "[ANNA]\nUserPath=@/home/anna/data/\nIniPlace=@/not-this.ini\n"},
-     .exeDir = Stick + "Qorb/",
-     .mountRoot = Stick,
-     .mainIni = UserMain,
-     .userDir = "@/home/anna/data/",
-     .userIniFile = Stick + "t.ini"},
     {.name = "/U= and /I= replace the stored places and nothing is made at the default",
      .files = {UserMain, "[ANNA]\nUserPath=@/stored/\n"},
      .args = {"GoOn", "/u=\"@/my data\"", "/I=@/conf/"},
@@ -172,15 +146,6 @@ const LocationCase locationCases[] = {
      .userDir = "@/one/",
      .userIniFile = "@/one/tymclock.ini",
      .notCreated = {"@/two"}},
-    {.name = "/U= on a removable drive follows the drive",
-     .files = {UserMain, "[USB]\nUSB=1\n"},
-     .exeDir = Stick + "Qorb/",
-     .mountRoot = Stick,
-     .args = {"/U=@/media/anna/OLD/X"},
-     .mainIni = UserMain,
-     .userDir = Stick + "X/",
-     .userIniFile = Stick + "X/tymclock.ini",
-     .notCreated = {"@/media/anna/OLD"}},
     {.name = "an empty /U= is reported and ignored",
      .args = {"/U=\"\""},
      .mainIni = UserMain,
@@ -291,24 +256,69 @@ TEST(Locations, UsbFlagsAreReadWithTheirDefaultsAndForcedWhenPortable)
     EXPECT_EQ(Locations::stateFromGlobals().MainIniFile, MainIniFile);
 }
 
-TEST(Locations, MoveOntoDriveReplacesAsManyFoldersAsTheDriveHas)
+// On a removable drive the stored places follow the drive the program runs from, by the
+// same routine as the options' paths: the stored path's own mount root is replaced, however
+// deep it lies. The paths are those of a real machine, so the folders are decided but not
+// made.
+TEST(Locations, OnARemovableDriveStoredPlacesFollowTheProgramsDrive)
 {
+    const QString stick = QStringLiteral("/media/anna/STICK/");
     const struct {
-        const char *path, *drive, *expected;
+        const char *name, *main;
+        QStringList args;
+        const char *userDir, *userIniFile;
     } rows[] = {
-        {"/media/anna/OLD/QORB/x.ini", "/media/anna/STICK/", "/media/anna/STICK/QORB/x.ini"},
-        {"/media/anna/OLD/QORB/", "/media/anna/STICK", "/media/anna/STICK/QORB/"},
-        {"/media/anna/STICK/QORB/", "/media/anna/STICK/", "/media/anna/STICK/QORB/"},
-        {"/mnt/old", "/media/anna/STICK/", "/mnt/old"}, // shallower than the drive
-        {"/media/anna/OLD", "/media/anna/STICK/", "/media/anna/STICK"},
-        {"/home/anna/QORB/", "/", "/home/anna/QORB/"}, // root file system: nothing moves
-        {"/home/anna/QORB/", "", "/home/anna/QORB/"},
-        {"QORB/data/", "/media/anna/STICK/", "QORB/data/"}, // relative: unchanged
+        {"stored on a stick the desktop mounted elsewhere",
+         "[USB]\nUSB=1\nUserPath=/run/media/anna/OLD/QORB/ANNA/\nIniPlace=/run/media/anna/OLD/QORB/t.ini\n",
+         {},
+         "/media/anna/STICK/QORB/ANNA/",
+         "/media/anna/STICK/QORB/t.ini"},
+        {"stored under another label",
+         "[USB]\nUSB=1\nUserPath=/media/anna/OLD/QORB/ANNA/\n",
+         {},
+         "/media/anna/STICK/QORB/ANNA/",
+         "/media/anna/STICK/QORB/ANNA/tymclock.ini"},
+        {"stored on a stick mounted by hand",
+         "[USB]\nUSB=1\nUserPath=\"/mnt/usb/Meine Daten/\"\n",
+         {},
+         "/media/anna/STICK/Meine Daten/",
+         "/media/anna/STICK/Meine Daten/tymclock.ini"},
+        {"nothing stored: beside the program",
+         "[USB]\nUSB=1\n",
+         {},
+         "/media/anna/STICK/Qorb/ANNA/",
+         "/media/anna/STICK/Qorb/ANNA/tymclock.ini"},
+        {"the data folder kept off the drive",
+         "[USB]\nUSB=1\nUserDirOnUSB=0\nIniPlace=/media/anna/OLD/t.ini\n[ANNA]\nUserPath=/home/anna/data/\n",
+         {},
+         "/home/anna/data/",
+         "/media/anna/STICK/t.ini"},
+        {"/U= follows the drive too",
+         "[USB]\nUSB=1\n",
+         {"/U=/run/media/anna/OLD/X"},
+         "/media/anna/STICK/X/",
+         "/media/anna/STICK/X/tymclock.ini"},
     };
-    for (const auto &r : rows)
-        EXPECT_EQ(MoveOntoDrive(QString::fromUtf8(r.path), QString::fromUtf8(r.drive)),
-                  QString::fromUtf8(r.expected))
-            << r.path << " on " << r.drive;
+    for (const auto &r : rows) {
+        Installation inst;
+        inst.write(UserMain, QString::fromUtf8(r.main));
+        LocationEnvironment env = inst.environment("@/unused/", "/", r.args);
+        env.exeDir = stick + QStringLiteral("Qorb/");
+        env.mountRoot = stick;
+        env.mountPoints = {QStringLiteral("/"), QStringLiteral("/home"), QStringLiteral("/media/anna/STICK")};
+        Locations loc(env);
+        loc.GetMainIniFileName();
+        loc.DetermineUserSection();
+        loc.ReadUsbSettings();
+        const UsbFlags &u = loc.state().Usb;
+        loc.DetermineUserDir(u.UsbMode && u.UserDirOnUsb);
+        loc.ApplyUserDirParam();
+        loc.DetermineUserIniFile(u.UsbMode && u.IniOnUsb);
+        loc.ApplyIniParam();
+        EXPECT_EQ(loc.state().DriveLetter, stick) << r.name;
+        EXPECT_EQ(loc.state().UserDir, QString::fromUtf8(r.userDir)) << r.name;
+        EXPECT_EQ(loc.state().UserIniFile, QString::fromUtf8(r.userIniFile)) << r.name;
+    }
 }
 
 TEST(Locations, WritesGoToTheUsersFileAndReadBack)

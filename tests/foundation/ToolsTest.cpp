@@ -91,8 +91,9 @@ TEST(Tools, SetDriveLetterMovesAPathOntoAnotherMountRoot)
         {"/media/usb0/QORB/tymclock.ini", "/mnt/x", "/mnt/x/QORB/tymclock.ini"},
         {"/media/ann/OLD", "/media/ann/STICK", "/media/ann/STICK"},
         {"/home/ann/QORB/", "/media/ann/STICK", "/media/ann/STICK/home/ann/QORB/"},
-        {"/media/ann/OLD/QORB/", "/", "/QORB/"},
-        {"/media/ann/OLD", "/", "/"},
+        {"/run/media/ann/OLD/QORB/", "/media/ann/STICK/", "/media/ann/STICK/QORB/"},
+        {"/media/ann/OLD/QORB/", "/", "/media/ann/OLD/QORB/"}, // the system disk moves nothing
+        {"/media/ann/OLD", "/", "/media/ann/OLD"},
         {"/media/ann/OLD/QORB/", "", "/media/ann/OLD/QORB/"},
         {"/media/ann/OLD/QORB/", "E", "/media/ann/OLD/QORB/"}, // no mount root
         {"//server/share/QORB/", "/media/ann/STICK", "//server/share/QORB/"},

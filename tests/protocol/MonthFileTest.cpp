@@ -282,6 +282,27 @@ TEST_F(MonthFileTest, WritesOnlyTheMonthTheGridShows)
     EXPECT_FALSE(QFileInfo::exists(UserDir + "2024"));
 }
 
+// A note the month file cannot hold is never written as "?": the save fails with a
+// message (where messages are wanted) and the valid file stays as it was.
+TEST_F(MonthFileTest, ANoteTheFileCannotHoldIsRefusedNotWrittenAsQuestionMarks)
+{
+    MonthGrid old = marchGrid(false, "alt");
+    ASSERT_TRUE(WriteMonthFile(old, 2024, 3, true, kinds));
+    const QByteArray valid = readBytes(names().txt);
+    for (const bool showErrors : {true, false}) {
+        CollectedMessages messages;
+        MonthGrid g = marchGrid(false, QString::fromUtf8("Übergabe → Team 😀"));
+        g.Unsaved = true;
+        EXPECT_FALSE(WriteMonthFile(g, 2024, 3, showErrors, kinds));
+        EXPECT_TRUE(g.Unsaved);
+        EXPECT_EQ(readBytes(names().txt), valid);
+        EXPECT_FALSE(QFileInfo::exists(names().neu));
+        ASSERT_EQ(messages.shown.size(), showErrors ? 1 : 0);
+        if (showErrors)
+            EXPECT_TRUE(messages.shown[0].contains("2024/Arbeitszeit_202403.txt"));
+    }
+}
+
 // Each failing step of a write reports the failure, keeps the unsaved mark and leaves
 // the valid file as it was, with no new file behind.
 TEST_F(MonthFileTest, FailedWritesAreReportedAndChangeNothing)

@@ -5,6 +5,7 @@
 #include "TestDates.h"
 #include "YearFiles.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/Var_und_Const.h"
 #include "reminders/IntervalCalc.h"
 
 namespace
@@ -118,6 +119,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         userDir = dir.path() + u'/';
+        savedUserDir = UserDir;
+        UserDir = userDir;
         // Vacation Monday 11 to Wednesday 13 May 2026, a holiday on Thursday 14 May; sick on
         // 4 January 2027 (a Monday).
         writeYearFile(userDir, 2026,
@@ -126,10 +129,11 @@ protected:
                        {EncodeDate(2026, 5, 13), 'U'},
                        {EncodeDate(2026, 5, 14), 'H'}});
         writeYearFile(userDir, 2027, {{EncodeDate(2027, 1, 4), 'K'}});
-        EXPECT_TRUE(LoadAbsenceTable(table, userDir, dt(2026, 5, 1), true));
+        EXPECT_TRUE(LoadAbsenceTable(table, dt(2026, 5, 1), true));
     }
+    void TearDown() override { UserDir = savedUserDir; }
     QTemporaryDir dir;
-    QString userDir;
+    QString userDir, savedUserDir;
     AbsenceTable table;
 };
 
@@ -144,9 +148,9 @@ TEST_F(AbsenceRules, TableFromTheYearFiles)
     EXPECT_EQ(table.at(may11 + 5), u'+');
     EXPECT_EQ(table.at(365 + 4), u'K');
     // Unchanged files: nothing to reload.
-    EXPECT_FALSE(LoadAbsenceTable(table, userDir, dt(2026, 5, 2), true));
+    EXPECT_FALSE(LoadAbsenceTable(table, dt(2026, 5, 2), true));
     // A new year empties the table and reads both years again.
-    LoadAbsenceTable(table, userDir, dt(2027, 1, 2), true);
+    LoadAbsenceTable(table, dt(2027, 1, 2), true);
     EXPECT_EQ(table.firstYear, 2027);
     EXPECT_EQ(table.at(4), u'K');
     EXPECT_TRUE(table.at(400).isNull()) << "no file for 2028";

@@ -6,7 +6,7 @@
 #include "../common/TestFiles.h"
 #include "TestDates.h"
 #include "foundation/Codec1252.h"
-#include "reminders/IntervalCalc.h"
+#include "protocol/JahresGrid.h"
 
 // A year overview file of year in userDir: every day a plain working day, Saturday or
 // Sunday, except the days given in absences (kind letters such as 'U' or 'H').
@@ -36,5 +36,5 @@ inline void writeYearFile(const QString &userDir, int year, const QMap<TDateTime
             text += cells[slot][month] + u'\t';
         text += QStringLiteral("\r\n");
     }
-    writeFile(YearOverviewFileName(userDir, year), cp1252::encode(text));
+    writeFile(userDir + YearFileRelativeName(year), cp1252::encode(text));
 }

@@ -21,6 +21,7 @@
 #include "settings/Catalogue.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+#include "settings/SpeechPage.h"
 
 namespace
 {
@@ -253,6 +254,98 @@ TEST_F(OptionenTest, StoredPasswordsKeepTheirScrambledForm)
     EXPECT_EQ(fileValue(QStringLiteral("edtProxyPw_Text")), proxy);
     EXPECT_NE(fileValue(QStringLiteral("edtPubPw_Text")), QStringLiteral("pub"));
     ScrambleKey = 0;
+}
+
+// What the user changes on the publish page after the dialog was activated is published
+// again at Apply, once; unticking before Apply cancels it; the button publishes at once.
+TEST_F(OptionenTest, PublishingFollowsThePublishPageOnce)
+{
+    TodayYear = 2026;
+    QList<int> published;
+    auto f = open(false);
+    f->PublishAbsenceYears = [&](int year) { published << year; };
+    auto *box = f->findChild<QCheckBox *>(QStringLiteral("cbxPublishAbsence"));
+    auto *now = f->findChild<QAbstractButton *>(QStringLiteral("btnPublish"));
+    ASSERT_TRUE(box && now);
+    EXPECT_FALSE(now->isEnabled());
+    box->click(); // before the dialog was activated: a load, not the user
+    EXPECT_EQ(f->PublishPending(), 0);
+    EXPECT_TRUE(now->isEnabled());
+    box->click();
+    f->FormShow();
+    f->FormActivate();
+
+    box->click();
+    EXPECT_EQ(f->PublishPending(), 1);
+    EXPECT_TRUE(f->ApplyEnabled());
+    f->btnAnwendenClick();
+    EXPECT_EQ(published, QList<int>{2026});
+    f->btnAnwendenClick();
+    EXPECT_EQ(published.size(), 1) << "once";
+
+    // A new folder ticks its switch and publishes again; unticking before Apply cancels.
+    f->Settings().setText(QStringLiteral("dirPublish2"), dir.filePath(QStringLiteral("team")));
+    EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("cbxPublish2Aktiv")));
+    EXPECT_EQ(f->PublishPending(), 1);
+    box->click();
+    EXPECT_EQ(f->PublishPending(), 0);
+    EXPECT_FALSE(now->isEnabled());
+    f->btnAnwendenClick();
+    EXPECT_EQ(published.size(), 1);
+
+    box->click();
+    now->click();
+    EXPECT_EQ(published, QList<int>({2026, 2026}));
+    EXPECT_EQ(f->PublishPending(), 0);
+    EXPECT_TRUE(now->isEnabled());
+}
+
+// The eSpeak page: the modifier text follows voice, volume and speed; without a
+// synthesizer the spoken signal choices are off and a chosen one falls back to its
+// sibling; the test buttons hand their texts to the speech queue.
+TEST_F(OptionenTest, TheSpeechPageFollowsItsControls)
+{
+    auto f = open();
+    SettingsStore &s = f->Settings();
+    s.setInt(QStringLiteral("edtVoice"), 7);
+    s.setInt(QStringLiteral("edtEspeakVolume"), 120);
+    EXPECT_EQ(s.textValue(QStringLiteral("edtEspeakModify")), QStringLiteral("+whisper -a 120 -s 170 "));
+    s.setInt(QStringLiteral("edtVoice"), -4);
+    s.setInt(QStringLiteral("edtWorteProMinute"), 200);
+    EXPECT_EQ(s.textValue(QStringLiteral("edtEspeakModify")), QStringLiteral("+f4 -a 120 -s 200 "));
+    EXPECT_TRUE(f->ApplyEnabled());
+
+    const QString synth = dir.filePath(QStringLiteral("my espeak"));
+    QFile exe(synth);
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    s.setText(QStringLiteral("fnmEspeak"), synth);
+    EXPECT_TRUE(f->EspeakAvailable);
+    s.setBool(QStringLiteral("rbtnStundengongEspeak"), true);
+    s.setBool(QStringLiteral("rbtnRemAktEspeak"), true);
+    auto *gong = f->findChild<QAbstractButton *>(QStringLiteral("rbtnStundengongEspeak"));
+    ASSERT_TRUE(gong);
+    EXPECT_TRUE(gong->isEnabled());
+    s.setText(QStringLiteral("fnmEspeak"), dir.filePath(QStringLiteral("gone")));
+    EXPECT_FALSE(f->EspeakAvailable);
+    EXPECT_FALSE(gong->isEnabled());
+    EXPECT_FALSE(s.boolValue(QStringLiteral("rbtnStundengongEspeak")));
+    EXPECT_TRUE(s.boolValue(QStringLiteral("rbtnStundengongOn")));
+    EXPECT_TRUE(s.boolValue(QStringLiteral("rbtnBalloon")));
+    for (const auto &[speech, sibling] : SpeechChoices)
+        EXPECT_FALSE(f->findChild<QAbstractButton *>(QLatin1String(speech))->isEnabled()) << speech;
+
+    QStringList spoken;
+    f->OnSpeak = [&](const QStringList &options, const QString &t) {
+        spoken << options.join(u' ') + u'|' + t;
+    };
+    ProgramVersion = QStringLiteral("4.2");
+    for (const char *b : {"btnEspeakUhrzeit", "btnEspeakDatum", "btnEspeakVersion"})
+        f->findChild<QAbstractButton *>(QLatin1String(b))->click();
+    ASSERT_EQ(spoken.size(), 3);
+    EXPECT_TRUE(spoken[0].startsWith(QStringLiteral("|Es ist "))) << spoken[0].toStdString();
+    EXPECT_TRUE(spoken[1].startsWith(QStringLiteral("|Heute ist der "))) << spoken[1].toStdString();
+    EXPECT_EQ(spoken[2], QStringLiteral("--punct|Sie benutzen die K V X Stundenwerk 4.2"));
 }
 
 TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguages)

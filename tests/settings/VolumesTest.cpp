@@ -94,6 +94,31 @@ TEST_F(VolumesTest, MountAndDismountWithTheirMessages)
     EXPECT_TRUE(log().contains("/bin/umount " + folder.toUtf8()));
 }
 
+// The key-file list reaches the mount only while the volume uses key files; from a stick
+// it follows the program's drive.
+TEST_F(VolumesTest, TheKeyFilesOfTheListGoToTheMount)
+{
+    const QString key = tmp.filePath("schluessel.key");
+    writeFile(key, "k");
+    volumes.KeyFiles[0] = {key};
+    EXPECT_TRUE(volumes.specOf(TVolumes::Data).keyFiles.isEmpty());
+    store.setBool("cbxTCDataUseKeyFiles", true);
+    EXPECT_EQ(volumes.specOf(TVolumes::Data).keyFiles, QStringList{key});
+    EXPECT_TRUE(volumes.specOf(TVolumes::Backup).keyFiles.isEmpty()) << "each volume its own list";
+    volumes.MountAndWait(TVolumes::Data, false);
+    settle();
+    EXPECT_TRUE(log().contains(("--key-file " + key).toUtf8())) << log().constData();
+
+    const QString savedDrive = DriveLetter;
+    DriveLetter = QStringLiteral("/media/anna/STICK/");
+    volumes.KeyFiles[0] = {QStringLiteral("/media/anna/OLD/keys/a.key")};
+    store.setBool("cbxUSBstick", true);
+    EXPECT_EQ(volumes.specOf(TVolumes::Data).keyFiles, QStringList{"/media/anna/OLD/keys/a.key"});
+    store.setBool("cbxUsbDataKeyfiles", true);
+    EXPECT_EQ(volumes.specOf(TVolumes::Data).keyFiles, QStringList{"/media/anna/STICK/keys/a.key"});
+    DriveLetter = savedDrive;
+}
+
 TEST_F(VolumesTest, FailuresAreReported)
 {
     const QString folder = tmp.filePath("X");

@@ -1,0 +1,73 @@
+// The readers of the reminder lists' rule strings and fields, as a list row hands them
+// over: the task rule (28 tokens), the end field, the in-advance field, the count-down
+// rule (7 tokens), the announcement marker and the row dates. What reads is written and
+// read again to the same rule, and the second write gives the same text.
+// Input: one text, cut at NUL bytes into task rule, end, in-advance, count-down rule,
+// marker and row date.
+
+#include "FuzzSupport.h"
+#include "reminders/RuleStrings.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::init();
+    const QList<QString> in = fuzz::parts(data, size, 6);
+
+    TaskInterval task;
+    if (TaskIntervalFromString(in[0], task)) {
+        const QString written = TaskIntervalToString(task);
+        TaskInterval again;
+        FUZZ_CHECK(TaskIntervalFromString(written, again));
+        FUZZ_CHECK(again == task);
+        FUZZ_CHECK(TaskIntervalToString(again) == written);
+    }
+
+    TaskEnd end;
+    if (ParseTaskEnd(in[1], end)) {
+        const QString written = TaskEndToString(end);
+        TaskEnd again;
+        FUZZ_CHECK(ParseTaskEnd(written, again));
+        FUZZ_CHECK(again.kind == end.kind);
+        if (end.kind == TaskEnd::AfterCount)
+            FUZZ_CHECK(again.count == qBound(0, end.count, 999));
+        if (end.kind == TaskEnd::OnDate)
+            FUZZ_CHECK(again.date == end.date);
+        FUZZ_CHECK(TaskEndToString(again) == written);
+    }
+
+    TDateTime advance = 0;
+    if (ParseInAdvance(in[2], advance))
+        FUZZ_CHECK(advance >= 0 && advance < 1);
+
+    CountDownInterval countDown;
+    if (CountDownIntervalFromString(in[3], countDown)) {
+        const QString written = CountDownIntervalToString(countDown);
+        CountDownInterval again;
+        FUZZ_CHECK(CountDownIntervalFromString(written, again));
+        FUZZ_CHECK(again == countDown);
+        FUZZ_CHECK(CountDownIntervalToString(again) == written);
+    }
+
+    for (int stage = -1; stage <= CountDownStages; ++stage) {
+        CountDownStageOver(in[4], stage);
+        const int count = CountDownLastCount(in[4], stage, 999);
+        FUZZ_CHECK(count >= 0 && count <= 1000);
+        if (stage >= 0 && stage < CountDownStages)
+            FUZZ_CHECK(CountDownLastCount(CountDownStageMarker(stage, count), stage, 999) ==
+                       qMin(count, 999));
+    }
+
+    TDateTime when = 0;
+    if (ParseRowDateTime(in[5], when)) {
+        TDateTime again = 0;
+        FUZZ_CHECK(ParseRowDateTime(RowDateTimeSeconds(when), again));
+        FUZZ_CHECK(std::abs(again - when) * 86400.0 < 1.0);
+        FUZZ_CHECK(ParseRowDateTime(RowDate(when), again) && again == std::floor(when));
+    }
+    TDateTime clock = 0;
+    if (ParseClockTime(in[5], clock))
+        FUZZ_CHECK(clock >= 0 && clock < 1);
+    return 0;
+}
