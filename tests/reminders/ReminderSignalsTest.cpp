@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/QtPrinters.h"
+#include "../common/FakeSound.h"
 #include "../common/TestFiles.h"
 #include "TestDates.h"
 #include "foundation/Var_und_Const.h"
@@ -13,19 +14,6 @@
 namespace
 {
 
-struct FakeSound : SoundOutput {
-    QStringList played;
-    bool PlaySoundFile(const QString &f, int p) override
-    {
-        played << f + u'@' + QString::number(p);
-        return true;
-    }
-    bool PlaySoundResource(const QString &n, int p) override
-    {
-        played << n + u'@' + QString::number(p);
-        return true;
-    }
-};
 
 TEST(ReminderSignals, SoundFileResourceSpeechOrNothing)
 {
