@@ -585,6 +585,10 @@ void TfrmUhr::timUhrzeitTimer()
         frmProtokoll->ComputeWeekFigures(false);
     if (r.second)
         perSecondDisplay();
+    if (r.second && frmOptionen && Stage.value() > 6)
+        frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
+    if (r.minute && frmOptionen && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
+        frmOptionen->MinuteTasks(now, m_day.figures().netWorked);
     // The splash rolls up and stays hidden until the end: only a visible one counts.
     if (r.minute && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && !PresentationMode) {
         ensureReminders();
@@ -606,6 +610,8 @@ void TfrmUhr::on200ms()
     ActivityMenus->Housekeeping();
     if (frmRahmen && frmRahmen->isVisible())
         frmRahmen->Blink();
+    if (frmOptionen)
+        frmOptionen->TickColorPreview();
 }
 
 void TfrmUhr::on1Second()
@@ -692,11 +698,11 @@ void TfrmUhr::perSecondDisplay()
     if (panUhr->toolTip() != hint)
         panUhr->setToolTip(hint);
     const bool pastClosing = m_day.workDayRunning() && ClosingTime <= m_day.tickNow();
-    const QColor back = pastClosing ? QColor(0xFF, 0xD7, 0x00) : QColor(0x20, 0x4A, 0x87);
-    if (panUhr->palette().color(QPalette::Window) != back) {
+    const auto [back, fore] = frmOptionen ? frmOptionen->ClockColours(pastClosing) : std::pair<QColor, QColor>();
+    if (back.isValid() && panUhr->palette().color(QPalette::Window) != back) {
         QPalette pal = panUhr->palette();
         pal.setColor(QPalette::Window, back);
-        pal.setColor(QPalette::WindowText, pastClosing ? Qt::black : Qt::white);
+        pal.setColor(QPalette::WindowText, fore);
         panUhr->setPalette(pal);
     }
 }
@@ -802,6 +808,7 @@ void TfrmUhr::ensureReminders()
     };
     Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
     Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
+    Reminders->ServeOptions(*frmOptionen);
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

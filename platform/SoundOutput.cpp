@@ -25,7 +25,10 @@ ProcessSoundOutput::~ProcessSoundOutput()
 
 bool ProcessSoundOutput::mayInterrupt(int priority) const
 {
-    return m_process.state() == QProcess::NotRunning || priority > m_priority;
+    // Priority 0 (a test, or a sound without priority) always cuts off what plays; a
+    // sound with priority only a higher one.
+    return m_process.state() == QProcess::NotRunning || priority == 0 || m_priority == 0 ||
+           priority > m_priority;
 }
 
 bool ProcessSoundOutput::PlaySoundFile(const QString &fileName, int priority)

@@ -19,6 +19,8 @@ class SpeechQueue;
 class EspeakProcess;
 class ProcessSoundOutput;
 class QWidget;
+class TfrmOptionen;
+class PauseNoticeWindow;
 
 class ReminderModule : public QObject
 {
@@ -31,6 +33,10 @@ public:
     ReminderManager &Manager() { return *m_manager; }
     SpeechQueue &Speech() { return *m_speech; }
     ReminderSignals &Signals() { return *m_signals; }
+
+    // Lends the options window the sound output and the speech queue for its signals, the
+    // pause notice window for the break reminders and the end-of-work prompt.
+    void ServeOptions(TfrmOptionen &options);
 
     // The once-a-minute check; the caller leaves it out in presentation mode.
     void MinuteCheck(TDateTime now);
@@ -51,6 +57,7 @@ private:
     SpeechQueue *m_speech;
     std::unique_ptr<ReminderSignals> m_signals;
     std::unique_ptr<ReminderManager> m_manager;
+    std::unique_ptr<PauseNoticeWindow> m_pauseNotice;
 };
 
 // The program's reminder module; null before the clock window's start-up is complete.

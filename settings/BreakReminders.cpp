@@ -43,13 +43,15 @@ bool BreakReminders::idleBox(bool micro) const
 
 qint64 BreakReminders::interval(bool micro) const
 {
-    const double minutes = m_settings.floatValue(QLatin1String(name(micro, "edtMikropauseZeit", "edtRuhepauseZeit")));
+    const double minutes =
+        m_settings.floatValue(QLatin1String(name(micro, "edtMikropauseZeit", "edtRuhepauseZeit")));
     return Round(minutes) * 60000;
 }
 
 qint64 BreakReminders::duration(bool micro) const
 {
-    const double v = m_settings.floatValue(QLatin1String(name(micro, "edtMikropauseDauer", "edtRuhepauseDauer")));
+    const double v =
+        m_settings.floatValue(QLatin1String(name(micro, "edtMikropauseDauer", "edtRuhepauseDauer")));
     return Round(v) * (micro ? 1000 : 60000);
 }
 
@@ -123,7 +125,8 @@ void BreakReminders::Tick(bool inPause, bool away, bool saverRunning, qint64 ela
         TickPauseReminder(true, inPause, away, saverRunning, elapsedMs);
 }
 
-void BreakReminders::TickPauseReminder(bool micro, bool inPause, bool away, bool saverRunning, qint64 elapsedMs)
+void BreakReminders::TickPauseReminder(bool micro, bool inPause, bool away, bool saverRunning,
+                                       qint64 elapsedMs)
 {
     Kind &k = kind(micro);
     const qint64 I = interval(micro), D = duration(micro);
@@ -152,8 +155,12 @@ void BreakReminders::TickPauseReminder(bool micro, bool inPause, bool away, bool
         return;
 
     const QString prefix = QLatin1String(micro ? "Mikropause" : "Ruhepause");
-    auto flag = [&](const char *suffix) { return m_settings.boolValue(QStringLiteral("rbtn%1%2").arg(prefix, QLatin1String(suffix))); };
-    auto box = [&](const char *suffix) { return m_settings.boolValue(QStringLiteral("cbx%1%2").arg(prefix, QLatin1String(suffix))); };
+    auto flag = [&](const char *suffix) {
+        return m_settings.boolValue(QStringLiteral("rbtn%1%2").arg(prefix, QLatin1String(suffix)));
+    };
+    auto box = [&](const char *suffix) {
+        return m_settings.boolValue(QStringLiteral("cbx%1%2").arg(prefix, QLatin1String(suffix)));
+    };
 
     if (wholeSeconds(k.taken) * 1000 >= D) {
         // The pause is complete; a rest pause counts as a micro pause too.

@@ -76,8 +76,8 @@ void SignalPlayers::PlayBreak(Break signal, bool test)
 
 void SignalPlayers::PlayGong(Gong gong, TDateTime now)
 {
-    play({"rbtnStundengongEspeak", GongFiles[int(gong)], GongResources[int(gong)], 50}, GongText(gong, now), true,
-         true);
+    play({"rbtnStundengongEspeak", GongFiles[int(gong)], GongResources[int(gong)], 50}, GongText(gong, now),
+         true, true);
 }
 
 QString SignalPlayers::GongText(Gong gong, TDateTime now)
@@ -123,7 +123,8 @@ void SignalPlayers::play(const Spec &spec, const QString &text, bool expiring, b
 
 // ---------------------------------------------------------------------------------------
 
-ShipsBell::ShipsBell(SoundOutput *sound, QObject *parent) : QObject(parent), m_sound(sound), m_timer(new QTimer(this))
+ShipsBell::ShipsBell(SoundOutput *sound, QObject *parent)
+    : QObject(parent), m_sound(sound), m_timer(new QTimer(this))
 {
     m_timer->setInterval(1600);
     connect(m_timer, &QTimer::timeout, this, &ShipsBell::next);

@@ -47,8 +47,10 @@ WorkEndLimit::Result WorkEndLimit::Check(const SettingsStore &settings, TDateTim
     auto limit = [&](const char *box, const char *edit, qint64 &seconds) {
         if (!settings.boolValue(QLatin1String(box)))
             return false;
-        const QString text = settings.textValue(QLatin1String(edit));
-        if (ReadLimit(text, seconds))
+        const auto loaded = m_unreadable.constFind(QLatin1String(edit));
+        const QString text =
+            loaded != m_unreadable.cend() ? *loaded : settings.textValue(QLatin1String(edit));
+        if (loaded == m_unreadable.cend() && ReadLimit(text, seconds))
             return true;
         const QString key = QLatin1String(edit) + QLatin1Char('=') + text;
         if (!m_reported.contains(key)) {

@@ -6,6 +6,7 @@
 // format never lets the action run twice on one day; a memory in the older form (the date
 // in the date format of the time) is still read. Times are compared in whole seconds.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,8 @@ public:
 
     // The check of one minute: netWorked is the day's worked time, dateFormat the user's
     // date format (for a memory in the older form).
-    Result Check(const SettingsStore &settings, TDateTime now, TDateTime netWorked, const QString &dateFormat);
+    Result Check(const SettingsStore &settings, TDateTime now, TDateTime netWorked,
+                 const QString &dateFormat);
 
     // The memory text of a day, and whether memory names day.
     static QString MemoryText(TDateTime day);
@@ -36,6 +38,21 @@ public:
     // false when it cannot be read.
     static bool ReadLimit(const QString &text, qint64 &seconds);
 
+    // A limit whose stored text could not be read (edit, the text as stored) counts as off
+    // until the user types a new time into it.
+    void MarkUnreadable(const QString &edit, const QString &storedText)
+    {
+        m_unreadable.insert(edit, storedText);
+    }
+    void ClearUnreadable(const QString &edit) { m_unreadable.remove(edit); }
+    void ClearUnreadable() { m_unreadable.clear(); }
+    // The text an unreadable limit was loaded with, else current.
+    QString UnreadableText(const QString &edit, const QString &current) const
+    {
+        return m_unreadable.value(edit, current);
+    }
+
 private:
-    QSet<QString> m_reported; // "name=text" of unreadable values already named
+    QSet<QString> m_reported;             // "name=text" of unreadable values already named
+    QHash<QString, QString> m_unreadable; // edit -> the unreadable text it was loaded with
 };

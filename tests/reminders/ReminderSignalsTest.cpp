@@ -1,19 +1,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "../common/QtPrinters.h"
 #include "../common/FakeSound.h"
+#include "../common/QtPrinters.h"
 #include "../common/TestFiles.h"
 #include "TestDates.h"
 #include "foundation/Var_und_Const.h"
-#include "reminders/ReminderSignals.h"
 #include "platform/SoundOutput.h"
+#include "reminders/ReminderSignals.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/SettingsStore.h"
 
 namespace
 {
-
 
 TEST(ReminderSignals, SoundFileResourceSpeechOrNothing)
 {

@@ -115,24 +115,24 @@ TEST_F(BreakRemindersTest, ASimulatedDayWithBreaksAndTheEndOfWorkLimit)
         }
     }
     const QStringList expected = {
-        "08:10:00 notice Mikropause",   "08:10:00 micro begin signal", "08:10:30 notice closed",
-        "08:10:30 micro end signal",    "08:20:30 notice Mikropause",  "08:20:30 micro begin signal",
-        "08:21:00 notice closed",       "08:21:00 micro end signal",   "08:31:00 notice Mikropause",
-        "08:31:00 micro begin signal",  "08:31:30 notice closed",      "08:31:30 micro end signal",
-        "08:41:30 notice Mikropause",   "08:41:30 micro begin signal", "08:42:00 notice closed",
-        "08:42:00 micro end signal",    "08:52:00 notice Mikropause",  "08:52:00 micro begin signal",
-        "08:52:30 notice closed",       "08:52:30 micro end signal",
+        "08:10:00 notice Mikropause", "08:10:00 micro begin signal", "08:10:30 notice closed",
+        "08:10:30 micro end signal", "08:20:30 notice Mikropause", "08:20:30 micro begin signal",
+        "08:21:00 notice closed", "08:21:00 micro end signal", "08:31:00 notice Mikropause",
+        "08:31:00 micro begin signal", "08:31:30 notice closed", "08:31:30 micro end signal",
+        "08:41:30 notice Mikropause", "08:41:30 micro begin signal", "08:42:00 notice closed",
+        "08:42:00 micro end signal", "08:52:00 notice Mikropause", "08:52:00 micro begin signal",
+        "08:52:30 notice closed", "08:52:30 micro end signal",
         // The rest pause takes over; the micro pause falling due inside it shows nothing.
-        "09:00:00 notice Ruhepause",    "09:00:00 rest begin signal",  "09:05:00 notice closed",
+        "09:00:00 notice Ruhepause", "09:00:00 rest begin signal", "09:05:00 notice closed",
         "09:05:00 rest end signal",
         // After a rest pause the micro pause starts over too (and counts the second of
         // the same update, as it runs after the rest pause).
-        "09:14:59 notice Mikropause",   "09:14:59 micro begin signal", "09:15:29 notice closed",
-        "09:15:29 micro end signal",    "09:25:29 notice Mikropause",  "09:25:29 micro begin signal",
-        "09:25:59 notice closed",       "09:25:59 micro end signal",
+        "09:14:59 notice Mikropause", "09:14:59 micro begin signal", "09:15:29 notice closed",
+        "09:15:29 micro end signal", "09:25:29 notice Mikropause", "09:25:29 micro begin signal",
+        "09:25:59 notice closed", "09:25:59 micro end signal",
         // 1:30 worked at 9:30 is not above the limit; the next minute is, once.
-        "09:31:00 end-of-work action",  "09:35:59 notice Mikropause",  "09:35:59 micro begin signal",
-        "09:36:29 notice closed",       "09:36:29 micro end signal"};
+        "09:31:00 end-of-work action", "09:35:59 notice Mikropause", "09:35:59 micro begin signal",
+        "09:36:29 notice closed", "09:36:29 micro end signal"};
     EXPECT_EQ(rec.events, expected);
 }
 
@@ -194,9 +194,9 @@ TEST_F(BreakRemindersTest, SignalOffOrWithoutSoundBoxesTheNoticeStillComesSilent
     store.setBool("rbtnMikropauseOff", true);
     start(at(8, 0));
     run(at(8, 0), at(8, 10, 31));
-    EXPECT_EQ(rec.events, QStringList({"08:10:00 notice Mikropause",
-                                       "08:10:00 balloon Es ist Zeit für eine Mikropause.",
-                                       "08:10:30 notice closed", "08:10:30 balloon Die Mikropause ist zu Ende."}));
+    EXPECT_EQ(rec.events,
+              QStringList({"08:10:00 notice Mikropause", "08:10:00 balloon Es ist Zeit für eine Mikropause.",
+                           "08:10:30 notice closed", "08:10:30 balloon Die Mikropause ist zu Ende."}));
 }
 
 TEST(WorkEndLimit, ComparesWholeSecondsAndRunsOncePerDay)
@@ -226,7 +226,8 @@ TEST(WorkEndLimit, ComparesWholeSecondsAndRunsOncePerDay)
     };
     for (const Case &c : cases) {
         store.setText("lblLetzteErinnerungArbeitszeitende", c.memory);
-        EXPECT_EQ(limit.Check(store, at(22, 0), 0, c.dateFormat).outcome, c.expected) << c.memory.toStdString();
+        EXPECT_EQ(limit.Check(store, at(22, 0), 0, c.dateFormat).outcome, c.expected)
+            << c.memory.toStdString();
     }
     EXPECT_EQ(WorkEndLimit::MemoryText(at(9, 0)), "2026-03-10");
 }
@@ -248,7 +249,8 @@ TEST(WorkEndLimit, AnUnreadableTimeCountsAsOffAndIsNamedOnce)
     EXPECT_EQ(limit.Check(store, at(21, 1), 0, DateFormat).outcome, WorkEndLimit::Outcome::Reached);
     // Another unreadable text is named again; a readable one works.
     store.setText("edtHoechstArbeitszeit", "ab:cd");
-    EXPECT_EQ(limit.Check(store, at(12, 2), 0, DateFormat).newlyUnreadable, QStringList{"edtHoechstArbeitszeit"});
+    EXPECT_EQ(limit.Check(store, at(12, 2), 0, DateFormat).newlyUnreadable,
+              QStringList{"edtHoechstArbeitszeit"});
     store.setText("edtHoechstArbeitszeit", "10:30");
     EXPECT_EQ(limit.Check(store, at(12, 3), EncodeTime(10, 30, 1), DateFormat).outcome,
               WorkEndLimit::Outcome::Reached);

@@ -69,8 +69,8 @@ TEST_F(SignalsTest, FileResourceOrSpeechWithTheRightPriority)
         store.setText("fnmGehNachHause", QString::fromLatin1(c.file).replace("@", wave));
         store.setBool(c.speech ? "rbtnSoundEspeak" : "rbtnSoundOn", true);
         speechUsable = c.usable;
-        players.PlayEvent(SignalPlayers::Event::GoHome, text(SignalPlayers::EventTextId(SignalPlayers::Event::GoHome)),
-                          c.test);
+        players.PlayEvent(SignalPlayers::Event::GoHome,
+                          text(SignalPlayers::EventTextId(SignalPlayers::Event::GoHome)), c.test);
         EXPECT_EQ(sound.played.join(","), QString(c.played).replace("@@", wave + "@")) << c.file;
         EXPECT_EQ(spoken.join(","), c.said);
     }
@@ -81,7 +81,8 @@ TEST_F(SignalsTest, FileResourceOrSpeechWithTheRightPriority)
     spoken.clear();
     players.PlayBreak(SignalPlayers::Break::MicroBegin, false);
     players.PlayBreak(SignalPlayers::Break::RestEnd, false);
-    EXPECT_EQ(spoken, QStringList({"Es ist Zeit für eine Mikropause.|expires", "Die Ruhepause ist zu Ende."}));
+    EXPECT_EQ(spoken,
+              QStringList({"Es ist Zeit für eine Mikropause.|expires", "Die Ruhepause ist zu Ende."}));
     store.setBool("rbtnRuhepauseOn", true);
     sound.played.clear();
     players.PlayBreak(SignalPlayers::Break::RestBegin, false);
@@ -139,9 +140,9 @@ TEST(ShipsBell, StrikesTheBellsOfTheWatch)
         int h, m;
         QStringList strikes;
     } cases[] = {
-        {0, 0, {d, d, d, d}},    {0, 30, {s}},         {1, 0, {d}},          {3, 30, {d, d, d, s}},
-        {4, 0, {d, d, d, d}},    {4, 30, {s}},         {12, 0, {d, d, d, d}}, {13, 30, {d, s}},
-        {23, 59, {d, d, d, s}},
+        {0, 0, {d, d, d, d}},  {0, 30, {s}},         {1, 0, {d}},
+        {3, 30, {d, d, d, s}}, {4, 0, {d, d, d, d}}, {4, 30, {s}},
+        {12, 0, {d, d, d, d}}, {13, 30, {d, s}},     {23, 59, {d, d, d, s}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ShipsBell::Strikes(EncodeTime(c.h, c.m, 0)), c.strikes) << c.h << ":" << c.m;
@@ -206,8 +207,8 @@ TEST(ClockColours, DayKindLettersAndRefusedDuplicates)
         int colour;
     } cases[] = {
         {u'*', 0xC0C0FF}, {u'+', 0xE0E0E0}, {QChar(), 0xD8E9EC}, {u'-', 0xFFFFFF}, {u'#', 0xFFFFFF},
-        {u'H', 0x24A0EE}, {u'U', 0xB9F840}, {u'F', 0xF9BE3F},   {u'R', 0xFFFFC0}, {u'T', 0x80FFD0},
-        {u'S', 0xC0FFFF}, {u'K', 0x25B0C1}, {u'O', 0x00C088},   {u'X', 0xFFFFFF},
+        {u'H', 0x24A0EE}, {u'U', 0xB9F840}, {u'F', 0xF9BE3F},    {u'R', 0xFFFFC0}, {u'T', 0x80FFD0},
+        {u'S', 0xC0FFFF}, {u'K', 0x25B0C1}, {u'O', 0x00C088},    {u'X', 0xFFFFFF},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DayKindColor(c.letter, colours), c.colour) << int(c.letter.unicode());
