@@ -25,6 +25,7 @@
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
+#include "exchange/Exportieren.h"
 #include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -241,6 +242,7 @@ void TfrmUhr::buildWindow()
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
+    addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));
