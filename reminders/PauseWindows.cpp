@@ -28,6 +28,26 @@ QProgressBar *captionedBar(QWidget *parent, const char *name)
     return bar;
 }
 
+struct RowButton {
+    QPushButton **button;
+    const char *name;
+    int tag;
+};
+
+// The window's buttons at the right of its last row.
+void buttonRow(QWidget *window, QVBoxLayout *main, std::initializer_list<RowButton> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const RowButton &b : buttons) {
+        *b.button = new QPushButton(window);
+        (*b.button)->setObjectName(QLatin1String(b.name));
+        setTag(*b.button, b.tag);
+        row->addWidget(*b.button);
+    }
+    main->addLayout(row);
+}
+
 void fill(QProgressBar *bar, int percent, const QString &caption)
 {
     bar->setValue(qBound(0, percent, 100));
@@ -59,17 +79,8 @@ TfrmPause::TfrmPause(QWidget *parent) : QDialog(parent)
     bars->addWidget(l2, 1, 0);
     bars->addWidget(pctRestpause, 1, 1);
     main->addLayout(bars);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnUeberspringen = new QPushButton(this);
-    btnUeberspringen->setObjectName(QStringLiteral("btnUeberspringen"));
-    setTag(btnUeberspringen, 1495);
-    btnAufschieben = new QPushButton(this);
-    btnAufschieben->setObjectName(QStringLiteral("btnAufschieben"));
-    setTag(btnAufschieben, 1494);
-    buttons->addWidget(btnUeberspringen);
-    buttons->addWidget(btnAufschieben);
-    main->addLayout(buttons);
+    buttonRow(this, main,
+              {{&btnUeberspringen, "btnUeberspringen", 1495}, {&btnAufschieben, "btnAufschieben", 1494}});
     connect(btnUeberspringen, &QPushButton::clicked, this, [this] {
         if (OnSkip)
             OnSkip();
@@ -156,17 +167,7 @@ TfrmArbeitsende::TfrmArbeitsende(QWidget *parent) : QDialog(parent), m_timer(new
     lblCountDown->setFont(f);
     main->addWidget(lblMakro, 1);
     main->addWidget(lblCountDown);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnJetzt = new QPushButton(this);
-    btnJetzt->setObjectName(QStringLiteral("btnJetzt"));
-    setTag(btnJetzt, 7778);
-    btnAbbrechen = new QPushButton(this);
-    btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
-    setTag(btnAbbrechen, 1102);
-    buttons->addWidget(btnJetzt);
-    buttons->addWidget(btnAbbrechen);
-    main->addLayout(buttons);
+    buttonRow(this, main, {{&btnJetzt, "btnJetzt", 7778}, {&btnAbbrechen, "btnAbbrechen", 1102}});
     connect(btnJetzt, &QPushButton::clicked, this, [this] { runMacro(); });
     connect(btnAbbrechen, &QPushButton::clicked, this, &QWidget::close);
     m_timer->setInterval(1000);

@@ -28,17 +28,6 @@ namespace
 const char *const ClockPanels[3] = {"panNormal", "panFeierabend", "panAlarm"};
 const State PanelStates[3] = {State::Normal, State::AfterClosing, State::Alarm};
 
-void paint(QWidget *w, const QColor &back, const QColor &fore)
-{
-    if (!w)
-        return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, fore);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 void setBevel(QFrame *frame, clockcolours::Bevel bevel)
 {
     if (!frame)
@@ -164,8 +153,8 @@ void TfrmOptionen::loadClockColours()
 {
     for (int i = 0; i < 3; ++i) {
         const clockcolours::Pair p = clockcolours::Colours(m_store, PanelStates[i]);
-        paint(findChild<QWidget *>(QLatin1String(ClockPanels[i])), ColorRef::toQColor(p.back, palette()),
-              ColorRef::toQColor(p.text, palette()));
+        paintPanel(findChild<QWidget *>(QLatin1String(ClockPanels[i])), ColorRef::toQColor(p.back, palette()),
+                   ColorRef::toQColor(p.text, palette()));
     }
     applyFrames();
 }
@@ -264,6 +253,17 @@ void TfrmOptionen::showInfo(const QString &message)
         QMessageBox::information(this, windowTitle(), message);
 }
 
+void TfrmOptionen::paintPanel(QWidget *w, const QColor &back, const QColor &fore)
+{
+    if (!w)
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::WindowText, fore);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
 std::pair<QColor, QColor> TfrmOptionen::ClockColours(bool afterClosing) const
 {
     const clockcolours::Pair p =
@@ -284,5 +284,6 @@ void TfrmOptionen::TickColorPreview()
     const bool swapped = m_previewBlink.Tick();
     const QColor back = ColorRef::toQColor(alarm.back, palette()),
                  fore = ColorRef::toQColor(alarm.text, palette());
-    paint(findChild<QWidget *>(QStringLiteral("panAlarm")), swapped ? fore : back, swapped ? back : fore);
+    paintPanel(findChild<QWidget *>(QStringLiteral("panAlarm")), swapped ? fore : back,
+               swapped ? back : fore);
 }

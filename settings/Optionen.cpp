@@ -75,17 +75,6 @@ QString onProgramDrive(const QString &path)
     return SetDriveLetter(path, DriveLetter);
 }
 
-void setPanelColours(QWidget *panel, const QColor &back, const QColor &fore)
-{
-    if (!panel)
-        return;
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, fore);
-    panel->setPalette(pal);
-    panel->setAutoFillBackground(true);
-}
-
 QDate dateOf(double dayNumber)
 {
     return Epoch.addDays(qint64(std::floor(dayNumber)));
@@ -708,7 +697,7 @@ void TfrmOptionen::syncControl(const QString &name)
         static_cast<QLabel *>(w)->setText(m_store.textValue(name));
         break;
     case Kind::Color:
-        setPanelColours(w, ColorRef::toQColor(m_store.intValue(name), palette()),
+        paintPanel(w, ColorRef::toQColor(m_store.intValue(name), palette()),
                         palette().color(QPalette::WindowText));
         break;
     default:

@@ -226,6 +226,8 @@ private:
     void showInfo(const QString &text);
     bool chooseColour(const QString &title, const QColor &initial, QColor &chosen);
     void applyFrames();
+    // A colour field or preview in its background and text colour.
+    static void paintPanel(QWidget *w, const QColor &back, const QColor &fore);
     TVolumes *m_volumes = nullptr;
     // The password dialog for a scrambled field; false when cancelled or already open.
     bool askPassword(const QString &field, const QString &current, bool confirm, int maxLength);
