@@ -37,9 +37,12 @@ TDateTime Now()
     return FromQDateTime(QDateTime::currentDateTime());
 }
 
-// The colours of the options' colour panels until they can be chosen there.
+// The colours of the options' colour panels; fixed ones while the options do not exist.
 std::pair<QColor, QColor> PanelColours(PanelColour c)
 {
+    if (frmOptionen)
+        return c == PanelColour::Alarm ? frmOptionen->AlarmColours()
+                                       : frmOptionen->ClockColours(c == PanelColour::Closing);
     switch (c) {
     case PanelColour::Closing:
         return {QColor(0xFF, 0xD7, 0x00), Qt::black};

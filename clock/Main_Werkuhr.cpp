@@ -652,6 +652,10 @@ void TfrmUhr::timUhrzeitTimer()
         frmProtokoll->ComputeWeekTotals();
     if (r.second)
         perSecondDisplay();
+    if (r.second && frmOptionen && Stage.value() > 6)
+        frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
+    if (r.minute && frmOptionen && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
+        frmOptionen->MinuteTasks(now, m_day.figures().netWorked);
     if (r.minute) {
         m_wiring->Engine.minutePassed(now, r.minuteText);
         // The splash rolls up and stays hidden until the end: only a visible one counts.
@@ -680,8 +684,11 @@ void TfrmUhr::on200ms()
     const bool frame = frmRahmen && frmRahmen->isVisible();
     if (frame)
         frmRahmen->Blink();
-    // Awake while the splash or the red frame needs it, and for a second after input.
-    if (splash || frame || LastUserInput > Now() - EncodeTime(0, 0, 1))
+    if (frmOptionen)
+        frmOptionen->TickColorPreview();
+    // Awake while the splash, the red frame or the options' colour preview needs it, and for
+    // a second after input.
+    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || LastUserInput > Now() - EncodeTime(0, 0, 1))
         return;
     m_tim200ms->stop();
 }
@@ -839,6 +846,7 @@ void TfrmUhr::ensureReminders()
     frmOptionen->OnSpeak = [this](const QStringList &options, const QString &text) {
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
+    Reminders->ServeOptions(*frmOptionen);
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

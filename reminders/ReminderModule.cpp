@@ -1,6 +1,7 @@
 #include "reminders/ReminderModule.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include "foundation/Format.h"
 #include "foundation/Meldung.h"
@@ -9,9 +10,11 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/SoundOutput.h"
 #include "reminders/Meldung.h"
+#include "reminders/PauseWindows.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderSignals.h"
 #include "reminders/SpeechQueue.h"
+#include "settings/Optionen.h"
 
 namespace
 {
@@ -57,7 +60,35 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
     m_manager->Create(now, iniFile);
 }
 
-ReminderModule::~ReminderModule() = default;
+ReminderModule::~ReminderModule()
+{
+    if (frmOptionen) {
+        frmOptionen->SetPauseNotice(nullptr);
+        frmOptionen->SetSignalOutputs(nullptr, {});
+    }
+}
+
+void ReminderModule::ServeOptions(TfrmOptionen &options)
+{
+    options.SetSignalOutputs(m_sound.get(), [this](const QString &text, bool expiring) {
+        m_speech->SpeakText({}, text, expiring, QString(), wallClock());
+    });
+    const QString program = m_speech->program();
+    options.EspeakAvailable = !program.isEmpty() && QFileInfo(program).isExecutable();
+    if (!m_pauseNotice)
+        m_pauseNotice = std::make_unique<PauseNoticeWindow>();
+    options.SetPauseNotice(m_pauseNotice.get());
+    QPointer<TfrmOptionen> owner(&options);
+    options.ShowWorkEndPrompt = [owner](const QString &title, const QString &macro, const QString &wait) {
+        if (!frmArbeitsende)
+            frmArbeitsende = new TfrmArbeitsende;
+        frmArbeitsende->OnRunMacro = [owner](const QString &caption, const QString &macroText) {
+            if (owner && owner->OnRunMacro)
+                owner->OnRunMacro(owner, caption, macroText, false);
+        };
+        frmArbeitsende->StartCountDown(title, macro, wait);
+    };
+}
 
 void ReminderModule::MinuteCheck(TDateTime now)
 {

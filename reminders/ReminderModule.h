@@ -20,6 +20,8 @@ class EspeakProcess;
 class ProcessSoundOutput;
 class SoundOutput;
 class QWidget;
+class TfrmOptionen;
+class PauseNoticeWindow;
 
 class ReminderModule : public QObject
 {
@@ -34,6 +36,10 @@ public:
     ReminderSignals &Signals() { return *m_signals; }
     // The program's one sound output, so a sound never cuts into one of higher priority.
     SoundOutput &Sound();
+
+    // Lends the options window the sound output and the speech queue for its signals, the
+    // pause notice window for the break reminders and the end-of-work prompt.
+    void ServeOptions(TfrmOptionen &options);
 
     // The once-a-minute check; the caller leaves it out in presentation mode.
     void MinuteCheck(TDateTime now);
@@ -54,6 +60,7 @@ private:
     SpeechQueue *m_speech;
     std::unique_ptr<ReminderSignals> m_signals;
     std::unique_ptr<ReminderManager> m_manager;
+    std::unique_ptr<PauseNoticeWindow> m_pauseNotice;
 };
 
 // The program's reminder module; null before the clock window's start-up is complete.

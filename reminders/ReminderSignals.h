@@ -4,8 +4,10 @@
 // choose. Nothing sounds in presentation mode.
 
 #include <QString>
+#include <memory>
 
 #include "foundation/DateTime.h"
+#include "settings/Signals.h"
 
 class SettingsStore;
 class SoundOutput;
@@ -15,13 +17,14 @@ class ReminderSignals
 {
 public:
     ReminderSignals(const SettingsStore *settings, SoundOutput *sound, SpeechQueue *speech);
+    ~ReminderSignals();
     void PlayNewReminderSound(const QString &text, TDateTime now);
     void PlayRepeatSound(const QString &text, TDateTime now);
 
 private:
-    void play(const char *off, const char *speak, const char *file, const char *resource, int priority,
-              const QString &text, TDateTime now);
+    void play(const char *off, SignalPlayers::Event event, const QString &text, TDateTime now);
     const SettingsStore *m_settings;
-    SoundOutput *m_sound;
     SpeechQueue *m_speech;
+    TDateTime m_now = 0;
+    std::unique_ptr<SignalPlayers> m_players;
 };

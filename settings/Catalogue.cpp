@@ -258,6 +258,14 @@ const Setting kSettings[] = {
     {8, 0, nullptr, "lblFeierabendTextFarbe", K::Holder, G::Options, "", 0, 0, 0, F::Hidden},
     {8, 0, nullptr, "lblAlarmBackFarbe", K::Holder, G::Options, "", 0, 0, 0, F::Hidden},
     {8, 0, nullptr, "lblAlarmTextFarbe", K::Holder, G::Options, "", 0, 0, 0, F::Hidden},
+    {8, 0, nullptr, "btnSwitch1", K::Button, G::None, "", 7768},  // w
+    {8, 0, nullptr, "btnSwitch2", K::Button, G::None, "", 7768, 0, 0, F::SameRow},  // w
+    {8, 0, nullptr, "btnSwitch3", K::Button, G::None, "", 7768, 0, 0, F::SameRow},  // w
+    {8, 0, nullptr, "lblSchema", K::Label, G::None, "", 7767},  // Farbschema:
+    {8, 0, nullptr, "btnSchema1", K::Button, G::None, "", 7763, 0, 0, F::SameRow},  // &1
+    {8, 0, nullptr, "btnSchema2", K::Button, G::None, "", 7764, 0, 0, F::SameRow},  // &2
+    {8, 0, nullptr, "btnSchema3", K::Button, G::None, "", 7765, 0, 0, F::SameRow},  // &3
+    {8, 0, nullptr, "btnSchema4", K::Button, G::None, "", 7766, 0, 0, F::SameRow},  // &4
     {8, 1, nullptr, "cbxUsePixelsPerInch", K::Check, G::None, "False", 2101},  // Automatische Skalierung
     {8, 1, nullptr, "edtScaleZ", K::Spin, G::None, "96", 7281, 96, 192},  // Zähler =
     {8, 1, nullptr, "edtScaleN", K::Spin, G::None, "96", 7282, 96, 192},  // Nenner =
@@ -348,6 +356,16 @@ const Setting kSettings[] = {
     {12, 0, nullptr, "btnTestViertelVor", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {12, 1, "grpGlasen", "rbtnGlasenOn", K::Radio, G::Options, "False", 7313},  // Glasen &ein
     {12, 1, "grpGlasen", "rbtnGlasenOff", K::Radio, G::Options, "True", 7314},  // Glasen &aus
+    {12, 1, nullptr, "btnGlasen", K::Button, G::None, "", 7771},  // Aktuelle &Uhrzeit glasen
+    {12, 1, nullptr, "lblGlasenTest", K::Label, G::None, "", 7776},  // Glasen zum Testen:
+    {12, 1, nullptr, "btn1Glasen", K::Button, G::None, "", 7763, 0, 0, F::SameRow},  // &1
+    {12, 1, nullptr, "btn2Glasen", K::Button, G::None, "", 7764, 0, 0, F::SameRow},  // &2
+    {12, 1, nullptr, "btn3Glasen", K::Button, G::None, "", 7765, 0, 0, F::SameRow},  // &3
+    {12, 1, nullptr, "btn4Glasen", K::Button, G::None, "", 7766, 0, 0, F::SameRow},  // &4
+    {12, 1, nullptr, "btn5Glasen", K::Button, G::None, "", 7772, 0, 0, F::SameRow},  // &5
+    {12, 1, nullptr, "btn6Glasen", K::Button, G::None, "", 7773, 0, 0, F::SameRow},  // &6
+    {12, 1, nullptr, "btn7Glasen", K::Button, G::None, "", 7774, 0, 0, F::SameRow},  // &7
+    {12, 1, nullptr, "btn8Glasen", K::Button, G::None, "", 7775, 0, 0, F::SameRow},  // &8
     {13, -1, nullptr, "cbxAnkuendigung", K::Check, G::Options, "True", 7315},  // Meldung &aktiv
     {13, -1, nullptr, "cbxAnkuendigungText", K::Check, G::Options, "True", 7316},  // Meldungs&text
     {13, -1, nullptr, "edtAnkuendigungText", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
@@ -494,6 +512,9 @@ const Setting kSettings[] = {
     {24, 0, nullptr, "edtMikropauseZeit", K::Spin, G::Options, "10", 7349, 5, 15},  // &Alle (Minuten)
     {24, 0, nullptr, "edtMikropauseDauer", K::Spin, G::Options, "30", 7350, 15, 60},  // &Dauer (Sekunden)
     {24, 0, nullptr, "cbxMikropauseUntaetig", K::Check, G::Options, "False", 7351},  // Bei &Untätigkeit anhalten
+    {24, 0, nullptr, "pctNaechsteMikropause", K::Bar, G::None, "", 7760},  // Nächste ...
+    {24, 0, nullptr, "pctMikropausendauer", K::Bar, G::None, "", 1496},  // Pausendauer
+    {24, 0, nullptr, "shpMikropause", K::Shape, G::None, "", 7762, 0, 0, F::SameRow},  // Aktivität
     {24, 0, "grpMikropauseErkennung", "rbtnMikropauseIdleTime", K::Radio, G::Options, "True", 7353},  // &Leerlaufzeit des Systems
     {24, 0, "grpMikropauseErkennung", "rbtnMikropauseHook", K::Radio, G::Options, "False", 7354},  // &Tastatur und Maus
     {24, 1, "grpMikropauseSignal", "rbtnMikropauseOn", K::Radio, G::Options, "True", 7301},  // &Ton
@@ -512,6 +533,9 @@ const Setting kSettings[] = {
     {25, 0, nullptr, "edtRuhepauseZeit", K::Spin, G::Options, "60", 7349, 30, 120},  // &Alle (Minuten)
     {25, 0, nullptr, "edtRuhepauseDauer", K::Spin, G::Options, "5", 7363, 1, 15},  // &Dauer (Minuten)
     {25, 0, nullptr, "cbxRuhepauseUntaetig", K::Check, G::Options, "False", 7351},  // Bei &Untätigkeit anhalten
+    {25, 0, nullptr, "pctNaechsteRuhepause", K::Bar, G::None, "", 7761},  // Nächste ...
+    {25, 0, nullptr, "pctRuhepausendauer", K::Bar, G::None, "", 1496},  // Pausendauer
+    {25, 0, nullptr, "shpRuhepause", K::Shape, G::None, "", 7762, 0, 0, F::SameRow},  // Aktivität
     {25, 0, "grpRuhepauseErkennung", "rbtnRuhepauseIdleTime", K::Radio, G::None, "True", 7353},  // &Leerlaufzeit des Systems
     {25, 0, "grpRuhepauseErkennung", "rbtnRuhepauseHook", K::Radio, G::None, "False", 7354},  // &Tastatur und Maus
     {25, 1, "grpRuhepauseSignal", "rbtnRuhepauseOn", K::Radio, G::Options, "True", 7301},  // &Ton
@@ -701,6 +725,8 @@ QString propertyOf(Kind kind)
     case Kind::Panel:
     case Kind::FontCombo:
     case Kind::Label:
+    case Kind::Bar:
+    case Kind::Shape:
         break;
     }
     return QString();

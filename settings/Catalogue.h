@@ -35,6 +35,8 @@ enum class Kind : quint8 {
     Panel,
     FontCombo,
     Label,
+    Bar,   // percentage bar with a caption text
+    Shape, // small coloured indicator
 };
 
 // The storage group a row belongs to; None rows are controls the store keeps but never saves.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -74,37 +75,6 @@ QString onProgramDrive(const QString &path)
     return SetDriveLetter(path, DriveLetter);
 }
 
-// The day-kind panels in the memory order of DayKindColors.
-const char *const DayKindPanels[12] = {"panKeinTag",    "panSamstag",  "panSonntag",   "panHeute",
-                                       "panFeiertag",   "panUrlaub",   "panFreierTag", "panDienstreise",
-                                       "panHeimarbeit", "panSchulung", "panKrank",     "panSonstiges"};
-
-struct ClockColour {
-    const char *panel;
-    const char *backLabel;
-    const char *textLabel;
-    int fallbackBack;
-    int fallbackText;
-};
-const ClockColour ClockColours[3] = {
-    {"panNormal", "lblNormalBackFarbe", "lblNormalTextFarbe", ColorRef::clActiveCaption,
-     ColorRef::clCaptionText},
-    {"panFeierabend", "lblFeierabendBackFarbe", "lblFeierabendTextFarbe", ColorRef::clActiveCaption,
-     ColorRef::clInactiveCaptionText},
-    {"panAlarm", "lblAlarmBackFarbe", "lblAlarmTextFarbe", ColorRef::clRed, ColorRef::clYellow},
-};
-
-void setPanelColours(QWidget *panel, const QColor &back, const QColor &fore)
-{
-    if (!panel)
-        return;
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, fore);
-    panel->setPalette(pal);
-    panel->setAutoFillBackground(true);
-}
-
 QDate dateOf(double dayNumber)
 {
     return Epoch.addDays(qint64(std::floor(dayNumber)));
@@ -130,6 +100,8 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupBreakPage();
     setupBackupPages();
     setupSpeechPage();
+    setupSignalPages();
+    setupColourPages();
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -335,7 +307,8 @@ void TfrmOptionen::buildPages()
             s.caption && (s.kind == Kind::Edit || s.kind == Kind::DriveEdit || s.kind == Kind::FileName ||
                           s.kind == Kind::Directory || s.kind == Kind::Spin || s.kind == Kind::Combo ||
                           s.kind == Kind::ComboText || s.kind == Kind::Date || s.kind == Kind::HotKey ||
-                          s.kind == Kind::ValueLabel || s.kind == Kind::FontCombo);
+                          s.kind == Kind::ValueLabel || s.kind == Kind::FontCombo || s.kind == Kind::Bar ||
+                          s.kind == Kind::Shape);
         QHBoxLayout *line = c.lastLine;
         const QString name = nameOf(s);
         QWidget *parent = owner->parentWidget() ? owner->parentWidget() : c.widget;
@@ -524,6 +497,25 @@ void TfrmOptionen::buildPages()
             labelled(fc);
             break;
         }
+        case Kind::Bar: {
+            auto *bar = new QProgressBar(parent);
+            bar->setRange(0, 100);
+            bar->setValue(0);
+            bar->setAlignment(Qt::AlignCenter);
+            bar->setMinimumWidth(160);
+            w = bar;
+            labelled(bar);
+            break;
+        }
+        case Kind::Shape: {
+            auto *shape = new QLabel(parent);
+            shape->setFrameShape(QFrame::Box);
+            shape->setFixedSize(18, 18);
+            shape->setAutoFillBackground(true);
+            w = shape;
+            labelled(shape, 0);
+            break;
+        }
         }
         w->setObjectName(name);
         if (s.has(F::Hidden)) {
@@ -706,7 +698,7 @@ void TfrmOptionen::syncControl(const QString &name)
         static_cast<QLabel *>(w)->setText(m_store.textValue(name));
         break;
     case Kind::Color:
-        setPanelColours(w, ColorRef::toQColor(m_store.intValue(name), palette()),
+        paintPanel(w, ColorRef::toQColor(m_store.intValue(name), palette()),
                         palette().color(QPalette::WindowText));
         break;
     default:
@@ -944,6 +936,18 @@ void TfrmOptionen::restoreOptions()
     if (!bad.isEmpty())
         qWarning("Settings kept their defaults for unreadable values: %s",
                  qPrintable(bad.join(QStringLiteral(", "))));
+    // The limit times as the file holds them: the time edits repair what they show, but
+    // a limit that cannot be read must stay off, not become another time.
+    m_workEnd.ClearUnreadable();
+    for (const char *edit : {"edtHoechstArbeitszeit", "edtNieArbeitNach"}) {
+        const QString key = QLatin1String(edit) + QStringLiteral("_Text");
+        qint64 seconds = 0;
+        if (ini.ValueExists(SettingsStore::optionsSection(), key)) {
+            const QString stored = ini.ReadString(SettingsStore::optionsSection(), key, QString());
+            if (!WorkEndLimit::ReadLimit(stored, seconds))
+                m_workEnd.MarkUnreadable(QLatin1String(edit), stored);
+        }
+    }
     m_store.afterOptionsRestore();
     m_store.applyDefaultFolders(UserDir, Portable, PortableBase);
     ArbeitszeitChange(nullptr);
@@ -999,42 +1003,20 @@ void TfrmOptionen::restoreOptions()
         OnDisplaySettingsChanged(this);
     if (OnIdleDetectionChanged)
         OnIdleDetectionChanged(this);
+    // The break counters start over with every load.
+    m_breaks->ResetMicroPause();
+    m_breaks->ResetRestPause();
     Stage.raise(2);
     --m_loading;
-}
-
-void TfrmOptionen::loadClockColours()
-{
-    for (const ClockColour &c : ClockColours) {
-        int back = c.fallbackBack, fore = c.fallbackText;
-        int v = 0;
-        if (SettingsStore::parseInt(m_store.textValue(QString::fromLatin1(c.backLabel)), &v))
-            back = v;
-        if (SettingsStore::parseInt(m_store.textValue(QString::fromLatin1(c.textLabel)), &v))
-            fore = v;
-        setPanelColours(findChild<QWidget *>(QString::fromLatin1(c.panel)),
-                        ColorRef::toQColor(back, palette()), ColorRef::toQColor(fore, palette()));
-    }
-}
-
-void TfrmOptionen::storeClockColours()
-{
-    for (const ClockColour &c : ClockColours) {
-        QWidget *panel = findChild<QWidget *>(QString::fromLatin1(c.panel));
-        if (!panel)
-            continue;
-        m_store.setText(QString::fromLatin1(c.backLabel),
-                        QString::number(ColorRef::fromQColor(panel->palette().color(QPalette::Window))));
-        m_store.setText(QString::fromLatin1(c.textLabel),
-                        QString::number(ColorRef::fromQColor(panel->palette().color(QPalette::WindowText))));
-    }
 }
 
 void TfrmOptionen::ApplyDayKindColors()
 {
     for (int i = 0; i < 12; ++i)
         DayKindColors[i] =
-            ColorRef::toQColor(m_store.intValue(QString::fromLatin1(DayKindPanels[i])), palette());
+            ColorRef::toQColor(m_store.intValue(QString::fromLatin1(clockcolours::DayKindPanels[i])), palette());
+    if (OnDayKindColorsApplied)
+        OnDayKindColorsApplied(this);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,18 +7,27 @@
 // its component name. An edit is visible in the store at once; Apply writes the settings
 // file, Cancel and Reset read it back.
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/BreakReminders.h"
+#include "settings/ClockColours.h"
 #include "settings/FlexibleRanges.h"
 #include "settings/SettingsStore.h"
+#include "settings/Signals.h"
+#include "settings/WorkEndLimit.h"
 
 class QLabel;
 class QListWidget;
+class QMenu;
+class SoundOutput;
 class QPushButton;
 class QTabWidget;
 class TMaskEdit;
@@ -149,12 +158,61 @@ public:
     TNotifyEvent OnAppearanceChanged;
     TNotifyEvent OnTestActivityReminder;
 
+    // Signals, break reminders, the end-of-work limit, the gong (SignalPages.cpp).
+    // The outputs the signals play through; until they are set no signal sounds.
+    void SetSignalOutputs(SoundOutput *sound, SignalPlayers::SpeakFunction speak);
+    SignalPlayers *Signals() const { return m_signals.get(); }
+    BreakReminders &Breaks() { return *m_breaks; }
+    // The per-second update of the break reminders. The clock calls it while it runs;
+    // nothing happens in presentation mode or while the current activity is a pause or
+    // an absence.
+    void TickBreaks(const QString &currentActivity, bool saverRunning, TDateTime now);
+    // The idle report of the clock's housekeeping.
+    void UpdateIdleState(bool userActive, TDateTime idleTime);
+    // The once-a-minute check of the daily end-of-work limit.
+    void CheckWorkEndLimits(TDateTime now, TDateTime netWorked);
+    // The quarter-hour gong and the ship's bell; minute as two digits.
+    void PlayQuarterHourGong(const QString &minute, TDateTime now);
+    // What the clock runs at every new minute: the end-of-work limit and the gong.
+    void MinuteTasks(TDateTime now, TDateTime netWorked);
+    // The end-of-work action as its test button runs it.
+    void btnTestNieArbeitMakroClick();
+    // Sends a notice test [command, part] to the clock window.
+    void TestNotice(const QString &command, const QString &part);
+    // The pause notice window and the end-of-work prompt, plugged in by the program.
+    void SetPauseNotice(PauseNotice *notice) { m_breaks->setNotice(notice); }
+    std::function<void(const QString &title, const QString &macroText, const QString &waitTime)>
+        ShowWorkEndPrompt;
+    // The tray balloon of the break notices.
+    std::function<void(const QString &title, const QString &text)> ShowBalloon;
+
+    // Colours (ColourPages.cpp): the 200 ms tick of the previews on the "Aussehen" page,
+    // the scheme buttons and the day-kind fields.
+    void TickColorPreview();
+    // The clock's background and text colour, normal or after closing time.
+    std::pair<QColor, QColor> ClockColours(bool afterClosing) const;
+    // The panel and text colour of the clock in its alarm state.
+    std::pair<QColor, QColor> AlarmColours() const;
+    void btnSchemaClick(int scheme);
+    // Runs the colour chooser of a clock panel (1 normal, 2 after closing, 3 alarm) for
+    // its background or text.
+    void ChooseClockColour(int panel, bool background);
+    // Runs the chooser of a day-kind or status field.
+    void ChooseFieldColour(const QString &panel);
+    void btnDefaultColorsClick();
+    // The day-kind colours reached the shared DayKindColors: windows that paint them
+    // repaint.
+    TNotifyEvent OnDayKindColorsApplied;
+    // The colour chooser (tests answer it): false when cancelled.
+    static inline std::function<bool(const QString &title, const QColor &initial, QColor &chosen)>
+        ChooseColourHook;
+    // Information messages go here when set (tests).
+    static inline std::function<void(const QString &text)> ShowInfoHook;
+
     TDateTime NextUpdateCheck = 0;
-    TDateTime RestRemaining = 0, RestPauseTaken = 0, MicroRemaining = 0, MicroPauseTaken = 0;
     bool ApplyOnHide = false;
     bool DayColoursChanged = false;
     bool ResetInProgress = false;
-    bool UserActive = false;
     bool EspeakAvailable = false;
     bool RestartNeeded = false;
 
@@ -195,6 +253,13 @@ private:
     void setupBreakPage();
     void setupBackupPages();
     void setupSpeechPage();
+    void setupSignalPages();
+    void setupColourPages();
+    void showInfo(const QString &text);
+    bool chooseColour(const QString &title, const QColor &initial, QColor &chosen);
+    void applyFrames();
+    // A colour field or preview in its background and text colour.
+    static void paintPanel(QWidget *w, const QColor &back, const QColor &fore);
     TVolumes *m_volumes = nullptr;
     // The password dialog for a scrambled field; false when cancelled or already open.
     bool askPassword(const QString &field, const QString &current, bool confirm, int maxLength);
@@ -218,6 +283,14 @@ private:
     QPushButton *m_btnAnwenden = nullptr;
     QPushButton *m_btnReset = nullptr;
     FlexibleRanges m_ranges;
+    std::unique_ptr<BreakReminderView> m_breakView;
+    std::unique_ptr<BreakReminders> m_breaks;
+    std::unique_ptr<SignalPlayers> m_signals;
+    ShipsBell *m_shipsBell = nullptr;
+    WorkEndLimit m_workEnd;
+    TDateTime m_lastBreakTick = 0;
+    QMenu *m_popupFarben = nullptr;
+    clockcolours::PreviewBlink m_previewBlink;
 };
 
 inline QPointer<TfrmOptionen> frmOptionen;

@@ -1,31 +1,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../common/FakeSound.h"
 #include "../common/QtPrinters.h"
 #include "../common/TestFiles.h"
 #include "TestDates.h"
 #include "foundation/Var_und_Const.h"
-#include "reminders/ReminderSignals.h"
 #include "platform/SoundOutput.h"
+#include "reminders/ReminderSignals.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/SettingsStore.h"
 
 namespace
 {
-
-struct FakeSound : SoundOutput {
-    QStringList played;
-    bool PlaySoundFile(const QString &f, int p) override
-    {
-        played << f + u'@' + QString::number(p);
-        return true;
-    }
-    bool PlaySoundResource(const QString &n, int p) override
-    {
-        played << n + u'@' + QString::number(p);
-        return true;
-    }
-};
 
 TEST(ReminderSignals, SoundFileResourceSpeechOrNothing)
 {
