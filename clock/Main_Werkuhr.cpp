@@ -1,6 +1,7 @@
 #include "clock/Main_Werkuhr.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +22,8 @@
 #include "clock/ActivityMenus.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
+#include "clock/DesktopTools.h"
+#include "clock/LanguageSwitch.h"
 #include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
@@ -51,6 +54,7 @@
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "tools/Switcher.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "settings/MaskEdit.h"
@@ -118,6 +122,13 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
     buildWindow();
+    m_tools = new TClockDesktopTools(this);
+    m_tools->Dispatch.NextDisplayMode = [this] { btnSwitchClick(); };
+    m_tools->Idle.Unavailable = [] {
+        if (frmOptionen)
+            TIdleDetection::DisableIdleStop(frmOptionen->Settings());
+        ShowMessage(MessageKind::Warning, text(1240));
+    };
     connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
     if (formCreate()) {
         Stage.raise(3);
@@ -241,6 +252,18 @@ void TfrmUhr::buildWindow()
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
+    mnuLanguage = popupTray->addMenu(QString());
+    mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
+    setTag(mnuLanguage->menuAction(), 1009);
+    auto *languages = new QActionGroup(mnuLanguage);
+    for (auto [name, tag] : {std::pair{"mnuDeutsch", 1058}, std::pair{"mnuEnglish", 1059}}) {
+        QAction *a = mnuLanguage->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        setTag(a, tag);
+        a->setCheckable(true);
+        languages->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { mnuSpracheClick(a); });
+    }
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));
@@ -302,6 +325,8 @@ bool TfrmUhr::formCreate()
                                  : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
         LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
     }
+    if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish") : QStringLiteral("mnuDeutsch")))
+        a->setChecked(true);
     ScrambleKey = DeriveScrambleKey(UserId);
     LoadNameTables();
 
@@ -712,18 +737,23 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
         SaveDayState();
 }
 
+void TfrmUhr::btnSwitchClick()
+{
+    static const int cycle[] = {0, 1, 2, 5};
+    int next = 0;
+    for (int i = 0; i < 4; ++i)
+        if (cycle[i] == DisplayMode)
+            next = cycle[(i + 1) % 4];
+    DisplayMode = next;
+    panUhr->setText(clockText());
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("display"), QString::number(DisplayMode));
+}
+
 bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == panUhr && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        static const int cycle[] = {0, 1, 2, 5};
-        int next = 0;
-        for (int i = 0; i < 4; ++i)
-            if (cycle[i] == DisplayMode)
-                next = cycle[(i + 1) % 4];
-        DisplayMode = next;
-        panUhr->setText(clockText());
-        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("display"), QString::number(DisplayMode));
+        btnSwitchClick();
     } else if (watched == edtPause || watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
         auto *edit = static_cast<TMaskEdit *>(watched);
         if (e->type() == QEvent::FocusIn) {
@@ -787,6 +817,8 @@ void TfrmUhr::EndProgram()
     }
     if (Reminders)
         Reminders->EndProgram();
+    // Hotkeys given up, the clipboard history saved, a playback stopped.
+    m_tools->Stop();
     Terminating = true;
     if (m_life)
         m_life->EndWait();
@@ -1034,7 +1066,58 @@ void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
         SaveDayState();
 }
 
-void TfrmUhr::RunMacro(QObject *, const QString &, const QString &, bool) {}
+void TfrmUhr::RunMacro(QObject *, const QString &name, const QString &macroText, bool atFront)
+{
+    m_tools->Actions.RunMacro(name, macroText, atFront);
+}
+
+void TfrmUhr::mnuSpracheClick(QAction *item)
+{
+    if (Stage.value() <= 6 || !item)
+        return;
+    if (item->objectName() == QLatin1String("mnuDeutsch"))
+        LanguageOffset = LanguageGerman;
+    else if (item->objectName() == QLatin1String("mnuEnglish"))
+        LanguageOffset = LanguageEnglish;
+    else
+        return;
+    item->setChecked(true);
+    SwitchLanguage();
+    MainParameterFile main = OpenMainIni();
+    SaveLanguage(main, UserSection, LanguageOffset,
+                 frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxUSBstick")));
+}
+
+void TfrmUhr::SwitchLanguage()
+{
+    TLanguageSwitch sw;
+    sw.TranslateWindows = [] {
+        TranslateAllForms();
+        if (SplashScreen && SplashScreen->isVisible())
+            SplashScreen->SetCaptions();
+    };
+    sw.ReloadWindowTexts = [] { ReloadOpenWindowTexts(); };
+    sw.SetProgramTitle = [this] {
+        ProgramTitle = windowTitle();
+        QApplication::setApplicationName(ProgramTitle);
+    };
+    sw.CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
+    sw.SetCurrentActivity = [this](const QString &name) {
+        ActivityMenus->CurrentActivity = name;
+        m_day.setCurrentActivity(name);
+    };
+    sw.RebuildActivityMenus = [this] {
+        ActivityMenusDirty = true;
+        ActivityMenus->RebuildActivityMenus();
+    };
+    sw.Switch(Stage.value() > 6);
+}
+
+void TfrmUhr::ConnectOptions(TfrmOptionen *options)
+{
+    m_tools->ConnectOptions(options);
+}
+
 void TfrmUhr::StartBackupNow(QObject *)
 {
     if (m_life)
@@ -1049,7 +1132,10 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     updateProtocolOptions();
 }
 void TfrmUhr::ApplySettingsFileLocation(QObject *) {}
-void TfrmUhr::ApplyIdleDetection(QObject *) {}
+void TfrmUhr::ApplyIdleDetection(QObject *)
+{
+    m_tools->Idle.Apply(Stage.value(), frmOptionen ? &frmOptionen->Settings() : nullptr);
+}
 void TfrmUhr::ApplyAppearance(QObject *) {}
 void TfrmUhr::TestActivityReminder(QObject *) {}
 void TfrmUhr::WindowSelectorSelected(QObject *, quintptr, int, bool) {}

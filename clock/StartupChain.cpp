@@ -122,6 +122,7 @@ int StartupChain::run()
         o->OnIdleDetectionChanged = [u](QObject *s) { u->ApplyIdleDetection(s); };
         o->OnAppearanceChanged = [u](QObject *s) { u->ApplyAppearance(s); };
         o->OnTestActivityReminder = [u](QObject *s) { u->TestActivityReminder(s); };
+        u->ConnectOptions(o);
         o->LoadAtStart();
         waitUntil([] { return frmOptionen && frmOptionen->IsReady(); });
     }

@@ -33,6 +33,9 @@
 #include <memory>
 
 #include "foundation/ColorRef.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/Cp1252Validator.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
@@ -43,6 +46,7 @@
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "settings/DateFormats.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 
@@ -725,6 +729,9 @@ void TfrmOptionen::storeChanged(const QString &name)
         return;
     }
     timeEditChanged(name);
+    if (name == QLatin1String("cbxEigenesDatumsformat") || name == QLatin1String("grpDatumTrennung") ||
+        name == QLatin1String("grpDatumReihenfolge"))
+        grpDatumFormatClick();
     if (m_loading == 0)
         OptionHasChanged(findChild<QWidget *>(name));
 }
@@ -979,6 +986,7 @@ void TfrmOptionen::restoreOptions()
     } else {
         NextUpdateCheck = now() + 10.0 / 1440;
     }
+    ApplyDateFormats();
     if (OnDisplaySettingsChanged)
         OnDisplaySettingsChanged(this);
     if (OnIdleDetectionChanged)
@@ -1045,7 +1053,27 @@ void TfrmOptionen::btnAnwendenClick()
         DayColoursChanged = false;
         ApplyDayKindColors();
     }
+    ApplyDateFormats();
     UpdateNextBackupTime();
+}
+
+void TfrmOptionen::grpDatumFormatClick()
+{
+    const TDateFormats f = ComputeDateFormats(m_store.boolValue(QStringLiteral("cbxEigenesDatumsformat")),
+                                              m_store.intValue(QStringLiteral("grpDatumTrennung")),
+                                              m_store.intValue(QStringLiteral("grpDatumReihenfolge")), FormatSettings);
+    m_store.setText(QStringLiteral("edtDatumFormat"), f.date);
+    m_store.setText(QStringLiteral("edtBeipieldatum"), FormatDateTime(f.date, now()));
+}
+
+void TfrmOptionen::ApplyDateFormats()
+{
+    const TDateFormats f = ComputeDateFormats(m_store.boolValue(QStringLiteral("cbxEigenesDatumsformat")),
+                                              m_store.intValue(QStringLiteral("grpDatumTrennung")),
+                                              m_store.intValue(QStringLiteral("grpDatumReihenfolge")), FormatSettings);
+    grpDatumFormatClick();
+    for (const TRefusedDateFormat &r : ::ApplyDateFormats(f))
+        showError(Format(text(7711), {r.refused, r.kept}));
 }
 
 bool TfrmOptionen::saveSettings()
