@@ -49,15 +49,18 @@ TEST(GrabTable, HotkeysFireFromAnotherClientWithAndWithoutLocks)
     };
     for (const auto &r : rows) {
         got.clear();
-        if (*r.lock)
+        if (*r.lock) {
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QLatin1String(r.lock)}));
+        }
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QLatin1String(r.keys)}));
-        if (r.fires)
+        if (r.fires) {
             EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }, 5000)) << r.keys;
-        else
+        } else {
             pump(300);
-        if (*r.lock)
+        }
+        if (*r.lock) {
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QLatin1String(r.lock)}));
+        }
         EXPECT_EQ(got, r.fires ? QList<int>({r.fires}) : QList<int>()) << r.lock << " " << r.keys;
     }
 }
