@@ -1,6 +1,7 @@
 #include "clock/DesktopTools.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -39,19 +40,24 @@ TClockDesktopTools::TClockDesktopTools(QObject *parent) : QObject(parent)
     m_output->ShowError = [](const QString &message) { ShowMessage(MessageKind::Warning, message); };
 
     Actions.Output = m_output;
-    Actions.Queue = [](const QStringList &commands, bool atFront) { RemoteCommands().enqueue(commands, atFront); };
+    Actions.Queue = [](const QStringList &commands, bool atFront) {
+        RemoteCommands().enqueue(commands, atFront);
+    };
     Actions.AskQueries = [](const QString &name, const QString &macroText, quintptr target) {
         auto *dialog = new TfrmVariablen();
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->LookupQuery = [](const QString &key) {
-            return UserLists().LookupContent(TUserLists::Queries, key, QStringLiteral("???") + key + QStringLiteral("???"));
+            return UserLists().LookupContent(TUserLists::Queries, key,
+                                             QStringLiteral("???") + key + QStringLiteral("???"));
         };
         dialog->OnSendMacro = [](QObject *, const QString &, const QStringList &commands) {
             RemoteCommands().enqueue(commands, false);
         };
         dialog->ShowQueries(name, macroText, target, false);
     };
-    Actions.Start = [](const QString &file, const QStringList &args) { TStartShellExecute::Create(file, args, QString()); };
+    Actions.Start = [](const QString &file, const QStringList &args) {
+        TStartShellExecute::Create(file, args, QString());
+    };
     Actions.SetClipboardText = [](const QString &t) {
         if (qGuiApp)
             QGuiApplication::clipboard()->setText(t);
@@ -87,11 +93,41 @@ void TClockDesktopTools::ConnectOptions(TfrmOptionen *options)
         }
         return StartRecentWatch();
     };
+    // Entering and leaving a hotkey edit: the combination gets its modifiers when left.
+    for (int n = 1; n <= 8; ++n) {
+        if (QWidget *edit = options->findChild<QWidget *>(QStringLiteral("HotKey%1").arg(n))) {
+            // The focus goes to the edit's own line (its focus proxy).
+            QList<QWidget *> parts = edit->findChildren<QWidget *>();
+            parts << edit;
+            for (QWidget *part : parts) {
+                part->setProperty("hotkeyNumber", n);
+                part->installEventFilter(this);
+            }
+        }
+    }
     QPointer<TfrmOptionen> o = options;
     m_hotkeys->SetEditEnabled = [o](int n, bool enabled) {
         if (QWidget *edit = o ? o->findChild<QWidget *>(QStringLiteral("HotKey%1").arg(n)) : nullptr)
             edit->setEnabled(enabled);
     };
+}
+
+void TClockDesktopTools::SetPickers(std::function<TPicker *(int kind, bool create)> picker)
+{
+    const bool first = !m_hub->Picker;
+    m_hub->Picker = [picker](TPickerHub::Kind kind, bool create) { return picker(int(kind), create); };
+    if (first)
+        m_hub->InstallOnApplication();
+}
+
+bool TClockDesktopTools::eventFilter(QObject *watched, QEvent *event)
+{
+    const int n = watched->property("hotkeyNumber").toInt();
+    if (m_hotkeys && n && event->type() == QEvent::FocusIn)
+        m_hotkeys->HotKeyEnter(n);
+    else if (m_hotkeys && n && event->type() == QEvent::FocusOut)
+        m_hotkeys->HotKeyExit(n);
+    return QObject::eventFilter(watched, event);
 }
 
 bool TClockDesktopTools::StartRecentWatch()
@@ -103,10 +139,13 @@ bool TClockDesktopTools::StartRecentWatch()
         ShowMessage(MessageKind::Information, Format(text(97), {folder}));
         return false;
     }
-    auto *watch = new TDirWatchThread(folder, false, [this](TDirWatchThread *) {
-        if (RescanRecent)
-            RescanRecent();
-    }, this);
+    auto *watch = new TDirWatchThread(
+        folder, false,
+        [this](TDirWatchThread *) {
+            if (RescanRecent)
+                RescanRecent();
+        },
+        this);
     if (watch->Failed()) {
         // Without a watch the picker still reads the record whenever it opens.
         delete watch;

@@ -10,6 +10,7 @@
 #include "clock/HotkeyDispatch.h"
 #include "tools/PickerActions.h"
 
+class TPicker;
 class TPickerHub;
 class TTextOutput;
 class TClipboardHistory;
@@ -41,8 +42,14 @@ public:
     bool RecentWatchRunning() const;
     // The record changed: a new scan for the recent-files picker (set by the picker's owner).
     std::function<void()> RescanRecent;
+    // The pickers (the selector window's owner): from now on the Ctrl chords of the
+    // program's windows open them. Until then the chords pass to the windows.
+    void SetPickers(std::function<TPicker *(int kind, bool create)> picker);
     // Program end: hotkeys given up, services and playback stopped.
     void Stop();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TPickerHub *m_hub = nullptr;

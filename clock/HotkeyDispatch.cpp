@@ -40,18 +40,22 @@ bool THotkeyDispatch::SystemCommand(quintptr command) const
 
 bool TIdleDetection::IsIdleStopActive(const SettingsStore &s)
 {
-    return (s.boolValue(QStringLiteral("cbxMikropause")) && s.boolValue(QStringLiteral("cbxMikropauseUntaetig"))) ||
-           (s.boolValue(QStringLiteral("cbxRuhepause")) && s.boolValue(QStringLiteral("cbxRuhepauseUntaetig")));
+    return (s.boolValue(QStringLiteral("cbxMikropause")) &&
+            s.boolValue(QStringLiteral("cbxMikropauseUntaetig"))) ||
+           (s.boolValue(QStringLiteral("cbxRuhepause")) &&
+            s.boolValue(QStringLiteral("cbxRuhepauseUntaetig")));
 }
 
 bool TIdleDetection::UsesIdleTimeDetection(const SettingsStore &s)
 {
-    return s.boolValue(QStringLiteral("rbtnMikropauseIdleTime")) || s.boolValue(QStringLiteral("rbtnRuhepauseIdleTime"));
+    return s.boolValue(QStringLiteral("rbtnMikropauseIdleTime")) ||
+           s.boolValue(QStringLiteral("rbtnRuhepauseIdleTime"));
 }
 
 bool TIdleDetection::UsesHookDetection(const SettingsStore &s)
 {
-    return s.boolValue(QStringLiteral("rbtnMikropauseHook")) || s.boolValue(QStringLiteral("rbtnRuhepauseHook"));
+    return s.boolValue(QStringLiteral("rbtnMikropauseHook")) ||
+           s.boolValue(QStringLiteral("rbtnRuhepauseHook"));
 }
 
 void TIdleDetection::DisableIdleStop(SettingsStore &s)

@@ -25,7 +25,13 @@ public:
     // The action of hotkey id; every id is consumed (true), also one without an action.
     bool Hotkey(int id) const;
 
-    enum SystemCommand { Presentation = 0x1000, Info = 0x1001, Options = 0x1002, Minimize = 0xF020, Restore = 0xF120 };
+    enum SystemCommand {
+        Presentation = 0x1000,
+        Info = 0x1001,
+        Options = 0x1002,
+        Minimize = 0xF020,
+        Restore = 0xF120
+    };
     std::function<void(int command)> SystemMenu;
     // The action of a system-menu command (low 16 bits); false for commands the system
     // handles itself (closing, moving).

@@ -2,13 +2,13 @@
 
 #include "clock/SplashScreen.h"
 #include "foundation/Locations.h"
+#include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
-#include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 QString ActivityNameAfterSwitch(const QString &name)
 {
@@ -21,8 +21,9 @@ QString ActivityNameAfterSwitch(const QString &name)
 
 bool SaveLanguage(MainParameterFile &main, const QString &userSection, int offset, bool usbTicked)
 {
-    return usbTicked ? main.WriteString(QStringLiteral("USB"), QStringLiteral("Language"), QString::number(offset))
-                     : main.WriteString(userSection, QStringLiteral("Language"), QString::number(offset));
+    return usbTicked
+               ? main.WriteString(QStringLiteral("USB"), QStringLiteral("Language"), QString::number(offset))
+               : main.WriteString(userSection, QStringLiteral("Language"), QString::number(offset));
 }
 
 void TranslateOpenWindows()

@@ -54,11 +54,11 @@
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "tools/Switcher.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+#include "tools/Switcher.h"
 
 #ifndef TYM_VERSION
 #define TYM_VERSION "0.0.0"
@@ -325,7 +325,8 @@ bool TfrmUhr::formCreate()
                                  : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
         LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
     }
-    if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish") : QStringLiteral("mnuDeutsch")))
+    if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish")
+                                                         : QStringLiteral("mnuDeutsch")))
         a->setChecked(true);
     ScrambleKey = DeriveScrambleKey(UserId);
     LoadNameTables();

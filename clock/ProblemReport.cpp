@@ -1,8 +1,8 @@
 #include "clock/ProblemReport.h"
 
 #include <QDateTime>
-#include <cctype>
 #include <QLocale>
+#include <cctype>
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
@@ -23,7 +23,8 @@ QString PercentEncodeKeepingEscapes(const QString &text)
         } else if (c == '-' || c == '.' || c == '_' || c == '~') {
             out += QLatin1Char(c);
         } else {
-            out += QStringLiteral("%%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
+            out +=
+                QStringLiteral("%%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
         }
     }
     return out;
@@ -31,8 +32,9 @@ QString PercentEncodeKeepingEscapes(const QString &text)
 
 QString ProblemReportAddress(const QString &support, const QString &subject, const QString &body)
 {
-    return QStringLiteral("mailto:") + support + QStringLiteral("?subject=") + PercentEncodeKeepingEscapes(subject) +
-           QStringLiteral("&body=") + PercentEncodeKeepingEscapes(body);
+    return QStringLiteral("mailto:") + support + QStringLiteral("?subject=") +
+           PercentEncodeKeepingEscapes(subject) + QStringLiteral("&body=") +
+           PercentEncodeKeepingEscapes(body);
 }
 
 TDateTime ProgramBuildTime(const char *date, const char *time)

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-TDirWatchThread::TDirWatchThread(const QString &dir, bool watchSubtree, TChangeEvent onChange, QObject *parent,
-                                 int quietMs)
+TDirWatchThread::TDirWatchThread(const QString &dir, bool watchSubtree, TChangeEvent onChange,
+                                 QObject *parent, int quietMs)
     : QObject(parent), OnChange(std::move(onChange)), m_dir(dir), m_subtree(watchSubtree)
 {
     m_quiet.setSingleShot(true);
@@ -37,7 +37,8 @@ TDirWatchThread::~TDirWatchThread()
 void TDirWatchThread::addPaths()
 {
     QStringList paths;
-    const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | (m_subtree ? QDir::Dirs : QDir::Filters());
+    const QDir::Filters kinds =
+        QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | (m_subtree ? QDir::Dirs : QDir::Filters());
     QDirIterator it(m_dir, kinds, m_subtree ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     const QStringList watched = m_watcher->files() + m_watcher->directories();
     while (it.hasNext()) {

@@ -40,7 +40,8 @@ std::optional<qint64> x11Idle()
 }
 
 template <class T>
-std::optional<qint64> busIdle(const char *service, const char *path, const char *interface, const char *method)
+std::optional<qint64> busIdle(const char *service, const char *path, const char *interface,
+                              const char *method)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -66,8 +67,8 @@ std::optional<qint64> sessionIdleMs()
     if (auto idle = busIdle<quint64>("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
                                      "org.gnome.Mutter.IdleMonitor", "GetIdletime"))
         return idle;
-    return busIdle<uint>("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                         "GetSessionIdleTime");
+    return busIdle<uint>("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                         "org.freedesktop.ScreenSaver", "GetSessionIdleTime");
 }
 
 void setIdleSource(std::optional<qint64> (*source)())

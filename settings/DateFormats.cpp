@@ -2,6 +2,7 @@
 
 #include "foundation/FormatSettings.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/SettingsStore.h"
 
 TDateFormats SystemDateFormats(const TFormatSettings &system)
 {
@@ -46,6 +47,13 @@ TDateFormats ComputeDateFormats(bool own, int separator, int order, const TForma
     }
     f.dayMonth = QString(f.date).remove(QStringLiteral("YYYY"));
     return f;
+}
+
+TDateFormats PageDateFormats(const SettingsStore &store)
+{
+    return ComputeDateFormats(store.boolValue(QStringLiteral("cbxEigenesDatumsformat")),
+                              store.intValue(QStringLiteral("grpDatumTrennung")),
+                              store.intValue(QStringLiteral("grpDatumReihenfolge")), FormatSettings);
 }
 
 bool DateFormatFits(const QString &date)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 struct TFormatSettings;
+class SettingsStore;
 
 struct TDateFormats {
     QString date, dayMonth, day;
@@ -23,6 +24,9 @@ TDateFormats SystemDateFormats(const TFormatSettings &system);
 // The page's formats. separator: 0 the system's, 1 ".", 2 a literal "/", 3 "_", 4 ",";
 // order: 0 day first, 1 month first, 2 year first. Without the own format: the system's.
 TDateFormats ComputeDateFormats(bool own, int separator, int order, const TFormatSettings &system);
+
+// The formats the date-format page's choices give (with the system's regional formats).
+TDateFormats PageDateFormats(const SettingsStore &store);
 
 // The length each format must have to be used: date 10 to 14 characters, day-month 6 to
 // 10, day 3 to 5.

@@ -33,10 +33,10 @@
 #include <memory>
 
 #include "foundation/ColorRef.h"
+#include "foundation/Cp1252Validator.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Cp1252Validator.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
@@ -1059,20 +1059,18 @@ void TfrmOptionen::btnAnwendenClick()
 
 void TfrmOptionen::grpDatumFormatClick()
 {
-    const TDateFormats f = ComputeDateFormats(m_store.boolValue(QStringLiteral("cbxEigenesDatumsformat")),
-                                              m_store.intValue(QStringLiteral("grpDatumTrennung")),
-                                              m_store.intValue(QStringLiteral("grpDatumReihenfolge")), FormatSettings);
+    // Shown values, not settings: showing them changes nothing to apply.
+    const TDateFormats f = PageDateFormats(m_store);
+    ++m_loading;
     m_store.setText(QStringLiteral("edtDatumFormat"), f.date);
     m_store.setText(QStringLiteral("edtBeipieldatum"), FormatDateTime(f.date, now()));
+    --m_loading;
 }
 
 void TfrmOptionen::ApplyDateFormats()
 {
-    const TDateFormats f = ComputeDateFormats(m_store.boolValue(QStringLiteral("cbxEigenesDatumsformat")),
-                                              m_store.intValue(QStringLiteral("grpDatumTrennung")),
-                                              m_store.intValue(QStringLiteral("grpDatumReihenfolge")), FormatSettings);
     grpDatumFormatClick();
-    for (const TRefusedDateFormat &r : ::ApplyDateFormats(f))
+    for (const TRefusedDateFormat &r : ::ApplyDateFormats(PageDateFormats(m_store)))
         showError(Format(text(7711), {r.refused, r.kept}));
 }
 

@@ -60,7 +60,8 @@ void TPickerActions::TextStarterSelected(int result, quintptr window, int id, bo
 {
     if (!chosen(result, id, hasSelection) || id >= UserLists().RowCount(TUserLists::TextBlocks) || !Output)
         return back(window);
-    Output->SendText(window, UserLists().Row(TUserLists::TextBlocks, id).Content, TTextOutput::TypeWithBlocks);
+    Output->SendText(window, UserLists().Row(TUserLists::TextBlocks, id).Content,
+                     TTextOutput::TypeWithBlocks);
 }
 
 void TPickerActions::ClipSelected(int result, quintptr window, int id, bool hasSelection)
@@ -80,7 +81,8 @@ bool TPickerActions::DeleteClipboardItem(int action, int selected)
 
 void TPickerActions::PasswortStarterSelected(int result, quintptr window, int id, bool hasSelection, int mode)
 {
-    if ((result < 4 || result > 6) || !hasSelection || id < 0 || id >= UserLists().RowCount(TUserLists::Passwords))
+    if ((result < 4 || result > 6) || !hasSelection || id < 0 ||
+        id >= UserLists().RowCount(TUserLists::Passwords))
         return back(window);
     const TUserListRow row = UserLists().Row(TUserLists::Passwords, id);
     if (mode == 0) {

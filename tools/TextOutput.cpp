@@ -121,7 +121,9 @@ TSecretParts SplitSecretValue(const QString &value)
 
 TTextOutput::TTextOutput(QObject *parent) : QObject(parent), Keyboard(SessionKeyboard())
 {
-    LookupBlock = [](const QString &name) { return UserLists().LookupContent(TUserLists::TextBlocks, name.trimmed()); };
+    LookupBlock = [](const QString &name) {
+        return UserLists().LookupContent(TUserLists::TextBlocks, name.trimmed());
+    };
 }
 
 TTextOutput::~TTextOutput()

@@ -23,7 +23,8 @@ public:
     // Row i; an empty row outside the list.
     virtual TUserListRow Row(List list, int row) const = 0;
     // The content of the first row named name (without regard to case); fallback when none.
-    virtual QString LookupContent(List list, const QString &name, const QString &fallback = QString()) const = 0;
+    virtual QString LookupContent(List list, const QString &name,
+                                  const QString &fallback = QString()) const = 0;
     // Adds a row, at the top when atTop; a row with the same content goes first.
     virtual void AddEntry(List list, const QString &name, const QString &content, bool atTop) = 0;
     // Cuts the list to its number of rows (the clipboard history keeps 10).

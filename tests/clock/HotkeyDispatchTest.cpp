@@ -81,8 +81,8 @@ TEST(HotkeyDispatch, SystemMenuCommandsAreHandledOthersReachTheSystem)
     d.SystemMenu = [&](int c) { run << c; };
     for (quintptr c : {0x1000u, 0x1001u, 0x30002u + 0x1000u, 0xF020u, 0xF120u})
         EXPECT_TRUE(d.SystemCommand(c)) << c;
-    EXPECT_FALSE(d.SystemCommand(0xF060)); // close
-    EXPECT_FALSE(d.SystemCommand(0xF010)); // move
+    EXPECT_FALSE(d.SystemCommand(0xF060));                                // close
+    EXPECT_FALSE(d.SystemCommand(0xF010));                                // move
     EXPECT_EQ(run, QList<int>({0x1000, 0x1001, 0x1002, 0xF020, 0xF120})); // by the low 16 bits
 }
 
@@ -111,7 +111,9 @@ TEST(IdleDetection, TheMethodFollowsTheBreakPagesAndAMissingIdleTimeIsReported)
         store.setBool(QStringLiteral("rbtnRuhepauseHook"), c.byHook);
         TIdleDetection idle;
         bool unavailable = false;
-        idle.IdleMs = [&]() -> std::optional<qint64> { return c.idleKnown ? std::optional<qint64>(5) : std::nullopt; };
+        idle.IdleMs = [&]() -> std::optional<qint64> {
+            return c.idleKnown ? std::optional<qint64>(5) : std::nullopt;
+        };
         idle.Unavailable = [&] {
             unavailable = true;
             TIdleDetection::DisableIdleStop(store);

@@ -34,7 +34,8 @@ struct Watch {
     {
         if (!sub.isEmpty())
             QDir(dir.path()).mkpath(sub);
-        watch = std::make_unique<TDirWatchThread>(dir.path(), subtree, [this](TDirWatchThread *) { ++changes; });
+        watch =
+            std::make_unique<TDirWatchThread>(dir.path(), subtree, [this](TDirWatchThread *) { ++changes; });
     }
     QString at(const QString &name) const { return dir.path() + u'/' + name; }
 };

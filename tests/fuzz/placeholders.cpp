@@ -4,9 +4,9 @@
 // nothing to type, and a text without any placeholder comes out as it went in.
 // Input: the text, NUL, a block (named "a"), NUL, a block (named "b"), NUL, the clipboard.
 
+#include "tools/Placeholders.h"
 #include "FuzzSupport.h"
 #include "tools/KeyNames.h"
-#include "tools/Placeholders.h"
 #include "tools/TextOutput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -36,14 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return n == QLatin1String("a") ? in[1] : n == QLatin1String("b") ? in[2] : QString();
     };
     auto expand = [&values](const QString &block) { return ExpandPlaceholders(block, values); };
-    auto clip = [&](const QString &token) { return ExpandClipboardPlaceholder(token, clipboard, true, history); };
+    auto clip = [&](const QString &token) {
+        return ExpandClipboardPlaceholder(token, clipboard, true, history);
+    };
     const TTypedPieces typed = BuildTypedPieces(text, lookup, expand, clip);
     if (typed.limitReached)
         FUZZ_CHECK(typed.pieces.isEmpty());
     for (const QString &piece : typed.pieces)
         FUZZ_CHECK(!piece.isEmpty());
     // A text without blocks and clipboard tokens goes out whole.
-    if (!text.contains(QLatin1String("#BLOCK{"), Qt::CaseInsensitive) && !text.contains(QLatin1String("<CLIPBOARD-")))
+    if (!text.contains(QLatin1String("#BLOCK{"), Qt::CaseInsensitive) &&
+        !text.contains(QLatin1String("<CLIPBOARD-")))
         FUZZ_CHECK(typed.pieces.join(QString()) == text);
 
     const TSecretParts secret = SplitSecretValue(text);

@@ -49,14 +49,16 @@ TEST(HotkeyService, BoxesRegisterAndGiveUpTheirHotkeyWithTheirServices)
     s.store.setInt(QStringLiteral("HotKey6"), ctrlAltV); // box off: only the stored value changes
     EXPECT_TRUE(s.take().isEmpty());
     s.store.setBool(QStringLiteral("cbxHotkey6"), true);
-    EXPECT_EQ(s.take(), QStringList({QStringLiteral("register 10006 %1").arg(ctrlAltV), "clipboard 1", "edit 6 0"}));
+    EXPECT_EQ(s.take(),
+              QStringList({QStringLiteral("register 10006 %1").arg(ctrlAltV), "clipboard 1", "edit 6 0"}));
     EXPECT_TRUE(s.hotkeys.IsRegistered(6));
     s.store.setBool(QStringLiteral("cbxHotkey6"), false);
     EXPECT_EQ(s.take(), QStringList({"unregister 10006", "clipboard 0", "discard 6", "edit 6 1"}));
 
     s.store.setInt(QStringLiteral("HotKey8"), ctrlAltL);
     s.store.setBool(QStringLiteral("cbxHotkey8"), true);
-    EXPECT_EQ(s.take(), QStringList({QStringLiteral("register 10008 %1").arg(ctrlAltL), "recent 1", "edit 8 0"}));
+    EXPECT_EQ(s.take(),
+              QStringList({QStringLiteral("register 10008 %1").arg(ctrlAltL), "recent 1", "edit 8 0"}));
     // A combination loaded while the box is on takes effect under the same id at once.
     s.store.setInt(QStringLiteral("HotKey8"), ctrlAltV);
     EXPECT_EQ(s.take(), QStringList({"unregister 10008", QStringLiteral("register 10008 %1").arg(ctrlAltV)}));
@@ -109,7 +111,8 @@ TEST(HotkeyService, AnEditedCombinationGetsItsModifiersAndIsRegisteredAgain)
     EXPECT_TRUE(s.take().isEmpty()); // not while typing
     s.hotkeys.HotKeyExit(4);
     EXPECT_EQ(s.store.intValue(QStringLiteral("HotKey4")), 'K' | Ctrl | Alt);
-    EXPECT_EQ(s.take(), QStringList({"unregister 10004", QStringLiteral("register 10004 %1").arg('K' | Ctrl | Alt)}));
+    EXPECT_EQ(s.take(),
+              QStringList({"unregister 10004", QStringLiteral("register 10004 %1").arg('K' | Ctrl | Alt)}));
 
     unsigned mods = 0, vk = 0;
     ShortCutToModifiers(ctrlShiftK, mods, vk);

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"FK_NUMLOCK|FK_CAPSLOCK|FK_CAPSLOCK", "lock 144|lock 20|lock 20"},
         PieceCase{"FK_IME|x", "layout|text x"},
         // An untypable character is reported and skipped; the rest is typed.
-        PieceCase{"a\x01z", "text az"}, PieceCase{"", ""}), TYM_CASE_NAMES(pieces));
+        PieceCase{"a\x01z", "text az"}, PieceCase{"", ""}),
+    TYM_CASE_NAMES(pieces));
 
 TEST(KeyNames, ALiteralTextIsTypedEvenWhenItIsAKeyName)
 {

@@ -47,7 +47,9 @@ struct Actions {
         a.Start = [this](const QString &f, const QStringList &args) {
             log << QStringLiteral("start %1 [%2]").arg(f, args.join(u'|'));
         };
-        a.RevealPassword = [](const QString &stored) { return stored == QLatin1String("SCRAMBLED") ? QStringLiteral("pw1") : QString(); };
+        a.RevealPassword = [](const QString &stored) {
+            return stored == QLatin1String("SCRAMBLED") ? QStringLiteral("pw1") : QString();
+        };
         a.SetClipboardText = [this](const QString &t) { log << QStringLiteral("clipboard %1").arg(t); };
     }
     QString typed()
@@ -61,7 +63,8 @@ struct Actions {
 TEST(PickerActions, RunMacroQueuesCommandsOrAsksFirst)
 {
     Actions t;
-    t.a.RunMacro(QStringLiteral("m"), QStringLiteral("SPEAK=\"TEXT:Hi there\" MACRO=x%%VAR(a=1)%% WAIT=1"), false);
+    t.a.RunMacro(QStringLiteral("m"), QStringLiteral("SPEAK=\"TEXT:Hi there\" MACRO=x%%VAR(a=1)%% WAIT=1"),
+                 false);
     t.a.RunMacro(QStringLiteral("m"), QStringLiteral("A=1 B=2"), true);
     ASSERT_EQ(t.queued.size(), 2);
     EXPECT_EQ(t.queued[0].first, QStringList({"SPEAK=TEXT:Hi there", "MACRO=x%%VAR(a=1)%%", "WAIT=1"}));
@@ -117,7 +120,12 @@ TEST(PickerActions, TextBlocksAndStoredSecretsAreTyped)
     // Insert mode 1 types: the password, 30 ms later its key.
     t.lists.rows[TUserLists::Passwords] = {row("Mail", "ann", "SPEAK=x", "SCRAMBLED", 1)};
     t.a.PasswortStarterSelected(5, 0, 0, true, 2);
-    waitUntil([&] { QMutexLocker l(&t.lock); return !t.keys.isEmpty(); }, 20000);
+    waitUntil(
+        [&] {
+            QMutexLocker l(&t.lock);
+            return !t.keys.isEmpty();
+        },
+        20000);
     EXPECT_EQ(t.typed(), QStringLiteral("text pw1"));
     t.keys.clear();
     t.a.PasswortStarterSelected(4, 0, 0, true, 1);
@@ -140,8 +148,9 @@ TEST(PickerActions, RecentEntriesOpenAndCopy)
     t.a.RecentSelected(6, 0, &f);
     for (int action : {1, 2, 3})
         t.a.RecentSpecialKey(action, f);
-    EXPECT_EQ(t.log, QStringList({"start /tmp/a b.txt []", "start /tmp []", "start gedit [/tmp/a b.txt]",
-                                  "clipboard file:///tmp/a%20b.txt", "clipboard /tmp/a b.txt", "clipboard gedit"}));
+    EXPECT_EQ(t.log,
+              QStringList({"start /tmp/a b.txt []", "start /tmp []", "start gedit [/tmp/a b.txt]",
+                           "clipboard file:///tmp/a%20b.txt", "clipboard /tmp/a b.txt", "clipboard gedit"}));
 }
 
 TEST(ClipboardHistory, CopiedTextsBecomeNamedRowsNewestFirst)
@@ -151,7 +160,8 @@ TEST(ClipboardHistory, CopiedTextsBecomeNamedRowsNewestFirst)
     } names[] = {{"  one\r\ntwo\nthree\rfour  ", "one¶two¶three¶four"},
                  {"a\tb", "a b"},
                  {"\r\n x \r\n", "x"},
-                 {"0123456789012345678901234567890123456789012345678901234", "01234567890123456789012345678901234567890123456789"}};
+                 {"0123456789012345678901234567890123456789012345678901234",
+                  "01234567890123456789012345678901234567890123456789"}};
     for (const auto &c : names)
         EXPECT_EQ(ClipboardHistoryName(QString::fromUtf8(c.text)), QString::fromUtf8(c.name)) << c.text;
 

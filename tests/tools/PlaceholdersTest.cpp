@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"no brackets at all: NAME>", "no brackets at all: NAME>"},
                       // The function values go through the simple stage afterwards.
                       Case{"IF_LIST{Duty[<NAME>]}", "Ann <VERSION> Lee"}),
-                         TYM_CASE_NAMES(text));
+    TYM_CASE_NAMES(text));
 
 TEST(Placeholders, IfListFollowsTheActiveList)
 {

@@ -151,9 +151,11 @@ TEST(QueryLanguage, AnAnswerCannotCompleteATokenTheMacroBegan)
 {
     const struct {
         const char *macro, *answer;
-    } cases[] = {{"TYPE=<FK#ASK{q}#", "_ENTER>"}, {"TYPE=#BLOCK#ASK{q}#", "{x}#"}, {"X=%%VAR#ASK{q}#", "(a)%%"}};
+    } cases[] = {
+        {"TYPE=<FK#ASK{q}#", "_ENTER>"}, {"TYPE=#BLOCK#ASK{q}#", "{x}#"}, {"X=%%VAR#ASK{q}#", "(a)%%"}};
     for (const auto &c : cases) {
-        const QStringList items = AnswerMacro(QLatin1String(c.macro), {{"#ASK{q}#", QLatin1String(c.answer)}});
+        const QStringList items =
+            AnswerMacro(QLatin1String(c.macro), {{"#ASK{q}#", QLatin1String(c.answer)}});
         ASSERT_EQ(items.size(), 1);
         for (const char *token : {"<FK_", "#BLOCK{", "%%VAR("})
             EXPECT_FALSE(items[0].contains(QLatin1String(token), Qt::CaseInsensitive)) << c.macro;

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"a\r\nb", "[a\rb]"},
                       // An unknown name is played as its text (typed as characters later).
                       ParseCase{"<FK_NOPE>", "[FK_NOPE]"}, ParseCase{"<FK_>", "[FK_]"}),
-                         TYM_CASE_NAMES(text));
+    TYM_CASE_NAMES(text));
 
 // Runs the playback thread against a recorder and waits for its end.
 struct Playback {

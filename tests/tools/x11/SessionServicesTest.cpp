@@ -43,8 +43,8 @@ TEST(GrabTable, HotkeysFireFromAnotherClientWithAndWithoutLocks)
         const char *keys;
         int fires; // 0: nothing
     } rows[] = {
-        {"", "ctrl+alt+s", 10003},          {"Num_Lock", "ctrl+alt+s", 10003}, {"Caps_Lock", "ctrl+alt+s", 10003},
-        {"", "ctrl+k", 0},                  {"", "ctrl+alt+k", 10004},         {"Num_Lock", "ctrl+shift+t", 10005},
+        {"", "ctrl+alt+s", 10003},   {"Num_Lock", "ctrl+alt+s", 10003}, {"Caps_Lock", "ctrl+alt+s", 10003},
+        {"", "ctrl+k", 0},           {"", "ctrl+alt+k", 10004},         {"Num_Lock", "ctrl+shift+t", 10005},
         {"", "ctrl+alt+shift+s", 0},
     };
     for (const auto &r : rows) {
@@ -70,7 +70,8 @@ TEST(IdleTime, GrowsAndAKeyPressResetsIt)
     const std::optional<qint64> first = platform::sessionIdleMs();
     ASSERT_TRUE(first.has_value());
     std::optional<qint64> later;
-    ASSERT_TRUE(waitUntil([&] { return (later = platform::sessionIdleMs()) && *later >= *first + 300; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return (later = platform::sessionIdleMs()) && *later >= *first + 300; }, 10000));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
     std::optional<qint64> after;
     EXPECT_TRUE(waitUntil([&] { return (after = platform::sessionIdleMs()) && *after < *later; }, 5000));
@@ -137,7 +138,8 @@ TEST(ClipboardHistory, TextsOfOtherProgramsBecomeRowsSecretsDoNot)
     EXPECT_EQ(contents(lists).count(QStringLiteral("text 4")), 1);
     // A multi-line text is named on one line.
     ASSERT_TRUE(copy(xclip(QStringLiteral("first\r\nsecond\nthird\rfourth")), 13));
-    EXPECT_EQ(lists.rows.value(TUserLists::Clipboard).first().Name, QStringLiteral("first¶second¶third¶fourth"));
+    EXPECT_EQ(lists.rows.value(TUserLists::Clipboard).first().Name,
+              QStringLiteral("first¶second¶third¶fourth"));
     // A secret adds nothing: the next plain text is the next change.
     const QStringList before = contents(lists);
     owner = qtOwner(QStringLiteral("hunter2"), true);
