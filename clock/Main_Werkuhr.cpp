@@ -28,6 +28,7 @@
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
+#include "exchange/Exportieren.h"
 #include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -252,6 +253,7 @@ void TfrmUhr::buildWindow()
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
+    addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
     mnuLanguage = popupTray->addMenu(QString());
     mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
     setTag(mnuLanguage->menuAction(), 1009);

@@ -14,6 +14,7 @@ PACKAGES=(
   dbus dbus-x11 fonts-dejavu-core
   espeak-ng xdg-utils
   cryptsetup-bin
+  python3 python3-icalendar
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
