@@ -61,7 +61,11 @@ TEST(GrabTable, HotkeysFireFromAnotherClientWithAndWithoutLocks)
         if (*r.lock) {
             ASSERT_TRUE(xdotool({QStringLiteral("key"), QLatin1String(r.lock)}));
         }
-        EXPECT_EQ(got, r.fires ? QList<int>({r.fires}) : QList<int>()) << r.lock << " " << r.keys;
+        // (By size and item: Qt's list comparison trips the sanitizer on an emptied list.)
+        EXPECT_EQ(got.size(), r.fires ? 1 : 0) << r.lock << " " << r.keys;
+        if (r.fires && !got.isEmpty()) {
+            EXPECT_EQ(got.first(), r.fires) << r.lock << " " << r.keys;
+        }
     }
 }
 
