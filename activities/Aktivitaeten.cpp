@@ -1,4 +1,5 @@
 #include "activities/Aktivitaeten.h"
+#include "foundation/TestRecord.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -151,6 +152,10 @@ void TfrmAktivitaeten::SelectPage(QWidget *Page)
 {
     if (Page && pcntAktivitaeten->currentWidget() != Page)
         pcntAktivitaeten->setCurrentWidget(Page);
+    if (Page)
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("page"),
+                         objectName() + u':' + QString::number(pcntAktivitaeten->indexOf(Page)) +
+                             (isVisible() ? QStringLiteral(":visible") : QString()));
 }
 
 TDateTime TfrmAktivitaeten::now() const

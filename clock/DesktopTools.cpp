@@ -43,15 +43,16 @@ TClockDesktopTools::TClockDesktopTools(QObject *parent) : QObject(parent)
     Actions.Queue = [](const QStringList &commands, bool atFront) {
         RemoteCommands().enqueue(commands, atFront);
     };
-    Actions.AskQueries = [](const QString &name, const QString &macroText, quintptr target) {
+    Actions.AskQueries = [this](const QString &name, const QString &macroText, quintptr target) {
         auto *dialog = new TfrmVariablen();
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->LookupQuery = [](const QString &key) {
             return UserLists().LookupContent(TUserLists::Queries, key,
                                              QStringLiteral("???") + key + QStringLiteral("???"));
         };
-        dialog->OnSendMacro = [](QObject *, const QString &, const QStringList &commands) {
-            RemoteCommands().enqueue(commands, false);
+        dialog->OnSendMacro = [this](QObject *, const QString &, const QStringList &commands) {
+            if (Actions.Queue)
+                Actions.Queue(commands, false);
         };
         dialog->ShowQueries(name, macroText, target, false);
     };

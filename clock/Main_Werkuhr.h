@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "clock/ClockDay.h"
+#include "clock/DisplaySettings.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 
@@ -24,6 +26,7 @@ class TFormPlacement;
 class TClockLifecycle;
 class TClockDesktopTools;
 class TfrmOptionen;
+class TClockRemote;
 namespace platform
 {
 class SharedBlock;
@@ -57,6 +60,8 @@ public:
     void ApplySettingsFileLocation(QObject *sender);
     void ApplyIdleDetection(QObject *sender);
     void ApplyAppearance(QObject *sender);
+    // The settings wizard's finish: the options apply and save what it set, as OK does.
+    void WizardFinished(QObject *sender);
     void TestActivityReminder(QObject *sender);
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);
     void StarterShortcutToggled(QObject *sender, bool checked);
@@ -73,6 +78,21 @@ public:
     // the front. (A later start's commands stay queued in RemoteCommands() in the order
     // they came, for the remote-control interpreter.)
     void BringToFront();
+    // Remote-control commands for the interpreter (RemoteCommands), at the end of the queue
+    // or, for a macro, at its front.
+    void QueueRemoteCommands(const QStringList &commands, bool atFront);
+    TClockRemote *Remote() const { return m_remote; }
+    // The clock shows display mode mode (DISPLAY=).
+    void SelectDisplayMode(int mode);
+    // The clock button: the next display mode that is on, or, after the end of work, the day
+    // starts again.
+    void btnSwitchClick();
+    // The display modes the options' tree leaves on (all without the options).
+    displaysettings::DisplayModesOn DisplayModesOn() const;
+    // The info panel above the clock (up) or below it; the clock keeps its place on screen.
+    void GrowUpwards(bool up);
+    // Points a window's stored settings at the settings file and reads them again.
+    void RepointFormStorage(QWidget *form, TFormPlacement *storage);
 
     ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }
@@ -118,6 +138,13 @@ private:
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
     TClockDesktopTools *m_tools = nullptr;
+    friend class TClockRemote; // the effects of remote commands (ClockRemote.cpp)
+    TClockRemote *m_remote = nullptr;
+    bool m_laterParamsQueued = false;
+    bool m_settingsFileBusy = false;
+    // How far growing upwards moved the window, and the info panel's height then.
+    std::optional<std::pair<int, int>> m_growShift;
+    void queueLaterParams();
 
     bool formCreate();
     bool ensureSettingsFile();
@@ -133,8 +160,6 @@ private:
     void syncEditsFromDay();
     void updateProtocolOptions();
     void cbxNachHauseClick(bool checked);
-    // One click on the clock steps one display mode (also global hotkey 1).
-    void btnSwitchClick();
     void toggleInfos(QAction *action, QWidget *panel);
 
     ClockDay m_day{*this};
