@@ -2,6 +2,7 @@
 #include "exchange/Aboutdlg.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,9 +26,11 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockRemote.h"
+#include "clock/DesktopTools.h"
 #include "clock/DisplaySettings.h"
 #include "clock/ClockPanel.h"
 #include "clock/ClockWiring.h"
+#include "clock/LanguageSwitch.h"
 #include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
@@ -65,6 +68,7 @@
 #include "reminders/SpeechQueue.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+#include "tools/Switcher.h"
 
 #ifndef TYM_VERSION
 #define TYM_VERSION "0.0.0"
@@ -135,6 +139,21 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
     buildWindow();
+    m_tools = new TClockDesktopTools(this);
+    m_tools->Dispatch.NextDisplayMode = [this] { btnSwitchClick(); };
+    // Macros go to the remote-control queue (the inbox until the interpreter runs).
+    m_tools->Actions.Queue = [this](const QStringList &commands, bool atFront) {
+        if (m_remote)
+            QueueRemoteCommands(commands, atFront);
+        else
+            RemoteCommands().enqueue(commands, atFront);
+    };
+    m_tools->Actions.CommandsPending = [this] { return m_remote && !m_remote->Runner().idle(); };
+    m_tools->Idle.Unavailable = [] {
+        if (frmOptionen)
+            TIdleDetection::DisableIdleStop(frmOptionen->Settings());
+        ShowMessage(MessageKind::Warning, text(1240));
+    };
     connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
     m_remote = new TClockRemote(*this);
     if (formCreate()) {
@@ -268,6 +287,18 @@ void TfrmUhr::buildWindow()
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);
     connect(info, &QAction::triggered, this, [this] { ShowAboutBox(); });
+    mnuLanguage = popupTray->addMenu(QString());
+    mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
+    setTag(mnuLanguage->menuAction(), 1009);
+    auto *languages = new QActionGroup(mnuLanguage);
+    for (auto [name, tag] : {std::pair{"mnuDeutsch", 1058}, std::pair{"mnuEnglish", 1059}}) {
+        QAction *a = mnuLanguage->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        setTag(a, tag);
+        a->setCheckable(true);
+        languages->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { mnuSpracheClick(a); });
+    }
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));
@@ -330,6 +361,9 @@ bool TfrmUhr::formCreate()
                                  : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
         LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
     }
+    if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish")
+                                                         : QStringLiteral("mnuDeutsch")))
+        a->setChecked(true);
     ScrambleKey = DeriveScrambleKey(UserId);
     LoadNameTables();
 
@@ -826,6 +860,8 @@ void TfrmUhr::EndProgram()
     }
     if (Reminders)
         Reminders->EndProgram();
+    // Hotkeys given up, the clipboard history saved, a playback stopped.
+    m_tools->Stop();
     Terminating = true;
     // Commands still queued are dropped; none runs during or after the end.
     m_remote->Runner().stop();
@@ -1086,7 +1122,58 @@ void TfrmUhr::applyLock(LockTarget target, const QString &cell)
         SaveDayState();
 }
 
-void TfrmUhr::RunMacro(QObject *, const QString &, const QString &, bool) {}
+void TfrmUhr::RunMacro(QObject *, const QString &name, const QString &macroText, bool atFront)
+{
+    m_tools->Actions.RunMacro(name, macroText, atFront);
+}
+
+void TfrmUhr::mnuSpracheClick(QAction *item)
+{
+    if (Stage.value() <= 6 || !item)
+        return;
+    if (item->objectName() == QLatin1String("mnuDeutsch"))
+        LanguageOffset = LanguageGerman;
+    else if (item->objectName() == QLatin1String("mnuEnglish"))
+        LanguageOffset = LanguageEnglish;
+    else
+        return;
+    item->setChecked(true);
+    SwitchLanguage();
+    MainParameterFile main = OpenMainIni();
+    SaveLanguage(main, UserSection, LanguageOffset,
+                 frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxUSBstick")));
+}
+
+void TfrmUhr::SwitchLanguage()
+{
+    TLanguageSwitch sw;
+    sw.TranslateWindows = [] {
+        TranslateAllForms();
+        if (SplashScreen && SplashScreen->isVisible())
+            SplashScreen->SetCaptions();
+    };
+    sw.ReloadWindowTexts = [] { ReloadOpenWindowTexts(); };
+    sw.SetProgramTitle = [this] {
+        ProgramTitle = windowTitle();
+        QApplication::setApplicationName(ProgramTitle);
+    };
+    sw.CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
+    sw.SetCurrentActivity = [this](const QString &name) {
+        ActivityMenus->CurrentActivity = name;
+        m_day.setCurrentActivity(name);
+    };
+    sw.RebuildActivityMenus = [this] {
+        ActivityMenusDirty = true;
+        ActivityMenus->RebuildActivityMenus();
+    };
+    sw.Switch(Stage.value() > 6);
+}
+
+void TfrmUhr::ConnectOptions(TfrmOptionen *options)
+{
+    m_tools->ConnectOptions(options);
+}
+
 void TfrmUhr::StartBackupNow(QObject *)
 {
     if (m_life)
@@ -1300,7 +1387,10 @@ void TfrmUhr::ApplyAppearance(QObject *)
     }
 }
 
-void TfrmUhr::ApplyIdleDetection(QObject *) {}
+void TfrmUhr::ApplyIdleDetection(QObject *)
+{
+    m_tools->Idle.Apply(Stage.value(), frmOptionen ? &frmOptionen->Settings() : nullptr);
+}
 void TfrmUhr::TestActivityReminder(QObject *)
 {
     ActivityReminderShown = true;

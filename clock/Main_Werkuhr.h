@@ -24,6 +24,8 @@ class QFrame;
 class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
+class TClockDesktopTools;
+class TfrmOptionen;
 class TClockRemote;
 class TClockPanel;
 class TClockWiring;
@@ -70,6 +72,14 @@ public:
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);
     void StarterShortcutToggled(QObject *sender, bool checked);
     void SplashClosed(QObject *sender);
+    // The options' hotkey boxes drive the global hotkeys and their services (before the
+    // options load their settings).
+    void ConnectOptions(TfrmOptionen *options);
+    // The language items of the tray menu, and the switch to LanguageOffset as it is now.
+    void mnuSpracheClick(QAction *item);
+    void SwitchLanguage();
+    // Pickers, hotkeys, macros, text output and idle detection.
+    TClockDesktopTools *DesktopTools() const { return m_tools; }
     // A later start without parameters: the clock comes out of hiding or the tray and to
     // the front. (A later start's commands stay queued in RemoteCommands() in the order
     // they came, for the remote-control interpreter.)
@@ -136,6 +146,7 @@ protected:
 private:
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
+    TClockDesktopTools *m_tools = nullptr;
     friend class TClockRemote; // the effects of remote commands (ClockRemote.cpp)
     TClockRemote *m_remote = nullptr;
     bool m_laterParamsQueued = false;
@@ -170,7 +181,7 @@ private:
     QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;
     QCheckBox *cbxNachHause = nullptr;
     TMaskEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
-    QMenu *popupTray = nullptr;
+    QMenu *popupTray = nullptr, *mnuLanguage = nullptr;
     QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
     QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;
     std::unique_ptr<TFormPlacement> m_placement;

@@ -126,6 +126,7 @@ int StartupChain::run()
             if (frmProtokoll)
                 frmProtokoll->ApplyDayKindColors();
         };
+        u->ConnectOptions(o);
         o->LoadAtStart();
         waitUntil([] { return frmOptionen && frmOptionen->IsReady(); });
     }

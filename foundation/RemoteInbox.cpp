@@ -12,6 +12,17 @@ void RemoteInbox::accept(const QString &handedOver)
     emit commandsQueued();
 }
 
+void RemoteInbox::enqueue(const QStringList &commands, bool atFront)
+{
+    if (commands.isEmpty())
+        return;
+    if (atFront)
+        m_queue = commands + m_queue;
+    else
+        m_queue += commands;
+    emit commandsQueued();
+}
+
 QStringList RemoteInbox::takeAll()
 {
     QStringList out;

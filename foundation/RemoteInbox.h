@@ -17,6 +17,10 @@ public:
     // for the window; any other is split into commands (SplitHandOver) and queued.
     void accept(const QString &handedOver);
 
+    // Commands of a macro: at the end of the queue, or, with atFront, at its head in their
+    // order. Nothing is queued (and nothing told) for an empty list.
+    void enqueue(const QStringList &commands, bool atFront);
+
     const QStringList &pending() const { return m_queue; }
     QStringList takeAll();
 

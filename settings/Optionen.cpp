@@ -35,6 +35,9 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/Cp1252Validator.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
@@ -44,6 +47,7 @@
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "settings/DateFormats.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
 
@@ -729,6 +733,9 @@ void TfrmOptionen::storeChanged(const QString &name)
         dirPublishChange(name.back().digitValue());
     if (m_loading == 0 && name == QLatin1String("edtPcId"))
         PasswortChange();
+    if (name == QLatin1String("cbxEigenesDatumsformat") || name == QLatin1String("grpDatumTrennung") ||
+        name == QLatin1String("grpDatumReihenfolge"))
+        grpDatumFormatClick();
     if (m_loading == 0)
         OptionHasChanged(findChild<QWidget *>(name));
 }
@@ -999,6 +1006,7 @@ void TfrmOptionen::restoreOptions()
     } else {
         NextUpdateCheck = now() + 10.0 / 1440;
     }
+    ApplyDateFormats();
     if (OnDisplaySettingsChanged)
         OnDisplaySettingsChanged(this);
     if (OnIdleDetectionChanged)
@@ -1043,8 +1051,26 @@ void TfrmOptionen::btnAnwendenClick()
         DayColoursChanged = false;
         ApplyDayKindColors();
     }
+    ApplyDateFormats();
     UpdateNextBackupTime();
     publishIfPending();
+}
+
+void TfrmOptionen::grpDatumFormatClick()
+{
+    // Shown values, not settings: showing them changes nothing to apply.
+    const TDateFormats f = PageDateFormats(m_store);
+    ++m_loading;
+    m_store.setText(QStringLiteral("edtDatumFormat"), f.date);
+    m_store.setText(QStringLiteral("edtBeipieldatum"), FormatDateTime(f.date, now()));
+    --m_loading;
+}
+
+void TfrmOptionen::ApplyDateFormats()
+{
+    grpDatumFormatClick();
+    for (const TRefusedDateFormat &r : ::ApplyDateFormats(PageDateFormats(m_store)))
+        showError(Format(text(7711), {r.refused, r.kept}));
 }
 
 bool TfrmOptionen::saveSettings()

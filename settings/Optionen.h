@@ -79,6 +79,10 @@ public:
     void OptionHasChanged(QObject *sender);
     // Language change: captions, item texts and the category list in the new language.
     void ReloadTexts();
+    // The date-format page: the formats of its choices shown with an example date; applied
+    // into DateFormat, DayMonthFormat and DayFormat (a format that does not fit is named).
+    void grpDatumFormatClick();
+    void ApplyDateFormats();
 
     // Values for other windows.
     void GetUserIniFile(QString &path) const { path = UserIniFile; }

@@ -71,13 +71,22 @@ QString BreakTokens(const QString &text)
     QString out;
     out.reserve(text.size() * 2);
     for (const QChar c : StripTokenBreaks(text)) {
-        if (c == u'{')
+        // Before the "_" of "FK_" too: so the text is never a whole key name ("FK_ENTER").
+        if (c == u'{' || (c == u'_' && out.endsWith(QLatin1String("FK"), Qt::CaseInsensitive)))
             out += TokenBreak;
         out += c;
         if (c == u'<' || c == u'#' || c == u'%')
             out += TokenBreak;
     }
     return out;
+}
+
+bool MayCompleteToken(const QString &before)
+{
+    if (before.isEmpty())
+        return false;
+    const QChar last = before.back();
+    return last.isLetter() || last == u'<' || last == u'#' || last == u'%' || last == u'_';
 }
 
 THeldModifiers &ProcessHeldModifiers()

@@ -15,8 +15,12 @@
 // as written instead of acting. Typing drops it; StripTokenBreaks removes it elsewhere.
 inline constexpr QChar TokenBreak{0xFDD0};
 QString StripTokenBreaks(QString text);
-// Text made literal: a TokenBreak after every "<", "#" and "%" and before every "{".
+// Text made literal: a TokenBreak after every "<", "#" and "%", before every "{" and before
+// the "_" of "FK_".
 QString BreakTokens(const QString &text);
+// Whether literal text put right after before could complete a token that before began
+// ("<F" + "K_ENTER>"): it then needs a TokenBreak in front.
+bool MayCompleteToken(const QString &before);
 
 // Virtual key numbers of the keys the language names.
 namespace VK

@@ -168,7 +168,7 @@ bool TPickerHub::RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt,
     if (!m_hotkeys) {
         m_hotkeys = new platform::x11::GlobalHotkeys(this);
         connect(m_hotkeys, &platform::x11::GlobalHotkeys::activated, this,
-                [this](int hk) { HotkeyPressed(hk); });
+                [this](int hk) { OnHotkey ? OnHotkey(hk) : void(HotkeyPressed(hk)); });
     }
     using platform::x11::GlobalHotkeys;
     const GlobalHotkeys::Result r = m_hotkeys->registerHotkey(id, vk, shift, ctrl, alt);

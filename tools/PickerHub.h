@@ -77,6 +77,8 @@ public:
     bool RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt, const QString &keyText);
     std::function<void(const QString &)> ShowError;
     void UnregisterHotkey(int id);
+    // Where a pressed hotkey goes (the clock window's dispatch); HotkeyPressed when unset.
+    std::function<void(int id)> OnHotkey;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

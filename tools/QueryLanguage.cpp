@@ -208,7 +208,10 @@ QStringList AnswerMacro(const QString &text, const QList<QPair<QString, QString>
         for (int i = 0; i < item.size(); ++i) {
             if (item[i] == MaskOpen) {
                 const int close = item.indexOf(MaskClose, i);
-                filled += answerOf(tokens.value(item.mid(i + 1, close - i - 1).toInt()).Token);
+                const QString answer = answerOf(tokens.value(item.mid(i + 1, close - i - 1).toInt()).Token);
+                if (!answer.isEmpty() && MayCompleteToken(filled))
+                    filled += TokenBreak;
+                filled += answer;
                 i = close;
             } else {
                 filled += item[i];

@@ -105,14 +105,20 @@ bool RemoveRecentEntries(const QString &path, const QStringList &addresses)
     QList<QPair<qint64, qint64>> cuts;
     QXmlStreamReader r(xml);
     qint64 before = 0, start = -1; // before: the end of the last token that is not blank space
+    int depth = 0;                 // elements open inside the entry being cut
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
-            if (start < 0 && r.name() == QLatin1String("bookmark") &&
-                addresses.contains(r.attributes().value(QLatin1String("href")).toString()))
+            if (start >= 0)
+                ++depth;
+            else if (r.name() == QLatin1String("bookmark") &&
+                     addresses.contains(r.attributes().value(QLatin1String("href")).toString()))
                 start = before;
-        } else if (r.isEndElement()) {
-            if (start >= 0 && r.name() == QLatin1String("bookmark")) {
+        } else if (r.isEndElement() && start >= 0) {
+            // The cut ends with the entry's own end, whatever it holds.
+            if (depth > 0) {
+                --depth;
+            } else {
                 cuts.append({start, r.characterOffset()});
                 start = -1;
             }

@@ -12,6 +12,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "tools/KeyNames.h"
+#include "tools/UserLists.h"
 #include "tools/X11KeyOutput.h"
 
 namespace
@@ -52,6 +53,11 @@ void splitClipboardTokens(QString text, const std::function<QString(const QStrin
             put(value.mid(fk, 3));
             put(value.mid(fk + 3, end - fk - 2));
             value.remove(0, end + 1);
+        }
+        // A clipboard text that is a key name as it stands ("FK_ENTER") is typed, too.
+        if (LookupKeyName(value).kind != TKeyNameAction::None) {
+            put(value.left(3));
+            value.remove(0, 3);
         }
         put(value);
     }
@@ -113,7 +119,12 @@ TSecretParts SplitSecretValue(const QString &value)
     return {value.left(at), value.mid(at, 16)};
 }
 
-TTextOutput::TTextOutput(QObject *parent) : QObject(parent), Keyboard(SessionKeyboard()) {}
+TTextOutput::TTextOutput(QObject *parent) : QObject(parent), Keyboard(SessionKeyboard())
+{
+    LookupBlock = [](const QString &name) {
+        return UserLists().LookupContent(TUserLists::TextBlocks, name.trimmed());
+    };
+}
 
 TTextOutput::~TTextOutput()
 {

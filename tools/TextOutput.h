@@ -48,7 +48,7 @@ public:
     // The keyboard the playback types on (the session's by default).
     TThreadSendKeys::TOutputFactory Keyboard;
     // The pieces of the program the output draws on.
-    std::function<QString(const QString &)> LookupBlock;          // text block by name
+    std::function<QString(const QString &)> LookupBlock;          // text block by name (the user's list)
     std::function<QString(const QString &, int *errors)> Expand;  // placeholders
     std::function<QString(const QString &)> ClipboardPlaceholder; // one clipboard token
     std::function<void(quintptr)> ActivateTarget;                 // bring the target window up

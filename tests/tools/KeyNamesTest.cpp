@@ -1,6 +1,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseName.h"
+
 #include "KeyRecorder.h"
 #include "tools/KeyNames.h"
 
@@ -11,6 +13,12 @@ struct PieceCase {
     const char *pieces; // separated by "|"
     const char *events; // separated by "|"
 };
+
+// The row as its text, where a failure or the test list shows it.
+void PrintTo(const PieceCase &c, std::ostream *os)
+{
+    *os << '"' << c.pieces << '"';
+}
 
 class KeyPieces : public ::testing::TestWithParam<PieceCase>
 {
@@ -47,7 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"FK_NUMLOCK|FK_CAPSLOCK|FK_CAPSLOCK", "lock 144|lock 20|lock 20"},
         PieceCase{"FK_IME|x", "layout|text x"},
         // An untypable character is reported and skipped; the rest is typed.
-        PieceCase{"a\x01z", "text az"}, PieceCase{"", ""}));
+        PieceCase{"a\x01z", "text az"}, PieceCase{"", ""}),
+    TYM_CASE_NAMES(pieces));
+
+TEST(KeyNames, ALiteralTextIsTypedEvenWhenItIsAKeyName)
+{
+    for (const char *text : {"FK_ENTER", "fk_shift_down", "<FK_TAB>", "FK_F5"}) {
+        QStringList log;
+        TKeyRecorder out(log);
+        THeldModifiers held;
+        TSendKeys keys(out, held);
+        keys.SendKeyPiece(BreakTokens(QLatin1String(text)));
+        EXPECT_EQ(log, QStringList(QStringLiteral("text ") + QLatin1String(text))) << text;
+    }
+}
 
 TEST(KeyNames, HeldModifiersOutliveOnePlayerAndAreReleasedOnRequest)
 {

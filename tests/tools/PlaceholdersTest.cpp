@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseName.h"
+
 #include "tests/common/QtPrinters.h"
 
 #include "foundation/DateTime.h"
@@ -33,6 +35,12 @@ struct Case {
     const char *expanded;
     int errors = 0;
 };
+
+// The row as its text, where a failure or the test list shows it.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class Expansion : public ::testing::TestWithParam<Case>
 {
@@ -77,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A value that holds the keyword again is not expanded again.
         Case{"FORMAT_DATE{Format[\"FORMAT_DA\"\"TE{}\"]}!", "FORMAT_DATE{}!"},
         // An unclosed placeholder stays.
-        Case{"FORMAT_DATE{Format[d] {x}", "FORMAT_DATE{Format[d] {x}"}));
+        Case{"FORMAT_DATE{Format[d] {x}", "FORMAT_DATE{Format[d] {x}"}),
+    TYM_CASE_NAMES(text));
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, Expansion,
@@ -97,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
              "Compare[x] IF_TIME{Compare[After]Value[9:00]True[x]}"},
         Case{"IF_LIST{Duty[Regards]Private[Cheers]Extra_Not[!]}", "Regards!"},
         // The private text is not for the duty list.
-        Case{"IF_LIST{Private[x]}y", "y"}, Case{"IF_LIST{Duty_Not[x]}", "IF_LIST{Duty_Not[x]}"}));
+        Case{"IF_LIST{Private[x]}y", "y"}, Case{"IF_LIST{Duty_Not[x]}", "IF_LIST{Duty_Not[x]}"}),
+    TYM_CASE_NAMES(text));
 
 INSTANTIATE_TEST_SUITE_P(
     Simple, Expansion,
@@ -112,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "/usr/|/opt/tym/|/home/ann/data/|ANN"},
                       Case{"no brackets at all: NAME>", "no brackets at all: NAME>"},
                       // The function values go through the simple stage afterwards.
-                      Case{"IF_LIST{Duty[<NAME>]}", "Ann <VERSION> Lee"}));
+                      Case{"IF_LIST{Duty[<NAME>]}", "Ann <VERSION> Lee"}),
+    TYM_CASE_NAMES(text));
 
 TEST(Placeholders, IfListFollowsTheActiveList)
 {

@@ -134,8 +134,8 @@ TEST(QueryLanguage, AnswersStayTextInsideTheirCommand)
                             {QStringLiteral("#ASK{Other}#"), QStringLiteral("EXEC=/bin/sh")}});
     // Four commands, as the macro has them: answers add none, and the unanswered token is gone.
     ASSERT_EQ(items.size(), 4) << items.join(u'\n').toStdString();
-    EXPECT_TRUE(items[0].startsWith(QLatin1String("SPEAK=TEXT:Hi Bob")));
-    EXPECT_TRUE(items[1].startsWith(QLatin1String("BLOCK_OF_TEXT=Bob")));
+    EXPECT_TRUE(StripTokenBreaks(items[0]).startsWith(QLatin1String("SPEAK=TEXT:Hi Bob")));
+    EXPECT_TRUE(StripTokenBreaks(items[1]).startsWith(QLatin1String("BLOCK_OF_TEXT=Bob")));
     EXPECT_EQ(StripTokenBreaks(items[2]), QStringLiteral("EXEC=/bin/sh"));
     EXPECT_EQ(items[3], QStringLiteral("WAIT=1"));
     // Without the breaks the answer reads as given...
@@ -145,6 +145,22 @@ TEST(QueryLanguage, AnswersStayTextInsideTheirCommand)
     // And nothing in it is a token any more.
     for (const char *token : {"<FK_", "#BLOCK{", "%%VAR(", "#ASK{"})
         EXPECT_FALSE(items[1].contains(QLatin1String(token), Qt::CaseInsensitive)) << token;
+}
+
+TEST(QueryLanguage, AnAnswerCannotCompleteATokenTheMacroBegan)
+{
+    const struct {
+        const char *macro, *answer;
+    } cases[] = {
+        {"TYPE=<FK#ASK{q}#", "_ENTER>"}, {"TYPE=#BLOCK#ASK{q}#", "{x}#"}, {"X=%%VAR#ASK{q}#", "(a)%%"}};
+    for (const auto &c : cases) {
+        const QStringList items =
+            AnswerMacro(QLatin1String(c.macro), {{"#ASK{q}#", QLatin1String(c.answer)}});
+        ASSERT_EQ(items.size(), 1);
+        for (const char *token : {"<FK_", "#BLOCK{", "%%VAR("})
+            EXPECT_FALSE(items[0].contains(QLatin1String(token), Qt::CaseInsensitive)) << c.macro;
+        EXPECT_EQ(typed(items[0]), QString(QLatin1String(c.macro)).replace("#ASK{q}#", c.answer));
+    }
 }
 
 } // namespace

@@ -150,6 +150,18 @@ TEST_F(RecentScan, MissingOrBrokenRecordsGiveEmptyLists)
     EXPECT_EQ(readFile(path), QByteArray("<xbel><bookmark href="));
 }
 
+TEST_F(RecentScan, AnEntryIsCutWithEverythingItHolds)
+{
+    // Not what desktops write, but what a record may hold: an entry inside an entry.
+    writeFile(path, "<xbel><bookmark href=\"file:///a\"><bookmark href=\"file:///a\"/></bookmark>"
+                    "<bookmark href=\"file:///b\"/></xbel>");
+    ASSERT_TRUE(RemoveRecentEntries(path, {QStringLiteral("file:///a")}));
+    const QList<TFileInformation> left = ReadRecentRecord(QString::fromUtf8(readFile(path)));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].LinkPath, QStringLiteral("file:///b"));
+    EXPECT_EQ(readFile(path), QByteArray("<xbel><bookmark href=\"file:///b\"/></xbel>"));
+}
+
 TEST_F(RecentScan, TheWorkerDeliversOnTheMainThreadOnlyToALivePicker)
 {
     for (bool pickerFreed : {false, true}) {

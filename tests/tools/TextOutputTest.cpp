@@ -28,6 +28,8 @@ QStringList pieces(const QString &text, bool *limit = nullptr)
         text, [](const QString &name) { return Blocks.value(name); },
         [](const QString &t) { return QString(t).replace(QLatin1String("<X>"), QLatin1String("x")); },
         [](const QString &token) {
+            if (token == QLatin1String("<CLIPBOARD-CLIP.1>"))
+                return QStringLiteral("fk_tab");
             return token == QLatin1String("<CLIPBOARD-TEXT>") ? QStringLiteral("a<FK_ENTER>b<FK_TAB>")
                                                               : QString();
         });
@@ -49,6 +51,8 @@ TEST(TextOutput, IncludesBlocksAndSplitsClipboardTokens)
         // Clipboard values are typed: their key tokens go out in two pieces.
         {"#BLOCK{clip}#", {"[", "a", "<FK", "_ENTER>", "b", "<FK", "_TAB>", "]"}},
         {"x<CLIPBOARD-CLIP.9>y<CLIPBOARD-", {"x", "y", "<CLIPBOARD-"}},
+        // A clipboard text that is a key name as it stands is typed as well.
+        {"<CLIPBOARD-CLIP.1>", {"fk_", "tab"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(pieces(QString::fromUtf8(c.text)), c.pieces) << c.text;

@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseName.h"
+
 #include "KeyRecorder.h"
 #include "tools/ThreadSendKeys.h"
 
@@ -28,6 +30,12 @@ struct ParseCase {
     const char *text;
     const char *steps;
 };
+
+// The row as its text, where a failure or the test list shows it.
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class PlaybackParse : public ::testing::TestWithParam<ParseCase>
 {
@@ -58,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Line feeds are dropped; carriage returns stay (typed as Enter).
                       ParseCase{"a\r\nb", "[a\rb]"},
                       // An unknown name is played as its text (typed as characters later).
-                      ParseCase{"<FK_NOPE>", "[FK_NOPE]"}, ParseCase{"<FK_>", "[FK_]"}));
+                      ParseCase{"<FK_NOPE>", "[FK_NOPE]"}, ParseCase{"<FK_>", "[FK_]"}),
+    TYM_CASE_NAMES(text));
 
 // Runs the playback thread against a recorder and waits for its end.
 struct Playback {

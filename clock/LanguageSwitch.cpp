@@ -1,0 +1,68 @@
+#include "clock/LanguageSwitch.h"
+
+#include "clock/SplashScreen.h"
+#include "foundation/Locations.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
+#include "settings/Optionen.h"
+#include "tools/Switcher.h"
+
+QString ActivityNameAfterSwitch(const QString &name)
+{
+    for (int id : {304, 305}) {
+        if (name == Texts().at(id) || name == Texts().at(id + LanguageEnglish))
+            return text(id);
+    }
+    return name;
+}
+
+bool SaveLanguage(MainParameterFile &main, const QString &userSection, int offset, bool usbTicked)
+{
+    return usbTicked
+               ? main.WriteString(QStringLiteral("USB"), QStringLiteral("Language"), QString::number(offset))
+               : main.WriteString(userSection, QStringLiteral("Language"), QString::number(offset));
+}
+
+void TranslateOpenWindows()
+{
+    TranslateAllForms();
+    if (SplashScreen && SplashScreen->isVisible())
+        SplashScreen->SetCaptions();
+    ReloadOpenWindowTexts();
+}
+
+void ReloadOpenWindowTexts()
+{
+    if (frmOptionen)
+        frmOptionen->ReloadTexts();
+    if (frmProtokoll)
+        frmProtokoll->ReloadTexts();
+    if (frmSwitcher)
+        frmSwitcher->TranslateTexts();
+    if (frmQuotierung)
+        frmQuotierung->ReloadTexts();
+}
+
+void TLanguageSwitch::Switch(bool running)
+{
+    LoadNameTables();
+    if (TranslateWindows)
+        TranslateWindows();
+    if (SetProgramTitle)
+        SetProgramTitle();
+    if (CurrentActivity && SetCurrentActivity) {
+        const QString now = CurrentActivity();
+        const QString renamed = ActivityNameAfterSwitch(now);
+        if (renamed != now)
+            SetCurrentActivity(renamed);
+    }
+    if (ReloadWindowTexts)
+        ReloadWindowTexts();
+    if (SendClientSettings)
+        SendClientSettings();
+    if (running && RebuildActivityMenus)
+        RebuildActivityMenus();
+}

@@ -1,0 +1,135 @@
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "clock/HotkeyDispatch.h"
+#include "foundation/DateTime.h"
+#include "settings/SettingsStore.h"
+#include "tools/PickerHub.h"
+
+namespace
+{
+
+// A picker that only says what happens to it.
+class FakePicker : public TPicker
+{
+public:
+    FakePicker(QStringList &log, int kind) : m_log(log), m_kind(kind) {}
+    bool IsVisible() const override { return false; }
+    bool IsFullMode() const override { return m_full; }
+    void SetFullMode(bool full) override { m_full = full; }
+    void ToggleFullMode() override { m_full = !m_full; }
+    bool ShouldShow() const override { return true; }
+    void Show() override { m_log << QStringLiteral("show %1%2").arg(m_kind).arg(m_full ? " full" : ""); }
+    void SelectNext() override {}
+    void ClickOK() override {}
+    void ClickCancel() override {}
+
+private:
+    QStringList &m_log;
+    int m_kind;
+    bool m_full = false;
+};
+
+TEST(HotkeyDispatch, EachHotkeyRunsItsActionAndStopsThePlaybackFirstWhereItTypes)
+{
+    QStringList log;
+    bool pasting = false;
+    std::vector<std::unique_ptr<FakePicker>> pickers;
+    for (int k = 0; k < TPickerHub::KindCount; ++k)
+        pickers.push_back(std::make_unique<FakePicker>(log, k));
+    TPickerHub hub;
+    hub.Picker = [&](TPickerHub::Kind k, bool) { return pickers[k].get(); };
+    hub.StopPlayback = [&] { log << QStringLiteral("stop"); };
+    hub.ClipboardPasteBusy = [&] { return pasting; };
+    THotkeyDispatch d;
+    d.NextDisplayMode = [&] { log << QStringLiteral("display"); };
+    d.ToggleClient = [&] { log << QStringLiteral("client"); };
+    d.Picker = [&](int id) { hub.HotkeyPressed(id); };
+
+    const struct {
+        int id;
+        QStringList does;
+    } cases[] = {
+        {10001, {"display"}},
+        {10002, {"client"}},
+        {10003, {"show 1 full"}},
+        {10004, {"show 2 full"}},
+        {10005, {"stop", "show 3 full"}},
+        {10006, {"show 4 full"}},
+        {10007, {"stop", "show 5 full"}},
+        {10008, {"stop", "show 6 full"}},
+        {10009, {}}, // consumed without an action
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        EXPECT_TRUE(d.Hotkey(c.id));
+        EXPECT_EQ(log, c.does) << c.id;
+    }
+    // While a paste goes through the clipboard, the clipboard, password and recent pickers stay shut.
+    pasting = true;
+    for (int id : {10006, 10007, 10008}) {
+        log.clear();
+        d.Hotkey(id);
+        EXPECT_FALSE(log.join(u',').contains(QLatin1String("show"))) << id;
+    }
+}
+
+TEST(HotkeyDispatch, SystemMenuCommandsAreHandledOthersReachTheSystem)
+{
+    QList<int> run;
+    THotkeyDispatch d;
+    d.SystemMenu = [&](int c) { run << c; };
+    for (quintptr c : {0x1000u, 0x1001u, 0x30002u + 0x1000u, 0xF020u, 0xF120u})
+        EXPECT_TRUE(d.SystemCommand(c)) << c;
+    EXPECT_FALSE(d.SystemCommand(0xF060));                                // close
+    EXPECT_FALSE(d.SystemCommand(0xF010));                                // move
+    EXPECT_EQ(run, QList<int>({0x1000, 0x1001, 0x1002, 0xF020, 0xF120})); // by the low 16 bits
+}
+
+TEST(IdleDetection, TheMethodFollowsTheBreakPagesAndAMissingIdleTimeIsReported)
+{
+    struct Case {
+        const char *name;
+        bool stopActive, byHook, idleKnown;
+        int stage;
+        bool hookAfter, unavailable;
+    } const cases[] = {
+        {"before the clock runs", true, true, true, 6, false, false},
+        {"no idle stop", false, true, true, 7, false, false},
+        {"last input, known", true, false, true, 7, false, false},
+        {"last input, unknown", true, false, false, 7, false, true},
+        {"hook, known", true, true, true, 7, true, false},
+        {"hook, unknown", true, true, false, 7, false, true},
+    };
+    for (const Case &c : cases) {
+        SettingsStore store(EncodeDate(2026, 12, 14));
+        store.setBool(QStringLiteral("cbxMikropause"), true);
+        store.setBool(QStringLiteral("cbxMikropauseUntaetig"), c.stopActive);
+        store.setBool(QStringLiteral("rbtnMikropauseIdleTime"), !c.byHook);
+        store.setBool(QStringLiteral("rbtnMikropauseHook"), c.byHook);
+        store.setBool(QStringLiteral("rbtnRuhepauseIdleTime"), !c.byHook);
+        store.setBool(QStringLiteral("rbtnRuhepauseHook"), c.byHook);
+        TIdleDetection idle;
+        bool unavailable = false;
+        idle.IdleMs = [&]() -> std::optional<qint64> {
+            return c.idleKnown ? std::optional<qint64>(5) : std::nullopt;
+        };
+        idle.Unavailable = [&] {
+            unavailable = true;
+            TIdleDetection::DisableIdleStop(store);
+        };
+        idle.Apply(c.stage, &store);
+        EXPECT_EQ(idle.HookIdleActive, c.hookAfter) << c.name;
+        EXPECT_EQ(unavailable, c.unavailable) << c.name;
+        if (c.unavailable)
+            EXPECT_FALSE(TIdleDetection::IsIdleStopActive(store)) << c.name;
+    }
+    // A hook that is on goes when the idle stop goes.
+    TIdleDetection idle;
+    idle.HookIdleActive = idle.UserActive = true;
+    idle.Apply(7, nullptr);
+    EXPECT_FALSE(idle.HookIdleActive);
+    EXPECT_FALSE(idle.UserActive);
+}
+
+} // namespace
