@@ -19,6 +19,7 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/LockCommands.h"
@@ -46,6 +47,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
+#include "link/LinkTransport.h"
 #include "platform/Desktop.h"
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
@@ -261,6 +263,7 @@ void TfrmUhr::buildWindow()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { popupTray->popup(mapToGlobal(p)); });
+    buildShell();
 
     timUhrzeit = new QTimer(this);
     timUhrzeit->setObjectName(QStringLiteral("timUhrzeit"));
@@ -404,10 +407,8 @@ bool TfrmUhr::formCreate()
     // Keystrokes and mouse input of the program's own windows count as user input.
     qApp->installEventFilter(new UserInputWatch(this));
 
-    // The shared blocks of the link with the client and the screen saver.
-    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbInfoMapping"), 264));
-    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbSettingsMapping"), 52));
-    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbZeitenMapping"), 312));
+    // The link with the client and the screen saver.
+    startLink();
 
     m_placement = std::make_unique<TFormPlacement>(this);
     m_placement->IniSection = QStringLiteral("Hauptfenster");
@@ -532,8 +533,7 @@ void TfrmUhr::firstShow()
         RestoreFormPlacementFromPosFile(m_placement.get());
     Stage.raise(5);
 
-    const int index = clockoptions::intValue(QStringLiteral("cbbAnzeige"));
-    DisplayMode = index >= 0 && index <= 8 ? index : 0;
+    firstShowShell();
     const bool showTimes = m_day.v.mnuZeiten_Checked, showPresence = m_day.v.mnuAbwesenheit_Checked;
     if (showTimes)
         toggleInfos(mnuZeiten, panZeiten);
@@ -548,6 +548,7 @@ void TfrmUhr::firstShow()
     timUhrzeitTimer();
     SaveDayState();
     Stage.raise(7);
+    timDatenSenden->start(); // what was queued during the start goes now
     ensureReminders();
     writeDay(m_day.today());
 }
@@ -604,6 +605,7 @@ void TfrmUhr::on200ms()
     if (SplashScreen)
         SplashScreen->CountdownTick();
     ActivityMenus->Housekeeping();
+    shellHousekeeping();
     if (frmRahmen && frmRahmen->isVisible())
         frmRahmen->Blink();
 }
@@ -655,6 +657,8 @@ QString TfrmUhr::clockText() const
     case 5:
         return pastClosing ? text(1321) + FormatDateTime(hms, f.allowedUntil)
                            : text(1320) + FormatDateTime(hms, f.closingTime);
+    case 8:
+        return moonText();
     default:
         return FormatDateTime(hms, m_day.tickNow());
     }
@@ -699,6 +703,7 @@ void TfrmUhr::perSecondDisplay()
         pal.setColor(QPalette::WindowText, pastClosing ? Qt::black : Qt::white);
         panUhr->setPalette(pal);
     }
+    shellPerSecond();
 }
 
 void TfrmUhr::cbxNachHauseClick(bool checked)
@@ -714,16 +719,9 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
 
 bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == panUhr && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        static const int cycle[] = {0, 1, 2, 5};
-        int next = 0;
-        for (int i = 0; i < 4; ++i)
-            if (cycle[i] == DisplayMode)
-                next = cycle[(i + 1) % 4];
-        DisplayMode = next;
-        panUhr->setText(clockText());
-        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("display"), QString::number(DisplayMode));
+    if (watched == panUhr) {
+        if (clockPanelMouse(e))
+            return true;
     } else if (watched == edtPause || watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
         auto *edit = static_cast<TMaskEdit *>(watched);
         if (e->type() == QEvent::FocusIn) {
@@ -770,6 +768,7 @@ void TfrmUhr::EndProgram()
     if (m_ended)
         return;
     m_ended = true;
+    stopLink();
     Stage.raise(12);
     timUhrzeit->stop();
     // "Arbeit beendet" at the end: the end of work is recorded now, not by a later tick.

@@ -7,9 +7,12 @@
 #include <QWidget>
 #include <memory>
 
+#include "clock/ClockBehaviour.h"
 #include "clock/ClockDay.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
+#include "foundation/Mond.h"
+#include "link/LinkRecords.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,9 +25,12 @@ class QFrame;
 class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
-namespace platform
+class TClientLink;
+class QSystemTrayIcon;
+class QToolButton;
+namespace tymlink
 {
-class SharedBlock;
+class LinkServer;
 }
 
 class TfrmUhr : public QWidget, public ClockDayHost
@@ -70,6 +76,7 @@ public:
     QString clockText() const;
     QString clockHint() const;
     int DisplayMode = 1;
+    quint8 DisplayModeAfterTimer = 0xFF; // the mode to return to after a timed mini-timer; 0xFF none
 
     // ClockDayHost
     bool optionsReady() const override;
@@ -99,6 +106,41 @@ public:
     // The activity menus, recording and the current activity's display.
     TActivityMenus *ActivityMenus = nullptr;
 
+    // Display modes, tray and window behaviour (ClockWindowShell.cpp).
+    void btnSwitchClick();
+    void SetDisplayMode(int mode, int textId);
+    // A display-mode menu item: its mode when it can be shown, else the next one.
+    void ChooseDisplayMode(int mode);
+    DisplayAvailability displayAvailability() const;
+    void mnuMinimierenClick();
+    void mnuPresentationClick();
+    void mnuWiederherstellenClick(bool notifyClient);
+    void RestoreFromTray(bool notify) { mnuWiederherstellenClick(notify); }
+    void BeNice();
+    bool QueueStayOnTop();
+    QSystemTrayIcon *TrayIcon = nullptr;
+    QToolButton *btnSwitch = nullptr;
+    bool MinimizedToTray = false;
+    bool HiddenForAWhile = false;
+    bool ForegroundOnReshow = false;
+    int ReshowCountdown = 0; // steps of the 200 ms housekeeping until a hidden clock shows again
+    mutable TMoon Moon;      // updated whenever the moon is shown
+
+    // The link with the client and the screen saver (ClockWindowShell.cpp).
+    void QueueClientItem(const QString &item);
+    void SendNextItem();
+    void SendClientSettings();
+    void SendTimesRecord();
+    void LinkRequest(const tymlink::TRequestRecord &request);
+    tymlink::TTimesRecord TimesData;
+    bool SwitchFromClient = false;
+    bool StartedFromMenu = false;
+    // Opens the activity chooser with the names to choose from; it reports the choice with
+    // ACTIVITY / UPDATE through ExecuteCommand. Closes it; tells whether it is showing.
+    std::function<void(const QStringList &names)> OpenActivityChooser;
+    std::function<void()> CloseActivityChooser;
+    std::function<bool()> ActivityChooserShowing;
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -123,6 +165,16 @@ private:
     void updateProtocolOptions();
     void cbxNachHauseClick(bool checked);
     void toggleInfos(QAction *action, QWidget *panel);
+    // ClockWindowShell.cpp
+    void buildShell();
+    void startLink();
+    void stopLink();
+    void firstShowShell();
+    void shellHousekeeping();
+    void shellPerSecond();
+    bool clockPanelMouse(QEvent *e);
+    void buildTimesRecord();
+    QString moonText() const;
 
     ClockDay m_day{*this};
     QFrame *panContainer = nullptr;
@@ -134,7 +186,13 @@ private:
     QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
     QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;
     std::unique_ptr<TFormPlacement> m_placement;
-    std::vector<std::unique_ptr<platform::SharedBlock>> m_mappings;
+    std::unique_ptr<TClientLink> m_link;
+    tymlink::LinkServer *m_linkServer = nullptr;
+    QTimer *timDatenSenden = nullptr;
+    QMenu *popupModes = nullptr;
+    bool m_dragging = false, m_dragMoved = false;
+    QPoint m_dragStart;
+    QRect m_dragStartRect;
     bool m_passwordSet = false;
     bool m_settingsUnreadable = false; // the settings file exists but could not be read
     bool m_firstRunPending = false;

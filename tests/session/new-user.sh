@@ -94,7 +94,7 @@ for n in 1 2 3 4; do
     shot "2-display-$n"
 done
 MODES=$(grep '"event":"display"' "$TYM_TEST_EVENT_LOG" | sed 's/.*"text":"\([0-9]*\)".*/\1/' | tr '\n' ' ')
-[ "$MODES" = "1 2 5 0 " ] || fail "display modes after four clicks: $MODES (wanted 1 2 5 0)"
+[ "$MODES" = "1 2 3 4 " ] || fail "display modes after four clicks: $MODES (wanted 1 2 3 4)"
 
 # ---- the begin of work, typed into its mask ----
 step "begin of work"
