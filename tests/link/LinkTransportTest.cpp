@@ -130,13 +130,15 @@ TEST_F(LinkTransport, TwoProcessesExchangeAHelloAndAnInfoItem)
     EXPECT_EQ(hello->Text, QStringLiteral("Client ist da\t4711"));
     const TInfoRecord item{1, QStringLiteral("Projekt A\u00afAnalyse\t14.12.2026 08:00:00"), true};
     EXPECT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_INFOITEM, item.encode()), LINK_HANDLED);
-
     ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }, 30000));
     EXPECT_EQ(TRequestRecord::decode(received[1].record)->Text, QStringLiteral("Info angekommen"));
+    const TInfoRecord end{3, QStringLiteral("Akti\u00e4ten\u00afENDE"), true};
+    EXPECT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_INFOITEM, end.encode()), LINK_HANDLED);
     ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(30000));
     EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().data();
     EXPECT_EQ(QString::fromUtf8(peer.readAllStandardOutput()),
-              QStringLiteral("INFO 1 Projekt A\u00afAnalyse\t14.12.2026 08:00:00\n"));
+              QStringLiteral("INFO 1 Projekt A\u00afAnalyse\t14.12.2026 08:00:00\n"
+                             "INFO 3 Akti\u00e4ten\u00afENDE\n"));
 }
 
 TEST_F(LinkTransport, AProcessOfAnotherUserIsRefused)

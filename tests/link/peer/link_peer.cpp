@@ -1,8 +1,8 @@
 // A second program of the link for the tests with real processes.
 //
-//   link_peer client             listens as the client, says hello to the clock, prints the
-//                                first info item it gets ("INFO <kind> <text>"),
-//                                acknowledges it and ends
+//   link_peer client             listens as the client, says hello to the clock, prints each
+//                                info item it gets ("INFO <kind> <text>") and acknowledges
+//                                it, and ends after the end of the activity list
 //   link_peer send <socket> <message> <hex record>
 //                                sends one message and prints the answer ("RESULT <n>")
 
@@ -40,7 +40,10 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         const int ack = SendLinkMessage(QLatin1String(ClockClass), WM_REQUEST,
                                         TRequestRecord{0, QStringLiteral("Info angekommen")}.encode());
-        app.exit(ack == LINK_HANDLED ? 0 : 4);
+        if (ack != LINK_HANDLED)
+            app.exit(4);
+        else if (info->Kind == 3 && info->Text == QStringLiteral("Akti\u00e4ten\u00afENDE"))
+            app.exit(0);
     });
     QTimer::singleShot(0, &app, [&] {
         const int hello = SendLinkMessage(QLatin1String(ClockClass), WM_REQUEST,
