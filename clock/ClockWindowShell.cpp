@@ -113,6 +113,10 @@ void TfrmUhr::buildShell()
         col->insertLayout(at, row);
     }
 
+    // Room for the dots of a capital umlaut ("NICHT VERFÜGBAR") under the clock row.
+    QLabel *activity = ActivityMenus->lblAktivitaet;
+    activity->setMinimumHeight(activity->fontMetrics().height() + 4);
+
     // The display modes head the activity menu.
     QMenu *akt = ActivityMenus->popupAkt;
     QAction *first = akt->actions().value(0);
