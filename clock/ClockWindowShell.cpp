@@ -224,7 +224,8 @@ void TfrmUhr::btnSwitchClick()
 QString TfrmUhr::moonText() const
 {
     Moon.UpdateMoonIllumination(UtcNow());
-    return Format(text(7951), {QString::number(qRound(Moon.MoonPercent))}) + Moon.MoonTrend;
+    const QString shown = Format(text(7951), {QString::number(qRound(Moon.MoonPercent))});
+    return Moon.MoonTrend.isEmpty() ? shown : shown + u' ' + Moon.MoonTrend;
 }
 
 // ---- minimise, restore, hide for a while ------------------------------------------------
