@@ -8,13 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <memory>
 
 #include "foundation/AppFont.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
-#include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -232,17 +230,4 @@ void TSplashScreen::rollUp()
     }
     // Close (and so free) the window once the roll-up has hidden it.
     QTimer::singleShot(600, this, &QWidget::close);
-}
-
-void KeepMessagesAboveSplash()
-{
-    auto shown = std::make_shared<MessageSinkFn>();
-    *shown = SetMessageSink([shown](MessageKind kind, const QString &text) {
-        const bool splash = SplashScreen && SplashScreen->isVisible();
-        if (splash)
-            SplashScreen->hide();
-        (*shown)(kind, text);
-        if (splash && SplashScreen)
-            SplashScreen->show();
-    });
 }

@@ -70,7 +70,3 @@ private:
 
 inline QPointer<TSplashScreen> SplashScreen;
 
-// The splash stays on top of every window: a message box shown while it is up (a warning
-// of the start-up, of a window's creation) would be hidden behind it. From this call on,
-// the splash steps aside while a message is shown.
-void KeepMessagesAboveSplash();

@@ -18,7 +18,6 @@ int main(int argc, char *argv[])
     InitFormatSettings();
     if (const int rc = RunStartGate(QApplication::arguments().mid(1)); rc >= 0)
         return rc;
-    KeepMessagesAboveSplash();
     UsePixelsPerInch = false;
     ScaleZ = 96;
     ScaleN = 96;

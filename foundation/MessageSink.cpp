@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 
 #include "foundation/Var_und_Const_Common.h"
@@ -31,11 +32,14 @@ void defaultSink(MessageKind kind, const QString &text)
                                    : kind == MessageKind::Warning   ? QMessageBox::Warning
                                                                     : QMessageBox::Critical;
     QWidget *owner = DialogOwner();
-    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
+    // The owner may be freed while the box waits (the splash closes itself after its
+    // count-down): the box lives on the heap and is deleted here only if it still exists.
+    QPointer<QMessageBox> box = new QMessageBox(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
     // Above an owner that stays on top, the box must stay on top as well.
     if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->exec();
+    delete box.data();
 }
 
 MessageSinkFn &sink()

@@ -298,28 +298,3 @@ TEST_F(StartupChainTest, EveryWindowItemOfTheClockMenuOpensAWindowWithContents)
 }
 
 } // namespace
-
-namespace
-{
-
-// A message during the start is not hidden behind the splash: the splash steps aside
-// while it is shown and comes back afterwards; without a splash nothing else happens.
-TEST(SplashScreen, StepsAsideWhileAMessageIsShown)
-{
-    QList<bool> splashVisibleDuringMessage;
-    const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &) {
-        splashVisibleDuringMessage << (SplashScreen && SplashScreen->isVisible());
-    });
-    KeepMessagesAboveSplash();
-    auto *splash = new TSplashScreen();
-    SplashScreen = splash;
-    splash->show();
-    ShowMessage(MessageKind::Warning, QStringLiteral("one"));
-    EXPECT_TRUE(splash->isVisible());
-    delete splash;
-    ShowMessage(MessageKind::Warning, QStringLiteral("two"));
-    EXPECT_EQ(splashVisibleDuringMessage, (QList<bool>{false, false}));
-    SetMessageSink(old);
-}
-
-} // namespace

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -34,4 +35,18 @@ TEST(MessageSink, AStartUpWarningIsOwnedByTheWindowOnTopAndStaysOnTopItself)
 
     splash.hide();
     EXPECT_NE(DialogOwner(), &splash);
+}
+
+// A splash closes and frees itself after its count-down, also while a message it owns is
+// still open: the box goes with it, and the message call returns without touching it again.
+TEST(MessageSink, AnOwnerFreedWhileTheBoxWaitsEndsTheMessageSafely)
+{
+    auto *splash = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash->resize(200, 100);
+    splash->show();
+    ASSERT_EQ(DialogOwner(), splash);
+    QPointer<QWidget> guard(splash);
+    QTimer::singleShot(0, [splash] { delete splash; });
+    ShowMessage(MessageKind::Warning, QStringLiteral("Freed owner"));
+    EXPECT_TRUE(guard.isNull());
 }
