@@ -308,7 +308,9 @@ void TfrmUhr::shellHousekeeping()
 
 bool TfrmUhr::clockPanelMouse(QEvent *e)
 {
-    if (Terminating)
+    const QEvent::Type type = e->type();
+    if (Terminating || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+                        type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
         return false;
     auto *m = static_cast<QMouseEvent *>(e);
     switch (e->type()) {
@@ -506,6 +508,32 @@ void TfrmUhr::shellPerSecond()
     }
 }
 
+void TfrmUhr::answerHello(quint32 handle)
+{
+    m_link->ClientHello(handle, LanguageOffset);
+    SendClientSettings();
+    m_link->Queue(CurrentActivityItem(ActivityRecording,
+                                      IsActivityTextEither(ActivityMenus->CurrentActivity, txtNotAvailable),
+                                      ActivityMenus->CurrentActivity, ActivityMenus->ActivityBeginText));
+    m_link->SendQueue << ActivityListItems(ActivityNames);
+    timDatenSenden->start();
+    if (StartedFromMenu) {
+        StartedFromMenu = false;
+        activateWindow();
+    }
+}
+
+void TfrmUhr::linkRunning()
+{
+    // What was queued during the start goes now, and a client that said hello meanwhile
+    // gets its answer.
+    timDatenSenden->start();
+    if (m_pendingHello) {
+        answerHello(*m_pendingHello);
+        m_pendingHello.reset();
+    }
+}
+
 void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
 {
     using A = TLinkRequest::Action;
@@ -556,17 +584,12 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         ActivityMenus->Housekeeping();
         break;
     case A::ClientHello:
-        m_link->ClientHello(r.Handle, LanguageOffset);
-        SendClientSettings();
-        m_link->Queue(CurrentActivityItem(
-            ActivityRecording, IsActivityTextEither(ActivityMenus->CurrentActivity, txtNotAvailable),
-            ActivityMenus->CurrentActivity, ActivityMenus->ActivityBeginText));
-        m_link->SendQueue << ActivityListItems(ActivityNames);
-        timDatenSenden->start();
-        if (StartedFromMenu) {
-            StartedFromMenu = false;
-            activateWindow();
+        if (Stage.value() < 7) {
+            // Too early for the list: the menus are built at the first show, which answers.
+            m_pendingHello = r.Handle;
+            break;
         }
+        answerHello(r.Handle);
         break;
     case A::BeNice:
         BeNice();

@@ -548,7 +548,7 @@ void TfrmUhr::firstShow()
     timUhrzeitTimer();
     SaveDayState();
     Stage.raise(7);
-    timDatenSenden->start(); // what was queued during the start goes now
+    linkRunning();
     ensureReminders();
     writeDay(m_day.today());
 }

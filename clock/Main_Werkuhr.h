@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "clock/ClockBehaviour.h"
 #include "clock/ClockDay.h"
@@ -174,6 +175,8 @@ private:
     void shellPerSecond();
     bool clockPanelMouse(QEvent *e);
     void buildTimesRecord();
+    void answerHello(quint32 handle);
+    void linkRunning();
     QString moonText() const;
 
     ClockDay m_day{*this};
@@ -189,6 +192,7 @@ private:
     std::unique_ptr<TClientLink> m_link;
     tymlink::LinkServer *m_linkServer = nullptr;
     QTimer *timDatenSenden = nullptr;
+    std::optional<quint32> m_pendingHello; // a client's hello that came before the first show
     QMenu *popupModes = nullptr;
     bool m_dragging = false, m_dragMoved = false;
     QPoint m_dragStart;

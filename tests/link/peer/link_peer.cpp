@@ -1,8 +1,9 @@
 // A second program of the link for the tests with real processes.
 //
-//   link_peer client             listens as the client, says hello to the clock, prints each
-//                                info item it gets ("INFO <kind> <text>") and acknowledges
-//                                it, and ends after the end of the activity list
+//   link_peer client             listens as the client, says hello to the clock (and again
+//                                when it is asked to), prints each info item it gets
+//                                ("INFO <kind> <text>") and acknowledges it, and ends after
+//                                the end of the activity list
 //   link_peer send <socket> <message> <hex record>
 //                                sends one message and prints the answer ("RESULT <n>")
 
@@ -42,6 +43,9 @@ int main(int argc, char **argv)
                                         TRequestRecord{0, QStringLiteral("Info angekommen")}.encode());
         if (ack != LINK_HANDLED)
             app.exit(4);
+        else if (info->Kind == 2 && info->Text.startsWith(QStringLiteral("Bitte melde Dich")))
+            SendLinkMessage(QLatin1String(ClockClass), WM_REQUEST,
+                            TRequestRecord{2, QStringLiteral("Client ist da\t4711")}.encode());
         else if (info->Kind == 3 && info->Text == QStringLiteral("Akti\u00e4ten\u00afENDE"))
             app.exit(0);
     });
