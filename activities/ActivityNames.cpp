@@ -44,3 +44,14 @@ QString WithoutLineBreaks(const QString &Name)
     }
     return out;
 }
+
+QString TranslatedSpecialName(const QString &Name, bool toGerman)
+{
+    for (int id : {int(txtBreak), int(txtAway), int(txtProgramRun)}) {
+        const int from = toGerman ? id + LanguageEnglish : id;
+        const int to = toGerman ? id : id + LanguageEnglish;
+        if (Name == Texts().at(from))
+            return Texts().at(to);
+    }
+    return Name;
+}

@@ -42,3 +42,8 @@ bool IsReservedActivityText(const QString &Name);
 // Name with every TAB, CR and LF replaced by a blank (a CR LF pair by one blank): the
 // records and definitions are TAB-separated lines, so these characters never reach a file.
 QString WithoutLineBreaks(const QString &Name);
+
+// The name as the records show it in the interface language toGerman / English: "Pause" and
+// "Break", "Abwesend ..." and "Away ...", "PROGRAMMLAUFZEIT" and "PROGRAM_DURATION" follow
+// the language; every other name stays as it is.
+QString TranslatedSpecialName(const QString &Name, bool toGerman);

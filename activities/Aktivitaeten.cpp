@@ -1,20 +1,35 @@
 #include "activities/Aktivitaeten.h"
+#include "foundation/TestRecord.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
+#include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
+#include "activities/FragAkt.h"
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
+#include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
@@ -22,6 +37,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
+#include "tools/Switcher.h"
 
 QIcon DefinitionStateIcon(int flag)
 {
@@ -50,63 +66,97 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
 
     pcntAktivitaeten = new QTabWidget(this);
     pcntAktivitaeten->setObjectName(QStringLiteral("pcntAktivitaeten"));
-
-    tabDefinitionen = new QWidget;
-    tabDefinitionen->setObjectName(QStringLiteral("tabDefinitionen"));
-    setTag(tabDefinitionen, 2810);
-    tvwAktivitaeten = new QTreeWidget(tabDefinitionen);
-    tvwAktivitaeten->setObjectName(QStringLiteral("tvwAktivitaeten"));
-    tvwAktivitaeten->setHeaderHidden(true);
-    auto closeButton = [](QWidget *tab, const char *name, int tag) {
+    auto page = [this](const char *name, int tag) {
+        auto *w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        setTag(w, tag);
+        pcntAktivitaeten->addTab(w, QString());
+        return w;
+    };
+    auto button = [](QWidget *tab, const char *name, int tag) {
         auto *b = new QPushButton(tab);
         b->setObjectName(QLatin1String(name));
         setTag(b, tag);
         return b;
     };
-    btnSaveCloseDef = closeButton(tabDefinitionen, "btnSaveCloseDef", 1107);
-    btnCloseDef = closeButton(tabDefinitionen, "btnCloseDef", 1108);
-    btnSaveCloseDef->setEnabled(false);
-    auto *defButtons = new QHBoxLayout;
-    defButtons->addStretch();
-    defButtons->addWidget(btnSaveCloseDef);
-    defButtons->addWidget(btnCloseDef);
+    auto buttonRow = [](std::initializer_list<QWidget *> left, std::initializer_list<QPushButton *> right) {
+        auto *row = new QHBoxLayout;
+        for (QWidget *w : left)
+            row->addWidget(w);
+        row->addStretch();
+        for (QPushButton *b : right)
+            row->addWidget(b);
+        return row;
+    };
+    auto grid = [](QWidget *tab, const char *name) {
+        auto *g = new QTableWidget(tab);
+        g->setObjectName(QLatin1String(name));
+        g->verticalHeader()->hide();
+        g->horizontalHeader()->hide();
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return g;
+    };
+
+    // ---- definitions ----
+    tabDefinitionen = page("tabDefinitionen", 2810);
+    tvwAktivitaeten = new QTreeWidget(tabDefinitionen);
+    tvwAktivitaeten->setObjectName(QStringLiteral("tvwAktivitaeten"));
+    tvwAktivitaeten->setHeaderHidden(true);
+    btnSaveDef = button(tabDefinitionen, "btnSaveDef", 1106);
+    btnResetDef = button(tabDefinitionen, "btnResetDef", 1109);
+    btnSaveCloseDef = button(tabDefinitionen, "btnSaveCloseDef", 1107);
+    btnCloseDef = button(tabDefinitionen, "btnCloseDef", 1108);
     auto *defLayout = new QVBoxLayout(tabDefinitionen);
     defLayout->addWidget(tvwAktivitaeten);
-    defLayout->addLayout(defButtons);
-    pcntAktivitaeten->addTab(tabDefinitionen, QString());
+    defLayout->addLayout(buttonRow({}, {btnSaveDef, btnSaveCloseDef, btnCloseDef, btnResetDef}));
     connect(btnCloseDef, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnSaveDef, &QPushButton::clicked, this, [this] { WriteDefinitionsFile(DefinitionsFileName()); });
+    connect(btnResetDef, &QPushButton::clicked, this, [this] {
+        if (QFileInfo::exists(DefinitionsFileName()))
+            ReadDefinitionsFile(DefinitionsFileName());
+        ClearDefinitionsModified();
+    });
     connect(btnSaveCloseDef, &QPushButton::clicked, this, [this] {
         if (!DefinitionsChanged || WriteDefinitionsFile(DefinitionsFileName()))
             hide();
     });
 
-    tabAufzeichnungen = new QWidget;
-    tabAufzeichnungen->setObjectName(QStringLiteral("tabAufzeichnungen"));
-    setTag(tabAufzeichnungen, 2812);
-    grdLog = new QTableWidget(tabAufzeichnungen);
+    // ---- planning ----
+    tabPlanung = page("tabPlanung", 2811);
+    grdPlan = grid(tabPlanung, "grdPlan");
+    btnSavePlan = button(tabPlanung, "btnSavePlan", 1106);
+    btnSaveClosePlan = button(tabPlanung, "btnSaveClosePlan", 1107);
+    btnResetPlan = button(tabPlanung, "btnResetPlan", 1109);
+    auto *btnClosePlan = button(tabPlanung, "btnClosePlan", 1108);
+    auto *planLayout = new QVBoxLayout(tabPlanung);
+    planLayout->addWidget(grdPlan);
+    planLayout->addLayout(buttonRow({}, {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
+    connect(btnClosePlan, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnResetPlan, &QPushButton::clicked, this, [this] { ClearPlanModified(); });
+
+    // ---- records ----
+    tabAufzeichnungen = page("tabAufzeichnungen", 2812);
+    grdLog = new QTableView(tabAufzeichnungen);
     grdLog->setObjectName(QStringLiteral("grdLog"));
     grdLog->verticalHeader()->hide();
     grdLog->horizontalHeader()->hide();
+    grdLog->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    btnSaveLog = new QPushButton(tabAufzeichnungen);
-    btnSaveLog->setObjectName(QStringLiteral("btnSaveLog"));
-    setTag(btnSaveLog, 1106);
-    btnResetLog = new QPushButton(tabAufzeichnungen);
-    btnResetLog->setObjectName(QStringLiteral("btnResetLog"));
-    setTag(btnResetLog, 1109);
-    btnSaveCloseLog = closeButton(tabAufzeichnungen, "btnSaveCloseLog", 1107);
-    btnCloseLog = closeButton(tabAufzeichnungen, "btnCloseLog", 1108);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSaveLog);
-    buttons->addWidget(btnSaveCloseLog);
-    buttons->addWidget(btnCloseLog);
-    buttons->addWidget(btnResetLog);
+    grdLog->setWordWrap(false);
+    edtColLogBemerkung = new QWidget(tabAufzeichnungen);
+    edtColLogBemerkung->setObjectName(QStringLiteral("edtColLogBemerkung"));
+    edtColLogBemerkung->hide();
+    setTag(edtColLogBemerkung, 172);
+    btnSaveLog = button(tabAufzeichnungen, "btnSaveLog", 1106);
+    btnResetLog = button(tabAufzeichnungen, "btnResetLog", 1109);
+    btnSaveCloseLog = button(tabAufzeichnungen, "btnSaveCloseLog", 1107);
+    btnCloseLog = button(tabAufzeichnungen, "btnCloseLog", 1108);
+    auto *btnTopLog = button(tabAufzeichnungen, "btnObenLog", 1117);
+    auto *btnBottomLog = button(tabAufzeichnungen, "btnUntenLog", 1118);
     auto *recordsLayout = new QVBoxLayout(tabAufzeichnungen);
     recordsLayout->addWidget(grdLog);
-    recordsLayout->addLayout(buttons);
-    pcntAktivitaeten->addTab(tabAufzeichnungen, QString());
-    pcntAktivitaeten->setCurrentWidget(tabAufzeichnungen);
+    recordsLayout->addLayout(
+        buttonRow({btnTopLog, btnBottomLog}, {btnSaveLog, btnSaveCloseLog, btnCloseLog, btnResetLog}));
     connect(btnSaveLog, &QPushButton::clicked, this, [this] { btnSaveLogClick(); });
     connect(btnResetLog, &QPushButton::clicked, this, [this] { btnResetLogClick(); });
     connect(btnCloseLog, &QPushButton::clicked, this, &QWidget::hide);
@@ -114,22 +164,240 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
         btnSaveLogClick();
         hide();
     });
+    connect(btnTopLog, &QPushButton::clicked, this, [this] { ScrollGrid(true, true); });
+    connect(btnBottomLog, &QPushButton::clicked, this, [this] { ScrollGrid(false, true); });
 
+    // ---- analysis ----
+    tabAuswertung = page("tabAuswertung", 2813);
+    // "Von" and "Bis" with their date pickers, the period of the analysis and the history.
+    auto periodRow = [](QWidget *tab, const char *from, const char *to, QDateEdit *&dtpFrom,
+                        QDateEdit *&dtpTo) {
+        auto *row = new QHBoxLayout;
+        for (auto [name, tag, edit] : {std::tuple{from, 2851, &dtpFrom}, std::tuple{to, 2852, &dtpTo}}) {
+            auto *d = new QDateEdit(tab);
+            d->setObjectName(QLatin1String(name));
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            auto *l = new QLabel(tab);
+            setTag(l, tag);
+            l->setBuddy(d);
+            row->addWidget(l);
+            row->addWidget(d);
+            *edit = d;
+        }
+        return row;
+    };
+    auto *period = periodRow(tabAuswertung, "dtpVon", "dtpBis", dtpVon, dtpBis);
+    rbtnUhrzeit = new QRadioButton(QStringLiteral("h:mm"), tabAuswertung);
+    rbtnUhrzeit->setObjectName(QStringLiteral("rbtnUhrzeit"));
+    rbtnUhrzeit->setChecked(true);
+    rbtnIndustrie = new QRadioButton(QStringLiteral("h,hh"), tabAuswertung);
+    rbtnIndustrie->setObjectName(QStringLiteral("rbtnIndustrie"));
+    edtNachkomma = new QSpinBox(tabAuswertung);
+    edtNachkomma->setObjectName(QStringLiteral("edtNachkomma"));
+    edtNachkomma->setRange(0, 4);
+    edtNachkomma->setValue(2);
+    grdAusw = grid(tabAuswertung, "grdAusw");
+    btnHtml = button(tabAuswertung, "btnHtml", 1110);
+    auto *btnCloseAusw = button(tabAuswertung, "btnCloseAusw", 1108);
+    for (QWidget *w : std::initializer_list<QWidget *>{rbtnUhrzeit, rbtnIndustrie, edtNachkomma})
+        period->addWidget(w);
+    period->addStretch();
+    auto *analysisLayout = new QVBoxLayout(tabAuswertung);
+    analysisLayout->addLayout(period);
+    analysisLayout->addWidget(grdAusw);
+    analysisLayout->addLayout(buttonRow({}, {btnHtml, btnCloseAusw}));
+    connect(btnCloseAusw, &QPushButton::clicked, this, &QWidget::hide);
+
+    // ---- history ----
+    tabHistorie = page("tabHistorie", 2814);
+    auto *histPeriod = periodRow(tabHistorie, "dtpVonHist", "dtpBisHist", dtpVonHist, dtpBisHist);
+    lblArchiv = new QLabel(tabHistorie);
+    lblArchiv->setObjectName(QStringLiteral("lblArchiv"));
+    cbxConvAway = new QCheckBox(tabHistorie);
+    cbxConvAway->setObjectName(QStringLiteral("cbxConvAway"));
+    cbxConvAway->hide();
+    grdHist = grid(tabHistorie, "grdHist");
+    auto *btnTopHist = button(tabHistorie, "btnObenHist", 1117);
+    auto *btnBottomHist = button(tabHistorie, "btnUntenHist", 1118);
+    auto *btnCloseHist = button(tabHistorie, "btnCloseHist", 1108);
+    histPeriod->addWidget(lblArchiv);
+    histPeriod->addStretch();
+    auto *historyLayout = new QVBoxLayout(tabHistorie);
+    historyLayout->addLayout(histPeriod);
+    historyLayout->addWidget(grdHist);
+    historyLayout->addLayout(buttonRow({btnTopHist, btnBottomHist}, {btnCloseHist}));
+    connect(btnCloseHist, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnTopHist, &QPushButton::clicked, this, [this] { ScrollGrid(true, false); });
+    connect(btnBottomHist, &QPushButton::clicked, this, [this] { ScrollGrid(false, false); });
+
+    pcntAktivitaeten->setCurrentWidget(tabAufzeichnungen);
+    m_lastPage = tabAufzeichnungen;
+    connect(pcntAktivitaeten, &QTabWidget::currentChanged, this, [this](int i) { pageChanged(i); });
     (new QVBoxLayout(this))->addWidget(pcntAktivitaeten);
     TranslateForm(this);
 
+    FormStorageAuswerten =
+        new TFormStorage(this, QStringLiteral("FormStorageAuswerten"), QStringLiteral("Aktivitaeten"),
+                         {"dtpVon.Date", "dtpBis.Date", "rbtnUhrzeit.Checked", "rbtnIndustrie.Checked",
+                          "edtNachkomma.Value", "lblArchiv.Caption", "dtpBisHist.Date", "dtpVonHist.Date",
+                          "cbxConvAway.Checked", "cbxConvAway.Tag"});
+    FormStorageAuswerten->StorePosition = false;
+    m_positionExtras = new TFormStorage(this, QStringLiteral("FormStoragePositionExtras"),
+                                        QStringLiteral("Aktivitaeten"), {"edtColLogBemerkung.Tag"});
+    m_positionExtras->StorePosition = false;
+
     Log.OnChangedMarker = [this](bool changed) { markRecordsChanged(changed); };
+    Log.OnCloseChooser = [] { CloseActivityChooser(); };
     if (!Terminating) {
+        if (!UserIniFile.isEmpty())
+            RestoreFormStorageFromIni(FormStorageAuswerten, QString());
+        if (!UserDir.isEmpty())
+            RestoreFormPlacementFromPosFile(m_positionExtras);
         if (QFileInfo::exists(DefinitionsFileName()))
             ReadDefinitionsFile(DefinitionsFileName());
         // Without a user data folder (tests of other windows) the log stays in memory.
         if (!UserDir.isEmpty())
             Log.FileName = LogFileName();
         Log.LoadAtStart(Definitions.Names(false));
-        RefreshRecords();
+        setGridHeadings();
         markRecordsChanged(false);
+        ClearDefinitionsModified();
+        ClearPlanModified();
+        MarkAnalysisStale();
+        Stage.raise(3);
     }
-    Stage.raise(3);
+}
+
+void TfrmAktivitaeten::setGridHeadings()
+{
+    QStringList headings;
+    for (int id = 2860; id <= 2865; ++id)
+        headings << text(id);
+    for (QTableWidget *g : {grdPlan, grdHist}) {
+        g->setColumnCount(g == grdPlan ? 7 : 6);
+        g->setRowCount(qMax(1, g->rowCount()));
+        for (int c = 0; c < g->columnCount(); ++c) {
+            auto *item = new QTableWidgetItem(c < 6 ? headings[c] : text(2866));
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+            g->setItem(0, c, item);
+        }
+    }
+    grdPlan->resizeColumnToContents(6);
+}
+
+void TfrmAktivitaeten::EnsureRecordsView()
+{
+    if (m_logModel)
+        return;
+    m_logModel = new TActivityLogModel(Log, this);
+    grdLog->setModel(m_logModel);
+    grdLog->verticalHeader()->setDefaultSectionSize(grdLog->fontMetrics().height() + 4);
+    const QFontMetrics fm(grdLog->font());
+    // The activity column fits the names in view (the view measures only the rows it shows).
+    grdLog->resizeColumnToContents(TActivityLog::colActivity);
+    grdLog->setColumnWidth(TActivityLog::colActivity,
+                           qMax(150, grdLog->columnWidth(TActivityLog::colActivity)));
+    grdLog->setColumnWidth(TActivityLog::colDate,
+                           qMax(65, fm.horizontalAdvance(QStringLiteral("00.00.0000  "))));
+    for (int c : {int(TActivityLog::colBegin), int(TActivityLog::colEnd), int(TActivityLog::colDuration)})
+        grdLog->setColumnWidth(c, qMax(43, fm.horizontalAdvance(QStringLiteral("00:00:00  "))));
+    grdLog->setColumnWidth(TActivityLog::colNote, qMax(60, tagOf(edtColLogBemerkung)));
+    // No heading is cut: the bold headings set the least widths.
+    QFont bold = grdLog->font();
+    bold.setBold(true);
+    const QFontMetrics headings(bold);
+    for (int c = 0; c < m_logModel->columnCount(); ++c)
+        grdLog->setColumnWidth(c,
+                               qMax(grdLog->columnWidth(c), headings.horizontalAdvance(Log.Cell(0, c)) + 12));
+    connect(grdLog->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (col == TActivityLog::colNote && isVisible())
+            setTag(edtColLogBemerkung, width);
+    });
+}
+
+int TfrmAktivitaeten::CurrentLogRow() const
+{
+    return grdLog->currentIndex().isValid() ? grdLog->currentIndex().row() : -1;
+}
+
+void TfrmAktivitaeten::SelectLogRow(int Row)
+{
+    EnsureRecordsView();
+    if (Row < 0 || Row >= m_logModel->rowCount())
+        return;
+    const int col = qMax(0, grdLog->currentIndex().column());
+    grdLog->setCurrentIndex(m_logModel->index(Row, col));
+    grdLog->scrollTo(m_logModel->index(Row, col));
+}
+
+void TfrmAktivitaeten::ScrollGrid(bool toTop, bool records)
+{
+    if (records) {
+        EnsureRecordsView();
+        if (!Log.HasRecords())
+            return;
+        if (toTop)
+            grdLog->scrollTo(m_logModel->index(1, 0), QAbstractItemView::PositionAtTop);
+        else
+            grdLog->scrollToBottom();
+        return;
+    }
+    if (grdHist->rowCount() <= 1)
+        return;
+    if (toTop)
+        grdHist->scrollToItem(grdHist->item(1, 0), QAbstractItemView::PositionAtTop);
+    else
+        grdHist->scrollToBottom();
+}
+
+void TfrmAktivitaeten::showEvent(QShowEvent *e)
+{
+    Stage.raise(6);
+    EnsureRecordsView();
+    if (frmSwitcher)
+        frmSwitcher->RegisterWindow(tagOf(this));
+    QWidget::showEvent(e);
+    Stage.raise(7);
+}
+
+void TfrmAktivitaeten::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating) {
+        Stage.raise(8);
+        if (frmSwitcher)
+            frmSwitcher->MoveWindowToTop(tagOf(this));
+        Stage.raise(9);
+    }
+    QWidget::changeEvent(e);
+}
+
+void TfrmAktivitaeten::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    Stage.raise(10);
+    if (!UserDir.isEmpty())
+        SaveFormPlacementToPosFile(m_positionExtras);
+    // Hiding discards what was not saved, the planning first, then the records, then the
+    // definitions.
+    if (btnResetPlan->isEnabled())
+        btnResetPlan->click();
+    if (btnResetLog->isEnabled())
+        btnResetLogClick();
+    if (btnResetDef->isEnabled())
+        btnResetDef->click();
+    if (frmSwitcher)
+        frmSwitcher->UnregisterWindow(tagOf(this));
+    Stage.raise(11);
+}
+
+bool TfrmAktivitaeten::SaveSettings()
+{
+    return SaveFormStorageToIni(FormStorageAuswerten, QString());
 }
 
 void TfrmAktivitaeten::keyPressEvent(QKeyEvent *e)
@@ -137,13 +405,22 @@ void TfrmAktivitaeten::keyPressEvent(QKeyEvent *e)
     // The function keys that the tab captions name select those tabs, from whichever
     // control has the focus (the controls leave these keys to the window).
     const std::pair<int, QWidget *> pageKeys[] = {{Qt::Key_F5, tabDefinitionen},
-                                                  {Qt::Key_F7, tabAufzeichnungen}};
+                                                  {Qt::Key_F6, tabPlanung},
+                                                  {Qt::Key_F7, tabAufzeichnungen},
+                                                  {Qt::Key_F8, tabAuswertung},
+                                                  {Qt::Key_F9, tabHistorie}};
     if (e->modifiers() == Qt::NoModifier)
         for (const auto &[key, page] : pageKeys)
             if (e->key() == key) {
                 SelectPage(page);
                 return;
             }
+    // Ctrl+C in the records copies the current record, its cells joined by TAB.
+    if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_C && grdLog->hasFocus() &&
+        CurrentLogRow() >= 0) {
+        QApplication::clipboard()->setText(Log.Rows.value(CurrentLogRow()).join(u'\t'));
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 
@@ -151,6 +428,128 @@ void TfrmAktivitaeten::SelectPage(QWidget *Page)
 {
     if (Page && pcntAktivitaeten->currentWidget() != Page)
         pcntAktivitaeten->setCurrentWidget(Page);
+    if (Page)
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("page"),
+                         objectName() + u':' + QString::number(pcntAktivitaeten->indexOf(Page)) +
+                             (isVisible() ? QStringLiteral(":visible") : QString()));
+}
+
+void TfrmAktivitaeten::pageChanged(int index)
+{
+    // The focus of the page left is remembered and given back when it is shown again.
+    if (m_lastPage)
+        TabFocus[m_lastPage] = m_lastPage->isAncestorOf(focusWidget()) ? focusWidget() : nullptr;
+    m_lastPage = pcntAktivitaeten->widget(index);
+    if (QWidget *w = TabFocus.value(m_lastPage); w && w->isEnabled() && w->isVisible())
+        w->setFocus();
+}
+
+void TfrmAktivitaeten::setMarker(QWidget *tab, int captionId, bool on,
+                                 std::initializer_list<QPushButton *> buttons)
+{
+    const int index = pcntAktivitaeten->indexOf(tab);
+    const QString caption = pcntAktivitaeten->tabText(index);
+    if (on && !IsMarked(caption))
+        pcntAktivitaeten->setTabText(index, QStringLiteral("* ") + caption);
+    if (!on) {
+        // The caption of the tab's own text: the plain caption never has the marker (the
+        // analysis text brings its own, which is taken off the same way).
+        QString plain = IsMarked(caption) ? caption.mid(2) : caption;
+        if (plain.isEmpty() || IsMarked(text(captionId)))
+            plain = text(captionId).mid(IsMarked(text(captionId)) ? 2 : 0);
+        pcntAktivitaeten->setTabText(index, plain.left(20));
+    }
+    for (QPushButton *b : buttons)
+        b->setEnabled(on);
+}
+
+void TfrmAktivitaeten::MarkDefinitionsModified()
+{
+    DefinitionsChanged = true;
+    setMarker(tabDefinitionen, 2810, true, {btnSaveDef, btnSaveCloseDef, btnResetDef});
+}
+
+void TfrmAktivitaeten::ClearDefinitionsModified()
+{
+    DefinitionsChanged = false;
+    setMarker(tabDefinitionen, 2810, false, {btnSaveDef, btnSaveCloseDef, btnResetDef});
+}
+
+void TfrmAktivitaeten::MarkPlanModified()
+{
+    setMarker(tabPlanung, 2811, true, {btnSavePlan, btnSaveClosePlan, btnResetPlan});
+}
+
+void TfrmAktivitaeten::ClearPlanModified()
+{
+    setMarker(tabPlanung, 2811, false, {btnSavePlan, btnSaveClosePlan, btnResetPlan});
+    if (pcntAktivitaeten->currentWidget() == tabPlanung)
+        grdPlan->setFocus();
+}
+
+void TfrmAktivitaeten::MarkRecordsModified()
+{
+    setMarker(tabAufzeichnungen, 2812, true, {btnSaveLog, btnSaveCloseLog, btnResetLog});
+}
+
+void TfrmAktivitaeten::ClearRecordsModified()
+{
+    setMarker(tabAufzeichnungen, 2812, false, {btnSaveLog, btnSaveCloseLog, btnResetLog});
+    if (pcntAktivitaeten->currentWidget() == tabAufzeichnungen && isVisible())
+        grdLog->setFocus();
+}
+
+void TfrmAktivitaeten::MarkAnalysisStale()
+{
+    setMarker(tabAuswertung, 2813, true, {});
+    btnHtml->setEnabled(false);
+}
+
+void TfrmAktivitaeten::ClearAnalysisStale()
+{
+    setMarker(tabAuswertung, 2813, false, {});
+    btnHtml->setEnabled(true);
+}
+
+void TfrmAktivitaeten::TranslateSpecialNames(QList<QStringList> &Rows)
+{
+    const bool german = LanguageOffset == LanguageGerman;
+    for (qsizetype r = 1; r < Rows.size(); ++r)
+        if (!Rows[r].isEmpty())
+            Rows[r][0] = TranslatedSpecialName(Rows[r][0], german);
+}
+
+void TfrmAktivitaeten::TranslateSpecialNames(QTableWidget *Grid)
+{
+    const bool german = LanguageOffset == LanguageGerman;
+    for (int r = 1; r < Grid->rowCount(); ++r)
+        if (QTableWidgetItem *item = Grid->item(r, 0))
+            item->setText(TranslatedSpecialName(item->text(), german));
+}
+
+void TfrmAktivitaeten::ReloadTexts()
+{
+    // The markers survive the new captions.
+    const bool marked[] = {IsMarked(pcntAktivitaeten->tabText(0)), IsMarked(pcntAktivitaeten->tabText(1)),
+                           IsMarked(pcntAktivitaeten->tabText(2)), IsMarked(pcntAktivitaeten->tabText(3))};
+    TranslateForm(this);
+    TranslateSpecialNames(grdPlan);
+    TranslateSpecialNames(Log.Rows);
+    TranslateSpecialNames(grdHist);
+    if (IsActivityTextEither(Log.CurrentActivity, txtAway))
+        Log.CurrentActivity = text(txtAway);
+    else if (IsActivityTextEither(Log.CurrentActivity, txtBreak))
+        Log.CurrentActivity = text(txtBreak);
+    Log.SetHeadings();
+    setGridHeadings();
+    setMarker(tabDefinitionen, 2810, marked[0], {btnSaveDef, btnSaveCloseDef, btnResetDef});
+    setMarker(tabPlanung, 2811, marked[1], {btnSavePlan, btnSaveClosePlan, btnResetPlan});
+    setMarker(tabAufzeichnungen, 2812, marked[2], {btnSaveLog, btnSaveCloseLog, btnResetLog});
+    if (marked[3])
+        MarkAnalysisStale();
+    else
+        ClearAnalysisStale();
+    RefreshRecords();
 }
 
 TDateTime TfrmAktivitaeten::now() const
@@ -160,12 +559,10 @@ TDateTime TfrmAktivitaeten::now() const
 
 void TfrmAktivitaeten::markRecordsChanged(bool changed)
 {
-    const int index = pcntAktivitaeten->indexOf(tabAufzeichnungen);
-    const QString caption = text(2812);
-    pcntAktivitaeten->setTabText(index, changed ? QStringLiteral("* ") + caption : caption);
-    btnSaveLog->setEnabled(changed);
-    btnSaveCloseLog->setEnabled(changed);
-    btnResetLog->setEnabled(changed);
+    if (changed)
+        MarkRecordsModified();
+    else
+        ClearRecordsModified();
 }
 
 // ---- definitions ----
@@ -187,9 +584,7 @@ bool TfrmAktivitaeten::WriteDefinitionsFile(const QString &FileName)
     const bool ok = Definitions.WriteDefinitionsFile(FileName);
     if (ok) {
         ActivityMenusDirty = true;
-        DefinitionsChanged = false;
-        btnSaveCloseDef->setEnabled(false);
-        pcntAktivitaeten->setTabText(pcntAktivitaeten->indexOf(tabDefinitionen), text(2810));
+        ClearDefinitionsModified();
     }
     return ok;
 }
@@ -214,10 +609,7 @@ void TfrmAktivitaeten::DefinitionChanged(int Index)
 {
     if (Index >= 0)
         UpdateActiveFlags(Index);
-    DefinitionsChanged = true;
-    btnSaveCloseDef->setEnabled(true);
-    pcntAktivitaeten->setTabText(pcntAktivitaeten->indexOf(tabDefinitionen),
-                                 QStringLiteral("* ") + text(2810));
+    MarkDefinitionsModified();
 }
 
 void TfrmAktivitaeten::RefreshDefinitions()
@@ -306,39 +698,17 @@ void TfrmAktivitaeten::btnSaveLogClick()
 
 void TfrmAktivitaeten::btnResetLogClick()
 {
-    const int row = grdLog->currentRow();
-    const int col = grdLog->currentColumn();
+    const QModelIndex current = grdLog->currentIndex();
     setCursor(Qt::WaitCursor);
     Log.ResetLogClick();
     RefreshRecords();
-    if (row >= 0)
-        grdLog->setCurrentCell(qMin(row, grdLog->rowCount() - 1), col);
+    if (current.isValid() && m_logModel)
+        grdLog->setCurrentIndex(m_logModel->index(qMin(current.row(), Log.LastRow()), current.column()));
     unsetCursor();
 }
 
 void TfrmAktivitaeten::RefreshRecords()
 {
-    grdLog->setRowCount(Log.RowCount());
-    grdLog->setColumnCount(Log.ColCount());
-    for (int r = 0; r < Log.RowCount(); ++r) {
-        for (int c = 0; c < Log.ColCount(); ++c) {
-            QTableWidgetItem *item = grdLog->item(r, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                grdLog->setItem(r, c, item);
-            }
-            item->setText(Log.Cell(r, c));
-            QFont f = item->font();
-            f.setBold(r == 0);
-            item->setFont(f);
-        }
-    }
-    grdLog->resizeColumnToContents(TActivityLog::colActivity);
-    // The design widths, widened where the interface font needs more room.
-    for (const auto &[col, width] :
-         {std::pair{int(TActivityLog::colDate), 65}, {int(TActivityLog::colDuration), 43}}) {
-        grdLog->resizeColumnToContents(col);
-        grdLog->setColumnWidth(col, qMax(width, grdLog->columnWidth(col)));
-    }
-    grdLog->setColumnWidth(TActivityLog::colNote, 172);
+    if (m_logModel)
+        m_logModel->Sync();
 }

@@ -5,6 +5,7 @@
 // (TActivityLog) and shows them; the clock window switches activities through the
 // methods below, which take the current time themselves (Clock) and delegate to the log.
 
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -15,10 +16,18 @@
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 
+class QCheckBox;
+class QDateEdit;
+class QLabel;
 class QPushButton;
+class QRadioButton;
+class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTreeWidget;
+class TActivityLogModel;
+class TFormStorage;
 
 // The picture of a definition in the tree: active (flag 0) or inactive.
 QIcon DefinitionStateIcon(int flag);
@@ -72,18 +81,69 @@ public:
     void btnSaveLogClick();
     void btnResetLogClick();
 
-    // Shows the rows of the log and the definitions tree again.
+    // Shows the rows of the log and the definitions tree again. The records view is made
+    // at the window's first show; before that there is nothing to refresh.
     void RefreshRecords();
     void RefreshDefinitions();
+    // The records model, null until the window was first shown.
+    TActivityLogModel *LogModel() const { return m_logModel; }
+    // Makes the records view now (the first show does it otherwise).
+    void EnsureRecordsView();
+    // The records grid's current log row (-1 none) and making a row current.
+    int CurrentLogRow() const;
+    void SelectLogRow(int Row);
 
     // Activates a tab; nothing when it is already active.
     void SelectPage(QWidget *Page);
+
+    // The "* " markers of unsaved changes (for the analysis: the analysis must be computed
+    // again) with the save, save-and-close and reset buttons of the tab.
+    void MarkDefinitionsModified();
+    void ClearDefinitionsModified();
+    void MarkPlanModified();
+    void ClearPlanModified();
+    void MarkRecordsModified();
+    void ClearRecordsModified();
+    void MarkAnalysisStale();
+    void ClearAnalysisStale();
+    static bool IsMarked(const QString &Caption) { return Caption.startsWith(u'*'); }
+
+    // Language switch: captions, headings, the clean-up actions and the names the system
+    // writes itself in the records.
+    void ReloadTexts();
+    // Column 0 of the rows from 1 on: "Pause"/"Break", "Abwesend ..."/"Away ...",
+    // "PROGRAMMLAUFZEIT"/"PROGRAM_DURATION" in the interface language.
+    static void TranslateSpecialNames(QList<QStringList> &Rows);
+    void TranslateSpecialNames(QTableWidget *Grid);
+
+    // The window's settings in section "Aktivitaeten" of the settings file (read at
+    // creation; the clock window writes them at the program end).
+    TFormStorage *FormStorageAuswerten = nullptr;
+    bool SaveSettings();
+
+    // The "Oben" / "Unten" buttons of the records and history tabs.
+    void ScrollGrid(bool toTop, bool records);
 
     QTabWidget *pcntAktivitaeten = nullptr;
     QWidget *tabDefinitionen = nullptr;
     QWidget *tabAufzeichnungen = nullptr;
     QTreeWidget *tvwAktivitaeten = nullptr;
-    QTableWidget *grdLog = nullptr;
+    QWidget *tabPlanung = nullptr;
+    QWidget *tabAuswertung = nullptr;
+    QWidget *tabHistorie = nullptr;
+    QTableView *grdLog = nullptr;
+    QTableWidget *grdPlan = nullptr;
+    QTableWidget *grdAusw = nullptr;
+    QTableWidget *grdHist = nullptr;
+    QDateEdit *dtpVon = nullptr, *dtpBis = nullptr, *dtpVonHist = nullptr, *dtpBisHist = nullptr;
+    QRadioButton *rbtnUhrzeit = nullptr, *rbtnIndustrie = nullptr;
+    QSpinBox *edtNachkomma = nullptr;
+    QLabel *lblArchiv = nullptr;
+    QCheckBox *cbxConvAway = nullptr;
+    QWidget *edtColLogBemerkung = nullptr; // its Tag keeps the width of the note column
+    QPushButton *btnHtml = nullptr;
+    QPushButton *btnSavePlan = nullptr, *btnSaveClosePlan = nullptr, *btnResetPlan = nullptr;
+    QPushButton *btnSaveDef = nullptr, *btnResetDef = nullptr;
     QPushButton *btnSaveLog = nullptr;
     QPushButton *btnResetLog = nullptr;
     // The close buttons: hide the window, the save-and-close ones after saving the tab.
@@ -92,12 +152,25 @@ public:
     QPushButton *btnSaveCloseLog = nullptr;
     QPushButton *btnCloseLog = nullptr;
 
+    // What had the focus on each tab when it was left.
+    QHash<QWidget *, QPointer<QWidget>> TabFocus;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     TDateTime now() const;
     void markRecordsChanged(bool changed);
+    void setMarker(QWidget *tab, int captionId, bool on, std::initializer_list<QPushButton *> buttons);
+    void setGridHeadings();
+    void pageChanged(int index);
+
+    TActivityLogModel *m_logModel = nullptr;
+    TFormStorage *m_positionExtras = nullptr;
+    QWidget *m_lastPage = nullptr;
 };
 
 inline QPointer<TfrmAktivitaeten> frmAktivitaeten;

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 #include <algorithm>
 
@@ -316,13 +316,13 @@ void TActivityMenus::mnuAktivitaetenlisteClick()
 {
     if (!frmAktivitaeten)
         return;
-    QTableWidget *grid = frmAktivitaeten->grdLog;
+    QTableView *grid = frmAktivitaeten->grdLog;
     frmAktivitaeten->SelectPage(frmAktivitaeten->tabAufzeichnungen);
     showActivitiesWindow();
     // The first time in a run the list opens at its last record.
-    if (tagOf(grid) == 0 && grid->rowCount() > 0) {
+    if (tagOf(grid) == 0 && frmAktivitaeten->Log.RowCount() > 0) {
         setTag(grid, 1);
-        grid->setCurrentCell(grid->rowCount() - 1, 0);
+        frmAktivitaeten->SelectLogRow(frmAktivitaeten->Log.LastRow());
         grid->scrollToBottom();
         grid->setFocus();
     }

@@ -185,6 +185,14 @@ bool TClockLifecycle::workDayRunning() const
     return m_uhr.m_day.workDayRunning();
 }
 
+void TClockLifecycle::HandPowerEvent(int event)
+{
+    if (event == 5)
+        m_events.suspend();
+    else if (event == 8)
+        m_events.resume();
+}
+
 void TClockLifecycle::setWorkEnded(bool ended)
 {
     m_uhr.cbxNachHause->setChecked(ended);

@@ -32,6 +32,11 @@ public:
     // volumes go as the options say.
     void EndWait();
     backup::Chain &chain() { return m_chain; }
+    // A standby or resume announced by other means than logind (the remote command
+    // HIBERNATE=): 5 standby, 8 resume; any other event is ignored.
+    void HandPowerEvent(int event);
+    // The absence in force came from a standby.
+    bool HibernateAbsence() const { return m_events.hibernateAbsence; }
 
     // power::Host
     power::Options powerOptions() const override;

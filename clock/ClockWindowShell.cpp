@@ -103,15 +103,12 @@ void TfrmUhr::buildShell()
     connect(btnSwitch, &QToolButton::clicked, this, &TfrmUhr::btnSwitchClick);
     connect(btnSwitch, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { ActivityMenus->popupAkt->popup(btnSwitch->mapToGlobal(p)); });
-    if (auto *col = qobject_cast<QBoxLayout *>(panContainer->layout())) {
-        const int at = col->indexOf(panUhr);
-        col->removeWidget(panUhr);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(0);
-        row->addWidget(panUhr, 1);
-        row->addWidget(btnSwitch);
-        col->insertLayout(at, row);
-    }
+    // It sits at the right end of the clock panel, which keeps its place in the window's
+    // column (growing upwards moves the panels of that column).
+    auto *row = new QHBoxLayout(panUhr);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(btnSwitch);
 
     // Room for the dots of a capital umlaut ("NICHT VERFÜGBAR") under the clock row.
     QLabel *activity = ActivityMenus->lblAktivitaet;
@@ -182,6 +179,9 @@ void TfrmUhr::buildShell()
 DisplayAvailability TfrmUhr::displayAvailability() const
 {
     DisplayAvailability a;
+    const displaysettings::DisplayModesOn on = DisplayModesOn();
+    for (size_t i = 0; i < on.size(); ++i)
+        a.switchedOff[i] = !on[i];
     a.miniTimerRunning = MiniTimerEnd > 0;
     a.hasBattery = false; // no battery state is read yet
     a.running = Stage.value() > 6;
@@ -199,7 +199,7 @@ void TfrmUhr::SetDisplayMode(int mode, int textId)
 
 void TfrmUhr::ChooseDisplayMode(int mode)
 {
-    const int chosen = SelectDisplayMode(mode, displayAvailability());
+    const int chosen = ::SelectDisplayMode(mode, displayAvailability());
     SetDisplayMode(chosen, ModeCaptions[chosen]);
 }
 
@@ -384,7 +384,7 @@ void TfrmUhr::firstShowShell()
     // The display at the start as the options say; the first value is the moon's trend base.
     const int index = clockoptions::intValue(QStringLiteral("cbbAnzeige"));
     DisplayMode =
-        index >= 1 && index < DisplayModeCount ? SelectDisplayMode(index, displayAvailability()) : 0;
+        index >= 1 && index < DisplayModeCount ? ::SelectDisplayMode(index, displayAvailability()) : 0;
     Moon.UpdateMoonIllumination(UtcNow());
     // A client that runs already says hello on this.
     QueueClientItem(QStringLiteral("2Bitte melde Dich"));

@@ -1,4 +1,5 @@
 #include "clock/Main_Werkuhr.h"
+#include "exchange/Aboutdlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QSysInfo>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "activities/Aktivitaeten.h"
@@ -22,10 +25,13 @@
 #include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
+#include "clock/ClockRemote.h"
+#include "clock/DisplaySettings.h"
 #include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
+#include "exchange/Exportieren.h"
 #include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -49,6 +55,7 @@
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
+#include "platform/Monitors.h"
 #include "platform/Session.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
@@ -121,6 +128,7 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     setTag(this, 1300);
     buildWindow();
     connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
+    m_remote = new TClockRemote(*this);
     if (formCreate()) {
         Stage.raise(3);
         m_life = new TClockLifecycle(*this);
@@ -243,6 +251,11 @@ void TfrmUhr::buildWindow()
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
+    addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
+    QAction *info = popupTray->addAction(QString());
+    info->setObjectName(QStringLiteral("mnuInfo"));
+    setTag(info, 1010);
+    connect(info, &QAction::triggered, this, [this] { ShowAboutBox(); });
     popupTray->addSeparator();
     QAction *quit = popupTray->addAction(QString());
     quit->setObjectName(QStringLiteral("mnuBeenden"));
@@ -551,6 +564,42 @@ void TfrmUhr::firstShow()
     linkRunning();
     ensureReminders();
     writeDay(m_day.today());
+
+    // Commands: the "SHOW=" ones of the command line now, the others once the splash has
+    // closed (so the windows they address exist by then); a later start's at once.
+    if (!Terminating) {
+        const QStringList args = QApplication::arguments().mid(1);
+        QueueRemoteCommands(remote::ShowParameters(args), false);
+        if (!SplashScreen)
+            queueLaterParams();
+        connect(&RemoteCommands(), &RemoteInbox::commandsQueued, this,
+                [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
+        QueueRemoteCommands(RemoteCommands().takeAll(), false);
+    }
+}
+
+void TfrmUhr::queueLaterParams()
+{
+    if (m_laterParamsQueued || Terminating)
+        return;
+    m_laterParamsQueued = true;
+    QueueRemoteCommands(remote::LaterParameters(QApplication::arguments().mid(1)), false);
+}
+
+void TfrmUhr::QueueRemoteCommands(const QStringList &commands, bool atFront)
+{
+    if (Terminating || commands.isEmpty())
+        return;
+    if (atFront)
+        m_remote->Runner().prepend(commands);
+    else
+        m_remote->Runner().append(commands);
+}
+
+void TfrmUhr::SelectDisplayMode(int mode)
+{
+    DisplayMode = mode;
+    panUhr->setText(clockText());
 }
 
 void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
@@ -787,6 +836,8 @@ void TfrmUhr::EndProgram()
     if (Reminders)
         Reminders->EndProgram();
     Terminating = true;
+    // Commands still queued are dropped; none runs during or after the end.
+    m_remote->Runner().stop();
     if (m_life)
         m_life->EndWait();
 }
@@ -1040,20 +1091,212 @@ void TfrmUhr::StartBackupNow(QObject *)
         m_life->StartBackup(1);
 }
 void TfrmUhr::mnuUpdateClick(QObject *) {}
-void TfrmUhr::SetAppFont(QObject *) {}
-void TfrmUhr::NormalizeStayOnTop(QObject *) {}
+
+void TfrmUhr::SetAppFont(QObject *)
+{
+    if (!frmOptionen)
+        return;
+    const SettingsStore &s = frmOptionen->Settings();
+    const QString name = s.textValue(QStringLiteral("edtSchriftartAktuell")).trimmed();
+    const int size = s.textValue(QStringLiteral("edtSchriftartGroesse")).trimmed().toInt();
+    if (name.isEmpty() || size < 6 || size > 18)
+        return;
+    QFont f = AppFont;
+    f.setFamily(name);
+    f.setPointSize(size);
+    AppFont = f;
+    FontName = name;
+    FontSize = size;
+    if (font() != f)
+        setFont(f);
+    // The other windows that exist, in a fixed order; each takes the font only when it
+    // differs from its own.
+    static const char *const order[] = {"TfrmOptionen",
+                                        "TfrmProtokoll",
+                                        "TfrmAbfrage",
+                                        "TfrmAktivitaeten",
+                                        "TfrmZeiten",
+                                        "TfrmPlanErinnerung",
+                                        "TfrmTrans",
+                                        "TfrmPlanung",
+                                        "TfrmAufgabenPlan",
+                                        "TfrmPlanLoeschen",
+                                        "TfrmWoche",
+                                        "TfrmVariablen",
+                                        "TfrmTimer",
+                                        "TfrmNochmal",
+                                        "TfrmTimers",
+                                        "TfrmMeldung",
+                                        "TfrmUnveraendert",
+                                        "TfrmEspeak",
+                                        "TfrmExport",
+                                        "TfrmQuotierung",
+                                        "TfrmAbwesenheiten",
+                                        "TfrmZeitenrechner",
+                                        "TfrmImportAwh",
+                                        "TfrmPflege",
+                                        "TfrmUpdate",
+                                        "TfrmDebugInfo",
+                                        "TfrmFtpClient",
+                                        "TfrmAktChange",
+                                        "TfrmAktivitaetenauswahl",
+                                        "TfrmArbeitsende",
+                                        "TfrmMainIni",
+                                        "TfrmAssistent",
+                                        "TfrmDatumsformat",
+                                        "TfrmResume"};
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const char *cls : order)
+        for (QWidget *w : windows)
+            if (w != this && qstrcmp(w->metaObject()->className(), cls) == 0 && w->font() != f) {
+                w->setFont(f);
+                AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), QLatin1String(cls));
+            }
+}
+
+void TfrmUhr::NormalizeStayOnTop(QObject *)
+{
+    if (Terminating || !isVisible())
+        return;
+    platform::SetWindowTopMost(this, true);
+}
+
 void TfrmUhr::ApplyDisplaySettings(QObject *)
 {
     // The protocol takes the new plans, break rule, run-on and duration format at once.
     updateProtocolOptions();
+    if (!frmOptionen)
+        return;
+    const SettingsStore &s = frmOptionen->Settings();
+
+    // Transparency, where the desktop can show it.
+    const QWidget *transparency = frmOptionen->findChild<QWidget *>(QStringLiteral("edtTransparenz"));
+    const int percent = !transparency || transparency->isEnabled()
+                            ? qRound(s.floatValue(QStringLiteral("edtTransparenz")))
+                            : 0;
+    platform::SetTransparency(this, percent);
+
+    GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
+
+    // The menu items the user switched off in the menu tree, once per change of the tree.
+    if (auto *tree = frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
+        tree && tagOf(tree) > 0) {
+        setTag(tree, 0);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const bool on = (*it)->checkState(0) != Qt::Unchecked;
+            for (const QString &name : displaysettings::MenuItemsOf((*it)->data(0, Qt::UserRole).toInt()))
+                for (QObject *o : findChildren<QObject *>(name)) {
+                    QAction *a = qobject_cast<QAction *>(o);
+                    if (auto *m = qobject_cast<QMenu *>(o))
+                        a = m->menuAction();
+                    if (!a)
+                        continue;
+                    a->setVisible(on);
+                    a->setProperty("helpContext", displaysettings::HelpContextFor(on));
+                }
+        }
+    }
+
+    // The display modes: a mode switched off moves the clock on when it shows that mode.
+    if (auto *tree = frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+        tree && tagOf(tree) > 0) {
+        setTag(tree, 0);
+        if (Stage.value() > 6 && displaysettings::ShownModeSwitchedOff(DisplayMode, DisplayModesOn()))
+            btnSwitchClick();
+    }
 }
-void TfrmUhr::ApplySettingsFileLocation(QObject *) {}
+
+displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
+{
+    displaysettings::DisplayModesOn on;
+    on.fill(true);
+    const QTreeWidget *tree =
+        frmOptionen ? frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten")) : nullptr;
+    for (int i = 0; tree && i < 8 && i < tree->topLevelItemCount(); ++i)
+        on[size_t(i)] = tree->topLevelItem(i)->checkState(0) != Qt::Unchecked;
+    return on;
+}
+
+void TfrmUhr::GrowUpwards(bool up)
+{
+    auto *col = static_cast<QVBoxLayout *>(panContainer->layout());
+    const bool clockOnTop = col->indexOf(panUhr) < col->indexOf(panInfos);
+    if (up != clockOnTop)
+        return; // already as wanted
+    // The info panel goes above the clock (or back below it); the window moves so the clock
+    // stays where it is on the screen.
+    const int infoHeight = panInfos->isHidden() ? 0 : panInfos->height();
+    col->removeWidget(panInfos);
+    col->insertWidget(up ? 0 : col->count(), panInfos);
+    // Back down by what growing moved the window, unless the info panel changed since.
+    const int lastShift = m_growShift && m_growShift->second == infoHeight ? m_growShift->first : -infoHeight;
+    int shift = 0;
+    const int top =
+        displaysettings::GrowTop(geometry(), infoHeight, up, lastShift, platform::screenArea(this), shift);
+    m_growShift = up ? std::optional<std::pair<int, int>>({shift, infoHeight}) : std::nullopt;
+    move(x(), top);
+}
+
+void TfrmUhr::ApplySettingsFileLocation(QObject *)
+{
+    if (m_settingsFileBusy || !frmOptionen)
+        return;
+    m_settingsFileBusy = true;
+    frmOptionen->GetUserIniFile(UserIniFile);
+    // The windows' stored settings come from the new file; the running day stays as it is
+    // and goes into the new file at its next save.
+    for (QWidget *w :
+         {static_cast<QWidget *>(frmOptionen.data()), static_cast<QWidget *>(frmProtokoll.data()),
+          static_cast<QWidget *>(frmAktivitaeten.data()), static_cast<QWidget *>(frmQuotierung.data())})
+        if (w)
+            for (TFormStorage *storage : w->findChildren<TFormStorage *>())
+                RepointFormStorage(w, storage);
+    const SettingsStore &s = frmOptionen->Settings();
+    WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
+                  (UsbMode && IniOnUsb));
+    m_settingsFileBusy = false;
+}
+
+void TfrmUhr::RepointFormStorage(QWidget *form, TFormPlacement *storage)
+{
+    if (!frmOptionen || !form || !storage)
+        return;
+    if (!form->isVisible()) {
+        RestoreFormStorageFromIni(storage, QString());
+        return;
+    }
+    // A visible window keeps being normal, minimised or maximised as it was.
+    const Qt::WindowStates state = form->windowState();
+    RestoreFormStorageFromIni(storage, QString());
+    if (form->windowState() != state)
+        form->setWindowState(state);
+}
+
+void TfrmUhr::WizardFinished(QObject *)
+{
+    if (frmOptionen)
+        frmOptionen->btnOKClick();
+}
+
+void TfrmUhr::ApplyAppearance(QObject *)
+{
+    if (!frmOptionen)
+        return;
+    if (auto *sample = frmOptionen->findChild<QFrame *>(QStringLiteral("panNormal"))) {
+        panUhr->setFrameShape(sample->frameShape());
+        panUhr->setFrameShadow(sample->frameShadow());
+    }
+}
+
 void TfrmUhr::ApplyIdleDetection(QObject *) {}
-void TfrmUhr::ApplyAppearance(QObject *) {}
 void TfrmUhr::TestActivityReminder(QObject *) {}
 void TfrmUhr::WindowSelectorSelected(QObject *, quintptr, int, bool) {}
 void TfrmUhr::StarterShortcutToggled(QObject *, bool) {}
-void TfrmUhr::SplashClosed(QObject *) {}
+void TfrmUhr::SplashClosed(QObject *)
+{
+    if (Stage.value() > 6)
+        queueLaterParams();
+}
 
 void TfrmUhr::BringToFront()
 {
@@ -1066,4 +1309,19 @@ void TfrmUhr::BringToFront()
     raise();
     activateWindow();
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
+}
+
+void TfrmUhr::ShowAboutBox()
+{
+    static TAboutBoxDlg about;
+    if (about.IsShowing()) {
+        about.BringToFront();
+        return;
+    }
+    about.ProductName = QStringLiteral("tymclock");
+    about.Version = ProgramVersion;
+    about.Copyright = QStringLiteral("\u00a9 tymclock");
+    about.Comments = text(7921);
+    about.Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
+    about.Execute(false);
 }

@@ -10,6 +10,7 @@
 
 #include "clock/ClockBehaviour.h"
 #include "clock/ClockDay.h"
+#include "clock/DisplaySettings.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 #include "foundation/Mond.h"
@@ -26,6 +27,7 @@ class QFrame;
 class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
+class TClockRemote;
 class TClientLink;
 class QSystemTrayIcon;
 class QToolButton;
@@ -40,6 +42,9 @@ class TfrmUhr : public QWidget, public ClockDayHost
 public:
     explicit TfrmUhr(QWidget *parent = nullptr);
     ~TfrmUhr() override;
+
+    // "&Info ...": shows the about box, or brings an open one to the front.
+    void ShowAboutBox();
 
     FormStage Stage;
     bool IsReady() const { return Stage.ready(); }
@@ -62,6 +67,8 @@ public:
     void ApplySettingsFileLocation(QObject *sender);
     void ApplyIdleDetection(QObject *sender);
     void ApplyAppearance(QObject *sender);
+    // The settings wizard's finish: the options apply and save what it set, as OK does.
+    void WizardFinished(QObject *sender);
     void TestActivityReminder(QObject *sender);
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);
     void StarterShortcutToggled(QObject *sender, bool checked);
@@ -70,6 +77,18 @@ public:
     // the front. (A later start's commands stay queued in RemoteCommands() in the order
     // they came, for the remote-control interpreter.)
     void BringToFront();
+    // Remote-control commands for the interpreter (RemoteCommands), at the end of the queue
+    // or, for a macro, at its front.
+    void QueueRemoteCommands(const QStringList &commands, bool atFront);
+    TClockRemote *Remote() const { return m_remote; }
+    // The clock shows display mode mode (DISPLAY=).
+    void SelectDisplayMode(int mode);
+    // The display modes the options' tree leaves on (all without the options).
+    displaysettings::DisplayModesOn DisplayModesOn() const;
+    // The info panel above the clock (up) or below it; the clock keeps its place on screen.
+    void GrowUpwards(bool up);
+    // Points a window's stored settings at the settings file and reads them again.
+    void RepointFormStorage(QWidget *form, TFormPlacement *storage);
 
     ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }
@@ -108,6 +127,8 @@ public:
     TActivityMenus *ActivityMenus = nullptr;
 
     // Display modes, tray and window behaviour (ClockWindowShell.cpp).
+    // The clock button: the next display mode that can be shown, or, after the end of work,
+    // the day starts again.
     void btnSwitchClick();
     void SetDisplayMode(int mode, int textId);
     // A display-mode menu item: its mode when it can be shown, else the next one.
@@ -150,6 +171,13 @@ protected:
 private:
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
+    friend class TClockRemote; // the effects of remote commands (ClockRemote.cpp)
+    TClockRemote *m_remote = nullptr;
+    bool m_laterParamsQueued = false;
+    bool m_settingsFileBusy = false;
+    // How far growing upwards moved the window, and the info panel's height then.
+    std::optional<std::pair<int, int>> m_growShift;
+    void queueLaterParams();
 
     bool formCreate();
     bool ensureSettingsFile();

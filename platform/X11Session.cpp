@@ -39,6 +39,44 @@ bool ewmhManager(Display *d)
     return rc == Success && type == XA_WINDOW && count == 1;
 }
 
+// A property of 32-bit items: read when it has the type asked for; missing when the window
+// does not have it at all.
+struct LongProperty {
+    bool read = false;
+    bool missing = false;
+    QList<unsigned long> items;
+};
+
+LongProperty readLongProperty(Display *d, Window w, const char *name, Atom type)
+{
+    LongProperty out;
+    const Atom prop = XInternAtom(d, name, True);
+    if (prop == 0)
+        return out;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char *data = nullptr;
+    const int rc =
+        XGetWindowProperty(d, w, prop, 0, 4096, False, type, &actual, &format, &count, &rest, &data);
+    out.missing = rc == Success && actual == 0;
+    if (rc == Success && data && actual == type && format == 32) {
+        out.read = true;
+        const auto *items = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            out.items << items[i];
+    }
+    if (data)
+        XFree(data);
+    return out;
+}
+
+QList<unsigned long> longProperty(Display *d, Window w, const char *name, Atom type)
+{
+    return readLongProperty(d, w, name, type).items;
+}
+
 } // namespace
 
 bool available()
@@ -61,30 +99,98 @@ std::optional<bool> windowAbove(quintptr window)
     Display *d = display();
     if (!d || !window)
         return std::nullopt;
-    const Atom state = XInternAtom(d, "_NET_WM_STATE", True);
     const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", True);
-    if (state == 0)
+    if (XInternAtom(d, "_NET_WM_STATE", True) == 0)
         return ewmhManager(d) ? std::optional<bool>(false) : std::nullopt;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long rest = 0;
-    unsigned char *data = nullptr;
-    const int rc = XGetWindowProperty(d, Window(window), state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                                      &rest, &data);
-    if (rc != Success || type != XA_ATOM || format != 32 || !data) {
-        if (data)
-            XFree(data);
-        if (rc == Success && type == 0 && ewmhManager(d))
+    const LongProperty state = readLongProperty(d, Window(window), "_NET_WM_STATE", XA_ATOM);
+    if (!state.read) {
+        if (state.missing && ewmhManager(d))
             return false; // the manager keeps no state for the window
         return std::nullopt;
     }
-    bool found = false;
-    const auto *atoms = reinterpret_cast<const Atom *>(data);
-    for (unsigned long i = 0; i < count && above != 0; ++i)
-        found = found || atoms[i] == above;
-    XFree(data);
-    return found;
+    return above != 0 && state.items.contains(above);
+}
+
+namespace
+{
+
+QString windowTitle(Display *d, Window w)
+{
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", True);
+    const Atom netName = XInternAtom(d, "_NET_WM_NAME", True);
+    for (const auto &[prop, type] :
+         {std::pair{netName, utf8}, std::pair{Atom(XA_WM_NAME), Atom(AnyPropertyType)}}) {
+        if (prop == 0 || (prop == netName && utf8 == 0))
+            continue;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long rest = 0;
+        unsigned char *data = nullptr;
+        const int rc =
+            XGetWindowProperty(d, w, prop, 0, 1024, False, type, &actual, &format, &count, &rest, &data);
+        QString title;
+        if (rc == Success && data && format == 8)
+            title = actual == utf8 ? QString::fromUtf8(reinterpret_cast<const char *>(data), int(count))
+                                   : QString::fromLatin1(reinterpret_cast<const char *>(data), int(count));
+        if (data)
+            XFree(data);
+        if (!title.isEmpty())
+            return title;
+    }
+    return QString();
+}
+
+} // namespace
+
+std::optional<QList<ClientWindow>> clientWindows()
+{
+    Display *d = display();
+    if (!d || !ewmhManager(d))
+        return std::nullopt;
+    const Window root = DefaultRootWindow(d);
+    QList<unsigned long> ids = longProperty(d, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (ids.isEmpty())
+        ids = longProperty(d, root, "_NET_CLIENT_LIST", XA_WINDOW);
+    if (ids.isEmpty() && XInternAtom(d, "_NET_CLIENT_LIST", True) == 0)
+        return std::nullopt;
+    QList<ClientWindow> out;
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+        ClientWindow c;
+        c.id = quintptr(*it);
+        c.title = windowTitle(d, Window(*it));
+        const QList<unsigned long> pid = longProperty(d, Window(*it), "_NET_WM_PID", XA_CARDINAL);
+        c.pid = pid.isEmpty() ? 0 : qint64(pid.first());
+        out << c;
+    }
+    return out;
+}
+
+quintptr activeWindow()
+{
+    Display *d = display();
+    if (!d)
+        return 0;
+    const QList<unsigned long> w = longProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return w.isEmpty() ? 0 : quintptr(w.first());
+}
+
+bool activateWindow(quintptr window)
+{
+    Display *d = display();
+    const Atom active = d ? XInternAtom(d, "_NET_ACTIVE_WINDOW", False) : 0;
+    if (!d || !window || active == 0)
+        return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(window);
+    e.xclient.message_type = active;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // a pager-like request: the user chose it
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+    return true;
 }
 
 } // namespace platform::x11

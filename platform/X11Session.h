@@ -3,6 +3,8 @@
 // nullopt) where the session has no X11 display: the offscreen and Wayland platforms, or
 // the xcb platform before its connection is up.
 
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -19,5 +21,20 @@ bool compositorRunning();
 // (_NET_WM_STATE_ABOVE); nullopt when no EWMH window manager keeps window states or there is
 // no display.
 std::optional<bool> windowAbove(quintptr window);
+
+// A top-level window the window manager lists (_NET_CLIENT_LIST_STACKING, topmost first).
+struct ClientWindow {
+    quintptr id = 0;
+    QString title;  // _NET_WM_NAME, else WM_NAME
+    qint64 pid = 0; // _NET_WM_PID, 0 when not given
+};
+// The windows of the session, most recently raised first; nullopt when no EWMH window
+// manager offers the list (or there is no display).
+std::optional<QList<ClientWindow>> clientWindows();
+// The window that has the focus (_NET_ACTIVE_WINDOW); 0 when not known.
+quintptr activeWindow();
+// Asks the window manager to activate window (raising it, switching its desktop); false
+// when there is no display or no such window.
+bool activateWindow(quintptr window);
 
 } // namespace platform::x11

@@ -7,10 +7,10 @@
 #include "foundation/ProgramStart.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/SoundOutput.h"
 #include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderSignals.h"
-#include "platform/SoundOutput.h"
 #include "reminders/SpeechQueue.h"
 
 namespace
@@ -68,4 +68,9 @@ void ReminderModule::EndProgram()
 {
     m_manager->SaveAtProgramEnd();
     m_speech->ClearSpeechQueue();
+}
+
+SoundOutput &ReminderModule::Sound()
+{
+    return *m_sound;
 }

@@ -18,6 +18,7 @@ class SettingsStore;
 class SpeechQueue;
 class EspeakProcess;
 class ProcessSoundOutput;
+class SoundOutput;
 class QWidget;
 
 class ReminderModule : public QObject
@@ -31,6 +32,8 @@ public:
     ReminderManager &Manager() { return *m_manager; }
     SpeechQueue &Speech() { return *m_speech; }
     ReminderSignals &Signals() { return *m_signals; }
+    // The program's one sound output, so a sound never cuts into one of higher priority.
+    SoundOutput &Sound();
 
     // The once-a-minute check; the caller leaves it out in presentation mode.
     void MinuteCheck(TDateTime now);

@@ -9,11 +9,13 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-l10n-tools
   libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
-  libx11-dev libxcb1-dev libxss-dev libxtst-dev
-  xvfb xauth xdotool x11-xserver-utils openbox imagemagick
+  libx11-dev libxcb1-dev libxext-dev libxss-dev libxtst-dev
+  xvfb xauth xdotool x11-xserver-utils openbox xcompmgr imagemagick
   dbus dbus-x11 fonts-dejavu-core
   espeak-ng xdg-utils
   cryptsetup-bin
+  libsodium-dev
+  python3 python3-icalendar
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

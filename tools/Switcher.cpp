@@ -1,114 +1,1174 @@
 #include "tools/Switcher.h"
 
-#include <QEvent>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include "foundation/Delay.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
+#include "platform/X11Session.h"
+#include "tools/UserList.h"
 
 namespace
 {
 constexpr int ClientEntryId = 1000;
+constexpr int DesignWidth = 280;
+enum ItemRole { IdRole = Qt::UserRole, FlagARole, TextARole, FlagBRole, TextBRole, ImageRole, WindowRole };
+
+struct RoleSetup {
+    const char *name;
+    int title;
+    QColor listColor;
+    QColor mark; // colour of the drawn status picture
+    QChar letter;
+};
+
+RoleSetup setupOf(TfrmSwitcher::Role role)
+{
+    static const RoleSetup roles[] = {
+        {"frmSwitcher", 1370, QColor(0xFF, 0xFF, 0xE3), QColor(0x30, 0x60, 0xC0), u'F'},
+        {"frmProgStarter", 1371, Qt::white, QColor(0x20, 0x90, 0x40), u'P'},
+        {"frmMakroStarter", 1372, Qt::white, QColor(0xA0, 0x50, 0x10), u'M'},
+        {"frmTextbausteine", 1373, Qt::white, QColor(0x60, 0x40, 0xA0), u'D'},
+        {"frmClipboard", 1374, Qt::white, QColor(0x40, 0x80, 0x90), u'Z'},
+        {"frmPasswort", 1375, Qt::white, QColor(0xB0, 0x20, 0x20), u'*'},
+        {"frmRecent", 1376, Qt::white, QColor(0x50, 0x50, 0x50), u'R'},
+    };
+    return roles[int(role)];
 }
 
-TfrmSwitcher::TfrmSwitcher(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+// The status picture of a role: a small coloured square with its letter.
+QPixmap statusPicture(const QColor &colour, QChar letter)
 {
-    setObjectName(QStringLiteral("frmSwitcher"));
-    setTag(this, 1370);
-    new TWindowFrame(this, QString(), QSize(320, 240));
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("lstFenster"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_list);
-    resize(320, 240);
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(colour.darker(140));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f = painter.font();
+    f.setBold(true);
+    f.setPixelSize(11);
+    painter.setFont(f);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(letter));
+    return p;
+}
+
+QString withoutAccel(QString s)
+{
+    return s.remove(u'&');
+}
+} // namespace
+
+TfrmSwitcher::TfrmSwitcher(Role role, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_role(role)
+{
+    const RoleSetup setup = setupOf(role);
+    setObjectName(QLatin1String(setup.name));
+    setTag(this, setup.title);
+    // The picker centres itself on the screen it is used on; it keeps no stored position.
+    new TWindowFrame(this, QString(), QSize(DesignWidth, 130), TWindowFrame::Placement::ByWindow);
+
+    panContent = new QFrame(this);
+    panContent->setObjectName(QStringLiteral("panContent"));
+    panContent->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panContent->setLineWidth(2);
+    (new QVBoxLayout(this))->addWidget(panContent);
+    layout()->setContentsMargins(0, 0, 0, 0);
+
+    // ---- info row ----
+    panInfo = new QFrame(panContent);
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    imgStatus = new QLabel(panInfo);
+    imgStatus->setObjectName(QStringLiteral("imgStatus"));
+    imgStatus->setPixmap(statusPicture(setup.mark, setup.letter));
+    lblInfo = new QLabel(panInfo);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    QFont bold = lblInfo->font();
+    bold.setBold(true);
+    lblInfo->setFont(bold);
+    btnOptionen = new QPushButton(panInfo);
+    btnOptionen->setObjectName(QStringLiteral("btnOptionen"));
+    setTag(btnOptionen, 1378);
+    btnOptionen->hide();
+    btnOptionen->setFocusPolicy(Qt::NoFocus);
+    lblDebug1 = new QLabel(panInfo);
+    lblDebug1->setObjectName(QStringLiteral("lblDebug1"));
+    lblDebug2 = new QLabel(panInfo);
+    lblDebug2->setObjectName(QStringLiteral("lblDebug2"));
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->addWidget(imgStatus);
+    titleRow->addWidget(lblInfo, 1);
+    titleRow->addWidget(btnOptionen);
+    auto *infoLayout = new QVBoxLayout(panInfo);
+    infoLayout->setContentsMargins(2, 2, 2, 2);
+    infoLayout->setSpacing(1);
+    infoLayout->addLayout(titleRow);
+    infoLayout->addWidget(lblDebug1);
+    infoLayout->addWidget(lblDebug2);
+    const bool tallInfo = CmdLineD || role == Recent;
+    lblDebug1->setVisible(tallInfo);
+    lblDebug2->setVisible(tallInfo);
+
+    // ---- lists and digit column ----
+    panInhalt = new QFrame(panContent);
+    panInhalt->setObjectName(QStringLiteral("panInhalt"));
+    panShortcut = new QFrame(panInhalt);
+    panShortcut->setObjectName(QStringLiteral("panShortcut"));
+    auto *digits = new QVBoxLayout(panShortcut);
+    digits->setContentsMargins(0, 0, 0, 0);
+    digits->setSpacing(0);
+    for (int k = 0; k < 10; ++k) {
+        auto *b = new QPushButton(QString::number((k + 1) % 10), panShortcut);
+        b->setObjectName(QStringLiteral("btnShortcut%1").arg((k + 1) % 10));
+        setTag(b, k);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFlat(true);
+        digits->addWidget(b);
+        btnShortcut << b;
+        connect(b, &QPushButton::clicked, this, [this, k] {
+            SelectItem(ActiveList(), k);
+            if (btnOK->isVisible())
+                ClickOK();
+            else if (QPushButton *d = defaultExtraButton())
+                d->click();
+        });
+    }
+    digits->addStretch();
+    panShortcut->hide();
+    auto *content = new QHBoxLayout(panInhalt);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(panShortcut);
+    lstEins = makeList("lstEins");
+    content->addWidget(lstEins, 1);
+    if (role == Textbausteine) {
+        lstDrei = makeList("lstDrei");
+        lstZwei = makeList("lstZwei");
+        content->addWidget(lstZwei, 1);
+        content->addWidget(lstDrei, 1);
+        lstZwei->hide();
+        lstDrei->hide();
+    }
+
+    // ---- button row of the full mode ----
+    panUnten = new QFrame(panContent);
+    panUnten->setObjectName(QStringLiteral("panUnten"));
+    lblAuswahl = new QLabel(panUnten);
+    lblAuswahl->setObjectName(QStringLiteral("lblAuswahl"));
+    cbxShortcut = new QCheckBox(panUnten);
+    cbxShortcut->setObjectName(QStringLiteral("cbxShortcut"));
+    setTag(cbxShortcut, 1377);
+    panButton = new QFrame(panUnten);
+    panButton->setObjectName(QStringLiteral("panButton"));
+    auto button = [this](const char *name, int tag) {
+        auto *b = new QPushButton(panButton);
+        b->setObjectName(QLatin1String(name));
+        setTag(b, tag);
+        return b;
+    };
+    btnOK = button("btnOK", 1101);
+    btnCancel = button("btnCancel", 1102);
+    btnMacro = button("btnMacro", 1147);
+    btnUser = button("btnUser", 1145);
+    btnPw = button("btnPw", 1146);
+    btnOK->setDefault(true);
+    for (QPushButton *b : {btnMacro, btnUser, btnPw}) {
+        b->hide();
+        b->setEnabled(false);
+    }
+    // One row: choice, shortcut box and OK / Cancel. The three-button roles take two rows: the
+    // choice and its three buttons above, the shortcut box with OK / Cancel below.
+    auto *bottom = new QGridLayout(panUnten);
+    bottom->setContentsMargins(2, 2, 2, 2);
+    bottom->setHorizontalSpacing(2);
+    bottom->setVerticalSpacing(1);
+    auto *panExtra = new QFrame(panUnten);
+    panExtra->setObjectName(QStringLiteral("panExtra"));
+    auto *extra = new QHBoxLayout(panExtra);
+    extra->setContentsMargins(0, 0, 0, 0);
+    extra->setSpacing(2);
+    for (QPushButton *b : {btnMacro, btnUser, btnPw}) {
+        b->setParent(panExtra);
+        extra->addWidget(b);
+    }
+    auto *buttons = new QHBoxLayout(panButton);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    if (threeButtonRole()) {
+        bottom->addWidget(lblAuswahl, 0, 0);
+        bottom->addWidget(panExtra, 0, 1, Qt::AlignRight);
+        bottom->addWidget(cbxShortcut, 1, 0);
+        bottom->addWidget(panButton, 1, 1, Qt::AlignRight);
+    } else {
+        panExtra->hide();
+        bottom->addWidget(cbxShortcut, 0, 0);
+        bottom->addWidget(panButton, 0, 1, Qt::AlignRight);
+        lblAuswahl->hide();
+    }
+    bottom->setColumnStretch(0, 1);
+    panUnten->hide();
+
+    auto *contentLayout = new QVBoxLayout(panContent);
+    contentLayout->setContentsMargins(2, 2, 2, 2);
+    contentLayout->setSpacing(1);
+    contentLayout->addWidget(panInfo);
+    contentLayout->addWidget(panInhalt, 1);
+    contentLayout->addWidget(panUnten);
+
+    // ---- role set-up ----
+    for (QListWidget *l : {lstEins, lstZwei, lstDrei}) {
+        if (!l)
+            continue;
+        QPalette p = l->palette();
+        p.setColor(QPalette::Base, setup.listColor);
+        p.setColor(QPalette::Text, Qt::black);
+        l->setPalette(p);
+    }
+    if (threeButtonRole()) {
+        for (QPushButton *b : {btnMacro, btnUser, btnPw}) {
+            b->show();
+            b->setEnabled(true);
+        }
+        QFont red = lblAuswahl->font();
+        red.setBold(true);
+        lblAuswahl->setFont(red);
+        QPalette p = lblAuswahl->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        lblAuswahl->setPalette(p);
+    }
+    if (role == Textbausteine) {
+        setTag(btnMacro, 1153);
+        setTag(btnUser, 1152);
+        setTag(btnPw, 1154);
+    } else if (role == Recent) {
+        setTag(btnMacro, 1156);
+        setTag(btnUser, 1157);
+        setTag(btnPw, 1158);
+    }
+    if (role == Passwort || role == Recent) {
+        btnOK->hide();
+        btnOK->setEnabled(false);
+        btnOK->setDefault(false);
+    }
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { ClickOK(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { ClickCancel(); });
+    for (QPushButton *b : {btnMacro, btnUser, btnPw})
+        connect(b, &QPushButton::clicked, this, [this, b] { extraButtonClicked(b); });
+    connect(btnOptionen, &QPushButton::clicked, this, [this] {
+        if (OnOptionsClick)
+            OnOptionsClick(this);
+    });
+    connect(cbxShortcut, &QCheckBox::toggled, this, [this](bool on) {
+        panShortcut->setVisible(on && IsFullMode());
+        AdjustHeight();
+        ActiveList()->setFocus();
+        if (OnShortcutToggle)
+            OnShortcutToggle(this, on);
+    });
+
+    m_rowHeight = qMax(lstEins->fontMetrics().height() + 2, 14);
+    TranslateForm(this);
     TranslateTexts();
+    if (threeButtonRole())
+        makeCurrent(m_role == Textbausteine ? nullptr : btnMacro);
+    if (m_role == Textbausteine)
+        chooseTextList(0);
+    resize(DesignWidth * logicalDpiX() / 96, height());
     Stage.raise(3);
+    AdjustHeight();
 }
 
-TfrmSwitcher::~TfrmSwitcher() = default;
-
-int TfrmSwitcher::rowOf(int windowId) const
+TfrmSwitcher::~TfrmSwitcher()
 {
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->data(Qt::UserRole).toInt() == windowId)
-            return i;
-    return -1;
+    Stage.raise(20);
 }
 
-void TfrmSwitcher::RegisterWindow(int windowId)
+QListWidget *TfrmSwitcher::makeList(const char *name)
 {
-    const QString caption = text(windowId);
-    const int row = rowOf(windowId);
-    if (row >= 0) {
-        m_list->item(row)->setText(caption);
-        return;
-    }
-    auto *item = new QListWidgetItem(caption);
-    item->setData(Qt::UserRole, windowId);
-    m_list->insertItem(0, item);
-    if (OnItemAdded)
-        OnItemAdded(this);
+    auto *l = new QListWidget(panInhalt);
+    l->setObjectName(QLatin1String(name));
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+    l->setFrameShape(QFrame::NoFrame);
+    l->setIconSize(QSize(16, 16));
+    connect(l, &QListWidget::itemDoubleClicked, this, [this] { ClickOK(); });
+    connect(l, &QListWidget::itemActivated, this, [this] { ClickOK(); });
+    connect(l, &QListWidget::currentRowChanged, this, [this, l] { selectionChanged(l); });
+    return l;
 }
 
-void TfrmSwitcher::MoveWindowToTop(int windowId)
+// ---- reading ----
+
+QListWidget *TfrmSwitcher::ActiveList() const
 {
-    const int row = rowOf(windowId);
-    if (row > 0)
-        m_list->insertItem(0, m_list->takeItem(row));
+    return ListFor(ActiveTextList());
 }
 
-void TfrmSwitcher::UnregisterWindow(int windowId)
+int TfrmSwitcher::ActiveTextList() const
 {
-    int row = rowOf(windowId);
-    if (row < 0) {
-        const QString caption = text(windowId);
-        for (int i = 0; i < m_list->count() && row < 0; ++i)
-            if (m_list->item(i)->text() == caption)
-                row = i;
-    }
-    if (row < 0)
-        return;
-    delete m_list->takeItem(row);
-    if (OnItemRemoved)
-        OnItemRemoved(this);
-    if (m_list->count() <= 1 && isVisible())
-        hide();
+    return m_role == Textbausteine ? tagOf(panContent) : 0;
+}
+
+QListWidget *TfrmSwitcher::ListFor(int listNo) const
+{
+    if (m_role == Textbausteine && listNo == 1)
+        return lstZwei;
+    if (m_role == Textbausteine && listNo == 2)
+        return lstDrei;
+    return lstEins;
+}
+
+QListWidgetItem *TfrmSwitcher::itemAt(int index) const
+{
+    QListWidget *l = ActiveList();
+    return index >= 0 && index < l->count() ? l->item(index) : nullptr;
+}
+
+int TfrmSwitcher::ItemCount() const
+{
+    return ActiveList()->count();
+}
+
+bool TfrmSwitcher::HasSelection() const
+{
+    return ActiveList()->count() > 0 && ActiveList()->selectedItems().size() == 1;
+}
+
+int TfrmSwitcher::GetItemId(int index) const
+{
+    const QListWidgetItem *i = itemAt(index);
+    return i ? i->data(IdRole).toInt() : -1;
+}
+
+QString TfrmSwitcher::GetItemCaption(int index) const
+{
+    const QListWidgetItem *i = itemAt(index);
+    return i ? i->text() : QString();
+}
+
+int TfrmSwitcher::GetItemImage(int index) const
+{
+    const QListWidgetItem *i = itemAt(index);
+    return i ? i->data(ImageRole).toInt() : -1;
+}
+
+bool TfrmSwitcher::GetItemFlagA(int index) const
+{
+    const QListWidgetItem *i = itemAt(index);
+    return i && i->data(FlagARole).toBool();
+}
+
+bool TfrmSwitcher::GetItemFlagB(int index) const
+{
+    const QListWidgetItem *i = itemAt(index);
+    return i && i->data(FlagBRole).toBool();
+}
+
+quintptr TfrmSwitcher::GetItemWindow(int index) const
+{
+    const QListWidgetItem *i = itemAt(index);
+    return i ? i->data(WindowRole).value<quintptr>() : 0;
+}
+
+QString TfrmSwitcher::GetSelectedCaption() const
+{
+    return HasSelection() ? ActiveList()->selectedItems().first()->text() : QString();
+}
+
+int TfrmSwitcher::GetSelectedId() const
+{
+    return HasSelection() ? ActiveList()->selectedItems().first()->data(IdRole).toInt() : -1;
+}
+
+QString TfrmSwitcher::GetSelectedTarget() const
+{
+    return HasSelection() ? ActiveList()->selectedItems().first()->data(TextARole).toString() : QString();
+}
+
+QString TfrmSwitcher::GetSelectedProgram() const
+{
+    return HasSelection() ? ActiveList()->selectedItems().first()->data(TextBRole).toString() : QString();
+}
+
+quintptr TfrmSwitcher::GetSwitchBackWindow() const
+{
+    return isVisible() ? m_switchBack : 0;
 }
 
 bool TfrmSwitcher::HasOtherWindows() const
 {
-    int others = 0;
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->data(Qt::UserRole).toInt() != ClientEntryId)
-            ++others;
-    return others > 1;
+    return windowIds().size() > (m_clientEntryPresent ? 2 : 1);
 }
 
 QList<int> TfrmSwitcher::windowIds() const
 {
     QList<int> ids;
-    for (int i = 0; i < m_list->count(); ++i)
-        ids << m_list->item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < lstEins->count(); ++i)
+        if (lstEins->item(i)->data(WindowRole).value<quintptr>() == 0)
+            ids << lstEins->item(i)->data(IdRole).toInt();
     return ids;
 }
 
+bool TfrmSwitcher::ShouldShow() const
+{
+    if (isVisible())
+        return false;
+    switch (m_role) {
+    case Recent:
+        return true;
+    case Textbausteine:
+    case Clipboard:
+    case Passwort:
+        return lstEins->count() > 0;
+    case Selector: {
+        if (lstEins->count() > 1)
+            return true;
+        const auto others = OtherWindows ? OtherWindows() : std::nullopt;
+        return others && lstEins->count() + others->size() > 1;
+    }
+    default:
+        return lstEins->count() > 1;
+    }
+}
+
+bool TfrmSwitcher::IsFullMode() const
+{
+    return !panUnten->isHidden();
+}
+
+// ---- filling ----
+
+int TfrmSwitcher::rowOf(QListWidget *list, int id) const
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(IdRole).toInt() == id &&
+            list->item(i)->data(WindowRole).value<quintptr>() == 0)
+            return i;
+    return -1;
+}
+
+void TfrmSwitcher::AddOrUpdateItem(int listNo, int id, int image, const QString &caption, bool flagA,
+                                   bool flagB, bool atTop)
+{
+    QListWidget *list = ListFor(listNo);
+    const int row = rowOf(list, id);
+    QListWidgetItem *item = row >= 0 ? list->item(row) : new QListWidgetItem;
+    item->setText(caption);
+    item->setData(IdRole, id);
+    item->setData(ImageRole, image);
+    item->setData(FlagARole, flagA);
+    item->setData(FlagBRole, flagB);
+    if (m_role == Passwort && image >= 0)
+        item->setIcon(
+            style()->standardIcon(image == 1 ? QStyle::SP_ArrowRight : QStyle::SP_DialogSaveButton));
+    if (row >= 0)
+        return;
+    if (atTop) {
+        // Own windows come before the other programs' windows.
+        list->insertItem(0, item);
+    } else {
+        int at = list->count();
+        while (at > 0 && list->item(at - 1)->data(WindowRole).value<quintptr>() != 0)
+            --at;
+        list->insertItem(at, item);
+    }
+    if (id == ClientEntryId && m_role == Selector)
+        m_clientEntryPresent = true;
+    AdjustHeight();
+    if (OnItemAdded)
+        OnItemAdded(this);
+}
+
+bool TfrmSwitcher::RemoveItemAt(int listNo, int index)
+{
+    QListWidget *list = ListFor(listNo);
+    if (index < 0 || index >= list->count()) {
+        QApplication::beep();
+        return false;
+    }
+    const int selected = qMax(0, list->currentRow());
+    delete list->takeItem(index);
+    if (list->count() == 0) {
+        Discard();
+        return true;
+    }
+    SelectItem(list, qMin(selected, list->count() - 1));
+    AdjustHeight();
+    return true;
+}
+
+void TfrmSwitcher::Clear(int listNo)
+{
+    ListFor(listNo)->clear();
+    AdjustHeight();
+}
+
+void TfrmSwitcher::SetClipboardItems(const QStringList &list)
+{
+    const int before = lstEins->count();
+    while (lstEins->count() > list.size())
+        delete lstEins->takeItem(lstEins->count() - 1);
+    while (lstEins->count() < list.size())
+        lstEins->addItem(new QListWidgetItem);
+    for (int i = 0; i < list.size(); ++i) {
+        QListWidgetItem *item = lstEins->item(i);
+        item->setText(list[i]);
+        item->setData(IdRole, i);
+        item->setData(ImageRole, -1);
+        item->setData(FlagARole, false);
+        item->setData(FlagBRole, false);
+    }
+    if (before != lstEins->count())
+        AdjustHeight();
+}
+
+void TfrmSwitcher::SetRecentItems(const QList<RecentItem> &items, int maxCount)
+{
+    const int oldIndex = lstEins->currentRow();
+    const QString oldCaption = oldIndex >= 0 ? lstEins->item(oldIndex)->text() : QString();
+    QPushButton *oldDefault = defaultExtraButton();
+    lstEins->clear();
+    const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileLinkIcon, QStyle::SP_FileIcon,
+                                               QStyle::SP_DirIcon};
+    for (int i = 0; i < qMin(int(items.size()), maxCount); ++i) {
+        const RecentItem &r = items[i];
+        auto *item = new QListWidgetItem(r.caption);
+        const int kind = qBound(0, r.kind, 2);
+        item->setIcon(style()->standardIcon(pictures[kind]));
+        item->setData(IdRole, i);
+        item->setData(ImageRole, kind);
+        item->setData(TextARole, r.target);
+        item->setData(FlagARole, kind != 0 && !r.target.isEmpty());
+        item->setData(TextBRole, kind == 1 ? r.program : QString());
+        item->setData(FlagBRole, kind == 1 && !r.program.isEmpty());
+        lstEins->addItem(item);
+    }
+    AdjustHeight();
+    if (oldIndex >= 0)
+        SelectItem(lstEins, oldIndex);
+    selectionChanged(lstEins);
+    if (oldIndex >= 0 && oldIndex < lstEins->count() && lstEins->item(oldIndex)->text() == oldCaption &&
+        oldDefault && oldDefault->isEnabled())
+        makeCurrent(oldDefault);
+}
+
+// ---- the window entries ----
+
+void TfrmSwitcher::RegisterWindow(int windowId)
+{
+    AddOrUpdateItem(0, windowId, -1, text(windowId), false, false, true);
+}
+
+void TfrmSwitcher::MoveWindowToTop(int windowId)
+{
+    const int row = rowOf(lstEins, windowId);
+    if (row > 0)
+        moveItemToTop(lstEins, row);
+}
+
+void TfrmSwitcher::MoveWindowToTopByCaption(const QString &caption)
+{
+    for (int i = 0; i < lstEins->count(); ++i)
+        if (lstEins->item(i)->text() == caption) {
+            if (i > 0)
+                moveItemToTop(lstEins, i);
+            return;
+        }
+}
+
+void TfrmSwitcher::moveItemToTop(QListWidget *list, int index)
+{
+    if (index <= 0 || index >= list->count())
+        return;
+    const bool wasCurrent = list->currentRow() == index;
+    list->insertItem(0, list->takeItem(index));
+    if (wasCurrent)
+        list->setCurrentRow(0);
+}
+
+void TfrmSwitcher::ChangeWindowId(int oldId, int newId)
+{
+    const int row = rowOf(lstEins, oldId);
+    if (row < 0)
+        return;
+    lstEins->item(row)->setData(IdRole, newId);
+    lstEins->item(row)->setText(text(newId));
+}
+
+void TfrmSwitcher::UnregisterWindow(int windowId)
+{
+    const int selected = qMax(0, lstEins->currentRow());
+    const QString caption = text(windowId);
+    int row = -1;
+    for (int i = 0; i < lstEins->count() && row < 0; ++i) {
+        const QListWidgetItem *item = lstEins->item(i);
+        if (item->data(WindowRole).value<quintptr>() == 0 &&
+            (item->data(IdRole).toInt() == windowId || item->text() == caption))
+            row = i;
+    }
+    if (row < 0)
+        return;
+    delete lstEins->takeItem(row);
+    if (windowId == ClientEntryId)
+        m_clientEntryPresent = false;
+    AdjustHeight();
+    if (OnItemRemoved)
+        OnItemRemoved(this);
+    if (windowIds().size() <= 1) {
+        if (isVisible())
+            close();
+    } else if (row == selected) {
+        SelectItem(lstEins, row);
+    }
+}
+
+bool TfrmSwitcher::RefreshOtherWindows()
+{
+    for (int i = lstEins->count() - 1; i >= 0; --i)
+        if (lstEins->item(i)->data(WindowRole).value<quintptr>() != 0)
+            delete lstEins->takeItem(i);
+    std::optional<QList<OtherWindow>> others;
+    if (OtherWindows) {
+        others = OtherWindows();
+    } else if (const auto listed = platform::x11::clientWindows()) {
+        // The program's own windows are listed by their entries already.
+        QSet<quintptr> own;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->testAttribute(Qt::WA_WState_Created))
+                own << quintptr(w->winId());
+        others = QList<OtherWindow>();
+        for (const auto &c : *listed)
+            if (c.pid != QCoreApplication::applicationPid() && !own.contains(c.id) && !c.title.isEmpty())
+                others->append({c.id, c.title});
+    }
+    if (!others)
+        return false;
+    for (const OtherWindow &w : std::as_const(*others)) {
+        auto *item = new QListWidgetItem(w.title);
+        item->setData(IdRole, 0);
+        item->setData(ImageRole, -1);
+        item->setData(WindowRole, QVariant::fromValue(w.id));
+        QFont f = item->font();
+        f.setItalic(true);
+        item->setFont(f);
+        lstEins->addItem(item);
+    }
+    AdjustHeight();
+    return true;
+}
+
+// ---- life and modes ----
+
 void TfrmSwitcher::TranslateTexts()
 {
-    for (int i = 0; i < m_list->count(); ++i) {
-        const int id = m_list->item(i)->data(Qt::UserRole).toInt();
-        if (id > 1000)
-            m_list->item(i)->setText(text(id));
-    }
+    const QString title = text(tagOf(this));
+    lblInfo->setText(title);
+    setWindowTitle(title);
+    if (m_role == Selector)
+        for (int i = 0; i < lstEins->count(); ++i) {
+            QListWidgetItem *item = lstEins->item(i);
+            const int id = item->data(IdRole).toInt();
+            if (id > 999 && item->data(WindowRole).value<quintptr>() == 0)
+                item->setText(text(id));
+        }
     TranslateForm(this);
+    if (QPushButton *d = defaultExtraButton())
+        lblAuswahl->setText(withoutAccel(d->text()));
+}
+
+void TfrmSwitcher::Discard()
+{
+    for (QListWidget *l : {lstEins, lstZwei, lstDrei})
+        if (l)
+            l->clearSelection();
+    m_modalResult = mrAbort;
+    m_reportSelection = false;
+    close();
+}
+
+void TfrmSwitcher::SetFullMode(bool on)
+{
+    if (on == IsFullMode())
+        return;
+    panUnten->setVisible(on);
+    panShortcut->setVisible(on && cbxShortcut->isChecked());
+    AdjustHeight();
+    btnOptionen->setVisible(on && bool(OnOptionsClick));
+}
+
+void TfrmSwitcher::ShowShortcutButtons(bool viaCheckBox)
+{
+    if (viaCheckBox)
+        cbxShortcut->setChecked(true);
+    else {
+        panShortcut->setVisible(IsFullMode());
+        AdjustHeight();
+    }
+}
+
+void TfrmSwitcher::HideShortcutButtons(bool viaCheckBox)
+{
+    if (viaCheckBox)
+        cbxShortcut->setChecked(false);
+    else {
+        panShortcut->hide();
+        AdjustHeight();
+    }
+}
+
+void TfrmSwitcher::SetShortcutsVisible(bool visible)
+{
+    cbxShortcut->setChecked(visible);
+}
+
+void TfrmSwitcher::updateDigitButtons()
+{
+    const int rows = ActiveList()->count();
+    for (QPushButton *b : std::as_const(btnShortcut)) {
+        b->setFixedSize(m_rowHeight, m_rowHeight);
+        QFont f = b->font();
+        f.setPixelSize(qMax(6, m_rowHeight * 2 / 3));
+        b->setFont(f);
+        b->setVisible(tagOf(b) < rows);
+    }
+}
+
+void TfrmSwitcher::AdjustHeight()
+{
+    if (!Stage.ready())
+        return;
+    QListWidget *l = ActiveList();
+    const int rows = qMax(7, l->count());
+    const int frame = 2 * (panContent->frameWidth() + 2) + 2;
+    int h = rows * m_rowHeight + 4 + panInfo->sizeHint().height() + frame;
+    if (IsFullMode())
+        h += panUnten->sizeHint().height();
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    while (h > area.height() && h > m_rowHeight)
+        h -= m_rowHeight; // the list scrolls then
+    int w = (DesignWidth + (panShortcut->isVisible() ? m_rowHeight : 0)) * logicalDpiX() / 96;
+    // Wide enough for the button captions of the interface language.
+    if (IsFullMode())
+        w = qMax(w, panUnten->sizeHint().width() + frame);
+    w = qMax(w, panInfo->sizeHint().width() + frame);
+    setFixedSize(w, h);
+    updateDigitButtons();
+}
+
+void TfrmSwitcher::Show()
+{
+    if (m_role == Selector)
+        RefreshOtherWindows();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmSwitcher::showEvent(QShowEvent *e)
+{
+    Stage.raise(6);
+    m_modalResult = mrNone;
+    m_closing = false;
+    m_switchBack = platform::x11::activeWindow();
+    // Shown from another picker, the way back leads to where that one was opened from.
+    for (TfrmSwitcher *other :
+         {frmPasswort.data(), frmClipboard.data(), frmTextbausteine.data(), frmMakroStarter.data(),
+          frmProgStarter.data(), frmSwitcher.data(), frmRecent.data()})
+        if (other && other != this && other->isVisible() && m_switchBack &&
+            other->testAttribute(Qt::WA_WState_Created) && quintptr(other->winId()) == m_switchBack) {
+            m_switchBack = other->GetSwitchBackWindow();
+            break;
+        }
+    if (CmdLineD && m_role != Recent) {
+        lblDebug1->setText(QStringLiteral("Wnd.Handle = %1").arg(m_switchBack));
+        lblDebug2->setText(m_switchBack > 0 ? QStringLiteral("Wnd.Text = ")
+                                            : QStringLiteral("no SwitchBackWindow"));
+    }
+    if (m_role == Textbausteine) {
+        btnUser->setEnabled(lstZwei != nullptr);
+        btnPw->setEnabled(lstDrei != nullptr);
+    }
+    QListWidget *l = ActiveList();
+    if (m_role == Selector)
+        SelectItem(l, 1);
+    else if (l->selectedItems().isEmpty())
+        SelectItem(l, 0);
+    l->setFocus();
+    btnOptionen->setVisible(bool(OnOptionsClick) && IsFullMode());
+    AdjustHeight();
+    // Centred on the screen under the mouse, where the user works.
+    if (QScreen *s = QGuiApplication::screenAt(QCursor::pos())) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QWidget::showEvent(e);
+    if (OnShown)
+        OnShown(this);
+    m_reportSelection = true;
+    Stage.raise(7);
+}
+
+void TfrmSwitcher::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    m_reportSelection = false;
+    Stage.raise(11);
+}
+
+void TfrmSwitcher::SelectNext()
+{
+    QListWidget *l = ActiveList();
+    if (l->count() == 0)
+        return;
+    const int next = (qMax(0, l->currentRow()) + 1) % l->count();
+    SelectItem(l, next);
+    raise();
+    activateWindow();
+}
+
+void TfrmSwitcher::SelectItem(QListWidget *list, int index)
+{
+    if (!list || list->count() == 0 || index >= list->count())
+        return;
+    index = qMax(0, index);
+    list->setCurrentRow(index);
+    list->scrollToItem(list->item(index));
+    list->setFocus();
+}
+
+// ---- buttons and closing ----
+
+void TfrmSwitcher::finish(int result, bool switchBack)
+{
+    m_modalResult = result;
+    if (switchBack && m_switchBack)
+        platform::x11::activateWindow(m_switchBack);
+    hide();
+    Delay(10);
+    close();
+}
+
+void TfrmSwitcher::ClickOK()
+{
+    if (btnOK->isHidden()) {
+        if (QPushButton *d = defaultExtraButton(); d && d->isEnabled())
+            d->click();
+        return;
+    }
+    // A window of another program is brought up here; the owner only hears of the choice.
+    if (m_role == Selector && HasSelection()) {
+        const quintptr other = ActiveList()->selectedItems().first()->data(WindowRole).value<quintptr>();
+        if (other) {
+            m_modalResult = mrOk;
+            platform::x11::activateWindow(other);
+            hide();
+            close();
+            return;
+        }
+    }
+    finish(mrOk, m_role != Selector && m_role != MakroStarter);
+}
+
+void TfrmSwitcher::ClickCancel()
+{
+    finish(mrCancel, true);
+}
+
+QPushButton *TfrmSwitcher::defaultExtraButton() const
+{
+    if (m_role == Textbausteine) {
+        for (QPushButton *b : {btnMacro, btnUser, btnPw})
+            if (b->font().bold())
+                return b;
+        return nullptr;
+    }
+    for (QPushButton *b : {btnMacro, btnUser, btnPw})
+        if (b->isDefault() && !b->isHidden())
+            return b;
+    return nullptr;
+}
+
+void TfrmSwitcher::makeCurrent(QPushButton *b)
+{
+    if (!b || !b->isEnabled() || b->isHidden())
+        return;
+    for (QPushButton *o : {btnMacro, btnUser, btnPw})
+        o->setDefault(o == b);
+    lblAuswahl->setText(withoutAccel(b->text()));
+}
+
+void TfrmSwitcher::chooseTextList(int listNo)
+{
+    QPushButton *buttons[] = {btnMacro, btnUser, btnPw};
+    QListWidget *lists[] = {lstEins, lstZwei, lstDrei};
+    for (int i = 0; i < 3; ++i) {
+        lists[i]->setVisible(i == listNo);
+        QFont f = buttons[i]->font();
+        f.setBold(i == listNo);
+        buttons[i]->setFont(f);
+    }
+    setTag(panContent, listNo);
+    btnOK->setDefault(true);
+    lblAuswahl->setText(withoutAccel(buttons[listNo]->text()));
+    const QChar letters[] = {u'D', u'P', u'S'};
+    imgStatus->setPixmap(statusPicture(setupOf(m_role).mark, letters[listNo]));
+    if (lists[listNo]->selectedItems().isEmpty())
+        SelectItem(lists[listNo], 0);
+    lists[listNo]->setFocus();
+    AdjustHeight();
+}
+
+void TfrmSwitcher::extraButtonClicked(QPushButton *b)
+{
+    if (m_role == Textbausteine) {
+        chooseTextList(b == btnMacro ? 0 : b == btnUser ? 1 : 2);
+        return;
+    }
+    const int result = b == btnMacro ? mrMacro : b == btnUser ? mrUser : mrPassword;
+    if (m_role == Passwort) {
+        // The next use offers the following step.
+        if (b == btnMacro)
+            makeCurrent(btnUser->isEnabled() ? btnUser : btnPw);
+        else if (b == btnUser)
+            makeCurrent(btnPw);
+    }
+    finish(result, b != btnMacro || m_role == Recent);
+}
+
+void TfrmSwitcher::closeEvent(QCloseEvent *e)
+{
+    if (m_closing) {
+        QWidget::closeEvent(e);
+        return;
+    }
+    m_closing = true;
+    Stage.raise(16);
+    const int selectedId = GetSelectedId();
+    const bool has = HasSelection();
+    const quintptr back = m_switchBack;
+    switch (m_modalResult) {
+    case mrOk:
+        if (OnSelected)
+            OnSelected(this, back, selectedId, has);
+        break;
+    case mrCancel:
+        if (OnHidden)
+            OnHidden(this, back);
+        break;
+    case mrUser:
+    case mrMacro:
+        if (OnSelected)
+            OnSelected(this, back, selectedId, has);
+        else if (OnSelectedMode)
+            OnSelectedMode(this, back, selectedId, has, m_modalResult == mrUser ? 1 : 0);
+        break;
+    case mrPassword:
+        if (OnSelected)
+            OnSelected(this, back, selectedId, has);
+        else if (OnSelectedPassword)
+            OnSelectedPassword(this, back, selectedId, has, 2);
+        break;
+    default:
+        break;
+    }
+    if (OnClosed)
+        OnClosed(this, tagOf(panContent));
+    if (m_modalResult == mrAbort) {
+        m_reportSelection = false;
+        deleteLater();
+    }
+    Stage.raise(17);
+    QWidget::closeEvent(e);
 }
 
 bool TfrmSwitcher::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowDeactivate && m_closeOnDeactivate && isVisible())
-        hide();
+    if (e->type() == QEvent::WindowDeactivate && m_closeOnDeactivate && isVisible()) {
+        const int r = m_modalResult;
+        if (r != mrOk && r != mrCancel && r != mrUser && r != mrMacro && r != mrPassword)
+            close();
+    }
     return QWidget::event(e);
+}
+
+void TfrmSwitcher::keyPressEvent(QKeyEvent *e)
+{
+    const bool arrows = !btnUser->isHidden() && !btnPw->isHidden();
+    if (arrows && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        QPushButton *order[] = {btnMacro, btnUser, btnPw};
+        QPushButton *current = defaultExtraButton();
+        int at = 0;
+        for (int i = 0; i < 3; ++i)
+            if (order[i] == current)
+                at = i;
+        const int step = e->key() == Qt::Key_Right ? 1 : -1;
+        for (int n = 1; n < 3; ++n) {
+            QPushButton *b = order[(at + step * n + 3) % 3];
+            if (b->isEnabled() && !b->isHidden()) {
+                if (m_role == Textbausteine)
+                    chooseTextList((at + step * n + 3) % 3);
+                else
+                    makeCurrent(b);
+                break;
+            }
+        }
+        return;
+    }
+    QListWidget *l = ActiveList();
+    if (OnItemKey && l->hasFocus() && !l->selectedItems().isEmpty()) {
+        if (e->key() == Qt::Key_Delete) {
+            OnItemKey(this, 0);
+            return;
+        }
+        if (m_role == Recent && e->key() == Qt::Key_C && e->modifiers() == Qt::ControlModifier) {
+            QPushButton *d = defaultExtraButton();
+            if (d)
+                OnItemKey(this, d == btnMacro ? 1 : d == btnUser ? 2 : 3);
+            return;
+        }
+    }
+    if (!panShortcut->isHidden() && e->text().size() == 1 && e->text()[0].isDigit()) {
+        const int digit = e->text()[0].digitValue();
+        const int row = digit == 0 ? 9 : digit - 1;
+        if (row < btnShortcut.size() && !btnShortcut[row]->isHidden())
+            btnShortcut[row]->click();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        ClickCancel();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TfrmSwitcher::selectionChanged(QListWidget *list)
+{
+    if (!Stage.ready())
+        return;
+    const int index = list->currentRow();
+    QListWidgetItem *item = index >= 0 ? list->item(index) : nullptr;
+    if (item && m_role == Passwort) {
+        bool chosen = false;
+        if (item->data(FlagARole).toBool()) {
+            btnMacro->setEnabled(true);
+            if (!btnMacro->isDefault())
+                makeCurrent(btnMacro);
+            chosen = true;
+        } else {
+            if (btnMacro->isDefault())
+                makeCurrent(btnUser->isEnabled() && item->data(FlagBRole).toBool() ? btnUser : btnPw);
+            btnMacro->setEnabled(false);
+        }
+        if (item->data(FlagBRole).toBool()) {
+            btnUser->setEnabled(true);
+            if (!chosen && !btnUser->isDefault())
+                makeCurrent(btnUser);
+            chosen = chosen || btnUser->isDefault();
+        } else {
+            if (btnUser->isDefault())
+                makeCurrent(btnPw);
+            btnUser->setEnabled(false);
+        }
+        if (!chosen && !btnPw->isDefault())
+            makeCurrent(btnPw);
+    } else if (item && m_role == Recent) {
+        btnUser->setEnabled(item->data(FlagARole).toBool());
+        btnPw->setEnabled(item->data(FlagBRole).toBool());
+        if (btnPw->isDefault() && !btnPw->isEnabled())
+            makeCurrent(btnUser->isEnabled() ? btnUser : btnMacro);
+        if (btnUser->isDefault() && !btnUser->isEnabled())
+            makeCurrent(btnMacro);
+        if (!btnUser->isEnabled() && !btnPw->isEnabled())
+            makeCurrent(btnMacro);
+        const QString target = item->data(TextARole).toString();
+        const QString program = item->data(TextBRole).toString();
+        lblDebug1->setText(withoutAccel(btnUser->text()) +
+                           (btnUser->isEnabled() ? QStringLiteral(": ") + target : QStringLiteral(":")));
+        lblDebug2->setText(withoutAccel(btnPw->text()) +
+                           (btnPw->isEnabled() ? QStringLiteral(": ") + program : QStringLiteral(":")));
+    }
+    if (m_reportSelection && OnSelectionChange && item && m_modalResult != mrAbort)
+        OnSelectionChange(this, list, index);
+}
+
+void TfrmSwitcher::RestoreState(const QStringList &strings)
+{
+    auto value = [&](const QString &key) -> std::optional<QString> {
+        for (const QString &line : strings)
+            if (line.startsWith(key + u'='))
+                return line.mid(key.size() + 1);
+        return std::nullopt;
+    };
+    if (const auto v = value(objectName() + QStringLiteral("_Shortcut")))
+        SetShortcutsVisible(v->trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                            v->trimmed() == QLatin1String("1") || v->trimmed() == QLatin1String("-1"));
+    for (QListWidget *l : {lstEins, lstDrei, lstZwei}) {
+        if (!l)
+            continue;
+        if (const auto v = value(objectName() + u'_' + l->objectName())) {
+            bool ok = false;
+            const int index = v->trimmed().toInt(&ok);
+            SelectItem(l, ok ? index : 0);
+            selectionChanged(l);
+        }
+    }
+    m_reportSelection = true;
+    if (m_role == Textbausteine)
+        if (const auto v = value(objectName() + QStringLiteral("_Active"))) {
+            const int n = v->trimmed().toInt();
+            if (n >= 0 && n <= 2)
+                chooseTextList(n);
+        }
+}
+
+void FillPickerFromList(TfrmSwitcher *picker, const TUserList &list)
+{
+    if (!picker)
+        return;
+    for (int n = 0; n < 3; ++n)
+        if (picker->ListFor(n) != picker->lstEins || n == 0)
+            picker->Clear(n);
+    for (int i = 0; i < list.Count(); ++i) {
+        if (!list.IsChecked(i))
+            continue;
+        const QString name = list.GetName(i);
+        if (picker->role() == TfrmSwitcher::Textbausteine) {
+            const QString kinds = list.GetParameter(i).toUpper();
+            if (kinds.isEmpty() || kinds.contains(u'D'))
+                picker->AddOrUpdateItem(0, i, -1, name, false, false, false);
+            if (kinds.contains(u'P'))
+                picker->AddOrUpdateItem(1, i, -1, name, false, false, false);
+            if (kinds.contains(u'E'))
+                picker->AddOrUpdateItem(2, i, -1, name, false, false, false);
+        } else if (picker->role() == TfrmSwitcher::Passwort) {
+            picker->AddOrUpdateItem(0, i, list.GetIcon(i), name, !list.GetParameter(i).isEmpty(),
+                                    !list.GetContent(i).isEmpty(), false);
+        } else {
+            picker->AddOrUpdateItem(0, i, -1, name, false, false, false);
+        }
+    }
 }

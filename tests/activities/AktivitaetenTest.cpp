@@ -1,14 +1,22 @@
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "activities/ActivityLogModel.h"
 #include "activities/Aktivitaeten.h"
+#include "activities/FragAkt.h"
 #include "foundation/DateTime.h"
 #include "foundation/Var_und_Const.h"
 
@@ -27,6 +35,8 @@ protected:
     void TearDown() override
     {
         delete frmAktivitaeten.data();
+        delete frmAktivitaetenauswahl.data();
+        LanguageOffset = LanguageGerman;
         UserDir.clear();
         ActivityRecording = false;
     }
@@ -70,10 +80,10 @@ TEST_F(AktivitaetenWindow, FunctionKeysSwitchThePagesAndTheCloseButtonsHideTheWi
         QWidget *focus; // where the key is pressed
         QWidget *page;  // the page shown afterwards
     } keys[] = {
-        {Qt::Key_F5, w->grdLog, w->tabDefinitionen},
-        {Qt::Key_F7, w->tvwAktivitaeten, w->tabAufzeichnungen},
-        {Qt::Key_F5, w->grdLog, w->tabDefinitionen},
-        {Qt::Key_F6, w->tvwAktivitaeten, w->tabDefinitionen}, // no planning page yet: nothing
+        {Qt::Key_F5, w->grdLog, w->tabDefinitionen}, {Qt::Key_F7, w->tvwAktivitaeten, w->tabAufzeichnungen},
+        {Qt::Key_F5, w->grdLog, w->tabDefinitionen}, {Qt::Key_F6, w->tvwAktivitaeten, w->tabPlanung},
+        {Qt::Key_F9, w->grdPlan, w->tabHistorie},    {Qt::Key_F8, w->grdHist, w->tabAuswertung},
+        {Qt::Key_F8, w->grdAusw, w->tabAuswertung}, // already there: nothing changes
     };
     for (const auto &k : keys) {
         QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
@@ -101,6 +111,149 @@ TEST_F(AktivitaetenWindow, FunctionKeysSwitchThePagesAndTheCloseButtonsHideTheWi
     QFile f(TfrmAktivitaeten::DefinitionsFileName());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("1\t1. Projekt\r\n\t1\t"));
+}
+
+TEST_F(AktivitaetenWindow, MarkersFollowTheUnsavedChangesOfEachTab)
+{
+    frmAktivitaeten = new TfrmAktivitaeten();
+    TfrmAktivitaeten *w = frmAktivitaeten;
+    QTabWidget *tabs = w->pcntAktivitaeten;
+    auto caption = [&](QWidget *tab) { return tabs->tabText(tabs->indexOf(tab)); };
+    EXPECT_EQ(caption(w->tabAufzeichnungen), "Aufzeichnungen [F7]");
+    EXPECT_EQ(caption(w->tabAuswertung), "* Auswertung [F8]"); // nothing computed yet
+    EXPECT_FALSE(w->btnHtml->isEnabled());
+
+    w->MarkRecordsModified();
+    w->MarkRecordsModified(); // a second mark adds no second prefix
+    EXPECT_EQ(caption(w->tabAufzeichnungen), "* Aufzeichnungen [F7]");
+    EXPECT_TRUE(w->btnSaveLog->isEnabled() && w->btnSaveCloseLog->isEnabled() && w->btnResetLog->isEnabled());
+    w->ClearRecordsModified();
+    EXPECT_EQ(caption(w->tabAufzeichnungen), "Aufzeichnungen [F7]");
+    EXPECT_FALSE(w->btnSaveLog->isEnabled() || w->btnSaveCloseLog->isEnabled() ||
+                 w->btnResetLog->isEnabled());
+
+    w->ClearAnalysisStale();
+    EXPECT_EQ(caption(w->tabAuswertung), "Auswertung [F8]");
+    EXPECT_TRUE(w->btnHtml->isEnabled());
+
+    w->MarkPlanModified();
+    w->MarkDefinitionsModified();
+    LanguageOffset = LanguageEnglish;
+    w->ReloadTexts(); // the markers stay through a language switch
+    EXPECT_EQ(caption(w->tabPlanung), "* Planning [F6]");
+    EXPECT_EQ(caption(w->tabDefinitionen), "* Definitions [F5]");
+    EXPECT_EQ(caption(w->tabAuswertung), "Analysis [F8]");
+    EXPECT_EQ(caption(w->tabAufzeichnungen), "Records [F7]");
+
+    // Hiding discards the unsaved edits of the definitions and planning tabs.
+    w->show();
+    w->hide();
+    EXPECT_EQ(caption(w->tabPlanung), "Planning [F6]");
+    EXPECT_FALSE(w->DefinitionsChanged);
+}
+
+TEST_F(AktivitaetenWindow, TheRecordsAreShownThroughAModelMadeAtTheFirstShow)
+{
+    ActivityRecording = true;
+    frmAktivitaeten = new TfrmAktivitaeten();
+    TfrmAktivitaeten *w = frmAktivitaeten;
+    TDateTime now = EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 0);
+    w->Clock = [&] { return now; };
+    for (int i = 0; i < 3; ++i, now += EncodeTime(0, 30, 0))
+        w->SwitchActivity(QString("Aufgabe %1").arg(i), QString());
+    EXPECT_EQ(w->LogModel(), nullptr); // nothing is built for a window nobody opened
+
+    w->show();
+    ASSERT_NE(w->LogModel(), nullptr);
+    QAbstractItemModel *model = w->grdLog->model();
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QString::fromUtf8("Aktivität"));
+    EXPECT_EQ(model->index(3, 0).data().toString(), "Aufgabe 2");
+
+    int resets = 0, inserted = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+    w->SwitchActivity("Pause", QString());
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model->index(3, 3).data().toString(), "10:30"); // the closed record is refreshed
+    EXPECT_EQ(model->index(4, 0).data().toString(), "Pause");
+
+    // The language switch turns the names the system writes into the other language.
+    LanguageOffset = LanguageEnglish;
+    w->ReloadTexts();
+    EXPECT_EQ(model->index(4, 0).data().toString(), "Break");
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Activity");
+    EXPECT_EQ(w->GetCurrentActivity(), "Break");
+    w->SelectLogRow(2);
+    EXPECT_EQ(w->CurrentLogRow(), 2);
+}
+
+TEST_F(AktivitaetenWindow, TheAnalysisAndHistorySettingsAreKeptInTheSettingsFile)
+{
+    UserIniFile = dir.path() + "/tymclock.ini";
+    {
+        TfrmAktivitaeten w;
+        w.dtpVon->setDate(QDate(2024, 1, 1));
+        w.dtpBis->setDate(QDate(2024, 1, 31));
+        w.rbtnIndustrie->setChecked(true);
+        w.edtNachkomma->setValue(3);
+        w.dtpVonHist->setDate(QDate(2023, 6, 1));
+        ASSERT_TRUE(w.SaveSettings());
+    }
+    TfrmAktivitaeten again;
+    EXPECT_EQ(again.dtpVon->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(again.dtpBis->date(), QDate(2024, 1, 31));
+    EXPECT_TRUE(again.rbtnIndustrie->isChecked());
+    EXPECT_EQ(again.edtNachkomma->value(), 3);
+    EXPECT_EQ(again.dtpVonHist->date(), QDate(2023, 6, 1));
+    const QByteArray ini = [&] {
+        QFile f(UserIniFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_TRUE(ini.contains("[Aktivitaeten]"));
+    EXPECT_TRUE(ini.contains("edtNachkomma_Value=3"));
+    UserIniFile.clear();
+}
+
+TEST_F(AktivitaetenWindow, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMadeElsewhere)
+{
+    ActivityRecording = true;
+    frmAktivitaeten = new TfrmAktivitaeten();
+    frmAktivitaeten->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 0); };
+    QList<CommandMessage> sent;
+    const TCommandEvent collect = [&](QObject *, const CommandMessage &m) { sent << m; };
+
+    TfrmAktivitaetenauswahl *c = OpenActivityChooser({"Verwaltung", "Projekt"}, "UPDATE", collect);
+    EXPECT_FALSE(c->btnOK->isEnabled());
+    EXPECT_EQ(c->edtRemark->maxLength(), 120);
+    c->btnNewAkt->click();
+    EXPECT_EQ(sent, QList<CommandMessage>{{"AKT_DEF"}});
+    EXPECT_TRUE(c->isVisible()); // "new activity" leaves the chooser open
+    c->lbxAktivitaeten->setCurrentRow(1);
+    EXPECT_TRUE(c->btnOK->isEnabled());
+    c->edtRemark->setText("mit Kunde");
+    c->btnOK->click();
+    EXPECT_EQ(sent.last(), (CommandMessage{"ACTIVITY", "UPDATE", "Projekt", "mit Kunde"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frmAktivitaetenauswahl.isNull());
+
+    // OK with nothing chosen reports the bare command word.
+    c = OpenActivityChooser({"Verwaltung"}, "UPDATE", collect);
+    EXPECT_TRUE(c->edtRemark->text().isEmpty());
+    c->btnOKClick();
+    EXPECT_EQ(sent.last(), CommandMessage{"ACTIVITY"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The placeholder keeps it open; a real activity closes it.
+    OpenActivityChooser({"Verwaltung"}, "UPDATE", collect);
+    frmAktivitaeten->SwitchActivity(QString::fromUtf8("NICHT VERFÜGBAR"), QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmAktivitaetenauswahl.isNull());
+    frmAktivitaeten->SwitchActivity("Verwaltung", QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frmAktivitaetenauswahl.isNull());
 }
 
 } // namespace

@@ -220,8 +220,8 @@ TEST_F(ActivityMenusTest, ListCommandOpensTheRecordsAtTheLastRow)
     menus->mnuAktivitaetenlisteClick();
     EXPECT_TRUE(frmAktivitaeten->isVisible());
     EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabAufzeichnungen);
-    EXPECT_EQ(frmAktivitaeten->grdLog->currentRow(), 1);
-    EXPECT_EQ(frmAktivitaeten->grdLog->item(1, 0)->text(), "Projekt A" + M + "Analyse");
+    EXPECT_EQ(frmAktivitaeten->CurrentLogRow(), 1);
+    EXPECT_EQ(frmAktivitaeten->grdLog->model()->index(1, 0).data().toString(), "Projekt A" + M + "Analyse");
     menus->mnuAktivitaetenDefinierenClick();
     EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabDefinitionen);
 }

@@ -114,6 +114,17 @@ protected:
         return waitUntil([&] { return !texts(path("received.log"), "guarding", pid(p)).isEmpty(); }, 15000);
     }
 
+    // The clock window has been shown: its first show saved the day state.
+    bool waitClockShown()
+    {
+        return waitUntil(
+            [&] {
+                QFile f(path("data/tymclock.ini"));
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("FirstStartDone_Checked=True");
+            },
+            15000);
+    }
+
     static void signal(QProcess *p, const char *sig)
     {
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-%1").arg(sig), QString::number(pid(p))});
@@ -233,12 +244,7 @@ TEST_F(TymclockProcesses, ASecondStartWithoutParametersBringsTheRunningClockToTh
     QProcess *first = start({});
     ASSERT_TRUE(waitGuarding(first));
     // The clock must be up before it can come to the front.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            QFile f(path("data/tymclock.ini"));
-            return f.open(QIODevice::ReadOnly) && f.readAll().contains("FirstStartDone_Checked=True");
-        },
-        15000));
+    ASSERT_TRUE(waitClockShown());
 
     QProcess *second = start({}, false);
     ASSERT_TRUE(second->waitForFinished(15000));
@@ -247,12 +253,46 @@ TEST_F(TymclockProcesses, ASecondStartWithoutParametersBringsTheRunningClockToTh
     EXPECT_EQ(texts(path("received.log"), "received", pid(first)), QStringList{QString()});
     EXPECT_EQ(first->state(), QProcess::Running);
 
-    // A start with parameters hands them over and leaves the clock where it is.
-    QProcess *third = start({"SHOW=OPTIONS"}, false);
+    // A start with parameters hands them over; a command that shows no window leaves the
+    // clock where it is.
+    QProcess *third = start({"NOTHING=1"}, false);
     ASSERT_TRUE(third->waitForFinished(15000));
     ASSERT_TRUE(
         waitUntil([&] { return texts(path("received.log"), "received", pid(first)).size() == 2; }, 5000));
     EXPECT_EQ(texts(path("events.log"), "front", pid(first)).size(), 1);
+}
+
+// A later start's commands run in the running instance: the activities window opens on its
+// third page, and EXEC= hands a helper its parameter text as arguments, never to a shell.
+TEST_F(TymclockProcesses, ALaterStartsCommandsRunInTheRunningInstance)
+{
+    QProcess *first = start({});
+    ASSERT_TRUE(waitGuarding(first));
+    ASSERT_TRUE(waitClockShown());
+
+    QProcess *second = start({"SHOW=ACTIVITIES", "ACTIVITIES=TAB:3"}, false);
+    ASSERT_TRUE(second->waitForFinished(15000));
+    EXPECT_EQ(second->exitCode(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !texts(path("events.log"), "page", pid(first)).isEmpty(); }, 15000));
+    EXPECT_EQ(texts(path("events.log"), "page", pid(first)), QStringList{"frmAktivitaeten:1:visible"});
+    EXPECT_EQ(texts(path("events.log"), "front", pid(first)).size(), 1); // SHOW= brought it up
+
+    const QString helper = path("my helper.sh"), out = path("args.txt"), pwned = path("pwned");
+    {
+        QFile f(helper);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + out + "'\n").toUtf8());
+    }
+    QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString argument = "it's a b; $(touch " + pwned + ") `id` \"q\"";
+    QProcess *third = start(
+        {"EXEC=" + helper + R"(;parameter:"it's a b; $(touch )" + pwned + R"() `id` \"q\"" second)"}, false);
+    ASSERT_TRUE(third->waitForFinished(15000));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }, 15000));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "2\n" + argument + "\nsecond\n");
+    EXPECT_FALSE(QFileInfo::exists(pwned));
 }
 
 } // namespace

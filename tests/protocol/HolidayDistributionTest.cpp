@@ -8,18 +8,10 @@
 #include "foundation/Codec1252.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HolidayDistribution.h"
+#include "tests/common/RecordingOpener.h"
 
 namespace
 {
-
-struct RecordingOpener : platform::DesktopOpener {
-    QStringList opened;
-    bool open(const QString &target, const QString &) override
-    {
-        opened << target;
-        return true;
-    }
-};
 
 class HolidayDistributionTest : public ProtocolTest
 {

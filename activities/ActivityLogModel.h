@@ -1,0 +1,28 @@
+#pragma once
+// The records grid's view of the activity log: a table model straight over the log's rows
+// (row 0 the headings, shown bold), so that showing the records copies nothing and a switch
+// tells the view about the rows that changed instead of refilling it.
+
+#include <QAbstractTableModel>
+
+class TActivityLog;
+
+class TActivityLogModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TActivityLogModel(const TActivityLog &log, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Brings the view up to the log after a change: rows appended at the end are inserted,
+    // the last rows before them are refreshed; any other change of shape resets the model.
+    void Sync();
+
+private:
+    const TActivityLog &m_log;
+    int m_rows = 0;
+    int m_cols = 0;
+};

@@ -1,0 +1,307 @@
+#include "clock/ClockRemote.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+#include "activities/Aktivitaeten.h"
+#include "clock/ActivityMenus.h"
+#include "clock/ClockLifecycle.h"
+#include "clock/Main_Werkuhr.h"
+#include "foundation/ProgramStart.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/DesktopControl.h"
+#include "platform/SoundOutput.h"
+#include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/SpeechQueue.h"
+#include "settings/Optionen.h"
+
+using namespace remote;
+
+namespace
+{
+
+// Presses a button of window when it is there and enabled.
+void press(QWidget *window, const char *name)
+{
+    if (!window)
+        return;
+    if (auto *b = window->findChild<QPushButton *>(QLatin1String(name)); b && b->isEnabled())
+        b->click();
+}
+
+// A function key for a window, as if typed there (its key handler selects a page).
+void postFunctionKey(QWidget *window, int n)
+{
+    if (!window)
+        return;
+    const int key = Qt::Key_F4 + n;
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+} // namespace
+
+TClockRemote::TClockRemote(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr), m_runner(*this, this) {}
+
+void TClockRemote::beep()
+{
+    QApplication::beep();
+}
+
+void TClockRemote::protocolPage(int n)
+{
+    postFunctionKey(frmProtokoll, n);
+}
+
+void TClockRemote::activitiesPage(int n)
+{
+    postFunctionKey(frmAktivitaeten, n);
+}
+
+void TClockRemote::pressRecords(RecordsButton button)
+{
+    if (button == RecordsButton::Save)
+        press(frmAktivitaeten, "btnSaveLog");
+}
+
+bool TClockRemote::recordingOn() const
+{
+    return ActivityRecording;
+}
+
+QString TClockRemote::lastActivity(int which) const
+{
+    return which == 1 ? m_uhr.m_day.v.lblLetzteAktivitaet_Caption
+                      : m_uhr.m_day.v.lblVorletzteAktivitaet_Caption;
+}
+
+QStringList TClockRemote::activityNames() const
+{
+    return ActivityNamesOfMenu(m_uhr.ActivityMenus->Items);
+}
+
+void TClockRemote::switchActivity(const QString &name, const QString &remark)
+{
+    m_uhr.ActivityMenus->SwitchActivity(name, remark);
+}
+
+void TClockRemote::powerEvent(PowerEvent event)
+{
+    if (m_uhr.m_life)
+        m_uhr.m_life->HandPowerEvent(int(event));
+}
+
+bool TClockRemote::hibernateTicked() const
+{
+    return m_uhr.m_life && m_uhr.m_life->HibernateAbsence();
+}
+
+void TClockRemote::minimize()
+{
+    m_uhr.showMinimized();
+}
+
+void TClockRemote::restoreFromTray()
+{
+    PresentationMode = false;
+    m_uhr.BringToFront();
+}
+
+bool TClockRemote::clockVisible() const
+{
+    return m_uhr.isVisible() && !m_uhr.isMinimized();
+}
+
+void TClockRemote::presentation()
+{
+    PresentationMode = true;
+    m_uhr.showMinimized();
+}
+
+bool TClockRemote::presentationMode() const
+{
+    return PresentationMode;
+}
+
+void TClockRemote::openWindow(Window w)
+{
+    const char *action = nullptr;
+    switch (w) {
+    case Window::Options:
+        action = "mnuOptionen";
+        break;
+    case Window::Timekeeping:
+        action = "mnuProtokollierung";
+        break;
+    case Window::Activities:
+        action = "mnuAktivitaeten";
+        break;
+    case Window::Holidays:
+        action = "mnuFeiertage";
+        break;
+    default:
+        return; // a window the program does not have
+    }
+    if (auto *a = m_uhr.popupTray->findChild<QAction *>(QLatin1String(action)))
+        a->trigger();
+}
+
+void TClockRemote::closeWindow(Window w)
+{
+    switch (w) {
+    case Window::Options:
+        if (frmOptionen && frmOptionen->isVisible())
+            frmOptionen->btnAbbrechenClick();
+        break;
+    case Window::Timekeeping:
+        if (frmProtokoll && frmProtokoll->isVisible())
+            frmProtokoll->close();
+        break;
+    case Window::Activities:
+        if (frmAktivitaeten && frmAktivitaeten->isVisible())
+            press(frmAktivitaeten, "btnCloseLog");
+        break;
+    case Window::Holidays:
+        if (frmQuotierung)
+            frmQuotierung->close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TClockRemote::closeApplication()
+{
+    m_runner.stop();
+    m_uhr.close();
+}
+
+void TClockRemote::showApplication()
+{
+    if (m_uhr.isMinimized() || !m_uhr.isVisible())
+        PresentationMode = false;
+    m_uhr.BringToFront();
+}
+
+void TClockRemote::bringToFront()
+{
+    m_uhr.BringToFront();
+}
+
+void TClockRemote::selectDisplayMode(int mode)
+{
+    m_uhr.SelectDisplayMode(mode);
+}
+
+bool TClockRemote::workDayRunning() const
+{
+    return m_uhr.m_day.workDayRunning();
+}
+
+void TClockRemote::setWorkEnded(bool ended)
+{
+    m_uhr.cbxNachHause->setChecked(ended);
+    m_uhr.cbxNachHauseClick(ended);
+}
+
+void TClockRemote::speechClear()
+{
+    if (Reminders)
+        Reminders->Speech().ClearSpeechQueue();
+}
+
+void TClockRemote::speechStop()
+{
+    if (Reminders)
+        Reminders->Speech().StopSpeaking();
+}
+
+void TClockRemote::speechButton(SpeechButton button)
+{
+    const char *names[] = {"btnEspeakUhrzeit", "btnEspeakDatum", "btnEspeakVersion"};
+    press(frmOptionen, names[int(button)]);
+}
+
+void TClockRemote::speakText(const QString &text, const QString &voice)
+{
+    if (Reminders)
+        Reminders->Speech().SpeakText({}, text, false, voice, FromQDateTime(QDateTime::currentDateTime()));
+}
+
+void TClockRemote::speakFile(const QString &file, const QString &voice)
+{
+    if (Reminders)
+        Reminders->Speech().SpeakFile(file, voice);
+}
+
+void TClockRemote::runMacro(const QString &name, const QString &text)
+{
+    m_uhr.RunMacro(nullptr, name, text, true);
+}
+
+bool TClockRemote::optionsExist() const
+{
+    return frmOptionen;
+}
+
+void TClockRemote::optionsCategory(int index)
+{
+    if (frmOptionen)
+        frmOptionen->SelectCategory(index);
+}
+
+void TClockRemote::optionsSubPage(int index)
+{
+    if (frmOptionen)
+        frmOptionen->SelectSubPage(index);
+}
+
+void TClockRemote::optionsReload()
+{
+    if (frmOptionen)
+        frmOptionen->ReloadSettings();
+}
+
+void TClockRemote::volume(bool mount, bool data)
+{
+    press(frmOptionen, mount ? (data ? "btnCCDataMount" : "btnCCBackupMount")
+                             : (data ? "btnCCDataDismount" : "btnCCBackupDismount"));
+}
+
+void TClockRemote::backupNow()
+{
+    press(frmOptionen, "btnBackup");
+}
+
+void TClockRemote::startProgram(const QString &file, const QStringList &arguments, const QString &dir)
+{
+    TStartShellExecute::Create(file, arguments, dir);
+}
+
+void TClockRemote::playWave(const QString &file, int priority)
+{
+    if (Reminders && !PresentationMode)
+        Reminders->Sound().PlaySoundFile(file, priority);
+}
+
+void TClockRemote::screenSaverOn()
+{
+    platform::activateScreenSaver();
+}
+
+void TClockRemote::monitorOff()
+{
+    platform::switchMonitorsOff();
+}
+
+void TClockRemote::lockWorkstation()
+{
+    platform::lockSession();
+}

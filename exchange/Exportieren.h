@@ -1,0 +1,170 @@
+#pragma once
+// The export window: the user's absences, working times, activity times and overtime
+// written to files other programs read. Four export pages share one set of controls
+// (period, column chooser, file name with prefix and postfix, separator and qualifier);
+// the activities page holds the activity-name transformation besides.
+
+#include <QDate>
+#include <QListWidget>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "exchange/AbsenceExport.h"
+#include "exchange/ExportNaming.h"
+#include "exchange/FlatFile.h"
+#include "exchange/Transform.h"
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class TFormStorage;
+class TRadioGroup;
+
+// A list of column names whose content the settings file keeps as "Items" (the names
+// joined by "|").
+class TColumnList : public QListWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Items READ items WRITE setItems)
+public:
+    using QListWidget::QListWidget;
+    QString items() const;
+    void setItems(const QString &joined);
+    QStringList names() const;
+};
+
+// The controls every export page has, named by the page's prefix ("Abwesend", "Arbeit",
+// "Aktivitaet", "Ueberzeit").
+struct TExportPage {
+    QString prefix;
+    int firstTextId = 0;       // the column names are texts firstTextId + 1 .. + count
+    QList<int> firstSelection; // the columns selected at first use
+    QStringList columnNames;   // in the current language, entry k - 1 is column k
+    QWidget *tab = nullptr;
+    QDateEdit *dtpVon = nullptr, *dtpBis = nullptr;
+    TColumnList *lbxVerfuegbar = nullptr, *lbxAuswahl = nullptr;
+    QToolButton *btnAdd = nullptr, *btnAddAll = nullptr, *btnRemoveAll = nullptr, *btnRemove = nullptr,
+                *btnUp = nullptr, *btnDown = nullptr;
+    QLineEdit *edtName = nullptr, *fnm = nullptr;
+    QToolButton *btnFolder = nullptr;
+    QRadioButton *rbtnTab = nullptr, *rbtnTrenn = nullptr, *rbtnKeine = nullptr, *rbtnGrenze = nullptr;
+    QLineEdit *edtTrenn = nullptr, *edtGrenze = nullptr;
+    QCheckBox *cbxTitle = nullptr;
+    QLineEdit *edtPrefix = nullptr, *edtPostfix = nullptr;
+    QCheckBox *cbxPreDatum = nullptr, *cbxPreZeitraum = nullptr, *cbxPostDatum = nullptr,
+              *cbxPostZeitraum = nullptr;
+    QPushButton *btnExport = nullptr, *btnExportOpen = nullptr, *btnClose = nullptr;
+    QLabel *lblFertig = nullptr;
+    QGroupBox *flatGroup = nullptr; // separator, qualifier, header, name
+    QGroupBox *fileGroup = nullptr; // file edit, prefix and postfix
+
+    // The selected columns' numbers (1-based; 0 for a name in no table), in list order.
+    QList<int> selectedColumns() const;
+    FlatFileOptions options() const;
+};
+
+class TfrmExport : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Page { Absences = 0, WorkTimes = 1, Activities = 2, Overtime = 3 };
+
+    explicit TfrmExport(QWidget *parent = nullptr);
+    ~TfrmExport() override;
+
+    QTabWidget *pcntExport = nullptr;
+    QTabWidget *pcntAktivitaeten = nullptr;
+    QWidget *tabAbwesenheiten = nullptr, *tabArbeitszeiten = nullptr, *tabAktivitaeten = nullptr,
+            *tabUeberzeiten = nullptr, *tabExporteinstellungen = nullptr, *tabTransformation = nullptr;
+    TExportPage &page(Page p) { return m_pages[p]; }
+
+    // Absence page.
+    TRadioGroup *grpAbwesenheit = nullptr;
+    std::array<QCheckBox *, 8> absenceKinds{}; // H, U, F, R, T, S, K, O
+    QCheckBox *cbxMitArbeitszeit = nullptr;
+
+    // Transformation page.
+    QTreeWidget *lstTransform = nullptr;
+    QLineEdit *fnmTransform = nullptr;
+    QPushButton *btnTransNeu = nullptr, *btnTransAendern = nullptr, *btnTransLoeschen = nullptr,
+                *btnAuf = nullptr, *btnAb = nullptr, *btnTransSpeichern = nullptr, *btnTransReset = nullptr,
+                *btnUebernehmen = nullptr;
+    TransformList Transformations;
+    // The activity definitions' names for the take-over (the activities window's tree).
+    std::function<QStringList()> DefinitionNames;
+    // The owner of the exported events (the user's login name by default).
+    QString CalendarOwner;
+    // "Today"; the wall clock unless a test sets it.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
+
+    void SelectExportTab(QWidget *tab);
+    void SelectActivityTab(QWidget *tab);
+    void ApplyFont(const QFont &font);
+    void ReloadTexts();
+    void btnCloseClick();
+
+    // The absence export of the page's period; returns the days written (-1: nothing).
+    int ExportAbsences(bool open);
+    int WriteCalendarFile(int kind, const QString &fileName);
+    int WriteAbsenceFlatFile(const QString &fileName);
+    // Writes the days as an iCalendar file and hands it to the desktop's calendar program.
+    int WriteMailAppointments(bool open);
+
+    // The transformation page's actions.
+    void TransNew();
+    void TransChange();
+    void TransDelete();
+    bool TransSave();
+    void TransReset();
+    void TransTakeOver();
+
+    // The enabling routine of a page and the period check of its Export pair.
+    void UpdateButtons(Page p);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    QWidget *buildPage(Page p, const QString &prefix, int tabTag, int firstTextId, int count,
+                       QList<int> selection, QWidget *extra);
+    QWidget *buildAbsenceExtra();
+    QWidget *buildTransformPage();
+    void applyFirstUseDefaults(Page p);
+    void restoreSettings();
+    void reconcileColumnLists(Page p);
+    void translateColumnLists(Page p);
+    void moveItems(Page p, bool toSelection, bool all);
+    void moveSelected(Page p, int delta);
+    void markUsed(Page p);
+    void absenceFormatChanged();
+    QString prepareFileName(Page p, const QString &extensionFormatName, bool &go);
+    void showResult(Page p, const QString &text);
+    void fillTransformList();
+    void transformCheckChanged();
+    AbsenceFormat absenceFormat() const;
+
+    std::array<TExportPage, 4> m_pages;
+    TFormStorage *m_storage = nullptr;
+    QList<AbsenceDay> m_days; // StrAbwesend: the rows of the running export
+    bool m_shown = false;
+    bool m_bulk = false;
+};
+
+inline QPointer<TfrmExport> frmExport;
+
+// Creates the window when it does not exist, restores it from minimised, shows it and
+// brings it to the front.
+TfrmExport *ShowExportWindow();

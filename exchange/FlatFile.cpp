@@ -1,0 +1,58 @@
+#include "exchange/FlatFile.h"
+
+#include "foundation/Codec1252.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
+#include "foundation/Texts.h"
+
+namespace
+{
+
+QString field(QString value, const FlatFileOptions &o)
+{
+    if (!o.qualifier.isEmpty()) {
+        value.replace(o.qualifier, o.qualifier + o.qualifier);
+        return o.qualifier + value + o.qualifier + o.separator;
+    }
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : value)
+        if (c == u'\r' || c == u'\n' || (!o.separator.isEmpty() && c == o.separator.at(0)))
+            c = u' ';
+    return value + o.separator;
+}
+
+} // namespace
+
+QString FlatFileText(const QStringList &columnNames, const QList<QStringList> &records,
+                     const FlatFileOptions &options)
+{
+    FlatFileOptions o = options;
+    o.separator = o.separator.left(1);
+    o.qualifier = o.qualifier.left(1);
+    QString out;
+    auto line = [&](const QStringList &fields) {
+        for (const QString &f : fields)
+            out += field(f, o);
+        out += QStringLiteral("\r\n");
+    };
+    if (o.header)
+        line(columnNames);
+    for (const QStringList &r : records)
+        line(r);
+    return out;
+}
+
+bool WriteExportFile(const QString &path, const QByteArray &bytes)
+{
+    if (WriteFileSafely(path, bytes))
+        return true;
+    ShowMessage(MessageKind::Error, Format(text(102), {path}));
+    return false;
+}
+
+bool ExportFlatFile(const QString &path, const QStringList &columnNames, const QList<QStringList> &records,
+                    const FlatFileOptions &options)
+{
+    return WriteExportFile(path, cp1252::encode(FlatFileText(columnNames, records, options)));
+}

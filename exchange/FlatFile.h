@@ -1,0 +1,30 @@
+#pragma once
+// The flat file every export page writes: one line of column names (optional), then one
+// line per record, each field between the text qualifier and followed by the separator,
+// in Windows-1252 with CR LF line ends.
+//
+// A field's own characters never move the columns: with a qualifier, a qualifier inside a
+// field is doubled (as CSV does) and separators and line breaks stay inside the quoted
+// field; without one, separators and line breaks inside a field become blanks.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct FlatFileOptions {
+    QString separator; // one character, or empty: the fields follow each other directly
+    QString qualifier; // one character, or empty: none
+    bool header = true;
+};
+
+// The text of the file, CR LF after every line.
+QString FlatFileText(const QStringList &columnNames, const QList<QStringList> &records,
+                     const FlatFileOptions &options);
+
+// Writes the text in Windows-1252 through a temporary file that replaces the old file only
+// when complete. False, with the error text 102 shown, when it could not be written.
+bool ExportFlatFile(const QString &path, const QStringList &columnNames, const QList<QStringList> &records,
+                    const FlatFileOptions &options);
+
+// Writes an export's bytes the same way and reports a failure with text 102.
+bool WriteExportFile(const QString &path, const QByteArray &bytes);

@@ -1,0 +1,255 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "clock/DisplaySettings.h"
+#include "clock/Main_Werkuhr.h"
+#include "clock/StartupChain.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Tag.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/Desktop.h"
+#include "protocol/Protokoll.h"
+#include "settings/Optionen.h"
+#include "tests/common/WaitFor.h"
+
+using namespace displaysettings;
+
+namespace
+{
+
+TEST(DisplaySettings, TheClockButtonSkipsModesThatAreOffOrUnavailable)
+{
+    DisplayModesOn all;
+    all.fill(true);
+    DisplayModesOn none{};
+    DisplayModesOn noTimeLeft = all;
+    noTimeLeft[0] = false;
+    struct Case {
+        int current;
+        DisplayModesOn on;
+        bool miniTimer, battery;
+        int next;
+    } const cases[] = {
+        {0, all, false, false, 1},        {1, all, false, false, 2}, {5, all, false, true, 7},
+        {5, all, false, false, 8},        {5, all, true, false, 6},  {8, all, true, true, 0},
+        {0, noTimeLeft, false, false, 2}, {3, none, true, true, 0},  {0, none, true, true, 0},
+        {42, all, false, false, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NextDisplayMode(c.current, c.on, c.miniTimer, c.battery), c.next) << c.current;
+    EXPECT_TRUE(ShownModeSwitchedOff(1, noTimeLeft));
+    EXPECT_FALSE(ShownModeSwitchedOff(2, noTimeLeft));
+    EXPECT_FALSE(ShownModeSwitchedOff(0, none)); // the clock itself is always there
+
+    EXPECT_EQ(MenuItemsOf(4), QStringList({"mnuAktivitaet1", "mnuAktivitaet2"}));
+    EXPECT_EQ(MenuItemsOf(34), QStringList({"mnuHandbuch"}));
+    EXPECT_TRUE(MenuItemsOf(0).isEmpty());
+    EXPECT_TRUE(MenuItemsOf(35).isEmpty());
+    EXPECT_TRUE(MenuItemsOf(-1).isEmpty());
+}
+
+TEST(DisplaySettings, GrowingUpStaysOnTheScreenAndBackReturnsToThePlace)
+{
+    const QRect area(0, 0, 1000, 800);
+    int shift = 0;
+    // In the middle: up by the info panel's height, and back.
+    EXPECT_EQ(GrowTop(QRect(100, 300, 200, 120), 60, true, 0, area, shift), 240);
+    EXPECT_EQ(shift, -60);
+    EXPECT_EQ(GrowTop(QRect(100, 240, 200, 120), 60, false, shift, area, shift), 300);
+    // At the top edge: it cannot go up, and so does not come down either.
+    EXPECT_EQ(GrowTop(QRect(100, 20, 200, 120), 60, true, 0, area, shift), 0);
+    EXPECT_EQ(shift, -20);
+    EXPECT_EQ(GrowTop(QRect(100, 0, 200, 120), 60, false, shift, area, shift), 20);
+    // Back down never leaves the screen at the bottom.
+    EXPECT_EQ(GrowTop(QRect(100, 700, 200, 120), 60, false, -60, area, shift), 680);
+    // Without a screen area it moves by the height.
+    EXPECT_EQ(GrowTop(QRect(100, 10, 200, 120), 60, true, 0, QRect(), shift), -50);
+}
+
+class OptionsCallbacks : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    MessageSinkFn oldSink;
+
+    void SetUp() override
+    {
+        UserDir = dir.path() + u'/';
+        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+        MainIniFile = UserDir + QStringLiteral("qor_main.ini");
+        oldSink = SetMessageSink([](MessageKind, const QString &) {});
+        StartupChain chain;
+        chain.delay = [](int) {};
+        ASSERT_EQ(chain.run(), 0);
+        ASSERT_TRUE(frmUhr && frmOptionen);
+    }
+
+    void TearDown() override
+    {
+        DestroyStartupWindows();
+        Terminating = false;
+        WindowsShuttingDown = false;
+        SetMessageSink(oldSink);
+    }
+
+    static QTreeWidget *tree(const char *name)
+    {
+        return frmOptionen->findChild<QTreeWidget *>(QLatin1String(name));
+    }
+
+    // The tree as the options window's tree page fills it: a node per item, Data in the
+    // user role, on ticked; the tree's Tag says the user changed it.
+    static void fill(QTreeWidget *t, const QList<QPair<int, bool>> &nodes)
+    {
+        t->clear();
+        for (const auto &[number, on] : nodes) {
+            auto *item = new QTreeWidgetItem(t);
+            item->setData(0, Qt::UserRole, number);
+            item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        }
+        setTag(t, 1);
+    }
+
+    static void showClock()
+    {
+        frmUhr->show();
+        ASSERT_TRUE(waitFor([] { return frmUhr->Stage.value() > 6; }));
+    }
+};
+
+TEST_F(OptionsCallbacks, ApplyingTwiceLeavesTheMenusUntouchedTheSecondTime)
+{
+    QAction *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    QAction *presence = frmUhr->findChild<QAction *>(QStringLiteral("mnuAbwesenheit"));
+    ASSERT_TRUE(times && presence);
+    fill(tree("tvwMenu"), {{2, false}, {1, true}});
+    frmOptionen->btnAnwendenClick();
+    EXPECT_FALSE(times->isVisible());
+    EXPECT_EQ(times->property("helpContext").toInt(), 1);
+    EXPECT_TRUE(presence->isVisible());
+    EXPECT_EQ(presence->property("helpContext").toInt(), 0);
+    EXPECT_EQ(tagOf(tree("tvwMenu")), 0);
+
+    // Applied again without a change of the tree: the menus stay as something else left them.
+    times->setVisible(true);
+    frmOptionen->btnAnwendenClick();
+    EXPECT_TRUE(times->isVisible());
+}
+
+TEST_F(OptionsCallbacks, SwitchingOffTheShownDisplayModeMovesTheClockOn)
+{
+    showClock();
+    frmUhr->DisplayMode = 1;
+    QList<QPair<int, bool>> nodes;
+    for (int i = 0; i < 8; ++i)
+        nodes << qMakePair(0, i != 4); // mode 5 off
+    fill(tree("tvwZeiten"), nodes);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_EQ(frmUhr->DisplayMode, 1); // another mode was switched off: nothing at once
+
+    nodes[0].second = false; // now the shown one
+    fill(tree("tvwZeiten"), nodes);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_EQ(frmUhr->DisplayMode, 2);
+    // The button skips the switched-off mode 5 (and the mini-timer and battery modes).
+    frmUhr->DisplayMode = 4;
+    frmUhr->btnSwitchClick();
+    EXPECT_EQ(frmUhr->DisplayMode, 8);
+}
+
+TEST_F(OptionsCallbacks, GrowingUpAndBackReturnsTheWindowToItsPlaceAndNeverLeavesTheScreen)
+{
+    showClock();
+    QAction *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    if (!times->isChecked())
+        times->trigger();
+    QWidget *info = frmUhr->findChild<QWidget *>(QStringLiteral("panInfos"));
+    QWidget *clock = frmUhr->findChild<QWidget *>(QStringLiteral("panUhr"));
+    ASSERT_TRUE(waitFor([&] { return info->height() > 0 && clock->height() > 0; }));
+    const QRect area = platform::screenArea(frmUhr);
+    ASSERT_TRUE(area.isValid());
+    SettingsStore &s = frmOptionen->Settings();
+
+    frmUhr->move(area.left() + 100, area.top() + 300);
+    const QPoint place = frmUhr->pos();
+    const int clockOnScreen = frmUhr->mapToGlobal(clock->pos()).y();
+    s.setBool(QStringLiteral("cbxUhrNachOben"), true);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_EQ(frmUhr->y(), place.y() - info->height());
+    ASSERT_TRUE(waitFor([&] { return clock->y() > info->y(); }));
+    EXPECT_EQ(frmUhr->mapToGlobal(clock->pos()).y(), clockOnScreen); // the clock stayed put
+    frmUhr->ApplyDisplaySettings(frmOptionen);                       // applied again: nothing moves
+    EXPECT_EQ(frmUhr->y(), place.y() - info->height());
+    s.setBool(QStringLiteral("cbxUhrNachOben"), false);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_EQ(frmUhr->pos(), place);
+
+    // At the top of the screen it stays on the screen, and comes back to the same place.
+    frmUhr->move(area.left() + 100, area.top());
+    s.setBool(QStringLiteral("cbxUhrNachOben"), true);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_EQ(frmUhr->y(), area.top());
+    s.setBool(QStringLiteral("cbxUhrNachOben"), false);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_EQ(frmUhr->y(), area.top());
+}
+
+TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowMinimised)
+{
+    ASSERT_TRUE(frmProtokoll);
+    auto *vacation = frmProtokoll->findChild<QAbstractButton *>(QStringLiteral("btnUrlaub"));
+    ASSERT_TRUE(vacation);
+    const bool before = vacation->isChecked();
+    frmProtokoll->showMinimized();
+    ASSERT_TRUE(waitFor([] { return frmProtokoll->isMinimized(); }));
+
+    // The new file holds another state of the protocol's stored button.
+    const QString moved = dir.path() + QStringLiteral("/elsewhere/tymclock.ini");
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    QFile f(moved);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[Protokoll]\r\nbtnUrlaub_Down=%1\r\n").arg(before ? "False" : "True").toLatin1());
+    f.close();
+    UserIniFile = moved;
+    frmOptionen->OnSettingsFileChanged(frmOptionen);
+
+    EXPECT_EQ(vacation->isChecked(), !before);
+    EXPECT_TRUE(frmProtokoll->isMinimized());
+    EXPECT_TRUE(frmProtokoll->isVisible());
+    frmProtokoll->hide();
+}
+
+TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
+{
+    auto *sample = frmOptionen->findChild<QFrame *>(QStringLiteral("panNormal"));
+    auto *clock = frmUhr->findChild<QFrame *>(QStringLiteral("panUhr"));
+    ASSERT_TRUE(sample && clock);
+    sample->setFrameShadow(QFrame::Sunken);
+    frmOptionen->OnAppearanceChanged(frmOptionen);
+    EXPECT_EQ(clock->frameShadow(), QFrame::Sunken);
+
+    SettingsStore &s = frmOptionen->Settings();
+    s.setText(QStringLiteral("edtSchriftartAktuell"), QStringLiteral("DejaVu Serif"));
+    s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("13"));
+    frmOptionen->OnFontChanged(frmOptionen);
+    EXPECT_EQ(FontName, "DejaVu Serif");
+    EXPECT_EQ(FontSize, 13);
+    for (QWidget *w : {static_cast<QWidget *>(frmUhr.data()), static_cast<QWidget *>(frmOptionen.data()),
+                       static_cast<QWidget *>(frmProtokoll.data())}) {
+        EXPECT_EQ(w->font().family(), "DejaVu Serif") << w->objectName().toStdString();
+        EXPECT_EQ(w->font().pointSize(), 13) << w->objectName().toStdString();
+    }
+    // A size the options cannot hold changes nothing.
+    s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("99"));
+    frmOptionen->OnFontChanged(frmOptionen);
+    EXPECT_EQ(FontSize, 13);
+}
+
+} // namespace

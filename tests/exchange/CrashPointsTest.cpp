@@ -1,0 +1,76 @@
+// The exports and the transformation list, killed at each step of a save: what is found
+// afterwards is the old file or the new one, whole.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "exchange/AbsenceExport.h"
+#include "exchange/FlatFile.h"
+#include "exchange/Transform.h"
+#include "foundation/Codec1252.h"
+#include "foundation/Var_und_Const.h"
+#include "tests/common/CrashPoints.h"
+#include "tests/common/TestFiles.h"
+
+namespace
+{
+
+QList<CrashPointWriter> writers(const QString &dir)
+{
+    const QString flat = dir + QStringLiteral("/Abwesendzeiten.txt");
+    const QString ics = dir + QStringLiteral("/Abwesendzeiten.ics");
+    const QString tra = dir + QStringLiteral("/Transform.tra");
+    return {
+        {"flat file", flat,
+         [=](int v) {
+             QList<QStringList> records;
+             for (int i = 0; i < 50 * v; ++i)
+                 records.append({QString::number(i), QStringLiteral("Version %1").arg(v)});
+             return ExportFlatFile(flat, {QStringLiteral("Nr"), QStringLiteral("Notiz")}, records,
+                                   {QStringLiteral(";"), QString(), true});
+         },
+         [=] { return cp1252::decode(readFile(flat)); }},
+        {"calendar file", ics,
+         [=](int v) {
+             QList<AbsenceDay> days;
+             for (int i = 0; i < 30 * v; ++i)
+                 days.append({QDate(2024, 1, 1).addDays(i), QStringLiteral("U")});
+             return WriteExportFile(ics, ICalendarBytes(days, DefaultAbsenceKindNames(), {},
+                                                        QDateTime(QDate(2024, 1, 1), QTime(), Qt::UTC)));
+         },
+         [=] { return QString::fromUtf8(readFile(ics)); }},
+        {"transformation list", tra,
+         [=](int v) {
+             TransformList list;
+             for (int i = 0; i < 20 * v; ++i)
+                 list.rows.append(
+                     {QStringLiteral("Aktivität %1").arg(i), true, QStringLiteral("V%1").arg(v)});
+             return list.Save(tra);
+         },
+         [=] {
+             TransformList list;
+             list.Load(tra);
+             QStringList s;
+             for (const TransformRow &r : list.rows)
+                 s << r.activity + u'=' + r.exportName;
+             return s.join(u'|');
+         }},
+    };
+}
+
+TEST(CrashPoints, ExportFilesLeaveOldOrNewWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SkipDataSave = false;
+    RunCrashPointTable("ExchangeCrashChild.DISABLED_SavesVersion2", writers, dir.path());
+}
+
+// Run by the test above in a process of its own.
+TEST(ExchangeCrashChild, DISABLED_SavesVersion2)
+{
+    SkipDataSave = false;
+    SaveVersion2AsCrashChild(writers);
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// The export window as the user drives it: the absence page's exports, the column
+// chooser, the stored settings, the language switch and the transformation page.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "YearFileFixture.h"
+#include "exchange/Exportieren.h"
+#include "exchange/Trans.h"
+#include "foundation/Codec1252.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "platform/DesktopOpen.h"
+#include "protocol/DayKindYear.h"
+#include "protocol/JahresGrid.h"
+#include "protocol/Quotierung.h"
+#include "tests/common/CollectedMessages.h"
+#include "tests/common/RecordingOpener.h"
+#include "tests/common/TestFiles.h"
+
+namespace
+{
+
+class ExportWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        oldUserDir = UserDir;
+        oldIni = UserIniFile;
+        UserDir = dir.path() + u'/';
+        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+        LanguageOffset = LanguageGerman;
+        LoadNameTables();
+        DateFormat = QStringLiteral("DD.MM.YYYY");
+        platform::setDesktopOpener(&opener);
+        WriteYearFile2024();
+    }
+    void TearDown() override
+    {
+        delete frmExport.data();
+        platform::setDesktopOpener(nullptr);
+        LanguageOffset = LanguageGerman;
+        UserDir = oldUserDir;
+        UserIniFile = oldIni;
+    }
+    TfrmExport *open()
+    {
+        auto *w = new TfrmExport;
+        w->Today = [] { return QDate(2024, 3, 5); };
+        frmExport = w;
+        w->show();
+        return w;
+    }
+    QTemporaryDir dir;
+    QString oldUserDir, oldIni;
+    RecordingOpener opener;
+};
+
+TEST_F(ExportWindow, TheAbsencePageWritesEachFormat)
+{
+    TfrmExport *w = open();
+    TExportPage &pg = w->page(TfrmExport::Absences);
+    pg.dtpVon->setDate(QDate(2024, 1, 1));
+    pg.dtpBis->setDate(QDate(2024, 12, 31));
+    pg.cbxPostZeitraum->setChecked(false);
+    pg.fnm->setText(UserDir + QStringLiteral("Export/Ab wesend.txt"));
+    pg.rbtnTrenn->setChecked(true);
+
+    EXPECT_EQ(w->ExportAbsences(false), 2); // the sick day stays out unless ticked
+    EXPECT_EQ(pg.fnm->text(), u'"' + UserDir + QStringLiteral("Export/Ab wesend.txt\""));
+    EXPECT_EQ(cp1252::decode(readFile(UserDir + QStringLiteral("Export/Ab wesend.txt"))),
+              QStringLiteral("Datum;Abwesenheit (kurz);Abwesenheit (lang);\r\n"
+                             "01.01.2024;H;Neujahr;\r\n04.03.2024;U;Urlaub;\r\n"));
+    EXPECT_TRUE(pg.lblFertig->isVisibleTo(w));
+    EXPECT_EQ(pg.lblFertig->text(), QStringLiteral("Für 2 von 366 Tagen wurden Daten exportiert"));
+
+    w->absenceKinds[6]->setChecked(true);
+    w->grpAbwesenheit->setItemIndex(int(AbsenceFormat::ICalendar));
+    emit w->grpAbwesenheit->itemClicked(int(AbsenceFormat::ICalendar));
+    EXPECT_TRUE(pg.fnm->text().endsWith(QStringLiteral("Ab wesend.ics\"")));
+    EXPECT_FALSE(pg.lbxAuswahl->isEnabled());
+    EXPECT_EQ(w->ExportAbsences(true), 3);
+    const QByteArray ics = readFile(UserDir + QStringLiteral("Export/Ab wesend.ics"));
+    EXPECT_EQ(ics.count("BEGIN:VEVENT"), 3);
+    EXPECT_EQ(opener.opened, QStringList{UserDir + QStringLiteral("Export/Ab wesend.ics")});
+
+    // The calendar program gets the days as an iCalendar file through the desktop.
+    opener.opened.clear();
+    w->grpAbwesenheit->setItemIndex(int(AbsenceFormat::MailProgram));
+    emit w->grpAbwesenheit->itemClicked(int(AbsenceFormat::MailProgram));
+    EXPECT_EQ(w->ExportAbsences(false), 3);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(opener.opened[0].endsWith(QStringLiteral("appointments_20240101-20241231.ics")));
+    EXPECT_EQ(readFile(opener.opened[0]).count("BEGIN:VEVENT"), 3);
+}
+
+TEST_F(ExportWindow, AFolderThatCannotBeMadeIsNamedInTheResult)
+{
+    TfrmExport *w = open();
+    TExportPage &pg = w->page(TfrmExport::Absences);
+    writeFile(UserDir + QStringLiteral("plainfile"), "x");
+    pg.fnm->setText(UserDir + QStringLiteral("plainfile/sub/a.txt"));
+    EXPECT_EQ(w->ExportAbsences(false), -1);
+    EXPECT_EQ(pg.lblFertig->text(), QStringLiteral("Das gewählte Verzeichnis kann nicht erstellt werden"));
+}
+
+TEST_F(ExportWindow, ColumnChooserPeriodAndStoredSettings)
+{
+    TfrmExport *w = open();
+    TExportPage &pg = w->page(TfrmExport::Overtime);
+    EXPECT_EQ(pg.lbxAuswahl->names(),
+              (QStringList{"Datum", "Überzeit", "Korrektur +", "Korrektur -", "Kumuliert"}));
+    EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(pg.dtpBis->date(), QDate(2024, 3, 31));
+    pg.lbxVerfuegbar->item(0)->setSelected(true); // "Name"
+    pg.btnAdd->click();
+    EXPECT_EQ(pg.lbxAuswahl->names().last(), QStringLiteral("Name"));
+    pg.lbxAuswahl->setCurrentRow(5);
+    pg.btnUp->click();
+    EXPECT_EQ(pg.lbxAuswahl->names()[4], QStringLiteral("Name"));
+    EXPECT_EQ(pg.selectedColumns(), (QList<int>{2, 5, 6, 7, 1, 9}));
+
+    TExportPage &abs = w->page(TfrmExport::Absences);
+    abs.dtpBis->setDate(QDate(2023, 12, 31)); // before From
+    EXPECT_FALSE(abs.btnExport->isEnabled());
+    EXPECT_FALSE(abs.btnExportOpen->isEnabled());
+    abs.dtpBis->setDate(QDate(2024, 6, 30));
+    EXPECT_TRUE(abs.btnExport->isEnabled());
+    abs.edtPrefix->setText(QStringLiteral("A"));
+
+    w->close();
+    TfrmExport *again = open();
+    EXPECT_EQ(again->page(TfrmExport::Overtime).lbxAuswahl->names()[4], QStringLiteral("Name"));
+    EXPECT_FALSE(again->page(TfrmExport::Overtime).lbxVerfuegbar->names().contains(QStringLiteral("Name")));
+    EXPECT_EQ(again->page(TfrmExport::Absences).dtpBis->date(), QDate(2024, 6, 30));
+    EXPECT_EQ(again->page(TfrmExport::Absences).edtPrefix->text(), QStringLiteral("A"));
+}
+
+TEST_F(ExportWindow, ALanguageSwitchRenamesTheColumnsAndKeepsTheSelection)
+{
+    TfrmExport *w = open();
+    LanguageOffset = LanguageEnglish;
+    TranslateForm(w);
+    w->ReloadTexts();
+    TExportPage &pg = w->page(TfrmExport::Absences);
+    EXPECT_EQ(pg.lbxAuswahl->names(), (QStringList{"Date", "Absence (short)", "Absence (long)"}));
+    EXPECT_EQ(pg.selectedColumns(), (QList<int>{2, 7, 8}));
+    EXPECT_EQ(w->pcntExport->tabText(0), QStringLiteral("Absences [F5]"));
+    // A selection stored in German is taken over when the window opens in English.
+    w->close();
+    TfrmExport *again = open();
+    EXPECT_EQ(again->page(TfrmExport::Absences).lbxAuswahl->names(),
+              (QStringList{"Date", "Absence (short)", "Absence (long)"}));
+}
+
+TEST_F(ExportWindow, TransformationPage)
+{
+    TfrmExport *w = open();
+    w->DefinitionNames = [] { return QStringList{"Projekte", "Projekte¯Kunde"}; };
+    w->TransTakeOver();
+    const int taken = w->lstTransform->topLevelItemCount();
+    EXPECT_EQ(taken, 9);
+    EXPECT_EQ(w->lstTransform->topLevelItem(8)->text(0), QStringLiteral("Projekte¯Kunde"));
+    w->TransTakeOver();
+    EXPECT_EQ(w->lstTransform->topLevelItemCount(), taken);
+    ASSERT_TRUE(w->TransSave());
+    w->Transformations.rows[0].exportName = QStringLiteral("changed");
+    w->TransReset();
+    EXPECT_EQ(w->Transformations.rows[0].exportName, QStringLiteral("Arbeitsbeginn"));
+    for (const TransformRow &r : w->Transformations.rows)
+        EXPECT_EQ(r.image, TransformRow::Saved);
+    // Unticking a row marks it changed.
+    w->lstTransform->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(w->Transformations.rows[1].checked);
+    EXPECT_EQ(w->Transformations.rows[1].image, TransformRow::Changed);
+}
+
+TEST(TransDialog, OkCopiesTheActivityIntoAnEmptyExportNameAndMarksOnlyRealChanges)
+{
+    TfrmTrans dlg;
+    dlg.setValues(QStringLiteral("  Projekt A "), QString());
+    dlg.show();
+    dlg.btnOK->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.exportName(), QStringLiteral("Projekt A"));
+    EXPECT_FALSE(dlg.changed());
+}
+
+} // namespace

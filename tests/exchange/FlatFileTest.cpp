@@ -1,0 +1,134 @@
+// The flat file and the export file names.
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "exchange/ExportNaming.h"
+#include "exchange/FlatFile.h"
+#include "foundation/Codec1252.h"
+#include "tests/common/CollectedMessages.h"
+#include "tests/common/TestFiles.h"
+
+namespace
+{
+
+struct FlatCase {
+    const char *what;
+    QString separator, qualifier;
+    bool header;
+    QList<QStringList> records;
+    QString expected;
+};
+
+TEST(FlatFile, FieldsQualifiersSeparatorsAndHeader)
+{
+    const QStringList cols{QStringLiteral("Datum"), QStringLiteral("Notiz")};
+    const QList<FlatCase> cases{
+        {"tab, no qualifier", QStringLiteral("\t"), {}, false, {{"x", "y"}}, QStringLiteral("x\ty\t\r\n")},
+        {"qualifier ' and ;",
+         QStringLiteral(";"),
+         QStringLiteral("'"),
+         false,
+         {{"x", "y"}},
+         QStringLiteral("'x';'y';\r\n")},
+        {"empty separator", {}, {}, false, {{"x", "y"}}, QStringLiteral("xy\r\n")},
+        {"header", QStringLiteral(";"), {}, true, {{"1", "2"}}, QStringLiteral("Datum;Notiz;\r\n1;2;\r\n")},
+        // Without a qualifier a field's separator and line breaks become blanks...
+        {"no qualifier cleans",
+         QStringLiteral(";"),
+         {},
+         false,
+         {{"a;b", "c\r\nd\ne"}},
+         QStringLiteral("a b;c d e;\r\n")},
+        // ... with one, the qualifier is doubled and the rest stays inside the field.
+        {"qualifier doubled",
+         QStringLiteral(";"),
+         QStringLiteral("\""),
+         false,
+         {{"say \"hi\"; ok", "x\r\ny"}},
+         QStringLiteral("\"say \"\"hi\"\"; ok\";\"x\r\ny\";\r\n")},
+        {"no records", QStringLiteral(";"), {}, true, {}, QStringLiteral("Datum;Notiz;\r\n")},
+    };
+    for (const FlatCase &c : cases)
+        EXPECT_EQ(FlatFileText(cols, c.records, {c.separator, c.qualifier, c.header}), c.expected) << c.what;
+}
+
+// A spreadsheet reads the same columns back: python's csv module as the reader.
+TEST(FlatFile, ACsvReaderGetsTheSameFieldsBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    const QList<QStringList> records{
+        {QStringLiteral("04.03.2024"), QStringLiteral("Kunde; \"Müller\" & Co\r\nzweite Zeile")},
+        {QStringLiteral("05.03.2024"), QStringLiteral("")}};
+    ASSERT_TRUE(ExportFlatFile(path, {QStringLiteral("Datum"), QStringLiteral("Notiz")}, records,
+                               {QStringLiteral(";"), QStringLiteral("\""), true}));
+    QProcess py;
+    py.start(DebianPython(),
+             {QStringLiteral("-c"),
+              QStringLiteral(
+                  "import csv,sys,json\n"
+                  "rows=list(csv.reader(open(sys.argv[1],encoding='cp1252',newline=''),delimiter=';'))\n"
+                  "print(json.dumps(rows))"),
+              path});
+    ASSERT_TRUE(py.waitForFinished(240000)) << "python3 did not end";
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    // Every line ends with the separator, so each row has one empty field more.
+    EXPECT_EQ(out,
+              QStringLiteral(
+                  "[[\"Datum\", \"Notiz\", \"\"], [\"04.03.2024\", \"Kunde; \\\"M\\u00fcller\\\" & Co\\r\\n"
+                  "zweite Zeile\", \"\"], [\"05.03.2024\", \"\", \"\"]]"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST(FlatFile, AFileThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir dir;
+    CollectedMessages messages;
+    EXPECT_FALSE(ExportFlatFile(dir.filePath(QStringLiteral("missing/folder/out.txt")), {}, {{"x"}}, {}));
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST(ExportNaming, PrefixPostfixAndQuotes)
+{
+    const QDate today(2024, 3, 5), from(2024, 1, 1), to(2024, 1, 31);
+    ExportAffixes a;
+    a.prefix = QStringLiteral("A");
+    a.prefixDate = a.prefixPeriod = true;
+    a.postfix = QStringLiteral("B");
+    EXPECT_EQ(ExportFileName(QStringLiteral("/out/list.txt"), a, today, from, to),
+              QStringLiteral("/out/A20240305_20240101-20240131_listB.txt"));
+    ExportAffixes post;
+    post.postfixDate = post.postfixPeriod = true;
+    EXPECT_EQ(ExportFileName(QStringLiteral("\"/my out/Über zeit.txt\""), post, today, from, to, true),
+              QStringLiteral("/my out/Über zeit_20240305_202401-202401.txt"));
+    EXPECT_EQ(ExportFileName(QStringLiteral("/out/plain"), ExportAffixes{}, today, from, to),
+              QStringLiteral("/out/plain"));
+
+    EXPECT_EQ(QuotedIfBlank(QStringLiteral("/my out/a.txt")), QStringLiteral("\"/my out/a.txt\""));
+    EXPECT_EQ(QuotedIfBlank(QStringLiteral("\"/my \"out/a.txt")), QStringLiteral("\"/my out/a.txt\""));
+    EXPECT_EQ(QuotedIfBlank(QStringLiteral("/out/a.txt")), QStringLiteral("/out/a.txt"));
+}
+
+TEST(ExportNaming, TheAbsenceFormatsDecideTheExtension)
+{
+    struct Row {
+        QString name;
+        AbsenceFormat format;
+        QString written;
+    };
+    for (const Row &r :
+         QList<Row>{{QStringLiteral("/o/a.csv"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.csv")},
+                    {QStringLiteral("/o/a.vcs"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.txt")},
+                    {QStringLiteral("/o/a.ICS"), AbsenceFormat::FlatFile, QStringLiteral("/o/a.txt")},
+                    {QStringLiteral("/o/a.txt"), AbsenceFormat::ICalendar, QStringLiteral("/o/a.ics")},
+                    {QStringLiteral("/o.d/a"), AbsenceFormat::VCalendar, QStringLiteral("/o.d/a.vcs")}})
+        EXPECT_EQ(WithFormatExtension(r.name, r.format), r.written) << r.name.toStdString();
+    EXPECT_EQ(WithDefaultExtension(QStringLiteral("\"/my out/a.ics\""), AbsenceFormat::FlatFile),
+              QStringLiteral("\"/my out/a.txt\""));
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+#include "tools/SwitcherValues.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "foundation/DateTime.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+
+TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("valListe"));
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(1);
+    auto button = [&](const char *name, int tag) {
+        auto *b = new QPushButton(text(tag), this);
+        b->setObjectName(QLatin1String(name));
+        setTag(b, tag);
+        bar->addWidget(b);
+        return b;
+    };
+    btnNeu = button("btnNeu", 1113);
+    btnAendern = button("btnAendern", 1114);
+    btnLoeschen = button("btnLoeschen", 1115);
+    btnReset = button("btnReset", 1137);
+    btnSpeichern = button("btnSpeichern", 1106);
+    btnAuf = button("btnAuf", 3538);
+    btnAb = button("btnAb", 3539);
+    bar->addStretch();
+
+    lstListe = new QTreeWidget(this);
+    lstListe->setObjectName(QStringLiteral("lstListe"));
+    lstListe->setRootIsDecorated(false);
+    lstListe->setUniformRowHeights(true);
+    lstListe->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstListe->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstListe->header()->setSectionsClickable(true);
+    lstListe->header()->setStretchLastSection(true);
+
+    popup = new QMenu(this);
+    auto action = [&](const char *name, int tag) {
+        QAction *a = popup->addAction(text(tag));
+        a->setObjectName(QLatin1String(name));
+        setTag(a, tag);
+        return a;
+    };
+    mnuNeu = action("mnuNeu", 1113);
+    mnuKopieren = action("mnuKopieren", 1111);
+    mnuAendern = action("mnuAendern", 1114);
+    popup->setDefaultAction(mnuAendern);
+    mnuLoeschen = action("mnuLoeschen", 1115);
+    popup->addSeparator();
+    mnuTest = action("mnuTest", 1104);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(bar);
+    layout->addWidget(lstListe);
+
+    connect(btnNeu, &QPushButton::clicked, this, [this] { newClick(); });
+    connect(mnuNeu, &QAction::triggered, this, [this] { newClick(); });
+    connect(btnAendern, &QPushButton::clicked, this, [this] { fireRowEvent(OnAendernClick); });
+    connect(mnuAendern, &QAction::triggered, this, [this] { fireRowEvent(OnAendernClick); });
+    connect(mnuKopieren, &QAction::triggered, this, [this] { fireRowEvent(OnKopierenClick); });
+    connect(mnuTest, &QAction::triggered, this, [this] { fireRowEvent(OnTestClick); });
+    connect(lstListe, &QTreeWidget::itemActivated, this, [this] { fireRowEvent(OnAendernClick); });
+    auto deleteSelected = [this] {
+        const int i = SelectedIndex();
+        if (i < 0)
+            return;
+        DeleteRow(i);
+        if (OnLoeschenClick)
+            OnLoeschenClick(this);
+    };
+    connect(btnLoeschen, &QPushButton::clicked, this, deleteSelected);
+    connect(mnuLoeschen, &QAction::triggered, this, deleteSelected);
+    connect(btnReset, &QPushButton::clicked, this, [this] { Reload(); });
+    connect(btnSpeichern, &QPushButton::clicked, this, [this] { Save(); });
+    connect(btnAuf, &QPushButton::clicked, this, [this] { move(-1); });
+    connect(btnAb, &QPushButton::clicked, this, [this] { move(1); });
+    connect(lstListe, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+        if (m_filling)
+            return;
+        const int i = lstListe->indexOfTopLevelItem(item);
+        m_list.SetChecked(i, item->checkState(0) == Qt::Checked);
+        UpdateButtons();
+    });
+    connect(lstListe, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(lstListe->header(), &QHeaderView::sectionClicked, this, [this](int c) { columnClicked(c); });
+    connect(lstListe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        UpdateButtons();
+        popup->popup(lstListe->viewport()->mapToGlobal(pos));
+    });
+    Configure(TUserListConfig());
+}
+
+void TSwitcherValues::Configure(const TUserListConfig &config)
+{
+    m_list.Config = config;
+    const int n = qBound(2, config.ColumnCount, 4);
+    m_list.Config.ColumnCount = n;
+    QStringList captions{QStringLiteral("Name"), QStringLiteral("Content")};
+    for (int c = 3; c <= n; ++c)
+        captions << QStringLiteral("Column %1").arg(c);
+    lstListe->setColumnCount(n);
+    lstListe->setHeaderLabels(captions);
+    refill(SelectedIndex());
+}
+
+void TSwitcherValues::SetFileName(const QString &fileName)
+{
+    if (fileName == m_list.FileName)
+        return;
+    m_list.FileName = fileName;
+    Reload();
+}
+
+void TSwitcherValues::SetColumnCaption(int column, const QString &caption)
+{
+    if (column >= 1 && column <= ListColumnCount())
+        lstListe->headerItem()->setText(column - 1, caption);
+}
+
+void TSwitcherValues::SetShowUpDownButtons(bool show)
+{
+    btnAuf->setVisible(show);
+    btnAb->setVisible(show);
+}
+
+void TSwitcherValues::SetListColor(const QColor &color)
+{
+    QPalette p = lstListe->palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Text, Qt::black);
+    lstListe->setPalette(p);
+}
+
+QColor TSwitcherValues::ListColor() const
+{
+    return lstListe->palette().color(QPalette::Base);
+}
+
+int TSwitcherValues::SelectedIndex() const
+{
+    const auto selected = lstListe->selectedItems();
+    return selected.size() == 1 ? lstListe->indexOfTopLevelItem(selected.first()) : -1;
+}
+
+void TSwitcherValues::refill(int select)
+{
+    m_filling = true;
+    lstListe->clear();
+    const int n = ListColumnCount();
+    QList<QTreeWidgetItem *> items;
+    for (const TUserListRow &row : std::as_const(m_list.Rows)) {
+        auto *item = new QTreeWidgetItem;
+        for (int c = 0; c < n; ++c) {
+            QString shown = m_list.ColumnText(row, c);
+            // Secrets and line breaks are not shown in the list itself.
+            if (m_list.Config.Sealed && c == 3 && !shown.isEmpty())
+                shown = QStringLiteral("••••••");
+            shown.replace(QLatin1String("\r\n"), QStringLiteral("¶"))
+                .replace(u'\n', u'¶')
+                .replace(u'\t', u' ');
+            item->setText(c, shown);
+        }
+        if (m_list.Config.ShowCheckBoxes)
+            item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
+        items << item;
+    }
+    lstListe->addTopLevelItems(items);
+    m_filling = false;
+    SelectRow(select);
+    UpdateButtons();
+}
+
+void TSwitcherValues::SelectRow(int index)
+{
+    if (index < 0 || index >= lstListe->topLevelItemCount())
+        return;
+    QTreeWidgetItem *item = lstListe->topLevelItem(index);
+    lstListe->setCurrentItem(item);
+    lstListe->scrollToItem(item);
+}
+
+void TSwitcherValues::UpdateButtons()
+{
+    const bool hasFile = !m_list.FileName.isEmpty() && !m_list.Config.FileSection.isEmpty() &&
+                         (!m_list.Config.Sealed || m_list.HasSecretPassword());
+    const bool canAdd = m_list.Count() < m_list.Config.MaxRows;
+    const bool selected = SelectedIndex() >= 0;
+    btnNeu->setEnabled(hasFile && canAdd && bool(OnNeuClick));
+    mnuNeu->setEnabled(btnNeu->isEnabled());
+    btnAendern->setEnabled(hasFile && selected && bool(OnAendernClick));
+    mnuAendern->setEnabled(btnAendern->isEnabled());
+    for (QWidget *b :
+         {static_cast<QWidget *>(btnLoeschen), static_cast<QWidget *>(btnAuf), static_cast<QWidget *>(btnAb)})
+        b->setEnabled(hasFile && selected);
+    mnuLoeschen->setEnabled(btnLoeschen->isEnabled());
+    btnReset->setEnabled(hasFile && m_list.Modified);
+    btnSpeichern->setEnabled(hasFile && m_list.Modified);
+    mnuKopieren->setEnabled(hasFile && canAdd && selected && bool(OnKopierenClick));
+    mnuTest->setEnabled(hasFile && selected && bool(OnTestClick));
+}
+
+void TSwitcherValues::newClick()
+{
+    if (m_list.Count() >= m_list.Config.MaxRows) {
+        ShowMessage(MessageKind::Information, text(3888));
+        return;
+    }
+    if (OnNeuClick)
+        OnNeuClick(this);
+}
+
+void TSwitcherValues::fireRowEvent(const TAendernEvent &event)
+{
+    const int i = SelectedIndex();
+    if (i < 0 || !event)
+        return;
+    event(this, GetName(i), GetContent(i), GetParameter(i), GetExtra(i), GetIcon(i));
+}
+
+void TSwitcherValues::move(int step)
+{
+    const int i = SelectedIndex();
+    if (i < 0 || !m_list.MoveRow(i, step))
+        return;
+    refill(i + step);
+    if (step < 0 && OnAufClick)
+        OnAufClick(this);
+    if (step > 0 && OnAbClick)
+        OnAbClick(this);
+}
+
+void TSwitcherValues::columnClicked(int column)
+{
+    if (!m_columnClick || m_list.Count() == 0)
+        return;
+    m_sortDirection = column == m_sortColumn ? -m_sortDirection : -1;
+    m_sortColumn = column;
+    const int i = SelectedIndex();
+    const TUserListRow selected = i >= 0 ? m_list.Rows[i] : TUserListRow();
+    m_list.Sort(column, m_sortDirection);
+    refill(i >= 0 ? int(m_list.Rows.indexOf(selected)) : -1);
+}
+
+void TSwitcherValues::AddEntry(const QString &name, const QString &content, bool atTop)
+{
+    AddEntryComplete(name, content, QString(), QString(), 0, atTop);
+}
+
+void TSwitcherValues::AddEntryWithParameter(const QString &name, const QString &content,
+                                            const QString &parameter, bool atTop)
+{
+    AddEntryComplete(name, content, parameter, QString(), 0, atTop);
+}
+
+void TSwitcherValues::AddEntryComplete(const QString &name, const QString &content, const QString &parameter,
+                                       const QString &extra, int icon, bool atTop)
+{
+    refill(m_list.AddEntryComplete(name, content, parameter, extra, icon, atTop));
+}
+
+void TSwitcherValues::AddClipboardText(const QString &text)
+{
+    m_list.AddClipboardText(text);
+    refill(0);
+}
+
+void TSwitcherValues::ChangeSelected(const QString &name, const QString &content)
+{
+    const int i = SelectedIndex();
+    ChangeSelectedComplete(name, content, GetParameter(i), GetExtra(i), GetIcon(i));
+}
+
+void TSwitcherValues::ChangeSelectedWithParameter(const QString &name, const QString &content,
+                                                  const QString &parameter)
+{
+    const int i = SelectedIndex();
+    ChangeSelectedComplete(name, content, parameter, GetExtra(i), GetIcon(i));
+}
+
+void TSwitcherValues::ChangeSelectedComplete(const QString &name, const QString &content,
+                                             const QString &parameter, const QString &extra, int icon)
+{
+    const int i = SelectedIndex();
+    if (i < 0)
+        return;
+    m_list.ChangeRow(i, name, content, parameter, extra, icon);
+    refill(i);
+}
+
+void TSwitcherValues::SetExtra(int index, const QString &value)
+{
+    m_list.SetExtra(index, value);
+    refill(SelectedIndex());
+}
+
+bool TSwitcherValues::DeleteRow(int index)
+{
+    if (!m_list.DeleteRow(index))
+        return false;
+    refill(qMin(index, m_list.LastIndex()));
+    return true;
+}
+
+void TSwitcherValues::TrimToMaxRows()
+{
+    m_list.TrimToMaxRows();
+    refill(SelectedIndex());
+}
+
+void TSwitcherValues::Clear()
+{
+    m_list.Clear();
+    refill(-1);
+}
+
+bool TSwitcherValues::Reload()
+{
+    const TUserList::LoadResult result = m_list.Load();
+    refill(0);
+    if (result == TUserList::LoadResult::NoFile)
+        return true;
+    if (result == TUserList::LoadResult::Damaged) {
+        ShowMessage(MessageKind::Warning, m_list.errorString());
+        return false;
+    }
+    if (OnResetClick)
+        OnResetClick(this);
+    return true;
+}
+
+bool TSwitcherValues::Save()
+{
+    if (m_list.FileName.isEmpty() || m_list.Config.FileSection.isEmpty()) {
+        UpdateButtons();
+        return true;
+    }
+    const bool ok = m_list.Save(Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime()));
+    UpdateButtons();
+    if (!ok) {
+        ShowMessage(MessageKind::Warning, m_list.errorString());
+        return false;
+    }
+    if (OnSpeichernClick)
+        OnSpeichernClick(this);
+    return true;
+}
+
+void TSwitcherValues::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    adjustColumns();
+}
+
+void TSwitcherValues::adjustColumns()
+{
+    const int w = lstListe->viewport()->width();
+    lstListe->setColumnWidth(0, w * 145 / 354);
+    switch (ListColumnCount()) {
+    case 2:
+        lstListe->setColumnWidth(1, w * 186 / 354);
+        break;
+    case 3:
+        lstListe->setColumnWidth(1, w * 120 / 354);
+        lstListe->setColumnWidth(2, w * 67 / 354);
+        break;
+    default:
+        lstListe->setColumnWidth(1, w * 95 / 354);
+        lstListe->setColumnWidth(2, w * 46 / 354);
+        lstListe->setColumnWidth(3, w * 46 / 354);
+    }
+}
