@@ -190,6 +190,10 @@ void TActivityMenus::switchRecordingOff()
     const TDateTime begin = RoundToMinute(now());
     takeCurrentActivity(CurrentActivity, ::ActivityBeginText(begin, DateFormat), begin);
     showActivity();
+    if (OnRecordingSwitchedOff)
+        OnRecordingSwitchedOff(ActivityBeginText);
+    if (CloseChooser && ChooserShowing && ChooserShowing())
+        CloseChooser();
 }
 
 void TActivityMenus::mnuAktivitaetenErfassenClick()
@@ -214,6 +218,9 @@ void TActivityMenus::AskForActivity()
     if (frmAktivitaeten)
         CurrentLogRow = frmAktivitaeten->SwitchActivity(text(txtNotAvailable), QString());
     Housekeeping();
+    // The chooser names the pending record (it reports ACTIVITY / UPDATE).
+    if (ShowChooser)
+        ShowChooser(ActivityNames);
 }
 
 void TActivityMenus::UpdateActivityMenus()
@@ -265,6 +272,10 @@ void TActivityMenus::RebuildActivityMenus()
     fillMenu(mnuAktivitaet2);
     ActivityMenusDirty = false;
     ActivityNames = ActivityNamesOfMenu(Items);
+    if (OnActivityNamesChanged)
+        OnActivityNamesChanged(ActivityNames);
+    if (ShowChooser && ChooserShowing && ChooserShowing())
+        ShowChooser(ActivityNames);
 }
 
 void TActivityMenus::AktivitaetClick(QAction *Item)

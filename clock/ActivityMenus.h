@@ -72,6 +72,15 @@ public:
     std::function<void()> SaveDayState;
     // The current activity or its begin changed (name, begin text).
     std::function<void(const QString &name, const QString &beginText)> OnCurrentActivityChanged;
+    // The activity chooser, another window: shown (or refilled while showing) with the names
+    // to choose from, for the pending record; closed; and whether it is showing.
+    std::function<void(const QStringList &names)> ShowChooser;
+    std::function<void()> CloseChooser;
+    std::function<bool()> ChooserShowing;
+    // Recording was switched off at the begin shown by beginText.
+    std::function<void(const QString &beginText)> OnRecordingSwitchedOff;
+    // The menus were rebuilt: the activity names they offer now.
+    std::function<void(const QStringList &names)> OnActivityNamesChanged;
     // The current time; tests put a fixed one here.
     std::function<TDateTime()> Clock;
 

@@ -1,5 +1,8 @@
 #include "clock/ClockPanel.h"
 
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +27,22 @@ void TClockPanel::fitSize()
     int w = 0;
     for (const char *sample : {"ü -00:00:00", "Ü 000:00:00", "+M 00.0000%", "Akku 100%", "T 00:00:00"})
         w = qMax(w, fm.horizontalAdvance(QString::fromUtf8(sample)));
-    setFixedSize(w + 2 * kPicture + 16, fm.height() + kGaugeHeight + 10);
+    for (int id : m_wideTextIds)
+        for (int offset : {LanguageGerman, LanguageEnglish})
+            w = qMax(w, fm.horizontalAdvance(Texts().at(id + offset)));
+    setFixedSize(w + 2 * kPicture + 16 + m_rightReserve, fm.height() + kGaugeHeight + 10);
+}
+
+void TClockPanel::setWideTextIds(const QList<int> &ids)
+{
+    m_wideTextIds = ids;
+    fitSize();
+}
+
+void TClockPanel::setRightReserve(int pixels)
+{
+    m_rightReserve = qMax(0, pixels);
+    fitSize();
 }
 
 void TClockPanel::changeEvent(QEvent *e)
@@ -87,7 +105,7 @@ void TClockPanel::paintEvent(QPaintEvent *e)
         QPainter p(this);
         const QRect inner = contentsRect();
         p.fillRect(rect(), m_back);
-        QRect textRect = inner.adjusted(0, 0, 0, -kGaugeHeight - 1);
+        QRect textRect = inner.adjusted(0, 0, -m_rightReserve, -kGaugeHeight - 1);
         if (m_status != 999) {
             const QPixmap pic = StatusPicture(m_status, kPicture);
             p.drawPixmap(inner.left() + 3, textRect.center().y() - kPicture / 2, pic);

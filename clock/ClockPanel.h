@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QList>
 
 class TClockPanel : public QFrame
 {
@@ -26,6 +27,11 @@ public:
     int statusPicture() const { return m_status; }
     // Fixes the size for the widest text the panel shows, in the current font.
     void fitSize();
+    // Room kept free at the right end for a control that sits on the panel (the clock button).
+    void setRightReserve(int pixels);
+    // Further texts the panel shows (the display modes' captions), by text id: the size fits
+    // them in both languages.
+    void setWideTextIds(const QList<int> &ids);
 
 signals:
     void clicked();
@@ -37,6 +43,8 @@ protected:
 
 private:
     QString m_text;
+    int m_rightReserve = 0;
+    QList<int> m_wideTextIds;
     QColor m_back{0x20, 0x4A, 0x87}, m_font{Qt::white}, m_gauge{Qt::white}, m_gaugeBack{Qt::white};
     bool m_gaugeVisible = false;
     int m_min = 0, m_max = 1, m_pos = 0, m_status = 999;

@@ -99,6 +99,13 @@ void TClockWiring::showSecond()
     const bool wantsBattery = in.mode >= 6 && in.mode <= 7;
     in.hasBattery = wantsBattery && Battery().BatteryPresent(now);
     in.batteryPercent = in.hasBattery ? Battery().GetBatteryPercent(now) : 0;
+    if (in.mode == 8) {
+        // The moon's phase is a matter of true UTC, whatever the local offset.
+        const QDateTime utc = QDateTime::currentDateTimeUtc();
+        m_clock.Moon.UpdateMoonIllumination(FromQDateTime(QDateTime(utc.date(), utc.time())));
+        in.moonPercent = m_clock.Moon.MoonPercent;
+        in.moonTrend = m_clock.Moon.MoonTrend == u"+" ? 1 : m_clock.Moon.MoonTrend == u"-" ? -1 : 0;
+    }
     const PanelText text = ClockPanelText(d, in);
     m_clock.DisplayMode = text.mode;
     m_clock.DisplayModeAfterTimer = text.modeAfterTimer;

@@ -1,4 +1,5 @@
 #include "clock/DisplaySettings.h"
+#include "clock/ClockBehaviour.h"
 
 #include <QtGlobal>
 
@@ -55,12 +56,12 @@ QStringList MenuItemsOf(int menuNumber)
 
 int NextDisplayMode(int current, const DisplayModesOn &on, bool miniTimerRuns, bool battery)
 {
-    for (int mode = (current >= 0 && current < 8 ? current + 1 : 9); mode <= 8; ++mode) {
-        if (!on[mode - 1] || (mode == 6 && !miniTimerRuns) || (mode == 7 && !battery))
-            continue;
-        return mode;
-    }
-    return 0;
+    DisplayAvailability a;
+    for (size_t i = 0; i < on.size(); ++i)
+        a.switchedOff[i] = !on[i];
+    a.miniTimerRunning = miniTimerRuns;
+    a.hasBattery = battery;
+    return ::NextDisplayMode(current, a);
 }
 
 bool ShownModeSwitchedOff(int current, const DisplayModesOn &on)

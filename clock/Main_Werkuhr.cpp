@@ -23,13 +23,14 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
+#include "clock/ClockPanel.h"
 #include "clock/ClockRemote.h"
+#include "clock/ClockWiring.h"
 #include "clock/DesktopTools.h"
 #include "clock/DisplaySettings.h"
-#include "clock/ClockPanel.h"
-#include "clock/ClockWiring.h"
 #include "clock/LanguageSwitch.h"
 #include "clock/LockCommands.h"
 #include "clock/SplashScreen.h"
@@ -57,6 +58,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
+#include "link/LinkTransport.h"
 #include "platform/Desktop.h"
 #include "platform/Monitors.h"
 #include "platform/Session.h"
@@ -319,6 +321,7 @@ void TfrmUhr::buildWindow()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { popupTray->popup(mapToGlobal(p)); });
+    buildShell();
 
     timUhrzeit = new QTimer(this);
     timUhrzeit->setObjectName(QStringLiteral("timUhrzeit"));
@@ -466,10 +469,8 @@ bool TfrmUhr::formCreate()
     // Keystrokes and mouse input of the program's own windows count as user input.
     qApp->installEventFilter(new UserInputWatch(this));
 
-    // The shared blocks of the link with the client and the screen saver.
-    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbInfoMapping"), 264));
-    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbSettingsMapping"), 52));
-    m_mappings.push_back(std::make_unique<platform::SharedBlock>(QStringLiteral("QorbZeitenMapping"), 312));
+    // The link with the client and the screen saver.
+    startLink();
 
     m_placement = std::make_unique<TFormPlacement>(this);
     m_placement->IniSection = QStringLiteral("Hauptfenster");
@@ -594,8 +595,7 @@ void TfrmUhr::firstShow()
         RestoreFormPlacementFromPosFile(m_placement.get());
     Stage.raise(5);
 
-    const int index = clockoptions::intValue(QStringLiteral("cbbAnzeige"));
-    DisplayMode = index >= 0 && index <= 8 ? index : 0;
+    firstShowShell();
     const bool showTimes = m_day.v.mnuZeiten_Checked, showPresence = m_day.v.mnuAbwesenheit_Checked;
     if (showTimes)
         toggleInfos(mnuZeiten, panZeiten);
@@ -614,6 +614,7 @@ void TfrmUhr::firstShow()
     }
     SaveDayState();
     Stage.raise(7);
+    linkRunning();
     ensureReminders();
     writeDay(m_day.today());
 
@@ -715,16 +716,24 @@ void TfrmUhr::on200ms()
     if (SplashScreen)
         SplashScreen->CountdownTick();
     ActivityMenus->Housekeeping();
+    shellHousekeeping();
     const bool frame = frmRahmen && frmRahmen->isVisible();
     if (frame)
         frmRahmen->Blink();
     if (frmOptionen)
         frmOptionen->TickColorPreview();
-    // Awake while the splash, the red frame or the options' colour preview needs it, and for
-    // a second after input.
-    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || LastUserInput > Now() - EncodeTime(0, 0, 1))
+    // Awake while the splash, the red frame, the options' colour preview or a clock hidden
+    // for a while needs it, and for a second after input.
+    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || ReshowCountdown > 0 ||
+        LastUserInput > Now() - EncodeTime(0, 0, 1))
         return;
     m_tim200ms->stop();
+}
+
+void TfrmUhr::wakeHousekeeping()
+{
+    if (m_tim200ms && !m_tim200ms->isActive())
+        m_tim200ms->start();
 }
 
 void TfrmUhr::on1Second()
@@ -770,6 +779,7 @@ void TfrmUhr::perSecondDisplay()
     }
     // Colours, gauge, text, hint and picture; only what changed is repainted.
     m_wiring->showSecond();
+    shellPerSecond();
 }
 
 void TfrmUhr::cbxNachHauseClick(bool checked)
@@ -785,16 +795,9 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
 
 bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == panUhr && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        static const int cycle[] = {0, 1, 2, 5};
-        int next = 0;
-        for (int i = 0; i < 4; ++i)
-            if (cycle[i] == DisplayMode)
-                next = cycle[(i + 1) % 4];
-        DisplayMode = next;
-        m_wiring->showSecond();
-        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("display"), QString::number(DisplayMode));
+    if (watched == panUhr) {
+        if (clockPanelMouse(e))
+            return true;
     } else if (watched == edtPause || watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
         auto *edit = static_cast<TMaskEdit *>(watched);
         if (e->type() == QEvent::FocusIn) {
@@ -841,6 +844,7 @@ void TfrmUhr::EndProgram()
     if (m_ended)
         return;
     m_ended = true;
+    stopLink();
     Stage.raise(12);
     timUhrzeit->stop();
     // "Arbeit beendet" at the end: the end of work is recorded now, not by a later tick.
@@ -1304,16 +1308,6 @@ displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
     for (int i = 0; tree && i < 8 && i < tree->topLevelItemCount(); ++i)
         on[size_t(i)] = tree->topLevelItem(i)->checkState(0) != Qt::Unchecked;
     return on;
-}
-
-void TfrmUhr::btnSwitchClick()
-{
-    if (!m_day.workDayRunning()) {
-        cbxNachHause->setChecked(false);
-        cbxNachHauseClick(false);
-        return;
-    }
-    SelectDisplayMode(displaysettings::NextDisplayMode(DisplayMode, DisplayModesOn(), false, false));
 }
 
 void TfrmUhr::GrowUpwards(bool up)

@@ -8,10 +8,13 @@
 #include <memory>
 #include <optional>
 
+#include "clock/ClockBehaviour.h"
 #include "clock/ClockDay.h"
 #include "clock/DisplaySettings.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
+#include "foundation/Mond.h"
+#include "link/LinkRecords.h"
 
 class QCheckBox;
 class QLabel;
@@ -30,9 +33,12 @@ class TClockRemote;
 class TClockPanel;
 class TClockWiring;
 enum class LockTarget;
-namespace platform
+class TClientLink;
+class QSystemTrayIcon;
+class QToolButton;
+namespace tymlink
 {
-class SharedBlock;
+class LinkServer;
 }
 
 class TfrmUhr : public QWidget, public ClockDayHost
@@ -90,9 +96,6 @@ public:
     TClockRemote *Remote() const { return m_remote; }
     // The clock shows display mode mode (DISPLAY=).
     void SelectDisplayMode(int mode);
-    // The clock button: the next display mode that is on, or, after the end of work, the day
-    // starts again.
-    void btnSwitchClick();
     // The display modes the options' tree leaves on (all without the options).
     displaysettings::DisplayModesOn DisplayModesOn() const;
     // The info panel above the clock (up) or below it; the clock keeps its place on screen.
@@ -102,6 +105,8 @@ public:
 
     ClockDay &day() { return m_day; }
     QTimer *tim200ms() const { return m_tim200ms; }
+    // Starts the 200 ms housekeeping when it sleeps.
+    void wakeHousekeeping();
     // The text the clock panel shows and its hint (the tray hint).
     QString clockText() const;
     QString clockHint() const;
@@ -137,6 +142,43 @@ public:
 
     // The activity menus, recording and the current activity's display.
     TActivityMenus *ActivityMenus = nullptr;
+
+    // Display modes, tray and window behaviour (ClockWindowShell.cpp).
+    // The clock button: the next display mode that can be shown, or, after the end of work,
+    // the day starts again.
+    void btnSwitchClick();
+    void SetDisplayMode(int mode, int textId);
+    // A display-mode menu item: its mode when it can be shown, else the next one.
+    void ChooseDisplayMode(int mode);
+    DisplayAvailability displayAvailability() const;
+    void mnuMinimierenClick();
+    void mnuPresentationClick();
+    void mnuWiederherstellenClick(bool notifyClient);
+    void RestoreFromTray(bool notify) { mnuWiederherstellenClick(notify); }
+    void BeNice();
+    bool QueueStayOnTop();
+    QSystemTrayIcon *TrayIcon = nullptr;
+    QToolButton *btnSwitch = nullptr;
+    bool MinimizedToTray = false;
+    bool HiddenForAWhile = false;
+    bool ForegroundOnReshow = false;
+    int ReshowCountdown = 0; // steps of the 200 ms housekeeping until a hidden clock shows again
+    mutable TMoon Moon;      // updated whenever the moon is shown
+
+    // The link with the client and the screen saver (ClockWindowShell.cpp).
+    void QueueClientItem(const QString &item);
+    void SendNextItem();
+    void SendClientSettings();
+    void SendTimesRecord();
+    void LinkRequest(const tymlink::TRequestRecord &request);
+    tymlink::TTimesRecord TimesData;
+    bool SwitchFromClient = false;
+    bool StartedFromMenu = false;
+    // Opens the activity chooser with the names to choose from; it reports the choice with
+    // ACTIVITY / UPDATE through ExecuteCommand. Closes it; tells whether it is showing.
+    std::function<void(const QStringList &names)> OpenActivityChooser;
+    std::function<void()> CloseActivityChooser;
+    std::function<bool()> ActivityChooserShowing;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -174,6 +216,17 @@ private:
     void updateProtocolOptions();
     void cbxNachHauseClick(bool checked);
     void toggleInfos(QAction *action, QWidget *panel);
+    // ClockWindowShell.cpp
+    void buildShell();
+    void startLink();
+    void stopLink();
+    void firstShowShell();
+    void shellHousekeeping();
+    void shellPerSecond();
+    bool clockPanelMouse(QEvent *e);
+    void buildTimesRecord();
+    void answerHello(quint32 handle);
+    void linkRunning();
 
     ClockDay m_day{*this};
     QFrame *panContainer = nullptr;
@@ -185,7 +238,14 @@ private:
     QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
     QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;
     std::unique_ptr<TFormPlacement> m_placement;
-    std::vector<std::unique_ptr<platform::SharedBlock>> m_mappings;
+    std::unique_ptr<TClientLink> m_link;
+    tymlink::LinkServer *m_linkServer = nullptr;
+    QTimer *timDatenSenden = nullptr;
+    std::optional<quint32> m_pendingHello; // a client's hello that came before the first show
+    QMenu *popupModes = nullptr;
+    bool m_dragging = false, m_dragMoved = false;
+    QPoint m_dragStart;
+    QRect m_dragStartRect;
     bool m_passwordSet = false;
     bool m_settingsUnreadable = false; // the settings file exists but could not be read
     bool m_firstRunPending = false;

@@ -12,9 +12,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include "foundation/Texts.h"
@@ -294,3 +296,68 @@ TEST_F(TymclockProcesses, ALaterStartsCommandsRunInTheRunningInstance)
 }
 
 } // namespace
+
+// The link with a real client process: the hello brings the current activity and the
+// activity list, item by item as the client acknowledges them; a forged record and a
+// screen saver that went away change nothing.
+TEST_F(TymclockProcesses, AClientProcessGetsTheActivityAndTheListOverTheLink)
+{
+    QProcess *clock = start({});
+    ASSERT_TRUE(waitGuarding(clock));
+
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.setProgram(QStringLiteral(TYM_LINK_PEER));
+    client.setArguments({QStringLiteral("client")});
+    client.start();
+    ASSERT_TRUE(client.waitForStarted(10000));
+    ASSERT_TRUE(client.waitForFinished(120000)) << client.readAllStandardError().data();
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().data();
+    const QStringList items =
+        QString::fromUtf8(client.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const auto has = [&](const QString &line) { return items.contains(line); };
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const QString &l) {
+        return l.startsWith("INFO 1 ");
+    })) << items.join(" | ").toStdString();
+    EXPECT_TRUE(has(QStringLiteral("INFO 3 Akti\u00e4ten\u00afLADEN"))) << items.join(" | ").toStdString();
+    EXPECT_TRUE(has(QStringLiteral("INFO 3 Pause")) || has(QStringLiteral("INFO 3 Break")))
+        << items.join(" | ").toStdString();
+    EXPECT_EQ(items.last(), QStringLiteral("INFO 3 Akti\u00e4ten\u00afENDE"));
+    EXPECT_TRUE(texts(path("events.log"), "link-request", pid(clock))
+                    .contains(QStringLiteral("2 Client ist da\t4711")));
+
+    const QString socketFile =
+        path("run") + QStringLiteral("/TfrmUhr-%1.link").arg(QString::number(::geteuid()));
+    const auto sendRaw = [&](int message, const QByteArray &record) {
+        QProcess peer;
+        peer.setProcessEnvironment(env);
+        peer.setProgram(QStringLiteral(TYM_LINK_PEER));
+        peer.setArguments({QStringLiteral("send"), socketFile, QString::number(message),
+                           QString::fromLatin1(record.toHex())});
+        peer.start();
+        EXPECT_TRUE(peer.waitForFinished(30000));
+        return QString::fromLatin1(peer.readAllStandardOutput()).trimmed();
+    };
+    // A request one byte short is refused and never carried out.
+    QByteArray shortRequest(259, '\0');
+    shortRequest[0] = 2;
+    shortRequest[4] = 15;
+    shortRequest.replace(5, 15, "GEHE_NACH_HAUSE");
+    EXPECT_EQ(sendRaw(1227, shortRequest), QStringLiteral("RESULT -1"));
+    // A screen saver reports and is gone: the clock tries each second, quietly.
+    QByteArray saver(260, '\0');
+    saver[4] = 23;
+    saver.replace(5, 23, "Bildschirmschoner aktiv");
+    EXPECT_EQ(sendRaw(1227, saver), QStringLiteral("RESULT 1000"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return texts(path("events.log"), "link-request", pid(clock))
+                .contains(QStringLiteral("0 Bildschirmschoner aktiv"));
+        },
+        15000));
+    QThread::msleep(2500); // two rounds of the per-second update
+    EXPECT_EQ(clock->state(), QProcess::Running);
+    EXPECT_FALSE(
+        texts(path("events.log"), "link-request", pid(clock)).join(u'|').contains("GEHE_NACH_HAUSE"));
+    EXPECT_TRUE(texts(path("messages.log"), "message", pid(clock)).isEmpty());
+}

@@ -89,15 +89,19 @@ events() { grep -c "\"event\":\"$1\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null || echo 
 count_is() { [ "$(events "$1")" -ge "$2" ]; }
 
 # ---- clicks on the clock: each one steps one display mode ----
+# A person pauses between clicks; two clicks within the double-click time are a double
+# click, which shows or hides the info panels instead.
+DOUBLE_CLICK_PAUSE=0.8
 step "display modes"
 for n in 1 2 3 4; do
+    sleep "$DOUBLE_CLICK_PAUSE"
     eval "$(xdotool getwindowgeometry --shell "$CLOCK")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
     wait_for 20 count_is display "$n" || fail "click $n did not step the display"
     shot "2-display-$n"
 done
 MODES=$(grep '"event":"display"' "$TYM_TEST_EVENT_LOG" | sed 's/.*"text":"\([0-9]*\)".*/\1/' | tr '\n' ' ')
-[ "$MODES" = "1 2 5 0 " ] || fail "display modes after four clicks: $MODES (wanted 1 2 5 0)"
+[ "$MODES" = "1 2 3 4 " ] || fail "display modes after four clicks: $MODES (wanted 1 2 3 4)"
 
 # ---- the begin of work, typed into its mask ----
 step "begin of work"

@@ -130,7 +130,8 @@ TEST(ClipboardHistory, TextsOfOtherProgramsBecomeRowsSecretsDoNot)
     // change more than once, so changes are not counted).
     auto copy = [&](std::unique_ptr<Owner> next, const QString &text) {
         owner = std::move(next);
-        return waitUntil([&] { return !contents(lists).isEmpty() && contents(lists).first() == text; }, 10000);
+        return waitUntil([&] { return !contents(lists).isEmpty() && contents(lists).first() == text; },
+                         10000);
     };
     for (int i = 1; i <= 11; ++i)
         ASSERT_TRUE(copy(xclip(QStringLiteral("text %1").arg(i)), QStringLiteral("text %1").arg(i))) << i;
@@ -141,7 +142,8 @@ TEST(ClipboardHistory, TextsOfOtherProgramsBecomeRowsSecretsDoNot)
     // A multi-line text is named on one line.
     const QString lines = QStringLiteral("first\r\nsecond\nthird\rfourth");
     ASSERT_TRUE(copy(xclip(lines), lines));
-    EXPECT_EQ(lists.rows.value(TUserLists::Clipboard).first().Name, QStringLiteral("first¶second¶third¶fourth"));
+    EXPECT_EQ(lists.rows.value(TUserLists::Clipboard).first().Name,
+              QStringLiteral("first¶second¶third¶fourth"));
     // A secret adds nothing: the next plain text comes right after the multi-line one.
     owner = qtOwner(QStringLiteral("hunter2"), true);
     pump(1500);
