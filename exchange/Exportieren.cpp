@@ -524,7 +524,7 @@ void TfrmExport::moveItems(Page p, bool toSelection, bool all)
         if (all || from->item(i)->isSelected()) {
             if (first < 0)
                 first = i;
-            to->addItem(from->takeItem(i)->text());
+            to->addItem(from->takeItem(i)); // the list takes the item over
         } else {
             ++i;
         }
