@@ -6,6 +6,7 @@
 // marker and row date.
 
 #include "FuzzSupport.h"
+#include "foundation/DateTime.h"
 #include "reminders/RuleStrings.h"
 
 #include <cmath>
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TDateTime again = 0;
         FUZZ_CHECK(ParseRowDateTime(RowDateTimeSeconds(when), again));
         FUZZ_CHECK(std::abs(again - when) * 86400.0 < 1.0);
-        FUZZ_CHECK(ParseRowDateTime(RowDate(when), again) && again == std::floor(when));
+        // The day of a time before 1899-12-30 is its whole part towards zero, not its floor.
+        FUZZ_CHECK(ParseRowDateTime(RowDate(when), again) && again == DateOf(when));
     }
     TDateTime clock = 0;
     if (ParseClockTime(in[5], clock))
