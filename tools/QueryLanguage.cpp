@@ -209,7 +209,9 @@ QStringList AnswerMacro(const QString &text, const QList<QPair<QString, QString>
             if (item[i] == MaskOpen) {
                 const int close = item.indexOf(MaskClose, i);
                 const QString answer = answerOf(tokens.value(item.mid(i + 1, close - i - 1).toInt()).Token);
-                if (!answer.isEmpty() && MayCompleteToken(filled))
+                // Also an empty answer: it would join the macro's text on either side into
+                // a token ("#" + "" + "ASK{...").
+                if (MayCompleteToken(filled))
                     filled += TokenBreak;
                 filled += answer;
                 i = close;

@@ -36,11 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(answered.size() <= reference.size());
     if (!answer.trimmed().isEmpty())
         FUZZ_CHECK(answered.size() == reference.size());
-    // The answer's own tokens are broken: none survives that the macro did not hold.
-    for (const QString &command : answered) {
+    // The answer's own tokens are broken: none survives that the same command answered with
+    // a plain "x" does not hold. (The splitting itself may make one of the macro's own texts
+    // into a token, "#\"ask{" losing its quote; that is the macro's, not the answer's.)
+    for (int i = 0; answered.size() == reference.size() && i < answered.size(); ++i) {
         for (const char *token : {"<FK_", "#BLOCK{", "%%VAR(", "#ASK{"}) {
-            if (command.contains(QLatin1String(token), Qt::CaseInsensitive))
-                FUZZ_CHECK(macro.contains(QLatin1String(token), Qt::CaseInsensitive));
+            if (answered[i].count(QLatin1String(token), Qt::CaseInsensitive) >
+                reference[i].count(QLatin1String(token), Qt::CaseInsensitive))
+                FUZZ_CHECK(false);
         }
     }
     return 0;
