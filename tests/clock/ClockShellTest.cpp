@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "StartedClock.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
@@ -21,31 +22,16 @@
 namespace
 {
 
-class ClockShell : public ::testing::Test
+class ClockShell : public StartedClock
 {
 protected:
-    QTemporaryDir dir;
-    MessageSinkFn oldSink;
-
     void SetUp() override
     {
-        UserDir = dir.path() + u'/';
-        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
-        MainIniFile = UserDir + QStringLiteral("qor_main.ini");
-        oldSink = SetMessageSink([](MessageKind, const QString &) {});
-        StartupChain chain;
-        chain.delay = [](int) {};
-        ASSERT_EQ(chain.run(), 0);
+        StartedClock::SetUp();
+        if (HasFatalFailure())
+            return;
         frmUhr->show(); // the first show: the clock runs
         ASSERT_GE(frmUhr->Stage.value(), 7);
-    }
-
-    void TearDown() override
-    {
-        DestroyStartupWindows();
-        Terminating = false;
-        ActivityRecording = false;
-        SetMessageSink(oldSink);
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "StartedClock.h"
+
 #include "clock/DisplaySettings.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
@@ -73,30 +75,15 @@ TEST(DisplaySettings, GrowingUpStaysOnTheScreenAndBackReturnsToThePlace)
     EXPECT_EQ(GrowTop(QRect(100, 10, 200, 120), 60, true, 0, QRect(), shift), -50);
 }
 
-class OptionsCallbacks : public ::testing::Test
+class OptionsCallbacks : public StartedClock
 {
 protected:
-    QTemporaryDir dir;
-    MessageSinkFn oldSink;
-
     void SetUp() override
     {
-        UserDir = dir.path() + u'/';
-        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
-        MainIniFile = UserDir + QStringLiteral("qor_main.ini");
-        oldSink = SetMessageSink([](MessageKind, const QString &) {});
-        StartupChain chain;
-        chain.delay = [](int) {};
-        ASSERT_EQ(chain.run(), 0);
+        StartedClock::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(frmUhr && frmOptionen);
-    }
-
-    void TearDown() override
-    {
-        DestroyStartupWindows();
-        Terminating = false;
-        WindowsShuttingDown = false;
-        SetMessageSink(oldSink);
     }
 
     static QTreeWidget *tree(const char *name)

@@ -1,0 +1,37 @@
+#pragma once
+// A clock started through the real start-up chain in a private user folder, with messages
+// collected instead of shown; every window of the start is freed afterwards.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "clock/StartupChain.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Var_und_Const.h"
+
+class StartedClock : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    MessageSinkFn oldSink;
+
+    void SetUp() override
+    {
+        UserDir = dir.path() + u'/';
+        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+        MainIniFile = UserDir + QStringLiteral("qor_main.ini");
+        oldSink = SetMessageSink([](MessageKind, const QString &) {});
+        StartupChain chain;
+        chain.delay = [](int) {};
+        ASSERT_EQ(chain.run(), 0);
+    }
+
+    void TearDown() override
+    {
+        DestroyStartupWindows();
+        Terminating = false;
+        WindowsShuttingDown = false;
+        ActivityRecording = false;
+        SetMessageSink(oldSink);
+    }
+};
