@@ -322,7 +322,7 @@ TEST_F(TymclockProcesses, AClientProcessGetsTheActivityAndTheListOverTheLink)
     EXPECT_TRUE(has(QStringLiteral("INFO 3 Akti\u00e4ten\u00afLADEN"))) << items.join(" | ").toStdString();
     EXPECT_TRUE(has(QStringLiteral("INFO 3 Pause")) || has(QStringLiteral("INFO 3 Break")))
         << items.join(" | ").toStdString();
-    EXPECT_EQ(items.last(), QStringLiteral("INFO 3 Akti\u00e4ten\u00afENDE"));
+    EXPECT_EQ(items.value(items.size() - 1), QStringLiteral("INFO 3 Akti\u00e4ten\u00afENDE"));
     EXPECT_TRUE(texts(path("events.log"), "link-request", pid(clock))
                     .contains(QStringLiteral("2 Client ist da\t4711")));
 
