@@ -305,3 +305,13 @@ void TClockRemote::lockWorkstation()
 {
     platform::lockSession();
 }
+
+void TClockRemote::downloadPage(int site)
+{
+    m_uhr.OpenDownloadPage(site);
+}
+
+void TClockRemote::startClient()
+{
+    m_uhr.mnuClientStartenClick();
+}

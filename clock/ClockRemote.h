@@ -74,10 +74,10 @@ public:
     void backupNow() override;
     void updateNow() override {}
     void pressUpdate(remote::UpdateButton) override {}
-    void downloadPage(int) override {}
+    void downloadPage(int site) override;
     void startProgram(const QString &file, const QStringList &arguments, const QString &dir) override;
     void playWave(const QString &file, int priority) override;
-    void startClient() override {}
+    void startClient() override;
     void screenSaverOn() override;
     void monitorOff() override;
     void lockWorkstation() override;

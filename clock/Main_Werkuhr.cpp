@@ -143,6 +143,8 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     buildWindow();
     m_tools = new TClockDesktopTools(this);
     m_tools->Dispatch.NextDisplayMode = [this] { btnSwitchClick(); };
+    // The client shows or hides its window.
+    m_tools->Dispatch.ToggleClient = [this] { QueueClientItem(QStringLiteral("2CLICK_BUTTON")); };
     // Macros go to the remote-control queue (the inbox until the interpreter runs).
     m_tools->Actions.Queue = [this](const QStringList &commands, bool atFront) {
         if (m_remote)
@@ -1423,5 +1425,6 @@ void TfrmUhr::ShowAboutBox()
     about.Copyright = QStringLiteral("\u00a9 tymclock");
     about.Comments = text(7921);
     about.Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
+    hookAboutBox(about);
     about.Execute(false);
 }
