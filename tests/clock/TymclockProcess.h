@@ -16,6 +16,27 @@
 #include "tests/common/QtPrinters.h"
 #include "tests/common/WaitUntil.h"
 
+// An offscreen tymclock whose home, configuration, runtime and registry folders and whose
+// test records all lie below root.
+inline QProcessEnvironment TymclockEnvironment(const QString &root)
+{
+    const auto path = [&root](const char *rel) { return root + u'/' + QLatin1String(rel); };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", path("home"));
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("XDG_DATA_HOME", path("share"));
+    env.insert("XDG_CACHE_HOME", path("cache"));
+    env.insert("XDG_RUNTIME_DIR", path("run"));
+    env.insert("TYM_MACHINE_REGISTRY", path("etc/registry.ini"));
+    env.insert("TYM_USER_REGISTRY", path("config/registry.ini"));
+    env.insert("TYM_COMMON_APPDATA", path("etc"));
+    env.insert("TYM_TEST_RECEIVED_LOG", path("received.log"));
+    env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
+    env.insert("TYM_TEST_EVENT_LOG", path("events.log"));
+    return env;
+}
+
 class TymclockProcesses : public ::testing::Test
 {
 protected:
@@ -25,19 +46,7 @@ protected:
         const QString run = path("run");
         QDir().mkpath(run);
         QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", path("home"));
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("XDG_DATA_HOME", path("share"));
-        env.insert("XDG_CACHE_HOME", path("cache"));
-        env.insert("XDG_RUNTIME_DIR", run);
-        env.insert("TYM_MACHINE_REGISTRY", path("etc/registry.ini"));
-        env.insert("TYM_USER_REGISTRY", path("config/registry.ini"));
-        env.insert("TYM_COMMON_APPDATA", path("etc"));
-        env.insert("TYM_TEST_RECEIVED_LOG", path("received.log"));
-        env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
-        env.insert("TYM_TEST_EVENT_LOG", path("events.log"));
+        env = TymclockEnvironment(tmp.path());
     }
 
     void TearDown() override
