@@ -175,6 +175,77 @@ bool TaskIntervalFromString(const QString &text, TaskInterval &rule)
     return true;
 }
 
+TaskInterval TaskIntervalForEditor(const QString &text, const TaskInterval &defaults)
+{
+    QString rest = text;
+    TaskInterval r = defaults;
+    // A number keeps the control's value when it does not read; a choice falls back.
+    const auto number = [&rest](int &value, int lo, int hi) {
+        int v = 0;
+        if (takeNumber(rest, v))
+            value = qBound(lo, v, hi);
+    };
+    const auto choice = [&rest](int &value, int hi, int fallback) {
+        int v = 0;
+        value = takeNumber(rest, v) && v <= hi ? v : fallback;
+    };
+    r.planBasis = takeFlag(rest);
+    number(r.stepCount, 0, 999);
+    choice(r.stepUnit, StepYears, StepWeeks);
+    TDateTime time = 0;
+    const QString t = takeToken(rest);
+    r.timeOfDay = ParseClockTime(t, time) && t.size() == 5 ? t : QStringLiteral("00:00");
+    r.keepTime = takeFlag(rest);
+    choice(r.month, 13, 0);
+    r.monthWithinYear = takeFlag(rest);
+    r.monthEarlier = takeFlag(rest);
+    number(r.day, 0, 31);
+    r.dayWithinMonth = takeFlag(rest);
+    r.dayEarlier = takeFlag(rest);
+    number(r.weekday1Count, 0, 31);
+    choice(r.weekday1Kind, 9, 0);
+    r.weekday1Earlier = takeFlag(rest);
+    r.onlyOnAbsence = takeFlag(rest);
+    r.holidays = takeFlag(rest);
+    r.vacation = takeFlag(rest);
+    r.dayOff = takeFlag(rest);
+    r.trip = takeFlag(rest);
+    r.homeWork = takeFlag(rest);
+    r.other = takeFlag(rest);
+    r.training = takeFlag(rest);
+    r.sick = takeFlag(rest);
+    r.keepWeekday = takeFlag(rest);
+    r.absenceEarlier = takeFlag(rest);
+    number(r.weekday2Count, 0, 31);
+    choice(r.weekday2Kind, 9, 0);
+    r.weekday2Earlier = takeFlag(rest);
+    // The limits the controls keep: 99 steps of quarters or years, the count of a weekday
+    // rule by its kind.
+    r.stepCount = qMin(r.stepCount, StepCountLimit(r.stepUnit));
+    r.weekday1Count = qMin(r.weekday1Count, WeekdayCountLimit(r.weekday1Kind));
+    r.weekday2Count = qMin(r.weekday2Count, WeekdayCountLimit(r.weekday2Kind));
+    return r;
+}
+
+int StepCountLimit(int unit)
+{
+    return unit == StepQuarters || unit == StepYears ? 99 : 999;
+}
+
+int WeekdayCountLimit(int kind)
+{
+    switch (kind) {
+    case 0:
+        return 31;
+    case 1:
+        return 23;
+    case 2:
+        return 10;
+    default:
+        return 5;
+    }
+}
+
 bool ParseTaskEnd(const QString &text, TaskEnd &end)
 {
     TaskEnd e;
