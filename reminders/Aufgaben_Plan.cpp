@@ -145,6 +145,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     edtInVoraus = timeEdit(this, "edtInVoraus");
     calLetzesMal = named<QDateEdit>(this, "calLetzesMal");
     calLetzesMal->setCalendarPopup(true);
+    calLetzesMal->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     edtLastTime = timeEdit(this, "edtLastTime");
     lblLetztesMal = label(this, 5184, calLetzesMal);
     lblLetztesMal->setObjectName(QStringLiteral("lblLetztesMal"));
@@ -266,6 +267,10 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     group({rbtnAusfuehrung, rbtnPlanwert});
     group({rbtnMonatJahrHalten, rbtnMonatFrueh, rbtnMonatSpaet});
     group({rbtnTagMonatHalten, rbtnTagFrueh, rbtnTagSpaet});
+    // Before they had their groups, checking one unchecked the others.
+    rbtnAusfuehrung->setChecked(true);
+    rbtnMonatSpaet->setChecked(true);
+    rbtnTagSpaet->setChecked(true);
 
     auto *gi = new QGridLayout(grpInterval);
     auto *basis = new QHBoxLayout;
@@ -330,6 +335,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     edtEndeAnzahl->setValue(10);
     calEndeDatum = named<QDateEdit>(grpEnde, "calEndeDatum");
     calEndeDatum->setCalendarPopup(true);
+    calEndeDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto *end = new QHBoxLayout(grpEnde);
     end->setContentsMargins(0, 0, 0, 0);
     end->addWidget(rbtnKeinEnde);

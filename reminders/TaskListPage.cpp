@@ -231,6 +231,7 @@ void TTaskListPage::EditNewTask(bool copy)
     const int row = selectedRow();
     auto *editor = new TfrmAufgabenPlan(now(), ActivityNames ? ActivityNames() : QStringList(), this);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmAufgabenPlan = editor;
     editor->Absences = m_manager.absenceTable();
     if (!copy || row < 0 || list.items[row].caption.isEmpty())
         editor->PrepareNew();
@@ -272,6 +273,7 @@ void TTaskListPage::btnAendernClick()
     ListViewData &list = m_manager.list(ReminderManager::Tasks);
     auto *editor = new TfrmAufgabenPlan(now(), ActivityNames ? ActivityNames() : QStringList(), this);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    frmAufgabenPlan = editor;
     editor->Absences = m_manager.absenceTable();
     editor->PrepareEdit(TaskRowTextsOf(list.items[row]));
     if (editTask(*editor) && row < list.items.size()) {

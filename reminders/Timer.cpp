@@ -337,6 +337,10 @@ TfrmNochmal::TfrmNochmal(QWidget *parent) : QDialog(parent)
     auto *main = new QVBoxLayout(this);
     main->addLayout(row, 1);
     main->addLayout(buttons);
+    // Room for the caption beside the window manager's buttons.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text(5010)) * 6 / 5 + 110);
     connect(btnTimer, &QPushButton::clicked, this, &TfrmNochmal::btnTimerClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     TranslateForm(this);

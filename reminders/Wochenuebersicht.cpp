@@ -124,6 +124,15 @@ TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function
         grdWoche->setColumnWidth(c, qMax(wanted, grdWoche->columnWidth(c)));
     }
     grdWoche->resizeRowsToContents();
+    // The whole week without scrolling.
+    grdWoche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdWoche->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int w = 2 * grdWoche->frameWidth(), h = 2 * grdWoche->frameWidth();
+    for (int c = 0; c < WeekColumns; ++c)
+        w += grdWoche->columnWidth(c);
+    for (int r = 0; r < WeekRows; ++r)
+        h += grdWoche->rowHeight(r);
+    grdWoche->setMinimumSize(w, h);
 }
 
 TfrmWoche::~TfrmWoche() = default;
@@ -229,6 +238,13 @@ void TfrmWoche::btnTimekeeperClick()
     if (!frmProtokoll)
         return;
     BringWindowToFront(frmProtokoll);
+}
+
+void TfrmWoche::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // A stored or scaled size never hides a part of the week or a button.
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void TfrmWoche::closeEvent(QCloseEvent *e)

@@ -40,6 +40,7 @@ public:
     QSpinBox *Col0Width = nullptr, *Col1Width = nullptr, *Col2Width = nullptr;
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
