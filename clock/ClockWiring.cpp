@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -169,9 +169,9 @@ void TClockWiring::miniTimerSecond(TDateTime now)
         m_clock.ensureReminders();
         if (!Reminders)
             return;
-        Reminders->Manager().AddReminder(message, FormatDateTime(DateFormat, now),
-                                         FormatDateTime(QStringLiteral("hh:nn"), now), QString(), ::text(5013),
-                                         QStringLiteral("0"), QString(), QString(), KindMiniTimer, true, false);
+        Reminders->Manager().AddReminder(
+            message, FormatDateTime(DateFormat, now), FormatDateTime(QStringLiteral("hh:nn"), now), QString(),
+            ::text(5013), QStringLiteral("0"), QString(), QString(), KindMiniTimer, true, false);
         if (!PresentationMode && Reminders->ReminderWindow)
             BringWindowToFront(Reminders->ReminderWindow());
     };

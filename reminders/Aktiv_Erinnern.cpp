@@ -11,7 +11,8 @@
 #include "reminders/SwitcherEntry.h"
 #include "reminders/TaskListPage.h"
 
-TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent) : QWidget(parent, Qt::Window)
+TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmPlanErinnerung"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -34,8 +34,7 @@
 
 namespace
 {
-template <class W>
-W *named(QWidget *parent, const char *name, int tag = 0)
+template <class W> W *named(QWidget *parent, const char *name, int tag = 0)
 {
     auto *w = new W(parent);
     w->setObjectName(QLatin1String(name));
@@ -205,8 +204,8 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     w1->setContentsMargins(0, 0, 0, 0);
     auto *lblW1 = label(panWochentag1, 5200, edtWochentag1);
     lblW1->setObjectName(QStringLiteral("lblWochentag1"));
-    for (QWidget *w : std::initializer_list<QWidget *>{lblW1, edtWochentag1, cbbWochentag1, rbtnWochentagFrueh1,
-                                                       rbtnWochentagSpaet1})
+    for (QWidget *w : std::initializer_list<QWidget *>{lblW1, edtWochentag1, cbbWochentag1,
+                                                       rbtnWochentagFrueh1, rbtnWochentagSpaet1})
         w1->addWidget(w);
     w1->addStretch();
 
@@ -227,8 +226,8 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     auto *ab = new QGridLayout(absence);
     ab->addWidget(rbtnNichtAbwesend, 0, 0);
     ab->addWidget(rbtnNurAbwesend, 0, 1);
-    QCheckBox *kinds[] = {cbxFeiertage, cbxUrlaub, cbxFreierTag, cbxReise,
-                          cbxHeimarbeit, cbxSonst, cbxSchulung, cbxKrank};
+    QCheckBox *kinds[] = {cbxFeiertage,  cbxUrlaub, cbxFreierTag, cbxReise,
+                          cbxHeimarbeit, cbxSonst,  cbxSchulung,  cbxKrank};
     for (int i = 0; i < 8; ++i)
         ab->addWidget(kinds[i], 1 + i / 4, i % 4);
     cbxWochentagErhalten = named<QCheckBox>(grpInterval, "cbxWochentagErhalten", 5212);
@@ -253,8 +252,8 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     w2->setContentsMargins(0, 0, 0, 0);
     auto *lblW2 = label(panWochentag2, 5213, edtWochentag2);
     lblW2->setObjectName(QStringLiteral("lblWochentag2"));
-    for (QWidget *w : std::initializer_list<QWidget *>{lblW2, edtWochentag2, cbbWochentag2, rbtnWochentagFrueh2,
-                                                       rbtnWochentagSpaet2})
+    for (QWidget *w : std::initializer_list<QWidget *>{lblW2, edtWochentag2, cbbWochentag2,
+                                                       rbtnWochentagFrueh2, rbtnWochentagSpaet2})
         w2->addWidget(w);
     w2->addStretch();
 
@@ -317,7 +316,8 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
         edtSchritt[i] = new QLabel(this);
         edtSchritt[i]->setObjectName(QStringLiteral("edtSchritt%1").arg(i + 1));
         edtSchritt[i]->setFrameShape(QFrame::StyledPanel);
-        edtSchritt[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Mo. 30.09.2026 00:00:00")) + 12);
+        edtSchritt[i]->setMinimumWidth(
+            fontMetrics().horizontalAdvance(QStringLiteral("Mo. 30.09.2026 00:00:00")) + 12);
         preview->addWidget(edtSchritt[i]);
     }
     preview->addStretch();
@@ -436,11 +436,12 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
         connect(s, &QSpinBox::valueChanged, this, &TfrmAufgabenPlan::WertChange);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
              rbtnMonatJahrHalten, rbtnMonatFrueh, rbtnTagMonatHalten, rbtnTagFrueh, rbtnWochentagFrueh1,
-             rbtnWochentagFrueh2, rbtnNurAbwesend, cbxFeiertage, cbxUrlaub, cbxFreierTag, cbxReise, cbxHeimarbeit,
-             cbxSonst, cbxSchulung, cbxKrank, rbtnAbwesenheitFrueh})
+             rbtnWochentagFrueh2, rbtnNurAbwesend, cbxFeiertage, cbxUrlaub, cbxFreierTag, cbxReise,
+             cbxHeimarbeit, cbxSonst, cbxSchulung, cbxKrank, rbtnAbwesenheitFrueh})
         connect(b, &QAbstractButton::toggled, this, &TfrmAufgabenPlan::WertChange);
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, text(5218), QFileInfo(fnmExecute->text()).path());
+        const QString file =
+            QFileDialog::getOpenFileName(this, text(5218), QFileInfo(fnmExecute->text()).path());
         if (!file.isEmpty())
             fnmExecute->setText(file);
     });
@@ -537,7 +538,10 @@ void TfrmAufgabenPlan::setValues(const TaskPlanValues &v)
     edtZeit->setMaskText(r.timeOfDay);
     cbxUhrzeit->setChecked(r.keepTime);
     cbbMonat->setCurrentIndex(r.month);
-    (r.monthWithinYear ? rbtnMonatJahrHalten : r.monthEarlier ? rbtnMonatFrueh : rbtnMonatSpaet)->setChecked(true);
+    (r.monthWithinYear ? rbtnMonatJahrHalten
+     : r.monthEarlier  ? rbtnMonatFrueh
+                       : rbtnMonatSpaet)
+        ->setChecked(true);
     cbbMonatChange();
     edtTag->setValue(r.day);
     (r.dayWithinMonth ? rbtnTagMonatHalten : r.dayEarlier ? rbtnTagFrueh : rbtnTagSpaet)->setChecked(true);
@@ -761,7 +765,8 @@ void TfrmAufgabenPlan::btnTestClick()
         } else if (StartProgram) {
             StartProgram(file, SplitParameters(edtParameter->text()), QFileInfo(file).absolutePath());
         } else {
-            TStartShellExecute::Create(file, SplitParameters(edtParameter->text()), QFileInfo(file).absolutePath());
+            TStartShellExecute::Create(file, SplitParameters(edtParameter->text()),
+                                       QFileInfo(file).absolutePath());
         }
     }
     btnTest->setEnabled(true);

@@ -86,10 +86,13 @@ MiniTimerStored LoadMiniTimerStored(const TMemIniFile &ini)
 {
     MiniTimerStored s;
     s.timer = ini.ReadString(Section, QStringLiteral("edtTimer_Text"), s.timer);
-    s.text = ini.ReadString(Section, QStringLiteral("cbbMeldung_Text"), QString()).left(MiniTimerMessageLength);
-    const int count = qBound(0, ini.ReadInteger(ItemsSection, QStringLiteral("Count"), 0), MiniTimerRecentMessages);
+    s.text =
+        ini.ReadString(Section, QStringLiteral("cbbMeldung_Text"), QString()).left(MiniTimerMessageLength);
+    const int count =
+        qBound(0, ini.ReadInteger(ItemsSection, QStringLiteral("Count"), 0), MiniTimerRecentMessages);
     for (int i = 0; i < count; ++i) {
-        const QString item = ini.ReadString(ItemsSection, QStringLiteral("Item%1").arg(i), QString()).trimmed();
+        const QString item =
+            ini.ReadString(ItemsSection, QStringLiteral("Item%1").arg(i), QString()).trimmed();
         if (!item.isEmpty())
             s.items << item.left(MiniTimerMessageLength);
     }

@@ -623,7 +623,8 @@ void ReminderManager::TaskDone(const QString &name, TDateTime now)
             const QString path = m_userDir + fileName(Tasks);
             ListViewData file = m_lists[Tasks];
             file.items.clear();
-            const ListFileResult read = QFileInfo::exists(path) ? LoadListView(file, path, false) : ListFileResult{};
+            const ListFileResult read =
+                QFileInfo::exists(path) ? LoadListView(file, path, false) : ListFileResult{};
             if (!read.ok()) {
                 if (m_host.reportError)
                     m_host.reportError(read.message);
@@ -649,8 +650,9 @@ void ReminderManager::TaskDone(const QString &name, TDateTime now)
         if (reminders.items[i].selected)
             selected = i;
     if (reminders.items.removeIf(taskReminder) > 0) {
-        selectOnly(reminders, selected >= 0 && selected < reminders.items.size() ? selected
-                                                                                   : int(reminders.items.size()) - 1);
+        selectOnly(reminders, selected >= 0 && selected < reminders.items.size()
+                                  ? selected
+                                  : int(reminders.items.size()) - 1);
         SaveList(Reminders);
     }
     tasksBusy = false;

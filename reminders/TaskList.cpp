@@ -24,8 +24,7 @@ int weekdayOf(const ListViewItem &row, int column)
     return ParseRowDateTime(sub(row, column), v) ? DayOfWeekIso(v) : 0;
 }
 
-template <class T>
-int order(T a, T b)
+template <class T> int order(T a, T b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
 }

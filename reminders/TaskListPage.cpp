@@ -33,8 +33,9 @@ QPushButton *button(QWidget *parent, const char *name, int tag)
 // The list shows the status picture as a small coloured mark.
 QIcon statusIcon(int picture)
 {
-    static const QColor colours[] = {QColor(0x40, 0xA0, 0x40), QColor(0xE0, 0xA0, 0x00), QColor(0xD0, 0x30, 0x30),
-                                     QColor(0x80, 0x80, 0x80), QColor(0x80, 0x00, 0x80), QColor(0x30, 0x30, 0x30)};
+    static const QColor colours[] = {QColor(0x40, 0xA0, 0x40), QColor(0xE0, 0xA0, 0x00),
+                                     QColor(0xD0, 0x30, 0x30), QColor(0x80, 0x80, 0x80),
+                                     QColor(0x80, 0x00, 0x80), QColor(0x30, 0x30, 0x30)};
     if (picture < 0 || picture > 5)
         return QIcon();
     QPixmap p(12, 12);

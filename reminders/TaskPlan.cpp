@@ -169,5 +169,6 @@ std::array<TDateTime, 7> TaskPlanPreview(const TaskPlanValues &v, const AbsenceT
 
 QString TaskPlanPreviewText(TDateTime date)
 {
-    return ShortDayNames[DayOfWeekIso(date)] + QStringLiteral(". ") + FormatDateTime(QStringLiteral("c"), date);
+    return ShortDayNames[DayOfWeekIso(date)] + QStringLiteral(". ") +
+           FormatDateTime(QStringLiteral("c"), date);
 }

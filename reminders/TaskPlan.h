@@ -23,7 +23,7 @@ struct TaskRowTexts {
 TaskRowTexts TaskRowTextsOf(const ListViewItem &row);
 
 struct TaskPlanValues {
-    QString name;        // edtAufgabe, or the chosen activity
+    QString name; // edtAufgabe, or the chosen activity
     bool isActivity = false;
     QString duration = QStringLiteral("00:00");
     int priority = 2; // 1 high .. 3 low
@@ -35,9 +35,9 @@ struct TaskPlanValues {
     QString time = QStringLiteral("00:00"); // edtLastTime
     bool recurring = true;                  // cbxMehrfach
     TaskInterval rule = DefaultEditorRule();
-    TaskEnd end;                            // kind Never by default
-    int endCount = 10;                      // edtEndeAnzahl
-    TDateTime endDate = 0;                  // calEndeDatum
+    TaskEnd end;           // kind Never by default
+    int endCount = 10;     // edtEndeAnzahl
+    TDateTime endDate = 0; // calEndeDatum
 
     static TaskInterval DefaultEditorRule();
 };

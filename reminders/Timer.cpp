@@ -254,9 +254,9 @@ bool TfrmTimer::eventFilter(QObject *watched, QEvent *e)
         }
         // Keys that edit or move (Backspace, Delete, arrows, ...): a completed tail that is
         // selected is removed rather than completed again.
-        static const int editing[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab,  Qt::Key_Escape,
+        static const int editing[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab,      Qt::Key_Escape,
                                       Qt::Key_Space,     Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,
-                                      Qt::Key_Home,      Qt::Key_Left,   Qt::Key_Up,   Qt::Key_Right,
+                                      Qt::Key_Home,      Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right,
                                       Qt::Key_Down,      Qt::Key_Insert};
         if (plain && std::find(std::begin(editing), std::end(editing), k->key()) != std::end(editing)) {
             const QLineEdit *edit = cbbMeldung->lineEdit();

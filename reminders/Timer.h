@@ -99,8 +99,8 @@ TfrmTimer *OpenMiniTimer(const TCommandEvent &commands);
 // and the message appears, in TfrmNochmal (notices as a window) or as a reminder of kind
 // 12. True when the count-down ended (the clock sets MiniTimerEnd to 0).
 struct MiniTimerExpiry {
-    bool asWindow = false;        // the option rbtnMeldefenster
-    TCommandEvent commands;       // the clock's handler, for TfrmNochmal
+    bool asWindow = false;                                   // the option rbtnMeldefenster
+    TCommandEvent commands;                                  // the clock's handler, for TfrmNochmal
     std::function<void(const QString &message)> addReminder; // kind 12, brought to the front
 };
 bool MiniTimerEverySecond(TDateTime end, TDateTime now, bool splashShowing, const QString &lastMessage,

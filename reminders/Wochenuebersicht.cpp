@@ -172,7 +172,8 @@ void TfrmWoche::paintTable()
             item->setText(cell.text);
             item->setBackground(cell.background.isValid() ? QBrush(cell.background) : QBrush());
             item->setForeground(cell.font.isValid() ? QBrush(cell.font) : QBrush());
-            item->setTextAlignment(cell.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            item->setTextAlignment(cell.right ? Qt::AlignRight | Qt::AlignVCenter
+                                              : Qt::AlignLeft | Qt::AlignVCenter);
             item->setFont(cell.bold ? bold : grdWoche->font());
         }
 }

@@ -21,8 +21,8 @@ class TfrmWoche : public QWidget
 public:
     // figures: the week figures to show (the protocol window's when empty); clock: "now"
     // (the wall clock when empty).
-    explicit TfrmWoche(std::function<const WeekFigures *()> figures = {}, std::function<TDateTime()> clock = {},
-                       QWidget *parent = nullptr);
+    explicit TfrmWoche(std::function<const WeekFigures *()> figures = {},
+                       std::function<TDateTime()> clock = {}, QWidget *parent = nullptr);
     ~TfrmWoche() override;
 
     void FillWeekGrid();

@@ -89,9 +89,12 @@ TEST(MiniTimerClock, StartEndsAndTheSecondsOfARunningTimer)
     const MiniTimerSecond running = MiniTimerTick(end, dt(2026, 5, 4, 9, 7, 30), false, false, "Tee");
     EXPECT_EQ(running.action, MiniTimerSecond::Remaining);
     EXPECT_EQ(running.remaining, "00:02:30");
-    EXPECT_EQ(MiniTimerTick(end, dt(2026, 5, 4, 9, 7, 30), true, false, "Tee").action, MiniTimerSecond::Nothing);
-    EXPECT_EQ(MiniTimerTick(end, dt(2026, 5, 4, 9, 7, 30), false, true, "Tee").action, MiniTimerSecond::Nothing);
-    EXPECT_EQ(MiniTimerTick(0, dt(2026, 5, 4, 9, 7, 30), false, false, "Tee").action, MiniTimerSecond::Nothing);
+    EXPECT_EQ(MiniTimerTick(end, dt(2026, 5, 4, 9, 7, 30), true, false, "Tee").action,
+              MiniTimerSecond::Nothing);
+    EXPECT_EQ(MiniTimerTick(end, dt(2026, 5, 4, 9, 7, 30), false, true, "Tee").action,
+              MiniTimerSecond::Nothing);
+    EXPECT_EQ(MiniTimerTick(0, dt(2026, 5, 4, 9, 7, 30), false, false, "Tee").action,
+              MiniTimerSecond::Nothing);
     const MiniTimerSecond over = MiniTimerTick(end, end, false, false, "Tee");
     EXPECT_EQ(over.action, MiniTimerSecond::Expired);
     EXPECT_EQ(over.message, "Tee");
@@ -240,15 +243,18 @@ TEST_F(MiniTimerWindow, TheClockCountsDownAndAnnouncesTheEnd)
     QStringList reminders;
     MiniTimerExpiry asReminder;
     asReminder.addReminder = [&reminders](const QString &m) { reminders << m; };
-    EXPECT_FALSE(MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 10), false, lastMessage, asReminder));
+    EXPECT_FALSE(
+        MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 10), false, lastMessage, asReminder));
     open();
     frmTimer->show();
     EXPECT_TRUE(frmTimer->Running());
-    EXPECT_FALSE(MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 12), false, lastMessage, asReminder));
+    EXPECT_FALSE(
+        MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 12), false, lastMessage, asReminder));
     EXPECT_EQ(frmTimer->edtCountDown->maskText(), "00:00:18");
 
     // The end as a reminder of kind 12: the panel goes back to the reset value.
-    EXPECT_TRUE(MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 30), false, lastMessage, asReminder));
+    EXPECT_TRUE(
+        MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 30), false, lastMessage, asReminder));
     EXPECT_EQ(reminders, QStringList({"Tee"}));
     EXPECT_FALSE(frmTimer->Running());
     EXPECT_EQ(frmTimer->edtCountDown->maskText(), "00:00:30");

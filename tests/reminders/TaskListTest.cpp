@@ -30,8 +30,9 @@ ListViewItem oneTime(const QString &text, const QString &date)
 TEST(TaskListOrder, ColumnsCompareAsTheirKindsSay)
 {
     const auto row = [](const char *text, const char *priority, const char *last, const char *next) {
-        ListViewItem r = taskRow(QLatin1String(text), QLatin1String(last), QLatin1String(next), everyRule(1, 2),
-                                 QStringLiteral("00:00"), QStringLiteral("-"), QLatin1String(priority));
+        ListViewItem r =
+            taskRow(QLatin1String(text), QLatin1String(last), QLatin1String(next), everyRule(1, 2),
+                    QStringLiteral("00:00"), QStringLiteral("-"), QLatin1String(priority));
         return r;
     };
     // 10.05.2026 is a Sunday, 11.05.2026 a Monday.
@@ -53,7 +54,8 @@ TEST(TaskListOrder, ColumnsCompareAsTheirKindsSay)
     for (const Case &c : cases)
         EXPECT_EQ(CompareTaskRows(c.a, c.b, c.column), c.expected) << c.name;
     // Equal in the column: the priority decides, except in the priority column itself.
-    ListViewItem tieA = row("x", "3", "01.05.2026", "10.05.2026"), tieB = row("x", "1", "01.05.2026", "10.05.2026");
+    ListViewItem tieA = row("x", "3", "01.05.2026", "10.05.2026"),
+                 tieB = row("x", "1", "01.05.2026", "10.05.2026");
     EXPECT_EQ(CompareTaskRows(tieA, tieB, 6), 1);
     EXPECT_EQ(CompareTaskRows(tieA, tieB, 0), 1);
 
@@ -226,10 +228,10 @@ TEST_F(TaskList, ACompletionReachesTheFileWhileOtherEditsWait)
 
     page().TaskDone("Anruf");
     const ListViewData file = fileRows();
-    EXPECT_EQ(file.items[0].imageIndex, TaskDone);         // the completion is in the file
+    EXPECT_EQ(file.items[0].imageIndex, TaskDone); // the completion is in the file
     EXPECT_EQ(file.items[0].subItems[3], "04.05.2026 10:00");
-    EXPECT_TRUE(file.items[1].checked);                     // the edit is not
-    EXPECT_TRUE(make().tasksChanged());                     // and stays marked
+    EXPECT_TRUE(file.items[1].checked); // the edit is not
+    EXPECT_TRUE(make().tasksChanged()); // and stays marked
     EXPECT_TRUE(page().btnSave->isEnabled());
     EXPECT_TRUE(page().TabCaption().startsWith("* "));
     page().btnSaveClick();

@@ -99,7 +99,8 @@ TEST(TaskPlanValues, RowsLoadAndWriteBackToTheSameTexts)
     int i = 0;
     for (const TaskInterval &rule : everyToken())
         cases.push_back({rowTexts("Bericht", "20.04.2026 08:30", "", rule, ends[i++ % 3]), true});
-    cases.push_back({rowTexts("Wochenplan", "27.04.2026", "", everyToken()[0], "C999", "T 01:30", "02:00"), true});
+    cases.push_back(
+        {rowTexts("Wochenplan", "27.04.2026", "", everyToken()[0], "C999", "T 01:30", "02:00"), true});
     // One-time tasks: the date is the execution date, the rules are the editor's defaults.
     const TaskInterval defaults = TaskPlanValues::DefaultEditorRule();
     cases.push_back({rowTexts("Anruf", "-", "05.05.2026 14:30", defaults, "-"), false});
@@ -111,8 +112,8 @@ TEST(TaskPlanValues, RowsLoadAndWriteBackToTheSameTexts)
         ListViewItem written;
         WriteTaskRow(written, v);
         const TaskRowTexts back = TaskRowTextsOf(written);
-        const std::string at = c.row.name.toStdString() + " " + c.row.interval.toStdString() + " " +
-                               c.row.end.toStdString();
+        const std::string at =
+            c.row.name.toStdString() + " " + c.row.interval.toStdString() + " " + c.row.end.toStdString();
         EXPECT_EQ(back.name, c.row.name) << at;
         EXPECT_EQ(back.priority, c.row.priority) << at;
         EXPECT_EQ(back.comment, c.row.comment) << at;
