@@ -18,12 +18,12 @@ public:
     remote::RemoteCommandRunner &Runner() { return m_runner; }
 
     void beep() override;
-    bool miniTimerExists() const override { return false; }
-    bool miniTimerRunning() const override { return false; }
-    void miniTimerStartStop() override {}
-    void miniTimerMessage(const QString &) override {}
-    bool miniTimerCountdown(const QString &) override { return true; }
-    void miniTimerReset() override {}
+    bool miniTimerExists() const override;
+    bool miniTimerRunning() const override;
+    void miniTimerStartStop() override;
+    void miniTimerMessage(const QString &text) override;
+    bool miniTimerCountdown(const QString &hhmmss) override;
+    void miniTimerReset() override;
     bool eightTimersExist() const override { return false; }
     void eightTimersTab(int) override {}
     void eightTimersOverview() override {}
