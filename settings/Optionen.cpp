@@ -49,6 +49,7 @@
 #include "foundation/WindowFrame.h"
 #include "settings/DateFormats.h"
 #include "settings/HotKeyCode.h"
+#include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 
 using Catalogue::Group;
@@ -131,6 +132,9 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
 TfrmOptionen::~TfrmOptionen()
 {
     Stage.raise(20);
+    // The desktop tools no longer reach lists that go with this window.
+    if (m_userLists && &UserLists() == m_userLists.get())
+        SetUserLists(nullptr);
 }
 
 TDateTime TfrmOptionen::now()
@@ -178,6 +182,7 @@ void TfrmOptionen::buildWindow()
     m_pcntOptionen->setDocumentMode(true);
     right->addWidget(m_pcntOptionen, 1);
     buildPages();
+    setupListPages();
 
     auto *buttons = new QHBoxLayout;
     outer->addLayout(buttons);
@@ -703,7 +708,7 @@ void TfrmOptionen::syncControl(const QString &name)
         break;
     case Kind::Color:
         paintPanel(w, ColorRef::toQColor(m_store.intValue(name), palette()),
-                        palette().color(QPalette::WindowText));
+                   palette().color(QPalette::WindowText));
         break;
     default:
         break;
@@ -760,6 +765,7 @@ bool TfrmOptionen::ApplyEnabled() const
 void TfrmOptionen::ReloadTexts()
 {
     TranslateForm(this);
+    translateListColumns();
     // Captions whose text id is too low to be a Tag (the day names).
     for (const Setting &s : Catalogue::settings()) {
         if (s.caption <= 0 || s.caption >= FirstTextTag)
@@ -1021,8 +1027,8 @@ void TfrmOptionen::restoreOptions()
 void TfrmOptionen::ApplyDayKindColors()
 {
     for (int i = 0; i < 12; ++i)
-        DayKindColors[i] =
-            ColorRef::toQColor(m_store.intValue(QString::fromLatin1(clockcolours::DayKindPanels[i])), palette());
+        DayKindColors[i] = ColorRef::toQColor(
+            m_store.intValue(QString::fromLatin1(clockcolours::DayKindPanels[i])), palette());
     if (OnDayKindColorsApplied)
         OnDayKindColorsApplied(this);
 }
