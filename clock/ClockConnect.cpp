@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QScreen>
 
 #include "activities/FragAkt.h"
 #include "clock/ClockOptions.h"
@@ -52,8 +53,21 @@ const char *optionsPageOf(int role)
 void TfrmUhr::connectChooser()
 {
     OpenActivityChooser = [this](const QStringList &names) {
-        ::OpenActivityChooser(names, QStringLiteral("UPDATE"),
-                              [this](QObject *s, const CommandMessage &m) { ExecuteCommand(s, m); });
+        TfrmAktivitaetenauswahl *w =
+            ::OpenActivityChooser(names, QStringLiteral("UPDATE"),
+                                  [this](QObject *s, const CommandMessage &m) { ExecuteCommand(s, m); });
+        // The chooser never covers the clock that asks: it goes below it (above it at the
+        // bottom of the screen).
+        if (w && isVisible() && w->frameGeometry().intersects(frameGeometry())) {
+            const QRect area = screen() ? screen()->availableGeometry() : QRect();
+            QPoint to(frameGeometry().left(), frameGeometry().bottom() + 4);
+            if (area.isValid() && to.y() + w->frameGeometry().height() > area.bottom())
+                to.setY(frameGeometry().top() - w->frameGeometry().height() - 4);
+            if (area.isValid())
+                to.setX(qBound(area.left(), to.x(),
+                               qMax(area.left(), area.right() - w->frameGeometry().width())));
+            w->move(to);
+        }
     };
     CloseActivityChooser = [] { ::CloseActivityChooser(); };
     ActivityChooserShowing = [] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); };
