@@ -33,27 +33,7 @@ QPointer<TfrmSwitcher> &globalOf(TfrmSwitcher::Role role)
 // A copy of a user list as the picker fill reads it.
 TUserList listCopy(TUserLists::List list)
 {
-    TUserList copy;
-    switch (list) {
-    case TUserLists::Programs:
-        copy.Config = UserListConfig(TUserListKind::Launcher);
-        break;
-    case TUserLists::Macros:
-        copy.Config = UserListConfig(TUserListKind::Macros);
-        break;
-    case TUserLists::Queries:
-        copy.Config = UserListConfig(TUserListKind::Queries);
-        break;
-    case TUserLists::TextBlocks:
-        copy.Config = UserListConfig(TUserListKind::TextBlocks);
-        break;
-    case TUserLists::Clipboard:
-        copy.Config = UserListConfig(TUserListKind::Clipboard);
-        break;
-    case TUserLists::Passwords:
-        copy.Config = UserListConfig(TUserListKind::Passwords);
-        break;
-    }
+    TUserList copy(UserListConfig(UserListKindOf(list)));
     for (int i = 0; i < UserLists().RowCount(list); ++i)
         copy.Rows << UserLists().Row(list, i);
     return copy;

@@ -44,28 +44,9 @@ TOptionsUserLists::TOptionsUserLists(const std::array<TSwitcherValues *, UserLis
 {
 }
 
-TUserListKind TOptionsUserLists::KindOf(List list)
-{
-    switch (list) {
-    case Programs:
-        return TUserListKind::Launcher;
-    case Macros:
-        return TUserListKind::Macros;
-    case Queries:
-        return TUserListKind::Queries;
-    case TextBlocks:
-        return TUserListKind::TextBlocks;
-    case Clipboard:
-        return TUserListKind::Clipboard;
-    case Passwords:
-        break;
-    }
-    return TUserListKind::Passwords;
-}
-
 TSwitcherValues *TOptionsUserLists::Panel(List list) const
 {
-    return m_panels[size_t(KindOf(list))];
+    return m_panels[size_t(UserListKindOf(list))];
 }
 
 int TOptionsUserLists::RowCount(List list) const
@@ -184,15 +165,9 @@ void TfrmOptionen::LoadUserLists(const QString &programPassword)
     QString dir = UserDir;
     if (!dir.isEmpty() && !dir.endsWith(u'/'))
         dir += u'/';
-    for (int k = 0; k < UserListKindCount; ++k) {
-        const auto kind = TUserListKind(k);
-        TSwitcherValues *panel =
-            m_userLists->Panel(TUserLists::List(kind == TUserListKind::Launcher     ? TUserLists::Programs
-                                                : kind == TUserListKind::Macros     ? TUserLists::Macros
-                                                : kind == TUserListKind::Queries    ? TUserLists::Queries
-                                                : kind == TUserListKind::TextBlocks ? TUserLists::TextBlocks
-                                                : kind == TUserListKind::Clipboard  ? TUserLists::Clipboard
-                                                                                    : TUserLists::Passwords));
+    for (int l = TUserLists::Programs; l <= TUserLists::Passwords; ++l) {
+        const TUserListKind kind = UserListKindOf(TUserLists::List(l));
+        TSwitcherValues *panel = m_userLists->Panel(TUserLists::List(l));
         if (!panel)
             continue;
         if (kind == TUserListKind::Passwords) {

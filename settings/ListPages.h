@@ -19,7 +19,6 @@ public:
     // clipboard); the caller keeps them.
     explicit TOptionsUserLists(const std::array<TSwitcherValues *, UserListKindCount> &panels);
 
-    static TUserListKind KindOf(List list);
     TSwitcherValues *Panel(List list) const;
 
     int RowCount(List list) const override;

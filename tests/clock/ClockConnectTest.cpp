@@ -19,6 +19,7 @@
 #include "foundation/Codec1252.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
 #include "tools/PickerHub.h"
 #include "tools/Switcher.h"
@@ -69,6 +70,21 @@ TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
     EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("tabPasswortspeicher"))
                     ->isAncestorOf(frmOptionen->valPasswort));
     EXPECT_TRUE(frmOptionen->valPasswort->FileName().isEmpty()); // no program password
+
+    // With the program password the list has its file, sealed: the password is not in it.
+    frmOptionen->LoadUserLists(QStringLiteral("Geheimnis"));
+    TSwitcherValues *passwords = frmOptionen->valPasswort;
+    EXPECT_EQ(passwords->FileName(), UserDir + QStringLiteral("Passwords.lst"));
+    passwords->AddEntryComplete(QStringLiteral("Post"), QStringLiteral("ann"), QString(),
+                                QStringLiteral("Passwort-4711"), 1, false);
+    ASSERT_TRUE(passwords->Save());
+    EXPECT_FALSE(readFile(passwords->FileName()).contains("Passwort-4711"));
+    EXPECT_EQ(UserLists().Row(TUserLists::Passwords, 0).Extra, QStringLiteral("Passwort-4711"));
+    TUserList reread(UserListConfig(TUserListKind::Passwords));
+    reread.FileName = passwords->FileName();
+    reread.SetSecretPassword(QStringLiteral("Geheimnis"));
+    ASSERT_EQ(reread.Load(), TUserList::LoadResult::Loaded);
+    EXPECT_EQ(reread.GetExtra(0), QStringLiteral("Passwort-4711"));
 
     frmOptionen->valMakro->AddEntry(QStringLiteral("Gruß"), QStringLiteral("SHOW=ACTIVITIES"), false);
     EXPECT_EQ(UserLists().RowCount(TUserLists::Macros), 1);
