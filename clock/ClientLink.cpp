@@ -110,6 +110,21 @@ TClientSettings InitialClientSettings(qint32 languageOffset, bool afterHello)
     return s;
 }
 
+bool TPeerRest::MayTry(const QString &className, TDateTime now) const
+{
+    const auto it = m_restUntil.constFind(className);
+    // A clock set back by more than the rest does not keep the peer resting for hours.
+    return it == m_restUntil.constEnd() || now >= *it || now < *it - HungPeerRest;
+}
+
+void TPeerRest::Report(const QString &className, bool hung, TDateTime now)
+{
+    if (hung)
+        m_restUntil.insert(className, now + HungPeerRest);
+    else
+        m_restUntil.remove(className);
+}
+
 TClientLink::TClientLink(Send send, TDateTime now, qint32 languageOffset)
     : LastItemSent(now), SettingsCache(InitialClientSettings(languageOffset, false)), m_send(std::move(send))
 {

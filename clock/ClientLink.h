@@ -5,6 +5,7 @@
 // owns one and acts on what it reports; the transport is given as a function, so tests
 // put a recorder there.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,6 +57,26 @@ QString CurrentActivityItem(bool recording, bool choicePending, const QString &n
 // The settings the clock sends at its start and at every client hello; the reserved byte
 // is 1 here and always 0 in what is sent, so the first comparison always finds a change.
 tymlink::TClientSettings InitialClientSettings(qint32 languageOffset, bool afterHello);
+
+// The clock sends on its window thread. A peer answers from a thread of its own, at once
+// even while its window is busy, so a send waits at most LinkSendTimeoutMs; a peer that
+// took a message and did not answer in that time hangs, and is left alone for
+// HungPeerRest before the next try, so a hung client or screen saver never stalls the
+// clock second by second.
+inline constexpr int LinkSendTimeoutMs = 250;
+inline constexpr TDateTime HungPeerRest = 5.0 / 86400; // five seconds
+
+class TPeerRest
+{
+public:
+    // Whether a send to the program of className may be tried now.
+    bool MayTry(const QString &className, TDateTime now) const;
+    // The outcome of a send: hung when the peer took it and did not answer in time.
+    void Report(const QString &className, bool hung, TDateTime now);
+
+private:
+    QHash<QString, TDateTime> m_restUntil;
+};
 
 class TClientLink
 {

@@ -50,3 +50,35 @@ PanelToggle DoubleClickToggle(bool timesShown, bool presenceShown)
         return {true, true};
     return timesShown ? PanelToggle{false, true} : PanelToggle{true, false};
 }
+
+int ActivationStatus(const ActivationInputs &in)
+{
+    const int activeOwn = in.otherWindows ? 2 : 1;
+    const int inactive = in.selectorExists && in.otherWindows ? 4 : 5;
+    switch (in.kind) {
+    case 1:
+        if (!in.selectorExists || !in.otherWindows)
+            return 1;
+        return in.clockActive ? 2 : 3;
+    case 2:
+        return inactive;
+    case 3:
+        return activeOwn;
+    default:
+        if (in.clockInFront)
+            return activeOwn;
+        if (in.ownWindowInFront) {
+            if (!in.selectorInFront)
+                return 3;
+            return !in.otherWindows ? 1 : in.old == 3 ? 3 : 2;
+        }
+        return inactive;
+    }
+}
+
+bool HideTaskbarButton(int stage, bool hideOption, bool otherWindows, int status, bool trayExists,
+                       bool minimized)
+{
+    return stage >= 7 && hideOption && !otherWindows && (status == 1 || status == 5) && trayExists &&
+           !minimized;
+}

@@ -58,3 +58,28 @@ struct PanelToggle {
     bool presence;
 };
 PanelToggle DoubleClickToggle(bool timesShown, bool presenceShown);
+
+// The activation status the clock shows (1 the program is active and no other window of it
+// is open, 2 the clock is active and other windows are open, 3 another window of the
+// program is active, 4 another program is active while own windows are open, 5 another
+// program is active and no other own window is open), by the event that asks:
+//   1 the program was activated, 2 it was deactivated or minimised, 3 the clock window
+//   was activated, 0 or 4 a look at the window in front (the clock was deactivated).
+struct ActivationInputs {
+    int kind = 0;
+    bool selectorExists = true;
+    bool otherWindows = false;     // the selector lists other windows of the program
+    bool clockActive = false;      // kind 1: the clock window is the active one
+    bool clockInFront = false;     // kinds 0, 4: the window in front is the clock
+    bool ownWindowInFront = false; // ... or another window of the program
+    bool selectorInFront = false;  // ... which is the window selector itself
+    int old = 0;
+};
+int ActivationStatus(const ActivationInputs &in);
+inline bool ActivationIsActive(int status)
+{
+    return status >= 1 && status <= 3;
+}
+// Whether the clock's taskbar button goes (the tray holds the program then).
+bool HideTaskbarButton(int stage, bool hideOption, bool otherWindows, int status, bool trayExists,
+                       bool minimized);

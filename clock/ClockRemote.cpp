@@ -11,6 +11,7 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockLifecycle.h"
+#include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
@@ -25,6 +26,8 @@
 #include "reminders/Timer.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
+#include "tools/TextOutput.h"
+#include "tools/UserLists.h"
 
 using namespace remote;
 
@@ -306,6 +309,40 @@ void TClockRemote::speakFile(const QString &file, const QString &voice)
 void TClockRemote::runMacro(const QString &name, const QString &text)
 {
     m_uhr.RunMacro(nullptr, name, text, true);
+}
+
+QString TClockRemote::macroText(const QString &name) const
+{
+    return UserLists().LookupContent(TUserLists::Macros, name, QString());
+}
+
+void TClockRemote::typeTextBlock(const QString &name)
+{
+    // The block's text, or the name itself when there is no such block, typed with the
+    // blocks it names into the window the last macro came from.
+    TClockDesktopTools *tools = m_uhr.DesktopTools();
+    const QString text = UserLists().LookupContent(TUserLists::TextBlocks, name, name);
+    const quintptr target = std::exchange(tools->Actions.MacroTargetWindow, 0);
+    if (tools->Output())
+        tools->Output()->SendText(target, text, TTextOutput::TypeWithBlocks);
+}
+
+bool TClockRemote::starterEntry(const QString &name, QString &program, QString &parameters) const
+{
+    for (int i = 0; i < UserLists().RowCount(TUserLists::Programs); ++i) {
+        const TUserListRow row = UserLists().Row(TUserLists::Programs, i);
+        if (row.Name == name) {
+            program = row.Content.trimmed();
+            parameters = row.Parameter;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TClockRemote::startClient()
+{
+    m_uhr.mnuClientStartenClick();
 }
 
 bool TClockRemote::optionsExist() const

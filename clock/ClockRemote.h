@@ -61,10 +61,10 @@ public:
     void speechButton(remote::SpeechButton button) override;
     void speakText(const QString &text, const QString &voice) override;
     void speakFile(const QString &file, const QString &voice) override;
-    QString macroText(const QString &) const override { return QString(); }
+    QString macroText(const QString &name) const override;
     void runMacro(const QString &name, const QString &text) override;
-    void typeTextBlock(const QString &) override {}
-    bool starterEntry(const QString &, QString &, QString &) const override { return false; }
+    void typeTextBlock(const QString &name) override;
+    bool starterEntry(const QString &name, QString &program, QString &parameters) const override;
     bool optionsExist() const override;
     void optionsCategory(int index) override;
     void optionsSubPage(int index) override;

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
@@ -33,6 +34,7 @@
 #include "foundation/Var_und_Const.h"
 #include "link/LinkTransport.h"
 #include "platform/MonitorGeometry.h"
+#include "platform/X11Session.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
 
@@ -108,9 +110,17 @@ void TfrmUhr::buildShell()
     // column (growing upwards moves the panels of that column).
     auto *row = new QHBoxLayout(panUhr);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
     row->addStretch(1);
+    // The activation status: a small square in the status colour, left of the button.
+    shpStatus = new QFrame(panUhr);
+    shpStatus->setObjectName(QStringLiteral("shpStatus"));
+    shpStatus->setFixedSize(7, 7);
+    shpStatus->setFrameShape(QFrame::Box);
+    shpStatus->setAutoFillBackground(true);
+    row->addWidget(shpStatus, 0, Qt::AlignVCenter);
     row->addWidget(btnSwitch);
-    panUhr->setRightReserve(btnSwitch->sizeHint().width());
+    panUhr->setRightReserve(btnSwitch->sizeHint().width() + shpStatus->width() + row->spacing());
     panUhr->setWideTextIds(QList<int>(std::begin(ModeCaptions), std::end(ModeCaptions)));
 
     // Room for the dots of a capital umlaut ("NICHT VERFÜGBAR") under the clock row.
@@ -159,6 +169,8 @@ void TfrmUhr::buildShell()
     connect(timDatenSenden, &QTimer::timeout, this, &TfrmUhr::SendNextItem);
 
     // The chooser's hooks reach the activity side through the clock window.
+    connectChooser();
+    connectActivation();
     ActivityMenus->ShowChooser = [this](const QStringList &names) {
         if (OpenActivityChooser)
             OpenActivityChooser(names);
@@ -233,6 +245,8 @@ void TfrmUhr::mnuMinimierenClick()
     ReshowCountdown = 0;
     HiddenForAWhile = ForegroundOnReshow = false;
     MinimizedToTray = true;
+    if (TrayIcon)
+        platform::x11::setSkipTaskbar(winId(), false);
     // With a tray icon the clock goes there when the options say so; else to the taskbar.
     if (TrayIcon && clockoptions::boolValue(QStringLiteral("cbxMinimizeToTry")))
         hide();
@@ -387,17 +401,26 @@ void TfrmUhr::firstShowShell()
     DisplayMode =
         index >= 1 && index < DisplayModeCount ? ::SelectDisplayMode(index, displayAvailability()) : 0;
     Moon.UpdateMoonIllumination(UtcNow());
-    // A client that runs already says hello on this.
+    // A client that runs already says hello on this; one that is to start with the clock
+    // says it when it is up.
     QueueClientItem(QStringLiteral("2Bitte melde Dich"));
+    if (clockoptions::boolValue(QStringLiteral("cbxClientStart")))
+        mnuClientStartenClick();
 }
 
 // ---- the link ---------------------------------------------------------------------------
 
 void TfrmUhr::startLink()
 {
+    auto rest = std::make_shared<TPeerRest>();
     m_link = std::make_unique<TClientLink>(
-        [](const QString &className, int message, const QByteArray &record) {
-            return tymlink::SendLinkMessage(className, message, record, 1000);
+        [rest](const QString &className, int message, const QByteArray &record) {
+            if (!rest->MayTry(className, Now()))
+                return tymlink::LINK_NO_ANSWER;
+            bool hung = false;
+            const int result = tymlink::SendLinkMessage(className, message, record, LinkSendTimeoutMs, &hung);
+            rest->Report(className, hung, Now());
+            return result;
         },
         Now(), LanguageOffset);
     TimesData.WorkCaption = text(1309);

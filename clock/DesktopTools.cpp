@@ -15,6 +15,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/IdleTime.h"
+#include "platform/X11Session.h"
 #include "settings/HotKeyCode.h"
 #include "settings/HotkeyService.h"
 #include "settings/Optionen.h"
@@ -66,6 +67,12 @@ TClockDesktopTools::TClockDesktopTools(QObject *parent) : QObject(parent)
     Actions.CommandsPending = [] { return !RemoteCommands().pending().isEmpty(); };
     Actions.Wait = [](int ms) { Delay(ms); };
     Actions.RecentRecord = GetRecentFile();
+    Actions.ActivateWindow = [](quintptr window) {
+        if (window)
+            platform::x11::activateWindow(window);
+    };
+    // The password list holds its entries open in memory; only its file keeps them sealed.
+    Actions.RevealPassword = [](const QString &stored) { return stored; };
 
     Idle.IdleMs = [] { return platform::sessionIdleMs(); };
 }

@@ -564,6 +564,8 @@ bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemPro
         }
     }
     ProgramPasswordKey = WeightedChecksum(password);
+    if (m_passwordSet)
+        m_listPassword = password;
     if (TDateTime t = 0; mode == 0 && ReadTimeInForm(begin, QStringLiteral("hh:nn"), t))
         m_day.setWorkStart(t);
     if (mode == 1) {
@@ -594,6 +596,8 @@ void TfrmUhr::showEvent(QShowEvent *e)
         firstShow();
     if (!timUhrzeit->isActive())
         armClock();
+    HideTaskbarButtonWhenDue();
+    UpdateActivationStatus(3);
 }
 
 void TfrmUhr::firstShow()
@@ -1199,6 +1203,7 @@ void TfrmUhr::SwitchLanguage()
 void TfrmUhr::ConnectOptions(TfrmOptionen *options)
 {
     m_tools->ConnectOptions(options);
+    connectPickers(options);
 }
 
 void TfrmUhr::StartBackupNow(QObject *)
@@ -1320,6 +1325,8 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
         if (Stage.value() > 6 && displaysettings::ShownModeSwitchedOff(DisplayMode, DisplayModesOn()))
             btnSwitchClick();
     }
+    // (Minimising reads cbxMinimizeToTry each time, so the tray follows it at once.)
+    SendClientSettings();
 }
 
 displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
@@ -1370,6 +1377,8 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
     const SettingsStore &s = frmOptionen->Settings();
     WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
                   (UsbMode && IniOnUsb));
+    // The client runs on the new settings file from now on.
+    mnuClientStartenClick();
     m_settingsFileBusy = false;
 }
 
@@ -1413,8 +1422,6 @@ void TfrmUhr::TestActivityReminder(QObject *)
     ActivityReminderShown = true;
     m_wiring->Engine.Alerts.CheckActivityReminder(true, Now(), ActivityBegin, ActivityMenus->CurrentActivity);
 }
-void TfrmUhr::WindowSelectorSelected(QObject *, quintptr, int, bool) {}
-void TfrmUhr::StarterShortcutToggled(QObject *, bool) {}
 void TfrmUhr::SplashClosed(QObject *)
 {
     if (Stage.value() > 6)

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "clock/ClockBehaviour.h"
 #include "clock/ClockDay.h"
@@ -29,6 +30,7 @@ class TFormPlacement;
 class TClockLifecycle;
 class TClockDesktopTools;
 class TAboutBoxDlg;
+class TClockPickers;
 class TfrmOptionen;
 class TClockRemote;
 class TClockPanel;
@@ -195,6 +197,17 @@ public:
     std::function<void(const QStringList &names)> OpenActivityChooser;
     std::function<void()> CloseActivityChooser;
     std::function<bool()> ActivityChooserShowing;
+    // The activation status (shpStatus, its colour the options' status colour) by the
+    // event that asks (1 program activated, 2 deactivated, 3 clock activated, 4 clock
+    // deactivated), and the taskbar button that goes while the tray holds the program.
+    void UpdateActivationStatus(int kind);
+    int ActivationStatusNow() const { return m_activation; }
+    void HideTaskbarButtonWhenDue();
+    QFrame *shpStatus = nullptr;
+    // The pickers over the options' user lists (ClockConnect.cpp).
+    TClockPickers *Pickers() const { return m_pickers; }
+    // The program password for the password list, once: it opens the list's sealed entries.
+    QString TakeListPassword() { return std::exchange(m_listPassword, QString()); }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -205,6 +218,13 @@ private:
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
     TClockDesktopTools *m_tools = nullptr;
+    TClockPickers *m_pickers = nullptr;
+    QString m_listPassword;
+    int m_activation = 0;
+    void connectActivation();
+    // ClockConnect.cpp
+    void connectPickers(TfrmOptionen *options);
+    void connectChooser();
     friend class TClockRemote; // the effects of remote commands (ClockRemote.cpp)
     TClockRemote *m_remote = nullptr;
     bool m_laterParamsQueued = false;

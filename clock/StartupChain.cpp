@@ -128,6 +128,7 @@ int StartupChain::run()
         };
         u->ConnectOptions(o);
         o->LoadAtStart();
+        o->LoadUserLists(u->TakeListPassword());
         waitUntil([] { return frmOptionen && frmOptionen->IsReady(); });
     }
     if (stopAt(OptionsReady))

@@ -256,14 +256,21 @@ void LinkServer::close()
     m_listening = false;
 }
 
-int SendLinkMessage(const QString &className, int message, const QByteArray &record, int timeoutMs)
+int SendLinkMessage(const QString &className, int message, const QByteArray &record, int timeoutMs,
+                    bool *timedOut)
 {
+    if (timedOut)
+        *timedOut = false;
     const QString socketFile = LinkEndpoint(className);
-    return socketFile.isEmpty() ? LINK_NO_ANSWER : SendLinkMessageTo(socketFile, message, record, timeoutMs);
+    return socketFile.isEmpty() ? LINK_NO_ANSWER
+                                : SendLinkMessageTo(socketFile, message, record, timeoutMs, timedOut);
 }
 
-int SendLinkMessageTo(const QString &socketFile, int message, const QByteArray &record, int timeoutMs)
+int SendLinkMessageTo(const QString &socketFile, int message, const QByteArray &record, int timeoutMs,
+                      bool *timedOut)
 {
+    if (timedOut)
+        *timedOut = false;
     if (!QFileInfo::exists(socketFile))
         return LINK_NO_ANSWER; // nobody listens: no wait at all
     QElapsedTimer clock;
@@ -271,18 +278,24 @@ int SendLinkMessageTo(const QString &socketFile, int message, const QByteArray &
     const auto left = [&] { return int(qMax<qint64>(1, timeoutMs - clock.elapsed())); };
     QLocalSocket socket;
     socket.connectToServer(socketFile);
-    if (!socket.waitForConnected(left()))
+    // Out of time while the peer is there: it hangs. A peer that went away is not one.
+    const auto noAnswer = [&] {
+        if (timedOut)
+            *timedOut = socket.state() != QLocalSocket::UnconnectedState && clock.elapsed() >= timeoutMs;
         return LINK_NO_ANSWER;
+    };
+    if (!socket.waitForConnected(left()))
+        return noAnswer();
     socket.write(EncodeFrame(message, record));
     if (!socket.waitForBytesWritten(left()))
-        return LINK_NO_ANSWER;
+        return noAnswer();
     QByteArray answer;
     while (answer.size() < 4) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(left()))
-            return LINK_NO_ANSWER;
+            return noAnswer();
         answer += socket.read(4 - answer.size());
         if (clock.elapsed() > timeoutMs && answer.size() < 4)
-            return LINK_NO_ANSWER;
+            return noAnswer();
     }
     socket.disconnectFromServer();
     return qFromLittleEndian<qint32>(answer.constData());

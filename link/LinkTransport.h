@@ -87,9 +87,12 @@ private:
 };
 
 // Sends message with record to the program listening as className and waits at most
-// timeoutMs for its answer. LINK_NO_ANSWER when nobody listens or nobody answered in time.
-int SendLinkMessage(const QString &className, int message, const QByteArray &record, int timeoutMs = 2000);
-int SendLinkMessageTo(const QString &socketFile, int message, const QByteArray &record, int timeoutMs = 2000);
+// timeoutMs for its answer. LINK_NO_ANSWER when nobody listens or nobody answered in time;
+// timedOut (when given) tells the second case: a peer that took the message and hangs.
+int SendLinkMessage(const QString &className, int message, const QByteArray &record, int timeoutMs = 2000,
+                    bool *timedOut = nullptr);
+int SendLinkMessageTo(const QString &socketFile, int message, const QByteArray &record, int timeoutMs = 2000,
+                      bool *timedOut = nullptr);
 
 // True when a program listens as className (the socket accepts a connection).
 bool PeerListening(const QString &className);

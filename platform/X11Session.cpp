@@ -194,6 +194,26 @@ bool activateWindow(quintptr window)
     return true;
 }
 
+bool setSkipTaskbar(quintptr window, bool skip)
+{
+    Display *d = display();
+    if (!d || !window || !ewmhManager(d))
+        return false;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom skipTaskbar = XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(window);
+    e.xclient.message_type = state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+    e.xclient.data.l[1] = long(skipTaskbar);
+    e.xclient.data.l[3] = 2; // a pager-like request
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+    return true;
+}
+
 std::optional<qint64> idleMs()
 {
     Display *d = display();

@@ -36,6 +36,9 @@ quintptr activeWindow();
 // Asks the window manager to activate window (raising it, switching its desktop); false
 // when there is no display or no such window.
 bool activateWindow(quintptr window);
+// Asks the window manager to leave window out of the taskbar (or to list it again); false
+// when there is no display or no EWMH window manager.
+bool setSkipTaskbar(quintptr window, bool skip);
 // Milliseconds since the user's last input (the screen-saver extension); nullopt without a
 // display or the extension.
 std::optional<qint64> idleMs();

@@ -50,6 +50,7 @@
 #include "settings/DateFormats.h"
 #include "settings/HotKeyCode.h"
 #include "settings/KeyFiles.h"
+#include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 
 using Catalogue::Group;
@@ -132,6 +133,9 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
 TfrmOptionen::~TfrmOptionen()
 {
     Stage.raise(20);
+    // The desktop tools no longer reach lists that go with this window.
+    if (m_userLists && &UserLists() == m_userLists.get())
+        SetUserLists(nullptr);
 }
 
 TDateTime TfrmOptionen::now()
@@ -179,6 +183,7 @@ void TfrmOptionen::buildWindow()
     m_pcntOptionen->setDocumentMode(true);
     right->addWidget(m_pcntOptionen, 1);
     buildPages();
+    setupListPages();
 
     auto *buttons = new QHBoxLayout;
     outer->addLayout(buttons);
@@ -765,6 +770,7 @@ bool TfrmOptionen::ApplyEnabled() const
 void TfrmOptionen::ReloadTexts()
 {
     TranslateForm(this);
+    translateListColumns();
     // Captions whose text id is too low to be a Tag (the day names).
     for (const Setting &s : Catalogue::settings()) {
         if (s.caption <= 0 || s.caption >= FirstTextTag)

@@ -23,6 +23,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Signals.h"
 #include "settings/WorkEndLimit.h"
+#include "tools/UserLists.h"
 
 class QLabel;
 class QListWidget;
@@ -35,6 +36,9 @@ class TMaskEdit;
 class TNotebook;
 class TVolumes;
 struct VCMountSettings;
+class TSwitcherValues;
+class TOptionsUserLists;
+class TUserLists;
 
 class TfrmOptionen : public QDialog
 {
@@ -163,6 +167,19 @@ public:
     void UpdateNextBackupTime();
     // The last time value that an entered time edit held.
     TDateTime LastValidTime = 0;
+
+    // The six user lists on their pages (ListPages.cpp). The options keep them loaded for
+    // the whole run; the desktop tools read and change them through Lists().
+    TSwitcherValues *valPasswort = nullptr, *valProgStarter = nullptr, *valMakro = nullptr,
+                    *valAbfrage = nullptr, *valTextbaustein = nullptr, *valClipboard = nullptr;
+    TOptionsUserLists *Lists() const;
+    // Loads the lists from the user folder; the password list only with the program
+    // password, which opens its sealed entries.
+    void LoadUserLists(const QString &programPassword);
+    // A list was read again or saved: its picker is to be built anew.
+    std::function<void(TUserLists::List list)> OnUserListReloaded;
+    // Starts row index of the program list with its parameters (the test button too).
+    void RunProgramStarterEntry(int index);
 
     // The eleven callback slots, filled by the start-up chain in this order.
     TCommandEvent OnSendCommand;
@@ -294,6 +311,10 @@ private:
     void repairTimeText(const QString &name, const QString &pattern);
     void keepLastValidTime(TMaskEdit *edit);
     void showBreakRule();
+    void setupListPages();
+    void translateListColumns();
+    void StartProgramEntry(const QString &path, const QString &parameter);
+    std::unique_ptr<TOptionsUserLists> m_userLists;
 
     SettingsStore m_store;
     int m_loading = 0;      // > 0 while values come from the settings file

@@ -54,9 +54,13 @@ QList<TFileInformation> ReadRecentRecord(const QString &xml)
     QList<TFileInformation> out;
     QXmlStreamReader r(xml);
     TFileInformation *current = nullptr;
+    int inside = 0; // bookmarks open: one inside another is part of it, no entry of its own
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("bookmark") && r.namespaceUri().isEmpty()) {
+        const bool bookmark = r.name() == QLatin1String("bookmark") && r.namespaceUri().isEmpty();
+        if (r.isStartElement() && bookmark && inside++ > 0) {
+            continue;
+        } else if (r.isStartElement() && bookmark) {
             TFileInformation f;
             const auto a = r.attributes();
             f.LinkPath = a.value(QLatin1String("href")).toString();
@@ -71,8 +75,9 @@ QList<TFileInformation> ReadRecentRecord(const QString &xml)
                 f.Name = f.LinkPath;
             out << f;
             current = &out.last();
-        } else if (r.isEndElement() && r.name() == QLatin1String("bookmark") && r.namespaceUri().isEmpty()) {
-            current = nullptr;
+        } else if (r.isEndElement() && bookmark) {
+            if (--inside == 0)
+                current = nullptr;
         } else if (current && r.isStartElement() && r.name() == QLatin1String("application") &&
                    current->Program.isEmpty()) {
             current->Program = programOfExec(r.attributes().value(QLatin1String("exec")).toString());
@@ -104,16 +109,29 @@ bool RemoveRecentEntries(const QString &path, const QStringList &addresses)
     // Cut the elements out of the text itself, so everything else stays as the desktop wrote it.
     QList<QPair<qint64, qint64>> cuts;
     QXmlStreamReader r(xml);
-    qint64 before = 0, start = -1; // before: the end of the last token that is not blank space
-    int depth = 0;                 // elements open inside the entry being cut
+    qint64 start = -1; // where the entry being cut begins
+    int depth = 0;     // elements open inside the entry being cut
+    int outside = 0;   // entries open that stay (a bookmark inside one is no entry)
     while (!r.atEnd()) {
         r.readNext();
+        const bool bookmark = r.name() == QLatin1String("bookmark") && r.namespaceUri().isEmpty();
         if (r.isStartElement()) {
-            if (start >= 0)
+            if (start >= 0) {
                 ++depth;
-            else if (r.name() == QLatin1String("bookmark") &&
-                     addresses.contains(r.attributes().value(QLatin1String("href")).toString()))
-                start = before;
+            } else if (bookmark &&
+                       (outside > 0 ||
+                        !addresses.contains(r.attributes().value(QLatin1String("href")).toString()))) {
+                ++outside;
+            } else if (bookmark) {
+                // The entry begins with the "<" of its tag (a tag holds no other "<"; the
+                // offsets of text before it may already count the "<"), and takes the
+                // blank space before it along.
+                start = xml.lastIndexOf(u'<', r.characterOffset() - 1);
+                while (start > 0 && xml.at(start - 1).isSpace())
+                    --start;
+            }
+        } else if (r.isEndElement() && start < 0 && bookmark) {
+            --outside;
         } else if (r.isEndElement() && start >= 0) {
             // The cut ends with the entry's own end, whatever it holds.
             if (depth > 0) {
@@ -123,8 +141,6 @@ bool RemoveRecentEntries(const QString &path, const QStringList &addresses)
                 start = -1;
             }
         }
-        if (!r.isWhitespace())
-            before = r.characterOffset();
     }
     if (r.hasError())
         return false;

@@ -39,6 +39,9 @@ TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent)
 
     lstListe = new QTreeWidget(this);
     lstListe->setObjectName(QStringLiteral("lstListe"));
+    // The columns follow the list's own width: on a page that is not shown the list is
+    // sized only when the page comes up, after the panel was.
+    lstListe->viewport()->installEventFilter(this);
     lstListe->setRootIsDecorated(false);
     lstListe->setUniformRowHeights(true);
     lstListe->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -364,6 +367,13 @@ void TSwitcherValues::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     adjustColumns();
+}
+
+bool TSwitcherValues::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == lstListe->viewport() && e->type() == QEvent::Resize)
+        adjustColumns();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TSwitcherValues::adjustColumns()

@@ -20,6 +20,25 @@ TUserLists *current = &noLists;
 
 } // namespace
 
+TUserListKind UserListKindOf(TUserLists::List list)
+{
+    switch (list) {
+    case TUserLists::Programs:
+        return TUserListKind::Launcher;
+    case TUserLists::Macros:
+        return TUserListKind::Macros;
+    case TUserLists::Queries:
+        return TUserListKind::Queries;
+    case TUserLists::TextBlocks:
+        return TUserListKind::TextBlocks;
+    case TUserLists::Clipboard:
+        return TUserListKind::Clipboard;
+    case TUserLists::Passwords:
+        break;
+    }
+    return TUserListKind::Passwords;
+}
+
 TUserLists &UserLists()
 {
     return *current;

@@ -9,7 +9,6 @@
 
 #include "tools/UserList.h" // TUserListRow
 
-
 class TUserLists
 {
 public:
@@ -30,6 +29,9 @@ public:
     // Writes the list's file; false when that failed (the user was told).
     virtual bool Save(List list) = 0;
 };
+
+// The kind (file, columns, rows) of each list.
+TUserListKind UserListKindOf(TUserLists::List list);
 
 TUserLists &UserLists();
 // Puts lists in place (nullptr: the empty ones). The caller keeps ownership.

@@ -172,3 +172,23 @@ TEST(ClientLink, TheActivityListAndTheCurrentActivityItem)
     EXPECT_EQ(CurrentActivityItem(true, true, QStringLiteral("Verwaltung"), begin),
               u'1' + text(306) + u'\t' + begin);
 }
+
+// A hung peer is left alone for a while; a send that reached it, or found nobody, lets the
+// next one go at once; a clock set far back does not keep it resting.
+TEST(ClientLink, AHungPeerRestsBeforeTheNextTry)
+{
+    const QString client = QLatin1String(ClientClass), saver = QLatin1String(SaverClass);
+    const TDateTime S = 1.0 / 86400;
+    TPeerRest rest;
+    EXPECT_TRUE(rest.MayTry(client, T0));
+    rest.Report(client, true, T0);
+    EXPECT_FALSE(rest.MayTry(client, T0 + 1 * S));
+    EXPECT_FALSE(rest.MayTry(client, T0 + 4.9 * S));
+    EXPECT_TRUE(rest.MayTry(saver, T0 + 1 * S)); // each peer on its own
+    EXPECT_TRUE(rest.MayTry(client, T0 + 5 * S));
+    EXPECT_TRUE(rest.MayTry(client, T0 - 60 * S)); // the clock was set back
+    rest.Report(client, true, T0 + 5 * S);
+    EXPECT_FALSE(rest.MayTry(client, T0 + 6 * S));
+    rest.Report(client, false, T0 + 6 * S);
+    EXPECT_TRUE(rest.MayTry(client, T0 + 6 * S));
+}

@@ -96,3 +96,52 @@ TEST(ClockBehaviour, ADoubleClickShowsBothPanelsOrHidesBoth)
         EXPECT_EQ(r.times != t.times, r.presence != t.presence); // both end up alike
     }
 }
+
+// The activation status by the event and what is in front; the taskbar button goes only
+// while the tray holds the program, nothing else of it is open and it is active alone or
+// wholly in the background.
+TEST(ClockBehaviour, ActivationStatusAndTheTaskbarButton)
+{
+    struct Case {
+        const char *what;
+        ActivationInputs in;
+        int status;
+    };
+    const auto in = [](int kind, bool selector, bool others, bool clockActive, bool clockFront, bool ownFront,
+                       bool selectorFront, int old) {
+        return ActivationInputs{kind,       selector, others,        clockActive,
+                                clockFront, ownFront, selectorFront, old};
+    };
+    const Case cases[] = {
+        {"activated, nothing else open", in(1, true, false, true, false, false, false, 5), 1},
+        {"activated without a selector", in(1, false, true, false, false, false, false, 5), 1},
+        {"activated on the clock, others open", in(1, true, true, true, false, false, false, 4), 2},
+        {"activated on another own window", in(1, true, true, false, false, false, false, 4), 3},
+        {"deactivated, others open", in(2, true, true, false, false, false, false, 2), 4},
+        {"deactivated alone", in(2, true, false, false, false, false, false, 1), 5},
+        {"deactivated without a selector", in(2, false, true, false, false, false, false, 1), 5},
+        {"clock activated, others open", in(3, true, true, false, false, false, false, 3), 2},
+        {"clock activated alone", in(3, true, false, false, false, false, false, 5), 1},
+        {"look: clock in front", in(4, true, false, false, true, true, false, 4), 1},
+        {"look: own window in front", in(4, true, true, false, false, true, false, 2), 3},
+        {"look: the selector alone", in(0, true, false, false, false, true, true, 3), 1},
+        {"look: the selector stays 3", in(0, true, true, false, false, true, true, 3), 3},
+        {"look: the selector after 2", in(0, true, true, false, false, true, true, 2), 2},
+        {"look: another program", in(4, true, true, false, false, false, false, 2), 4},
+        {"look: another program, alone", in(0, true, false, false, false, false, false, 1), 5},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ActivationStatus(c.in), c.status) << c.what;
+    EXPECT_TRUE(ActivationIsActive(3));
+    EXPECT_FALSE(ActivationIsActive(4));
+    EXPECT_FALSE(ActivationIsActive(0));
+
+    EXPECT_TRUE(HideTaskbarButton(7, true, false, 1, true, false));
+    EXPECT_TRUE(HideTaskbarButton(9, true, false, 5, true, false));
+    EXPECT_FALSE(HideTaskbarButton(6, true, false, 1, true, false));  // still starting
+    EXPECT_FALSE(HideTaskbarButton(7, false, false, 1, true, false)); // the option is off
+    EXPECT_FALSE(HideTaskbarButton(7, true, true, 1, true, false));   // other windows open
+    EXPECT_FALSE(HideTaskbarButton(7, true, false, 2, true, false));
+    EXPECT_FALSE(HideTaskbarButton(7, true, false, 1, false, false)); // no tray
+    EXPECT_FALSE(HideTaskbarButton(7, true, false, 1, true, true));   // minimised
+}

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -172,4 +173,24 @@ TEST_F(LinkTransport, AProcessOfAnotherUserIsRefused)
     EXPECT_TRUE(refused.first().startsWith(QStringLiteral("connection from user id")))
         << refused.first().toStdString();
     EXPECT_TRUE(received.empty());
+}
+
+// A peer that takes the connection and never answers hangs: the send gives up after its
+// time and says so; a peer that answers, and a socket nobody listens on, are no hang.
+TEST_F(LinkTransport, ASendToAHungPeerEndsAtItsTimeAndIsToldApart)
+{
+    QLocalServer hung;
+    const QString hungFile = runtime.path() + QStringLiteral("/hung.link");
+    ASSERT_TRUE(hung.listen(hungFile));
+    const QByteArray record = TRequestRecord{0, QStringLiteral("Info angekommen")}.encode();
+
+    bool timedOut = false;
+    EXPECT_EQ(SendLinkMessageTo(hungFile, WM_REQUEST, record, 100, &timedOut), LINK_NO_ANSWER);
+    EXPECT_TRUE(timedOut);
+
+    EXPECT_EQ(SendLinkMessage(QLatin1String(ClockClass), WM_REQUEST, record, 100, &timedOut), LINK_HANDLED);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_REQUEST, record, 100, &timedOut),
+              LINK_NO_ANSWER);
+    EXPECT_FALSE(timedOut);
 }

@@ -159,6 +159,14 @@ else
     FIRST_ACTIVITIES=("1. Project:Create presentation" "Administration:Report working hours")
 fi
 wait_for 20 record_row "$PENDING" || fail "recording on left no pending row"
+# Recording on asks for the activity with the chooser, which takes the keys: its second
+# entry is chosen (the menu's switch follows below).
+chooser_open() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -ge 2 ]; }
+wait_for 20 chooser_open || fail "no activity chooser"
+sleep 0.5
+shot 5b-chooser
+xdotool key Down Down Return
+wait_for 20 menu_closed || fail "the chooser stayed open"
 context_menu
 xdotool key "$ACTIVITY_KEY"
 sleep 0.5

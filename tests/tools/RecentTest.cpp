@@ -153,6 +153,13 @@ TEST_F(RecentScan, MissingOrBrokenRecordsGiveEmptyLists)
 TEST_F(RecentScan, AnEntryIsCutWithEverythingItHolds)
 {
     // Not what desktops write, but what a record may hold: an entry inside an entry.
+    // A bookmark inside another is part of it, no entry of its own: it is neither listed
+    // nor cut out of the one that holds it.
+    writeFile(path, "<xbel><bookmark href=\"file:///a\"><bookmark href=\"file:///c\"/></bookmark>"
+                    "<bookmark href=\"file:///b\"/></xbel>");
+    EXPECT_EQ(ReadRecentRecord(QString::fromUtf8(readFile(path))).size(), 2);
+    ASSERT_TRUE(RemoveRecentEntries(path, {QStringLiteral("file:///c")}));
+    EXPECT_EQ(ReadRecentRecord(QString::fromUtf8(readFile(path))).size(), 2);
     writeFile(path, "<xbel><bookmark href=\"file:///a\"><bookmark href=\"file:///a\"/></bookmark>"
                     "<bookmark href=\"file:///b\"/></xbel>");
     ASSERT_TRUE(RemoveRecentEntries(path, {QStringLiteral("file:///a")}));
@@ -160,6 +167,33 @@ TEST_F(RecentScan, AnEntryIsCutWithEverythingItHolds)
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].LinkPath, QStringLiteral("file:///b"));
     EXPECT_EQ(readFile(path), QByteArray("<xbel><bookmark href=\"file:///b\"/></xbel>"));
+}
+
+// The cut begins at the entry's own tag, whatever stands before it: text, a byte that is no
+// UTF-8, a comment. The record read back holds exactly the other entries.
+TEST_F(RecentScan, AnEntryAfterTextIsCutFromItsOwnTag)
+{
+    const struct {
+        const char *what;
+        QByteArray before;
+    } cases[] = {
+        {"blank space", "\n  "},
+        {"text", "x  "},
+        {"a byte that is no UTF-8", "\x8a  "},
+        {"a comment", "<!-- <bookmark> -->"},
+        {"nothing", ""},
+    };
+    for (const auto &c : cases) {
+        writeFile(path, "<xbel>" + c.before +
+                            "<bookmark href=\"file:///a\"><info/></bookmark>\n"
+                            "  <bookmark href=\"file:///b\"/><bookmark href=\"file:///a\"/></xbel>");
+        ASSERT_TRUE(RemoveRecentEntries(path, {QStringLiteral("file:///a")})) << c.what;
+        const QString left = QString::fromUtf8(readFile(path));
+        const QList<TFileInformation> entries = ReadRecentRecord(left);
+        ASSERT_EQ(entries.size(), 1) << c.what << ": " << left.toStdString();
+        EXPECT_EQ(entries[0].LinkPath, QStringLiteral("file:///b")) << c.what;
+        EXPECT_TRUE(left.endsWith(QStringLiteral("<bookmark href=\"file:///b\"/></xbel>"))) << c.what;
+    }
 }
 
 TEST_F(RecentScan, TheWorkerDeliversOnTheMainThreadOnlyToALivePicker)

@@ -1,7 +1,8 @@
 // A second program of the link for the tests with real processes.
 //
 //   link_peer client             listens as the client, says hello to the clock (and again
-//                                when it is asked to), prints each info item it gets
+//                                when it is asked to: a clock that was not listening yet
+//                                asks once its link is up), prints each info item it gets
 //                                ("INFO <kind> <text>") and acknowledges it, and ends after
 //                                the end of the activity list
 //   link_peer send <socket> <message> <hex record>
@@ -49,11 +50,11 @@ int main(int argc, char **argv)
         else if (info->Kind == 3 && info->Text == QStringLiteral("Akti\u00e4ten\u00afENDE"))
             app.exit(0);
     });
+    // A clock that does not listen yet asks for the hello itself once its link is up
+    // ("Bitte melde Dich"), as it does for a real client started before it.
     QTimer::singleShot(0, &app, [&] {
-        const int hello = SendLinkMessage(QLatin1String(ClockClass), WM_REQUEST,
-                                          TRequestRecord{2, QStringLiteral("Client ist da\t4711")}.encode());
-        if (hello != LINK_HANDLED)
-            app.exit(5);
+        SendLinkMessage(QLatin1String(ClockClass), WM_REQUEST,
+                        TRequestRecord{2, QStringLiteral("Client ist da\t4711")}.encode());
     });
     QTimer::singleShot(60000, &app, [&] { app.exit(6); });
     return app.exec();

@@ -1,0 +1,243 @@
+// The clock window's connections to the desktop tools: the pickers over the options' user
+// lists (opened by the chords and hotkeys, their choices carried out by the picker
+// actions), the activity chooser, and the window selector's choice.
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QScreen>
+
+#include "activities/FragAkt.h"
+#include "clock/ClockOptions.h"
+#include "clock/ClockPickers.h"
+#include "clock/DesktopTools.h"
+#include "clock/Main_Werkuhr.h"
+#include "foundation/ColorRef.h"
+#include "foundation/ProgramStart.h"
+#include "foundation/Tag.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/X11Session.h"
+#include "settings/Catalogue.h"
+#include "settings/ListPages.h"
+#include "settings/Optionen.h"
+#include "tools/Switcher.h"
+#include "tools/SwitcherValues.h"
+
+namespace
+{
+
+// The options page of a picker's list.
+const char *optionsPageOf(int role)
+{
+    switch (role) {
+    case TfrmSwitcher::ProgStarter:
+        return "tabProgrammStarter";
+    case TfrmSwitcher::MakroStarter:
+        return "tabMakroStarter";
+    case TfrmSwitcher::Textbausteine:
+        return "tabTextbausteine";
+    case TfrmSwitcher::Clipboard:
+        return "tabClipboard";
+    case TfrmSwitcher::Passwort:
+        return "tabPasswortspeicher";
+    case TfrmSwitcher::Recent:
+        return "tabRecent";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void TfrmUhr::connectChooser()
+{
+    OpenActivityChooser = [this](const QStringList &names) {
+        TfrmAktivitaetenauswahl *w =
+            ::OpenActivityChooser(names, QStringLiteral("UPDATE"),
+                                  [this](QObject *s, const CommandMessage &m) { ExecuteCommand(s, m); });
+        // The chooser never covers the clock that asks: it goes below it (above it at the
+        // bottom of the screen).
+        if (w && isVisible() && w->frameGeometry().intersects(frameGeometry())) {
+            const QRect area = screen() ? screen()->availableGeometry() : QRect();
+            QPoint to(frameGeometry().left(), frameGeometry().bottom() + 4);
+            if (area.isValid() && to.y() + w->frameGeometry().height() > area.bottom())
+                to.setY(frameGeometry().top() - w->frameGeometry().height() - 4);
+            if (area.isValid())
+                to.setX(qBound(area.left(), to.x(),
+                               qMax(area.left(), area.right() - w->frameGeometry().width())));
+            w->move(to);
+        }
+    };
+    CloseActivityChooser = [] { ::CloseActivityChooser(); };
+    ActivityChooserShowing = [] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); };
+}
+
+void TfrmUhr::connectPickers(TfrmOptionen *options)
+{
+    if (!options || m_pickers)
+        return;
+    m_pickers = new TClockPickers(m_tools->Actions, m_day.v.StrSwitcher_Strings, this);
+    m_pickers->ItemsChanged = [this] { NormalizeStayOnTop(nullptr); };
+    m_pickers->RecentRecord = m_tools->Actions.RecentRecord;
+    m_pickers->RecentOptions = [] {
+        TRecentOptions o;
+        if (!frmOptionen)
+            return o;
+        const SettingsStore &s = frmOptionen->Settings();
+        o.MaxCount = qBound(10, s.intValue(QStringLiteral("edtRecentCount")), 40);
+        o.WithDirectories = s.boolValue(QStringLiteral("cbxRecentDirectories"));
+        o.DeleteDead = s.boolValue(QStringLiteral("cbxRecentDelete"));
+        o.DeleteDeadWithoutDrive = s.boolValue(QStringLiteral("cbxRecentDeleteWithoutDrive"));
+        o.DeleteDeadWithMedia = s.boolValue(QStringLiteral("cbxRecentDeleteWithMedia"));
+        o.SortBy = s.intValue(QStringLiteral("grpRecent"));
+        return o;
+    };
+    m_pickers->ShowOptionsPage = [](int role) {
+        const char *sheet = optionsPageOf(role);
+        if (!frmOptionen || !sheet)
+            return;
+        const auto pages = Catalogue::pages();
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (qstrcmp(pages[i].sheet, sheet) == 0)
+                frmOptionen->SelectCategory(int(i));
+        frmOptionen->show();
+        frmOptionen->raise();
+        frmOptionen->activateWindow();
+    };
+    m_pickers->ListColour = [](int list) {
+        TOptionsUserLists *lists = frmOptionen ? frmOptionen->Lists() : nullptr;
+        TSwitcherValues *panel = lists ? lists->Panel(TUserLists::List(list)) : nullptr;
+        return panel ? panel->ListColor() : QColor();
+    };
+    m_tools->RescanRecent = [this] { m_pickers->RescanRecent(); };
+    m_tools->SetPickers(
+        [this](int kind, bool create) -> TPicker * { return m_pickers->Picker(kind, create); });
+    options->OnUserListReloaded = [this](TUserLists::List list) { m_pickers->Discard(list); };
+    SetUserLists(options->Lists());
+}
+
+void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, bool hasSelection)
+{
+    auto *selector = qobject_cast<TfrmSwitcher *>(sender);
+    if (!selector || selector != frmSwitcher || selector->ModalResult() != TfrmSwitcher::mrOk ||
+        !hasSelection || selectedId < 0)
+        return;
+    QWidget *active = QApplication::activeWindow();
+    if (active && tagOf(active) == selectedId)
+        return; // the window is in front already
+    // The program's windows carry their entry's id as their Tag; an entry whose window is
+    // gone is taken off the list.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (tagOf(w) != selectedId || !w->isVisible())
+            continue;
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    selector->UnregisterWindow(selectedId);
+}
+
+void TfrmUhr::StarterShortcutToggled(QObject *sender, bool checked)
+{
+    if (auto *picker = qobject_cast<TfrmSwitcher *>(sender); picker && m_pickers)
+        m_pickers->StoreState(picker, QStringLiteral("Shortcut"),
+                              checked ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+namespace
+{
+
+// The clock window's activation and deactivation as the status sees them.
+class ActivationWatch : public QObject
+{
+public:
+    explicit ActivationWatch(TfrmUhr *clock) : QObject(clock), m_clock(clock) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_clock && !Terminating && m_clock->Stage.value() >= 7) {
+            if (e->type() == QEvent::WindowActivate) {
+                if (frmSwitcher)
+                    frmSwitcher->MoveWindowToTop(tagOf(m_clock));
+                m_clock->UpdateActivationStatus(3);
+            } else if (e->type() == QEvent::WindowDeactivate || e->type() == QEvent::Hide) {
+                m_clock->UpdateActivationStatus(4);
+            }
+        }
+        return false;
+    }
+
+private:
+    TfrmUhr *m_clock;
+};
+
+} // namespace
+
+void TfrmUhr::connectActivation()
+{
+    installEventFilter(new ActivationWatch(this));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (Terminating || Stage.value() < 7)
+            return;
+        if (state == Qt::ApplicationActive) {
+            if (frmSwitcher)
+                frmSwitcher->MoveWindowToTop(tagOf(this));
+            UpdateActivationStatus(1);
+            QueueClientItem(QStringLiteral("2QorbActivated"));
+        } else {
+            // Another program came to the front: open pickers close without a choice.
+            UpdateActivationStatus(2);
+            m_tools->Hub()->FinishStarters(true, true);
+            NormalizeStayOnTop(nullptr);
+        }
+    });
+}
+
+void TfrmUhr::UpdateActivationStatus(int kind)
+{
+    if (Terminating || !frmOptionen)
+        return;
+    QWidget *front = QApplication::activeWindow();
+    ActivationInputs in;
+    in.kind = kind;
+    in.selectorExists = frmSwitcher;
+    in.otherWindows = frmSwitcher && frmSwitcher->HasOtherWindows();
+    in.clockActive = in.clockInFront = front == this;
+    in.ownWindowInFront = front;
+    in.selectorInFront = front && front == frmSwitcher.data();
+    in.old = m_activation;
+    const int status = ActivationStatus(in);
+    if (status != m_activation) {
+        const bool wasInactive = m_activation == 4 || m_activation == 5;
+        if (wasInactive && ActivationIsActive(status)) {
+            if (frmSwitcher) {
+                if (status > 2 && front)
+                    frmSwitcher->MoveWindowToTopByCaption(front->windowTitle().left(128));
+                else
+                    frmSwitcher->MoveWindowToTop(tagOf(this));
+            }
+            QueueClientItem(QStringLiteral("2QorbActivated"));
+        }
+        m_activation = status;
+    }
+    if (shpStatus) {
+        QPalette p = shpStatus->palette();
+        p.setColor(QPalette::Window,
+                   ColorRef::toQColor(clockoptions::intValue(QStringLiteral("panStatus%1").arg(status)), p));
+        shpStatus->setPalette(p);
+        shpStatus->setToolTip(QString::number(status));
+    }
+    HideTaskbarButtonWhenDue();
+}
+
+void TfrmUhr::HideTaskbarButtonWhenDue()
+{
+    const bool hideOption = !frmOptionen || clockoptions::boolValue(QStringLiteral("cbxHideWithinTaskbar"));
+    if (HideTaskbarButton(Stage.value(), hideOption, frmSwitcher && frmSwitcher->HasOtherWindows(),
+                          m_activation, TrayIcon, MinimizedToTray || isMinimized()))
+        platform::x11::setSkipTaskbar(winId(), true);
+}

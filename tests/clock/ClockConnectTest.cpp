@@ -1,0 +1,192 @@
+// The clock connected to the desktop tools through the real start-up chain: the options' list
+// panels are the lists the pickers, the macros and the remote commands read; a hotkey opens a
+// picker filled from them and its choice is carried out; a saved list rebuilds its picker;
+// the activity chooser asks and its choice is logged.
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include "StartedClock.h"
+#include "activities/ActivityNames.h"
+#include "activities/Aktivitaeten.h"
+#include "activities/FragAkt.h"
+#include "clock/ActivityMenus.h"
+#include "clock/DesktopTools.h"
+#include "clock/Main_Werkuhr.h"
+#include "foundation/Codec1252.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/WaitUntil.h"
+#include "tools/PickerHub.h"
+#include "tools/Switcher.h"
+#include "tools/SwitcherValues.h"
+#include "tools/UserLists.h"
+
+namespace
+{
+
+class ClockConnect : public StartedClock
+{
+protected:
+    void SetUp() override
+    {
+        StartedClock::SetUp();
+        if (HasFatalFailure())
+            return;
+        frmUhr->show();
+        ASSERT_GE(frmUhr->Stage.value(), 7);
+        ASSERT_TRUE(frmOptionen && frmOptionen->valMakro && frmOptionen->valProgStarter);
+    }
+};
+
+} // namespace
+
+// Every list has its panel, loaded from its file in the user folder (the password list only
+// with a program password); the desktop tools read and change the panels' rows.
+TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
+{
+    const struct {
+        TSwitcherValues *panel;
+        const char *file, *page;
+    } panels[] = {
+        {frmOptionen->valProgStarter, "Launcher.lst", "tabProgrammStarter"},
+        {frmOptionen->valMakro, "Macro.lst", "tabMakroStarter"},
+        {frmOptionen->valAbfrage, "Query.lst", "tabAbfragen"},
+        {frmOptionen->valTextbaustein, "TextBlock.lst", "tabTextbausteine"},
+        {frmOptionen->valClipboard, "Clipboard.lst", "tabClipboard"},
+    };
+    for (const auto &p : panels) {
+        ASSERT_TRUE(p.panel) << p.file;
+        EXPECT_EQ(p.panel->FileName(), UserDir + QLatin1String(p.file));
+        auto *page = frmOptionen->findChild<QWidget *>(QLatin1String(p.page));
+        ASSERT_TRUE(page) << p.page;
+        EXPECT_TRUE(page->isAncestorOf(p.panel)) << p.file;
+    }
+    ASSERT_TRUE(frmOptionen->valPasswort);
+    EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("tabPasswortspeicher"))
+                    ->isAncestorOf(frmOptionen->valPasswort));
+    EXPECT_TRUE(frmOptionen->valPasswort->FileName().isEmpty()); // no program password
+
+    // With the program password the list has its file, sealed: the password is not in it.
+    frmOptionen->LoadUserLists(QStringLiteral("Geheimnis"));
+    TSwitcherValues *passwords = frmOptionen->valPasswort;
+    EXPECT_EQ(passwords->FileName(), UserDir + QStringLiteral("Passwords.lst"));
+    passwords->AddEntryComplete(QStringLiteral("Post"), QStringLiteral("ann"), QString(),
+                                QStringLiteral("Passwort-4711"), 1, false);
+    ASSERT_TRUE(passwords->Save());
+    EXPECT_FALSE(readFile(passwords->FileName()).contains("Passwort-4711"));
+    EXPECT_EQ(UserLists().Row(TUserLists::Passwords, 0).Extra, QStringLiteral("Passwort-4711"));
+    TUserList reread(UserListConfig(TUserListKind::Passwords));
+    reread.FileName = passwords->FileName();
+    reread.SetSecretPassword(QStringLiteral("Geheimnis"));
+    ASSERT_EQ(reread.Load(), TUserList::LoadResult::Loaded);
+    EXPECT_EQ(reread.GetExtra(0), QStringLiteral("Passwort-4711"));
+
+    frmOptionen->valMakro->AddEntry(QStringLiteral("Gruß"), QStringLiteral("SHOW=ACTIVITIES"), false);
+    EXPECT_EQ(UserLists().RowCount(TUserLists::Macros), 1);
+    EXPECT_EQ(UserLists().LookupContent(TUserLists::Macros, QStringLiteral("gruß")),
+              QStringLiteral("SHOW=ACTIVITIES"));
+    UserLists().AddEntry(TUserLists::Clipboard, QStringLiteral("eins"), QStringLiteral("eins"), true);
+    EXPECT_EQ(frmOptionen->valClipboard->GetContent(0), QStringLiteral("eins"));
+    ASSERT_TRUE(UserLists().Save(TUserLists::Clipboard));
+    EXPECT_TRUE(QFile::exists(UserDir + QStringLiteral("Clipboard.lst")));
+}
+
+// The macro hotkey opens the macro picker with the checked rows; its choice runs the macro
+// (here: the activities window opens). Saving the list drops the picker, and the next
+// hotkey shows the new rows.
+TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
+{
+    TSwitcherValues *macros = frmOptionen->valMakro;
+    macros->AddEntry(QStringLiteral("Aktivitäten"), QStringLiteral("SHOW=ACTIVITIES"), false);
+    macros->AddEntry(QStringLiteral("Aus"), QStringLiteral("SHOW=TIMEKEEPING"), false);
+    macros->AddEntry(QStringLiteral("Protokoll"), QStringLiteral("SHOW=TIMEKEEPING"), false);
+    TUserList &list = const_cast<TUserList &>(macros->List());
+    list.SetChecked(1, false); // an unchecked row is offered nowhere
+    ASSERT_TRUE(frmAktivitaeten);
+    frmAktivitaeten->hide();
+
+    TPickerHub *hub = frmUhr->DesktopTools()->Hub();
+    ASSERT_TRUE(hub->HotkeyPressed(10004));
+    ASSERT_TRUE(frmMakroStarter);
+    EXPECT_TRUE(frmMakroStarter->isVisible());
+    EXPECT_TRUE(frmMakroStarter->IsFullMode());
+    ASSERT_EQ(frmMakroStarter->ItemCount(), 2);
+    EXPECT_EQ(frmMakroStarter->GetItemCaption(0), QStringLiteral("Aktivitäten"));
+    EXPECT_EQ(frmMakroStarter->GetItemCaption(1), QStringLiteral("Protokoll"));
+    frmMakroStarter->SelectItem(frmMakroStarter->lstEins, 0);
+    frmMakroStarter->ClickOK();
+    EXPECT_TRUE(waitUntil([] { return frmAktivitaeten && frmAktivitaeten->isVisible(); }, 10000));
+
+    // A saved list drops its picker; the next use shows the list as it is now.
+    QPointer<TfrmSwitcher> old = frmMakroStarter.data();
+    list.SetChecked(1, true);
+    ASSERT_TRUE(macros->Save());
+    EXPECT_FALSE(frmMakroStarter);
+    ASSERT_TRUE(hub->HotkeyPressed(10004));
+    ASSERT_TRUE(frmMakroStarter);
+    EXPECT_NE(frmMakroStarter.data(), old.data());
+    EXPECT_EQ(frmMakroStarter->ItemCount(), 3);
+    frmMakroStarter->ClickCancel();
+}
+
+// MACRO= and STARTER= reach the user's lists: the macro runs, the program starts with its
+// parameters as arguments.
+TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
+{
+    ASSERT_TRUE(frmAktivitaeten);
+    frmAktivitaeten->hide();
+    frmOptionen->valMakro->AddEntry(QStringLiteral("Zeig"), QStringLiteral("SHOW=ACTIVITIES"), false);
+    frmUhr->QueueRemoteCommands({QStringLiteral("MACRO=zeig")}, false);
+    EXPECT_TRUE(waitUntil([] { return frmAktivitaeten && frmAktivitaeten->isVisible(); }, 10000));
+
+    const QString helper = UserDir + QStringLiteral("starter helper.sh"),
+                  out = UserDir + QStringLiteral("args.txt");
+    {
+        QFile f(helper);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n").toUtf8());
+    }
+    QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    frmOptionen->valProgStarter->AddEntryWithParameter(QStringLiteral("Helfer"), helper,
+                                                       QStringLiteral("\"a b\" c"), false);
+    frmUhr->QueueRemoteCommands({QStringLiteral("STARTER=helfer"), QStringLiteral("STARTER= Helfer")}, false);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }, 15000));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a b\nc\n")); // only the exact name started it
+}
+
+// Switching recording on asks with the real chooser; its choice names the pending record,
+// with the remark, and the log file holds it.
+TEST_F(ClockConnect, TheChooserAsksAndItsChoiceIsLogged)
+{
+    ASSERT_TRUE(frmAktivitaeten);
+    if (ActivityRecording)
+        frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
+    frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
+    ASSERT_TRUE(ActivityRecording);
+    ASSERT_TRUE(frmAktivitaetenauswahl);
+    EXPECT_TRUE(frmAktivitaetenauswahl->isVisible());
+    ASSERT_EQ(frmAktivitaetenauswahl->lbxAktivitaeten->count(), ActivityNames.size());
+    ASSERT_GT(ActivityNames.size(), 1);
+    const QString chosen = ActivityNames.at(1);
+
+    frmAktivitaetenauswahl->lbxAktivitaeten->setCurrentRow(1);
+    frmAktivitaetenauswahl->edtRemark->setText(QStringLiteral("Besprechung über Öfen"));
+    frmAktivitaetenauswahl->btnOKClick();
+    EXPECT_TRUE(
+        waitUntil([] { return !frmAktivitaetenauswahl || !frmAktivitaetenauswahl->isVisible(); }, 5000));
+    EXPECT_EQ(frmAktivitaeten->GetCurrentActivity(), chosen);
+    EXPECT_EQ(frmUhr->ActivityMenus->CurrentActivity, chosen);
+
+    QFile log(UserDir + QStringLiteral("Aktivitäten.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = cp1252::decode(log.readAll());
+    EXPECT_TRUE(text.contains(chosen + u'\t')) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Besprechung über Öfen"))) << text.toStdString();
+}
