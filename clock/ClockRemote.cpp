@@ -410,7 +410,3 @@ void TClockRemote::downloadPage(int site)
     m_uhr.OpenDownloadPage(site);
 }
 
-void TClockRemote::startClient()
-{
-    m_uhr.mnuClientStartenClick();
-}
