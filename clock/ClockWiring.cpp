@@ -379,8 +379,7 @@ void TClockWiring::balloon(const QString &text)
     // The tray's balloon, ten seconds; the clock's hint shows the text where there is no tray.
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
     if (m_clock.TrayIcon) {
-        m_clock.TrayIcon->showMessage(ProgramTitle, text,
-                                      QSystemTrayIcon::Information, 10000);
+        m_clock.TrayIcon->showMessage(ProgramTitle, text, QSystemTrayIcon::Information, 10000);
         AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("balloon"), text);
         return;
     }

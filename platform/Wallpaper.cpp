@@ -30,13 +30,18 @@ QList<DesktopPictureCommand> DesktopPictureCommands(const QString &desktop, cons
     const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     const QString gsettings = QStringLiteral("gsettings"), set = QStringLiteral("set");
     if (is({"cinnamon", "x-cinnamon"}))
-        return {{gsettings, {set, QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), uri}}};
+        return {
+            {gsettings,
+             {set, QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), uri}}};
     if (is({"mate"}))
-        return {{gsettings, {set, QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), file}}};
+        return {{gsettings,
+                 {set, QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), file}}};
     if (is({"gnome", "unity", "budgie", "pantheon", "gnome-flashback"}))
-        return {{gsettings, {set, QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri"), uri}},
-                {gsettings,
-                 {set, QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri-dark"), uri}}};
+        return {
+            {gsettings,
+             {set, QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri"), uri}},
+            {gsettings,
+             {set, QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri-dark"), uri}}};
     if (is({"kde"}))
         return {{QStringLiteral("plasma-apply-wallpaperimage"), {file}}};
     if (is({"lxqt"}))
@@ -97,7 +102,8 @@ bool SetRootPicture(const QString &file)
         canvas.fill(Qt::black);
         {
             QPainter p(&canvas);
-            const QImage scaled = image.scaled(w, h, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            const QImage scaled =
+                image.scaled(w, h, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             p.drawImage((w - scaled.width()) / 2, (h - scaled.height()) / 2, scaled);
         }
         const Pixmap pixmap = XCreatePixmap(d, root, unsigned(w), unsigned(h), unsigned(depth));
@@ -138,7 +144,8 @@ bool SetDesktopPicture(const QString &file)
     if (!QFileInfo(file).isFile())
         return false;
     const QString path = QFileInfo(file).absoluteFilePath();
-    const QList<DesktopPictureCommand> runs = DesktopPictureCommands(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), path);
+    const QList<DesktopPictureCommand> runs =
+        DesktopPictureCommands(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), path);
     bool done = !runs.isEmpty();
     for (const DesktopPictureCommand &run : runs) {
         const QString program = QStandardPaths::findExecutable(run.program);

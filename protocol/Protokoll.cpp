@@ -1354,8 +1354,9 @@ void TfrmProtokoll::DuplicateFrom(int row, int col)
 
 void TfrmProtokoll::DuplicateInto(int row, int col)
 {
-    if (!m_hasDuplicate || m_duplicateOnPrevious || row < 1 || row > CurrentMonth.dayCount() || row >= TodayDay ||
-        col == MonthGrid::colWorked || col == MonthGrid::colOvertime || col < MonthGrid::colBegin)
+    if (!m_hasDuplicate || m_duplicateOnPrevious || row < 1 || row > CurrentMonth.dayCount() ||
+        row >= TodayDay || col == MonthGrid::colWorked || col == MonthGrid::colOvertime ||
+        col < MonthGrid::colBegin)
         return;
     if (CurrentMonth.cell(row, col) == m_duplicateValue)
         return;

@@ -146,7 +146,8 @@ QWidget *TfrmProtokoll::buildPreviousMonthsPage()
         if (!ok || year < 1 || year > 9999)
             year = TodayYear;
         const int month = qBound(1, cbbMonatMonate->currentIndex() + 1, 12);
-        ShowExport(ExportWorkTimes, EncodeDate(year, month, 1), EncodeDate(year, month, DaysInAMonth(year, month)));
+        ShowExport(ExportWorkTimes, EncodeDate(year, month, 1),
+                   EncodeDate(year, month, DaysInAMonth(year, month)));
     });
     btnSaveVormonate = b.save;
     btnSaveCloseVormonate = b.saveClose;

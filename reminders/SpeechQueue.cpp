@@ -1,9 +1,9 @@
 #include "reminders/SpeechQueue.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
@@ -270,8 +270,8 @@ void SpeechQueue::RunNextSpeech(TDateTime now)
         // its own, followed by its process id.
         const bool onItsOwn = m_settings && m_settings->boolValue(QStringLiteral("rbtnFensterHandle"));
         const QByteArray input = e.text.toUtf8();
-        if (!Terminating && !(onItsOwn ? m_synth->startDetached(synth, e.args, input)
-                                       : m_synth->start(synth, e.args, input)))
+        if (!Terminating &&
+            !(onItsOwn ? m_synth->startDetached(synth, e.args, input) : m_synth->start(synth, e.args, input)))
             QApplication::beep();
     }
     m_running = false;

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "StartedClock.h"
 #include "../common/RecordingOpener.h"
+#include "StartedClock.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
@@ -138,8 +138,8 @@ TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTh
     frmUhr->DisplayMode = dmTime;
     // An open reminder gives the status picture "STATUS_ERINNERN"; without it the clock's own.
     ReminderManager &manager = Reminders->Manager();
-    manager.AddReminder("Rückruf Meier", "31.03.2026", "09:00", QString(), QString(), "0", QString(), QString(),
-                        KindGeneralAlert, false, false);
+    manager.AddReminder("Rückruf Meier", "31.03.2026", "09:00", QString(), QString(), "0", QString(),
+                        QString(), KindGeneralAlert, false, false);
     ASSERT_FALSE(manager.list(ReminderManager::Reminders).items.isEmpty());
     EXPECT_TRUE(waitUntil([] { return frmUhr->clockPanel()->statusPicture() == 9; }, 5000))
         << frmUhr->clockPanel()->statusPicture();

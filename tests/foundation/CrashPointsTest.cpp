@@ -11,8 +11,8 @@
 #include "foundation/IniFile.h"
 #include "foundation/IniList.h"
 #include "foundation/Tools_ListView.h"
-#include "tests/common/CrashPoints.h"
 #include "platform/PowerSupply.h"
+#include "tests/common/CrashPoints.h"
 #include "tests/common/TestFiles.h"
 
 namespace

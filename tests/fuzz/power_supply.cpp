@@ -7,9 +7,9 @@
 
 namespace
 {
-constexpr const char *Files[] = {"type",       "online",      "scope",     "present",    "capacity",
+constexpr const char *Files[] = {"type",       "online",         "scope",      "present",     "capacity",
                                  "status",     "capacity_level", "energy_now", "energy_full", "power_now",
-                                 "charge_now", "charge_full", "current_now"};
+                                 "charge_now", "charge_full",    "current_now"};
 constexpr int FileCount = int(sizeof(Files) / sizeof(Files[0]));
 } // namespace
 

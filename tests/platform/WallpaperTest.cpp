@@ -20,7 +20,9 @@ TEST(DesktopPicture, EachDesktopGetsThePictureThroughItsOwnTool)
     };
     const Case cases[] = {
         {"GNOME", {"gsettings", "gsettings"}, {"set", "org.gnome.desktop.background", "picture-uri", uri}},
-        {"ubuntu:GNOME", {"gsettings", "gsettings"}, {"set", "org.gnome.desktop.background", "picture-uri", uri}},
+        {"ubuntu:GNOME",
+         {"gsettings", "gsettings"},
+         {"set", "org.gnome.desktop.background", "picture-uri", uri}},
         {"X-Cinnamon", {"gsettings"}, {"set", "org.cinnamon.desktop.background", "picture-uri", uri}},
         {"MATE", {"gsettings"}, {"set", "org.mate.background", "picture-filename", file}},
         {"KDE", {"plasma-apply-wallpaperimage"}, {file}},

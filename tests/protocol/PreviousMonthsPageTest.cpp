@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -232,10 +232,8 @@ TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWin
     }
     // Today is 20 March 2024: the current month and the overtime run to yesterday.
     const QList<Call> expected = {
-        {2, QDate(2024, 2, 1), QDate(2024, 2, 29)},
-        {2, QDate(2024, 3, 1), QDate(2024, 3, 19)},
-        {1, QDate(2024, 1, 1), QDate(2024, 12, 31)},
-        {1, QDate(overview, 1, 1), QDate(overview, 12, 31)},
+        {2, QDate(2024, 2, 1), QDate(2024, 2, 29)},  {2, QDate(2024, 3, 1), QDate(2024, 3, 19)},
+        {1, QDate(2024, 1, 1), QDate(2024, 12, 31)}, {1, QDate(overview, 1, 1), QDate(overview, 12, 31)},
         {4, QDate(2024, 1, 1), QDate(2024, 3, 19)},
     };
     ASSERT_EQ(calls.size(), expected.size());
