@@ -7,18 +7,11 @@
 
 namespace
 {
-// A row as the writer leaves it: no CR or LF, a TAB as a blank.
-QString clean(QString s)
-{
-    s.remove(u'\r').remove(u'\n');
-    return s.replace(u'\t', u' ');
-}
-
 QStringList model(const OvertimeCorrections &c, bool cleaned)
 {
     QStringList out;
     for (const OvertimeCorrection &r : c.rows) {
-        const auto f = [cleaned](const QString &s) { return cleaned ? clean(s) : s; };
+        const auto f = [cleaned](const QString &s) { return cleaned ? fuzz::asWrittenField(s) : s; };
         out << QStringLiteral("%1|%2|%3|%4|%5|%6")
                    .arg(r.year)
                    .arg(r.month)

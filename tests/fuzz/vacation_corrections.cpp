@@ -7,17 +7,11 @@
 
 namespace
 {
-QString clean(QString s)
-{
-    s.remove(u'\r').remove(u'\n');
-    return s.replace(u'\t', u' ');
-}
-
 QStringList model(const VacationCorrections &c, bool cleaned)
 {
     QStringList out;
     for (const VacationCorrection &r : c.rows) {
-        const auto f = [cleaned](const QString &s) { return cleaned ? clean(s) : s; };
+        const auto f = [cleaned](const QString &s) { return cleaned ? fuzz::asWrittenField(s) : s; };
         out << f(r.year) + u'|' + f(r.correction) + u'|' + f(r.note);
     }
     return out;
