@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "activities/Aktivitaeten.h"
@@ -23,6 +24,7 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
 #include "platform/SoundOutput.h"
+#include "platform/Wallpaper.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
 #include "reminders/Meldung.h"
@@ -127,7 +129,7 @@ void TClockWiring::showSecond()
     s.miniTimerRuns = MiniTimerEnd > 0;
     s.running = d.running;
     s.currentActivity = m_clock.ActivityMenus->CurrentActivity;
-    s.remindersListed = false;
+    s.remindersListed = Reminders && !Reminders->Manager().list(ReminderManager::Reminders).items.isEmpty();
     const int number = StatusPictureNumber(s);
     if (number != 999 && (number >= 10 || number == 1 || number == 2 || number == 3)) {
         // The battery choice: read only for the pictures that can show it.
@@ -398,10 +400,23 @@ void TClockWiring::startProgram(const QString &path)
     platform::desktopOpener().open(path, QFileInfo(path).absolutePath());
 }
 
+void TClockWiring::setWallpaper(const QString &path, bool)
+{
+    // The desktops keep the picture they are given; there is no separate session-only way.
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("desktop picture"), path);
+    if (!platform::SetDesktopPicture(path))
+        QApplication::beep();
+}
+
 void TClockWiring::balloon(const QString &text)
 {
-    // The tray's balloon; the clock's hint shows the text where there is no tray.
+    // The tray's balloon, ten seconds; the clock's hint shows the text where there is no tray.
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
+    if (m_clock.TrayIcon) {
+        m_clock.TrayIcon->showMessage(ProgramTitle, text, QSystemTrayIcon::Information, 10000);
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("balloon"), text);
+        return;
+    }
     m_clock.panUhr->setToolTip(text);
 }
 

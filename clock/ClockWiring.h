@@ -60,6 +60,7 @@ public:
     void showNotice(int titleId, const QString &text, bool keepOpen, int kind, int style,
                     int reminderKind) override;
     void startProgram(const QString &path) override;
+    void setWallpaper(const QString &path, bool updateProfile) override;
     void balloon(const QString &text) override;
     void speak(const QString &text) override;
     void showUnchangedWindow(const QString &text) override;

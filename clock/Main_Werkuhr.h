@@ -107,6 +107,7 @@ public:
     void RepointFormStorage(QWidget *form, TFormPlacement *storage);
 
     ClockDay &day() { return m_day; }
+    TClockPanel *clockPanel() const { return panUhr; }
     QTimer *tim200ms() const { return m_tim200ms; }
     // Starts the 200 ms housekeeping when it sleeps.
     void wakeHousekeeping();

@@ -5,6 +5,7 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
+#include "exchange/Exportieren.h"
 #include "foundation/Delay.h"
 #include "foundation/Icons.h"
 #include "foundation/Var_und_Const.h"
@@ -139,6 +140,9 @@ int StartupChain::run()
     if (frmProtokoll) {
         TfrmUhr *u = frmUhr;
         frmProtokoll->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
+        frmProtokoll->OnShowExport = [](int kind, TDateTime from, TDateTime to) {
+            ShowExportWindowAt(kind, ToQDate(from), ToQDate(to));
+        };
         waitUntil([] { return frmProtokoll && frmProtokoll->IsCreated(); });
         if (u)
             u->ApplyDisplaySettings(frmProtokoll);

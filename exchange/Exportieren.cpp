@@ -994,3 +994,18 @@ TfrmExport *ShowExportWindow()
     frmExport->activateWindow();
     return frmExport;
 }
+
+TfrmExport *ShowExportWindowAt(int kind, QDate from, QDate to)
+{
+    TfrmExport *w = ShowExportWindow();
+    const TfrmExport::Page page = kind == 1   ? TfrmExport::Absences
+                                  : kind == 2 ? TfrmExport::WorkTimes
+                                  : kind == 4 ? TfrmExport::Overtime
+                                              : TfrmExport::Activities;
+    if (page == TfrmExport::Activities)
+        return w;
+    w->SelectExportTab(w->page(page).tab);
+    w->page(page).dtpVon->setDate(from);
+    w->page(page).dtpBis->setDate(to);
+    return w;
+}

@@ -168,3 +168,6 @@ inline QPointer<TfrmExport> frmExport;
 // Creates the window when it does not exist, restores it from minimised, shows it and
 // brings it to the front.
 TfrmExport *ShowExportWindow();
+// The protocol's hand-off: the window shown at the page of kind (1 absences, 2 work times,
+// 4 overtime) with its period from..to; any other kind only shows the window.
+TfrmExport *ShowExportWindowAt(int kind, QDate from, QDate to);

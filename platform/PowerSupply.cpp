@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <limits>
 
 namespace platform
 {
@@ -58,11 +59,15 @@ PowerFacts SysPowerSupply::read()
             full = readNumber(dir, "charge_full");
             rate = readNumber(dir, "current_now");
         }
+        // A charge too large for the arithmetic is no reading: the time stays unknown.
+        const auto hoursToSeconds = [rate](qint64 amount) {
+            return amount <= std::numeric_limits<qint64>::max() / 3600 ? amount * 3600 / rate : qint64(-1);
+        };
         if (rate > 0 && now >= 0) {
             if (f.charging && full > now)
-                f.secondsLeft = (full - now) * 3600 / rate;
+                f.secondsLeft = hoursToSeconds(full - now);
             else if (status == QLatin1String("Discharging"))
-                f.secondsLeft = now * 3600 / rate;
+                f.secondsLeft = hoursToSeconds(now);
         }
     }
     return f;

@@ -55,9 +55,10 @@ CorrectionsStatus readRows(const QString &path, QList<QStringList> &rows)
     }
     const QStringList lines = cp1252::decode(f.readAll()).split(u'\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        // The writer puts no CR into a field: one inside a line is taken out as at its end,
+        // so that what is read is what the next save writes.
         QString l = lines[i];
-        if (l.endsWith(u'\r'))
-            l.chop(1);
+        l.remove(u'\r');
         if (l.isEmpty() || !l.contains(u'\t'))
             continue;
         QStringList fields = l.split(u'\t');

@@ -101,7 +101,8 @@ bool &todayEdited(TodayCellEdits &e, int col)
 
 } // namespace
 
-PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
+PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
+                           const std::function<void()> &onExport)
 {
     auto *row = new QHBoxLayout;
     const auto button = [page, row, &suffix](const char *name, int tag) {
@@ -119,6 +120,11 @@ PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix)
     row->addStretch();
     b.html = button("btnHtml", 1110);
     b.copy = button("btnCopy", 1111);
+    b.exportButton = nullptr;
+    if (onExport) {
+        b.exportButton = button("btnExport", 1112);
+        QObject::connect(b.exportButton, &QPushButton::clicked, page, onExport);
+    }
     v->addLayout(row);
     return b;
 }
@@ -424,7 +430,9 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
     grdAktJahr = newYearTable(tabAktJahr, "grdAktJahr", false);
     v->addWidget(grdAktJahr, 1);
 
-    const PageButtons b = addPageButtons(tabAktJahr, v, QStringLiteral("AktJahr"));
+    const PageButtons b = addPageButtons(tabAktJahr, v, QStringLiteral("AktJahr"), [this] {
+        ShowExport(ExportAbsences, EncodeDate(TodayYear, 1, 1), EncodeDate(TodayYear, 12, 31));
+    });
     btnSaveAktJahr = b.save;
     btnSaveCloseAktJahr = b.saveClose;
     btnCloseAktJahr = b.close;
@@ -825,7 +833,10 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
         });
     }
 
-    const PageButtons b = addPageButtons(tabAktMonat, v, QStringLiteral("AktMonat"));
+    const PageButtons b = addPageButtons(tabAktMonat, v, QStringLiteral("AktMonat"), [this] {
+        const TDateTime today = DateOf(ProtocolNow());
+        ShowExport(ExportWorkTimes, EncodeDate(TodayYear, TodayMonth, 1), today - 1);
+    });
     btnSaveAktMonat = b.save;
     btnSaveCloseAktMonat = b.saveClose;
     btnCloseAktMonat = b.close;
@@ -1313,11 +1324,23 @@ void TfrmProtokoll::PasteCell()
 void TfrmProtokoll::SetDuplicating(bool on)
 {
     m_duplicating = on;
-    grdAktMonat->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
-                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                          QAbstractItemView::AnyKeyPressed);
+    const auto triggers = on ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed;
+    for (QTableWidget *g : {grdAktMonat, grdVormonate})
+        if (g)
+            g->setEditTriggers(triggers);
+    btnMonthEditierenClick();
     if (!on)
         EndDuplicate();
+}
+
+void TfrmProtokoll::btnMonthEditierenClick()
+{
+    if (btnMonthEditieren && btnMonthDuplizieren) {
+        btnMonthEditieren->setChecked(!m_duplicating);
+        btnMonthDuplizieren->setChecked(m_duplicating);
+    }
 }
 
 void TfrmProtokoll::DuplicateFrom(int row, int col)
@@ -1326,12 +1349,14 @@ void TfrmProtokoll::DuplicateFrom(int row, int col)
         return;
     m_duplicateValue = CurrentMonth.cell(row, col);
     m_hasDuplicate = true;
+    m_duplicateOnPrevious = false;
 }
 
 void TfrmProtokoll::DuplicateInto(int row, int col)
 {
-    if (!m_hasDuplicate || row < 1 || row > CurrentMonth.dayCount() || row >= TodayDay ||
-        col == MonthGrid::colWorked || col == MonthGrid::colOvertime || col < MonthGrid::colBegin)
+    if (!m_hasDuplicate || m_duplicateOnPrevious || row < 1 || row > CurrentMonth.dayCount() ||
+        row >= TodayDay || col == MonthGrid::colWorked || col == MonthGrid::colOvertime ||
+        col < MonthGrid::colBegin)
         return;
     if (CurrentMonth.cell(row, col) == m_duplicateValue)
         return;
@@ -1584,6 +1609,9 @@ bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
         for (QLineEdit *counter : *counters)
             if (watched == counter)
                 return kindCounterMouse(counter, e);
+    if (grdVormonate && (watched == grdVormonate || watched == grdVormonate->viewport()) &&
+        previousGridEvent(watched, e))
+        return true;
     if (!grdAktMonat)
         return QWidget::eventFilter(watched, e);
     if (watched == grdAktMonat->viewport() &&

@@ -113,6 +113,17 @@ public:
     void ConnectHolidayWindow();
     void TakeHolidays(int Year);
 
+    // The export hand-off of the Export buttons: the export window at its page for the
+    // kind, its period set to from..to (dates). The program connects the export window;
+    // without it the buttons do nothing.
+    enum ExportKind { ExportAbsences = 1, ExportWorkTimes = 2, ExportOvertime = 4 };
+    std::function<void(int kind, TDateTime from, TDateTime to)> OnShowExport;
+    void ShowExport(int Kind, TDateTime DateFrom, TDateTime DateTo)
+    {
+        if (OnShowExport)
+            OnShowExport(Kind, DateFrom, DateTo);
+    }
+
     // The current-year page: the grid shows CurrentYearGrid.
     QTableWidget *grdAktJahr = nullptr;
     // Marks a day of the current year (the kind menu, a dropped counter, the painting
@@ -226,6 +237,17 @@ public:
     bool PreviousMonthHasUnsavedEdits() const { return m_previousCauses != 0; }
     // An edit of a cell of the month shown (also driven by tests).
     void PreviousCellEdited(int row, int col, const QString &text);
+    // Delete, Ctrl+C, Ctrl+X and Ctrl+V on the month shown, as on the current month; and
+    // duplicating there (SetDuplicating switches both month grids).
+    void DeletePreviousCell(int row, int col);
+    void CopyPreviousCell();
+    void CutPreviousCell();
+    void PastePreviousCell();
+    void DuplicatePreviousFrom(int row, int col);
+    void DuplicatePreviousInto(int row, int col);
+    // The two mode buttons show the mode the Ctrl key chose; a click only shows it again.
+    QPushButton *btnMonthEditieren = nullptr, *btnMonthDuplizieren = nullptr;
+    void btnMonthEditierenClick();
     // The kind of a day of the month shown, set in its year's model ('-' clears it).
     void SetPreviousDayKind(int day, QChar kind);
 
@@ -321,6 +343,7 @@ private:
     void recomputeMonth();
     void sendLock(int col, const QString &value);
     void setTabMark(QWidget *page, int textId, bool marked);
+    bool previousGridEvent(QObject *watched, QEvent *e);
     void kindButtonToggled();
     void popupAt(int row, const QPoint &globalPos);
     void saveClicked();
@@ -354,6 +377,7 @@ private:
     bool m_showing = false;
     bool m_duplicating = false;
     bool m_hasDuplicate = false;
+    bool m_duplicateOnPrevious = false; // the value was taken on the previous-months grid
     QString m_duplicateValue;
     int m_curRow = 1, m_curCol = 2;
     QLabel *lblStandUeberzeit = nullptr, *lblStandUrlaub = nullptr;

@@ -41,7 +41,13 @@ QWidget *TfrmProtokoll::buildOverviewPage()
     grdJahresuebersicht = newYearTable(tabJahre, "grdJahresuebersicht", true);
     v->addWidget(grdJahresuebersicht, 1);
 
-    const PageButtons b = addPageButtons(tabJahre, v, QStringLiteral("Jahre"));
+    const PageButtons b = addPageButtons(tabJahre, v, QStringLiteral("Jahre"), [this] {
+        bool ok = false;
+        int year = cbbJahre->currentText().toInt(&ok);
+        if (!ok || year < 1 || year > 9999)
+            year = TodayYear;
+        ShowExport(ExportAbsences, EncodeDate(year, 1, 1), EncodeDate(year, 12, 31));
+    });
     btnSaveJahre = b.save;
     btnSaveCloseJahre = b.saveClose;
     btnResetJahre = b.reset;

@@ -258,7 +258,19 @@ void TfrmProtokoll::buildListsPage()
         connect(grdUeberzeit, &QTableWidget::cellDoubleClicked, this,
                 [this](int row, int col) { OpenOvertimeMonth(row, col); });
         v->addWidget(grdUeberzeit, 1);
-        const PageButtons b = addPageButtons(tabUeberzeit, v, QStringLiteral("Ueberzeit"));
+        const PageButtons b = addPageButtons(tabUeberzeit, v, QStringLiteral("Ueberzeit"), [this] {
+            // From the first day after the chosen start month up to yesterday.
+            bool ok = false;
+            int year = cbbJahrUeberzeit->currentText().toInt(&ok);
+            if (!ok || year < 1 || year > 9999)
+                year = TodayYear;
+            int month = 1;
+            for (int m = 1; m <= 12; ++m)
+                if (cbbMonatUeberzeit->currentText() == MonthNames[m])
+                    month = m;
+            const TDateTime from = month == 12 ? EncodeDate(year + 1, 1, 1) : EncodeDate(year, month + 1, 1);
+            ShowExport(ExportOvertime, from, DateOf(ProtocolNow()) - 1);
+        });
         btnSaveUeberzeit = b.save;
         btnSaveCloseUeberzeit = b.saveClose;
         btnResetUeberzeit = b.reset;

@@ -15,12 +15,13 @@ class QTableWidget;
 class QVBoxLayout;
 class QWidget;
 
-// The row of page buttons: Save, Save and Close, Close, Reset, then HTML and Copy on the
-// right; named "btnSave" + suffix and so on.
+// The row of page buttons: Save, Save and Close, Close, Reset, then HTML, Copy and, with
+// onExport, Export on the right; named "btnSave" + suffix and so on.
 struct PageButtons {
-    QPushButton *save, *saveClose, *close, *reset, *html, *copy;
+    QPushButton *save, *saveClose, *close, *reset, *html, *copy, *exportButton;
 };
-PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix);
+PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
+                           const std::function<void()> &onExport = {});
 
 // Today and the clock's time of day: the moment the running day was last computed.
 TDateTime ProtocolNow();

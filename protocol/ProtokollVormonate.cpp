@@ -3,6 +3,7 @@
 // layout are protocol/MonthFile's LoadPreviousMonth; this file shows and edits.
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -11,12 +12,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/Codec1252.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -64,6 +67,20 @@ QWidget *TfrmProtokoll::buildPreviousMonthsPage()
     top->addWidget(btnZurueckMonate);
     top->addWidget(btnWeiterMonate);
     top->addStretch();
+    // Editing or duplicating, as the Ctrl key switches it; one of the two is always down.
+    auto *modes = new QButtonGroup(tabHistorie);
+    for (auto [button, name, tag] : {std::tuple{&btnMonthEditieren, "btnMonthEditieren", 2622},
+                                     std::tuple{&btnMonthDuplizieren, "btnMonthDuplizieren", 2623}}) {
+        *button = new QPushButton(tabHistorie);
+        (*button)->setObjectName(QLatin1String(name));
+        setTag(*button, tag);
+        (*button)->setCheckable(true);
+        (*button)->setFocusPolicy(Qt::NoFocus);
+        modes->addButton(*button);
+        top->addWidget(*button);
+        connect(*button, &QPushButton::clicked, this, [this] { btnMonthEditierenClick(); });
+    }
+    btnMonthEditierenClick();
     v->addLayout(top);
 
     grdVormonate = new QTableWidget(tabHistorie);
@@ -85,6 +102,11 @@ QWidget *TfrmProtokoll::buildPreviousMonthsPage()
         },
         [this](int row, int col, const QString &t) { PreviousCellEdited(row, col, t); }));
     grdVormonate->installEventFilter(this);
+    grdVormonate->viewport()->installEventFilter(this);
+    connect(grdVormonate, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (m_hasDuplicate)
+            DuplicatePreviousInto(row, col);
+    });
     grdVormonate->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(grdVormonate, 1);
 
@@ -118,7 +140,15 @@ QWidget *TfrmProtokoll::buildPreviousMonthsPage()
         popupVorjahre->popup(grdVormonate->viewport()->mapToGlobal(p) + QPoint(10, 0));
     });
 
-    const PageButtons b = addPageButtons(tabHistorie, v, QStringLiteral("Vormonate"));
+    const PageButtons b = addPageButtons(tabHistorie, v, QStringLiteral("Vormonate"), [this] {
+        bool ok = false;
+        int year = cbbJahrMonate->currentText().toInt(&ok);
+        if (!ok || year < 1 || year > 9999)
+            year = TodayYear;
+        const int month = qBound(1, cbbMonatMonate->currentIndex() + 1, 12);
+        ShowExport(ExportWorkTimes, EncodeDate(year, month, 1),
+                   EncodeDate(year, month, DaysInAMonth(year, month)));
+    });
     btnSaveVormonate = b.save;
     btnSaveCloseVormonate = b.saveClose;
     btnResetVormonate = b.reset;
@@ -299,6 +329,107 @@ void TfrmProtokoll::PreviousCellEdited(int row, int col, const QString &value)
     PreviousMonth.setCell(row, col, cell);
     RecomputePreviousMonth();
     markPreviousChanged(CausePrevious, true);
+}
+
+void TfrmProtokoll::DeletePreviousCell(int row, int col)
+{
+    if (!dayRowEditable(PreviousMonth, row, col) || PreviousMonth.cell(row, col).isEmpty())
+        return;
+    PreviousMonth.setCell(row, col, QString());
+    RecomputePreviousMonth();
+    markPreviousChanged(CausePrevious, true);
+}
+
+void TfrmProtokoll::CopyPreviousCell()
+{
+    QGuiApplication::clipboard()->setText(
+        PreviousMonth.cell(grdVormonate->currentRow(), grdVormonate->currentColumn()));
+}
+
+void TfrmProtokoll::CutPreviousCell()
+{
+    const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
+    if (!dayRowEditable(PreviousMonth, row, col))
+        return;
+    CopyPreviousCell();
+    DeletePreviousCell(row, col);
+}
+
+void TfrmProtokoll::PastePreviousCell()
+{
+    const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
+    const QString clip = QGuiApplication::clipboard()->text();
+    const bool allowedColumn = col == 2 || col == 3 || col == 4 || col == 5 || col == 7 || col == 9;
+    if (!allowedColumn || !dayRowEditable(PreviousMonth, row, col) || clip.isEmpty())
+        return;
+    const PasteResult r =
+        PasteIntoCell(clip, PreviousMonth.cell(row, col), col != MonthGrid::colNote,
+                      Options.decimalHours && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
+    // The note must also fit the month file's code page.
+    if (r.refused || (col == MonthGrid::colNote && !cp1252::canEncode(r.text))) {
+        QApplication::beep();
+        return;
+    }
+    PreviousCellEdited(row, col, r.text);
+}
+
+void TfrmProtokoll::DuplicatePreviousFrom(int row, int col)
+{
+    if (!m_duplicating || row < 1 || row > PreviousMonth.dayCount() || col < MonthGrid::colBegin)
+        return;
+    m_duplicateValue = PreviousMonth.cell(row, col);
+    m_hasDuplicate = true;
+    m_duplicateOnPrevious = true;
+}
+
+void TfrmProtokoll::DuplicatePreviousInto(int row, int col)
+{
+    if (!m_hasDuplicate || !m_duplicateOnPrevious || !dayRowEditable(PreviousMonth, row, col) ||
+        PreviousMonth.cell(row, col) == m_duplicateValue)
+        return;
+    PreviousMonth.setCell(row, col, m_duplicateValue);
+    RecomputePreviousMonth();
+    markPreviousChanged(CausePrevious, true);
+}
+
+// The keys and the duplicating mouse of the previous-months grid.
+bool TfrmProtokoll::previousGridEvent(QObject *watched, QEvent *e)
+{
+    if (watched == grdVormonate && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (k->key() == Qt::Key_Delete) {
+            DeletePreviousCell(grdVormonate->currentRow(), grdVormonate->currentColumn());
+            return true;
+        }
+        if (ctrlOnly && (k->key() == Qt::Key_C || k->key() == Qt::Key_V || k->key() == Qt::Key_X)) {
+            if (k->key() == Qt::Key_C)
+                CopyPreviousCell();
+            else if (k->key() == Qt::Key_V)
+                PastePreviousCell();
+            else
+                CutPreviousCell();
+            return true;
+        }
+        if (k->key() == Qt::Key_Control && !k->isAutoRepeat()) {
+            SetDuplicating(true);
+            return true;
+        }
+    } else if (watched == grdVormonate && e->type() == QEvent::KeyRelease) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Control && !k->isAutoRepeat())
+            SetDuplicating(false);
+    } else if (watched == grdVormonate->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress && m_duplicating) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            const QPoint p = m->position().toPoint();
+            if (m->button() == Qt::LeftButton)
+                DuplicatePreviousFrom(grdVormonate->rowAt(p.y()), grdVormonate->columnAt(p.x()));
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            EndDuplicate();
+        }
+    }
+    return false;
 }
 
 void TfrmProtokoll::SetPreviousDayKind(int day, QChar kind)

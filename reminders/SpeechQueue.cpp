@@ -1,10 +1,14 @@
 #include "reminders/SpeechQueue.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
+#include <csignal>
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
@@ -23,6 +27,40 @@ EspeakProcess::~EspeakProcess()
     stop();
 }
 
+bool EspeakProcess::startDetached(const QString &program, const QStringList &args, const QByteArray &input)
+{
+    stop();
+    // A program on its own has no pipe to this one: its text waits in an owner-only file
+    // in the user's runtime folder until it has ended.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/tymclock-speech-XXXXXX"));
+    if (!file->open() || file->write(input) != input.size() || !file->flush())
+        return false;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setStandardInputFile(file->fileName());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!p.startDetached(&pid) || pid <= 0)
+        return false;
+    m_detachedPid = pid;
+    m_detachedProgram = QFileInfo(program).canonicalFilePath();
+    m_detachedInput = std::move(file);
+    return true;
+}
+
+qint64 EspeakProcess::detachedPid() const
+{
+    if (m_detachedPid <= 0)
+        return 0;
+    // The id is still the synthesizer's while its program file is the one started.
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(m_detachedPid)).symLinkTarget();
+    return !exe.isEmpty() && exe == m_detachedProgram ? m_detachedPid : 0;
+}
+
 bool EspeakProcess::start(const QString &program, const QStringList &args, const QByteArray &input)
 {
     stop();
@@ -36,7 +74,7 @@ bool EspeakProcess::start(const QString &program, const QStringList &args, const
 
 bool EspeakProcess::isRunning() const
 {
-    return m_process.state() != QProcess::NotRunning;
+    return m_process.state() != QProcess::NotRunning || detachedPid() != 0;
 }
 
 void EspeakProcess::stop()
@@ -45,6 +83,13 @@ void EspeakProcess::stop()
         m_process.kill();
         m_process.waitForFinished(2000);
     }
+    // Asked to end while it still runs, at most 51 times.
+    for (int i = 0; i < 51 && detachedPid() != 0; ++i) {
+        ::kill(pid_t(m_detachedPid), SIGTERM);
+        QThread::msleep(10);
+    }
+    m_detachedPid = 0;
+    m_detachedInput.reset();
 }
 
 bool EspeakProcess::waitForFinished(int ms)
@@ -221,7 +266,12 @@ void SpeechQueue::RunNextSpeech(TDateTime now)
     const QString synth = program();
     if (!e.args.isEmpty() && !stale && !synth.isEmpty() && QFileInfo(synth).isFile()) {
         StopSpeaking();
-        if (!Terminating && !m_synth->start(synth, e.args, e.text.toUtf8()))
+        // The start method of the speech page: waited for as a child (the default), or on
+        // its own, followed by its process id.
+        const bool onItsOwn = m_settings && m_settings->boolValue(QStringLiteral("rbtnFensterHandle"));
+        const QByteArray input = e.text.toUtf8();
+        if (!Terminating &&
+            !(onItsOwn ? m_synth->startDetached(synth, e.args, input) : m_synth->start(synth, e.args, input)))
             QApplication::beep();
     }
     m_running = false;

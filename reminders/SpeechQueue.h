@@ -17,9 +17,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "foundation/DateTime.h"
 
+class QTemporaryFile;
 class QTimer;
 class SettingsStore;
 
@@ -31,25 +33,39 @@ public:
     // Starts program with args and feeds input to its standard input. False when it could
     // not be started.
     virtual bool start(const QString &program, const QStringList &args, const QByteArray &input) = 0;
+    // The other start method: the program runs on its own, not as a child of this one,
+    // and is followed by its process id. By default the same as start().
+    virtual bool startDetached(const QString &program, const QStringList &args, const QByteArray &input)
+    {
+        return start(program, args, input);
+    }
     virtual bool isRunning() const = 0;
     virtual void stop() = 0;
 };
 
-// espeak-ng as a child process.
+// espeak-ng as a child process that is waited for (the start method "execute and wait"),
+// or started on its own and followed by its process id (the start method "window
+// handle"): it then reads its text from a private file and is ended with SIGTERM.
 class EspeakProcess : public SpeechSynth
 {
 public:
     EspeakProcess();
     ~EspeakProcess() override;
     bool start(const QString &program, const QStringList &args, const QByteArray &input) override;
+    bool startDetached(const QString &program, const QStringList &args, const QByteArray &input) override;
     bool isRunning() const override;
     void stop() override;
+    // The process id of a program started on its own while it runs; 0 otherwise.
+    qint64 detachedPid() const;
     // Waits for the running utterance; false on time-out.
     bool waitForFinished(int ms);
     QProcess &process() { return m_process; }
 
 private:
     QProcess m_process;
+    qint64 m_detachedPid = 0;
+    QString m_detachedProgram; // its canonical path, to tell it from a later owner of the id
+    std::unique_ptr<QTemporaryFile> m_detachedInput;
 };
 
 // The language codes espeak-ng offers (from "--voices"); empty when it cannot be run.

@@ -163,6 +163,12 @@ public:
     void eSpeakModify();
     void fnmEspeakChange();
     std::function<void(const QStringList &options, const QString &text)> OnSpeak;
+    // "Suchen": the installed espeak-ng (else espeak) on the search path becomes the
+    // program file; when there is none the user is told and nothing changes.
+    void btnSarchEspeakClick();
+    // The download link: the synthesizer's page (setting edtEspeakDownload, a web address)
+    // through the desktop's opener.
+    void lblEspeakDownloadClick();
     // The next automatic backup from the backup page's date and time (BackupPages.cpp).
     void UpdateNextBackupTime();
     // The last time value that an entered time edit held.

@@ -3,15 +3,55 @@
 #include "settings/SpeechPage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
+#include "foundation/MessageSink.h"
 #include "foundation/SpeechTexts.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/DesktopOpen.h"
 #include "settings/Optionen.h"
+
+namespace
+{
+// A label that acts as a link: a left click runs its handler.
+class LinkClick : public QObject
+{
+public:
+    LinkClick(QLabel *label, std::function<void()> run) : QObject(label), m_run(std::move(run))
+    {
+        label->setCursor(Qt::PointingHandCursor);
+        QFont f = label->font();
+        f.setUnderline(true);
+        label->setFont(f);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, p.color(QPalette::Link));
+        label->setPalette(p);
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            m_run();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+} // namespace
 
 QString EspeakVariant(int value)
 {
@@ -73,4 +113,32 @@ void TfrmOptionen::setupSpeechPage()
     for (const auto &b : buttons)
         if (auto *w = findChild<QAbstractButton *>(QLatin1String(b.name)))
             connect(w, &QAbstractButton::clicked, this, b.run);
+    if (auto *w = findChild<QAbstractButton *>(QStringLiteral("btnSarchEspeak")))
+        connect(w, &QAbstractButton::clicked, this, [this] { btnSarchEspeakClick(); });
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lblEspeakDownload")))
+        new LinkClick(l, [this] { lblEspeakDownloadClick(); });
+}
+
+void TfrmOptionen::btnSarchEspeakClick()
+{
+    if (Terminating)
+        return;
+    QString found = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(QStringLiteral("espeak"));
+    if (found.isEmpty()) {
+        ShowMessage(MessageKind::Information, text(8150));
+        return;
+    }
+    m_store.setText(QStringLiteral("fnmEspeak"), SettingsStore::quoteIfBlank(found));
+}
+
+void TfrmOptionen::lblEspeakDownloadClick()
+{
+    // Only a web page: the address is a setting, and the opener would start whatever
+    // program a local file or another scheme is associated with.
+    const QUrl url(m_store.textValue(QStringLiteral("edtEspeakDownload")).trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
+        url.host().isEmpty() || !platform::desktopOpener().open(url.toString(), QString()))
+        QApplication::beep();
 }

@@ -5,18 +5,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../common/RecordingOpener.h"
 #include "StartedClock.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClockPanel.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "reminders/ReminderManager.h"
+#include "reminders/ReminderModule.h"
+#include "settings/Optionen.h"
+#include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -123,4 +130,65 @@ TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)
     // "GEHE_NACH_HAUSE" ends the working day.
     frmUhr->LinkRequest({2, QStringLiteral("GEHE_NACH_HAUSE")});
     EXPECT_FALSE(frmUhr->day().workDayRunning());
+}
+
+TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTheTray)
+{
+    ASSERT_TRUE(Reminders);
+    frmUhr->DisplayMode = dmTime;
+    // An open reminder gives the status picture "STATUS_ERINNERN"; without it the clock's own.
+    ReminderManager &manager = Reminders->Manager();
+    manager.AddReminder("Rückruf Meier", "31.03.2026", "09:00", QString(), QString(), "0", QString(),
+                        QString(), KindGeneralAlert, false, false);
+    ASSERT_FALSE(manager.list(ReminderManager::Reminders).items.isEmpty());
+    EXPECT_TRUE(waitUntil([] { return frmUhr->clockPanel()->statusPicture() == 9; }, 5000))
+        << frmUhr->clockPanel()->statusPicture();
+    manager.list(ReminderManager::Reminders).items.clear();
+    EXPECT_TRUE(waitUntil([] { return frmUhr->clockPanel()->statusPicture() != 9; }, 5000));
+
+    // With a tray icon the unchanged-activity reminder is its balloon; the hint stays the
+    // clock's.
+    QTemporaryDir logDir;
+    const QString events = logDir.filePath("events.log");
+    qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
+    if (!frmUhr->TrayIcon)
+        frmUhr->TrayIcon = new QSystemTrayIcon(frmUhr);
+    const QString hint = frmUhr->clockPanel()->toolTip();
+    frmUhr->TestActivityReminder(nullptr);
+    qunsetenv("TYM_TEST_EVENT_LOG");
+    QFile log(events);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("\"event\":\"balloon\""));
+    EXPECT_EQ(frmUhr->clockPanel()->toolTip(), hint);
+}
+
+// The notice tests of the closing time: "2" starts its program, "4" makes its picture the
+// desktop picture, also for paths with blanks (which the pages keep in double quotes).
+TEST_F(ClockShell, NoticeTestsStartTheProgramAndSetTheDesktopPicture)
+{
+    ASSERT_TRUE(frmOptionen);
+    QTemporaryDir files;
+    const QString program = files.filePath("mein Programm.sh"), picture = files.filePath("Bild am Abend.png");
+    for (const QString &f : {program, picture}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    SettingsStore &s = frmOptionen->Settings();
+    s.setText("fnmFeierabendProg", program);
+    s.setText("fnmFeierabendDesk", picture);
+    RecordingOpener opener;
+    platform::setDesktopOpener(&opener);
+    const QString events = files.filePath("events.log");
+    qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "2"});
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "4"});
+    qunsetenv("TYM_TEST_EVENT_LOG");
+    platform::setDesktopOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{program});
+    QFile log(events);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray records = log.readAll();
+    EXPECT_TRUE(records.contains("\"event\":\"desktop picture\"")) << records.toStdString();
+    EXPECT_TRUE(records.contains(picture.toUtf8())) << records.toStdString();
 }

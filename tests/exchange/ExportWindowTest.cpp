@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -196,6 +197,34 @@ TEST(TransDialog, OkCopiesTheActivityIntoAnEmptyExportNameAndMarksOnlyRealChange
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.exportName(), QStringLiteral("Projekt A"));
     EXPECT_FALSE(dlg.changed());
+}
+
+} // namespace
+
+namespace
+{
+
+// The protocol's Export buttons: the window opens at the kind's page with the period given;
+// the overtime page keeps its Export pair off until its collector exists.
+TEST_F(ExportWindow, TheProtocolOpensItsPageWithItsPeriod)
+{
+    struct Case {
+        int kind;
+        TfrmExport::Page page;
+    } cases[] = {{1, TfrmExport::Absences}, {2, TfrmExport::WorkTimes}, {4, TfrmExport::Overtime}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        TfrmExport *w = ShowExportWindowAt(c.kind, QDate(2023, 12, 1), QDate(2024, 3, 19));
+        ASSERT_EQ(w, frmExport.data());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->pcntExport->currentWidget(), w->page(c.page).tab);
+        EXPECT_EQ(w->page(c.page).dtpVon->date(), QDate(2023, 12, 1));
+        EXPECT_EQ(w->page(c.page).dtpBis->date(), QDate(2024, 3, 19));
+    }
+    EXPECT_FALSE(frmExport->page(TfrmExport::Overtime).btnExport->isEnabled());
+    // Any other kind only shows the window where it was.
+    ShowExportWindowAt(3, QDate(2020, 1, 1), QDate(2020, 1, 2));
+    EXPECT_EQ(frmExport->pcntExport->currentWidget(), frmExport->page(TfrmExport::Overtime).tab);
 }
 
 } // namespace

@@ -5,16 +5,46 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "foundation/Akku.h"
 #include "foundation/FileCopy.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/IniList.h"
 #include "foundation/Tools_ListView.h"
+#include "platform/PowerSupply.h"
 #include "tests/common/CrashPoints.h"
 #include "tests/common/TestFiles.h"
 
 namespace
 {
+
+// A laptop half full, running on its battery.
+struct HalfFullBattery : platform::PowerSource {
+    platform::PowerFacts read() override
+    {
+        platform::PowerFacts f;
+        f.read = f.hasBattery = f.acKnown = true;
+        f.percent = 57;
+        f.level = QStringLiteral("Normal");
+        f.secondsLeft = 9000;
+        return f;
+    }
+};
+
+// The battery log grows by one record per save: version 1 is a new day's file with its
+// first record, version 2 adds a later run's separator and record to it.
+bool SaveBatteryLog(const QString &folder, int version)
+{
+    const TDateTime day = EncodeDate(2026, 3, 31);
+    const QString file = BatteryLog::FileName(folder, day);
+    if (version == 1)
+        QFile::remove(file);
+    else if (!QFileInfo::exists(file) && !SaveBatteryLog(folder, 1))
+        return false;
+    BatteryState battery(std::make_shared<HalfFullBattery>());
+    BatteryLog log;
+    return log.Write(folder, battery, day + EncodeTime(version == 1 ? 9 : 10, 0, 0, 0));
+}
 
 QList<CrashPointWriter> writers(const QString &dir)
 {
@@ -23,6 +53,8 @@ QList<CrashPointWriter> writers(const QString &dir)
     const QString list = dir + "/Termine.lst";
     const QString position = dir + "/Pos_1920x1080-1.ini";
     const QString source = dir + "/source.txt", copy = dir + "/Backup/source.txt";
+    const QString batteryFolder = dir + "/Akku";
+    const QString batteryLog = BatteryLog::FileName(batteryFolder, EncodeDate(2026, 3, 31));
     return {
         {"settings file", settings,
          [=](int v) {
@@ -80,6 +112,8 @@ QList<CrashPointWriter> writers(const QString &dir)
              return CopyFile(source, copy);
          },
          [=] { return QString::fromLatin1(readFile(copy)); }},
+        {"battery log", batteryLog, [=](int v) { return SaveBatteryLog(batteryFolder, v); },
+         [=] { return QString::fromLatin1(readFile(batteryLog)); }},
     };
 }
 

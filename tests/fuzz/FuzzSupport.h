@@ -105,4 +105,11 @@ inline QList<QString> parts(const uint8_t *data, size_t size, int n)
     return out;
 }
 
+// A field as a writer that keeps one record a line leaves it: no CR or LF, a TAB as a blank.
+inline QString asWrittenField(QString s)
+{
+    s.remove(u'\r').remove(u'\n');
+    return s.replace(u'\t', u' ');
+}
+
 } // namespace fuzz

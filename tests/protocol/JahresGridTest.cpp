@@ -137,6 +137,21 @@ TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
     }
 }
 
+// The web page of the golden year 2024: the grid in its colours, the legend with every
+// kind's count and the footer, against bytes made from the calendar alone
+// (tests/fixtures/html/year_2024_absences.py).
+TEST_F(JahresGridTest, GoldenHtmlYearPageWithAbsences)
+{
+    BuildYearGrid(grid, yearKinds, 2024, AllKindsShown(), false, false);
+    for (const Mark &m : marks2024)
+        yearKinds[m.month][DaySlot(2024, m.month, m.day)] = m.kind;
+    ColorYearGrid(grid, yearKinds, AllKindsShown());
+    const DayKindCounts counts = CountDayKinds(&grid, yearKinds);
+    const QString path = WriteYearHtml(grid, counts);
+    EXPECT_TRUE(path.endsWith(QString::fromUtf8("/HTML/Jahresübersicht_2024.html"))) << path.toStdString();
+    EXPECT_EQ(readFile(path), readFile(QStringLiteral(TYM_FIXTURES_DIR "/html/year_2024_absences.html")));
+}
+
 TEST_F(JahresGridTest, ReadingIgnoresFieldsOutsideTheDaysAndHonoursTheFilters)
 {
     QByteArray bytes = fixture("year_2024_absences.txt");

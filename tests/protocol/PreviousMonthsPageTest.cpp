@@ -1,5 +1,8 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -145,6 +148,101 @@ TEST_F(PreviousMonthsPageTest, AVacationDayOfAnEarlierYear)
     w->SetPreviousDayKind(7, u'-');
     EXPECT_EQ(w->PreviousMonth.rowKind(7), u'-');
     EXPECT_EQ(w->grdVormonate->item(7, 0)->background().style(), Qt::NoBrush);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PreviousMonthsPageTest, CtrlDuplicatesOnTheShownMonthAndTheModeButtonsFollowIt)
+{
+    ASSERT_EQ(ProtocolViewMonth, 2);
+    QPushButton *edit = button("btnMonthEditieren"), *duplicate = button("btnMonthDuplizieren");
+    ASSERT_TRUE(edit && duplicate);
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_FALSE(duplicate->isChecked());
+    // A click on "Duplizieren" alone changes nothing: the Ctrl key chooses the mode.
+    duplicate->click();
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_FALSE(w->Duplicating());
+
+    // Ctrl held on the grid: the begin of the 7th goes down to the 8th and 9th, not into
+    // the worked column, and each target day is recomputed.
+    w->grdVormonate->setFocus();
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(w->grdVormonate, &ctrl);
+    EXPECT_TRUE(w->Duplicating());
+    EXPECT_TRUE(duplicate->isChecked());
+    EXPECT_FALSE(edit->isChecked());
+    EXPECT_EQ(w->grdVormonate->editTriggers(), QAbstractItemView::NoEditTriggers);
+    w->DuplicatePreviousFrom(7, MonthGrid::colBegin);
+    for (int row : {8, 9})
+        w->DuplicatePreviousInto(row, MonthGrid::colBegin);
+    w->DuplicatePreviousInto(10, MonthGrid::colWorked);
+    // A value taken on the previous month never lands in the current month.
+    w->DuplicateInto(3, MonthGrid::colBegin);
+    EXPECT_EQ(w->CurrentMonth.cell(3, MonthGrid::colBegin), "");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(w->grdVormonate, &release);
+    EXPECT_FALSE(w->Duplicating());
+    EXPECT_TRUE(edit->isChecked());
+    for (int row : {8, 9})
+        EXPECT_EQ(w->PreviousMonth.cell(row, MonthGrid::colBegin), "8:00") << row;
+    EXPECT_EQ(w->PreviousMonth.cell(10, MonthGrid::colWorked), "");
+    EXPECT_TRUE(w->PreviousMonthHasUnsavedEdits());
+
+    // Delete and the clipboard as on the current month.
+    w->grdVormonate->setCurrentCell(9, MonthGrid::colBegin);
+    w->CutPreviousCell();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "8:00");
+    EXPECT_EQ(w->PreviousMonth.cell(9, MonthGrid::colBegin), "");
+    w->grdVormonate->setCurrentCell(12, MonthGrid::colEnd);
+    w->PastePreviousCell();
+    EXPECT_EQ(w->PreviousMonth.cell(12, MonthGrid::colEnd), "8:00");
+    QGuiApplication::clipboard()->setText("Mittag");
+    w->PastePreviousCell();
+    EXPECT_EQ(w->PreviousMonth.cell(12, MonthGrid::colEnd), "8:00"); // no time: refused
+    w->DeletePreviousCell(12, MonthGrid::colEnd);
+    EXPECT_EQ(w->PreviousMonth.cell(12, MonthGrid::colEnd), "");
+}
+
+TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWindow)
+{
+    struct Call {
+        int kind;
+        QDate from, to;
+        bool operator==(const Call &) const = default;
+    };
+    QList<Call> calls;
+    w->OnShowExport = [&](int kind, TDateTime from, TDateTime to) {
+        calls.append({kind, ToQDate(from), ToQDate(to)});
+    };
+    w->SelectListPage(w->tabUeberzeit);
+    // The year before the first recorded one offers its December alone: the account and
+    // its export begin with January.
+    w->cbbJahrUeberzeit->setCurrentText("2023");
+    ASSERT_EQ(w->cbbMonatUeberzeit->currentText(), "Dezember");
+    const int overview = w->cbbJahre->currentText().toInt();
+    ASSERT_GT(overview, 0);
+    for (const char *name : {"btnExportVormonate", "btnExportAktMonat", "btnExportAktJahr", "btnExportJahre",
+                             "btnExportUeberzeit"}) {
+        ASSERT_TRUE(button(name)) << name;
+        button(name)->click();
+    }
+    // Today is 20 March 2024: the current month and the overtime run to yesterday.
+    const QList<Call> expected = {
+        {2, QDate(2024, 2, 1), QDate(2024, 2, 29)},  {2, QDate(2024, 3, 1), QDate(2024, 3, 19)},
+        {1, QDate(2024, 1, 1), QDate(2024, 12, 31)}, {1, QDate(overview, 1, 1), QDate(overview, 12, 31)},
+        {4, QDate(2024, 1, 1), QDate(2024, 3, 19)},
+    };
+    ASSERT_EQ(calls.size(), expected.size());
+    for (int i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(calls[i].from, expected[i].from) << i;
+        EXPECT_EQ(calls[i].to, expected[i].to) << i;
+    }
+    EXPECT_EQ(button("btnExportUrlaub"), nullptr); // the vacation account has no export
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "../common/QtPrinters.h"
 #include "../common/TestFiles.h"
+#include "../common/WaitUntil.h"
 #include "TestDates.h"
 #include "foundation/Var_und_Const.h"
 #include "reminders/SpeechQueue.h"
@@ -19,6 +20,7 @@ struct FakeSynth : SpeechSynth {
         QString program;
         QStringList args;
         QByteArray input;
+        bool detached = false;
     };
     QList<Run> runs;
     bool running = false;
@@ -26,6 +28,12 @@ struct FakeSynth : SpeechSynth {
     bool start(const QString &program, const QStringList &args, const QByteArray &input) override
     {
         runs.append({program, args, input});
+        running = true;
+        return true;
+    }
+    bool startDetached(const QString &program, const QStringList &args, const QByteArray &input) override
+    {
+        runs.append({program, args, input, true});
         running = true;
         return true;
     }
@@ -173,6 +181,10 @@ struct RenderingSynth : SpeechSynth {
         real.process().setWorkingDirectory(folder);
         return real.start(program, QStringList{"-w", wave} + args, input);
     }
+    bool startDetached(const QString &program, const QStringList &args, const QByteArray &input) override
+    {
+        return real.startDetached(program, QStringList{"-w", wave} + args, input);
+    }
     bool isRunning() const override { return real.isRunning(); }
     void stop() override { real.stop(); }
 };
@@ -200,6 +212,59 @@ TEST(SpeechOutput, EspeakSpeaksOptionLikeTextIntoAWaveFile)
     EXPECT_GT(QFileInfo(synth.wave).size(), 1000);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"spoken.wav"}));
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/x.wav"));
+}
+
+// The start method of the speech page: waited for as a child by default, started on its
+// own with the other choice; either way one utterance at a time.
+TEST_F(Speech, TheStartMethodChoosesHowTheSynthesizerRuns)
+{
+    const TDateTime now = dt(2026, 5, 4, 10, 0);
+    queue.SpeakText({}, "eins", false, "", now);
+    queue.tick(now);
+    settings.setBool("rbtnFensterHandle", true);
+    EXPECT_FALSE(settings.boolValue("rbtnExecuteWait"));
+    queue.SpeakText({}, "zwei", false, "", now);
+    queue.tick(now); // the first still speaks
+    ASSERT_EQ(synth.runs.size(), 1);
+    synth.running = false;
+    queue.tick(now);
+    ASSERT_EQ(synth.runs.size(), 2);
+    EXPECT_FALSE(synth.runs[0].detached);
+    EXPECT_TRUE(synth.runs[1].detached);
+    EXPECT_EQ(synth.runs[1].input, "zwei");
+}
+
+// Started on its own, the real espeak-ng is no child of this program, is followed by its
+// process id until it ends, and still only speaks a text that looks like options.
+TEST(SpeechOutput, EspeakStartedOnItsOwnIsFollowedUntilItEnds)
+{
+    const QString espeak = QStandardPaths::findExecutable("espeak-ng");
+    if (espeak.isEmpty())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    QTemporaryDir dir;
+    RenderingSynth synth;
+    synth.wave = dir.path() + "/spoken.wav";
+    SettingsStore settings{dt(2026, 5, 4)};
+    settings.setBool("rbtnFensterHandle", true);
+    SpeechQueue queue(&synth, &settings, dir.path() + u'/');
+    queue.setProgramOverride(espeak);
+    queue.setVoices(EspeakVoiceCodes(espeak));
+    const TDateTime now = dt(2026, 5, 4, 10, 0);
+    ASSERT_GT(queue.SpeakText({}, QStringLiteral("-w x.wav \"zitiert\" ; rm -rf x"), false, "de", now), 0);
+    queue.tick(now);
+    EXPECT_EQ(synth.real.process().state(), QProcess::NotRunning) << "not a child";
+    ASSERT_TRUE(waitUntil([&] { return !synth.real.isRunning(); }, 30000));
+    EXPECT_EQ(synth.real.detachedPid(), 0);
+    EXPECT_GT(QFileInfo(synth.wave).size(), 1000);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"spoken.wav"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/x.wav"));
+
+    // A stop ends a long utterance at once.
+    queue.SpeakText({}, QString("Dies ist ein langer Satz. ").repeated(200), false, "de", now);
+    queue.tick(now);
+    EXPECT_NE(synth.real.detachedPid(), 0);
+    queue.StopSpeaking();
+    EXPECT_FALSE(synth.real.isRunning());
 }
 
 } // namespace

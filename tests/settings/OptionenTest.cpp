@@ -3,6 +3,7 @@
 // setting of the catalogue has its control, page and caption.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -20,7 +22,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../common/RecordingOpener.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
 #include "foundation/Texts.h"
@@ -465,6 +469,57 @@ TEST_F(OptionenTest, TheSpeechPageFollowsItsControls)
     EXPECT_TRUE(spoken[0].startsWith(QStringLiteral("|Es ist "))) << spoken[0].toStdString();
     EXPECT_TRUE(spoken[1].startsWith(QStringLiteral("|Heute ist der "))) << spoken[1].toStdString();
     EXPECT_EQ(spoken[2], QStringLiteral("--punct|Sie benutzen die K V X Stundenwerk 4.2"));
+}
+
+// "Suchen" takes the espeak-ng found on the search path, and tells when there is none; the
+// download link opens its web page and nothing that is no web address.
+TEST_F(OptionenTest, TheSpeechPageFindsTheSynthesizerAndOpensItsPage)
+{
+    auto f = open();
+    SettingsStore &s = f->Settings();
+    const QByteArray oldPath = qgetenv("PATH");
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    qputenv("PATH", bin.path().toLocal8Bit());
+    QStringList shown;
+    const MessageSinkFn oldSink = SetMessageSink([&](MessageKind, const QString &t) { shown << t; });
+    auto *search = f->findChild<QAbstractButton *>(QStringLiteral("btnSarchEspeak"));
+    ASSERT_TRUE(search);
+    s.setText(QStringLiteral("fnmEspeak"), QString());
+    search->click();
+    EXPECT_EQ(shown, QStringList{text(8150)});
+    EXPECT_EQ(s.textValue(QStringLiteral("fnmEspeak")), QString());
+
+    const QString synth = bin.filePath(QStringLiteral("espeak-ng"));
+    QFile exe(synth);
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.write("#!/bin/sh\n");
+    exe.close();
+    exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    search->click();
+    qputenv("PATH", oldPath);
+    SetMessageSink(oldSink);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(s.pathValue(QStringLiteral("fnmEspeak")), synth);
+    EXPECT_TRUE(f->EspeakAvailable);
+
+    RecordingOpener opener;
+    platform::setDesktopOpener(&opener);
+    auto *link = f->findChild<QLabel *>(QStringLiteral("lblEspeakDownload"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), text(1784));
+    const auto click = [link] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(link, &release);
+    };
+    click();
+    for (const char *address : {"file:///usr/bin/xterm", "/usr/bin/xterm", "javascript:alert(1)"}) {
+        s.setText(QStringLiteral("edtEspeakDownload"), QLatin1String(address));
+        click();
+    }
+    platform::setDesktopOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"https://github.com/espeak-ng/espeak-ng"});
 }
 
 TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguages)

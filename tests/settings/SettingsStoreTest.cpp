@@ -103,7 +103,7 @@ TEST(SettingsCatalogue, HasEveryStoredPropertyOnceWithAReadableDesignValue)
         }
         EXPECT_FALSE(Catalogue::Setting(s).key().isEmpty());
     }
-    EXPECT_EQ(options, 314);
+    EXPECT_EQ(options, 315); // with the synthesizer's download address (edtEspeakDownload)
     EXPECT_EQ(crypt, 53);
     EXPECT_EQ(undo, 2);
     EXPECT_EQ(Catalogue::pages().size(), 39u);
