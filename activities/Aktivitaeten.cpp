@@ -99,27 +99,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
 
     // ---- definitions ----
     tabDefinitionen = page("tabDefinitionen", 2810);
-    tvwAktivitaeten = new QTreeWidget(tabDefinitionen);
-    tvwAktivitaeten->setObjectName(QStringLiteral("tvwAktivitaeten"));
-    tvwAktivitaeten->setHeaderHidden(true);
-    btnSaveDef = button(tabDefinitionen, "btnSaveDef", 1106);
-    btnResetDef = button(tabDefinitionen, "btnResetDef", 1109);
-    btnSaveCloseDef = button(tabDefinitionen, "btnSaveCloseDef", 1107);
-    btnCloseDef = button(tabDefinitionen, "btnCloseDef", 1108);
-    auto *defLayout = new QVBoxLayout(tabDefinitionen);
-    defLayout->addWidget(tvwAktivitaeten);
-    defLayout->addLayout(buttonRow({}, {btnSaveDef, btnSaveCloseDef, btnCloseDef, btnResetDef}));
-    connect(btnCloseDef, &QPushButton::clicked, this, &QWidget::hide);
-    connect(btnSaveDef, &QPushButton::clicked, this, [this] { WriteDefinitionsFile(DefinitionsFileName()); });
-    connect(btnResetDef, &QPushButton::clicked, this, [this] {
-        if (QFileInfo::exists(DefinitionsFileName()))
-            ReadDefinitionsFile(DefinitionsFileName());
-        ClearDefinitionsModified();
-    });
-    connect(btnSaveCloseDef, &QPushButton::clicked, this, [this] {
-        if (!DefinitionsChanged || WriteDefinitionsFile(DefinitionsFileName()))
-            hide();
-    });
+    buildDefinitionsTab();
 
     // ---- planning ----
     tabPlanung = page("tabPlanung", 2811);
@@ -131,7 +111,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *planLayout = new QVBoxLayout(tabPlanung);
     planLayout->addWidget(grdPlan);
     planLayout->addLayout(buttonRow({}, {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
-    connect(btnClosePlan, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnClosePlan, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnResetPlan, &QPushButton::clicked, this, [this] { ClearPlanModified(); });
 
     // ---- records ----
@@ -159,10 +139,11 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
         buttonRow({btnTopLog, btnBottomLog}, {btnSaveLog, btnSaveCloseLog, btnCloseLog, btnResetLog}));
     connect(btnSaveLog, &QPushButton::clicked, this, [this] { btnSaveLogClick(); });
     connect(btnResetLog, &QPushButton::clicked, this, [this] { btnResetLogClick(); });
-    connect(btnCloseLog, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnCloseLog, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnSaveCloseLog, &QPushButton::clicked, this, [this] {
         btnSaveLogClick();
-        hide();
+        if (!Log.Changed)
+            CloseWindow();
     });
     connect(btnTopLog, &QPushButton::clicked, this, [this] { ScrollGrid(true, true); });
     connect(btnBottomLog, &QPushButton::clicked, this, [this] { ScrollGrid(false, true); });
@@ -207,7 +188,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     analysisLayout->addLayout(period);
     analysisLayout->addWidget(grdAusw);
     analysisLayout->addLayout(buttonRow({}, {btnHtml, btnCloseAusw}));
-    connect(btnCloseAusw, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnCloseAusw, &QPushButton::clicked, this, [this] { CloseWindow(); });
 
     // ---- history ----
     tabHistorie = page("tabHistorie", 2814);
@@ -227,7 +208,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     historyLayout->addLayout(histPeriod);
     historyLayout->addWidget(grdHist);
     historyLayout->addLayout(buttonRow({btnTopHist, btnBottomHist}, {btnCloseHist}));
-    connect(btnCloseHist, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnCloseHist, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnTopHist, &QPushButton::clicked, this, [this] { ScrollGrid(true, false); });
     connect(btnBottomHist, &QPushButton::clicked, this, [this] { ScrollGrid(false, false); });
 
@@ -389,7 +370,7 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
     if (btnResetLog->isEnabled())
         btnResetLogClick();
     if (btnResetDef->isEnabled())
-        btnResetDef->click();
+        btnResetDefClick();
     if (frmSwitcher)
         frmSwitcher->UnregisterWindow(tagOf(this));
     Stage.raise(11);
@@ -610,24 +591,6 @@ void TfrmAktivitaeten::DefinitionChanged(int Index)
     if (Index >= 0)
         UpdateActiveFlags(Index);
     MarkDefinitionsModified();
-}
-
-void TfrmAktivitaeten::RefreshDefinitions()
-{
-    tvwAktivitaeten->clear();
-    QTreeWidgetItem *group = nullptr;
-    for (const TActivityDefinition &node : std::as_const(Definitions.Nodes)) {
-        QTreeWidgetItem *item =
-            node.Level > 0 && group ? new QTreeWidgetItem(group) : new QTreeWidgetItem(tvwAktivitaeten);
-        item->setText(0, node.Title);
-        item->setIcon(0, DefinitionStateIcon(node.Flag));
-        item->setData(0, Qt::UserRole, node.Flag);
-        if (node.Flag != 0)
-            item->setForeground(0, tvwAktivitaeten->palette().brush(QPalette::Disabled, QPalette::Text));
-        if (node.Level == 0)
-            group = item;
-    }
-    tvwAktivitaeten->expandAll();
 }
 
 // ---- the activity log ----

@@ -13,6 +13,7 @@
 
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
+#include "activities/DefinitionTreeView.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 
@@ -26,7 +27,10 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QTreeWidget;
+class QMenu;
+class QAction;
 class TActivityLogModel;
+
 class TFormStorage;
 
 // The picture of a definition in the tree: active (flag 0) or inactive.
@@ -63,6 +67,43 @@ public:
     // as changed.
     void DefinitionChanged(int Index);
     bool DefinitionsChanged = false;
+
+    // ---- editing the definitions ----
+    // What the title dialog is asked: its caption (text id), the proposed title and the
+    // "Aktiv" tick; on OK the accepted title and tick come back in it.
+    struct TitleRequest {
+        int CaptionId = 3201;
+        QString Title;
+        bool Active = true;
+    };
+    // Runs the title dialog (TfrmAbfrage) modally unless replaced; true on OK.
+    std::function<bool(TitleRequest &)> AskTitle;
+    // Carries the proposed title into the dialog and the accepted one out of it.
+    QString TitleBuffer;
+    void AddDefinition();
+    void CopyDefinition();
+    void RenameDefinition();
+    void DeleteDefinition();
+    void AddSubDefinition();
+    // A double click flips the active flag of the selected node.
+    void tvwAktivitaetenDblClick();
+    // The button and menu states after every operation and selection change.
+    void tvwAktivitaetenChange();
+    // Moves node Source by a drop (Target -1: below the last item).
+    void DropDefinition(int Source, int Target, TActivityDefinitions::DropPlace Place);
+    // Saves the definitions; the marker stays when the save failed. True when saved.
+    bool btnSaveDefClick();
+    // Reads the file again (when it exists), writing nothing.
+    void btnResetDefClick();
+    void btnShowClick(); // expands every node
+    void btnHideClick(); // collapses every node
+
+    // What to do with unsaved definitions or records when the user closes the window.
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    std::function<UnsavedAnswer()> AskUnsaved;
+    // The user's close: unsaved definitions and records are asked about first (save,
+    // discard, cancel). False when the window stays open (cancelled, or a save failed).
+    bool CloseWindow();
 
     // ---- the activity log ----
     static QString LogFileName(); // UserDir + "Aktivitäten.log"
@@ -127,7 +168,12 @@ public:
     QTabWidget *pcntAktivitaeten = nullptr;
     QWidget *tabDefinitionen = nullptr;
     QWidget *tabAufzeichnungen = nullptr;
-    QTreeWidget *tvwAktivitaeten = nullptr;
+    TDefinitionTreeView *tvwAktivitaeten = nullptr;
+    QPushButton *btnNew = nullptr, *btnCopy = nullptr, *btnEdit = nullptr, *btnDel = nullptr,
+                *btnNewSub = nullptr, *btnShow = nullptr, *btnHide = nullptr;
+    QMenu *popupDefAkt = nullptr;
+    QAction *mnuNew = nullptr, *mnuCopy = nullptr, *mnuEdit = nullptr, *mnuDel = nullptr,
+            *mnuNewSub = nullptr, *mnuShow = nullptr, *mnuHide = nullptr;
     QWidget *tabPlanung = nullptr;
     QWidget *tabAuswertung = nullptr;
     QWidget *tabHistorie = nullptr;
@@ -160,6 +206,8 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     TDateTime now() const;
@@ -167,6 +215,9 @@ private:
     void setMarker(QWidget *tab, int captionId, bool on, std::initializer_list<QPushButton *> buttons);
     void setGridHeadings();
     void pageChanged(int index);
+    void buildDefinitionsTab();
+    bool askTitle(int captionId, const QString &proposed, bool active, QString &title, bool &accepted);
+    void showDefinitions(int select);
 
     TActivityLogModel *m_logModel = nullptr;
     TFormStorage *m_positionExtras = nullptr;
