@@ -110,7 +110,10 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnClosePlan = button(tabPlanung, "btnClosePlan", 1108);
     auto *planLayout = new QVBoxLayout(tabPlanung);
     planLayout->addWidget(grdPlan);
-    planLayout->addLayout(buttonRow({}, {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
+    auto *btnVorherigePlan = button(tabPlanung, "btnVorherigePlan", 8101);
+    auto *btnNaechstePlan = button(tabPlanung, "btnNaechstePlan", 8102);
+    planLayout->addLayout(buttonRow({btnVorherigePlan, btnNaechstePlan},
+                                    {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
     connect(btnClosePlan, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnResetPlan, &QPushButton::clicked, this, [this] { ClearPlanModified(); });
 
@@ -134,6 +137,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnTopLog = button(tabAufzeichnungen, "btnObenLog", 1117);
     auto *btnBottomLog = button(tabAufzeichnungen, "btnUntenLog", 1118);
     auto *recordsLayout = new QVBoxLayout(tabAufzeichnungen);
+    recordsLayout->addLayout(buildRecordsTop());
     recordsLayout->addWidget(grdLog);
     recordsLayout->addLayout(
         buttonRow({btnTopLog, btnBottomLog}, {btnSaveLog, btnSaveCloseLog, btnCloseLog, btnResetLog}));
@@ -202,12 +206,34 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnTopHist = button(tabHistorie, "btnObenHist", 1117);
     auto *btnBottomHist = button(tabHistorie, "btnUntenHist", 1118);
     auto *btnCloseHist = button(tabHistorie, "btnCloseHist", 1108);
-    histPeriod->addWidget(lblArchiv);
+    lblArchiv->hide();
+    btnLadenHist = button(tabHistorie, "btnLadenHist", 2828);
+    btnEntladenHist = button(tabHistorie, "btnEntladenHist", 2829);
+    btnCleanHist = button(tabHistorie, "btnCleanHist", 2830);
+    btnEntladenHist->setEnabled(false);
+    btnCleanHist->setEnabled(false); // the history is read-only
+    histPeriod->addWidget(btnLadenHist);
+    histPeriod->addWidget(btnEntladenHist);
+    histPeriod->addWidget(btnCleanHist);
     histPeriod->addStretch();
+    auto *btnVorherigeHist = button(tabHistorie, "btnVorherigeHist", 8101);
+    auto *btnNaechsteHist = button(tabHistorie, "btnNaechsteHist", 8102);
     auto *historyLayout = new QVBoxLayout(tabHistorie);
     historyLayout->addLayout(histPeriod);
     historyLayout->addWidget(grdHist);
-    historyLayout->addLayout(buttonRow({btnTopHist, btnBottomHist}, {btnCloseHist}));
+    historyLayout->addLayout(
+        buttonRow({btnTopHist, btnBottomHist, btnVorherigeHist, btnNaechsteHist}, {btnCloseHist}));
+    connect(btnLadenHist, &QPushButton::clicked, this, [this] { btnLadenHistClick(); });
+    connect(btnEntladenHist, &QPushButton::clicked, this, [this] { btnEntladenHistClick(); });
+    connect(dtpVonHist, &QDateEdit::dateChanged, this, [this] { HistoryLoaded = false; });
+    connect(dtpBisHist, &QDateEdit::dateChanged, this, [this] { HistoryLoaded = false; });
+    // The arrows of the three grids: the previous or next row of the same activity.
+    for (auto [b, grid, forward] :
+         {std::tuple{btnVorherigePlan, static_cast<QAbstractItemView *>(grdPlan), false},
+          std::tuple{btnNaechstePlan, static_cast<QAbstractItemView *>(grdPlan), true},
+          std::tuple{btnVorherigeHist, static_cast<QAbstractItemView *>(grdHist), false},
+          std::tuple{btnNaechsteHist, static_cast<QAbstractItemView *>(grdHist), true}})
+        connect(b, &QPushButton::clicked, this, [this, grid, forward] { JumpToSameActivity(grid, forward); });
     connect(btnCloseHist, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnTopHist, &QPushButton::clicked, this, [this] { ScrollGrid(true, false); });
     connect(btnBottomHist, &QPushButton::clicked, this, [this] { ScrollGrid(false, false); });
@@ -233,6 +259,9 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     if (!Terminating) {
         if (!UserIniFile.isEmpty())
             RestoreFormStorageFromIni(FormStorageAuswerten, QString());
+        // Rows of older versions that said "went home" become absences, once.
+        if (!UserDir.isEmpty() && !cbxConvAway->isChecked())
+            ConvertWentHomeRows();
         if (!UserDir.isEmpty())
             RestoreFormPlacementFromPosFile(m_positionExtras);
         if (QFileInfo::exists(DefinitionsFileName()))

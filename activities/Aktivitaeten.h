@@ -6,10 +6,12 @@
 // methods below, which take the current time themselves (Clock) and delegate to the log.
 
 #include <QHash>
+#include <QPoint>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
@@ -17,7 +19,13 @@
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 
+class QAbstractItemView;
 class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class TProtocolDays;
+class TfrmZeiten;
+class TfrmAktChange;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -122,6 +130,53 @@ public:
     void btnSaveLogClick();
     void btnResetLogClick();
 
+    // ---- editing the records ----
+    // The cell last clicked in the records (column x, row y).
+    QPoint ClickedCell{-1, -1};
+    QMenu *popupAktivitaet = nullptr; // "Mehrfachersetzen ...", a separator, the activities
+    QAction *mnuErsetzen = nullptr;
+    QMenu *popupEditAkt = nullptr;
+    QAction *mnuEinfuegen = nullptr, *mnuZeitenanpassen = nullptr, *mnuLogLoeschen = nullptr;
+    // Puts the activity items into popupAktivitaet after its first two; the clock window's
+    // activity menus set it (their items carry the name in the property "activityName").
+    std::function<void(QMenu *)> FillActivityMenu;
+    // Opens the context menu of a records cell (right click).
+    void ShowRecordsMenu(int Row, int Col, const QPoint &GlobalPos);
+    void AktivitaetClick(QAction *Item);
+    void mnuErsetzenClick();
+    void mnuEinfuegenClick();
+    void mnuLogLoeschenClick();
+    void mnuZeitenanpassenClick();
+    // A double click on a record: the note column is edited, any other adjusts the times.
+    void grdLogDblClick(int Row, int Col);
+    // The dialogs, run modally unless replaced (tests answer them); true on OK.
+    std::function<bool(TfrmZeiten &)> RunTimesDialog;
+    std::function<bool(TfrmAktChange &)> RunReplaceDialog;
+    // The arrows: the nearest row above or below with the same activity; a beep when none.
+    void JumpToSameActivity(QAbstractItemView *Grid, bool Forward);
+    std::function<void(int kind)> Beep;
+
+    // ---- clean-up ----
+    QLabel *lblAktion = nullptr;
+    QComboBox *cbbAktion = nullptr;
+    QPushButton *btnAktion = nullptr;
+    // What action 7 reads of the protocol (the protocol window and the month files unless
+    // replaced).
+    TProtocolDays *ProtocolDays = nullptr;
+    void btnAktionClick();
+    void RunCleanupAction(int Index);
+    void CleanupRecords(int Kind);
+
+    // ---- archive and history ----
+    // The monthly archiving (the clock's per-minute tasks).
+    void ArchiveOldRecords();
+    // The once-only went-home conversion (run when cbxConvAway is not ticked).
+    void ConvertWentHomeRows();
+    QPushButton *btnLadenHist = nullptr, *btnEntladenHist = nullptr, *btnCleanHist = nullptr;
+    bool HistoryLoaded = false;
+    void btnLadenHistClick();
+    void btnEntladenHistClick();
+
     // Shows the rows of the log and the definitions tree again. The records view is made
     // at the window's first show; before that there is nothing to refresh.
     void RefreshRecords();
@@ -216,10 +271,12 @@ private:
     void setGridHeadings();
     void pageChanged(int index);
     void buildDefinitionsTab();
+    QHBoxLayout *buildRecordsTop();
     bool askTitle(int captionId, const QString &proposed, bool active, QString &title, bool &accepted);
     void showDefinitions(int select);
 
     TActivityLogModel *m_logModel = nullptr;
+    std::shared_ptr<TProtocolDays> m_protocolDays;
     TFormStorage *m_positionExtras = nullptr;
     QWidget *m_lastPage = nullptr;
 };
