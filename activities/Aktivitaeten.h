@@ -6,8 +6,8 @@
 // methods below, which take the current time themselves (Clock) and delegate to the log.
 
 #include <QHash>
-#include <QPoint>
 #include <QIcon>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <functional>

@@ -169,7 +169,8 @@ void TfrmAktivitaeten::mnuErsetzenClick()
     if (row < 1 || row >= Log.LastRow())
         return;
     TfrmAktChange dialog(this);
-    dialog.SetActivities(Log.Cell(row, TActivityLog::colActivity), QStringList{text(txtAway)} + ActivityNames);
+    dialog.SetActivities(Log.Cell(row, TActivityLog::colActivity),
+                         QStringList{text(txtAway)} + ActivityNames);
     if (RunReplaceDialog && RunReplaceDialog(dialog) && !dialog.Result().isEmpty()) {
         if (records::ReplaceActivity(Log, dialog.From(), dialog.Result()) > 0)
             grdLog->resizeColumnToContents(TActivityLog::colActivity);

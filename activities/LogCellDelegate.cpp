@@ -32,7 +32,8 @@ QString TLogCellDelegate::StoredText(int Column, const QString &Edited, const QS
     return time;
 }
 
-QWidget *TLogCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *TLogCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
 {
     auto *edit = new TMaskEdit(parent);
     edit->setFrame(false);
@@ -54,7 +55,8 @@ void TLogCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
         edit->setText(text);
 }
 
-void TLogCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void TLogCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const
 {
     auto *edit = static_cast<TMaskEdit *>(editor);
     const QString old = index.data(Qt::EditRole).toString();

@@ -161,7 +161,7 @@ void TfrmZeiten::SetRows(const TActivityLog &Log, int Row, const records::Linked
     colour(edtAktEnde, red);
     colour(edtFolgeAktStart, red);
     showTimes();
-    QWidget *focus = FocusColumn == 3 ? static_cast<QWidget *>(edtAktEnde)
+    QWidget *focus = FocusColumn == 3   ? static_cast<QWidget *>(edtAktEnde)
                      : FocusColumn == 4 ? static_cast<QWidget *>(edtAktDiff)
                                         : static_cast<QWidget *>(edtAktStart);
     focus->setFocus();
@@ -182,7 +182,8 @@ void TfrmZeiten::showTimes()
     put(edtFolgeAktStart, Adjuster.next.begin);
     put(edtFolgeAktEnde, Adjuster.next.end);
     // A duration is shown while the row has both times; the one being typed stays as typed.
-    auto duration = [](TMaskEdit *e, const QString &d, bool rowShown, const records::TTimesAdjuster::Times &t) {
+    auto duration = [](TMaskEdit *e, const QString &d, bool rowShown,
+                       const records::TTimesAdjuster::Times &t) {
         const bool both = !t.begin.trimmed().isEmpty() && !t.end.trimmed().isEmpty();
         e->setVisible(rowShown && both);
         if (!e->hasFocus())
