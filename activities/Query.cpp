@@ -80,6 +80,7 @@ TfrmAbfrage::TfrmAbfrage(QWidget *parent)
     layout->addWidget(lblHinweis);
     layout->addStretch();
     layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog of fixed size
     TranslateForm(this);
     frmAbfrage = this;
 }

@@ -75,9 +75,14 @@ TfrmZeiten::TfrmZeiten(QWidget *parent)
         {edtVorAktivitaet, edtVorAktDatum, edtVorAktStart, edtVorAktEnde, edtVorAktDiff},
         {edtAktivitaet, edtAktDatum, edtAktStart, edtAktEnde, edtAktDiff},
         {edtFolgeAktivitaet, edtFolgeAktDatum, edtFolgeAktStart, edtFolgeAktEnde, edtFolgeAktDiff}};
-    for (int r = 0; r < 3; ++r)
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
+    for (int r = 0; r < 3; ++r) {
+        rows[r][0]->setMinimumWidth(
+            fontMetrics().horizontalAdvance(QStringLiteral("1. Projekt Externe Besprechung")));
+        rows[r][1]->setMaximumWidth(dateWidth);
         for (int c = 0; c < 5; ++c)
             grid->addWidget(rows[r][c], r + 1, c);
+    }
     grid->setColumnStretch(0, 1);
     m_previousRow = rows[0];
     m_nextRow = rows[2];
@@ -101,6 +106,7 @@ TfrmZeiten::TfrmZeiten(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog of fixed size
 
     // Each typed value goes through the adjuster, which moves what depends on it.
     auto onEdit = [this](TMaskEdit *e, void (records::TTimesAdjuster::*set)(const QString &)) {
