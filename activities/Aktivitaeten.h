@@ -18,6 +18,7 @@
 #include "activities/DefinitionTreeView.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
+#include "foundation/UnsavedQuestion.h"
 
 class QAbstractItemView;
 class QCheckBox;
@@ -107,7 +108,7 @@ public:
     void btnHideClick(); // collapses every node
 
     // What to do with unsaved definitions or records when the user closes the window.
-    enum class UnsavedAnswer { Save, Discard, Cancel };
+    using UnsavedAnswer = ::UnsavedAnswer;
     std::function<UnsavedAnswer()> AskUnsaved;
     // The user's close: unsaved definitions and records are asked about first (save,
     // discard, cancel). False when the window stays open (cancelled, or a save failed).

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "activities/Query.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/UnsavedQuestion.h"
 #include "foundation/Var_und_Const.h"
 
 void TfrmAktivitaeten::buildDefinitionsTab()
@@ -130,18 +130,7 @@ void TfrmAktivitaeten::buildDefinitionsTab()
         request.Active = dialog.cbxActive->isChecked();
         return true;
     };
-    AskUnsaved = [this] {
-        QMessageBox box(QMessageBox::Question, text(2800), text(8100),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Save)->setText(text(1106));
-        box.button(QMessageBox::Discard)->setText(text(7603));
-        box.button(QMessageBox::Cancel)->setText(text(8900));
-        box.setDefaultButton(QMessageBox::Save);
-        const int b = box.exec();
-        return b == QMessageBox::Save      ? UnsavedAnswer::Save
-               : b == QMessageBox::Discard ? UnsavedAnswer::Discard
-                                           : UnsavedAnswer::Cancel;
-    };
+    AskUnsaved = [this] { return AskUnsavedChanges(this, text(2800), text(8100)); };
     tvwAktivitaetenChange();
 }
 
