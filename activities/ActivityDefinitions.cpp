@@ -134,31 +134,187 @@ void TActivityDefinitions::UpdateActiveFlags(int Index)
 
 void TActivityDefinitions::Sort()
 {
+    SortKeeping(-1);
+}
+
+int TActivityDefinitions::SortKeeping(int Index)
+{
     QCollator collator(QLocale(LanguageOffset == LanguageEnglish ? QLocale::English : QLocale::German));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto byTitle = [&collator](const TActivityDefinition &a, const TActivityDefinition &b) {
-        return collator.compare(a.Title, b.Title) < 0;
+    const auto byTitle = [this, &collator](int a, int b) {
+        return collator.compare(Nodes.at(a).Title, Nodes.at(b).Title) < 0;
     };
 
+    // The order is worked out on indices, so that the caller can follow a node.
     struct Group {
-        TActivityDefinition node;
-        QList<TActivityDefinition> children;
+        int node;
+        QList<int> children;
     };
     QList<Group> groups;
-    for (const TActivityDefinition &node : std::as_const(Nodes)) {
-        if (node.Level > 0 && !groups.isEmpty())
-            groups.last().children.append(node);
+    for (int i = 0; i < count(); ++i) {
+        if (Nodes.at(i).Level > 0 && !groups.isEmpty())
+            groups.last().children.append(i);
         else
-            groups.append(Group{node, {}});
+            groups.append(Group{i, {}});
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [&byTitle](const Group &a, const Group &b) { return byTitle(a.node, b.node); });
-    Nodes.clear();
+    QList<TActivityDefinition> sorted;
+    sorted.reserve(count());
+    int moved = -1;
+    const auto take = [&](int i) {
+        if (i == Index)
+            moved = int(sorted.size());
+        sorted.append(Nodes.at(i));
+    };
     for (Group &g : groups) {
         std::stable_sort(g.children.begin(), g.children.end(), byTitle);
-        Nodes.append(g.node);
-        Nodes.append(g.children);
+        take(g.node);
+        for (int c : std::as_const(g.children))
+            take(c);
     }
+    Nodes = sorted;
+    return moved;
+}
+
+// ---- editing ----
+
+QString TActivityDefinitions::CleanTitle(const QString &Title)
+{
+    const QString t = WithoutLineBreaks(Title).left(MaxActivityTitleLength);
+    return t.contains(ActivityNameSeparator) ? QString() : t;
+}
+
+namespace
+{
+// The index after the last child of top-level node Group (or after Group itself).
+int endOfGroup(const QList<TActivityDefinition> &nodes, int group)
+{
+    int i = group + 1;
+    while (i < nodes.size() && nodes.at(i).Level > 0)
+        ++i;
+    return i;
+}
+} // namespace
+
+int TActivityDefinitions::AddDefinition(int Selected, const QString &Title, bool Active)
+{
+    const QString title = CleanTitle(Title);
+    if (!MayAdd() || title.isEmpty())
+        return -1;
+    TActivityDefinition node{title, Active ? 0 : 1, 0};
+    int at = count();
+    if (Selected >= 0 && Selected < count() && Nodes.at(Selected).Level > 0) {
+        node.Level = 1;
+        at = endOfGroup(Nodes, ParentOf(Selected));
+    }
+    Nodes.insert(at, node);
+    UpdateActiveFlags(at);
+    return SortKeeping(at);
+}
+
+int TActivityDefinitions::CopyDefinition(int Selected, const QString &Title, bool Active)
+{
+    const QString title = CleanTitle(Title);
+    if (!MayAdd() || title.isEmpty() || Selected < 0 || Selected >= count())
+        return -1;
+    const TActivityDefinition source = Nodes.at(Selected);
+    QList<TActivityDefinition> copy{{title, Active ? 0 : 1, source.Level}};
+    if (source.Level == 0)
+        for (int i = Selected + 1; i < count() && Nodes.at(i).Level > 0; ++i)
+            copy.append(Nodes.at(i));
+    const int at = source.Level == 0 ? count() : endOfGroup(Nodes, ParentOf(Selected));
+    for (int i = 0; i < copy.size(); ++i)
+        Nodes.insert(at + i, copy.at(i));
+    // Ticked "Aktiv" keeps the children's flags; unticked, the copy hands its flag on.
+    if (!Active)
+        UpdateActiveFlags(at);
+    return SortKeeping(at);
+}
+
+int TActivityDefinitions::RenameDefinition(int Selected, const QString &Title, bool Active)
+{
+    const QString title = CleanTitle(Title);
+    if (title.isEmpty() || Selected < 0 || Selected >= count())
+        return -1;
+    Nodes[Selected].Title = title;
+    Nodes[Selected].Flag = Active ? 0 : 1;
+    UpdateActiveFlags(Selected);
+    return SortKeeping(Selected);
+}
+
+int TActivityDefinitions::AddSubDefinition(int Selected, const QString &Title, bool Active)
+{
+    // An empty title would give the name "Group¯": refused as for the other operations.
+    const QString title = CleanTitle(Title);
+    if (!MayAdd() || title.isEmpty() || Selected < 0 || Selected >= count() || Nodes.at(Selected).Level != 0)
+        return -1;
+    const int at = endOfGroup(Nodes, Selected);
+    Nodes.insert(at, TActivityDefinition{title, Active ? 0 : 1, 1});
+    UpdateActiveFlags(at);
+    return SortKeeping(at);
+}
+
+int TActivityDefinitions::DeleteDefinition(int Selected)
+{
+    if (Selected < 0 || Selected >= count())
+        return -2;
+    const int group = ParentOf(Selected);
+    const int end = Nodes.at(Selected).Level == 0 ? endOfGroup(Nodes, Selected) : Selected + 1;
+    Nodes.erase(Nodes.begin() + Selected, Nodes.begin() + end);
+    if (group >= 0 && group + 1 < count() && Nodes.at(group + 1).Level > 0)
+        UpdateActiveFlags(group + 1);
+    if (isEmpty())
+        return -1;
+    // The node that took the deleted one's place, or the one before it.
+    return std::min(Selected, count() - 1);
+}
+
+int TActivityDefinitions::ToggleActive(int Index)
+{
+    if (Index < 0 || Index >= count())
+        return -1;
+    Nodes[Index].Flag = Nodes.at(Index).Flag == 1 ? 0 : 1;
+    UpdateActiveFlags(Index);
+    return Index;
+}
+
+bool TActivityDefinitions::MayDrag(int Index) const
+{
+    return Index >= 0 && Index < count() &&
+           !(Index + 1 < count() && Nodes.at(Index).Level == 0 && Nodes.at(Index + 1).Level > 0);
+}
+
+int TActivityDefinitions::MoveDefinition(int Source, int Target, DropPlace Place)
+{
+    if (!MayDrag(Source) || Source == Target)
+        return -1;
+    if (Place != DropPlace::BelowLast && (Target < 0 || Target >= count()))
+        return -1;
+    const int oldGroup = ParentOf(Source);
+    TActivityDefinition node = Nodes.takeAt(Source);
+    if (Target > Source)
+        --Target;
+    int at = count();
+    if (Place == DropPlace::BelowLast) {
+        node.Level = 0;
+    } else if (Place == DropPlace::RightOfItem) {
+        node.Level = Nodes.at(Target).Level;
+        at = Target;
+    } else if (Nodes.at(Target).Level == 0) {
+        node.Level = 1;
+        at = endOfGroup(Nodes, Target);
+    } else {
+        node.Level = 1;
+        at = endOfGroup(Nodes, ParentOf(Target));
+    }
+    Nodes.insert(at, node);
+    // The group the node left follows the children it keeps, as after a delete.
+    const int left = oldGroup < 0 ? -1 : (oldGroup >= at ? oldGroup + 1 : oldGroup);
+    if (left >= 0 && left + 1 < count() && Nodes.at(left + 1).Level > 0)
+        UpdateActiveFlags(left + 1);
+    UpdateActiveFlags(at);
+    return SortKeeping(at);
 }
 
 int TActivityDefinitions::ParentOf(int Index) const

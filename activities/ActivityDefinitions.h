@@ -60,6 +60,8 @@ public:
     // Sorts the top-level nodes and, within each group, the children by title, case-
     // insensitively in the order of the interface language; equal titles keep their order.
     void Sort();
+    // Sort() that also tells where node Index went (-1 for -1).
+    int SortKeeping(int Index);
 
     // The group of node Index (-1 for a top-level node or an index outside the tree).
     int ParentOf(int Index) const;
@@ -67,6 +69,41 @@ public:
     QString NameOf(int Index) const;
     // The names of every node in tree order; with ActiveOnly those of the active ones.
     QStringList Names(bool ActiveOnly) const;
+
+    // ---- editing (the definitions tab) ----
+    // Each operation keeps the tree sorted and returns the index the changed or new node has
+    // afterwards (the node to select), or -1 when it changed nothing. Titles are cut to 32
+    // characters; an empty title, or one holding "¯", changes nothing. Active gives flag 0.
+
+    // New nodes may be added while the tree holds fewer than MaxNodes.
+    bool MayAdd() const { return count() < MaxNodes; }
+    // A title as the tree stores it: one line of at most 32 characters; empty when it holds
+    // "¯" (a name could not be split back into group and child).
+    static QString CleanTitle(const QString &Title);
+    // A new node, the last sibling of Selected (a top-level node when Selected is -1).
+    int AddDefinition(int Selected, const QString &Title, bool Active);
+    // A copy of Selected with its children, the last sibling of Selected. Active: the copied
+    // children keep their flags; otherwise the copy and all its children are inactive.
+    int CopyDefinition(int Selected, const QString &Title, bool Active);
+    // A new title and flag for Selected; the flags are coupled again.
+    int RenameDefinition(int Selected, const QString &Title, bool Active);
+    // A new last child of the top-level node Selected; the group's flag follows its children.
+    int AddSubDefinition(int Selected, const QString &Title, bool Active);
+    // Deletes Selected with its children; a group that loses a child follows the children
+    // left. Returns the node to select next (-1 when the tree is empty), or -2 when Selected
+    // is outside the tree.
+    int DeleteDefinition(int Selected);
+    // Flips the flag of Index and couples the flags.
+    int ToggleActive(int Index);
+
+    // Drag and drop inside the tree: only a node without children is dragged.
+    enum class DropPlace {
+        OnItem,      // on an item or its icon: last child of a top-level target, else last sibling
+        RightOfItem, // right of an item: before the target, on its level
+        BelowLast,   // below the last item: the last top-level node
+    };
+    bool MayDrag(int Index) const;
+    int MoveDefinition(int Source, int Target, DropPlace Place);
 
     // The sample tree of the interface language (LanguageOffset 0 or 10000) as file lines.
     static QStringList DefaultLines(int LanguageOffset);

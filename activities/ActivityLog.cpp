@@ -128,6 +128,24 @@ void TActivityLog::setBegin(int Row, const QString &Text)
     SetCell(Row, colDuration, QString());
 }
 
+// ---- editing rows ----
+
+bool TActivityLog::InsertRow(int Row)
+{
+    if (Row < 1 || Row > RowCount())
+        return false;
+    Rows.insert(Row, QStringList(ColCount(), QString()));
+    return true;
+}
+
+bool TActivityLog::DeleteRow(int Row)
+{
+    if (Row < 1 || Row >= RowCount())
+        return false;
+    Rows.removeAt(Row);
+    return true;
+}
+
 // ---- reading cells ----
 
 bool TActivityLog::RowDate(int Row, TDateTime &Date) const

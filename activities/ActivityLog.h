@@ -145,6 +145,15 @@ public:
     // the same activity that lead up to it without a gap) and sets that as its begin.
     void RecomputeCurrentActivity();
 
+    // ---- editing rows (the records tab and the clean-up actions) ----
+
+    // Marks the records as changed (the tab's marker follows).
+    void MarkChanged() { setChanged(true); }
+    // Inserts an empty row before Row (1 .. RowCount()); false outside.
+    bool InsertRow(int Row);
+    // Removes record Row (1 .. LastRow()); false outside.
+    bool DeleteRow(int Row);
+
     // ---- reading cells ----
 
     // The date of Row's record by DateFormat; false when it cannot be read.

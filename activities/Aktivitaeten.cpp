@@ -99,27 +99,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
 
     // ---- definitions ----
     tabDefinitionen = page("tabDefinitionen", 2810);
-    tvwAktivitaeten = new QTreeWidget(tabDefinitionen);
-    tvwAktivitaeten->setObjectName(QStringLiteral("tvwAktivitaeten"));
-    tvwAktivitaeten->setHeaderHidden(true);
-    btnSaveDef = button(tabDefinitionen, "btnSaveDef", 1106);
-    btnResetDef = button(tabDefinitionen, "btnResetDef", 1109);
-    btnSaveCloseDef = button(tabDefinitionen, "btnSaveCloseDef", 1107);
-    btnCloseDef = button(tabDefinitionen, "btnCloseDef", 1108);
-    auto *defLayout = new QVBoxLayout(tabDefinitionen);
-    defLayout->addWidget(tvwAktivitaeten);
-    defLayout->addLayout(buttonRow({}, {btnSaveDef, btnSaveCloseDef, btnCloseDef, btnResetDef}));
-    connect(btnCloseDef, &QPushButton::clicked, this, &QWidget::hide);
-    connect(btnSaveDef, &QPushButton::clicked, this, [this] { WriteDefinitionsFile(DefinitionsFileName()); });
-    connect(btnResetDef, &QPushButton::clicked, this, [this] {
-        if (QFileInfo::exists(DefinitionsFileName()))
-            ReadDefinitionsFile(DefinitionsFileName());
-        ClearDefinitionsModified();
-    });
-    connect(btnSaveCloseDef, &QPushButton::clicked, this, [this] {
-        if (!DefinitionsChanged || WriteDefinitionsFile(DefinitionsFileName()))
-            hide();
-    });
+    buildDefinitionsTab();
 
     // ---- planning ----
     tabPlanung = page("tabPlanung", 2811);
@@ -130,8 +110,11 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnClosePlan = button(tabPlanung, "btnClosePlan", 1108);
     auto *planLayout = new QVBoxLayout(tabPlanung);
     planLayout->addWidget(grdPlan);
-    planLayout->addLayout(buttonRow({}, {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
-    connect(btnClosePlan, &QPushButton::clicked, this, &QWidget::hide);
+    auto *btnVorherigePlan = button(tabPlanung, "btnVorherigePlan", 8101);
+    auto *btnNaechstePlan = button(tabPlanung, "btnNaechstePlan", 8102);
+    planLayout->addLayout(buttonRow({btnVorherigePlan, btnNaechstePlan},
+                                    {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
+    connect(btnClosePlan, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnResetPlan, &QPushButton::clicked, this, [this] { ClearPlanModified(); });
 
     // ---- records ----
@@ -154,15 +137,17 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnTopLog = button(tabAufzeichnungen, "btnObenLog", 1117);
     auto *btnBottomLog = button(tabAufzeichnungen, "btnUntenLog", 1118);
     auto *recordsLayout = new QVBoxLayout(tabAufzeichnungen);
+    recordsLayout->addLayout(buildRecordsTop());
     recordsLayout->addWidget(grdLog);
     recordsLayout->addLayout(
         buttonRow({btnTopLog, btnBottomLog}, {btnSaveLog, btnSaveCloseLog, btnCloseLog, btnResetLog}));
     connect(btnSaveLog, &QPushButton::clicked, this, [this] { btnSaveLogClick(); });
     connect(btnResetLog, &QPushButton::clicked, this, [this] { btnResetLogClick(); });
-    connect(btnCloseLog, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnCloseLog, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnSaveCloseLog, &QPushButton::clicked, this, [this] {
         btnSaveLogClick();
-        hide();
+        if (!Log.Changed)
+            CloseWindow();
     });
     connect(btnTopLog, &QPushButton::clicked, this, [this] { ScrollGrid(true, true); });
     connect(btnBottomLog, &QPushButton::clicked, this, [this] { ScrollGrid(false, true); });
@@ -207,7 +192,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     analysisLayout->addLayout(period);
     analysisLayout->addWidget(grdAusw);
     analysisLayout->addLayout(buttonRow({}, {btnHtml, btnCloseAusw}));
-    connect(btnCloseAusw, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnCloseAusw, &QPushButton::clicked, this, [this] { CloseWindow(); });
 
     // ---- history ----
     tabHistorie = page("tabHistorie", 2814);
@@ -221,13 +206,35 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     auto *btnTopHist = button(tabHistorie, "btnObenHist", 1117);
     auto *btnBottomHist = button(tabHistorie, "btnUntenHist", 1118);
     auto *btnCloseHist = button(tabHistorie, "btnCloseHist", 1108);
-    histPeriod->addWidget(lblArchiv);
+    lblArchiv->hide();
+    btnLadenHist = button(tabHistorie, "btnLadenHist", 2828);
+    btnEntladenHist = button(tabHistorie, "btnEntladenHist", 2829);
+    btnCleanHist = button(tabHistorie, "btnCleanHist", 2830);
+    btnEntladenHist->setEnabled(false);
+    btnCleanHist->setEnabled(false); // the history is read-only
+    histPeriod->addWidget(btnLadenHist);
+    histPeriod->addWidget(btnEntladenHist);
+    histPeriod->addWidget(btnCleanHist);
     histPeriod->addStretch();
+    auto *btnVorherigeHist = button(tabHistorie, "btnVorherigeHist", 8101);
+    auto *btnNaechsteHist = button(tabHistorie, "btnNaechsteHist", 8102);
     auto *historyLayout = new QVBoxLayout(tabHistorie);
     historyLayout->addLayout(histPeriod);
     historyLayout->addWidget(grdHist);
-    historyLayout->addLayout(buttonRow({btnTopHist, btnBottomHist}, {btnCloseHist}));
-    connect(btnCloseHist, &QPushButton::clicked, this, &QWidget::hide);
+    historyLayout->addLayout(
+        buttonRow({btnTopHist, btnBottomHist, btnVorherigeHist, btnNaechsteHist}, {btnCloseHist}));
+    connect(btnLadenHist, &QPushButton::clicked, this, [this] { btnLadenHistClick(); });
+    connect(btnEntladenHist, &QPushButton::clicked, this, [this] { btnEntladenHistClick(); });
+    connect(dtpVonHist, &QDateEdit::dateChanged, this, [this] { HistoryLoaded = false; });
+    connect(dtpBisHist, &QDateEdit::dateChanged, this, [this] { HistoryLoaded = false; });
+    // The arrows of the three grids: the previous or next row of the same activity.
+    for (auto [b, grid, forward] :
+         {std::tuple{btnVorherigePlan, static_cast<QAbstractItemView *>(grdPlan), false},
+          std::tuple{btnNaechstePlan, static_cast<QAbstractItemView *>(grdPlan), true},
+          std::tuple{btnVorherigeHist, static_cast<QAbstractItemView *>(grdHist), false},
+          std::tuple{btnNaechsteHist, static_cast<QAbstractItemView *>(grdHist), true}})
+        connect(b, &QPushButton::clicked, this, [this, grid, forward] { JumpToSameActivity(grid, forward); });
+    connect(btnCloseHist, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnTopHist, &QPushButton::clicked, this, [this] { ScrollGrid(true, false); });
     connect(btnBottomHist, &QPushButton::clicked, this, [this] { ScrollGrid(false, false); });
 
@@ -252,6 +259,9 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     if (!Terminating) {
         if (!UserIniFile.isEmpty())
             RestoreFormStorageFromIni(FormStorageAuswerten, QString());
+        // Rows of older versions that said "went home" become absences, once.
+        if (!UserDir.isEmpty() && !cbxConvAway->isChecked())
+            ConvertWentHomeRows();
         if (!UserDir.isEmpty())
             RestoreFormPlacementFromPosFile(m_positionExtras);
         if (QFileInfo::exists(DefinitionsFileName()))
@@ -389,7 +399,7 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
     if (btnResetLog->isEnabled())
         btnResetLogClick();
     if (btnResetDef->isEnabled())
-        btnResetDef->click();
+        btnResetDefClick();
     if (frmSwitcher)
         frmSwitcher->UnregisterWindow(tagOf(this));
     Stage.raise(11);
@@ -610,24 +620,6 @@ void TfrmAktivitaeten::DefinitionChanged(int Index)
     if (Index >= 0)
         UpdateActiveFlags(Index);
     MarkDefinitionsModified();
-}
-
-void TfrmAktivitaeten::RefreshDefinitions()
-{
-    tvwAktivitaeten->clear();
-    QTreeWidgetItem *group = nullptr;
-    for (const TActivityDefinition &node : std::as_const(Definitions.Nodes)) {
-        QTreeWidgetItem *item =
-            node.Level > 0 && group ? new QTreeWidgetItem(group) : new QTreeWidgetItem(tvwAktivitaeten);
-        item->setText(0, node.Title);
-        item->setIcon(0, DefinitionStateIcon(node.Flag));
-        item->setData(0, Qt::UserRole, node.Flag);
-        if (node.Flag != 0)
-            item->setForeground(0, tvwAktivitaeten->palette().brush(QPalette::Disabled, QPalette::Text));
-        if (node.Level == 0)
-            group = item;
-    }
-    tvwAktivitaeten->expandAll();
 }
 
 // ---- the activity log ----

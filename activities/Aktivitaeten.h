@@ -7,16 +7,26 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
+#include "activities/DefinitionTreeView.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
+#include "foundation/UnsavedQuestion.h"
 
+class QAbstractItemView;
 class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class TProtocolDays;
+class TfrmZeiten;
+class TfrmAktChange;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -26,7 +36,10 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QTreeWidget;
+class QMenu;
+class QAction;
 class TActivityLogModel;
+
 class TFormStorage;
 
 // The picture of a definition in the tree: active (flag 0) or inactive.
@@ -64,6 +77,43 @@ public:
     void DefinitionChanged(int Index);
     bool DefinitionsChanged = false;
 
+    // ---- editing the definitions ----
+    // What the title dialog is asked: its caption (text id), the proposed title and the
+    // "Aktiv" tick; on OK the accepted title and tick come back in it.
+    struct TitleRequest {
+        int CaptionId = 3201;
+        QString Title;
+        bool Active = true;
+    };
+    // Runs the title dialog (TfrmAbfrage) modally unless replaced; true on OK.
+    std::function<bool(TitleRequest &)> AskTitle;
+    // Carries the proposed title into the dialog and the accepted one out of it.
+    QString TitleBuffer;
+    void AddDefinition();
+    void CopyDefinition();
+    void RenameDefinition();
+    void DeleteDefinition();
+    void AddSubDefinition();
+    // A double click flips the active flag of the selected node.
+    void tvwAktivitaetenDblClick();
+    // The button and menu states after every operation and selection change.
+    void tvwAktivitaetenChange();
+    // Moves node Source by a drop (Target -1: below the last item).
+    void DropDefinition(int Source, int Target, TActivityDefinitions::DropPlace Place);
+    // Saves the definitions; the marker stays when the save failed. True when saved.
+    bool btnSaveDefClick();
+    // Reads the file again (when it exists), writing nothing.
+    void btnResetDefClick();
+    void btnShowClick(); // expands every node
+    void btnHideClick(); // collapses every node
+
+    // What to do with unsaved definitions or records when the user closes the window.
+    using UnsavedAnswer = ::UnsavedAnswer;
+    std::function<UnsavedAnswer()> AskUnsaved;
+    // The user's close: unsaved definitions and records are asked about first (save,
+    // discard, cancel). False when the window stays open (cancelled, or a save failed).
+    bool CloseWindow();
+
     // ---- the activity log ----
     static QString LogFileName(); // UserDir + "Aktivitäten.log"
     int SwitchActivity(const QString &Name, const QString &Note);
@@ -80,6 +130,53 @@ public:
     void SaveRecords();
     void btnSaveLogClick();
     void btnResetLogClick();
+
+    // ---- editing the records ----
+    // The cell last clicked in the records (column x, row y).
+    QPoint ClickedCell{-1, -1};
+    QMenu *popupAktivitaet = nullptr; // "Mehrfachersetzen ...", a separator, the activities
+    QAction *mnuErsetzen = nullptr;
+    QMenu *popupEditAkt = nullptr;
+    QAction *mnuEinfuegen = nullptr, *mnuZeitenanpassen = nullptr, *mnuLogLoeschen = nullptr;
+    // Puts the activity items into popupAktivitaet after its first two; the clock window's
+    // activity menus set it (their items carry the name in the property "activityName").
+    std::function<void(QMenu *)> FillActivityMenu;
+    // Opens the context menu of a records cell (right click).
+    void ShowRecordsMenu(int Row, int Col, const QPoint &GlobalPos);
+    void AktivitaetClick(QAction *Item);
+    void mnuErsetzenClick();
+    void mnuEinfuegenClick();
+    void mnuLogLoeschenClick();
+    void mnuZeitenanpassenClick();
+    // A double click on a record: the note column is edited, any other adjusts the times.
+    void grdLogDblClick(int Row, int Col);
+    // The dialogs, run modally unless replaced (tests answer them); true on OK.
+    std::function<bool(TfrmZeiten &)> RunTimesDialog;
+    std::function<bool(TfrmAktChange &)> RunReplaceDialog;
+    // The arrows: the nearest row above or below with the same activity; a beep when none.
+    void JumpToSameActivity(QAbstractItemView *Grid, bool Forward);
+    std::function<void(int kind)> Beep;
+
+    // ---- clean-up ----
+    QLabel *lblAktion = nullptr;
+    QComboBox *cbbAktion = nullptr;
+    QPushButton *btnAktion = nullptr;
+    // What action 7 reads of the protocol (the protocol window and the month files unless
+    // replaced).
+    TProtocolDays *ProtocolDays = nullptr;
+    void btnAktionClick();
+    void RunCleanupAction(int Index);
+    void CleanupRecords(int Kind);
+
+    // ---- archive and history ----
+    // The monthly archiving (the clock's per-minute tasks).
+    void ArchiveOldRecords();
+    // The once-only went-home conversion (run when cbxConvAway is not ticked).
+    void ConvertWentHomeRows();
+    QPushButton *btnLadenHist = nullptr, *btnEntladenHist = nullptr, *btnCleanHist = nullptr;
+    bool HistoryLoaded = false;
+    void btnLadenHistClick();
+    void btnEntladenHistClick();
 
     // Shows the rows of the log and the definitions tree again. The records view is made
     // at the window's first show; before that there is nothing to refresh.
@@ -127,7 +224,12 @@ public:
     QTabWidget *pcntAktivitaeten = nullptr;
     QWidget *tabDefinitionen = nullptr;
     QWidget *tabAufzeichnungen = nullptr;
-    QTreeWidget *tvwAktivitaeten = nullptr;
+    TDefinitionTreeView *tvwAktivitaeten = nullptr;
+    QPushButton *btnNew = nullptr, *btnCopy = nullptr, *btnEdit = nullptr, *btnDel = nullptr,
+                *btnNewSub = nullptr, *btnShow = nullptr, *btnHide = nullptr;
+    QMenu *popupDefAkt = nullptr;
+    QAction *mnuNew = nullptr, *mnuCopy = nullptr, *mnuEdit = nullptr, *mnuDel = nullptr,
+            *mnuNewSub = nullptr, *mnuShow = nullptr, *mnuHide = nullptr;
     QWidget *tabPlanung = nullptr;
     QWidget *tabAuswertung = nullptr;
     QWidget *tabHistorie = nullptr;
@@ -160,6 +262,8 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     TDateTime now() const;
@@ -167,8 +271,13 @@ private:
     void setMarker(QWidget *tab, int captionId, bool on, std::initializer_list<QPushButton *> buttons);
     void setGridHeadings();
     void pageChanged(int index);
+    void buildDefinitionsTab();
+    QHBoxLayout *buildRecordsTop();
+    bool askTitle(int captionId, const QString &proposed, bool active, QString &title, bool &accepted);
+    void showDefinitions(int select);
 
     TActivityLogModel *m_logModel = nullptr;
+    std::shared_ptr<TProtocolDays> m_protocolDays;
     TFormStorage *m_positionExtras = nullptr;
     QWidget *m_lastPage = nullptr;
 };

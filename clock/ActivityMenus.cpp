@@ -234,9 +234,18 @@ void TActivityMenus::UpdateActivityMenus()
     mnuAktivitaet2->setEnabled(defined && ActivityRecording);
 }
 
-void TActivityMenus::fillMenu(QMenu *menu)
+void TActivityMenus::fillMenu(QMenu *menu, int keep)
 {
-    menu->clear();
+    // The first keep items are the menu's own.
+    const QList<QAction *> actions = menu->actions();
+    for (qsizetype i = keep; i < actions.size(); ++i) {
+        QAction *a = actions.at(i);
+        menu->removeAction(a);
+        if (QMenu *sub = a->menu(); sub && sub->parent() == menu)
+            delete sub;
+        else if (a->parent() == menu)
+            delete a;
+    }
     for (const TActivityMenuItem &item : std::as_const(Items)) {
         if (item.Children.isEmpty()) {
             QAction *a = menu->addAction(menuText(item.Caption));
@@ -364,6 +373,9 @@ void TActivityMenus::ResumeCurrentActivity()
 void TActivityMenus::Housekeeping()
 {
     RebuildActivityMenus();
+    // The records' activity menu offers the same items after its own two.
+    if (frmAktivitaeten && !frmAktivitaeten->FillActivityMenu)
+        frmAktivitaeten->FillActivityMenu = [this](QMenu *m) { fillMenu(m, 2); };
     if (mnuAktivitaetenErfassen1->isChecked() != ActivityRecording)
         setRecording(ActivityRecording); // switched elsewhere (day state, client, commands)
     if (frmAktivitaeten) {

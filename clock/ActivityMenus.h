@@ -118,5 +118,5 @@ private:
     void showActivity();
     void saveRecordingFlag() const;
     void takeCurrentActivity(const QString &name, const QString &beginText, TDateTime begin);
-    void fillMenu(QMenu *menu);
+    void fillMenu(QMenu *menu, int keep = 0);
 };

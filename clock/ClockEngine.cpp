@@ -40,6 +40,7 @@ void ClockEngine::minutePassed(TDateTime now, const QString &minute)
 void ClockEngine::addClockSteps()
 {
     ClockEngineHost &h = m_host;
+    Tasks.add(minutestep::ActivityArchive, [&h](const MinuteContext &c) { h.archiveActivities(c.now); });
     Tasks.add(minutestep::QuarterHourSignal, [&h](const MinuteContext &c) {
         if (h.clockRunning())
             h.playQuarterHourGong(c.minute);

@@ -43,6 +43,8 @@ public:
     virtual QString dateText(TDateTime date) const = 0; // in the program's date format
     // Steps 8 to 10.
     virtual void backupWhenDue(TDateTime /*now*/) {}
+    // The monthly move of old activity records into their yearly archive.
+    virtual void archiveActivities(TDateTime /*now*/) {}
     virtual void refreshAbsenceFiles() {}
     virtual void absenceExchangeWhenDue(TDateTime /*now*/) {}
     // Step 11: the battery, a notice in the reminder list, and the battery macro. An automatic

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMenu>
@@ -70,6 +71,17 @@ void TClockRemote::protocolPage(int n)
 void TClockRemote::activitiesPage(int n)
 {
     postFunctionKey(frmAktivitaeten, n);
+}
+
+int TClockRemote::recordActionCount() const
+{
+    return frmAktivitaeten && frmAktivitaeten->cbbAktion ? frmAktivitaeten->cbbAktion->count() : -1;
+}
+
+void TClockRemote::runRecordAction(int n)
+{
+    if (frmAktivitaeten)
+        frmAktivitaeten->RunCleanupAction(n - 1);
 }
 
 void TClockRemote::pressRecords(RecordsButton button)

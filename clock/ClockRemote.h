@@ -34,8 +34,8 @@ public:
     TDateTime analysisDate(remote::DatePicker) const override { return 0; }
     void setAnalysisDate(remote::DatePicker, TDateTime) override {}
     void pressAnalysis(remote::AnalysisButton) override {}
-    int recordActionCount() const override { return -1; }
-    void runRecordAction(int) override {}
+    int recordActionCount() const override;
+    void runRecordAction(int n) override;
     void pressRecords(remote::RecordsButton button) override;
     bool recordingOn() const override;
     QString lastActivity(int which) const override;

@@ -531,6 +531,12 @@ void TClockWiring::backupWhenDue(TDateTime)
     // The backup keeps its own minute check (TClockLifecycle).
 }
 
+void TClockWiring::archiveActivities(TDateTime)
+{
+    if (frmAktivitaeten)
+        frmAktivitaeten->ArchiveOldRecords();
+}
+
 bool TClockWiring::batteryPresent(TDateTime now)
 {
     return Battery().BatteryPresent(now);

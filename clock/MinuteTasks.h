@@ -44,6 +44,7 @@ private:
 // The names of the clock's own steps, in their order.
 namespace minutestep
 {
+inline const QString ActivityArchive = QStringLiteral("activity archive");
 inline const QString QuarterHourSignal = QStringLiteral("quarter-hour signal");
 inline const QString StayOnTop = QStringLiteral("stay on top");
 inline const QString FullHour = QStringLiteral("full hour");

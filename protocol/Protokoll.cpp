@@ -40,6 +40,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/UnsavedQuestion.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
@@ -189,18 +190,7 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     AskDateFormat = [this](QString &dateText, QString &format) {
         return ::AskDateFormat(this, dateText, format);
     };
-    AskUnsaved = [this] {
-        QMessageBox box(QMessageBox::Question, text(2600), text(7600),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Save)->setText(text(1106));
-        box.button(QMessageBox::Discard)->setText(text(7603));
-        box.button(QMessageBox::Cancel)->setText(text(8900));
-        box.setDefaultButton(QMessageBox::Save);
-        const int b = box.exec();
-        return b == QMessageBox::Save      ? UnsavedAnswer::Save
-               : b == QMessageBox::Discard ? UnsavedAnswer::Discard
-                                           : UnsavedAnswer::Cancel;
-    };
+    AskUnsaved = [this] { return AskUnsavedChanges(this, text(2600), text(7600)); };
     // The holiday window marks the holidays; it exists only while the user has it open.
     TakeHolidaysIntoGrid = [](int year, YearGrid &grid, DayKindYear &kinds) {
         if (!frmQuotierung)

@@ -17,6 +17,7 @@
 
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
+#include "foundation/UnsavedQuestion.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
 #include "protocol/JahresGrid.h"
@@ -179,7 +180,7 @@ public:
     bool YearHasUnsavedEdits() const { return m_yearCauses != 0; }
 
     // What to do with unsaved edits when the window is hidden: save, discard or stay.
-    enum class UnsavedAnswer { Save, Discard, Cancel };
+    using UnsavedAnswer = ::UnsavedAnswer;
     std::function<UnsavedAnswer()> AskUnsaved;
     // Hides the window; unsaved edits are asked about first. False when it stays open
     // (the user cancelled, or the save failed).

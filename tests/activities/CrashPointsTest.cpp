@@ -1,11 +1,14 @@
 // The activity log and the activity definitions, killed at each step of a save: the next
 // start reads the old or the new records whole and saves again.
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "activities/ActivityArchive.h"
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Var_und_Const.h"
 #include "tests/common/CrashPoints.h"
 #include "tests/common/TestFiles.h"
@@ -17,7 +20,23 @@ QList<CrashPointWriter> writers(const QString &dir)
 {
     const QString log = dir + QString::fromUtf8("/Aktivitäten.log");
     const QString lst = dir + QString::fromUtf8("/Aktivitäten.lst");
+    const QString userDir = dir + u'/';
+    const QString archiveFile = archive::ArchiveFileName(userDir, 2023);
+    const QList<QStringList> archived{{"Verwaltung", "04.12.2023", "08:00", "12:00", "4:00", "Version 1"},
+                                      {"Kunde", "05.12.2023", "08:00", "09:00", "1:00", "Version 2"}};
     return {
+        // Version 1 holds the first record, version 2 has the second appended (the monthly
+        // run's write; the first save of version 2 appends both).
+        {"activity archive", archiveFile,
+         [=](int v) {
+             if (v == 1) {
+                 QDir().mkpath(userDir + "2023");
+                 return WriteFileSafely(archiveFile, archive::ArchiveBytes(archived.mid(0, 1)));
+             }
+             const bool hasFirst = readFile(archiveFile) == archive::ArchiveBytes(archived.mid(0, 1));
+             return archive::AppendToYearArchive(userDir, 2023, hasFirst ? archived.mid(1) : archived);
+         },
+         [=] { return QString::fromLatin1(readFile(archiveFile)); }},
         {"activity log", log,
          [=](int v) {
              TActivityLog records;

@@ -1,0 +1,287 @@
+#include "activities/ActivityArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "activities/ActivityNames.h"
+#include "activities/CleanupActions.h"
+#include "foundation/Calendar.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/FileCopy.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
+#include "foundation/SafeFile.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+namespace archive
+{
+
+namespace
+{
+using L = TActivityLog;
+
+QList<QByteArray> lines(const QByteArray &bytes)
+{
+    QList<QByteArray> out;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+bool readDate(const QString &text, TDateTime &date)
+{
+    return TryStrToDateFmt(DateFormat, text.trimmed(), date);
+}
+
+bool readAll(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+} // namespace
+
+QString RelativeArchiveName(int Year)
+{
+    return Format(QStringLiteral("%d/Aktivitäten_%d.log"), {Year, Year});
+}
+
+QString ArchiveFileName(const QString &UserDir, int Year)
+{
+    return UserDir + RelativeArchiveName(Year);
+}
+
+QByteArray ArchiveBytes(const QList<QStringList> &Rows)
+{
+    QString text;
+    for (const QStringList &row : Rows) {
+        for (const QString &cell : row)
+            text += WithoutLineBreaks(cell) + u'\t';
+        text += CRLF;
+    }
+    return cp1252::encode(text);
+}
+
+QList<QStringList> ParseArchive(const QByteArray &Bytes)
+{
+    QList<QStringList> rows;
+    for (const QByteArray &line : lines(Bytes)) {
+        QStringList cells = cp1252::decode(line).split(u'\t');
+        // The TAB after the last field leaves an empty piece; a last field without one is kept.
+        if (line.endsWith('\t'))
+            cells.removeLast();
+        rows << cells;
+    }
+    return rows;
+}
+
+bool AppendToYearArchive(const QString &UserDir, int Year, const QList<QStringList> &Rows, QByteArray *Before,
+                         bool *Existed)
+{
+    QString folder = UserDir + QString::number(Year);
+    if (!EnsureDirectory(folder, true))
+        return false;
+    const QString path = ArchiveFileName(UserDir, Year);
+    QByteArray old;
+    const bool existed = QFileInfo::exists(path);
+    if (existed && !readAll(path, old)) {
+        ShowMessage(MessageKind::Error, Format(text(102), {RelativeArchiveName(Year)}));
+        return false;
+    }
+    if (Before)
+        *Before = old;
+    if (Existed)
+        *Existed = existed;
+    const QByteArray added = ArchiveBytes(Rows);
+    // A run that stopped after the archive was written but before the log was saved has
+    // archived these rows already.
+    if (!added.isEmpty() && old.endsWith(added))
+        return true;
+    QByteArray bytes = old;
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += "\r\n";
+    if (!WriteFileSafely(path, bytes + added)) {
+        ShowMessage(MessageKind::Error, Format(text(102), {RelativeArchiveName(Year)}));
+        return false;
+    }
+    return true;
+}
+
+QString ArchiveMonthText(TDateTime Today)
+{
+    return FormatDateTime(QStringLiteral("yyyymm"), Today);
+}
+
+TDateTime ArchiveCut(TDateTime Today)
+{
+    return FirstDayOfMonth(AddMonths(-3, DateOf(Today)));
+}
+
+ArchiveRun ArchiveOldRecords(TActivityLog &Log, QString &ArchiveMonth, TDateTime Today,
+                             const QString &UserDir, TProtocolDays *Protocol)
+{
+    ArchiveRun run;
+    const QString month = ArchiveMonthText(Today);
+    // While the data files are replaced nothing may be written; the run waits for them.
+    if (ArchiveMonth == month || SkipDataSave)
+        return run;
+    ArchiveMonth = month;
+    run.ran = true;
+    cleanup::RunCleanupAction(Log, cleanup::ActionCount - 1, Today, Protocol);
+
+    const TDateTime cut = ArchiveCut(Today);
+    int k = 0, year = 0;
+    for (int r = 1; r <= Log.LastRow(); ++r) {
+        TDateTime d = 0;
+        if (Log.Cell(r, L::colDate).trimmed().isEmpty() || !Log.RowDate(r, d))
+            continue;
+        int y, m, day;
+        DecodeDate(d, y, m, day);
+        if (d >= cut || (year > 0 && y > year))
+            break;
+        k = r;
+        year = y;
+    }
+    if (k > 0) {
+        const QList<QStringList> moved = Log.Rows.mid(1, k);
+        QByteArray before;
+        bool existed = false;
+        if (!AppendToYearArchive(UserDir, year, moved, &before, &existed)) {
+            run.failed = true;
+            Log.SaveRecords();
+            return run;
+        }
+        Log.Rows.erase(Log.Rows.begin() + 1, Log.Rows.begin() + 1 + k);
+        if (!Log.SaveRecords()) {
+            // Both or neither: the archive gets its old content back, the log its rows.
+            const QString path = ArchiveFileName(UserDir, year);
+            if (existed)
+                WriteFileSafely(path, before);
+            else
+                QFile::remove(path);
+            for (int i = 0; i < moved.size(); ++i)
+                Log.Rows.insert(1 + i, moved.at(i));
+            Log.MarkChanged();
+            run.failed = true;
+            return run;
+        }
+        run.year = year;
+        run.rows = k;
+        return run;
+    }
+    Log.SaveRecords();
+    return run;
+}
+
+PeriodRead ReadArchivePeriod(const QString &Path, TDateTime From, TDateTime To)
+{
+    PeriodRead read;
+    if (!QFileInfo::exists(Path))
+        return read;
+    QByteArray bytes;
+    if (!readAll(Path, bytes)) {
+        read.status = PeriodRead::Unreadable;
+        return read;
+    }
+    read.status = PeriodRead::Read;
+    const bool german = LanguageOffset == LanguageGerman;
+    From = DateOf(From);
+    To = DateOf(To);
+    for (QStringList cells : ParseArchive(bytes)) {
+        TDateTime d = 0;
+        if (cells.size() < 2 || !readDate(cells.at(1), d))
+            continue;
+        if (d < From)
+            continue;
+        if (d > To)
+            break;
+        read.lastDate = d;
+        while (cells.size() < L::MinColumnCount)
+            cells << QString();
+        cells = cells.mid(0, L::MinColumnCount);
+        cells[0] = TranslatedSpecialName(cells.at(0), german);
+        read.rows << cells;
+    }
+    return read;
+}
+
+QList<HistoryRow> LoadHistory(const QString &UserDir, TDateTime From, TDateTime To, TDateTime Today,
+                              const TActivityLog &Log, QStringList *Unreadable)
+{
+    QList<HistoryRow> rows;
+    From = DateOf(From);
+    To = DateOf(To);
+    TDateTime lastArchived = 0;
+    if (From < ArchiveCut(Today)) {
+        int fromYear, toYear, m, d;
+        DecodeDate(From, fromYear, m, d);
+        DecodeDate(To, toYear, m, d);
+        for (int year = fromYear; year <= toYear; ++year) {
+            const PeriodRead read = ReadArchivePeriod(ArchiveFileName(UserDir, year), From, To);
+            if (read.status == PeriodRead::Unreadable && Unreadable)
+                *Unreadable << RelativeArchiveName(year);
+            for (const QStringList &cells : read.rows)
+                rows << HistoryRow{cells, false};
+            if (read.lastDate > 0)
+                lastArchived = read.lastDate;
+        }
+    }
+    if (To > lastArchived) {
+        for (int r = 1; r <= Log.LastRow(); ++r) {
+            TDateTime d = 0;
+            if (!Log.RowDate(r, d) || d < From)
+                continue;
+            if (d > To)
+                break;
+            rows << HistoryRow{Log.Rows.at(r).mid(0, L::MinColumnCount), true};
+        }
+    }
+    return rows;
+}
+
+bool ConvertWentHomeFile(const QString &FileName, bool IsArchive)
+{
+    Q_UNUSED(IsArchive); // both forms are kept by changing the first field of a line only
+    if (!QFileInfo::exists(FileName))
+        return true;
+    QByteArray bytes;
+    if (!readAll(FileName, bytes))
+        return false;
+    const QString away = text(txtAway);
+    QStringList out;
+    bool changed = false;
+    const QStringList textLines = cp1252::decode(bytes).split(u'\n');
+    for (QString line : textLines) {
+        const qsizetype tab = line.indexOf(u'\t');
+        const QString first = tab < 0 ? line : line.left(tab);
+        const QString name = first.endsWith(u'\r') ? first.chopped(1) : first;
+        if (IsActivityTextEither(name, txtWentHomeOld) || IsActivityTextEither(name, txtWentHomeOlder)) {
+            line.replace(0, name.size(), away);
+            changed = true;
+        }
+        out << line;
+    }
+    if (!changed)
+        return true;
+    return WriteFileSafely(FileName, cp1252::encode(out.join(u'\n')));
+}
+
+bool ConvertWentHomeRows(const QString &UserDir, int TodayYear)
+{
+    bool ok = ConvertWentHomeFile(UserDir + QStringLiteral("Aktivitäten.log"), false);
+    for (int year = TodayYear; year >= TodayYear - 30; --year)
+        ok = ConvertWentHomeFile(ArchiveFileName(UserDir, year), true) && ok;
+    return ok;
+}
+
+} // namespace archive

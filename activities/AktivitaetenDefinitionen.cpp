@@ -1,0 +1,363 @@
+// The definitions tab of the activities window: the tree, its buttons and menu, the title
+// dialog, drag and drop, save and reset. The operations themselves are TActivityDefinitions'.
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "activities/ActivityNames.h"
+#include "activities/Aktivitaeten.h"
+#include "activities/DefinitionTreeView.h"
+#include "activities/Query.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/UnsavedQuestion.h"
+#include "foundation/Var_und_Const.h"
+
+void TfrmAktivitaeten::buildDefinitionsTab()
+{
+    QWidget *tab = tabDefinitionen;
+    tvwAktivitaeten = new TDefinitionTreeView(tab);
+    auto button = [tab](const char *name, int tag) {
+        auto *b = new QPushButton(tab);
+        b->setObjectName(QLatin1String(name));
+        setTag(b, tag);
+        return b;
+    };
+    btnNew = button("btnNew", 1113);
+    btnCopy = button("btnCopy", 1111);
+    btnEdit = button("btnEdit", 1114);
+    btnDel = button("btnDel", 1115);
+    btnNewSub = button("btnNewSub", 2822);
+    btnShow = button("btnShow", 2823);
+    btnHide = button("btnHide", 2824);
+    btnSaveDef = button("btnSaveDef", 1106);
+    btnResetDef = button("btnResetDef", 1109);
+    btnSaveCloseDef = button("btnSaveCloseDef", 1107);
+    btnCloseDef = button("btnCloseDef", 1108);
+
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : {btnNew, btnCopy, btnEdit, btnDel, btnNewSub})
+        side->addWidget(b);
+    side->addSpacing(12);
+    side->addWidget(btnShow);
+    side->addWidget(btnHide);
+    side->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addWidget(tvwAktivitaeten, 1);
+    top->addLayout(side);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    for (QPushButton *b : {btnSaveDef, btnSaveCloseDef, btnCloseDef, btnResetDef})
+        bottom->addWidget(b);
+    auto *layout = new QVBoxLayout(tab);
+    layout->addLayout(top);
+    layout->addLayout(bottom);
+
+    popupDefAkt = new QMenu(this);
+    popupDefAkt->setObjectName(QStringLiteral("popupDefAkt"));
+    auto item = [this](const char *name, int tag) {
+        QAction *a = popupDefAkt->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        a->setProperty("tag", tag);
+        return a;
+    };
+    mnuNew = item("mnuNew", 1113);
+    mnuCopy = item("mnuCopy", 1111);
+    mnuEdit = item("mnuEdit", 1114);
+    mnuDel = item("mnuDel", 1115);
+    mnuNewSub = item("mnuNewSub", 2822);
+    popupDefAkt->addSeparator();
+    mnuShow = item("mnuShow", 2823);
+    mnuHide = item("mnuHide", 2824);
+    tvwAktivitaeten->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvwAktivitaeten, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The captions follow the language; the items take their buttons' states.
+        for (auto [a, b] :
+             {std::pair{mnuNew, btnNew}, std::pair{mnuCopy, btnCopy}, std::pair{mnuEdit, btnEdit},
+              std::pair{mnuDel, btnDel}, std::pair{mnuNewSub, btnNewSub}, std::pair{mnuShow, btnShow},
+              std::pair{mnuHide, btnHide}}) {
+            a->setText(b->text());
+            a->setEnabled(b->isEnabled());
+        }
+        popupDefAkt->popup(tvwAktivitaeten->viewport()->mapToGlobal(pos));
+    });
+
+    const std::pair<QPushButton *, void (TfrmAktivitaeten::*)()> handlers[] = {
+        {btnNew, &TfrmAktivitaeten::AddDefinition},       {btnCopy, &TfrmAktivitaeten::CopyDefinition},
+        {btnEdit, &TfrmAktivitaeten::RenameDefinition},   {btnDel, &TfrmAktivitaeten::DeleteDefinition},
+        {btnNewSub, &TfrmAktivitaeten::AddSubDefinition}, {btnShow, &TfrmAktivitaeten::btnShowClick},
+        {btnHide, &TfrmAktivitaeten::btnHideClick}};
+    const QAction *items[] = {mnuNew, mnuCopy, mnuEdit, mnuDel, mnuNewSub, mnuShow, mnuHide};
+    for (int i = 0; i < 7; ++i) {
+        connect(handlers[i].first, &QPushButton::clicked, this, handlers[i].second);
+        connect(items[i], &QAction::triggered, this, handlers[i].second);
+    }
+    connect(tvwAktivitaeten, &QTreeWidget::itemSelectionChanged, this, [this] { tvwAktivitaetenChange(); });
+    connect(tvwAktivitaeten, &QTreeWidget::itemDoubleClicked, this, [this] { tvwAktivitaetenDblClick(); });
+    tvwAktivitaeten->MayDrag = [this](int source) { return Definitions.MayDrag(source); };
+    tvwAktivitaeten->OnDrop = [this](int source, int target, TActivityDefinitions::DropPlace place) {
+        DropDefinition(source, target, place);
+    };
+    // The edit and delete buttons take a node dragged from the tree.
+    for (QPushButton *b : {btnEdit, btnDel}) {
+        b->setAcceptDrops(true);
+        b->installEventFilter(this);
+    }
+
+    connect(btnSaveDef, &QPushButton::clicked, this, [this] { btnSaveDefClick(); });
+    connect(btnResetDef, &QPushButton::clicked, this, [this] { btnResetDefClick(); });
+    connect(btnCloseDef, &QPushButton::clicked, this, [this] { CloseWindow(); });
+    connect(btnSaveCloseDef, &QPushButton::clicked, this, [this] {
+        if (btnSaveDefClick())
+            CloseWindow();
+    });
+
+    AskTitle = [this](TitleRequest &request) {
+        TfrmAbfrage dialog(this);
+        dialog.setWindowTitle(text(request.CaptionId));
+        dialog.edtItem->setText(request.Title);
+        dialog.cbxActive->setChecked(request.Active);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        request.Title = dialog.Title();
+        request.Active = dialog.cbxActive->isChecked();
+        return true;
+    };
+    AskUnsaved = [this] { return AskUnsavedChanges(this, text(2800), text(8100)); };
+    tvwAktivitaetenChange();
+}
+
+bool TfrmAktivitaeten::eventFilter(QObject *watched, QEvent *e)
+{
+    if ((watched == btnEdit || watched == btnDel) &&
+        (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(e);
+        const bool fromTree =
+            drop->source() && drop->source()->objectName() == QLatin1String("tvwAktivitaeten");
+        if (!fromTree || !static_cast<QWidget *>(watched)->isEnabled()) {
+            e->ignore();
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            // After the drag has ended: the operation rebuilds the tree.
+            QMetaObject::invokeMethod(this,
+                                      watched == btnEdit ? &TfrmAktivitaeten::RenameDefinition
+                                                         : &TfrmAktivitaeten::DeleteDefinition,
+                                      Qt::QueuedConnection);
+        } else {
+            drop->acceptProposedAction();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfrmAktivitaeten::showDefinitions(int select)
+{
+    tvwAktivitaeten->Show(Definitions, select);
+    tvwAktivitaetenChange();
+}
+
+void TfrmAktivitaeten::RefreshDefinitions()
+{
+    showDefinitions(tvwAktivitaeten->SelectedNode());
+}
+
+void TfrmAktivitaeten::tvwAktivitaetenChange()
+{
+    const bool mayAdd = Definitions.MayAdd();
+    const int selected = tvwAktivitaeten->SelectedNode();
+    const bool hasSelection = !Definitions.isEmpty() && selected >= 0 && selected < Definitions.count();
+    btnNew->setEnabled(mayAdd);
+    btnCopy->setEnabled(mayAdd && hasSelection);
+    btnEdit->setEnabled(hasSelection);
+    btnDel->setEnabled(hasSelection);
+    btnNewSub->setEnabled(mayAdd && hasSelection && Definitions.Nodes.at(selected).Level == 0);
+}
+
+bool TfrmAktivitaeten::askTitle(int captionId, const QString &proposed, bool active, QString &title,
+                                bool &accepted)
+{
+    TitleBuffer = proposed.left(MaxActivityTitleLength);
+    TitleRequest request{captionId, TitleBuffer, active};
+    accepted = AskTitle && AskTitle(request);
+    if (accepted)
+        TitleBuffer = request.Title.left(MaxActivityTitleLength);
+    title = TitleBuffer;
+    return request.Active;
+}
+
+void TfrmAktivitaeten::AddDefinition()
+{
+    if (!Definitions.MayAdd()) {
+        tvwAktivitaetenChange();
+        return;
+    }
+    QString title;
+    bool ok = false;
+    const bool active = askTitle(3201, QString(), true, title, ok);
+    const int node = ok ? Definitions.AddDefinition(tvwAktivitaeten->SelectedNode(), title, active) : -1;
+    if (node >= 0) {
+        showDefinitions(node);
+        MarkDefinitionsModified();
+    }
+    tvwAktivitaetenChange();
+}
+
+void TfrmAktivitaeten::CopyDefinition()
+{
+    const int selected = tvwAktivitaeten->SelectedNode();
+    if (!Definitions.MayAdd() || selected < 0) {
+        tvwAktivitaetenChange();
+        return;
+    }
+    QString title;
+    bool ok = false;
+    const bool active = askTitle(3204, text(10) + Definitions.Nodes.at(selected).Title, true, title, ok);
+    const int node = ok ? Definitions.CopyDefinition(selected, title, active) : -1;
+    if (node >= 0) {
+        showDefinitions(node);
+        MarkDefinitionsModified();
+    }
+    tvwAktivitaetenChange();
+}
+
+void TfrmAktivitaeten::RenameDefinition()
+{
+    const int selected = tvwAktivitaeten->SelectedNode();
+    if (selected < 0) {
+        tvwAktivitaetenChange();
+        return;
+    }
+    const TActivityDefinition &node = Definitions.Nodes.at(selected);
+    QString title;
+    bool ok = false;
+    const bool active = askTitle(3202, node.Title, node.Flag == 0, title, ok);
+    const int renamed = ok ? Definitions.RenameDefinition(selected, title, active) : -1;
+    if (renamed >= 0) {
+        showDefinitions(renamed);
+        MarkDefinitionsModified();
+    }
+    tvwAktivitaetenChange();
+}
+
+void TfrmAktivitaeten::AddSubDefinition()
+{
+    const int selected = tvwAktivitaeten->SelectedNode();
+    if (!Definitions.MayAdd() || selected < 0 || Definitions.Nodes.at(selected).Level != 0) {
+        tvwAktivitaetenChange();
+        return;
+    }
+    QString title;
+    bool ok = false;
+    const bool active = askTitle(3203, Definitions.Nodes.at(selected).Title, true, title, ok);
+    const int node = ok ? Definitions.AddSubDefinition(selected, title, active) : -1;
+    if (node >= 0) {
+        showDefinitions(node);
+        MarkDefinitionsModified();
+    }
+    tvwAktivitaetenChange();
+}
+
+void TfrmAktivitaeten::DeleteDefinition()
+{
+    const int next = Definitions.DeleteDefinition(tvwAktivitaeten->SelectedNode());
+    if (next != -2) {
+        showDefinitions(next);
+        MarkDefinitionsModified();
+    }
+    tvwAktivitaetenChange();
+}
+
+void TfrmAktivitaeten::tvwAktivitaetenDblClick()
+{
+    const int node = Definitions.ToggleActive(tvwAktivitaeten->SelectedNode());
+    if (node >= 0) {
+        showDefinitions(node);
+        MarkDefinitionsModified();
+    }
+}
+
+void TfrmAktivitaeten::DropDefinition(int Source, int Target, TActivityDefinitions::DropPlace Place)
+{
+    const int node = Definitions.MoveDefinition(Source, Target, Place);
+    if (node >= 0) {
+        showDefinitions(node);
+        MarkDefinitionsModified();
+    }
+}
+
+void TfrmAktivitaeten::btnShowClick()
+{
+    tvwAktivitaeten->expandAll();
+}
+
+void TfrmAktivitaeten::btnHideClick()
+{
+    tvwAktivitaeten->collapseAll();
+}
+
+bool TfrmAktivitaeten::btnSaveDefClick()
+{
+    const bool saved = WriteDefinitionsFile(DefinitionsFileName());
+    tvwAktivitaetenChange();
+    return saved;
+}
+
+void TfrmAktivitaeten::btnResetDefClick()
+{
+    setCursor(Qt::WaitCursor);
+    tvwAktivitaeten->setUpdatesEnabled(false);
+    if (QFileInfo::exists(DefinitionsFileName()))
+        ReadDefinitionsFile(DefinitionsFileName());
+    ActivityMenusDirty = false;
+    ClearDefinitionsModified();
+    tvwAktivitaeten->setUpdatesEnabled(true);
+    tvwAktivitaetenChange();
+    unsetCursor();
+}
+
+bool TfrmAktivitaeten::CloseWindow()
+{
+    if (!isVisible())
+        return true;
+    const bool definitions = DefinitionsChanged;
+    const bool records = Log.Changed;
+    if ((definitions || records) && !Terminating && AskUnsaved) {
+        switch (AskUnsaved()) {
+        case UnsavedAnswer::Cancel:
+            return false;
+        case UnsavedAnswer::Save:
+            // What could not be saved stays, and so does the window.
+            if (definitions && !btnSaveDefClick())
+                return false;
+            if (records) {
+                btnSaveLogClick();
+                if (Log.Changed)
+                    return false;
+            }
+            break;
+        case UnsavedAnswer::Discard:
+            break; // the hide discards them
+        }
+    }
+    hide();
+    return true;
+}
+
+void TfrmAktivitaeten::closeEvent(QCloseEvent *e)
+{
+    if (Terminating || !isVisible() || CloseWindow())
+        e->accept();
+    else
+        e->ignore();
+}

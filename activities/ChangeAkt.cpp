@@ -1,0 +1,134 @@
+#include "activities/ChangeAkt.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "foundation/Cp1252Validator.h"
+#include "foundation/Tag.h"
+#include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
+#include "tools/Switcher.h"
+
+namespace
+{
+constexpr int ChangeTag = 2990;
+}
+
+TfrmAktChange::TfrmAktChange(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmAktChange"));
+    setTag(this, ChangeTag);
+    new TWindowFrame(this, QStringLiteral("Aktivitaeten ersetzen"), QSize(330, 430));
+    setMinimumSize(220, 200);
+    lblRemark = new QLabel(this);
+    lblRemark->setObjectName(QStringLiteral("lblRemark"));
+    setTag(lblRemark, 2991);
+    edtVon = new QLineEdit(this);
+    edtVon->setObjectName(QStringLiteral("edtVon"));
+    Cp1252Validator::attach(edtVon);
+    lblRemark->setBuddy(edtVon);
+    lbxAktivitaeten = new QListWidget(this);
+    lbxAktivitaeten->setObjectName(QStringLiteral("lbxAktivitaeten"));
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    setTag(btnOK, 1101);
+    btnOK->setDefault(true);
+    btnOK->setEnabled(false);
+    btnAbbrechen = new QPushButton(this);
+    btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
+    setTag(btnAbbrechen, 1102);
+    connect(lbxAktivitaeten, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item && item->isSelected()) {
+            m_result = item->text();
+            btnOK->setEnabled(true);
+        }
+    });
+    connect(lbxAktivitaeten, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (item) {
+            m_result = item->text();
+            btnOK->setEnabled(true);
+        }
+    });
+    connect(lbxAktivitaeten, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        m_result = item->text();
+        accept();
+    });
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    TranslateForm(this);
+    frmAktChange = this;
+}
+
+TfrmAktChange::~TfrmAktChange()
+{
+    if (frmSwitcher)
+        frmSwitcher->UnregisterWindow(ChangeTag);
+}
+
+void TfrmAktChange::SetActivities(const QString &From, const QStringList &Names)
+{
+    edtVon->setText(From);
+    lbxAktivitaeten->clear();
+    lbxAktivitaeten->addItems(Names);
+    lbxAktivitaeten->setCurrentRow(-1);
+    m_result.clear();
+    btnOK->setEnabled(false);
+}
+
+QString TfrmAktChange::From() const
+{
+    return edtVon->text();
+}
+
+void TfrmAktChange::ApplyFont(const QFont &Font)
+{
+    if (!Font.family().isEmpty() && Font != font())
+        setFont(Font);
+}
+
+void TfrmAktChange::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // The field is as wide as the window less 75 pixels; the buttons share the free width.
+    const int margin = 8;
+    const int w = width();
+    const QSize label = lblRemark->sizeHint();
+    const int fieldHeight = edtVon->sizeHint().height();
+    lblRemark->setGeometry(margin, margin, label.width(), fieldHeight);
+    const int fieldLeft = qMax(margin + label.width() + 6, 75 - margin);
+    edtVon->setGeometry(fieldLeft, margin, qMax(40, w - fieldLeft - margin), fieldHeight);
+    const int buttonH = btnOK->sizeHint().height();
+    const int buttonW = qMax(btnOK->sizeHint().width(), btnAbbrechen->sizeHint().width());
+    const int listTop = margin * 2 + fieldHeight;
+    lbxAktivitaeten->setGeometry(margin, listTop, w - 2 * margin, height() - listTop - buttonH - 2 * margin);
+    const int free = qMax(0, w - 2 * buttonW);
+    const int third = free / 3;
+    btnOK->setGeometry(third, height() - margin - buttonH, buttonW, buttonH);
+    btnAbbrechen->setGeometry(2 * third + buttonW, height() - margin - buttonH, buttonW, buttonH);
+}
+
+void TfrmAktChange::showEvent(QShowEvent *e)
+{
+    if (frmSwitcher)
+        frmSwitcher->RegisterWindow(ChangeTag);
+    QDialog::showEvent(e);
+}
+
+void TfrmAktChange::hideEvent(QHideEvent *e)
+{
+    if (frmSwitcher)
+        frmSwitcher->UnregisterWindow(ChangeTag);
+    QDialog::hideEvent(e);
+}
+
+void TfrmAktChange::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
+        frmSwitcher->MoveWindowToTop(ChangeTag);
+    QDialog::changeEvent(e);
+}

@@ -1,0 +1,325 @@
+#include "activities/CleanupActions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "activities/ActivityNames.h"
+#include "foundation/Calendar.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/Texts.h"
+#include "foundation/Tools_Common.h"
+#include "foundation/Var_und_Const.h"
+
+namespace cleanup
+{
+
+namespace
+{
+using L = TActivityLog;
+const QString EndOfDay = QStringLiteral("23:59:59");
+constexpr int SecondsPerDay = 86400;
+
+bool isProgram(const L &log, int r)
+{
+    return IsProgramRun(log.Cell(r, L::colActivity));
+}
+
+// A time cell in whole seconds of the day; false when it cannot be read.
+bool seconds(const QString &text, int &s)
+{
+    TDateTime t = 0;
+    if (!L::CellTime(text, t))
+        return false;
+    s = int(std::lround(t * SecondsPerDay));
+    return true;
+}
+
+QString hoursMinutes(int secs)
+{
+    return FormatDuration(QStringLiteral("h:nn"), double(secs) / SecondsPerDay);
+}
+
+// Deletes the rows 1 .. RowCount - 2 for which drop is true (the last row stays).
+template <typename Drop> void deleteRows(L &log, Drop drop)
+{
+    for (int r = log.LastRow() - 1; r >= 1; --r)
+        if (drop(r))
+            log.DeleteRow(r);
+}
+
+bool dateAfter(const L &log, int r, TDateTime today)
+{
+    TDateTime d = 0;
+    return log.RowDate(r, d) && d > DateOf(today);
+}
+
+void deleteFuture(L &log, TDateTime today)
+{
+    deleteRows(log, [&](int r) { return dateAfter(log, r, today); });
+}
+
+void deleteProgramRuns(L &log)
+{
+    deleteRows(log, [&](int r) { return isProgram(log, r); });
+}
+
+void deleteZeroLength(L &log)
+{
+    deleteRows(log, [&](int r) { return log.Cell(r, L::colBegin) == log.Cell(r, L::colEnd); });
+}
+
+void deleteSuperfluous(L &log, TDateTime today)
+{
+    const bool german = LanguageOffset == LanguageGerman;
+    for (int r = 1; r < log.LastRow(); ++r) {
+        const QString name = log.Cell(r, L::colActivity);
+        if (IsActivityTextEither(name, txtAway) || IsActivityTextEither(name, txtBreak))
+            log.SetCell(r, L::colActivity, TranslatedSpecialName(name, german));
+    }
+    deleteRows(log, [&](int r) {
+        return isProgram(log, r) || log.Cell(r, L::colBegin) == log.Cell(r, L::colEnd) ||
+               dateAfter(log, r, today);
+    });
+}
+
+bool sameDate(const L &log, int a, int b)
+{
+    TDateTime da = 0, db = 0;
+    if (log.RowDate(a, da) && log.RowDate(b, db))
+        return da == db;
+    return log.Cell(a, L::colDate).trimmed() == log.Cell(b, L::colDate).trimmed();
+}
+
+void fillGaps(L &log)
+{
+    for (int r = 1; r < log.LastRow(); ++r) {
+        const QString endText = log.Cell(r, L::colEnd);
+        const QString beginText = log.Cell(r + 1, L::colBegin);
+        int e = 0, b = 0;
+        if (!seconds(endText, e) || !seconds(beginText, b))
+            e = b = 0;
+        if (!sameDate(log, r, r + 1) || endText == beginText || e > b || endText.trimmed().isEmpty() ||
+            beginText.trimmed().isEmpty())
+            continue;
+        log.InsertRow(r + 1);
+        log.SetCell(r + 1, L::colActivity, text(txtBreak));
+        log.SetCell(r + 1, L::colDate, log.Cell(r, L::colDate));
+        log.SetCell(r + 1, L::colBegin, endText.trimmed() == EndOfDay ? QStringLiteral("00:00") : endText);
+        log.SetCell(r + 1, L::colEnd, beginText);
+        ++r; // go on after the break
+    }
+}
+
+void mergeEqual(L &log)
+{
+    for (int r = 1; r < log.LastRow();) {
+        const int n = r + 1;
+        if (log.Cell(r, L::colActivity) == log.Cell(n, L::colActivity) && sameDate(log, r, n) &&
+            log.Cell(r, L::colEnd) == log.Cell(n, L::colBegin)) {
+            log.SetCell(r, L::colEnd, log.Cell(n, L::colEnd));
+            log.SetCell(r, L::colDuration, QString());
+            log.SetCell(r, L::colNote,
+                        AppendWithBarIfMissing(log.Cell(r, L::colNote), log.Cell(n, L::colNote)));
+            log.DeleteRow(n);
+            continue; // the same row against its new successor
+        }
+        ++r;
+    }
+}
+
+// A protocol time as the log writes it: "8:00" -> "08:00"; "23:59:59" stays.
+QString logTime(const QString &protocolTime)
+{
+    const QString t = protocolTime.trimmed();
+    if (t.isEmpty() || t == EndOfDay)
+        return t;
+    const QString n = NormalizeTimeText(t, QStringLiteral("hh:nn"));
+    return n.isEmpty() ? t : n;
+}
+
+void syncWithProtocol(L &log, TDateTime today, TProtocolDays *protocol)
+{
+    if (!protocol)
+        return;
+    today = DateOf(today);
+    protocol->RefreshToday(today);
+    // The months are read once each.
+    QHash<int, QList<TProtocolDays::Day>> months;
+    auto monthOf = [&](int year, int month) -> const QList<TProtocolDays::Day> & {
+        const int key = year * 100 + month;
+        auto it = months.find(key);
+        if (it == months.end())
+            it = months.insert(key, protocol->Month(year, month));
+        return *it;
+    };
+    auto dayOf = [&](TDateTime date) {
+        int y, m, d;
+        DecodeDate(date, y, m, d);
+        return monthOf(y, m).value(d - 1);
+    };
+    auto rowDate = [&](int r) {
+        TDateTime d = 0;
+        return log.RowDate(r, d) ? d : 0.0;
+    };
+
+    // Worked days of the last three months and this one without a record get a placeholder.
+    if (log.HasRecords()) {
+        int q = 1;
+        TDateTime D = rowDate(1);
+        for (int back = 3; back >= 0; --back) {
+            int y, m, d;
+            DecodeDate(AddMonths(-back, today), y, m, d);
+            const QList<TProtocolDays::Day> &days = monthOf(y, m);
+            for (int day = 1; day <= days.size(); ++day) {
+                if (days.at(day - 1).begin.trimmed().isEmpty())
+                    continue;
+                TDateTime V = 0;
+                if (!TryEncodeDate(y, m, day, V))
+                    continue;
+                if (V >= today)
+                    break;
+                while (q < log.RowCount() - 2 && D < V) {
+                    ++q;
+                    D = rowDate(q);
+                }
+                if (D == V)
+                    continue;
+                if (D > V) {
+                    log.InsertRow(q);
+                    log.SetCell(q, L::colActivity, text(txtNotAvailable));
+                    log.SetCell(q, L::colDate, FormatDateTime(DateFormat, V));
+                    ++q;
+                    D = rowDate(q);
+                } else {
+                    break;
+                }
+            }
+        }
+    }
+
+    // Each day's first record begins at the protocol's begin, its last ends at its end.
+    TDateTime M = 0;
+    int q = 1;
+    QString pendingEnd;
+    int cy, cm, cd;
+    DecodeDate(today, cy, cm, cd);
+    for (int r = 1; r <= log.LastRow(); ++r) {
+        if (isProgram(log, r))
+            continue;
+        TDateTime V = 0;
+        if (!log.RowDate(r, V))
+            continue;
+        int y, m, d;
+        DecodeDate(V, y, m, d);
+        if (!(y == cy && m == cm) && V > today)
+            continue;
+        const TProtocolDays::Day day = dayOf(V);
+        if (V > M) {
+            // A day without a protocol begin keeps the record's own begin.
+            if (!day.begin.trimmed().isEmpty()) {
+                log.SetCell(r, L::colBegin, logTime(day.begin));
+                log.SetCell(r, L::colDuration, QString());
+            }
+            if (r > 1 && !pendingEnd.isEmpty()) {
+                log.SetCell(q, L::colEnd, pendingEnd);
+                log.SetCell(q, L::colDuration, QString());
+            }
+            pendingEnd = logTime(day.end);
+            M = V;
+        }
+        if (r == log.LastRow() && !day.end.trimmed().isEmpty()) {
+            log.SetCell(r, L::colEnd, logTime(day.end));
+            log.SetCell(r, L::colDuration, QString());
+        }
+        q = r;
+    }
+}
+
+void computeDurations(L &log)
+{
+    TDateTime lastDay = -1;
+    int dayStart = 0, covered = 0, dayLastEnd = 0;
+    for (int r = 1; r <= log.LastRow(); ++r) {
+        const QString endText = log.Cell(r, L::colEnd).trimmed();
+        int x = 0, y = 0;
+        const bool times = seconds(log.Cell(r, L::colBegin), x) && seconds(endText, y);
+        if (isProgram(log, r)) {
+            const int extra = endText == EndOfDay ? 1 : 0;
+            log.SetCell(r, L::colDuration, times ? hoursMinutes(y - x + extra) : QString());
+            continue;
+        }
+        TDateTime V = 0;
+        if (!log.RowDate(r, V) || !times) {
+            log.SetCell(r, L::colDuration, QString());
+            continue;
+        }
+        if (V > lastDay) {
+            lastDay = V;
+            dayStart = covered = x;
+            dayLastEnd = SecondsPerDay - 1;
+            const QString dateText = log.Cell(r, L::colDate);
+            for (int k = log.LastRow(); k >= r; --k)
+                if (log.Cell(k, L::colDate) == dateText) {
+                    if (!seconds(log.Cell(k, L::colEnd), dayLastEnd))
+                        dayLastEnd = SecondsPerDay - 1;
+                    break;
+                }
+        }
+        x = std::max({x, dayStart, covered});
+        y = std::min(y, dayLastEnd);
+        log.SetCell(r, L::colDuration, y < x ? QStringLiteral("0:00") : hoursMinutes(y - x + 1));
+        if (y > covered)
+            covered = y;
+    }
+}
+
+} // namespace
+
+void CleanupRecords(TActivityLog &Log, int Kind, TDateTime Today, TProtocolDays *Protocol)
+{
+    switch (Kind) {
+    case 0:
+        deleteFuture(Log, Today);
+        break;
+    case 1:
+        deleteProgramRuns(Log);
+        break;
+    case 2:
+        deleteZeroLength(Log);
+        break;
+    case 3:
+        deleteSuperfluous(Log, Today);
+        break;
+    case 4:
+        fillGaps(Log);
+        break;
+    case 5:
+        mergeEqual(Log);
+        break;
+    case 6:
+        syncWithProtocol(Log, Today, Protocol);
+        break;
+    case 7:
+        computeDurations(Log);
+        break;
+    default:
+        return;
+    }
+    Log.MarkChanged();
+}
+
+void RunCleanupAction(TActivityLog &Log, int Index, TDateTime Today, TProtocolDays *Protocol)
+{
+    if (Index < 0 || Index >= ActionCount)
+        return;
+    if (Index == ActionCount - 1)
+        for (int kind = 3; kind <= 7; ++kind)
+            CleanupRecords(Log, kind, Today, Protocol);
+    else
+        CleanupRecords(Log, Index, Today, Protocol);
+    Log.RecomputeCurrentActivity();
+}
+
+} // namespace cleanup

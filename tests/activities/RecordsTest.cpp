@@ -1,0 +1,468 @@
+// The records by hand and by the clean-up actions, the monthly archive and the history, on
+// small logs.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "activities/ActivityArchive.h"
+#include "activities/ActivityLog.h"
+#include "activities/ActivityNames.h"
+#include "activities/CleanupActions.h"
+#include "activities/RecordEditing.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Var_und_Const.h"
+#include "tests/common/CollectedMessages.h"
+#include "tests/common/TestFiles.h"
+
+namespace
+{
+
+using Rows = QList<QStringList>;
+const QString Prog = QStringLiteral("PROGRAMMLAUFZEIT");
+const QString ProgEn = QStringLiteral("PROGRAM_DURATION");
+const QString Away = QStringLiteral("Abwesend ...");
+const QString Pause = QStringLiteral("Pause");
+const QString NotAvailable = QString::fromUtf8("NICHT VERFÜGBAR");
+const QStringList Headings{"Aktivität", "Datum", "Start", "Ende", "Dauer", "Notiz"};
+
+// A record of a day "dd.mm.yyyy": activity, date, begin, end, duration, note.
+QStringList rec(const QString &name, const QString &date, const QString &begin, const QString &end,
+                const QString &note = {}, const QString &duration = {})
+{
+    return {name, date, begin, end, duration, note};
+}
+
+TDateTime day(int y, int m, int d)
+{
+    return EncodeDate(y, m, d);
+}
+
+class Records : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LanguageOffset = LanguageGerman;
+        DateFormat = QStringLiteral("dd.mm.yyyy");
+        SkipDataSave = false;
+        ActivityRecording = true;
+        UserDir = dir.path() + u'/';
+        log.FileName = UserDir + QString::fromUtf8("Aktivitäten.log");
+    }
+    void TearDown() override
+    {
+        SkipDataSave = false;
+        ActivityRecording = false;
+        UserDir.clear();
+        DateFormat = QStringLiteral("dd.mm.yyyy");
+    }
+    void set(const Rows &records) { log.Rows = Rows{Headings} + records; }
+    Rows records() const { return log.Rows.mid(1); }
+
+    QTemporaryDir dir;
+    TActivityLog log;
+    CollectedMessages messages;
+};
+
+// ---- editing by hand ----
+
+TEST_F(Records, InsertingARowTakesItsTimesFromTheNeighbours)
+{
+    struct Case {
+        const char *what;
+        Rows log;
+        int after;
+        QStringList inserted; // empty: nothing inserted
+    };
+    const Case cases[] = {
+        {"after a row that ran to midnight: the next day from 00:00",
+         {rec("A", "05.03.2024", "22:00", "23:59:59"), rec("B", "06.03.2024", "08:00", "")},
+         1,
+         rec("", "06.03.2024", "00:00", "08:00")},
+        {"between two rows of a day: from the first's end to the second's begin",
+         {rec("A", "05.03.2024", "08:00", "09:00"), rec("B", "05.03.2024", "10:00", "11:00"),
+          rec("C", "05.03.2024", "11:00", "")},
+         1,
+         rec("", "05.03.2024", "09:00", "10:00")},
+        {"after a program row: from the end of the row before it",
+         {rec("A", "05.03.2024", "08:00", "10:00"), rec(Prog, "05.03.2024", "10:30", "11:00"),
+          rec("B", "05.03.2024", "11:00", "12:00"), rec("C", "05.03.2024", "12:00", "")},
+         2,
+         rec("", "05.03.2024", "10:00", "11:00")},
+        {"before a program row that is the last row: up to its begin",
+         {rec("A", "05.03.2024", "08:00", "10:00"), rec(ProgEn, "05.03.2024", "10:30", "")},
+         1,
+         rec("", "05.03.2024", "10:00", "10:30")},
+        {"before a program row: up to the begin of the row after it",
+         {rec("A", "05.03.2024", "08:00", "10:00"), rec(Prog, "05.03.2024", "10:30", "10:45"),
+          rec("B", "05.03.2024", "10:50", "")},
+         1,
+         rec("", "05.03.2024", "10:00", "10:50")},
+        {"before a row of another day: up to midnight",
+         {rec("A", "05.03.2024", "08:00", "10:00"), rec("B", "06.03.2024", "08:00", "")},
+         1,
+         rec("", "05.03.2024", "10:00", "23:59:59")},
+        {"never after the last row", {rec("A", "05.03.2024", "08:00", "")}, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        set(c.log);
+        log.Changed = false;
+        const int row = records::InsertRowAfter(log, c.after);
+        if (c.inserted.isEmpty()) {
+            EXPECT_EQ(row, 0);
+            EXPECT_EQ(records(), c.log);
+            continue;
+        }
+        ASSERT_EQ(row, c.after + 1);
+        EXPECT_EQ(log.Rows.at(row), c.inserted);
+        EXPECT_EQ(log.RowCount(), c.log.size() + 2);
+        EXPECT_TRUE(log.Changed);
+    }
+}
+
+TEST_F(Records, AnInsertedRowKeepsTheWholeDateOfALongDateFormat)
+{
+    DateFormat = QStringLiteral("yyyy-mm-dd (ddd)");
+    const QString date = FormatDateTime(DateFormat, day(2024, 3, 5));
+    ASSERT_GT(date.size(), 10);
+    set({rec("A", date, "08:00", "10:00"), rec("B", date, "11:00", "")});
+    ASSERT_EQ(records::InsertRowAfter(log, 1), 2);
+    EXPECT_EQ(log.Rows.at(2), rec("", date, "10:00", "11:00"));
+}
+
+TEST_F(Records, DeletingAndReplacingSpareTheRunningRecordsPlace)
+{
+    set({rec(Away, "05.03.2024", "08:00", "09:00"), rec("A", "05.03.2024", "09:00", "10:00"),
+         rec(Away, "05.03.2024", "10:00", "")});
+    EXPECT_FALSE(records::DeleteRecord(log, 3)); // the last row
+    EXPECT_EQ(records::ReplaceActivity(log, Away, "Kunde"), 2);
+    EXPECT_EQ(log.Cell(1, 0), "Kunde");
+    EXPECT_EQ(log.Cell(3, 0), "Kunde");
+    EXPECT_EQ(log.CurrentActivity, "Kunde");
+    EXPECT_EQ(records::ReplaceActivity(log, "Kunde", "Kunde"), 0);
+    EXPECT_EQ(records::ReplaceActivity(log, "Kunde", Prog), 0);
+    EXPECT_TRUE(records::DeleteRecord(log, 1));
+    EXPECT_EQ(log.RowCount(), 3);
+}
+
+TEST_F(Records, AdjustingTimesMovesTheLinkedNeighbours)
+{
+    set({rec("A", "05.03.2024", "07:00", "08:00"), rec(Prog, "05.03.2024", "07:55", "08:00"),
+         rec("B", "05.03.2024", "08:00", "09:00"), rec("C", "05.03.2024", "09:00", "10:00"),
+         rec("D", "05.03.2024", "10:00", "23:59:59"), rec("E", "06.03.2024", "00:00", "")});
+    // The row before the program row is linked, in either language.
+    records::LinkedRows linked;
+    records::TTimesAdjuster a = records::TTimesAdjuster::FromLog(log, 3, linked);
+    EXPECT_EQ(linked.previous, 1);
+    EXPECT_EQ(linked.next, 4);
+    log.SetCell(2, 0, ProgEn);
+    EXPECT_EQ(records::LinkedRowsOf(log, 3).previous, 1);
+    EXPECT_EQ(records::LinkedRowsOf(log, 5).next, 0); // another day
+
+    struct Case {
+        const char *what;
+        std::function<void(records::TTimesAdjuster &)> type;
+        QString prevEnd, begin, end, nextBegin, duration;
+    };
+    const Case cases[] = {
+        {"a duration of 01:30 moves the end and the next begin", [](auto &t) { t.SetDuration("01:30"); },
+         "08:00", "08:00", "09:30", "09:30", "01:30"},
+        {"the previous duration moves the begin", [](auto &t) { t.SetPreviousDuration("00:30"); }, "07:30",
+         "07:30", "09:00", "09:00", "01:30"},
+        {"the next duration moves the end back from the next end",
+         [](auto &t) { t.SetNextDuration("00:15"); }, "08:00", "08:00", "09:45", "09:45", "01:45"},
+        {"a duration past midnight changes nothing", [](auto &t) { t.SetDuration("20:00"); }, "08:00",
+         "08:00", "09:00", "09:00", "01:00"},
+        {"a typed begin is the previous end", [](auto &t) { t.SetBegin(" 8:15"); }, "08:15", "08:15", "09:00",
+         "09:00", "00:45"},
+        {"an end before the begin gives 00:00", [](auto &t) { t.SetEnd("07:00"); }, "08:00", "08:00", "07:00",
+         "07:00", "00:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        records::TTimesAdjuster t = a;
+        c.type(t);
+        EXPECT_EQ(t.previous.end, c.prevEnd);
+        EXPECT_EQ(t.current.begin, c.begin);
+        EXPECT_EQ(t.current.end, c.end);
+        EXPECT_EQ(t.next.begin, c.nextBegin);
+        EXPECT_EQ(t.Duration(), c.duration);
+    }
+    a.SetDuration("01:30");
+    a.WriteTo(log, 3, linked);
+    EXPECT_EQ(log.Rows.at(1), rec("A", "05.03.2024", "07:00", "08:00"));
+    EXPECT_EQ(log.Rows.at(3), rec("B", "05.03.2024", "08:00", "09:30"));
+    EXPECT_EQ(log.Rows.at(4), rec("C", "05.03.2024", "09:30", "10:00"));
+    // An end shown as "23:59" and left alone keeps its seconds.
+    records::TTimesAdjuster d = records::TTimesAdjuster::FromLog(log, 5, linked);
+    d.SetEnd("23:59");
+    d.WriteTo(log, 5, linked);
+    EXPECT_EQ(log.Cell(5, TActivityLog::colEnd), "23:59:59");
+}
+
+TEST_F(Records, MasksAndTheSearchForTheSameActivity)
+{
+    EXPECT_EQ(records::DateEditMask("dd.mm.yyyy"), "!90.90.0000;1;_");
+    EXPECT_EQ(records::DateEditMask("yyyy-mm-dd"), "!0000-90-90;1;_");
+    EXPECT_EQ(records::DateEditMask("m/d/yy"), "!90/90/00;1;_");
+    EXPECT_EQ(records::DateEditMask("dd. mmmm yyyy"), "");
+    const Rows rows{Headings, {"A"}, {"B"}, {"A"}, {"C"}};
+    EXPECT_EQ(records::RowWithSameActivity(rows, 3, false), 1);
+    EXPECT_EQ(records::RowWithSameActivity(rows, 1, true), 3);
+    EXPECT_EQ(records::RowWithSameActivity(rows, 3, true), -1);
+    EXPECT_EQ(records::RowWithSameActivity(rows, 2, false), -1);
+}
+
+// ---- clean-up ----
+
+// The protocol of a few days of 2024 (March to June): begin and end per day.
+class ProtocolStub : public TProtocolDays
+{
+public:
+    QMap<QString, Day> days; // "dd.mm.yyyy"
+    QList<int> monthsRead;
+    bool refreshed = false;
+    void RefreshToday(TDateTime) override { refreshed = true; }
+    QList<Day> Month(int year, int month) override
+    {
+        monthsRead << year * 100 + month;
+        QList<Day> out;
+        for (int d = 1; d <= 31; ++d)
+            out << days.value(
+                QString("%1.%2.%3").arg(d, 2, 10, QChar('0')).arg(month, 2, 10, QChar('0')).arg(year));
+        return out;
+    }
+};
+
+TEST_F(Records, EachActionOnASmallLog)
+{
+    const TDateTime today = day(2024, 3, 6);
+    const Rows start{
+        rec("A", "04.03.2024", "08:00", "09:00", "a1"), rec("A", "04.03.2024", "09:00", "10:00", "a2"),
+        rec(Prog, "04.03.2024", "10:00", "10:05"),      rec("B", "04.03.2024", "10:30", "10:30"),
+        rec("Break", "05.03.2024", "08:00", "09:00"),   rec("C", "05.03.2024", "09:30", "11:00"),
+        rec("D", "07.03.2024", "08:00", "09:00"),       rec("X", "kein Datum", "08:00", "09:00"),
+        rec("E", "08.03.2024", "09:00", "09:00")}; // the last row: never touched by 1-6
+    struct Case {
+        int index;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {0, {start[0], start[1], start[2], start[3], start[4], start[5], start[7], start[8]}},
+        {1, {start[0], start[1], start[3], start[4], start[5], start[6], start[7], start[8]}},
+        {2, {start[0], start[1], start[2], start[4], start[5], start[6], start[7], start[8]}},
+        {3, {start[0], start[1], rec(Pause, "05.03.2024", "08:00", "09:00"), start[5], start[7], start[8]}},
+        {4,
+         {start[0], start[1], start[2], rec(Pause, "04.03.2024", "10:05", "10:30"), start[3], start[4],
+          rec(Pause, "05.03.2024", "09:00", "09:30"), start[5], start[6], start[7], start[8]}},
+        {5,
+         {rec("A", "04.03.2024", "08:00", "10:00", "a1|a2"), start[2], start[3], start[4], start[5], start[6],
+          start[7], start[8]}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index + 1);
+        set(start);
+        log.Changed = false;
+        cleanup::RunCleanupAction(log, c.index, today, nullptr);
+        EXPECT_EQ(records(), c.expected);
+        EXPECT_TRUE(log.Changed);
+    }
+}
+
+TEST_F(Records, ActionNineCleansFillsMergesAndComputesTheDurations)
+{
+    ProtocolStub protocol;
+    set({rec("A", "05.03.2024", "08:00", "09:00"), rec(Prog, "05.03.2024", "09:00", "09:02"),
+         rec("A", "05.03.2024", "09:00", "10:00"), rec("B", "05.03.2024", "10:00", "10:00"),
+         rec("B", "05.03.2024", "10:30", "12:00"), rec("F", "09.03.2024", "08:00", "09:00"),
+         rec("C", "06.03.2024", "08:00", "")});
+    cleanup::RunCleanupAction(log, 8, day(2024, 3, 6), &protocol);
+    EXPECT_TRUE(protocol.refreshed);
+    EXPECT_EQ(records(), (Rows{rec("A", "05.03.2024", "08:00", "10:00", "", "2:00"),
+                               rec(Pause, "05.03.2024", "10:00", "10:30", "", "0:30"),
+                               rec("B", "05.03.2024", "10:30", "12:00", "", "1:30"),
+                               rec("C", "06.03.2024", "08:00", "", "", "")}));
+}
+
+TEST_F(Records, ActionEightCountsOverlapsOnce)
+{
+    set({rec("A", "05.03.2024", "09:00", "11:00"), rec("B", "05.03.2024", "10:00", "12:00"),
+         rec(Prog, "05.03.2024", "12:00", "23:59:59"), rec("C", "06.03.2024", "xx", "")});
+    cleanup::RunCleanupAction(log, 7, day(2024, 3, 6), nullptr);
+    EXPECT_EQ(log.Cell(1, TActivityLog::colDuration), "2:00");
+    EXPECT_EQ(log.Cell(2, TActivityLog::colDuration), "1:00");
+    EXPECT_EQ(log.Cell(3, TActivityLog::colDuration), "12:00");
+    EXPECT_EQ(log.Cell(4, TActivityLog::colDuration), "");
+}
+
+TEST_F(Records, ActionSevenLinesTheDaysUpWithTheProtocol)
+{
+    ProtocolStub protocol;
+    protocol.days["11.03.2024"] = {"7:45", "16:30"};
+    protocol.days["12.03.2024"] = {"8:10", "17:00"}; // a worked day without records
+    protocol.days["13.03.2024"] = {"", ""};          // no month file: an empty begin
+    protocol.days["14.03.2024"] = {"9:00", "18:15"};
+    set({rec("A", "11.03.2024", "08:00", "12:00"), rec("B", "11.03.2024", "12:00", "23:59:59"),
+         rec("A", "13.03.2024", "08:20", "12:00"), rec("B", "13.03.2024", "12:00", "15:00"),
+         rec("C", "14.03.2024", "09:05", "")});
+    cleanup::RunCleanupAction(log, 6, day(2024, 3, 14), &protocol);
+    EXPECT_EQ(
+        records(),
+        (Rows{rec("A", "11.03.2024", "07:45", "12:00"), rec("B", "11.03.2024", "12:00", "16:30"),
+              rec(NotAvailable, "12.03.2024", "08:10", "17:00"), rec("A", "13.03.2024", "08:20", "12:00"),
+              rec("B", "13.03.2024", "12:00", "15:00"), rec("C", "14.03.2024", "09:00", "18:15")}));
+    // Three months back and this one, each read once.
+    EXPECT_EQ(protocol.monthsRead, (QList<int>{202312, 202401, 202402, 202403}));
+}
+
+// ---- archive and history ----
+
+QByteArray archiveLine(const QStringList &cells)
+{
+    QByteArray line;
+    for (const QString &c : cells)
+        line += cp1252::encode(c) + '\t';
+    return line + "\r\n";
+}
+
+TEST_F(Records, ArchivingOverHalfAYear)
+{
+    const QStringList dec1 = rec("A", "04.12.2023", "08:00", "12:00", "", "4:00");
+    const QStringList dec2 = rec("B", "05.12.2023", "08:00", "09:00", QString::fromUtf8("Notiz ä"), "1:00");
+    const QStringList jan = rec("C", "10.01.2024", "08:00", "09:30", "", "1:30");
+    const QStringList feb = rec("D", "29.02.2024", "08:00", "10:00", "", "2:00");
+    const QStringList apr = rec("E", "02.04.2024", "08:00", "09:00", "", "1:00");
+    const QStringList now = rec("F", "03.06.2024", "08:00", "", "", "");
+    set({dec1, dec2, jan, feb, apr, now});
+    QString month = QStringLiteral("202404");
+    ProtocolStub protocol;
+    const QString a2023 = archive::ArchiveFileName(UserDir, 2023);
+    const QString a2024 = archive::ArchiveFileName(UserDir, 2024);
+
+    // May: the oldest year only; January (before the cut of 1 February) waits.
+    archive::ArchiveRun run = archive::ArchiveOldRecords(log, month, day(2024, 5, 2), UserDir, &protocol);
+    EXPECT_EQ(month, "202405");
+    EXPECT_EQ(run.year, 2023);
+    EXPECT_EQ(run.rows, 2);
+    EXPECT_EQ(readFile(a2023), archiveLine(dec1) + archiveLine(dec2));
+    EXPECT_FALSE(QFile::exists(a2024));
+    EXPECT_EQ(records(), (Rows{jan, feb, apr, now}));
+    EXPECT_EQ(readFile(log.FileName), log.ToBytes());
+    EXPECT_EQ(QFileInfo(a2023).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // A second run that month does nothing.
+    const QByteArray logBytes = readFile(log.FileName);
+    run = archive::ArchiveOldRecords(log, month, day(2024, 5, 20), UserDir, &protocol);
+    EXPECT_FALSE(run.ran);
+    EXPECT_EQ(readFile(log.FileName), logBytes);
+
+    // June: January and February (before 1 March) go to 2024.
+    run = archive::ArchiveOldRecords(log, month, day(2024, 6, 3), UserDir, &protocol);
+    EXPECT_EQ(run.year, 2024);
+    EXPECT_EQ(readFile(a2024), archiveLine(jan) + archiveLine(feb));
+    EXPECT_EQ(readFile(a2023), archiveLine(dec1) + archiveLine(dec2));
+    EXPECT_EQ(records(), (Rows{apr, now}));
+    EXPECT_EQ(readFile(log.FileName), log.ToBytes());
+}
+
+TEST_F(Records, ArchivingIsAllOrNothing)
+{
+    const QStringList old1 = rec("A", "04.12.2023", "08:00", "12:00", "", "4:00");
+    const QStringList old2 = rec("B", "05.12.2023", "08:00", "09:00", "", "1:00");
+    const QStringList now = rec("F", "03.05.2024", "08:00", "", "", "");
+    const QString a2023 = archive::ArchiveFileName(UserDir, 2023);
+    QDir().mkpath(UserDir + "2023");
+    writeFile(a2023, archiveLine(rec("Z", "01.01.2023", "08:00", "09:00", "", "1:00")));
+    const QByteArray before = readFile(a2023);
+
+    // The log cannot be saved: the archive stays byte for byte, the rows stay in the log.
+    set({old1, old2, now});
+    log.FileName = dir.filePath("blocker/Aktivitäten.log");
+    writeFile(dir.filePath("blocker"), "a file where the folder would be");
+    QString month;
+    archive::ArchiveRun run = archive::ArchiveOldRecords(log, month, day(2024, 5, 2), UserDir, nullptr);
+    EXPECT_TRUE(run.failed);
+    EXPECT_EQ(readFile(a2023), before);
+    EXPECT_EQ(records(), (Rows{old1, old2, now}));
+
+    // A run that stopped after writing the archive, before saving the log, is not repeated
+    // into the archive.
+    log.FileName = UserDir + QString::fromUtf8("Aktivitäten.log");
+    writeFile(a2023, before + archiveLine(old1) + archiveLine(old2));
+    month.clear();
+    run = archive::ArchiveOldRecords(log, month, day(2024, 5, 2), UserDir, nullptr);
+    EXPECT_EQ(run.rows, 2);
+    EXPECT_EQ(readFile(a2023), before + archiveLine(old1) + archiveLine(old2));
+    EXPECT_EQ(records(), (Rows{now}));
+
+    // Nothing while the data files are replaced, and the month waits.
+    set({old1, now});
+    SkipDataSave = true;
+    month.clear();
+    run = archive::ArchiveOldRecords(log, month, day(2024, 5, 2), UserDir, nullptr);
+    EXPECT_FALSE(run.ran);
+    EXPECT_TRUE(month.isEmpty());
+    EXPECT_EQ(records(), (Rows{old1, now}));
+}
+
+TEST_F(Records, HistoryReadsArchivesOnlyForOldRangesAndMarksTheLogsRows)
+{
+    QDir().mkpath(UserDir + "2023");
+    QDir().mkpath(UserDir + "2024");
+    writeFile(archive::ArchiveFileName(UserDir, 2023),
+              archiveLine(rec("A", "04.12.2023", "08:00", "12:00", "n1", "4:00")) +
+                  "kaputt\tkein Datum\t\r\n" +
+                  archiveLine(rec("Break", "05.12.2023", "12:00", "12:30", "", "0:30")));
+    // A line of an older conversion: no TAB after its note, which is still read.
+    writeFile(archive::ArchiveFileName(UserDir, 2024),
+              "B\t10.01.2024\t08:00\t09:00\t1:00\tohne Tab\r\n" +
+                  archiveLine(rec("X", "15.04.2024", "08:00", "09:00")));
+    set({rec("E", "02.04.2024", "08:00", "09:00", "", "1:00"), rec("F", "03.06.2024", "08:00", "")});
+    const TDateTime today = day(2024, 6, 3);
+
+    const QList<archive::HistoryRow> recent =
+        archive::LoadHistory(UserDir, day(2024, 4, 1), today, today, log);
+    ASSERT_EQ(recent.size(), 2); // no archive read: its April line is not shown
+    EXPECT_TRUE(recent[0].current && recent[1].current);
+    EXPECT_EQ(recent[0].cells, rec("E", "02.04.2024", "08:00", "09:00", "", "1:00"));
+
+    const QList<archive::HistoryRow> all = archive::LoadHistory(UserDir, day(2023, 1, 1), today, today, log);
+    QStringList shown;
+    for (const archive::HistoryRow &r : all)
+        shown << r.cells.join("|") + (r.current ? " (grey)" : "");
+    EXPECT_EQ(shown, (QStringList{"A|04.12.2023|08:00|12:00|4:00|n1", "Pause|05.12.2023|12:00|12:30|0:30|",
+                                  "B|10.01.2024|08:00|09:00|1:00|ohne Tab", "X|15.04.2024|08:00|09:00||",
+                                  "E|02.04.2024|08:00|09:00|1:00| (grey)", "F|03.06.2024|08:00||| (grey)"}));
+}
+
+TEST_F(Records, WentHomeRowsBecomeAbsencesInTheirFilesFormOnce)
+{
+    QDir().mkpath(UserDir + "2020");
+    const QByteArray logBytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
+                                "Bin nach Hause gegangen ...\t04.03.2024\t17:00\t23:59:59\t\tmit Notiz\r\n"
+                                "A\t05.03.2024\t08:00\t\t\t\r\n";
+    writeFile(log.FileName, logBytes);
+    writeFile(archive::ArchiveFileName(UserDir, 2020),
+              "I went home ...\t04.03.2020\t17:00\t18:00\t1:00\tNotiz\t\r\n"
+              "A\t05.03.2020\t08:00\t09:00\t1:00\t\t\r\n");
+    ASSERT_TRUE(archive::ConvertWentHomeRows(UserDir, 2024));
+    EXPECT_EQ(readFile(log.FileName), "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
+                                      "Abwesend ...\t04.03.2024\t17:00\t23:59:59\t\tmit Notiz\r\n"
+                                      "A\t05.03.2024\t08:00\t\t\t\r\n");
+    EXPECT_EQ(readFile(archive::ArchiveFileName(UserDir, 2020)),
+              "Abwesend ...\t04.03.2020\t17:00\t18:00\t1:00\tNotiz\t\r\n"
+              "A\t05.03.2020\t08:00\t09:00\t1:00\t\t\r\n");
+    const archive::PeriodRead read = archive::ReadArchivePeriod(archive::ArchiveFileName(UserDir, 2020),
+                                                                day(2020, 1, 1), day(2020, 12, 31));
+    ASSERT_EQ(read.rows.size(), 2);
+    EXPECT_EQ(read.rows[0].last(), "Notiz");
+}
+
+} // namespace
