@@ -29,6 +29,8 @@
 #include "reminders/SpeechQueue.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceRefresh.h"
 
 namespace
 {
@@ -480,6 +482,11 @@ QString TClockWiring::dateText(TDateTime date) const
 void TClockWiring::backupWhenDue(TDateTime)
 {
     // The backup keeps its own minute check (TClockLifecycle).
+}
+
+void TClockWiring::refreshAbsenceFiles()
+{
+    AbsenceFileRefresh().RefreshAbsenceFiles(false);
 }
 
 bool TClockWiring::batteryPresent(TDateTime now)

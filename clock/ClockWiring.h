@@ -77,6 +77,7 @@ public:
     void setPreviewDoneDate(const QString &date) override;
     QString dateText(TDateTime date) const override;
     void backupWhenDue(TDateTime now) override;
+    void refreshAbsenceFiles() override;
     bool batteryPresent(TDateTime now) override;
     int batteryPercent(TDateTime now) override;
     bool onMains(TDateTime now) override;

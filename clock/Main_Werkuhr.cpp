@@ -65,6 +65,7 @@
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "protocol/Abwesenheiten.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
@@ -285,6 +286,7 @@ void TfrmUhr::buildWindow()
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
+    addWindow("mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);

@@ -43,6 +43,7 @@
 #include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/AbsencePublish.h"
+#include "protocol/AbsenceRefresh.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/Protokoll.h"
 #include "protocol/TeamWorkbook.h"
@@ -79,13 +80,14 @@ QColor weekendColour(const QDate &d)
     return QColor();
 }
 
-// The colours of the publish folders that are in use, as the refresh reads them.
+// Newer colleague files from the publish folders that are in use.
 void fetchFromPublishFolders()
 {
     const PublishFolders folders = PublishFoldersFromOptions();
+    const QString own = frmOptionen ? frmOptionen->GetUserId() : QString();
     for (const QString &dir : folders.inUse()) {
         int count = 0;
-        CopyNewerFiles(count, dir, UserDir + QStringLiteral("Abwesenheit"), AbsenceFetchMask);
+        CopyNewerAbsenceFiles(count, dir, UserDir + QStringLiteral("Abwesenheit"), own);
     }
 }
 
@@ -1534,4 +1536,15 @@ void RefreshAbsenceWindowIfShown()
 {
     if (frmAbwesenheiten && frmAbwesenheiten->isVisible())
         frmAbwesenheiten->btnUpdateClick();
+}
+
+TAbsenceRefresh &AbsenceFileRefresh()
+{
+    static TAbsenceRefresh *refresh = [] {
+        auto *r = new TAbsenceRefresh;
+        r->OwnUserId = [] { return frmOptionen ? frmOptionen->GetUserId() : QString(); };
+        r->OnNewFiles = [] { RefreshAbsenceWindowIfShown(); };
+        return r;
+    }();
+    return *refresh;
 }

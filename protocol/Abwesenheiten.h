@@ -218,5 +218,9 @@ TfrmAbwesenheiten *ShowAbsenceWindow(int page = TfrmAbwesenheiten::TeamPage);
 // After new colleague files arrived: refreshes the window when it exists and is visible.
 void RefreshAbsenceWindowIfShown();
 
+// The program's refresh chain of the publish folders (the clock runs it every five minutes).
+class TAbsenceRefresh;
+TAbsenceRefresh &AbsenceFileRefresh();
+
 // The team grid as a web page (names escaped, the character set named).
 QString TeamHtmlPage(const TeamCalendar &team, int todayCol);
