@@ -58,7 +58,12 @@ void TPublishDirs::run()
         if (!CopyFile(source, dir + u'/')) {
             UnreachableDir[i] = Folders.dirs[i];
             ++Failed;
+            continue;
         }
+        // The copy in the shared folder is there for the colleagues to read.
+        QFile::setPermissions(dir + u'/' + FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
 }
 

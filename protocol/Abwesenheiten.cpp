@@ -1087,7 +1087,8 @@ bool TfrmAbwesenheiten::EditImportEntry(int index, const std::function<void(Tfrm
         return false;
     m_importBusy = true;
     ListViewItem &it = m_import.items[index];
-    auto *dlg = new TfrmImportAwh(this);
+    QPointer<TfrmImportAwh> dlg = new TfrmImportAwh(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose, false); // read after exec, freed below
     frmImportAwh = dlg;
     dlg->edtDateien->setText(it.caption);
     dlg->edtPcUser->setText(ImportSub(it, import::PcUser));
@@ -1100,7 +1101,8 @@ bool TfrmAbwesenheiten::EditImportEntry(int index, const std::function<void(Tfrm
     if (fill)
         fill(*dlg);
     bool changed = false;
-    if (dlg->exec() == QDialog::Accepted && dlg->cbxChange->isChecked()) {
+    const bool accepted = dlg->exec() == QDialog::Accepted;
+    if (dlg && accepted && dlg->cbxChange->isChecked()) {
         const QString prefix = it.caption.endsWith(QLatin1String(".awh")) ? PublishedPrefix : OwnSheetPrefix;
         SetImportSub(it, import::Display, prefix + dlg->edtAnzeige->text().trimmed());
         SetImportSub(it, import::UserId, dlg->edtPcId->text());
@@ -1109,6 +1111,7 @@ bool TfrmAbwesenheiten::EditImportEntry(int index, const std::function<void(Tfrm
         it.imageIndex = import::Changed;
         changed = true;
     }
+    delete dlg.data();
     m_importBusy = false;
     if (changed) {
         markImportChanged(true);
