@@ -158,7 +158,8 @@ QVariant TeamGridModel::headerData(int section, Qt::Orientation orientation, int
             return SelectedHeading;
         if (col == todayCol)
             return DayKindColors[3];
-        return weekendColour(m_team.DateOf(col));
+        if (const QColor c = weekendColour(m_team.DateOf(col)); c.isValid())
+            return c;
     }
     return QVariant();
 }
@@ -430,6 +431,29 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
     grdAbwesenheiten->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdAbwesenheiten->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     grdAbwesenheiten->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The labels of the five heading rows stand in the corner above the row labels.
+    grdAbwesenheiten->setCornerButtonEnabled(false);
+    auto *corner = new QLabel(grdAbwesenheiten);
+    corner->setObjectName(QStringLiteral("lblKopfzeilen"));
+    corner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = corner->font();
+    bold.setBold(true);
+    corner->setFont(bold);
+    corner->setAutoFillBackground(true);
+    auto placeCorner = [this, corner] {
+        QStringList labels;
+        for (int r = 0; r < TeamCalendar::HeadingRows; ++r)
+            labels << m_team.Label(r);
+        corner->setText(labels.join(u'\n'));
+        const int w = grdAbwesenheiten->verticalHeader()->width();
+        const int h = grdAbwesenheiten->horizontalHeader()->height();
+        const int f = grdAbwesenheiten->frameWidth();
+        corner->setGeometry(f, f, w, h);
+        corner->raise();
+    };
+    connect(grdAbwesenheiten->verticalHeader(), &QHeaderView::geometriesChanged, corner, placeCorner);
+    connect(grdAbwesenheiten->horizontalHeader(), &QHeaderView::geometriesChanged, corner, placeCorner);
+    connect(m_model, &QAbstractItemModel::modelReset, corner, placeCorner);
     connect(grdAbwesenheiten, &QTableView::pressed, this, [this](const QModelIndex &i) {
         SelectRow(i.row() + TeamCalendar::OwnRow);
         SelectColumn(i.column() + 1);

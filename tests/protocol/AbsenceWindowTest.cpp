@@ -353,6 +353,11 @@ TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
         GTEST_SKIP();
     UserDir = target + u'/';
     TfrmAbwesenheiten::Today = [] { return QDate::currentDate(); };
+    // The options' default day-kind colours.
+    const int colours[12] = {14215660, 14737632, 12632319, 11148540, 2400494, 12187712,
+                             16367167, 16777152, 8454096,  12648447, 2470081,  49288};
+    for (int i = 0; i < 12; ++i)
+        DayKindColors[i] = QColor(colours[i] & 0xFF, (colours[i] >> 8) & 0xFF, (colours[i] >> 16) & 0xFF);
     LanguageOffset = qEnvironmentVariable("TYM_SHOT_LANG") == QLatin1String("en") ? LanguageEnglish : LanguageGerman;
     LoadNameTables();
     const int page = qEnvironmentVariableIntValue("TYM_SHOT_PAGE");
