@@ -21,6 +21,8 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
 #include "platform/SoundOutput.h"
+#include "protocol/AbsenceRefresh.h"
+#include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
 #include "reminders/Meldung.h"
@@ -29,8 +31,6 @@
 #include "reminders/SpeechQueue.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/AbsenceRefresh.h"
 
 namespace
 {

@@ -100,8 +100,8 @@ int AbsenceMonthKey(int year, const QString &digest)
 
 QString AbsencePasswordDigest(const QString &password, int year)
 {
-    return MD5OfBytes(
-        ScrambleString(ScrambleString(cp1252::encode(password), AbsencePasswordKey(year)), DefaultIdentifierKey));
+    return MD5OfBytes(ScrambleString(ScrambleString(cp1252::encode(password), AbsencePasswordKey(year)),
+                                     DefaultIdentifierKey));
 }
 
 int AbsenceFileYear(const QString &fileName)
@@ -212,9 +212,9 @@ AbsenceFileContent ParseAbsenceFile(const QByteArray &bytes, const QString &file
         return content;
 
     // Line 2: the person.
-    std::optional<QString> person = content.scrambled
-                                        ? decodeLine(lines[1], AbsencePersonCharKey(year), AbsenceYearKey(year))
-                                        : std::optional<QString>(lines[1]);
+    std::optional<QString> person =
+        content.scrambled ? decodeLine(lines[1], AbsencePersonCharKey(year), AbsenceYearKey(year))
+                          : std::optional<QString>(lines[1]);
     if (!person)
         return content;
     const auto fields = splitFields(*person);
@@ -249,7 +249,8 @@ AbsenceFileContent ParseAbsenceFile(const QByteArray &bytes, const QString &file
     return content;
 }
 
-bool ApplyAbsenceMonths(const AbsenceFileContent &content, int year, DayKindYear &kinds, AbsenceHolidayNames *names)
+bool ApplyAbsenceMonths(const AbsenceFileContent &content, int year, DayKindYear &kinds,
+                        AbsenceHolidayNames *names)
 {
     if (!content.monthsSound || year < AbsenceFirstYear || year > AbsenceLastYear)
         return false;
@@ -374,7 +375,8 @@ bool RestampAbsenceFile(const QString &path)
     return true;
 }
 
-bool WriteAbsenceFile(const YearGrid &grid, const DayKindYear &kinds, AbsenceWriteRequest &request, TDateTime now)
+bool WriteAbsenceFile(const YearGrid &grid, const DayKindYear &kinds, AbsenceWriteRequest &request,
+                      TDateTime now)
 {
     QString fileName = request.fileName;
     if (fileName.startsWith(u'/') || fileName.startsWith(u'\\'))
@@ -394,8 +396,8 @@ bool WriteAbsenceFile(const YearGrid &grid, const DayKindYear &kinds, AbsenceWri
         for (int s = 1; s <= 37; ++s)
             if (kinds[m][s] == u'H')
                 names[m][s] = HolidayNameOfCell(grid, m, s);
-    const auto bytes = AbsenceFileBytes(fileName, request.year, request.password, request.person, kinds, names,
-                                        request.published);
+    const auto bytes = AbsenceFileBytes(fileName, request.year, request.password, request.person, kinds,
+                                        names, request.published);
     if (SkipDataSave || !bytes || !WriteFileSafely(path, *bytes)) {
         ShowMessage(MessageKind::Error, Format(text(102), {fileName}));
         return false;

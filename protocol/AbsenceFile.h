@@ -108,7 +108,7 @@ bool ApplyAbsenceMonths(const AbsenceFileContent &content, int year, DayKindYear
 struct AbsenceReadResult {
     bool opened = false;
     AbsencePerson person;
-    bool ownFile = false;   // the file's User-ID is the reader's own
+    bool ownFile = false; // the file's User-ID is the reader's own
     bool monthsTaken = false;
     bool ok() const { return ownFile || monthsTaken; }
 };

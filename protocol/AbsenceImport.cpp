@@ -119,7 +119,8 @@ std::optional<AbsenceFileHeader> ReadAbsenceFileHeader(const QString &dir, const
         return std::nullopt;
     const QString ext = fileName.right(4);
     h.pattern = fileName.left(fileName.size() - 8) + u'*' + ext;
-    h.prefix = ext.compare(QLatin1String(".awh"), Qt::CaseInsensitive) == 0 ? PublishedPrefix : OwnSheetPrefix;
+    h.prefix =
+        ext.compare(QLatin1String(".awh"), Qt::CaseInsensitive) == 0 ? PublishedPrefix : OwnSheetPrefix;
     return h;
 }
 
@@ -128,8 +129,9 @@ bool AddImportEntry(ListViewData &list, const AbsenceFileHeader &h, const QStrin
 {
     using namespace import;
     for (const ListViewItem &it : list.items)
-        if (it.caption == h.pattern && ImportSub(it, UserId) == h.userId && ImportSub(it, PcUser) == h.pcUser &&
-            ImportSub(it, Person) == h.person && ImportSub(it, StaffNumber) == h.staffNumber)
+        if (it.caption == h.pattern && ImportSub(it, UserId) == h.userId &&
+            ImportSub(it, PcUser) == h.pcUser && ImportSub(it, Person) == h.person &&
+            ImportSub(it, StaffNumber) == h.staffNumber)
             return false;
     ListViewItem item;
     item.checked = true;
@@ -152,8 +154,8 @@ bool AddImportEntry(ListViewData &list, const AbsenceFileHeader &h, const QStrin
     return true;
 }
 
-int ListAbsenceFiles(ListViewData &list, const QString &dir, const QString &ownUserId, const QString &ownPassword,
-                     ImportSecrets &secrets)
+int ListAbsenceFiles(ListViewData &list, const QString &dir, const QString &ownUserId,
+                     const QString &ownPassword, ImportSecrets &secrets)
 {
     int added = 0;
     for (const char *mask : {"*_????.awh", "*_????.abw"}) {
@@ -257,7 +259,8 @@ TeamYearResult ReadTeamYear(const QString &dir, const QString &pattern, int year
     if (!f.open(QIODevice::ReadOnly))
         return TeamYearResult::Unchanged;
     const AbsenceFileContent content = ParseAbsenceFile(f.read(256 * 1024), fileName);
-    if (!content.personRead || content.person.year != QString::number(year) || content.person.userId != userId)
+    if (!content.personRead || content.person.year != QString::number(year) ||
+        content.person.userId != userId)
         return TeamYearResult::Unchanged;
     if (content.scrambled && content.digest != AbsencePasswordDigest(password, year))
         return TeamYearResult::Cleared;

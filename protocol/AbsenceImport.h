@@ -20,7 +20,16 @@
 
 namespace import
 {
-enum Column { Pattern = 0, PcUser = 1, Person = 2, StaffNumber = 3, Reserved = 4, Display = 5, UserId = 6, Password = 7 };
+enum Column {
+    Pattern = 0,
+    PcUser = 1,
+    Person = 2,
+    StaffNumber = 3,
+    Reserved = 4,
+    Display = 5,
+    UserId = 6,
+    Password = 7
+};
 // Sub-item index of a column (the caption is column 0).
 inline int sub(Column c)
 {
@@ -33,8 +42,8 @@ enum Icon { Saved = 0, Changed = 2, Found = 3 };
 inline const QString PublishedPrefix = QStringLiteral("© ");
 inline const QString OwnSheetPrefix = QStringLiteral("± ");
 
-QString ImportListPath();     // UserDir + "Abwesenheit/awh_import.lst"
-QString ImportListKeyPath();  // UserDir + "awh_import.key"
+QString ImportListPath();    // UserDir + "Abwesenheit/awh_import.lst"
+QString ImportListKeyPath(); // UserDir + "awh_import.key"
 
 // The sealing of the import list's passwords. The key is made on first use from a random
 // secret in ImportListKeyPath (0600); legacyKey opens passwords of older lists
@@ -75,8 +84,8 @@ bool AddImportEntry(ListViewData &list, const AbsenceFileHeader &header, const Q
 
 // Adds the entries of every "*_????.awh", then every "*_????.abw" file of dir; the number
 // of entries added.
-int ListAbsenceFiles(ListViewData &list, const QString &dir, const QString &ownUserId, const QString &ownPassword,
-                     ImportSecrets &secrets);
+int ListAbsenceFiles(ListViewData &list, const QString &dir, const QString &ownUserId,
+                     const QString &ownPassword, ImportSecrets &secrets);
 
 // The list file (or the older ini form) into list; a missing file gives an empty list.
 ListFileResult LoadImportList(ListViewData &list, const QString &path);

@@ -7,7 +7,8 @@
 #include "foundation/Var_und_Const_Common.h"
 #include "protocol/AbsenceFile.h"
 
-bool CopyNewerAbsenceFiles(int &count, const QString &sourceDir, const QString &destDir, const QString &ownUserId)
+bool CopyNewerAbsenceFiles(int &count, const QString &sourceDir, const QString &destDir,
+                           const QString &ownUserId)
 {
     // A copy never replaces the user's own file: a colleague's file of the same name would
     // otherwise overwrite the own sheet.

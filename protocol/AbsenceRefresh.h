@@ -12,15 +12,16 @@
 
 // Copies the absence files ("*_????.awh", "*_????.abw") of sourceDir that are newer into
 // destDir, never over a local file whose person line carries ownUserId. count = files copied.
-bool CopyNewerAbsenceFiles(int &count, const QString &sourceDir, const QString &destDir, const QString &ownUserId);
+bool CopyNewerAbsenceFiles(int &count, const QString &sourceDir, const QString &destDir,
+                           const QString &ownUserId);
 
 // The copy of one publish folder.
 class TAbsenceCopy : public TFileThread
 {
     Q_OBJECT
 public:
-    TAbsenceCopy(const QString &sourceDir, const QString &destDir, const QString &ownUserId, const QString &extra,
-                 bool flag);
+    TAbsenceCopy(const QString &sourceDir, const QString &destDir, const QString &ownUserId,
+                 const QString &extra, bool flag);
     QString SourceDir, DestDir, OwnUserId, Extra;
     bool Flag;
     int Count = 0;

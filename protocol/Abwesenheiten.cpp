@@ -31,8 +31,8 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
-#include "foundation/Format.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramStart.h"
@@ -220,7 +220,10 @@ TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
     QLineEdit *sources[3] = {edtPcUser, edtName, edtPnr};
     const int tags[3] = {3672, 3673, 3674};
     for (int i = 0; i < 3; ++i) {
-        btnUebernehmen[i] = button(this, i == 0 ? "btnUebernehmen1" : i == 1 ? "btnUebernehmen2" : "btnUebernehmen3",
+        btnUebernehmen[i] = button(this,
+                                   i == 0   ? "btnUebernehmen1"
+                                   : i == 1 ? "btnUebernehmen2"
+                                            : "btnUebernehmen3",
                                    3681 + i);
         QLineEdit *src = sources[i];
         connect(btnUebernehmen[i], &QPushButton::clicked, this, [this, src] {
@@ -303,7 +306,8 @@ TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Wind
     m_secrets = ImportSecrets(CharSum(userId()));
     m_import = EmptyImportList();
     AskYesNo = [this](const QString &q) {
-        return QMessageBox::question(this, windowTitle(), q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(this, windowTitle(), q, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     AskWorkbookName = [this] {
         return QFileDialog::getSaveFileName(this, ::text(3580), QString(), QStringLiteral("*.xlsx"));
@@ -334,11 +338,12 @@ TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Wind
             refreshFileLists();
     });
 
-    m_storage = new TFormStorage(this, QStringLiteral("FormStorageAbwesend"), QStringLiteral("Abwesenheiten"),
-                                 {QStringLiteral("cbxKalenderwoche.Checked"), QStringLiteral("cbxTage.Checked"),
-                                  QStringLiteral("edtStartDatum.Value"), QStringLiteral("edtEndDatum.Value"),
-                                  QStringLiteral("fnmNeueExcel.Text"), QStringLiteral("edtNeueTabelle.Text"),
-                                  QStringLiteral("cbxNeueExcelAnzeigen.Checked")});
+    m_storage =
+        new TFormStorage(this, QStringLiteral("FormStorageAbwesend"), QStringLiteral("Abwesenheiten"),
+                         {QStringLiteral("cbxKalenderwoche.Checked"), QStringLiteral("cbxTage.Checked"),
+                          QStringLiteral("edtStartDatum.Value"), QStringLiteral("edtEndDatum.Value"),
+                          QStringLiteral("fnmNeueExcel.Text"), QStringLiteral("edtNeueTabelle.Text"),
+                          QStringLiteral("cbxNeueExcelAnzeigen.Checked")});
     m_storage->StorePosition = false;
     RestoreFormStorageFromIni(m_storage, QString());
     m_stage = 2;
@@ -384,7 +389,8 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
         {"btnMonatPlus", ">>>", 3536, [this] { btnMonatPlusClick(); }},
     };
     for (const Nav &n : navs) {
-        QPushButton *b = button(page, n.name, n.caption ? 0 : 3520, n.caption ? QLatin1String(n.caption) : QString());
+        QPushButton *b =
+            button(page, n.name, n.caption ? 0 : 3520, n.caption ? QLatin1String(n.caption) : QString());
         if (n.hint)
             b->setProperty("hintId", n.hint);
         connect(b, &QPushButton::clicked, this, n.run);
@@ -404,9 +410,9 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
         const char *name;
         const char *letter;
         int tag;
-    } items[] = {{"edtFeiertagA", "H", 1708}, {"edtUrlaubA", "U", 1709},   {"edtFreierTagA", "F", 1710},
-                 {"edtReiseA", "R", 1711},    {"edtHeimA", "T", 1712},     {"edtSchulungA", "S", 1713},
-                 {"edtKrankA", "K", 1714},    {"edtSonstA", "O", 1715},    {"edtHeuteA", "", 1706},
+    } items[] = {{"edtFeiertagA", "H", 1708}, {"edtUrlaubA", "U", 1709}, {"edtFreierTagA", "F", 1710},
+                 {"edtReiseA", "R", 1711},    {"edtHeimA", "T", 1712},   {"edtSchulungA", "S", 1713},
+                 {"edtKrankA", "K", 1714},    {"edtSonstA", "O", 1715},  {"edtHeuteA", "", 1706},
                  {"edtMarkierungA", "", 3521}};
     for (const auto &it : items) {
         auto *e = new QLineEdit(QLatin1String(it.letter), page);
@@ -427,7 +433,8 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
     grdAbwesenheiten->setModel(m_model);
     grdAbwesenheiten->setSelectionMode(QAbstractItemView::NoSelection);
     grdAbwesenheiten->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdAbwesenheiten->horizontalHeader()->setDefaultSectionSize(fontMetrics().horizontalAdvance(QStringLiteral("MMM")));
+    grdAbwesenheiten->horizontalHeader()->setDefaultSectionSize(
+        fontMetrics().horizontalAdvance(QStringLiteral("MMM")));
     grdAbwesenheiten->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdAbwesenheiten->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     grdAbwesenheiten->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -524,11 +531,13 @@ QWidget *TfrmAbwesenheiten::buildImportTab()
     lstImport->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(lstImport, 1);
     auto current = [this] {
-        return lstImport->selectedItems().size() == 1 ? lstImport->indexOfTopLevelItem(lstImport->selectedItems()[0])
-                                                       : -1;
+        return lstImport->selectedItems().size() == 1
+                   ? lstImport->indexOfTopLevelItem(lstImport->selectedItems()[0])
+                   : -1;
     };
     connect(change, &QPushButton::clicked, this, [this, current] { EditImportEntry(current()); });
-    connect(lstImport, &QTreeWidget::itemDoubleClicked, this, [this, current] { EditImportEntry(current()); });
+    connect(lstImport, &QTreeWidget::itemDoubleClicked, this,
+            [this, current] { EditImportEntry(current()); });
     connect(del, &QPushButton::clicked, this, [this, current] { DeleteImportEntry(current()); });
     connect(list, &QPushButton::clicked, this, [this] { ListAbsenceFiles(); });
     connect(up, &QPushButton::clicked, this, [this, current] { MoveImportEntry(current(), true); });
@@ -640,7 +649,8 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     grdJahr->verticalHeader()->hide();
     grdJahr->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdJahr->setSelectionMode(QAbstractItemView::NoSelection);
-    grdJahr->horizontalHeader()->setDefaultSectionSize(fontMetrics().horizontalAdvance(QStringLiteral("KW00")) + 10);
+    grdJahr->horizontalHeader()->setDefaultSectionSize(
+        fontMetrics().horizontalAdvance(QStringLiteral("KW00")) + 10);
     grdJahr->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
     grdJahr->setMouseTracking(true);
     grdJahr->viewport()->installEventFilter(this);
@@ -657,9 +667,9 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
         const char *name;
         char16_t kind;
         int tag;
-    } fields[] = {{"edtFeiertag", u'H', 3564}, {"edtUrlaub", u'U', 3565},  {"edtFreierTag", u'F', 3566},
-                  {"edtReise", u'R', 3567},    {"edtHeim", u'T', 3568},    {"edtSchulung", u'S', 3569},
-                  {"edtKrank", u'K', 3570},    {"edtSonst", u'O', 3571},   {"edtNormalerTag", u'-', 3572}};
+    } fields[] = {{"edtFeiertag", u'H', 3564}, {"edtUrlaub", u'U', 3565}, {"edtFreierTag", u'F', 3566},
+                  {"edtReise", u'R', 3567},    {"edtHeim", u'T', 3568},   {"edtSchulung", u'S', 3569},
+                  {"edtKrank", u'K', 3570},    {"edtSonst", u'O', 3571},  {"edtNormalerTag", u'-', 3572}};
     for (int i = 0; i < 9; ++i) {
         auto *e = new QLineEdit(page);
         e->setObjectName(QLatin1String(fields[i].name));
@@ -788,7 +798,8 @@ void TfrmAbwesenheiten::ReloadTexts()
     TranslateForm(this);
     setWindowTitle(::text(3500));
     for (int i = 0; i < 4; ++i)
-        pcntAbwesenheiten->setTabText(i, (i == ImportPage && m_importChanged) || (i == SheetPage && m_sheetChanged)
+        pcntAbwesenheiten->setTabText(i, (i == ImportPage && m_importChanged) ||
+                                                 (i == SheetPage && m_sheetChanged)
                                              ? QStringLiteral("* ") + ::text(3511 + i)
                                              : ::text(3511 + i));
     for (QPushButton *b : findChildren<QPushButton *>())
@@ -883,7 +894,8 @@ void TfrmAbwesenheiten::btnUpdateClick()
     fetchFromPublishFolders();
     FillTeamRows();
     grdAbwesenheiten->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    lblStand->setText(FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"), FromQDateTime(QDateTime::currentDateTime())));
+    lblStand->setText(FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"),
+                                     FromQDateTime(QDateTime::currentDateTime())));
     btnUpdate->setEnabled(true);
 }
 
@@ -956,7 +968,8 @@ void TfrmAbwesenheiten::centerSelectedColumn()
 {
     const int width = grdAbwesenheiten->horizontalHeader()->defaultSectionSize();
     const int visible = std::max(1, grdAbwesenheiten->viewport()->width() / std::max(1, width));
-    const int left = std::max(1, std::min(m_model->selectedCol - visible / 3, m_team.ColumnCount() - visible));
+    const int left =
+        std::max(1, std::min(m_model->selectedCol - visible / 3, m_team.ColumnCount() - visible));
     grdAbwesenheiten->horizontalScrollBar()->setValue(left - 1);
 }
 
@@ -1196,8 +1209,8 @@ void TfrmAbwesenheiten::markSheetChanged(bool on)
     btnSaveJahr->setEnabled(on);
     btnResetJahr->setEnabled(on);
     const bool named = !edtName->text().trimmed().isEmpty();
-    const bool listed = !flbAbwDateien->selectedItems().isEmpty() || !flbAwhDateien->selectedItems().isEmpty() ||
-                        !m_sheetFile.startsWith(u'*');
+    const bool listed = !flbAbwDateien->selectedItems().isEmpty() ||
+                        !flbAwhDateien->selectedItems().isEmpty() || !m_sheetFile.startsWith(u'*');
     btnPublishJahr->setEnabled(m_sheetYear >= Today().year() && named && (on || listed));
     pcntAbwesenheiten->setTabText(SheetPage, on ? QStringLiteral("* ") + ::text(3513) : ::text(3513));
 }
@@ -1215,7 +1228,8 @@ QColor TfrmAbwesenheiten::SheetFileColour() const
 void TfrmAbwesenheiten::refreshFileLists()
 {
     const QDir dir(AbsenceDir());
-    for (auto [list, mask] : {std::pair{flbAbwDateien, "*_????.abw"}, std::pair{flbAwhDateien, "*_????.awh"}}) {
+    for (auto [list, mask] :
+         {std::pair{flbAbwDateien, "*_????.abw"}, std::pair{flbAwhDateien, "*_????.awh"}}) {
         const QSignalBlocker block(list);
         list->clear();
         for (const QString &f : dir.entryList(QDir::Files, QDir::Name))
@@ -1364,8 +1378,8 @@ bool TfrmAbwesenheiten::OpenSheetFile(const QString &fileName)
     if (name.isEmpty())
         name = fileName.left(fileName.size() - 9).replace(u'_', u' ');
     edtName->setText(name);
-    lblFileInfo->setText(r.person.name + u'\n' + ::text(3558) + u' ' + r.person.staffNumber + u'\n' + ::text(3557) +
-                         u' ' + r.person.stamp + QStringLiteral("\nUser: ") + r.person.pcUser +
+    lblFileInfo->setText(r.person.name + u'\n' + ::text(3558) + u' ' + r.person.staffNumber + u'\n' +
+                         ::text(3557) + u' ' + r.person.stamp + QStringLiteral("\nUser: ") + r.person.pcUser +
                          QStringLiteral("\nID=") + r.person.userId);
     m_loading = false;
     markSheetChanged(false);
@@ -1461,7 +1475,8 @@ bool TfrmAbwesenheiten::SaveSheet(bool publish)
         if (m_sheetFile.endsWith(QLatin1String(".awh")))
             m_sheetNew = true;
         target = target.left(target.size() - 4) + QStringLiteral(".abw");
-        if (m_sheetNew && QFileInfo::exists(AbsenceDir() + target) && !AskYesNo(Format(::text(109), {target})))
+        if (m_sheetNew && QFileInfo::exists(AbsenceDir() + target) &&
+            !AskYesNo(Format(::text(109), {target})))
             return false;
     }
     const int year = m_sheetYear ? m_sheetYear : Today().year();
@@ -1532,9 +1547,9 @@ bool TfrmAbwesenheiten::btnExcelCreateClick()
         fnmNeueExcel->setText(file);
     }
     if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        file = QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".xlsx")
-                                                  : file.left(file.size() - QFileInfo(file).suffix().size()) +
-                                                        QStringLiteral("xlsx");
+        file = QFileInfo(file).suffix().isEmpty()
+                   ? file + QStringLiteral(".xlsx")
+                   : file.left(file.size() - QFileInfo(file).suffix().size()) + QStringLiteral("xlsx");
     QString error;
     if (!WriteTeamWorkbook(m_team, edtNeueTabelle->text().trimmed(), file, &error)) {
         ShowMessage(MessageKind::Error, Format(::text(107), {file}));

@@ -39,7 +39,8 @@ class TeamGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit TeamGridModel(TeamCalendar &team, QObject *parent = nullptr) : QAbstractTableModel(parent), m_team(team)
+    explicit TeamGridModel(TeamCalendar &team, QObject *parent = nullptr)
+        : QAbstractTableModel(parent), m_team(team)
     {
     }
     int rowCount(const QModelIndex &parent = {}) const override;

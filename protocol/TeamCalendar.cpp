@@ -177,7 +177,8 @@ int TeamCalendar::MonthForward(int col) const
     return monthWalk(*this, col, +1);
 }
 
-QString TeamCalendar::GridToText(const QString &sep, int firstCol, int firstRow, int lastCol, int lastRow) const
+QString TeamCalendar::GridToText(const QString &sep, int firstCol, int firstRow, int lastCol,
+                                 int lastRow) const
 {
     firstCol = std::max(firstCol, 0);
     firstRow = std::max(firstRow, 0);

@@ -56,7 +56,7 @@ public:
     void SetOwnYear(int year, const DayKindYear &kinds);
 
     // Navigation: the column a button leads to from col.
-    int DayStep(int col, int delta) const;  // by delta days, kept within the grid
+    int DayStep(int col, int delta) const; // by delta days, kept within the grid
     int MonthBack(int col) const;
     int MonthForward(int col) const;
 

@@ -7,7 +7,8 @@
 #include "foundation/SafeFile.h"
 #include "protocol/TeamCalendar.h"
 
-bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const QString &fileName, QString *error)
+bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const QString &fileName,
+                       QString *error)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -51,7 +52,8 @@ bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const
             for (int c = 0; c < count; ++c) {
                 const QString t = grid.Text(first + c, r);
                 if (!t.isEmpty())
-                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), t.toUtf8().constData(), textFormat);
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), t.toUtf8().constData(),
+                                           textFormat);
             }
         worksheet_set_column(sheet, 0, lxw_col_t(count - 1), s == 0 ? 3.5 : 3.5, textFormat);
         if (s == 0)

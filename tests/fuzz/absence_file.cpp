@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(plain[m][s].isNull() == kinds[m][s].isNull());
     if (!taken)
         return 0;
-    const auto bytes = AbsenceFileBytes(name, 2024, QStringLiteral("pw"), content.person, kinds, names,
-                                        AllAbsenceKinds());
+    const auto bytes =
+        AbsenceFileBytes(name, 2024, QStringLiteral("pw"), content.person, kinds, names, AllAbsenceKinds());
     if (!bytes)
         return 0;
     const AbsenceFileContent back = ParseAbsenceFile(*bytes, name);

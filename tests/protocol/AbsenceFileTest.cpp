@@ -30,8 +30,8 @@ struct Mark {
     const char *holiday;
 };
 const QList<Mark> marks = {
-    {1, 1, u'H', "Neujahr"}, {3, 29, u'H', "Karfreitag"}, {5, 1, u'H', ""},     {2, 14, u'K', nullptr},
-    {2, 29, u'U', nullptr},  {3, 11, u'U', nullptr},      {3, 15, u'F', nullptr}, {6, 10, u'R', nullptr},
+    {1, 1, u'H', "Neujahr"}, {3, 29, u'H', "Karfreitag"}, {5, 1, u'H', ""},        {2, 14, u'K', nullptr},
+    {2, 29, u'U', nullptr},  {3, 11, u'U', nullptr},      {3, 15, u'F', nullptr},  {6, 10, u'R', nullptr},
     {6, 11, u'T', nullptr},  {3, 18, u'S', nullptr},      {11, 22, u'O', nullptr}, {12, 31, u'U', nullptr},
 };
 
@@ -71,8 +71,8 @@ protected:
         QStringList out;
         const QString digest = AbsencePasswordDigest(password, year);
         auto decode = [](const QByteArray &line, int charKey, int key) {
-            return UnscrambleChars(cp1252::decode(UnscrambleString(QByteArray::fromBase64(line.trimmed()), key)),
-                                   charKey);
+            return UnscrambleChars(
+                cp1252::decode(UnscrambleString(QByteArray::fromBase64(line.trimmed()), key)), charKey);
         };
         out << decode(lines[1], AbsencePersonCharKey(year), AbsenceYearKey(year));
         for (int m = 1; m <= 12; ++m)
@@ -122,7 +122,8 @@ TEST_F(AbsenceFileTest, GoldenFilesPinTheLayoutAndTheKeys)
         // The header: the file's own name and the password digest.
         const QList<QByteArray> header = bytes.split('\n')[0].trimmed().split('\t');
         EXPECT_EQ(UnscrambleString(QByteArray::fromBase64(header[0]), AbsenceHeaderKey), QByteArray(c.name));
-        EXPECT_EQ(QByteArray::fromBase64(header[1]), AbsencePasswordDigest(QStringLiteral("geheim"), 2024).toLatin1());
+        EXPECT_EQ(QByteArray::fromBase64(header[1]),
+                  AbsencePasswordDigest(QStringLiteral("geheim"), 2024).toLatin1());
     }
 }
 
@@ -135,9 +136,9 @@ TEST_F(AbsenceFileTest, ARoundTripGivesTheKindsHolidayNamesAndPerson)
     YearGrid back;
     DayKindYear backKinds{};
     BuildYearGrid(back, backKinds, 2024, AllKindsShown(), false, false);
-    const AbsenceReadResult res =
-        ReadAbsenceFile(&back, 2024, QStringLiteral("4711_2024.awh"), backKinds, ownId,
-                        AbsencePasswordDigest(QStringLiteral("geheim"), 2024), QStringLiteral("someone else"));
+    const AbsenceReadResult res = ReadAbsenceFile(
+        &back, 2024, QStringLiteral("4711_2024.awh"), backKinds, ownId,
+        AbsencePasswordDigest(QStringLiteral("geheim"), 2024), QStringLiteral("someone else"));
     ASSERT_TRUE(res.monthsTaken);
     EXPECT_FALSE(res.ownFile);
     EXPECT_EQ(res.person.name, QString::fromUtf8("Jürgen Müller"));
@@ -172,8 +173,8 @@ TEST_F(AbsenceFileTest, WhoMayReadTheMonths)
         DayKindYear k{};
         FillPlainDayKinds(k, 2024);
         const DayKindYear before = k;
-        const AbsenceReadResult res =
-            ReadAbsenceFile(nullptr, c.year, QStringLiteral("4711_2024.awh"), k, c.expectedId, c.digest, c.own);
+        const AbsenceReadResult res = ReadAbsenceFile(nullptr, c.year, QStringLiteral("4711_2024.awh"), k,
+                                                      c.expectedId, c.digest, c.own);
         EXPECT_EQ(res.monthsTaken, c.taken);
         EXPECT_EQ(res.ownFile, c.ownFile);
         EXPECT_EQ(res.ok(), c.taken || c.ownFile);
@@ -200,7 +201,8 @@ TEST_F(AbsenceFileTest, ARenamedCopyIsReadAsPlainLinesAndYieldsNoMonths)
     AbsenceHolidayNames names;
     for (int m = 1; m <= 12; ++m)
         plainFile += AbsenceMonthLine(2024, m, yearKinds, names, AllAbsenceKinds()) + QStringLiteral("\r\n");
-    const AbsenceFileContent p = ParseAbsenceFile(cp1252::encode(plainFile), QStringLiteral("Plain_2024.awh"));
+    const AbsenceFileContent p =
+        ParseAbsenceFile(cp1252::encode(plainFile), QStringLiteral("Plain_2024.awh"));
     ASSERT_TRUE(p.monthsSound);
     DayKindYear k{};
     FillPlainDayKinds(k, 2024);
@@ -217,9 +219,11 @@ TEST_F(AbsenceFileTest, ADamagedFileChangesNothing)
 
     // A plain month line with one field too few would shift the rest of the year.
     auto plainWith = [&](int month, const QString &line) {
-        QString f = QStringLiteral("x\tx\r\n") + AbsencePersonLine({"2024", ownId, "P", "N", "1", "s"}) + "\r\n";
+        QString f =
+            QStringLiteral("x\tx\r\n") + AbsencePersonLine({"2024", ownId, "P", "N", "1", "s"}) + "\r\n";
         for (int m = 1; m <= 12; ++m)
-            f += (m == month ? line : AbsenceMonthLine(2024, m, yearKinds, names, AllAbsenceKinds())) + "\r\n";
+            f +=
+                (m == month ? line : AbsenceMonthLine(2024, m, yearKinds, names, AllAbsenceKinds())) + "\r\n";
         return cp1252::encode(f);
     };
     QString shortFeb = AbsenceMonthLine(2024, 2, yearKinds, names, AllAbsenceKinds());
@@ -248,7 +252,8 @@ TEST_F(AbsenceFileTest, ADamagedFileChangesNothing)
         {"a month line one field short", plainWith(2, shortFeb), QStringLiteral("Plain_2024.awh")},
         {"a month line without its last TAB", plainWith(2, noTab), QStringLiteral("Plain_2024.awh")},
         {"a month line of another month", plainWith(2, wrongLabel), QStringLiteral("Plain_2024.awh")},
-        {"a changed character in a scrambled line", scrambledWith(5, flipped), QStringLiteral("4711_2024.awh")},
+        {"a changed character in a scrambled line", scrambledWith(5, flipped),
+         QStringLiteral("4711_2024.awh")},
         {"no Base64", scrambledWith(5, "!!!!\r"), QStringLiteral("4711_2024.awh")},
         {"a month line missing", missing.join('\n'), QStringLiteral("4711_2024.awh")},
         {"a cut file", good.left(good.size() / 2), QStringLiteral("4711_2024.awh")},
@@ -284,8 +289,8 @@ TEST_F(AbsenceFileTest, ReStampingSetsTheTimeOnlyFromASoundStamp)
     EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
 
     // A damaged stamp leaves the time alone.
-    QString plain = QStringLiteral("x\tx\r\n") + AbsencePersonLine({"2024", ownId, "P", "N", "1", "99.xx.2024"}) +
-                    QStringLiteral("\r\n");
+    QString plain = QStringLiteral("x\tx\r\n") +
+                    AbsencePersonLine({"2024", ownId, "P", "N", "1", "99.xx.2024"}) + QStringLiteral("\r\n");
     const QString plainPath = AbsenceDir() + QStringLiteral("Plain_2024.awh");
     writeFile(plainPath, cp1252::encode(plain));
     const QDateTime before = QFileInfo(plainPath).lastModified();
@@ -299,7 +304,8 @@ TEST_F(AbsenceFileTest, PublishedFileNamesHoldNoPath)
 {
     EXPECT_EQ(PublishedAbsenceFileName(QStringLiteral("4711"), QStringLiteral("MUELLER"), 2025),
               QStringLiteral("4711_2025.awh"));
-    EXPECT_EQ(PublishedAbsenceFileName(QString(), QStringLiteral("MUELLER"), 2025), QStringLiteral("MUELLER_2025.awh"));
+    EXPECT_EQ(PublishedAbsenceFileName(QString(), QStringLiteral("MUELLER"), 2025),
+              QStringLiteral("MUELLER_2025.awh"));
     EXPECT_EQ(PublishedAbsenceFileName(QStringLiteral("../a\\b:c*"), QStringLiteral("X"), 2025),
               QStringLiteral(".._a_b_c__2025.awh"));
     EXPECT_EQ(AbsenceFileYear(QStringLiteral("4711_2025.awh")), 2025);

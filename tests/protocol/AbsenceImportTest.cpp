@@ -49,8 +49,10 @@ TEST_F(AbsenceImportTest, ListingFindsEachPatternOnceWithItsPrefixAndPassword)
               QString::fromUtf8("Jürgen Müller"), QString());
     writeFile(QStringLiteral("Mueller_2024.abw"), 2024, QStringLiteral("M-ID"), QStringLiteral("pw"),
               QString::fromUtf8("Jürgen Müller"), QString());
-    writeFile(QStringLiteral("4711_2024.awh"), 2024, ownId, QStringLiteral("mine"), QString(), QStringLiteral("4711"));
-    writeFile(QStringLiteral("Other.awh"), 2024, QStringLiteral("X"), QString(), QStringLiteral("X"), QString());
+    writeFile(QStringLiteral("4711_2024.awh"), 2024, ownId, QStringLiteral("mine"), QString(),
+              QStringLiteral("4711"));
+    writeFile(QStringLiteral("Other.awh"), 2024, QStringLiteral("X"), QString(), QStringLiteral("X"),
+              QString());
 
     ImportSecrets secrets;
     ListViewData list = EmptyImportList();
@@ -60,7 +62,8 @@ TEST_F(AbsenceImportTest, ListingFindsEachPatternOnceWithItsPrefixAndPassword)
     QStringList shown;
     for (const ListViewItem &it : list.items)
         shown << it.caption + u'|' + ImportSub(it, import::Display) + u'|' + (it.checked ? "x" : "-");
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("4711_*.awh|© 4711|x"), QString::fromUtf8("Mueller_*.awh|© Jürgen Müller|x"),
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("4711_*.awh|© 4711|x"),
+                                  QString::fromUtf8("Mueller_*.awh|© Jürgen Müller|x"),
                                   QString::fromUtf8("Mueller_*.abw|± Jürgen Müller|x")}));
     // The own file gets the own publish password, sealed; the others start without one.
     const QString stored = ImportSub(list.items[0], import::Password);
@@ -68,7 +71,8 @@ TEST_F(AbsenceImportTest, ListingFindsEachPatternOnceWithItsPrefixAndPassword)
     EXPECT_FALSE(stored.contains(QStringLiteral("mine")));
     EXPECT_EQ(secrets.Open(stored), QStringLiteral("mine"));
     EXPECT_TRUE(ImportSub(list.items[1], import::Password).isEmpty());
-    EXPECT_EQ(QFileInfo(ImportListKeyPath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(
+        QFileInfo(ImportListKeyPath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }
 
 TEST_F(AbsenceImportTest, SavedListsLoadBackAndKeepPasswordsSealed)
@@ -103,10 +107,11 @@ TEST_F(AbsenceImportTest, TheOlderIniFormIsReadAndItsScrambledPasswordsOpen)
 {
     const int legacyKey = CharSum(ownId);
     const QString scrambled = ScrambleToBase64(QStringLiteral("alt"), legacyKey);
-    ::writeFile(ImportListPath(), cp1252::encode(QStringLiteral("[Import]\r\nCount=2\r\n0_Datei=A_*.awh\r\n0_Checked=1\r\n"
-                                                                "0_Name=Anna\r\n0_Anzeige=© Anna\r\n0_ID=A-ID\r\n"
-                                                                "0_Passwort=%1\r\n1_Datei=B_*.abw\r\n1_Checked=0\r\n")
-                                                     .arg(scrambled)));
+    ::writeFile(ImportListPath(),
+                cp1252::encode(QStringLiteral("[Import]\r\nCount=2\r\n0_Datei=A_*.awh\r\n0_Checked=1\r\n"
+                                              "0_Name=Anna\r\n0_Anzeige=© Anna\r\n0_ID=A-ID\r\n"
+                                              "0_Passwort=%1\r\n1_Datei=B_*.abw\r\n1_Checked=0\r\n")
+                                   .arg(scrambled)));
     ListViewData list;
     ASSERT_TRUE(LoadImportList(list, ImportListPath()).ok());
     ASSERT_EQ(list.items.size(), 2);

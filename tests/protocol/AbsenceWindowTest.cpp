@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -40,8 +40,8 @@ protected:
     }
 
     // A colleague's sheet of 2024 with vacation on 11 March, written as that colleague.
-    void colleagueFile(const QString &dir, const QString &fileName, const QString &userId, const QString &password,
-                       const QString &name)
+    void colleagueFile(const QString &dir, const QString &fileName, const QString &userId,
+                       const QString &password, const QString &name)
     {
         const QString saved = UserDir;
         UserDir = dir;
@@ -170,13 +170,15 @@ TEST_F(AbsenceWindowTest, TheWorkbookAndThePageAreWrittenWithEscapedNames)
     EXPECT_TRUE(html.contains("charset=\"windows-1252\""));
     EXPECT_TRUE(page.endsWith(QStringLiteral("HTML/Abwesenheiten_2024-2025.html")));
 
-    w->findChild<QLineEdit *>(QStringLiteral("fnmNeueExcel"))->setText(dir.filePath(QStringLiteral("team.xls")));
+    w->findChild<QLineEdit *>(QStringLiteral("fnmNeueExcel"))
+        ->setText(dir.filePath(QStringLiteral("team.xls")));
     EXPECT_TRUE(w->btnExcelCreateClick());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("team.xlsx"))));
     EXPECT_EQ(opened.size(), 2);
     // A workbook that cannot be written is reported.
     CollectedMessages messages;
-    w->findChild<QLineEdit *>(QStringLiteral("fnmNeueExcel"))->setText(dir.filePath(QStringLiteral("no/such/t.xlsx")));
+    w->findChild<QLineEdit *>(QStringLiteral("fnmNeueExcel"))
+        ->setText(dir.filePath(QStringLiteral("no/such/t.xlsx")));
     EXPECT_FALSE(w->btnExcelCreateClick());
     EXPECT_EQ(messages.shown.size(), 1);
 }
@@ -191,7 +193,8 @@ TEST_F(AbsenceWindowTest, TwoUsersExchangeFilesThroughASharedPublishFolder)
     const QString shared = dir.filePath(QStringLiteral("shared"));
     const QString userA = dir.filePath(QStringLiteral("A")) + u'/';
     const QString userB = dir.filePath(QStringLiteral("B")) + u'/';
-    for (const QString &d : {shared, userA + QStringLiteral("Abwesenheit"), userB + QStringLiteral("Abwesenheit")})
+    for (const QString &d :
+         {shared, userA + QStringLiteral("Abwesenheit"), userB + QStringLiteral("Abwesenheit")})
         ASSERT_TRUE(QDir().mkpath(d));
     MakeTraversable(shared);
     ::chmod(QFile::encodeName(shared).constData(), 0777);
@@ -219,9 +222,10 @@ TEST_F(AbsenceWindowTest, TwoUsersExchangeFilesThroughASharedPublishFolder)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(failed, 0);
     }
-    colleagueFile(userB, QStringLiteral("Team_2024.abw"), QStringLiteral("B-ID"), QString(), QStringLiteral("Bert"));
-    ::chown(QFile::encodeName(userB + QStringLiteral("Abwesenheit/Team_2024.abw")).constData(), TestUser().uid,
-            TestUser().gid);
+    colleagueFile(userB, QStringLiteral("Team_2024.abw"), QStringLiteral("B-ID"), QString(),
+                  QStringLiteral("Bert"));
+    ::chown(QFile::encodeName(userB + QStringLiteral("Abwesenheit/Team_2024.abw")).constData(),
+            TestUser().uid, TestUser().gid);
     const QByteArray ownSheet = readFile(userB + QStringLiteral("Abwesenheit/Team_2024.abw"));
 
     // B: the refresh chain (folder 2 alone in use) fetches A's file and reads A's row.
@@ -261,8 +265,10 @@ TEST_F(AbsenceWindowTest, TheRefreshChainCountsTheFilesOfEveryFolder)
     const QString one = dir.filePath(QStringLiteral("p1")), three = dir.filePath(QStringLiteral("p3"));
     QDir().mkpath(one);
     QDir().mkpath(three);
-    colleagueFile(UserDir, QStringLiteral("Anna_2024.awh"), QStringLiteral("A-ID"), QString(), QStringLiteral("A"));
-    ASSERT_TRUE(QFile::rename(AbsenceDir() + QStringLiteral("Anna_2024.awh"), one + QStringLiteral("/Anna_2024.awh")));
+    colleagueFile(UserDir, QStringLiteral("Anna_2024.awh"), QStringLiteral("A-ID"), QString(),
+                  QStringLiteral("A"));
+    ASSERT_TRUE(QFile::rename(AbsenceDir() + QStringLiteral("Anna_2024.awh"),
+                              one + QStringLiteral("/Anna_2024.awh")));
     writeFile(three + QStringLiteral("/notes_2024.txt"), "not an absence file");
     writeFile(three + QStringLiteral("/x_2024.abx"), "neither");
     PublishFolders folders;
@@ -328,8 +334,9 @@ TEST_F(AbsenceWindowTest, DISABLED_WriteSampleData)
         AbsenceWriteRequest r;
         r.fileName = QString::fromLatin1(p.file).arg(year);
         r.year = year;
-        r.person = {QString(), QLatin1String(p.id), QStringLiteral("PC"), QString::fromUtf8(p.name), QString(),
-                    QString()};
+        r.person = {
+            QString(), QLatin1String(p.id), QStringLiteral("PC"), QString::fromUtf8(p.name), QString(),
+            QString()};
         ASSERT_TRUE(WriteAbsenceFile(grid, kinds, r, FromQDateTime(QDateTime::currentDateTime())));
         const auto h = ReadAbsenceFileHeader(AbsenceDir(), r.fileName);
         ASSERT_TRUE(h.has_value());
@@ -355,10 +362,11 @@ TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
     TfrmAbwesenheiten::Today = [] { return QDate::currentDate(); };
     // The options' default day-kind colours.
     const int colours[12] = {14215660, 14737632, 12632319, 11148540, 2400494, 12187712,
-                             16367167, 16777152, 8454096,  12648447, 2470081,  49288};
+                             16367167, 16777152, 8454096,  12648447, 2470081, 49288};
     for (int i = 0; i < 12; ++i)
         DayKindColors[i] = QColor(colours[i] & 0xFF, (colours[i] >> 8) & 0xFF, (colours[i] >> 16) & 0xFF);
-    LanguageOffset = qEnvironmentVariable("TYM_SHOT_LANG") == QLatin1String("en") ? LanguageEnglish : LanguageGerman;
+    LanguageOffset =
+        qEnvironmentVariable("TYM_SHOT_LANG") == QLatin1String("en") ? LanguageEnglish : LanguageGerman;
     LoadNameTables();
     const int page = qEnvironmentVariableIntValue("TYM_SHOT_PAGE");
     TfrmAbwesenheiten *w = ShowAbsenceWindow(page == 4 ? TfrmAbwesenheiten::ImportPage : page);
@@ -369,6 +377,13 @@ TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
     }
     if (page == 4) {
         QTimer::singleShot(300, w, [w] { w->EditImportEntry(0); });
+        // The dialog runs its own loop: it ends itself when the pictures are taken.
+        auto *poll = new QTimer(w);
+        QObject::connect(poll, &QTimer::timeout, w, [target] {
+            if (frmImportAwh && QFileInfo::exists(target + QStringLiteral("/done")))
+                frmImportAwh->reject();
+        });
+        poll->start(100);
     }
     QElapsedTimer t;
     t.start();

@@ -31,10 +31,10 @@ TEST_F(TeamCalendarTest, MonthStepsAroundFebruaryAndLeapYears)
         bool forward;
         QDate to;
     } cases[] = {
-        {2024, {2024, 3, 31}, false, {2024, 2, 29}}, {2025, {2025, 3, 31}, false, {2025, 2, 28}},
-        {2025, {2025, 3, 30}, false, {2025, 2, 27}}, {2024, {2024, 3, 15}, false, {2024, 2, 15}},
-        {2024, {2024, 1, 31}, true, {2024, 2, 29}},  {2025, {2025, 1, 31}, true, {2025, 2, 28}},
-        {2024, {2024, 1, 15}, true, {2024, 2, 15}},  {2024, {2024, 1, 10}, false, {2024, 1, 1}},
+        {2024, {2024, 3, 31}, false, {2024, 2, 29}},  {2025, {2025, 3, 31}, false, {2025, 2, 28}},
+        {2025, {2025, 3, 30}, false, {2025, 2, 27}},  {2024, {2024, 3, 15}, false, {2024, 2, 15}},
+        {2024, {2024, 1, 31}, true, {2024, 2, 29}},   {2025, {2025, 1, 31}, true, {2025, 2, 28}},
+        {2024, {2024, 1, 15}, true, {2024, 2, 15}},   {2024, {2024, 1, 10}, false, {2024, 1, 1}},
         {2024, {2025, 12, 20}, true, {2025, 12, 31}},
     };
     for (const Case &c : cases) {
@@ -72,7 +72,8 @@ TEST_F(TeamCalendarTest, AMarchPeriodAsTextDropsThePersonPrefixes)
     EXPECT_EQ(CopyPeriod(QDate(2024, 2, 10), 0, 1).end, QDate(2024, 3, 31));
 
     const int first = t.ColumnOf(p.start), last = first + int(p.start.daysTo(p.end));
-    const QStringList lines = t.GridToText(QStringLiteral("\t"), first, 0, last, -1).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        t.GridToText(QStringLiteral("\t"), first, 0, last, -1).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 8); // 7 rows and the end
     const QStringList own = lines[5].split(u'\t');
     ASSERT_EQ(own.size(), 1 + 29 + 31 + 30);

@@ -54,7 +54,8 @@ TEST_F(TeamWorkbookTest, AnUnwritableTargetIsReported)
     TeamCalendar t;
     t.Build(2024);
     QString error;
-    EXPECT_FALSE(WriteTeamWorkbook(t, QString(), dir.filePath(QStringLiteral("missing/folder/x.xlsx")), &error));
+    EXPECT_FALSE(
+        WriteTeamWorkbook(t, QString(), dir.filePath(QStringLiteral("missing/folder/x.xlsx")), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
