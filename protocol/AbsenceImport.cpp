@@ -210,7 +210,8 @@ ListFileResult LoadImportList(ListViewData &list, const QString &path)
         return {ListFileError::Unreadable, QFileInfo(path).fileName()};
     const QByteArray first = f.readLine(4096);
     f.close();
-    if (first.contains("[Import]"))
+    // The older ini form; a list file begins with its own header, whatever its texts hold.
+    if (!first.startsWith(OldListFileHeader) && first.contains("[Import]"))
         return loadOldIniForm(list, path);
     ListViewData read = EmptyImportList();
     ListFileResult r = LoadListView(read, path, false);

@@ -121,8 +121,10 @@ bool StartPublishing(const QString &fileName, const PublishFolders &folders, std
 
 bool PublishAbsenceFile(const YearGrid &grid, int year, const DayKindYear &kinds, TDateTime now)
 {
+    // Without the options (or at the end of the program) there is nothing to publish; the
+    // year file itself was written.
     if (Terminating || !frmOptionen)
-        return false;
+        return true;
     const PublishFolders folders = PublishFoldersFromOptions();
     if (!folders.publishAbsence)
         return true;

@@ -70,5 +70,5 @@ bool StartPublishing(const QString &fileName, const PublishFolders &folders,
 // Writes the user's published file of year from grid and kinds and hands it to
 // publishing, when absences are published and year is the current one or later. Years
 // before 1900 are refused with text 106 (and false), years after 2299 are not published.
-// True when nothing had to be done or the file was written.
+// True when nothing had to be done (no options, the program ends) or the file was written.
 bool PublishAbsenceFile(const YearGrid &grid, int year, const DayKindYear &kinds, TDateTime now);

@@ -14,6 +14,22 @@
 namespace
 {
 
+// Version v of a year: vacation in March from the 4th to the (8 v)th.
+void marchVacation(YearGrid &grid, DayKindYear &kinds, int v)
+{
+    BuildYearGrid(grid, kinds, 2024, AllKindsShown(), false, false);
+    for (int day = 4; day <= 8 * v; ++day)
+        kinds[3][DaySlot(2024, 3, day)] = u'U';
+}
+
+QString marchOf(const DayKindYear &kinds)
+{
+    QString march;
+    for (int slot = 1; slot <= 38; ++slot)
+        march += kinds[3][slot].isNull() ? QChar(u'#') : kinds[3][slot];
+    return march;
+}
+
 QList<CrashPointWriter> writers(const QString &dir)
 {
     const QString folder = dir + u'/';
@@ -23,28 +39,21 @@ QList<CrashPointWriter> writers(const QString &dir)
              UserDir = folder;
              YearGrid grid;
              DayKindYear kinds{};
-             BuildYearGrid(grid, kinds, 2024, AllKindsShown(), false, false);
-             for (int day = 4; day <= 8 * v; ++day)
-                 kinds[3][DaySlot(2024, 3, day)] = u'U';
+             marchVacation(grid, kinds, v);
              return WriteYearFile(grid, 2024, kinds);
          },
          [=] {
              UserDir = folder;
              DayKindYear kinds{};
              LoadYearKinds(2024, kinds);
-             QString march;
-             for (int slot = 1; slot <= 38; ++slot)
-                 march += kinds[3][slot].isNull() ? QChar(u'#') : kinds[3][slot];
-             return march;
+             return marchOf(kinds);
          }},
         {"absence file", folder + "Abwesenheit/4711_2024.awh",
          [=](int v) {
              UserDir = folder;
              YearGrid grid;
              DayKindYear kinds{};
-             BuildYearGrid(grid, kinds, 2024, AllKindsShown(), false, false);
-             for (int day = 4; day <= 8 * v; ++day)
-                 kinds[3][DaySlot(2024, 3, day)] = u'U';
+             marchVacation(grid, kinds, v);
              AbsenceWriteRequest r;
              r.fileName = QStringLiteral("4711_2024.awh");
              r.year = 2024;
@@ -57,10 +66,7 @@ QList<CrashPointWriter> writers(const QString &dir)
              FillPlainDayKinds(kinds, 2024);
              ReadAbsenceFile(nullptr, 2024, QStringLiteral("4711_2024.awh"), kinds, QStringLiteral("ID"),
                              AbsencePasswordDigest(QString(), 2024), QString());
-             QString march;
-             for (int slot = 1; slot <= 38; ++slot)
-                 march += kinds[3][slot].isNull() ? QChar(u'#') : kinds[3][slot];
-             return march;
+             return marchOf(kinds);
          }},
         {"absence import list", folder + "Abwesenheit/awh_import.lst",
          [=](int v) {
