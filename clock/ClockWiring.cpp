@@ -25,6 +25,8 @@
 #include "platform/DesktopOpen.h"
 #include "platform/SoundOutput.h"
 #include "platform/Wallpaper.h"
+#include "protocol/AbsenceRefresh.h"
+#include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
 #include "reminders/Meldung.h"
@@ -535,6 +537,11 @@ void TClockWiring::archiveActivities(TDateTime)
 {
     if (frmAktivitaeten)
         frmAktivitaeten->ArchiveOldRecords();
+}
+
+void TClockWiring::refreshAbsenceFiles()
+{
+    AbsenceFileRefresh().RefreshAbsenceFiles(false);
 }
 
 bool TClockWiring::batteryPresent(TDateTime now)

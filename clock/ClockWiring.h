@@ -82,6 +82,7 @@ public:
     QString dateText(TDateTime date) const override;
     void backupWhenDue(TDateTime now) override;
     void archiveActivities(TDateTime now) override;
+    void refreshAbsenceFiles() override;
     bool batteryPresent(TDateTime now) override;
     int batteryPercent(TDateTime now) override;
     bool onMains(TDateTime now) override;

@@ -62,6 +62,7 @@
 #include "platform/Desktop.h"
 #include "platform/Monitors.h"
 #include "platform/Session.h"
+#include "protocol/Abwesenheiten.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
@@ -306,6 +307,7 @@ void TfrmUhr::buildWindow()
         ensureReminders();
         return OpenTaskList();
     });
+    addWindow("mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);

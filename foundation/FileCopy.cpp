@@ -267,7 +267,8 @@ bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask
     return ok;
 }
 
-bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask)
+bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask,
+                    const std::function<bool(const QString &target)> &keep)
 {
     count = 0;
     if (sourceDir.isEmpty() || destDir.isEmpty() || !QFileInfo(sourceDir).isDir())
@@ -286,7 +287,7 @@ bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QStrin
         const QFileInfo t(destDir + u'/' + f.fileName());
         const bool newer = !t.exists() || t.lastModified() < f.lastModified() ||
                            (t.lastModified() == f.lastModified() && t.size() != f.size());
-        if (!newer)
+        if (!newer || (keep && t.exists() && keep(t.filePath())))
             continue;
         const int r = ShellCopy(f.absoluteFilePath(), destDir, true);
         if (r == 0)

@@ -58,8 +58,10 @@ bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask
                        const CopyProgressFn &progress = {});
 
 // Copies the files of SourceDir matching Mask that are missing in DestDir, older there,
-// or of the same time but another size. count = files copied.
-bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask);
+// or of the same time but another size. count = files copied. keep (when given) names the
+// target files that must not be replaced.
+bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask,
+                    const std::function<bool(const QString &target)> &keep = {});
 
 bool DeleteDirectoryTree(const QString &dir);
 bool DeleteToRecycleBin(const QString &path);

@@ -1,4 +1,5 @@
 #include "protocol/JahresGrid.h"
+#include "protocol/AbsencePublish.h"
 #include "protocol/HtmlPage.h"
 
 #include <QFile>
@@ -287,9 +288,9 @@ bool WriteYearFile(const YearGrid &grid, int year, const DayKindYear &kinds)
     return true;
 }
 
-bool SaveYearGrid(const YearGrid &grid, int year, const DayKindYear &kinds)
+bool SaveYearGrid(const YearGrid &grid, int year, const DayKindYear &kinds, double now)
 {
-    return WriteYearFile(grid, year, kinds);
+    return WriteYearFile(grid, year, kinds) && PublishAbsenceFile(grid, year, kinds, now);
 }
 
 DayKindCounts CountMonthKinds(const DayKindYear &kinds, int month)

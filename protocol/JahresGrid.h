@@ -109,9 +109,9 @@ QString YearFileText(const YearGrid &grid, const DayKindYear &kinds);
 // Writes the year file through a temporary file in the year folder that replaces the old
 // one only when complete. False (with the message shown) when not written.
 bool WriteYearFile(const YearGrid &grid, int year, const DayKindYear &kinds);
-// WriteYearFile; the absence file of a current or later year follows once absences are
-// published.
-bool SaveYearGrid(const YearGrid &grid, int year, const DayKindYear &kinds);
+// WriteYearFile, then the user's absence file of a current or later year when absences
+// are published (stamped with now).
+bool SaveYearGrid(const YearGrid &grid, int year, const DayKindYear &kinds, double now);
 
 // Counts of the kinds of a year: holiday, working day, other, sick, training, work at
 // home, business trip, day off, vacation (the order of the counters).

@@ -588,7 +588,7 @@ bool TfrmProtokoll::writeChangedPastMonths()
 
 bool TfrmProtokoll::SaveCurrentYear()
 {
-    if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds))
+    if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()))
         return false;
     // The month on the previous-months page is written as shown, edits and all.
     if (!writeShownPreviousMonth(TodayYear))
@@ -1022,7 +1022,7 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
     // file with it, so both files always tell the same (also when the clock saves the day
     // or the program ends).
     if (YearHasUnsavedEdits() && Year == TodayYear) {
-        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds) || !writeChangedPastMonths())
+        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()) || !writeChangedPastMonths())
             return false;
         m_monthChanged.fill(false);
         ClearYearChanged();

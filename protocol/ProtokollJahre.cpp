@@ -179,7 +179,7 @@ bool TfrmProtokoll::SaveOverviewYear()
         return false;
     const GridHighlight kept = m_highlight[1];
     restoreYearLabels(true);
-    bool ok = SaveYearGrid(OverviewYearGrid, OverviewYear, OverviewYearKinds) &&
+    bool ok = SaveYearGrid(OverviewYearGrid, OverviewYear, OverviewYearKinds, ProtocolNow()) &&
               (OverviewYear >= TodayYear || writeShownPreviousMonth(OverviewYear));
     // A past year's month files carry its day kinds; later years have none yet.
     if (ok && OverviewYear < TodayYear) {

@@ -15,7 +15,8 @@ PACKAGES=(
   espeak-ng xdg-utils
   cryptsetup-bin
   libsodium-dev
-  python3 python3-icalendar
+  libxlsxwriter-dev
+  python3 python3-icalendar python3-openpyxl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

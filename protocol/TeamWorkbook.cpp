@@ -1,0 +1,73 @@
+#include "protocol/TeamWorkbook.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <xlsxwriter.h>
+
+#include "foundation/SafeFile.h"
+#include "protocol/TeamCalendar.h"
+
+bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const QString &fileName,
+                       QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // libxlsxwriter writes to a path of its own choosing; the finished workbook then
+    // replaces the target in one step.
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(work.errorString());
+    const QByteArray tempPath = QFile::encodeName(work.filePath(QStringLiteral("book.xlsx")));
+    const QByteArray tmpDir = QFile::encodeName(work.path());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char *>(tmpDir.constData());
+    lxw_workbook *book = workbook_new_opt(tempPath.constData(), &options);
+    if (!book)
+        return fail(QStringLiteral("workbook"));
+    lxw_format *textFormat = workbook_add_format(book);
+    format_set_num_format(textFormat, "@");
+
+    const int cols = grid.ColumnCount();
+    const int rows = grid.RowCount();
+    const int sheets = (cols + WorkbookColumnsPerSheet - 1) / WorkbookColumnsPerSheet;
+    const QString base = sheetName.isEmpty() ? QStringLiteral("Abwesenheiten") : sheetName;
+    for (int s = 0; s < sheets; ++s) {
+        // Sheet names are at most 31 characters and cannot hold []:*?/\.
+        QString name = sheets == 1 ? base : base + QString::number(s + 1);
+        for (QChar &c : name)
+            if (QStringLiteral("[]:*?/\\").contains(c))
+                c = u'_';
+        const QByteArray utf8 = name.left(31).toUtf8();
+        lxw_worksheet *sheet = workbook_add_worksheet(book, utf8.constData());
+        if (!sheet) {
+            workbook_close(book);
+            return fail(QStringLiteral("sheet %1").arg(name));
+        }
+        const int first = s * WorkbookColumnsPerSheet;
+        const int count = std::min(WorkbookColumnsPerSheet, cols - first);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < count; ++c) {
+                const QString t = grid.Text(first + c, r);
+                if (!t.isEmpty())
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), t.toUtf8().constData(),
+                                           textFormat);
+            }
+        worksheet_set_column(sheet, 0, lxw_col_t(count - 1), s == 0 ? 3.5 : 3.5, textFormat);
+        if (s == 0)
+            worksheet_set_column(sheet, 0, 0, 22, textFormat);
+        worksheet_freeze_panes(sheet, TeamCalendar::HeadingRows, s == 0 ? 1 : 0);
+    }
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(closed)));
+    QFile f(QString::fromLocal8Bit(tempPath));
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(f.errorString());
+    QString why;
+    if (!WriteFileSafely(fileName, f.readAll(), &why))
+        return fail(why);
+    return true;
+}

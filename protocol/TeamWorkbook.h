@@ -1,0 +1,17 @@
+#pragma once
+// The team grid as a spreadsheet workbook (".xlsx", written by libxlsxwriter; no
+// spreadsheet program is needed). The grid is cut into sheets of at most 256 columns,
+// named SheetName1, SheetName2, ... (SheetName alone when one sheet holds it); every cell
+// is text, so year and day numbers stay as shown. The heading rows stay in view, on the
+// first sheet the label column too.
+
+#include <QString>
+
+class TeamCalendar;
+
+inline constexpr int WorkbookColumnsPerSheet = 256;
+
+// Writes the workbook to fileName (replacing it whole); false with *error set when it could
+// not be written.
+bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const QString &fileName,
+                       QString *error = nullptr);

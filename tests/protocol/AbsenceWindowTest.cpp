@@ -1,0 +1,396 @@
+// The team absence window and the exchange of absence files between two users who share a
+// publish folder.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "../common/TestFiles.h"
+#include "../common/TestUser.h"
+#include "ProtocolTestSupport.h"
+#include "protocol/AbsenceFile.h"
+#include "protocol/AbsenceImport.h"
+#include "protocol/AbsencePublish.h"
+#include "protocol/AbsenceRefresh.h"
+#include "protocol/Abwesenheiten.h"
+
+namespace
+{
+
+class AbsenceWindowTest : public ProtocolTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolTest::SetUp();
+        TfrmAbwesenheiten::Today = [] { return QDate(2024, 3, 20); };
+        for (int i = 0; i < 12; ++i)
+            DayKindColors[i] = QColor::fromRgb(0x202020 * (i + 1) % 0xFFFFFF);
+    }
+    void TearDown() override
+    {
+        delete frmAbwesenheiten.data();
+        TfrmAbwesenheiten::Today = [] { return QDate::currentDate(); };
+    }
+
+    // A colleague's sheet of 2024 with vacation on 11 March, written as that colleague.
+    void colleagueFile(const QString &dir, const QString &fileName, const QString &userId,
+                       const QString &password, const QString &name)
+    {
+        const QString saved = UserDir;
+        UserDir = dir;
+        YearGrid grid;
+        DayKindYear kinds{};
+        BuildYearGrid(grid, kinds, 2024, AllKindsShown(), false, false);
+        kinds[3][DaySlot(2024, 3, 11)] = u'U';
+        AbsenceWriteRequest r;
+        r.fileName = fileName;
+        r.year = 2024;
+        r.password = password;
+        r.person = {QString(), userId, QStringLiteral("PC"), name, QString(), QString()};
+        EXPECT_TRUE(WriteAbsenceFile(grid, kinds, r, 45000.5));
+        UserDir = saved;
+    }
+};
+
+TEST_F(AbsenceWindowTest, ListedColleaguesGetRowsThatFollowTheirChecksAndPasswords)
+{
+    colleagueFile(UserDir, QStringLiteral("Anna_2024.awh"), QStringLiteral("A-ID"), QStringLiteral("pwA"),
+                  QStringLiteral("Anna"));
+    colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
+                  QStringLiteral("Bert"));
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CurrentPage(), TfrmAbwesenheiten::ImportPage);
+    w->ListAbsenceFiles();
+    ASSERT_EQ(w->ImportList().items.size(), 2);
+    EXPECT_TRUE(w->ImportChanged());
+    // Anna's password is entered in the naming dialog.
+    EXPECT_TRUE(w->EditImportEntry(0, [](TfrmImportAwh &d) {
+        EXPECT_EQ(d.edtAnzeige->text(), QStringLiteral("Anna"));
+        d.edtPasswort->setText(QStringLiteral("pwA"));
+        QTimer::singleShot(0, &d, [&d] { d.accept(); });
+    }));
+    ASSERT_TRUE(w->SaveImportList());
+    EXPECT_FALSE(w->ImportChanged());
+
+    TeamCalendar &t = w->Team();
+    const int col = t.ColumnOf(QDate(2024, 3, 11));
+    ASSERT_EQ(t.PersonCount(), 2);
+    const int anna = t.FindPersonRow(QString::fromUtf8("© Anna"));
+    const int bert = t.FindPersonRow(QString::fromUtf8("© Bert"));
+    EXPECT_EQ(t.Letter(col, anna), QStringLiteral("U"));
+    EXPECT_EQ(t.Letter(col, bert), QStringLiteral("U"));
+
+    // A wrong password empties Anna's row at the next refresh.
+    EXPECT_TRUE(w->EditImportEntry(0, [](TfrmImportAwh &d) {
+        d.edtPasswort->setText(QStringLiteral("old"));
+        QTimer::singleShot(0, &d, [&d] { d.accept(); });
+    }));
+    w->btnUpdateClick();
+    EXPECT_EQ(t.Letter(col, t.FindPersonRow(QString::fromUtf8("© Anna"))), QString());
+
+    // Unchecked, Bert's row goes; checked again, it comes back at the end.
+    w->SetImportChecked(1, false);
+    w->btnUpdateClick();
+    EXPECT_EQ(t.FindPersonRow(QString::fromUtf8("© Bert")), -1);
+    w->SetImportChecked(1, true);
+    w->btnUpdateClick();
+    EXPECT_EQ(t.FindPersonRow(QString::fromUtf8("© Bert")), TeamCalendar::FirstPersonRow + 1);
+
+    // The copy of the period -1..1 in March: 1 February to 30 April.
+    const QString copied = w->btnCopyClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), copied);
+    EXPECT_EQ(copied.section(QStringLiteral("\r\n"), 2, 2).split(u'\t').size(), 1 + 29 + 31 + 30);
+}
+
+TEST_F(AbsenceWindowTest, TheOwnSheetIsNamedPaintedSavedAndReopenedGreen)
+{
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    w->NewSheet(2025);
+    w->SetSheetName(QStringLiteral("Anna Muster"));
+    EXPECT_EQ(w->SheetFileName(), QStringLiteral("Anna_Muster_2025.abw"));
+    // A name with characters files cannot hold gives "_" in their place, never a path.
+    w->SetSheetName(QStringLiteral("../x/y"));
+    EXPECT_EQ(w->SheetFileName(), QStringLiteral(".._x_y_2025.abw"));
+    w->SetSheetName(QStringLiteral("Anna Muster"));
+    const int slot = DaySlot(2025, 7, 14);
+    w->SetDayKind(7, slot, u'U');
+    w->PaintDay(7, slot + 1, u'U');
+    w->PaintDay(7, slot + 1, u'-'); // painting with a plain day clears it again
+    EXPECT_TRUE(w->SheetChanged());
+    ASSERT_TRUE(w->SaveSheet(false));
+    EXPECT_FALSE(w->SheetChanged());
+    EXPECT_TRUE(QFileInfo::exists(AbsenceDir() + QStringLiteral("Anna_Muster_2025.abw")));
+    EXPECT_TRUE(w->OwnFiles().contains(QStringLiteral("Anna_Muster_2025.abw")));
+
+    w->NewSheet(2024);
+    EXPECT_TRUE(w->OpenSheetFile(QStringLiteral("Anna_Muster_2025.abw")));
+    EXPECT_EQ(w->SheetFileColour(), TfrmAbwesenheiten::Green);
+    EXPECT_EQ(w->SheetKinds()[7][slot], QChar(u'U'));
+    EXPECT_EQ(w->SheetKinds()[7][slot + 1], QChar(u'-'));
+
+    // A colleague's file that no known password opens is red.
+    colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QStringLiteral("pw"),
+                  QStringLiteral("Bert"));
+    EXPECT_FALSE(w->OpenSheetFile(QStringLiteral("Bert_2024.awh")));
+    EXPECT_EQ(w->SheetFileColour(), TfrmAbwesenheiten::Red);
+
+    // A name is needed to save.
+    CollectedMessages messages;
+    w->NewSheet(2025);
+    w->SetSheetName(QString());
+    EXPECT_FALSE(w->SaveSheet(false));
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST_F(AbsenceWindowTest, TheWorkbookAndThePageAreWrittenWithEscapedNames)
+{
+    colleagueFile(UserDir, QStringLiteral("X_2024.awh"), QStringLiteral("X-ID"), QString(),
+                  QStringLiteral("<b>Evil</b> & Co"));
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::WorkbookPage);
+    QStringList opened;
+    w->OpenFile = [&](const QString &f) {
+        opened << f;
+        return true;
+    };
+    w->ListAbsenceFiles();
+    w->SaveImportList();
+    const QString page = w->btnHtmlClick();
+    ASSERT_FALSE(page.isEmpty());
+    const QByteArray html = readFile(page);
+    EXPECT_TRUE(html.contains("&lt;b&gt;Evil&lt;/b&gt; &amp; Co"));
+    EXPECT_FALSE(html.contains("<b>Evil"));
+    EXPECT_TRUE(html.contains("charset=\"windows-1252\""));
+    EXPECT_TRUE(page.endsWith(QStringLiteral("HTML/Abwesenheiten_2024-2025.html")));
+
+    w->findChild<QLineEdit *>(QStringLiteral("fnmNeueExcel"))
+        ->setText(dir.filePath(QStringLiteral("team.xls")));
+    EXPECT_TRUE(w->btnExcelCreateClick());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("team.xlsx"))));
+    EXPECT_EQ(opened.size(), 2);
+    // A workbook that cannot be written is reported.
+    CollectedMessages messages;
+    w->findChild<QLineEdit *>(QStringLiteral("fnmNeueExcel"))
+        ->setText(dir.filePath(QStringLiteral("no/such/t.xlsx")));
+    EXPECT_FALSE(w->btnExcelCreateClick());
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// Two users with their own data folders and one shared publish folder: A publishes, B's
+// refresh fetches the file and shows A's row; A's file never replaces B's own sheet of the
+// same name. B runs as another local user.
+TEST_F(AbsenceWindowTest, TwoUsersExchangeFilesThroughASharedPublishFolder)
+{
+    if (!TestUserAvailable())
+        GTEST_SKIP() << "needs root to act as a second user";
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString userA = dir.filePath(QStringLiteral("A")) + u'/';
+    const QString userB = dir.filePath(QStringLiteral("B")) + u'/';
+    for (const QString &d :
+         {shared, userA + QStringLiteral("Abwesenheit"), userB + QStringLiteral("Abwesenheit")})
+        ASSERT_TRUE(QDir().mkpath(d));
+    MakeTraversable(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 0777);
+    for (const QString &d : {userB, userB + QStringLiteral("Abwesenheit")})
+        ASSERT_EQ(::chown(QFile::encodeName(d).constData(), TestUser().uid, TestUser().gid), 0);
+
+    // A writes and publishes its file; B already has an own sheet of the same name.
+    colleagueFile(userA, QStringLiteral("Team_2024.abw"), QStringLiteral("A-ID"), QStringLiteral("pwA"),
+                  QStringLiteral("Anna"));
+    colleagueFile(userA, QStringLiteral("Anna_2024.awh"), QStringLiteral("A-ID"), QStringLiteral("pwA"),
+                  QStringLiteral("Anna"));
+    PublishFolders folders;
+    folders.publishAbsence = true;
+    folders.active[1] = true;
+    folders.dirs[1] = shared;
+    UserDir = userA;
+    for (const char *f : {"Anna_2024.awh", "Team_2024.abw"}) {
+        auto *publish = new TPublishDirs(QLatin1String(f), QStringLiteral("Abwesenheiten"), folders);
+        int failed = -1;
+        publish->OnDone = [&failed](TFileThread *t) { failed = static_cast<TPublishDirs *>(t)->Failed; };
+        publish->startWork();
+        QElapsedTimer t;
+        t.start();
+        while (failed < 0 && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(failed, 0);
+    }
+    colleagueFile(userB, QStringLiteral("Team_2024.abw"), QStringLiteral("B-ID"), QString(),
+                  QStringLiteral("Bert"));
+    ::chown(QFile::encodeName(userB + QStringLiteral("Abwesenheit/Team_2024.abw")).constData(),
+            TestUser().uid, TestUser().gid);
+    const QByteArray ownSheet = readFile(userB + QStringLiteral("Abwesenheit/Team_2024.abw"));
+
+    // B: the refresh chain (folder 2 alone in use) fetches A's file and reads A's row.
+    const int result = RunAsTestUser([&] {
+        UserDir = userB;
+        TAbsenceRefresh refresh;
+        refresh.Folders = [&] { return folders; };
+        refresh.OwnUserId = [] { return QStringLiteral("B-ID"); };
+        bool refreshed = false;
+        refresh.OnNewFiles = [&] { refreshed = true; };
+        if (!refresh.RefreshAbsenceFiles())
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        while (refresh.Running() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!refreshed || refresh.CopiedInChain() != 1)
+            return 2;
+        QStringList letters;
+        if (ReadTeamYear(AbsenceDir(), QStringLiteral("Anna_*.awh"), 2024, QStringLiteral("A-ID"),
+                         QStringLiteral("pwA"), letters) != TeamYearResult::Read ||
+            letters.value(31 + 29 + 10) != QStringLiteral("U"))
+            return 3;
+        if (ReadTeamYear(AbsenceDir(), QStringLiteral("Anna_*.awh"), 2024, QStringLiteral("A-ID"),
+                         QStringLiteral("wrong"), letters) != TeamYearResult::Cleared)
+            return 4;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readFile(userB + QStringLiteral("Abwesenheit/Team_2024.abw")), ownSheet);
+    EXPECT_TRUE(QFileInfo::exists(userB + QStringLiteral("Abwesenheit/Anna_2024.awh")));
+}
+
+// The chain over the three folders: the files of every folder count for the refresh.
+TEST_F(AbsenceWindowTest, TheRefreshChainCountsTheFilesOfEveryFolder)
+{
+    const QString one = dir.filePath(QStringLiteral("p1")), three = dir.filePath(QStringLiteral("p3"));
+    QDir().mkpath(one);
+    QDir().mkpath(three);
+    colleagueFile(UserDir, QStringLiteral("Anna_2024.awh"), QStringLiteral("A-ID"), QString(),
+                  QStringLiteral("A"));
+    ASSERT_TRUE(QFile::rename(AbsenceDir() + QStringLiteral("Anna_2024.awh"),
+                              one + QStringLiteral("/Anna_2024.awh")));
+    writeFile(three + QStringLiteral("/notes_2024.txt"), "not an absence file");
+    writeFile(three + QStringLiteral("/x_2024.abx"), "neither");
+    PublishFolders folders;
+    folders.publishAbsence = true;
+    folders.active = {true, true, true};
+    folders.dirs = {QLatin1Char('"') + one + QLatin1Char('"'), QString(), three};
+    TAbsenceRefresh refresh;
+    refresh.Folders = [&] { return folders; };
+    int refreshed = 0;
+    refresh.OnNewFiles = [&] { ++refreshed; };
+    ASSERT_TRUE(refresh.RefreshAbsenceFiles());
+    EXPECT_FALSE(refresh.RefreshAbsenceFiles()); // one chain at a time
+    QElapsedTimer t;
+    t.start();
+    while (refresh.Running() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(refresh.CopiedInChain(), 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_FALSE(QFileInfo::exists(AbsenceDir() + QStringLiteral("notes_2024.txt")));
+    EXPECT_FALSE(QFileInfo::exists(AbsenceDir() + QStringLiteral("x_2024.abx")));
+
+    folders.publishAbsence = false;
+    EXPECT_FALSE(refresh.RefreshAbsenceFiles());
+}
+
+} // namespace
+
+namespace
+{
+
+// Not a test: writes two colleagues' files of the coming days and an import list into
+// $TYM_SHOT_DIR for looking at the window by hand
+// (--gtest_also_run_disabled_tests --gtest_filter=*DISABLED_WriteSampleData).
+TEST_F(AbsenceWindowTest, DISABLED_WriteSampleData)
+{
+    const QString target = qEnvironmentVariable("TYM_SHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    UserDir = target + u'/';
+    const int year = QDate::currentDate().year();
+    struct Person {
+        const char *file, *name, *id;
+        QList<QPair<QDate, QChar>> days;
+    } people[] = {
+        {"Anna_%1.awh", "Anna Muster", "A-ID", {}},
+        {"4711_%1.awh", "Jürgen Müller", "J-ID", {}},
+    };
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 5; ++i)
+        people[0].days << qMakePair(today.addDays(i + 1), QChar(u'U'));
+    people[0].days << qMakePair(today.addDays(-3), QChar(u'S'));
+    people[1].days << qMakePair(today.addDays(1), QChar(u'K')) << qMakePair(today.addDays(2), QChar(u'R'))
+                   << qMakePair(today.addDays(-1), QChar(u'T')) << qMakePair(today.addDays(-2), QChar(u'O'));
+    ListViewData list = EmptyImportList();
+    ImportSecrets secrets;
+    for (const Person &p : people) {
+        YearGrid grid;
+        DayKindYear kinds{};
+        BuildYearGrid(grid, kinds, year, AllKindsShown(), false, false);
+        for (const auto &[d, k] : p.days)
+            if (d.year() == year)
+                kinds[d.month()][DaySlot(year, d.month(), d.day())] = k;
+        AbsenceWriteRequest r;
+        r.fileName = QString::fromLatin1(p.file).arg(year);
+        r.year = year;
+        r.person = {
+            QString(), QLatin1String(p.id), QStringLiteral("PC"), QString::fromUtf8(p.name), QString(),
+            QString()};
+        ASSERT_TRUE(WriteAbsenceFile(grid, kinds, r, FromQDateTime(QDateTime::currentDateTime())));
+        const auto h = ReadAbsenceFileHeader(AbsenceDir(), r.fileName);
+        ASSERT_TRUE(h.has_value());
+        AddImportEntry(list, *h, QString(), QString(), secrets);
+    }
+    ASSERT_TRUE(SaveImportList(list, ImportListPath()).ok());
+}
+
+} // namespace
+
+namespace
+{
+
+// Not a test: shows the window on the sample data of $TYM_SHOT_DIR (written by
+// DISABLED_WriteSampleData) on page $TYM_SHOT_PAGE in language $TYM_SHOT_LANG, until the
+// file "done" appears there; for screenshots under a real X server.
+TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
+{
+    const QString target = qEnvironmentVariable("TYM_SHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    UserDir = target + u'/';
+    TfrmAbwesenheiten::Today = [] { return QDate::currentDate(); };
+    // The options' default day-kind colours.
+    const int colours[12] = {14215660, 14737632, 12632319, 11148540, 2400494, 12187712,
+                             16367167, 16777152, 8454096,  12648447, 2470081, 49288};
+    for (int i = 0; i < 12; ++i)
+        DayKindColors[i] = QColor(colours[i] & 0xFF, (colours[i] >> 8) & 0xFF, (colours[i] >> 16) & 0xFF);
+    LanguageOffset =
+        qEnvironmentVariable("TYM_SHOT_LANG") == QLatin1String("en") ? LanguageEnglish : LanguageGerman;
+    LoadNameTables();
+    const int page = qEnvironmentVariableIntValue("TYM_SHOT_PAGE");
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(page == 4 ? TfrmAbwesenheiten::ImportPage : page);
+    w->resize(1000, 600);
+    const int year = QDate::currentDate().year();
+    if (page == TfrmAbwesenheiten::SheetPage) {
+        w->OpenSheetFile(QStringLiteral("Anna_%1.awh").arg(year));
+    }
+    if (page == 4) {
+        QTimer::singleShot(300, w, [w] { w->EditImportEntry(0); });
+        // The dialog runs its own loop: it ends itself when the pictures are taken.
+        auto *poll = new QTimer(w);
+        QObject::connect(poll, &QTimer::timeout, w, [target] {
+            if (frmImportAwh && QFileInfo::exists(target + QStringLiteral("/done")))
+                frmImportAwh->reject();
+        });
+        poll->start(100);
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(target + QStringLiteral("/done")) && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (frmImportAwh)
+        frmImportAwh->reject();
+}
+
+} // namespace
