@@ -430,7 +430,6 @@ void TfrmQorClient::ApplyLanguage()
 {
     TranslateAllForms();
     setWindowTitle(text(1300));
-    QApplication::setApplicationDisplayName(text(1300));
     TrayIcon->setToolTip(text(1305));
     if (const auto special = TClientSide::TranslatedSpecialName(Side.ActivityName)) {
         Side.ActivityName = *special;
@@ -684,6 +683,8 @@ void TfrmQorClient::setLabel(const QString &text)
         return;
     lblMeldung->setText(text);
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("client-caption"), text);
+    if (!m_dragging)
+        AdjustWidth();
 }
 
 void TfrmQorClient::UpdateCaption()

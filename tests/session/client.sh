@@ -89,6 +89,8 @@ wait_for 20 has_record client-caption "$NOT_RUNNING" || fail "the client did not
 client_window() { xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | head -1; }
 wait_for 30 client_window >/dev/null || fail "no client window"
 CLIENT=$(client_window)
+# Beside the clock, which a new user finds at the top left.
+xdotool windowmove "$CLIENT" 480 0
 sleep 0.5
 shot 1-waiting
 kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client ended while waiting"
@@ -106,7 +108,14 @@ shot 2-bar
 # ---- a switch in the client's chooser ----
 step "a switch in the client"
 # The window manager may hand the focus elsewhere; the key goes to the bar itself.
-chooser() { xdotool search --onlyvisible --name "^$CHOOSER_TITLE\$" 2>/dev/null | head -1; }
+# The chooser: the client's visible window beside the bar, with its title.
+chooser() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null); do
+        [ "$w" != "$CLIENT" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$CHOOSER_TITLE" ] && echo "$w" && return 0
+    done
+    return 1
+}
 for attempt in 1 2 3; do
     xdotool windowactivate --sync "$CLIENT" 2>/dev/null
     xdotool key --window "$CLIENT" Return
@@ -149,9 +158,16 @@ shot 5-clock-switch
 
 # ---- the inline list and the menu ----
 step "inline list"
-eval "$(xdotool getwindowgeometry --shell "$CLIENT")"
-xdotool mousemove $((X + WIDTH - 20)) $((Y + 10)) click 3
-sleep 1
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | wc -l)" -gt 1 ]; }
+for attempt in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$CLIENT")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
+    sleep 0.3
+    xdotool click 3
+    wait_for 10 menu_open && break
+done
+menu_open || fail "no menu on the bar"
+sleep 0.5
 shot 6-menu
 xdotool key "$SEPARATE_KEY"
 sleep 0.5
