@@ -32,7 +32,8 @@ QString FormatRunningTime(TDateTime value)
     const qint64 s = seconds % 60, m = seconds / 60 % 60;
     // A negative time shows its time of day only; a positive one folds the days in.
     const qint64 h = negative ? seconds / 3600 % 24 : seconds / 3600;
-    return (negative ? QStringLiteral("-") : QString()) + Format(QStringLiteral("%2.2d:%2.2d:%2.2d"), {h, m, s});
+    return (negative ? QStringLiteral("-") : QString()) +
+           Format(QStringLiteral("%2.2d:%2.2d:%2.2d"), {h, m, s});
 }
 
 QString CaptionText(const QString &name, TDateTime begin, TDateTime now, bool showRunningTime)
@@ -105,7 +106,8 @@ InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, c
             const qsizetype tab = text.indexOf(u'\t');
             ActivityName = (tab < 0 ? text : text.left(tab)).left(ActivityNameLength);
             TDateTime begin = 0;
-            ActivityBegin = tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin) ? begin : now;
+            ActivityBegin =
+                tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin) ? begin : now;
             CaptionDirty = true;
             action = InfoAction::ActivityChanged;
             break;

@@ -19,14 +19,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "client/ActivityChoice.h"
 #include "client/FragAktClient.h"
 #include "exchange/Aboutdlg.h"
 #include "foundation/AppFont.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Format.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/Locations.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/SingleInstanceGuard.h"
@@ -115,8 +116,9 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     m_storage = std::make_unique<TFormStorage>(
         this, QStringLiteral("FormStorage"), QStringLiteral("Client-Fenster"),
         QStringList{QStringLiteral("TrayIcon.IconVisible"), QStringLiteral("lblMeldung.Width"),
-                    QStringLiteral("mnuAutomatischeBreite.Checked"), QStringLiteral("mnuLaufzeitAnzeigen.Checked"),
-                    QStringLiteral("mnuListeOben.Checked"), QStringLiteral("mnuListeAlsFenster.Checked"),
+                    QStringLiteral("mnuAutomatischeBreite.Checked"),
+                    QStringLiteral("mnuLaufzeitAnzeigen.Checked"), QStringLiteral("mnuListeOben.Checked"),
+                    QStringLiteral("mnuListeAlsFenster.Checked"),
                     QStringLiteral("mnuMitQORBminimieren.Checked"), QStringLiteral("panListe.Height"),
                     QStringLiteral("panBottom.Visible"), QStringLiteral("cbxShortcutSwitcher.Checked")});
     m_storage->StorePosition = false;
@@ -228,65 +230,23 @@ void TfrmQorClient::buildControls()
     lblMeldung->installEventFilter(this);
     connect(btnSwitch, &QPushButton::clicked, this, [this] { btnSwitchClick(); });
 
-    panListe = new QWidget(this);
+    auto *choice = new TActivityChoice(this, 1103);
+    panListe = choice;
     panListe->setObjectName(QStringLiteral("panListe"));
-    lbxAktivitaeten = new QListWidget(panListe);
-    lbxAktivitaeten->setObjectName(QStringLiteral("lbxAktivitaeten"));
-    lbxAktivitaeten->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblRemark = new QLabel(panListe);
-    lblRemark->setObjectName(QStringLiteral("lblRemark"));
-    setTag(lblRemark, 1303);
-    edtRemark = new QLineEdit(panListe);
-    edtRemark->setObjectName(QStringLiteral("edtRemark"));
-    edtRemark->setMaxLength(RemarkLength);
-    edtRemark->setEnabled(false);
-    edtRemark->installEventFilter(this);
-    lblRemark->setBuddy(edtRemark);
-    btnOK = new QPushButton(panListe);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    setTag(btnOK, 1101);
-    btnOK->setDefault(true);
-    btnOK->setEnabled(false);
-    btnNewAkt = new QPushButton(panListe);
-    btnNewAkt->setObjectName(QStringLiteral("btnNewAkt"));
-    setTag(btnNewAkt, 1104);
-    btnCancel = new QPushButton(panListe);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    setTag(btnCancel, 1103);
-    auto *remark = new QHBoxLayout;
-    remark->addWidget(lblRemark);
-    remark->addWidget(edtRemark, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnOK);
-    buttons->addStretch();
-    buttons->addWidget(btnNewAkt);
-    buttons->addStretch();
-    buttons->addWidget(btnCancel);
-    auto *list = new QVBoxLayout(panListe);
-    list->setContentsMargins(4, 4, 4, 4);
-    list->addWidget(lbxAktivitaeten, 1);
-    list->addLayout(remark);
-    list->addLayout(buttons);
+    lbxAktivitaeten = choice->lbxAktivitaeten;
+    lblRemark = choice->lblRemark;
+    edtRemark = choice->edtRemark;
+    btnOK = choice->btnOK;
+    btnNewAkt = choice->btnNewAkt;
+    btnCancel = choice->btnCancel;
     panListe->hide();
     // What the settings file keeps of the bar and its list, as the storage names it.
     panListe->setProperty("Height", scaled(MinListHeight + 60));
     lblMeldung->setProperty("Width", lblMeldung->width());
-    connect(lbxAktivitaeten, &QListWidget::itemSelectionChanged, this, [this] { listClick(); });
-    connect(lbxAktivitaeten, &QListWidget::itemDoubleClicked, this, [this] {
-        if (!lbxAktivitaeten->selectedItems().isEmpty())
-            btnOKClick();
-    });
-    connect(lbxAktivitaeten, &QListWidget::itemActivated, this, [this] {
-        if (!lbxAktivitaeten->selectedItems().isEmpty())
-            btnOKClick();
-    });
-    connect(edtRemark, &QLineEdit::returnPressed, this, [this] {
-        if (btnOK->isEnabled())
-            btnOKClick();
-    });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnNewAkt, &QPushButton::clicked, this, [this] { btnNewAktClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    choice->OnOK = [this] { btnOKClick(); };
+    choice->OnNewActivity = [this] { btnNewAktClick(); };
+    choice->OnCancel = [this] { btnCancelClick(); };
+    choice->OnListClick = [this] { UpdateStatus(StatusEvent::Refresh); };
 
     const auto grip = [this](const char *name, Qt::CursorShape cursor) {
         auto *g = new QFrame(this);
@@ -417,7 +377,8 @@ void TfrmQorClient::restoreStorage()
 
 void TfrmQorClient::ReadLanguage()
 {
-    const QString value = OpenMainIni().ReadString(UserSection, QStringLiteral("Language"), QStringLiteral("10000"));
+    const QString value =
+        OpenMainIni().ReadString(UserSection, QStringLiteral("Language"), QStringLiteral("10000"));
     bool ok = false;
     const int language = value.trimmed().toInt(&ok);
     LanguageOffset = ok && language == LanguageGerman ? LanguageGerman : LanguageEnglish;
@@ -485,11 +446,12 @@ void TfrmQorClient::ShowAbout()
     m_about->Title = text(1380);
     m_about->Comments = text(1382);
     m_about->Copyright = Format(text(1381), {QStringLiteral("2017")});
-    m_about->Version = Format(text(1383), {m_versionText, FormatDateTime(QStringLiteral("c"),
-                                                                         FromQDateTime(QDateTime::fromString(
-                                                                             QStringLiteral(__DATE__ " " __TIME__)
-                                                                                 .simplified(),
-                                                                             QStringLiteral("MMM d yyyy hh:mm:ss"))))});
+    m_about->Version =
+        Format(text(1383),
+               {m_versionText,
+                FormatDateTime(QStringLiteral("c"), FromQDateTime(QDateTime::fromString(
+                                                        QStringLiteral(__DATE__ " " __TIME__).simplified(),
+                                                        QStringLiteral("MMM d yyyy hh:mm:ss"))))});
     m_about->Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
     m_about->Execute(false);
 }
@@ -618,7 +580,8 @@ void TfrmQorClient::HandleSettings(const TClientSettings &settings)
     Side.Settings = settings;
     QPalette bar = panAktivitaet->palette();
     bar.setColor(QPalette::Window, ColorRef::toQColor(int(settings.ClockColor), QApplication::palette()));
-    bar.setColor(QPalette::WindowText, ColorRef::toQColor(int(settings.ClockTextColor), QApplication::palette()));
+    bar.setColor(QPalette::WindowText,
+                 ColorRef::toQColor(int(settings.ClockTextColor), QApplication::palette()));
     panAktivitaet->setPalette(bar);
     if (settings.LanguageOffset != LanguageOffset &&
         (settings.LanguageOffset == LanguageGerman || settings.LanguageOffset == LanguageEnglish)) {
@@ -784,33 +747,18 @@ bool TfrmQorClient::ListOpen() const
 
 void TfrmQorClient::fillLists()
 {
-    lbxAktivitaeten->clear();
-    lbxAktivitaeten->addItems(Side.ActivityList);
+    static_cast<TActivityChoice *>(panListe)->SetList(Side.ActivityList);
     if (Chooser && Chooser->isVisible())
         Chooser->SetList(Side.ActivityList);
-    listClick();
 }
 
 void TfrmQorClient::restoreSelection()
 {
-    if (lbxAktivitaeten->count() == 0)
-        return;
-    const auto selected = lbxAktivitaeten->selectedItems();
-    if (!selected.isEmpty() && lbxAktivitaeten->row(selected.first()) == ListIndex)
+    auto *choice = static_cast<TActivityChoice *>(panListe);
+    if (lbxAktivitaeten->count() == 0 || choice->SelectedIndex() == ListIndex)
         return;
     ListIndex = qMin(ListIndex, lbxAktivitaeten->count() - 1);
-    lbxAktivitaeten->setCurrentRow(qMax(0, ListIndex));
-    listClick();
-}
-
-void TfrmQorClient::listClick()
-{
-    const auto selected = lbxAktivitaeten->selectedItems();
-    const int index = selected.isEmpty() ? -1 : lbxAktivitaeten->row(selected.first());
-    btnOK->setEnabled(index >= 0);
-    // The first entry ends the working day: it takes no remark (and keeps the one typed).
-    edtRemark->setEnabled(index > 0);
-    UpdateStatus(StatusEvent::Refresh);
+    choice->RestoreSelection(ListIndex);
 }
 
 void TfrmQorClient::ApplyListPosition()
@@ -835,10 +783,9 @@ void TfrmQorClient::ApplyListPosition()
 void TfrmQorClient::layOutList()
 {
     // The button row is as wide as its buttons; a window no narrower keeps them whole.
-    MinWidth = mnuListeAlsFenster->isChecked()
-                   ? 76
-                   : btnOK->sizeHint().width() + btnNewAkt->sizeHint().width() + btnCancel->sizeHint().width() + 11 +
-                         2 * GripSize + 16;
+    MinWidth = mnuListeAlsFenster->isChecked() ? 76
+                                               : btnOK->sizeHint().width() + btnNewAkt->sizeHint().width() +
+                                                     btnCancel->sizeHint().width() + 11 + 2 * GripSize + 16;
 }
 
 void TfrmQorClient::OpenList()
@@ -1059,7 +1006,9 @@ TfrmSwitcher *TfrmQorClient::Switcher(bool create)
     s->EnableCloseOnDeactivate();
     s->OnItemAdded = [this](QObject *) { EnsureStayOnTop(false); };
     s->OnItemRemoved = [this](QObject *) { EnsureStayOnTop(false); };
-    s->OnSelected = [this](QObject *, quintptr, int id, bool hasSelection) { SwitcherClosed(id, hasSelection); };
+    s->OnSelected = [this](QObject *, quintptr, int id, bool hasSelection) {
+        SwitcherClosed(id, hasSelection);
+    };
     s->OnShortcutToggle = [this](QObject *, bool checked) { cbxShortcutSwitcher->setChecked(checked); };
     s->RegisterWindow(ClientEntry);
     if (Side.Settings.MainAppHandle > 0 && MainRunning == true)
@@ -1210,8 +1159,6 @@ bool TfrmQorClient::eventFilter(QObject *watched, QEvent *e)
             return false;
         return m_hub->KeyEvent(key->key(), type == QEvent::KeyPress, key->modifiers() & Qt::AltModifier);
     }
-    if (watched == edtRemark && type == QEvent::FocusIn)
-        QTimer::singleShot(0, edtRemark, &QLineEdit::selectAll);
     if (watched == panAktivitaet || watched == lblMeldung)
         dragBar(e);
     else if (watched == panLeft || watched == panRight || watched == panBottom)

@@ -136,7 +136,6 @@ private:
     void setLabel(const QString &text);
     void fillLists();
     void restoreSelection();
-    void listClick();
     void layOutList();
     int scaled(int v) const;
     int barHeight() const;

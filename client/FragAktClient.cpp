@@ -1,16 +1,12 @@
 #include "client/FragAktClient.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHideEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/ClientSide.h"
+#include "client/ActivityChoice.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -27,61 +23,19 @@ TfrmFragAktClient::TfrmFragAktClient(QWidget *parent)
     new TWindowFrame(this, QStringLiteral("Aktivitaetenauswahl"), QSize(280, 330));
     setMinimumSize(214, 150);
 
-    lbxAktivitaeten = new QListWidget(this);
-    lbxAktivitaeten->setObjectName(QStringLiteral("lbxAktivitaeten"));
-    lbxAktivitaeten->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblRemark = new QLabel(this);
-    lblRemark->setObjectName(QStringLiteral("lblRemark"));
-    setTag(lblRemark, 1303);
-    edtRemark = new QLineEdit(this);
-    edtRemark->setObjectName(QStringLiteral("edtRemark"));
-    edtRemark->setMaxLength(RemarkLength);
-    edtRemark->setEnabled(false);
-    edtRemark->installEventFilter(this);
-    lblRemark->setBuddy(edtRemark);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    setTag(btnOK, 1101);
-    btnOK->setDefault(true);
-    btnOK->setEnabled(false);
-    btnNewAkt = new QPushButton(this);
-    btnNewAkt->setObjectName(QStringLiteral("btnNewAkt"));
-    setTag(btnNewAkt, 1104);
-    btnNewAkt->setAutoDefault(false);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    setTag(btnCancel, 1102);
-    btnCancel->setAutoDefault(false);
-
-    auto *remark = new QHBoxLayout;
-    remark->addWidget(lblRemark);
-    remark->addWidget(edtRemark, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnOK);
-    buttons->addStretch();
-    buttons->addWidget(btnNewAkt);
-    buttons->addStretch();
-    buttons->addWidget(btnCancel);
+    Choice = new TActivityChoice(this, 1102);
+    lbxAktivitaeten = Choice->lbxAktivitaeten;
+    lblRemark = Choice->lblRemark;
+    edtRemark = Choice->edtRemark;
+    btnOK = Choice->btnOK;
+    btnNewAkt = Choice->btnNewAkt;
+    btnCancel = Choice->btnCancel;
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(lbxAktivitaeten, 1);
-    layout->addLayout(remark);
-    layout->addLayout(buttons);
-
-    connect(lbxAktivitaeten, &QListWidget::itemSelectionChanged, this, [this] { listClick(); });
-    const auto choose = [this] {
-        if (!lbxAktivitaeten->selectedItems().isEmpty())
-            btnOKClick();
-    };
-    connect(lbxAktivitaeten, &QListWidget::itemDoubleClicked, this, choose);
-    connect(lbxAktivitaeten, &QListWidget::itemActivated, this, choose);
-    connect(edtRemark, &QLineEdit::returnPressed, this, [this] {
-        if (btnOK->isEnabled())
-            btnOKClick();
-    });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnNewAkt, &QPushButton::clicked, this, [this] { btnNewAktClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Choice);
+    Choice->OnOK = [this] { btnOKClick(); };
+    Choice->OnNewActivity = [this] { btnNewAktClick(); };
+    Choice->OnCancel = [this] { btnCancelClick(); };
     TranslateForm(this);
     setWindowTitle(text(ChooserTag));
 }
@@ -94,13 +48,7 @@ TfrmFragAktClient::~TfrmFragAktClient()
 
 void TfrmFragAktClient::SetList(const QStringList &entries)
 {
-    const int keep = SelectedIndex();
-    lbxAktivitaeten->clear();
-    lbxAktivitaeten->addItems(entries);
-    if (keep >= 0)
-        RestoreSelection(keep);
-    else
-        listClick();
+    Choice->SetList(entries);
 }
 
 void TfrmFragAktClient::ApplyFont(const QFont &font)
@@ -111,24 +59,12 @@ void TfrmFragAktClient::ApplyFont(const QFont &font)
 
 int TfrmFragAktClient::SelectedIndex() const
 {
-    const auto selected = lbxAktivitaeten->selectedItems();
-    return selected.isEmpty() ? -1 : lbxAktivitaeten->row(selected.first());
+    return Choice->SelectedIndex();
 }
 
 void TfrmFragAktClient::RestoreSelection(int index)
 {
-    if (lbxAktivitaeten->count() == 0)
-        return;
-    lbxAktivitaeten->setCurrentRow(qBound(0, index, lbxAktivitaeten->count() - 1));
-    listClick();
-}
-
-void TfrmFragAktClient::listClick()
-{
-    const int index = SelectedIndex();
-    btnOK->setEnabled(index >= 0);
-    // The first entry ends the working day: it takes no remark.
-    edtRemark->setEnabled(index > 0);
+    Choice->RestoreSelection(index);
 }
 
 void TfrmFragAktClient::btnOKClick()
@@ -137,7 +73,8 @@ void TfrmFragAktClient::btnOKClick()
         QStringList result{QStringLiteral("Aktivit\u00e4t")};
         const int index = SelectedIndex();
         if (index >= 0)
-            result << m_mode << lbxAktivitaeten->item(index)->text() << edtRemark->text() << QString::number(index);
+            result << m_mode << lbxAktivitaeten->item(index)->text() << edtRemark->text()
+                   << QString::number(index);
         edtRemark->clear();
         if (OnChosen)
             OnChosen(this, result);
@@ -156,14 +93,6 @@ void TfrmFragAktClient::btnNewAktClick()
 void TfrmFragAktClient::btnCancelClick()
 {
     close();
-}
-
-bool TfrmFragAktClient::eventFilter(QObject *watched, QEvent *e)
-{
-    // Entering the remark selects all of it, so that typing replaces it.
-    if (watched == edtRemark && e->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, edtRemark, &QLineEdit::selectAll);
-    return QWidget::eventFilter(watched, e);
 }
 
 void TfrmFragAktClient::showEvent(QShowEvent *e)

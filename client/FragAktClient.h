@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TActivityChoice;
 
 class TfrmFragAktClient : public QWidget
 {
@@ -35,6 +36,7 @@ public:
     void btnNewAktClick();
     void btnCancelClick();
 
+    TActivityChoice *Choice;
     QListWidget *lbxAktivitaeten;
     QLabel *lblRemark;
     QLineEdit *edtRemark;
@@ -46,10 +48,8 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void listClick();
     QString m_mode;
 };
 

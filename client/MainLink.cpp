@@ -88,7 +88,8 @@ bool TMainLink::send(const TRequestRecord &request)
     if (m_busy)
         return false;
     m_busy = true;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, request] { w->send(request); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, request] { w->send(request); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -97,7 +98,8 @@ void TMainLink::probe()
     if (m_probing)
         return;
     m_probing = true;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->probe(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker] { w->probe(); }, Qt::QueuedConnection);
 }
 
 void TMainLink::refused(const QString &reason)

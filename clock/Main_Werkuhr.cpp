@@ -21,9 +21,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
-#include "activities/ActivityNames.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
@@ -319,8 +319,8 @@ void TfrmUhr::buildWindow()
         if (Stage.value() > 6) {
             SaveDayState();
             // The client shows the new activity with its begin.
-            QueueClientItem(CurrentActivityItem(ActivityRecording, IsActivityTextEither(name, txtNotAvailable),
-                                                name, begin));
+            QueueClientItem(CurrentActivityItem(ActivityRecording,
+                                                IsActivityTextEither(name, txtNotAvailable), name, begin));
         }
     };
     setContextMenuPolicy(Qt::CustomContextMenu);

@@ -37,7 +37,16 @@ class TfrmSwitcher : public QWidget, public TPicker
 public:
     // ClientSelector: the window selector of tymclient, which lists the client's own windows
     // and the main program's entry only, and shows already for one entry.
-    enum Role { Selector, ProgStarter, MakroStarter, Textbausteine, Clipboard, Passwort, Recent, ClientSelector };
+    enum Role {
+        Selector,
+        ProgStarter,
+        MakroStarter,
+        Textbausteine,
+        Clipboard,
+        Passwort,
+        Recent,
+        ClientSelector
+    };
     // The modal results the buttons leave.
     enum Result { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrUser = 4, mrMacro = 5, mrPassword = 6 };
 

@@ -32,8 +32,8 @@ TEST(ClientSide, AnActivityItemGivesNameAndBeginAndIsAcknowledged)
 {
     FormatSettings = TFormatSettings{};
     TClientSide side(T0);
-    EXPECT_EQ(side.HandleInfoItem(item(1, QStringLiteral("Projekt\u00afBesprechung\t08.03.2027 09:15:00")), T0,
-                                  EndOfWork),
+    EXPECT_EQ(side.HandleInfoItem(item(1, QStringLiteral("Projekt\u00afBesprechung\t08.03.2027 09:15:00")),
+                                  T0, EndOfWork),
               InfoAction::ActivityChanged);
     EXPECT_EQ(side.ActivityName, QStringLiteral("Projekt\u00afBesprechung"));
     EXPECT_DOUBLE_EQ(side.ActivityBegin, EncodeDate(2027, 3, 8) + EncodeTime(9, 15, 0));
@@ -93,9 +93,9 @@ TEST(ClientSide, TheListComesBetweenItsStartAndEndLinesWithTheEndOfWorkFirst)
     // Lines outside a load are ignored.
     side.HandleInfoItem(item(3, QStringLiteral("Verirrt")), T0, EndOfWork);
     EXPECT_TRUE(side.ActivityList.isEmpty());
-    for (const QString &line : {QStringLiteral("Akti\u00e4ten\u00afLADEN"), QStringLiteral("Anzahl 3"),
-                                QStringLiteral("Pause"), QStringLiteral("Projekt\u00afeine lange Besprechung"),
-                                QStringLiteral("Verwaltung")})
+    for (const QString &line :
+         {QStringLiteral("Akti\u00e4ten\u00afLADEN"), QStringLiteral("Anzahl 3"), QStringLiteral("Pause"),
+          QStringLiteral("Projekt\u00afeine lange Besprechung"), QStringLiteral("Verwaltung")})
         EXPECT_EQ(side.HandleInfoItem(item(3, line), T0, EndOfWork), InfoAction::None);
     EXPECT_TRUE(side.LoadingList);
     EXPECT_EQ(side.ExpectedCount, 3);
@@ -137,14 +137,16 @@ TEST(ClientSide, ChoicesBecomeRequests)
 {
     EXPECT_EQ(TClientSide::ChoiceRequest(EndOfWork, QStringLiteral("fertig"), EndOfWork),
               QStringLiteral("2GEHE_NACH_HAUSE\tfertig"));
-    EXPECT_EQ(TClientSide::ChoiceRequest(QStringLiteral("Pause"), QString(), EndOfWork), QStringLiteral("1Pause\t"));
+    EXPECT_EQ(TClientSide::ChoiceRequest(QStringLiteral("Pause"), QString(), EndOfWork),
+              QStringLiteral("1Pause\t"));
 
     int index = 0;
     bool bad = false;
     const auto chosen = [&](const QStringList &result) {
         return TClientSide::ChooserRequest(result, EndOfWork, &index, &bad);
     };
-    EXPECT_EQ(chosen({QStringLiteral("Aktivit\u00e4t"), "NEU", "Pause", "kurz", "2"}), QStringLiteral("1Pause\tkurz"));
+    EXPECT_EQ(chosen({QStringLiteral("Aktivit\u00e4t"), "NEU", "Pause", "kurz", "2"}),
+              QStringLiteral("1Pause\tkurz"));
     EXPECT_EQ(index, 2);
     EXPECT_EQ(chosen({QStringLiteral("Aktivit\u00e4t"), "NEU", EndOfWork, "Feierabend", "0"}),
               QStringLiteral("2GEHE_NACH_HAUSE\tFeierabend"));
@@ -152,7 +154,8 @@ TEST(ClientSide, ChoicesBecomeRequests)
     // A result without a choice sends nothing; an index that is no number keeps the old
     // one and says so (the window beeps).
     EXPECT_FALSE(chosen({QStringLiteral("Aktivit\u00e4t")}));
-    EXPECT_EQ(chosen({QStringLiteral("Aktivit\u00e4t"), "NEU", "Pause", "", "zwei"}), QStringLiteral("1Pause\t"));
+    EXPECT_EQ(chosen({QStringLiteral("Aktivit\u00e4t"), "NEU", "Pause", "", "zwei"}),
+              QStringLiteral("1Pause\t"));
     EXPECT_TRUE(bad);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(chosen({QStringLiteral("3AKT_DEF")}), QStringLiteral("3AKT_DEF"));
@@ -188,19 +191,28 @@ TEST(ClientSide, TheStatusFollowsTheActiveWindowAndWhatTheSelectorOffers)
         F foreground;
         int status;
     } cases[] = {
-        {E::AppActivated, 5, false, F::ClientWindow, 1},    {E::AppActivated, 5, true, F::ClientWindow, 2},
-        {E::AppActivated, 5, true, F::OtherOwnWindow, 3},   {E::FormActivated, 0, true, F::ClientWindow, 2},
-        {E::FormActivated, 0, false, F::ClientWindow, 1},   {E::AppDeactivated, 1, true, F::OtherProgram, 4},
-        {E::AppDeactivated, 1, false, F::OtherProgram, 5},  {E::FormDeactivated, 2, true, F::OtherOwnWindow, 3},
-        {E::FormDeactivated, 2, false, F::OtherProgram, 5}, {E::Refresh, 0, true, F::ClientWindow, 2},
-        {E::Refresh, 3, true, F::SelectorWindow, 3},        {E::Refresh, 1, true, F::SelectorWindow, 2},
-        {E::Refresh, 3, false, F::SelectorWindow, 1},       {E::Refresh, 1, false, F::OtherOwnWindow, 3},
-        {E::Refresh, 1, true, F::OtherProgram, 4},          {E::Refresh, 1, false, F::OtherProgram, 5},
+        {E::AppActivated, 5, false, F::ClientWindow, 1},
+        {E::AppActivated, 5, true, F::ClientWindow, 2},
+        {E::AppActivated, 5, true, F::OtherOwnWindow, 3},
+        {E::FormActivated, 0, true, F::ClientWindow, 2},
+        {E::FormActivated, 0, false, F::ClientWindow, 1},
+        {E::AppDeactivated, 1, true, F::OtherProgram, 4},
+        {E::AppDeactivated, 1, false, F::OtherProgram, 5},
+        {E::FormDeactivated, 2, true, F::OtherOwnWindow, 3},
+        {E::FormDeactivated, 2, false, F::OtherProgram, 5},
+        {E::Refresh, 0, true, F::ClientWindow, 2},
+        {E::Refresh, 3, true, F::SelectorWindow, 3},
+        {E::Refresh, 1, true, F::SelectorWindow, 2},
+        {E::Refresh, 3, false, F::SelectorWindow, 1},
+        {E::Refresh, 1, false, F::OtherOwnWindow, 3},
+        {E::Refresh, 1, true, F::OtherProgram, 4},
+        {E::Refresh, 1, false, F::OtherProgram, 5},
     };
     for (const auto &c : cases)
         EXPECT_EQ(NextStatus(c.event, c.old, c.offers, c.foreground), c.status)
             << int(c.event) << ' ' << c.old << ' ' << c.offers << ' ' << int(c.foreground);
-    EXPECT_EQ(ClientStartSettings().StatusColor, (std::array<quint32, 5>{0x00FF00, 0x00FFFF, 0x24A0EE, 0x0000FF, 0x000080}));
+    EXPECT_EQ(ClientStartSettings().StatusColor,
+              (std::array<quint32, 5>{0x00FF00, 0x00FFFF, 0x24A0EE, 0x0000FF, 0x000080}));
 }
 
 TEST_F(ClientTexts, SpecialNamesOfEitherLanguageComeInTheCurrentOne)

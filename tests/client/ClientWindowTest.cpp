@@ -19,9 +19,9 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 #include "link/LinkTransport.h"
-#include "tools/Switcher.h"
 #include "tests/common/TestUser.h"
 #include "tests/common/WaitUntil.h"
+#include "tools/Switcher.h"
 
 using namespace tymlink;
 
@@ -35,15 +35,18 @@ struct FakeMain {
 
     bool start()
     {
-        QObject::connect(&server, &LinkServer::received, &server, [this](int message, const QByteArray &record) {
-            if (message == WM_REQUEST)
-                requests << QString::number(TRequestRecord::decode(record)->Kind) + TRequestRecord::decode(record)->Text;
-        });
+        QObject::connect(&server, &LinkServer::received, &server,
+                         [this](int message, const QByteArray &record) {
+                             if (message == WM_REQUEST)
+                                 requests << QString::number(TRequestRecord::decode(record)->Kind) +
+                                                 TRequestRecord::decode(record)->Text;
+                         });
         return server.listen(QLatin1String(ClockClass));
     }
     int info(int kind, const QString &text)
     {
-        return SendLinkMessage(QLatin1String(ClientClass), WM_INFOITEM, TInfoRecord{kind, text, false}.encode());
+        return SendLinkMessage(QLatin1String(ClientClass), WM_INFOITEM,
+                               TInfoRecord{kind, text, false}.encode());
     }
     bool has(const QString &request) const { return requests.contains(request); }
 };
@@ -99,7 +102,8 @@ protected:
 
 TEST_F(ClientWindow, WithoutTheMainProgramItSaysSoWaitsAndFindsItAgainAfterItWentAway)
 {
-    ASSERT_TRUE(waitUntil([&] { return label() == text(txtMainNotRunning); }, 10000)) << label().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return label() == text(txtMainNotRunning); }, 10000))
+        << label().toStdString();
     // A choice made meanwhile waits in the queue with the hello.
     client->Side.Queue(QStringLiteral("1Pause\t"));
 
@@ -113,19 +117,22 @@ TEST_F(ClientWindow, WithoutTheMainProgramItSaysSoWaitsAndFindsItAgainAfterItWen
     // The activity with its running time, acknowledged.
     FormatSettings = TFormatSettings{};
     ASSERT_EQ(main->info(1, QStringLiteral("Projekt\u00afBesprechung\t01.01.2020 08:00:00")), LINK_HANDLED);
-    ASSERT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Projekt\u00afBesprechung [")); }, 10000))
+    ASSERT_TRUE(
+        waitUntil([&] { return label().startsWith(QStringLiteral("Projekt\u00afBesprechung [")); }, 10000))
         << label().toStdString();
     ASSERT_TRUE(waitUntil([&] { return main->has(QStringLiteral("0Info angekommen")); }, 10000));
 
     // The main program goes without a word: the client notices and says so.
     main.reset();
-    ASSERT_TRUE(waitUntil([&] { return label() == text(txtMainNotRunning); }, 10000)) << label().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return label() == text(txtMainNotRunning); }, 10000))
+        << label().toStdString();
     EXPECT_EQ(client->MainRunning, false);
 
     // It comes back: the client says hello again and shows what it is told.
     main = std::make_unique<FakeMain>();
     ASSERT_TRUE(main->start());
-    ASSERT_TRUE(waitUntil([&] { return main->has(hello); }, 10000)) << main->requests.join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return main->has(hello); }, 10000))
+        << main->requests.join(u'|').toStdString();
     ASSERT_EQ(main->info(1, QStringLiteral("Pause")), LINK_HANDLED);
     ASSERT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Pause [00:00:0")); }, 10000))
         << label().toStdString();
@@ -146,7 +153,8 @@ TEST_F(ClientWindow, TheChooserAndTheInlineListSendTheChoice)
     EXPECT_TRUE(chooser->edtRemark->isEnabled());
     chooser->edtRemark->setText(QStringLiteral("mit Kunde"));
     chooser->btnOKClick();
-    ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("1Projekt\u00afBesprechung\tmit Kunde")); }, 10000))
+    ASSERT_TRUE(
+        waitUntil([&] { return main.has(QStringLiteral("1Projekt\u00afBesprechung\tmit Kunde")); }, 10000))
         << main.requests.join(u'|').toStdString();
     EXPECT_EQ(client->ListIndex, 2);
     ASSERT_TRUE(waitUntil([&] { return !client->Chooser; }, 5000));
@@ -222,7 +230,8 @@ TEST_F(ClientWindow, RecordsOfTheWrongSizeAndStrangersAreRefusedAndLoggedOnceByK
     forged[8] = char(200);
     EXPECT_EQ(SendLinkMessageTo(socketFile, WM_TIMESRECORD, forged), LINK_REFUSED);
     EXPECT_EQ(SendLinkMessageTo(socketFile, WM_INFOITEM, QByteArray(4096, 'x')), LINK_REFUSED);
-    ASSERT_TRUE(waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::Record) == 3; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::Record) == 3; }, 10000));
     ASSERT_TRUE(waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::Frame) == 1; }, 10000));
     EXPECT_EQ(logged(QStringLiteral("link-refused")), 2);
     EXPECT_EQ(client->Side.ActivityName, QString());
@@ -241,10 +250,10 @@ TEST_F(ClientWindow, RecordsOfTheWrongSizeAndStrangersAreRefusedAndLoggedOnceByK
         QProcess peer;
         DropToTestUser(peer);
         peer.setProgram(QStringLiteral(TYM_LINK_PEER));
-        peer.setArguments({QStringLiteral("send"), socketFile, QString::number(WM_INFOITEM),
-                           QString::fromLatin1(TInfoRecord{2, QStringLiteral("Server will shut down"), false}
-                                                   .encode()
-                                                   .toHex())});
+        peer.setArguments(
+            {QStringLiteral("send"), socketFile, QString::number(WM_INFOITEM),
+             QString::fromLatin1(
+                 TInfoRecord{2, QStringLiteral("Server will shut down"), false}.encode().toHex())});
         peer.start();
         ASSERT_TRUE(peer.waitForStarted(10000));
         ASSERT_TRUE(waitUntil([&] { return peer.state() == QProcess::NotRunning; }, 30000));
@@ -252,7 +261,8 @@ TEST_F(ClientWindow, RecordsOfTheWrongSizeAndStrangersAreRefusedAndLoggedOnceByK
         EXPECT_EQ(QString::fromLatin1(peer.readAllStandardOutput()).trimmed(), QStringLiteral("RESULT 0"))
             << peer.readAllStandardError().constData();
     }
-    ASSERT_TRUE(waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::OtherUser) == 2; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::OtherUser) == 2; }, 10000));
     EXPECT_EQ(logged(QStringLiteral("link-refused")), 3);
     EXPECT_TRUE(client->isVisible());
 }
