@@ -105,6 +105,37 @@ wait_for 30 test "$(count_records client-caption)" -ge 3 || fail "the client sho
 sleep 1
 shot 2-bar
 
+# ---- the inline list and the menu ----
+step "inline list"
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | wc -l)" -gt 1 ]; }
+open_menu() {
+for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$CLIENT")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    sleep 0.3
+    xdotool click 3
+    wait_for 10 menu_open && break
+done
+menu_open || fail "no menu on the bar"
+}
+open_menu
+sleep 0.5
+shot 3-menu
+xdotool key "$SEPARATE_KEY"
+sleep 0.5
+xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+xdotool key --window "$CLIENT" Return
+taller() { eval "$(xdotool getwindowgeometry --shell "$CLIENT")"; [ "$HEIGHT" -gt 100 ]; }
+wait_for 20 taller || fail "the inline list did not open"
+sleep 0.5
+shot 4-inline-list
+# Back to the list as a window, for the chooser.
+open_menu
+xdotool key "$SEPARATE_KEY"
+shorter() { eval "$(xdotool getwindowgeometry --shell "$CLIENT")"; [ "$HEIGHT" -lt 60 ]; }
+wait_for 20 shorter || fail "the inline list did not close"
+
 # ---- a switch in the client's chooser ----
 step "a switch in the client"
 # The window manager may hand the focus elsewhere; the key goes to the bar itself.
@@ -116,7 +147,9 @@ chooser() {
     done
     return 1
 }
+# An inline list that was open comes back as the chooser when the mode changes.
 for attempt in 1 2 3; do
+    wait_for 3 chooser >/dev/null && break
     xdotool windowactivate --sync "$CLIENT" 2>/dev/null
     xdotool key --window "$CLIENT" Return
     wait_for 10 chooser >/dev/null && break
@@ -125,7 +158,7 @@ CHOOSER=$(chooser)
 [ -n "$CHOOSER" ] || fail "the chooser did not open"
 xdotool windowactivate --sync "$CHOOSER" 2>/dev/null
 sleep 0.5
-shot 3-chooser
+shot 5-chooser
 # End of work, the break, then the first activity of the definitions.
 xdotool key --window "$CHOOSER" Down Down
 sleep 0.3
@@ -140,7 +173,7 @@ in_log() { grep -qaF -- "$1" "$DATA/Aktivitäten.log" 2>/dev/null; }
 wait_for 20 in_log "$NAME_1252" || fail "the choice is not in Aktivitäten.log"
 wait_for 20 has_record client-caption "$NAME [" || fail "the choice did not come back to the client"
 sleep 1
-shot 4-switched
+shot 6-switched
 
 # ---- a switch in the clock ----
 step "a switch in the clock"
@@ -154,29 +187,7 @@ else
     fail "the clock's switch did not show in the client"
 fi
 sleep 0.5
-shot 5-clock-switch
-
-# ---- the inline list and the menu ----
-step "inline list"
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | wc -l)" -gt 1 ]; }
-for attempt in 1 2 3; do
-    eval "$(xdotool getwindowgeometry --shell "$CLIENT")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
-    sleep 0.3
-    xdotool click 3
-    wait_for 10 menu_open && break
-done
-menu_open || fail "no menu on the bar"
-sleep 0.5
-shot 6-menu
-xdotool key "$SEPARATE_KEY"
-sleep 0.5
-xdotool windowactivate --sync "$CLIENT" 2>/dev/null
-xdotool key --window "$CLIENT" Return
-taller() { eval "$(xdotool getwindowgeometry --shell "$CLIENT")"; [ "$HEIGHT" -gt 100 ]; }
-wait_for 20 taller || fail "the inline list did not open"
-sleep 0.5
-shot 7-inline-list
+shot 7-clock-switch
 
 # ---- the clock goes away and comes back ----
 step "the clock is killed and started again"
