@@ -101,7 +101,8 @@ TYM_TEST_EVENT_LOG=$WORK/clock-events.log "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 wait_for 90 has_record client-main running || fail "the client did not find the clock"
 wait_for 60 has_record client-list "" || fail "the client got no activity list"
-wait_for 30 test "$(count_records client-caption)" -ge 3 || fail "the client shows no activity"
+shows_activity() { [ "$(count_records client-caption)" -ge 3 ]; }
+wait_for 30 shows_activity || fail "the client shows no activity"
 sleep 1
 shot 2-bar
 
@@ -164,7 +165,8 @@ xdotool key --window "$CHOOSER" Down Down
 sleep 0.3
 xdotool key --window "$CHOOSER" Return
 choice() { records client-request | grep '^1' | head -1 | sed 's/^1\(.*\)\\t.*$/\1/'; }
-wait_for 20 test -n "$(choice)" || fail "the client sent no choice"
+chose() { [ -n "$(choice)" ]; }
+wait_for 20 chose || fail "the client sent no choice"
 NAME=$(choice)
 NAME=$(printf '%b' "$(echo "$NAME" | sed 's/\\u00af/\\xc2\\xaf/g')")
 echo "chosen: $NAME"
