@@ -1168,6 +1168,9 @@ bool TfrmQorClient::eventFilter(QObject *watched, QEvent *e)
 
 void TfrmQorClient::dragBar(QEvent *e)
 {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return;
     auto *m = static_cast<QMouseEvent *>(e);
     switch (e->type()) {
     case QEvent::MouseButtonPress:
@@ -1211,6 +1214,9 @@ void TfrmQorClient::dragBar(QEvent *e)
 
 void TfrmQorClient::dragGrip(QObject *grip, QEvent *e)
 {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return;
     auto *m = static_cast<QMouseEvent *>(e);
     switch (e->type()) {
     case QEvent::MouseButtonPress:
