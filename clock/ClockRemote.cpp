@@ -109,6 +109,9 @@ QStringList TClockRemote::activityNames() const
 void TClockRemote::switchActivity(const QString &name, const QString &remark)
 {
     m_uhr.ActivityMenus->SwitchActivity(name, remark);
+    // The housekeeping that notices a new activity sleeps while nobody works at the
+    // clock: the display, the day state and the client learn of the switch now.
+    m_uhr.ActivityMenus->Housekeeping();
 }
 
 void TClockRemote::powerEvent(PowerEvent event)

@@ -21,6 +21,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClientLink.h"
@@ -338,8 +339,12 @@ void TfrmUhr::buildWindow()
     ActivityMenus->OnCurrentActivityChanged = [this](const QString &name, const QString &begin) {
         m_day.setCurrentActivity(name);
         m_day.v.lblAktBeginn_Caption = begin;
-        if (Stage.value() > 6)
+        if (Stage.value() > 6) {
             SaveDayState();
+            // The client shows the new activity with its begin.
+            QueueClientItem(CurrentActivityItem(ActivityRecording,
+                                                IsActivityTextEither(name, txtNotAvailable), name, begin));
+        }
     };
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,

@@ -89,6 +89,17 @@ TextTable &Texts()
     return table;
 }
 
+bool OverlayTextTable(const QString &resource)
+{
+    TextTable own;
+    const bool ok = own.loadFile(resource);
+    TextTable &table = Texts();
+    table.m_errors << own.m_errors;
+    for (auto it = own.m_texts.cbegin(); it != own.m_texts.cend(); ++it)
+        table.m_texts.insert(it.key(), it.value());
+    return ok && own.m_errors.isEmpty();
+}
+
 QString text(int id)
 {
     return Texts().at(id + LanguageOffset);

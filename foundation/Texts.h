@@ -27,12 +27,20 @@ public:
     static QString escape(const QString &text);
 
 private:
+    friend bool OverlayTextTable(const QString &resource);
     QHash<int, QString> m_texts;
     QStringList m_errors;
 };
 
 // The program's table. Loaded from the built-in resource on first use.
 TextTable &Texts();
+
+// Lays a program's own table over the suite's: tymclient numbers its texts in the same
+// ranges as tymclock with texts of its own, while the windows it shares with the main
+// program (the about box, the window selector) keep theirs. Every id of overlay replaces
+// the suite's text of that id. Called once at start, before the first window is made.
+// False when the overlay cannot be read (its errors are in Texts().errors()).
+bool OverlayTextTable(const QString &resource);
 
 // text(N): the text N + LanguageOffset, "" for an id without a text. (Inside a class
 // that has a text() member of its own, call it as ::text(N).)

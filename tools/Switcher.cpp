@@ -49,6 +49,7 @@ RoleSetup setupOf(TfrmSwitcher::Role role)
         {"frmClipboard", 1374, Qt::white, QColor(0x40, 0x80, 0x90), u'Z'},
         {"frmPasswort", 1375, Qt::white, QColor(0xB0, 0x20, 0x20), u'*'},
         {"frmRecent", 1376, Qt::white, QColor(0x50, 0x50, 0x50), u'R'},
+        {"frmSwitcher", 1370, QColor(0xFF, 0xFF, 0xE3), QColor(0x30, 0x60, 0xC0), u'F'},
     };
     return roles[int(role)];
 }
@@ -443,6 +444,8 @@ bool TfrmSwitcher::ShouldShow() const
     case Clipboard:
     case Passwort:
         return lstEins->count() > 0;
+    case ClientSelector:
+        return lstEins->count() > 0;
     case Selector: {
         if (lstEins->count() > 1)
             return true;
@@ -495,7 +498,7 @@ void TfrmSwitcher::AddOrUpdateItem(int listNo, int id, int image, const QString 
             --at;
         list->insertItem(at, item);
     }
-    if (id == ClientEntryId && m_role == Selector)
+    if (id == ClientEntryId && windowSelector())
         m_clientEntryPresent = true;
     AdjustHeight();
     if (OnItemAdded)
@@ -687,7 +690,7 @@ void TfrmSwitcher::TranslateTexts()
     const QString title = text(tagOf(this));
     lblInfo->setText(title);
     setWindowTitle(title);
-    if (m_role == Selector)
+    if (windowSelector())
         for (int i = 0; i < lstEins->count(); ++i) {
             QListWidgetItem *item = lstEins->item(i);
             const int id = item->data(IdRole).toInt();
@@ -813,7 +816,7 @@ void TfrmSwitcher::showEvent(QShowEvent *e)
         btnPw->setEnabled(lstDrei != nullptr);
     }
     QListWidget *l = ActiveList();
-    if (m_role == Selector)
+    if (windowSelector())
         SelectItem(l, 1);
     else if (l->selectedItems().isEmpty())
         SelectItem(l, 0);
@@ -880,7 +883,7 @@ void TfrmSwitcher::ClickOK()
         return;
     }
     // A window of another program is brought up here; the owner only hears of the choice.
-    if (m_role == Selector && HasSelection()) {
+    if (windowSelector() && HasSelection()) {
         const quintptr other = ActiveList()->selectedItems().first()->data(WindowRole).value<quintptr>();
         if (other) {
             m_modalResult = mrOk;
@@ -890,7 +893,7 @@ void TfrmSwitcher::ClickOK()
             return;
         }
     }
-    finish(mrOk, m_role != Selector && m_role != MakroStarter);
+    finish(mrOk, !windowSelector() && m_role != MakroStarter);
 }
 
 void TfrmSwitcher::ClickCancel()

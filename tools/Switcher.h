@@ -35,7 +35,18 @@ class TfrmSwitcher : public QWidget, public TPicker
 {
     Q_OBJECT
 public:
-    enum Role { Selector, ProgStarter, MakroStarter, Textbausteine, Clipboard, Passwort, Recent };
+    // ClientSelector: the window selector of tymclient, which lists the client's own windows
+    // and the main program's entry only, and shows already for one entry.
+    enum Role {
+        Selector,
+        ProgStarter,
+        MakroStarter,
+        Textbausteine,
+        Clipboard,
+        Passwort,
+        Recent,
+        ClientSelector
+    };
     // The modal results the buttons leave.
     enum Result { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrUser = 4, mrMacro = 5, mrPassword = 6 };
 
@@ -177,6 +188,7 @@ private:
     void extraButtonClicked(QPushButton *b);
     QPushButton *defaultExtraButton() const;
     void moveItemToTop(QListWidget *list, int index);
+    bool windowSelector() const { return m_role == Selector || m_role == ClientSelector; }
     bool threeButtonRole() const { return m_role == Passwort || m_role == Recent || m_role == Textbausteine; }
 
     Role m_role;

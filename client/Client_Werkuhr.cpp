@@ -1,0 +1,1256 @@
+#include "client/Client_Werkuhr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "client/ActivityChoice.h"
+#include "client/FragAktClient.h"
+#include "exchange/Aboutdlg.h"
+#include "foundation/AppFont.h"
+#include "foundation/ColorRef.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/FormStorage.h"
+#include "foundation/Format.h"
+#include "foundation/Locations.h"
+#include "foundation/ScreenScaling.h"
+#include "foundation/SingleInstanceGuard.h"
+#include "foundation/Tag.h"
+#include "foundation/TestRecord.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "foundation/WindowFrame.h"
+#include "link/LinkTransport.h"
+#include "platform/Monitors.h"
+#include "tools/PickerHub.h"
+#include "tools/Switcher.h"
+
+using namespace tymlink;
+
+namespace
+{
+constexpr int DesignWidth = 288;
+constexpr int DesignHeight = 23;
+constexpr int LabelMargin = 36;
+constexpr int GripSize = 3;
+constexpr int MinListHeight = 150;
+constexpr TDateTime TenSeconds = 10.0 / 86400.0;
+
+TDateTime Now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
+// The client's picture: a bar with the green status strip at its left.
+QIcon clientIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(QColor(0x20, 0x4A, 0x87));
+    p.drawRoundedRect(QRectF(2, 8, 28, 16), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x00, 0xFF, 0x00));
+    p.drawRect(QRectF(5, 11, 4, 10));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(12, 14, 14, 4));
+    return QIcon(pm);
+}
+
+QAction *menuItem(QWidget *owner, QMenu *menu, const char *name, int textId, bool checkable = false,
+                  bool checked = false)
+{
+    auto *a = new QAction(owner);
+    a->setObjectName(QLatin1String(name));
+    if (textId > 0)
+        setTag(a, textId);
+    a->setCheckable(checkable);
+    a->setChecked(checked);
+    menu->addAction(a);
+    return a;
+}
+} // namespace
+
+TfrmQorClient::TfrmQorClient(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Side(Now())
+{
+    setObjectName(QStringLiteral("frmQorClient"));
+    setTag(this, ClientEntry);
+    // The position goes to the position file under the bar's section; the bar restores its
+    // settings itself (restoreStorage) before that.
+    new TWindowFrame(this, QStringLiteral("Client-Fenster"), QSize(DesignWidth, DesignHeight));
+    m_versionText = QStringLiteral(TYM_VERSION ".0").left(16);
+    if (m_versionText.endsWith(QLatin1String(".0")))
+        m_versionText.chop(2);
+    m_lastShown = Now();
+    Side.HelloHandle = quint32(QCoreApplication::applicationPid());
+    setWindowIcon(clientIcon());
+    QApplication::setWindowIcon(clientIcon());
+
+    buildControls();
+    buildMenu();
+    LanguageOffset = LanguageEnglish;
+    ReadLanguage();
+    ApplyFont(AppFont);
+    move(350, 0);
+
+    m_storage = std::make_unique<TFormStorage>(
+        this, QStringLiteral("FormStorage"), QStringLiteral("Client-Fenster"),
+        QStringList{QStringLiteral("TrayIcon.IconVisible"), QStringLiteral("lblMeldung.Width"),
+                    QStringLiteral("mnuAutomatischeBreite.Checked"),
+                    QStringLiteral("mnuLaufzeitAnzeigen.Checked"), QStringLiteral("mnuListeOben.Checked"),
+                    QStringLiteral("mnuListeAlsFenster.Checked"),
+                    QStringLiteral("mnuMitQORBminimieren.Checked"), QStringLiteral("panListe.Height"),
+                    QStringLiteral("panBottom.Visible"), QStringLiteral("cbxShortcutSwitcher.Checked")});
+    m_storage->StorePosition = false;
+
+    Link = new TMainLink(this);
+    connect(Link, &TMainLink::infoItem, this, &TfrmQorClient::HandleInfoItem);
+    connect(Link, &TMainLink::settingsRecord, this, &TfrmQorClient::HandleSettings);
+    connect(Link, &TMainLink::remoteControl, this, [this] { HandleRestart({}); });
+    connect(Link, &TMainLink::sent, this, &TfrmQorClient::sent);
+    connect(Link, &TMainLink::presence, this, &TfrmQorClient::presence);
+    // Without its socket the client cannot hear the main program; it still sends.
+    if (!Link->listen())
+        qWarning("tymclient: the link cannot listen: %s", qPrintable(Link->errorString()));
+
+    timRefresh = new QTimer(this);
+    timRefresh->setObjectName(QStringLiteral("timRefresh"));
+    timRefresh->setInterval(100);
+    connect(timRefresh, &QTimer::timeout, this, &TfrmQorClient::refreshTick);
+    timDatenSenden = new QTimer(this);
+    timDatenSenden->setObjectName(QStringLiteral("timDatenSenden"));
+    timDatenSenden->setInterval(4);
+    timDatenSenden->setSingleShot(true);
+    connect(timDatenSenden, &QTimer::timeout, this, &TfrmQorClient::PumpAnswerQueue);
+
+    // Ctrl+Tab inside the client: the window selector.
+    m_hub = new TPickerHub(this);
+    m_hub->Picker = [this](TPickerHub::Kind kind, bool create) -> TPicker * {
+        return kind == TPickerHub::Selector ? Switcher(create) : nullptr;
+    };
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (m_closing)
+            return;
+        if (s == Qt::ApplicationActive) {
+            if (frmSwitcher)
+                frmSwitcher->MoveWindowToTop(ClientEntry);
+            UpdateStatus(StatusEvent::AppActivated);
+            Side.Queue(QStringLiteral("2ClientActivated"));
+            EnsureStayOnTop(false);
+        } else {
+            UpdateStatus(StatusEvent::AppDeactivated);
+            FinishSwitcher(true, true);
+            EnsureStayOnTop(true);
+        }
+    });
+
+    Stage.raise(3);
+    restoreStorage();
+    timRefresh->start();
+}
+
+TfrmQorClient::~TfrmQorClient()
+{
+    qApp->removeEventFilter(this);
+    if (Chooser)
+        delete Chooser.data();
+    if (frmSwitcher)
+        delete frmSwitcher.data();
+}
+
+int TfrmQorClient::scaled(int v) const
+{
+    return ScaleLength(v, ScaleZ, ScaleN);
+}
+
+int TfrmQorClient::barHeight() const
+{
+    return scaled(DesignHeight);
+}
+
+int TfrmQorClient::listBlockHeight() const
+{
+    return height() - barHeight();
+}
+
+// ---- controls ---------------------------------------------------------------------------
+
+void TfrmQorClient::buildControls()
+{
+    panAktivitaet = new QFrame(this);
+    panAktivitaet->setObjectName(QStringLiteral("panAktivitaet"));
+    panAktivitaet->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panAktivitaet->setAutoFillBackground(true);
+    panAktivitaet->setFixedHeight(barHeight());
+    shpStatus = new QFrame(panAktivitaet);
+    shpStatus->setObjectName(QStringLiteral("shpStatus"));
+    shpStatus->setAutoFillBackground(true);
+    shpStatus->setFixedWidth(4);
+    btnSwitch = new QPushButton(panAktivitaet);
+    btnSwitch->setObjectName(QStringLiteral("btnSwitch"));
+    setTag(btnSwitch, 1301);
+    btnSwitch->setFixedSize(scaled(21), scaled(19));
+    btnSwitch->setFocusPolicy(Qt::NoFocus);
+    lblMeldung = new QLabel(panAktivitaet);
+    lblMeldung->setObjectName(QStringLiteral("lblMeldung"));
+    QFont bold = lblMeldung->font();
+    bold.setBold(true);
+    lblMeldung->setFont(bold);
+    lblMeldung->setTextFormat(Qt::PlainText);
+    lblMeldung->setFixedWidth(scaled(DesignWidth - LabelMargin));
+    auto *bar = new QHBoxLayout(panAktivitaet);
+    bar->setContentsMargins(1, 0, 2, 0);
+    bar->setSpacing(4);
+    bar->addWidget(shpStatus);
+    bar->addWidget(btnSwitch);
+    bar->addWidget(lblMeldung);
+    bar->addStretch();
+    panAktivitaet->installEventFilter(this);
+    lblMeldung->installEventFilter(this);
+    connect(btnSwitch, &QPushButton::clicked, this, [this] { btnSwitchClick(); });
+
+    auto *choice = new TActivityChoice(this, 1103);
+    panListe = choice;
+    panListe->setObjectName(QStringLiteral("panListe"));
+    lbxAktivitaeten = choice->lbxAktivitaeten;
+    lblRemark = choice->lblRemark;
+    edtRemark = choice->edtRemark;
+    btnOK = choice->btnOK;
+    btnNewAkt = choice->btnNewAkt;
+    btnCancel = choice->btnCancel;
+    panListe->hide();
+    // What the settings file keeps of the bar and its list, as the storage names it.
+    panListe->setProperty("Height", scaled(MinListHeight + 60));
+    lblMeldung->setProperty("Width", lblMeldung->width());
+    choice->OnOK = [this] { btnOKClick(); };
+    choice->OnNewActivity = [this] { btnNewAktClick(); };
+    choice->OnCancel = [this] { btnCancelClick(); };
+    choice->OnListClick = [this] { UpdateStatus(StatusEvent::Refresh); };
+
+    const auto grip = [this](const char *name, Qt::CursorShape cursor) {
+        auto *g = new QFrame(this);
+        g->setObjectName(QLatin1String(name));
+        g->setCursor(cursor);
+        g->installEventFilter(this);
+        return g;
+    };
+    panLeft = grip("panLeft", Qt::SizeHorCursor);
+    panLeft->setFixedWidth(GripSize);
+    panRight = grip("panRight", Qt::SizeHorCursor);
+    panRight->setFixedWidth(GripSize);
+    panBottom = grip("panBottom", Qt::SizeVerCursor);
+    panBottom->setFixedHeight(GripSize);
+    panBottom->hide();
+    panBottom->setProperty("Visible", false);
+
+    cbxShortcutSwitcher = new QCheckBox(this);
+    cbxShortcutSwitcher->setObjectName(QStringLiteral("cbxShortcutSwitcher"));
+    cbxShortcutSwitcher->hide();
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(panAktivitaet);
+    column->addWidget(panListe, 1);
+    column->addWidget(panBottom);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(panLeft);
+    outer->addLayout(column, 1);
+    outer->addWidget(panRight);
+    setMinimumHeight(barHeight());
+}
+
+void TfrmQorClient::buildMenu()
+{
+    PopupClient = new QMenu(this);
+    PopupClient->setObjectName(QStringLiteral("PopupClient"));
+    QMenu *m = PopupClient;
+    mnuAutomatischeBreite = menuItem(this, m, "mnuAutomatischeBreite", 1001, true, true);
+    mnuLaufzeitAnzeigen = menuItem(this, m, "mnuLaufzeitAnzeigen", 1002, true, true);
+    mnuListeOben = menuItem(this, m, "mnuListeOben", 1003, true, false);
+    mnuListeAlsFenster = menuItem(this, m, "mnuListeAlsFenster", 1004, true, true);
+    mnuMitQORBminimieren = menuItem(this, m, "mnuMitQORBminimieren", 1014, true, true);
+    m->addSeparator();
+    mnuAktivitaetenDefinieren = menuItem(this, m, "mnuAktivitaetenDefinieren", 1005);
+    mnuAktivitaetenPlanen = menuItem(this, m, "mnuAktivitaetenPlanen", 1006);
+    mnuAktivitaetenliste = menuItem(this, m, "mnuAktivitaetenliste", 1007);
+    mnuAktivitaetenAuswerten = menuItem(this, m, "mnuAktivitaetenAuswerten", 1008);
+    mnuAktivitaetenhistorie = menuItem(this, m, "mnuAktivitaetenhistorie", 1009);
+    m->addSeparator();
+    mnuLanguageSprache = menuItem(this, m, "mnuLanguageSprache", 0);
+    mnuLanguageSprache->setText(QStringLiteral("Language/&Sprache"));
+    auto *languages = new QMenu(this);
+    mnuDeutsch = menuItem(this, languages, "mnuDeutsch", 0, true);
+    mnuDeutsch->setText(QStringLiteral("&Deutsch"));
+    mnuEnglish = menuItem(this, languages, "mnuEnglish", 0, true);
+    mnuEnglish->setText(QStringLiteral("&English"));
+    mnuLanguageSprache->setMenu(languages);
+    // The language follows the main program; the item only shows which one it is.
+    mnuLanguageSprache->setVisible(false);
+    mnuInfo = menuItem(this, m, "mnuInfo", 1010);
+    mnuWiederherstellen = menuItem(this, m, "mnuWiederherstellen", 1011);
+    mnuWiederherstellen->setVisible(false);
+    mnuMinimieren = menuItem(this, m, "mnuMinimieren", 1012);
+    mnuMinimieren->setVisible(false);
+    m->addSeparator();
+    mnuBeenden = menuItem(this, m, "mnuBeenden", 1013);
+
+    connect(mnuAutomatischeBreite, &QAction::triggered, this, [this] { AdjustWidth(); });
+    connect(mnuLaufzeitAnzeigen, &QAction::triggered, this, [this] {
+        Side.CaptionDirty = true;
+        UpdateCaption();
+    });
+    connect(mnuListeOben, &QAction::triggered, this, [this](bool above) {
+        const bool open = ListOpen();
+        ApplyListPosition();
+        if (open)
+            move(x(), y() + (above ? -listBlockHeight() : listBlockHeight()));
+    });
+    connect(mnuListeAlsFenster, &QAction::triggered, this, [this] { mnuListeAlsFensterClick(); });
+    connect(mnuMitQORBminimieren, &QAction::toggled, this,
+            [this](bool on) { mnuMinimieren->setVisible(!on); });
+    const std::pair<QAction *, const char *> pages[] = {{mnuAktivitaetenDefinieren, "3AKT_DEF"},
+                                                        {mnuAktivitaetenPlanen, "3AKT_PLAN"},
+                                                        {mnuAktivitaetenliste, "3AKT_LIST"},
+                                                        {mnuAktivitaetenAuswerten, "3AKT_AUSWERT"},
+                                                        {mnuAktivitaetenhistorie, "3AKT_HIST"}};
+    for (const auto &[action, line] : pages)
+        connect(action, &QAction::triggered, this, [this, l = QLatin1String(line)] { Side.Queue(l); });
+    connect(mnuInfo, &QAction::triggered, this, [this] { ShowAbout(); });
+    connect(mnuWiederherstellen, &QAction::triggered, this, [this] { mnuWiederherstellenClick(true); });
+    connect(mnuMinimieren, &QAction::triggered, this, [this] { mnuMinimierenClick(); });
+    connect(mnuBeenden, &QAction::triggered, this, [this] { close(); });
+    connect(PopupClient, &QMenu::aboutToShow, this, [this] { UpdateStatus(StatusEvent::FormActivated); });
+
+    TrayIcon = new QSystemTrayIcon(clientIcon(), this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setContextMenu(PopupClient);
+    // Shown only when the settings file says so; nothing in the client changes it.
+    TrayIcon->setProperty("IconVisible", false);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger)
+            mnuWiederherstellenClick(true);
+    });
+}
+
+void TfrmQorClient::restoreStorage()
+{
+    Stage.raise(4);
+    RestoreFormStorageFromIni(m_storage.get(), QString());
+    mnuMinimieren->setVisible(!mnuMitQORBminimieren->isChecked());
+    lblMeldung->setFixedWidth(qMax(scaled(20), lblMeldung->property("Width").toInt()));
+    ApplyListPosition();
+    const bool wasOpen = panBottom->property("Visible").toBool();
+    MinWidth = 76;
+    if (wasOpen && !mnuListeAlsFenster->isChecked())
+        OpenList();
+    if (TrayIcon->property("IconVisible").toBool())
+        TrayIcon->show();
+    AdjustWidth();
+    Stage.raise(5);
+}
+
+// ---- language and font -----------------------------------------------------------------
+
+void TfrmQorClient::ReadLanguage()
+{
+    const QString value =
+        OpenMainIni().ReadString(UserSection, QStringLiteral("Language"), QStringLiteral("10000"));
+    bool ok = false;
+    const int language = value.trimmed().toInt(&ok);
+    LanguageOffset = ok && language == LanguageGerman ? LanguageGerman : LanguageEnglish;
+    mnuDeutsch->setChecked(LanguageOffset == LanguageGerman);
+    mnuEnglish->setChecked(LanguageOffset == LanguageEnglish);
+    ApplyLanguage();
+}
+
+void TfrmQorClient::ApplyLanguage()
+{
+    TranslateAllForms();
+    setWindowTitle(text(1300));
+    TrayIcon->setToolTip(text(1305));
+    if (const auto special = TClientSide::TranslatedSpecialName(Side.ActivityName)) {
+        Side.ActivityName = *special;
+        Side.CaptionDirty = true;
+    }
+    if (Side.ActivityName.isEmpty())
+        setLabel(MainRunning == false ? text(txtMainNotRunning) : text(1302));
+    // The first entry of the lists is the end of work in the current language.
+    if (!Side.ActivityList.isEmpty()) {
+        Side.ActivityList[0] = text(txtEndOfWork);
+        fillLists();
+    }
+    if (frmSwitcher)
+        frmSwitcher->TranslateTexts();
+    UpdateCaption();
+}
+
+void TfrmQorClient::ApplyFont(const QFont &font)
+{
+    if (font.family().isEmpty())
+        return;
+    setFont(font);
+    QFont bold = font;
+    bold.setBold(true);
+    lblMeldung->setFont(bold);
+    if (Chooser)
+        Chooser->ApplyFont(font);
+    Side.CaptionDirty = true;
+}
+
+void TfrmQorClient::ShowAbout()
+{
+    if (!m_about) {
+        m_about = new TAboutBoxDlg(this);
+        m_about->OnShow = [](QObject *) {
+            if (frmSwitcher)
+                frmSwitcher->RegisterWindow(AboutEntry);
+        };
+        m_about->OnHide = [](QObject *) {
+            if (frmSwitcher)
+                frmSwitcher->UnregisterWindow(AboutEntry);
+        };
+        m_about->OnActivate = [](QObject *) {
+            if (frmSwitcher)
+                frmSwitcher->MoveWindowToTop(AboutEntry);
+        };
+    }
+    if (m_about->IsShowing()) {
+        m_about->BringToFront();
+        return;
+    }
+    m_about->ProductName = text(1300);
+    m_about->Title = text(1380);
+    m_about->Comments = text(1382);
+    m_about->Copyright = Format(text(1381), {QStringLiteral("2017")});
+    m_about->Version =
+        Format(text(1383),
+               {m_versionText,
+                FormatDateTime(QStringLiteral("c"), FromQDateTime(QDateTime::fromString(
+                                                        QStringLiteral(__DATE__ " " __TIME__).simplified(),
+                                                        QStringLiteral("MMM d yyyy hh:mm:ss"))))});
+    m_about->Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
+    m_about->Execute(false);
+}
+
+// ---- the link --------------------------------------------------------------------------
+
+void TfrmQorClient::QueueHello()
+{
+    Side.QueueHello();
+}
+
+void TfrmQorClient::queueNow(const QString &line)
+{
+    Side.Queue(line);
+    timDatenSenden->start();
+}
+
+void TfrmQorClient::PumpAnswerQueue()
+{
+    timDatenSenden->stop();
+    if (m_ending || m_closing || Link->busy())
+        return;
+    if (const auto request = Side.TakeNextRequest())
+        Link->send(*request);
+}
+
+void TfrmQorClient::sent(const TRequestRecord &request, TMainLink::Outcome outcome)
+{
+    switch (outcome) {
+    case TMainLink::Outcome::NotRunning:
+        // The line waits for the main program, oldest first.
+        if (!m_closing)
+            Side.PutBack(request);
+        presence(false);
+        return;
+    case TMainLink::Outcome::Lost:
+        break; // the main program is busy ending or is another program: the line is lost
+    case TMainLink::Outcome::Delivered:
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("client-request"),
+                         QString::number(request.Kind) + request.Text);
+        presence(true);
+        break;
+    }
+    if (!Side.SendQueue.isEmpty())
+        timDatenSenden->start();
+}
+
+void TfrmQorClient::presence(bool running)
+{
+    if (MainRunning == running)
+        return;
+    const bool cameBack = MainRunning == false && running;
+    MainRunning = running;
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("client-main"),
+                     running ? QStringLiteral("running") : QStringLiteral("absent"));
+    if (!running) {
+        // What the bar showed is no longer known: it says so and waits.
+        Side.ActivityName.clear();
+        if (frmSwitcher)
+            frmSwitcher->UnregisterWindow(MainProgramEntry);
+        setLabel(text(txtMainNotRunning));
+        return;
+    }
+    if (cameBack && !Side.SendQueue.contains(QStringLiteral("2Client ist da\t%1").arg(Side.HelloHandle)))
+        QueueHello();
+    if (Side.ActivityName.isEmpty())
+        setLabel(text(1302));
+    timDatenSenden->start();
+}
+
+void TfrmQorClient::HandleInfoItem(const TInfoRecord &item)
+{
+    presence(true);
+    const InfoAction action = Side.HandleInfoItem(item, Now(), text(txtEndOfWork));
+    switch (action) {
+    case InfoAction::None:
+    case InfoAction::SayHello:
+        break;
+    case InfoAction::ActivityChanged:
+        UpdateCaption();
+        break;
+    case InfoAction::ListLoaded:
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("client-list"),
+                         QString::number(Side.ActivityList.size()));
+        fillLists();
+        UpdateCaption();
+        break;
+    case InfoAction::HideForAWhile:
+        HideForAWhile();
+        break;
+    case InfoAction::MainActivated:
+        if (frmSwitcher)
+            frmSwitcher->MoveWindowToTop(MainProgramEntry);
+        break;
+    case InfoAction::StayOnTop:
+        m_restoreRequested = false;
+        EnsureStayOnTop(false);
+        break;
+    case InfoAction::ClickButton:
+        btnSwitchClick();
+        break;
+    case InfoAction::HideNow:
+        if (mnuMitQORBminimieren->isChecked())
+            mnuMinimierenClick();
+        break;
+    case InfoAction::ShowNow:
+        mnuWiederherstellenClick(false);
+        break;
+    case InfoAction::SetFont:
+        InitAppFont();
+        ApplyFont(AppFont);
+        break;
+    case InfoAction::ShutDown:
+        if (frmSwitcher)
+            frmSwitcher->UnregisterWindow(MainProgramEntry);
+        close();
+        return;
+    }
+    if (Side.HandledLastItemAcknowledged())
+        timDatenSenden->start();
+}
+
+void TfrmQorClient::HandleSettings(const TClientSettings &settings)
+{
+    presence(true);
+    Side.Settings = settings;
+    QPalette bar = panAktivitaet->palette();
+    bar.setColor(QPalette::Window, ColorRef::toQColor(int(settings.ClockColor), QApplication::palette()));
+    bar.setColor(QPalette::WindowText,
+                 ColorRef::toQColor(int(settings.ClockTextColor), QApplication::palette()));
+    panAktivitaet->setPalette(bar);
+    if (settings.LanguageOffset != LanguageOffset &&
+        (settings.LanguageOffset == LanguageGerman || settings.LanguageOffset == LanguageEnglish)) {
+        LanguageOffset = settings.LanguageOffset;
+        ApplyLanguage();
+    }
+    platform::SetTransparency(this, settings.Transparency);
+    // The bar's bevels: 1 none, 2 raised, else lowered inside; 0 lowered, 1 none, else
+    // raised outside. One frame shows the inner bevel, the line width the outer one.
+    const int inner = settings.InnerBevel == 1   ? QFrame::NoFrame
+                      : settings.InnerBevel == 2 ? QFrame::Panel | QFrame::Raised
+                                                 : QFrame::Panel | QFrame::Sunken;
+    panAktivitaet->setFrameStyle(inner);
+    panAktivitaet->setLineWidth(settings.OuterBevel == 1 ? 1 : 2);
+    if (settings.MainAppHandle == 0 || qint32(settings.MainAppHandle) < 0) {
+        if (frmSwitcher)
+            frmSwitcher->UnregisterWindow(MainProgramEntry);
+    } else if (TfrmSwitcher *s = Switcher(false)) {
+        s->RegisterWindow(MainProgramEntry);
+    }
+    UpdateStatus(StatusEvent::Refresh);
+}
+
+void TfrmQorClient::HandleRestart(const QStringList &parameters)
+{
+    QueueHello();
+    if (mnuMitQORBminimieren->isChecked() && PeerListening(QLatin1String(ClockClass)))
+        SendLinkMessage(QLatin1String(ClockClass), WM_REMOTECONTROL, {}, 1000); // the main program comes up
+    else
+        mnuWiederherstellenClick(false);
+    if (parameters.isEmpty()) {
+        if (isVisible())
+            EnsureStayOnTop(true);
+        return;
+    }
+    // A later start names the folders again; unlike at the start this also holds in
+    // portable mode.
+    const QString oldIni = UserIniFile;
+    Locations locations(SessionLocationEnvironment(parameters), Locations::stateFromGlobals());
+    locations.ApplyUserDirParam();
+    locations.ApplyIniParam();
+    locations.publish();
+    if (UserIniFile != oldIni)
+        ReloadPlacement();
+}
+
+void TfrmQorClient::ReloadPlacement()
+{
+    const bool shown = isVisible();
+    RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
+    if (TWindowFrame *frame = TWindowFrame::of(this))
+        RestoreFormPlacementFromPosFile(frame->placement());
+    if (shown)
+        show();
+}
+
+// ---- caption, width, status ---------------------------------------------------------------
+
+void TfrmQorClient::setLabel(const QString &text)
+{
+    if (lblMeldung->text() == text)
+        return;
+    lblMeldung->setText(text);
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("client-caption"), text);
+    if (!m_dragging)
+        AdjustWidth();
+}
+
+void TfrmQorClient::UpdateCaption()
+{
+    if (m_inCaption || Side.ActivityName.isEmpty())
+        return;
+    m_inCaption = true;
+    const QString &name = Side.ActivityName;
+    if (name != m_shownName || Side.CaptionDirty) {
+        m_shownName = name;
+        if (!mnuLaufzeitAnzeigen->isChecked())
+            setLabel(name);
+        Side.CaptionDirty = true;
+    }
+    if (mnuLaufzeitAnzeigen->isChecked()) {
+        const QString caption = CaptionText(name, Side.ActivityBegin, Now(), true);
+        setLabel(caption);
+        if (caption.size() != m_captionLength) {
+            m_captionLength = int(caption.size());
+            Side.CaptionDirty = true;
+        }
+    }
+    if (Side.CaptionDirty && !m_dragging)
+        AdjustWidth();
+    m_inCaption = false;
+}
+
+void TfrmQorClient::AdjustWidth()
+{
+    if (m_inWidth)
+        return;
+    m_inWidth = true;
+    if (mnuAutomatischeBreite->isChecked()) {
+        const int labelWidth = lblMeldung->fontMetrics().horizontalAdvance(lblMeldung->text()) + 4;
+        lblMeldung->setFixedWidth(labelWidth);
+        int w = scaled(LabelMargin) + labelWidth;
+        if (ListOpen())
+            w = std::max({w, int(qRound(Side.LongestEntry * 6.6)), MinWidth});
+        else
+            w = qMax(w, 76);
+        if (w != width())
+            resize(w, height());
+    }
+    Side.CaptionDirty = false;
+    m_inWidth = false;
+}
+
+bool TfrmQorClient::offersOtherWindows() const
+{
+    return frmSwitcher && frmSwitcher->HasOtherWindows();
+}
+
+Foreground TfrmQorClient::foreground() const
+{
+    const QWidget *active = QApplication::activeWindow();
+    if (!active)
+        return Foreground::OtherProgram;
+    if (active == this)
+        return Foreground::ClientWindow;
+    if (active == frmSwitcher.data())
+        return Foreground::SelectorWindow;
+    return Foreground::OtherOwnWindow;
+}
+
+void TfrmQorClient::UpdateStatus(StatusEvent event)
+{
+    if (m_closing)
+        return;
+    const int next = NextStatus(event, m_status, offersOtherWindows(), foreground());
+    if (next == m_status)
+        return;
+    const bool wasInactive = m_status == 0 || m_status >= 4;
+    if (wasInactive && next <= 3 && m_status != 0) {
+        if (frmSwitcher) {
+            if (next <= 2)
+                frmSwitcher->MoveWindowToTop(ClientEntry);
+            else if (QApplication::activeWindow())
+                frmSwitcher->MoveWindowToTopByCaption(QApplication::activeWindow()->windowTitle());
+        }
+        Side.Queue(QStringLiteral("2ClientActivated"));
+    } else if (!wasInactive && next >= 4) {
+        EnsureStayOnTop(true);
+    }
+    m_status = next;
+    QPalette p = shpStatus->palette();
+    p.setColor(QPalette::Window,
+               ColorRef::toQColor(int(Side.Settings.StatusColor[size_t(next - 1)]), QApplication::palette()));
+    shpStatus->setPalette(p);
+}
+
+// ---- the list ----------------------------------------------------------------------------
+
+bool TfrmQorClient::ListOpen() const
+{
+    return panListe->isVisibleTo(this) && height() > barHeight();
+}
+
+void TfrmQorClient::fillLists()
+{
+    static_cast<TActivityChoice *>(panListe)->SetList(Side.ActivityList);
+    if (Chooser && Chooser->isVisible())
+        Chooser->SetList(Side.ActivityList);
+}
+
+void TfrmQorClient::restoreSelection()
+{
+    auto *choice = static_cast<TActivityChoice *>(panListe);
+    if (lbxAktivitaeten->count() == 0 || choice->SelectedIndex() == ListIndex)
+        return;
+    ListIndex = qMin(ListIndex, lbxAktivitaeten->count() - 1);
+    choice->RestoreSelection(ListIndex);
+}
+
+void TfrmQorClient::ApplyListPosition()
+{
+    auto *column = qobject_cast<QVBoxLayout *>(static_cast<QHBoxLayout *>(layout())->itemAt(1)->layout());
+    if (!column)
+        return;
+    column->removeWidget(panAktivitaet);
+    column->removeWidget(panBottom);
+    column->removeWidget(panListe);
+    if (mnuListeOben->isChecked()) {
+        column->addWidget(panBottom);
+        column->addWidget(panListe, 1);
+        column->addWidget(panAktivitaet);
+    } else {
+        column->addWidget(panAktivitaet);
+        column->addWidget(panListe, 1);
+        column->addWidget(panBottom);
+    }
+}
+
+void TfrmQorClient::layOutList()
+{
+    // The button row is as wide as its buttons; a window no narrower keeps them whole.
+    MinWidth = mnuListeAlsFenster->isChecked() ? 76
+                                               : btnOK->sizeHint().width() + btnNewAkt->sizeHint().width() +
+                                                     btnCancel->sizeHint().width() + 11 + 2 * GripSize + 16;
+}
+
+void TfrmQorClient::OpenList()
+{
+    const int list = qMax(panListe->property("Height").toInt(), scaled(MinListHeight));
+    panListe->show();
+    panBottom->show();
+    panBottom->setProperty("Visible", true);
+    layOutList();
+    if (mnuListeOben->isChecked())
+        move(x(), y() - list - GripSize);
+    setMinimumHeight(barHeight() + GripSize + scaled(60));
+    resize(qMax(width(), MinWidth), barHeight() + GripSize + list);
+}
+
+void TfrmQorClient::CloseList()
+{
+    const auto selected = lbxAktivitaeten->selectedItems();
+    if (!selected.isEmpty())
+        ListIndex = lbxAktivitaeten->row(selected.first());
+    const int list = height() - barHeight();
+    panListe->setProperty("Height", list - GripSize);
+    panListe->hide();
+    panBottom->hide();
+    panBottom->setProperty("Visible", false);
+    setMinimumHeight(barHeight());
+    resize(width(), barHeight());
+    if (mnuListeOben->isChecked())
+        move(x(), y() + list);
+}
+
+void TfrmQorClient::btnSwitchClick()
+{
+    if (Side.ActivityList.isEmpty())
+        QueueHello(); // the main program will send the list
+    if (mnuListeAlsFenster->isChecked()) {
+        if (Chooser) {
+            ListIndex = qMax(0, Chooser->SelectedIndex());
+            Chooser->btnCancelClick();
+        } else if (Side.ActivityList.size() < 3) {
+            queueNow(QStringLiteral("2kein Men\u00fc"));
+        } else {
+            Chooser = new TfrmFragAktClient();
+            Chooser->OnChosen = [this](QObject *, const QStringList &result) { ChooserDone(result); };
+            Chooser->OnNewActivity = [] {};
+            Chooser->SetMode(QStringLiteral("NEU"));
+            Chooser->SetList(Side.ActivityList);
+            Chooser->show();
+            Chooser->raise();
+            Chooser->activateWindow();
+            Chooser->lbxAktivitaeten->setFocus();
+            Chooser->RestoreSelection(ListIndex);
+        }
+    } else if (!ListOpen()) {
+        if (Side.ActivityList.size() < 3) {
+            queueNow(QStringLiteral("2kein Men\u00fc"));
+        } else {
+            OpenList();
+            raise();
+            activateWindow();
+            lbxAktivitaeten->setFocus();
+            restoreSelection();
+        }
+    } else {
+        CloseList();
+    }
+    AdjustWidth();
+    UpdateStatus(StatusEvent::Refresh);
+}
+
+void TfrmQorClient::btnOKClick()
+{
+    const auto selected = lbxAktivitaeten->selectedItems();
+    if (selected.isEmpty())
+        return;
+    ListIndex = lbxAktivitaeten->row(selected.first());
+    Side.Queue(TClientSide::ChoiceRequest(selected.first()->text(), edtRemark->text(), text(txtEndOfWork)));
+    edtRemark->clear();
+}
+
+void TfrmQorClient::btnNewAktClick()
+{
+    Side.Queue(QStringLiteral("3AKT_DEF"));
+}
+
+void TfrmQorClient::btnCancelClick()
+{
+    CloseList();
+    AdjustWidth();
+}
+
+void TfrmQorClient::ChooserDone(const QStringList &result)
+{
+    bool badIndex = false;
+    if (const auto request = TClientSide::ChooserRequest(result, text(txtEndOfWork), &ListIndex, &badIndex))
+        Side.Queue(*request);
+    if (badIndex)
+        QApplication::beep();
+}
+
+void TfrmQorClient::mnuListeAlsFensterClick()
+{
+    layOutList();
+    if (Chooser) {
+        ListIndex = qMax(0, Chooser->SelectedIndex());
+        Chooser->btnOKClick(); // a selected entry goes as a choice
+        btnSwitchClick();
+    } else if (ListOpen()) {
+        CloseList();
+        btnSwitchClick();
+    }
+}
+
+void TfrmQorClient::mnuMinimierenClick()
+{
+    m_hideCountdown = 0;
+    m_hiddenForAWhile = false;
+    hide();
+    mnuWiederherstellen->setVisible(true);
+}
+
+void TfrmQorClient::mnuWiederherstellenClick(bool fromMenu)
+{
+    show();
+    mnuWiederherstellen->setVisible(false);
+    AdjustWidth();
+    if (fromMenu) {
+        raise();
+        m_restoreRequested = true;
+        RequestReshow();
+    }
+}
+
+// ---- hiding, re-showing, staying on top ---------------------------------------------------
+
+void TfrmQorClient::HideForAWhile()
+{
+    if (m_closing)
+        return;
+    m_hiddenForAWhile = true;
+    m_hideCountdown = 30;
+    hide();
+}
+
+void TfrmQorClient::RequestReshow()
+{
+    if (!m_closing && !m_hiddenForAWhile && m_hideCountdown == 0)
+        m_hideCountdown = 2;
+}
+
+void TfrmQorClient::EnsureStayOnTop(bool delayed)
+{
+    if (m_closing || (delayed && Now() - m_lastShown < TenSeconds))
+        return;
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (isHidden() && Stage.value() >= 7 && !m_hiddenForAWhile)
+            show();
+    }
+    m_topMostPending = true;
+}
+
+void TfrmQorClient::refreshTick()
+{
+    // One step of the hide-and-re-show cycle.
+    if (m_hideCountdown == 0 && m_hiddenForAWhile) {
+        m_hiddenForAWhile = false;
+        if ((m_restoreRequested || m_wasActiveAtReshow) && isVisible()) {
+            m_restoreRequested = m_wasActiveAtReshow = false;
+            raise();
+            activateWindow();
+        }
+        EnsureStayOnTop(false);
+    } else if (m_topMostPending) {
+        m_topMostPending = false;
+        if (isVisible())
+            raise();
+        if (Side.Settings.Transparency > 0)
+            platform::SetTransparency(this, Side.Settings.Transparency);
+    }
+    if (m_hideCountdown > 0 && (m_hiddenForAWhile || Now() - m_lastShown >= TenSeconds)) {
+        if (--m_hideCountdown == 0) {
+            m_lastShown = Now();
+            m_wasActiveAtReshow = m_status == 1;
+            if (m_hiddenForAWhile)
+                show();
+            else
+                m_hiddenForAWhile = true;
+        }
+    }
+    PumpAnswerQueue();
+    const QString now = FormatDateTime(QStringLiteral("h:nn:ss"), Now());
+    if (now != m_timeText) {
+        m_timeText = now;
+        secondTick();
+    }
+}
+
+void TfrmQorClient::secondTick()
+{
+    UpdateCaption();
+    UpdateStatus(StatusEvent::Refresh);
+    // A main program that went away without a word (it crashed, or was killed) is noticed
+    // here, and one that starts again is found.
+    if (!m_closing && Side.SendQueue.isEmpty())
+        Link->probe();
+}
+
+// ---- the selector ------------------------------------------------------------------------
+
+TfrmSwitcher *TfrmQorClient::Switcher(bool create)
+{
+    if (frmSwitcher || !create)
+        return frmSwitcher;
+    auto *s = new TfrmSwitcher(TfrmSwitcher::ClientSelector);
+    frmSwitcher = s;
+    s->SetShortcutsVisible(cbxShortcutSwitcher->isChecked());
+    s->EnableCloseOnDeactivate();
+    s->OnItemAdded = [this](QObject *) { EnsureStayOnTop(false); };
+    s->OnItemRemoved = [this](QObject *) { EnsureStayOnTop(false); };
+    s->OnSelected = [this](QObject *, quintptr, int id, bool hasSelection) {
+        SwitcherClosed(id, hasSelection);
+    };
+    s->OnShortcutToggle = [this](QObject *, bool checked) { cbxShortcutSwitcher->setChecked(checked); };
+    s->RegisterWindow(ClientEntry);
+    if (Side.Settings.MainAppHandle > 0 && MainRunning == true)
+        s->RegisterWindow(MainProgramEntry);
+    if (Chooser && Chooser->isVisible())
+        s->RegisterWindow(ChooserTag);
+    return s;
+}
+
+void TfrmQorClient::ShowSwitcher(bool fullMode)
+{
+    m_hub->ShowStarter(TPickerHub::Selector, fullMode, m_hub->CtrlTabPending);
+}
+
+void TfrmQorClient::FinishSwitcher(bool cancel, bool evenInFullMode)
+{
+    if (frmSwitcher && frmSwitcher->isVisible() && (evenInFullMode || !frmSwitcher->IsFullMode())) {
+        if (cancel)
+            frmSwitcher->ClickCancel();
+        else
+            frmSwitcher->ClickOK();
+    }
+    m_hub->CtrlTabPending = false;
+}
+
+void TfrmQorClient::SwitcherClosed(int selectedId, bool hasSelection)
+{
+    if (frmSwitcher && frmSwitcher->ModalResult() == TfrmSwitcher::mrOk && hasSelection && selectedId >= 0) {
+        switch (selectedId) {
+        case MainProgramEntry:
+            // The main program brings its own window up on the client's second-start message.
+            if (SendLinkMessage(QLatin1String(ClockClass), WM_REMOTECONTROL, {}, 1000) != LINK_HANDLED)
+                frmSwitcher->UnregisterWindow(MainProgramEntry);
+            break;
+        case ClientEntry:
+            raise();
+            activateWindow();
+            break;
+        case ChooserTag:
+            if (Chooser) {
+                Chooser->raise();
+                Chooser->activateWindow();
+            } else {
+                frmSwitcher->UnregisterWindow(ChooserTag);
+            }
+            break;
+        case AboutEntry:
+            if (m_about && m_about->IsShowing())
+                m_about->BringToFront();
+            else
+                frmSwitcher->UnregisterWindow(AboutEntry);
+            break;
+        default:
+            frmSwitcher->UnregisterWindow(selectedId);
+            break;
+        }
+    }
+    m_hub->CtrlTabPending = false;
+    UpdateStatus(StatusEvent::Refresh);
+}
+
+// ---- events ------------------------------------------------------------------------------
+
+void TfrmQorClient::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_closing)
+        QueueHello();
+    Stage.raise(6);
+    UpdateStatus(StatusEvent::FormActivated);
+    Stage.raise(7);
+    if (!MainRunning.has_value())
+        setLabel(text(1302));
+}
+
+void TfrmQorClient::closeEvent(QCloseEvent *e)
+{
+    Stage.raise(12);
+    if (!m_ending && !m_closing) {
+        // The goodbye goes at once and past the queue; the sending thread may still hold
+        // an earlier request, so it goes from here.
+        Side.SendQueue.clear();
+        if (PeerListening(QLatin1String(ClockClass)))
+            SendLinkMessage(QLatin1String(ClockClass), WM_REQUEST,
+                            TRequestRecord{2, QStringLiteral("SCH\u00dc\u00df")}.encode(), 1000);
+    }
+    m_closing = true;
+    timRefresh->stop();
+    timDatenSenden->stop();
+    if (ListOpen())
+        panListe->setProperty("Height", height() - barHeight() - GripSize);
+    lblMeldung->setProperty("Width", lblMeldung->width());
+    TrayIcon->setProperty("IconVisible", TrayIcon->isVisible());
+    SaveFormStorageToIni(m_storage.get(), QString());
+    if (TWindowFrame *frame = TWindowFrame::of(this))
+        frame->savePosition();
+    if (Chooser)
+        Chooser->close();
+    if (frmSwitcher)
+        frmSwitcher->close();
+    e->accept();
+    QCoreApplication::quit();
+}
+
+void TfrmQorClient::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange && !m_closing) {
+        if (isActiveWindow()) {
+            if (frmSwitcher)
+                frmSwitcher->MoveWindowToTop(ClientEntry);
+            UpdateStatus(StatusEvent::FormActivated);
+        } else {
+            UpdateStatus(StatusEvent::FormDeactivated);
+        }
+    }
+    QWidget::changeEvent(e);
+}
+
+void TfrmQorClient::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !ListOpen()) {
+        btnSwitchClick();
+        return;
+    }
+    if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::AltModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TfrmQorClient::contextMenuEvent(QContextMenuEvent *e)
+{
+    PopupClient->popup(e->globalPos());
+}
+
+bool TfrmQorClient::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType()) {
+        // Ctrl+Tab, each further Tab, Ctrl+Space, Shift or Alt, and releasing Ctrl drive the
+        // window selector; no other chord is taken from the client's windows.
+        auto *key = static_cast<QKeyEvent *>(e);
+        static const int chordKeys[] = {Qt::Key_Control, Qt::Key_Tab, Qt::Key_Backtab,
+                                        Qt::Key_Shift,   Qt::Key_Alt, Qt::Key_Space};
+        if (std::find(std::begin(chordKeys), std::end(chordKeys), key->key()) == std::end(chordKeys) ||
+            (key->isAutoRepeat() && type == QEvent::KeyRelease))
+            return false;
+        return m_hub->KeyEvent(key->key(), type == QEvent::KeyPress, key->modifiers() & Qt::AltModifier);
+    }
+    if (watched == panAktivitaet || watched == lblMeldung)
+        dragBar(e);
+    else if (watched == panLeft || watched == panRight || watched == panBottom)
+        dragGrip(watched, e);
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfrmQorClient::dragBar(QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return;
+    auto *m = static_cast<QMouseEvent *>(e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (m->button() != Qt::LeftButton)
+            return;
+        m_dragging = true;
+        m_moved = false;
+        m_dragMouse = m->globalPosition().toPoint();
+        m_dragWindow = pos();
+        break;
+    case QEvent::MouseMove: {
+        if (!m_dragging)
+            return;
+        const QPoint d = m->globalPosition().toPoint() - m_dragMouse;
+        const QScreen *s = screen();
+        const int bottom = (s ? s->geometry().bottom() + 1 : 768) - frameGeometry().height();
+        // Kept whole on the screen at the bottom and the top; left and right are free.
+        const QPoint next(m_dragWindow.x() + d.x(), qBound(0, m_dragWindow.y() + d.y(), qMax(0, bottom)));
+        if (next != pos()) {
+            move(next);
+            m_moved = true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_dragging)
+            return;
+        m_dragging = false;
+        if (m->button() == Qt::LeftButton && !m_moved &&
+            m->globalPosition().toPoint().y() == m_dragMouse.y() && Side.Settings.HideOnClick) {
+            queueNow(QStringLiteral("2BeNice:Now"));
+            HideForAWhile();
+            m_hideCountdown = 34;
+        }
+        UpdateStatus(StatusEvent::Refresh);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmQorClient::dragGrip(QObject *grip, QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return;
+    auto *m = static_cast<QMouseEvent *>(e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        m_dragMouse = m->globalPosition().toPoint();
+        m_gripStart = geometry();
+        m_dragging = true;
+        break;
+    case QEvent::MouseMove: {
+        if (!m_dragging)
+            return;
+        const QPoint d = m->globalPosition().toPoint() - m_dragMouse;
+        QRect g = m_gripStart;
+        if (grip == panLeft) {
+            // The right edge stays; below the least width the window snaps to it.
+            const int w = qMax(MinWidth, g.width() - d.x());
+            g.setLeft(g.right() + 1 - w);
+        } else if (grip == panRight) {
+            g.setWidth(qMax(MinWidth, g.width() + d.x()));
+        } else if (!mnuListeOben->isChecked()) {
+            g.setHeight(qMax(scaled(MinListHeight), g.height() + d.y()));
+        } else {
+            const int h = qMax(scaled(MinListHeight), g.height() - d.y());
+            g.setTop(g.bottom() + 1 - h);
+        }
+        setGeometry(g);
+        if (grip != panBottom)
+            lblMeldung->setFixedWidth(qMax(scaled(20), g.width() - scaled(LabelMargin)));
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        AdjustWidth();
+        break;
+    default:
+        break;
+    }
+}

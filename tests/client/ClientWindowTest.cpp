@@ -1,0 +1,268 @@
+// The client window over the real link, with a stand-in for the main program in this test:
+// finding the main program and losing it, info items and the list, choices from the chooser
+// and the inline list, the shut-down, and what the client refuses.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "client/Client_Werkuhr.h"
+#include "client/FragAktClient.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "link/LinkTransport.h"
+#include "tests/common/TestUser.h"
+#include "tests/common/WaitUntil.h"
+#include "tools/Switcher.h"
+
+using namespace tymlink;
+
+namespace
+{
+
+// The main program as the client sees it: it listens as the clock and keeps every request.
+struct FakeMain {
+    LinkServer server;
+    QStringList requests;
+
+    bool start()
+    {
+        QObject::connect(&server, &LinkServer::received, &server,
+                         [this](int message, const QByteArray &record) {
+                             if (message == WM_REQUEST)
+                                 requests << QString::number(TRequestRecord::decode(record)->Kind) +
+                                                 TRequestRecord::decode(record)->Text;
+                         });
+        return server.listen(QLatin1String(ClockClass));
+    }
+    int info(int kind, const QString &text)
+    {
+        return SendLinkMessage(QLatin1String(ClientClass), WM_INFOITEM,
+                               TInfoRecord{kind, text, false}.encode());
+    }
+    bool has(const QString &request) const { return requests.contains(request); }
+};
+
+class ClientWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { OverlayTextTable(QStringLiteral(":/tymclient/texts-client.txt")); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        ASSERT_TRUE(data.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        qputenv("TYM_TEST_EVENT_LOG", QFile::encodeName(data.filePath("events.log")));
+        UserDir = data.path() + u'/';
+        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+        client = new TfrmQorClient();
+        client->Switcher(true); // as the program's main block does
+        LanguageOffset = LanguageGerman;
+        client->ApplyLanguage();
+        client->show();
+    }
+    void TearDown() override
+    {
+        delete client.data();
+        qunsetenv("TYM_TEST_EVENT_LOG");
+        LanguageOffset = LanguageGerman;
+    }
+
+    QString label() const { return client->lblMeldung->text(); }
+    int logged(const QString &event) const
+    {
+        QFile f(data.filePath("events.log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(f.readAll().count(QStringLiteral("\"event\":\"%1\"").arg(event).toUtf8()));
+    }
+    void sendList(FakeMain &main, const QStringList &entries)
+    {
+        ASSERT_EQ(main.info(3, QStringLiteral("Akti\u00e4ten\u00afLADEN")), LINK_HANDLED);
+        for (const QString &e : entries)
+            ASSERT_EQ(main.info(3, e), LINK_HANDLED);
+        ASSERT_EQ(main.info(3, QStringLiteral("Akti\u00e4ten\u00afENDE")), LINK_HANDLED);
+        ASSERT_TRUE(waitUntil([&] { return client->Side.ActivityList.size() == entries.size() + 1; }, 10000));
+    }
+
+    QTemporaryDir runtime, data;
+    QPointer<TfrmQorClient> client;
+};
+
+} // namespace
+
+TEST_F(ClientWindow, WithoutTheMainProgramItSaysSoWaitsAndFindsItAgainAfterItWentAway)
+{
+    ASSERT_TRUE(waitUntil([&] { return label() == text(txtMainNotRunning); }, 10000))
+        << label().toStdString();
+    // A choice made meanwhile waits in the queue with the hello.
+    client->Side.Queue(QStringLiteral("1Pause\t"));
+
+    auto main = std::make_unique<FakeMain>();
+    ASSERT_TRUE(main->start());
+    const QString hello = QStringLiteral("2Client ist da\t%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(waitUntil([&] { return main->has(QStringLiteral("1Pause\t")); }, 10000))
+        << main->requests.join(u'|').toStdString();
+    EXPECT_EQ(main->requests.first(), hello) << "oldest first";
+
+    // The activity with its running time, acknowledged.
+    FormatSettings = TFormatSettings{};
+    ASSERT_EQ(main->info(1, QStringLiteral("Projekt\u00afBesprechung\t01.01.2020 08:00:00")), LINK_HANDLED);
+    ASSERT_TRUE(
+        waitUntil([&] { return label().startsWith(QStringLiteral("Projekt\u00afBesprechung [")); }, 10000))
+        << label().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return main->has(QStringLiteral("0Info angekommen")); }, 10000));
+
+    // The main program goes without a word: the client notices and says so.
+    main.reset();
+    ASSERT_TRUE(waitUntil([&] { return label() == text(txtMainNotRunning); }, 10000))
+        << label().toStdString();
+    EXPECT_EQ(client->MainRunning, false);
+
+    // It comes back: the client says hello again and shows what it is told.
+    main = std::make_unique<FakeMain>();
+    ASSERT_TRUE(main->start());
+    ASSERT_TRUE(waitUntil([&] { return main->has(hello); }, 10000))
+        << main->requests.join(u'|').toStdString();
+    ASSERT_EQ(main->info(1, QStringLiteral("Pause")), LINK_HANDLED);
+    ASSERT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Pause [00:00:0")); }, 10000))
+        << label().toStdString();
+}
+
+TEST_F(ClientWindow, TheChooserAndTheInlineListSendTheChoice)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    sendList(main, {QStringLiteral("Pause"), QStringLiteral("Projekt\u00afBesprechung")});
+
+    // The chooser (the list as a window is the default): the second activity with a remark.
+    client->btnSwitchClick();
+    ASSERT_TRUE(client->Chooser);
+    TfrmFragAktClient *chooser = client->Chooser;
+    EXPECT_EQ(chooser->lbxAktivitaeten->count(), 3);
+    chooser->RestoreSelection(2);
+    EXPECT_TRUE(chooser->edtRemark->isEnabled());
+    chooser->edtRemark->setText(QStringLiteral("mit Kunde"));
+    chooser->btnOKClick();
+    ASSERT_TRUE(
+        waitUntil([&] { return main.has(QStringLiteral("1Projekt\u00afBesprechung\tmit Kunde")); }, 10000))
+        << main.requests.join(u'|').toStdString();
+    EXPECT_EQ(client->ListIndex, 2);
+    ASSERT_TRUE(waitUntil([&] { return !client->Chooser; }, 5000));
+
+    // The inline list: the end of work takes no remark but keeps the one typed before.
+    client->mnuListeAlsFenster->setChecked(false);
+    client->mnuListeAlsFensterClick();
+    client->btnSwitchClick();
+    ASSERT_TRUE(client->ListOpen());
+    EXPECT_GT(client->height(), client->panAktivitaet->height());
+    client->edtRemark->setEnabled(true);
+    client->edtRemark->setText(QStringLiteral("Feierabend"));
+    client->lbxAktivitaeten->setCurrentRow(0);
+    EXPECT_FALSE(client->edtRemark->isEnabled());
+    client->btnOKClick();
+    ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("2GEHE_NACH_HAUSE\tFeierabend")); }, 10000))
+        << main.requests.join(u'|').toStdString();
+    EXPECT_TRUE(client->ListOpen()); // the list stays open
+    client->btnCancelClick();
+    EXPECT_FALSE(client->ListOpen());
+
+    // A list too short to choose from asks the main program for its menus.
+    sendList(main, {QStringLiteral("Pause")});
+    client->btnSwitchClick();
+    EXPECT_FALSE(client->ListOpen());
+    ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("2kein Men\u00fc")); }, 10000));
+}
+
+TEST_F(ClientWindow, SettingsRecolourTheBarAndSwitchTheLanguage)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    TClientSettings s = ClientStartSettings();
+    s.ClockColor = 0x0000FF; // red, as a Windows colour
+    s.LanguageOffset = LanguageEnglish;
+    s.MainAppHandle = 1234;
+    s.StatusColor = {0x010203, 0x010203, 0x010203, 0x010203, 0x010203};
+    ASSERT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_CLIENTSETTINGS, s.encode()), LINK_HANDLED);
+    ASSERT_TRUE(waitUntil([&] { return LanguageOffset == LanguageEnglish; }, 10000));
+    EXPECT_EQ(client->panAktivitaet->palette().color(QPalette::Window), QColor(0xFF, 0, 0));
+    EXPECT_EQ(client->windowTitle(), QStringLiteral("KVX HourWorks Client"));
+    EXPECT_EQ(client->btnOK->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(client->btnCancel->text(), QStringLiteral("C&lose"));
+    EXPECT_EQ(client->shpStatus->palette().color(QPalette::Window), QColor(0x03, 0x02, 0x01));
+    // The main program's entry is in the client's window selector.
+    ASSERT_TRUE(frmSwitcher);
+    EXPECT_EQ(frmSwitcher->ItemCount(), 2);
+}
+
+TEST_F(ClientWindow, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgement)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    ASSERT_TRUE(waitUntil([&] { return main.requests.size() >= 1; }, 10000));
+    ASSERT_EQ(main.info(2, QStringLiteral("Server will shut down")), LINK_HANDLED);
+    ASSERT_TRUE(waitUntil([&] { return !client->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("2SCH\u00dc\u00df")); }, 10000));
+    EXPECT_FALSE(main.has(QStringLiteral("0Info angekommen")));
+}
+
+TEST_F(ClientWindow, RecordsOfTheWrongSizeAndStrangersAreRefusedAndLoggedOnceByKind)
+{
+    const QString socketFile = LinkEndpoint(QLatin1String(ClientClass));
+    ASSERT_TRUE(QFileInfo::exists(socketFile));
+    QByteArray shortItem = TInfoRecord{1, QStringLiteral("Verwaltung"), false}.encode();
+    shortItem.chop(1);
+    QByteArray longSettings = ClientStartSettings().encode() + QByteArray(1, '\0');
+    EXPECT_EQ(SendLinkMessageTo(socketFile, WM_INFOITEM, shortItem), LINK_REFUSED);
+    EXPECT_EQ(SendLinkMessageTo(socketFile, WM_CLIENTSETTINGS, longSettings), LINK_REFUSED);
+    // A length byte beyond the client's fields: a screen saver's record sent to the client.
+    TTimesRecord times;
+    QByteArray forged = times.encode();
+    forged[8] = char(200);
+    EXPECT_EQ(SendLinkMessageTo(socketFile, WM_TIMESRECORD, forged), LINK_REFUSED);
+    EXPECT_EQ(SendLinkMessageTo(socketFile, WM_INFOITEM, QByteArray(4096, 'x')), LINK_REFUSED);
+    ASSERT_TRUE(
+        waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::Record) == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::Frame) == 1; }, 10000));
+    EXPECT_EQ(logged(QStringLiteral("link-refused")), 2);
+    EXPECT_EQ(client->Side.ActivityName, QString());
+
+    if (!TestUserAvailable())
+        GTEST_SKIP() << "needs root to act as another user";
+    // The client's own looks for the main program keep the runtime folder private: they
+    // rest while the folder is opened to the stranger.
+    client->timRefresh->stop();
+    client->timDatenSenden->stop();
+    ASSERT_TRUE(waitUntil([&] { return !client->Link->busy(); }, 10000));
+    MakeTraversable(QStringLiteral(TYM_LINK_PEER));
+    MakeTraversable(QFileInfo(socketFile).absolutePath());
+    ::chmod(QFile::encodeName(socketFile).constData(), 0777);
+    for (int i = 0; i < 2; ++i) {
+        QProcess peer;
+        DropToTestUser(peer);
+        peer.setProgram(QStringLiteral(TYM_LINK_PEER));
+        peer.setArguments(
+            {QStringLiteral("send"), socketFile, QString::number(WM_INFOITEM),
+             QString::fromLatin1(
+                 TInfoRecord{2, QStringLiteral("Server will shut down"), false}.encode().toHex())});
+        peer.start();
+        ASSERT_TRUE(peer.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([&] { return peer.state() == QProcess::NotRunning; }, 30000));
+        // Turned away: nothing of the stranger's record reached the client.
+        EXPECT_EQ(QString::fromLatin1(peer.readAllStandardOutput()).trimmed(), QStringLiteral("RESULT 0"))
+            << peer.readAllStandardError().constData();
+    }
+    ASSERT_TRUE(
+        waitUntil([&] { return client->Link->refusals(TMainLink::RefusalKind::OtherUser) == 2; }, 10000));
+    EXPECT_EQ(logged(QStringLiteral("link-refused")), 3);
+    EXPECT_TRUE(client->isVisible());
+}

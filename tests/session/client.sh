@@ -1,0 +1,221 @@
+#!/bin/bash
+# tymclient beside tymclock for a new user, under a window manager, driven by xdotool: the
+# client started alone says that the main program is not running and waits; the clock
+# starts and the client gets the current activity and the list; an activity chosen in the
+# client's chooser lands in "Aktivitäten.log" and comes back to the client; a switch in the
+# clock shows in the client; the inline list; the clock killed is noticed, started again
+# it is found; the clock's orderly end closes the client.
+#
+# Run inside an X session (xvfb-run): client.sh <tymclock> <tymclient> <de|en> <screenshot folder>
+# Every wait is on a condition, with a generous limit for a busy machine.
+
+set -u
+TYMCLOCK=$1
+TYMCLIENT=$2
+LANGUAGE=$3
+SHOTS=${4:-}
+WORK=$(mktemp -d)
+FAILED=0
+CLOCK_PID=
+CLIENT_PID=
+WM_PID=
+
+cleanup() {
+    [ -n "$CLIENT_PID" ] && kill "$CLIENT_PID" 2>/dev/null && wait "$CLIENT_PID" 2>/dev/null
+    [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAILED: $*"; FAILED=1; }
+step() { echo "--- $*"; }
+
+# wait_for <seconds> <command...>: true once the command succeeds.
+wait_for() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    while ! "$@"; do
+        [ $SECONDS -ge $end ] && return 1
+        sleep 0.05
+    done
+}
+
+shot() { [ -n "$SHOTS" ] && command -v import >/dev/null && mkdir -p "$SHOTS" && import -window root "$SHOTS/client-$LANGUAGE-$1.png"; }
+
+export QT_QPA_PLATFORM=xcb
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
+export XDG_CACHE_HOME=$WORK/home/.cache XDG_RUNTIME_DIR=$WORK/run
+export TYM_MACHINE_REGISTRY=$WORK/etc/registry.ini TYM_USER_REGISTRY=$WORK/home/.config/registry.ini
+export TYM_COMMON_APPDATA=$WORK/etc TYM_TEST_RECEIVED_LOG=$WORK/received.log
+mkdir -p "$XDG_CONFIG_HOME/tymclock" "$XDG_RUNTIME_DIR" "$WORK/etc" "$WORK/data"
+chmod 700 "$XDG_RUNTIME_DIR"
+DATA=$WORK/data
+INI=$DATA/tymclock.ini
+CLIENT_LOG=$WORK/client-events.log
+USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
+if [ "$LANGUAGE" = de ]; then
+    LANGUAGE_VALUE=0
+    NOT_RUNNING="KVX Stundenwerk läuft nicht"
+    CHOOSER_TITLE="neue Aktivität auswählen"
+    BREAK=Pause
+    SEPARATE_KEY=f
+else
+    LANGUAGE_VALUE=10000
+    NOT_RUNNING="KVX HourWorks is not running"
+    CHOOSER_TITLE="choose new activity"
+    BREAK=Break
+    SEPARATE_KEY=i
+fi
+printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+
+openbox --sm-disable >/dev/null 2>&1 &
+WM_PID=$!
+wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
+
+# The client's records: "client-caption", "client-list", "client-main", "client-request".
+records() { grep "\"event\":\"$1\"" "$CLIENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/'; }
+has_record() { records "$1" | grep -qF -- "$2"; }
+last_record() { records "$1" | tail -1; }
+count_records() { records "$1" | wc -l; }
+
+# ---- the client alone ----
+step "client without the main program"
+TYM_TEST_EVENT_LOG=$CLIENT_LOG "$TYMCLIENT" "/U=$DATA/" "/I=$INI" &
+CLIENT_PID=$!
+wait_for 60 has_record client-main absent || fail "the client did not notice that the main program is missing"
+wait_for 20 has_record client-caption "$NOT_RUNNING" || fail "the client did not say that the main program is missing"
+client_window() { xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | head -1; }
+wait_for 30 client_window >/dev/null || fail "no client window"
+CLIENT=$(client_window)
+# Beside the clock, which a new user finds at the top left.
+xdotool windowmove "$CLIENT" 480 0
+sleep 0.5
+shot 1-waiting
+kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client ended while waiting"
+
+# ---- the clock starts and is found ----
+step "the clock starts"
+TYM_TEST_EVENT_LOG=$WORK/clock-events.log "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
+CLOCK_PID=$!
+wait_for 90 has_record client-main running || fail "the client did not find the clock"
+wait_for 60 has_record client-list "" || fail "the client got no activity list"
+shows_activity() { [ "$(count_records client-caption)" -ge 3 ]; }
+wait_for 30 shows_activity || fail "the client shows no activity"
+sleep 1
+shot 2-bar
+
+# ---- the inline list and the menu ----
+step "inline list"
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | wc -l)" -gt 1 ]; }
+open_menu() {
+for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$CLIENT")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    sleep 0.3
+    xdotool click 3
+    wait_for 10 menu_open && break
+done
+menu_open || fail "no menu on the bar"
+}
+open_menu
+sleep 0.5
+shot 3-menu
+xdotool key "$SEPARATE_KEY"
+sleep 0.5
+xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+xdotool key --window "$CLIENT" Return
+taller() { eval "$(xdotool getwindowgeometry --shell "$CLIENT")"; [ "$HEIGHT" -gt 100 ]; }
+wait_for 20 taller || fail "the inline list did not open"
+sleep 0.5
+shot 4-inline-list
+# Back to the list as a window, for the chooser.
+open_menu
+xdotool key "$SEPARATE_KEY"
+shorter() { eval "$(xdotool getwindowgeometry --shell "$CLIENT")"; [ "$HEIGHT" -lt 60 ]; }
+wait_for 20 shorter || fail "the inline list did not close"
+
+# ---- a switch in the client's chooser ----
+step "a switch in the client"
+# The window manager may hand the focus elsewhere; the key goes to the bar itself.
+# The chooser: the client's visible window beside the bar, with its title.
+chooser() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null); do
+        [ "$w" != "$CLIENT" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$CHOOSER_TITLE" ] && echo "$w" && return 0
+    done
+    return 1
+}
+# An inline list that was open comes back as the chooser when the mode changes.
+for attempt in 1 2 3; do
+    wait_for 3 chooser >/dev/null && break
+    xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+    xdotool key --window "$CLIENT" Return
+    wait_for 10 chooser >/dev/null && break
+done
+CHOOSER=$(chooser)
+[ -n "$CHOOSER" ] || fail "the chooser did not open"
+xdotool windowactivate --sync "$CHOOSER" 2>/dev/null
+sleep 0.5
+shot 5-chooser
+# End of work, the break, then the first activity of the definitions.
+xdotool key --window "$CHOOSER" Down Down
+sleep 0.3
+xdotool key --window "$CHOOSER" Return
+choice() { records client-request | grep '^1' | head -1 | sed 's/^1\(.*\)\\t.*$/\1/'; }
+chose() { [ -n "$(choice)" ]; }
+wait_for 20 chose || fail "the client sent no choice"
+NAME=$(choice)
+NAME=$(printf '%b' "$(echo "$NAME" | sed 's/\\u00af/\\xc2\\xaf/g')")
+echo "chosen: $NAME"
+NAME_1252=$(printf '%s' "$NAME" | iconv -f UTF-8 -t WINDOWS-1252)
+in_log() { grep -qaF -- "$1" "$DATA/Aktivitäten.log" 2>/dev/null; }
+wait_for 20 in_log "$NAME_1252" || fail "the choice is not in Aktivitäten.log"
+wait_for 20 has_record client-caption "$NAME [" || fail "the choice did not come back to the client"
+sleep 1
+shot 6-switched
+
+# ---- a switch in the clock ----
+step "a switch in the clock"
+BEFORE=$(count_records client-caption)
+START_NS=$(date +%s%N)
+"$TYMCLOCK" "ACTIVITY_NAME=$BREAK"
+shown_break() { records client-caption | tail -n +$((BEFORE + 1)) | grep -qF -- "$BREAK ["; }
+if wait_for 20 shown_break; then
+    echo "the clock's switch showed in the client after $((($(date +%s%N) - START_NS) / 1000000)) ms (including the second start)"
+else
+    fail "the clock's switch did not show in the client"
+fi
+sleep 0.5
+shot 7-clock-switch
+
+# ---- the clock goes away and comes back ----
+step "the clock is killed and started again"
+kill -KILL "$CLOCK_PID"
+wait "$CLOCK_PID" 2>/dev/null
+CLOCK_PID=
+absent_again() { [ "$(last_record client-main)" = absent ]; }
+wait_for 30 absent_again || fail "the client did not notice that the clock went away"
+wait_for 10 has_record client-caption "$NOT_RUNNING" || fail "the client did not say so"
+sleep 0.5
+shot 8-clock-gone
+TYM_TEST_EVENT_LOG=$WORK/clock-events.log "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
+CLOCK_PID=$!
+running_again() { [ "$(last_record client-main)" = running ]; }
+wait_for 90 running_again || fail "the client did not find the clock again"
+sleep 1
+shot 9-found-again
+
+# ---- the clock's orderly end closes the client ----
+step "the clock ends"
+kill -TERM "$CLOCK_PID"
+wait "$CLOCK_PID" 2>/dev/null
+CLOCK_PID=
+client_gone() { ! kill -0 "$CLIENT_PID" 2>/dev/null; }
+wait_for 30 client_gone || fail "the client stayed after the clock ended"
+CLIENT_PID=
+
+[ $FAILED -eq 0 ] && echo "PASSED ($LANGUAGE)"
+exit $FAILED
