@@ -23,6 +23,7 @@
 #include "platform/SoundOutput.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
+#include "reminders/Arbeitsende.h"
 #include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
@@ -366,9 +367,8 @@ void TClockWiring::startProgram(const QString &path)
 
 void TClockWiring::balloon(const QString &text)
 {
-    // The tray's balloon; the clock's hint shows the text where there is no tray.
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
-    m_clock.panUhr->setToolTip(text);
+    m_clock.ShowTrayBalloon(ProgramTitle, text);
 }
 
 void TClockWiring::speak(const QString &text)
@@ -380,7 +380,13 @@ void TClockWiring::speak(const QString &text)
 
 void TClockWiring::showUnchangedWindow(const QString &text)
 {
-    showNotice(1404, text, true, 0, 2, 14);
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("unchanged activity"), text);
+    ShowUnchangedActivity(text, saverRunning());
+}
+
+void TClockWiring::confirmUnchangedWindow()
+{
+    ConfirmUnchangedActivity();
 }
 
 bool TClockWiring::clockRunning() const

@@ -65,6 +65,8 @@
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "reminders/Arbeitsende.h"
+#include "reminders/Espeaker.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
@@ -285,6 +287,7 @@ void TfrmUhr::buildWindow()
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
+    addWindow("mnuEspeak", 8300, [] { return ShowEspeakWindow(); });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);
@@ -687,8 +690,13 @@ void TfrmUhr::timUhrzeitTimer()
         frmProtokoll->ComputeWeekTotals();
     if (r.second)
         perSecondDisplay();
-    if (r.second && frmOptionen && Stage.value() > 6)
+    if (r.second && frmOptionen && Stage.value() > 6) {
+        if (const auto idle = m_tools->Idle.Poll(frmOptionen->Settings()))
+            frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
         frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
+    }
+    if (frmArbeitsende)
+        frmArbeitsende->UpdateCountDown();
     if (r.minute && frmOptionen && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
         frmOptionen->MinuteTasks(now, m_day.figures().netWorked);
     if (r.minute) {
@@ -887,6 +895,7 @@ void TfrmUhr::ensureReminders()
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
     Reminders->ServeOptions(*frmOptionen);
+    frmOptionen->ShowBalloon = [this](const QString &title, const QString &text) { ShowTrayBalloon(title, text); };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

@@ -9,7 +9,7 @@
 #include <QSysInfo>
 
 #include "platform/LastError.h"
-#include "platform/X11Session.h"
+#include "platform/IdleTime.h"
 
 namespace platform
 {
@@ -21,7 +21,8 @@ constexpr int kNotSupported = 120;
 
 bool GetIdleTime(double &idleDays)
 {
-    const std::optional<qint64> ms = x11::idleMs();
+    // The session's one idle reader: X11 where the program runs on it, else the desktop's.
+    const std::optional<qint64> ms = sessionIdleMs();
     if (!ms) {
         SetLastError(kNotSupported);
         return false;

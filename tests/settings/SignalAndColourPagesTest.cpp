@@ -110,7 +110,8 @@ TEST_F(SignalAndColourPagesTest, GongAndShipsBellAreNeverOnTogether)
     f->PlayQuarterHourGong("15", at(10, 15));
     EXPECT_TRUE(sound.played.isEmpty());
     f->PlayQuarterHourGong("30", at(10, 30));
-    EXPECT_EQ(sound.played, QStringList{"WAVE_GLASEN_DOPPELSCHLAG@0"});
+    EXPECT_EQ(sound.played, QStringList({"WAVE_GLASEN_DOPPELSCHLAG@0", "WAVE_GLASEN_DOPPELSCHLAG@0",
+                                         "WAVE_GLASEN_SCHLAG@0"}));
 }
 
 TEST_F(SignalAndColourPagesTest, TheEndOfWorkActionRunsOnceADayAndIsRememberedAtOnce)
