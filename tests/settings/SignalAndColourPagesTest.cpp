@@ -221,6 +221,29 @@ TEST_F(SignalAndColourPagesTest, ADayKindColourInUseIsRefusedAndAppliedColoursRe
     EXPECT_EQ(DayKindColors[5], ColorRef::toQColor(0xB9F840, f->palette()));
 }
 
+TEST_F(SignalAndColourPagesTest, TheFieldUnderTheMouseStandsOutRaisedAndTheOthersLieLowered)
+{
+    auto field = [&](const char *name) { return f->findChild<QLabel *>(QLatin1String(name)); };
+    QLabel *urlaub = field("panUrlaub"), *krank = field("panKrank"), *status = field("panStatus1");
+    ASSERT_TRUE(urlaub && krank && status);
+    auto enter = [](QWidget *w) {
+        QEvent e(QEvent::Enter);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    enter(urlaub);
+    EXPECT_EQ(urlaub->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(krank->frameShadow(), QFrame::Sunken);
+    enter(krank);
+    EXPECT_EQ(urlaub->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(krank->frameShadow(), QFrame::Raised);
+    // A field of another page keeps its look.
+    EXPECT_EQ(status->frameShadow(), QFrame::Sunken);
+    enter(status);
+    EXPECT_EQ(status->frameShadow(), QFrame::Raised);
+    if (urlaub->parentWidget() != status->parentWidget())
+        EXPECT_EQ(krank->frameShadow(), QFrame::Raised);
+}
+
 TEST_F(SignalAndColourPagesTest, TheBreakPagesShowTheCountDown)
 {
     SettingsStore &s = f->Settings();
