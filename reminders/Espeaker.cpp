@@ -228,11 +228,17 @@ TfrmEspeak::~TfrmEspeak()
 void TfrmEspeak::restore()
 {
     m_loading = true;
+    setTag(cbbSprache, -1); // nothing stored: the language of the interface
     RestoreFormStorageFromIni(m_storage, QString());
     TranslateForm(this);
     ReloadTexts();
     if (const int w = panDateien->property("Width").toInt(); w > 50)
         splitter->setSizes({w, qMax(200, 620 - w)});
+    if (tagOf(cbbSprache) < 0) {
+        for (int i = 0; i < cbbSprache->count(); ++i)
+            if (cbbSprache->itemText(i).section(u' ', 0, 0) == ::text(2))
+                setTag(cbbSprache, i);
+    }
     cbbSprache->setCurrentIndex(qBound(-1, tagOf(cbbSprache), cbbSprache->count() - 1));
     FilterComboBox->setCurrentIndex(qBound(0, tagOf(FilterComboBox), qMax(0, FilterComboBox->count() - 1)));
     rbtnAktionClick();
@@ -324,7 +330,7 @@ void TfrmEspeak::LoadVoiceList()
 {
     const bool loading = m_loading;
     m_loading = true;
-    const int chosen = cbbSprache->currentIndex() >= 0 ? cbbSprache->currentIndex() : tagOf(cbbSprache);
+    const int chosen = cbbSprache->currentIndex() >= 0 ? cbbSprache->currentIndex() : qMax(0, tagOf(cbbSprache));
     QStringList entries;
     for (int id = 900; id <= 965; ++id)
         entries << ::text(id);
@@ -390,6 +396,8 @@ bool TfrmEspeak::LoadFile(const QString &path)
     lblDatei->setText(QFileInfo(path).absoluteFilePath());
     m_loading = false;
     applyWrap();
+    if (m_files->rootPath() != QFileInfo(path).absolutePath())
+        showFolder(QFileInfo(path).absolutePath());
     const QModelIndex index = m_files->index(path);
     if (index.isValid())
         FileListBox->setCurrentIndex(index);
