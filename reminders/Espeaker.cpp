@@ -165,6 +165,9 @@ TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *
     for (int c = 1; c < m_dirs->columnCount(); ++c)
         DirectoryListBox->hideColumn(c);
     DirectoryListBox->setHeaderHidden(true);
+    // The folders are read in the background: the shown folder comes into view once they are.
+    connect(m_dirs, &QFileSystemModel::directoryLoaded, this,
+            [this] { DirectoryListBox->scrollTo(DirectoryListBox->currentIndex()); });
     m_files->setFilter(QDir::Files | QDir::Hidden | QDir::System);
     m_files->setNameFilterDisables(false);
     FileListBox->setModel(m_files);

@@ -134,6 +134,8 @@ void TfrmOptionen::setupColourPages()
         if (!w)
             return;
         w->setProperty("colourField", true);
+        if (auto *frame = qobject_cast<QFrame *>(w))
+            frame->setLineWidth(2);
         w->setAttribute(Qt::WA_Hover);
         w->installEventFilter(clicks);
     };
