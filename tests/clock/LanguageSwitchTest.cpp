@@ -56,6 +56,10 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
 {
     LanguageOffset = LanguageGerman;
     LoadNameTables();
+    // The protocol's "as of" labels show the time of computing to the second; a fixed clock
+    // keeps a slow run from reading a later second after the switch back.
+    const TDateTime savedTick = TickNow;
+    TickNow = 46000.5;
     frmOptionen = new TfrmOptionen;
     frmProtokoll = new TfrmProtokoll;
     frmSwitcher = new TfrmSwitcher;
@@ -80,6 +84,7 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
         EXPECT_EQ(textsOf(windows[i]), german[i]) << windows[i]->objectName().toStdString();
     for (QWidget *w : windows)
         delete w;
+    TickNow = savedTick;
 }
 
 TEST(LanguageSwitch, SpecialActivitiesFollowTheLanguageUserNamesStay)
