@@ -895,7 +895,9 @@ void TfrmUhr::ensureReminders()
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
     Reminders->ServeOptions(*frmOptionen);
-    frmOptionen->ShowBalloon = [this](const QString &title, const QString &text) { ShowTrayBalloon(title, text); };
+    frmOptionen->ShowBalloon = [this](const QString &title, const QString &text) {
+        ShowTrayBalloon(title, text);
+    };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

@@ -49,7 +49,7 @@ private:
     QString resourceFile(const QString &name);
     void playedOne();
     void endSequence();
-    QStringList m_sequence;            // files still to come
+    QStringList m_sequence; // files still to come
     std::function<void()> m_sequenceDone;
     bool playing() const { return m_process.state() != QProcess::NotRunning; }
     QString m_player;

@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
-#include "platform/LastError.h"
 #include "platform/IdleTime.h"
+#include "platform/LastError.h"
 
 namespace platform
 {

@@ -65,8 +65,8 @@ EspeakVoiceList ReadEspeakVoices(const QString &program)
         return {};
     QString out, err;
     int exitCode = -1;
-    if (!RunConsoleCommand(program, {QStringLiteral("--voices")}, out, err, exitCode, 10000) || exitCode != 0 ||
-        !err.trimmed().isEmpty())
+    if (!RunConsoleCommand(program, {QStringLiteral("--voices")}, out, err, exitCode, 10000) ||
+        exitCode != 0 || !err.trimmed().isEmpty())
         return {};
     return ParseEspeakVoices(out);
 }

@@ -27,8 +27,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/Codec1252.h"
-#include "foundation/Format.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -211,13 +211,16 @@ TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *
             QApplication::clipboard()->setText(shownFile());
     });
 
-    m_storage = new TFormStorage(this, QStringLiteral("FormStorageEspeak"), QStringLiteral("eSpeak"),
-                                 {QStringLiteral("cbbSprache.Tag"), QStringLiteral("rbtnZwischenablage.Checked"),
-                                  QStringLiteral("panDateien.Width"), QStringLiteral("cbxZeilenumbruch.Checked"),
-                                  QStringLiteral("FilterComboBox.Tag"), QStringLiteral("lblDatei.Caption"),
-                                  QStringLiteral("rbtnSpeichern.Checked")});
+    m_storage =
+        new TFormStorage(this, QStringLiteral("FormStorageEspeak"), QStringLiteral("eSpeak"),
+                         {QStringLiteral("cbbSprache.Tag"), QStringLiteral("rbtnZwischenablage.Checked"),
+                          QStringLiteral("panDateien.Width"), QStringLiteral("cbxZeilenumbruch.Checked"),
+                          QStringLiteral("FilterComboBox.Tag"), QStringLiteral("lblDatei.Caption"),
+                          QStringLiteral("rbtnSpeichern.Checked")});
     m_storage->StorePosition = false;
-    m_storage->OnSavePlacement = [this](QObject *) { panDateien->setProperty("Width", splitter->sizes().value(0)); };
+    m_storage->OnSavePlacement = [this](QObject *) {
+        panDateien->setProperty("Width", splitter->sizes().value(0));
+    };
     fillDrives();
     m_stage = 1;
     restore();
@@ -272,7 +275,8 @@ void TfrmEspeak::fillDrives()
         if (root.startsWith(QLatin1String("/proc")) || root.startsWith(QLatin1String("/sys")) ||
             root.startsWith(QLatin1String("/dev")) || root.startsWith(QLatin1String("/run")))
             continue;
-        const QString name = v.displayName() == root ? root : v.displayName() + QStringLiteral(" (") + root + u')';
+        const QString name =
+            v.displayName() == root ? root : v.displayName() + QStringLiteral(" (") + root + u')';
         DriveComboBox->addItem(name, root);
     }
 }
@@ -333,7 +337,8 @@ void TfrmEspeak::LoadVoiceList()
 {
     const bool loading = m_loading;
     m_loading = true;
-    const int chosen = cbbSprache->currentIndex() >= 0 ? cbbSprache->currentIndex() : qMax(0, tagOf(cbbSprache));
+    const int chosen =
+        cbbSprache->currentIndex() >= 0 ? cbbSprache->currentIndex() : qMax(0, tagOf(cbbSprache));
     QStringList entries;
     for (int id = 900; id <= 965; ++id)
         entries << ::text(id);
@@ -412,8 +417,8 @@ void TfrmEspeak::SelectSource(bool clipboard)
     panDatei->setVisible(!clipboard);
     memoZwischenablage->setVisible(clipboard);
     if (clipboard && !m_clipboard) {
-        m_clipboard = connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-                              &TfrmEspeak::clipboardChanged);
+        m_clipboard =
+            connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmEspeak::clipboardChanged);
         clipboardChanged();
     } else if (!clipboard && m_clipboard) {
         disconnect(m_clipboard);
@@ -456,8 +461,8 @@ void TfrmEspeak::btnVorlesenClick(bool all)
             m_queue->StopSpeaking();
         QPlainTextEdit *memo = rbtnDatei->isChecked() ? memoDatei : memoZwischenablage;
         // Qt marks paragraph ends in a selection with U+2029.
-        const QString text = all ? memo->toPlainText()
-                                 : memo->textCursor().selectedText().replace(QChar(0x2029), u'\n');
+        const QString text =
+            all ? memo->toPlainText() : memo->textCursor().selectedText().replace(QChar(0x2029), u'\n');
         if (!text.isEmpty()) {
             // A file of its own for each request; the queue deletes it once it has run.
             QTemporaryFile tmp(UserDir + QStringLiteral("eSpeak-XXXXXX.tmp"));

@@ -46,8 +46,8 @@ TfrmPause::TfrmPause(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     // The position is the window's own matter: stored only when the user asks for it.
-    auto *frame = new TWindowFrame(this, QStringLiteral("Pause"), QSize(280, 178),
-                                   TWindowFrame::Placement::ByWindow);
+    auto *frame =
+        new TWindowFrame(this, QStringLiteral("Pause"), QSize(280, 178), TWindowFrame::Placement::ByWindow);
     frame->placement()->IniSection = QStringLiteral("Pause");
     m_selector = new TSelectorEntry(this);
 

@@ -75,7 +75,8 @@ public:
     bool exists() const override { return !frmPause.isNull(); }
     int titleId() const override;
     void close() override;
-    void setNotice(int titleId, const QString &message, qint64 remainingMs, const QString &barCaption) override;
+    void setNotice(int titleId, const QString &message, qint64 remainingMs,
+                   const QString &barCaption) override;
     void setProgress(int percent, const QString &barCaption, qint64 remainingMs) override;
     void showInFront(bool flash) override;
     void hide() override;

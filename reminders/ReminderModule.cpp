@@ -9,8 +9,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/SoundOutput.h"
-#include "reminders/Meldung.h"
 #include "reminders/Arbeitsende.h"
+#include "reminders/Meldung.h"
 #include "reminders/PausenMeldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderSignals.h"
@@ -102,17 +102,20 @@ void ReminderModule::ServeOptions(TfrmOptionen &options)
         m_pauseOptions = std::make_unique<OptionsForPause>(options);
     if (!m_pauseNotice)
         m_pauseNotice = std::make_unique<PauseNoticeWindow>(
-            m_pauseOptions.get(), [owner = QPointer<TfrmOptionen>(&options)](QObject *sender, const CommandMessage &m) {
+            m_pauseOptions.get(),
+            [owner = QPointer<TfrmOptionen>(&options)](QObject *sender, const CommandMessage &m) {
                 if (owner && owner->OnSendCommand)
                     owner->OnSendCommand(sender, m);
             });
     options.SetPauseNotice(m_pauseNotice.get());
     QPointer<TfrmOptionen> owner(&options);
-    options.ShowWorkEndPrompt = [this, owner](const QString &title, const QString &macro, const QString &wait) {
+    options.ShowWorkEndPrompt = [this, owner](const QString &title, const QString &macro,
+                                              const QString &wait) {
         if (!frmArbeitsende)
             frmArbeitsende = new TfrmArbeitsende;
         frmArbeitsende->Sound = m_sound.get();
-        frmArbeitsende->OnRunMacro = [owner](QObject *sender, const QString &name, const QString &text, bool atFront) {
+        frmArbeitsende->OnRunMacro = [owner](QObject *sender, const QString &name, const QString &text,
+                                             bool atFront) {
             if (owner && owner->OnRunMacro)
                 owner->OnRunMacro(sender, name, text, atFront);
         };

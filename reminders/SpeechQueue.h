@@ -65,8 +65,8 @@ struct SpeechEntry {
     int id = 0;
     QString due; // "yyyymmddhhnnss", empty: no limit
     Kind kind = Text;
-    QStringList args; // the synthesizer's arguments
-    QString text;     // Text: what is spoken (fed on standard input)
+    QStringList args;  // the synthesizer's arguments
+    QString text;      // Text: what is spoken (fed on standard input)
     QString ownedFile; // a temporary text file the queue deletes once the entry has run
 };
 
@@ -98,7 +98,8 @@ public:
     // over: it is kept until its entry has been spoken or saved (or dropped), then deleted,
     // so the caller may go away before that.
     int SpeakFile(const QString &fileName, const QString &voice, bool owned = false);
-    int SpeakToWave(const QString &textFile, const QString &waveFile, const QString &voice, bool owned = false);
+    int SpeakToWave(const QString &textFile, const QString &waveFile, const QString &voice,
+                    bool owned = false);
 
     void StopSpeaking();
     // Drops every queued entry that speaks exactly text; a running utterance goes on.

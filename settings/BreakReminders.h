@@ -42,7 +42,8 @@ public:
     virtual void close() = 0;
     // Creates the window when needed and fills it: the caption id, the note, the pause
     // left and the caption of the bar of the pause passed.
-    virtual void setNotice(int titleId, const QString &message, qint64 remainingMs, const QString &barCaption) = 0;
+    virtual void setNotice(int titleId, const QString &message, qint64 remainingMs,
+                           const QString &barCaption) = 0;
     virtual void setProgress(int percent, const QString &barCaption, qint64 remainingMs) = 0;
     // Shown and brought to the front (flashed when flash), or kept hidden.
     virtual void showInFront(bool flash) = 0;

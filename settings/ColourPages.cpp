@@ -78,7 +78,8 @@ public:
     {
         for (auto *other : field->parentWidget()->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
             if (other->property("colourField").toBool())
-                other->setFrameShadow(other == hovered || other->hasFocus() ? QFrame::Raised : QFrame::Sunken);
+                other->setFrameShadow(other == hovered || other->hasFocus() ? QFrame::Raised
+                                                                            : QFrame::Sunken);
     }
 
 private:

@@ -144,12 +144,11 @@ TEST(IdleDetection, TheBreakRemindersHearTheIdleTimeOnlyWhileAnIdleStopIsOn)
         bool reported, active;
         qint64 ms;
     } const rows[] = {
-        {false, 250, false, true, 0},          // no idle stop: the session is not asked
-        {true, 250, true, true, 250},          // input within the last second: active
-        {true, 999, true, true, 999},
-        {true, 1000, true, false, 1000},       // a second without input: idle
-        {true, 95000, true, false, 95000},     // and the idle time counts as the pause taken
-        {true, std::nullopt, false, true, 0},  // the session tells nothing
+        {false, 250, false, true, 0}, // no idle stop: the session is not asked
+        {true, 250, true, true, 250}, // input within the last second: active
+        {true, 999, true, true, 999},         {true, 1000, true, false, 1000}, // a second without input: idle
+        {true, 95000, true, false, 95000},    // and the idle time counts as the pause taken
+        {true, std::nullopt, false, true, 0}, // the session tells nothing
     };
     for (const Row &r : rows) {
         store.setBool(QStringLiteral("cbxRuhepause"), true);

@@ -100,23 +100,25 @@ TEST(ProcessSoundOutput, ASequencePlaysEachSoundAfterTheLastAndEndsWhenCutOff)
     QTemporaryDir dir;
     const QString log = dir.filePath("log");
     // A player that takes a moment per sound and writes down the sound it was given.
-    writeExecutable(dir.filePath("pw-play"), "#!/bin/sh\necho \"$(basename \"$1\")\" >> '" + log.toUtf8() +
-                                                 "'\nexec sleep 0.2\n");
+    writeExecutable(dir.filePath("pw-play"),
+                    "#!/bin/sh\necho \"$(basename \"$1\")\" >> '" + log.toUtf8() + "'\nexec sleep 0.2\n");
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", dir.path().toUtf8() + ':' + oldPath);
     {
         ProcessSoundOutput out;
         int ended = 0;
-        ASSERT_TRUE(out.PlaySoundSequence({"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_DOPPELSCHLAG",
-                                           "WAVE_GLASEN_SCHLAG"},
-                                          0, [&] { ++ended; }));
+        ASSERT_TRUE(out.PlaySoundSequence(
+            {"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_SCHLAG"}, 0,
+            [&] { ++ended; }));
         // The call returns at once; the strokes follow one another.
         EXPECT_EQ(ended, 0);
         ASSERT_TRUE(waitFor([&] { return ended == 1; }));
-        EXPECT_EQ(readFile(log), "WAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_GLASEN_SCHLAG.wav\n");
+        EXPECT_EQ(readFile(log),
+                  "WAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_GLASEN_SCHLAG.wav\n");
         // A louder sound cuts a sequence off: it ends, and its next stroke never comes.
         QFile::remove(log);
-        ASSERT_TRUE(out.PlaySoundSequence({"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_SCHLAG"}, 10, [&] { ++ended; }));
+        ASSERT_TRUE(
+            out.PlaySoundSequence({"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_SCHLAG"}, 10, [&] { ++ended; }));
         ASSERT_TRUE(waitFor([&] { return readFile(log).count('\n') == 1; }));
         EXPECT_TRUE(out.PlaySoundResource("WAVE_ALARM", 200));
         EXPECT_EQ(ended, 2);

@@ -207,14 +207,16 @@ TEST(WorkEndCountDown, AskingAgainHidesThePromptThenCountsDownInFull)
     c.Start(at(19, 0), "00:05");
     c.Shown();
     bool visible = true;
-    EXPECT_EQ(runCountDown(c, visible, at(19, 0), 1), QStringList({"19:00:00 tick 00:05", "19:00:01 tick 00:04"}));
+    EXPECT_EQ(runCountDown(c, visible, at(19, 0), 1),
+              QStringList({"19:00:00 tick 00:05", "19:00:01 tick 00:04"}));
     c.AskAgain(at(19, 0, 2), EncodeTime(0, 15, 0)); // "0:15"
     visible = false;
     const QStringList events = runCountDown(c, visible, at(19, 0, 2), 15 * 60 + 6);
     ASSERT_GE(events.size(), 7) << events.join(" | ").toStdString();
     EXPECT_EQ(events[0], "19:15:02 shown");
-    EXPECT_EQ(events.mid(1, 5), QStringList({"19:15:02 tick 00:05", "19:15:03 tick 00:04", "19:15:04 tick 00:03",
-                                             "19:15:05 tick 00:02", "19:15:06 tick 00:01"}));
+    EXPECT_EQ(events.mid(1, 5),
+              QStringList({"19:15:02 tick 00:05", "19:15:03 tick 00:04", "19:15:04 tick 00:03",
+                           "19:15:05 tick 00:02", "19:15:06 tick 00:01"}));
     EXPECT_EQ(events.mid(6), QStringList{"19:15:07 00:00 macro"});
 }
 
@@ -296,7 +298,8 @@ TEST(UnchangedActivity, TheNoticeShowsTheTextAndOkAnswersIt)
     ShowUnchangedActivity(t, false);
     ASSERT_TRUE(frmUnveraendert);
     EXPECT_EQ(frmUnveraendert->windowTitle(), text(1404));
-    EXPECT_EQ(frmUnveraendert->lblWarntext->text(), "Activity remained unchanged since 2:00 hours:\nProjekt A");
+    EXPECT_EQ(frmUnveraendert->lblWarntext->text(),
+              "Activity remained unchanged since 2:00 hours:\nProjekt A");
     EXPECT_TRUE(frmUnveraendert->isVisible());
     ConfirmUnchangedActivity();
     EXPECT_FALSE(ActivityReminderShown);

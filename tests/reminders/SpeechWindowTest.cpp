@@ -1,6 +1,7 @@
 // The speech window: the language list from the synthesizer's voices, reading and saving
 // through the speech queue with texts in files of their own, and files the editor refuses.
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,10 +123,7 @@ protected:
         UserDir.clear();
         UserIniFile.clear();
     }
-    QStringList tempFiles() const
-    {
-        return QDir(dir.path()).entryList({"eSpeak-*.tmp"}, QDir::Files);
-    }
+    QStringList tempFiles() const { return QDir(dir.path()).entryList({"eSpeak-*.tmp"}, QDir::Files); }
     QTemporaryDir dir;
     QString program;
     FakeSynth synth;
@@ -164,7 +161,8 @@ TEST_F(SpeechWindowTest, TheSelectionIsReadNextAndEachTextKeepsItsOwnFileUntilIt
         queue.tick(0);
     }
     // The later read went to the front too; the queued text follows.
-    EXPECT_EQ(synth.started, QStringList({"<text>", "Erster Satz. Zweiter Satz.", "Zweiter Satz.", "<text>"}));
+    EXPECT_EQ(synth.started,
+              QStringList({"<text>", "Erster Satz. Zweiter Satz.", "Zweiter Satz.", "<text>"}));
     // Once run, each file is gone.
     synth.running = false;
     queue.tick(0);
@@ -208,7 +206,8 @@ TEST_F(SpeechWindowTest, FilesTooLargeOrNotTextAreRefusedWithAMessage)
     QPointer<TfrmEspeak> w = new TfrmEspeak(&queue, QString());
     w->show();
     const QString text1252 = dir.filePath("alt.txt");
-    writeFile(text1252, QByteArray("Gr\xfc\xdf" "e\r\n"));
+    writeFile(text1252, QByteArray("Gr\xfc\xdf"
+                                   "e\r\n"));
     ASSERT_TRUE(w->LoadFile(text1252));
     EXPECT_EQ(w->memoDatei->toPlainText(), QString::fromUtf8("Grüße\n"));
     EXPECT_EQ(w->lblDatei->text(), text1252);
@@ -262,10 +261,12 @@ TEST(SpeechWindowEspeak, SavingRendersARealWaveFile)
     w->memoDatei->setPlainText(QString::fromUtf8("Guten Morgen, schöne Grüße."));
     w->btnVorlesenClick(true);
     w->close();
-    ASSERT_TRUE(waitFor([&] {
-        queue.tick(FromQDateTime(QDateTime::currentDateTime()));
-        return QFileInfo(wave).size() > 44 && !synth.isRunning() && queue.entries().isEmpty();
-    }, 30000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            queue.tick(FromQDateTime(QDateTime::currentDateTime()));
+            return QFileInfo(wave).size() > 44 && !synth.isRunning() && queue.entries().isEmpty();
+        },
+        30000));
     ASSERT_TRUE(synth.waitForFinished(30000));
     const QByteArray bytes = readFile(wave);
     ASSERT_GT(bytes.size(), 44);
@@ -273,7 +274,8 @@ TEST(SpeechWindowEspeak, SavingRendersARealWaveFile)
     EXPECT_EQ(bytes.mid(8, 4), "WAVE");
     // The RIFF length is the file's length less its first eight bytes; a second of speech
     // at least.
-    const quint32 riff = quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 | quint32(quint8(bytes[7])) << 24;
+    const quint32 riff =
+        quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 | quint32(quint8(bytes[7])) << 24;
     EXPECT_EQ(qint64(riff), bytes.size() - 8);
     EXPECT_GT(bytes.size(), 22050);
     queue.tick(0);

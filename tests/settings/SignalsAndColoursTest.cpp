@@ -140,20 +140,27 @@ TEST(ShipsBell, StrikesTheBellsOfTheWatch)
         int h, m, sec;
         QStringList strikes;
     } cases[] = {
-        {0, 0, 0, {d, d, d, d}},   {0, 30, 0, {s}},          {1, 0, 0, {d}},
-        {1, 30, 0, {d, s}},        {3, 30, 0, {d, d, d, s}}, {4, 0, 0, {d, d, d, d}},
-        {4, 30, 0, {s}},           {12, 0, 0, {d, d, d, d}}, {13, 30, 0, {d, s}},
-        {23, 30, 0, {d, d, d, s}}, {23, 59, 0, {d, d, d, s}},
+        {0, 0, 0, {d, d, d, d}},
+        {0, 30, 0, {s}},
+        {1, 0, 0, {d}},
+        {1, 30, 0, {d, s}},
+        {3, 30, 0, {d, d, d, s}},
+        {4, 0, 0, {d, d, d, d}},
+        {4, 30, 0, {s}},
+        {12, 0, 0, {d, d, d, d}},
+        {13, 30, 0, {d, s}},
+        {23, 30, 0, {d, d, d, s}},
+        {23, 59, 0, {d, d, d, s}},
         // Rounded to the minute first: 23:59:40 strikes midnight, 0:29:30 half past.
-        {23, 59, 40, {d, d, d, d}}, {0, 29, 30, {s}},
+        {23, 59, 40, {d, d, d, d}},
+        {0, 29, 30, {s}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ShipsBell::Strikes(EncodeTime(c.h, c.m, c.sec)), c.strikes) << c.h << ":" << c.m << ":" << c.sec;
+        EXPECT_EQ(ShipsBell::Strikes(EncodeTime(c.h, c.m, c.sec)), c.strikes)
+            << c.h << ":" << c.m << ":" << c.sec;
     // The eight test buttons: 1 to 7 bells, and "8 Glasen" at midnight.
     for (int n = 1; n <= 8; ++n)
-        EXPECT_EQ(ShipsBell::Strikes(ShipsBell::TestTime(n)).join("").count("SCHLAG"),
-                  n / 2 + n % 2)
-            << n;
+        EXPECT_EQ(ShipsBell::Strikes(ShipsBell::TestTime(n)).join("").count("SCHLAG"), n / 2 + n % 2) << n;
 }
 
 TEST(ShipsBell, OneSequenceOnTheSoundOutputAndOneBellAtATime)
