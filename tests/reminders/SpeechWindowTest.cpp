@@ -17,6 +17,7 @@
 #include "../common/QtPrinters.h"
 #include "../common/TestFiles.h"
 #include "../common/WaitFor.h"
+#include "FakeSynth.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "reminders/EspeakVoices.h"
@@ -77,27 +78,6 @@ TEST(EspeakVoices, TheListKeepsWhatTheSynthesizerSpeaks)
          {ReadEspeakVoices(QString()), ReadEspeakVoices("/no/such/espeak-ng"), ParseEspeakVoices("error\n")})
         EXPECT_EQ(OfferedLanguageEntries(languageEntries(), none).size(), 66);
 }
-
-struct FakeSynth : SpeechSynth {
-    QStringList started; // the text of each file entry as the synthesizer found it
-    QList<QStringList> args;
-    bool running = false;
-    int stops = 0;
-    bool start(const QString &, const QStringList &a, const QByteArray &) override
-    {
-        args << a;
-        const qsizetype f = a.indexOf("-f");
-        started << (f >= 0 ? QString::fromUtf8(readFile(a[f + 1])) : QString("<text>"));
-        running = true;
-        return true;
-    }
-    bool isRunning() const override { return running; }
-    void stop() override
-    {
-        ++stops;
-        running = false;
-    }
-};
 
 class SpeechWindowTest : public ::testing::Test
 {
@@ -187,8 +167,8 @@ TEST_F(SpeechWindowTest, AWindowClosedWhileItsEntryWaitsStillGetsItSaved)
     ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
     synth.running = false;
     queue.tick(0);
-    ASSERT_EQ(synth.args.size(), 2);
-    EXPECT_EQ(synth.args[1].mid(0, 2), QStringList({"-w", wave + ".wav"}));
+    ASSERT_EQ(synth.runs.size(), 2);
+    EXPECT_EQ(synth.runs[1].args.mid(0, 2), QStringList({"-w", wave + ".wav"}));
     EXPECT_EQ(synth.started[1], QString::fromUtf8("Grüße aus der Zwischenablage"));
     // A cancelled save dialog queues nothing.
     w = new TfrmEspeak(&queue, QString());
