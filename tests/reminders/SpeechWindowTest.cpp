@@ -1,6 +1,7 @@
 // The speech window: the language list from the synthesizer's voices, reading and saving
 // through the speech queue with texts in files of their own, and files the editor refuses.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -208,6 +209,37 @@ TEST_F(SpeechWindowTest, FilesTooLargeOrNotTextAreRefusedWithAMessage)
     EXPECT_TRUE(messages[1].contains("zu groß"));
     // The shown text stays.
     EXPECT_EQ(w->lblDatei->text(), text1252);
+    w->close();
+}
+
+TEST_F(SpeechWindowTest, ItsSettingsComeBackWithTheNextWindow)
+{
+    const QString file = dir.filePath("notiz.txt");
+    writeFile(file, "Notiz");
+    QPointer<TfrmEspeak> w = new TfrmEspeak(&queue, QString());
+    w->show();
+    ASSERT_TRUE(w->LoadFile(file));
+    w->memoDatei->appendPlainText("geändert");
+    w->rbtnSpeichern->setChecked(true);
+    w->cbxZeilenumbruch->setChecked(false);
+    w->cbbSprache->setCurrentIndex(11); // "en Englisch"
+    w->close();
+    ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+    w = new TfrmEspeak(&queue, QString());
+    w->show();
+    EXPECT_TRUE(w->rbtnSpeichern->isChecked());
+    EXPECT_EQ(w->btnAllesVorlesen->text(), text(5312));
+    EXPECT_FALSE(w->cbxZeilenumbruch->isChecked());
+    EXPECT_EQ(w->ChosenVoice(), "en");
+    // The file is shown again, without the edits and their mark.
+    EXPECT_EQ(w->lblDatei->text(), file);
+    EXPECT_EQ(w->memoDatei->toPlainText(), "Notiz");
+    w->close();
+    // A file that is gone is forgotten.
+    ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+    QFile::remove(file);
+    w = new TfrmEspeak(&queue, QString());
+    EXPECT_TRUE(w->lblDatei->text().isEmpty());
     w->close();
 }
 
