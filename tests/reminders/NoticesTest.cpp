@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "../common/FakeSound.h"
@@ -156,6 +158,37 @@ TEST_F(PauseNoticeTest, SwitchingTheNoticeOffChoosesTheBalloonAndAppliesOnlyWhat
     open(1490)->close();
     Terminating = false;
     EXPECT_EQ(commands.size(), 3);
+}
+
+TEST_F(PauseNoticeTest, ItOpensCentredUnlessItsPositionIsToBeKept)
+{
+    QTemporaryDir dir;
+    UserDir = dir.path() + u'/';
+    UserIniFile = dir.filePath("tymclock.ini");
+    QPointer<TfrmPause> w = open(1490);
+    w->show();
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_LE((w->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    // Kept: the next notice comes where this one was left.
+    w->cbxFensterPosition->setChecked(true);
+    w->move(screen.topLeft() + QPoint(40, 50));
+    const QPoint left = w->pos();
+    w->close();
+    ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+    w = open(1492);
+    EXPECT_TRUE(w->cbxFensterPosition->isChecked());
+    w->show();
+    EXPECT_EQ(w->pos(), left);
+    // Not kept any more: centred again.
+    w->cbxFensterPosition->setChecked(false);
+    w->close();
+    ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+    w = open(1490);
+    w->show();
+    EXPECT_LE((w->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    w->close();
+    UserDir.clear();
+    UserIniFile.clear();
 }
 
 // The count-down as the clock's ticks drive it: (time, event) rows.
