@@ -165,6 +165,10 @@ void TfrmArbeitsende::StartCountDown(const QString &macroName, const QString &ma
 void TfrmArbeitsende::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnScreen(this);
+    }
     if (Sound && !PresentationMode)
         Sound->PlaySoundResource(QStringLiteral("WAVE_REMIND"), 250);
     QPointer<TfrmArbeitsende> self(this);
@@ -262,6 +266,15 @@ TfrmUnveraendert::TfrmUnveraendert(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &TfrmUnveraendert::btnOKClick);
     TranslateForm(this);
+}
+
+void TfrmUnveraendert::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnScreen(this);
+    }
 }
 
 void TfrmUnveraendert::SetText(const QString &text)

@@ -57,6 +57,7 @@ private:
     TDateTime now() const;
     TWorkEndCountDown m_count;
     QString m_macroName;
+    bool m_centred = false;
 };
 
 inline QPointer<TfrmArbeitsende> frmArbeitsende;
@@ -72,6 +73,12 @@ public:
 
     QLabel *imgInfo = nullptr, *lblWarntext = nullptr;
     QPushButton *btnOK = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_centred = false;
 };
 
 inline QPointer<TfrmUnveraendert> frmUnveraendert;

@@ -1,6 +1,7 @@
 #include "reminders/NoticeWindows.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include "foundation/Tag.h"
@@ -48,4 +49,13 @@ bool TSelectorEntry::eventFilter(QObject *watched, QEvent *e)
         }
     }
     return QObject::eventFilter(watched, e);
+}
+
+void CentreOnScreen(QWidget *window)
+{
+    if (const QScreen *s = window->screen()) {
+        QRect r = window->frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        window->move(r.topLeft());
+    }
 }

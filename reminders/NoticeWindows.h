@@ -23,3 +23,6 @@ private:
     QWidget *m_window;
     bool m_registered = false;
 };
+
+// Puts window in the middle of the work area of its screen.
+void CentreOnScreen(QWidget *window);

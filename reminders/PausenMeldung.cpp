@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "foundation/DateTimeFormat.h"
@@ -163,11 +162,7 @@ void TfrmPause::showEvent(QShowEvent *event)
     TWindowFrame *frame = TWindowFrame::of(this);
     if (cbxFensterPosition->isChecked() && frame && RestoreFormPlacementFromPosFile(frame->placement()))
         return;
-    if (const QScreen *s = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentreOnScreen(this);
 }
 
 void TfrmPause::closeEvent(QCloseEvent *event)
