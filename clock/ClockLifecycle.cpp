@@ -18,6 +18,7 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/Locations.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/TestRecord.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/Var_und_Const_Common.h"
 #include "platform/PowerWatcher.h"
@@ -255,6 +256,7 @@ void TClockLifecycle::resumeTimerTick()
         return;
     m_resume.stop();
     QPointer<TfrmResume> dlg = frmResume;
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("resume dialog"));
     dlg->exec();
     m_events.resumeAnswered(dlg ? dlg->choice() : power::ResumeChoice::EndProgram);
 }

@@ -12,14 +12,18 @@
 #include "clock/ActivityMenus.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/Main_Werkuhr.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopControl.h"
 #include "platform/SoundOutput.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/Timer.h"
+#include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 
 using namespace remote;
@@ -130,10 +134,56 @@ bool TClockRemote::presentationMode() const
     return PresentationMode;
 }
 
+bool TClockRemote::miniTimerExists() const
+{
+    return frmTimer;
+}
+
+bool TClockRemote::miniTimerRunning() const
+{
+    return MiniTimerEnd != 0;
+}
+
+void TClockRemote::miniTimerStartStop()
+{
+    if (frmTimer)
+        frmTimer->btnStartStopClick();
+}
+
+void TClockRemote::miniTimerMessage(const QString &text)
+{
+    if (frmTimer)
+        frmTimer->SetMessageText(text);
+}
+
+bool TClockRemote::miniTimerCountdown(const QString &hhmmss)
+{
+    if (!frmTimer)
+        return false;
+    QString t = hhmmss;
+    frmTimer->SetCountDown(t.replace(u':', FormatSettings.TimeSeparator));
+    return true;
+}
+
+void TClockRemote::miniTimerReset()
+{
+    if (frmTimer)
+        frmTimer->btnResetClick();
+}
+
 void TClockRemote::openWindow(Window w)
 {
     const char *action = nullptr;
     switch (w) {
+    case Window::MiniTimer:
+        action = "mnuTimer";
+        break;
+    case Window::WeeklyOverview:
+        action = "mnuWochenuebersicht";
+        break;
+    case Window::Reminder:
+        action = "mnuErledigungen"; // the reminder window has its task tab so far
+        break;
     case Window::Options:
         action = "mnuOptionen";
         break;
@@ -171,6 +221,18 @@ void TClockRemote::closeWindow(Window w)
     case Window::Holidays:
         if (frmQuotierung)
             frmQuotierung->close();
+        break;
+    case Window::MiniTimer:
+        if (frmTimer)
+            frmTimer->btnClose->click();
+        break;
+    case Window::WeeklyOverview:
+        if (frmWoche)
+            frmWoche->close();
+        break;
+    case Window::Reminder:
+        if (frmPlanErinnerung)
+            frmPlanErinnerung->close();
         break;
     default:
         break;
@@ -304,4 +366,14 @@ void TClockRemote::monitorOff()
 void TClockRemote::lockWorkstation()
 {
     platform::lockSession();
+}
+
+void TClockRemote::downloadPage(int site)
+{
+    m_uhr.OpenDownloadPage(site);
+}
+
+void TClockRemote::startClient()
+{
+    m_uhr.mnuClientStartenClick();
 }

@@ -18,12 +18,12 @@ public:
     remote::RemoteCommandRunner &Runner() { return m_runner; }
 
     void beep() override;
-    bool miniTimerExists() const override { return false; }
-    bool miniTimerRunning() const override { return false; }
-    void miniTimerStartStop() override {}
-    void miniTimerMessage(const QString &) override {}
-    bool miniTimerCountdown(const QString &) override { return true; }
-    void miniTimerReset() override {}
+    bool miniTimerExists() const override;
+    bool miniTimerRunning() const override;
+    void miniTimerStartStop() override;
+    void miniTimerMessage(const QString &text) override;
+    bool miniTimerCountdown(const QString &hhmmss) override;
+    void miniTimerReset() override;
     bool eightTimersExist() const override { return false; }
     void eightTimersTab(int) override {}
     void eightTimersOverview() override {}
@@ -74,10 +74,10 @@ public:
     void backupNow() override;
     void updateNow() override {}
     void pressUpdate(remote::UpdateButton) override {}
-    void downloadPage(int) override {}
+    void downloadPage(int site) override;
     void startProgram(const QString &file, const QStringList &arguments, const QString &dir) override;
     void playWave(const QString &file, int priority) override;
-    void startClient() override {}
+    void startClient() override;
     void screenSaverOn() override;
     void monitorOff() override;
     void lockWorkstation() override;

@@ -126,6 +126,7 @@ void TfrmUhr::buildShell()
         a->setObjectName(QLatin1String(ModeItems[mode].first));
         setTag(a, ModeItems[mode].second);
         a->setCheckable(true);
+        a->setProperty("displayMode", mode);
         a->setActionGroup(group);
         connect(a, &QAction::triggered, this, [this, mode] { ChooseDisplayMode(mode); });
         akt->insertAction(first, a);
@@ -149,6 +150,7 @@ void TfrmUhr::buildShell()
     trayItem("mnuMinimieren", 7949, [this] { mnuMinimierenClick(); });
     trayItem("mnuWiederherstellen", 7950, [this] { mnuWiederherstellenClick(true); });
     popupTray->insertSeparator(quit);
+    buildToolItems();
 
     timDatenSenden = new QTimer(this);
     timDatenSenden->setObjectName(QStringLiteral("timDatenSenden"));
@@ -442,6 +444,11 @@ void TfrmUhr::QueueClientItem(const QString &item)
         return;
     m_link->Queue(item);
     timDatenSenden->start();
+}
+
+QStringList TfrmUhr::ClientItemsWaiting() const
+{
+    return m_link ? m_link->SendQueue : QStringList();
 }
 
 void TfrmUhr::SendNextItem()

@@ -1,7 +1,9 @@
 #include "clock/ClockWiring.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -28,6 +30,7 @@
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/Timer.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
@@ -156,7 +159,38 @@ void TClockWiring::batteryLogWhenDue(TDateTime now)
         m_batteryLog.Write(dir, Battery(), now);
 }
 
+void TClockWiring::miniTimerSecond(TDateTime now)
+{
+    if (MiniTimerEnd <= 0)
+        return;
+    MiniTimerExpiry expiry;
+    expiry.asWindow = clockoptions::boolValue(QStringLiteral("rbtnMeldefenster"));
+    expiry.commands = [this](QObject *sender, const CommandMessage &m) { m_clock.ExecuteCommand(sender, m); };
+    expiry.addReminder = [this, now](const QString &message) {
+        m_clock.ensureReminders();
+        if (!Reminders)
+            return;
+        Reminders->Manager().AddReminder(
+            message, FormatDateTime(DateFormat, now), FormatDateTime(QStringLiteral("hh:nn"), now), QString(),
+            ::text(5013), QStringLiteral("0"), QString(), QString(), KindMiniTimer, true, false);
+        if (!PresentationMode && Reminders->ReminderWindow)
+            BringWindowToFront(Reminders->ReminderWindow());
+    };
+    const bool splash = SplashScreen && SplashScreen->isVisible();
+    if (MiniTimerEverySecond(MiniTimerEnd, now, splash, m_clock.m_day.v.lblTimerMeldung_Caption, expiry)) {
+        MiniTimerEnd = 0;
+        m_clock.m_day.v.lblTimer_Caption = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), 0);
+        m_clock.SaveDayState();
+    }
+}
+
 // --- commands
+
+void TClockWiring::openMiniTimer()
+{
+    if (auto *a = m_clock.popupTray->findChild<QAction *>(QStringLiteral("mnuTimer")))
+        a->trigger();
+}
 
 void TClockWiring::beep()
 {

@@ -24,6 +24,8 @@ public:
     void showSecond();
     // The battery log, every edtAkku minutes while cbxAkku is ticked.
     void batteryLogWhenDue(TDateTime now);
+    // The running mini-timer's second: the time left in its panel, its end announced.
+    void miniTimerSecond(TDateTime now);
 
     // CommandHost
     void beep() override;
@@ -44,6 +46,7 @@ public:
     void newActivity(const QString &name, const QString &note) override;
     void newActivityAt(const QString &name, const QString &note, const QString &begin) override;
     void setPauseText(const QString &text) override;
+    void openMiniTimer() override;
 
     // ClockEngineHost
     bool option(const QString &name) const override;

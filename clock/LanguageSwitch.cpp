@@ -7,6 +7,9 @@
 #include "foundation/Var_und_Const.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Aufgaben_Plan.h"
+#include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -44,6 +47,12 @@ void ReloadOpenWindowTexts()
         frmSwitcher->TranslateTexts();
     if (frmQuotierung)
         frmQuotierung->ReloadTexts();
+    if (frmWoche)
+        frmWoche->ReloadTexts();
+    if (frmAufgabenPlan)
+        frmAufgabenPlan->ReloadTexts();
+    if (frmPlanErinnerung)
+        frmPlanErinnerung->ReloadTexts();
 }
 
 void TLanguageSwitch::Switch(bool running)

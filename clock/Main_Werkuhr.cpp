@@ -65,11 +65,14 @@
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Arbeitsende.h"
 #include "reminders/Espeaker.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/Timer.h"
+#include "reminders/Wochenuebersicht.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -145,6 +148,8 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
     buildWindow();
     m_tools = new TClockDesktopTools(this);
     m_tools->Dispatch.NextDisplayMode = [this] { btnSwitchClick(); };
+    // The client shows or hides its window.
+    m_tools->Dispatch.ToggleClient = [this] { QueueClientItem(QStringLiteral("2CLICK_BUTTON")); };
     // Macros go to the remote-control queue (the inbox until the interpreter runs).
     m_tools->Actions.Queue = [this](const QStringList &commands, bool atFront) {
         if (m_remote)
@@ -267,8 +272,9 @@ void TfrmUhr::buildWindow()
     connect(mnuZeiten, &QAction::triggered, this, [this] { toggleInfos(mnuZeiten, panZeiten); });
     connect(mnuAbwesenheit, &QAction::triggered, this, [this] { toggleInfos(mnuAbwesenheit, panSwitch); });
     popupTray->addSeparator();
-    auto addWindow = [this](const char *name, int tag, std::function<QWidget *()> window) -> QAction * {
-        QAction *a = popupTray->addAction(QString());
+    auto addWindowIn = [this](QMenu *menu, const char *name, int tag,
+                              std::function<QWidget *()> window) -> QAction * {
+        QAction *a = menu->addAction(QString());
         a->setObjectName(QLatin1String(name));
         setTag(a, tag);
         connect(a, &QAction::triggered, this, [window] {
@@ -281,13 +287,31 @@ void TfrmUhr::buildWindow()
         });
         return a;
     };
+    auto addWindow = [this, addWindowIn](const char *name, int tag, std::function<QWidget *()> window) {
+        return addWindowIn(popupTray, name, tag, std::move(window));
+    };
     addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
     addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
     addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
-    addWindow("mnuEspeak", 8300, [] { return ShowEspeakWindow(); });
+    // The small tools: the mini-timer, the week overview and the task list.
+    QMenu *tools = popupTray->addMenu(QString());
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    setTag(tools->menuAction(), 8250);
+    addWindowIn(tools, "mnuTimer", 8251, [this]() -> QWidget * {
+        return OpenMiniTimer([this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); });
+    });
+    addWindowIn(tools, "mnuWochenuebersicht", 8252, [] { return OpenWeekOverview(); });
+    addWindowIn(tools, "mnuErledigungen", 8253, [this]() -> QWidget * {
+        ensureReminders();
+        return OpenTaskList();
+    });
+    addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
+        ensureReminders();
+        return ShowEspeakWindow();
+    });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);
@@ -688,11 +712,17 @@ void TfrmUhr::timUhrzeitTimer()
     ActivityMenus->Housekeeping();
     if (r.second && frmProtokoll)
         frmProtokoll->ComputeWeekTotals();
-    if (r.second)
+    if (r.second) {
         perSecondDisplay();
+<<<<<<< HEAD
     if (r.second && frmOptionen && Stage.value() > 6) {
         if (const auto idle = m_tools->Idle.Poll(frmOptionen->Settings()))
             frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
+=======
+        m_wiring->miniTimerSecond(now);
+    }
+    if (r.second && frmOptionen && Stage.value() > 6)
+>>>>>>> main
         frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
     }
     if (frmArbeitsende)
@@ -1434,5 +1464,6 @@ void TfrmUhr::ShowAboutBox()
     about.Copyright = QStringLiteral("\u00a9 tymclock");
     about.Comments = text(7921);
     about.Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
+    hookAboutBox(about);
     about.Execute(false);
 }

@@ -28,6 +28,7 @@ class TMemIniFile;
 class TFormPlacement;
 class TClockLifecycle;
 class TClockDesktopTools;
+class TAboutBoxDlg;
 class TfrmOptionen;
 class TClockRemote;
 class TClockPanel;
@@ -170,9 +171,24 @@ public:
 
     // The link with the client and the screen saver (ClockWindowShell.cpp).
     void QueueClientItem(const QString &item);
+    // The items waiting for the client (empty before the link runs).
+    QStringList ClientItemsWaiting() const;
     void SendNextItem();
     void SendClientSettings();
     void SendTimesRecord();
+
+    // The two pop-up menus as they open (ClockMenus.cpp): the tray menu offers the programs
+    // of the suite that are installed and the download pages the settings name; the clock
+    // menu names the display items by the closing state and disables what cannot be shown.
+    void popupTrayPopup();
+    void popupAktPopup();
+    // "Client starten" (also CLIENT=START), the stopwatch, the manual, a download page
+    // (1..4, also DOWNLOAD=), the problem report mail.
+    void mnuClientStartenClick();
+    void mnuStoppuhrClick();
+    void mnuHandbuchClick();
+    void OpenDownloadPage(int number);
+    void mnuProblemMeldenClick();
     void LinkRequest(const tymlink::TRequestRecord &request);
     tymlink::TTimesRecord TimesData;
     bool SwitchFromClient = false;
@@ -221,6 +237,8 @@ private:
     void toggleInfos(QAction *action, QWidget *panel);
     // ClockWindowShell.cpp
     void buildShell();
+    void buildToolItems();
+    void hookAboutBox(TAboutBoxDlg &about);
     void startLink();
     void stopLink();
     void firstShowShell();
@@ -237,7 +255,7 @@ private:
     QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;
     QCheckBox *cbxNachHause = nullptr;
     TMaskEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
-    QMenu *popupTray = nullptr, *mnuLanguage = nullptr;
+    QMenu *popupTray = nullptr, *mnuLanguage = nullptr, *mnuDownloadSeite = nullptr;
     QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
     QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;
     std::unique_ptr<TFormPlacement> m_placement;

@@ -7,7 +7,8 @@
 // Variables in use: TYM_TEST_RECEIVED_LOG (the single-instance guard: "guarding",
 // "received"), TYM_TEST_MESSAGE_LOG (messages of the start gate), TYM_TEST_EVENT_LOG (the
 // clock window: "display" with the display mode after a click, "front" when a later start
-// brought it to the front; the activities window: "page" with its name, the page index and
+// brought it to the front, "resume dialog" when the dialog after a standby opens; the activities window:
+// "page" with its name, the page index and
 // ":visible" when a page was selected).
 
 #include <QString>

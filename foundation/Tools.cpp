@@ -285,3 +285,22 @@ QString BrowseForFolder(const QString &Title, const QString &StartDir)
 {
     return chooseFolder(Title, existingFolderAtOrAbove(StartDir), true);
 }
+
+QString FileDialogFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            p = p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed();
+        const qsizetype open = description.lastIndexOf(u'(');
+        if (open > 0 && description.endsWith(u')'))
+            description = description.left(open).trimmed();
+        if (description.isEmpty() || patterns.isEmpty())
+            continue;
+        out << description + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return out.join(QStringLiteral(";;"));
+}

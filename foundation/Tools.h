@@ -82,6 +82,12 @@ bool SetFileDateTime(const QString &FileName, TDateTime DateTime);
 
 // ---- Folder choice ----
 
+// A file dialog's filter from the stored form "Description|patterns|Description|patterns"
+// (patterns separated by ";"): "Description (patterns);;...". A description that already
+// names its patterns in parentheses keeps them; "*.*" becomes "*", which matches names
+// without an extension as well.
+QString FileDialogFilter(const QString &pipeFilter);
+
 // The folder dialog over the active window, started in the special folder RootCsidl (the
 // file system's root for the computer folder), showing folders only. The chosen folder,
 // "" when cancelled.

@@ -1652,12 +1652,16 @@ void TfrmProtokoll::ComputeWeekFigures(bool Force)
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
     m_week.compute(Force, isVisible(), ProtocolNow(), CurrentMonth, CurrentYearKinds, running, Options,
                    LoadYearKinds);
+    if (OnWeekFiguresComputed)
+        OnWeekFiguresComputed();
 }
 
 void TfrmProtokoll::ComputeWeekTotals()
 {
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
     m_week.computeTotals(ProtocolNow(), CurrentYearKinds, running);
+    if (OnWeekFiguresComputed)
+        OnWeekFiguresComputed();
 }
 
 void TfrmProtokoll::StartNewMonth()

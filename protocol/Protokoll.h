@@ -180,6 +180,8 @@ public:
     std::function<QString(int day)> HolidayNameOfDay;
     // The running day's figures for today's week record (the clock window's).
     std::function<RunningDayFigures()> RunningDay;
+    // Raised after the week figures were computed (also their totals each second).
+    std::function<void()> OnWeekFiguresComputed;
 
     // The current-month page, for the clock window's keys and for tests.
     QTableWidget *grdAktMonat = nullptr;

@@ -257,18 +257,26 @@ TDateTime ApplyWeekdayRule(int count, int kind, bool earlier, TDateTime basis, T
     return d > basis ? d : candidate;
 }
 
-TDateTime NextRuleDate(const TaskInterval &r, const AbsenceTable &table, TDateTime basis)
+std::array<TDateTime, 7> RuleChainSteps(const TaskInterval &r, const AbsenceTable &table, TDateTime basis)
 {
+    std::array<TDateTime, 7> steps{};
+    steps[0] = basis;
     TDateTime time = 0;
     ParseClockTime(r.timeOfDay, time);
-    TDateTime c = IntervalStep(r.stepCount, r.stepUnit, r.keepTime, time, basis);
-    c = ApplyMonthRule(r.month, r.monthWithinYear, r.monthEarlier, basis, c);
-    c = ApplyDayRule(r.day, r.dayWithinMonth, r.dayEarlier, basis, c);
+    steps[1] = IntervalStep(r.stepCount, r.stepUnit, r.keepTime, time, basis);
+    steps[2] = ApplyMonthRule(r.month, r.monthWithinYear, r.monthEarlier, basis, steps[1]);
+    steps[3] = ApplyDayRule(r.day, r.dayWithinMonth, r.dayEarlier, basis, steps[2]);
     const QString letters =
         AbsenceLetters(r.holidays, r.vacation, r.dayOff, r.trip, r.homeWork, r.other, r.training, r.sick);
-    c = ApplyWeekdayRuleWithAbsences(r.weekday1Count, r.weekday1Kind, r.weekday1Earlier, r.keepWeekday,
-                                     r.onlyOnAbsence, letters, table, basis, c);
-    c = ApplyAbsenceRule(r.weekday1Count, r.keepWeekday, r.onlyOnAbsence, r.absenceEarlier, letters, table,
-                         basis, c);
-    return ApplyWeekdayRule(r.weekday2Count, r.weekday2Kind, r.weekday2Earlier, basis, c);
+    steps[4] = ApplyWeekdayRuleWithAbsences(r.weekday1Count, r.weekday1Kind, r.weekday1Earlier, r.keepWeekday,
+                                            r.onlyOnAbsence, letters, table, basis, steps[3]);
+    steps[5] = ApplyAbsenceRule(r.weekday1Count, r.keepWeekday, r.onlyOnAbsence, r.absenceEarlier, letters,
+                                table, basis, steps[4]);
+    steps[6] = ApplyWeekdayRule(r.weekday2Count, r.weekday2Kind, r.weekday2Earlier, basis, steps[5]);
+    return steps;
+}
+
+TDateTime NextRuleDate(const TaskInterval &r, const AbsenceTable &table, TDateTime basis)
+{
+    return RuleChainSteps(r, table, basis)[6];
 }

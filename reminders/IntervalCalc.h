@@ -8,6 +8,7 @@
 // finds lies strictly after B, and an out-of-range parameter makes it a no-op.
 
 #include <QString>
+#include <array>
 
 #include "foundation/DateTime.h"
 #include "reminders/RuleStrings.h"
@@ -50,3 +51,7 @@ TDateTime ApplyWeekdayRule(int count, int kind, bool earlier, TDateTime basis, T
 
 // The whole rule chain from basis.
 TDateTime NextRuleDate(const TaskInterval &rule, const AbsenceTable &table, TDateTime basis);
+// The candidate after each step of the chain: [0] the basis, [1] the step, [2] the month
+// rule, [3] the day rule, [4] the first weekday rule with absences, [5] the absence rule,
+// [6] the second weekday rule (the next date).
+std::array<TDateTime, 7> RuleChainSteps(const TaskInterval &rule, const AbsenceTable &table, TDateTime basis);

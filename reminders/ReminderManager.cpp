@@ -13,6 +13,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Var_und_Const.h"
+#include "reminders/TaskList.h"
 #include "settings/SettingsStore.h"
 
 namespace
@@ -593,6 +594,68 @@ void ReminderManager::UpdateTask(int index, int mode, TDateTime now)
     if (index < 0 || index >= tasks.items.size())
         return;
     UpdateTaskRow(tasks.items[index], mode, now, m_absences);
+}
+
+bool ReminderManager::SaveTasks()
+{
+    if (!m_created)
+        return false;
+    QString dir = m_userDir;
+    EnsureDirectory(dir, false);
+    const QString path = m_userDir + fileName(Tasks);
+    if (!SaveListView(m_lists[Tasks], path, false).ok()) {
+        if (m_host.reportError)
+            m_host.reportError(Format(text(107), {path}));
+        return false;
+    }
+    m_tasksChanged = false;
+    return true;
+}
+
+void ReminderManager::TaskDone(const QString &name, TDateTime now)
+{
+    tasksBusy = true;
+    if (CompleteTaskRows(m_lists[Tasks], name, now, m_absences)) {
+        if (!m_tasksChanged) {
+            SaveTasks();
+        } else if (m_created) {
+            // The user's other edits wait for their save; the completion does not.
+            const QString path = m_userDir + fileName(Tasks);
+            ListViewData file = m_lists[Tasks];
+            file.items.clear();
+            const ListFileResult read =
+                QFileInfo::exists(path) ? LoadListView(file, path, false) : ListFileResult{};
+            if (!read.ok()) {
+                if (m_host.reportError)
+                    m_host.reportError(read.message);
+            } else if (CompleteTaskRows(file, name, now, m_absences) &&
+                       !SaveListView(file, path, false).ok() && m_host.reportError) {
+                m_host.reportError(Format(text(107), {path}));
+            }
+        }
+    }
+    QString spoken = name;
+    spoken.replace(QChar(0xAF), u' ');
+    if (m_host.removeSpeech)
+        m_host.removeSpeech(spoken);
+    const auto taskReminder = [&name](const ListViewItem &row) {
+        const int p = row.imageIndex;
+        return ((p >= 1 && p <= 3) || (p >= 15 && p <= 17)) && row.caption == name;
+    };
+    if (m_lists[Snoozed].items.removeIf(taskReminder) > 0)
+        SaveList(Snoozed);
+    ListViewData &reminders = m_lists[Reminders];
+    int selected = -1;
+    for (int i = 0; i < reminders.items.size(); ++i)
+        if (reminders.items[i].selected)
+            selected = i;
+    if (reminders.items.removeIf(taskReminder) > 0) {
+        selectOnly(reminders, selected >= 0 && selected < reminders.items.size()
+                                  ? selected
+                                  : int(reminders.items.size()) - 1);
+        SaveList(Reminders);
+    }
+    tasksBusy = false;
 }
 
 void ReminderManager::CheckDueItems(TDateTime now)

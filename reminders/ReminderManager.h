@@ -117,6 +117,8 @@ public:
         std::function<bool()> splashShowing;
         // A list file could not be written or read.
         std::function<void(const QString &message)> reportError;
+        // Drops the queued speech of a text.
+        std::function<void(const QString &text)> removeSpeech;
     };
 
     enum List { Reminders, Snoozed, Tasks, CountDowns };
@@ -158,6 +160,15 @@ public:
     bool RaiseSnoozed(int index, TDateTime now);
 
     void UpdateTask(int index, int mode, TDateTime now);
+    // Writes ToDo.lst; a failure shows text 107 and the unsaved mark stays. Clears the
+    // mark when written.
+    bool SaveTasks();
+    // Completes every task with the text name at now (one-time tasks are marked done,
+    // recurring ones advance), removes that name's task reminders and snoozed rows and its
+    // queued speech. The completion always reaches ToDo.lst: without unsaved edits the list
+    // is written; with them, the file's own rows of that name are completed and written,
+    // and the edits stay marked for their save.
+    void TaskDone(const QString &name, TDateTime now);
     void CheckDueItems(TDateTime now);
     void CheckCountDowns(TDateTime now);
     // True when a reminder was added.

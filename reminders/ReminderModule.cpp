@@ -72,6 +72,7 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
         frmMeldung->ShowInFront();
     };
     host.splashShowing = [this] { return SplashShowing && SplashShowing(); };
+    host.removeSpeech = [this](const QString &t) { m_speech->RemoveSpeech(t); };
     host.reportError = [](const QString &message) {
         TMeldung::Create(message, text(1), MB_OK | MB_ICONERROR);
     };

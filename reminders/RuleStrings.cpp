@@ -134,27 +134,33 @@ QString TaskIntervalToString(const TaskInterval &r)
     return first + second;
 }
 
-bool TaskIntervalFromString(const QString &text, TaskInterval &rule)
+namespace
+{
+// The number tokens of a task rule, for readers that treat them by their meaning.
+enum class TaskNumber { StepCount, StepUnit, Month, Day, WeekdayCount, WeekdayKind };
+
+// Walks the 28 tokens of a task rule from the left. number(token, value, kind) takes a
+// number token into value and says whether the walk goes on; time(token, value) likewise
+// the time of day. Flags never stop it.
+template <class Number, class Time>
+bool walkTaskTokens(const QString &text, TaskInterval &r, Number number, Time time)
 {
     QString rest = text;
-    TaskInterval r;
     r.planBasis = takeFlag(rest);
-    if (!takeNumber(rest, r.stepCount) || !takeNumber(rest, r.stepUnit))
-        return false;
-    r.timeOfDay = takeToken(rest);
-    TDateTime time = 0;
-    if (!ParseClockTime(r.timeOfDay, time))
+    if (!number(takeToken(rest), r.stepCount, TaskNumber::StepCount) ||
+        !number(takeToken(rest), r.stepUnit, TaskNumber::StepUnit) || !time(takeToken(rest), r.timeOfDay))
         return false;
     r.keepTime = takeFlag(rest);
-    if (!takeNumber(rest, r.month))
+    if (!number(takeToken(rest), r.month, TaskNumber::Month))
         return false;
     r.monthWithinYear = takeFlag(rest);
     r.monthEarlier = takeFlag(rest);
-    if (!takeNumber(rest, r.day))
+    if (!number(takeToken(rest), r.day, TaskNumber::Day))
         return false;
     r.dayWithinMonth = takeFlag(rest);
     r.dayEarlier = takeFlag(rest);
-    if (!takeNumber(rest, r.weekday1Count) || !takeNumber(rest, r.weekday1Kind))
+    if (!number(takeToken(rest), r.weekday1Count, TaskNumber::WeekdayCount) ||
+        !number(takeToken(rest), r.weekday1Kind, TaskNumber::WeekdayKind))
         return false;
     r.weekday1Earlier = takeFlag(rest);
     r.onlyOnAbsence = takeFlag(rest);
@@ -168,11 +174,85 @@ bool TaskIntervalFromString(const QString &text, TaskInterval &rule)
     r.sick = takeFlag(rest);
     r.keepWeekday = takeFlag(rest);
     r.absenceEarlier = takeFlag(rest);
-    if (!takeNumber(rest, r.weekday2Count) || !takeNumber(rest, r.weekday2Kind))
+    if (!number(takeToken(rest), r.weekday2Count, TaskNumber::WeekdayCount) ||
+        !number(takeToken(rest), r.weekday2Kind, TaskNumber::WeekdayKind))
         return false;
     r.weekday2Earlier = takeFlag(rest);
-    rule = r;
     return true;
+}
+} // namespace
+
+bool TaskIntervalFromString(const QString &text, TaskInterval &rule)
+{
+    TaskInterval r;
+    const bool ok = walkTaskTokens(
+        text, r, [](const QString &token, int &value, TaskNumber) { return readNumber(token, 9, value); },
+        [](const QString &token, QString &value) {
+            value = token;
+            TDateTime time = 0;
+            return ParseClockTime(token, time);
+        });
+    if (ok)
+        rule = r;
+    return ok;
+}
+
+TaskInterval TaskIntervalForEditor(const QString &text, const TaskInterval &defaults)
+{
+    TaskInterval r = defaults;
+    // A count keeps the control's value when it does not read; a choice falls back.
+    walkTaskTokens(
+        text, r,
+        [](const QString &token, int &value, TaskNumber kind) {
+            int v = 0;
+            const bool read = readNumber(token, 9, v);
+            switch (kind) {
+            case TaskNumber::StepUnit:
+                value = read && v <= StepYears ? v : StepWeeks;
+                break;
+            case TaskNumber::Month:
+                value = read && v <= 13 ? v : 0;
+                break;
+            case TaskNumber::WeekdayKind:
+                value = read && v <= 9 ? v : 0;
+                break;
+            default:
+                if (read)
+                    value = qMin(v, kind == TaskNumber::StepCount ? 999 : 31);
+                break;
+            }
+            return true;
+        },
+        [](const QString &token, QString &value) {
+            TDateTime time = 0;
+            value = ParseClockTime(token, time) && token.size() == 5 ? token : QStringLiteral("00:00");
+            return true;
+        });
+    // The limits the controls keep: 99 steps of quarters or years, the count of a weekday
+    // rule by its kind.
+    r.stepCount = qMin(r.stepCount, StepCountLimit(r.stepUnit));
+    r.weekday1Count = qMin(r.weekday1Count, WeekdayCountLimit(r.weekday1Kind));
+    r.weekday2Count = qMin(r.weekday2Count, WeekdayCountLimit(r.weekday2Kind));
+    return r;
+}
+
+int StepCountLimit(int unit)
+{
+    return unit == StepQuarters || unit == StepYears ? 99 : 999;
+}
+
+int WeekdayCountLimit(int kind)
+{
+    switch (kind) {
+    case 0:
+        return 31;
+    case 1:
+        return 23;
+    case 2:
+        return 10;
+    default:
+        return 5;
+    }
 }
 
 bool ParseTaskEnd(const QString &text, TaskEnd &end)

@@ -66,6 +66,17 @@ QString TaskIntervalToString(const TaskInterval &rule);
 // False when a number or the time does not convert or is missing; rule is then unchanged.
 bool TaskIntervalFromString(const QString &text, TaskInterval &rule);
 
+// The string as the task editor reads it into its controls, token by token: a count
+// that does not read keeps the value of defaults, a step unit that does not read is weeks,
+// a month rule or weekday kind that does not read is "any"; the counts are held to the
+// limits below. Never fails.
+TaskInterval TaskIntervalForEditor(const QString &text, const TaskInterval &defaults);
+// The largest step count of a unit: 99 for quarters and years, else 999.
+int StepCountLimit(int unit);
+// The largest count of a weekday rule by its kind: any day 31, working day 23, weekend
+// day 10, a named weekday 5.
+int WeekdayCountLimit(int kind);
+
 // ---- Task end field ------------------------------------------------------------------
 struct TaskEnd {
     enum Kind { Never, AfterCount, OnDate } kind = Never;

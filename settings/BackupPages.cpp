@@ -4,12 +4,20 @@
 #include "settings/BackupPages.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <cmath>
 
 #include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramStart.h"
 #include "foundation/Tag.h"
+#include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
@@ -92,10 +100,28 @@ void TfrmOptionen::setupBackupPages()
     if (QPushButton *b = button("btnPublish"))
         connect(b, &QPushButton::clicked, this, [this] { btnPublishClick(); });
     if (QPushButton *b = button("btnFtpClient"))
-        connect(b, &QPushButton::clicked, this, [this] {
-            if (OpenFtpClient)
-                OpenFtpClient();
-        });
+        connect(b, &QPushButton::clicked, this, [this] { btnFtpClientClick(); });
+    if (QPushButton *b = button("btnOpenPublishImport"))
+        connect(b, &QPushButton::clicked, this, [this] { btnOpenPublishImportClick(); });
+    if (QPushButton *b = button("btnUpdate"))
+        connect(b, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    // Each folder field gets a button that shows the folder in the file manager, beside the
+    // one that chooses it.
+    const struct {
+        const char *field, *button;
+        bool create;
+    } openButtons[] = {
+        {"dirBackup", "btnBackupOpen", true},      {"dirUpdate", "btnUpdateOpen", true},
+        {"dirPublish1", "btnPublish1Open", false}, {"dirPublish2", "btnPublish2Open", false},
+        {"dirPublish3", "btnPublish3Open", false},
+    };
+    for (const auto &ob : openButtons)
+        if (QToolButton *b = addOpenFolderButton(QLatin1String(ob.field), QLatin1String(ob.button))) {
+            const QString field = QLatin1String(ob.field);
+            const bool create = ob.create;
+            connect(b, &QToolButton::clicked, this, [this, field, create] { OpenFolderOf(field, create); });
+        }
+    enableServiceButtons();
     if (QPushButton *b = button("btnProxyPw"))
         connect(b, &QPushButton::clicked, this,
                 [this] { askPassword(QStringLiteral("edtProxyPw"), GetProxyPassword(), false, 0); });
@@ -319,4 +345,76 @@ void TfrmOptionen::publishIfPending()
         if (PublishAbsenceYears)
             PublishAbsenceYears(TodayYear);
     }
+}
+
+// ---- folders, update and services that live in other windows ---------------------------
+
+QToolButton *TfrmOptionen::addOpenFolderButton(const QString &field, const QString &name)
+{
+    QWidget *picker = findChild<QWidget *>(field + QStringLiteral("Button"));
+    if (!picker || !picker->parentWidget())
+        return nullptr;
+    for (QHBoxLayout *line : picker->parentWidget()->findChildren<QHBoxLayout *>()) {
+        const int at = line->indexOf(picker);
+        if (at < 0)
+            continue;
+        auto *b = new QToolButton(picker->parentWidget());
+        b->setObjectName(name);
+        b->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+        b->setToolTip(text(8357)); // again in ReloadTexts
+        line->insertWidget(at + 1, b);
+        return b;
+    }
+    return nullptr;
+}
+
+bool TfrmOptionen::OpenFolderOf(const QString &field, bool create)
+{
+    QString dir = SettingsStore::unquote(m_store.textValue(field)).trimmed();
+    dir.remove(u'"');
+    if (dir.isEmpty())
+        return false;
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    if (create && !QFileInfo(dir).isDir() && !QDir().mkpath(dir)) {
+        showError(Format(text(8358), {dir}));
+        return false;
+    }
+    if (!QFileInfo(dir).isDir()) {
+        showError(Format(text(8359), {dir}));
+        return false;
+    }
+    TStartShellExecute::Create(dir, {}, QString());
+    return true;
+}
+
+void TfrmOptionen::btnUpdateClick()
+{
+    if (OnSearchUpdate && WebUpdateAvailable)
+        OnSearchUpdate(this);
+}
+
+void TfrmOptionen::btnOpenPublishImportClick()
+{
+    if (OpenAbsenceImport)
+        OpenAbsenceImport();
+}
+
+void TfrmOptionen::btnFtpClientClick()
+{
+    if (OpenFtpClient)
+        OpenFtpClient();
+}
+
+// A button whose window is not there is disabled rather than doing nothing.
+void TfrmOptionen::enableServiceButtons()
+{
+    const std::pair<const char *, bool> buttons[] = {
+        {"btnUpdate", WebUpdateAvailable && bool(OnSearchUpdate)},
+        {"btnOpenPublishImport", bool(OpenAbsenceImport)},
+        {"btnFtpClient", bool(OpenFtpClient)},
+    };
+    for (const auto &[name, on] : buttons)
+        if (auto *b = findChild<QPushButton *>(QLatin1String(name)))
+            b->setEnabled(on);
 }

@@ -119,9 +119,14 @@ TfrmKeyFiles::TfrmKeyFiles(QWidget *parent) : QDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(lstKeyFiles, &QTreeWidget::itemSelectionChanged, this, &TfrmKeyFiles::updateButtons);
+    ReloadTexts();
+    updateButtons();
+}
+
+void TfrmKeyFiles::ReloadTexts()
+{
     TranslateForm(this);
     lstKeyFiles->setHeaderLabels({text(5101)});
-    updateButtons();
 }
 
 void TfrmKeyFiles::setRows(const QStringList &rows)
@@ -221,9 +226,17 @@ TfrmVCSettings::TfrmVCSettings(QWidget *parent) : QDialog(parent)
         if (on)
             edtVCPIM->setFocus();
     });
+    ReloadTexts();
+}
+
+void TfrmVCSettings::ReloadTexts()
+{
     TranslateForm(this);
+    const int chosen = cbbVCHashPRF->currentIndex();
+    cbbVCHashPRF->clear();
     for (int id = 5331; id <= 5335; ++id)
         cbbVCHashPRF->addItem(text(id));
+    cbbVCHashPRF->setCurrentIndex(qMax(0, chosen));
 }
 
 void TfrmVCSettings::setValues(const VCMountSettings &v)

@@ -29,6 +29,8 @@ public:
     explicit TfrmKeyFiles(QWidget *parent = nullptr);
 
     void setRows(const QStringList &rows);
+    // The captions and the column header in the current language.
+    void ReloadTexts();
     QStringList rows() const;
     // What the two add buttons do once their dialog has given a choice.
     void addFiles(const QStringList &files);
@@ -66,6 +68,8 @@ public:
     explicit TfrmVCSettings(QWidget *parent = nullptr);
     void setValues(const VCMountSettings &values);
     VCMountSettings values() const;
+    // The captions and the hash names in the current language; the choice stays.
+    void ReloadTexts();
 
 private:
     QComboBox *cbbVCHashPRF = nullptr;

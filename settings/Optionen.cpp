@@ -49,6 +49,7 @@
 #include "foundation/WindowFrame.h"
 #include "settings/DateFormats.h"
 #include "settings/HotKeyCode.h"
+#include "settings/KeyFiles.h"
 #include "settings/MaskEdit.h"
 
 using Catalogue::Group;
@@ -385,9 +386,13 @@ void TfrmOptionen::buildPages()
             addToLine(line, pick);
             const bool folder = s.kind == Kind::Directory;
             connect(pick, &QToolButton::clicked, this, [this, e, folder] {
+                // Title and filter in the current language (ReloadTexts).
                 const QString start = SettingsStore::unquote(e->text());
-                const QString chosen = folder ? QFileDialog::getExistingDirectory(this, QString(), start)
-                                              : QFileDialog::getOpenFileName(this, QString(), start);
+                const QString title = e->property("pickTitle").toString();
+                const QString chosen =
+                    folder ? QFileDialog::getExistingDirectory(this, title, start)
+                           : QFileDialog::getOpenFileName(
+                                 this, title, start, FileDialogFilter(e->property("pickFilter").toString()));
                 if (!chosen.isEmpty())
                     e->setText(SettingsStore::quoteIfBlank(chosen));
             });
@@ -703,7 +708,7 @@ void TfrmOptionen::syncControl(const QString &name)
         break;
     case Kind::Color:
         paintPanel(w, ColorRef::toQColor(m_store.intValue(name), palette()),
-                        palette().color(QPalette::WindowText));
+                   palette().color(QPalette::WindowText));
         break;
     default:
         break;
@@ -781,9 +786,64 @@ void TfrmOptionen::ReloadTexts()
         b->setText(QLatin1Char('&') + program);
     if (auto *g = findChild<QGroupBox *>(QStringLiteral("grpBackupVolume")))
         g->setTitle(g->title().replace(QLatin1String("%s"), program));
+    reloadPickerTexts(program);
+    // Open dialogs of the volume page.
+    if (frmKeyFiles)
+        frmKeyFiles->ReloadTexts();
+    if (frmVCSettings)
+        frmVCSettings->ReloadTexts();
     fillItems();
     fillCategoryList();
     showBreakRule();
+}
+
+// The file pickers' dialog titles, filters and hints. Programs have no extension here, so
+// the program pickers offer every file.
+void TfrmOptionen::reloadPickerTexts(const QString &program)
+{
+    static const struct {
+        const char *name;
+        int title, filter, hint;
+    } pickers[] = {
+        {"fnmIniPlace", 1594, 200, 0},
+        {"fnmNormalDesk", 1605, 201, 1606},
+        {"fnmProgrammStart", 1638, 202, 1639},
+        {"fnmFeierabend", 1641, 202, 1639},
+        {"fnmGehNachHause", 1643, 202, 1639},
+        {"fnmErinnerung", 1645, 202, 1639},
+        {"fnmNeueErinnerung", 1645, 202, 1639},
+        {"fnmRepeat", 1645, 202, 1639},
+        {"fnmVolleStunde", 1648, 202, 1639},
+        {"fnmViertelNach", 1650, 202, 1639},
+        {"fnmHalbeStunde", 1652, 202, 1639},
+        {"fnmViertelVor", 1654, 202, 1639},
+        {"fnmAnkuendigungProg", 1662, 209, 0},
+        {"fnmFeierabendProg", 1664, 209, 0},
+        {"fnmVorwarnungProg", 1667, 209, 0},
+        {"fnmWarnungProg", 1669, 209, 0},
+        {"fnmMaxArbeitProg", 1671, 209, 0},
+        {"fnmAnkuendigungDesk", 1662, 201, 1606},
+        {"fnmFeierabendDesk", 1664, 201, 1606},
+        {"fnmVorwarnungDesk", 1667, 201, 1606},
+        {"fnmWarnungDesk", 1669, 201, 1606},
+        {"fnmMaxArbeitDesk", 1671, 201, 1606},
+        {"fnmEspeak", 1792, 0, 0},
+        {"fnmCryptProgram", 1803, 0, 0},
+        {"fnmTCDataVolume", 1804, 206, 0},
+        {"fnmTCBackupVolume", 1839, 206, 0},
+        {"fnmSunrise", 1939, 209, 0},
+    };
+    for (const auto &p : pickers) {
+        QWidget *e = findChild<QLineEdit *>(QLatin1String(p.name));
+        if (!e)
+            continue;
+        e->setProperty("pickTitle", QString(text(p.title)).replace(QLatin1String("%s"), program));
+        e->setProperty("pickFilter", p.filter ? text(p.filter) : QString());
+        e->setToolTip(p.hint ? text(p.hint) : QString());
+    }
+    for (QToolButton *b : findChildren<QToolButton *>())
+        if (b->objectName().endsWith(QLatin1String("Open")))
+            b->setToolTip(text(8357));
 }
 
 void TfrmOptionen::fillCategoryList()
@@ -1021,8 +1081,8 @@ void TfrmOptionen::restoreOptions()
 void TfrmOptionen::ApplyDayKindColors()
 {
     for (int i = 0; i < 12; ++i)
-        DayKindColors[i] =
-            ColorRef::toQColor(m_store.intValue(QString::fromLatin1(clockcolours::DayKindPanels[i])), palette());
+        DayKindColors[i] = ColorRef::toQColor(
+            m_store.intValue(QString::fromLatin1(clockcolours::DayKindPanels[i])), palette());
     if (OnDayKindColorsApplied)
         OnDayKindColorsApplied(this);
 }
@@ -1186,6 +1246,7 @@ void TfrmOptionen::FormShow()
 {
     Stage.raise(6);
     Stage.raise(7);
+    enableServiceButtons();
     for (const char *name : {"cbxBackup", "dtpBackup", "lblUm", "edtBackup"}) {
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->setVisible(true);

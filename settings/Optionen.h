@@ -29,6 +29,7 @@ class QListWidget;
 class QMenu;
 class SoundOutput;
 class QPushButton;
+class QToolButton;
 class QTabWidget;
 class TMaskEdit;
 class TNotebook;
@@ -137,6 +138,20 @@ public:
     // client; while unset, nothing is published or opened.
     std::function<void(int fromYear)> PublishAbsenceYears;
     std::function<void()> OpenFtpClient;
+    // Set by the window of the team's absence calendar: "Import" opens it at its import
+    // page. While unset (and while no web update exists) the page's buttons for them are
+    // disabled; enableServiceButtons runs at every show.
+    std::function<void()> OpenAbsenceImport;
+    bool WebUpdateAvailable = false;
+    void enableServiceButtons();
+    void btnOpenPublishImportClick();
+    void btnFtpClientClick();
+    // "Jetzt suchen": the clock's update search (OnSearchUpdate).
+    void btnUpdateClick();
+    // The folder of a folder field in the file manager: without quotes, created first when
+    // create is set (backup, update), else only when it exists (publish folders); a folder
+    // that cannot be made or does not exist is named. False when nothing was opened.
+    bool OpenFolderOf(const QString &field, bool create);
     // The eSpeak page (SpeechPage.cpp): the modifier text from voice, volume and speed; the
     // synthesizer's presence, which enables the seven spoken signal choices (a chosen one
     // falls back to its sibling when there is none); the three test buttons speak through
@@ -242,6 +257,7 @@ private:
     void storeChanged(const QString &name);
     void fillItems();
     void fillCategoryList();
+    void reloadPickerTexts(const QString &program);
     void showSection();
 
     void restoreCrypt();
@@ -270,6 +286,7 @@ private:
     void lockOtherVolumeButton(const QString &pattern, int volume, QDialog *dialog);
     // TrueCrypt's switches for TrueCrypt, the mount-settings buttons for VeraCrypt.
     void showCryptProgramControls();
+    QToolButton *addOpenFolderButton(const QString &field, const QString &name);
     void setPublishPending(int flag);
     void enablePublishButton();
     void publishIfPending();

@@ -17,6 +17,7 @@
 
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "tests/clock/TymclockProcess.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestUser.h"
 #include "tests/common/WaitUntil.h"
@@ -78,18 +79,7 @@ TEST(UnreadableSettingsFile, IsNamedOnceNeverWrittenAndTheRunGoesOn)
     ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0602), 0);
     const QByteArray before = digest(ini);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", path("home"));
-    env.insert("XDG_CONFIG_HOME", path("config"));
-    env.insert("XDG_DATA_HOME", path("share"));
-    env.insert("XDG_CACHE_HOME", path("cache"));
-    env.insert("XDG_RUNTIME_DIR", path("run"));
-    env.insert("TYM_MACHINE_REGISTRY", path("etc/registry.ini"));
-    env.insert("TYM_USER_REGISTRY", path("config/registry.ini"));
-    env.insert("TYM_COMMON_APPDATA", path("etc"));
-    env.insert("TYM_TEST_RECEIVED_LOG", path("received.log"));
-    env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
+    const QProcessEnvironment env = TymclockEnvironment(tmp.path());
 
     QProcess p;
     p.setProcessEnvironment(env);

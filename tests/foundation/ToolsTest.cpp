@@ -227,3 +227,19 @@ TEST(Tools, BrowseForFolderFromStartsInTheSpecialFolder)
 }
 
 } // namespace
+
+TEST(Tools, FileDialogFilterFromTheStoredForm)
+{
+    const struct {
+        const char *stored, *dialog;
+    } cases[] = {
+        {"INI-Datei (*.ini)|*.ini|Alle Dateien (*.*)|*.*", "INI-Datei (*.ini);;Alle Dateien (*)"},
+        {"C-Quelltexte (*.c;*.cpp;*.h)|*.c;*.cpp;*.h", "C-Quelltexte (*.c *.cpp *.h)"},
+        {"Wave Sound|*.wav", "Wave Sound (*.wav)"},
+        {"", ""},
+        {"Nur eine Beschreibung", ""},
+        {"Leer||Bilder|*.bmp", "Bilder (*.bmp)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileDialogFilter(QString::fromUtf8(c.stored)), QString::fromUtf8(c.dialog)) << c.stored;
+}

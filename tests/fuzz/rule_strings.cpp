@@ -1,13 +1,16 @@
 // The readers of the reminder lists' rule strings and fields, as a list row hands them
 // over: the task rule (28 tokens), the end field, the in-advance field, the count-down
 // rule (7 tokens), the announcement marker and the row dates. What reads is written and
-// read again to the same rule, and the second write gives the same text.
+// read again to the same rule, and the second write gives the same text. The task
+// editor reads a whole row (the same parts as its fields) and writes a row that reads back
+// to the same texts.
 // Input: one text, cut at NUL bytes into task rule, end, in-advance, count-down rule,
 // marker and row date.
 
 #include "FuzzSupport.h"
 #include "foundation/DateTime.h"
 #include "reminders/RuleStrings.h"
+#include "reminders/TaskPlan.h"
 
 #include <cmath>
 
@@ -71,5 +74,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TDateTime clock = 0;
     if (ParseClockTime(in[5], clock))
         FUZZ_CHECK(clock >= 0 && clock < 1);
+
+    // The editor reads any rule; what it writes is a readable rule it reads back unchanged.
+    const TaskInterval editorRule = TaskIntervalForEditor(in[0], TaskPlanValues::DefaultEditorRule());
+    const QString editorText = TaskIntervalToString(editorRule);
+    TaskInterval read;
+    FUZZ_CHECK(TaskIntervalFromString(editorText, read) && read == editorRule);
+    FUZZ_CHECK(TaskIntervalForEditor(editorText, TaskPlanValues::DefaultEditorRule()) == editorRule);
+
+    TaskRowTexts row;
+    row.interval = in[0];
+    row.end = in[1];
+    row.inAdvance = in[2];
+    row.activityField = in[3];
+    row.priority = in[4];
+    row.lastRun = in[5];
+    row.nextDate = in[5];
+    row.name = in[4];
+    const TDateTime today = 46146; // 4 May 2026
+    ListViewItem first, second;
+    WriteTaskRow(first, LoadTaskPlan(row, today));
+    WriteTaskRow(second, LoadTaskPlan(TaskRowTextsOf(first), today));
+    FUZZ_CHECK(first == second);
     return 0;
 }

@@ -4,13 +4,19 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -18,10 +24,14 @@
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
 #include "foundation/Texts.h"
+#include "platform/DesktopOpen.h"
 #include "settings/Catalogue.h"
+#include "settings/KeyFiles.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 #include "settings/SpeechPage.h"
+#include "tests/common/RecordingOpener.h"
+#include "tests/common/WaitUntil.h"
 
 namespace
 {
@@ -298,6 +308,115 @@ TEST_F(OptionenTest, PublishingFollowsThePublishPageOnce)
     EXPECT_EQ(published, QList<int>({2026, 2026}));
     EXPECT_EQ(f->PublishPending(), 0);
     EXPECT_TRUE(now->isEnabled());
+}
+
+// The folder buttons of the backup, update and publish pages show the folder in the file
+// manager: backup and update folders are made first, publish folders never.
+TEST_F(OptionenTest, TheOpenButtonsShowTheirFoldersAndMakeOnlyTheirOwn)
+{
+    RecordingOpener opener;
+    platform::setDesktopOpener(&opener);
+    auto f = open();
+    SettingsStore &s = f->Settings();
+    const QString backup = dir.filePath(QStringLiteral("Sich erung/neu"));
+    s.setText(QStringLiteral("dirBackup"), u'"' + backup + u'"');
+    const QString team = dir.filePath(QStringLiteral("team"));
+    s.setText(QStringLiteral("dirPublish2"), team);
+
+    // What a click opened; nothing (no thread started) when the folder is refused.
+    const auto opened = [&](const char *button, bool expected = true) {
+        const qsizetype before = opener.opened.size();
+        auto *b = f->findChild<QToolButton *>(QLatin1String(button));
+        if (!b)
+            return QStringLiteral("<no button>");
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        b->click();
+        if (!expected)
+            return opener.opened.size() > before ? opener.opened.last() : QString();
+        return waitUntil([&] { return opener.opened.size() > before; }, 5000) ? opener.opened.last()
+                                                                              : QString();
+    };
+    EXPECT_EQ(opened("btnBackupOpen"), backup + u'/');
+    EXPECT_TRUE(QFileInfo(backup).isDir());
+
+    errors.clear();
+    EXPECT_EQ(opened("btnPublish2Open", false), QString());
+    EXPECT_FALSE(QFileInfo::exists(team)) << "a publish folder was made";
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(team));
+    ASSERT_TRUE(QDir().mkpath(team));
+    EXPECT_EQ(opened("btnPublish2Open"), team + u'/');
+
+    // An update folder that cannot be made is named, not opened.
+    const QString blocked = dir.filePath(QStringLiteral("datei"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    s.setText(QStringLiteral("dirUpdate"), blocked + QStringLiteral("/unter"));
+    errors.clear();
+    EXPECT_EQ(opened("btnUpdateOpen", false), QString());
+    EXPECT_EQ(errors.size(), 1);
+    platform::setDesktopOpener(nullptr);
+}
+
+// "Import", "FTP-Client öffnen" and "Jetzt suchen" lead to windows of their own: while
+// those are not there, the buttons are disabled; once they are, a click opens them.
+TEST_F(OptionenTest, ButtonsOfWindowsThatAreNotThereAreDisabled)
+{
+    auto f = open();
+    const char *names[] = {"btnOpenPublishImport", "btnFtpClient", "btnUpdate"};
+    for (const char *name : names)
+        EXPECT_FALSE(f->findChild<QPushButton *>(QLatin1String(name))->isEnabled()) << name;
+    QStringList calls;
+    f->OpenAbsenceImport = [&] { calls << "import"; };
+    f->OpenFtpClient = [&] { calls << "ftp"; };
+    f->OnSearchUpdate = [&](QObject *) { calls << "update"; };
+    f->FormShow();
+    EXPECT_FALSE(f->findChild<QPushButton *>(QStringLiteral("btnUpdate"))->isEnabled())
+        << "no update search exists yet";
+    f->WebUpdateAvailable = true;
+    f->FormShow();
+    for (const char *name : names) {
+        auto *b = f->findChild<QPushButton *>(QLatin1String(name));
+        EXPECT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    EXPECT_EQ(calls, QStringList({"import", "ftp", "update"}));
+    // Ticking "per FTP veröffentlichen" in the shown dialog opens the client too.
+    f->show();
+    f->findChild<QAbstractButton *>(QStringLiteral("cbxPublishFtp"))->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("ftp"));
+    EXPECT_EQ(calls.size(), 4);
+}
+
+// A language switch reaches what the form's tags cannot: the file pickers' titles, filters
+// and hints, and the volume dialogs that are open.
+TEST_F(OptionenTest, ALanguageSwitchReachesThePickersAndTheOpenVolumeDialogs)
+{
+    const int saved = LanguageOffset;
+    auto f = open();
+    f->btnCCKeyFilesClick(1);
+    f->btnVCSettingsClick(2);
+    ASSERT_TRUE(frmKeyFiles && frmVCSettings);
+    for (const int language : {LanguageEnglish, LanguageGerman}) {
+        LanguageOffset = language;
+        f->ReloadTexts();
+        auto *volume = f->findChild<QLineEdit *>(QStringLiteral("fnmTCDataVolume"));
+        ASSERT_TRUE(volume);
+        EXPECT_EQ(volume->property("pickTitle").toString(),
+                  QString(text(1804))
+                      .replace(QLatin1String("%s"), f->Settings().boolValue(QStringLiteral("rbnVeraCrypt"))
+                                                        ? QLatin1String("VeraCrypt")
+                                                        : QLatin1String("TrueCrypt")));
+        EXPECT_EQ(volume->property("pickFilter").toString(), text(206));
+        EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("fnmNormalDesk"))->toolTip(), text(1606));
+        EXPECT_EQ(frmKeyFiles->findChild<QTreeWidget *>()->headerItem()->text(0), text(5101));
+        EXPECT_EQ(frmVCSettings->findChild<QComboBox *>()->itemText(1), text(5332));
+        EXPECT_EQ(frmVCSettings->findChild<QPushButton *>(QStringLiteral("btnOK"))->text(), text(1101));
+    }
+    LanguageOffset = saved;
+    delete frmKeyFiles.data();
+    delete frmVCSettings.data();
 }
 
 // The eSpeak page: the modifier text follows voice, volume and speed; without a

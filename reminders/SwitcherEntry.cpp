@@ -1,0 +1,32 @@
+#include "reminders/SwitcherEntry.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include "foundation/Tag.h"
+#include "tools/Switcher.h"
+
+TSwitcherEntry::TSwitcherEntry(QWidget *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+bool TSwitcherEntry::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_window && frmSwitcher) {
+        switch (e->type()) {
+        case QEvent::Show:
+            frmSwitcher->RegisterWindow(tagOf(m_window));
+            break;
+        case QEvent::Hide:
+            frmSwitcher->UnregisterWindow(tagOf(m_window));
+            break;
+        case QEvent::WindowActivate:
+            frmSwitcher->MoveWindowToTop(tagOf(m_window));
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}

@@ -1,0 +1,123 @@
+// A real tymclock under a stand-in for logind on a private system bus: at PrepareForSleep it
+// writes its month file and day state while it still holds its delay inhibitor, and lets
+// the system go on only then; after the wake-up it takes the inhibitor again and acts by
+// its standby options.
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "tests/clock/TymclockProcess.h"
+#include "tests/common/FakeLogind.h"
+
+namespace
+{
+
+class TymclockStandby : public TymclockProcesses
+{
+protected:
+    void SetUp() override
+    {
+        TymclockProcesses::SetUp();
+        ASSERT_TRUE(logind.ok());
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+        QDir().mkpath(path("data"));
+    }
+
+    // The standby options in the settings file before the first start; activity
+    // recording on (the absence needs it).
+    void writeOptions(const QByteArray &lines)
+    {
+        QFile f(path("data/tymclock.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Hauptfenster]\r\nmnuAktivitaetenErfassen1_Checked=True\r\n[Optionen]\r\n" + lines);
+    }
+
+    QByteArray file(const QString &rel) const
+    {
+        QFile f(path(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString monthFile() const
+    {
+        const QDate today = QDate::currentDate();
+        return QStringLiteral("data/%1/Arbeitszeit_%1%2.txt")
+            .arg(today.year())
+            .arg(today.month(), 2, 10, QLatin1Char('0'));
+    }
+
+    // The clock runs and holds its inhibitor.
+    void startAndWaitForTheLock()
+    {
+        clock = start({});
+        ASSERT_TRUE(waitClockShown());
+        ASSERT_TRUE(waitUntil([&] { return logind.inhibitorsHeld() == 1; }, 15000));
+        EXPECT_EQ(logind.lastInhibit(),
+                  QStringList({"sleep:shutdown", "tymclock", "Saving the working day", "delay"}));
+    }
+
+    // Announces the sleep; when the inhibitor goes, what the files hold at that moment.
+    struct AtRelease {
+        QByteArray settings, month;
+    };
+    AtRelease sleepAndWaitForTheRelease()
+    {
+        logind.sleep(true);
+        AtRelease at;
+        EXPECT_TRUE(waitUntil([&] { return logind.inhibitorsHeld() == 0; }, 20000)) << "the system was held";
+        at.settings = file("data/tymclock.ini");
+        at.month = file(monthFile());
+        return at;
+    }
+
+    PrivateBus bus;
+    FakeLogind logind{bus};
+    QProcess *clock = nullptr;
+};
+
+TEST_F(TymclockStandby, SleepWithAbsenceWritesTheDayFirstAndShowsTheResumeDialogAfterWaking)
+{
+    writeOptions("rbtnKeinHibernate_Checked=False\r\nrbtnAbwesenheit_Checked=True\r\n"
+                 "rbtnQorbBeenden_Checked=False\r\ncbxAbwesenheitAus_Checked=True\r\n");
+    startAndWaitForTheLock();
+    const QByteArray monthBefore = file(monthFile());
+
+    const AtRelease at = sleepAndWaitForTheRelease();
+    // "Arbeit beendet" ended the day and the presence panel shows the absence, on disk
+    // before the system was let go.
+    EXPECT_TRUE(at.settings.contains("mnuAbwesenheit_Checked=True"));
+    ASSERT_FALSE(at.month.isEmpty()) << "no month file at the release";
+    EXPECT_NE(at.month, monthBefore) << "the day's end was not written";
+    EXPECT_EQ(clock->state(), QProcess::Running);
+
+    // Awake: the inhibitor is taken for the next sleep, and the dialog asks what to do.
+    logind.sleep(false);
+    EXPECT_TRUE(
+        waitUntil([&] { return logind.inhibitorsGiven() == 2 && logind.inhibitorsHeld() == 1; }, 15000));
+    EXPECT_TRUE(
+        waitUntil([&] { return !texts(path("events.log"), "resume dialog", pid(clock)).isEmpty(); }, 15000));
+
+    // The session ends with the dialog open: an orderly end all the same.
+    signal(clock, "TERM");
+    ASSERT_TRUE(clock->waitForFinished(20000));
+    EXPECT_EQ(clock->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(logind.inhibitorsHeld(), 0);
+}
+
+TEST_F(TymclockStandby, SleepWithProgramEndWritesTheDayAndEnds)
+{
+    writeOptions("rbtnQorbBeenden_Checked=True\r\ncbxQorbStarten_Checked=False\r\n");
+    startAndWaitForTheLock();
+    const AtRelease at = sleepAndWaitForTheRelease();
+    // The end's record, the time the program ended, was saved before the release.
+    ASSERT_FALSE(at.month.isEmpty()) << "no month file at the release";
+    EXPECT_TRUE(at.settings.contains("lblProgEnde_Caption=") &&
+                !at.settings.contains("lblProgEnde_Caption=\r\n"));
+    ASSERT_TRUE(clock->waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(clock->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(clock->exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#pragma once
+// Real tymclock processes for whole-program tests: offscreen, with their home,
+// configuration, runtime and data folders in a temporary folder. The running instance
+// reports through its test hooks (TYM_TEST_RECEIVED_LOG, _MESSAGE_LOG, _EVENT_LOG).
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "tests/common/QtPrinters.h"
+#include "tests/common/WaitUntil.h"
+
+// An offscreen tymclock whose home, configuration, runtime and registry folders and whose
+// test records all lie below root.
+inline QProcessEnvironment TymclockEnvironment(const QString &root)
+{
+    const auto path = [&root](const char *rel) { return root + u'/' + QLatin1String(rel); };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", path("home"));
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("XDG_DATA_HOME", path("share"));
+    env.insert("XDG_CACHE_HOME", path("cache"));
+    env.insert("XDG_RUNTIME_DIR", path("run"));
+    env.insert("TYM_MACHINE_REGISTRY", path("etc/registry.ini"));
+    env.insert("TYM_USER_REGISTRY", path("config/registry.ini"));
+    env.insert("TYM_COMMON_APPDATA", path("etc"));
+    env.insert("TYM_TEST_RECEIVED_LOG", path("received.log"));
+    env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
+    env.insert("TYM_TEST_EVENT_LOG", path("events.log"));
+    return env;
+}
+
+class TymclockProcesses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        const QString run = path("run");
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env = TymclockEnvironment(tmp.path());
+    }
+
+    void TearDown() override
+    {
+        for (auto &p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    QString path(const QString &rel) const { return tmp.filePath(rel); }
+
+    // The parameters every start gets: data and settings in the temporary folder.
+    QStringList placeParameters() const { return {"/U=" + path("data/"), "/I=" + path("data/tymclock.ini")}; }
+
+    // Starts tymclock; pid() keeps its process id after it has ended.
+    QProcess *start(const QStringList &extra, bool placed = true)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProgram(QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"));
+        p->setArguments(placed ? placeParameters() + extra : extra);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(10000));
+        p->setProperty("pid", p->processId());
+        processes.push_back(std::move(p));
+        return processes.back().get();
+    }
+
+    static QList<QJsonObject> records(const QString &file)
+    {
+        QList<QJsonObject> out;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+
+    // The records of one process with one event.
+    QStringList texts(const QString &file, const QString &event, qint64 pid) const
+    {
+        QStringList out;
+        for (const QJsonObject &r : records(file))
+            if (r.value("event").toString() == event && r.value("pid").toInteger() == pid)
+                out << r.value("text").toString();
+        return out;
+    }
+
+    static qint64 pid(const QProcess *p) { return p->property("pid").toLongLong(); }
+
+    bool waitGuarding(QProcess *p)
+    {
+        return waitUntil([&] { return !texts(path("received.log"), "guarding", pid(p)).isEmpty(); }, 15000);
+    }
+
+    // The clock window has been shown: its first show saved the day state.
+    bool waitClockShown()
+    {
+        return waitUntil(
+            [&] {
+                QFile f(path("data/tymclock.ini"));
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("FirstStartDone_Checked=True");
+            },
+            15000);
+    }
+
+    static void signal(QProcess *p, const char *sig)
+    {
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-%1").arg(sig), QString::number(pid(p))});
+    }
+
+    QTemporaryDir tmp;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
