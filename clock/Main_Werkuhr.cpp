@@ -714,15 +714,11 @@ void TfrmUhr::timUhrzeitTimer()
         frmProtokoll->ComputeWeekTotals();
     if (r.second) {
         perSecondDisplay();
-<<<<<<< HEAD
+        m_wiring->miniTimerSecond(now);
+    }
     if (r.second && frmOptionen && Stage.value() > 6) {
         if (const auto idle = m_tools->Idle.Poll(frmOptionen->Settings()))
             frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
-=======
-        m_wiring->miniTimerSecond(now);
-    }
-    if (r.second && frmOptionen && Stage.value() > 6)
->>>>>>> main
         frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
     }
     if (frmArbeitsende)
