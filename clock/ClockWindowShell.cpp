@@ -304,6 +304,15 @@ bool TfrmUhr::QueueStayOnTop()
     return true;
 }
 
+void TfrmUhr::ShowTrayBalloon(const QString &title, const QString &text)
+{
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("balloon"), text);
+    if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
+        TrayIcon->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+    else
+        panUhr->setToolTip(text);
+}
+
 void TfrmUhr::shellHousekeeping()
 {
     if (ReshowCountdown <= 0 || --ReshowCountdown > 0)

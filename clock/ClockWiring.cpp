@@ -29,6 +29,7 @@
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
+#include "reminders/Arbeitsende.h"
 #include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
@@ -412,14 +413,8 @@ void TClockWiring::setWallpaper(const QString &path, bool)
 
 void TClockWiring::balloon(const QString &text)
 {
-    // The tray's balloon, ten seconds; the clock's hint shows the text where there is no tray.
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
-    if (m_clock.TrayIcon) {
-        m_clock.TrayIcon->showMessage(ProgramTitle, text, QSystemTrayIcon::Information, 10000);
-        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("balloon"), text);
-        return;
-    }
-    m_clock.panUhr->setToolTip(text);
+    m_clock.ShowTrayBalloon(ProgramTitle, text);
 }
 
 void TClockWiring::speak(const QString &text)
@@ -431,7 +426,13 @@ void TClockWiring::speak(const QString &text)
 
 void TClockWiring::showUnchangedWindow(const QString &text)
 {
-    showNotice(1404, text, true, 0, 2, 14);
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("unchanged activity"), text);
+    ShowUnchangedActivity(text, saverRunning());
+}
+
+void TClockWiring::confirmUnchangedWindow()
+{
+    ConfirmUnchangedActivity();
 }
 
 bool TClockWiring::clockRunning() const

@@ -64,6 +64,7 @@ public:
     void balloon(const QString &text) override;
     void speak(const QString &text) override;
     void showUnchangedWindow(const QString &text) override;
+    void confirmUnchangedWindow() override;
     bool clockRunning() const override;
     bool splashGone() const override;
     bool workDayRunning() const override;

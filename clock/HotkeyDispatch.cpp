@@ -82,6 +82,16 @@ void TIdleDetection::Apply(int stage, SettingsStore *store)
     }
 }
 
+std::optional<TIdleDetection::IdleReport> TIdleDetection::Poll(const SettingsStore &store) const
+{
+    if (!IsIdleStopActive(store) || !IdleMs)
+        return std::nullopt;
+    const std::optional<qint64> ms = IdleMs();
+    if (!ms)
+        return std::nullopt;
+    return IdleReport{*ms < 1000, *ms};
+}
+
 void TIdleDetection::InstallIdleHook()
 {
     if (HookIdleActive)

@@ -58,6 +58,15 @@ public:
     void InstallIdleHook();
     void RemoveIdleHook();
 
+    // The idle report of one clock run for the break reminders: whether the user gave input
+    // within the last second, and the session's idle time. Nothing while no idle stop is
+    // active or the session tells no idle time.
+    struct IdleReport {
+        bool userActive = true;
+        qint64 idleMs = 0;
+    };
+    std::optional<IdleReport> Poll(const SettingsStore &store) const;
+
     // The options' queries on the break pages.
     static bool IsIdleStopActive(const SettingsStore &store);
     static bool UsesIdleTimeDetection(const SettingsStore &store);

@@ -68,6 +68,8 @@
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Arbeitsende.h"
+#include "reminders/Espeaker.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
@@ -309,6 +311,10 @@ void TfrmUhr::buildWindow()
         return OpenTaskList();
     });
     addWindow("mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
+        ensureReminders();
+        return ShowEspeakWindow();
+    });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
     setTag(info, 1010);
@@ -721,8 +727,13 @@ void TfrmUhr::timUhrzeitTimer()
         perSecondDisplay();
         m_wiring->miniTimerSecond(now);
     }
-    if (r.second && frmOptionen && Stage.value() > 6)
+    if (r.second && frmOptionen && Stage.value() > 6) {
+        if (const auto idle = m_tools->Idle.Poll(frmOptionen->Settings()))
+            frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
         frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
+    }
+    if (frmArbeitsende)
+        frmArbeitsende->UpdateCountDown();
     if (r.minute && frmOptionen && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
         frmOptionen->MinuteTasks(now, m_day.figures().netWorked);
     if (r.minute) {
@@ -921,6 +932,9 @@ void TfrmUhr::ensureReminders()
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
     Reminders->ServeOptions(*frmOptionen);
+    frmOptionen->ShowBalloon = [this](const QString &title, const QString &text) {
+        ShowTrayBalloon(title, text);
+    };
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

@@ -162,6 +162,9 @@ public:
     void BeNice();
     bool QueueStayOnTop();
     QSystemTrayIcon *TrayIcon = nullptr;
+    // A balloon of the tray icon (information, 10 seconds); the clock's hint where there is
+    // no tray.
+    void ShowTrayBalloon(const QString &title, const QString &text);
     QToolButton *btnSwitch = nullptr;
     bool MinimizedToTray = false;
     bool HiddenForAWhile = false;

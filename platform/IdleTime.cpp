@@ -3,12 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 
-// X headers last: their macros clash with Qt's headers.
-#include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
+#include "platform/X11Session.h"
 
 namespace platform
 {
@@ -17,27 +13,6 @@ namespace
 {
 
 std::optional<qint64> (*override_)() = nullptr;
-
-std::optional<qint64> x11Idle()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
-    auto *native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display *dpy = native ? native->display() : nullptr;
-    if (!dpy)
-        return std::nullopt;
-    int event = 0, error = 0;
-    if (!XScreenSaverQueryExtension(dpy, &event, &error))
-        return std::nullopt;
-    XScreenSaverInfo *info = XScreenSaverAllocInfo();
-    if (!info)
-        return std::nullopt;
-    std::optional<qint64> idle;
-    if (XScreenSaverQueryInfo(dpy, DefaultRootWindow(dpy), info))
-        idle = qint64(info->idle);
-    XFree(info);
-    return idle;
-}
 
 template <class T>
 std::optional<qint64> busIdle(const char *service, const char *path, const char *interface,
@@ -62,7 +37,7 @@ std::optional<qint64> sessionIdleMs()
 {
     if (override_)
         return override_();
-    if (auto idle = x11Idle())
+    if (auto idle = x11::idleMs())
         return idle;
     if (auto idle = busIdle<quint64>("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
                                      "org.gnome.Mutter.IdleMonitor", "GetIdletime"))

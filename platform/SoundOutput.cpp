@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <utility>
 
 #include "platform/PrivateFolder.h"
 
@@ -53,15 +54,39 @@ ProcessSoundOutput::ProcessSoundOutput()
     }
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(&m_process, &QProcess::finished, &m_process, [this] { playedOne(); });
+    QObject::connect(&m_process, &QProcess::errorOccurred, &m_process, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            playedOne();
+    });
 }
 
 ProcessSoundOutput::~ProcessSoundOutput()
 {
+    m_sequenceDone = nullptr;
     stop();
+}
+
+void ProcessSoundOutput::endSequence()
+{
+    m_sequence.clear();
+    if (std::function<void()> done = std::exchange(m_sequenceDone, nullptr))
+        done();
+}
+
+void ProcessSoundOutput::playedOne()
+{
+    if (!m_sequenceDone || playing())
+        return;
+    if (m_sequence.isEmpty())
+        return endSequence();
+    m_process.start(m_player, {m_sequence.takeFirst()});
 }
 
 void ProcessSoundOutput::stop()
 {
+    // A sequence that is cut off ends here; its next sound never starts.
+    endSequence();
     if (playing()) {
         m_process.kill();
         m_process.waitForFinished(1000);
@@ -96,31 +121,55 @@ bool ProcessSoundOutput::PlaySoundFile(const QString &fileName, int priority)
     return play(fileName, priority);
 }
 
-bool ProcessSoundOutput::PlaySoundResource(const QString &name, int priority)
+QString ProcessSoundOutput::resourceFile(const QString &name)
 {
-    if (name == kTest)
-        return !m_player.isEmpty();
     const QString resource = SoundResourcePath(name);
-    if (resource.isEmpty()) {
-        stop();
-        return false;
-    }
+    if (resource.isEmpty())
+        return {};
     // The player needs a file: the sound is copied once into a folder of this user's own.
     if (m_cacheDir.isEmpty()) {
         const QString runtime = platform::privateRuntimeDirectory();
         if (runtime.isEmpty())
-            return false;
+            return {};
         const QString dir = runtime + QStringLiteral("/tymclock-sounds");
         if (platform::ensurePrivateFolder(dir) == platform::PrivateFolder::Refused)
-            return false;
+            return {};
         m_cacheDir = dir;
     }
     const QString file = m_cacheDir + u'/' + name + QStringLiteral(".wav");
     if (QFileInfo(file).size() != QFileInfo(resource).size()) {
         QFile::remove(file);
         if (!QFile::copy(resource, file))
-            return false;
+            return {};
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    return play(file, priority);
+    return file;
+}
+
+bool ProcessSoundOutput::PlaySoundResource(const QString &name, int priority)
+{
+    if (name == kTest)
+        return !m_player.isEmpty();
+    if (SoundResourcePath(name).isEmpty()) {
+        stop();
+        return false;
+    }
+    const QString file = resourceFile(name);
+    return !file.isEmpty() && play(file, priority);
+}
+
+bool ProcessSoundOutput::PlaySoundSequence(const QStringList &names, int priority, std::function<void()> done)
+{
+    QStringList files;
+    for (const QString &name : names) {
+        const QString file = resourceFile(name);
+        if (file.isEmpty())
+            return false;
+        files << file;
+    }
+    if (files.isEmpty() || !play(files.first(), priority))
+        return false;
+    m_sequence = files.mid(1);
+    m_sequenceDone = std::move(done);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class SoundOutput
 {
@@ -18,6 +19,11 @@ public:
     // The same for one of the program's built-in sounds ("WAVE_NEW_REMINDER", ...); an
     // unknown name stops playback.
     virtual bool PlaySoundResource(const QString &name, int priority) = 0;
+    // The built-in sounds names one after the other as one sound of priority: each starts
+    // when the one before has ended, and the caller's thread never waits. done runs once,
+    // when the last has ended or the sequence was cut off by another sound. False (and
+    // done never runs) when nothing is played.
+    virtual bool PlaySoundSequence(const QStringList &names, int priority, std::function<void()> done) = 0;
     // The desktop's beep: 0 exclamation, 1 error, 2 information, 3 question, 4 default,
     // other values the plain beep. The desktop has one beep for all of them.
     virtual void BeepByKind(int kind);
@@ -34,10 +40,17 @@ public:
     ~ProcessSoundOutput() override;
     bool PlaySoundFile(const QString &fileName, int priority) override;
     bool PlaySoundResource(const QString &name, int priority) override;
+    bool PlaySoundSequence(const QStringList &names, int priority, std::function<void()> done) override;
 
 private:
     bool play(const QString &fileName, int priority);
     void stop();
+    // The file the player is given for a built-in sound; empty when there is none.
+    QString resourceFile(const QString &name);
+    void playedOne();
+    void endSequence();
+    QStringList m_sequence; // files still to come
+    std::function<void()> m_sequenceDone;
     bool playing() const { return m_process.state() != QProcess::NotRunning; }
     QString m_player;
     QString m_cacheDir; // the built-in sounds as files for the player, made on first use

@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include "platform/IdleTime.h"
 #include "platform/LastError.h"
-#include "platform/X11Session.h"
 
 namespace platform
 {
@@ -21,7 +21,8 @@ constexpr int kNotSupported = 120;
 
 bool GetIdleTime(double &idleDays)
 {
-    const std::optional<qint64> ms = x11::idleMs();
+    // The session's one idle reader: X11 where the program runs on it, else the desktop's.
+    const std::optional<qint64> ms = sessionIdleMs();
     if (!ms) {
         SetLastError(kNotSupported);
         return false;

@@ -8,8 +8,8 @@
 namespace platform
 {
 
-// Idle := the time since the last user input, in days. False (GetLastError 120) where the
-// session cannot tell (no X11 display or no screen-saver extension).
+// Idle := the time since the last user input, in days (sessionIdleMs of IdleTime.h). False
+// (GetLastError 120) where the session cannot tell.
 bool GetIdleTime(double &idleDays);
 
 // Locks the desktop session (logind's lock-session, else the desktop's screen saver);

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "reminders/NoticeWindows.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -157,11 +157,7 @@ void TfrmMeldung::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_showStage <= 0 && !Terminating) {
-        if (const QScreen *s = screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        CentreOnScreen(this);
         // The pointer goes to OK, so that the notice is answered with one click.
         QCursor::setPos(btnOK->mapToGlobal(btnOK->rect().center()));
     }

@@ -9,8 +9,9 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/SoundOutput.h"
+#include "reminders/Arbeitsende.h"
 #include "reminders/Meldung.h"
-#include "reminders/PauseWindows.h"
+#include "reminders/PausenMeldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderSignals.h"
 #include "reminders/SpeechQueue.h"
@@ -23,6 +24,24 @@ TDateTime wallClock()
     return FromQDateTime(QDateTime::currentDateTime());
 }
 } // namespace
+
+// The options window as the pause notice changes it.
+class OptionsForPause : public PauseOptions
+{
+public:
+    explicit OptionsForPause(TfrmOptionen &options) : m_options(&options) {}
+    BreakReminders &Breaks() override { return m_options->Breaks(); }
+    SettingsStore &Settings() override { return m_options->Settings(); }
+    bool ApplyEnabled() const override { return m_options && m_options->ApplyEnabled(); }
+    void PressApply() override
+    {
+        if (m_options)
+            m_options->btnAnwendenClick();
+    }
+
+private:
+    QPointer<TfrmOptionen> m_options;
+};
 
 ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, const SettingsStore *settings,
                                TDateTime now, QObject *parent)
@@ -63,6 +82,10 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
 
 ReminderModule::~ReminderModule()
 {
+    if (frmPause)
+        frmPause->Options = nullptr;
+    if (frmArbeitsende)
+        frmArbeitsende->Sound = nullptr;
     if (frmOptionen) {
         frmOptionen->SetPauseNotice(nullptr);
         frmOptionen->SetSignalOutputs(nullptr, {});
@@ -76,16 +99,26 @@ void ReminderModule::ServeOptions(TfrmOptionen &options)
     });
     const QString program = m_speech->program();
     options.EspeakAvailable = !program.isEmpty() && QFileInfo(program).isExecutable();
+    if (!m_pauseOptions)
+        m_pauseOptions = std::make_unique<OptionsForPause>(options);
     if (!m_pauseNotice)
-        m_pauseNotice = std::make_unique<PauseNoticeWindow>();
+        m_pauseNotice = std::make_unique<PauseNoticeWindow>(
+            m_pauseOptions.get(),
+            [owner = QPointer<TfrmOptionen>(&options)](QObject *sender, const CommandMessage &m) {
+                if (owner && owner->OnSendCommand)
+                    owner->OnSendCommand(sender, m);
+            });
     options.SetPauseNotice(m_pauseNotice.get());
     QPointer<TfrmOptionen> owner(&options);
-    options.ShowWorkEndPrompt = [owner](const QString &title, const QString &macro, const QString &wait) {
+    options.ShowWorkEndPrompt = [this, owner](const QString &title, const QString &macro,
+                                              const QString &wait) {
         if (!frmArbeitsende)
             frmArbeitsende = new TfrmArbeitsende;
-        frmArbeitsende->OnRunMacro = [owner](const QString &caption, const QString &macroText) {
+        frmArbeitsende->Sound = m_sound.get();
+        frmArbeitsende->OnRunMacro = [owner](QObject *sender, const QString &name, const QString &text,
+                                             bool atFront) {
             if (owner && owner->OnRunMacro)
-                owner->OnRunMacro(owner, caption, macroText, false);
+                owner->OnRunMacro(sender, name, text, atFront);
         };
         frmArbeitsende->StartCountDown(title, macro, wait);
     };

@@ -22,6 +22,7 @@ class SoundOutput;
 class QWidget;
 class TfrmOptionen;
 class PauseNoticeWindow;
+class OptionsForPause;
 
 class ReminderModule : public QObject
 {
@@ -60,6 +61,7 @@ private:
     SpeechQueue *m_speech;
     std::unique_ptr<ReminderSignals> m_signals;
     std::unique_ptr<ReminderManager> m_manager;
+    std::unique_ptr<OptionsForPause> m_pauseOptions;
     std::unique_ptr<PauseNoticeWindow> m_pauseNotice;
 };
 

@@ -9,11 +9,13 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <utility>
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "reminders/EspeakVoices.h"
 #include "settings/SettingsStore.h"
 
 EspeakProcess::EspeakProcess()
@@ -99,22 +101,14 @@ bool EspeakProcess::waitForFinished(int ms)
 
 QStringList EspeakVoiceCodes(const QString &program)
 {
+    const EspeakVoiceList voices = ReadEspeakVoices(program);
     QStringList codes;
-    if (program.isEmpty())
-        return codes;
-    QProcess p;
-    p.start(program, {QStringLiteral("--voices")});
-    if (!p.waitForFinished(10000))
-        return codes;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList cols = lines[i].simplified().split(u' ');
-        // "en-gb" also offers its base language "en".
-        if (cols.size() >= 2)
-            for (const QString &code : {cols[1].toLower(), cols[1].toLower().section(u'-', 0, 0)})
-                if (!codes.contains(code))
-                    codes << code;
-    }
+    // "en-gb" also offers its base language "en"; a voice that serves further languages
+    // offers them too.
+    for (const QString &code : voices.codes + voices.others)
+        for (const QString &c : {code, code.section(u'-', 0, 0)})
+            if (!codes.contains(c))
+                codes << c;
     return codes;
 }
 
@@ -138,6 +132,20 @@ SpeechQueue::SpeechQueue(SpeechSynth *synth, const SettingsStore *settings, cons
     m_timer->setObjectName(QStringLiteral("timEspeak"));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { tick(FromQDateTime(QDateTime::currentDateTime())); });
+}
+
+SpeechQueue::~SpeechQueue()
+{
+    for (const SpeechEntry &e : std::as_const(m_queue))
+        if (!e.ownedFile.isEmpty())
+            QFile::remove(e.ownedFile);
+    releaseRunningFile();
+}
+
+void SpeechQueue::releaseRunningFile()
+{
+    if (!m_runningFile.isEmpty())
+        QFile::remove(std::exchange(m_runningFile, QString()));
 }
 
 QString SpeechQueue::program() const
@@ -193,12 +201,13 @@ int SpeechQueue::SpeakText(const QStringList &options, const QString &text, bool
     return e.id;
 }
 
-int SpeechQueue::SpeakFile(const QString &fileName, const QString &voice)
+int SpeechQueue::SpeakFile(const QString &fileName, const QString &voice, bool owned)
 {
     if (Terminating || fileName.isEmpty())
         return 0;
     SpeechEntry e;
     e.kind = SpeechEntry::TextFile;
+    e.ownedFile = owned ? fileName : QString();
     e.args = voiceArgs(voice) + QStringList{QStringLiteral("-f"), fileName};
     e.id = NextSpeechId();
     m_queue.prepend(e);
@@ -206,12 +215,14 @@ int SpeechQueue::SpeakFile(const QString &fileName, const QString &voice)
     return e.id;
 }
 
-int SpeechQueue::SpeakToWave(const QString &textFile, const QString &waveFile, const QString &voice)
+int SpeechQueue::SpeakToWave(const QString &textFile, const QString &waveFile, const QString &voice,
+                             bool owned)
 {
     if (Terminating || textFile.isEmpty() || waveFile.isEmpty())
         return 0;
     SpeechEntry e;
     e.kind = SpeechEntry::WaveFile;
+    e.ownedFile = owned ? textFile : QString();
     e.args = QStringList{QStringLiteral("-w"), waveFile} + voiceArgs(voice) +
              QStringList{QStringLiteral("-f"), textFile};
     e.id = NextSpeechId();
@@ -233,8 +244,12 @@ void SpeechQueue::RemoveSpeech(const QString &text)
 
 void SpeechQueue::ClearSpeechQueue()
 {
+    for (const SpeechEntry &e : std::as_const(m_queue))
+        if (!e.ownedFile.isEmpty())
+            QFile::remove(e.ownedFile);
     m_queue.clear();
     StopSpeaking();
+    releaseRunningFile();
     const QString tmp = m_userDir + QStringLiteral("eSpeak.tmp");
     if (QFileInfo::exists(tmp))
         QFile::remove(tmp);
@@ -247,8 +262,10 @@ void SpeechQueue::tick(TDateTime now)
     m_timerBusy = true;
     m_timer->stop();
     m_timer->setInterval(500);
-    if (!m_synth || !m_synth->isRunning())
+    if (!m_synth || !m_synth->isRunning()) {
+        releaseRunningFile();
         RunNextSpeech(now);
+    }
     m_timerBusy = false;
     if (!Terminating && !m_queue.isEmpty())
         m_timer->start();
@@ -264,15 +281,23 @@ void SpeechQueue::RunNextSpeech(TDateTime now)
     // only confuse. Exactly at the limit it still runs.
     const bool stale = !e.due.isEmpty() && SpeechDueText(now) > e.due;
     const QString synth = program();
+    bool started = false;
     if (!e.args.isEmpty() && !stale && !synth.isEmpty() && QFileInfo(synth).isFile()) {
         StopSpeaking();
         // The start method of the speech page: waited for as a child (the default), or on
         // its own, followed by its process id.
         const bool onItsOwn = m_settings && m_settings->boolValue(QStringLiteral("rbtnFensterHandle"));
         const QByteArray input = e.text.toUtf8();
-        if (!Terminating &&
-            !(onItsOwn ? m_synth->startDetached(synth, e.args, input) : m_synth->start(synth, e.args, input)))
+        releaseRunningFile();
+        started = !Terminating &&
+                  (onItsOwn ? m_synth->startDetached(synth, e.args, input) : m_synth->start(synth, e.args, input));
+        if (!started && !Terminating)
             QApplication::beep();
     }
+    // The entry's own text file lives as long as the synthesizer reads it.
+    if (started)
+        m_runningFile = e.ownedFile;
+    else if (!e.ownedFile.isEmpty())
+        QFile::remove(e.ownedFile);
     m_running = false;
 }

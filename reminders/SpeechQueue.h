@@ -81,8 +81,9 @@ struct SpeechEntry {
     int id = 0;
     QString due; // "yyyymmddhhnnss", empty: no limit
     Kind kind = Text;
-    QStringList args; // the synthesizer's arguments
-    QString text;     // Text: what is spoken (fed on standard input)
+    QStringList args;  // the synthesizer's arguments
+    QString text;      // Text: what is spoken (fed on standard input)
+    QString ownedFile; // a temporary text file the queue deletes once the entry has run
 };
 
 class SpeechQueue : public QObject
@@ -93,6 +94,7 @@ public:
     // codes it offers. settings supply variant, volume and speed (may be null: defaults).
     SpeechQueue(SpeechSynth *synth, const SettingsStore *settings, const QString &userDir,
                 QObject *parent = nullptr);
+    ~SpeechQueue() override;
 
     // The synthesizer: the path of the setting fnmEspeak, or espeak-ng on the search path
     // when the setting is empty.
@@ -108,8 +110,12 @@ public:
     // wave file (at the end). The entry's id, 0 when nothing was queued.
     int SpeakText(const QStringList &options, const QString &text, bool withDueLimit, const QString &voice,
                   TDateTime now);
-    int SpeakFile(const QString &fileName, const QString &voice);
-    int SpeakToWave(const QString &textFile, const QString &waveFile, const QString &voice);
+    // With owned, the text file is a temporary file of the caller's that the queue takes
+    // over: it is kept until its entry has been spoken or saved (or dropped), then deleted,
+    // so the caller may go away before that.
+    int SpeakFile(const QString &fileName, const QString &voice, bool owned = false);
+    int SpeakToWave(const QString &textFile, const QString &waveFile, const QString &voice,
+                    bool owned = false);
 
     void StopSpeaking();
     // Drops every queued entry that speaks exactly text; a running utterance goes on.
@@ -129,6 +135,7 @@ public:
 private:
     QStringList voiceArgs(const QString &voice);
     void armTimer();
+    void releaseRunningFile();
 
     SpeechSynth *m_synth;
     const SettingsStore *m_settings;
@@ -137,6 +144,7 @@ private:
     QStringList m_voices;
     bool m_voicesKnown = false;
     QList<SpeechEntry> m_queue;
+    QString m_runningFile; // the owned file of the entry that runs
     int m_counter = 0;
     bool m_running = false, m_timerBusy = false;
     QTimer *m_timer;

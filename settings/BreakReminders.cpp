@@ -188,23 +188,12 @@ void BreakReminders::TickPauseReminder(bool micro, bool inPause, bool away, bool
     const qint64 seconds = wholeSeconds(k.taken) * 1000;
     const int percent = percentOf(seconds, D);
     const QString caption = PauseClockText(seconds);
-    const QString left = PauseClockText(D - seconds);
     showDuration(micro, percent, caption);
     if (!m_notice)
         return;
     const bool show = !m_notice->exists() || (!micro && m_notice->titleId() == 1490);
     if (show && !inPause && !away && !saverRunning) {
-        auto skip = [this, micro] {
-            SkipMicroPause();
-            if (!micro)
-                SkipRestPause();
-        };
-        auto postponeIt = [this, micro] {
-            PostponeMicroPause();
-            if (!micro)
-                PostponeRestPause();
-        };
-        m_notice->setNotice(titleId, ::text(micro ? 1491 : 1493), caption, left, skip, postponeIt);
+        m_notice->setNotice(titleId, ::text(micro ? 1491 : 1493), D - seconds, caption);
         if (flag("AlsFenster")) {
             m_notice->showInFront(!saverRunning);
         } else {
@@ -216,7 +205,7 @@ void BreakReminders::TickPauseReminder(bool micro, bool inPause, bool away, bool
         if (!flag("Off") && box("SoundBeginn"))
             m_view.playSignal(micro ? SignalPlayers::Break::MicroBegin : SignalPlayers::Break::RestBegin);
     } else if (m_notice->exists() && m_notice->titleId() == titleId) {
-        m_notice->setProgress(percent, caption, left);
+        m_notice->setProgress(percent, caption, D - seconds);
     }
 }
 
@@ -278,4 +267,28 @@ bool BreakReminders::UsesHookDetection() const
 {
     return m_settings.boolValue(QStringLiteral("rbtnMikropauseHook")) ||
            m_settings.boolValue(QStringLiteral("rbtnRuhepauseHook"));
+}
+
+void PauseNoticeButton(PauseOptions &options, int captionId, bool postpone)
+{
+    BreakReminders &b = options.Breaks();
+    const bool rest = captionId == 1492;
+    if (postpone) {
+        b.PostponeMicroPause();
+        if (rest)
+            b.PostponeRestPause();
+    } else {
+        b.SkipMicroPause();
+        if (rest)
+            b.SkipRestPause();
+    }
+}
+
+void PauseNoticeSwitchedOff(PauseOptions &options, int captionId)
+{
+    const bool wasEnabled = options.ApplyEnabled();
+    options.Settings().setBool(
+        QLatin1String(captionId == 1490 ? "rbtnMikropauseAlsBalloon" : "rbtnRuhepauseAlsBalloon"), true);
+    if (!wasEnabled && options.ApplyEnabled())
+        options.PressApply();
 }

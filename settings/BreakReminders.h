@@ -40,15 +40,36 @@ public:
     // The text id of its caption (1490 micro pause, 1492 rest pause).
     virtual int titleId() const = 0;
     virtual void close() = 0;
-    // Creates the window when needed and fills it; skip and postpone are its two buttons.
-    virtual void setNotice(int titleId, const QString &message, const QString &barCaption,
-                           const QString &remaining, std::function<void()> skip,
-                           std::function<void()> postpone) = 0;
-    virtual void setProgress(int percent, const QString &barCaption, const QString &remaining) = 0;
+    // Creates the window when needed and fills it: the caption id, the note, the pause
+    // left and the caption of the bar of the pause passed.
+    virtual void setNotice(int titleId, const QString &message, qint64 remainingMs,
+                           const QString &barCaption) = 0;
+    virtual void setProgress(int percent, const QString &barCaption, qint64 remainingMs) = 0;
     // Shown and brought to the front (flashed when flash), or kept hidden.
     virtual void showInFront(bool flash) = 0;
     virtual void hide() = 0;
 };
+
+class BreakReminders;
+
+// What the pause notice's buttons and its closing change in the options.
+class PauseOptions
+{
+public:
+    virtual ~PauseOptions() = default;
+    virtual BreakReminders &Breaks() = 0;
+    virtual SettingsStore &Settings() = 0;
+    virtual bool ApplyEnabled() const = 0;
+    virtual void PressApply() = 0;
+};
+
+// "Aufschieben" (postpone) or "Überspringen" of the notice with caption captionId: a rest
+// pause moves the micro pause with it.
+void PauseNoticeButton(PauseOptions &options, int captionId, bool postpone);
+// The notice closed with "Diese Meldung zukünftig nicht mehr anzeigen" ticked: that kind
+// becomes a balloon. The change is applied at once, unless the user had changes of their
+// own waiting in the options (Apply enabled before): then they apply it with theirs.
+void PauseNoticeSwitchedOff(PauseOptions &options, int captionId);
 
 class BreakReminders
 {

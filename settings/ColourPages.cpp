@@ -67,7 +67,19 @@ public:
             m_options->ChooseFieldColour(w->objectName());
             return true;
         }
+        if (e->type() == QEvent::Enter || e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            showRaised(w, e->type() == QEvent::FocusOut ? nullptr : w);
         return false;
+    }
+
+    // The field under the mouse stands out raised, the other fields of its page lie
+    // lowered; a focused field stays raised too.
+    static void showRaised(QWidget *field, QWidget *hovered)
+    {
+        for (auto *other : field->parentWidget()->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+            if (other->property("colourField").toBool())
+                other->setFrameShadow(other == hovered || other->hasFocus() ? QFrame::Raised
+                                                                            : QFrame::Sunken);
     }
 
 private:
@@ -119,12 +131,19 @@ void TfrmOptionen::setupColourPages()
         connect(b, &QPushButton::clicked, this, [this] { btnDefaultColorsClick(); });
 
     auto *clicks = new FieldClicks(this, this);
+    auto field = [clicks](QWidget *w) {
+        if (!w)
+            return;
+        w->setProperty("colourField", true);
+        if (auto *frame = qobject_cast<QFrame *>(w))
+            frame->setLineWidth(2);
+        w->setAttribute(Qt::WA_Hover);
+        w->installEventFilter(clicks);
+    };
     for (const char *name : clockcolours::DayKindPanels)
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->installEventFilter(clicks);
+        field(findChild<QWidget *>(QLatin1String(name)));
     for (int n = 1; n <= 5; ++n)
-        if (auto *w = findChild<QWidget *>(QStringLiteral("panStatus%1").arg(n)))
-            w->installEventFilter(clicks);
+        field(findChild<QWidget *>(QStringLiteral("panStatus%1").arg(n)));
 
     connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
         if (name != QLatin1String("grpInnen") && name != QLatin1String("grpAussen"))

@@ -176,7 +176,7 @@ void TfrmOptionen::setupSignalPages()
         if (QAbstractButton *b = button(QStringLiteral("btn%1Glasen").arg(n).toLatin1().constData()))
             connect(b, &QAbstractButton::clicked, this, [this, n] {
                 if (m_shipsBell)
-                    m_shipsBell->Strike(n == 8 ? 0.0 : EncodeTime(n / 2, n % 2 ? 30 : 0, 0));
+                    m_shipsBell->Strike(ShipsBell::TestTime(n));
             });
     if (QAbstractButton *b = button("btnTestNieArbeitMakro")) {
         b->setEnabled(true);

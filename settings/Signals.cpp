@@ -1,7 +1,7 @@
 #include "settings/Signals.h"
 
 #include <QFileInfo>
-#include <QTimer>
+#include <QPointer>
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -123,16 +123,11 @@ void SignalPlayers::play(const Spec &spec, const QString &text, bool expiring, b
 
 // ---------------------------------------------------------------------------------------
 
-ShipsBell::ShipsBell(SoundOutput *sound, QObject *parent)
-    : QObject(parent), m_sound(sound), m_timer(new QTimer(this))
-{
-    m_timer->setInterval(1600);
-    connect(m_timer, &QTimer::timeout, this, &ShipsBell::next);
-}
+ShipsBell::ShipsBell(SoundOutput *sound, QObject *parent) : QObject(parent), m_sound(sound) {}
 
-void ShipsBell::setSpacing(int ms)
+TDateTime ShipsBell::TestTime(int bells)
 {
-    m_timer->setInterval(ms);
+    return bells >= 8 ? 0.0 : EncodeTime(bells / 2, bells % 2 ? 30 : 0, 0);
 }
 
 QStringList ShipsBell::Strikes(TDateTime time)
@@ -159,20 +154,10 @@ bool ShipsBell::Strike(TDateTime time)
 {
     if (IsStriking() || PresentationMode || !m_sound)
         return false;
-    m_pending = Strikes(time);
-    m_striking = true;
-    next();
-    m_timer->start();
-    return true;
-}
-
-void ShipsBell::next()
-{
-    // The strike counts as running until the last sound has had its time.
-    if (m_pending.isEmpty()) {
-        m_timer->stop();
-        m_striking = false;
-        return;
-    }
-    m_sound->PlaySoundResource(m_pending.takeFirst(), 0);
+    QPointer<ShipsBell> self(this);
+    m_striking = m_sound->PlaySoundSequence(Strikes(time), 0, [self] {
+        if (self)
+            self->m_striking = false;
+    });
+    return m_striking;
 }

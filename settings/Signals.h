@@ -15,7 +15,6 @@
 
 #include "foundation/DateTime.h"
 
-class QTimer;
 class SettingsStore;
 class SoundOutput;
 
@@ -61,8 +60,9 @@ private:
     SpeakFunction m_speak;
 };
 
-// The ship's bell: eight bells in a four-hour watch, struck as double strikes and, at the
-// half hour, one single strike.
+// The ship's bell: one stroke per half hour of a four-hour watch, struck in pairs, and at
+// the half hour one single stroke after the pairs. The strokes play as one sequence on the
+// sound output, each after the last, without blocking; one bell rings at a time.
 class ShipsBell : public QObject
 {
     Q_OBJECT
@@ -70,17 +70,14 @@ public:
     explicit ShipsBell(SoundOutput *sound, QObject *parent = nullptr);
     // The sounds that strike time (rounded to the minute), in order.
     static QStringList Strikes(TDateTime time);
-    // Starts striking time; false (and nothing) while a strike still runs or in
+    // The time a test button strikes: "&1 Glasen" 0:30 ... "&7 Glasen" 3:30, "&8 Glasen" 0:00.
+    static TDateTime TestTime(int bells);
+    // Starts striking time; false (and nothing) while a bell still rings or in
     // presentation mode.
     bool Strike(TDateTime time);
     bool IsStriking() const { return m_striking; }
-    // The pause between two strikes, milliseconds.
-    void setSpacing(int ms);
 
 private:
-    void next();
     SoundOutput *m_sound;
-    QStringList m_pending;
     bool m_striking = false;
-    QTimer *m_timer;
 };

@@ -132,4 +132,35 @@ TEST(IdleDetection, TheMethodFollowsTheBreakPagesAndAMissingIdleTimeIsReported)
     EXPECT_FALSE(idle.UserActive);
 }
 
+TEST(IdleDetection, TheBreakRemindersHearTheIdleTimeOnlyWhileAnIdleStopIsOn)
+{
+    SettingsStore store(EncodeDate(2026, 12, 14));
+    std::optional<qint64> session = 250;
+    TIdleDetection idle;
+    idle.IdleMs = [&] { return session; };
+    struct Row {
+        bool stop;
+        std::optional<qint64> sessionMs;
+        bool reported, active;
+        qint64 ms;
+    } const rows[] = {
+        {false, 250, false, true, 0}, // no idle stop: the session is not asked
+        {true, 250, true, true, 250}, // input within the last second: active
+        {true, 999, true, true, 999},         {true, 1000, true, false, 1000}, // a second without input: idle
+        {true, 95000, true, false, 95000},    // and the idle time counts as the pause taken
+        {true, std::nullopt, false, true, 0}, // the session tells nothing
+    };
+    for (const Row &r : rows) {
+        store.setBool(QStringLiteral("cbxRuhepause"), true);
+        store.setBool(QStringLiteral("cbxRuhepauseUntaetig"), r.stop);
+        session = r.sessionMs;
+        const auto report = idle.Poll(store);
+        ASSERT_EQ(report.has_value(), r.reported) << r.sessionMs.value_or(-1);
+        if (report) {
+            EXPECT_EQ(report->userActive, r.active) << *r.sessionMs;
+            EXPECT_EQ(report->idleMs, r.ms);
+        }
+    }
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #pragma once
-// A sound output that only records what it was asked to play: "name@priority".
+// A sound output that only records what it was asked to play: "name@priority". A sequence
+// records each of its sounds and rings until the test ends it (endSequence).
 
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 #include "platform/SoundOutput.h"
 
@@ -16,5 +19,18 @@ struct FakeSound : SoundOutput {
     {
         played << n + u'@' + QString::number(p);
         return true;
+    }
+    std::function<void()> sequenceDone;
+    bool PlaySoundSequence(const QStringList &names, int p, std::function<void()> done) override
+    {
+        for (const QString &n : names)
+            played << n + u'@' + QString::number(p);
+        sequenceDone = std::move(done);
+        return !names.isEmpty();
+    }
+    void endSequence()
+    {
+        if (auto done = std::exchange(sequenceDone, nullptr))
+            done();
     }
 };

@@ -58,14 +58,26 @@ TEST(SoundOutput, WithoutASoundServerNothingHangs)
     SUCCEED() << timer.elapsed() << " ms";
 }
 
+// A player first on the search path that writes down what it is given (echo) and then takes
+// its time (seconds); the old search path comes back at the end of the scope.
+struct FakePlayer {
+    QTemporaryDir dir;
+    QString log = dir.filePath("log");
+    QByteArray oldPath = qgetenv("PATH");
+    FakePlayer(const QByteArray &echo, const QByteArray &seconds)
+    {
+        writeExecutable(dir.filePath("pw-play"), "#!/bin/sh\necho \"" + echo + "\" >> '" + log.toUtf8() +
+                                                     "'\nexec sleep " + seconds + "\n");
+        qputenv("PATH", dir.path().toUtf8() + ':' + oldPath);
+    }
+    ~FakePlayer() { qputenv("PATH", oldPath); }
+};
+
 TEST(ProcessSoundOutput, ALouderSoundOrATestCutsOffAQuieterOne)
 {
-    QTemporaryDir dir;
-    const QString log = dir.filePath("log");
-    writeExecutable(dir.filePath("pw-play"),
-                    "#!/bin/sh\necho \"$1\" >> '" + log.toUtf8() + "'\nexec sleep 30\n");
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", dir.path().toUtf8() + ':' + oldPath);
+    FakePlayer player("$1", "30");
+    QTemporaryDir &dir = player.dir;
+    const QString log = player.log;
     const QString wave = dir.filePath("a b.wav");
     writeFile(wave, "RIFF");
     {
@@ -92,7 +104,38 @@ TEST(ProcessSoundOutput, ALouderSoundOrATestCutsOffAQuieterOne)
         // The file name reaches the player as one argument.
         EXPECT_EQ(readFile(log).split('\n').first(), wave.toUtf8());
     }
-    qputenv("PATH", oldPath);
+}
+
+TEST(ProcessSoundOutput, ASequencePlaysEachSoundAfterTheLastAndEndsWhenCutOff)
+{
+    // A player that takes a moment per sound and writes down the sound it was given.
+    FakePlayer player("$(basename \"$1\")", "0.2");
+    const QString log = player.log;
+    {
+        ProcessSoundOutput out;
+        int ended = 0;
+        ASSERT_TRUE(out.PlaySoundSequence(
+            {"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_SCHLAG"}, 0,
+            [&] { ++ended; }));
+        // The call returns at once; the strokes follow one another.
+        EXPECT_EQ(ended, 0);
+        ASSERT_TRUE(waitFor([&] { return ended == 1; }));
+        EXPECT_EQ(readFile(log),
+                  "WAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_GLASEN_SCHLAG.wav\n");
+        // A louder sound cuts a sequence off: it ends, and its next stroke never comes.
+        QFile::remove(log);
+        ASSERT_TRUE(
+            out.PlaySoundSequence({"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_SCHLAG"}, 10, [&] { ++ended; }));
+        ASSERT_TRUE(waitFor([&] { return readFile(log).count('\n') == 1; }));
+        EXPECT_TRUE(out.PlaySoundResource("WAVE_ALARM", 200));
+        EXPECT_EQ(ended, 2);
+        // A quiet sound plays only once nothing plays: after the alarm, with no stroke between.
+        bool quiet = false;
+        ASSERT_TRUE(waitFor([&] { return quiet || (quiet = out.PlaySoundResource("WAVE_REPEAT", 1)); }));
+        ASSERT_TRUE(waitFor([&] { return readFile(log).count('\n') == 3; }));
+        EXPECT_EQ(readFile(log), "WAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_ALARM.wav\nWAVE_REPEAT.wav\n");
+        EXPECT_FALSE(out.PlaySoundSequence({"WAVE_NOT_THERE"}, 0, [&] { ++ended; }));
+    }
 }
 
 } // namespace

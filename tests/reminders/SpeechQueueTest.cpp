@@ -7,6 +7,7 @@
 #include "../common/QtPrinters.h"
 #include "../common/TestFiles.h"
 #include "../common/WaitUntil.h"
+#include "FakeSynth.h"
 #include "TestDates.h"
 #include "foundation/Var_und_Const.h"
 #include "reminders/SpeechQueue.h"
@@ -14,36 +15,6 @@
 
 namespace
 {
-
-struct FakeSynth : SpeechSynth {
-    struct Run {
-        QString program;
-        QStringList args;
-        QByteArray input;
-        bool detached = false;
-    };
-    QList<Run> runs;
-    bool running = false;
-    int stops = 0;
-    bool start(const QString &program, const QStringList &args, const QByteArray &input) override
-    {
-        runs.append({program, args, input});
-        running = true;
-        return true;
-    }
-    bool startDetached(const QString &program, const QStringList &args, const QByteArray &input) override
-    {
-        runs.append({program, args, input, true});
-        running = true;
-        return true;
-    }
-    bool isRunning() const override { return running; }
-    void stop() override
-    {
-        ++stops;
-        running = false;
-    }
-};
 
 class Speech : public ::testing::Test
 {

@@ -26,7 +26,6 @@ struct Recorder : BreakReminderView, PauseNotice {
     TDateTime now = 0;
     int title = 0;
     bool open = false;
-    std::function<void()> skip, postpone;
     int lastPercent[2] = {0, 0};
     QString lastCaption[2];
 
@@ -53,18 +52,26 @@ struct Recorder : BreakReminderView, PauseNotice {
         open = false;
         log("notice closed");
     }
-    void setNotice(int id, const QString &, const QString &, const QString &, std::function<void()> s,
-                   std::function<void()> p) override
+    void setNotice(int id, const QString &, qint64, const QString &) override
     {
         open = true;
         title = id;
-        skip = std::move(s);
-        postpone = std::move(p);
         log("notice " + text(id));
     }
-    void setProgress(int, const QString &, const QString &) override {}
+    void setProgress(int, const QString &, qint64) override {}
     void showInFront(bool) override {}
     void hide() override {}
+};
+
+// The options as the pause notice's buttons reach them.
+struct Options : PauseOptions {
+    SettingsStore &store;
+    BreakReminders &breaks;
+    Options(SettingsStore &s, BreakReminders &b) : store(s), breaks(b) {}
+    BreakReminders &Breaks() override { return breaks; }
+    SettingsStore &Settings() override { return store; }
+    bool ApplyEnabled() const override { return false; }
+    void PressApply() override {}
 };
 
 class BreakRemindersTest : public ::testing::Test
@@ -94,6 +101,7 @@ protected:
     SettingsStore store{at(8, 0)};
     Recorder rec;
     BreakReminders reminders{store, rec};
+    Options options{store, reminders};
 };
 
 TEST_F(BreakRemindersTest, ASimulatedDayWithBreaksAndTheEndOfWorkLimit)
@@ -164,13 +172,13 @@ TEST_F(BreakRemindersTest, PostponingARestPauseMovesAMicroPauseDueEarlier)
     run(at(8, 0), at(9, 0, 1));
     ASSERT_TRUE(rec.open);
     ASSERT_EQ(rec.title, 1492);
-    rec.postpone();
+    PauseNoticeButton(options, rec.title, true);
     EXPECT_EQ(reminders.remaining(false), 5 * 60000);
     EXPECT_EQ(reminders.remaining(true), 5 * 60000 + 1000);
     EXPECT_EQ(rec.lastCaption[false], "0:05:00");
     EXPECT_EQ(rec.lastPercent[false], 92);
     // Skipping gives both the full interval again.
-    rec.skip();
+    PauseNoticeButton(options, rec.title, false);
     EXPECT_EQ(reminders.remaining(false), 60 * 60000);
     EXPECT_EQ(reminders.remaining(true), 10 * 60000);
 }

@@ -110,7 +110,8 @@ TEST_F(SignalAndColourPagesTest, GongAndShipsBellAreNeverOnTogether)
     f->PlayQuarterHourGong("15", at(10, 15));
     EXPECT_TRUE(sound.played.isEmpty());
     f->PlayQuarterHourGong("30", at(10, 30));
-    EXPECT_EQ(sound.played, QStringList{"WAVE_GLASEN_DOPPELSCHLAG@0"});
+    EXPECT_EQ(sound.played, QStringList({"WAVE_GLASEN_DOPPELSCHLAG@0", "WAVE_GLASEN_DOPPELSCHLAG@0",
+                                         "WAVE_GLASEN_SCHLAG@0"}));
 }
 
 TEST_F(SignalAndColourPagesTest, TheEndOfWorkActionRunsOnceADayAndIsRememberedAtOnce)
@@ -218,6 +219,29 @@ TEST_F(SignalAndColourPagesTest, ADayKindColourInUseIsRefusedAndAppliedColoursRe
     click("btnDefaultColors");
     f->btnAnwendenClick();
     EXPECT_EQ(DayKindColors[5], ColorRef::toQColor(0xB9F840, f->palette()));
+}
+
+TEST_F(SignalAndColourPagesTest, TheFieldUnderTheMouseStandsOutRaisedAndTheOthersLieLowered)
+{
+    auto field = [&](const char *name) { return f->findChild<QLabel *>(QLatin1String(name)); };
+    QLabel *urlaub = field("panUrlaub"), *krank = field("panKrank"), *status = field("panStatus1");
+    ASSERT_TRUE(urlaub && krank && status);
+    auto enter = [](QWidget *w) {
+        QEvent e(QEvent::Enter);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    enter(urlaub);
+    EXPECT_EQ(urlaub->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(krank->frameShadow(), QFrame::Sunken);
+    enter(krank);
+    EXPECT_EQ(urlaub->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(krank->frameShadow(), QFrame::Raised);
+    // A field of another page keeps its look.
+    EXPECT_EQ(status->frameShadow(), QFrame::Sunken);
+    enter(status);
+    EXPECT_EQ(status->frameShadow(), QFrame::Raised);
+    if (urlaub->parentWidget() != status->parentWidget())
+        EXPECT_EQ(krank->frameShadow(), QFrame::Raised);
 }
 
 TEST_F(SignalAndColourPagesTest, TheBreakPagesShowTheCountDown)

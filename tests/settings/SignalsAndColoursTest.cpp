@@ -137,28 +137,53 @@ TEST(ShipsBell, StrikesTheBellsOfTheWatch)
 {
     const QString d = "WAVE_GLASEN_DOPPELSCHLAG", s = "WAVE_GLASEN_SCHLAG";
     struct Case {
-        int h, m;
+        int h, m, sec;
         QStringList strikes;
     } cases[] = {
-        {0, 0, {d, d, d, d}},  {0, 30, {s}},         {1, 0, {d}},
-        {3, 30, {d, d, d, s}}, {4, 0, {d, d, d, d}}, {4, 30, {s}},
-        {12, 0, {d, d, d, d}}, {13, 30, {d, s}},     {23, 59, {d, d, d, s}},
+        {0, 0, 0, {d, d, d, d}},
+        {0, 30, 0, {s}},
+        {1, 0, 0, {d}},
+        {1, 30, 0, {d, s}},
+        {3, 30, 0, {d, d, d, s}},
+        {4, 0, 0, {d, d, d, d}},
+        {4, 30, 0, {s}},
+        {12, 0, 0, {d, d, d, d}},
+        {13, 30, 0, {d, s}},
+        {23, 30, 0, {d, d, d, s}},
+        {23, 59, 0, {d, d, d, s}},
+        // Rounded to the minute first: 23:59:40 strikes midnight, 0:29:30 half past.
+        {23, 59, 40, {d, d, d, d}},
+        {0, 29, 30, {s}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ShipsBell::Strikes(EncodeTime(c.h, c.m, 0)), c.strikes) << c.h << ":" << c.m;
-    // The time is rounded to the minute first: 23:59:40 strikes midnight.
-    EXPECT_EQ(ShipsBell::Strikes(EncodeTime(23, 59, 40)), QStringList({d, d, d, d}));
+        EXPECT_EQ(ShipsBell::Strikes(EncodeTime(c.h, c.m, c.sec)), c.strikes)
+            << c.h << ":" << c.m << ":" << c.sec;
+    // The eight test buttons: 1 to 7 bells, and "8 Glasen" at midnight.
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(ShipsBell::Strikes(ShipsBell::TestTime(n)).join("").count("SCHLAG"), n / 2 + n % 2) << n;
+}
 
-    // One strike at a time; the next can start when it has ended.
+TEST(ShipsBell, OneSequenceOnTheSoundOutputAndOneBellAtATime)
+{
+    const QString d = "WAVE_GLASEN_DOPPELSCHLAG@0", s = "WAVE_GLASEN_SCHLAG@0";
     PresentationMode = false;
     FakeSound sound;
     ShipsBell bell(&sound);
-    bell.setSpacing(5);
-    EXPECT_TRUE(bell.Strike(EncodeTime(1, 30, 0)));
-    EXPECT_FALSE(bell.Strike(EncodeTime(2, 0, 0)));
-    ASSERT_TRUE(waitFor([&] { return !bell.IsStriking(); }));
-    EXPECT_EQ(sound.played, QStringList({d + "@0", s + "@0"}));
-    EXPECT_TRUE(bell.Strike(EncodeTime(2, 0, 0)));
+    // 3:30: three pairs, then the single stroke, handed over as one sequence.
+    EXPECT_TRUE(bell.Strike(EncodeTime(3, 30, 0)));
+    EXPECT_EQ(sound.played, QStringList({d, d, d, s}));
+    // A second bell (a test button) while it rings does nothing.
+    EXPECT_FALSE(bell.Strike(ShipsBell::TestTime(2)));
+    EXPECT_EQ(sound.played.size(), 4);
+    sound.endSequence();
+    EXPECT_FALSE(bell.IsStriking());
+    EXPECT_TRUE(bell.Strike(ShipsBell::TestTime(2)));
+    EXPECT_EQ(sound.played.mid(4), QStringList({d}));
+    sound.endSequence();
+    // Nothing in presentation mode.
+    PresentationMode = true;
+    EXPECT_FALSE(bell.Strike(EncodeTime(1, 0, 0)));
+    PresentationMode = false;
 }
 
 TEST(ClockColours, SchemesKeepSystemColoursAndTheirOwnNumbers)

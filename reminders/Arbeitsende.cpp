@@ -1,0 +1,306 @@
+#include "reminders/Arbeitsende.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
+#include "platform/SoundOutput.h"
+#include "reminders/Meldung.h"
+#include "reminders/NoticeWindows.h"
+#include "settings/MaskEdit.h"
+
+namespace
+{
+QLabel *label(QWidget *parent, const char *name, int tag)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    if (tag)
+        setTag(l, tag);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, int tag)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    setTag(b, tag);
+    return b;
+}
+
+QFont sized(QFont f, int pixels, bool bold)
+{
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+TfrmArbeitsende::TfrmArbeitsende(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmArbeitsende"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setTag(this, 4800);
+    new TWindowFrame(this, QString(), QSize(450, 300), TWindowFrame::Placement::ByWindow);
+    new TSelectorEntry(this);
+    m_count.Stage = 0;
+
+    // The content sits inside a red frame.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *panRot = new QFrame(this);
+    panRot->setObjectName(QStringLiteral("panRot"));
+    panRot->setStyleSheet(QStringLiteral("#panRot { border: 6px solid red; }"));
+    outer->addWidget(panRot);
+    auto *main = new QVBoxLayout(panRot);
+    main->setContentsMargins(14, 10, 14, 12);
+
+    panTop = label(panRot, "panTop", 4801);
+    panTop->setAlignment(Qt::AlignCenter);
+    lblInfo = label(panRot, "lblInfo", 4802);
+    lblInfo->setAlignment(Qt::AlignCenter);
+    lblInfo->setWordWrap(true);
+    lblCountDown = label(panRot, "lblCountDown", 0);
+    lblCountDown->setAlignment(Qt::AlignCenter);
+    lblCountDown->setText(QStringLiteral("00:00"));
+    QPalette red = lblCountDown->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblCountDown->setPalette(red);
+    memMakro = new QPlainTextEdit(panRot);
+    memMakro->setObjectName(QStringLiteral("memMakro"));
+    memMakro->setReadOnly(true);
+    memMakro->setMaximumHeight(60);
+    main->addWidget(panTop);
+    main->addWidget(lblInfo);
+    main->addWidget(lblCountDown);
+    main->addWidget(memMakro);
+
+    auto *grid = new QGridLayout;
+    btnMakroAusfuehren = button(panRot, "btnMakroAusfuehren", 4807);
+    btnWeiterArbeiten = button(panRot, "btnWeiterArbeiten", 4803);
+    btnFragen = button(panRot, "btnFragen", 4805);
+    btnFragen->setDefault(true);
+    grid->addWidget(btnMakroAusfuehren, 0, 0);
+    grid->addWidget(label(panRot, "lblMakroAusfuehren", 4808), 0, 1, 1, 3);
+    grid->addWidget(btnWeiterArbeiten, 1, 0);
+    grid->addWidget(label(panRot, "lblWeiterArbeiten", 4804), 1, 1, 1, 3);
+    grid->addWidget(btnFragen, 2, 0);
+    QLabel *lblFragen = label(panRot, "lblFragen", 4806);
+    edtFragen = new TMaskEdit(panRot);
+    edtFragen->setObjectName(QStringLiteral("edtFragen"));
+    edtFragen->setEditMask(QStringLiteral("!0:00;1;_"));
+    edtFragen->setMaskText(QStringLiteral("0:15"));
+    edtFragen->setFixedWidth(edtFragen->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
+    lblFragen->setBuddy(edtFragen);
+    grid->addWidget(lblFragen, 2, 1);
+    grid->addWidget(edtFragen, 2, 2);
+    grid->addWidget(label(panRot, "lblFragenInfo", 4936), 2, 3);
+    grid->setColumnStretch(3, 1);
+    main->addLayout(grid);
+
+    connect(btnMakroAusfuehren, &QPushButton::clicked, this, &TfrmArbeitsende::btnMakroAusfuehrenClick);
+    connect(btnWeiterArbeiten, &QPushButton::clicked, this, &TfrmArbeitsende::btnWeiterArbeitenClick);
+    connect(btnFragen, &QPushButton::clicked, this, &TfrmArbeitsende::btnFragenClick);
+    // Each change is repaired, so the edit always holds a time "h:mm".
+    connect(edtFragen, &QLineEdit::textEdited, this, [this] {
+        const QString fixed = NormalizeTimeText(edtFragen->maskText(), QStringLiteral("h:nn"));
+        if (!fixed.isEmpty() && fixed != edtFragen->maskText())
+            edtFragen->setMaskText(fixed);
+    });
+    // An Enter still held down when the prompt appears must not answer it: Enter acts only
+    // after a key of this window has been released.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+
+    ApplyFont(font());
+    TranslateForm(this);
+    btnWeiterArbeiten->setFocus();
+    m_count.Stage = 1;
+}
+
+TfrmArbeitsende::~TfrmArbeitsende() = default;
+
+TDateTime TfrmArbeitsende::now() const
+{
+    return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
+}
+
+void TfrmArbeitsende::ApplyFont(const QFont &f)
+{
+    if (f != font())
+        setFont(f);
+    // The heading and the count-down keep their sizes and take only the font's name.
+    panTop->setFont(sized(f, 21, true));
+    lblCountDown->setFont(sized(f, 48, true));
+}
+
+void TfrmArbeitsende::StartCountDown(const QString &macroName, const QString &macroText,
+                                     const QString &lengthText)
+{
+    m_count.Start(now(), lengthText);
+    lblCountDown->setText(FormatDateTime(QStringLiteral("nn:ss"), m_count.CountDownLength));
+    memMakro->setPlainText(macroText.left(255));
+    m_macroName = macroName;
+    KeyArmed = false;
+    BringWindowToFront(this);
+}
+
+void TfrmArbeitsende::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnScreen(this);
+    }
+    if (Sound && !PresentationMode)
+        Sound->PlaySoundResource(QStringLiteral("WAVE_REMIND"), 250);
+    QPointer<TfrmArbeitsende> self(this);
+    QTimer::singleShot(500, this, [self] {
+        if (self && self->m_count.Stage == 2)
+            self->m_count.Shown();
+    });
+}
+
+void TfrmArbeitsende::UpdateCountDown()
+{
+    const TWorkEndCountDown::Step step = m_count.Update(now(), isVisible());
+    if (step.show)
+        BringWindowToFront(this);
+    if (step.hide)
+        hide();
+    if (!step.display.isEmpty())
+        lblCountDown->setText(step.display);
+    if (step.tick && Sound && !PresentationMode)
+        Sound->PlaySoundResource(QStringLiteral("WAVE_MIKRO_ENDE"), 245);
+    if (step.runMacro)
+        btnMakroAusfuehrenClick();
+}
+
+void TfrmArbeitsende::btnMakroAusfuehrenClick()
+{
+    m_count.Stage = 4;
+    if (OnRunMacro)
+        OnRunMacro(this, m_macroName, memMakro->toPlainText(), false);
+    close();
+}
+
+void TfrmArbeitsende::btnWeiterArbeitenClick()
+{
+    m_count.Stage = 4;
+    close();
+}
+
+void TfrmArbeitsende::btnFragenClick()
+{
+    TDateTime in = 0;
+    if (!ReadTimeInForm(edtFragen->maskText(), QStringLiteral("h:nn"), in))
+        in = StrToDuration(edtFragen->maskText());
+    m_count.AskAgain(now(), in);
+    hide();
+}
+
+bool TfrmArbeitsende::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+        KeyArmed = true;
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!KeyArmed || k->isAutoRepeat())
+                return true; // held since before: swallowed
+            KeyArmed = false;
+            if (watched == edtFragen) {
+                btnFragen->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TfrmUnveraendert::TfrmUnveraendert(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmUnveraendert"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setTag(this, 1404);
+    new TWindowFrame(this, QString(), QSize(310, 103), TWindowFrame::Placement::ByWindow);
+    new TSelectorEntry(this);
+    auto *main = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    imgInfo = label(this, "imgInfo", 0);
+    imgInfo->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
+    imgInfo->setAlignment(Qt::AlignTop);
+    lblWarntext = label(this, "lblWarntext", 0);
+    lblWarntext->setWordWrap(true);
+    lblWarntext->setTextFormat(Qt::PlainText);
+    row->addWidget(imgInfo);
+    row->addWidget(lblWarntext, 1);
+    main->addLayout(row, 1);
+    auto *buttons = new QHBoxLayout;
+    btnOK = button(this, "btnOK", 1101);
+    btnOK->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addStretch(1);
+    main->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmUnveraendert::btnOKClick);
+    TranslateForm(this);
+}
+
+void TfrmUnveraendert::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnScreen(this);
+    }
+}
+
+void TfrmUnveraendert::SetText(const QString &text)
+{
+    lblWarntext->setText(text);
+}
+
+void TfrmUnveraendert::btnOKClick()
+{
+    ActivityReminderShown = false;
+    close();
+}
+
+void ShowUnchangedActivity(const QString &text, bool saverRunning)
+{
+    if (!frmUnveraendert)
+        frmUnveraendert = new TfrmUnveraendert;
+    frmUnveraendert->SetText(text);
+    if (saverRunning)
+        frmUnveraendert->show();
+    else
+        BringWindowToFront(frmUnveraendert);
+}
+
+void ConfirmUnchangedActivity()
+{
+    if (frmUnveraendert)
+        frmUnveraendert->btnOK->click();
+}

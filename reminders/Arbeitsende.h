@@ -1,0 +1,90 @@
+#pragma once
+// The end-of-work prompt: the day's working time is used up, and the user's end-of-work
+// macro runs when the count-down reaches zero, unless the user runs it at once, cancels it
+// and works on, or has the prompt come back later. The unchanged-activity notice tells
+// the user that the current activity has not changed for a set time.
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+#include "foundation/DateTime.h"
+#include "reminders/WorkEndCountDown.h"
+#include "settings/Optionen.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class SoundOutput;
+class TMaskEdit;
+
+class TfrmArbeitsende : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmArbeitsende(QWidget *parent = nullptr);
+    ~TfrmArbeitsende() override;
+
+    // Shows the prompt with the macro and starts the count-down of lengthText ("mm:ss").
+    void StartCountDown(const QString &macroName, const QString &macroText, const QString &lengthText);
+    // The clock's tick (about every 100 ms).
+    void UpdateCountDown();
+    void btnMakroAusfuehrenClick();
+    void btnWeiterArbeitenClick();
+    void btnFragenClick();
+    void ApplyFont(const QFont &font);
+
+    TfrmOptionen::TRunMacroEvent OnRunMacro;
+    // The program's sound output (ticks and the opening sound); null: silent.
+    SoundOutput *Sound = nullptr;
+    // "now"; the wall clock when unset.
+    std::function<TDateTime()> Clock;
+    const TWorkEndCountDown &CountDown() const { return m_count; }
+    QString MacroName() const { return m_macroName; }
+    // A key has been released in the window since the last Enter that acted.
+    bool KeyArmed = false;
+
+    QLabel *panTop = nullptr, *lblInfo = nullptr, *lblCountDown = nullptr;
+    QPlainTextEdit *memMakro = nullptr;
+    QPushButton *btnMakroAusfuehren = nullptr, *btnWeiterArbeiten = nullptr, *btnFragen = nullptr;
+    TMaskEdit *edtFragen = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TDateTime now() const;
+    TWorkEndCountDown m_count;
+    QString m_macroName;
+    bool m_centred = false;
+};
+
+inline QPointer<TfrmArbeitsende> frmArbeitsende;
+
+class TfrmUnveraendert : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmUnveraendert(QWidget *parent = nullptr);
+    void SetText(const QString &text);
+    // OK: the reminder counts as answered; the window closes.
+    void btnOKClick();
+
+    QLabel *imgInfo = nullptr, *lblWarntext = nullptr;
+    QPushButton *btnOK = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_centred = false;
+};
+
+inline QPointer<TfrmUnveraendert> frmUnveraendert;
+
+// The unchanged-activity notice with text (made when needed), raised unless the screen
+// saver runs; the window manager's refusal of the focus marks it urgent.
+void ShowUnchangedActivity(const QString &text, bool saverRunning);
+// The condition has passed: the open notice is answered.
+void ConfirmUnchangedActivity();
