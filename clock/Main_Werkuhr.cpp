@@ -310,7 +310,8 @@ void TfrmUhr::buildWindow()
         ensureReminders();
         return OpenTaskList();
     });
-    addWindow("mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    // The tray menu has no letter left for the team calendar; it sits with the tools.
+    addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();
