@@ -28,31 +28,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAILED: $*"; FAILED=1; }
-step() { echo "--- $*"; }
-
-# wait_for <seconds> <command...>: true once the command succeeds.
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    while ! "$@"; do
-        [ $SECONDS -ge $end ] && return 1
-        sleep 0.05
-    done
-}
-
-shot() { [ -n "$SHOTS" ] && command -v import >/dev/null && mkdir -p "$SHOTS" && import -window root "$SHOTS/client-$LANGUAGE-$1.png"; }
-
-export QT_QPA_PLATFORM=xcb
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
-export XDG_CACHE_HOME=$WORK/home/.cache XDG_RUNTIME_DIR=$WORK/run
-export TYM_MACHINE_REGISTRY=$WORK/etc/registry.ini TYM_USER_REGISTRY=$WORK/home/.config/registry.ini
-export TYM_COMMON_APPDATA=$WORK/etc TYM_TEST_RECEIVED_LOG=$WORK/received.log
-mkdir -p "$XDG_CONFIG_HOME/tymclock" "$XDG_RUNTIME_DIR" "$WORK/etc" "$WORK/data"
-chmod 700 "$XDG_RUNTIME_DIR"
-DATA=$WORK/data
-INI=$DATA/tymclock.ini
+SHOT_PREFIX=client-
+WAIT_STEP=0.05
+source "$(dirname "$0")/common.sh"
 CLIENT_LOG=$WORK/client-events.log
 USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
 if [ "$LANGUAGE" = de ]; then

@@ -22,32 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAILED: $*"; FAILED=1; }
-step() { echo "--- $*"; }
-
-# wait_for <seconds> <command...>: true once the command succeeds.
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    while ! "$@"; do
-        [ $SECONDS -ge $end ] && return 1
-        sleep 0.2
-    done
-}
-
-shot() { [ -n "$SHOTS" ] && command -v import >/dev/null && mkdir -p "$SHOTS" && import -window root "$SHOTS/$LANGUAGE-$1.png"; }
-
-# A real X display: the test runs the program as its user sees it.
-export QT_QPA_PLATFORM=xcb
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
-export XDG_CACHE_HOME=$WORK/home/.cache XDG_RUNTIME_DIR=$WORK/run
-export TYM_MACHINE_REGISTRY=$WORK/etc/registry.ini TYM_USER_REGISTRY=$WORK/home/.config/registry.ini
-export TYM_COMMON_APPDATA=$WORK/etc TYM_TEST_EVENT_LOG=$WORK/events.log TYM_TEST_RECEIVED_LOG=$WORK/received.log
-mkdir -p "$XDG_CONFIG_HOME/tymclock" "$XDG_RUNTIME_DIR" "$WORK/etc" "$WORK/data"
-chmod 700 "$XDG_RUNTIME_DIR"
-DATA=$WORK/data
-INI=$DATA/tymclock.ini
+SHOT_PREFIX=
+WAIT_STEP=0.2
+source "$(dirname "$0")/common.sh"
+export TYM_TEST_EVENT_LOG=$WORK/events.log
 USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
 if [ "$LANGUAGE" = de ]; then LANGUAGE_VALUE=0; else LANGUAGE_VALUE=10000; fi
 printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
