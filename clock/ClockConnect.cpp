@@ -18,6 +18,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/X11Session.h"
+#include "protocol/Abwesenheiten.h"
 #include "settings/Catalogue.h"
 #include "settings/ListPages.h"
 #include "settings/Optionen.h"
@@ -115,6 +116,8 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
         [this](int kind, bool create) -> TPicker * { return m_pickers->Picker(kind, create); });
     options->OnUserListReloaded = [this](TUserLists::List list) { m_pickers->Discard(list); };
     SetUserLists(options->Lists());
+    // The publish page's "Import" opens the team calendar on its import list.
+    options->OpenAbsenceImport = [] { ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage); };
 }
 
 void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, bool hasSelection)
