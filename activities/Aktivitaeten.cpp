@@ -233,7 +233,8 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
           std::tuple{btnNaechstePlan, static_cast<QAbstractItemView *>(grdPlan), true},
           std::tuple{btnVorherigeHist, static_cast<QAbstractItemView *>(grdHist), false},
           std::tuple{btnNaechsteHist, static_cast<QAbstractItemView *>(grdHist), true}})
-        connect(b, &QPushButton::clicked, this, [this, grid, forward] { JumpToSameActivity(grid, forward); });
+        connect(b, &QPushButton::clicked, this,
+                [this, view = grid, ahead = forward] { JumpToSameActivity(view, ahead); });
     connect(btnCloseHist, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(btnTopHist, &QPushButton::clicked, this, [this] { ScrollGrid(true, false); });
     connect(btnBottomHist, &QPushButton::clicked, this, [this] { ScrollGrid(false, false); });
