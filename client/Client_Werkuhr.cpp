@@ -717,8 +717,19 @@ void TfrmQorClient::UpdateStatus(StatusEvent event)
     if (m_closing)
         return;
     const int next = NextStatus(event, m_status, offersOtherWindows(), foreground());
-    if (next == m_status)
+    if (next != m_status)
+        changeStatus(next);
+    // The colour is set every time: new settings may bring a new colour for the same status.
+    if (m_status < 1)
         return;
+    QPalette p = shpStatus->palette();
+    p.setColor(QPalette::Window,
+               ColorRef::toQColor(int(Side.Settings.StatusColor[size_t(m_status - 1)]), QApplication::palette()));
+    shpStatus->setPalette(p);
+}
+
+void TfrmQorClient::changeStatus(int next)
+{
     const bool wasInactive = m_status == 0 || m_status >= 4;
     if (wasInactive && next <= 3 && m_status != 0) {
         if (frmSwitcher) {
@@ -732,10 +743,6 @@ void TfrmQorClient::UpdateStatus(StatusEvent event)
         EnsureStayOnTop(true);
     }
     m_status = next;
-    QPalette p = shpStatus->palette();
-    p.setColor(QPalette::Window,
-               ColorRef::toQColor(int(Side.Settings.StatusColor[size_t(next - 1)]), QApplication::palette()));
-    shpStatus->setPalette(p);
 }
 
 // ---- the list ----------------------------------------------------------------------------

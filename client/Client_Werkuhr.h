@@ -126,6 +126,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // Moves to a new activation status with the selector and stay-on-top steps it asks for.
+    void changeStatus(int next);
     void buildControls();
     void buildMenu();
     void restoreStorage();

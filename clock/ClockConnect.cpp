@@ -157,7 +157,10 @@ namespace
 class ActivationWatch : public QObject
 {
 public:
-    explicit ActivationWatch(TfrmUhr *clock) : QObject(clock), m_clock(clock) {}
+    explicit ActivationWatch(TfrmUhr *clock) : QObject(clock), m_clock(clock)
+    {
+        setObjectName(QStringLiteral("activationWatch"));
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override

@@ -176,6 +176,9 @@ TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
 TfrmUhr::~TfrmUhr()
 {
     Stage.raise(20);
+    // The base class hides the window after this body has run; the activation watch must
+    // not see that hide as a clock any more.
+    delete findChild<QObject *>(QStringLiteral("activationWatch"), Qt::FindDirectChildrenOnly);
 }
 
 // The clock sleeps until the next whole second of the wall clock, when the display can

@@ -118,13 +118,15 @@ int Delay(int ms)
     QCoreApplication *app = QCoreApplication::instance();
     {
         const DelayScope scope;
-        while (clock.elapsed() <= ms) {
+        // At least one round, even when the machine was too busy to get here within the
+        // time asked: the waiting events are processed once in any case.
+        do {
             if (app)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             const qint64 left = ms - clock.elapsed();
             if (left >= 0)
                 QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, left + 1)));
-        }
+        } while (clock.elapsed() <= ms);
     }
     return static_cast<int>(clock.elapsed());
 }
