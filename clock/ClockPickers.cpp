@@ -109,6 +109,8 @@ void TClockPickers::Discard(TUserLists::List list)
             continue;
         }
         picker->Discard();
+        // Closing only hides a picker; the next use makes a new one from the list.
+        picker->deleteLater();
         picker = nullptr;
     }
 }
