@@ -11,6 +11,7 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
@@ -35,15 +36,6 @@ using namespace remote;
 namespace
 {
 
-// Presses a button of window when it is there and enabled.
-void press(QWidget *window, const char *name)
-{
-    if (!window)
-        return;
-    if (auto *b = window->findChild<QPushButton *>(QLatin1String(name)); b && b->isEnabled())
-        b->click();
-}
-
 // A function key for a window, as if typed there (its key handler selects a page).
 void postFunctionKey(QWidget *window, int n)
 {
@@ -55,6 +47,17 @@ void postFunctionKey(QWidget *window, int n)
 }
 
 } // namespace
+
+bool PressEnabledButton(QWidget *window, const char *name)
+{
+    if (!window)
+        return false;
+    auto *b = window->findChild<QPushButton *>(QLatin1String(name));
+    if (!b || !b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
 
 TClockRemote::TClockRemote(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr), m_runner(*this, this) {}
 
@@ -87,7 +90,7 @@ void TClockRemote::runRecordAction(int n)
 void TClockRemote::pressRecords(RecordsButton button)
 {
     if (button == RecordsButton::Save)
-        press(frmAktivitaeten, "btnSaveLog");
+        PressEnabledButton(frmAktivitaeten, "btnSaveLog");
 }
 
 bool TClockRemote::recordingOn() const
@@ -214,6 +217,9 @@ void TClockRemote::openWindow(Window w)
     case Window::Holidays:
         action = "mnuFeiertage";
         break;
+    case Window::Wizard:
+        m_uhr.OpenWizard(false);
+        return;
     default:
         return; // a window the program does not have
     }
@@ -224,6 +230,10 @@ void TClockRemote::openWindow(Window w)
 void TClockRemote::closeWindow(Window w)
 {
     switch (w) {
+    case Window::Wizard:
+        if (frmAssistent)
+            frmAssistent->btnSchliessen->click();
+        break;
     case Window::Options:
         if (frmOptionen && frmOptionen->isVisible())
             frmOptionen->btnAbbrechenClick();
@@ -234,7 +244,7 @@ void TClockRemote::closeWindow(Window w)
         break;
     case Window::Activities:
         if (frmAktivitaeten && frmAktivitaeten->isVisible())
-            press(frmAktivitaeten, "btnCloseLog");
+            PressEnabledButton(frmAktivitaeten, "btnCloseLog");
         break;
     case Window::Holidays:
         if (frmQuotierung)
@@ -306,7 +316,7 @@ void TClockRemote::speechStop()
 void TClockRemote::speechButton(SpeechButton button)
 {
     const char *names[] = {"btnEspeakUhrzeit", "btnEspeakDatum", "btnEspeakVersion"};
-    press(frmOptionen, names[int(button)]);
+    PressEnabledButton(frmOptionen, names[int(button)]);
 }
 
 void TClockRemote::speakText(const QString &text, const QString &voice)
@@ -385,13 +395,13 @@ void TClockRemote::optionsReload()
 
 void TClockRemote::volume(bool mount, bool data)
 {
-    press(frmOptionen, mount ? (data ? "btnCCDataMount" : "btnCCBackupMount")
-                             : (data ? "btnCCDataDismount" : "btnCCBackupDismount"));
+    PressEnabledButton(frmOptionen, mount ? (data ? "btnCCDataMount" : "btnCCBackupMount")
+                                          : (data ? "btnCCDataDismount" : "btnCCBackupDismount"));
 }
 
 void TClockRemote::backupNow()
 {
-    press(frmOptionen, "btnBackup");
+    PressEnabledButton(frmOptionen, "btnBackup");
 }
 
 void TClockRemote::startProgram(const QString &file, const QStringList &arguments, const QString &dir)
@@ -424,4 +434,3 @@ void TClockRemote::downloadPage(int site)
 {
     m_uhr.OpenDownloadPage(site);
 }
-

@@ -24,6 +24,7 @@
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
@@ -179,6 +180,8 @@ TfrmUhr::~TfrmUhr()
     // The base class hides the window after this body has run; the activation watch must
     // not see that hide as a clock any more.
     delete findChild<QObject *>(QStringLiteral("activationWatch"), Qt::FindDirectChildrenOnly);
+    // The wizard's steps call into the clock.
+    delete frmAssistent.data();
 }
 
 // The clock sleeps until the next whole second of the wall clock, when the display can
@@ -314,7 +317,8 @@ void TfrmUhr::buildWindow()
         return OpenTaskList();
     });
     // The tray menu has no letter left for the team calendar; it sits with the tools.
-    addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuAbwesenheiten", 8200,
+                [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();
@@ -660,12 +664,21 @@ void TfrmUhr::firstShow()
     ensureReminders();
     writeDay(m_day.today());
 
+    // The very first start leads the user through the settings; the splash makes way.
+    if (m_firstRunPending && !Terminating) {
+        m_firstRunPending = false;
+        OpenWizard(true);
+        if (SplashScreen)
+            SplashScreen->close();
+    }
+
     // Commands: the "SHOW=" ones of the command line now, the others once the splash has
-    // closed (so the windows they address exist by then); a later start's at once.
+    // closed (so the windows they address exist by then), but none of them while the
+    // wizard of the first start leads the user; a later start's at once.
     if (!Terminating) {
         const QStringList args = QApplication::arguments().mid(1);
         QueueRemoteCommands(remote::ShowParameters(args), false);
-        if (!SplashScreen)
+        if (!SplashScreen && !frmAssistent)
             queueLaterParams();
         connect(&RemoteCommands(), &RemoteInbox::commandsQueued, this,
                 [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
@@ -751,6 +764,10 @@ void TfrmUhr::timUhrzeitTimer()
     }
     if (r.second)
         m_wiring->batteryLogWhenDue(now);
+    // Every second, last: a look at the window in front, for the changes of activation
+    // that came without an event the clock saw.
+    if (r.second)
+        UpdateActivationStatus(0);
     if (!Terminating)
         armClock();
 }
@@ -1449,7 +1466,7 @@ void TfrmUhr::TestActivityReminder(QObject *)
 }
 void TfrmUhr::SplashClosed(QObject *)
 {
-    if (Stage.value() > 6)
+    if (Stage.value() > 6 && !frmAssistent)
         queueLaterParams();
 }
 

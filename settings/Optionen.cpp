@@ -900,6 +900,59 @@ void TfrmOptionen::SelectSubPage(int index)
     showSection();
 }
 
+void TfrmOptionen::SelectCategoryOf(const char *sheet)
+{
+    const auto pages = Catalogue::pages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (qstrcmp(pages[i].sheet, sheet) == 0)
+            SelectCategory(int(i));
+}
+
+void TfrmOptionen::showSettingPage(const char *sheet, int subPage, const char *control)
+{
+    SelectCategoryOf(sheet);
+    if (subPage >= 0)
+        SelectSubPage(subPage);
+    // A hidden dialog gives the focus to the control when it is shown.
+    if (control)
+        if (auto *w = findChild<QWidget *>(QLatin1String(control)))
+            w->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOptionen::ShowWorkingTimesPage()
+{
+    showSettingPage("tabArbeitszeiten", 0, "edtMontag");
+}
+
+void TfrmOptionen::ShowBreakRulePage(bool focusFixedRule)
+{
+    showSettingPage("tabPausen", -1, focusFixedRule ? "rbtnFesteRegelung" : nullptr);
+}
+
+void TfrmOptionen::ShowStartOffsetSetting()
+{
+    showSettingPage("tabStart", 0, "edtOffset");
+}
+
+void TfrmOptionen::ShowEndOffsetSetting()
+{
+    showSettingPage("tabStart", 0, "edtNachlauf");
+}
+
+void TfrmOptionen::ShowClientStartSetting()
+{
+    showSettingPage("tabStart", 0, nullptr);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    if (auto *w = findChild<QWidget *>(QStringLiteral("cbxClientStart")))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOptionen::ShowUpdatePage()
+{
+    showSettingPage("tabUpdate", 0, "cbxUpdate");
+}
+
 void TfrmOptionen::showSection()
 {
     if (!m_pcntOptionen || !m_panSection)
