@@ -718,6 +718,13 @@ void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
     panInfos->setHidden(panZeiten->isHidden() && panSwitch->isHidden());
     m_day.v.mnuZeiten_Checked = mnuZeiten->isChecked();
     m_day.v.mnuAbwesenheit_Checked = mnuAbwesenheit->isChecked();
+    // The layouts take the change now: the window's least size from a shown panel would
+    // otherwise keep the window tall after the panel went.
+    for (QLayout *l : {panInfos->layout(), panContainer->layout(), layout()})
+        if (l) {
+            l->invalidate();
+            l->activate();
+        }
     adjustSize();
     // Showing the times puts the caret into the begin of work.
     if (panel == panZeiten && !panZeiten->isHidden() && Stage.value() > 6) {

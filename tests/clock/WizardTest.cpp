@@ -173,6 +173,7 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "FirstStartDone_Checked", ""), "True");
     TfrmAssistent *wizard = frmAssistent;
     ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
+    const int clockHeight = frmUhr->height();
 
     const auto optionsOn = [](const char *control) {
         return frmOptionen->isVisible() && frmOptionen->focusWidget() &&
@@ -229,8 +230,10 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     ASSERT_TRUE(frmUhr->focusWidget());
     EXPECT_EQ(frmUhr->focusWidget()->objectName(), QStringLiteral("edtArbeitsbeginn"));
 
+    EXPECT_GT(frmUhr->height(), clockHeight);
     wizard->btnWeiter->click(); // 10: the update search; the times go again
     EXPECT_FALSE(times->isChecked());
+    EXPECT_EQ(frmUhr->height(), clockHeight) << "the clock is as small as before the times showed";
     EXPECT_TRUE(optionsOn("cbxUpdate"));
     EXPECT_TRUE(framed(frmOptionen));
 
