@@ -82,7 +82,7 @@ CLOCK_PID=$!
 wait_for 90 has_record client-main running || fail "the client did not find the clock"
 # The clock of this new user opened its settings wizard; a second start closes it.
 "$TYMCLOCK" "CLOSE=WIZARD"
-wizard_gone() { ! xdotool search --onlyvisible --pid "$CLOCK_PID" --name "$WIZARD_TITLE" >/dev/null 2>&1; }
+wizard_gone() { ! xdotool search --onlyvisible --name "$WIZARD_TITLE" >/dev/null 2>&1; }
 wait_for 30 wizard_gone || fail "the wizard stayed open"
 wait_for 60 has_record client-list "" || fail "the client got no activity list"
 shows_activity() { [ "$(count_records client-caption)" -ge 3 ]; }
