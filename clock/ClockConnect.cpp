@@ -213,7 +213,8 @@ void TfrmUhr::UpdateActivationStatus(int kind)
     in.selectorInFront = front && front == frmSwitcher.data();
     in.old = m_activation;
     const int status = ActivationStatus(in);
-    if (status != m_activation) {
+    const bool changed = status != m_activation;
+    if (changed) {
         const bool wasInactive = m_activation == 4 || m_activation == 5;
         if (wasInactive && ActivationIsActive(status)) {
             if (frmSwitcher) {
@@ -237,7 +238,9 @@ void TfrmUhr::UpdateActivationStatus(int kind)
         }
         shpStatus->setToolTip(QString::number(status));
     }
-    HideTaskbarButtonWhenDue();
+    // The look of every second asks the window manager only when the status moved.
+    if (kind != 0 || changed)
+        HideTaskbarButtonWhenDue();
 }
 
 void TfrmUhr::HideTaskbarButtonWhenDue()
