@@ -314,7 +314,8 @@ void TfrmUhr::buildWindow()
         return OpenTaskList();
     });
     // The tray menu has no letter left for the team calendar; it sits with the tools.
-    addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuAbwesenheiten", 8200,
+                [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();
@@ -1321,6 +1322,10 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
                             ? qRound(s.floatValue(QStringLiteral("edtTransparenz")))
                             : 0;
     platform::SetTransparency(this, percent);
+
+    // The protocol in view shows today (and its colours and counters) as now applied.
+    if (frmProtokoll && frmProtokoll->isVisible())
+        frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
 
     GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
 
