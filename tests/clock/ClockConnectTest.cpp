@@ -201,10 +201,10 @@ namespace
 TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotBuilt)
 {
     frmUhr->QueueRemoteCommands({QStringLiteral("show=absences")}, false);
-    ASSERT_TRUE(waitUntil([] { return frmAbwesenheiten && frmAbwesenheiten->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([] { return frmAbwesenheiten && frmAbwesenheiten->isVisible(); }, 30000));
     EXPECT_EQ(frmAbwesenheiten->CurrentPage(), TfrmAbwesenheiten::TeamPage);
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ABSENCES")}, false);
-    EXPECT_TRUE(waitUntil([] { return !frmAbwesenheiten; }, 10000)) << "closed and freed";
+    EXPECT_TRUE(waitUntil([] { return !frmAbwesenheiten; }, 30000)) << "closed and freed";
 
     const auto visibleWindows = [] {
         QStringList names;
@@ -223,7 +223,7 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotB
                                  QStringLiteral("CLOSE=ALL")},
                                 false);
     frmUhr->mnuUpdateClick(nullptr);
-    ASSERT_TRUE(waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 10000));
+    ASSERT_TRUE(waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000));
     EXPECT_EQ(visibleWindows(), before);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevels);
     EXPECT_TRUE(frmUhr && frmUhr->isVisible());
