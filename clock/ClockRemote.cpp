@@ -15,14 +15,18 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "exchange/About.h"
+#include "exchange/Exportieren.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopControl.h"
 #include "platform/SoundOutput.h"
+#include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Espeaker.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
@@ -220,6 +224,18 @@ void TClockRemote::openWindow(Window w)
     case Window::Wizard:
         m_uhr.OpenWizard(false);
         return;
+    case Window::Absences:
+        action = "mnuAbwesenheiten";
+        break;
+    case Window::Info:
+        action = "mnuInfo";
+        break;
+    case Window::Espeak:
+        action = "mnuEspeak";
+        break;
+    case Window::Export:
+        action = "mnuExport";
+        break;
     default:
         return; // a window the program does not have
     }
@@ -249,6 +265,21 @@ void TClockRemote::closeWindow(Window w)
     case Window::Holidays:
         if (frmQuotierung)
             frmQuotierung->close();
+        break;
+    case Window::Absences:
+        press(frmAbwesenheiten, "btnCloseAbwesenheiten");
+        break;
+    case Window::Info:
+        if (AboutBox && AboutBox->isVisible())
+            AboutBox->hide();
+        break;
+    case Window::Espeak:
+        if (frmEspeak)
+            frmEspeak->btnCloseClick();
+        break;
+    case Window::Export:
+        if (frmExport)
+            frmExport->btnCloseClick();
         break;
     case Window::MiniTimer:
         if (frmTimer)

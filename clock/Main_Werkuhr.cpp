@@ -1355,6 +1355,10 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
                             : 0;
     platform::SetTransparency(this, percent);
 
+    // The protocol in view shows today (and its colours and counters) as now applied.
+    if (frmProtokoll && frmProtokoll->isVisible())
+        frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
+
     GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
 
     // The menu items the user switched off in the menu tree, once per change of the tree.

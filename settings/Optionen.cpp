@@ -52,6 +52,7 @@
 #include "settings/KeyFiles.h"
 #include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
+#include "settings/MenuTrees.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -108,6 +109,22 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupSpeechPage();
     setupSignalPages();
     setupColourPages();
+    // The menu and time trees: a check mark the user changes marks the tree as changed,
+    // and the clock window follows it when the settings are applied.
+    for (const char *name : {"tvwMenu", "tvwZeiten"})
+        if (auto *tree = findChild<QTreeWidget *>(QLatin1String(name))) {
+            if (tree->objectName() == QLatin1String("tvwMenu"))
+                menutrees::FillMenuTree(tree);
+            else
+                menutrees::FillTimesTree(tree);
+            tree->expandAll();
+            connect(tree, &QTreeWidget::itemChanged, this, [this, tree](QTreeWidgetItem *, int column) {
+                if (column != 0)
+                    return;
+                setTag(tree, 1);
+                OptionHasChanged(tree);
+            });
+        }
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -793,6 +810,12 @@ void TfrmOptionen::ReloadTexts()
     if (auto *g = findChild<QGroupBox *>(QStringLiteral("grpBackupVolume")))
         g->setTitle(g->title().replace(QLatin1String("%s"), program));
     reloadPickerTexts(program);
+    {
+        auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
+        auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+        const QSignalBlocker blockMenu(menu), blockTimes(times); // texts are no user change
+        menutrees::ReloadTreeTexts(menu, times);
+    }
     // Open dialogs of the volume page.
     if (frmKeyFiles)
         frmKeyFiles->ReloadTexts();
