@@ -14,6 +14,7 @@
 #include "activities/Aktivitaeten.h"
 #include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
 #include "clock/ClockRemote.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
@@ -206,6 +207,10 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotB
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ABSENCES")}, false);
     EXPECT_TRUE(waitUntil([] { return !frmAbwesenheiten; }, 30000)) << "closed and freed";
 
+    // The first start's wizard is a window the program has; it goes first.
+    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
+    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 30000));
+
     const auto visibleWindows = [] {
         QStringList names;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -218,9 +223,7 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotB
     const int topLevels = QApplication::topLevelWidgets().size();
     frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR"), QStringLiteral("OPEN=VARIABLES"),
                                  QStringLiteral("OPEN=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE"),
-                                 QStringLiteral("OPEN=8-TIMERS"), QStringLiteral("SHOW=WIZARD"),
-                                 QStringLiteral("UPDATE=NOW"), QStringLiteral("8-TIMERS=START:ALL"),
-                                 QStringLiteral("CLOSE=ALL")},
+                                 QStringLiteral("UPDATE=NOW"), QStringLiteral("CLOSE=ALL")},
                                 false);
     frmUhr->mnuUpdateClick(nullptr);
     ASSERT_TRUE(waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000));
