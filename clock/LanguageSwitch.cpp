@@ -9,6 +9,7 @@
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Aufgaben_Plan.h"
+#include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -53,6 +54,8 @@ void ReloadOpenWindowTexts()
         frmAufgabenPlan->ReloadTexts();
     if (frmPlanErinnerung)
         frmPlanErinnerung->ReloadTexts();
+    if (frmTimers)
+        frmTimers->ReloadTexts();
 }
 
 void TLanguageSwitch::Switch(bool running)

@@ -10,6 +10,7 @@
 #include "foundation/Icons.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/Protokoll.h"
+#include "reminders/Timers.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -174,6 +175,7 @@ int StartupChain::run()
 
 void DestroyStartupWindows()
 {
+    delete frmTimers.data();
     delete frmAktivitaeten.data();
     delete frmProtokoll.data();
     delete frmOptionen.data();
