@@ -282,6 +282,7 @@ QWidget *TfrmTimers::buildPage(int n)
     c.dtpDatum = new QDateEdit(page);
     c.dtpDatum->setObjectName(named("dtpDatum", n));
     c.dtpDatum->setCalendarPopup(true);
+    c.dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     c.dtpDatum->setDate(ToQDate(DateOf(now())));
     c.edtUhrzeit = new TMaskEdit(page);
     c.edtUhrzeit->setObjectName(named("edtUhrzeit", n));
@@ -304,6 +305,7 @@ QWidget *TfrmTimers::buildPage(int n)
     c.fnmSound->setObjectName(named("fnmSound", n));
     c.btnSoundFile = button(page, named("btnSoundFile", n), 0);
     c.btnSoundFile->setText(QStringLiteral("..."));
+    c.btnSoundFile->setFixedWidth(c.btnSoundFile->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 16);
     c.btnTestSound = button(page, named("btnTestSound", n), 8219);
     c.Reset = new QLineEdit(page);
     c.Reset->setObjectName(named("Reset", n));
