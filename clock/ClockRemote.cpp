@@ -21,11 +21,11 @@
 #include "platform/SoundOutput.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "reminders/Timers.h"
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
+#include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 #include "tools/TextOutput.h"
@@ -291,7 +291,7 @@ void TClockRemote::closeWindow(Window w)
         break;
     case Window::EightTimers:
         if (frmTimers)
-            frmTimers->close();
+            frmTimers->CloseWindow();
         break;
     case Window::WeeklyOverview:
         if (frmWoche)
@@ -473,4 +473,3 @@ void TClockRemote::downloadPage(int site)
 {
     m_uhr.OpenDownloadPage(site);
 }
-

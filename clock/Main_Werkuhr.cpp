@@ -930,7 +930,7 @@ void TfrmUhr::EndProgram()
     Terminating = true;
     // The eight timers keep their settings and go; running timers are not kept.
     if (frmTimers)
-        frmTimers->close();
+        frmTimers->CloseWindow();
     // Commands still queued are dropped; none runs during or after the end.
     m_remote->Runner().stop();
     if (m_life)
@@ -940,7 +940,8 @@ void TfrmUhr::EndProgram()
 TfrmTimers *TfrmUhr::OpenEightTimers()
 {
     const bool fresh = !frmTimers;
-    TfrmTimers *w = ::OpenEightTimers([this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); });
+    TfrmTimers *w =
+        ::OpenEightTimers([this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); });
     if (fresh) {
         w->Sound = [this]() -> SoundOutput * {
             ensureReminders();
@@ -952,8 +953,9 @@ TfrmTimers *TfrmUhr::OpenEightTimers()
                 return;
             if (w->OnSendCommand)
                 Reminders->OnSendCommand = w->OnSendCommand;
-            Reminders->Manager().AddReminder(r.text, r.date, r.start, QString(), r.comment, QStringLiteral("0"),
-                                             QString(), QString(), KindEightTimers, false, false);
+            Reminders->Manager().AddReminder(r.text, r.date, r.start, QString(), r.comment,
+                                             QStringLiteral("0"), QString(), QString(), KindEightTimers,
+                                             false, false);
             if (!PresentationMode && Reminders->ReminderWindow)
                 BringWindowToFront(Reminders->ReminderWindow());
         };

@@ -64,7 +64,8 @@ int TTimerSlot::LedColor() const
 
 QString ValueSnapshot(const TimerValues &v)
 {
-    return Format(QStringLiteral("%d %d %d %d %d %d "), {v.years, v.months, v.days, v.hours, v.minutes, v.seconds});
+    return Format(QStringLiteral("%d %d %d %d %d %d "),
+                  {v.years, v.months, v.days, v.hours, v.minutes, v.seconds});
 }
 
 TimerValues ReadValueSnapshot(const QString &snapshot)
@@ -211,7 +212,8 @@ std::optional<TimerSound> TimerSoundFor(int mode, const QString &fileName, bool 
     // The player takes the name as one argument: quotes typed around it are no part of it.
     const QString file = QString(fileName).remove(u'"').trimmed();
     if (file.isEmpty())
-        s.resource = mode == TimerStopwatch ? QStringLiteral("WAVE_START_SCHUSS") : QStringLiteral("WAVE_REMIND");
+        s.resource =
+            mode == TimerStopwatch ? QStringLiteral("WAVE_START_SCHUSS") : QStringLiteral("WAVE_REMIND");
     else
         s.file = file;
     return s;

@@ -51,8 +51,8 @@ struct TTimerSlot {
     int Mode = TimerCountDown;
     bool ByDate = false;
     TimerValues Values;
-    TDateTime DatePart = 0; // whole days
-    TDateTime TimePart = 0; // time of day
+    TDateTime DatePart = 0;       // whole days
+    TDateTime TimePart = 0;       // time of day
     bool FollowNow = false;       // an idle stopwatch by date follows the clock
     bool FollowNowBackup = false; // FollowNow as it was at the start
     QString Snapshot;             // the set-up of the last start

@@ -1,7 +1,6 @@
 #include "reminders/Timers.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -20,12 +19,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/ColorRef.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
-#include "foundation/Format.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -103,10 +103,10 @@ QString timeText(TDateTime t)
 QStringList storedProps()
 {
     static const char *const perTimer[] = {
-        "edtName%1.Text",    "edtMeldung%1.Text", "cbxMeldung%1.Checked", "fnmSound%1.Text",
-        "cbxSound%1.Checked", "edtJahre%1.Value",  "edtMonate%1.Value",    "edtTage%1.Value",
-        "edtStunden%1.Value", "edtMinuten%1.Value", "edtSekunden%1.Value", "dtpDatum%1.Date",
-        "edtUhrzeit%1.Text", "rbtnDatum%1.Checked", "grpTimer%1.ItemIndex", "Reset%1.Text"};
+        "edtName%1.Text",     "edtMeldung%1.Text",   "cbxMeldung%1.Checked", "fnmSound%1.Text",
+        "cbxSound%1.Checked", "edtJahre%1.Value",    "edtMonate%1.Value",    "edtTage%1.Value",
+        "edtStunden%1.Value", "edtMinuten%1.Value",  "edtSekunden%1.Value",  "dtpDatum%1.Date",
+        "edtUhrzeit%1.Text",  "rbtnDatum%1.Checked", "grpTimer%1.ItemIndex", "Reset%1.Text"};
     QStringList props;
     for (const char *p : perTimer)
         for (int n = 1; n <= EightTimerCount; ++n)
@@ -162,7 +162,8 @@ TfrmTimers::TfrmTimers(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(btnClose1, &QPushButton::clicked, this, &QWidget::close);
     connect(pcntEinstellung, &QTabWidget::currentChanged, this, &TfrmTimers::pcntEinstellungChange);
 
-    m_storage = new TFormStorage(this, QStringLiteral("FormStorageTimer"), QStringLiteral("8-Timer"), storedProps());
+    m_storage =
+        new TFormStorage(this, QStringLiteral("FormStorageTimer"), QStringLiteral("8-Timer"), storedProps());
     m_storage->StorePosition = false;
     // The restored controls are read below, all together: an update in between would
     // preview one timer from half its stored set-up.
@@ -305,7 +306,8 @@ QWidget *TfrmTimers::buildPage(int n)
     c.fnmSound->setObjectName(named("fnmSound", n));
     c.btnSoundFile = button(page, named("btnSoundFile", n), 0);
     c.btnSoundFile->setText(QStringLiteral("..."));
-    c.btnSoundFile->setFixedWidth(c.btnSoundFile->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 16);
+    c.btnSoundFile->setFixedWidth(c.btnSoundFile->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) +
+                                  16);
     c.btnTestSound = button(page, named("btnTestSound", n), 8219);
     c.Reset = new QLineEdit(page);
     c.Reset->setObjectName(named("Reset", n));
@@ -318,8 +320,9 @@ QWidget *TfrmTimers::buildPage(int n)
     grid->addWidget(c.edtName, 0, 1, 1, 3);
     grid->addWidget(c.grpTimer, 1, 0, 1, 4);
     auto *values = new QGridLayout;
-    const std::pair<QSpinBox *, int> fields[] = {{c.edtJahre, 8211},   {c.edtMonate, 8212},  {c.edtTage, 8213},
-                                                 {c.edtStunden, 8214}, {c.edtMinuten, 8215}, {c.edtSekunden, 8216}};
+    const std::pair<QSpinBox *, int> fields[] = {{c.edtJahre, 8211},   {c.edtMonate, 8212},
+                                                 {c.edtTage, 8213},    {c.edtStunden, 8214},
+                                                 {c.edtMinuten, 8215}, {c.edtSekunden, 8216}};
     int col = 0;
     for (const auto &[field, id] : fields) {
         QLabel *l = label(page, id);
@@ -347,7 +350,8 @@ QWidget *TfrmTimers::buildPage(int n)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
 
-    connect(c.edtName, &QLineEdit::textChanged, this, [this, n](const QString &t) { C(n).panNameTimer->setText(t); });
+    connect(c.edtName, &QLineEdit::textChanged, this,
+            [this, n](const QString &t) { C(n).panNameTimer->setText(t); });
     connect(c.grpTimer, &TRadioGroup::itemClicked, this, [this, n](int i) {
         m_slots[size_t(n - 1)].Mode = i != 0 ? TimerStopwatch : TimerCountDown;
         C(n).panTypTimer->setText(text(4908 + (i != 0)));
@@ -367,11 +371,12 @@ QWidget *TfrmTimers::buildPage(int n)
             UpdateTimer(n);
     });
     connect(c.edtUhrzeit, &QLineEdit::textEdited, this, [this, n] { timeTextChanged(n); });
-    connect(c.cbxJetzt, &QCheckBox::toggled, this, [this, n](bool on) { m_slots[size_t(n - 1)].FollowNow = on; });
+    connect(c.cbxJetzt, &QCheckBox::toggled, this,
+            [this, n](bool on) { m_slots[size_t(n - 1)].FollowNow = on; });
     connect(c.btnTestSound, &QPushButton::clicked, this, [this, n] { btnTestSoundClick(n); });
     connect(c.btnSoundFile, &QPushButton::clicked, this, [this, n] {
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), QFileInfo(C(n).fnmSound->text()).path(),
-                                                            FileDialogFilter(text(202)));
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, QString(), QFileInfo(C(n).fnmSound->text()).path(), FileDialogFilter(text(202)));
         if (!chosen.isEmpty())
             C(n).fnmSound->setText(chosen);
     });
@@ -423,9 +428,9 @@ void TfrmTimers::showSlot(int n)
 {
     const TTimerSlot &s = Slot(n);
     const Controls &c = C(n);
-    const std::pair<QSpinBox *, int> fields[] = {{c.edtJahre, s.Values.years},     {c.edtMonate, s.Values.months},
-                                                 {c.edtTage, s.Values.days},       {c.edtStunden, s.Values.hours},
-                                                 {c.edtMinuten, s.Values.minutes}, {c.edtSekunden, s.Values.seconds}};
+    const std::pair<QSpinBox *, int> fields[] = {
+        {c.edtJahre, s.Values.years},   {c.edtMonate, s.Values.months},   {c.edtTage, s.Values.days},
+        {c.edtStunden, s.Values.hours}, {c.edtMinuten, s.Values.minutes}, {c.edtSekunden, s.Values.seconds}};
     // What an update writes never starts another update.
     for (const auto &[field, value] : fields) {
         const QSignalBlocker quiet(field);
@@ -692,7 +697,8 @@ void TfrmTimers::raiseTimerReminder(int n)
 
 bool TfrmTimers::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         for (int n = 1; n <= EightTimerCount; ++n) {
             if (watched == C(n).panLedTimer || watched == C(n).panTimer) {
                 ShowTimerSettings(n);
@@ -717,6 +723,18 @@ void TfrmTimers::closeEvent(QCloseEvent *e)
     // While a timer is in use the window only hides: the clock's ticks keep it running.
     setAttribute(Qt::WA_DeleteOnClose, Terminating || !m_anyInUse);
     QWidget::closeEvent(e);
+}
+
+void TfrmTimers::CloseWindow()
+{
+    if (isVisible()) {
+        close();
+        return;
+    }
+    // A hidden window is sent no close event: the same decision here.
+    SaveFormStorageToIni(m_storage, QString());
+    if (Terminating || !m_anyInUse)
+        deleteLater();
 }
 
 TfrmTimers *OpenEightTimers(const TCommandEvent &commands)

@@ -60,6 +60,10 @@ public:
     bool SettingsShowing() const;
     int ActivePage() const; // 1..8
 
+    // Closes the window, also a hidden one: its settings are saved, and it is freed at the
+    // program's end or when no timer is in use (else it stays hidden).
+    void CloseWindow();
+
     void TickAllTimers();
     void UpdateTimer(int n);
     void ReloadTexts();
@@ -86,7 +90,8 @@ public:
         QLineEdit *Reset = nullptr; // the snapshot, kept in the settings file
         // overview row and LED of the settings panel
         QFrame *panLedTimer = nullptr, *panTimer = nullptr;
-        QLabel *panNameTimer = nullptr, *panTypTimer = nullptr, *panJMTTimer = nullptr, *panSMSTimer = nullptr;
+        QLabel *panNameTimer = nullptr, *panTypTimer = nullptr, *panJMTTimer = nullptr,
+               *panSMSTimer = nullptr;
         QPushButton *btnStartStopTimer = nullptr, *btnResetTimer = nullptr;
     };
     const Controls &C(int n) const { return m_c[size_t(n - 1)]; }

@@ -36,7 +36,11 @@ TEST(EightTimerCalendar, CalendarDifferenceBorrowsFromTheNextLargerPart)
     } cases[] = {
         {"equal moments", dt(2026, 3, 1, 9), dt(2026, 3, 1, 9), 1, {0, 0, 0, 0, 0, 0}},
         {"a later: plus", dt(2026, 3, 1, 10, 0, 5), dt(2026, 3, 1, 9, 59, 59), 1, {0, 0, 0, 0, 0, 6}},
-        {"b later: minus, the same parts", dt(2026, 3, 1, 9, 59, 59), dt(2026, 3, 1, 10, 0, 5), -1, {0, 0, 0, 0, 0, 6}},
+        {"b later: minus, the same parts",
+         dt(2026, 3, 1, 9, 59, 59),
+         dt(2026, 3, 1, 10, 0, 5),
+         -1,
+         {0, 0, 0, 0, 0, 6}},
         {"hours borrow a day, days the earlier month's length",
          dt(2026, 1, 31, 12),
          dt(2026, 3, 1),
@@ -106,14 +110,16 @@ TEST(EightTimerSnapshots, DateSnapshotsHaveOneFormAndOlderRegionalOnesAreRead)
         const auto v = ReadDateSnapshot(c.text);
         ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text.toStdString();
         if (v) {
-            EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", *v), FormatDateTime("dd.mm.yyyy hh:nn:ss", *c.value));
+            EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", *v),
+                      FormatDateTime("dd.mm.yyyy hh:nn:ss", *c.value));
         }
     }
     FormatSettings = saved;
 
     EXPECT_EQ(ValueSnapshot({0, 1, 2, 3, 4, 5}), "0 1 2 3 4 5 ");
     EXPECT_EQ(ReadValueSnapshot("0 1 2 3 4 5 "), (TimerValues{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(ReadValueSnapshot("7 x 2"), (TimerValues{7, 0, 2, 0, 0, 0})); // unreadable and missing parts are 0
+    EXPECT_EQ(ReadValueSnapshot("7 x 2"),
+              (TimerValues{7, 0, 2, 0, 0, 0})); // unreadable and missing parts are 0
 }
 
 TEST(EightTimerSounds, TheSoundByModeFileAndPresentation)
@@ -129,14 +135,15 @@ TEST(EightTimerSounds, TheSoundByModeFileAndPresentation)
         {"stopwatch", TimerStopwatch, "", true, false, false, "WAVE_START_SCHUSS@130"},
         {"unticked", TimerCountDown, "", false, false, false, ""},
         {"a test plays unticked", TimerCountDown, "", false, true, false, "WAVE_REMIND@0"},
-        {"a quoted file", TimerCountDown, "\"/home/a b/gong.wav\"", true, false, false, "/home/a b/gong.wav@130"},
+        {"a quoted file", TimerCountDown, "\"/home/a b/gong.wav\"", true, false, false,
+         "/home/a b/gong.wav@130"},
         {"presentation", TimerCountDown, "", true, false, true, ""},
         {"a test in presentation", TimerCountDown, "", true, true, true, ""},
     };
     for (const Case &c : cases) {
         const auto s = TimerSoundFor(c.mode, c.file, c.ticked, c.test, c.presentation);
-        const QString played = s ? (s->file.isEmpty() ? s->resource : s->file) + u'@' + QString::number(s->priority)
-                                 : QString();
+        const QString played =
+            s ? (s->file.isEmpty() ? s->resource : s->file) + u'@' + QString::number(s->priority) : QString();
         EXPECT_EQ(played, QLatin1String(c.played)) << c.name;
     }
 }
@@ -402,8 +409,8 @@ TEST_F(EightTimersWindow, SettingsAreKeptInTheirOrderAndTheTypesFollowTheLanguag
     const QStringList keys = ini.ReadSection("8-Timer");
     ASSERT_EQ(keys.size(), 16 * 8);
     EXPECT_EQ(keys.mid(0, 9), (QStringList{"edtName1_Text", "edtName2_Text", "edtName3_Text", "edtName4_Text",
-                                          "edtName5_Text", "edtName6_Text", "edtName7_Text", "edtName8_Text",
-                                          "edtMeldung1_Text"}));
+                                           "edtName5_Text", "edtName6_Text", "edtName7_Text", "edtName8_Text",
+                                           "edtMeldung1_Text"}));
     EXPECT_EQ(keys.last(), "Reset8_Text");
     EXPECT_EQ(ini.ReadString("8-Timer", "Reset7_Text", ""), "1 2 3 4 5 6");
 
