@@ -30,6 +30,7 @@
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
+#include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 #include "tools/TextOutput.h"
@@ -196,12 +197,56 @@ void TClockRemote::miniTimerReset()
         frmTimer->btnResetClick();
 }
 
+bool TClockRemote::eightTimersExist() const
+{
+    return frmTimers;
+}
+
+void TClockRemote::eightTimersTab(int n)
+{
+    if (frmTimers)
+        frmTimers->ShowTimerSettings(n);
+}
+
+void TClockRemote::eightTimersOverview()
+{
+    if (frmTimers)
+        frmTimers->btnUebersichtClick();
+}
+
+void TClockRemote::eightTimersSettings()
+{
+    if (frmTimers)
+        frmTimers->btnEinstellungenClick();
+}
+
+void TClockRemote::eightTimers(remote::TimerAction action, int n)
+{
+    if (!frmTimers)
+        return;
+    // n = 0: all eight
+    switch (action) {
+    case remote::TimerAction::Reset:
+        n ? frmTimers->ResetTimer(n) : frmTimers->ResetAllTimers();
+        break;
+    case remote::TimerAction::Start:
+        n ? frmTimers->StartTimer(n) : frmTimers->btnAlleStartenClick();
+        break;
+    case remote::TimerAction::Stop:
+        n ? frmTimers->StopTimer(n) : frmTimers->btnAlleStoppenClick();
+        break;
+    }
+}
+
 void TClockRemote::openWindow(Window w)
 {
     const char *action = nullptr;
     switch (w) {
     case Window::MiniTimer:
         action = "mnuTimer";
+        break;
+    case Window::EightTimers:
+        action = "mnuTimers";
         break;
     case Window::WeeklyOverview:
         action = "mnuWochenuebersicht";
@@ -284,6 +329,10 @@ void TClockRemote::closeWindow(Window w)
     case Window::MiniTimer:
         if (frmTimer)
             frmTimer->btnClose->click();
+        break;
+    case Window::EightTimers:
+        if (frmTimers)
+            frmTimers->CloseWindow();
         break;
     case Window::WeeklyOverview:
         if (frmWoche)

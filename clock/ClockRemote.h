@@ -28,11 +28,11 @@ public:
     void miniTimerMessage(const QString &text) override;
     bool miniTimerCountdown(const QString &hhmmss) override;
     void miniTimerReset() override;
-    bool eightTimersExist() const override { return false; }
-    void eightTimersTab(int) override {}
-    void eightTimersOverview() override {}
-    void eightTimersSettings() override {}
-    void eightTimers(remote::TimerAction, int) override {}
+    bool eightTimersExist() const override;
+    void eightTimersTab(int n) override;
+    void eightTimersOverview() override;
+    void eightTimersSettings() override;
+    void eightTimers(remote::TimerAction action, int n) override;
     void protocolPage(int n) override;
     void activitiesPage(int n) override;
     TDateTime analysisDate(remote::DatePicker) const override { return 0; }

@@ -10,6 +10,7 @@
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Aufgaben_Plan.h"
+#include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -54,6 +55,8 @@ void ReloadOpenWindowTexts()
         frmAufgabenPlan->ReloadTexts();
     if (frmPlanErinnerung)
         frmPlanErinnerung->ReloadTexts();
+    if (frmTimers)
+        frmTimers->ReloadTexts();
     if (frmAssistent)
         frmAssistent->ReloadTexts();
 }

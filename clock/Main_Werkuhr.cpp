@@ -72,10 +72,12 @@
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Arbeitsende.h"
 #include "reminders/Espeaker.h"
+#include "reminders/Meldung.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
+#include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
@@ -312,6 +314,7 @@ void TfrmUhr::buildWindow()
     addWindowIn(tools, "mnuTimer", 8251, [this]() -> QWidget * {
         return OpenMiniTimer([this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); });
     });
+    addWindowIn(tools, "mnuTimers", 8208, [this]() -> QWidget * { return OpenEightTimers(); });
     addWindowIn(tools, "mnuWochenuebersicht", 8252, [] { return OpenWeekOverview(); });
     addWindowIn(tools, "mnuErledigungen", 8253, [this]() -> QWidget * {
         ensureReminders();
@@ -798,9 +801,11 @@ void TfrmUhr::on200ms()
         frmRahmen->Blink();
     if (frmOptionen)
         frmOptionen->TickColorPreview();
-    // Awake while the splash, the red frame, the options' colour preview or a clock hidden
-    // for a while needs it, and for a second after input.
-    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || ReshowCountdown > 0 ||
+    if (frmTimers)
+        frmTimers->TickAllTimers();
+    // Awake while the splash, the red frame, the options' colour preview, the eight timers
+    // or a clock hidden for a while needs it, and for a second after input.
+    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || frmTimers || ReshowCountdown > 0 ||
         LastUserInput > Now() - EncodeTime(0, 0, 1))
         return;
     m_tim200ms->stop();
@@ -949,10 +954,41 @@ void TfrmUhr::EndProgram()
     // Hotkeys given up, the clipboard history saved, a playback stopped.
     m_tools->Stop();
     Terminating = true;
+    // The eight timers keep their settings and go; running timers are not kept.
+    if (frmTimers)
+        frmTimers->CloseWindow();
     // Commands still queued are dropped; none runs during or after the end.
     m_remote->Runner().stop();
     if (m_life)
         m_life->EndWait();
+}
+
+TfrmTimers *TfrmUhr::OpenEightTimers()
+{
+    const bool fresh = !frmTimers;
+    TfrmTimers *w =
+        ::OpenEightTimers([this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); });
+    if (fresh) {
+        w->Sound = [this]() -> SoundOutput * {
+            ensureReminders();
+            return Reminders ? &Reminders->Sound() : nullptr;
+        };
+        w->AddReminder = [this, w](const TimerReminder &r) {
+            ensureReminders();
+            if (!Reminders)
+                return;
+            if (w->OnSendCommand)
+                Reminders->OnSendCommand = w->OnSendCommand;
+            Reminders->Manager().AddReminder(r.text, r.date, r.start, QString(), r.comment,
+                                             QStringLiteral("0"), QString(), QString(), KindEightTimers,
+                                             false, false);
+            if (!PresentationMode && Reminders->ReminderWindow)
+                BringWindowToFront(Reminders->ReminderWindow());
+        };
+    }
+    // The timers tick with the housekeeping, which must not sleep while the window exists.
+    wakeHousekeeping();
+    return w;
 }
 
 void TfrmUhr::ensureReminders()

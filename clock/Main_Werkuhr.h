@@ -44,6 +44,7 @@ namespace tymlink
 class LinkServer;
 }
 
+class TfrmTimers;
 class TfrmUhr : public QWidget, public ClockDayHost
 {
     Q_OBJECT
@@ -115,6 +116,8 @@ public:
     QTimer *tim200ms() const { return m_tim200ms; }
     // Starts the 200 ms housekeeping when it sleeps.
     void wakeHousekeeping();
+    // The eight timers, made when missing, with the clock's commands, sound and reminders.
+    TfrmTimers *OpenEightTimers();
     // The text the clock panel shows and its hint (the tray hint).
     QString clockText() const;
     QString clockHint() const;

@@ -11,6 +11,7 @@
 #include "foundation/Var_und_Const.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
+#include "reminders/Timers.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -177,6 +178,7 @@ int StartupChain::run()
 
 void DestroyStartupWindows()
 {
+    delete frmTimers.data();
     delete frmAktivitaeten.data();
     delete frmProtokoll.data();
     delete frmOptionen.data();

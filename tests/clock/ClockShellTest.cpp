@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockRemote.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
 #include "foundation/MessageSink.h"
@@ -22,6 +25,7 @@
 #include "foundation/Var_und_Const.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
+#include "reminders/Timers.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
@@ -195,4 +199,49 @@ TEST_F(ClockShell, NoticeTestsStartTheProgramAndSetTheDesktopPicture)
     const QByteArray records = log.readAll();
     EXPECT_TRUE(records.contains("\"event\":\"desktop picture\"")) << records.toStdString();
     EXPECT_TRUE(records.contains(picture.toUtf8())) << records.toStdString();
+}
+
+// The eight timers from the clock's side: the tools menu opens them, remote commands reach
+// them, the 200 ms housekeeping ticks them also while they are hidden, and a timer's end
+// is listed as a kind-20 reminder.
+TEST_F(ClockShell, TheEightTimersOpenFromTheMenuTickWithTheClockAndEndAsAReminder)
+{
+    remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
+    runner.append({"8-TIMERS=START:1"}); // no window yet: nothing
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
+    EXPECT_FALSE(frmTimers);
+
+    auto *item = frmUhr->findChild<QAction *>("mnuTimers");
+    ASSERT_TRUE(item);
+    item->trigger();
+    ASSERT_TRUE(frmTimers);
+    EXPECT_TRUE(frmTimers->isVisible());
+    QPointer<TfrmTimers> timers = frmTimers.data();
+    for (QSpinBox *s : {timers->C(2).edtStunden, timers->C(2).edtMinuten})
+        s->setValue(0);
+    timers->C(2).edtSekunden->setValue(1);
+    timers->C(2).edtMeldung->setText("Pause vorbei");
+
+    runner.append({"8-TIMERS=START:2", "8-TIMERS=OVERVIEW", "8-TIMERS=START:9"});
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
+    EXPECT_TRUE(timers->Slot(2).Running);
+    EXPECT_FALSE(timers->SettingsShowing());
+    for (int n : {1, 3, 4, 5, 6, 7, 8})
+        EXPECT_FALSE(timers->Slot(n).Running) << n;
+    timers->close(); // in use: only hidden
+    ASSERT_TRUE(timers);
+
+    ASSERT_TRUE(Reminders);
+    const ListViewData &listed = Reminders->Manager().list(ReminderManager::Reminders);
+    ASSERT_TRUE(waitUntil([&] { return !listed.items.isEmpty(); }, 10000));
+    EXPECT_EQ(listed.items.last().caption, "Pause vorbei");
+    EXPECT_EQ(timers->Slot(2).State, TimerEnded);
+
+    runner.append({"8-TIMERS=RESET:ALL"});
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
+    EXPECT_FALSE(timers->AnyTimerInUse());
+    runner.append({"CLOSE=8-TIMERS"});
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(timers); // nothing to watch: freed
 }

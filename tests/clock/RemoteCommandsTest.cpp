@@ -211,6 +211,8 @@ TEST(RemoteCommands, KeywordsMatchOnTheUpperCaseCopyByPrefixInTableOrder)
         {"8-TIMERS=START:ALL", {"8 action1 0"}},
         {"8-TIMERS=STOP:8", {"8 action2 8"}},
         {"8-TIMERS=RESET:9", {}},
+        {"8-TIMERS=START:9", {}},
+        {"8-TIMERS=START:x", {"beep"}},
         {"8-TIMERS=TAB:2", {"8 tab 2"}},
         {"OPTIONS=GROUP:3", {"options category 2"}},
         {"OPTIONS=TAB:x", {"beep"}},
