@@ -242,38 +242,33 @@ TEST_F(RecordsWindow, TheCellEditorsUseTheMasksAndKeepWhatWasNotChanged)
         EXPECT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
     };
 
-    // The date takes the mask of the date format: typed digits land between the dots.
-    TMaskEdit *editor = edit(1, 1);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->maskText(), "05.03.2024");
-    editor->setCursorPosition(0);
-    QTest::keyClicks(editor, "04032024");
-    close(editor, Qt::Key_Return);
-    EXPECT_EQ(cell(1, 1), "04.03.2024");
-    EXPECT_TRUE(marked());
-
-    // A time shown without its seconds keeps them when left as it was.
     w->Log.SetCell(2, 3, "23:59:59");
     w->RefreshRecords();
-    editor = edit(2, 3);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->maskText(), "23:59");
-    close(editor, Qt::Key_Return);
-    EXPECT_EQ(cell(2, 3), "23:59:59");
-
-    // A typed time is stored as "hh:nn"; Escape puts the old text back.
-    editor = edit(3, 3);
-    ASSERT_NE(editor, nullptr);
-    editor->setCursorPosition(0);
-    QTest::keyClicks(editor, "1045");
-    close(editor, Qt::Key_Return);
-    EXPECT_EQ(cell(3, 3), "10:45");
-    editor = edit(3, 2);
-    ASSERT_NE(editor, nullptr);
-    editor->setCursorPosition(0);
-    QTest::keyClicks(editor, "0715");
-    close(editor, Qt::Key_Escape);
-    EXPECT_EQ(cell(3, 2), "09:00");
+    const struct {
+        int row, col;
+        const char *shown, *typed;
+        Qt::Key key;
+        const char *stored;
+    } cases[] = {
+        // The date takes the mask of the date format: typed digits land between the dots.
+        {1, 1, "05.03.2024", "04032024", Qt::Key_Return, "04.03.2024"},
+        // A time shown without its seconds keeps them when left as it was.
+        {2, 3, "23:59", "", Qt::Key_Return, "23:59:59"},
+        // A typed time is stored as "hh:nn"; Escape puts the old text back.
+        {3, 3, "10:00", "1045", Qt::Key_Return, "10:45"},
+        {3, 2, "09:00", "0715", Qt::Key_Escape, "09:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.col);
+        TMaskEdit *editor = edit(c.row, c.col);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->maskText(), c.shown);
+        editor->setCursorPosition(0);
+        QTest::keyClicks(editor, c.typed);
+        close(editor, c.key);
+        EXPECT_EQ(cell(c.row, c.col), c.stored);
+    }
+    EXPECT_TRUE(marked());
 
     // The note is plain text the log file can hold.
     grid->setCurrentIndex(model->index(3, 5));
@@ -390,7 +385,8 @@ TEST(ReplaceDialog, TheWindowIsWideEnoughForItsCaptionInBothLanguages)
         d.show();
         QFont bold = d.font();
         bold.setBold(true);
-        EXPECT_GT(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 60)
+        // The title bar also holds the window icon and three buttons.
+        EXPECT_GE(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 80)
             << d.windowTitle().toStdString();
     }
     LanguageOffset = LanguageGerman;
