@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPointer>
 
 void THeadingMarkDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
@@ -30,7 +31,8 @@ TGridHeadings::TGridHeadings(QAbstractItemView *grid, PressHandler onPress)
     : QObject(grid), m_grid(grid), m_onPress(std::move(onPress))
 {
     setObjectName(QStringLiteral("GridHeadings"));
-    grid->viewport()->installEventFilter(this);
+    m_viewport = grid->viewport();
+    m_viewport->installEventFilter(this);
 }
 
 TGridHeadings *TGridHeadings::Attach(QAbstractItemView *grid, PressHandler onPress)
@@ -45,14 +47,18 @@ TGridHeadings *TGridHeadings::Attach(QAbstractItemView *grid, PressHandler onPre
         self->m_watched = grid->selectionModel();
         if (self->m_watched)
             connect(self->m_watched, &QItemSelectionModel::currentChanged, self,
-                    [grid] { grid->viewport()->update(); });
+                    [viewport = QPointer<QWidget>(self->m_viewport)] {
+                        if (viewport)
+                            viewport->update();
+                    });
     }
     return self;
 }
 
 bool TGridHeadings::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched != m_grid->viewport() || e->type() != QEvent::MouseButtonPress)
+    // The viewport is kept apart: while the grid is destroyed its base classes are gone.
+    if (watched != m_viewport || e->type() != QEvent::MouseButtonPress)
         return QObject::eventFilter(watched, e);
     auto *m = static_cast<QMouseEvent *>(e);
     const QModelIndex cell = m_grid->indexAt(m->position().toPoint());

@@ -54,6 +54,7 @@ protected:
 private:
     TGridHeadings(QAbstractItemView *grid, PressHandler onPress);
     QAbstractItemView *m_grid;
+    QWidget *m_viewport;
     PressHandler m_onPress;
     QItemSelectionModel *m_watched = nullptr;
 };

@@ -7,8 +7,9 @@
 MonthGridKeys::MonthGridKeys(QTableWidget *grid, Actions actions)
     : QObject(grid), m_grid(grid), m_actions(std::move(actions))
 {
+    m_viewport = grid->viewport();
     grid->installEventFilter(this);
-    grid->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 MonthGridKeys *MonthGridKeys::Install(QTableWidget *grid, Actions actions)
@@ -38,7 +39,9 @@ bool MonthGridKeys::eventFilter(QObject *watched, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Control && !k->isAutoRepeat())
             m_actions.setDuplicating(false);
-    } else if (watched == m_grid->viewport()) {
+    } else if (watched == m_viewport) {
+        // m_viewport, not m_grid->viewport(): while the grid is destroyed its base classes
+        // are gone and its viewport may still have events.
         if (e->type() == QEvent::MouseButtonPress && m_actions.duplicating()) {
             auto *m = static_cast<QMouseEvent *>(e);
             const QPoint p = m->position().toPoint();

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QTableWidget;
+class QWidget;
 
 class MonthGridKeys : public QObject
 {
@@ -31,5 +32,6 @@ protected:
 private:
     MonthGridKeys(QTableWidget *grid, Actions actions);
     QTableWidget *m_grid;
+    QWidget *m_viewport;
     Actions m_actions;
 };
