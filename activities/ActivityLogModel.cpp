@@ -62,6 +62,9 @@ void TActivityLogModel::Sync()
 
 Qt::ItemFlags TActivityLogModel::flags(const QModelIndex &index) const
 {
+    // The heading row is never current nor selected (see GridHeadings).
+    if (index.isValid() && index.row() == 0)
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.isValid() && index.row() >= 1)
         f |= Qt::ItemIsEditable;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
 #include "activities/FragAkt.h"
+#include "activities/GridHeadings.h"
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
 #include "foundation/FormStorage.h"
@@ -223,6 +225,9 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     historyLayout->addWidget(grdHist);
     historyLayout->addLayout(
         buttonRow({btnTopHist, btnBottomHist, btnVorherigeHist, btnNaechsteHist}, {btnCloseHist}));
+    grdHist->setItemDelegate(new THeadingMarkDelegate(grdHist));
+    TGridHeadings::Attach(grdHist,
+                          [this](int row, int col, Qt::MouseButton) { ClickedCell = QPoint(col, row); });
     connect(btnLadenHist, &QPushButton::clicked, this, [this] { btnLadenHistClick(); });
     connect(btnEntladenHist, &QPushButton::clicked, this, [this] { btnEntladenHistClick(); });
     connect(dtpVonHist, &QDateEdit::dateChanged, this, [this] { HistoryLoaded = false; });
@@ -293,6 +298,8 @@ void TfrmAktivitaeten::setGridHeadings()
             QFont f = item->font();
             f.setBold(true);
             item->setFont(f);
+            if (g == grdHist)
+                item->setFlags(Qt::NoItemFlags); // never current (GridHeadings)
             g->setItem(0, c, item);
         }
     }
@@ -305,6 +312,8 @@ void TfrmAktivitaeten::EnsureRecordsView()
         return;
     m_logModel = new TActivityLogModel(Log, this);
     grdLog->setModel(m_logModel);
+    TGridHeadings::Attach(grdLog,
+                          [this](int row, int col, Qt::MouseButton) { ClickedCell = QPoint(col, row); });
     grdLog->verticalHeader()->setDefaultSectionSize(grdLog->fontMetrics().height() + 4);
     const QFontMetrics fm(grdLog->font());
     // The activity column fits the names in view (the view measures only the rows it shows).
@@ -393,6 +402,11 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
     Stage.raise(10);
     if (!UserDir.isEmpty())
         SaveFormPlacementToPosFile(m_positionExtras);
+    // An open dialog of the window (title, replace, adjust times, planning) is cancelled: its
+    // caller then goes on as after Cancel, on the state the resets below leave.
+    for (QDialog *dialog : findChildren<QDialog *>())
+        if (dialog->isVisible())
+            dialog->reject();
     // Hiding discards what was not saved, the planning first, then the records, then the
     // definitions.
     if (btnResetPlan->isEnabled())

@@ -61,6 +61,8 @@ TfrmAktChange::TfrmAktChange(QWidget *parent)
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     TranslateForm(this);
+    // The design width cuts the English caption: the window takes the width its caption needs.
+    FitWidthToCaption(this);
     frmAktChange = this;
 }
 

@@ -1,15 +1,14 @@
 #include "activities/FragAkt.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "activities/ActivityChoice.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
@@ -30,57 +29,18 @@ TfrmAktivitaetenauswahl::TfrmAktivitaetenauswahl(QWidget *parent)
     new TWindowFrame(this, QStringLiteral("Aktivitaetenauswahl"), QSize(280, 330));
     setMinimumSize(214, 150);
 
-    lbxAktivitaeten = new QListWidget(this);
-    lbxAktivitaeten->setObjectName(QStringLiteral("lbxAktivitaeten"));
-    lbxAktivitaeten->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblRemark = new QLabel(this);
-    lblRemark->setObjectName(QStringLiteral("lblRemark"));
-    setTag(lblRemark, 2981);
-    edtRemark = new QLineEdit(this);
-    edtRemark->setObjectName(QStringLiteral("edtRemark"));
-    edtRemark->setMaxLength(MaxRemarkLength);
-    edtRemark->installEventFilter(this);
-    lblRemark->setBuddy(edtRemark);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    setTag(btnOK, 1101);
-    btnOK->setDefault(true);
-    btnOK->setAutoDefault(true);
-    btnOK->setEnabled(false);
-    btnNewAkt = new QPushButton(this);
-    btnNewAkt->setObjectName(QStringLiteral("btnNewAkt"));
-    setTag(btnNewAkt, 1123);
-    btnNewAkt->setAutoDefault(false);
-
-    auto *remark = new QHBoxLayout;
-    remark->addWidget(lblRemark);
-    remark->addWidget(edtRemark, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnNewAkt);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
+    auto *choice = new TActivityChoice(this, {2981, 1123, 0, MaxRemarkLength, true});
+    Choice = choice;
+    lbxAktivitaeten = choice->lbxAktivitaeten;
+    lblRemark = choice->lblRemark;
+    edtRemark = choice->edtRemark;
+    btnOK = choice->btnOK;
+    btnNewAkt = choice->btnNewAkt;
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(lbxAktivitaeten, 1);
-    layout->addLayout(remark);
-    layout->addLayout(buttons);
-
-    connect(lbxAktivitaeten, &QListWidget::itemSelectionChanged, this,
-            [this] { btnOK->setEnabled(!lbxAktivitaeten->selectedItems().isEmpty()); });
-    connect(lbxAktivitaeten, &QListWidget::itemDoubleClicked, this, [this] {
-        if (!lbxAktivitaeten->selectedItems().isEmpty())
-            btnOKClick();
-    });
-    connect(lbxAktivitaeten, &QListWidget::itemActivated, this, [this] {
-        if (!lbxAktivitaeten->selectedItems().isEmpty())
-            btnOKClick();
-    });
-    connect(edtRemark, &QLineEdit::returnPressed, this, [this] {
-        if (btnOK->isEnabled())
-            btnOKClick();
-    });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnNewAkt, &QPushButton::clicked, this, [this] { btnNewAktClick(); });
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(choice);
+    choice->OnOK = [this] { btnOKClick(); };
+    choice->OnNewActivity = [this] { btnNewAktClick(); };
     TranslateForm(this);
 }
 
@@ -92,11 +52,7 @@ TfrmAktivitaetenauswahl::~TfrmAktivitaetenauswahl()
 
 void TfrmAktivitaetenauswahl::SetActivities(const QStringList &Names)
 {
-    lbxAktivitaeten->clear();
-    lbxAktivitaeten->addItems(Names);
-    lbxAktivitaeten->setCurrentRow(-1);
-    lbxAktivitaeten->clearSelection();
-    btnOK->setEnabled(false);
+    Choice->SetList(Names, false);
 }
 
 void TfrmAktivitaetenauswahl::ApplyFont(const QFont &Font)
@@ -131,14 +87,6 @@ void TfrmAktivitaetenauswahl::btnOKClick()
 void TfrmAktivitaetenauswahl::btnNewAktClick()
 {
     send({QStringLiteral("AKT_DEF")});
-}
-
-bool TfrmAktivitaetenauswahl::eventFilter(QObject *watched, QEvent *e)
-{
-    // Entering the remark selects all of it, so that typing replaces it.
-    if (watched == edtRemark && e->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, edtRemark, &QLineEdit::selectAll);
-    return QWidget::eventFilter(watched, e);
 }
 
 void TfrmAktivitaetenauswahl::showEvent(QShowEvent *e)

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TActivityChoice;
 
 class TfrmAktivitaetenauswahl : public QWidget
 {
@@ -40,6 +41,8 @@ public:
     void btnOKClick();
     void btnNewAktClick();
 
+    // The list, remark and buttons (shared with the client).
+    TActivityChoice *Choice;
     QListWidget *lbxAktivitaeten;
     QLabel *lblRemark;
     QLineEdit *edtRemark;
@@ -50,7 +53,6 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void send(const CommandMessage &message);

@@ -2,15 +2,15 @@
 // The editors of the records grid: the date cells with the mask of the program's date
 // format, begin and end with the time mask, the other cells as plain text the files can
 // hold. A masked time is stored as "hh:nn"; a cell left as it was keeps its text (an end of
-// "23:59:59" does not become "23:59").
+// "23:59:59" does not become "23:59"). It draws the heading marks as every grid of the window.
 
-#include <QStyledItemDelegate>
+#include "activities/GridHeadings.h"
 
-class TLogCellDelegate : public QStyledItemDelegate
+class TLogCellDelegate : public THeadingMarkDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using THeadingMarkDelegate::THeadingMarkDelegate;
 
     // The mask of a column (empty: none).
     static QString MaskOf(int Column);

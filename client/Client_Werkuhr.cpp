@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/ActivityChoice.h"
+#include "activities/ActivityChoice.h"
 #include "client/FragAktClient.h"
 #include "exchange/Aboutdlg.h"
 #include "foundation/AppFont.h"
@@ -230,7 +230,7 @@ void TfrmQorClient::buildControls()
     lblMeldung->installEventFilter(this);
     connect(btnSwitch, &QPushButton::clicked, this, [this] { btnSwitchClick(); });
 
-    auto *choice = new TActivityChoice(this, 1103);
+    auto *choice = new TActivityChoice(this, {1303, 1104, 1103, RemarkLength, false});
     panListe = choice;
     panListe->setObjectName(QStringLiteral("panListe"));
     lbxAktivitaeten = choice->lbxAktivitaeten;
@@ -723,8 +723,8 @@ void TfrmQorClient::UpdateStatus(StatusEvent event)
     if (m_status < 1)
         return;
     QPalette p = shpStatus->palette();
-    p.setColor(QPalette::Window,
-               ColorRef::toQColor(int(Side.Settings.StatusColor[size_t(m_status - 1)]), QApplication::palette()));
+    p.setColor(QPalette::Window, ColorRef::toQColor(int(Side.Settings.StatusColor[size_t(m_status - 1)]),
+                                                    QApplication::palette()));
     shpStatus->setPalette(p);
 }
 

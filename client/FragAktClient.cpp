@@ -6,7 +6,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "client/ActivityChoice.h"
+#include "activities/ActivityChoice.h"
+#include "client/ClientSide.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -23,7 +24,7 @@ TfrmFragAktClient::TfrmFragAktClient(QWidget *parent)
     new TWindowFrame(this, QStringLiteral("Aktivitaetenauswahl"), QSize(280, 330));
     setMinimumSize(214, 150);
 
-    Choice = new TActivityChoice(this, 1102);
+    Choice = new TActivityChoice(this, {1303, 1104, 1102, RemarkLength, false});
     lbxAktivitaeten = Choice->lbxAktivitaeten;
     lblRemark = Choice->lblRemark;
     edtRemark = Choice->edtRemark;

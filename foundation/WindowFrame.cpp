@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "foundation/AppFont.h"
@@ -89,4 +90,12 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
             savePosition();
     }
     return QObject::eventFilter(watched, e);
+}
+
+void FitWidthToCaption(QWidget *window)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    const int room = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) * 6 / 5 + 110;
+    window->setMinimumWidth(std::max(window->minimumWidth(), room));
 }

@@ -66,3 +66,8 @@ private:
 // gets in area: no larger than the area (less the frame), and moved inside it. A window
 // that fits keeps its geometry.
 QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area);
+
+// Makes the window at least as wide as its caption needs beside the window manager's icon
+// and buttons (the title bar shows the caption bold in most themes), so that no translation
+// of the caption is cut. Call it after the caption is set.
+void FitWidthToCaption(QWidget *window);

@@ -1,4 +1,5 @@
 #include "protocol/Protokoll.h"
+#include "protocol/MonthGridKeys.h"
 #include "protocol/ProtokollPages.h"
 
 #include <QApplication>
@@ -799,7 +800,16 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
             });
     grdAktMonat->viewport()->installEventFilter(this);
     grdAktMonat->viewport()->setAcceptDrops(true);
-    grdAktMonat->installEventFilter(this);
+    MonthGridKeys::Install(
+        grdAktMonat, {[this] {
+                          if (m_editing)
+                              return false;
+                          DeleteCell(grdAktMonat->currentRow(), grdAktMonat->currentColumn());
+                          return true;
+                      },
+                      [this] { CopyCell(); }, [this] { CutCell(); }, [this] { PasteCell(); },
+                      [this] { return m_duplicating; }, [this](bool on) { SetDuplicating(on); },
+                      [this](int row, int col) { DuplicateFrom(row, col); }, [this] { EndDuplicate(); }});
     grdAktMonat->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdAktMonat, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const int row = grdAktMonat->rowAt(p.y());
@@ -1631,9 +1641,6 @@ bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
         for (QLineEdit *counter : *counters)
             if (watched == counter)
                 return kindCounterMouse(counter, e);
-    if (grdVormonate && (watched == grdVormonate || watched == grdVormonate->viewport()) &&
-        previousGridEvent(watched, e))
-        return true;
     if (!grdAktMonat)
         return QWidget::eventFilter(watched, e);
     if (watched == grdAktMonat->viewport() &&
@@ -1651,43 +1658,6 @@ bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
         else
             d->ignore();
         return true;
-    }
-    if (watched == grdAktMonat && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-        if (k->key() == Qt::Key_Delete && !m_editing) {
-            DeleteCell(grdAktMonat->currentRow(), grdAktMonat->currentColumn());
-            return true;
-        }
-        if (ctrlOnly && k->key() == Qt::Key_C) {
-            CopyCell();
-            return true;
-        }
-        if (ctrlOnly && k->key() == Qt::Key_V) {
-            PasteCell();
-            return true;
-        }
-        if (ctrlOnly && k->key() == Qt::Key_X) {
-            CutCell();
-            return true;
-        }
-        if (k->key() == Qt::Key_Control && !k->isAutoRepeat()) {
-            SetDuplicating(true);
-            return true;
-        }
-    } else if (watched == grdAktMonat && e->type() == QEvent::KeyRelease) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Control && !k->isAutoRepeat())
-            SetDuplicating(false);
-    } else if (watched == grdAktMonat->viewport()) {
-        if (e->type() == QEvent::MouseButtonPress && m_duplicating) {
-            auto *m = static_cast<QMouseEvent *>(e);
-            const QPoint p = m->position().toPoint();
-            if (m->button() == Qt::LeftButton)
-                DuplicateFrom(grdAktMonat->rowAt(p.y()), grdAktMonat->columnAt(p.x()));
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            EndDuplicate();
-        }
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -352,7 +352,6 @@ private:
     void recomputeMonth();
     void sendLock(int col, const QString &value);
     void setTabMark(QWidget *page, int textId, bool marked);
-    bool previousGridEvent(QObject *watched, QEvent *e);
     void kindButtonToggled();
     void popupAt(int row, const QPoint &globalPos);
     void saveClicked();

@@ -27,6 +27,7 @@
 #include "platform/DesktopOpen.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthFile.h"
+#include "protocol/MonthGridKeys.h"
 #include "protocol/MonthNavigation.h"
 #include "protocol/Protokoll.h"
 #include "protocol/ProtokollPages.h"
@@ -101,8 +102,15 @@ QWidget *TfrmProtokoll::buildPreviousMonthsPage()
                               false};
         },
         [this](int row, int col, const QString &t) { PreviousCellEdited(row, col, t); }));
-    grdVormonate->installEventFilter(this);
-    grdVormonate->viewport()->installEventFilter(this);
+    MonthGridKeys::Install(
+        grdVormonate,
+        {[this] {
+             DeletePreviousCell(grdVormonate->currentRow(), grdVormonate->currentColumn());
+             return true;
+         },
+         [this] { CopyPreviousCell(); }, [this] { CutPreviousCell(); }, [this] { PastePreviousCell(); },
+         [this] { return m_duplicating; }, [this](bool on) { SetDuplicating(on); },
+         [this](int row, int col) { DuplicatePreviousFrom(row, col); }, [this] { EndDuplicate(); }});
     connect(grdVormonate, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (m_hasDuplicate)
             DuplicatePreviousInto(row, col);
@@ -390,46 +398,6 @@ void TfrmProtokoll::DuplicatePreviousInto(int row, int col)
     PreviousMonth.setCell(row, col, m_duplicateValue);
     RecomputePreviousMonth();
     markPreviousChanged(CausePrevious, true);
-}
-
-// The keys and the duplicating mouse of the previous-months grid.
-bool TfrmProtokoll::previousGridEvent(QObject *watched, QEvent *e)
-{
-    if (watched == grdVormonate && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-        if (k->key() == Qt::Key_Delete) {
-            DeletePreviousCell(grdVormonate->currentRow(), grdVormonate->currentColumn());
-            return true;
-        }
-        if (ctrlOnly && (k->key() == Qt::Key_C || k->key() == Qt::Key_V || k->key() == Qt::Key_X)) {
-            if (k->key() == Qt::Key_C)
-                CopyPreviousCell();
-            else if (k->key() == Qt::Key_V)
-                PastePreviousCell();
-            else
-                CutPreviousCell();
-            return true;
-        }
-        if (k->key() == Qt::Key_Control && !k->isAutoRepeat()) {
-            SetDuplicating(true);
-            return true;
-        }
-    } else if (watched == grdVormonate && e->type() == QEvent::KeyRelease) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Control && !k->isAutoRepeat())
-            SetDuplicating(false);
-    } else if (watched == grdVormonate->viewport()) {
-        if (e->type() == QEvent::MouseButtonPress && m_duplicating) {
-            auto *m = static_cast<QMouseEvent *>(e);
-            const QPoint p = m->position().toPoint();
-            if (m->button() == Qt::LeftButton)
-                DuplicatePreviousFrom(grdVormonate->rowAt(p.y()), grdVormonate->columnAt(p.x()));
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            EndDuplicate();
-        }
-    }
-    return false;
 }
 
 void TfrmProtokoll::SetPreviousDayKind(int day, QChar kind)

@@ -18,6 +18,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "reminders/NoticeWindows.h"
 #include "tools/Switcher.h"
 
@@ -122,10 +123,7 @@ void TfrmMeldung::SetCaptionId(int id)
 {
     const int old = tagOf(this);
     setWindowTitle(::text(id));
-    // Room for the caption beside the window manager's buttons.
-    QFont bold = font();
-    bold.setBold(true);
-    setMinimumWidth(qMax(minimumWidth(), QFontMetrics(bold).horizontalAdvance(windowTitle()) * 6 / 5 + 110));
+    FitWidthToCaption(this);
     setTag(this, id);
     if (frmSwitcher && isVisible() && old != id) {
         frmSwitcher->UnregisterWindow(old);

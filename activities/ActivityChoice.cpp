@@ -1,4 +1,4 @@
-#include "client/ActivityChoice.h"
+#include "activities/ActivityChoice.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -9,21 +9,21 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/ClientSide.h"
 #include "foundation/Tag.h"
 
-TActivityChoice::TActivityChoice(QWidget *parent, int cancelTextId) : QWidget(parent)
+TActivityChoice::TActivityChoice(QWidget *parent, const Settings &settings)
+    : QWidget(parent), m_firstTakesRemark(settings.firstTakesRemark)
 {
     lbxAktivitaeten = new QListWidget(this);
     lbxAktivitaeten->setObjectName(QStringLiteral("lbxAktivitaeten"));
     lbxAktivitaeten->setSelectionMode(QAbstractItemView::SingleSelection);
     lblRemark = new QLabel(this);
     lblRemark->setObjectName(QStringLiteral("lblRemark"));
-    setTag(lblRemark, 1303);
+    setTag(lblRemark, settings.remarkTextId);
     edtRemark = new QLineEdit(this);
     edtRemark->setObjectName(QStringLiteral("edtRemark"));
-    edtRemark->setMaxLength(RemarkLength);
-    edtRemark->setEnabled(false);
+    edtRemark->setMaxLength(settings.remarkLength);
+    edtRemark->setEnabled(m_firstTakesRemark);
     edtRemark->installEventFilter(this);
     lblRemark->setBuddy(edtRemark);
     btnOK = new QPushButton(this);
@@ -33,23 +33,31 @@ TActivityChoice::TActivityChoice(QWidget *parent, int cancelTextId) : QWidget(pa
     btnOK->setEnabled(false);
     btnNewAkt = new QPushButton(this);
     btnNewAkt->setObjectName(QStringLiteral("btnNewAkt"));
-    setTag(btnNewAkt, 1104);
+    setTag(btnNewAkt, settings.newTextId);
     btnNewAkt->setAutoDefault(false);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    setTag(btnCancel, cancelTextId);
-    btnCancel->setAutoDefault(false);
+    if (settings.cancelTextId) {
+        btnCancel = new QPushButton(this);
+        btnCancel->setObjectName(QStringLiteral("btnCancel"));
+        setTag(btnCancel, settings.cancelTextId);
+        btnCancel->setAutoDefault(false);
+    }
 
     auto *remark = new QHBoxLayout;
     remark->addWidget(lblRemark);
     remark->addWidget(edtRemark, 1);
-    // "Neue Aktivität" sits in the middle of the free room between OK and the right button.
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnOK);
-    buttons->addStretch();
-    buttons->addWidget(btnNewAkt);
-    buttons->addStretch();
-    buttons->addWidget(btnCancel);
+    if (btnCancel) {
+        // "Neue Aktivität" sits in the middle of the free room between OK and the right button.
+        buttons->addWidget(btnOK);
+        buttons->addStretch();
+        buttons->addWidget(btnNewAkt);
+        buttons->addStretch();
+        buttons->addWidget(btnCancel);
+    } else {
+        buttons->addWidget(btnNewAkt);
+        buttons->addStretch();
+        buttons->addWidget(btnOK);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(lbxAktivitaeten, 1);
@@ -76,21 +84,25 @@ TActivityChoice::TActivityChoice(QWidget *parent, int cancelTextId) : QWidget(pa
         if (OnNewActivity)
             OnNewActivity();
     });
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        if (OnCancel)
-            OnCancel();
-    });
+    if (btnCancel)
+        connect(btnCancel, &QPushButton::clicked, this, [this] {
+            if (OnCancel)
+                OnCancel();
+        });
 }
 
-void TActivityChoice::SetList(const QStringList &entries)
+void TActivityChoice::SetList(const QStringList &entries, bool keepSelection)
 {
-    const int keep = SelectedIndex();
+    const int keep = keepSelection ? SelectedIndex() : -1;
     lbxAktivitaeten->clear();
     lbxAktivitaeten->addItems(entries);
-    if (keep >= 0)
+    if (keep >= 0) {
         RestoreSelection(keep);
-    else
-        listClick();
+        return;
+    }
+    lbxAktivitaeten->setCurrentRow(-1);
+    lbxAktivitaeten->clearSelection();
+    listClick();
 }
 
 int TActivityChoice::SelectedIndex() const
@@ -111,7 +123,7 @@ void TActivityChoice::listClick()
 {
     const int index = SelectedIndex();
     btnOK->setEnabled(index >= 0);
-    edtRemark->setEnabled(index > 0);
+    edtRemark->setEnabled(m_firstTakesRemark || index > 0);
     if (OnListClick)
         OnListClick();
 }

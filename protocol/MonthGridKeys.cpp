@@ -1,0 +1,55 @@
+#include "protocol/MonthGridKeys.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableWidget>
+
+MonthGridKeys::MonthGridKeys(QTableWidget *grid, Actions actions)
+    : QObject(grid), m_grid(grid), m_actions(std::move(actions))
+{
+    m_viewport = grid->viewport();
+    grid->installEventFilter(this);
+    m_viewport->installEventFilter(this);
+}
+
+MonthGridKeys *MonthGridKeys::Install(QTableWidget *grid, Actions actions)
+{
+    return new MonthGridKeys(grid, std::move(actions));
+}
+
+bool MonthGridKeys::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_grid && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (k->key() == Qt::Key_Delete)
+            return m_actions.deleteCell();
+        const std::pair<int, const std::function<void()> *> clipboard[] = {
+            {Qt::Key_C, &m_actions.copy}, {Qt::Key_X, &m_actions.cut}, {Qt::Key_V, &m_actions.paste}};
+        for (const auto &[key, action] : clipboard)
+            if (ctrlOnly && k->key() == key) {
+                (*action)();
+                return true;
+            }
+        if (k->key() == Qt::Key_Control && !k->isAutoRepeat()) {
+            m_actions.setDuplicating(true);
+            return true;
+        }
+    } else if (watched == m_grid && e->type() == QEvent::KeyRelease) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Control && !k->isAutoRepeat())
+            m_actions.setDuplicating(false);
+    } else if (watched == m_viewport) {
+        // m_viewport, not m_grid->viewport(): while the grid is destroyed its base classes
+        // are gone and its viewport may still have events.
+        if (e->type() == QEvent::MouseButtonPress && m_actions.duplicating()) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            const QPoint p = m->position().toPoint();
+            if (m->button() == Qt::LeftButton)
+                m_actions.duplicateFrom(m_grid->rowAt(p.y()), m_grid->columnAt(p.x()));
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            m_actions.endDuplicate();
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}
