@@ -23,6 +23,7 @@
 
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
+#include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
@@ -309,10 +310,23 @@ void TfrmUhr::buildWindow()
         return OpenMiniTimer([this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); });
     });
     addWindowIn(tools, "mnuWochenuebersicht", 8252, [] { return OpenWeekOverview(); });
-    addWindowIn(tools, "mnuErledigungen", 8253, [this]() -> QWidget * {
-        ensureReminders();
-        return OpenTaskList();
-    });
+    // The reminder window from the menu stays open with empty lists; each item shows its tab.
+    const auto reminderWindow = [this](TfrmPlanErinnerung::Tab page) {
+        return [this, page]() -> QWidget * {
+            ensureReminders();
+            TfrmPlanErinnerung *w = OpenReminderWindow();
+            if (!w)
+                return nullptr;
+            w->SetOpenedByUser();
+            w->RefreshLists();
+            if (page != TfrmPlanErinnerung::TabReminders)
+                w->SelectTab(TfrmPlanErinnerung::Tab(page));
+            return w;
+        };
+    };
+    addWindowIn(tools, "mnuAktivitaetenerinnerung", 8157, reminderWindow(TfrmPlanErinnerung::TabReminders));
+    addWindowIn(tools, "mnuErledigungen", 8253, reminderWindow(TfrmPlanErinnerung::TabTasks));
+    addWindowIn(tools, "mnuCountdown", 8158, reminderWindow(TfrmPlanErinnerung::TabCountDowns));
     // The tray menu has no letter left for the team calendar; it sits with the tools.
     addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
@@ -932,6 +946,20 @@ void TfrmUhr::ensureReminders()
     };
     Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
     Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
+    Reminders->ChooserOpen = [] { return frmAktivitaetenauswahl != nullptr; };
+    Reminders->LastLogBegin = []() -> QString {
+        if (!frmAktivitaeten || frmAktivitaeten->Log.RowCount() <= 0)
+            return QString();
+        return frmAktivitaeten->Log.Cell(frmAktivitaeten->Log.LastRow(), TActivityLog::colBegin).left(5);
+    };
+    Reminders->OpenMiniTimer = [this] {
+        if (TfrmTimer *t = OpenMiniTimer([this](QObject *sender, const CommandMessage &m) {
+                ExecuteCommand(sender, m);
+            })) {
+            t->show();
+            t->raise();
+        }
+    };
     frmOptionen->OnSpeak = [this](const QStringList &options, const QString &text) {
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };

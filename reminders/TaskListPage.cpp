@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "foundation/Translate.h"
 #include "reminders/Aufgaben_Plan.h"
 #include "reminders/ReminderManager.h"
+#include "reminders/ReminderTab.h"
 #include "reminders/TaskList.h"
 #include "reminders/TaskPlan.h"
 
@@ -238,7 +240,12 @@ void TTaskListPage::EditNewTask(bool copy)
         editor->PrepareNew();
     else
         editor->PrepareCopy(TaskRowTextsOf(list.items[row]));
-    if (editTask(*editor)) {
+    const QPointer<TTaskListPage> alive(this);
+    const bool ok = editTask(*editor);
+    // At the program end the window closes the editor and goes, this page with it.
+    if (!alive)
+        return;
+    if (ok) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ListViewItem added;
         WriteTaskRow(added, editor->Values());
@@ -277,7 +284,11 @@ void TTaskListPage::btnAendernClick()
     frmAufgabenPlan = editor;
     editor->Absences = m_manager.absenceTable();
     editor->PrepareEdit(TaskRowTextsOf(list.items[row]));
-    if (editTask(*editor) && row < list.items.size()) {
+    const QPointer<TTaskListPage> alive(this);
+    const bool ok = editTask(*editor);
+    if (!alive)
+        return;
+    if (ok && row < list.items.size()) {
         WriteTaskRow(list.items[row], editor->Values());
         m_manager.UpdateTask(row, 0, now());
         select(row);
@@ -339,4 +350,14 @@ void TTaskListPage::lstAufgabeColumnClick(int column)
     RefreshList();
     // A sorted list counts as changed.
     MarkTasksChanged();
+}
+
+void TTaskListPage::ApplyButtonWidths(int pageWidth)
+{
+    const ButtonPanelWidths w = ButtonPanelWidthsFor(pageWidth);
+    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen})
+        b->setMinimumWidth(qMax(w.leftButton, b->sizeHint().width()));
+    for (QPushButton *b : {btnSave, btnReset})
+        b->setMinimumWidth(qMax(w.rightButton, b->sizeHint().width()));
+    btnErledigt->setMinimumWidth(qMax(w.doneButton, btnErledigt->sizeHint().width()));
 }

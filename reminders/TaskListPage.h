@@ -39,6 +39,8 @@ public:
     void ReloadTexts();
     // The tab caption: "Aufgaben [F6]", with "* " in front while there are unsaved changes.
     QString TabCaption() const;
+    // Sets the button widths by the window's layout rule.
+    void ApplyButtonWidths(int pageWidth);
 
     // "now"; the wall clock when empty.
     std::function<TDateTime()> Clock;
