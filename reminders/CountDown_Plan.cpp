@@ -130,7 +130,8 @@ TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *
     connect(edtBezeichnung, &QLineEdit::textChanged, this,
             [this] { btnOK->setEnabled(!edtBezeichnung->text().isEmpty()); });
     connect(dtpDatum, &QDateEdit::dateChanged, this, [this] { dtpDatumChange(); });
-    connect(edtZeit, &QLineEdit::textChanged, this, [this] { edtZeitChange(); });
+    // Typed by the user (setting the text from code raises no signal).
+    connect(edtZeit, &QLineEdit::textEdited, this, [this] { edtZeitChange(); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmCountDownPlan::btnOKClick);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
