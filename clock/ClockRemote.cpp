@@ -424,4 +424,3 @@ void TClockRemote::downloadPage(int site)
 {
     m_uhr.OpenDownloadPage(site);
 }
-

@@ -71,6 +71,8 @@
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Arbeitsende.h"
 #include "reminders/Espeaker.h"
+#include "reminders/Meldung.h"
+#include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
@@ -328,7 +330,8 @@ void TfrmUhr::buildWindow()
     addWindowIn(tools, "mnuErledigungen", 8253, reminderWindow(TfrmPlanErinnerung::TabTasks));
     addWindowIn(tools, "mnuCountdown", 8158, reminderWindow(TfrmPlanErinnerung::TabCountDowns));
     // The tray menu has no letter left for the team calendar; it sits with the tools.
-    addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuAbwesenheiten", 8200,
+                [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();
@@ -953,9 +956,8 @@ void TfrmUhr::ensureReminders()
         return frmAktivitaeten->Log.Cell(frmAktivitaeten->Log.LastRow(), TActivityLog::colBegin).left(5);
     };
     Reminders->OpenMiniTimer = [this] {
-        if (TfrmTimer *t = OpenMiniTimer([this](QObject *sender, const CommandMessage &m) {
-                ExecuteCommand(sender, m);
-            })) {
+        if (TfrmTimer *t = OpenMiniTimer(
+                [this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); })) {
             t->show();
             t->raise();
         }
@@ -967,6 +969,20 @@ void TfrmUhr::ensureReminders()
     frmOptionen->ShowBalloon = [this](const QString &title, const QString &text) {
         ShowTrayBalloon(title, text);
     };
+    // Reminders left open by the last session come up once the start-up has settled.
+    QTimer::singleShot(0, this, [] {
+        if (!Reminders || PresentationMode || Terminating)
+            return;
+        ReminderManager &m = Reminders->Manager();
+        AutoShowDecision decision;
+        decision.Request();
+        if (decision.Decide(m.created(), !m.list(ReminderManager::Reminders).items.isEmpty(),
+                            !m.list(ReminderManager::Snoozed).items.isEmpty()) == AutoShowDecision::Show)
+            if (TfrmPlanErinnerung *w = OpenReminderWindow()) {
+                w->SelectTab(TfrmPlanErinnerung::TabReminders);
+                BringWindowToFront(w);
+            }
+    });
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

@@ -1022,7 +1022,8 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
     // file with it, so both files always tell the same (also when the clock saves the day
     // or the program ends).
     if (YearHasUnsavedEdits() && Year == TodayYear) {
-        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()) || !writeChangedPastMonths())
+        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()) ||
+            !writeChangedPastMonths())
             return false;
         m_monthChanged.fill(false);
         ClearYearChanged();

@@ -38,7 +38,6 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
     new TWindowFrame(this, QStringLiteral("Erinnerung"), QSize(600, 326));
     new TSwitcherEntry(this);
     setTag(this, 3400);
-    setMinimumSize(600, 326);
     setWindowIcon(QApplication::windowIcon());
     m_programSelects = true;
 
@@ -54,7 +53,9 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
         if (OnSendCommand)
             OnSendCommand(sender, m);
     };
-    tabErinnerungen->ChooserExists = [] { return Reminders && Reminders->ChooserOpen && Reminders->ChooserOpen(); };
+    tabErinnerungen->ChooserExists = [] {
+        return Reminders && Reminders->ChooserOpen && Reminders->ChooserOpen();
+    };
     tabErinnerungen->LastLogBegin = [] {
         return Reminders && Reminders->LastLogBegin ? Reminders->LastLogBegin() : QString();
     };
@@ -94,6 +95,10 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
     tabErledigungen->ActivityNames = [] { return ActivityNames; };
     tabErledigungen->OnCaptionChanged = [this] { updateCaptions(); };
     tabErledigungen->OnOpenedByUser = byUser;
+    connect(tabErledigungen->btnClose, &QPushButton::clicked, this, [this] {
+        m_openedByUser = true;
+        close();
+    });
 
     tabCountDown = new TCountDownPage(manager, pcntErinnern);
     tabCountDown->Clock = clock;
@@ -135,8 +140,8 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
     restoreSelectedCountDown();
 
     const auto has = [&manager](ReminderManager::List l) { return !manager.list(l).items.isEmpty(); };
-    QWidget *first = has(ReminderManager::Reminders) ? static_cast<QWidget *>(tabErinnerungen)
-                     : has(ReminderManager::Tasks)   ? static_cast<QWidget *>(tabErledigungen)
+    QWidget *first = has(ReminderManager::Reminders)    ? static_cast<QWidget *>(tabErinnerungen)
+                     : has(ReminderManager::Tasks)      ? static_cast<QWidget *>(tabErledigungen)
                      : has(ReminderManager::CountDowns) ? static_cast<QWidget *>(tabCountDown)
                                                         : static_cast<QWidget *>(tabErledigungen);
     pcntErinnern->setCurrentWidget(first);
@@ -322,14 +327,6 @@ void TfrmPlanErinnerung::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating)
         tabErinnerungen->lstErinnerungClick();
-}
-
-void TfrmPlanErinnerung::resizeEvent(QResizeEvent *e)
-{
-    QWidget::resizeEvent(e);
-    const int page = pcntErinnern->currentWidget() ? pcntErinnern->currentWidget()->width() : width();
-    tabErledigungen->ApplyButtonWidths(page);
-    tabCountDown->ApplyButtonWidths(page);
 }
 
 TfrmPlanErinnerung *OpenReminderWindow()

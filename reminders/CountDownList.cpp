@@ -31,11 +31,9 @@ int sign(qint64 v)
 CountDownStageChoice CountDownStagesAvailable(TDateTime target, TDateTime now)
 {
     const qint64 n = msOf(now);
-    const TDateTime before[CountDownStages] = {target - 1.0 / MinsPerDay, target - 1.0 / HoursPerDay,
-                                               target - 1,
-                                               target - 7,
-                                               AddMonths(-1, target),
-                                               AddYears(-1, target)};
+    const TDateTime before[CountDownStages] = {
+        target - 1.0 / MinsPerDay, target - 1.0 / HoursPerDay, target - 1, target - 7,
+        AddMonths(-1, target),     AddYears(-1, target)};
     CountDownStageChoice c;
     for (int s = 0; s < CountDownStages; ++s)
         c.stages[s] = msOf(before[s]) > n;
@@ -43,7 +41,8 @@ CountDownStageChoice CountDownStagesAvailable(TDateTime target, TDateTime now)
     return c;
 }
 
-CountDownInterval CountDownIntervalOf(const CountDownEditorState &state, const CountDownStageChoice &available)
+CountDownInterval CountDownIntervalOf(const CountDownEditorState &state,
+                                      const CountDownStageChoice &available)
 {
     CountDownInterval rule;
     rule.remindAtExpiry = available.expiry && state.expiryTicked;

@@ -25,7 +25,8 @@ struct CountDownEditorState {
     std::array<int, CountDownStages> values{};
     bool expiryTicked = false;
 };
-CountDownInterval CountDownIntervalOf(const CountDownEditorState &state, const CountDownStageChoice &available);
+CountDownInterval CountDownIntervalOf(const CountDownEditorState &state,
+                                      const CountDownStageChoice &available);
 
 // A count-down row (re)written from the editor: the trimmed description, the target's
 // weekday and date, the rule; the display columns, the marker and the last minute empty,

@@ -17,7 +17,6 @@
 #include "reminders/CountDownList.h"
 #include "reminders/CountDown_Plan.h"
 #include "reminders/ReminderManager.h"
-#include "reminders/ReminderTab.h"
 #include "reminders/TaskList.h"
 
 namespace
@@ -33,7 +32,8 @@ QPushButton *button(QWidget *parent, const char *name, int tag)
 }
 } // namespace
 
-TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent) : QWidget(parent), m_manager(manager)
+TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
+    : QWidget(parent), m_manager(manager)
 {
     setObjectName(QStringLiteral("tabCountDown"));
     lstTimers = new QTreeWidget(this);
@@ -52,15 +52,12 @@ TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent) : QWid
     btnCDSave = button(this, "btnCDSave", 1106);
     btnCDClose = button(this, "btnCDClose", 1108);
     btnCDReset = button(this, "btnCDReset", 1109);
+    // As on the task tab: extra width goes four ninths to the left group, two to up and
+    // down, three to the right group.
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnCDNeu, btnCDKopiere, btnCDAendern, btnCDLoeschen})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnCDAuf);
-    buttons->addWidget(btnCDAb);
-    buttons->addStretch();
-    for (QPushButton *b : {btnCDSave, btnCDClose, btnCDReset})
-        buttons->addWidget(b);
+    for (QPushButton *b : {btnCDNeu, btnCDKopiere, btnCDAendern, btnCDLoeschen, btnCDAuf, btnCDAb, btnCDSave,
+                           btnCDClose, btnCDReset})
+        buttons->addWidget(b, 1);
     auto *main = new QVBoxLayout(this);
     main->addWidget(lstTimers, 1);
     main->addLayout(buttons);
@@ -135,7 +132,9 @@ void TCountDownPage::RefreshList()
 {
     m_filling = true;
     const ListViewData &list = m_manager.list(ReminderManager::CountDowns);
-    // Keep the rows the list has, so a refresh each minute neither scrolls nor flickers.
+    // Keep the rows the list has, so a refresh each minute neither scrolls nor flickers;
+    // the columns fit their texts when rows come or go.
+    const bool rowsChanged = lstTimers->topLevelItemCount() != list.items.size();
     while (lstTimers->topLevelItemCount() > list.items.size())
         delete lstTimers->takeTopLevelItem(lstTimers->topLevelItemCount() - 1);
     while (lstTimers->topLevelItemCount() < list.items.size())
@@ -155,6 +154,9 @@ void TCountDownPage::RefreshList()
         lstTimers->setCurrentItem(current);
     else
         lstTimers->clearSelection();
+    if (rowsChanged)
+        for (int c = 0; c < VisibleColumns; ++c)
+            lstTimers->resizeColumnToContents(c);
     m_filling = false;
 }
 
@@ -287,7 +289,8 @@ void TCountDownPage::btnCDAendernClick()
     if (!alive)
         return;
     if (ok && row < list.items.size()) {
-        WriteCountDownRow(list.items[row], editor->Description(), editor->Target(), editor->GetIntervalString());
+        WriteCountDownRow(list.items[row], editor->Description(), editor->Target(),
+                          editor->GetIntervalString());
         m_manager.ProcessCountDown(row, RoundToMinute(now()));
         SelectIndex(row);
         MarkCountDownsChanged();
@@ -370,15 +373,4 @@ void TCountDownPage::lstTimersColumnClick(int column)
     RefreshList();
     // A sorted list counts as changed.
     MarkCountDownsChanged();
-}
-
-void TCountDownPage::ApplyButtonWidths(int pageWidth)
-{
-    const ButtonPanelWidths w = ButtonPanelWidthsFor(pageWidth);
-    for (QPushButton *b : {btnCDNeu, btnCDKopiere, btnCDAendern, btnCDLoeschen})
-        b->setMinimumWidth(qMax(w.leftButton, b->sizeHint().width()));
-    for (QPushButton *b : {btnCDSave, btnCDClose, btnCDReset})
-        b->setMinimumWidth(qMax(w.rightButton, b->sizeHint().width()));
-    for (QPushButton *b : {btnCDAuf, btnCDAb})
-        b->setMinimumWidth(qMax(w.upDownButton, b->sizeHint().width()));
 }

@@ -44,8 +44,6 @@ public:
     void SelectIndex(int row);
     // True while the editor of this tab is open.
     bool EditorOpen() const;
-    // Sets the button widths by the window's layout rule.
-    void ApplyButtonWidths(int pageWidth);
 
     std::function<TDateTime()> Clock;
     // Shows the editor modally; true for OK. The dialog's exec() when empty.
@@ -56,9 +54,9 @@ public:
     std::function<bool()> WindowShown;
 
     QTreeWidget *lstTimers = nullptr;
-    QPushButton *btnCDNeu = nullptr, *btnCDKopiere = nullptr, *btnCDAendern = nullptr, *btnCDLoeschen = nullptr,
-                *btnCDAuf = nullptr, *btnCDAb = nullptr, *btnCDSave = nullptr, *btnCDClose = nullptr,
-                *btnCDReset = nullptr;
+    QPushButton *btnCDNeu = nullptr, *btnCDKopiere = nullptr, *btnCDAendern = nullptr,
+                *btnCDLoeschen = nullptr, *btnCDAuf = nullptr, *btnCDAb = nullptr, *btnCDSave = nullptr,
+                *btnCDClose = nullptr, *btnCDReset = nullptr;
     int SortColumn = -1;
     bool SortDescending = false;
 

@@ -89,7 +89,8 @@ TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *
         edtStage[s] = named<QSpinBox>(gbxErinnern, QLatin1String(c.edit));
         edtStage[s]->setRange(1, c.limit);
         edtStage[s]->setValue(c.initial);
-        lblStage[s] = named<QLabel>(gbxErinnern, QStringLiteral("lbl") + QLatin1String(c.box + 3), c.labelTag);
+        lblStage[s] =
+            named<QLabel>(gbxErinnern, QStringLiteral("lbl") + QLatin1String(c.box + 3), c.labelTag);
         lblStage[s]->setBuddy(edtStage[s]);
         grid->addWidget(cbxStage[s], row, 0);
         grid->addWidget(edtStage[s], row, 1);
@@ -137,8 +138,9 @@ TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *
 
     dtpDatum->setDate(ToQDate(DateOf(now())));
     // The last target used; a new count-down starts there.
-    m_storage = new TFormStorage(this, QStringLiteral("FormStorageCountDownPlan"), QStringLiteral("CountDownPlan"),
-                                 {QStringLiteral("dtpDatum.Date"), QStringLiteral("edtZeit.Text")});
+    m_storage =
+        new TFormStorage(this, QStringLiteral("FormStorageCountDownPlan"), QStringLiteral("CountDownPlan"),
+                         {QStringLiteral("dtpDatum.Date"), QStringLiteral("edtZeit.Text")});
     RestoreFormStorageFromIni(m_storage, QString());
     if (NormalizeTimeText(edtZeit->maskText(), QStringLiteral("hh:nn")).isEmpty())
         edtZeit->setMaskText(QStringLiteral("00:00"));

@@ -66,12 +66,29 @@ QPixmap ReminderPicture(int picture, int size)
         const char *sign;
     };
     static const Look looks[] = {
-        {QColor(0x30, 0x70, 0xC0), "A"},  {QColor(0xD0, 0x30, 0x30), "A1"}, {QColor(0xE0, 0x90, 0x00), "A2"},
-        {QColor(0x40, 0xA0, 0x40), "A3"}, {}, {QColor(0x70, 0x40, 0xA0), "Z"}, {}, {}, {}, {},
-        {QColor(0x90, 0x70, 0x30), "T"},  {QColor(0x20, 0x90, 0x60), "OK"}, {}, {QColor(0x20, 0x80, 0xA0), "C"},
-        {QColor(0xC0, 0x40, 0x20), "C!"}, {QColor(0xD0, 0x30, 0x30), "1"},  {QColor(0xE0, 0x90, 0x00), "2"},
-        {QColor(0x40, 0xA0, 0x40), "3"},  {}, {QColor(0x70, 0x40, 0xA0), "Z"}, {QColor(0x50, 0x50, 0x90), "8"},
-        {QColor(0xC0, 0x30, 0x30), "%"},  {QColor(0x30, 0xA0, 0x30), "%"},
+        {QColor(0x30, 0x70, 0xC0), "A"},
+        {QColor(0xD0, 0x30, 0x30), "A1"},
+        {QColor(0xE0, 0x90, 0x00), "A2"},
+        {QColor(0x40, 0xA0, 0x40), "A3"},
+        {},
+        {QColor(0x70, 0x40, 0xA0), "Z"},
+        {},
+        {},
+        {},
+        {},
+        {QColor(0x90, 0x70, 0x30), "T"},
+        {QColor(0x20, 0x90, 0x60), "OK"},
+        {},
+        {QColor(0x20, 0x80, 0xA0), "C"},
+        {QColor(0xC0, 0x40, 0x20), "C!"},
+        {QColor(0xD0, 0x30, 0x30), "1"},
+        {QColor(0xE0, 0x90, 0x00), "2"},
+        {QColor(0x40, 0xA0, 0x40), "3"},
+        {},
+        {QColor(0x70, 0x40, 0xA0), "Z"},
+        {QColor(0x50, 0x50, 0x90), "8"},
+        {QColor(0xC0, 0x30, 0x30), "%"},
+        {QColor(0x30, 0xA0, 0x30), "%"},
     };
     if (picture < 0 || picture >= int(std::size(looks)) || !looks[picture].sign)
         return QPixmap();
@@ -389,6 +406,18 @@ void TReminderPage::lstErinnerungDblClick()
     const ListViewItem &row = list.items[index];
     if (in(row.imageIndex, 15, 17) && EditTask)
         EditTask(row.caption, row.imageIndex - 14);
+}
+
+void TReminderPage::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // The selected reminder's text stays bold and 2 points larger than the window's font.
+    if (e->type() == QEvent::FontChange) {
+        QFont big = font();
+        big.setBold(true);
+        big.setPointSizeF(big.pointSizeF() + 2);
+        lblAktivitaet->setFont(big);
+    }
 }
 
 bool TReminderPage::eventFilter(QObject *watched, QEvent *e)

@@ -62,12 +62,13 @@ public:
 
     QLabel *imgAuswahl = nullptr, *lblAktivitaet = nullptr, *lblKommentar = nullptr, *lblBeginn = nullptr;
     QTreeWidget *lstErinnerung = nullptr;
-    QPushButton *btnDelete = nullptr, *btnDeleteAll = nullptr, *btnRememberAgain = nullptr, *btnPlanzeit = nullptr,
-                *btnIstzeit = nullptr, *btnClose2 = nullptr;
+    QPushButton *btnDelete = nullptr, *btnDeleteAll = nullptr, *btnRememberAgain = nullptr,
+                *btnPlanzeit = nullptr, *btnIstzeit = nullptr, *btnClose2 = nullptr;
     QComboBox *ccbZeit = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void clearDisplay();

@@ -93,16 +93,22 @@ std::optional<ListViewItem> ActivityEndRow(const ListViewItem &reminder, int per
                                            TDateTime now)
 {
     TDateTime start = 0, end = 0;
-    if (!ParseClockTime(reminder.subItems.value(1), start) || !ParseClockTime(reminder.subItems.value(2), end) ||
+    if (!ParseClockTime(reminder.subItems.value(1), start) ||
+        !ParseClockTime(reminder.subItems.value(2), end) ||
         reminder.subItems.value(1) == reminder.subItems.value(2))
         return std::nullopt;
     const TDateTime due = plannedTime ? DateOf(now) + end : RoundToMinute(now) + (end - start);
     ListViewItem row;
     row.caption = reminder.caption;
     row.imageIndex = 11;
-    row.subItems = {reminder.subItems.value(0), QString(),           QString(),
-                    reminder.subItems.value(3), QString::number(period), reminder.subItems.value(5),
-                    reminder.subItems.value(6), RowDateTimeSeconds(due)};
+    row.subItems = {reminder.subItems.value(0),
+                    QString(),
+                    QString(),
+                    reminder.subItems.value(3),
+                    QString::number(period),
+                    reminder.subItems.value(5),
+                    reminder.subItems.value(6),
+                    RowDateTimeSeconds(due)};
     return row;
 }
 
@@ -179,22 +185,6 @@ CloseAction DecideClose(const CloseFacts &f)
     if (!f.hasReminders && !f.hasSnoozed && !f.hasCountDowns && !f.anyTaskTicked)
         return CloseAction::Free;
     return CloseAction::Hide;
-}
-
-ButtonPanelWidths ButtonPanelWidthsFor(int pageWidth)
-{
-    ButtonPanelWidths w;
-    if (pageWidth <= 592)
-        return w;
-    const int extra = pageWidth - 592;
-    w.leftPanel += extra * 4 / 9;
-    w.rightPanel += extra * 3 / 9;
-    const int middle = pageWidth - w.leftPanel - w.rightPanel;
-    w.leftButton = (w.leftPanel - 6) / 4;
-    w.rightButton = (w.rightPanel - 6) / 3;
-    w.doneButton = middle - 35;
-    w.upDownButton = (middle - 35) / 2;
-    return w;
 }
 
 quintptr ReturnWindowFor(quintptr active, const QList<quintptr> &ownWindows,

@@ -2,7 +2,7 @@
 // The reminder tab's rules without its window: the snooze periods, what the two context
 // buttons offer for a reminder's picture, the line under the selected reminder, and the
 // actions on the reminder and snoozed lists (snooze, delete, take over a planned activity).
-// Also the reminder window's close decision and the widths of its button panels.
+// Also the reminder window's close decision and where the focus goes back.
 
 #include <QString>
 #include <functional>
@@ -40,7 +40,7 @@ struct ReminderContext {
     bool chooserExists = false;   // the activity chooser window is there
     bool miniTimerExists = false; // the mini-timer window is there
     bool miniTimerVisible = false;
-    bool datedToday = false;           // the reminder's date is today
+    bool datedToday = false;            // the reminder's date is today
     bool startNotBeforeLastLog = false; // its start is not before the last log row's begin
 };
 
@@ -102,16 +102,6 @@ struct CloseFacts {
     bool hasReminders = false, hasSnoozed = false, hasCountDowns = false, anyTaskTicked = false;
 };
 CloseAction DecideClose(const CloseFacts &facts);
-
-// The widths of the task and count-down tabs' button panels for a page width (design
-// pixels): up to 592 the fixed widths, beyond it the extra width split in ninths, four to
-// the left panel and three to the right one.
-struct ButtonPanelWidths {
-    int leftPanel = 246, rightPanel = 201;
-    int leftButton = 60, rightButton = 65; // each of the four left / three right buttons
-    int doneButton = 110, upDownButton = 55;
-};
-ButtonPanelWidths ButtonPanelWidthsFor(int pageWidth);
 
 // The window that gets the focus back when the reminder window hides: the one that was
 // active when it came up, unless that is one of the program's own windows (ownWindows:

@@ -16,7 +16,6 @@
 #include "foundation/Translate.h"
 #include "reminders/Aufgaben_Plan.h"
 #include "reminders/ReminderManager.h"
-#include "reminders/ReminderTab.h"
 #include "reminders/TaskList.h"
 #include "reminders/TaskPlan.h"
 
@@ -62,13 +61,16 @@ TTaskListPage::TTaskListPage(ReminderManager &manager, QWidget *parent) : QWidge
     btnLoeschen = button(this, "btnLoeschen", 1115);
     btnErledigt = button(this, "btnErledigt", 8256);
     btnSave = button(this, "btnSave", 1106);
+    btnClose = button(this, "btnClose", 1108);
     btnReset = button(this, "btnReset", 1109);
+    // Every button as wide as its caption; extra width goes four ninths to the left
+    // group, two to the done button and three to the right group.
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen, btnErledigt})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnReset);
+    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen})
+        buttons->addWidget(b, 1);
+    buttons->addWidget(btnErledigt, 2);
+    for (QPushButton *b : {btnSave, btnClose, btnReset})
+        buttons->addWidget(b, 1);
     auto *main = new QVBoxLayout(this);
     main->addWidget(lstAufgabe, 1);
     main->addLayout(buttons);
@@ -350,14 +352,4 @@ void TTaskListPage::lstAufgabeColumnClick(int column)
     RefreshList();
     // A sorted list counts as changed.
     MarkTasksChanged();
-}
-
-void TTaskListPage::ApplyButtonWidths(int pageWidth)
-{
-    const ButtonPanelWidths w = ButtonPanelWidthsFor(pageWidth);
-    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen})
-        b->setMinimumWidth(qMax(w.leftButton, b->sizeHint().width()));
-    for (QPushButton *b : {btnSave, btnReset})
-        b->setMinimumWidth(qMax(w.rightButton, b->sizeHint().width()));
-    btnErledigt->setMinimumWidth(qMax(w.doneButton, btnErledigt->sizeHint().width()));
 }

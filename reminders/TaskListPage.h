@@ -39,8 +39,6 @@ public:
     void ReloadTexts();
     // The tab caption: "Aufgaben [F6]", with "* " in front while there are unsaved changes.
     QString TabCaption() const;
-    // Sets the button widths by the window's layout rule.
-    void ApplyButtonWidths(int pageWidth);
 
     // "now"; the wall clock when empty.
     std::function<TDateTime()> Clock;
@@ -55,7 +53,7 @@ public:
 
     QTreeWidget *lstAufgabe = nullptr;
     QPushButton *btnNeu = nullptr, *btnKopiere = nullptr, *btnAendern = nullptr, *btnLoeschen = nullptr,
-                *btnErledigt = nullptr, *btnSave = nullptr, *btnReset = nullptr;
+                *btnErledigt = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnReset = nullptr;
     int SortColumn = -1;
     bool SortDescending = false;
 

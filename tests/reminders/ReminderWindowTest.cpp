@@ -29,7 +29,7 @@ TEST(ReminderTabRules, SnoozePeriodsCountFromTheRoundedMinute)
 {
     const TDateTime at = dt(2026, 12, 14, 10, 15, 40);
     const std::pair<int, TDateTime> cases[] = {
-        {0, dt(2026, 12, 14, 10, 21)},  {6, dt(2026, 12, 14, 11, 16)}, {10, dt(2026, 12, 14, 22, 16)},
+        {0, dt(2026, 12, 14, 10, 21)},  {6, dt(2026, 12, 14, 11, 16)},  {10, dt(2026, 12, 14, 22, 16)},
         {14, dt(2026, 12, 18, 10, 16)}, {16, dt(2026, 12, 28, 10, 16)}, {17, dt(2026, 12, 14, 11, 16)},
         {-1, dt(2026, 12, 14, 11, 16)},
     };
@@ -118,20 +118,10 @@ TEST(ReminderWindowRules, CloseDecisionAndFocusReturn)
     EXPECT_EQ(ReturnWindowFor(7, own, selectors), 9u) << "a selector stands for its way back";
     EXPECT_EQ(ReturnWindowFor(8, own, selectors), 0u);
     EXPECT_EQ(ReturnWindowFor(0, own, selectors), 0u);
-
-    const ButtonPanelWidths narrow = ButtonPanelWidthsFor(500), wide = ButtonPanelWidthsFor(772);
-    EXPECT_EQ(narrow.leftButton, 60);
-    EXPECT_EQ(narrow.doneButton, 110);
-    EXPECT_EQ(wide.leftPanel, 326);
-    EXPECT_EQ(wide.rightPanel, 261);
-    EXPECT_EQ(wide.leftButton, 80);
-    EXPECT_EQ(wide.rightButton, 85);
-    EXPECT_EQ(wide.doneButton, 150);
-    EXPECT_EQ(wide.upDownButton, 75);
 }
 
-ListViewItem reminder(const QString &text, int picture, const QString &start = "09:00", const QString &end = "",
-                      const QString &date = "14.12.2026")
+ListViewItem reminder(const QString &text, int picture, const QString &start = "09:00",
+                      const QString &end = "", const QString &date = "14.12.2026")
 {
     ListViewItem row;
     row.caption = text;
@@ -195,7 +185,7 @@ TEST_F(ReminderWindow, SnoozingReplacesTheSameWarningButNotAnotherTask)
 {
     clock = dt(2026, 12, 14, 10, 15, 40);
     rows(ReminderManager::Reminders).items = {reminder("Warnung A", 6), reminder("Aufgabe 1", 16),
-                                             reminder("Warnung B", 6), reminder("Aufgabe 2", 16)};
+                                              reminder("Warnung B", 6), reminder("Aufgabe 2", 16)};
     TReminderPage &page = *window().tabErinnerungen;
     page.RefreshList();
     for (int i = 0; i < 4; ++i) {
@@ -218,7 +208,7 @@ TEST_F(ReminderWindow, SnoozingReplacesTheSameWarningButNotAnotherTask)
 TEST_F(ReminderWindow, APlannedActivityIsTakenOverWithItsEndReminder)
 {
     rows(ReminderManager::Reminders).items = {reminder("Projekt¯Review", 0, "09:00", "10:30"),
-                                             reminder("Projekt¯Review", 0, "09:00", "10:30")};
+                                              reminder("Projekt¯Review", 0, "09:00", "10:30")};
     TReminderPage &page = *window().tabErinnerungen;
     page.RefreshList();
     page.SelectIndex(0);
@@ -242,7 +232,8 @@ TEST_F(ReminderWindow, APlannedActivityIsTakenOverWithItsEndReminder)
     ASSERT_TRUE(page.btnPlanzeit->isEnabled());
     page.UebernehmenClick(true);
     ASSERT_EQ(commands.size(), 2);
-    EXPECT_EQ(commands[1], CommandMessage({"ACTIVITY", "NEU_MIT_BEGINN", "Projekt¯Review", "Raum 3", "09:00"}));
+    EXPECT_EQ(commands[1],
+              CommandMessage({"ACTIVITY", "NEU_MIT_BEGINN", "Projekt¯Review", "Raum 3", "09:00"}));
     snoozed = file("Wiederholen.lst", ReminderManager::Snoozed);
     ASSERT_EQ(snoozed.items.size(), 1);
     EXPECT_EQ(snoozed.items[0].subItems.value(7), "14.12.2026 10:30:00");
