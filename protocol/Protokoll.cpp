@@ -1515,11 +1515,16 @@ void TfrmProtokoll::showEvent(QShowEvent *e)
     Stage.raise(7);
 }
 
+void TfrmProtokoll::SaveSettings()
+{
+    if (!UserIniFile.isEmpty() && m_storage)
+        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+}
+
 void TfrmProtokoll::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
-    if (!UserIniFile.isEmpty() && m_storage)
-        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    SaveSettings();
     // Cells of today the user began but did not finish follow the clock again; finished
     // edits stay (marked) until they are saved or reset.
     if (!m_editing)
