@@ -21,6 +21,7 @@
 #include "reminders/Aufgaben_Plan.h"
 #include "reminders/CountDownPage.h"
 #include "reminders/CountDown_Plan.h"
+#include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderPage.h"
@@ -154,7 +155,7 @@ TfrmPlanErinnerung::~TfrmPlanErinnerung() = default;
 
 TDateTime TfrmPlanErinnerung::now() const
 {
-    return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
+    return NowBy(Clock);
 }
 
 void TfrmPlanErinnerung::ReloadTexts()

@@ -16,20 +16,13 @@
 #include "foundation/Translate.h"
 #include "reminders/CountDownList.h"
 #include "reminders/CountDown_Plan.h"
+#include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/TaskList.h"
 
 namespace
 {
 constexpr int VisibleColumns = 5;
-
-QPushButton *button(QWidget *parent, const char *name, int tag)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    setTag(b, tag);
-    return b;
-}
 } // namespace
 
 TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
@@ -43,15 +36,15 @@ TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
     lstTimers->setUniformRowHeights(true);
     lstTimers->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTimers->header()->setSectionsClickable(true);
-    btnCDNeu = button(this, "btnCDNeu", 1113);
-    btnCDKopiere = button(this, "btnCDKopiere", 1111);
-    btnCDAendern = button(this, "btnCDAendern", 1114);
-    btnCDLoeschen = button(this, "btnCDLoeschen", 1115);
-    btnCDAuf = button(this, "btnCDAuf", 8155);
-    btnCDAb = button(this, "btnCDAb", 8156);
-    btnCDSave = button(this, "btnCDSave", 1106);
-    btnCDClose = button(this, "btnCDClose", 1108);
-    btnCDReset = button(this, "btnCDReset", 1109);
+    btnCDNeu = TaggedButton(this, "btnCDNeu", 1113);
+    btnCDKopiere = TaggedButton(this, "btnCDKopiere", 1111);
+    btnCDAendern = TaggedButton(this, "btnCDAendern", 1114);
+    btnCDLoeschen = TaggedButton(this, "btnCDLoeschen", 1115);
+    btnCDAuf = TaggedButton(this, "btnCDAuf", 8155);
+    btnCDAb = TaggedButton(this, "btnCDAb", 8156);
+    btnCDSave = TaggedButton(this, "btnCDSave", 1106);
+    btnCDClose = TaggedButton(this, "btnCDClose", 1108);
+    btnCDReset = TaggedButton(this, "btnCDReset", 1109);
     // As on the task tab: extra width goes four ninths to the left group, two to up and
     // down, three to the right group.
     auto *buttons = new QHBoxLayout;
@@ -99,16 +92,13 @@ TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
 
 TDateTime TCountDownPage::now() const
 {
-    return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
+    return NowBy(Clock);
 }
 
 void TCountDownPage::ReloadTexts()
 {
     TranslateForm(this);
-    QStringList headers;
-    for (int id = 5131; id <= 5135; ++id)
-        headers << text(id);
-    lstTimers->setHeaderLabels(headers);
+    lstTimers->setHeaderLabels(TextRun(5131, 5135));
     // The display columns speak the current language.
     const TDateTime n = now();
     ListViewData &list = m_manager.list(ReminderManager::CountDowns);

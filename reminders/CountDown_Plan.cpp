@@ -23,6 +23,7 @@
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "reminders/CountDownList.h"
+#include "reminders/PageParts.h"
 #include "reminders/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
 
@@ -154,7 +155,7 @@ TfrmCountDownPlan::~TfrmCountDownPlan() = default;
 
 TDateTime TfrmCountDownPlan::now() const
 {
-    return m_clock ? m_clock() : FromQDateTime(QDateTime::currentDateTime());
+    return NowBy(m_clock);
 }
 
 void TfrmCountDownPlan::ReloadTexts()

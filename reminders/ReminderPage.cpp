@@ -19,6 +19,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderTab.h"
 #include "reminders/RuleStrings.h"
@@ -28,14 +29,6 @@
 namespace
 {
 constexpr int VisibleColumns = 5;
-
-QPushButton *button(QWidget *parent, const char *name, int tag)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    setTag(b, tag);
-    return b;
-}
 
 bool in(int v, int lo, int hi)
 {
@@ -136,18 +129,18 @@ TReminderPage::TReminderPage(ReminderManager &manager, QWidget *parent) : QWidge
     lstErinnerung->setUniformRowHeights(true);
     lstErinnerung->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    btnDelete = button(this, "btnDelete", 1115);
-    btnDeleteAll = button(this, "btnDeleteAll", 8153);
+    btnDelete = TaggedButton(this, "btnDelete", 1115);
+    btnDeleteAll = TaggedButton(this, "btnDeleteAll", 8153);
     ccbZeit = new QComboBox(this);
     ccbZeit->setObjectName(QStringLiteral("ccbZeit"));
     for (int i = 0; i < SnoozePeriodCount; ++i)
         ccbZeit->addItem(QString());
     ccbZeit->setCurrentIndex(0);
     ccbZeit->installEventFilter(this);
-    btnRememberAgain = button(this, "btnRememberAgain", 8154);
-    btnPlanzeit = button(this, "btnPlanzeit", CaptionPlanTime);
-    btnIstzeit = button(this, "btnIstzeit", CaptionActualTime);
-    btnClose2 = button(this, "btnClose2", 1108);
+    btnRememberAgain = TaggedButton(this, "btnRememberAgain", 8154);
+    btnPlanzeit = TaggedButton(this, "btnPlanzeit", CaptionPlanTime);
+    btnIstzeit = TaggedButton(this, "btnIstzeit", CaptionActualTime);
+    btnClose2 = TaggedButton(this, "btnClose2", 1108);
 
     auto *texts = new QVBoxLayout;
     texts->addWidget(lblAktivitaet);
@@ -202,16 +195,13 @@ TReminderPage::TReminderPage(ReminderManager &manager, QWidget *parent) : QWidge
 
 TDateTime TReminderPage::now() const
 {
-    return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
+    return NowBy(Clock);
 }
 
 void TReminderPage::ReloadTexts()
 {
     TranslateForm(this);
-    QStringList headers;
-    for (int id = 3460; id <= 3464; ++id)
-        headers << text(id);
-    lstErinnerung->setHeaderLabels(headers);
+    lstErinnerung->setHeaderLabels(TextRun(3460, 3464));
     {
         const QSignalBlocker block(ccbZeit);
         for (int i = 0; i < SnoozePeriodCount; ++i)

@@ -22,23 +22,9 @@ namespace
 const TDateTime Now = dt(2026, 12, 14, 12, 0);
 
 // The editor on a temporary settings file, at a fixed "now".
-class CountDownEditor : public ManagerTest
+class CountDownEditor : public ReminderWindowTestBase
 {
 protected:
-    void SetUp() override
-    {
-        ManagerTest::SetUp();
-        LanguageOffset = 0;
-        savedIni = UserIniFile;
-        savedDir = UserDir;
-        UserDir = userDir;
-        UserIniFile = userDir + QStringLiteral("tymclock.ini");
-    }
-    void TearDown() override
-    {
-        UserIniFile = savedIni;
-        UserDir = savedDir;
-    }
     std::unique_ptr<TfrmCountDownPlan> editor()
     {
         auto e = std::make_unique<TfrmCountDownPlan>([this] { return clock; });
@@ -61,7 +47,6 @@ protected:
     }
 
     TDateTime clock = Now;
-    QString savedIni, savedDir;
 };
 
 TEST_F(CountDownEditor, StagesAreOfferedWhileTheirFirstUnitLiesAhead)

@@ -130,25 +130,14 @@ ListViewItem reminder(const QString &text, int picture, const QString &start = "
     return row;
 }
 
-class ReminderWindow : public ManagerTest
+class ReminderWindow : public ReminderWindowTestBase
 {
 protected:
-    void SetUp() override
-    {
-        ManagerTest::SetUp();
-        LanguageOffset = 0;
-        savedIni = UserIniFile;
-        savedDir = UserDir;
-        UserDir = userDir;
-        UserIniFile = userDir + QStringLiteral("tymclock.ini");
-    }
     void TearDown() override
     {
         delete m_window.data();
         Terminating = false;
-        LanguageOffset = 0;
-        UserIniFile = savedIni;
-        UserDir = savedDir;
+        ReminderWindowTestBase::TearDown();
     }
     ReminderManager &lists() { return manager(clock); }
     TfrmPlanErinnerung &window()
@@ -178,7 +167,6 @@ protected:
     TDateTime clock = dt(2026, 12, 14, 11, 0);
     QList<CommandMessage> commands;
     QPointer<TfrmPlanErinnerung> m_window;
-    QString savedIni, savedDir;
 };
 
 TEST_F(ReminderWindow, SnoozingReplacesTheSameWarningButNotAnotherTask)
