@@ -99,6 +99,8 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
 
 ReminderModule::~ReminderModule()
 {
+    // The reminder window shows this module's lists and goes with them.
+    delete frmPlanErinnerung.data();
     if (frmPause)
         frmPause->Options = nullptr;
     if (frmArbeitsende)
