@@ -252,7 +252,7 @@ void TClockRemote::openWindow(Window w)
         action = "mnuWochenuebersicht";
         break;
     case Window::Reminder:
-        action = "mnuErledigungen"; // the reminder window has its task tab so far
+        action = "mnuAktivitaetenerinnerung";
         break;
     case Window::Options:
         action = "mnuOptionen";

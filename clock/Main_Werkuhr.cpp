@@ -23,6 +23,7 @@
 
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
+#include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/ClientLink.h"
@@ -73,6 +74,7 @@
 #include "reminders/Arbeitsende.h"
 #include "reminders/Espeaker.h"
 #include "reminders/Meldung.h"
+#include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
@@ -316,10 +318,23 @@ void TfrmUhr::buildWindow()
     });
     addWindowIn(tools, "mnuTimers", 8208, [this]() -> QWidget * { return OpenEightTimers(); });
     addWindowIn(tools, "mnuWochenuebersicht", 8252, [] { return OpenWeekOverview(); });
-    addWindowIn(tools, "mnuErledigungen", 8253, [this]() -> QWidget * {
-        ensureReminders();
-        return OpenTaskList();
-    });
+    // The reminder window from the menu stays open with empty lists; each item shows its tab.
+    const auto reminderWindow = [this](TfrmPlanErinnerung::Tab page) {
+        return [this, page]() -> QWidget * {
+            ensureReminders();
+            TfrmPlanErinnerung *w = OpenReminderWindow();
+            if (!w)
+                return nullptr;
+            w->SetOpenedByUser();
+            w->RefreshLists();
+            if (page != TfrmPlanErinnerung::TabReminders)
+                w->SelectTab(TfrmPlanErinnerung::Tab(page));
+            return w;
+        };
+    };
+    addWindowIn(tools, "mnuAktivitaetenerinnerung", 8157, reminderWindow(TfrmPlanErinnerung::TabReminders));
+    addWindowIn(tools, "mnuErledigungen", 8253, reminderWindow(TfrmPlanErinnerung::TabTasks));
+    addWindowIn(tools, "mnuCountdown", 8158, reminderWindow(TfrmPlanErinnerung::TabCountDowns));
     // The tray menu has no letter left for the team calendar; it sits with the tools.
     addWindowIn(tools, "mnuAbwesenheiten", 8200,
                 [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
@@ -1001,6 +1016,19 @@ void TfrmUhr::ensureReminders()
     };
     Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
     Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
+    Reminders->ChooserOpen = [] { return frmAktivitaetenauswahl != nullptr; };
+    Reminders->LastLogBegin = []() -> QString {
+        if (!frmAktivitaeten || frmAktivitaeten->Log.RowCount() <= 0)
+            return QString();
+        return frmAktivitaeten->Log.Cell(frmAktivitaeten->Log.LastRow(), TActivityLog::colBegin).left(5);
+    };
+    Reminders->OpenMiniTimer = [this] {
+        if (TfrmTimer *t = OpenMiniTimer(
+                [this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); })) {
+            t->show();
+            t->raise();
+        }
+    };
     frmOptionen->OnSpeak = [this](const QStringList &options, const QString &text) {
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
@@ -1008,6 +1036,20 @@ void TfrmUhr::ensureReminders()
     frmOptionen->ShowBalloon = [this](const QString &title, const QString &text) {
         ShowTrayBalloon(title, text);
     };
+    // Reminders left open by the last session come up once the start-up has settled.
+    QTimer::singleShot(0, this, [] {
+        if (!Reminders || PresentationMode || Terminating)
+            return;
+        ReminderManager &m = Reminders->Manager();
+        AutoShowDecision decision;
+        decision.Request();
+        if (decision.Decide(m.created(), !m.list(ReminderManager::Reminders).items.isEmpty(),
+                            !m.list(ReminderManager::Snoozed).items.isEmpty()) == AutoShowDecision::Show)
+            if (TfrmPlanErinnerung *w = OpenReminderWindow()) {
+                w->SelectTab(TfrmPlanErinnerung::TabReminders);
+                BringWindowToFront(w);
+            }
+    });
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

@@ -532,6 +532,8 @@ void ReminderManager::addReminderRow(const QString &text, const QString &date, c
     }
 
     SaveList(Reminders);
+    if (m_host.listsChanged)
+        m_host.listsChanged();
     if (!PresentationMode && m_host.selectReminderTab)
         m_host.selectReminderTab();
 }
@@ -585,6 +587,8 @@ bool ReminderManager::RaiseSnoozed(int index, TDateTime now)
         snoozed.items.removeAt(index);
         SaveList(Snoozed);
     }
+    if (m_host.listsChanged)
+        m_host.listsChanged();
     return result;
 }
 
@@ -634,10 +638,7 @@ void ReminderManager::TaskDone(const QString &name, TDateTime now)
             }
         }
     }
-    QString spoken = name;
-    spoken.replace(QChar(0xAF), u' ');
-    if (m_host.removeSpeech)
-        m_host.removeSpeech(spoken);
+    DropSpeech(name);
     const auto taskReminder = [&name](const ListViewItem &row) {
         const int p = row.imageIndex;
         return ((p >= 1 && p <= 3) || (p >= 15 && p <= 17)) && row.caption == name;
@@ -656,6 +657,16 @@ void ReminderManager::TaskDone(const QString &name, TDateTime now)
         SaveList(Reminders);
     }
     tasksBusy = false;
+    if (m_host.listsChanged)
+        m_host.listsChanged();
+}
+
+void ReminderManager::DropSpeech(const QString &text)
+{
+    QString spoken = text;
+    spoken.replace(QChar(0xAF), u' ');
+    if (m_host.removeSpeech)
+        m_host.removeSpeech(spoken);
 }
 
 void ReminderManager::CheckDueItems(TDateTime now)
@@ -734,6 +745,9 @@ void ReminderManager::CheckDueItems(TDateTime now)
         if (snoozed.items.size() >= before)
             ++i;
     }
+    // The count-downs' remaining times changed.
+    if (m_host.listsChanged)
+        m_host.listsChanged();
 }
 
 void ReminderManager::CheckCountDowns(TDateTime now)

@@ -119,6 +119,9 @@ public:
         std::function<void(const QString &message)> reportError;
         // Drops the queued speech of a text.
         std::function<void(const QString &text)> removeSpeech;
+        // A list changed by the manager itself (a reminder added or raised, a task done,
+        // the minute check): a window showing the lists shows them anew.
+        std::function<void()> listsChanged;
     };
 
     enum List { Reminders, Snoozed, Tasks, CountDowns };
@@ -169,6 +172,8 @@ public:
     // is written; with them, the file's own rows of that name are completed and written,
     // and the edits stay marked for their save.
     void TaskDone(const QString &name, TDateTime now);
+    // Drops the queued speech of a reminder text ("¯" read as a blank).
+    void DropSpeech(const QString &text);
     void CheckDueItems(TDateTime now);
     void CheckCountDowns(TDateTime now);
     // True when a reminder was added.

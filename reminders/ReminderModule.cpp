@@ -9,10 +9,14 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/SoundOutput.h"
+#include <QTreeWidget>
+
+#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Arbeitsende.h"
 #include "reminders/Meldung.h"
 #include "reminders/PausenMeldung.h"
 #include "reminders/ReminderManager.h"
+#include "reminders/ReminderPage.h"
 #include "reminders/ReminderSignals.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/Optionen.h"
@@ -58,6 +62,18 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
     host.startProgram = [](const QString &f, const QStringList &params, const QString &dir) {
         TStartShellExecute::Create(f, params, dir);
     };
+    host.selectReminderTab = [] {
+        if (frmPlanErinnerung) {
+            frmPlanErinnerung->RefreshLists();
+            frmPlanErinnerung->SelectPage(frmPlanErinnerung->tabErinnerungen);
+            if (frmPlanErinnerung->isVisible())
+                frmPlanErinnerung->tabErinnerungen->lstErinnerung->setFocus();
+        }
+    };
+    host.listsChanged = [] {
+        if (frmPlanErinnerung)
+            frmPlanErinnerung->RefreshLists();
+    };
     host.showInFront = [this] {
         if (!PresentationMode && ReminderWindow)
             BringWindowToFront(ReminderWindow());
@@ -76,12 +92,15 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
     host.reportError = [](const QString &message) {
         TMeldung::Create(message, text(1), MB_OK | MB_ICONERROR);
     };
+    ReminderWindow = []() -> QWidget * { return OpenReminderWindow(); };
     m_manager = std::make_unique<ReminderManager>(userDir, settings, std::move(host));
     m_manager->Create(now, iniFile);
 }
 
 ReminderModule::~ReminderModule()
 {
+    // The reminder window shows this module's lists and goes with them.
+    delete frmPlanErinnerung.data();
     if (frmPause)
         frmPause->Options = nullptr;
     if (frmArbeitsende)

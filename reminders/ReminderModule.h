@@ -53,7 +53,14 @@ public:
     TCommandEvent OnSendCommand;
     std::function<QString()> CurrentActivity;
     std::function<bool()> SplashShowing;
+    // The reminder window, made when missing (OpenReminderWindow unless the clock says
+    // otherwise).
     std::function<QWidget *()> ReminderWindow;
+    // What the reminder tab asks of the clock: the activity chooser is open, the begin
+    // ("hh:mm") of the activity log's last row, and opening the mini-timer.
+    std::function<bool()> ChooserOpen;
+    std::function<QString()> LastLogBegin;
+    std::function<void()> OpenMiniTimer;
 
 private:
     std::unique_ptr<EspeakProcess> m_espeak;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "reminders/Aufgaben_Plan.h"
+#include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/TaskList.h"
 #include "reminders/TaskPlan.h"
@@ -21,14 +23,6 @@
 namespace
 {
 constexpr int VisibleColumns = 7;
-
-QPushButton *button(QWidget *parent, const char *name, int tag)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    setTag(b, tag);
-    return b;
-}
 
 // The list shows the status picture as a small coloured mark.
 QIcon statusIcon(int picture)
@@ -54,19 +48,22 @@ TTaskListPage::TTaskListPage(ReminderManager &manager, QWidget *parent) : QWidge
     lstAufgabe->setUniformRowHeights(true);
     lstAufgabe->setSelectionMode(QAbstractItemView::SingleSelection);
     lstAufgabe->header()->setSectionsClickable(true);
-    btnNeu = button(this, "btnNeu", 1113);
-    btnKopiere = button(this, "btnKopiere", 1111);
-    btnAendern = button(this, "btnAendern", 1114);
-    btnLoeschen = button(this, "btnLoeschen", 1115);
-    btnErledigt = button(this, "btnErledigt", 8256);
-    btnSave = button(this, "btnSave", 1106);
-    btnReset = button(this, "btnReset", 1109);
+    btnNeu = TaggedButton(this, "btnNeu", 1113);
+    btnKopiere = TaggedButton(this, "btnKopiere", 1111);
+    btnAendern = TaggedButton(this, "btnAendern", 1114);
+    btnLoeschen = TaggedButton(this, "btnLoeschen", 1115);
+    btnErledigt = TaggedButton(this, "btnErledigt", 8256);
+    btnSave = TaggedButton(this, "btnSave", 1106);
+    btnClose = TaggedButton(this, "btnClose", 1108);
+    btnReset = TaggedButton(this, "btnReset", 1109);
+    // Every button as wide as its caption; extra width goes four ninths to the left
+    // group, two to the done button and three to the right group.
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen, btnErledigt})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnReset);
+    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen})
+        buttons->addWidget(b, 1);
+    buttons->addWidget(btnErledigt, 2);
+    for (QPushButton *b : {btnSave, btnClose, btnReset})
+        buttons->addWidget(b, 1);
     auto *main = new QVBoxLayout(this);
     main->addWidget(lstAufgabe, 1);
     main->addLayout(buttons);
@@ -105,16 +102,13 @@ TTaskListPage::TTaskListPage(ReminderManager &manager, QWidget *parent) : QWidge
 
 TDateTime TTaskListPage::now() const
 {
-    return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
+    return NowBy(Clock);
 }
 
 void TTaskListPage::ReloadTexts()
 {
     TranslateForm(this);
-    QStringList headers;
-    for (int id = 3405; id <= 3411; ++id)
-        headers << text(id);
-    lstAufgabe->setHeaderLabels(headers);
+    lstAufgabe->setHeaderLabels(TextRun(3405, 3411));
 }
 
 QString TTaskListPage::TabCaption() const
@@ -238,7 +232,12 @@ void TTaskListPage::EditNewTask(bool copy)
         editor->PrepareNew();
     else
         editor->PrepareCopy(TaskRowTextsOf(list.items[row]));
-    if (editTask(*editor)) {
+    const QPointer<TTaskListPage> alive(this);
+    const bool ok = editTask(*editor);
+    // At the program end the window closes the editor and goes, this page with it.
+    if (!alive)
+        return;
+    if (ok) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ListViewItem added;
         WriteTaskRow(added, editor->Values());
@@ -277,7 +276,11 @@ void TTaskListPage::btnAendernClick()
     frmAufgabenPlan = editor;
     editor->Absences = m_manager.absenceTable();
     editor->PrepareEdit(TaskRowTextsOf(list.items[row]));
-    if (editTask(*editor) && row < list.items.size()) {
+    const QPointer<TTaskListPage> alive(this);
+    const bool ok = editTask(*editor);
+    if (!alive)
+        return;
+    if (ok && row < list.items.size()) {
         WriteTaskRow(list.items[row], editor->Values());
         m_manager.UpdateTask(row, 0, now());
         select(row);

@@ -53,7 +53,7 @@ public:
 
     QTreeWidget *lstAufgabe = nullptr;
     QPushButton *btnNeu = nullptr, *btnKopiere = nullptr, *btnAendern = nullptr, *btnLoeschen = nullptr,
-                *btnErledigt = nullptr, *btnSave = nullptr, *btnReset = nullptr;
+                *btnErledigt = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnReset = nullptr;
     int SortColumn = -1;
     bool SortDescending = false;
 

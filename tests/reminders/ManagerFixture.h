@@ -68,3 +68,27 @@ protected:
     QString currentActivity;
     std::unique_ptr<ReminderManager> m_manager;
 };
+
+// A window test: the manager's folder is also the program's user folder and its settings
+// file, so windows keep their positions and stored settings there.
+class ReminderWindowTestBase : public ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        LanguageOffset = 0;
+        savedIni = UserIniFile;
+        savedDir = UserDir;
+        UserDir = userDir;
+        UserIniFile = userDir + QStringLiteral("tymclock.ini");
+    }
+    void TearDown() override
+    {
+        LanguageOffset = 0;
+        UserIniFile = savedIni;
+        UserDir = savedDir;
+    }
+
+    QString savedIni, savedDir;
+};

@@ -1,0 +1,329 @@
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "../common/QtPrinters.h"
+#include "ManagerFixture.h"
+#include "TaskRows.h"
+#include "foundation/Format.h"
+#include "foundation/Texts.h"
+#include "reminders/Aktiv_Erinnern.h"
+#include "reminders/CountDownList.h"
+#include "reminders/CountDownPage.h"
+#include "reminders/CountDown_Plan.h"
+#include "reminders/ReminderPage.h"
+#include "reminders/ReminderTab.h"
+#include "reminders/TaskListPage.h"
+
+namespace
+{
+
+const TDateTime Today = dt(2026, 12, 14);
+
+TEST(ReminderTabRules, SnoozePeriodsCountFromTheRoundedMinute)
+{
+    const TDateTime at = dt(2026, 12, 14, 10, 15, 40);
+    const std::pair<int, TDateTime> cases[] = {
+        {0, dt(2026, 12, 14, 10, 21)},  {6, dt(2026, 12, 14, 11, 16)},  {10, dt(2026, 12, 14, 22, 16)},
+        {14, dt(2026, 12, 18, 10, 16)}, {16, dt(2026, 12, 28, 10, 16)}, {17, dt(2026, 12, 14, 11, 16)},
+        {-1, dt(2026, 12, 14, 11, 16)},
+    };
+    for (const auto &[index, due] : cases)
+        EXPECT_EQ(RowDateTimeSeconds(SnoozeDue(index, at)), RowDateTimeSeconds(due)) << index;
+}
+
+TEST(ReminderTabRules, ContextButtonsFollowThePicture)
+{
+    ReminderContext plannable; // today, after the log's last begin, no chooser
+    plannable.datedToday = plannable.startNotBeforeLastLog = true;
+    ReminderContext otherDay = plannable;
+    otherDay.datedToday = false;
+    ReminderContext chooser = plannable;
+    chooser.chooserExists = true;
+    ReminderContext timerShown;
+    timerShown.miniTimerExists = timerShown.miniTimerVisible = true;
+    struct Case {
+        const char *name;
+        int picture;
+        ReminderContext context;
+        bool planOn, actualOn;
+        int planCaption, actualCaption;
+    } cases[] = {
+        {"planned activity today", 0, plannable, true, true, 3453, 3454},
+        {"planned activity of another day", 0, otherDay, false, true, 3453, 3454},
+        {"planned activity while the chooser asks", 0, chooser, false, true, 3453, 3454},
+        {"due task activity that cannot take its plan", 2, otherDay, true, true, 3495, 3454},
+        {"due task activity by its plan", 2, plannable, true, true, 3453, 3454},
+        {"mini-timer, window shown", 10, timerShown, true, false, 3494, 3493},
+        {"mini-timer, no window", 10, {}, false, true, 3494, 3493},
+        {"task without activity", 16, {}, true, false, 3495, 3454},
+        {"alert offering the week overview", 19, {}, false, true, 3453, 3496},
+        {"plain alert", 6, plannable, false, false, 3453, 3454},
+        {"count-down", 13, plannable, false, false, 3453, 3454},
+    };
+    for (const Case &c : cases) {
+        const ContextButtons b = ContextButtonsFor(c.picture, c.context);
+        EXPECT_EQ(b.planEnabled, c.planOn) << c.name;
+        EXPECT_EQ(b.actualEnabled, c.actualOn) << c.name;
+        EXPECT_EQ(b.planCaption, c.planCaption) << c.name;
+        EXPECT_EQ(b.actualCaption, c.actualCaption) << c.name;
+    }
+}
+
+TEST(ReminderTabRules, TheWhenLineNeverShowsAnEmptyEnd)
+{
+    LanguageOffset = 0;
+    struct Case {
+        int picture;
+        const char *start, *end, *expected;
+    } cases[] = {
+        {0, "09:00", "10:30", "Geplant am 14.12.2026 von 09:00 Uhr bis 10:30 Uhr"},
+        {0, "09:00", "", "Geplant am 14.12.2026 ab 09:00 Uhr"},
+        {2, "09:00", "09:00", "Geplant am 14.12.2026 ab 09:00 Uhr"},
+        {6, "09:00", "10:30", "Gemeldet am 14.12.2026 um 09:00 Uhr"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReminderWhenText(c.picture, "14.12.2026", QLatin1String(c.start), QLatin1String(c.end)),
+                  QLatin1String(c.expected));
+}
+
+TEST(ReminderWindowRules, CloseDecisionAndFocusReturn)
+{
+    struct Case {
+        const char *name;
+        CloseFacts facts;
+        CloseAction expected;
+    } cases[] = {
+        {"empty", {}, CloseAction::Free},
+        {"a ticked task", {.anyTaskTicked = true}, CloseAction::Hide},
+        {"a snoozed reminder", {.hasSnoozed = true}, CloseAction::Hide},
+        {"a count-down", {.hasCountDowns = true}, CloseAction::Hide},
+        {"an open editor", {.editorOpen = true, .hasReminders = true}, CloseAction::KeepOpen},
+        {"program end with an editor and rows",
+         {.programEnding = true, .editorOpen = true, .hasReminders = true},
+         CloseAction::Free},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DecideClose(c.facts), c.expected) << c.name;
+
+    const QList<quintptr> own{1, 2};
+    const QList<std::pair<quintptr, quintptr>> selectors{{7, 9}, {8, 2}};
+    EXPECT_EQ(ReturnWindowFor(5, own, selectors), 5u);
+    EXPECT_EQ(ReturnWindowFor(1, own, selectors), 0u);
+    EXPECT_EQ(ReturnWindowFor(7, own, selectors), 9u) << "a selector stands for its way back";
+    EXPECT_EQ(ReturnWindowFor(8, own, selectors), 0u);
+    EXPECT_EQ(ReturnWindowFor(0, own, selectors), 0u);
+}
+
+ListViewItem reminder(const QString &text, int picture, const QString &start = "09:00",
+                      const QString &end = "", const QString &date = "14.12.2026")
+{
+    ListViewItem row;
+    row.caption = text;
+    row.imageIndex = picture;
+    row.subItems = {date, start, end, QStringLiteral("Raum 3"), QStringLiteral("0"), QString(), QString()};
+    return row;
+}
+
+class ReminderWindow : public ReminderWindowTestBase
+{
+protected:
+    void TearDown() override
+    {
+        delete m_window.data();
+        Terminating = false;
+        ReminderWindowTestBase::TearDown();
+    }
+    ReminderManager &lists() { return manager(clock); }
+    TfrmPlanErinnerung &window()
+    {
+        if (!m_window) {
+            m_window = new TfrmPlanErinnerung(lists());
+            m_window->Clock = [this] { return clock; };
+            m_window->OnSendCommand = [this](QObject *, const CommandMessage &m) { commands << m; };
+        }
+        return *m_window;
+    }
+    ListViewData &rows(ReminderManager::List which) { return lists().list(which); }
+    // Runs the deferred deletion of a closed window.
+    bool windowFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return m_window.isNull();
+    }
+    ListViewData file(const char *name, ReminderManager::List like)
+    {
+        ListViewData f = rows(like);
+        f.items.clear();
+        LoadListView(f, userDir + QLatin1String(name), false);
+        return f;
+    }
+
+    TDateTime clock = dt(2026, 12, 14, 11, 0);
+    QList<CommandMessage> commands;
+    QPointer<TfrmPlanErinnerung> m_window;
+};
+
+TEST_F(ReminderWindow, SnoozingReplacesTheSameWarningButNotAnotherTask)
+{
+    clock = dt(2026, 12, 14, 10, 15, 40);
+    rows(ReminderManager::Reminders).items = {reminder("Warnung A", 6), reminder("Aufgabe 1", 16),
+                                              reminder("Warnung B", 6), reminder("Aufgabe 2", 16)};
+    TReminderPage &page = *window().tabErinnerungen;
+    page.RefreshList();
+    for (int i = 0; i < 4; ++i) {
+        page.SelectIndex(0);
+        page.ccbZeit->setCurrentIndex(14); // "4 Tage"
+        page.btnRememberAgainClick();
+    }
+    EXPECT_TRUE(rows(ReminderManager::Reminders).items.isEmpty());
+    const ListViewData snoozed = file("Wiederholen.lst", ReminderManager::Snoozed);
+    QStringList texts;
+    for (const ListViewItem &r : snoozed.items)
+        texts << r.caption;
+    EXPECT_EQ(texts, QStringList({"Aufgabe 1", "Warnung B", "Aufgabe 2"}));
+    ASSERT_FALSE(snoozed.items.isEmpty());
+    EXPECT_EQ(snoozed.items[0].subItems.value(4), "14");
+    EXPECT_EQ(snoozed.items[0].subItems.value(7), "18.12.2026 10:16:00");
+    EXPECT_TRUE(file("Erinnern.lst", ReminderManager::Reminders).items.isEmpty());
+}
+
+TEST_F(ReminderWindow, APlannedActivityIsTakenOverWithItsEndReminder)
+{
+    rows(ReminderManager::Reminders).items = {reminder("Projekt¯Review", 0, "09:00", "10:30"),
+                                              reminder("Projekt¯Review", 0, "09:00", "10:30")};
+    TReminderPage &page = *window().tabErinnerungen;
+    page.RefreshList();
+    page.SelectIndex(0);
+    EXPECT_EQ(page.lblBeginn->text(), "Geplant am 14.12.2026 von 09:00 Uhr bis 10:30 Uhr");
+    EXPECT_EQ(page.btnPlanzeit->text(), text(3453));
+    ASSERT_TRUE(page.btnIstzeit->isEnabled());
+
+    // With the actual time at 11:00 the planned 1:30 run from now.
+    page.UebernehmenClick(false);
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0], CommandMessage({"ACTIVITY", "NEU", "Projekt¯Review", "Raum 3"}));
+    ListViewData snoozed = file("Wiederholen.lst", ReminderManager::Snoozed);
+    ASSERT_EQ(snoozed.items.size(), 1);
+    EXPECT_EQ(snoozed.items[0].imageIndex, 11);
+    EXPECT_EQ(snoozed.items[0].subItems.value(7), "14.12.2026 12:30:00");
+    EXPECT_EQ(rows(ReminderManager::Reminders).items.size(), 1) << "the taken-over reminder goes";
+
+    // By the plan: the begin goes along, the end is the planned one, and the earlier end
+    // reminder is replaced.
+    page.SelectIndex(0);
+    ASSERT_TRUE(page.btnPlanzeit->isEnabled());
+    page.UebernehmenClick(true);
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[1],
+              CommandMessage({"ACTIVITY", "NEU_MIT_BEGINN", "Projekt¯Review", "Raum 3", "09:00"}));
+    snoozed = file("Wiederholen.lst", ReminderManager::Snoozed);
+    ASSERT_EQ(snoozed.items.size(), 1);
+    EXPECT_EQ(snoozed.items[0].subItems.value(7), "14.12.2026 10:30:00");
+
+    // While the chooser waits for an answer, the actual time answers it; without an end
+    // nothing is scheduled.
+    rows(ReminderManager::Reminders).items = {reminder("Telefon", 0, "11:00", "")};
+    page.ChooserExists = [] { return true; };
+    page.RefreshList();
+    page.SelectIndex(0);
+    EXPECT_EQ(page.lblBeginn->text(), "Geplant am 14.12.2026 ab 11:00 Uhr");
+    EXPECT_FALSE(page.btnPlanzeit->isEnabled());
+    page.UebernehmenClick(false);
+    EXPECT_EQ(commands.last(), CommandMessage({"ACTIVITY", "UPDATE", "Telefon", "Raum 3"}));
+    EXPECT_TRUE(rows(ReminderManager::Snoozed).items.isEmpty());
+}
+
+TEST_F(ReminderWindow, DeletingTheLastReminderClosesTheWindowOnlyWhenTheUserDidNotOpenIt)
+{
+    rows(ReminderManager::Reminders).items = {reminder("Info", 4)};
+    window().show();
+    window().tabErinnerungen->RefreshList();
+    window().tabErinnerungen->SelectIndex(0);
+    window().tabErinnerungen->btnDeleteClick();
+    EXPECT_TRUE(windowFreed());
+
+    rows(ReminderManager::Reminders).items = {reminder("Info", 4)};
+    window().SetOpenedByUser();
+    window().show();
+    window().tabErinnerungen->SelectIndex(0);
+    window().tabErinnerungen->btnDeleteAllClick();
+    EXPECT_FALSE(windowFreed());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(window().tabErinnerungen->btnDeleteAll->isEnabled());
+}
+
+TEST_F(ReminderWindow, ClosingHidesWhileSomethingIsWatchedAndAnOpenEditorKeepsIt)
+{
+    rows(ReminderManager::Tasks).items = {taskRow("Bericht", "-", "20.12.2026", everyRule(1, 2))};
+    window().show();
+    window().close();
+    EXPECT_FALSE(windowFreed());
+    EXPECT_FALSE(window().isVisible()) << "a ticked task hides the window";
+
+    bool shownWhileEditing = false;
+    window().show();
+    window().tabCountDown->RunEditor = [&](TfrmCountDownPlan &) {
+        window().close();
+        shownWhileEditing = window().isVisible();
+        return false;
+    };
+    window().tabCountDown->btnCDNeuClick();
+    EXPECT_TRUE(shownWhileEditing);
+    EXPECT_FALSE(windowFreed());
+
+    rows(ReminderManager::Tasks).items[0].checked = false;
+    window().close();
+    EXPECT_TRUE(windowFreed()) << "nothing left to watch";
+}
+
+TEST_F(ReminderWindow, ALanguageSwitchKeepsTheChosenPeriod)
+{
+    rows(ReminderManager::Reminders).items = {reminder("Lauf", 10), reminder("Woche", 18)};
+    TReminderPage &page = *window().tabErinnerungen;
+    page.RefreshList();
+    page.SelectIndex(0);
+    page.ccbZeit->setCurrentIndex(7);
+    EXPECT_EQ(rows(ReminderManager::Reminders).items[0].subItems[4], "7");
+    LanguageOffset = 10000;
+    window().ReloadTexts();
+    EXPECT_EQ(page.ccbZeit->currentIndex(), 7);
+    EXPECT_EQ(page.ccbZeit->currentText(), "2 hours");
+    EXPECT_EQ(window().pcntErinnern->tabText(0), "Reminders [F5]");
+    EXPECT_EQ(page.lstErinnerung->headerItem()->text(0), "Activity");
+    EXPECT_EQ(page.btnIstzeit->text(), text(3493)) << "the mini-timer's open button, in English";
+    page.SelectIndex(1);
+    EXPECT_EQ(page.btnIstzeit->text(), "Open &Weekly Overview");
+    page.SelectIndex(0);
+    EXPECT_EQ(page.ccbZeit->currentIndex(), 7) << "the row keeps its period";
+}
+
+TEST_F(ReminderWindow, AtTheProgramEndTheWindowGoesAndUnsavedCountDownsAreStillWritten)
+{
+    ListViewItem saved, edited;
+    WriteCountDownRow(saved, "Alt", dt(2027, 1, 1, 9, 0), "T 0 0 0 0 0 0 ");
+    WriteCountDownRow(edited, "Neu", dt(2027, 2, 1, 9, 0), "T 0 0 0 0 0 0 ");
+    rows(ReminderManager::CountDowns).items = {saved};
+    ASSERT_TRUE(lists().SaveList(ReminderManager::CountDowns));
+    rows(ReminderManager::CountDowns).items << edited;
+    window().tabCountDown->MarkCountDownsChanged();
+    window().show();
+
+    // Closing during the day leaves the unsaved edit for the user's save ...
+    window().close();
+    EXPECT_EQ(file("CountDown.lst", ReminderManager::CountDowns).items.size(), 1);
+    // ... and at the end the window goes, the edit is not lost.
+    Terminating = true;
+    window().show();
+    window().close();
+    EXPECT_TRUE(windowFreed());
+    lists().SaveAtProgramEnd();
+    EXPECT_EQ(file("CountDown.lst", ReminderManager::CountDowns).items.size(), 2);
+}
+
+} // namespace
