@@ -274,32 +274,27 @@ Table Compute(const Input &In)
                 Protocol::Change change;
                 change.day = d;
                 const Protocol::Day &p = protocolDays[c];
-                const Cell &recBreak = t.rows[iRecBreak].days[c];
-                if (recBreak.filled) {
-                    if ((p.hasPause ? p.pause : 0) != recBreak.seconds) {
+                // The recorded value replaces the protocol's; no record empties it.
+                auto take = [&](int rec, int prot, bool hasProtocol, qint64 protocolValue, bool &changed,
+                                bool &emptied, qint64 &value, void (Protocol::*setToday)(qint64)) {
+                    const Cell &recorded = t.rows[rec].days[c];
+                    if (recorded.filled) {
+                        if ((hasProtocol ? protocolValue : 0) == recorded.seconds)
+                            return;
                         if (isToday && In.options.alsoToday)
-                            In.protocol->SetTodayBreak(recBreak.seconds);
-                        change.pauseChanged = true;
-                        change.pause = recBreak.seconds;
-                        setValue(t.rows[iProtBreak].days[c], recBreak.seconds);
+                            (In.protocol->*setToday)(recorded.seconds);
+                        changed = true;
+                        value = recorded.seconds;
+                        setValue(t.rows[prot].days[c], recorded.seconds);
+                    } else if (hasProtocol) {
+                        changed = emptied = true;
+                        clear(t.rows[prot].days[c]);
                     }
-                } else if (p.hasPause) {
-                    change.pauseChanged = change.pauseEmpty = true;
-                    clear(t.rows[iProtBreak].days[c]);
-                }
-                const Cell &recAway = t.rows[iRecAway].days[c];
-                if (recAway.filled) {
-                    if ((p.hasAbsent ? p.absent : 0) != recAway.seconds) {
-                        if (isToday && In.options.alsoToday)
-                            In.protocol->SetTodayAway(recAway.seconds);
-                        change.absentChanged = true;
-                        change.absent = recAway.seconds;
-                        setValue(t.rows[iProtAway].days[c], recAway.seconds);
-                    }
-                } else if (p.hasAbsent) {
-                    change.absentChanged = change.absentEmpty = true;
-                    clear(t.rows[iProtAway].days[c]);
-                }
+                };
+                take(iRecBreak, iProtBreak, p.hasPause, p.pause, change.pauseChanged, change.pauseEmpty,
+                     change.pause, &Protocol::SetTodayBreak);
+                take(iRecAway, iProtAway, p.hasAbsent, p.absent, change.absentChanged, change.absentEmpty,
+                     change.absent, &Protocol::SetTodayAway);
                 if (change.pauseChanged || change.absentChanged)
                     changes << change;
             }
