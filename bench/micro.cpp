@@ -6,11 +6,15 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
+#include "activities/Analysis.h"
+#include "activities/AnalysisProtocol.h"
 #include "bench/BenchSupport.h"
 #include "clock/ClockDay.h"
 #include "clock/ClockDisplay.h"
 #include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -152,6 +156,109 @@ void ActivitySwitch(benchmark::State &state)
     }
 }
 BENCHMARK(ActivitySwitch)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Ten years of data for the analysis: 120 month files and about 60,000 records (23 a
+// working day), with the sample definitions.
+struct TenYears {
+    QTemporaryDir dir;
+    TActivityDefinitions definitions;
+    QList<QStringList> records;
+    TDateTime today = EncodeDate(2026, 12, 14), first = 0;
+    TenYears()
+    {
+        SetUpBenchGlobals();
+        UserDir = dir.path() + u'/';
+        TodayYear = 2026;
+        TodayMonth = 12;
+        TodayDay = 14;
+        MonthOptions options;
+        options.weekdayPlan = {QString(), QString(), "8:00", "8:00", "8:00", "8:00", "8:00", QString()};
+        definitions.SetLines(TActivityDefinitions::DefaultLines(LanguageGerman));
+        const QStringList names = definitions.Names(true);
+        first = EncodeDate(2016, 12, 1);
+        for (int back = 120; back >= 1; --back) {
+            const QDate m = QDate(2026, 12, 1).addMonths(-back);
+            DayKindYear kinds{};
+            MonthGrid grid(MonthGrid::Role::PreviousMonths);
+            BuildMonthGrid(grid, m.year(), m.month());
+            for (int d = 1; d <= m.daysInMonth(); ++d) {
+                if (QDate(m.year(), m.month(), d).dayOfWeek() >= 6)
+                    continue;
+                grid.setCell(d, MonthGrid::colBegin, "8:00");
+                grid.setCell(d, MonthGrid::colPause, "0:45");
+                grid.setCell(d, MonthGrid::colEnd, "16:45");
+                grid.setCell(d, MonthGrid::colPlanned, "8:00");
+            }
+            ComputeMonthRows(grid, m.year(), m.month(), grid.dayCount(), kinds, options);
+            WriteMonthFile(grid, m.year(), m.month(), false, kinds);
+        }
+        for (TDateTime d = first; d < today; d += 1) {
+            if (DayOfWeekIso(d) >= 6)
+                continue;
+            const QString date = FormatDateTime(DateFormat, d);
+            for (int i = 0; i < 23; ++i)
+                records << QStringList{names[(i * 7 + int(d)) % names.size()],
+                                       date,
+                                       QString(),
+                                       QString(),
+                                       QStringLiteral("0:20"),
+                                       i % 7 ? QString() : QStringLiteral("Notiz")};
+        }
+    }
+};
+
+class FileProtocol : public analysis::Protocol
+{
+public:
+    Month ReadMonth(int Year, int M) override { return analysis::ReadMonthFileDays(Year, M); }
+    bool WriteMonth(int, int, const QList<Change> &) override { return true; }
+};
+
+// The analysis input over November 2026 (Arg 0) or all ten years (Arg 1).
+analysis::Input analysisInput(const benchmark::State &state, analysis::Protocol *protocol)
+{
+    static TenYears data;
+    analysis::Input in;
+    in.today = data.today;
+    in.from = state.range(0) ? data.first : EncodeDate(2026, 11, 1);
+    in.to = EncodeDate(2026, 11, 30);
+    in.definitions = &data.definitions;
+    // The records of the period, as the history hands them over.
+    for (const QStringList &r : data.records)
+        if (state.range(0) || r.value(1).endsWith(QStringLiteral(".11.2026")))
+            in.records << r;
+    in.protocol = protocol;
+    return in;
+}
+
+// The analysis of a month or of ten years, months read from their files; then every cell's
+// text, as the grid asks for them when it shows the table.
+void Analysis(benchmark::State &state)
+{
+    FileProtocol protocol;
+    const analysis::Input in = analysisInput(state, &protocol);
+    for (auto _ : state) {
+        const analysis::Table t = analysis::Compute(in);
+        benchmark::DoNotOptimize(t.rows.size());
+    }
+    state.counters["records"] = double(in.records.size());
+}
+BENCHMARK(Analysis)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void AnalysisCellTexts(benchmark::State &state)
+{
+    FileProtocol protocol;
+    const analysis::Table t = analysis::Compute(analysisInput(state, &protocol));
+    for (auto _ : state) {
+        qsizetype chars = 0;
+        for (int r = 0; r < t.gridRowCount(); ++r)
+            for (int c = 0; c < t.gridColumnCount(); ++c)
+                chars += analysis::CellText(t, r, c, {}).size();
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["cells"] = double(t.gridRowCount()) * t.gridColumnCount();
+}
+BENCHMARK(AnalysisCellTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
