@@ -34,6 +34,7 @@
 #include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
+#include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "tools/Switcher.h"
 
@@ -132,6 +133,7 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     setTag(daysGroup, 3760);
     cbxMitArbeitszeit = named<QCheckBox>(daysGroup, QStringLiteral("cbxMitArbeitszeit"));
     setTag(cbxMitArbeitszeit, 3761);
+    cbxMitArbeitszeit->setChecked(true);
     (new QVBoxLayout(daysGroup))->addWidget(cbxMitArbeitszeit);
     tabArbeitszeiten = buildPage(WorkTimes, QStringLiteral("Arbeit"), 3711, 3810, 16, {2, 7, 10}, daysGroup);
     tabAktivitaeten = new QWidget;
@@ -177,6 +179,13 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     m_storage->StorePosition = false;
 
     CalendarOwner = qEnvironmentVariable("USER");
+    OvertimeRows = [] {
+        if (!frmProtokoll || !frmProtokoll->IsCreated())
+            return QList<OvertimeMonthRow>();
+        if (frmProtokoll->Overtime.months.isEmpty())
+            frmProtokoll->BuildOvertimeAccount(true);
+        return frmProtokoll->Overtime.months;
+    };
     TranslateForm(this);
     ReloadTexts();
     pcntExport->setCurrentWidget(tabAbwesenheiten);
@@ -213,7 +222,18 @@ QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTe
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setMinimumDate(QDate(1900, 1, 1));
-        connect(d, &QDateEdit::dateChanged, this, [this, p] {
+        connect(d, &QDateEdit::dateChanged, this, [this, p, d](QDate date) {
+            // The overtime page exports whole months: From is the first day of its month,
+            // To the last.
+            if (p == Overtime) {
+                const bool isFrom = d == m_pages[p].dtpVon;
+                const QDate whole = isFrom ? QDate(date.year(), date.month(), 1)
+                                           : QDate(date.year(), date.month(), date.daysInMonth());
+                if (whole != date) {
+                    d->setDate(whole); // comes back here with the whole month
+                    return;
+                }
+            }
             markUsed(p);
             UpdateButtons(p);
         });
@@ -370,9 +390,16 @@ QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTe
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     connect(pg.btnClose, &QPushButton::clicked, this, &TfrmExport::btnCloseClick);
-    if (p == Absences) {
-        connect(pg.btnExport, &QPushButton::clicked, this, [this] { ExportAbsences(false); });
-        connect(pg.btnExportOpen, &QPushButton::clicked, this, [this] { ExportAbsences(true); });
+    std::function<void(bool)> run;
+    if (p == Absences)
+        run = [this](bool open) { ExportAbsences(open); };
+    else if (p == WorkTimes)
+        run = [this](bool open) { ExportWorkTimes(open); };
+    else if (p == Overtime)
+        run = [this](bool open) { ExportOvertime(open); };
+    if (run) {
+        connect(pg.btnExport, &QPushButton::clicked, this, [run] { run(false); });
+        connect(pg.btnExportOpen, &QPushButton::clicked, this, [run] { run(true); });
     }
     return tab;
 }
@@ -561,9 +588,8 @@ void TfrmExport::UpdateButtons(Page p)
     pg.btnDown->setEnabled(movable);
     pg.lbxVerfuegbar->setEnabled(flatOnly);
     pg.lbxAuswahl->setEnabled(flatOnly);
-    // Only the absence page's rows are collected here; the other pages' Export pairs come
-    // alive with their collectors.
-    const bool collector = p == Absences;
+    // The activity page's Export pair comes alive with its collector.
+    const bool collector = p != Activities;
     const bool period = pg.dtpBis->date() >= pg.dtpVon->date();
     pg.btnExport->setEnabled(collector && period);
     pg.btnExportOpen->setEnabled(collector && period);
@@ -791,11 +817,77 @@ int TfrmExport::WriteAbsenceFlatFile(const QString &fileName)
     QList<QStringList> records;
     for (const AbsenceDay &d : m_days)
         records << AbsenceRecord(d, cols, pg.edtName->text(), names);
+    return ExportFlatFile(fileName, flatHeader(Absences), records, pg.options()) ? int(m_days.size()) : -1;
+}
+
+QStringList TfrmExport::flatHeader(Page p) const
+{
+    const TExportPage &pg = m_pages[p];
+    const QList<int> cols = pg.selectedColumns();
     QStringList header;
     for (int i = 0; i < cols.size(); ++i)
         if (cols[i] > 0)
             header << pg.lbxAuswahl->item(i)->text();
-    return ExportFlatFile(fileName, header, records, pg.options()) ? int(m_days.size()) : -1;
+    return header;
+}
+
+void TfrmExport::finishExport(Page p, bool written, bool open, const QString &file, const QString &result)
+{
+    showResult(p, written ? result : text(111));
+    if (written && open)
+        platform::desktopOpener().open(file, QString());
+}
+
+// ---- the work-time and overtime exports ------------------------------------------------------
+
+int TfrmExport::ExportWorkTimes(bool open)
+{
+    TExportPage &pg = m_pages[WorkTimes];
+    markUsed(WorkTimes);
+    const QDate from = pg.dtpVon->date(), to = pg.dtpBis->date();
+    bool go = false;
+    const QString file = prepareFileName(WorkTimes, Unquoted(pg.fnm->text()), go);
+    if (!go)
+        return -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WorkTimeCollection collected = CollectWorkTimes(from, to, cbxMitArbeitszeit->isChecked());
+    const AbsenceKindNameTable names = LoadAbsenceKindNames();
+    const QList<int> cols = pg.selectedColumns();
+    QList<QStringList> records;
+    for (const MonthDayLine &d : collected.days)
+        records << WorkTimeRecord(d, cols, pg.edtName->text(), names);
+    const bool written = ExportFlatFile(file, flatHeader(WorkTimes), records, pg.options());
+    QString result =
+        Format(text(3880), {QString::number(records.size()), QString::number(from.daysTo(to) + 1)});
+    // A month that could not be read is no month without days: the user learns which.
+    if (!collected.unreadable.isEmpty())
+        result += u'\n' + Format(text(8050), {collected.unreadable.join(QStringLiteral(", "))});
+    finishExport(WorkTimes, written, open, file, result);
+    QApplication::restoreOverrideCursor();
+    return written ? int(records.size()) : -1;
+}
+
+int TfrmExport::ExportOvertime(bool open)
+{
+    TExportPage &pg = m_pages[Overtime];
+    markUsed(Overtime);
+    const QDate from = pg.dtpVon->date(), to = pg.dtpBis->date();
+    bool go = false;
+    const QString file = prepareFileName(Overtime, Unquoted(pg.fnm->text()), go);
+    if (!go)
+        return -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<OvertimeMonthRow> months =
+        CollectOvertimeMonths(OvertimeRows ? OvertimeRows() : QList<OvertimeMonthRow>(), from, to);
+    const QList<int> cols = pg.selectedColumns();
+    QList<QStringList> records;
+    for (const OvertimeMonthRow &m : months)
+        records << OvertimeRecord(m, cols, pg.edtName->text());
+    const bool written = ExportFlatFile(file, flatHeader(Overtime), records, pg.options());
+    finishExport(Overtime, written, open, file,
+                 Format(text(3891), {int(records.size()), PeriodInMonths(from, to)}));
+    QApplication::restoreOverrideCursor();
+    return written ? int(records.size()) : -1;
 }
 
 int TfrmExport::WriteMailAppointments(bool)

@@ -15,6 +15,7 @@
 #include "exchange/ExportNaming.h"
 #include "exchange/FlatFile.h"
 #include "exchange/Transform.h"
+#include "exchange/WorkTimeExport.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -119,6 +120,14 @@ public:
     // Writes the days as an iCalendar file and hands it to the desktop's calendar program.
     int WriteMailAppointments(bool open);
 
+    // The work-time export of the page's period; returns the days written (-1: nothing).
+    int ExportWorkTimes(bool open);
+    // The overtime export of the page's period; returns the months written (-1: nothing).
+    int ExportOvertime(bool open);
+    // The overtime account's month rows; by default the protocol window's account, built
+    // when it has none yet.
+    std::function<QList<OvertimeMonthRow>()> OvertimeRows;
+
     // The transformation page's actions.
     void TransNew();
     void TransChange();
@@ -159,6 +168,10 @@ private:
     std::array<TExportPage, 4> m_pages;
     TFormStorage *m_storage = nullptr;
     QList<AbsenceDay> m_days; // StrAbwesend: the rows of the running export
+    // The header of a page's flat file: the selected column names that name a column.
+    QStringList flatHeader(Page p) const;
+    // Ends an export: the written file opened when asked, the result shown.
+    void finishExport(Page p, bool written, bool open, const QString &file, const QString &result);
     bool m_shown = false;
     bool m_bulk = false;
 };
