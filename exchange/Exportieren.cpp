@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
@@ -142,7 +143,7 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     pcntAktivitaeten = named<QTabWidget>(tabAktivitaeten, QStringLiteral("pcntAktivitaeten"));
     (new QVBoxLayout(tabAktivitaeten))->addWidget(pcntAktivitaeten);
     tabExporteinstellungen =
-        buildPage(Activities, QStringLiteral("Aktivitaet"), 3714, 3830, 9, {2, 7, 8}, nullptr);
+        buildPage(Activities, QStringLiteral("Aktivitaet"), 3714, 3830, 9, {2, 7, 8}, buildActivityExtra());
     tabTransformation = buildTransformPage();
     pcntAktivitaeten->addTab(tabExporteinstellungen, QString());
     pcntAktivitaeten->addTab(tabTransformation, QString());
@@ -172,6 +173,7 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
               << QStringLiteral("btnExport%1.Tag").arg(x);
     }
     props << QStringLiteral("grpAbwesenheit.ItemIndex") << QStringLiteral("cbxMitArbeitszeit.Checked")
+          << QStringLiteral("cbxZeilenBeginnEnde.Checked") << QStringLiteral("cbxArbeitszeitSumme.Checked")
           << QStringLiteral("fnmTransform.Text") << QStringLiteral("pcntExport.Tag");
     for (QCheckBox *c : absenceKinds)
         props << c->objectName() + QStringLiteral(".Checked");
@@ -397,6 +399,8 @@ QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTe
         run = [this](bool open) { ExportWorkTimes(open); };
     else if (p == Overtime)
         run = [this](bool open) { ExportOvertime(open); };
+    else
+        run = [this](bool open) { ExportActivities(open); };
     if (run) {
         connect(pg.btnExport, &QPushButton::clicked, this, [run] { run(false); });
         connect(pg.btnExportOpen, &QPushButton::clicked, this, [run] { run(true); });
@@ -432,6 +436,62 @@ QWidget *TfrmExport::buildAbsenceExtra()
         absenceFormatChanged();
     });
     return box;
+}
+
+QWidget *TfrmExport::buildActivityExtra()
+{
+    auto *box = new QWidget;
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *format = new QGroupBox(box);
+    format->setObjectName(QStringLiteral("grpZeitformat"));
+    setTag(format, 3762);
+    auto *fl = new QHBoxLayout(format);
+    rbtnUhrzeit = named<QRadioButton>(format, QStringLiteral("rbtnUhrzeit"));
+    setTag(rbtnUhrzeit, 3763);
+    rbtnIndustrie = named<QRadioButton>(format, QStringLiteral("rbtnIndustrie"));
+    setTag(rbtnIndustrie, 3764);
+    rbtnUhrzeit->setChecked(true);
+    edtNachkomma = named<QSpinBox>(format, QStringLiteral("edtNachkomma"));
+    edtNachkomma->setRange(0, 8);
+    edtNachkomma->setValue(5);
+    fl->addWidget(rbtnUhrzeit);
+    fl->addWidget(rbtnIndustrie);
+    fl->addSpacing(12);
+    fl->addWidget(label(format, 3765, edtNachkomma));
+    fl->addWidget(edtNachkomma);
+    h->addWidget(format);
+    auto *rows = new QWidget(box);
+    auto *rl = new QVBoxLayout(rows);
+    rl->setContentsMargins(0, 0, 0, 0);
+    cbxZeilenBeginnEnde = named<QCheckBox>(rows, QStringLiteral("cbxZeilenBeginnEnde"));
+    setTag(cbxZeilenBeginnEnde, 8051);
+    cbxArbeitszeitSumme = named<QCheckBox>(rows, QStringLiteral("cbxArbeitszeitSumme"));
+    setTag(cbxArbeitszeitSumme, 8052);
+    rl->addWidget(cbxZeilenBeginnEnde);
+    rl->addWidget(cbxArbeitszeitSumme);
+    h->addWidget(rows, 1);
+    const auto used = [this] { markUsed(Activities); };
+    connect(rbtnIndustrie, &QRadioButton::toggled, this, used);
+    connect(edtNachkomma, &QSpinBox::valueChanged, this, used);
+    connect(cbxZeilenBeginnEnde, &QCheckBox::toggled, this, used);
+    connect(cbxArbeitszeitSumme, &QCheckBox::toggled, this, used);
+    return box;
+}
+
+void TfrmExport::TakeAnalysisSettings(QDate from, QDate to, bool decimal, int decimals)
+{
+    TExportPage &pg = m_pages[Activities];
+    const bool usedBefore = tagOf(pg.btnExport) != 0;
+    if (from.isValid())
+        pg.dtpVon->setDate(from);
+    if (to.isValid())
+        pg.dtpBis->setDate(to);
+    (decimal ? rbtnIndustrie : rbtnUhrzeit)->setChecked(true);
+    edtNachkomma->setValue(decimals);
+    // Taken over, not chosen here: the page keeps its first-use state.
+    setTag(pg.btnExport, usedBefore ? 1 : 0);
+    UpdateButtons(Activities);
 }
 
 QWidget *TfrmExport::buildTransformPage()
@@ -588,11 +648,9 @@ void TfrmExport::UpdateButtons(Page p)
     pg.btnDown->setEnabled(movable);
     pg.lbxVerfuegbar->setEnabled(flatOnly);
     pg.lbxAuswahl->setEnabled(flatOnly);
-    // The activity page's Export pair comes alive with its collector.
-    const bool collector = p != Activities;
     const bool period = pg.dtpBis->date() >= pg.dtpVon->date();
-    pg.btnExport->setEnabled(collector && period);
-    pg.btnExportOpen->setEnabled(collector && period);
+    pg.btnExport->setEnabled(period);
+    pg.btnExportOpen->setEnabled(period);
 }
 
 AbsenceFormat TfrmExport::absenceFormat() const
@@ -867,6 +925,34 @@ int TfrmExport::ExportWorkTimes(bool open)
     return written ? int(records.size()) : -1;
 }
 
+int TfrmExport::ExportActivities(bool open)
+{
+    TExportPage &pg = m_pages[Activities];
+    markUsed(Activities);
+    const QDate from = pg.dtpVon->date(), to = pg.dtpBis->date();
+    bool go = false;
+    const QString file = prepareFileName(Activities, Unquoted(pg.fnm->text()), go);
+    if (!go)
+        return -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AnalysisRequest request{rbtnUhrzeit->isChecked(), rbtnIndustrie->isChecked(), from, to,
+                                  edtNachkomma->value()};
+    const analysis::Table *table = from <= to && EnsureAnalysis ? EnsureAnalysis(request) : nullptr;
+    ActivityExportOptions o;
+    o.columns = pg.selectedColumns();
+    o.nameColumn = pg.edtName->text();
+    o.beginEndRows = cbxZeilenBeginnEnde->isChecked();
+    o.workTimeRow = cbxArbeitszeitSumme->isChecked();
+    o.look = {request.decimal ? analysis::Display::Decimal : analysis::Display::Clock, request.decimals};
+    const ActivityExportRecords collected =
+        table ? CollectActivityRecords(*table, Transformations, o) : ActivityExportRecords();
+    const bool written = ExportFlatFile(file, flatHeader(Activities), collected.records, pg.options());
+    finishExport(Activities, written, open && collected.days > 0, file,
+                 Format(text(3880), {QString::number(collected.days), QString::number(from.daysTo(to) + 1)}));
+    QApplication::restoreOverrideCursor();
+    return written ? collected.days : -1;
+}
+
 int TfrmExport::ExportOvertime(bool open)
 {
     TExportPage &pg = m_pages[Overtime];
@@ -1018,6 +1104,8 @@ void TfrmExport::showEvent(QShowEvent *e)
         for (Page p : {Absences, WorkTimes, Activities, Overtime})
             applyFirstUseDefaults(p);
         restoreSettings();
+        if (const std::optional<AnalysisRequest> a = CurrentAnalysis ? CurrentAnalysis() : std::nullopt)
+            TakeAnalysisSettings(a->from, a->to, a->decimal, a->decimals);
         m_shown = true;
     }
     for (Page p : {Absences, WorkTimes, Activities, Overtime})

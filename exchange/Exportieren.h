@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "exchange/AbsenceExport.h"
+#include "exchange/ActivityExport.h"
 #include "exchange/ExportNaming.h"
 #include "exchange/FlatFile.h"
 #include "exchange/Transform.h"
@@ -24,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -93,6 +96,11 @@ public:
     std::array<QCheckBox *, 8> absenceKinds{}; // H, U, F, R, T, S, K, O
     QCheckBox *cbxMitArbeitszeit = nullptr;
 
+    // Activity page: the analysis' time format and decimals, and the extra rows.
+    QRadioButton *rbtnUhrzeit = nullptr, *rbtnIndustrie = nullptr;
+    QSpinBox *edtNachkomma = nullptr;
+    QCheckBox *cbxZeilenBeginnEnde = nullptr, *cbxArbeitszeitSumme = nullptr;
+
     // Transformation page.
     QTreeWidget *lstTransform = nullptr;
     QLineEdit *fnmTransform = nullptr;
@@ -128,6 +136,24 @@ public:
     // when it has none yet.
     std::function<QList<OvertimeMonthRow>()> OvertimeRows;
 
+    // The activity export of the page's period from the activity analysis; returns the
+    // days with records (-1: nothing written).
+    int ExportActivities(bool open);
+    // What the activity export asks of the analysis.
+    struct AnalysisRequest {
+        bool clock = true, decimal = false;
+        QDate from, to;
+        int decimals = 5;
+    };
+    // Runs the activity analysis for the request unless its last run had the same
+    // parameters, and gives its table; null when there is no analysis to read.
+    std::function<const analysis::Table *(const AnalysisRequest &)> EnsureAnalysis;
+    // The activities window's analysis period, time format and decimals, taken over by the
+    // activity page (at the first show and whenever they change there).
+    void TakeAnalysisSettings(QDate from, QDate to, bool decimal, int decimals);
+    // The activities window's analysis settings as they are (nothing: no such window).
+    std::function<std::optional<AnalysisRequest>()> CurrentAnalysis;
+
     // The transformation page's actions.
     void TransNew();
     void TransChange();
@@ -150,6 +176,7 @@ private:
     QWidget *buildPage(Page p, const QString &prefix, int tabTag, int firstTextId, int count,
                        QList<int> selection, QWidget *extra);
     QWidget *buildAbsenceExtra();
+    QWidget *buildActivityExtra();
     QWidget *buildTransformPage();
     void applyFirstUseDefaults(Page p);
     void restoreSettings();
