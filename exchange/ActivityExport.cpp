@@ -1,8 +1,7 @@
 #include "exchange/ActivityExport.h"
 
+#include "exchange/FlatFile.h"
 #include "foundation/DateTime.h"
-#include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
 
 bool ShowsZero(const QString &text)
 {
@@ -37,39 +36,14 @@ ActivityExportRecords CollectActivityRecords(const analysis::Table &table, const
             const TransformList::Lookup name = names.Find(analysis::FixedCaption(table, r, 0));
             if (!name.exported)
                 continue;
+            const QString fields[] = {name.name, duration, row.days[col - 1].hint}; // columns 7..9
             QStringList rec;
             for (int c : o.columns) {
-                switch (c) {
-                case 1:
-                    rec << o.nameColumn;
-                    break;
-                case 2:
-                    rec << FormatDateTime(DateFormat, FromQDate(day));
-                    break;
-                case 3:
-                    rec << QString::number(day.year());
-                    break;
-                case 4:
-                    rec << QString::number(day.month());
-                    break;
-                case 5:
-                    rec << QString::number(day.day());
-                    break;
-                case 6:
-                    rec << ShortDayNames[day.dayOfWeek()];
-                    break;
-                case 7:
-                    rec << name.name;
-                    break;
-                case 8:
-                    rec << duration;
-                    break;
-                case 9:
-                    rec << row.days[col - 1].hint;
-                    break;
-                default:
-                    break;
-                }
+                QString v;
+                if (SharedDayColumn(c, day, o.nameColumn, v))
+                    rec << v;
+                else if (c >= 7 && c <= 9)
+                    rec << fields[c - 7];
             }
             out.records << rec;
             if (!counted)

@@ -1,8 +1,6 @@
 #include "exchange/WorkTimeExport.h"
 
-#include "foundation/DateTime.h"
-#include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
+#include "exchange/FlatFile.h"
 #include "protocol/DayRows.h"
 
 namespace
@@ -59,60 +57,17 @@ QStringList WorkTimeRecord(const MonthDayLine &day, const QList<int> &columns, c
 {
     const QChar kind = day.kind.isEmpty() ? QChar(u'-') : day.kind.at(0);
     const int kindIndex = kind == u'-' ? 8 : int(QStringLiteral("HUFRTSKO").indexOf(kind));
+    // Columns 7..16 after the shared ones.
+    const QString fields[] = {
+        day.begin,   day.pause,    day.absent, day.end,       day.worked,
+        day.planned, day.overtime, day.note,   QString(kind), kindIndex < 0 ? QString() : names[kindIndex]};
     QStringList r;
     for (int c : columns) {
-        switch (c) {
-        case 1:
-            r << nameColumn;
-            break;
-        case 2:
-            r << FormatDateTime(DateFormat, FromQDate(day.date));
-            break;
-        case 3:
-            r << QString::number(day.date.year());
-            break;
-        case 4:
-            r << QString::number(day.date.month());
-            break;
-        case 5:
-            r << QString::number(day.date.day());
-            break;
-        case 6:
-            r << ShortDayNames[day.date.dayOfWeek()];
-            break;
-        case 7:
-            r << day.begin;
-            break;
-        case 8:
-            r << day.pause;
-            break;
-        case 9:
-            r << day.absent;
-            break;
-        case 10:
-            r << day.end;
-            break;
-        case 11:
-            r << day.worked;
-            break;
-        case 12:
-            r << day.planned;
-            break;
-        case 13:
-            r << day.overtime;
-            break;
-        case 14:
-            r << day.note;
-            break;
-        case 15:
-            r << QString(kind);
-            break;
-        case 16:
-            r << (kindIndex < 0 ? QString() : names[kindIndex]);
-            break;
-        default:
-            break;
-        }
+        QString v;
+        if (SharedDayColumn(c, day.date, nameColumn, v))
+            r << v;
+        else if (c >= 7 && c <= 16)
+            r << fields[c - 7];
     }
     return r;
 }
@@ -132,40 +87,19 @@ QList<OvertimeMonthRow> CollectOvertimeMonths(const QList<OvertimeMonthRow> &row
 
 QStringList OvertimeRecord(const OvertimeMonthRow &row, const QList<int> &columns, const QString &nameColumn)
 {
+    const QString fields[] = {nameColumn,
+                              row.label,
+                              QString::number(row.year),
+                              QString::number(row.month),
+                              withoutBlanks(row.overtime),
+                              withoutBlanks(row.plus),
+                              withoutBlanks(row.minus),
+                              withoutLineBreaks(row.note),
+                              withoutBlanks(row.balance)};
     QStringList r;
-    for (int c : columns) {
-        switch (c) {
-        case 1:
-            r << nameColumn;
-            break;
-        case 2:
-            r << row.label;
-            break;
-        case 3:
-            r << QString::number(row.year);
-            break;
-        case 4:
-            r << QString::number(row.month);
-            break;
-        case 5:
-            r << withoutBlanks(row.overtime);
-            break;
-        case 6:
-            r << withoutBlanks(row.plus);
-            break;
-        case 7:
-            r << withoutBlanks(row.minus);
-            break;
-        case 8:
-            r << withoutLineBreaks(row.note);
-            break;
-        case 9:
-            r << withoutBlanks(row.balance);
-            break;
-        default:
-            break;
-        }
-    }
+    for (int c : columns)
+        if (c >= 1 && c <= 9)
+            r << fields[c - 1];
     return r;
 }
 
