@@ -26,6 +26,7 @@
 
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
+#include "activities/AnalysisModel.h"
 #include "activities/FragAkt.h"
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
@@ -173,26 +174,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
         return row;
     };
     auto *period = periodRow(tabAuswertung, "dtpVon", "dtpBis", dtpVon, dtpBis);
-    rbtnUhrzeit = new QRadioButton(QStringLiteral("h:mm"), tabAuswertung);
-    rbtnUhrzeit->setObjectName(QStringLiteral("rbtnUhrzeit"));
-    rbtnUhrzeit->setChecked(true);
-    rbtnIndustrie = new QRadioButton(QStringLiteral("h,hh"), tabAuswertung);
-    rbtnIndustrie->setObjectName(QStringLiteral("rbtnIndustrie"));
-    edtNachkomma = new QSpinBox(tabAuswertung);
-    edtNachkomma->setObjectName(QStringLiteral("edtNachkomma"));
-    edtNachkomma->setRange(0, 4);
-    edtNachkomma->setValue(2);
-    grdAusw = grid(tabAuswertung, "grdAusw");
-    btnHtml = button(tabAuswertung, "btnHtml", 1110);
-    auto *btnCloseAusw = button(tabAuswertung, "btnCloseAusw", 1108);
-    for (QWidget *w : std::initializer_list<QWidget *>{rbtnUhrzeit, rbtnIndustrie, edtNachkomma})
-        period->addWidget(w);
-    period->addStretch();
-    auto *analysisLayout = new QVBoxLayout(tabAuswertung);
-    analysisLayout->addLayout(period);
-    analysisLayout->addWidget(grdAusw);
-    analysisLayout->addLayout(buttonRow({}, {btnHtml, btnCloseAusw}));
-    connect(btnCloseAusw, &QPushButton::clicked, this, [this] { CloseWindow(); });
+    buildAnalysisTab(period);
 
     // ---- history ----
     tabHistorie = page("tabHistorie", 2814);
@@ -513,13 +495,12 @@ void TfrmAktivitaeten::ClearRecordsModified()
 void TfrmAktivitaeten::MarkAnalysisStale()
 {
     setMarker(tabAuswertung, 2813, true, {});
-    btnHtml->setEnabled(false);
 }
 
 void TfrmAktivitaeten::ClearAnalysisStale()
 {
     setMarker(tabAuswertung, 2813, false, {});
-    btnHtml->setEnabled(true);
+    btnHTMLAusw->setEnabled(true);
 }
 
 void TfrmAktivitaeten::TranslateSpecialNames(QList<QStringList> &Rows)
@@ -556,6 +537,7 @@ void TfrmAktivitaeten::ReloadTexts()
     setMarker(tabDefinitionen, 2810, marked[0], {btnSaveDef, btnSaveCloseDef, btnResetDef});
     setMarker(tabPlanung, 2811, marked[1], {btnSavePlan, btnSaveClosePlan, btnResetPlan});
     setMarker(tabAufzeichnungen, 2812, marked[2], {btnSaveLog, btnSaveCloseLog, btnResetLog});
+    AnalysisModel->Retranslate();
     if (marked[3])
         MarkAnalysisStale();
     else

@@ -39,6 +39,13 @@ class QTreeWidget;
 class QMenu;
 class QAction;
 class TActivityLogModel;
+class TAnalysisModel;
+class QProgressBar;
+namespace analysis
+{
+class Protocol;
+struct Options;
+} // namespace analysis
 
 class TFormStorage;
 
@@ -235,7 +242,7 @@ public:
     QWidget *tabHistorie = nullptr;
     QTableView *grdLog = nullptr;
     QTableWidget *grdPlan = nullptr;
-    QTableWidget *grdAusw = nullptr;
+    QTableView *grdAusw = nullptr;
     QTableWidget *grdHist = nullptr;
     QDateEdit *dtpVon = nullptr, *dtpBis = nullptr, *dtpVonHist = nullptr, *dtpBisHist = nullptr;
     QRadioButton *rbtnUhrzeit = nullptr, *rbtnIndustrie = nullptr;
@@ -243,7 +250,6 @@ public:
     QLabel *lblArchiv = nullptr;
     QCheckBox *cbxConvAway = nullptr;
     QWidget *edtColLogBemerkung = nullptr; // its Tag keeps the width of the note column
-    QPushButton *btnHtml = nullptr;
     QPushButton *btnSavePlan = nullptr, *btnSaveClosePlan = nullptr, *btnResetPlan = nullptr;
     QPushButton *btnSaveDef = nullptr, *btnResetDef = nullptr;
     QPushButton *btnSaveLog = nullptr;
@@ -253,6 +259,50 @@ public:
     QPushButton *btnCloseDef = nullptr;
     QPushButton *btnSaveCloseLog = nullptr;
     QPushButton *btnCloseLog = nullptr;
+
+    // ---- analysis ----
+    // The grid's content: the last run's table, shown in clock or decimal hours.
+    TAnalysisModel *AnalysisModel = nullptr;
+    QPushButton *btnBerechnen = nullptr, *btnHTMLAusw = nullptr, *btnCopyToClipboard = nullptr,
+                *btnExport = nullptr, *btnNachLinksAusw = nullptr, *btnNachRechtsAusw = nullptr;
+    QWidget *panFortschritt = nullptr;
+    QLabel *panBalken = nullptr, *lblGesamtNummer = nullptr, *lblSchrittNummer = nullptr;
+    QProgressBar *pbrGesamt = nullptr, *pbrSchritt = nullptr;
+    // The parameters of the last run.
+    TDateTime AnalysisFrom = 0, AnalysisTo = 0;
+    bool AnalysisClock = true, AnalysisDecimal = false;
+    double AnalysisDecimals = 5;
+    // What the analysis reads of the protocol and writes back into it (the protocol window
+    // and the month files unless replaced).
+    analysis::Protocol *AnalysisProtocol = nullptr;
+    // The options of the settings store the analysis reads (the options window's unless
+    // replaced).
+    std::function<analysis::Options()> AnalysisOptions;
+    // The export window on its activity analysis page (set by the program).
+    std::function<void()> OnShowExport;
+    // The protocol shown on the day Date at column Col (the protocol window unless replaced).
+    std::function<bool(TDateTime Date, int Col)> OnProtocolJump;
+    // A run over dtpVon .. dtpBis. It runs no message loop, so nothing can hide the window,
+    // change the period or start a second run half-way; the records are cleaned on a copy,
+    // so unsaved record edits stay.
+    void btnBerechnenClick();
+    bool AnalysisRunning() const { return m_analysisRunning; }
+    void UpdateCalculateButton();
+    // Sets the parameters and recalculates when they differ from the last run's (or the
+    // button is disabled).
+    void EnsureAnalysis(bool Clock, bool Decimal, TDateTime From, TDateTime To, double Decimals);
+    // Shows the grid in decimal hours (Decimal) or clock times; marks the result stale.
+    void ZeitformatClick(bool Decimal);
+    void btnCopyToClipboardClick();
+    // Writes the grid as "HTML/Auswertung_<from>-<to>_U|I.html" below UserDir and opens it;
+    // the path, or "" when it could not be written or opened (text 107 shown).
+    QString btnHTMLAuswClick();
+    void btnNachLinksAuswClick();
+    void btnNachRechtsAuswClick();
+    // The records or protocol day behind the cell (Col, Row) of the grid.
+    void grdAuswDblClick(int Col, int Row);
+    // ["ACTIVITY", Name, Value] to OnSendCommand.
+    void SendActivityCommand(const QString &Name, const QString &Value);
 
     // What had the focus on each tab when it was left.
     QHash<QWidget *, QPointer<QWidget>> TabFocus;
@@ -275,6 +325,12 @@ private:
     QHBoxLayout *buildRecordsTop();
     bool askTitle(int captionId, const QString &proposed, bool active, QString &title, bool &accepted);
     void showDefinitions(int select);
+    void buildAnalysisTab(QHBoxLayout *period);
+    void showAnalysisStep(int step);
+    void analysisSelect(int Row, int Col);
+
+    bool m_analysisRunning = false;
+    std::shared_ptr<analysis::Protocol> m_analysisProtocol;
 
     TActivityLogModel *m_logModel = nullptr;
     std::shared_ptr<TProtocolDays> m_protocolDays;

@@ -13,12 +13,15 @@
 
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
+
 #include "activities/DefinitionTreeView.h"
 #include "activities/Query.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/UnsavedQuestion.h"
 #include "foundation/Var_und_Const.h"
+#include <QKeyEvent>
+#include <QTableView>
 
 void TfrmAktivitaeten::buildDefinitionsTab()
 {
@@ -157,6 +160,15 @@ bool TfrmAktivitaeten::eventFilter(QObject *watched, QEvent *e)
             drop->acceptProposedAction();
         }
         return true;
+    }
+    // Enter in the analysis grid jumps as a double click on the current cell does.
+    if (watched == grdAusw && e->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            grdAusw->currentIndex().isValid()) {
+            grdAuswDblClick(grdAusw->currentIndex().column(), grdAusw->currentIndex().row());
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, e);
 }

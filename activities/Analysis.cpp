@@ -530,6 +530,63 @@ QString TabText(const Table &T, const Look &L)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+JumpTarget JumpFor(const Table &T, int Row, int Col, const QString &CellText)
+{
+    JumpTarget j;
+    const analysis::Row *r = T.gridRow(Row);
+    if (CellText.isEmpty() || !r || r->kind == RowKind::Group || r->kind == RowKind::WorkTime ||
+        !T.isDayColumn(Col))
+        return j;
+    switch (r->kind) {
+    case RowKind::Begin:
+        j.protocolColumn = 2;
+        break;
+    case RowKind::End:
+        j.protocolColumn = 5;
+        break;
+    case RowKind::ProtocolAway:
+        j.protocolColumn = 4;
+        break;
+    case RowKind::ProtocolBreak:
+        j.protocolColumn = 3;
+        break;
+    default:
+        j.kind = JumpTarget::Records;
+        j.activity = captionOf(r->kind) ? text(captionOf(r->kind)) : r->name;
+        return j;
+    }
+    j.kind = JumpTarget::Protocol;
+    return j;
+}
+
+int FindRecordRow(const std::function<QString(int Row, int Col)> &Cell, int RowCount, TDateTime Date,
+                  const QString &Activity)
+{
+    Date = DateOf(Date);
+    auto dateAt = [&Cell](int row) {
+        for (int r = row; r >= 1; --r) {
+            TDateTime d = 0;
+            if (TryStrToDateFmt(DateFormat, Cell(r, 1), d))
+                return DateOf(d);
+        }
+        return TDateTime(0);
+    };
+    int lo = 1, hi = RowCount; // the first row dated Date or later lies in lo .. hi
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (dateAt(mid) < Date)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo >= RowCount || dateAt(lo) != Date)
+        return -1;
+    for (int r = lo; r < RowCount && dateAt(r) == Date; ++r)
+        if (Cell(r, 0) == Activity)
+            return r;
+    return lo;
+}
+
 QString HtmlFileName(TDateTime From, TDateTime To, bool Decimal)
 {
     return RemoveChars(text(1717), QStringLiteral(" ")) + u'_' +

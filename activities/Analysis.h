@@ -190,6 +190,24 @@ QString DecimalText(qint64 Seconds, int Decimals);
 // The whole grid as TAB-separated lines (CR LF between them) as shown.
 QString TabText(const Table &T, const Look &L);
 
+// What a double click on grid cell (Row, Col) showing CellText leads to: nothing for an
+// empty cell, a group row, a heading, the work-time row or a summary column; the protocol's
+// day for begin, end, protocol absence and protocol break; else the records of that day.
+struct JumpTarget {
+    enum Kind { Nothing, Protocol, Records } kind = Nothing;
+    int protocolColumn = 0; // the protocol's column: 2 begin, 3 break, 4 absence, 5 end
+    QString activity;       // Records: the activity to select
+};
+JumpTarget JumpFor(const Table &T, int Row, int Col, const QString &CellText);
+
+// The row of a record of Date in a grid of records in date order (rows 1 .. RowCount - 1;
+// column 0 the activity, column 1 the date in DateFormat): the first record of that date
+// whose activity is Activity, else the first record of that date; -1 when no record has
+// that date. A binary search; a row whose date cannot be read counts with the date of the
+// nearest readable row above it.
+int FindRecordRow(const std::function<QString(int Row, int Col)> &Cell, int RowCount, TDateTime Date,
+                  const QString &Activity);
+
 // The file name of the HTML page, below UserDir + "HTML/": "Auswertung_<from>-<to>_U.html"
 // (text 1717 without blanks; "_I" for decimal hours).
 QString HtmlFileName(TDateTime From, TDateTime To, bool Decimal);

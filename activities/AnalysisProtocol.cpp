@@ -1,9 +1,22 @@
 #include "activities/AnalysisProtocol.h"
 
 #include "protocol/MonthFile.h"
+#include "settings/SettingsStore.h"
 
 namespace analysis
 {
+
+Options AnalysisOptionsOf(const SettingsStore &Store)
+{
+    Options o;
+    o.deactivated = Store.boolValue(QStringLiteral("cbxDeAkt"));
+    o.keepEmptyActivities = Store.boolValue(QStringLiteral("cbxLeereAkt"));
+    o.dropDaysWithoutWork = Store.boolValue(QStringLiteral("cbxDelDaysWithoutAkt"));
+    o.writeBackToProtocol = Store.boolValue(QStringLiteral("cbxAutoPausenausgleich"));
+    o.alsoToday = Store.boolValue(QStringLiteral("cbxAuchFuerHeute"));
+    o.userName = Store.textValue(QStringLiteral("edtName")).trimmed();
+    return o;
+}
 
 Protocol::Month MonthOfGrid(const MonthGrid &Grid, bool DecimalCells)
 {

@@ -10,8 +10,14 @@
 #include "protocol/DayRows.h"
 #include "protocol/MonthGrid.h"
 
+class SettingsStore;
+
 namespace analysis
 {
+
+// The analysis options of the settings store (cbxDeAkt, cbxLeereAkt, cbxDelDaysWithoutAkt,
+// cbxAutoPausenausgleich, cbxAuchFuerHeute, edtName).
+Options AnalysisOptionsOf(const SettingsStore &Store);
 
 // The days of a month grid whose durations are decimal hours when DecimalCells. Break and
 // absence are read to the minute; a cell that cannot be read counts as empty.

@@ -232,6 +232,9 @@ public:
     bool SelectPreviousMonth(int Year, int Month);
     // Recomputes the month shown after an edit.
     void RecomputePreviousMonth();
+    // Shows the window on the day Date at column Col: the current month on its page, an
+    // earlier month on the previous-months page. False when that month cannot be shown.
+    bool JumpToDate(TDateTime Date, int Col);
     // Writes the month shown, then the year page of its year when that has unsaved marks.
     bool SavePreviousMonth();
     void ResetPreviousMonth();

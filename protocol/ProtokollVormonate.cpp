@@ -240,6 +240,32 @@ bool TfrmProtokoll::SelectPreviousMonth(int Year, int Month)
     return true;
 }
 
+bool TfrmProtokoll::JumpToDate(TDateTime Date, int Col)
+{
+    int y = 0, m = 0, d = 0;
+    if (!DecodeDate(Date, y, m, d))
+        return false;
+    QTableWidget *grid = grdAktMonat;
+    QWidget *page = tabAktMonat;
+    if (CurrentMonth.cell(0, 0) != MonthHeading(y, m)) {
+        if (!SelectPreviousMonth(y, m))
+            return false;
+        grid = grdVormonate;
+        page = tabHistorie;
+    }
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    SelectPage(page);
+    if (grid) {
+        grid->setCurrentCell(d, Col);
+        grid->setFocus();
+    }
+    return true;
+}
+
 void TfrmProtokoll::loadPreviousMonth()
 {
     const int y = ProtocolViewYear, m = ProtocolViewMonth;

@@ -121,7 +121,7 @@ TEST_F(AktivitaetenWindow, MarkersFollowTheUnsavedChangesOfEachTab)
     auto caption = [&](QWidget *tab) { return tabs->tabText(tabs->indexOf(tab)); };
     EXPECT_EQ(caption(w->tabAufzeichnungen), "Aufzeichnungen [F7]");
     EXPECT_EQ(caption(w->tabAuswertung), "* Auswertung [F8]"); // nothing computed yet
-    EXPECT_FALSE(w->btnHtml->isEnabled());
+    EXPECT_FALSE(w->btnHTMLAusw->isEnabled());
 
     w->MarkRecordsModified();
     w->MarkRecordsModified(); // a second mark adds no second prefix
@@ -134,7 +134,7 @@ TEST_F(AktivitaetenWindow, MarkersFollowTheUnsavedChangesOfEachTab)
 
     w->ClearAnalysisStale();
     EXPECT_EQ(caption(w->tabAuswertung), "Auswertung [F8]");
-    EXPECT_TRUE(w->btnHtml->isEnabled());
+    EXPECT_TRUE(w->btnHTMLAusw->isEnabled());
 
     w->MarkPlanModified();
     w->MarkDefinitionsModified();

@@ -1,0 +1,425 @@
+// The analysis tab of the activities window: the period, the display, the run with its
+// progress, and what is done with the grid (copy, HTML page, navigation, the jump to the
+// records or the protocol day behind a cell).
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "activities/ActivityArchive.h"
+#include "activities/Aktivitaeten.h"
+#include "activities/Analysis.h"
+#include "activities/AnalysisModel.h"
+#include "activities/AnalysisProtocol.h"
+#include "activities/CleanupActions.h"
+#include "activities/ProtocolDays.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/DesktopOpen.h"
+#include "protocol/HtmlPage.h"
+#include "protocol/Protokoll.h"
+#include "settings/Optionen.h"
+
+namespace
+{
+
+TDateTime dateOfEdit(const QDateEdit *e)
+{
+    return FromQDate(e->date());
+}
+
+} // namespace
+
+void TfrmAktivitaeten::buildAnalysisTab(QHBoxLayout *period)
+{
+    QWidget *tab = tabAuswertung;
+    auto button = [tab](const char *name, int tag) {
+        auto *b = new QPushButton(tab);
+        b->setObjectName(QLatin1String(name));
+        setTag(b, tag);
+        return b;
+    };
+    rbtnUhrzeit = new QRadioButton(tab);
+    rbtnUhrzeit->setObjectName(QStringLiteral("rbtnUhrzeit"));
+    setTag(rbtnUhrzeit, 3763);
+    rbtnUhrzeit->setChecked(true);
+    rbtnIndustrie = new QRadioButton(tab);
+    rbtnIndustrie->setObjectName(QStringLiteral("rbtnIndustrie"));
+    setTag(rbtnIndustrie, 3764);
+    auto *lblMit = new QLabel(tab);
+    lblMit->setObjectName(QStringLiteral("lblMit"));
+    setTag(lblMit, 8000);
+    edtNachkomma = new QSpinBox(tab);
+    edtNachkomma->setObjectName(QStringLiteral("edtNachkomma"));
+    edtNachkomma->setRange(0, 8);
+    edtNachkomma->setValue(5);
+    auto *lblNachkomma = new QLabel(tab);
+    lblNachkomma->setObjectName(QStringLiteral("lblNachkomma"));
+    setTag(lblNachkomma, 3765);
+    lblNachkomma->setBuddy(edtNachkomma);
+    btnBerechnen = button("btnBerechnen", 1129);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{rbtnUhrzeit, rbtnIndustrie, lblMit, edtNachkomma, lblNachkomma})
+        period->addWidget(w);
+    period->addStretch();
+    period->addWidget(btnBerechnen);
+
+    // The grid and, while a run goes on, the progress in its place.
+    grdAusw = new QTableView(tab);
+    grdAusw->setObjectName(QStringLiteral("grdAusw"));
+    grdAusw->verticalHeader()->hide();
+    grdAusw->horizontalHeader()->hide();
+    grdAusw->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAusw->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdAusw->setWordWrap(false);
+    AnalysisModel = new TAnalysisModel(this);
+    grdAusw->setModel(AnalysisModel);
+    grdAusw->installEventFilter(this);
+    panFortschritt = new QWidget(tab);
+    panFortschritt->setObjectName(QStringLiteral("panFortschritt"));
+    auto *progress = new QGridLayout(panFortschritt);
+    panBalken = new QLabel(panFortschritt);
+    panBalken->setObjectName(QStringLiteral("panBalken"));
+    panBalken->setAlignment(Qt::AlignCenter);
+    pbrGesamt = new QProgressBar(panFortschritt);
+    pbrGesamt->setObjectName(QStringLiteral("pbrGesamt"));
+    pbrGesamt->setRange(0, 19);
+    pbrSchritt = new QProgressBar(panFortschritt);
+    pbrSchritt->setObjectName(QStringLiteral("pbrSchritt"));
+    lblGesamtNummer = new QLabel(panFortschritt);
+    lblGesamtNummer->setObjectName(QStringLiteral("lblGesamtNummer"));
+    lblSchrittNummer = new QLabel(panFortschritt);
+    lblSchrittNummer->setObjectName(QStringLiteral("lblSchrittNummer"));
+    for (QProgressBar *b : {pbrGesamt, pbrSchritt})
+        b->setTextVisible(false);
+    progress->setRowStretch(0, 1);
+    progress->addWidget(panBalken, 1, 0, 1, 2);
+    progress->addWidget(pbrGesamt, 2, 0);
+    progress->addWidget(lblGesamtNummer, 2, 1);
+    progress->addWidget(pbrSchritt, 3, 0);
+    progress->addWidget(lblSchrittNummer, 3, 1);
+    progress->setRowStretch(4, 1);
+    auto *panBerechnung = new QWidget(tab);
+    panBerechnung->setObjectName(QStringLiteral("panBerechnung"));
+    auto *stack = new QStackedLayout(panBerechnung);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(grdAusw);
+    stack->addWidget(panFortschritt);
+    stack->setCurrentWidget(grdAusw);
+
+    btnNachLinksAusw = button("btnNachLinksAusw", 8101);
+    btnNachRechtsAusw = button("btnNachRechtsAusw", 8102);
+    btnCopyToClipboard = button("btnCopyToClipboard", 1111);
+    btnHTMLAusw = button("btnHTMLAusw", 1110);
+    btnExport = button("btnExport", 1112);
+    auto *btnCloseAusw = button("btnCloseAusw", 1108);
+    btnHTMLAusw->setEnabled(false);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(btnNachLinksAusw);
+    bottom->addWidget(btnNachRechtsAusw);
+    bottom->addStretch();
+    for (QPushButton *b : {btnCopyToClipboard, btnHTMLAusw, btnExport, btnCloseAusw})
+        bottom->addWidget(b);
+    auto *layout = new QVBoxLayout(tab);
+    layout->addLayout(period);
+    layout->addWidget(panBerechnung, 1);
+    layout->addLayout(bottom);
+
+    connect(btnBerechnen, &QPushButton::clicked, this, [this] { btnBerechnenClick(); });
+    connect(btnCopyToClipboard, &QPushButton::clicked, this, [this] { btnCopyToClipboardClick(); });
+    connect(btnHTMLAusw, &QPushButton::clicked, this, [this] { btnHTMLAuswClick(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] {
+        if (OnShowExport)
+            OnShowExport();
+    });
+    connect(btnCloseAusw, &QPushButton::clicked, this, [this] { CloseWindow(); });
+    connect(btnNachLinksAusw, &QPushButton::clicked, this, [this] { btnNachLinksAuswClick(); });
+    connect(btnNachRechtsAusw, &QPushButton::clicked, this, [this] { btnNachRechtsAuswClick(); });
+    connect(grdAusw, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { grdAuswDblClick(i.column(), i.row()); });
+    connect(
+        grdAusw->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+            AnalysisModel->SetHighlight(
+                i.isValid() && i.row() > 1 && i.column() > 0 ? QPoint(i.column(), i.row()) : QPoint(-1, -1));
+        });
+    for (QDateEdit *d : {dtpVon, dtpBis})
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            UpdateCalculateButton();
+            MarkAnalysisStale();
+        });
+    connect(rbtnIndustrie, &QRadioButton::toggled, this, [this](bool on) { ZeitformatClick(on); });
+    connect(edtNachkomma, &QSpinBox::valueChanged, this, [this] { MarkAnalysisStale(); });
+
+    m_analysisProtocol = std::make_shared<TAnalysisProtocolWindow>(
+        [this](const QString &name, const QString &value) { SendActivityCommand(name, value); });
+    AnalysisProtocol = m_analysisProtocol.get();
+    AnalysisOptions = [] {
+        return frmOptionen ? analysis::AnalysisOptionsOf(frmOptionen->Settings()) : analysis::Options{};
+    };
+    OnProtocolJump = [](TDateTime date, int col) {
+        return frmProtokoll && frmProtokoll->JumpToDate(date, col);
+    };
+    UpdateCalculateButton();
+}
+
+void TfrmAktivitaeten::UpdateCalculateButton()
+{
+    // A date after today cannot be picked.
+    const QDate today = ToQDate(DateOf(now()));
+    for (QDateEdit *d : {dtpVon, dtpBis})
+        if (d->maximumDate() != today) {
+            const QSignalBlocker block(d);
+            d->setMaximumDate(today);
+        }
+    btnBerechnen->setEnabled(!m_analysisRunning && dateOfEdit(dtpBis) - dateOfEdit(dtpVon) >= 0 &&
+                             !Definitions.isEmpty());
+}
+
+void TfrmAktivitaeten::SendActivityCommand(const QString &Name, const QString &Value)
+{
+    if (OnSendCommand)
+        OnSendCommand(this, {QStringLiteral("ACTIVITY"), Name, Value});
+}
+
+void TfrmAktivitaeten::showAnalysisStep(int step)
+{
+    // Painted at once, without a message loop: input waits until the run is over.
+    panBalken->setText(text(2880 + step));
+    pbrGesamt->setValue(step);
+    lblGesamtNummer->setNum(step);
+    if (panFortschritt->isVisible())
+        panFortschritt->repaint();
+}
+
+void TfrmAktivitaeten::btnBerechnenClick()
+{
+    if (m_analysisRunning)
+        return;
+    const TDateTime from = dateOfEdit(dtpVon), to = dateOfEdit(dtpBis);
+    if (to < from) {
+        btnBerechnen->setEnabled(false);
+        return;
+    }
+    m_analysisRunning = true;
+    for (QPushButton *b : {btnBerechnen, btnHTMLAusw, btnCopyToClipboard, btnExport})
+        b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AnalysisFrom = from;
+    AnalysisTo = to;
+    AnalysisClock = rbtnUhrzeit->isChecked();
+    AnalysisDecimal = rbtnIndustrie->isChecked();
+    AnalysisDecimals = edtNachkomma->value();
+    auto *stack = static_cast<QStackedLayout *>(grdAusw->parentWidget()->layout());
+    stack->setCurrentWidget(panFortschritt);
+    bool completed = false;
+    try {
+        const TDateTime today = DateOf(now());
+        // Step 1: the records cleaned on a copy, so the log and its unsaved edits stay.
+        showAnalysisStep(1);
+        TActivityLog cleaned = Log;
+        cleaned.OnChangedMarker = nullptr;
+        cleaned.OnCloseChooser = nullptr;
+        cleaned.FileName.clear();
+        cleanup::RunCleanupAction(cleaned, cleanup::ActionCount - 1, now(), ProtocolDays);
+
+        analysis::Input in;
+        in.from = from;
+        in.to = to;
+        in.today = today;
+        in.definitions = &Definitions;
+        in.protocol = AnalysisProtocol;
+        in.options = AnalysisOptions ? AnalysisOptions() : analysis::Options{};
+        in.onStep = [this](int step) { showAnalysisStep(step); };
+        // The records of the period: the archives and the cleaned log.
+        QStringList unreadable;
+        for (const archive::HistoryRow &row :
+             archive::LoadHistory(UserDir, from, to, today, cleaned, &unreadable))
+            in.records << row.cells;
+        for (const QString &name : std::as_const(unreadable))
+            ShowMessage(MessageKind::Error, Format(text(103), {name}));
+        const analysis::Table table = analysis::Compute(in);
+        if (!table.failedMonths.isEmpty())
+            ShowMessage(MessageKind::Error,
+                        Format(text(8001), {table.failedMonths.join(QStringLiteral(", "))}));
+        showAnalysisStep(17);
+        AnalysisModel->SetTable(table);
+        AnalysisModel->SetLook({analysis::Display::Clock, edtNachkomma->value()});
+        showAnalysisStep(18);
+        if (rbtnIndustrie->isChecked())
+            AnalysisModel->SetLook({analysis::Display::Decimal, edtNachkomma->value()});
+        showAnalysisStep(19);
+        ClearAnalysisStale();
+        completed = true;
+    } catch (const std::exception &) {
+        // The end of the run below still shows the grid and enables the buttons.
+    }
+    stack->setCurrentWidget(grdAusw);
+    grdAusw->resizeColumnsToContents();
+    if (isVisible())
+        grdAusw->setFocus();
+    if (AnalysisModel->rowCount() > 0)
+        grdAusw->setCurrentIndex(
+            AnalysisModel->index(AnalysisModel->rowCount() - 1, AnalysisModel->columnCount() - 1));
+    m_analysisRunning = false;
+    for (QPushButton *b : {btnCopyToClipboard, btnExport})
+        b->setEnabled(true);
+    btnHTMLAusw->setEnabled(completed || AnalysisModel->rowCount() > 0);
+    UpdateCalculateButton();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmAktivitaeten::EnsureAnalysis(bool Clock, bool Decimal, TDateTime From, TDateTime To, double Decimals)
+{
+    dtpVon->setDate(ToQDate(From));
+    dtpBis->setDate(ToQDate(To));
+    rbtnUhrzeit->setChecked(Clock);
+    rbtnIndustrie->setChecked(Decimal);
+    edtNachkomma->setValue(int(Decimals));
+    if (!btnBerechnen->isEnabled() || From != AnalysisFrom || To != AnalysisTo || Clock != AnalysisClock ||
+        Decimal != AnalysisDecimal || int(Decimals) != int(AnalysisDecimals))
+        btnBerechnenClick();
+}
+
+void TfrmAktivitaeten::ZeitformatClick(bool Decimal)
+{
+    MarkAnalysisStale();
+    if (AnalysisModel->rowCount() < 6 || AnalysisModel->columnCount() < 5)
+        return;
+    AnalysisModel->SetLook(
+        {Decimal ? analysis::Display::Decimal : analysis::Display::ClockToggled, edtNachkomma->value()});
+    const analysis::Table &t = AnalysisModel->Table();
+    for (int c = t.sumColumn(); c <= t.averageColumn(); ++c)
+        grdAusw->resizeColumnToContents(c);
+}
+
+void TfrmAktivitaeten::btnCopyToClipboardClick()
+{
+    QApplication::clipboard()->setText(analysis::TabText(AnalysisModel->Table(), AnalysisModel->Look()));
+}
+
+QString TfrmAktivitaeten::btnHTMLAuswClick()
+{
+    const TAnalysisModel &m = *AnalysisModel;
+    QList<HtmlRow> rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        HtmlRow row;
+        for (int c = 0; c < m.columnCount(); ++c) {
+            HtmlCell cell;
+            cell.text = m.Text(r, c);
+            cell.background = m.CellColour(r, c, true);
+            cell.heading = m.IsFixed(r, c);
+            cell.right = c > 0 && r > 1;
+            cell.bold = m.CellBold(r, c);
+            if (m.CellRed(r, c))
+                cell.font = QColor(Qt::red);
+            row << cell;
+        }
+        rows << row;
+    }
+    const QString title = Format(text(2880), {FormatDateTime(DateFormat, dateOfEdit(dtpVon)),
+                                              FormatDateTime(DateFormat, dateOfEdit(dtpBis))});
+    const QString html = HtmlPageHead(title) + HtmlTable(rows) + HtmlPageFoot();
+    const QString path = WriteHtmlFile(
+        analysis::HtmlFileName(dateOfEdit(dtpVon), dateOfEdit(dtpBis), rbtnIndustrie->isChecked()), html);
+    if (path.isEmpty())
+        return QString();
+    if (!platform::desktopOpener().open(path, QFileInfo(path).absolutePath())) {
+        ShowMessage(MessageKind::Error, Format(text(107), {path}));
+        return QString();
+    }
+    return path;
+}
+
+void TfrmAktivitaeten::analysisSelect(int Row, int Col)
+{
+    grdAusw->setCurrentIndex(AnalysisModel->index(Row, Col));
+}
+
+void TfrmAktivitaeten::btnNachLinksAuswClick()
+{
+    const QModelIndex cur = grdAusw->currentIndex();
+    if (!cur.isValid() || cur.row() <= 0 || cur.column() <= 0)
+        return;
+    for (int c = cur.column() - 1; c >= 1; --c)
+        if (!AnalysisModel->Text(cur.row(), c).isEmpty())
+            return analysisSelect(cur.row(), c);
+    if (Beep)
+        Beep(2);
+}
+
+void TfrmAktivitaeten::btnNachRechtsAuswClick()
+{
+    const QModelIndex cur = grdAusw->currentIndex();
+    if (!cur.isValid() || cur.row() <= 0 || cur.column() <= 0)
+        return;
+    for (int c = cur.column() + 1; c < AnalysisModel->columnCount(); ++c)
+        if (!AnalysisModel->Text(cur.row(), c).isEmpty())
+            return analysisSelect(cur.row(), c);
+    if (Beep)
+        Beep(2);
+}
+
+void TfrmAktivitaeten::grdAuswDblClick(int Col, int Row)
+{
+    const analysis::Table &t = AnalysisModel->Table();
+    const analysis::JumpTarget target = analysis::JumpFor(t, Row, Col, AnalysisModel->Text(Row, Col));
+    if (target.kind == analysis::JumpTarget::Nothing || !Log.HasRecords())
+        return;
+    const TDateTime date = t.days[Col - 1];
+    if (target.kind == analysis::JumpTarget::Protocol) {
+        if (!OnProtocolJump || !OnProtocolJump(date, target.protocolColumn))
+            Beep(2);
+        return;
+    }
+    const TDateTime today = DateOf(now());
+    const TDateTime cut = archive::ArchiveCut(today);
+    if (date < cut) {
+        // Archived: the history of the analysed period up to the archive limit.
+        dtpVonHist->setDate(ToQDate(AnalysisFrom));
+        dtpBisHist->setDate(ToQDate(qMin(AnalysisTo, cut - 1)));
+        if (!HistoryLoaded)
+            btnLadenHistClick();
+        const int row = analysis::FindRecordRow(
+            [this](int r, int c) {
+                const QTableWidgetItem *item = grdHist->item(r, c);
+                return item ? item->text() : QString();
+            },
+            grdHist->rowCount(), date, target.activity);
+        if (row < 0) {
+            Beep(2);
+            return;
+        }
+        grdHist->setCurrentCell(row, 1);
+        SelectPage(tabHistorie);
+        grdHist->setFocus();
+        return;
+    }
+    const int row = analysis::FindRecordRow([this](int r, int c) { return Log.Cell(r, c); }, Log.RowCount(),
+                                            date, target.activity);
+    if (row < 0) {
+        Beep(2);
+        return;
+    }
+    SelectPage(tabAufzeichnungen);
+    SelectLogRow(row);
+    grdLog->setFocus();
+}
