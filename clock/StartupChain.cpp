@@ -157,6 +157,10 @@ int StartupChain::run()
         frmAktivitaeten->OnSendCommand = [u](QObject *s, const CommandMessage &m) {
             u->ExecuteCommand(s, m);
         };
+        frmAktivitaeten->OnShowExport = [] {
+            TfrmExport *w = ShowExportWindow();
+            w->SelectActivityTab(w->tabExporteinstellungen);
+        };
         waitUntil([] { return frmAktivitaeten && frmAktivitaeten->IsCreated(); });
     }
     if (stopAt(ActivitiesReady))

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "activities/Aktivitaeten.h"
+#include "activities/AnalysisModel.h"
 #include "exchange/ExportNaming.h"
 #include "exchange/FlatFile.h"
 #include "exchange/Trans.h"
@@ -181,6 +183,32 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     m_storage->StorePosition = false;
 
     CalendarOwner = qEnvironmentVariable("USER");
+    // The activity page reads the activities window's analysis and follows its settings.
+    EnsureAnalysis = [](const AnalysisRequest &r) -> const analysis::Table * {
+        if (!frmAktivitaeten)
+            return nullptr;
+        frmAktivitaeten->EnsureAnalysis(r.clock, r.decimal, FromQDate(r.from), FromQDate(r.to), r.decimals);
+        return &frmAktivitaeten->AnalysisModel->Table();
+    };
+    CurrentAnalysis = []() -> std::optional<AnalysisRequest> {
+        if (!frmAktivitaeten)
+            return std::nullopt;
+        const TfrmAktivitaeten *a = frmAktivitaeten;
+        return AnalysisRequest{a->rbtnUhrzeit->isChecked(), a->rbtnIndustrie->isChecked(), a->dtpVon->date(),
+                               a->dtpBis->date(), a->edtNachkomma->value()};
+    };
+    if (frmAktivitaeten) {
+        const auto follow = [this] {
+            if (const std::optional<AnalysisRequest> a =
+                    m_shown && CurrentAnalysis ? CurrentAnalysis() : std::nullopt)
+                TakeAnalysisSettings(a->from, a->to, a->decimal, a->decimals);
+        };
+        const TfrmAktivitaeten *a = frmAktivitaeten;
+        connect(a->dtpVon, &QDateEdit::dateChanged, this, follow);
+        connect(a->dtpBis, &QDateEdit::dateChanged, this, follow);
+        connect(a->rbtnIndustrie, &QRadioButton::toggled, this, follow);
+        connect(a->edtNachkomma, &QSpinBox::valueChanged, this, follow);
+    }
     OvertimeRows = [] {
         if (!frmProtokoll || !frmProtokoll->IsCreated())
             return QList<OvertimeMonthRow>();

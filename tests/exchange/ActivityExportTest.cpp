@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportWindowFixture.h"
+#include "activities/Aktivitaeten.h"
 #include "exchange/ActivityExport.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
@@ -209,6 +210,58 @@ TEST_F(ActivityExport, ThePageTakesTheAnalysisSettings)
     EXPECT_TRUE(w->rbtnUhrzeit->isChecked());
     EXPECT_EQ(pg.dtpBis->date(), QDate(2024, 3, 2));
     EXPECT_EQ(tagOf(pg.btnExport), 0);
+}
+
+// No protocol values: the analysis holds only the recorded activities.
+class NoProtocol : public analysis::Protocol
+{
+public:
+    int reads = 0;
+    Month ReadMonth(int, int) override
+    {
+        ++reads;
+        return {};
+    }
+    bool WriteMonth(int, int, const QList<Change> &) override { return true; }
+};
+
+// The page and the activities window work together: the page starts from the window's
+// analysis settings, follows their changes, and an export runs the window's analysis with
+// the page's settings (once; a second export with the same settings reads the same run).
+TEST_F(ActivityExport, TheActivitiesWindowsAnalysisIsExported)
+{
+    writeFile(UserDir + QStringLiteral("Aktivitäten.lst"), cp1252::encode(QStringLiteral("0\tVerwaltung\r\n")));
+    writeFile(UserDir + QStringLiteral("Aktivitäten.log"),
+              cp1252::encode(QStringLiteral("Aktivität\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
+                                            "Verwaltung\t04.03.2024\t08:00\t10:15\t\tPost\r\n")));
+    NoProtocol protocol;
+    auto *a = new TfrmAktivitaeten();
+    frmAktivitaeten = a;
+    a->Clock = [] { return EncodeDate(2024, 3, 20) + EncodeTime(12, 0, 0); };
+    a->AnalysisProtocol = &protocol;
+    a->AnalysisOptions = [] { return analysis::Options(); };
+    a->dtpVon->setDate(QDate(2024, 3, 1));
+    a->dtpBis->setDate(QDate(2024, 3, 6));
+    a->rbtnIndustrie->setChecked(true);
+    a->edtNachkomma->setValue(2);
+
+    TfrmExport *w = open();
+    TExportPage &pg = w->page(TfrmExport::Activities);
+    EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 1));
+    EXPECT_TRUE(w->rbtnIndustrie->isChecked());
+    a->dtpVon->setDate(QDate(2024, 3, 4));
+    EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 4));
+
+    pg.cbxPostZeitraum->setChecked(false);
+    pg.fnm->setText(UserDir + QStringLiteral("Export/A.txt"));
+    for (int run = 0; run < 2; ++run) {
+        QFile::remove(UserDir + QStringLiteral("Export/A.txt")); // no overwrite question
+        EXPECT_EQ(w->ExportActivities(false), 1);
+        EXPECT_EQ(cp1252::decode(readFile(UserDir + QStringLiteral("Export/A.txt"))),
+                  QStringLiteral("Datum\tAktivität\tDauer\t\r\n04.03.2024\tVerwaltung\t2,25\t\r\n"));
+    }
+    EXPECT_EQ(protocol.reads, 1);
+    delete a;
 }
 
 TEST(ActivityExportZero, ZeroIsTheValueWhateverTheLook)
