@@ -63,6 +63,7 @@
 #include "platform/Desktop.h"
 #include "platform/Monitors.h"
 #include "platform/Session.h"
+#include "platform/SystemFacts.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
@@ -314,7 +315,8 @@ void TfrmUhr::buildWindow()
         return OpenTaskList();
     });
     // The tray menu has no letter left for the team calendar; it sits with the tools.
-    addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuAbwesenheiten", 8200,
+                [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();
@@ -671,6 +673,8 @@ void TfrmUhr::firstShow()
                 [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
         QueueRemoteCommands(RemoteCommands().takeAll(), false);
     }
+    // The start-up's reading of the data files is over; its freed buffers go back.
+    QTimer::singleShot(0, this, [] { platform::ReleaseFreeMemory(); });
 }
 
 void TfrmUhr::queueLaterParams()
@@ -905,6 +909,12 @@ void TfrmUhr::EndProgram()
         const TDateTime now = RoundToMinute(Now());
         // The log's running records end now; a restart books the time in between.
         endActivitiesAt(now);
+        // The windows' stored settings, among them the month of the last archiving and the
+        // once-only conversion: without them every start would repeat both.
+        if (frmProtokoll)
+            frmProtokoll->SaveSettings();
+        if (frmAktivitaeten)
+            frmAktivitaeten->SaveSettings();
         m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
         // A day the end could not write is named at the next start.
         m_day.v.lblNichtGeschrieben_Caption =
