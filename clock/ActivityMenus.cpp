@@ -127,8 +127,11 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     popupAkt->addAction(mnuAktivitaetenErfassen1);
     popupAkt->addMenu(mnuAktivitaet1);
     popupAkt->addSeparator();
+    mnuAuswertung1 =
+        makeCommand(popupAkt, QStringLiteral("mnuAuswertung1"), 8002, &TActivityMenus::mnuAuswertungClick);
     popupAkt->addAction(mnuAktivitaetenDefinieren1);
     popupAkt->addAction(mnuAktivitaetenliste1);
+    popupAkt->addAction(mnuAuswertung1);
     connect(popupAkt, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 
     mnuAktivitaetenErfassen2 = makeRecordingItem(this, QStringLiteral("mnuAktivitaetenErfassen2"));
@@ -137,6 +140,8 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
                                              &TActivityMenus::mnuAktivitaetenDefinierenClick);
     mnuAktivitaetenliste2 = makeCommand(this, QStringLiteral("mnuAktivitaetenliste2"), 1033,
                                         &TActivityMenus::mnuAktivitaetenlisteClick);
+    mnuAuswertung2 =
+        makeCommand(this, QStringLiteral("mnuAuswertung2"), 8002, &TActivityMenus::mnuAuswertungClick);
 
     lblAktivitaet = new QLabel(clockWindow);
     lblAktivitaet->setObjectName(QStringLiteral("lblAktivitaet"));
@@ -158,6 +163,7 @@ void TActivityMenus::AddTrayItems(QMenu *Tray)
     Tray->insertMenu(first, mnuAktivitaet2);
     Tray->insertAction(first, mnuAktivitaetenDefinieren2);
     Tray->insertAction(first, mnuAktivitaetenliste2);
+    Tray->insertAction(first, mnuAuswertung2);
     Tray->insertSeparator(first);
     connect(Tray, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 }
@@ -319,6 +325,14 @@ void TActivityMenus::mnuAktivitaetenDefinierenClick()
         return;
     showActivitiesWindow();
     frmAktivitaeten->SelectPage(frmAktivitaeten->tabDefinitionen);
+}
+
+void TActivityMenus::mnuAuswertungClick()
+{
+    if (!frmAktivitaeten)
+        return;
+    frmAktivitaeten->SelectPage(frmAktivitaeten->tabAuswertung);
+    showActivitiesWindow();
 }
 
 void TActivityMenus::mnuAktivitaetenlisteClick()

@@ -59,7 +59,9 @@ public:
     QAction *mnuAktivitaetenliste1 = nullptr;      // "Aktivitäten&liste ..."
     QAction *mnuAktivitaetenDefinieren2 = nullptr;
     QAction *mnuAktivitaetenliste2 = nullptr;
-    QLabel *lblAktivitaet = nullptr; // current activity and its running time
+    QAction *mnuAuswertung1 = nullptr; // "Aktivitäten&auswertung ..." in popupAkt
+    QAction *mnuAuswertung2 = nullptr; // the same for the tray menu
+    QLabel *lblAktivitaet = nullptr;   // current activity and its running time
 
     // The clock window's current activity and the text of its begin.
     QString CurrentActivity;
@@ -92,6 +94,8 @@ public:
     // Open the activities window on its definitions or its records.
     void mnuAktivitaetenDefinierenClick();
     void mnuAktivitaetenlisteClick();
+    // Opens the activities window on its analysis.
+    void mnuAuswertungClick();
 
     // The clock window's first show: a program-running record opens, and a current activity
     // (other than an absence or the placeholder) goes on in the log.

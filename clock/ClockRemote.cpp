@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMenu>
@@ -71,6 +72,47 @@ void TClockRemote::protocolPage(int n)
 void TClockRemote::activitiesPage(int n)
 {
     postFunctionKey(frmAktivitaeten, n);
+}
+
+TDateTime TClockRemote::analysisDate(DatePicker picker) const
+{
+    if (!frmAktivitaeten)
+        return 0;
+    return FromQDate(
+        (picker == DatePicker::From ? frmAktivitaeten->dtpVon : frmAktivitaeten->dtpBis)->date());
+}
+
+void TClockRemote::setAnalysisDate(DatePicker picker, TDateTime date)
+{
+    if (frmAktivitaeten && date > 0)
+        (picker == DatePicker::From ? frmAktivitaeten->dtpVon : frmAktivitaeten->dtpBis)
+            ->setDate(ToQDate(date));
+}
+
+void TClockRemote::pressAnalysis(AnalysisButton button)
+{
+    TfrmAktivitaeten *w = frmAktivitaeten;
+    if (!w)
+        return;
+    // Each button only while it is enabled, as a click would be.
+    switch (button) {
+    case AnalysisButton::Calculate:
+        if (w->btnBerechnen->isEnabled())
+            w->btnBerechnenClick();
+        break;
+    case AnalysisButton::Html:
+        if (w->btnHTMLAusw->isEnabled())
+            w->btnHTMLAuswClick();
+        break;
+    case AnalysisButton::Copy:
+        if (w->btnCopyToClipboard->isEnabled())
+            w->btnCopyToClipboardClick();
+        break;
+    case AnalysisButton::Export:
+        if (w->btnExport->isEnabled())
+            w->btnExport->click();
+        break;
+    }
 }
 
 int TClockRemote::recordActionCount() const
@@ -424,4 +466,3 @@ void TClockRemote::downloadPage(int site)
 {
     m_uhr.OpenDownloadPage(site);
 }
-

@@ -31,9 +31,9 @@ public:
     void eightTimers(remote::TimerAction, int) override {}
     void protocolPage(int n) override;
     void activitiesPage(int n) override;
-    TDateTime analysisDate(remote::DatePicker) const override { return 0; }
-    void setAnalysisDate(remote::DatePicker, TDateTime) override {}
-    void pressAnalysis(remote::AnalysisButton) override {}
+    TDateTime analysisDate(remote::DatePicker picker) const override;
+    void setAnalysisDate(remote::DatePicker picker, TDateTime date) override;
+    void pressAnalysis(remote::AnalysisButton button) override;
     int recordActionCount() const override;
     void runRecordAction(int n) override;
     void pressRecords(remote::RecordsButton button) override;

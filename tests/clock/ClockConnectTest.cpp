@@ -4,21 +4,27 @@
 // the activity chooser asks and its choice is logged.
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
+#include "activities/AnalysisModel.h"
 #include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
+#include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
 #include "tools/PickerHub.h"
@@ -159,6 +165,33 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("a b\nc\n")); // only the exact name started it
+}
+
+// The remote analysis commands set the period of the analysis tab, run it and write its
+// page; the activity menu's analysis item shows the tab.
+TEST_F(ClockConnect, RemoteAnalysisCommandsRunTheAnalysisAndTheMenuShowsIt)
+{
+    ASSERT_TRUE(frmAktivitaeten);
+    TfrmAktivitaeten *w = frmAktivitaeten;
+    const TDateTime today = DateOf(FromQDateTime(QDateTime::currentDateTime()));
+    const TDateTime first = FirstDayOfMonth(today);
+    frmUhr->QueueRemoteCommands({QStringLiteral("ACTIVITIES=ANALYSE(THISMONTH)")}, false);
+    ASSERT_TRUE(waitUntil([&] { return w->AnalysisTo == today; }, 10000));
+    EXPECT_EQ(w->AnalysisFrom, first);
+    EXPECT_EQ(w->AnalysisModel->columnCount(), int(today - first) + 6);
+
+    RecordingOpener opener;
+    platform::setDesktopOpener(&opener);
+    frmUhr->QueueRemoteCommands({QStringLiteral("ACTIVITIES=ANALYSE(HTML)")}, false);
+    const bool opened = waitUntil([&] { return !opener.opened.isEmpty(); }, 10000);
+    platform::setDesktopOpener(nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opener.opened.value(0).endsWith(QStringLiteral("_U.html")));
+
+    w->hide();
+    frmUhr->ActivityMenus->mnuAuswertung1->trigger();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabAuswertung);
 }
 
 // Switching recording on asks with the real chooser; its choice names the pending record,
