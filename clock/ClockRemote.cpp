@@ -15,6 +15,7 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "exchange/Exportieren.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Var_und_Const.h"
@@ -256,6 +257,9 @@ void TClockRemote::openWindow(Window w)
     case Window::Holidays:
         action = "mnuFeiertage";
         break;
+    case Window::Export:
+        action = "mnuExport";
+        break;
     default:
         return; // a window the program does not have
     }
@@ -277,6 +281,10 @@ void TClockRemote::closeWindow(Window w)
     case Window::Activities:
         if (frmAktivitaeten && frmAktivitaeten->isVisible())
             press(frmAktivitaeten, "btnCloseLog");
+        break;
+    case Window::Export:
+        if (frmExport)
+            frmExport->btnCloseClick();
         break;
     case Window::Holidays:
         if (frmQuotierung)
