@@ -194,20 +194,28 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
         if (!frmAktivitaeten)
             return std::nullopt;
         const TfrmAktivitaeten *a = frmAktivitaeten;
-        return AnalysisRequest{a->rbtnUhrzeit->isChecked(), a->rbtnIndustrie->isChecked(), a->dtpVon->date(),
-                               a->dtpBis->date(), a->edtNachkomma->value()};
+        AnalysisRequest r{
+            a->rbtnUhrzeit->isChecked(), a->rbtnIndustrie->isChecked(), {}, {}, a->edtNachkomma->value()};
+        // Before its first run the window's period is no choice of the user's: the page
+        // keeps its own.
+        if (a->AnalysisFrom > 0) {
+            r.from = a->dtpVon->date();
+            r.to = a->dtpBis->date();
+        }
+        return r;
     };
     if (frmAktivitaeten) {
-        const auto follow = [this] {
-            if (const std::optional<AnalysisRequest> a =
-                    m_shown && CurrentAnalysis ? CurrentAnalysis() : std::nullopt)
-                TakeAnalysisSettings(a->from, a->to, a->decimal, a->decimals);
+        // Each setting the user changes there is changed here too.
+        TfrmAktivitaeten *a = frmAktivitaeten;
+        const auto follow = [this, a](bool dates) {
+            if (m_shown)
+                TakeAnalysisSettings(dates ? a->dtpVon->date() : QDate(), dates ? a->dtpBis->date() : QDate(),
+                                     a->rbtnIndustrie->isChecked(), a->edtNachkomma->value());
         };
-        const TfrmAktivitaeten *a = frmAktivitaeten;
-        connect(a->dtpVon, &QDateEdit::dateChanged, this, follow);
-        connect(a->dtpBis, &QDateEdit::dateChanged, this, follow);
-        connect(a->rbtnIndustrie, &QRadioButton::toggled, this, follow);
-        connect(a->edtNachkomma, &QSpinBox::valueChanged, this, follow);
+        connect(a->dtpVon, &QDateEdit::dateChanged, this, [follow] { follow(true); });
+        connect(a->dtpBis, &QDateEdit::dateChanged, this, [follow] { follow(true); });
+        connect(a->rbtnIndustrie, &QRadioButton::toggled, this, [follow] { follow(false); });
+        connect(a->edtNachkomma, &QSpinBox::valueChanged, this, [follow] { follow(false); });
     }
     OvertimeRows = [] {
         if (!frmProtokoll || !frmProtokoll->IsCreated())

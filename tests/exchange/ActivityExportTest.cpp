@@ -230,7 +230,8 @@ public:
 // the page's settings (once; a second export with the same settings reads the same run).
 TEST_F(ActivityExport, TheActivitiesWindowsAnalysisIsExported)
 {
-    writeFile(UserDir + QStringLiteral("Aktivitäten.lst"), cp1252::encode(QStringLiteral("0\tVerwaltung\r\n")));
+    writeFile(UserDir + QStringLiteral("Aktivitäten.lst"),
+              cp1252::encode(QStringLiteral("0\tVerwaltung\r\n")));
     writeFile(UserDir + QStringLiteral("Aktivitäten.log"),
               cp1252::encode(QStringLiteral("Aktivität\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
                                             "Verwaltung\t04.03.2024\t08:00\t10:15\t\tPost\r\n")));
@@ -240,17 +241,22 @@ TEST_F(ActivityExport, TheActivitiesWindowsAnalysisIsExported)
     a->Clock = [] { return EncodeDate(2024, 3, 20) + EncodeTime(12, 0, 0); };
     a->AnalysisProtocol = &protocol;
     a->AnalysisOptions = [] { return analysis::Options(); };
-    a->dtpVon->setDate(QDate(2024, 3, 1));
+    a->dtpVon->setDate(QDate(2024, 2, 20));
     a->dtpBis->setDate(QDate(2024, 3, 6));
     a->rbtnIndustrie->setChecked(true);
     a->edtNachkomma->setValue(2);
 
+    // Before the window's first run its period is nobody's choice: the page keeps the
+    // current month, and takes the time format and decimals.
     TfrmExport *w = open();
     TExportPage &pg = w->page(TfrmExport::Activities);
     EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(pg.dtpBis->date(), QDate(2024, 3, 31));
     EXPECT_TRUE(w->rbtnIndustrie->isChecked());
+    EXPECT_EQ(w->edtNachkomma->value(), 2);
     a->dtpVon->setDate(QDate(2024, 3, 4));
     EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 4));
+    EXPECT_EQ(pg.dtpBis->date(), QDate(2024, 3, 6));
 
     pg.cbxPostZeitraum->setChecked(false);
     pg.fnm->setText(UserDir + QStringLiteral("Export/A.txt"));
