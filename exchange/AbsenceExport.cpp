@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QUuid>
 
+#include "exchange/FlatFile.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -198,34 +199,13 @@ QStringList AbsenceRecord(const AbsenceDay &day, const QList<int> &columns, cons
 {
     QStringList r;
     for (int c : columns) {
-        switch (c) {
-        case 1:
-            r << nameColumn;
-            break;
-        case 2:
-            r << FormatDateTime(DateFormat, FromQDate(day.date));
-            break;
-        case 3:
-            r << QString::number(day.date.year());
-            break;
-        case 4:
-            r << QString::number(day.date.month());
-            break;
-        case 5:
-            r << QString::number(day.date.day());
-            break;
-        case 6:
-            r << ShortDayNames[day.date.dayOfWeek()];
-            break;
-        case 7:
+        QString v;
+        if (SharedDayColumn(c, day.date, nameColumn, v))
+            r << v;
+        else if (c == 7)
             r << AbsenceShortName(day.cell);
-            break;
-        case 8:
+        else if (c == 8)
             r << AbsenceLongName(day.cell, names);
-            break;
-        default:
-            break;
-        }
     }
     return r;
 }

@@ -15,12 +15,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "activities/Aktivitaeten.h"
+#include "activities/AnalysisModel.h"
 #include "exchange/ExportNaming.h"
 #include "exchange/FlatFile.h"
 #include "exchange/Trans.h"
@@ -34,6 +37,7 @@
 #include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
+#include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "tools/Switcher.h"
 
@@ -132,6 +136,7 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     setTag(daysGroup, 3760);
     cbxMitArbeitszeit = named<QCheckBox>(daysGroup, QStringLiteral("cbxMitArbeitszeit"));
     setTag(cbxMitArbeitszeit, 3761);
+    cbxMitArbeitszeit->setChecked(true);
     (new QVBoxLayout(daysGroup))->addWidget(cbxMitArbeitszeit);
     tabArbeitszeiten = buildPage(WorkTimes, QStringLiteral("Arbeit"), 3711, 3810, 16, {2, 7, 10}, daysGroup);
     tabAktivitaeten = new QWidget;
@@ -140,7 +145,7 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     pcntAktivitaeten = named<QTabWidget>(tabAktivitaeten, QStringLiteral("pcntAktivitaeten"));
     (new QVBoxLayout(tabAktivitaeten))->addWidget(pcntAktivitaeten);
     tabExporteinstellungen =
-        buildPage(Activities, QStringLiteral("Aktivitaet"), 3714, 3830, 9, {2, 7, 8}, nullptr);
+        buildPage(Activities, QStringLiteral("Aktivitaet"), 3714, 3830, 9, {2, 7, 8}, buildActivityExtra());
     tabTransformation = buildTransformPage();
     pcntAktivitaeten->addTab(tabExporteinstellungen, QString());
     pcntAktivitaeten->addTab(tabTransformation, QString());
@@ -170,6 +175,7 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
               << QStringLiteral("btnExport%1.Tag").arg(x);
     }
     props << QStringLiteral("grpAbwesenheit.ItemIndex") << QStringLiteral("cbxMitArbeitszeit.Checked")
+          << QStringLiteral("cbxZeilenBeginnEnde.Checked") << QStringLiteral("cbxArbeitszeitSumme.Checked")
           << QStringLiteral("fnmTransform.Text") << QStringLiteral("pcntExport.Tag");
     for (QCheckBox *c : absenceKinds)
         props << c->objectName() + QStringLiteral(".Checked");
@@ -177,6 +183,47 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     m_storage->StorePosition = false;
 
     CalendarOwner = qEnvironmentVariable("USER");
+    // The activity page reads the activities window's analysis and follows its settings.
+    EnsureAnalysis = [](const AnalysisRequest &r) -> const analysis::Table * {
+        if (!frmAktivitaeten)
+            return nullptr;
+        frmAktivitaeten->EnsureAnalysis(r.clock, r.decimal, FromQDate(r.from), FromQDate(r.to), r.decimals);
+        return &frmAktivitaeten->AnalysisModel->Table();
+    };
+    CurrentAnalysis = []() -> std::optional<AnalysisRequest> {
+        if (!frmAktivitaeten)
+            return std::nullopt;
+        const TfrmAktivitaeten *a = frmAktivitaeten;
+        AnalysisRequest r{
+            a->rbtnUhrzeit->isChecked(), a->rbtnIndustrie->isChecked(), {}, {}, a->edtNachkomma->value()};
+        // Before its first run the window's period is no choice of the user's: the page
+        // keeps its own.
+        if (a->AnalysisFrom > 0) {
+            r.from = a->dtpVon->date();
+            r.to = a->dtpBis->date();
+        }
+        return r;
+    };
+    if (frmAktivitaeten) {
+        // Each setting the user changes there is changed here too.
+        TfrmAktivitaeten *a = frmAktivitaeten;
+        const auto follow = [this, a](bool dates) {
+            if (m_shown)
+                TakeAnalysisSettings(dates ? a->dtpVon->date() : QDate(), dates ? a->dtpBis->date() : QDate(),
+                                     a->rbtnIndustrie->isChecked(), a->edtNachkomma->value());
+        };
+        connect(a->dtpVon, &QDateEdit::dateChanged, this, [follow] { follow(true); });
+        connect(a->dtpBis, &QDateEdit::dateChanged, this, [follow] { follow(true); });
+        connect(a->rbtnIndustrie, &QRadioButton::toggled, this, [follow] { follow(false); });
+        connect(a->edtNachkomma, &QSpinBox::valueChanged, this, [follow] { follow(false); });
+    }
+    OvertimeRows = [] {
+        if (!frmProtokoll || !frmProtokoll->IsCreated())
+            return QList<OvertimeMonthRow>();
+        if (frmProtokoll->Overtime.months.isEmpty())
+            frmProtokoll->BuildOvertimeAccount(true);
+        return frmProtokoll->Overtime.months;
+    };
     TranslateForm(this);
     ReloadTexts();
     pcntExport->setCurrentWidget(tabAbwesenheiten);
@@ -213,7 +260,18 @@ QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTe
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setMinimumDate(QDate(1900, 1, 1));
-        connect(d, &QDateEdit::dateChanged, this, [this, p] {
+        connect(d, &QDateEdit::dateChanged, this, [this, p, d](QDate date) {
+            // The overtime page exports whole months: From is the first day of its month,
+            // To the last.
+            if (p == Overtime) {
+                const bool isFrom = d == m_pages[p].dtpVon;
+                const QDate whole = isFrom ? QDate(date.year(), date.month(), 1)
+                                           : QDate(date.year(), date.month(), date.daysInMonth());
+                if (whole != date) {
+                    d->setDate(whole); // comes back here with the whole month
+                    return;
+                }
+            }
             markUsed(p);
             UpdateButtons(p);
         });
@@ -370,9 +428,18 @@ QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTe
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     connect(pg.btnClose, &QPushButton::clicked, this, &TfrmExport::btnCloseClick);
-    if (p == Absences) {
-        connect(pg.btnExport, &QPushButton::clicked, this, [this] { ExportAbsences(false); });
-        connect(pg.btnExportOpen, &QPushButton::clicked, this, [this] { ExportAbsences(true); });
+    std::function<void(bool)> run;
+    if (p == Absences)
+        run = [this](bool open) { ExportAbsences(open); };
+    else if (p == WorkTimes)
+        run = [this](bool open) { ExportWorkTimes(open); };
+    else if (p == Overtime)
+        run = [this](bool open) { ExportOvertime(open); };
+    else
+        run = [this](bool open) { ExportActivities(open); };
+    if (run) {
+        connect(pg.btnExport, &QPushButton::clicked, this, [run] { run(false); });
+        connect(pg.btnExportOpen, &QPushButton::clicked, this, [run] { run(true); });
     }
     return tab;
 }
@@ -405,6 +472,62 @@ QWidget *TfrmExport::buildAbsenceExtra()
         absenceFormatChanged();
     });
     return box;
+}
+
+QWidget *TfrmExport::buildActivityExtra()
+{
+    auto *box = new QWidget;
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *format = new QGroupBox(box);
+    format->setObjectName(QStringLiteral("grpZeitformat"));
+    setTag(format, 3762);
+    auto *fl = new QHBoxLayout(format);
+    rbtnUhrzeit = named<QRadioButton>(format, QStringLiteral("rbtnUhrzeit"));
+    setTag(rbtnUhrzeit, 3763);
+    rbtnIndustrie = named<QRadioButton>(format, QStringLiteral("rbtnIndustrie"));
+    setTag(rbtnIndustrie, 3764);
+    rbtnUhrzeit->setChecked(true);
+    edtNachkomma = named<QSpinBox>(format, QStringLiteral("edtNachkomma"));
+    edtNachkomma->setRange(0, 8);
+    edtNachkomma->setValue(5);
+    fl->addWidget(rbtnUhrzeit);
+    fl->addWidget(rbtnIndustrie);
+    fl->addSpacing(12);
+    fl->addWidget(label(format, 3765, edtNachkomma));
+    fl->addWidget(edtNachkomma);
+    h->addWidget(format);
+    auto *rows = new QWidget(box);
+    auto *rl = new QVBoxLayout(rows);
+    rl->setContentsMargins(0, 0, 0, 0);
+    cbxZeilenBeginnEnde = named<QCheckBox>(rows, QStringLiteral("cbxZeilenBeginnEnde"));
+    setTag(cbxZeilenBeginnEnde, 8051);
+    cbxArbeitszeitSumme = named<QCheckBox>(rows, QStringLiteral("cbxArbeitszeitSumme"));
+    setTag(cbxArbeitszeitSumme, 8052);
+    rl->addWidget(cbxZeilenBeginnEnde);
+    rl->addWidget(cbxArbeitszeitSumme);
+    h->addWidget(rows, 1);
+    const auto used = [this] { markUsed(Activities); };
+    connect(rbtnIndustrie, &QRadioButton::toggled, this, used);
+    connect(edtNachkomma, &QSpinBox::valueChanged, this, used);
+    connect(cbxZeilenBeginnEnde, &QCheckBox::toggled, this, used);
+    connect(cbxArbeitszeitSumme, &QCheckBox::toggled, this, used);
+    return box;
+}
+
+void TfrmExport::TakeAnalysisSettings(QDate from, QDate to, bool decimal, int decimals)
+{
+    TExportPage &pg = m_pages[Activities];
+    const bool usedBefore = tagOf(pg.btnExport) != 0;
+    if (from.isValid())
+        pg.dtpVon->setDate(from);
+    if (to.isValid())
+        pg.dtpBis->setDate(to);
+    (decimal ? rbtnIndustrie : rbtnUhrzeit)->setChecked(true);
+    edtNachkomma->setValue(decimals);
+    // Taken over, not chosen here: the page keeps its first-use state.
+    setTag(pg.btnExport, usedBefore ? 1 : 0);
+    UpdateButtons(Activities);
 }
 
 QWidget *TfrmExport::buildTransformPage()
@@ -561,12 +684,9 @@ void TfrmExport::UpdateButtons(Page p)
     pg.btnDown->setEnabled(movable);
     pg.lbxVerfuegbar->setEnabled(flatOnly);
     pg.lbxAuswahl->setEnabled(flatOnly);
-    // Only the absence page's rows are collected here; the other pages' Export pairs come
-    // alive with their collectors.
-    const bool collector = p == Absences;
     const bool period = pg.dtpBis->date() >= pg.dtpVon->date();
-    pg.btnExport->setEnabled(collector && period);
-    pg.btnExportOpen->setEnabled(collector && period);
+    pg.btnExport->setEnabled(period);
+    pg.btnExportOpen->setEnabled(period);
 }
 
 AbsenceFormat TfrmExport::absenceFormat() const
@@ -791,11 +911,105 @@ int TfrmExport::WriteAbsenceFlatFile(const QString &fileName)
     QList<QStringList> records;
     for (const AbsenceDay &d : m_days)
         records << AbsenceRecord(d, cols, pg.edtName->text(), names);
+    return ExportFlatFile(fileName, flatHeader(Absences), records, pg.options()) ? int(m_days.size()) : -1;
+}
+
+QStringList TfrmExport::flatHeader(Page p) const
+{
+    const TExportPage &pg = m_pages[p];
+    const QList<int> cols = pg.selectedColumns();
     QStringList header;
     for (int i = 0; i < cols.size(); ++i)
         if (cols[i] > 0)
             header << pg.lbxAuswahl->item(i)->text();
-    return ExportFlatFile(fileName, header, records, pg.options()) ? int(m_days.size()) : -1;
+    return header;
+}
+
+void TfrmExport::finishExport(Page p, bool written, bool open, const QString &file, const QString &result)
+{
+    showResult(p, written ? result : text(111));
+    if (written && open)
+        platform::desktopOpener().open(file, QString());
+}
+
+// ---- the work-time and overtime exports ------------------------------------------------------
+
+int TfrmExport::ExportWorkTimes(bool open)
+{
+    TExportPage &pg = m_pages[WorkTimes];
+    markUsed(WorkTimes);
+    const QDate from = pg.dtpVon->date(), to = pg.dtpBis->date();
+    bool go = false;
+    const QString file = prepareFileName(WorkTimes, Unquoted(pg.fnm->text()), go);
+    if (!go)
+        return -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WorkTimeCollection collected = CollectWorkTimes(from, to, cbxMitArbeitszeit->isChecked());
+    const AbsenceKindNameTable names = LoadAbsenceKindNames();
+    const QList<int> cols = pg.selectedColumns();
+    QList<QStringList> records;
+    for (const MonthDayLine &d : collected.days)
+        records << WorkTimeRecord(d, cols, pg.edtName->text(), names);
+    const bool written = ExportFlatFile(file, flatHeader(WorkTimes), records, pg.options());
+    QString result =
+        Format(text(3880), {QString::number(records.size()), QString::number(from.daysTo(to) + 1)});
+    // A month that could not be read is no month without days: the user learns which.
+    if (!collected.unreadable.isEmpty())
+        result += u'\n' + Format(text(8050), {collected.unreadable.join(QStringLiteral(", "))});
+    finishExport(WorkTimes, written, open, file, result);
+    QApplication::restoreOverrideCursor();
+    return written ? int(records.size()) : -1;
+}
+
+int TfrmExport::ExportActivities(bool open)
+{
+    TExportPage &pg = m_pages[Activities];
+    markUsed(Activities);
+    const QDate from = pg.dtpVon->date(), to = pg.dtpBis->date();
+    bool go = false;
+    const QString file = prepareFileName(Activities, Unquoted(pg.fnm->text()), go);
+    if (!go)
+        return -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AnalysisRequest request{rbtnUhrzeit->isChecked(), rbtnIndustrie->isChecked(), from, to,
+                                  edtNachkomma->value()};
+    const analysis::Table *table = from <= to && EnsureAnalysis ? EnsureAnalysis(request) : nullptr;
+    ActivityExportOptions o;
+    o.columns = pg.selectedColumns();
+    o.nameColumn = pg.edtName->text();
+    o.beginEndRows = cbxZeilenBeginnEnde->isChecked();
+    o.workTimeRow = cbxArbeitszeitSumme->isChecked();
+    o.look = {request.decimal ? analysis::Display::Decimal : analysis::Display::Clock, request.decimals};
+    const ActivityExportRecords collected =
+        table ? CollectActivityRecords(*table, Transformations, o) : ActivityExportRecords();
+    const bool written = ExportFlatFile(file, flatHeader(Activities), collected.records, pg.options());
+    finishExport(Activities, written, open && collected.days > 0, file,
+                 Format(text(3880), {QString::number(collected.days), QString::number(from.daysTo(to) + 1)}));
+    QApplication::restoreOverrideCursor();
+    return written ? collected.days : -1;
+}
+
+int TfrmExport::ExportOvertime(bool open)
+{
+    TExportPage &pg = m_pages[Overtime];
+    markUsed(Overtime);
+    const QDate from = pg.dtpVon->date(), to = pg.dtpBis->date();
+    bool go = false;
+    const QString file = prepareFileName(Overtime, Unquoted(pg.fnm->text()), go);
+    if (!go)
+        return -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<OvertimeMonthRow> months =
+        CollectOvertimeMonths(OvertimeRows ? OvertimeRows() : QList<OvertimeMonthRow>(), from, to);
+    const QList<int> cols = pg.selectedColumns();
+    QList<QStringList> records;
+    for (const OvertimeMonthRow &m : months)
+        records << OvertimeRecord(m, cols, pg.edtName->text());
+    const bool written = ExportFlatFile(file, flatHeader(Overtime), records, pg.options());
+    finishExport(Overtime, written, open, file,
+                 Format(text(3891), {int(records.size()), PeriodInMonths(from, to)}));
+    QApplication::restoreOverrideCursor();
+    return written ? int(records.size()) : -1;
 }
 
 int TfrmExport::WriteMailAppointments(bool)
@@ -926,6 +1140,8 @@ void TfrmExport::showEvent(QShowEvent *e)
         for (Page p : {Absences, WorkTimes, Activities, Overtime})
             applyFirstUseDefaults(p);
         restoreSettings();
+        if (const std::optional<AnalysisRequest> a = CurrentAnalysis ? CurrentAnalysis() : std::nullopt)
+            TakeAnalysisSettings(a->from, a->to, a->decimal, a->decimals);
         m_shown = true;
     }
     for (Page p : {Absences, WorkTimes, Activities, Overtime})

@@ -10,11 +10,14 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "exchange/AbsenceExport.h"
+#include "exchange/ActivityExport.h"
 #include "exchange/ExportNaming.h"
 #include "exchange/FlatFile.h"
 #include "exchange/Transform.h"
+#include "exchange/WorkTimeExport.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -23,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -92,6 +96,11 @@ public:
     std::array<QCheckBox *, 8> absenceKinds{}; // H, U, F, R, T, S, K, O
     QCheckBox *cbxMitArbeitszeit = nullptr;
 
+    // Activity page: the analysis' time format and decimals, and the extra rows.
+    QRadioButton *rbtnUhrzeit = nullptr, *rbtnIndustrie = nullptr;
+    QSpinBox *edtNachkomma = nullptr;
+    QCheckBox *cbxZeilenBeginnEnde = nullptr, *cbxArbeitszeitSumme = nullptr;
+
     // Transformation page.
     QTreeWidget *lstTransform = nullptr;
     QLineEdit *fnmTransform = nullptr;
@@ -119,6 +128,32 @@ public:
     // Writes the days as an iCalendar file and hands it to the desktop's calendar program.
     int WriteMailAppointments(bool open);
 
+    // The work-time export of the page's period; returns the days written (-1: nothing).
+    int ExportWorkTimes(bool open);
+    // The overtime export of the page's period; returns the months written (-1: nothing).
+    int ExportOvertime(bool open);
+    // The overtime account's month rows; by default the protocol window's account, built
+    // when it has none yet.
+    std::function<QList<OvertimeMonthRow>()> OvertimeRows;
+
+    // The activity export of the page's period from the activity analysis; returns the
+    // days with records (-1: nothing written).
+    int ExportActivities(bool open);
+    // What the activity export asks of the analysis.
+    struct AnalysisRequest {
+        bool clock = true, decimal = false;
+        QDate from, to;
+        int decimals = 5;
+    };
+    // Runs the activity analysis for the request unless its last run had the same
+    // parameters, and gives its table; null when there is no analysis to read.
+    std::function<const analysis::Table *(const AnalysisRequest &)> EnsureAnalysis;
+    // The activities window's analysis period, time format and decimals, taken over by the
+    // activity page (at the first show and whenever they change there).
+    void TakeAnalysisSettings(QDate from, QDate to, bool decimal, int decimals);
+    // The activities window's analysis settings as they are (nothing: no such window).
+    std::function<std::optional<AnalysisRequest>()> CurrentAnalysis;
+
     // The transformation page's actions.
     void TransNew();
     void TransChange();
@@ -141,6 +176,7 @@ private:
     QWidget *buildPage(Page p, const QString &prefix, int tabTag, int firstTextId, int count,
                        QList<int> selection, QWidget *extra);
     QWidget *buildAbsenceExtra();
+    QWidget *buildActivityExtra();
     QWidget *buildTransformPage();
     void applyFirstUseDefaults(Page p);
     void restoreSettings();
@@ -159,6 +195,10 @@ private:
     std::array<TExportPage, 4> m_pages;
     TFormStorage *m_storage = nullptr;
     QList<AbsenceDay> m_days; // StrAbwesend: the rows of the running export
+    // The header of a page's flat file: the selected column names that name a column.
+    QStringList flatHeader(Page p) const;
+    // Ends an export: the written file opened when asked, the result shown.
+    void finishExport(Page p, bool written, bool open, const QString &file, const QString &result);
     bool m_shown = false;
     bool m_bulk = false;
 };

@@ -1,10 +1,13 @@
 #include "exchange/FlatFile.h"
 
 #include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
 
 namespace
 {
@@ -41,6 +44,32 @@ QString FlatFileText(const QStringList &columnNames, const QList<QStringList> &r
     for (const QStringList &r : records)
         line(r);
     return out;
+}
+
+bool SharedDayColumn(int column, QDate day, const QString &nameColumn, QString &value)
+{
+    switch (column) {
+    case 1:
+        value = nameColumn;
+        return true;
+    case 2:
+        value = FormatDateTime(DateFormat, FromQDate(day));
+        return true;
+    case 3:
+        value = QString::number(day.year());
+        return true;
+    case 4:
+        value = QString::number(day.month());
+        return true;
+    case 5:
+        value = QString::number(day.day());
+        return true;
+    case 6:
+        value = ShortDayNames[day.dayOfWeek()];
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool WriteExportFile(const QString &path, const QByteArray &bytes)

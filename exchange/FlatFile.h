@@ -7,6 +7,7 @@
 // field is doubled (as CSV does) and separators and line breaks stay inside the quoted
 // field; without one, separators and line breaks inside a field become blanks.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,11 @@ QString FlatFileText(const QStringList &columnNames, const QList<QStringList> &r
 // when complete. False, with the error text 102 shown, when it could not be written.
 bool ExportFlatFile(const QString &path, const QStringList &columnNames, const QList<QStringList> &records,
                     const FlatFileOptions &options);
+
+// The columns 1..6 that every day's export shares, the same everywhere: 1 the page's Name
+// edit, 2 the day in DateFormat, 3-5 year, month and day without leading zeros, 6 the
+// weekday's two-letter name. False for any other column.
+bool SharedDayColumn(int column, QDate day, const QString &nameColumn, QString &value);
 
 // Writes an export's bytes the same way and reports a failure with text 102.
 bool WriteExportFile(const QString &path, const QByteArray &bytes);

@@ -271,8 +271,9 @@ void mergeUnreadable(QList<UnreadableCell> &into, const QList<UnreadableCell> &m
     }
 }
 
-// Opens the month's file for reading; the text 103 message when it exists but cannot be read.
-bool openMonth(int year, int month, MonthReadOutcome &outcome, QStringList &lines)
+// Opens the month's file for reading; the text 103 message (with report) when it exists but
+// cannot be read.
+bool openMonth(int year, int month, MonthReadOutcome &outcome, QStringList &lines, bool report = true)
 {
     QString path;
     if (!LocateMonthFile(year, month, path)) {
@@ -283,7 +284,8 @@ bool openMonth(int year, int month, MonthReadOutcome &outcome, QStringList &line
     const QByteArray bytes = readAll(path, &opened);
     if (!opened) {
         outcome.status = MonthReadStatus::Unreadable;
-        ShowMessage(MessageKind::Error, Format(text(103), {MonthFilePaths(year, month).relative}));
+        if (report)
+            ShowMessage(MessageKind::Error, Format(text(103), {MonthFilePaths(year, month).relative}));
         return false;
     }
     outcome.status = MonthReadStatus::Read;
@@ -603,4 +605,49 @@ bool RewriteMonthKinds(int year, int month, const DayKindYear &viewedYearKinds,
     if (outcome.status != MonthReadStatus::Read || !outcome.unreadable.isEmpty())
         return false;
     return rewritten || WriteMonthFile(grid, year, month, true, currentYearKinds);
+}
+
+MonthDayLines ReadMonthDayLines(int year, int month)
+{
+    MonthDayLines out;
+    out.relative = MonthFilePaths(year, month).relative;
+    MonthReadOutcome outcome;
+    QStringList lines;
+    const bool opened = openMonth(year, month, outcome, lines, false);
+    out.status = outcome.status;
+    if (!opened)
+        return out;
+    const Layout layout = parseHeading(lines.value(0));
+    out.decimalFile = layout.decimal;
+    const QString format = layout.dateFormat.isEmpty() ? DateFormat : layout.dateFormat;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const DayFields d = splitLine(lines[i], layout);
+        if (isSumOrAverage(d.date))
+            break;
+        TDateTime value = 0;
+        if (d.date.size() < 4 || !TryStrToDateFmt(format, d.date, value))
+            continue;
+        const QDate date = ToQDate(value);
+        if (!date.isValid())
+            continue;
+        const QStringList f = lines[i].split(u'\t');
+        MonthDayLine l;
+        l.date = date;
+        l.dateText = d.date;
+        l.day = layout.hasDay ? f.value(1) : QString();
+        l.begin = d.cells[MonthGrid::colBegin];
+        l.pause = d.cells[MonthGrid::colPause];
+        l.absent = d.cells[MonthGrid::colAbsent];
+        l.end = d.cells[MonthGrid::colEnd];
+        l.worked = d.cells[MonthGrid::colWorked];
+        l.planned = d.cells[MonthGrid::colPlanned];
+        l.overtime = d.cells[MonthGrid::colOvertime];
+        l.note = d.cells[MonthGrid::colNote];
+        // The field after the overtime and the note, as stored (splitLine reads an empty
+        // one as "-").
+        const int kindField = 7 + int(layout.hasDay) + int(layout.hasAbsent) + int(layout.hasNote);
+        l.kind = f.value(kindField);
+        out.lines.append(l);
+    }
+    return out;
 }

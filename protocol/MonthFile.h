@@ -7,6 +7,7 @@
 // "<name>.alt". Other installations sharing the folder know these three names, so they
 // stay as they are.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -111,6 +112,26 @@ struct MonthFileFigures {
     bool hasSumLine = false;
 };
 MonthFileFigures ReadMonthFileFigures(int year, int month);
+
+// The day lines of a month file as stored, for readers outside the protocol (the
+// work-time export). Each line is laid out in the newest layout whatever the file's
+// (missing day, absence and note columns are empty) and carries the date read once with
+// the file's own date format (DateFormat when the heading names none), so that no later
+// step reads its text again under another format. Lines whose date does not read, and the
+// sum, average and footer lines, are not taken. No message is shown: an unreadable file
+// comes back as Unreadable for the caller to name.
+struct MonthDayLine {
+    QDate date;
+    QString dateText, day, begin, pause, absent, end, worked, planned, overtime, note;
+    QString kind; // the day-kind field as stored (empty, "-", "U", ...)
+};
+struct MonthDayLines {
+    MonthReadStatus status = MonthReadStatus::Missing;
+    QString relative; // "2024/Arbeitszeit_202403.txt", for messages
+    bool decimalFile = false;
+    QList<MonthDayLine> lines;
+};
+MonthDayLines ReadMonthDayLines(int year, int month);
 
 // Tells the user which cells of a month file could not be read (text 2690).
 void ReportUnreadableCells(const MonthGrid &grid, int year, int month, const QList<UnreadableCell> &cells);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "clock/ClockRemote.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "exchange/Exportieren.h"
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
@@ -195,6 +197,24 @@ TEST_F(ClockConnect, RemoteAnalysisCommandsRunTheAnalysisAndTheMenuShowsIt)
     frmUhr->ActivityMenus->mnuAuswertung1->trigger();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabAuswertung);
+}
+
+// The export window comes by remote command and from the activities window's Export
+// button, there on its analysis page, and goes by remote command.
+TEST_F(ClockConnect, TheExportWindowOpensByCommandAndFromTheAnalysis)
+{
+    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=EXPORT")}, false);
+    ASSERT_TRUE(waitUntil([] { return frmExport && frmExport->isVisible(); }, 10000));
+    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=EXPORT")}, false);
+    ASSERT_TRUE(waitUntil([] { return !frmExport; }, 10000));
+
+    ASSERT_TRUE(frmAktivitaeten);
+    frmAktivitaeten->btnExport->click();
+    ASSERT_TRUE(frmExport);
+    EXPECT_TRUE(frmExport->isVisible());
+    EXPECT_EQ(frmExport->pcntAktivitaeten->currentWidget(), frmExport->tabExporteinstellungen);
+    EXPECT_EQ(frmExport->pcntExport->currentWidget(), frmExport->tabAktivitaeten);
+    frmExport->close();
 }
 
 // Switching recording on asks with the real chooser; its choice names the pending record,

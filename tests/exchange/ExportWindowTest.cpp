@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "ExportWindowFixture.h"
 #include "YearFileFixture.h"
 #include "exchange/Exportieren.h"
 #include "exchange/Trans.h"
@@ -31,43 +32,6 @@
 
 namespace
 {
-
-class ExportWindow : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        oldUserDir = UserDir;
-        oldIni = UserIniFile;
-        UserDir = dir.path() + u'/';
-        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
-        LanguageOffset = LanguageGerman;
-        LoadNameTables();
-        DateFormat = QStringLiteral("DD.MM.YYYY");
-        platform::setDesktopOpener(&opener);
-        WriteYearFile2024();
-    }
-    void TearDown() override
-    {
-        delete frmExport.data();
-        platform::setDesktopOpener(nullptr);
-        LanguageOffset = LanguageGerman;
-        UserDir = oldUserDir;
-        UserIniFile = oldIni;
-    }
-    TfrmExport *open()
-    {
-        auto *w = new TfrmExport;
-        w->Today = [] { return QDate(2024, 3, 5); };
-        frmExport = w;
-        w->show();
-        return w;
-    }
-    QTemporaryDir dir;
-    QString oldUserDir, oldIni;
-    RecordingOpener opener;
-};
 
 TEST_F(ExportWindow, TheAbsencePageWritesEachFormat)
 {
@@ -205,13 +169,16 @@ namespace
 {
 
 // The protocol's Export buttons: the window opens at the kind's page with the period given;
-// the overtime page keeps its Export pair off until its collector exists.
+// the overtime page takes whole months.
 TEST_F(ExportWindow, TheProtocolOpensItsPageWithItsPeriod)
 {
     struct Case {
         int kind;
         TfrmExport::Page page;
-    } cases[] = {{1, TfrmExport::Absences}, {2, TfrmExport::WorkTimes}, {4, TfrmExport::Overtime}};
+        QDate to;
+    } cases[] = {{1, TfrmExport::Absences, QDate(2024, 3, 19)},
+                 {2, TfrmExport::WorkTimes, QDate(2024, 3, 19)},
+                 {4, TfrmExport::Overtime, QDate(2024, 3, 31)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         TfrmExport *w = ShowExportWindowAt(c.kind, QDate(2023, 12, 1), QDate(2024, 3, 19));
@@ -219,9 +186,9 @@ TEST_F(ExportWindow, TheProtocolOpensItsPageWithItsPeriod)
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->pcntExport->currentWidget(), w->page(c.page).tab);
         EXPECT_EQ(w->page(c.page).dtpVon->date(), QDate(2023, 12, 1));
-        EXPECT_EQ(w->page(c.page).dtpBis->date(), QDate(2024, 3, 19));
+        EXPECT_EQ(w->page(c.page).dtpBis->date(), c.to);
+        EXPECT_TRUE(w->page(c.page).btnExport->isEnabled());
     }
-    EXPECT_FALSE(frmExport->page(TfrmExport::Overtime).btnExport->isEnabled());
     // Any other kind only shows the window where it was.
     ShowExportWindowAt(3, QDate(2020, 1, 1), QDate(2020, 1, 2));
     EXPECT_EQ(frmExport->pcntExport->currentWidget(), frmExport->page(TfrmExport::Overtime).tab);

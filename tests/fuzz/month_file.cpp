@@ -1,7 +1,7 @@
-// A month file from any bytes, through both readers. A file that the previous-months
-// reader took without an unreadable cell is written and read back as the same month (but
-// for the blanks the write takes out of cells); written again it gives the same bytes and
-// reads back as exactly the same month.
+// A month file from any bytes, through the protocol's two readers and the exports' one. A file that the
+// previous-months reader took without an unreadable cell is written and read back as the same month (but for
+// the blanks the write takes out of cells); written again it gives the same bytes and reads back as exactly
+// the same month.
 
 #include "FuzzSupport.h"
 #include "protocol/MonthFile.h"
@@ -80,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MonthGrid current(MonthGrid::Role::CurrentMonth);
     BuildMonthGrid(current, 2024, 3);
     ReadCurrentMonthFile(current, 2024, 3, size % 2 == 1, [](QString &, QString &) { return false; });
+
+    // The exports' reader: every line it takes carries a date that its text gave.
+    for (const MonthDayLine &l : ReadMonthDayLines(2024, 3).lines)
+        FUZZ_CHECK(l.date.isValid() && l.dateText.size() >= 4);
 
     MonthGrid read(MonthGrid::Role::PreviousMonths);
     const MonthReadOutcome outcome = readPrevious(read);
