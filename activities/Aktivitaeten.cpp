@@ -26,6 +26,7 @@
 
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
+#include "activities/Aktiv_Plan.h"
 #include "activities/FragAkt.h"
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
@@ -108,14 +109,9 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     btnSaveClosePlan = button(tabPlanung, "btnSaveClosePlan", 1107);
     btnResetPlan = button(tabPlanung, "btnResetPlan", 1109);
     auto *btnClosePlan = button(tabPlanung, "btnClosePlan", 1108);
-    auto *planLayout = new QVBoxLayout(tabPlanung);
-    planLayout->addWidget(grdPlan);
     auto *btnVorherigePlan = button(tabPlanung, "btnVorherigePlan", 8101);
     auto *btnNaechstePlan = button(tabPlanung, "btnNaechstePlan", 8102);
-    planLayout->addLayout(buttonRow({btnVorherigePlan, btnNaechstePlan},
-                                    {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
-    connect(btnClosePlan, &QPushButton::clicked, this, [this] { CloseWindow(); });
-    connect(btnResetPlan, &QPushButton::clicked, this, [this] { ClearPlanModified(); });
+    buildPlanningTab(btnVorherigePlan, btnNaechstePlan, btnClosePlan);
 
     // ---- records ----
     tabAufzeichnungen = page("tabAufzeichnungen", 2812);
@@ -272,6 +268,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
             Log.FileName = LogFileName();
         Log.LoadAtStart(Definitions.Names(false));
         setGridHeadings();
+        loadPlanAtStart();
         markRecordsChanged(false);
         ClearDefinitionsModified();
         ClearPlanModified();
@@ -393,6 +390,9 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
     Stage.raise(10);
     if (!UserDir.isEmpty())
         SaveFormPlacementToPosFile(m_positionExtras);
+    // An open planning dialog is cancelled.
+    if (frmPlanung)
+        frmPlanung->reject();
     // Hiding discards what was not saved, the planning first, then the records, then the
     // definitions.
     if (btnResetPlan->isEnabled())
@@ -547,6 +547,8 @@ void TfrmAktivitaeten::ReloadTexts()
     TranslateSpecialNames(grdPlan);
     TranslateSpecialNames(Log.Rows);
     TranslateSpecialNames(grdHist);
+    if (frmPlanung)
+        frmPlanung->ReloadTexts();
     if (IsActivityTextEither(Log.CurrentActivity, txtAway))
         Log.CurrentActivity = text(txtAway);
     else if (IsActivityTextEither(Log.CurrentActivity, txtBreak))

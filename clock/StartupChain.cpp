@@ -4,6 +4,7 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/Main_Werkuhr.h"
+#include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
 #include "exchange/Exportieren.h"
 #include "foundation/Delay.h"
@@ -157,6 +158,8 @@ int StartupChain::run()
         frmAktivitaeten->OnSendCommand = [u](QObject *s, const CommandMessage &m) {
             u->ExecuteCommand(s, m);
         };
+        if (u)
+            frmAktivitaeten->PlanReminders = new TPlanReminderLink(*u, frmAktivitaeten);
         waitUntil([] { return frmAktivitaeten && frmAktivitaeten->IsCreated(); });
     }
     if (stopAt(ActivitiesReady))
