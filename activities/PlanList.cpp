@@ -54,7 +54,7 @@ QString fieldText(QString text)
 QByteArray PlanFileBytes(const QList<PlanRow> &rows)
 {
     QList<PlanRow> lines = rows;
-    if (lines.size() < 2)
+    while (lines.size() < 2)
         lines.append(PlanRow(plan::Columns));
     QByteArray bytes;
     for (const PlanRow &row : lines) {
