@@ -283,9 +283,10 @@ void TfrmAktivitaeten::setGridHeadings()
     for (int id = 2860; id <= 2865; ++id)
         headings << text(id);
     for (QTableWidget *g : {grdPlan, grdHist}) {
-        g->setColumnCount(g == grdPlan ? 7 : 6);
+        // A plan list widened by a file with more fields keeps its extra columns.
+        g->setColumnCount(g == grdPlan ? qMax(7, g->columnCount()) : 6);
         g->setRowCount(qMax(1, g->rowCount()));
-        for (int c = 0; c < g->columnCount(); ++c) {
+        for (int c = 0; c < qMin(7, g->columnCount()); ++c) {
             auto *item = new QTableWidgetItem(c < 6 ? headings[c] : text(2866));
             QFont f = item->font();
             f.setBold(true);

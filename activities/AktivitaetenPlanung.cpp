@@ -128,6 +128,7 @@ void TfrmAktivitaeten::buildPlanningTab(QPushButton *previous, QPushButton *next
     grdPlan->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grdPlan->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPlan->setWordWrap(false);
+    grdPlan->horizontalHeader()->setStretchLastSection(true);
     grdPlan->setItemDelegate(new PlanCellDelegate(grdPlan, [this](int row, int col, const QString &before) {
         planCellEdited(row, col, before);
     }));
@@ -284,9 +285,10 @@ void TfrmAktivitaeten::btnResetPlanClick()
             QList<int> ids;
             for (int i = 0; i < data.size(); ++i)
                 ids << m_nextPlanId++;
-            // The file's header replaces the header row.
+            // The header row keeps the captions of the interface language (the file's are
+            // those of the language at saving); columns beyond them take the file's.
             if (!file->isEmpty())
-                for (int c = 0; c < file->first().size(); ++c) {
+                for (int c = plan::Columns; c < file->first().size(); ++c) {
                     if (c >= grdPlan->columnCount())
                         grdPlan->setColumnCount(c + 1);
                     auto *h = new QTableWidgetItem(file->first().at(c));
@@ -302,7 +304,7 @@ void TfrmAktivitaeten::btnResetPlanClick()
             ShowMessage(MessageKind::Error, Format(text(103), {QFileInfo(name).fileName()}));
         }
     }
-    grdPlan->resizeColumnToContents(0);
+    grdPlan->resizeColumnsToContents();
     if (row >= 0)
         grdPlan->setCurrentCell(qMin(row, grdPlan->rowCount() - 1), qMax(0, col));
     ClearPlanModified();
@@ -394,7 +396,7 @@ void TfrmAktivitaeten::AddPlanEntries(bool copy)
     if (!e.dates.isEmpty()) {
         setPlanRows(rows, ids, lastId);
         SortPlan();
-        grdPlan->resizeColumnToContents(0);
+        grdPlan->resizeColumnsToContents();
         MarkPlanModified();
     }
     QApplication::restoreOverrideCursor();

@@ -377,4 +377,28 @@ TEST_F(PlanningTab, AFailedSaveKeepsTheMarkAndTheEmptyListIsWrittenAsHeaderAndSi
     EXPECT_TRUE(f.readAll().endsWith("Erinnerung\r\n\t\t\t\t\t\t\r\n"));
 }
 
+TEST_F(PlanningTab, AWiderFileKeepsItsColumnsThroughALanguageSwitchAndASave)
+{
+    PlanRow wide = entry("Büro", 0, "08:00", "");
+    wide << "acht"
+         << "neun";
+    writePlan({wide});
+    open();
+    QTableWidget *g = frmAktivitaeten->grdPlan;
+    ASSERT_EQ(g->columnCount(), 9);
+    LanguageOffset = LanguageEnglish;
+    frmAktivitaeten->ReloadTexts();
+    EXPECT_EQ(g->columnCount(), 9);
+    EXPECT_EQ(g->item(0, 0)->text(), "Activity");
+    EXPECT_EQ(g->item(1, 8)->text(), "neun");
+    frmAktivitaeten->grdPlan->setCurrentCell(1, plan::colNote);
+    typeInto(1, plan::colNote, "n");
+    ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
+    QFile f(PlanFileName(UserDir));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("Activity\tDate\tStart\tEnd\tDuration\tNote\tReminding\t")) << bytes.constData();
+    EXPECT_TRUE(bytes.endsWith("\tn\t\tacht\tneun\r\n")) << bytes.constData();
+}
+
 } // namespace
