@@ -417,6 +417,10 @@ void TfrmPlanung::FillFields(const QString &Activity, const QString &Date, const
                              const QString &Note, const QString &Reminder)
 {
     Updating = true;
+    // An activity no longer among the definitions stays the entry's own: it is offered
+    // too, so OK never writes an empty activity over it.
+    if (!Activity.isEmpty() && cbbAktivitaet->findText(Activity, Qt::MatchExactly) < 0)
+        cbbAktivitaet->addItem(Activity);
     cbbAktivitaet->setCurrentIndex(cbbAktivitaet->findText(Activity, Qt::MatchExactly));
     TDateTime d = 0;
     dtpDatum->setDate(ReadPlanDate(Date, DateFormat, d) ? ToQDate(d) : QDate::currentDate());

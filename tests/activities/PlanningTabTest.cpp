@@ -291,6 +291,14 @@ TEST_F(PlanningTab, TheDialogKeepsItsActivityByNameAndRefusesAWeekWithoutDays)
         // Every opening starts without repetition.
         EXPECT_TRUE(d.rbtnNie->isChecked());
     }
+    // An entry whose activity is no longer defined keeps it through a change.
+    {
+        TfrmPlanung d;
+        d.PrepareChange("Gestrichen", "05.03.2024", "08:00", "09:00", "", "5");
+        EXPECT_EQ(d.Activity(), "Gestrichen");
+        EXPECT_TRUE(d.btnOK->isEnabled());
+        EXPECT_EQ(d.edtAktDiff->text(), "01:00");
+    }
     UserIniFile.clear();
 }
 
