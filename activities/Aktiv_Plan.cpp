@@ -178,8 +178,9 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     everyWeek->addWidget(named<QLabel>(panWoechentlich, "lblWochen", 8115));
     everyWeek->addStretch();
     weekly->addLayout(everyWeek, 0, 0, 1, 2);
-    static const char *const dayNames[] = {"", "cbxMontag", "cbxDienstag", "cbxMittwoch", "cbxDonnerstag",
-                                           "cbxFreitag", "cbxSamstag", "cbxSonntag"};
+    static const char *const dayNames[] = {
+        "",           "cbxMontag",  "cbxDienstag", "cbxMittwoch", "cbxDonnerstag",
+        "cbxFreitag", "cbxSamstag", "cbxSonntag"};
     for (int iso = 1; iso <= 7; ++iso) {
         // Texts 3353 (Sunday) .. 3359 (Saturday).
         auto *box = named<QCheckBox>(panWoechentlich, dayNames[iso], iso == 7 ? 3353 : 3353 + iso);
@@ -284,15 +285,17 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
 
     // Editing a field of a rule chooses that rule (not while the date fills them in).
     auto chooses = [this](QRadioButton *b) { return [this, b] { selectBy(b); }; };
-    for (auto [s, b] : {std::pair{edtAlleTage, rbtnAlleTage}, std::pair{edtMonatlicherTag, rbtnMonatlicherTag},
-                        std::pair{edtXterMonatAmTag, rbtnMonatlicherTag},
-                        std::pair{edtXterMonatAmWochentag, rbtnMonatlicherWochentag},
-                        std::pair{edtJaehrlicherTag, rbtnJaehrlichJeden}, std::pair{edtEintragungen, rbtnEndetNach}})
+    for (auto [s, b] :
+         {std::pair{edtAlleTage, rbtnAlleTage}, std::pair{edtMonatlicherTag, rbtnMonatlicherTag},
+          std::pair{edtXterMonatAmTag, rbtnMonatlicherTag},
+          std::pair{edtXterMonatAmWochentag, rbtnMonatlicherWochentag},
+          std::pair{edtJaehrlicherTag, rbtnJaehrlichJeden}, std::pair{edtEintragungen, rbtnEndetNach}})
         connect(s, &QSpinBox::valueChanged, this, chooses(b));
-    for (auto [box, b] : {std::pair{cbbXtenMonatlich, rbtnMonatlicherWochentag},
-                          std::pair{cbbTagMonatlich, rbtnMonatlicherWochentag}, std::pair{cbbXterMonat, rbtnJaehrlichJeden},
-                          std::pair{cbbXtenJaehrlich, rbtnJaehrlichAm}, std::pair{cbbTagJaehrlich, rbtnJaehrlichAm},
-                          std::pair{cbbImXtenMonat, rbtnJaehrlichAm}})
+    for (auto [box, b] :
+         {std::pair{cbbXtenMonatlich, rbtnMonatlicherWochentag},
+          std::pair{cbbTagMonatlich, rbtnMonatlicherWochentag}, std::pair{cbbXterMonat, rbtnJaehrlichJeden},
+          std::pair{cbbXtenJaehrlich, rbtnJaehrlichAm}, std::pair{cbbTagJaehrlich, rbtnJaehrlichAm},
+          std::pair{cbbImXtenMonat, rbtnJaehrlichAm}})
         connect(box, &QComboBox::activated, this, chooses(b));
     connect(dtpEnde, &QDateEdit::dateChanged, this, chooses(rbtnEndetAm));
     connect(dtpDatum, &QDateEdit::dateChanged, this, [this] { dtpDatumChange(); });
@@ -314,7 +317,8 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     dateRow->addStretch();
     fields->addLayout(dateRow, 1, 1);
     auto *times = new QHBoxLayout;
-    for (auto [b, e] : {std::pair{sbtnVon, edtAktStart}, std::pair{sbtnBis, edtAktEnde}, std::pair{sbtnDauer, edtAktDiff}}) {
+    for (auto [b, e] : {std::pair{sbtnVon, edtAktStart}, std::pair{sbtnBis, edtAktEnde},
+                        std::pair{sbtnDauer, edtAktDiff}}) {
         times->addWidget(b);
         times->addWidget(e);
     }
@@ -335,12 +339,12 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    FormStorage = new TFormStorage(
-        this, QStringLiteral("FormStorage"), QStringLiteral("Planung"),
-        {"sbtnVon.Checked", "sbtnDauer.Checked", "cbbAktivitaet.Text", "dtpDatum.Date", "edtAktStart.Text",
-         "edtAktEnde.Text", "rbtnJedenArbeitstag.Checked", "rbtnJaehrlichAm.Checked",
-         "rbtnMonatlicherWochentag.Checked", "rbtnEndetAm.Checked", "edtEintragungen.Value", "dtpEnde.Date",
-         "edtErinnern.Value"});
+    FormStorage = new TFormStorage(this, QStringLiteral("FormStorage"), QStringLiteral("Planung"),
+                                   {"sbtnVon.Checked", "sbtnDauer.Checked", "cbbAktivitaet.Text",
+                                    "dtpDatum.Date", "edtAktStart.Text", "edtAktEnde.Text",
+                                    "rbtnJedenArbeitstag.Checked", "rbtnJaehrlichAm.Checked",
+                                    "rbtnMonatlicherWochentag.Checked", "rbtnEndetAm.Checked",
+                                    "edtEintragungen.Value", "dtpEnde.Date", "edtErinnern.Value"});
     FormStorage->StorePosition = false;
     for (QComboBox *box : {cbbXtenMonatlich, cbbXtenJaehrlich})
         fillTexts(box, 3340, 3344);
@@ -392,8 +396,8 @@ void TfrmPlanung::PrepareNew()
     panArt->setText(text(3301));
 }
 
-void TfrmPlanung::PrepareCopy(const QString &Activity, const QString &Date, const QString &Start, const QString &End,
-                              const QString &Note, const QString &Reminder)
+void TfrmPlanung::PrepareCopy(const QString &Activity, const QString &Date, const QString &Start,
+                              const QString &End, const QString &Note, const QString &Reminder)
 {
     panArt->setProperty("textId", 3302);
     panArt->setText(text(3302));
@@ -413,8 +417,8 @@ void TfrmPlanung::PrepareChange(const QString &Activity, const QString &Date, co
     UpdateOkButton();
 }
 
-void TfrmPlanung::FillFields(const QString &Activity, const QString &Date, const QString &Start, const QString &End,
-                             const QString &Note, const QString &Reminder)
+void TfrmPlanung::FillFields(const QString &Activity, const QString &Date, const QString &Start,
+                             const QString &End, const QString &Note, const QString &Reminder)
 {
     Updating = true;
     // An activity no longer among the definitions stays the entry's own: it is offered
@@ -427,9 +431,9 @@ void TfrmPlanung::FillFields(const QString &Activity, const QString &Date, const
     dtpDatumChange();
     edtAktStart->setText(Start);
     edtAktEnde->setText(End);
-    edtAktDiff->setText(
-        RecomputePlanTimes({edtAktStart->text(), edtAktEnde->text(), QString()}, PlanTime::End, PlanTime::Start)
-            .duration);
+    edtAktDiff->setText(RecomputePlanTimes({edtAktStart->text(), edtAktEnde->text(), QString()},
+                                           PlanTime::End, PlanTime::Start)
+                            .duration);
     edtKommentar->setText(Note);
     bool ok = false;
     const int lead = Reminder.trimmed().toInt(&ok);
@@ -516,7 +520,9 @@ QLineEdit *TfrmPlanung::timeEdit(PlanTime t) const
 
 PlanTime TfrmPlanung::Fixed() const
 {
-    return sbtnVon->isChecked() ? PlanTime::Start : sbtnDauer->isChecked() ? PlanTime::Duration : PlanTime::End;
+    return sbtnVon->isChecked()     ? PlanTime::Start
+           : sbtnDauer->isChecked() ? PlanTime::Duration
+                                    : PlanTime::End;
 }
 
 void TfrmPlanung::SetFixed(PlanTime t)
@@ -544,8 +550,8 @@ void TfrmPlanung::TimeChanged(PlanTime edited)
         e->setText(normal);
         e->setCursorPosition(caret);
     }
-    const PlanTimes t = RecomputePlanTimes({edtAktStart->text(), edtAktEnde->text(), edtAktDiff->text()}, edited,
-                                           Fixed());
+    const PlanTimes t =
+        RecomputePlanTimes({edtAktStart->text(), edtAktEnde->text(), edtAktDiff->text()}, edited, Fixed());
     edtAktStart->setText(t.start);
     edtAktEnde->setText(t.end);
     edtAktDiff->setText(t.duration);
@@ -558,7 +564,9 @@ void TfrmPlanung::TimeEntered(PlanTime t)
     EnteredTimes[int(t)] = timeEdit(t)->text();
     // The fixed time cannot be the one typed into: the mark moves on.
     if (t == Fixed())
-        SetFixed(t == PlanTime::End ? PlanTime::Start : t == PlanTime::Start ? PlanTime::End : PlanTime::Start);
+        SetFixed(t == PlanTime::End     ? PlanTime::Start
+                 : t == PlanTime::Start ? PlanTime::End
+                                        : PlanTime::Start);
 }
 
 void TfrmPlanung::TimeLeft(PlanTime t)
@@ -582,8 +590,8 @@ bool TfrmPlanung::eventFilter(QObject *watched, QEvent *e)
                 continue;
             if (e->type() == QEvent::FocusIn) {
                 TimeEntered(t);
-                QMetaObject::invokeMethod(timeEdit(t), [edit = timeEdit(t)] { edit->setCursorPosition(0); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    timeEdit(t), [edit = timeEdit(t)] { edit->setCursorPosition(0); }, Qt::QueuedConnection);
             } else {
                 TimeLeft(t);
             }

@@ -110,11 +110,11 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
 
     // The activity is stored by name (see the planning dialog); an unknown one gives the
     // first activity.
-    FormStorage = new TFormStorage(this, QStringLiteral("FormStorage"), QStringLiteral("PlanLoeschen"),
-                                   {"rbtnGesamt.Checked", "rbtnFesterZeitraum.Checked",
-                                    "rbtnFlexiblerZeitraum.Checked", "rbtnAlle.Checked", "rbtnErinnerte.Checked",
-                                    "rbtnMitAktivitaet.Checked", "cbxVergangenheit.Checked", "cbxHeute.Checked",
-                                    "cbxZukunft.Checked", "dtpStart.Date", "dtpEnde.Date", "cbbAktivitaet.Text"});
+    FormStorage = new TFormStorage(
+        this, QStringLiteral("FormStorage"), QStringLiteral("PlanLoeschen"),
+        {"rbtnGesamt.Checked", "rbtnFesterZeitraum.Checked", "rbtnFlexiblerZeitraum.Checked",
+         "rbtnAlle.Checked", "rbtnErinnerte.Checked", "rbtnMitAktivitaet.Checked", "cbxVergangenheit.Checked",
+         "cbxHeute.Checked", "cbxZukunft.Checked", "dtpStart.Date", "dtpEnde.Date", "cbbAktivitaet.Text"});
     FormStorage->StorePosition = false;
     if (!UserIniFile.isEmpty())
         RestoreFormStorageFromIni(FormStorage, QString());

@@ -207,7 +207,8 @@ public:
     QPushButton *btnNeuPlan = nullptr, *btnKopierePlan = nullptr, *btnAendernPlan = nullptr,
                 *btnLoeschenPlan = nullptr, *btnMehrfachloeschenPlan = nullptr, *btnErinnern = nullptr;
     QMenu *popupPlanAkt = nullptr;
-    QAction *mnuPlanNeu = nullptr, *mnuPlanKopie = nullptr, *mnuPlanAendern = nullptr, *mnuPlanLoeschen = nullptr;
+    QAction *mnuPlanNeu = nullptr, *mnuPlanKopie = nullptr, *mnuPlanAendern = nullptr,
+            *mnuPlanLoeschen = nullptr;
 
     // Shows the rows of the log and the definitions tree again. The records view is made
     // at the window's first show; before that there is nothing to refresh.

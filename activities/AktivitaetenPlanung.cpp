@@ -45,7 +45,8 @@ public:
     {
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -129,9 +130,8 @@ void TfrmAktivitaeten::buildPlanningTab(QPushButton *previous, QPushButton *next
     grdPlan->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPlan->setWordWrap(false);
     grdPlan->horizontalHeader()->setStretchLastSection(true);
-    grdPlan->setItemDelegate(new PlanCellDelegate(grdPlan, [this](int row, int col, const QString &before) {
-        planCellEdited(row, col, before);
-    }));
+    grdPlan->setItemDelegate(new PlanCellDelegate(
+        grdPlan, [this](int row, int col, const QString &before) { planCellEdited(row, col, before); }));
     connect(grdPlan, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (row >= 1)
             btnAendernPlanClick();
@@ -157,7 +157,8 @@ void TfrmAktivitaeten::buildPlanningTab(QPushButton *previous, QPushButton *next
         popupPlanAkt->popup(grdPlan->viewport()->mapToGlobal(pos));
     });
 
-    for (auto [b, a, copy] : {std::tuple{btnNeuPlan, mnuPlanNeu, false}, std::tuple{btnKopierePlan, mnuPlanKopie, true}}) {
+    for (auto [b, a, copy] :
+         {std::tuple{btnNeuPlan, mnuPlanNeu, false}, std::tuple{btnKopierePlan, mnuPlanKopie, true}}) {
         connect(b, &QPushButton::clicked, this, [this, c = copy] { AddPlanEntries(c); });
         connect(a, &QAction::triggered, this, [this, c = copy] { AddPlanEntries(c); });
     }
@@ -235,13 +236,12 @@ QList<int> TfrmAktivitaeten::planIds() const
 
 bool TfrmAktivitaeten::planEmpty() const
 {
-    return grdPlan->rowCount() < 2 ||
-           (grdPlan->rowCount() == 2 && IsEmptyPlanRow([this] {
-                PlanRow row;
-                for (int c = 0; c < grdPlan->columnCount(); ++c)
-                    row << cellOf(grdPlan, 1, c);
-                return row;
-            }()));
+    return grdPlan->rowCount() < 2 || (grdPlan->rowCount() == 2 && IsEmptyPlanRow([this] {
+                                           PlanRow row;
+                                           for (int c = 0; c < grdPlan->columnCount(); ++c)
+                                               row << cellOf(grdPlan, 1, c);
+                                           return row;
+                                       }()));
 }
 
 int TfrmAktivitaeten::currentPlanRow() const
@@ -341,7 +341,8 @@ void TfrmAktivitaeten::SortPlan()
     const QList<PlanRow> rows = PlanRows();
     const QList<int> ids = planIds();
     const int current = currentPlanRow();
-    const int currentId = current > 0 && grdPlan->item(current, 0) ? grdPlan->item(current, 0)->data(IdRole).toInt() : 0;
+    const int currentId =
+        current > 0 && grdPlan->item(current, 0) ? grdPlan->item(current, 0)->data(IdRole).toInt() : 0;
     QList<PlanRow> sorted;
     QList<int> sortedIds;
     for (int i : PlanSortOrder(rows, DateFormat)) {
@@ -419,12 +420,9 @@ void TfrmAktivitaeten::btnAendernPlanClick()
     if (!ok)
         return;
     const PlanRow old{c(0), c(1), c(2), c(3), c(4), c(5), c(6)};
-    PlanRow now{dialog.Activity(),
-                FormatDateTime(DateFormat, dialog.Date()),
-                dialog.edtAktStart->text(),
-                dialog.edtAktEnde->text(),
-                dialog.edtAktDiff->text(),
-                dialog.edtKommentar->text(),
+    PlanRow now{dialog.Activity(),          FormatDateTime(DateFormat, dialog.Date()),
+                dialog.edtAktStart->text(), dialog.edtAktEnde->text(),
+                dialog.edtAktDiff->text(),  dialog.edtKommentar->text(),
                 dialog.ReminderText()};
     // A reminder that was handed over stays so unless its time or lead was changed: an
     // entry in the past would otherwise remind again at once.

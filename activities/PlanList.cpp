@@ -122,7 +122,9 @@ bool ReadPlanTime(const QString &text, int &minutes)
 
 QString PlanTimeText(int minutes)
 {
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QChar(u'0'))
+        .arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
 QList<int> PlanSortOrder(const QList<PlanRow> &rows, const QString &dateFormat)

@@ -76,7 +76,7 @@ QList<int> DuePlanRows(const QList<PlanRow> &rows, TDateTime now, const QString 
 struct PlanDeleteFilter {
     enum Range { AllDates, FixedPeriod, FlexiblePeriod } range = AllDates;
     bool past = true, today = false, future = false; // of FixedPeriod
-    TDateTime from = 0, to = 0;                       // of FlexiblePeriod, both included
+    TDateTime from = 0, to = 0;                      // of FlexiblePeriod, both included
     enum Data { AllRows, Reminded, WithActivity } data = AllRows;
     QString activity; // of WithActivity, compared exactly
 };

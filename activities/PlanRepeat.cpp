@@ -53,7 +53,8 @@ namespace
 {
 // The candidate of an n-th rule in the month of d, moved on by step until it is not
 // before first. 0 when there is none.
-template <typename Step> TDateTime nthFrom(const PlanRepeat &r, TDateTime d, TDateTime first, int month, Step step)
+template <typename Step>
+TDateTime nthFrom(const PlanRepeat &r, TDateTime d, TDateTime first, int month, Step step)
 {
     for (int attempt = 0; attempt < 13; ++attempt) {
         int y = 0, m = 0, day = 0;
@@ -72,8 +73,7 @@ template <typename Step> TDateTime nthFrom(const PlanRepeat &r, TDateTime d, TDa
 // Day X of the month (or, with month > 0, of month M in the year) of d, moving on by
 // step while the day does not exist; 0 after more than 12 failed attempts or once d lies
 // after the end date.
-template <typename Step>
-TDateTime dayFrom(const PlanRepeat &r, TDateTime d, int x, int month, Step step)
+template <typename Step> TDateTime dayFrom(const PlanRepeat &r, TDateTime d, int x, int month, Step step)
 {
     for (int attempt = 0; attempt < 13; ++attempt) {
         TDateTime c = 0;
@@ -210,7 +210,8 @@ PlanTimes RecomputePlanTimes(PlanTimes t, PlanTime edited, PlanTime fixed)
     int s = 0, e = 0, d = 0;
     switch (computed) {
     case PlanTime::Duration:
-        t.duration = readTime(t.start, s) && readTime(t.end, e) ? PlanTimeText(std::max(0, e - s)) : QString();
+        t.duration =
+            readTime(t.start, s) && readTime(t.end, e) ? PlanTimeText(std::max(0, e - s)) : QString();
         break;
     case PlanTime::End:
         t.end = readTime(t.start, s) && readTime(t.duration, d) ? clampTime(s + d) : QString();

@@ -26,8 +26,8 @@ struct PlanRepeat {
     int everyMonthsNth = 1;     // MonthlyNth: every n-th month
     int yearDay = 1, month = 1; // YearlyDay: day X of month M (1..12); YearlyNth: month M
     enum End { AfterCount, OnDate } end = AfterCount;
-    int count = 5;          // AfterCount: 1..500
-    TDateTime endDate = 0;  // OnDate: the last day an entry may have
+    int count = 5;         // AfterCount: 1..500
+    TDateTime endDate = 0; // OnDate: the last day an entry may have
 };
 
 struct PlanExpansion {

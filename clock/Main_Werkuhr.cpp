@@ -314,7 +314,8 @@ void TfrmUhr::buildWindow()
         return OpenTaskList();
     });
     // The tray menu has no letter left for the team calendar; it sits with the tools.
-    addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuAbwesenheiten", 8200,
+                [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();

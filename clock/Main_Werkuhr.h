@@ -236,7 +236,7 @@ private:
     // How far growing upwards moved the window, and the info panel's height then.
     std::optional<std::pair<int, int>> m_growShift;
     void queueLaterParams();
-    friend class TClockWiring; // commands, the second's display and the minute (ClockWiring.cpp)
+    friend class TClockWiring;      // commands, the second's display and the minute (ClockWiring.cpp)
     friend class TPlanReminderLink; // planned activities reach the reminders (PlanReminderLink.cpp)
     std::unique_ptr<TClockWiring> m_wiring;
 

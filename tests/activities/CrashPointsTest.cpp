@@ -61,8 +61,10 @@ QList<CrashPointWriter> writers(const QString &dir)
          [=](int v) {
              QList<PlanRow> rows{{"Aktivität", "Datum", "Start", "Ende", "Dauer", "Notiz", "Erinnerung"}};
              for (int day = 1; day <= 10 * v; ++day)
-                 rows << PlanRow{"Verwaltung", QString("%1.03.2024").arg(day, 2, 10, QChar('0')), "08:00", "09:00",
-                                 "01:00", QString("Version %1").arg(v), "15"};
+                 rows << PlanRow{"Verwaltung", QString("%1.03.2024").arg(day, 2, 10, QChar('0')),
+                                 "08:00",      "09:00",
+                                 "01:00",      QString("Version %1").arg(v),
+                                 "15"};
              return WritePlanFile(PlanFileName(userDir), rows);
          },
          [=] {

@@ -44,7 +44,8 @@ const PlanRow GermanHeader{"Aktivität", "Datum", "Start", "Ende", "Dauer", "Not
 TEST(PlanFile, AnEmptyListIsTheHeaderAndSixTabs)
 {
     EXPECT_EQ(PlanFileBytes({GermanHeader}),
-              cp1252::encode("Aktivität\tDatum\tStart\tEnde\tDauer\tNotiz\tErinnerung\r\n") + "\t\t\t\t\t\t\r\n");
+              cp1252::encode("Aktivität\tDatum\tStart\tEnde\tDauer\tNotiz\tErinnerung\r\n") +
+                  "\t\t\t\t\t\t\r\n");
     // Read back it is one empty data row.
     const auto rows = ParsePlanFile(PlanFileBytes({GermanHeader}));
     ASSERT_EQ(rows.size(), 2);
@@ -56,10 +57,13 @@ TEST(PlanFile, RoundTripKeepsUmlautsAndTheNameSeparatorAndNoCellCanShift)
 {
     QTemporaryDir dir;
     const QString name = PlanFileName(dir.path() + u'/');
-    const PlanRow row{QStringLiteral("Büro¯Ablage"), "05.03.2024", "09:00", "10:30", "01:30", "Ärger\tmit\r\nLöwe", "15"};
+    const PlanRow row{QStringLiteral("Büro¯Ablage"), "05.03.2024", "09:00", "10:30", "01:30",
+                      "Ärger\tmit\r\nLöwe",          "15"};
     ASSERT_TRUE(WritePlanFile(name, {GermanHeader, row}));
     const QByteArray bytes = readAll(name);
-    EXPECT_TRUE(bytes.contains("B\xfc" "ro\xaf" "Ablage\t05.03.2024"));
+    EXPECT_TRUE(bytes.contains("B\xfc"
+                               "ro\xaf"
+                               "Ablage\t05.03.2024"));
     EXPECT_TRUE(bytes.endsWith("\t15\r\n"));
     EXPECT_EQ(QFile(name).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     const auto back = ReadPlanFile(name);
@@ -117,10 +121,12 @@ TEST(PlanList, CellChecks)
         const char *text;
         bool ok;
     } cases[] = {
-        {plan::colDate, "29.02.2024", true}, {plan::colDate, "30.02.2024", false}, {plan::colDate, "", false},
-        {plan::colStart, "07:05", true},     {plan::colStart, "7:05", false},      {plan::colEnd, "24:00", false},
-        {plan::colDuration, "12:60", false}, {plan::colReminder, "", true},        {plan::colReminder, "-", true},
-        {plan::colReminder, "120", true},    {plan::colReminder, "121", false},    {plan::colReminder, "-5", false},
+        {plan::colDate, "29.02.2024", true}, {plan::colDate, "30.02.2024", false},
+        {plan::colDate, "", false},          {plan::colStart, "07:05", true},
+        {plan::colStart, "7:05", false},     {plan::colEnd, "24:00", false},
+        {plan::colDuration, "12:60", false}, {plan::colReminder, "", true},
+        {plan::colReminder, "-", true},      {plan::colReminder, "120", true},
+        {plan::colReminder, "121", false},   {plan::colReminder, "-5", false},
         {plan::colReminder, "1x", false},    {plan::colNote, "anything", true},
     };
     for (const Case &c : cases)
@@ -157,12 +163,9 @@ TEST(PlanList, MultipleDeletionFilters)
 {
     const TDateTime today = date(2024, 3, 5);
     const QList<PlanRow> rows{
-        {"A", "04.03.2024", "", "", "", "", "-"},
-        {"B", "05.03.2024", "", "", "", "", "10"},
-        {"A", "05.03.2024", "", "", "", "", ""},
-        {"B", "06.03.2024", "", "", "", "", "-"},
-        {"A", "kaputt", "", "", "", "", "-"},
-        {"A", "", "", "", "", "", "-"},
+        {"A", "04.03.2024", "", "", "", "", "-"}, {"B", "05.03.2024", "", "", "", "", "10"},
+        {"A", "05.03.2024", "", "", "", "", ""},  {"B", "06.03.2024", "", "", "", "", "-"},
+        {"A", "kaputt", "", "", "", "", "-"},     {"A", "", "", "", "", "", "-"},
     };
     auto taken = [&](const PlanDeleteFilter &f) {
         QList<int> out;
@@ -242,16 +245,30 @@ TEST(PlanRepeatTest, ExpansionTable)
     never.endDate = date(2020, 1, 1);
 
     const Case cases[] = {
-        {"day 31 monthly", day31, date(2024, 1, 31),
+        {"day 31 monthly",
+         day31,
+         date(2024, 1, 31),
          {"31.01.2024", "31.03.2024", "31.05.2024", "31.07.2024", "31.08.2024"}},
         {"29 Feb from a non-leap year", feb29, date(2023, 3, 15), {"29.02.2024", "29.02.2028", "29.02.2032"}},
-        {"29 Feb from a leap year after it", feb29, date(2024, 3, 15), {"29.02.2024", "29.02.2028", "29.02.2032"}},
-        {"every 2 weeks Mon+Thu from a Thursday", twoWeeks, date(2024, 3, 7),
+        {"29 Feb from a leap year after it",
+         feb29,
+         date(2024, 3, 15),
+         {"29.02.2024", "29.02.2028", "29.02.2032"}},
+        {"every 2 weeks Mon+Thu from a Thursday",
+         twoWeeks,
+         date(2024, 3, 7),
          {"07.03.2024", "18.03.2024", "21.03.2024", "01.04.2024", "04.04.2024"}},
-        {"working days from a Saturday", rule(PlanRepeat::WorkingDays, 3), date(2024, 3, 9),
+        {"working days from a Saturday",
+         rule(PlanRepeat::WorkingDays, 3),
+         date(2024, 3, 9),
          {"11.03.2024", "12.03.2024", "13.03.2024"}},
-        {"every 3 days until a date", every3, date(2024, 3, 1), {"01.03.2024", "04.03.2024", "07.03.2024", "10.03.2024"}},
-        {"last Friday from after the month's last", lastFriday, date(2024, 3, 30),
+        {"every 3 days until a date",
+         every3,
+         date(2024, 3, 1),
+         {"01.03.2024", "04.03.2024", "07.03.2024", "10.03.2024"}},
+        {"last Friday from after the month's last",
+         lastFriday,
+         date(2024, 3, 30),
          {"26.04.2024", "31.05.2024", "28.06.2024"}},
         {"second working day of June", secondWorkday, date(2024, 7, 1), {"03.06.2025", "02.06.2026"}},
         {"last weekend day every other month", lastWeekend, date(2024, 3, 1), {"31.03.2024", "26.05.2024"}},
@@ -290,7 +307,8 @@ TEST(PlanRepeatTest, AnEndBeforeTheStartAddsOnlyTheDayXRulesFirstOccurrence)
 TEST(PlanRepeatTest, TheListFillsUpToItsMaximum)
 {
     // 9,998 entries leave room for two of five.
-    const PlanExpansion e = ExpandPlanDates(rule(PlanRepeat::EveryNDays), date(2024, 3, 1), plan::MaxEntries - 9998);
+    const PlanExpansion e =
+        ExpandPlanDates(rule(PlanRepeat::EveryNDays), date(2024, 3, 1), plan::MaxEntries - 9998);
     EXPECT_EQ(texts(e.dates), (QStringList{"01.03.2024", "02.03.2024"}));
     EXPECT_TRUE(e.full);
     EXPECT_FALSE(ExpandPlanDates(rule(PlanRepeat::EveryNDays), date(2024, 3, 1), 6).full);
@@ -317,7 +335,8 @@ TEST(PlanRepeatTest, TimeRuleTable)
     };
     for (const Case &c : cases)
         EXPECT_EQ(RecomputePlanTimes(c.in, c.edited, c.fixed), c.out)
-            << c.in.start.toStdString() << " " << c.in.end.toStdString() << " " << c.in.duration.toStdString();
+            << c.in.start.toStdString() << " " << c.in.end.toStdString() << " "
+            << c.in.duration.toStdString();
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QGroupBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,7 +63,8 @@ protected:
         LanguageOffset = LanguageGerman;
         UserDir = dir.path() + u'/';
         DateFormat = QStringLiteral("DD.MM.YYYY");
-        ActivityNames = {QStringLiteral("Büro"), QStringLiteral("Projekt¯Test"), QStringLiteral("Verwaltung")};
+        ActivityNames = {QStringLiteral("Büro"), QStringLiteral("Projekt¯Test"),
+                         QStringLiteral("Verwaltung")};
     }
     void TearDown() override
     {
@@ -115,24 +116,20 @@ protected:
 
 TEST_F(PlanningTab, ADayOfPlanReminders)
 {
-    writePlan({entry("lead 15", 0, "14:00", "15"), entry("lead 0", 0, "14:00", "0"), entry("lead 90", 0, "14:00", "90"),
-               entry("lead 120", 0, "14:00", "120"), entry("one", 0, "16:00", "0"), entry("two", 0, "16:00", "0"),
-               entry("three", 0, "16:00", "0"), entry("none", 0, "16:00", ""), entry("tomorrow", 1, "00:30", "60")});
+    writePlan({entry("lead 15", 0, "14:00", "15"), entry("lead 0", 0, "14:00", "0"),
+               entry("lead 90", 0, "14:00", "90"), entry("lead 120", 0, "14:00", "120"),
+               entry("one", 0, "16:00", "0"), entry("two", 0, "16:00", "0"), entry("three", 0, "16:00", "0"),
+               entry("none", 0, "16:00", ""), entry("tomorrow", 1, "00:30", "60")});
     open();
     struct Step {
         const char *time;
         QStringList handed;
     } const steps[] = {
-        {"11:59", {}},
-        {"12:00", {"lead 120"}},
-        {"12:29", {}},
-        {"12:30", {"lead 90"}},
-        {"13:44", {}},
-        {"13:45", {"lead 15"}},
-        {"14:00", {"lead 0"}},
-        {"16:00", {"one", "two", "three"}},
-        {"23:30", {"tomorrow"}},
-        {"23:31", {}},
+        {"11:59", {}},           {"12:00", {"lead 120"}},
+        {"12:29", {}},           {"12:30", {"lead 90"}},
+        {"13:44", {}},           {"13:45", {"lead 15"}},
+        {"14:00", {"lead 0"}},   {"16:00", {"one", "two", "three"}},
+        {"23:30", {"tomorrow"}}, {"23:31", {}},
     };
     for (const Step &s : steps) {
         sink.added.clear();
@@ -180,7 +177,8 @@ TEST_F(PlanningTab, AHandOverKeepsUnsavedEditsOutOfTheFileAndTheirMarkOn)
 
 TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillReminds)
 {
-    writePlan({entry("Büro", 0, "11:00", "0"), entry("Verwaltung", 3, "10:00", "0"), entry("Projekt¯Test", 5, "10:00", "0")});
+    writePlan({entry("Büro", 0, "11:00", "0"), entry("Verwaltung", 3, "10:00", "0"),
+               entry("Projekt¯Test", 5, "10:00", "0")});
     open();
     CollectedMessages messages;
     struct Refused {
@@ -405,7 +403,8 @@ TEST_F(PlanningTab, AWiderFileKeepsItsColumnsThroughALanguageSwitchAndASave)
     QFile f(PlanFileName(UserDir));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("Activity\tDate\tStart\tEnd\tDuration\tNote\tReminding\t")) << bytes.constData();
+    EXPECT_TRUE(bytes.startsWith("Activity\tDate\tStart\tEnd\tDuration\tNote\tReminding\t"))
+        << bytes.constData();
     EXPECT_TRUE(bytes.endsWith("\tn\t\tacht\tneun\r\n")) << bytes.constData();
 }
 
