@@ -1,5 +1,6 @@
 #include "activities/CleanupActions.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -239,6 +240,11 @@ void syncWithProtocol(L &log, TDateTime today, TProtocolDays *protocol)
 
 void computeDurations(L &log)
 {
+    // The last row of each date, found in one pass: searching backwards from the end for
+    // every new day made this quadratic in the log's length (seconds for ten years).
+    QHash<QString, int> lastRowOfDate;
+    for (int k = 1; k <= log.LastRow(); ++k)
+        lastRowOfDate.insert(log.Cell(k, L::colDate), k);
     TDateTime lastDay = -1;
     int dayStart = 0, covered = 0, dayLastEnd = 0;
     for (int r = 1; r <= log.LastRow(); ++r) {
@@ -259,13 +265,9 @@ void computeDurations(L &log)
             lastDay = V;
             dayStart = covered = x;
             dayLastEnd = SecondsPerDay - 1;
-            const QString dateText = log.Cell(r, L::colDate);
-            for (int k = log.LastRow(); k >= r; --k)
-                if (log.Cell(k, L::colDate) == dateText) {
-                    if (!seconds(log.Cell(k, L::colEnd), dayLastEnd))
-                        dayLastEnd = SecondsPerDay - 1;
-                    break;
-                }
+            const int k = lastRowOfDate.value(log.Cell(r, L::colDate), r);
+            if (!seconds(log.Cell(k, L::colEnd), dayLastEnd))
+                dayLastEnd = SecondsPerDay - 1;
         }
         x = std::max({x, dayStart, covered});
         y = std::min(y, dayLastEnd);

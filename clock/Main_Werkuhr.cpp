@@ -908,6 +908,12 @@ void TfrmUhr::EndProgram()
         const TDateTime now = RoundToMinute(Now());
         // The log's running records end now; a restart books the time in between.
         endActivitiesAt(now);
+        // The windows' stored settings, among them the month of the last archiving and the
+        // once-only conversion: without them every start would repeat both.
+        if (frmProtokoll)
+            frmProtokoll->SaveSettings();
+        if (frmAktivitaeten)
+            frmAktivitaeten->SaveSettings();
         m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
         // A day the end could not write is named at the next start.
         m_day.v.lblNichtGeschrieben_Caption =

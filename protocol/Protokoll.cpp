@@ -1022,7 +1022,8 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
     // file with it, so both files always tell the same (also when the clock saves the day
     // or the program ends).
     if (YearHasUnsavedEdits() && Year == TodayYear) {
-        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()) || !writeChangedPastMonths())
+        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()) ||
+            !writeChangedPastMonths())
             return false;
         m_monthChanged.fill(false);
         ClearYearChanged();
@@ -1514,11 +1515,16 @@ void TfrmProtokoll::showEvent(QShowEvent *e)
     Stage.raise(7);
 }
 
+void TfrmProtokoll::SaveSettings()
+{
+    if (!UserIniFile.isEmpty() && m_storage)
+        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+}
+
 void TfrmProtokoll::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
-    if (!UserIniFile.isEmpty() && m_storage)
-        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    SaveSettings();
     // Cells of today the user began but did not finish follow the clock again; finished
     // edits stay (marked) until they are saved or reset.
     if (!m_editing)

@@ -168,6 +168,8 @@ public:
 
     // Language and colours.
     void ReloadTexts();
+    // The window's stored settings into the settings file (on hiding and at the program's end).
+    void SaveSettings();
     void ApplyDayKindColors();
 
     // Unsaved-change marks ("* " before the page's caption; its save and reset enabled).

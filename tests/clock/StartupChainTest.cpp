@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -247,6 +249,36 @@ TEST_F(StartupChainTest, ADayTheEndCouldNotWriteIsNamedAtTheNextStart)
     EXPECT_EQ(stored(), QString());
     frmUhr->EndProgram();
     EXPECT_EQ(stored(), QString());
+}
+
+// The program's end keeps the activities window's state: the month of the last archiving and
+// the once-only conversion. Without it every start archived and converted again, which held a
+// start with years of records for seconds.
+TEST_F(StartupChainTest, TheEndKeepsTheMonthOfTheLastArchivingAndTheConversion)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    frmUhr->show();
+    ASSERT_TRUE(frmAktivitaeten);
+    frmAktivitaeten->ArchiveOldRecords();
+    const QString month = frmAktivitaeten->lblArchiv->text();
+    EXPECT_EQ(month, QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    EXPECT_TRUE(frmAktivitaeten->cbxConvAway->isChecked());
+    frmUhr->EndProgram();
+
+    const TMemIniFile ini(UserIniFile);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Aktivitaeten"), QStringLiteral("lblArchiv_Caption"), {}), month);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Aktivitaeten"), QStringLiteral("cbxConvAway_Checked"), {}),
+              QStringLiteral("True"));
+
+    DestroyStartupWindows();
+    Terminating = false;
+    StartupChain again;
+    again.delay = [](int) {};
+    ASSERT_EQ(again.run(), 0);
+    EXPECT_EQ(frmAktivitaeten->lblArchiv->text(), month);
+    EXPECT_TRUE(frmAktivitaeten->cbxConvAway->isChecked());
 }
 
 TEST(SplashScreen, CountdownHidesOnTheEleventhTick)
