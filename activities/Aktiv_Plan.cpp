@@ -28,6 +28,7 @@
 #include "foundation/WindowFrame.h"
 #include "platform/Pointer.h"
 #include "tools/Switcher.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -69,6 +70,7 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     setObjectName(QStringLiteral("frmPlanung"));
     setTag(this, PlanungTag);
     new TWindowFrame(this, QStringLiteral("Planung"), QSize());
+    new TSwitcherEntry(this);
 
     panArt = named<QLabel>(this, "panArt");
     QFont bold = panArt->font();
@@ -652,27 +654,11 @@ void TfrmPlanung::UpdateOkButton()
 
 void TfrmPlanung::showEvent(QShowEvent *e)
 {
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(PlanungTag);
     QDialog::showEvent(e);
     if (Stage == 1) {
         Stage = 2;
         platform::warpPointerTo(btnOK);
     }
-}
-
-void TfrmPlanung::hideEvent(QHideEvent *e)
-{
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(PlanungTag);
-    QDialog::hideEvent(e);
-}
-
-void TfrmPlanung::changeEvent(QEvent *e)
-{
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(PlanungTag);
-    QDialog::changeEvent(e);
 }
 
 void TfrmPlanung::done(int r)

@@ -18,6 +18,7 @@
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "tools/Switcher.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
     setObjectName(QStringLiteral("frmPlanLoeschen"));
     setTag(this, PlanLoeschenTag);
     new TWindowFrame(this, QStringLiteral("PlanLoeschen"), QSize());
+    new TSwitcherEntry(this);
 
     gbxDatum = named<QGroupBox>(this, "gbxDatum", 3231);
     rbtnGesamt = named<QRadioButton>(gbxDatum, "rbtnGesamt", 3232);
@@ -153,27 +155,6 @@ PlanDeleteFilter TfrmPlanLoeschen::Filter() const
                                               : PlanDeleteFilter::AllRows;
     f.activity = cbbAktivitaet->currentText();
     return f;
-}
-
-void TfrmPlanLoeschen::showEvent(QShowEvent *e)
-{
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(PlanLoeschenTag);
-    QDialog::showEvent(e);
-}
-
-void TfrmPlanLoeschen::hideEvent(QHideEvent *e)
-{
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(PlanLoeschenTag);
-    QDialog::hideEvent(e);
-}
-
-void TfrmPlanLoeschen::changeEvent(QEvent *e)
-{
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(PlanLoeschenTag);
-    QDialog::changeEvent(e);
 }
 
 void TfrmPlanLoeschen::done(int r)

@@ -36,9 +36,6 @@ public:
     TFormStorage *FormStorage = nullptr;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
-    void changeEvent(QEvent *e) override;
     void done(int r) override;
 };
 
