@@ -215,29 +215,39 @@ QByteArray TActivityLog::ToBytes() const
 
 void TActivityLog::ReadBytes(const QByteArray &Bytes)
 {
-    QStringList lines = cp1252::decode(Bytes).split(u'\n');
+    // Lines and cells are cut as views of the decoded text; only the cells are copied.
+    const QString decoded = cp1252::decode(Bytes);
+    const QStringView all(decoded);
     int row = 0;
-    for (QString line : lines) {
+    for (qsizetype pos = 0;;) {
+        qsizetype end = all.indexOf(u'\n', pos);
+        const bool last = end < 0;
+        if (last)
+            end = all.size();
+        QStringView line = all.mid(pos, end - pos);
+        pos = end + 1;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (line.isEmpty())
-            continue;
-        while (row >= RowCount())
-            appendRow();
-        // Cut at the TABs from the left while more than one character of the line and an
-        // appended TAB remains: "a<TAB>b" and "a<TAB>b<TAB>" both give the cells a and b.
-        QString rest = line + u'\t';
-        int col = 0;
-        while (rest.size() > 1) {
-            const qsizetype tab = rest.indexOf(u'\t');
-            // A CR inside a line is held as the blank the next save would write; an empty
-            // cell past the last column adds none (the save would not keep it).
-            if (tab > 0 || col < ColCount())
-                SetCell(row, col, WithoutLineBreaks(rest.left(tab)));
-            rest.remove(0, tab + 1);
-            ++col;
+        if (!line.isEmpty()) {
+            while (row >= RowCount())
+                appendRow();
+            // Cut at the TABs from the left while a character of the line remains: "a<TAB>b"
+            // and "a<TAB>b<TAB>" both give the cells a and b.
+            int col = 0;
+            for (qsizetype start = 0; start < line.size(); ++col) {
+                qsizetype tab = line.indexOf(u'\t', start);
+                if (tab < 0)
+                    tab = line.size();
+                // A CR inside a line is held as the blank the next save would write; an empty
+                // cell past the last column adds none (the save would not keep it).
+                if (tab > start || col < ColCount())
+                    SetCell(row, col, WithoutLineBreaks(line.mid(start, tab - start).toString()));
+                start = tab + 1;
+            }
+            ++row;
         }
-        ++row;
+        if (last)
+            break;
     }
     if (firstRowIsRecord())
         Rows.insert(0, QStringList(ColCount(), QString()));

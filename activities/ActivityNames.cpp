@@ -1,5 +1,7 @@
 #include "activities/ActivityNames.h"
 
+#include <algorithm>
+
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 
@@ -34,6 +36,11 @@ bool IsReservedActivityText(const QString &Name)
 
 QString WithoutLineBreaks(const QString &Name)
 {
+    const auto isBreak = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+    // Nearly every text has none: it is handed back shared, without a copy (every cell of a
+    // log read at start passes here).
+    if (std::none_of(Name.begin(), Name.end(), isBreak))
+        return Name;
     QString out;
     out.reserve(Name.size());
     for (qsizetype i = 0; i < Name.size(); ++i) {

@@ -31,6 +31,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/SystemFacts.h"
 
 namespace
 {
@@ -284,9 +285,12 @@ void TfrmAktivitaeten::CleanupRecords(int Kind)
 void TfrmAktivitaeten::ArchiveOldRecords()
 {
     QString month = lblArchiv->text();
-    archive::ArchiveOldRecords(Log, month, now(), UserDir, ProtocolDays);
+    const archive::ArchiveRun run = archive::ArchiveOldRecords(Log, month, now(), UserDir, ProtocolDays);
     lblArchiv->setText(month);
     RefreshRecords();
+    // A run moves a year of rows through several copies; their buffers go back afterwards.
+    if (run.ran)
+        platform::ReleaseFreeMemory();
 }
 
 void TfrmAktivitaeten::ConvertWentHomeRows()

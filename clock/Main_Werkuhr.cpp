@@ -63,6 +63,7 @@
 #include "platform/Desktop.h"
 #include "platform/Monitors.h"
 #include "platform/Session.h"
+#include "platform/SystemFacts.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
@@ -672,6 +673,8 @@ void TfrmUhr::firstShow()
                 [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
         QueueRemoteCommands(RemoteCommands().takeAll(), false);
     }
+    // The start-up's reading of the data files is over; its freed buffers go back.
+    QTimer::singleShot(0, this, [] { platform::ReleaseFreeMemory(); });
 }
 
 void TfrmUhr::queueLaterParams()

@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/IdleTime.h"
 #include "platform/LastError.h"
@@ -82,6 +86,13 @@ QString GetFileVersionString(const QString &fileName, const QString &ownVersion)
     if (!own.isEmpty() && QFileInfo(fileName).canonicalFilePath() == QFileInfo(own).canonicalFilePath())
         return ownVersion;
     return {};
+}
+
+void ReleaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace platform

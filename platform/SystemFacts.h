@@ -28,4 +28,8 @@ QString GetWindowsName();
 // program), "" for any other file (Linux programs carry no version resource).
 QString GetFileVersionString(const QString &fileName, const QString &ownVersion);
 
+// Hands the heap's free pages back to the system. Reading years of records at start leaves
+// many megabytes of freed parse buffers behind, which the allocator would otherwise keep.
+void ReleaseFreeMemory();
+
 } // namespace platform
