@@ -21,6 +21,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -36,18 +37,9 @@ constexpr int PlanungTag = 3300;
 const char *const FixedColour = "#C0C0C0";
 const char *const FreeColour = "#80FF80";
 
-template <typename T> T *named(QWidget *parent, const char *name, int tag = 0)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    if (tag)
-        setTag(w, tag);
-    return w;
-}
-
 QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi, int value, int step = 1)
 {
-    auto *s = named<QSpinBox>(parent, name);
+    auto *s = NewNamed<QSpinBox>(parent, name);
     s->setRange(lo, hi);
     s->setSingleStep(step);
     s->setValue(value);
@@ -72,28 +64,28 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     new TWindowFrame(this, QStringLiteral("Planung"), QSize());
     new TSwitcherEntry(this);
 
-    panArt = named<QLabel>(this, "panArt");
+    panArt = NewNamed<QLabel>(this, "panArt");
     QFont bold = panArt->font();
     bold.setBold(true);
     panArt->setFont(bold);
     panArt->setAlignment(Qt::AlignCenter);
     panArt->setFrameShape(QFrame::StyledPanel);
 
-    lblAktivitaet = named<QLabel>(this, "lblAktivitaet", 8127);
-    cbbAktivitaet = named<QComboBox>(this, "cbbAktivitaet");
+    lblAktivitaet = NewNamed<QLabel>(this, "lblAktivitaet", 8127);
+    cbbAktivitaet = NewNamed<QComboBox>(this, "cbbAktivitaet");
     cbbAktivitaet->addItems(ActivityNames);
     cbbAktivitaet->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbbAktivitaet->setMinimumContentsLength(24);
     lblAktivitaet->setBuddy(cbbAktivitaet);
-    lblDatum = named<QLabel>(this, "lblDatum", 8128);
-    dtpDatum = named<QDateEdit>(this, "dtpDatum");
+    lblDatum = NewNamed<QLabel>(this, "lblDatum", 8128);
+    dtpDatum = NewNamed<QDateEdit>(this, "dtpDatum");
     dtpDatum->setCalendarPopup(true);
     dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpDatum->setDate(QDate::currentDate());
     lblDatum->setBuddy(dtpDatum);
 
     auto timeBox = [this](const char *name, const QString &value) {
-        auto *e = named<QLineEdit>(this, name);
+        auto *e = NewNamed<QLineEdit>(this, name);
         e->setInputMask(QStringLiteral("99:99;_"));
         e->setText(value);
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
@@ -103,9 +95,9 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     edtAktStart = timeBox("edtAktStart", QStringLiteral("06:45"));
     edtAktEnde = timeBox("edtAktEnde", QStringLiteral("07:45"));
     edtAktDiff = timeBox("edtAktDiff", QStringLiteral("01:00"));
-    sbtnVon = named<QToolButton>(this, "sbtnVon", 2851);
-    sbtnBis = named<QToolButton>(this, "sbtnBis", 2852);
-    sbtnDauer = named<QToolButton>(this, "sbtnDauer", 5221);
+    sbtnVon = NewNamed<QToolButton>(this, "sbtnVon", 2851);
+    sbtnBis = NewNamed<QToolButton>(this, "sbtnBis", 2852);
+    sbtnDauer = NewNamed<QToolButton>(this, "sbtnDauer", 5221);
     auto *fixedGroup = new QButtonGroup(this);
     for (QToolButton *b : {sbtnVon, sbtnBis, sbtnDauer}) {
         b->setCheckable(true);
@@ -123,25 +115,25 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     sbtnDauer->setFocusProxy(edtAktDiff);
     connect(sbtnVon, &QToolButton::clicked, edtAktStart, [this] { edtAktStart->setFocus(); });
 
-    lblKommentar = named<QLabel>(this, "lblKommentar", 8129);
-    edtKommentar = named<QLineEdit>(this, "edtKommentar");
+    lblKommentar = NewNamed<QLabel>(this, "lblKommentar", 8129);
+    edtKommentar = NewNamed<QLineEdit>(this, "edtKommentar");
     lblKommentar->setBuddy(edtKommentar);
 
-    gbxErinnerung = named<QGroupBox>(this, "gbxErinnerung", 8126);
+    gbxErinnerung = NewNamed<QGroupBox>(this, "gbxErinnerung", 8126);
     edtErinnern = spin(gbxErinnerung, "edtErinnern", 0, 120, 0, 5);
-    lblErinnern = named<QLabel>(gbxErinnerung, "lblErinnern", 3337);
+    lblErinnern = NewNamed<QLabel>(gbxErinnerung, "lblErinnern", 3337);
     lblErinnern->setBuddy(edtErinnern);
     auto *reminderRow = new QHBoxLayout(gbxErinnerung);
     reminderRow->addWidget(edtErinnern);
     reminderRow->addWidget(lblErinnern, 1);
 
     // ---- repetition ----
-    gbxWiederholung = named<QGroupBox>(this, "gbxWiederholung", 8105);
-    rbtnNie = named<QRadioButton>(gbxWiederholung, "rbtnNie", 8106);
-    rbtnTaeglich = named<QRadioButton>(gbxWiederholung, "rbtnTaeglich", 8107);
-    rbtnWoechentlich = named<QRadioButton>(gbxWiederholung, "rbtnWoechentlich", 8108);
-    rbtnMonatlich = named<QRadioButton>(gbxWiederholung, "rbtnMonatlich", 8109);
-    rbtnJaehrlich = named<QRadioButton>(gbxWiederholung, "rbtnJaehrlich", 8110);
+    gbxWiederholung = NewNamed<QGroupBox>(this, "gbxWiederholung", 8105);
+    rbtnNie = NewNamed<QRadioButton>(gbxWiederholung, "rbtnNie", 8106);
+    rbtnTaeglich = NewNamed<QRadioButton>(gbxWiederholung, "rbtnTaeglich", 8107);
+    rbtnWoechentlich = NewNamed<QRadioButton>(gbxWiederholung, "rbtnWoechentlich", 8108);
+    rbtnMonatlich = NewNamed<QRadioButton>(gbxWiederholung, "rbtnMonatlich", 8109);
+    rbtnJaehrlich = NewNamed<QRadioButton>(gbxWiederholung, "rbtnJaehrlich", 8110);
     rbtnNie->setChecked(true);
     auto *kinds = new QVBoxLayout;
     for (QRadioButton *b : {rbtnNie, rbtnTaeglich, rbtnWoechentlich, rbtnMonatlich, rbtnJaehrlich}) {
@@ -157,27 +149,27 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     auto *panNie = new QWidget(panels);
     panels->addWidget(panNie);
 
-    panTaeglich = named<QWidget>(panels, "panTaeglich");
-    rbtnAlleTage = named<QRadioButton>(panTaeglich, "rbtnAlleTage", 8111);
+    panTaeglich = NewNamed<QWidget>(panels, "panTaeglich");
+    rbtnAlleTage = NewNamed<QRadioButton>(panTaeglich, "rbtnAlleTage", 8111);
     edtAlleTage = spin(panTaeglich, "edtAlleTage", 1, 366, 1);
-    rbtnJedenArbeitstag = named<QRadioButton>(panTaeglich, "rbtnJedenArbeitstag", 8113);
+    rbtnJedenArbeitstag = NewNamed<QRadioButton>(panTaeglich, "rbtnJedenArbeitstag", 8113);
     rbtnAlleTage->setChecked(true);
     auto *daily = new QGridLayout(panTaeglich);
     daily->addWidget(rbtnAlleTage, 0, 0);
     daily->addWidget(edtAlleTage, 0, 1);
-    daily->addWidget(named<QLabel>(panTaeglich, "lblTage", 8112), 0, 2);
+    daily->addWidget(NewNamed<QLabel>(panTaeglich, "lblTage", 8112), 0, 2);
     daily->addWidget(rbtnJedenArbeitstag, 1, 0, 1, 3);
     daily->setColumnStretch(3, 1);
     daily->setRowStretch(2, 1);
     panels->addWidget(panTaeglich);
 
-    panWoechentlich = named<QWidget>(panels, "panWoechentlich");
+    panWoechentlich = NewNamed<QWidget>(panels, "panWoechentlich");
     edtJedeWoche = spin(panWoechentlich, "edtJedeWoche", 1, 53, 1);
     auto *weekly = new QGridLayout(panWoechentlich);
     auto *everyWeek = new QHBoxLayout;
-    everyWeek->addWidget(named<QLabel>(panWoechentlich, "lblJede", 8114));
+    everyWeek->addWidget(NewNamed<QLabel>(panWoechentlich, "lblJede", 8114));
     everyWeek->addWidget(edtJedeWoche);
-    everyWeek->addWidget(named<QLabel>(panWoechentlich, "lblWochen", 8115));
+    everyWeek->addWidget(NewNamed<QLabel>(panWoechentlich, "lblWochen", 8115));
     everyWeek->addStretch();
     weekly->addLayout(everyWeek, 0, 0, 1, 2);
     static const char *const dayNames[] = {
@@ -185,12 +177,12 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
         "cbxFreitag", "cbxSamstag", "cbxSonntag"};
     for (int iso = 1; iso <= 7; ++iso) {
         // Texts 3353 (Sunday) .. 3359 (Saturday).
-        auto *box = named<QCheckBox>(panWoechentlich, dayNames[iso], iso == 7 ? 3353 : 3353 + iso);
+        auto *box = NewNamed<QCheckBox>(panWoechentlich, dayNames[iso], iso == 7 ? 3353 : 3353 + iso);
         cbxWochentag[iso] = box;
         weekly->addWidget(box, 1 + (iso - 1) % 4, (iso - 1) / 4);
         connect(box, &QCheckBox::toggled, this, [this] { UpdateOkButton(); });
     }
-    lblKeinWochentag = named<QLabel>(panWoechentlich, "lblKeinWochentag", 8133);
+    lblKeinWochentag = NewNamed<QLabel>(panWoechentlich, "lblKeinWochentag", 8133);
     QPalette red = lblKeinWochentag->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lblKeinWochentag->setPalette(red);
@@ -198,22 +190,22 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     weekly->setRowStretch(6, 1);
     panels->addWidget(panWoechentlich);
 
-    panMonatlich = named<QWidget>(panels, "panMonatlich");
-    rbtnMonatlicherTag = named<QRadioButton>(panMonatlich, "rbtnMonatlicherTag", 8116);
+    panMonatlich = NewNamed<QWidget>(panels, "panMonatlich");
+    rbtnMonatlicherTag = NewNamed<QRadioButton>(panMonatlich, "rbtnMonatlicherTag", 8116);
     edtMonatlicherTag = spin(panMonatlich, "edtMonatlicherTag", 1, 31, 1);
     edtXterMonatAmTag = spin(panMonatlich, "edtXterMonatAmTag", 1, 12, 1);
-    rbtnMonatlicherWochentag = named<QRadioButton>(panMonatlich, "rbtnMonatlicherWochentag", 8119);
-    cbbXtenMonatlich = named<QComboBox>(panMonatlich, "cbbXtenMonatlich");
-    cbbTagMonatlich = named<QComboBox>(panMonatlich, "cbbTagMonatlich");
+    rbtnMonatlicherWochentag = NewNamed<QRadioButton>(panMonatlich, "rbtnMonatlicherWochentag", 8119);
+    cbbXtenMonatlich = NewNamed<QComboBox>(panMonatlich, "cbbXtenMonatlich");
+    cbbTagMonatlich = NewNamed<QComboBox>(panMonatlich, "cbbTagMonatlich");
     edtXterMonatAmWochentag = spin(panMonatlich, "edtXterMonatAmWochentag", 1, 12, 1);
     rbtnMonatlicherTag->setChecked(true);
     auto *monthly = new QGridLayout(panMonatlich);
     monthly->addWidget(rbtnMonatlicherTag, 0, 0);
     auto *m1 = new QHBoxLayout;
     m1->addWidget(edtMonatlicherTag);
-    m1->addWidget(named<QLabel>(panMonatlich, "lblJedesM1", 8117));
+    m1->addWidget(NewNamed<QLabel>(panMonatlich, "lblJedesM1", 8117));
     m1->addWidget(edtXterMonatAmTag);
-    m1->addWidget(named<QLabel>(panMonatlich, "lblMonats1", 8118));
+    m1->addWidget(NewNamed<QLabel>(panMonatlich, "lblMonats1", 8118));
     m1->addStretch();
     monthly->addLayout(m1, 0, 1);
     monthly->addWidget(rbtnMonatlicherWochentag, 1, 0);
@@ -223,22 +215,22 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     m2->addStretch();
     monthly->addLayout(m2, 1, 1);
     auto *m3 = new QHBoxLayout;
-    m3->addWidget(named<QLabel>(panMonatlich, "lblJedesM2", 8117));
+    m3->addWidget(NewNamed<QLabel>(panMonatlich, "lblJedesM2", 8117));
     m3->addWidget(edtXterMonatAmWochentag);
-    m3->addWidget(named<QLabel>(panMonatlich, "lblMonats2", 8118));
+    m3->addWidget(NewNamed<QLabel>(panMonatlich, "lblMonats2", 8118));
     m3->addStretch();
     monthly->addLayout(m3, 2, 1);
     monthly->setRowStretch(3, 1);
     panels->addWidget(panMonatlich);
 
-    panJaehrlich = named<QWidget>(panels, "panJaehrlich");
-    rbtnJaehrlichJeden = named<QRadioButton>(panJaehrlich, "rbtnJaehrlichJeden", 8120);
+    panJaehrlich = NewNamed<QWidget>(panels, "panJaehrlich");
+    rbtnJaehrlichJeden = NewNamed<QRadioButton>(panJaehrlich, "rbtnJaehrlichJeden", 8120);
     edtJaehrlicherTag = spin(panJaehrlich, "edtJaehrlicherTag", 1, 31, 1);
-    cbbXterMonat = named<QComboBox>(panJaehrlich, "cbbXterMonat");
-    rbtnJaehrlichAm = named<QRadioButton>(panJaehrlich, "rbtnJaehrlichAm", 8121);
-    cbbXtenJaehrlich = named<QComboBox>(panJaehrlich, "cbbXtenJaehrlich");
-    cbbTagJaehrlich = named<QComboBox>(panJaehrlich, "cbbTagJaehrlich");
-    cbbImXtenMonat = named<QComboBox>(panJaehrlich, "cbbImXtenMonat");
+    cbbXterMonat = NewNamed<QComboBox>(panJaehrlich, "cbbXterMonat");
+    rbtnJaehrlichAm = NewNamed<QRadioButton>(panJaehrlich, "rbtnJaehrlichAm", 8121);
+    cbbXtenJaehrlich = NewNamed<QComboBox>(panJaehrlich, "cbbXtenJaehrlich");
+    cbbTagJaehrlich = NewNamed<QComboBox>(panJaehrlich, "cbbTagJaehrlich");
+    cbbImXtenMonat = NewNamed<QComboBox>(panJaehrlich, "cbbImXtenMonat");
     rbtnJaehrlichJeden->setChecked(true);
     auto *yearly = new QGridLayout(panJaehrlich);
     yearly->addWidget(rbtnJaehrlichJeden, 0, 0);
@@ -254,18 +246,18 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     y2->addStretch();
     yearly->addLayout(y2, 1, 1);
     auto *y3 = new QHBoxLayout;
-    y3->addWidget(named<QLabel>(panJaehrlich, "lblIm", 8122));
+    y3->addWidget(NewNamed<QLabel>(panJaehrlich, "lblIm", 8122));
     y3->addWidget(cbbImXtenMonat);
     y3->addStretch();
     yearly->addLayout(y3, 2, 1);
     yearly->setRowStretch(3, 1);
     panels->addWidget(panJaehrlich);
 
-    panAnzahl = named<QWidget>(gbxWiederholung, "panAnzahl");
-    rbtnEndetNach = named<QRadioButton>(panAnzahl, "rbtnEndetNach", 8123);
+    panAnzahl = NewNamed<QWidget>(gbxWiederholung, "panAnzahl");
+    rbtnEndetNach = NewNamed<QRadioButton>(panAnzahl, "rbtnEndetNach", 8123);
     edtEintragungen = spin(panAnzahl, "edtEintragungen", 1, 500, 5, 5);
-    rbtnEndetAm = named<QRadioButton>(panAnzahl, "rbtnEndetAm", 8125);
-    dtpEnde = named<QDateEdit>(panAnzahl, "dtpEnde");
+    rbtnEndetAm = NewNamed<QRadioButton>(panAnzahl, "rbtnEndetAm", 8125);
+    dtpEnde = NewNamed<QDateEdit>(panAnzahl, "dtpEnde");
     dtpEnde->setCalendarPopup(true);
     dtpEnde->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpEnde->setDate(QDate::currentDate());
@@ -274,7 +266,7 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     ends->setContentsMargins(0, 0, 0, 0);
     ends->addWidget(rbtnEndetNach, 0, 0);
     ends->addWidget(edtEintragungen, 0, 1);
-    ends->addWidget(named<QLabel>(panAnzahl, "lblEintragungen", 8124), 0, 2);
+    ends->addWidget(NewNamed<QLabel>(panAnzahl, "lblEintragungen", 8124), 0, 2);
     ends->addWidget(rbtnEndetAm, 1, 0);
     ends->addWidget(dtpEnde, 1, 1, 1, 2);
     ends->setColumnStretch(3, 1);
@@ -303,9 +295,9 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     connect(dtpDatum, &QDateEdit::dateChanged, this, [this] { dtpDatumChange(); });
     connect(cbbAktivitaet, &QComboBox::currentIndexChanged, this, [this] { UpdateOkButton(); });
 
-    btnOK = named<QPushButton>(this, "btnOK", 1101);
+    btnOK = NewNamed<QPushButton>(this, "btnOK", 1101);
     btnOK->setDefault(true);
-    btnCancel = named<QPushButton>(this, "btnCancel", 1102);
+    btnCancel = NewNamed<QPushButton>(this, "btnCancel", 1102);
     btnCancel->setAutoDefault(false);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/FormStorage.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
@@ -24,14 +25,6 @@ namespace
 {
 constexpr int PlanLoeschenTag = 3230;
 
-template <typename T> T *named(QWidget *parent, const char *name, int tag = 0)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    if (tag)
-        setTag(w, tag);
-    return w;
-}
 } // namespace
 
 TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
@@ -42,16 +35,16 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
     new TWindowFrame(this, QStringLiteral("PlanLoeschen"), QSize());
     new TSwitcherEntry(this);
 
-    gbxDatum = named<QGroupBox>(this, "gbxDatum", 3231);
-    rbtnGesamt = named<QRadioButton>(gbxDatum, "rbtnGesamt", 3232);
-    rbtnFesterZeitraum = named<QRadioButton>(gbxDatum, "rbtnFesterZeitraum", 3233);
-    cbxVergangenheit = named<QCheckBox>(gbxDatum, "cbxVergangenheit", 3234);
-    cbxHeute = named<QCheckBox>(gbxDatum, "cbxHeute", 3235);
-    cbxZukunft = named<QCheckBox>(gbxDatum, "cbxZukunft", 3236);
-    rbtnFlexiblerZeitraum = named<QRadioButton>(gbxDatum, "rbtnFlexiblerZeitraum", 3237);
-    dtpStart = named<QDateEdit>(gbxDatum, "dtpStart");
-    auto *lblBis = named<QLabel>(gbxDatum, "lblBis", 3238);
-    dtpEnde = named<QDateEdit>(gbxDatum, "dtpEnde");
+    gbxDatum = NewNamed<QGroupBox>(this, "gbxDatum", 3231);
+    rbtnGesamt = NewNamed<QRadioButton>(gbxDatum, "rbtnGesamt", 3232);
+    rbtnFesterZeitraum = NewNamed<QRadioButton>(gbxDatum, "rbtnFesterZeitraum", 3233);
+    cbxVergangenheit = NewNamed<QCheckBox>(gbxDatum, "cbxVergangenheit", 3234);
+    cbxHeute = NewNamed<QCheckBox>(gbxDatum, "cbxHeute", 3235);
+    cbxZukunft = NewNamed<QCheckBox>(gbxDatum, "cbxZukunft", 3236);
+    rbtnFlexiblerZeitraum = NewNamed<QRadioButton>(gbxDatum, "rbtnFlexiblerZeitraum", 3237);
+    dtpStart = NewNamed<QDateEdit>(gbxDatum, "dtpStart");
+    auto *lblBis = NewNamed<QLabel>(gbxDatum, "lblBis", 3238);
+    dtpEnde = NewNamed<QDateEdit>(gbxDatum, "dtpEnde");
     for (QDateEdit *d : {dtpStart, dtpEnde}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -77,11 +70,11 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
     dates->addLayout(period, 2, 1);
     dates->setColumnStretch(1, 1);
 
-    gbxDaten = named<QGroupBox>(this, "gbxDaten", 3240);
-    rbtnAlle = named<QRadioButton>(gbxDaten, "rbtnAlle", 3241);
-    rbtnErinnerte = named<QRadioButton>(gbxDaten, "rbtnErinnerte", 3242);
-    rbtnMitAktivitaet = named<QRadioButton>(gbxDaten, "rbtnMitAktivitaet", 3243);
-    cbbAktivitaet = named<QComboBox>(gbxDaten, "cbbAktivitaet");
+    gbxDaten = NewNamed<QGroupBox>(this, "gbxDaten", 3240);
+    rbtnAlle = NewNamed<QRadioButton>(gbxDaten, "rbtnAlle", 3241);
+    rbtnErinnerte = NewNamed<QRadioButton>(gbxDaten, "rbtnErinnerte", 3242);
+    rbtnMitAktivitaet = NewNamed<QRadioButton>(gbxDaten, "rbtnMitAktivitaet", 3243);
+    cbbAktivitaet = NewNamed<QComboBox>(gbxDaten, "cbbAktivitaet");
     cbbAktivitaet->addItems(ActivityNames);
     cbbAktivitaet->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbbAktivitaet->setMinimumContentsLength(24);
@@ -93,9 +86,9 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
     data->addWidget(cbbAktivitaet, 2, 1);
     data->setColumnStretch(1, 1);
 
-    btnOK = named<QPushButton>(this, "btnOK", 1101);
+    btnOK = NewNamed<QPushButton>(this, "btnOK", 1101);
     btnOK->setDefault(true);
-    btnCancel = named<QPushButton>(this, "btnCancel", 1102);
+    btnCancel = NewNamed<QPushButton>(this, "btnCancel", 1102);
     btnCancel->setAutoDefault(false);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
