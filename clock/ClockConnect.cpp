@@ -19,7 +19,6 @@
 #include "foundation/Var_und_Const.h"
 #include "platform/X11Session.h"
 #include "protocol/Abwesenheiten.h"
-#include "settings/Catalogue.h"
 #include "settings/ListPages.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -98,10 +97,7 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
         const char *sheet = optionsPageOf(role);
         if (!frmOptionen || !sheet)
             return;
-        const auto pages = Catalogue::pages();
-        for (size_t i = 0; i < pages.size(); ++i)
-            if (qstrcmp(pages[i].sheet, sheet) == 0)
-                frmOptionen->SelectCategory(int(i));
+        frmOptionen->SelectCategoryOf(sheet);
         frmOptionen->show();
         frmOptionen->raise();
         frmOptionen->activateWindow();
@@ -217,7 +213,8 @@ void TfrmUhr::UpdateActivationStatus(int kind)
     in.selectorInFront = front && front == frmSwitcher.data();
     in.old = m_activation;
     const int status = ActivationStatus(in);
-    if (status != m_activation) {
+    const bool changed = status != m_activation;
+    if (changed) {
         const bool wasInactive = m_activation == 4 || m_activation == 5;
         if (wasInactive && ActivationIsActive(status)) {
             if (frmSwitcher) {
@@ -231,13 +228,19 @@ void TfrmUhr::UpdateActivationStatus(int kind)
         m_activation = status;
     }
     if (shpStatus) {
+        // The look runs every second: an unchanged colour is left alone (no repaint).
         QPalette p = shpStatus->palette();
-        p.setColor(QPalette::Window,
-                   ColorRef::toQColor(clockoptions::intValue(QStringLiteral("panStatus%1").arg(status)), p));
-        shpStatus->setPalette(p);
+        const QColor colour =
+            ColorRef::toQColor(clockoptions::intValue(QStringLiteral("panStatus%1").arg(status)), p);
+        if (p.color(QPalette::Window) != colour) {
+            p.setColor(QPalette::Window, colour);
+            shpStatus->setPalette(p);
+        }
         shpStatus->setToolTip(QString::number(status));
     }
-    HideTaskbarButtonWhenDue();
+    // The look of every second asks the window manager only when the status moved.
+    if (kind != 0 || changed)
+        HideTaskbarButtonWhenDue();
 }
 
 void TfrmUhr::HideTaskbarButtonWhenDue()

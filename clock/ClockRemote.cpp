@@ -11,17 +11,22 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "exchange/About.h"
+#include "exchange/Exportieren.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopControl.h"
 #include "platform/SoundOutput.h"
+#include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Espeaker.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
@@ -35,15 +40,6 @@ using namespace remote;
 namespace
 {
 
-// Presses a button of window when it is there and enabled.
-void press(QWidget *window, const char *name)
-{
-    if (!window)
-        return;
-    if (auto *b = window->findChild<QPushButton *>(QLatin1String(name)); b && b->isEnabled())
-        b->click();
-}
-
 // A function key for a window, as if typed there (its key handler selects a page).
 void postFunctionKey(QWidget *window, int n)
 {
@@ -55,6 +51,17 @@ void postFunctionKey(QWidget *window, int n)
 }
 
 } // namespace
+
+bool PressEnabledButton(QWidget *window, const char *name)
+{
+    if (!window)
+        return false;
+    auto *b = window->findChild<QPushButton *>(QLatin1String(name));
+    if (!b || !b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
 
 TClockRemote::TClockRemote(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr), m_runner(*this, this) {}
 
@@ -87,7 +94,7 @@ void TClockRemote::runRecordAction(int n)
 void TClockRemote::pressRecords(RecordsButton button)
 {
     if (button == RecordsButton::Save)
-        press(frmAktivitaeten, "btnSaveLog");
+        PressEnabledButton(frmAktivitaeten, "btnSaveLog");
 }
 
 bool TClockRemote::recordingOn() const
@@ -214,6 +221,21 @@ void TClockRemote::openWindow(Window w)
     case Window::Holidays:
         action = "mnuFeiertage";
         break;
+    case Window::Wizard:
+        m_uhr.OpenWizard(false);
+        return;
+    case Window::Absences:
+        action = "mnuAbwesenheiten";
+        break;
+    case Window::Info:
+        action = "mnuInfo";
+        break;
+    case Window::Espeak:
+        action = "mnuEspeak";
+        break;
+    case Window::Export:
+        action = "mnuExport";
+        break;
     default:
         return; // a window the program does not have
     }
@@ -224,6 +246,10 @@ void TClockRemote::openWindow(Window w)
 void TClockRemote::closeWindow(Window w)
 {
     switch (w) {
+    case Window::Wizard:
+        if (frmAssistent)
+            frmAssistent->btnSchliessen->click();
+        break;
     case Window::Options:
         if (frmOptionen && frmOptionen->isVisible())
             frmOptionen->btnAbbrechenClick();
@@ -234,11 +260,26 @@ void TClockRemote::closeWindow(Window w)
         break;
     case Window::Activities:
         if (frmAktivitaeten && frmAktivitaeten->isVisible())
-            press(frmAktivitaeten, "btnCloseLog");
+            PressEnabledButton(frmAktivitaeten, "btnCloseLog");
         break;
     case Window::Holidays:
         if (frmQuotierung)
             frmQuotierung->close();
+        break;
+    case Window::Absences:
+        press(frmAbwesenheiten, "btnCloseAbwesenheiten");
+        break;
+    case Window::Info:
+        if (AboutBox && AboutBox->isVisible())
+            AboutBox->hide();
+        break;
+    case Window::Espeak:
+        if (frmEspeak)
+            frmEspeak->btnCloseClick();
+        break;
+    case Window::Export:
+        if (frmExport)
+            frmExport->btnCloseClick();
         break;
     case Window::MiniTimer:
         if (frmTimer)
@@ -306,7 +347,7 @@ void TClockRemote::speechStop()
 void TClockRemote::speechButton(SpeechButton button)
 {
     const char *names[] = {"btnEspeakUhrzeit", "btnEspeakDatum", "btnEspeakVersion"};
-    press(frmOptionen, names[int(button)]);
+    PressEnabledButton(frmOptionen, names[int(button)]);
 }
 
 void TClockRemote::speakText(const QString &text, const QString &voice)
@@ -385,13 +426,13 @@ void TClockRemote::optionsReload()
 
 void TClockRemote::volume(bool mount, bool data)
 {
-    press(frmOptionen, mount ? (data ? "btnCCDataMount" : "btnCCBackupMount")
-                             : (data ? "btnCCDataDismount" : "btnCCBackupDismount"));
+    PressEnabledButton(frmOptionen, mount ? (data ? "btnCCDataMount" : "btnCCBackupMount")
+                                          : (data ? "btnCCDataDismount" : "btnCCBackupDismount"));
 }
 
 void TClockRemote::backupNow()
 {
-    press(frmOptionen, "btnBackup");
+    PressEnabledButton(frmOptionen, "btnBackup");
 }
 
 void TClockRemote::startProgram(const QString &file, const QStringList &arguments, const QString &dir)
@@ -424,4 +465,3 @@ void TClockRemote::downloadPage(int site)
 {
     m_uhr.OpenDownloadPage(site);
 }
-

@@ -9,6 +9,10 @@
 #include "clock/RemoteCommands.h"
 
 class TfrmUhr;
+class QWidget;
+
+// Presses the button name of window when it is there and enabled; false when it was not.
+bool PressEnabledButton(QWidget *window, const char *name);
 
 class TClockRemote : public QObject, public remote::RemoteEffects
 {

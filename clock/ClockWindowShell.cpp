@@ -317,13 +317,17 @@ void TfrmUhr::shellHousekeeping()
 {
     if (ReshowCountdown <= 0 || --ReshowCountdown > 0)
         return;
+    // The status may have changed unseen while the clock was away; the clock takes the
+    // front again when the program was active alone.
+    UpdateActivationStatus(0);
+    const bool foregroundByStatus = m_activation == 1;
     if (HiddenForAWhile && !MinimizedToTray) {
         HiddenForAWhile = false;
         show();
     }
     if (isVisible())
         raise(); // back on top of every other top-most window
-    if (ForegroundOnReshow) {
+    if ((ForegroundOnReshow || foregroundByStatus) && isVisible()) {
         ForegroundOnReshow = false;
         activateWindow();
     }

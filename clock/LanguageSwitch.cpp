@@ -1,5 +1,6 @@
 #include "clock/LanguageSwitch.h"
 
+#include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
 #include "foundation/Locations.h"
 #include "foundation/Texts.h"
@@ -53,6 +54,8 @@ void ReloadOpenWindowTexts()
         frmAufgabenPlan->ReloadTexts();
     if (frmPlanErinnerung)
         frmPlanErinnerung->ReloadTexts();
+    if (frmAssistent)
+        frmAssistent->ReloadTexts();
 }
 
 void TLanguageSwitch::Switch(bool running)

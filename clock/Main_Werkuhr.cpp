@@ -24,6 +24,7 @@
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
@@ -180,6 +181,8 @@ TfrmUhr::~TfrmUhr()
     // The base class hides the window after this body has run; the activation watch must
     // not see that hide as a clock any more.
     delete findChild<QObject *>(QStringLiteral("activationWatch"), Qt::FindDirectChildrenOnly);
+    // The wizard's steps call into the clock.
+    delete frmAssistent.data();
 }
 
 // The clock sleeps until the next whole second of the wall clock, when the display can
@@ -662,12 +665,21 @@ void TfrmUhr::firstShow()
     ensureReminders();
     writeDay(m_day.today());
 
+    // The very first start leads the user through the settings; the splash makes way.
+    if (m_firstRunPending && !Terminating) {
+        m_firstRunPending = false;
+        OpenWizard(true);
+        if (SplashScreen)
+            SplashScreen->close();
+    }
+
     // Commands: the "SHOW=" ones of the command line now, the others once the splash has
-    // closed (so the windows they address exist by then); a later start's at once.
+    // closed (so the windows they address exist by then), but none of them while the
+    // wizard of the first start leads the user; a later start's at once.
     if (!Terminating) {
         const QStringList args = QApplication::arguments().mid(1);
         QueueRemoteCommands(remote::ShowParameters(args), false);
-        if (!SplashScreen)
+        if (!SplashScreen && !frmAssistent)
             queueLaterParams();
         connect(&RemoteCommands(), &RemoteInbox::commandsQueued, this,
                 [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
@@ -709,6 +721,13 @@ void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
     panInfos->setHidden(panZeiten->isHidden() && panSwitch->isHidden());
     m_day.v.mnuZeiten_Checked = mnuZeiten->isChecked();
     m_day.v.mnuAbwesenheit_Checked = mnuAbwesenheit->isChecked();
+    // The layouts take the change now: the window's least size from a shown panel would
+    // otherwise keep the window tall after the panel went.
+    for (QLayout *l : {panInfos->layout(), panContainer->layout(), layout()})
+        if (l) {
+            l->invalidate();
+            l->activate();
+        }
     adjustSize();
     // Showing the times puts the caret into the begin of work.
     if (panel == panZeiten && !panZeiten->isHidden() && Stage.value() > 6) {
@@ -757,6 +776,10 @@ void TfrmUhr::timUhrzeitTimer()
     }
     if (r.second)
         m_wiring->batteryLogWhenDue(now);
+    // Every second, last: a look at the window in front, for the changes of activation
+    // that came without an event the clock saw.
+    if (r.second)
+        UpdateActivationStatus(0);
     if (!Terminating)
         armClock();
 }
@@ -1334,6 +1357,10 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
                             : 0;
     platform::SetTransparency(this, percent);
 
+    // The protocol in view shows today (and its colours and counters) as now applied.
+    if (frmProtokoll && frmProtokoll->isVisible())
+        frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
+
     GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
 
     // The menu items the user switched off in the menu tree, once per change of the tree.
@@ -1461,7 +1488,7 @@ void TfrmUhr::TestActivityReminder(QObject *)
 }
 void TfrmUhr::SplashClosed(QObject *)
 {
-    if (Stage.value() > 6)
+    if (Stage.value() > 6 && !frmAssistent)
         queueLaterParams();
 }
 

@@ -75,7 +75,11 @@ public:
     void ApplySettingsFileLocation(QObject *sender);
     void ApplyIdleDetection(QObject *sender);
     void ApplyAppearance(QObject *sender);
-    // The settings wizard's finish: the options apply and save what it set, as OK does.
+    // The settings wizard (ClockWizard.cpp): opened at the first start (firstRun) and by
+    // the remote command WIZARD; at each step the clock opens the step's place. Its
+    // finish: the options apply and save what it set, as OK does.
+    void OpenWizard(bool firstRun);
+    void WizardShowStep(QObject *sender, int step);
     void WizardFinished(QObject *sender);
     void TestActivityReminder(QObject *sender);
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);
@@ -236,6 +240,7 @@ private:
     // How far growing upwards moved the window, and the info panel's height then.
     std::optional<std::pair<int, int>> m_growShift;
     void queueLaterParams();
+    void renewPortableUserId();
     friend class TClockWiring;      // commands, the second's display and the minute (ClockWiring.cpp)
     friend class TPlanReminderLink; // planned activities reach the reminders (PlanReminderLink.cpp)
     std::unique_ptr<TClockWiring> m_wiring;

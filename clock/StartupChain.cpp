@@ -10,6 +10,7 @@
 #include "foundation/Delay.h"
 #include "foundation/Icons.h"
 #include "foundation/Var_und_Const.h"
+#include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -127,6 +128,8 @@ int StartupChain::run()
         o->OnDayKindColorsApplied = [](QObject *) {
             if (frmProtokoll)
                 frmProtokoll->ApplyDayKindColors();
+            if (frmAbwesenheiten)
+                frmAbwesenheiten->ApplyDayKindColors();
         };
         u->ConnectOptions(o);
         o->LoadAtStart();

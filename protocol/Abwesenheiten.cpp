@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -46,7 +48,9 @@
 #include "protocol/AbsenceRefresh.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
 #include "protocol/TeamWorkbook.h"
+#include "protocol/YearMarking.h"
 #include "settings/Optionen.h"
 
 namespace
@@ -54,6 +58,9 @@ namespace
 
 const QColor SelectedHeading = QColor::fromRgb(0xFF, 0x88, 0x08); // $0888FF
 const QColor SelectedCell = QColor::fromRgb(0x80, 0x00, 0x80);    // $800080
+// The import list's column widths when none are stored, in data column order (the
+// reserved column included).
+constexpr int ImportColumnDefaults[8] = {130, 80, 70, 100, 60, 120, 100, 60};
 
 QPushButton *button(QWidget *parent, const char *name, int tag, const QString &caption = QString())
 {
@@ -338,14 +345,21 @@ TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Wind
             refreshFileLists();
     });
 
-    m_storage =
-        new TFormStorage(this, QStringLiteral("FormStorageAbwesend"), QStringLiteral("Abwesenheiten"),
-                         {QStringLiteral("cbxKalenderwoche.Checked"), QStringLiteral("cbxTage.Checked"),
-                          QStringLiteral("edtStartDatum.Value"), QStringLiteral("edtEndDatum.Value"),
-                          QStringLiteral("fnmNeueExcel.Text"), QStringLiteral("edtNeueTabelle.Text"),
-                          QStringLiteral("cbxNeueExcelAnzeigen.Checked")});
+    QStringList stored{QStringLiteral("cbxKalenderwoche.Checked"),    QStringLiteral("cbxTage.Checked"),
+                       QStringLiteral("edtStartDatum.Value"),         QStringLiteral("edtEndDatum.Value"),
+                       QStringLiteral("fnmNeueExcel.Text"),           QStringLiteral("edtNeueTabelle.Text"),
+                       QStringLiteral("cbxNeueExcelAnzeigen.Checked")};
+    for (int c = 0; c < 8; ++c) {
+        m_colWidths[c] = new QObject(this);
+        m_colWidths[c]->setObjectName(QStringLiteral("Col%1Width").arg(c));
+        m_colWidths[c]->setProperty("Value", double(ImportColumnDefaults[c]));
+        stored << QStringLiteral("Col%1Width.Value").arg(c);
+    }
+    m_storage = new TFormStorage(this, QStringLiteral("FormStorageAbwesend"), QStringLiteral("Abwesenheiten"),
+                                 stored);
     m_storage->StorePosition = false;
     RestoreFormStorageFromIni(m_storage, QString());
+    applyImportColumnWidths();
     m_stage = 2;
     NewSheet(m_team.FirstYear());
     ReloadTexts();
@@ -528,6 +542,7 @@ QWidget *TfrmAbwesenheiten::buildImportTab()
     lstImport->setRootIsDecorated(false);
     lstImport->setColumnCount(7);
     lstImport->header()->setSectionsClickable(true);
+    lstImport->header()->setStretchLastSection(false);
     lstImport->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(lstImport, 1);
     auto current = [this] {
@@ -654,6 +669,7 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     grdJahr->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
     grdJahr->setMouseTracking(true);
     grdJahr->viewport()->installEventFilter(this);
+    grdJahr->viewport()->setAcceptDrops(true);
     grdJahr->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdJahr, &QWidget::customContextMenuRequested, this, &TfrmAbwesenheiten::sheetPopup);
     connect(grdJahr, &QTableWidget::cellEntered, this, [this](int row, int col) {
@@ -677,6 +693,9 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
         e->setAlignment(Qt::AlignCenter);
         e->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
         e->setProperty("kind", QString(QChar(fields[i].kind)));
+        e->setFocusPolicy(Qt::NoFocus);
+        // A field dragged onto a day gives the day its kind.
+        e->installEventFilter(this);
         m_counts[i] = e;
         counts->addWidget(label(page, fields[i].tag));
         counts->addWidget(e);
@@ -698,7 +717,15 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
         else
             OpenSheetFile(m_sheetFile);
     });
+    btnFeiertage = button(page, "btnFeiertage", 3562);
+    btnFeiertageUebernehmen = button(page, "btnFeiertageUebernehmen", 3563);
+    btnFeiertageUebernehmen->setEnabled(false);
+    connect(btnFeiertage, &QPushButton::clicked, this, &TfrmAbwesenheiten::btnFeiertageClick);
+    connect(btnFeiertageUebernehmen, &QPushButton::clicked, this,
+            &TfrmAbwesenheiten::btnFeiertageUebernehmenClick);
     buttons->addWidget(close);
+    buttons->addWidget(btnFeiertage);
+    buttons->addWidget(btnFeiertageUebernehmen);
     buttons->addStretch();
     buttons->addWidget(btnPublishJahr);
     buttons->addWidget(btnSaveJahr);
@@ -861,6 +888,7 @@ void TfrmAbwesenheiten::closeEvent(QCloseEvent *e)
     m_stage = 16;
     if (frmImportAwh)
         frmImportAwh->reject();
+    storeImportColumnWidths();
     SaveFormStorageToIni(m_storage, QString());
     QWidget::closeEvent(e);
 }
@@ -872,6 +900,13 @@ void TfrmAbwesenheiten::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void TfrmAbwesenheiten::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating)
+        UpdateHolidayTakeOver();
 }
 
 void TfrmAbwesenheiten::SelectPage(int page)
@@ -1084,8 +1119,6 @@ void TfrmAbwesenheiten::showImportList()
     }
     if (selected >= 0 && selected < lstImport->topLevelItemCount())
         lstImport->topLevelItem(selected)->setSelected(true);
-    for (int c = 0; c < lstImport->columnCount(); ++c)
-        lstImport->resizeColumnToContents(c);
     m_importBusy = false;
 }
 
@@ -1308,6 +1341,7 @@ void TfrmAbwesenheiten::NewSheet(int year)
     markSheetChanged(false);
     refreshFileLists();
     showSheet();
+    UpdateHolidayTakeOver();
 }
 
 void TfrmAbwesenheiten::SetSheetName(const QString &name)
@@ -1385,13 +1419,20 @@ bool TfrmAbwesenheiten::OpenSheetFile(const QString &fileName)
     markSheetChanged(false);
     refreshFileLists();
     showSheet();
+    UpdateHolidayTakeOver();
     return colour != Red;
+}
+
+// A day of the sheet's year: the kinds say so, not the colours (a kind may be shown in any
+// colour the user chose, silver included).
+bool TfrmAbwesenheiten::isSheetDay(int col, int row) const
+{
+    return col >= 1 && col <= 12 && row >= 1 && row <= 37 && !m_sheetKinds[col][row].isNull();
 }
 
 void TfrmAbwesenheiten::SetDayKind(int col, int row, QChar kind)
 {
-    if (!IsDayCell(m_sheetGrid, col, row) || col < 1 || col > 12 || row < 1 || row > 37 ||
-        m_sheetKinds[col][row].isNull())
+    if (!isSheetDay(col, row))
         return;
     m_sheetKinds[col][row] = kind;
     m_sheetGrid.at(col, row).background = DayKindColor(kind);
@@ -1420,6 +1461,34 @@ void TfrmAbwesenheiten::PaintDay(int col, int row, QChar paintKind)
 
 bool TfrmAbwesenheiten::eventFilter(QObject *o, QEvent *e)
 {
+    for (QLineEdit *field : m_counts)
+        if (field && o == field) {
+            if (e->type() == QEvent::MouseButtonPress) {
+                auto *me = static_cast<QMouseEvent *>(e);
+                m_dragField = me->button() == Qt::LeftButton ? field : nullptr;
+                m_dragStart = me->position().toPoint();
+            } else if (e->type() == QEvent::MouseMove && m_dragField == field) {
+                auto *me = static_cast<QMouseEvent *>(e);
+                if ((me->buttons() & Qt::LeftButton) &&
+                    (me->position().toPoint() - m_dragStart).manhattanLength() >=
+                        QApplication::startDragDistance()) {
+                    m_dragField = nullptr;
+                    const QString kind = field->property("kind").toString();
+                    auto *drag = new QDrag(field);
+                    auto *mime = new QMimeData;
+                    mime->setData(QLatin1String(DayKindMime), kind.toLatin1());
+                    mime->setText(kind);
+                    drag->setMimeData(mime);
+                    drag->exec(Qt::CopyAction);
+                    return true;
+                }
+            } else if (e->type() == QEvent::MouseButtonRelease) {
+                m_dragField = nullptr;
+            }
+            return QWidget::eventFilter(o, e);
+        }
+    if (grdJahr && o == grdJahr->viewport() && sheetDragEvent(e))
+        return true;
     if (grdJahr && o == grdJahr->viewport()) {
         if (e->type() == QEvent::MouseButtonPress) {
             auto *me = static_cast<QMouseEvent *>(e);
@@ -1434,6 +1503,126 @@ bool TfrmAbwesenheiten::eventFilter(QObject *o, QEvent *e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+bool TfrmAbwesenheiten::DropKind(int col, int row, QChar kind)
+{
+    if (!isSheetDay(col, row))
+        return false;
+    if (kind == u'-') {
+        ClearDayKind(col, row);
+        return true;
+    }
+    if (KindFlagIndex(kind) == 0)
+        return false;
+    SetDayKind(col, row, kind);
+    return true;
+}
+
+void TfrmAbwesenheiten::DropOverview(int year, const DayKindYear &kinds, const YearGrid &grid)
+{
+    if (year != m_sheetYear) {
+        // A first drop of another year only starts a sheet of that year; a second takes it.
+        NewSheet(year);
+        return;
+    }
+    for (int m = 1; m <= 12; ++m)
+        for (int s = 1; s <= 37; ++s) {
+            if (m_sheetKinds[m][s].isNull() || kinds[m][s].isNull())
+                continue;
+            m_sheetKinds[m][s] = kinds[m][s];
+            m_sheetGrid.at(m, s).hint = grid.at(m, s).hint;
+        }
+    // The colours follow the kinds: the protocol may hide some kinds, the sheet shows all.
+    ColorYearGrid(m_sheetGrid, m_sheetKinds, AllKindsShown());
+    showSheet();
+    markSheetChanged(true);
+}
+
+// Kind fields (of this sheet or of the protocol) and the protocol's year overview dropped
+// on the sheet.
+bool TfrmAbwesenheiten::sheetDragEvent(QEvent *e)
+{
+    if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove && e->type() != QEvent::Drop)
+        return false;
+    auto *d = static_cast<QDropEvent *>(e);
+    const QMimeData *mime = d->mimeData();
+    const QModelIndex i = grdJahr->indexAt(d->position().toPoint());
+    const int col = i.isValid() ? i.column() : -1, row = i.isValid() ? i.row() : -1;
+    bool accept = false;
+    if (mime && mime->hasFormat(QLatin1String(YearGridMime))) {
+        const int year = QString::fromLatin1(mime->data(QLatin1String(YearGridMime))).toInt();
+        accept = frmProtokoll && frmProtokoll->OverviewYear == year && year > 0;
+        if (accept && e->type() == QEvent::Drop)
+            DropOverview(year, frmProtokoll->OverviewYearKinds, frmProtokoll->OverviewYearGrid);
+    } else if (mime && mime->hasFormat(QLatin1String(DayKindMime))) {
+        const QByteArray k = mime->data(QLatin1String(DayKindMime));
+        const QChar kind = k.size() == 1 ? QChar(QLatin1Char(k.at(0))) : QChar();
+        accept = (kind == u'-' || KindFlagIndex(kind) > 0) && isSheetDay(col, row);
+        if (accept && e->type() == QEvent::Drop)
+            DropKind(col, row, kind);
+    }
+    // A drag enters at the grid's edge, often not on a day: what it carries decides there.
+    if (e->type() == QEvent::DragEnter && mime &&
+        (mime->hasFormat(QLatin1String(DayKindMime)) || mime->hasFormat(QLatin1String(YearGridMime))))
+        accept = true;
+    if (accept)
+        d->acceptProposedAction();
+    else
+        d->ignore();
+    return true;
+}
+
+void TfrmAbwesenheiten::btnFeiertageClick()
+{
+    TfrmQuotierung *h = ShowHolidayWindow();
+    if (!h)
+        return;
+    h->SelectPage(h->tabFeiertage);
+    if (m_sheetYear >= h->spnYear->minimum() && m_sheetYear <= h->spnYear->maximum())
+        h->spnYear->setValue(m_sheetYear);
+    UpdateHolidayTakeOver();
+}
+
+void TfrmAbwesenheiten::UpdateHolidayTakeOver()
+{
+    if (btnFeiertageUebernehmen)
+        btnFeiertageUebernehmen->setEnabled(frmQuotierung && frmQuotierung->isVisible() &&
+                                            frmQuotierung->Year() == m_sheetYear);
+}
+
+bool TfrmAbwesenheiten::btnFeiertageUebernehmenClick()
+{
+    if (!frmQuotierung || !frmQuotierung->isVisible() || frmQuotierung->Year() != m_sheetYear) {
+        btnFeiertageUebernehmen->setEnabled(false);
+        QApplication::beep();
+        return false;
+    }
+    YearGridHolidayCells cells(m_sheetGrid);
+    frmQuotierung->TakeHolidaysIntoGrid(&cells, m_sheetKinds, m_sheetYear);
+    showSheet();
+    markSheetChanged(true);
+    return true;
+}
+
+void TfrmAbwesenheiten::applyImportColumnWidths()
+{
+    for (int c = 0, view = 0; c < 8; ++c) {
+        bool ok = false;
+        const int w = qRound(m_colWidths[c]->property("Value").toDouble(&ok));
+        // A width that cannot be read, or would hide the column, takes the default.
+        const int width = ok && w > 0 ? w : ImportColumnDefaults[c];
+        m_colWidths[c]->setProperty("Value", double(width));
+        if (c != import::Reserved)
+            lstImport->setColumnWidth(view++, width);
+    }
+}
+
+void TfrmAbwesenheiten::storeImportColumnWidths()
+{
+    for (int c = 0, view = 0; c < 8; ++c)
+        if (c != import::Reserved)
+            m_colWidths[c]->setProperty("Value", double(lstImport->columnWidth(view++)));
 }
 
 void TfrmAbwesenheiten::sheetPopup(const QPoint &pos)

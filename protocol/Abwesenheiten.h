@@ -134,6 +134,19 @@ public:
     void SetDayKind(int col, int row, QChar kind);
     void ClearDayKind(int col, int row);
     void PaintDay(int col, int row, QChar paintKind);
+    // A kind field dropped on a day: the plain field ('-') clears it, a stored kind sets
+    // it. False (nothing changed) on a cell that is no day.
+    bool DropKind(int col, int row, QChar kind);
+    // The protocol's year overview dropped on the sheet: of the same year its kinds and
+    // holiday names are taken over; of another year a new sheet of that year starts.
+    void DropOverview(int year, const DayKindYear &kinds, const YearGrid &grid);
+    // The holiday window's active holidays into the sheet, when that window shows the
+    // sheet's year; false (and a beep) otherwise.
+    bool btnFeiertageUebernehmenClick();
+    // Opens the holiday window on the sheet's year.
+    void btnFeiertageClick();
+    // The take-over button is enabled while the holiday window shows the sheet's year.
+    void UpdateHolidayTakeOver();
     bool DeleteSheetFile(const QString &fileName);
     void SetSheetName(const QString &name); // as typed by the user
     QString SheetFileName() const;
@@ -153,6 +166,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -171,6 +185,10 @@ private:
     QString userId() const;
     QString publishPassword() const;
     void sheetPopup(const QPoint &pos);
+    bool sheetDragEvent(QEvent *e);
+    bool isSheetDay(int col, int row) const;
+    void applyImportColumnWidths();
+    void storeImportColumnWidths();
 
     TeamCalendar m_team;
     TeamGridModel *m_model = nullptr;
@@ -203,6 +221,12 @@ private:
     QCheckBox *cbxKalenderwoche = nullptr, *cbxTage = nullptr;
     QPushButton *btnNewThisYear = nullptr, *btnNewNextYear = nullptr;
     QPushButton *btnPublishJahr = nullptr, *btnSaveJahr = nullptr, *btnResetJahr = nullptr;
+    QPushButton *btnFeiertage = nullptr, *btnFeiertageUebernehmen = nullptr;
+    QPoint m_dragStart;
+    QLineEdit *m_dragField = nullptr;
+    // The stored widths of the import list's columns (Col0Width .. Col7Width, the reserved
+    // column included), as hidden components of the form storage.
+    QObject *m_colWidths[8] = {};
     QListWidget *flbAbwDateien = nullptr, *flbAwhDateien = nullptr;
     QLabel *lblFileInfo = nullptr;
     QLineEdit *m_counts[9] = {};

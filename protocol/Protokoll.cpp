@@ -301,12 +301,6 @@ void TfrmProtokoll::buildWindow()
 // ---------------------------------------------------------------------------------------
 // Current-year page
 
-namespace
-{
-const char *const DayKindMime = "application/x-tymclock-daykind";
-
-} // namespace
-
 // The end of a page's kind filters: the working-day counter under its label in column
 // col, then "Alle" and "Keine", which set every filter down or up.
 void TfrmProtokoll::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
@@ -472,7 +466,7 @@ void TfrmProtokoll::showYear(bool overview)
                                        : QColor(Qt::white));
         counters[i]->setPalette(p);
     }
-    const int todaySlot = overview ? 0 : DaySlot(TodayYear, TodayMonth, TodayDay);
+    const QPoint today = overview ? QPoint() : m_todayMark;
     QFont bold = table->font();
     bold.setBold(true);
     const QColor buttonFace = palette().color(QPalette::Button);
@@ -496,7 +490,7 @@ void TfrmProtokoll::showYear(bool overview)
                     fore = Qt::white;
                 else
                     back = buttonFace;
-            } else if (!overview && c == TodayMonth && r == todaySlot) {
+            } else if (!overview && c == today.x() && r == today.y()) {
                 back = DayKindColors[3];
             }
             it->setBackground(back.isValid() ? QBrush(back) : QBrush());
@@ -649,11 +643,24 @@ bool TfrmProtokoll::yearGridMouse(QEvent *e, bool overview)
             m_paintKind = IsYearDay(grid, kinds, c.x(), c.y()) ? kinds[c.x()][c.y()] : QChar();
             m_paintOverview = overview;
             m_paintCell = c;
+            m_overviewDragPending = overview && (c.x() == 0 || c.y() == 0) && OverviewYear > 0;
+            m_overviewDragStart = m->position().toPoint();
         }
         return false;
     }
     case QEvent::MouseMove: {
         auto *m = static_cast<QMouseEvent *>(e);
+        if (m_overviewDragPending && overview && (m->buttons() & Qt::LeftButton) &&
+            (m->position().toPoint() - m_overviewDragStart).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            m_overviewDragPending = false;
+            auto *drag = new QDrag(table);
+            auto *mime = new QMimeData;
+            mime->setData(QLatin1String(YearGridMime), QByteArray::number(OverviewYear));
+            drag->setMimeData(mime);
+            drag->exec(Qt::CopyAction);
+            return true;
+        }
         if (m_paintKind.isNull() || m_paintOverview != overview || !(m->buttons() & Qt::LeftButton))
             return false;
         const QPoint c = cellAt(m->position().toPoint());
@@ -667,6 +674,7 @@ bool TfrmProtokoll::yearGridMouse(QEvent *e, bool overview)
     }
     case QEvent::MouseButtonRelease:
         m_paintKind = QChar();
+        m_overviewDragPending = false;
         return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -874,7 +882,22 @@ void TfrmProtokoll::fillCurrentYear()
     BuildYearGrid(CurrentYearGrid, CurrentYearKinds, TodayYear, yearOptions(), !UserDir.isEmpty(),
                   Options.decimalHours);
     m_monthChanged.fill(false);
+    m_todayMark = QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
     showYear();
+}
+
+void TfrmProtokoll::MarkTodayInYearGrid(int Year, int Month, int Day)
+{
+    if (Year != TodayYear || Month < 1 || Month > 12 || Day < 1 || Day > DaysInAMonth(Year, Month))
+        return;
+    // The cell marked before shows its own colour again: the table takes the colours of
+    // the model, where only the marker paints today.
+    m_todayMark = QPoint(Month, DaySlot(Year, Month, Day));
+    showYear();
+    if (grdAktMonat && Month == TodayMonth) {
+        colourCurrentMonth();
+        countMonthKinds();
+    }
 }
 
 bool TfrmProtokoll::IsHoliday(int Month, int Slot, const DayKindYear &Kinds)
@@ -1002,6 +1025,9 @@ void TfrmProtokoll::RefreshTodayRow(bool SetEnd, int Year, int Month, int Day)
     const bool over = EncodeDate(Year, Month, Day) < EncodeDate(TodayYear, TodayMonth, TodayDay);
     monthComputed(Month, ::RefreshTodayRow(CurrentMonth, texts, TodayCellEdited, SetEnd, Year, Month, Day,
                                            TickNow, WorkDayRunning, CurrentYearKinds, Options, over));
+    // A new day moves the marker along.
+    if (m_todayMark != QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay)))
+        MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
 }
 
 void TfrmProtokoll::recomputeMonth()

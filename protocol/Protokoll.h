@@ -166,6 +166,12 @@ public:
     // the day rows.
     bool DropKindOnCell(int row, int col, QChar kind);
 
+    // The today marker of the current-year grid moves to Day (also after the options were
+    // applied); the current month is recoloured and the kind counters recounted.
+    void MarkTodayInYearGrid(int Year, int Month, int Day);
+    // The cell (month, slot) the today marker stands on; (0, 0) for none.
+    QPoint TodayMark() const { return m_todayMark; }
+
     // Language and colours.
     void ReloadTexts();
     // The window's stored settings into the settings file (on hiding and at the program's end).
@@ -396,6 +402,11 @@ private:
     std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year
     int m_overviewCauses = 0;
     bool m_popupOverview = false, m_paintOverview = false;
+    // A press on a label cell of the overview grid: moving on drags the whole year away
+    // (onto the team calendar's sheet).
+    QPoint m_todayMark;
+    bool m_overviewDragPending = false;
+    QPoint m_overviewDragStart;
     std::array<GridHighlight, 2> m_highlight{}; // current year, overview
     QPushButton *btnSaveJahre = nullptr, *btnSaveCloseJahre = nullptr, *btnResetJahre = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
+#include "protocol/Abwesenheiten.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -695,6 +696,9 @@ void TfrmQuotierung::spnYearChange()
             m_labels[c][n]->setPalette(p);
         }
     }
+    // The team calendar's sheet takes holidays only of the year shown here.
+    if (frmAbwesenheiten && frmAbwesenheiten->isVisible())
+        frmAbwesenheiten->UpdateHolidayTakeOver();
 }
 
 void TfrmQuotierung::RegionClick(int c)

@@ -8,6 +8,11 @@
 
 #include "protocol/JahresGrid.h"
 
+// What a dragged kind counter carries (one byte, the kind letter), and what a dragged year
+// overview carries (its year as decimal text).
+inline constexpr const char *DayKindMime = "application/x-tymclock-daykind";
+inline constexpr const char *YearGridMime = "application/x-tymclock-yeargrid";
+
 // Whether (col, row) is a day of the year grid: a month column, a slot row and a kind.
 bool IsYearDay(const YearGrid &grid, const DayKindYear &kinds, int col, int row);
 

@@ -52,6 +52,7 @@
 #include "settings/KeyFiles.h"
 #include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
+#include "settings/MenuTrees.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -108,6 +109,22 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupSpeechPage();
     setupSignalPages();
     setupColourPages();
+    // The menu and time trees: a check mark the user changes marks the tree as changed,
+    // and the clock window follows it when the settings are applied.
+    for (const char *name : {"tvwMenu", "tvwZeiten"})
+        if (auto *tree = findChild<QTreeWidget *>(QLatin1String(name))) {
+            if (tree->objectName() == QLatin1String("tvwMenu"))
+                menutrees::FillMenuTree(tree);
+            else
+                menutrees::FillTimesTree(tree);
+            tree->expandAll();
+            connect(tree, &QTreeWidget::itemChanged, this, [this, tree](QTreeWidgetItem *, int column) {
+                if (column != 0)
+                    return;
+                setTag(tree, 1);
+                OptionHasChanged(tree);
+            });
+        }
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -793,6 +810,12 @@ void TfrmOptionen::ReloadTexts()
     if (auto *g = findChild<QGroupBox *>(QStringLiteral("grpBackupVolume")))
         g->setTitle(g->title().replace(QLatin1String("%s"), program));
     reloadPickerTexts(program);
+    {
+        auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
+        auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+        const QSignalBlocker blockMenu(menu), blockTimes(times); // texts are no user change
+        menutrees::ReloadTreeTexts(menu, times);
+    }
     // Open dialogs of the volume page.
     if (frmKeyFiles)
         frmKeyFiles->ReloadTexts();
@@ -898,6 +921,59 @@ void TfrmOptionen::SelectSubPage(int index)
     for (TNotebook *nb : notebooks)
         nb->setCurrentIndex(std::min(index, nb->count() - 1));
     showSection();
+}
+
+void TfrmOptionen::SelectCategoryOf(const char *sheet)
+{
+    const auto pages = Catalogue::pages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (qstrcmp(pages[i].sheet, sheet) == 0)
+            SelectCategory(int(i));
+}
+
+void TfrmOptionen::showSettingPage(const char *sheet, int subPage, const char *control)
+{
+    SelectCategoryOf(sheet);
+    if (subPage >= 0)
+        SelectSubPage(subPage);
+    // A hidden dialog gives the focus to the control when it is shown.
+    if (control)
+        if (auto *w = findChild<QWidget *>(QLatin1String(control)))
+            w->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOptionen::ShowWorkingTimesPage()
+{
+    showSettingPage("tabArbeitszeiten", 0, "edtMontag");
+}
+
+void TfrmOptionen::ShowBreakRulePage(bool focusFixedRule)
+{
+    showSettingPage("tabPausen", -1, focusFixedRule ? "rbtnFesteRegelung" : nullptr);
+}
+
+void TfrmOptionen::ShowStartOffsetSetting()
+{
+    showSettingPage("tabStart", 0, "edtOffset");
+}
+
+void TfrmOptionen::ShowEndOffsetSetting()
+{
+    showSettingPage("tabStart", 0, "edtNachlauf");
+}
+
+void TfrmOptionen::ShowClientStartSetting()
+{
+    showSettingPage("tabStart", 0, nullptr);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    if (auto *w = findChild<QWidget *>(QStringLiteral("cbxClientStart")))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOptionen::ShowUpdatePage()
+{
+    showSettingPage("tabUpdate", 0, "cbxUpdate");
 }
 
 void TfrmOptionen::showSection()

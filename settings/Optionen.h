@@ -79,6 +79,19 @@ public:
     // Selects sub-page index in every notebook of the current page (OPTIONS=TAB:n).
     void SelectSubPage(int index);
     int CurrentCategory() const;
+    // Selects the page of the category list whose sheet has that component name.
+    void SelectCategoryOf(const char *sheet);
+    // The places the settings wizard opens: each selects its page (and sub-page) and puts
+    // the focus on the setting the step is about. The working-time plan (Monday), the
+    // break rule (the fixed rule only when focusFixedRule), the start offset and the
+    // run-on of the start page, the client start (the dialog comes up too) and the update
+    // search.
+    void ShowWorkingTimesPage();
+    void ShowBreakRulePage(bool focusFixedRule);
+    void ShowStartOffsetSetting();
+    void ShowEndOffsetSetting();
+    void ShowClientStartSetting();
+    void ShowUpdatePage();
     // The change event shared by the controls: enables Apply and Reset once the dialog
     // has been activated.
     void OptionHasChanged(QObject *sender);
@@ -282,6 +295,8 @@ private:
     void fillCategoryList();
     void reloadPickerTexts(const QString &program);
     void showSection();
+    // Selects the page of sheet and, when subPage >= 0, that sub-page; focuses control.
+    void showSettingPage(const char *sheet, int subPage, const char *control);
 
     void restoreCrypt();
     void restoreOptions();

@@ -14,10 +14,12 @@
 #include "activities/Aktivitaeten.h"
 #include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClockRemote.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
 #include "foundation/Codec1252.h"
 #include "foundation/Var_und_Const.h"
+#include "protocol/Abwesenheiten.h"
 #include "settings/Optionen.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
@@ -190,3 +192,41 @@ TEST_F(ClockConnect, TheChooserAsksAndItsChoiceIsLogged)
     EXPECT_TRUE(text.contains(chosen + u'\t')) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Besprechung über Öfen"))) << text.toStdString();
 }
+
+namespace
+{
+
+// OPEN=, SHOW= and CLOSE= reach the team calendar; commands for windows the program does not
+// have yet change nothing, and CLOSE=ALL leaves the program running.
+TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotBuilt)
+{
+    frmUhr->QueueRemoteCommands({QStringLiteral("show=absences")}, false);
+    ASSERT_TRUE(waitUntil([] { return frmAbwesenheiten && frmAbwesenheiten->isVisible(); }, 30000));
+    EXPECT_EQ(frmAbwesenheiten->CurrentPage(), TfrmAbwesenheiten::TeamPage);
+    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ABSENCES")}, false);
+    EXPECT_TRUE(waitUntil([] { return !frmAbwesenheiten; }, 30000)) << "closed and freed";
+
+    const auto visibleWindows = [] {
+        QStringList names;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                names << w->objectName();
+        names.sort();
+        return names;
+    };
+    const QStringList before = visibleWindows();
+    const int topLevels = QApplication::topLevelWidgets().size();
+    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR"), QStringLiteral("OPEN=VARIABLES"),
+                                 QStringLiteral("OPEN=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE"),
+                                 QStringLiteral("OPEN=8-TIMERS"), QStringLiteral("SHOW=WIZARD"),
+                                 QStringLiteral("UPDATE=NOW"), QStringLiteral("8-TIMERS=START:ALL"),
+                                 QStringLiteral("CLOSE=ALL")},
+                                false);
+    frmUhr->mnuUpdateClick(nullptr);
+    ASSERT_TRUE(waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000));
+    EXPECT_EQ(visibleWindows(), before);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevels);
+    EXPECT_TRUE(frmUhr && frmUhr->isVisible());
+}
+
+} // namespace

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -17,6 +20,8 @@
 #include "foundation/Tag.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
+#include "protocol/Abwesenheiten.h"
+#include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
 #include "tests/common/WaitFor.h"
@@ -237,6 +242,91 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
     s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("99"));
     frmOptionen->OnFontChanged(frmOptionen);
     EXPECT_EQ(FontSize, 13);
+}
+
+} // namespace
+
+namespace
+{
+
+// Applied settings put today's marker back on the protocol in view.
+TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)
+{
+    ASSERT_TRUE(frmProtokoll);
+    const QPoint today(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
+    const int otherDay = TodayDay == 1 ? 2 : 1;
+    const QPoint other(TodayMonth, DaySlot(TodayYear, TodayMonth, otherDay));
+    frmProtokoll->show();
+    frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, otherDay);
+    ASSERT_EQ(frmProtokoll->TodayMark(), other);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_EQ(frmProtokoll->TodayMark(), today);
+    EXPECT_EQ(frmProtokoll->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
+    frmProtokoll->hide();
+}
+
+// New day-kind colours reach an open team calendar: its legends and its own sheet.
+TEST_F(OptionsCallbacks, NewDayKindColoursReachAnOpenTeamCalendar)
+{
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    w->NewSheet(TodayYear);
+    const int slot = DaySlot(TodayYear, 7, 14);
+    w->SetDayKind(7, slot, u'U');
+    frmOptionen->Settings().setText(QStringLiteral("panUrlaub"), QString::number(0x030201));
+    frmOptionen->ApplyDayKindColors();
+    const QColor chosen(1, 2, 3);
+    EXPECT_EQ(DayKindColors[5], chosen);
+    for (const char *field : {"edtUrlaubA", "edtUrlaub"})
+        EXPECT_EQ(w->findChild<QLineEdit *>(QLatin1String(field))->palette().color(QPalette::Base), chosen)
+            << field;
+    auto *sheet = w->findChild<QTableWidget *>(QStringLiteral("grdJahr"));
+    EXPECT_EQ(sheet->item(slot, 7)->background().color(), chosen);
+    delete w;
+}
+
+// The two trees of the display page: their nodes follow the language and keep their marks;
+// a mark the user takes off hides the menu item when the settings are applied.
+TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
+{
+    QTreeWidget *menu = tree("tvwMenu"), *times = tree("tvwZeiten");
+    const int language = LanguageOffset;
+    LanguageOffset = LanguageGerman;
+    frmOptionen->ReloadTexts();
+    ASSERT_EQ(times->topLevelItemCount(), 8);
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(menu); *it; ++it)
+        nodes << *it;
+    ASSERT_EQ(nodes.size(), 34);
+    QTreeWidgetItem *absences = nullptr;
+    for (QTreeWidgetItem *n : nodes)
+        if (n->data(0, Qt::UserRole).toInt() == 13)
+            absences = n;
+    ASSERT_TRUE(absences);
+    EXPECT_EQ(absences->parent()->data(0, Qt::UserRole).toInt(), 11); // under "Module"
+    EXPECT_EQ(absences->text(0), QStringLiteral("Team Abwesenheiten"));
+    EXPECT_EQ(times->topLevelItem(7)->text(0), QStringLiteral("Mond"));
+
+    setTag(menu, 0);
+    absences->setCheckState(0, Qt::Unchecked); // as the user's click does
+    EXPECT_EQ(tagOf(menu), 1);
+    frmUhr->ApplyDisplaySettings(frmOptionen);
+    auto *item = frmUhr->findChild<QAction *>(QStringLiteral("mnuAbwesenheiten"));
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(item->property("helpContext").toInt(), 1);
+
+    LanguageOffset = LanguageEnglish;
+    frmOptionen->ReloadTexts();
+    EXPECT_EQ(absences->text(0), QStringLiteral("Team absences"));
+    EXPECT_EQ(times->topLevelItem(7)->text(0), QStringLiteral("Moon"));
+    EXPECT_EQ(absences->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(tagOf(menu), 0) << "new texts are no change of the user";
+    LanguageOffset = LanguageGerman;
+    frmOptionen->ReloadTexts();
+    EXPECT_EQ(nodes.first()->text(0), QStringLiteral("Anwesenheit"));
+    EXPECT_EQ(nodes.last()->text(0), QString::fromUtf8("Präsentationsmodus"));
+    LanguageOffset = language;
+    frmOptionen->ReloadTexts();
 }
 
 } // namespace

@@ -4,21 +4,32 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "../common/TestFiles.h"
 #include "../common/TestUser.h"
 #include "ProtocolTestSupport.h"
+#include "foundation/IniFile.h"
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceImport.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/AbsenceRefresh.h"
 #include "protocol/Abwesenheiten.h"
+#include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
+#include "protocol/YearMarking.h"
 
 namespace
 {
@@ -36,7 +47,30 @@ protected:
     void TearDown() override
     {
         delete frmAbwesenheiten.data();
+        delete frmQuotierung.data();
         TfrmAbwesenheiten::Today = [] { return QDate::currentDate(); };
+    }
+
+    // Drops mime on the cell (col, row) of the sheet's grid, as a drag from anywhere would.
+    static bool dropOnSheet(TfrmAbwesenheiten *w, int col, int row, QMimeData *mime)
+    {
+        auto *grid = w->findChild<QTableWidget *>(QStringLiteral("grdJahr"));
+        const QPoint p = grid->visualRect(grid->model()->index(row, col)).center();
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        QDragMoveEvent move(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        const bool accepted = move.isAccepted();
+        QDropEvent drop(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &drop);
+        delete mime;
+        return accepted && drop.isAccepted();
+    }
+    static QMimeData *kindMime(char kind)
+    {
+        auto *m = new QMimeData;
+        m->setData(QLatin1String(DayKindMime), QByteArray(1, kind));
+        return m;
     }
 
     // A colleague's sheet of 2024 with vacation on 11 March, written as that colleague.
@@ -148,6 +182,162 @@ TEST_F(AbsenceWindowTest, TheOwnSheetIsNamedPaintedSavedAndReopenedGreen)
     w->SetSheetName(QString());
     EXPECT_FALSE(w->SaveSheet(false));
     EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// Years outside the absence files' range are neither saved nor opened.
+TEST_F(AbsenceWindowTest, SheetsBefore1900AndAfter2299AreRefused)
+{
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    const struct {
+        int year;
+        bool saved;
+    } rows[] = {{1899, false}, {1900, true}, {2299, true}, {2300, false}};
+    for (const auto &r : rows) {
+        CollectedMessages messages;
+        w->NewSheet(r.year);
+        w->SetSheetName(QStringLiteral("Anna"));
+        const QString file = QStringLiteral("Anna_%1.abw").arg(r.year);
+        EXPECT_EQ(w->SaveSheet(false), r.saved) << r.year;
+        EXPECT_EQ(QFileInfo::exists(AbsenceDir() + file), r.saved) << r.year;
+        EXPECT_EQ(messages.shown.size(), r.saved ? 0 : 1) << r.year;
+        EXPECT_EQ(w->SheetChanged(), !r.saved) << r.year; // an unsaved sheet stays marked
+    }
+    // A file of such a year (put there by hand) is not opened.
+    writeFile(AbsenceDir() + QStringLiteral("Anna_1899.abw"), readFile(AbsenceDir() + "Anna_1900.abw"));
+    CollectedMessages messages;
+    w->NewSheet(2024);
+    EXPECT_FALSE(w->OpenSheetFile(QStringLiteral("Anna_1899.abw")));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("1900"))) << messages.shown[0].toStdString();
+    EXPECT_EQ(w->SheetYear(), 2024);
+}
+
+// Kind fields dropped on the sheet, and the protocol's year overview dropped on it.
+TEST_F(AbsenceWindowTest, DroppedKindsAndTheProtocolsYearReachTheSheet)
+{
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    w->resize(1000, 900);
+    w->NewSheet(2024);
+    w->SetSheetName(QStringLiteral("Anna"));
+    const int monday = DaySlot(2024, 3, 11);
+    // (The fixture's vacation colour is silver, which no colour test may take for "no day".)
+    ASSERT_EQ(DayKindColor(u'U'), SilverColor);
+    EXPECT_TRUE(dropOnSheet(w, 3, monday, kindMime('U')));
+    EXPECT_EQ(w->SheetKinds()[3][monday], QChar(u'U'));
+    // The plain field clears the day again; a slot before the 1st of a month takes nothing.
+    EXPECT_TRUE(dropOnSheet(w, 3, monday, kindMime('-')));
+    EXPECT_EQ(w->SheetKinds()[3][monday], QChar(u'-'));
+    EXPECT_FALSE(dropOnSheet(w, 3, 1, kindMime('U'))); // 1 March 2024 is a Friday: slot 1 is no day
+    EXPECT_TRUE(w->SheetKinds()[3][1].isNull());
+    EXPECT_FALSE(dropOnSheet(w, 3, monday, kindMime('X')));
+    EXPECT_EQ(w->SheetKinds()[3][monday], QChar(u'-'));
+
+    // The protocol's overview of 2025: the first drop starts a sheet of 2025, the second
+    // takes its kinds and holiday names.
+    TfrmProtokoll protocol;
+    frmProtokoll = &protocol;
+    protocol.OverviewYear = 2025;
+    BuildYearGrid(protocol.OverviewYearGrid, protocol.OverviewYearKinds, 2025, AllKindsShown(), false, false);
+    const int newYear = DaySlot(2025, 1, 1), sick = DaySlot(2025, 2, 3);
+    protocol.OverviewYearKinds[1][newYear] = u'H';
+    protocol.OverviewYearGrid.at(1, newYear).hint = QStringLiteral("01.01.\r\nNeujahr");
+    protocol.OverviewYearKinds[2][sick] = u'K';
+    auto yearMime = [](int year) {
+        auto *m = new QMimeData;
+        m->setData(QLatin1String(YearGridMime), QByteArray::number(year));
+        return m;
+    };
+    EXPECT_FALSE(dropOnSheet(w, 5, 5, yearMime(2023))); // not the year the protocol shows
+    EXPECT_TRUE(dropOnSheet(w, 5, 5, yearMime(2025)));
+    EXPECT_EQ(w->SheetYear(), 2025);
+    EXPECT_EQ(w->SheetKinds()[1][newYear], QChar(u'-'));
+    EXPECT_FALSE(w->SheetChanged());
+    EXPECT_TRUE(dropOnSheet(w, 5, 5, yearMime(2025)));
+    EXPECT_EQ(w->SheetKinds()[1][newYear], QChar(u'H'));
+    EXPECT_EQ(w->SheetKinds()[2][sick], QChar(u'K'));
+    EXPECT_TRUE(w->SheetChanged());
+    ASSERT_TRUE(w->SaveSheet(false));
+    AbsenceReadResult read;
+    DayKindYear kinds{};
+    YearGrid grid;
+    BuildYearGrid(grid, kinds, 2025, AllKindsShown(), false, false);
+    read = ReadAbsenceFile(&grid, 2025, QStringLiteral("Anna_2025.abw"), kinds, QString(),
+                           AbsencePasswordDigest(QString(), 2025), QString());
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(HolidayNameOfCell(grid, 1, newYear), QStringLiteral("Neujahr"));
+    frmProtokoll = nullptr;
+}
+
+// The holiday buttons: the holiday window opens on the sheet's year, and its holidays are
+// taken over only while it shows that year.
+TEST_F(AbsenceWindowTest, TheSheetTakesHolidaysOfTheYearTheHolidayWindowShows)
+{
+    UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+    TfrmQuotierung::FirstRecordedYear = [] { return 2010; };
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    w->NewSheet(2025);
+    auto *takeOver = w->findChild<QPushButton *>(QStringLiteral("btnFeiertageUebernehmen"));
+    EXPECT_FALSE(takeOver->isEnabled());
+    EXPECT_FALSE(w->btnFeiertageUebernehmenClick()); // no holiday window: nothing
+    w->findChild<QPushButton *>(QStringLiteral("btnFeiertage"))->click();
+    ASSERT_TRUE(frmQuotierung && frmQuotierung->isVisible());
+    EXPECT_EQ(frmQuotierung->Year(), 2025);
+    EXPECT_EQ(frmQuotierung->pcntFeiertage->currentWidget(), frmQuotierung->tabFeiertage);
+    EXPECT_TRUE(takeOver->isEnabled());
+
+    const int newYear = DaySlot(2025, 1, 1), vacation = DaySlot(2025, 7, 14);
+    w->SetDayKind(7, vacation, u'U');
+    takeOver->click();
+    EXPECT_EQ(w->SheetKinds()[1][newYear], QChar(u'H'));
+    EXPECT_EQ(w->SheetKinds()[7][vacation], QChar(u'U'));
+    EXPECT_TRUE(w->SheetChanged());
+
+    // The holiday window on another year: the button goes off and the sheet stays.
+    frmQuotierung->spnYear->setValue(2026);
+    EXPECT_FALSE(takeOver->isEnabled());
+    w->ClearDayKind(1, newYear);
+    EXPECT_FALSE(w->btnFeiertageUebernehmenClick());
+    EXPECT_EQ(w->SheetKinds()[1][newYear], QChar(u'-'));
+    TfrmQuotierung::FirstRecordedYear = nullptr;
+}
+
+// The import list's column widths are kept in the settings file; an unreadable one gives
+// its column the default.
+TEST_F(AbsenceWindowTest, TheImportListKeepsItsColumnWidths)
+{
+    UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    auto *list = w->findChild<QTreeWidget *>(QStringLiteral("lstImport"));
+    ASSERT_EQ(list->columnCount(), 7);
+    // The defaults, in the shown columns (the reserved one is never shown).
+    const int defaults[7] = {130, 80, 70, 100, 120, 100, 60};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(list->columnWidth(c), defaults[c]) << c;
+    list->setColumnWidth(1, 95);
+    list->setColumnWidth(4, 150);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(frmAbwesenheiten);
+    {
+        TMemIniFile ini(UserIniFile);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Abwesenheiten"), QStringLiteral("Col1Width_Value"), {}),
+                  QStringLiteral("95"));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Abwesenheiten"), QStringLiteral("Col5Width_Value"), {}),
+                  QStringLiteral("150"));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Abwesenheiten"), QStringLiteral("Col4Width_Value"), {}),
+                  QStringLiteral("60"));
+        ini.WriteString(QStringLiteral("Abwesenheiten"), QStringLiteral("Col0Width_Value"),
+                        QStringLiteral("abc"));
+        ini.WriteString(QStringLiteral("Abwesenheiten"), QStringLiteral("Col2Width_Value"),
+                        QStringLiteral("-5"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    list = w->findChild<QTreeWidget *>(QStringLiteral("lstImport"));
+    EXPECT_EQ(list->columnWidth(0), 130);
+    EXPECT_EQ(list->columnWidth(1), 95);
+    EXPECT_EQ(list->columnWidth(2), 70);
+    EXPECT_EQ(list->columnWidth(4), 150);
 }
 
 TEST_F(AbsenceWindowTest, TheWorkbookAndThePageAreWrittenWithEscapedNames)

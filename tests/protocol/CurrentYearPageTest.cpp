@@ -210,6 +210,26 @@ TEST_F(CurrentYearPageTest, ThePageShowsTheYearWithItsCounts)
     EXPECT_EQ(counter("edtUrlaub")->text(), "0");
 }
 
+// The today marker moves to the day it is given; the day it leaves shows its own kind again,
+// and a day that is not of the current year moves nothing.
+TEST_F(CurrentYearPageTest, TheTodayMarkerMovesAndTheDayItLeavesShowsItsKind)
+{
+    ASSERT_TRUE(w->SetYearDayKind(4, slot(4, 11), u'U'));
+    EXPECT_EQ(w->TodayMark(), QPoint(4, slot(4, 10)));
+    w->MarkTodayInYearGrid(2024, 4, 11);
+    EXPECT_EQ(shown(4, 11), DayKindColors[3]);
+    EXPECT_NE(shown(4, 10), DayKindColors[3]);
+    const int notToday[][3] = {{2023, 4, 10}, {2024, 2, 30}, {2024, 13, 1}, {2024, 4, 0}};
+    for (const auto &day : notToday) {
+        w->MarkTodayInYearGrid(day[0], day[1], day[2]);
+        EXPECT_EQ(w->TodayMark(), QPoint(4, slot(4, 11))) << day[0] << '-' << day[1] << '-' << day[2];
+    }
+    w->MarkTodayInYearGrid(2024, 4, 10);
+    EXPECT_EQ(shown(4, 10), DayKindColors[3]);
+    EXPECT_EQ(shown(4, 11), DayKindColor(u'U'));
+    EXPECT_EQ(counter("edtUrlaub")->text(), "1");
+}
+
 TEST_F(CurrentYearPageTest, TheMousePaintsAndTheMenuMarks)
 {
     // The menu on a plain day: every kind unchecked; choosing vacation marks it.

@@ -39,12 +39,14 @@ if [ "$LANGUAGE" = de ]; then
     CHOOSER_TITLE="neue Aktivität auswählen"
     BREAK=Pause
     SEPARATE_KEY=f
+    WIZARD_TITLE="Erste Schritte"
 else
     LANGUAGE_VALUE=10000
     NOT_RUNNING="KVX HourWorks is not running"
     CHOOSER_TITLE="choose new activity"
     BREAK=Break
     SEPARATE_KEY=i
+    WIZARD_TITLE="First Steps"
 fi
 printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
 
@@ -78,6 +80,10 @@ step "the clock starts"
 TYM_TEST_EVENT_LOG=$WORK/clock-events.log "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 wait_for 90 has_record client-main running || fail "the client did not find the clock"
+# The clock of this new user opened its settings wizard; a second start closes it.
+"$TYMCLOCK" "CLOSE=WIZARD"
+wizard_gone() { ! xdotool search --onlyvisible --name "$WIZARD_TITLE" >/dev/null 2>&1; }
+wait_for 30 wizard_gone || fail "the wizard stayed open"
 wait_for 60 has_record client-list "" || fail "the client got no activity list"
 shows_activity() { [ "$(count_records client-caption)" -ge 3 ]; }
 wait_for 30 shows_activity || fail "the client shows no activity"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # A new user's first session with tymclock under a window manager, driven by xdotool:
-# clicks through the display modes, typing the begin of work, the sample activities and a
+# the settings wizard step by step, clicks through the display modes, typing the begin of work, the sample activities and a
 # switch from the menu, and a second start that brings the running clock to the front.
 #
 # Run inside an X session (xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
@@ -57,14 +57,36 @@ clock_window() {
     return 1
 }
 wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
+events() { grep -c "\"event\":\"$1\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null || echo 0; }
+count_is() { [ "$(events "$1")" -ge "$2" ]; }
+
+# ---- the settings wizard of the first start: each step opens its place in the red frame ----
+step "wizard"
+if [ "$LANGUAGE" = de ]; then WIZARD_TITLE="Erste Schritte"; NEXT_KEY=alt+w; FINISH_KEY=alt+f
+else WIZARD_TITLE="First Steps"; NEXT_KEY=alt+n; FINISH_KEY=alt+f; fi
+wizard_window() { xdotool search --onlyvisible --name "$WIZARD_TITLE" 2>/dev/null | head -1; }
+wizard_gone() { [ -z "$(wizard_window)" ]; }
+wait_for 60 wizard_window >/dev/null || fail "no wizard at the first start"
+WIZARD=$(wizard_window)
+sleep 0.5
+shot 1a-wizard-00
+# Steps 5 and 8 drop down a list or open a menu: Escape closes it before the next step.
+for n in 1 2 3 4 5 6 7 8 9 10; do
+    case $n in 6 | 9) xdotool key Escape; sleep 0.3 ;; esac
+    xdotool windowactivate --sync "$WIZARD" 2>/dev/null
+    xdotool key "$NEXT_KEY"
+    wait_for 30 count_is wizard "$n" || { fail "wizard step $n did not open its place"; break; }
+    sleep 0.3
+    shot "1b-wizard-$(printf '%02d' "$n")"
+done
+xdotool windowactivate --sync "$WIZARD" 2>/dev/null
+xdotool key "$FINISH_KEY"
+wait_for 30 wizard_gone || fail "the wizard did not finish"
 # The splash rolls itself up after its countdown.
 splash_gone() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -le 1 ]; }
 wait_for 60 splash_gone || fail "the splash stayed"
 CLOCK=$(clock_window)
 shot 1-started
-
-events() { grep -c "\"event\":\"$1\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null || echo 0; }
-count_is() { [ "$(events "$1")" -ge "$2" ]; }
 
 # ---- clicks on the clock: each one steps one display mode ----
 # A person pauses between clicks; two clicks within the double-click time are a double

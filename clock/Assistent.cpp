@@ -1,0 +1,236 @@
+#include "clock/Assistent.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "foundation/FormStorage.h"
+#include "foundation/IniFile.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
+#include "platform/Desktop.h"
+#include "reminders/RoterRahmen.h"
+#include "reminders/SwitcherEntry.h"
+
+namespace
+{
+constexpr int WizardTag = 1385;
+const QString PositionSection = QStringLiteral("Assistent");
+
+QString readResource(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TfrmAssistent::TfrmAssistent(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmAssistent"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setTag(this, WizardTag);
+    new TWindowFrame(this, PositionSection, QSize(488, 340));
+    new TSwitcherEntry(this);
+    setWindowIcon(QApplication::windowIcon());
+
+    panSchritt = new QLabel(this);
+    panSchritt->setObjectName(QStringLiteral("panSchritt"));
+    panSchritt->setFrameShape(QFrame::StyledPanel);
+    panSchritt->setAlignment(Qt::AlignCenter);
+    panSchritt->setWordWrap(true);
+    panSchritt->setMargin(6);
+
+    panBild = new QWidget(this);
+    panBild->setObjectName(QStringLiteral("panBild"));
+    auto *pictures = new QHBoxLayout(panBild);
+    pictures->setContentsMargins(0, 0, 0, 0);
+    for (auto [label, name, file] : {std::tuple{&imgDeutsch, "imgDeutsch", ":/pictures/wizard-de.png"},
+                                     std::tuple{&imgEnglisch, "imgEnglisch", ":/pictures/wizard-en.png"}}) {
+        *label = new QLabel(panBild);
+        (*label)->setObjectName(QLatin1String(name));
+        (*label)->setAlignment(Qt::AlignCenter);
+        (*label)->setPixmap(QPixmap(QLatin1String(file)));
+        pictures->addWidget(*label);
+    }
+
+    rtfBeschreibung = new QTextBrowser(this);
+    rtfBeschreibung->setObjectName(QStringLiteral("rtfBeschreibung"));
+    rtfBeschreibung->setOpenLinks(false);
+    rtfBeschreibung->setFocusPolicy(Qt::ClickFocus);
+
+    const auto button = [this](QPushButton *&b, const char *name, int tag) {
+        b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        setTag(b, tag);
+    };
+    button(btnSchliessen, "btnSchliessen", 1108);
+    button(btnZurueck, "btnZurueck", 1126);
+    button(btnWeiter, "btnWeiter", 1127);
+    btnWeiter->setDefault(true);
+    connect(btnSchliessen, &QPushButton::clicked, this, &TfrmAssistent::btnSchliessenClick);
+    connect(btnZurueck, &QPushButton::clicked, this, &TfrmAssistent::btnZurueckClick);
+    connect(btnWeiter, &QPushButton::clicked, this, &TfrmAssistent::btnWeiterClick);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnSchliessen);
+    buttons->addStretch();
+    buttons->addWidget(btnZurueck);
+    buttons->addWidget(btnWeiter);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(panSchritt);
+    layout->addWidget(panBild);
+    layout->addWidget(rtfBeschreibung, 1);
+    layout->addLayout(buttons);
+
+    ApplyFont(AppFont);
+    m_steps.setFirstRun(false);
+    showCurrentStep();
+    TranslateForm(this);
+    m_life = 1;
+    frmAssistent = this;
+}
+
+TfrmAssistent::~TfrmAssistent()
+{
+    if (frmRahmen)
+        delete frmRahmen.data();
+}
+
+void TfrmAssistent::SetFirstRun(bool value)
+{
+    m_steps.setFirstRun(value);
+}
+
+void TfrmAssistent::ApplyFont(const QFont &font)
+{
+    if (!font.family().isEmpty() && font != this->font())
+        setFont(font);
+    headerFont();
+}
+
+void TfrmAssistent::headerFont()
+{
+    // The header stands out by one point.
+    QFont header = font();
+    if (header.pointSizeF() > 0)
+        header.setPointSizeF(header.pointSizeF() + 1);
+    header.setBold(true);
+    panSchritt->setFont(header);
+}
+
+void TfrmAssistent::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // The shared font may reach the window directly (the clock's font list sets it).
+    if (e->type() == QEvent::FontChange && panSchritt)
+        headerFont();
+}
+
+void TfrmAssistent::HighlightForm(QWidget *form)
+{
+    if (!form)
+        return;
+    if (!frmRahmen)
+        frmRahmen = new TfrmRahmen;
+    frmRahmen->PlaceAround(form);
+}
+
+void TfrmAssistent::ShowStep(int step)
+{
+    m_steps.go(step);
+    showCurrentStep();
+}
+
+void TfrmAssistent::showCurrentStep()
+{
+    btnWeiter->setEnabled(false);
+    btnZurueck->setEnabled(false);
+    if (frmRahmen)
+        frmRahmen->hide();
+    const int step = m_steps.step();
+    setTag(panSchritt, step);
+    panSchritt->setText(m_steps.header());
+    panBild->setVisible(step == 0);
+    imgDeutsch->setVisible(LanguageOffset == 0);
+    imgEnglisch->setVisible(LanguageOffset != 0);
+    rtfBeschreibung->setHtml(readResource(m_steps.textResource(text(2))));
+    btnWeiter->setEnabled(true);
+    btnZurueck->setEnabled(step > 0);
+    if (m_life > 0 && OnStep)
+        OnStep(this, step);
+}
+
+void TfrmAssistent::ReloadTexts()
+{
+    TranslateForm(this);
+    const int step = m_steps.step();
+    panSchritt->setText(m_steps.header());
+    imgDeutsch->setVisible(LanguageOffset == 0);
+    imgEnglisch->setVisible(LanguageOffset != 0);
+    panBild->setVisible(step == 0);
+    rtfBeschreibung->setHtml(readResource(m_steps.textResource(text(2))));
+}
+
+void TfrmAssistent::btnWeiterClick()
+{
+    if (!m_steps.next()) {
+        QPointer<TfrmAssistent> alive(this);
+        if (OnFinished)
+            OnFinished(this);
+        if (alive)
+            close();
+        return;
+    }
+    setTag(btnWeiter, m_steps.nextCaptionId());
+    btnWeiter->setText(text(m_steps.nextCaptionId()));
+    showCurrentStep();
+}
+
+void TfrmAssistent::btnZurueckClick()
+{
+    if (!m_steps.back())
+        return;
+    setTag(btnWeiter, m_steps.nextCaptionId());
+    btnWeiter->setText(text(m_steps.nextCaptionId()));
+    showCurrentStep();
+}
+
+void TfrmAssistent::btnSchliessenClick()
+{
+    close();
+}
+
+void TfrmAssistent::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_life >= 2)
+        return;
+    m_life = 2;
+    // Where no position of the wizard was stored, it leaves the middle of the screen to the
+    // window of the step: right of the centre and nearer the top.
+    if (TMemIniFile(FormPosFileName(UserDir)).SectionExists(PositionSection))
+        return;
+    const QRect area = platform::screenArea(this);
+    if (!area.isValid())
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint centred((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
+    move(area.topLeft() + WizardStartPosition(centred));
+}
+
+void TfrmAssistent::closeEvent(QCloseEvent *e)
+{
+    if (frmRahmen)
+        frmRahmen->close();
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The settings wizard "Erste Schritte": eleven steps, each with a short explanation. At
+// every step the clock window (OnStep) opens the place that belongs to it, and the wizard
+// points at that window with the blinking red frame. It stays above the other windows while
+// the user works in the window of the step. Opened at the very first start and by the
+// remote command WIZARD; it frees itself when closed.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "clock/WizardSteps.h"
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+
+class TfrmAssistent : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmAssistent(QWidget *parent = nullptr);
+    ~TfrmAssistent() override;
+
+    // Marks the wizard as opened at the very first start of the program.
+    void SetFirstRun(bool value);
+    bool FirstRun() const { return m_steps.firstRun(); }
+    // True for steps 2, 5, 6 and 7 only the first time they are shown in a first-run
+    // wizard (and marks them visited); true for every other step.
+    bool IsFirstVisit(int step) { return m_steps.isFirstVisit(step); }
+    // Shows form (restored) with the red frame 10 pixels around it, form above the frame.
+    void HighlightForm(QWidget *form);
+    // Shows step (its header, picture and text), then tells OnStep.
+    void ShowStep(int step);
+    int CurrentStep() const { return m_steps.step(); }
+    // The current step again in the current language.
+    void ReloadTexts();
+    void ApplyFont(const QFont &font);
+
+    // The three buttons.
+    void btnWeiterClick();
+    void btnZurueckClick();
+    void btnSchliessenClick();
+
+    std::function<void(QObject *sender, int step)> OnStep;
+    std::function<void(QObject *sender)> OnFinished;
+
+    QLabel *panSchritt = nullptr;
+    QWidget *panBild = nullptr;
+    QLabel *imgDeutsch = nullptr, *imgEnglisch = nullptr;
+    QTextBrowser *rtfBeschreibung = nullptr;
+    QPushButton *btnSchliessen = nullptr, *btnZurueck = nullptr, *btnWeiter = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void headerFont();
+    void showCurrentStep();
+    WizardSteps m_steps;
+    int m_life = 0; // 0 while created, 1 created, 2 placed at the first show
+};
+
+inline QPointer<TfrmAssistent> frmAssistent;

@@ -1,0 +1,246 @@
+// The clock window's side of the settings wizard: opening it, and at each step opening the
+// page or window that the step explains, after finishing what the step before left open.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "activities/Aktivitaeten.h"
+#include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
+#include "clock/ClockRemote.h"
+#include "clock/Main_Werkuhr.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Delay.h"
+#include "foundation/IniFile.h"
+#include "foundation/Locations.h"
+#include "foundation/MyMd5.h"
+#include "foundation/TestRecord.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
+#include "settings/MaskEdit.h"
+#include "settings/Optionen.h"
+
+namespace
+{
+
+// A page of the protocol or the activities window is left by its save-and-close button
+// when that is enabled (there is something to save), else by its close button.
+void closePage(QWidget *window, const char *saveClose, const char *close)
+{
+    if (window && window->isVisible() && !PressEnabledButton(window, saveClose))
+        PressEnabledButton(window, close);
+}
+
+void closeOvertimePage()
+{
+    closePage(frmProtokoll, "btnSaveCloseUeberzeit", "btnCloseUeberzeit");
+}
+
+void closeDefinitionsPage()
+{
+    closePage(frmAktivitaeten, "btnSaveCloseDef", "btnCloseDef");
+}
+
+void pressOptionsOK()
+{
+    if (frmOptionen)
+        frmOptionen->btnOKClick();
+}
+
+} // namespace
+
+void TfrmUhr::OpenWizard(bool firstRun)
+{
+    if (Terminating)
+        return;
+    if (!frmAssistent) {
+        auto *wizard = new TfrmAssistent;
+        wizard->SetFirstRun(firstRun);
+        wizard->OnStep = [this](QObject *sender, int step) { WizardShowStep(sender, step); };
+        wizard->OnFinished = [this](QObject *sender) { WizardFinished(sender); };
+        if (firstRun && Portable)
+            renewPortableUserId();
+    }
+    frmAssistent->setWindowState(frmAssistent->windowState() & ~Qt::WindowMinimized);
+    frmAssistent->show();
+    frmAssistent->raise();
+    frmAssistent->activateWindow();
+}
+
+void TfrmUhr::renewPortableUserId()
+{
+    // A portable copy carried to another computer gets an identity of its own there: the
+    // main parameter file beside the program and the settings file must name the same PC.
+    MainParameterFile main = OpenMainIni();
+    TMemIniFile ini(UserIniFile);
+    const QString mainId = main.ReadString(UserSection, QStringLiteral("PC-ID"), QString());
+    const QString userId = ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("PC-ID"), QString());
+    if (!mainId.isEmpty() && mainId == userId)
+        return;
+    UserId = MakeIdFromText(UserSection + DriveSerialNumber +
+                            FormatDateTime(QStringLiteral("c"), FromQDateTime(QDateTime::currentDateTime())));
+    if (frmOptionen) {
+        SettingsStore &s = frmOptionen->Settings();
+        s.setBool(QStringLiteral("cbxUserIdSource"), true);
+        s.setBool(QStringLiteral("rbtnOwnSourceId"), true);
+        s.setText(QStringLiteral("edtUserId"), UserId);
+        s.setText(QStringLiteral("edtPcId"), UserId);
+    }
+    main.WriteString(UserSection, QStringLiteral("PC-ID"), UserId);
+    if (!m_settingsUnreadable && ini.errorString().isEmpty()) {
+        ini.WriteString(QStringLiteral("Hauptfenster"), QStringLiteral("PC-ID"), UserId);
+        ini.UpdateFile();
+    }
+}
+
+void TfrmUhr::WizardShowStep(QObject *sender, int step)
+{
+    QPointer<TfrmAssistent> wizard = qobject_cast<TfrmAssistent *>(sender);
+    if (!wizard || Terminating)
+        return;
+    // Session tests follow the steps.
+    struct Done {
+        int step;
+        ~Done() { AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard"), QString::number(step)); }
+    } done{step};
+    // Every wait below lets other work run: the wizard may be gone after it.
+    const auto wait = [&wizard](int ms) {
+        Delay(ms);
+        return wizard && !Terminating;
+    };
+    QWidget *highlight = nullptr;
+    switch (step) {
+    case 0:
+        pressOptionsOK();
+        break;
+    case 1:
+        if (frmOptionen)
+            frmOptionen->ShowWorkingTimesPage();
+        highlight = frmOptionen;
+        break;
+    case 2:
+        if (frmOptionen)
+            frmOptionen->ShowBreakRulePage(wizard->IsFirstVisit(2));
+        highlight = frmOptionen;
+        break;
+    case 3:
+        if (frmOptionen)
+            frmOptionen->ShowStartOffsetSetting();
+        highlight = frmOptionen;
+        break;
+    case 4:
+        if (frmQuotierung) {
+            frmQuotierung->close();
+            if (!wait(500))
+                return;
+        }
+        if (frmOptionen)
+            frmOptionen->ShowEndOffsetSetting();
+        highlight = frmOptionen;
+        break;
+    case 5: {
+        pressOptionsOK();
+        closeOvertimePage();
+        if (!wait(500))
+            return;
+        TfrmQuotierung *holidays = ShowHolidayWindow();
+        holidays->SelectPage(holidays->tabFeiertage);
+        wizard->HighlightForm(holidays);
+        wakeHousekeeping();
+        // The country list drops down once, in the wizard of the first start.
+        if (wizard->IsFirstVisit(5))
+            holidays->cbbCountry->showPopup();
+        return;
+    }
+    case 6:
+        if (frmProtokoll && frmProtokoll->isVisible())
+            PressEnabledButton(frmProtokoll, "btnSaveAktJahr");
+        if (frmQuotierung)
+            frmQuotierung->close();
+        closeDefinitionsPage();
+        if (!wait(500))
+            return;
+        if (!frmProtokoll)
+            break;
+        frmProtokoll->SelectPage(frmProtokoll->tabListen);
+        frmProtokoll->SelectListPage(frmProtokoll->tabUeberzeit);
+        if (wizard->IsFirstVisit(6) && frmProtokoll->cbbJahrUeberzeit->count() > 0) {
+            // The latest year; its account is built as a change of the year builds it.
+            QComboBox *years = frmProtokoll->cbbJahrUeberzeit;
+            if (years->currentIndex() != years->count() - 1) {
+                years->setCurrentIndex(years->count() - 1);
+            } else {
+                frmProtokoll->RebuildOvertimeMonthList();
+                frmProtokoll->BuildOvertimeAccount(true);
+            }
+        }
+        PressEnabledButton(frmProtokoll, "btnAktualisierenUeberzeit");
+        frmProtokoll->edtStartwertUeberzeit->setFocus(Qt::OtherFocusReason);
+        highlight = frmProtokoll;
+        break;
+    case 7:
+        closeOvertimePage();
+        if (!wait(500))
+            return;
+        pressOptionsOK();
+        if (wizard->IsFirstVisit(7) && frmAktivitaeten &&
+            !QFileInfo::exists(TfrmAktivitaeten::DefinitionsFileName()) &&
+            !frmAktivitaeten->CreateDefaultDefinitions())
+            QApplication::beep();
+        if (frmAktivitaeten)
+            frmAktivitaeten->SelectPage(frmAktivitaeten->tabDefinitionen);
+        highlight = frmAktivitaeten;
+        break;
+    case 8:
+        closeDefinitionsPage();
+        mnuWiederherstellenClick(true);
+        if (mnuZeiten->isChecked())
+            toggleInfos(mnuZeiten, panZeiten);
+        if (frmOptionen)
+            frmOptionen->ShowClientStartSetting();
+        if (!wait(200))
+            return;
+        wizard->btnWeiter->setEnabled(true);
+        wizard->btnZurueck->setEnabled(true);
+        wizard->HighlightForm(this);
+        wakeHousekeeping();
+        if (!wait(300))
+            return;
+        show();
+        // The activity menu shows what the step explains.
+        ActivityMenus->popupAkt->popup(frameGeometry().topLeft() + QPoint(100, 10));
+        return;
+    case 9:
+        pressOptionsOK();
+        if (!wait(500))
+            return;
+        mnuWiederherstellenClick(true);
+        if (!mnuZeiten->isChecked())
+            toggleInfos(mnuZeiten, panZeiten);
+        activateWindow();
+        edtArbeitsbeginn->setFocus(Qt::OtherFocusReason);
+        highlight = this;
+        break;
+    case 10:
+        if (mnuZeiten->isChecked())
+            toggleInfos(mnuZeiten, panZeiten);
+        if (frmOptionen)
+            frmOptionen->ShowUpdatePage();
+        highlight = frmOptionen;
+        break;
+    default:
+        QApplication::beep();
+        break;
+    }
+    if (highlight && wizard) {
+        wizard->HighlightForm(highlight);
+        wakeHousekeeping(); // the frame blinks with the 200 ms tick
+    }
+}

@@ -1,0 +1,313 @@
+// The settings wizard: its walk through the steps, its texts in both languages, and the
+// clock's side through the real start-up chain: the first start opens it, each step opens
+// its place with the red frame around it, the remote language opens and closes it, and a
+// portable copy gets an identity of its own at its first start on a computer.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include "StartedClock.h"
+#include "activities/Aktivitaeten.h"
+#include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
+#include "clock/ClockRemote.h"
+#include "clock/LanguageSwitch.h"
+#include "clock/Main_Werkuhr.h"
+#include "clock/WizardSteps.h"
+#include "foundation/IniFile.h"
+#include "foundation/Locations.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/Protokoll.h"
+#include "protocol/Quotierung.h"
+#include "reminders/RoterRahmen.h"
+#include "settings/Optionen.h"
+#include "tests/common/WaitUntil.h"
+
+namespace
+{
+
+QString resourceText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString plainOf(const QString &html)
+{
+    QTextBrowser b;
+    b.setHtml(html);
+    return b.toPlainText();
+}
+
+TEST(WizardSteps, NextAndBackWalkTheElevenStepsWithTheirCaptions)
+{
+    LanguageOffset = LanguageGerman;
+    WizardSteps s;
+    EXPECT_EQ(s.step(), 0);
+    EXPECT_FALSE(s.back());
+    EXPECT_EQ(s.header(), text(1386));
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(s.next());
+        EXPECT_EQ(s.step(), i);
+        EXPECT_EQ(s.nextCaptionId(), i == 10 ? 1136 : 1127) << i;
+    }
+    EXPECT_EQ(s.header(), QStringLiteral("Schritt 10 von 10"));
+    EXPECT_FALSE(s.next()); // "&Fertig": the wizard is finished, the step stays
+    EXPECT_EQ(s.step(), 10);
+    ASSERT_TRUE(s.back());
+    EXPECT_EQ(s.nextCaptionId(), 1127); // back from the last step: "&Weiter" again
+    s.go(42);
+    EXPECT_EQ(s.step(), 10);
+    s.go(-3);
+    EXPECT_EQ(s.step(), 0);
+
+    EXPECT_EQ(WizardSteps::textResource(7, QStringLiteral("de")),
+              QStringLiteral(":/wizard/SCHRITT_07_DE.html"));
+    // Right of the centre and nearer the top; halves towards zero.
+    EXPECT_EQ(WizardStartPosition(QPoint(400, 300)), QPoint(600, 150));
+    EXPECT_EQ(WizardStartPosition(QPoint(-5, -3)), QPoint(-7, -1));
+}
+
+TEST(WizardSteps, TheExtrasOfStepsTwoFiveSixSevenComeOnlyOnTheFirstVisitOfAFirstRun)
+{
+    WizardSteps s;
+    // Not a first run: the four steps say no, every other step yes.
+    for (int step = 0; step <= 10; ++step)
+        EXPECT_EQ(s.isFirstVisit(step), step != 2 && step != 5 && step != 6 && step != 7) << step;
+    s.setFirstRun(true);
+    for (int step : {2, 5, 6, 7}) {
+        EXPECT_TRUE(s.isFirstVisit(step)) << step;
+        EXPECT_FALSE(s.isFirstVisit(step)) << step;
+    }
+    EXPECT_TRUE(s.isFirstVisit(3));
+    EXPECT_TRUE(s.isFirstVisit(3));
+    s.setFirstRun(true); // a new first run starts afresh
+    EXPECT_TRUE(s.isFirstVisit(5));
+}
+
+TEST(Wizard, EveryStepHasItsTextInBothLanguagesAndASwitchReloadsTheShownStep)
+{
+    for (int step = 0; step <= 10; ++step)
+        for (const char *code : {"de", "en"}) {
+            const QString t = plainOf(resourceText(WizardSteps::textResource(step, QLatin1String(code))));
+            EXPECT_GT(t.size(), 80) << step << code;
+        }
+
+    LanguageOffset = LanguageGerman;
+    auto *wizard = new TfrmAssistent;
+    QPointer<TfrmAssistent> alive = wizard;
+    int stepped = 0;
+    wizard->OnStep = [&](QObject *, int) { ++stepped; };
+    EXPECT_TRUE(wizard->panBild->isVisibleTo(wizard)); // the picture belongs to step 0 only
+    for (int i = 0; i < 3; ++i)
+        wizard->btnWeiter->click();
+    EXPECT_EQ(stepped, 3);
+    EXPECT_FALSE(wizard->panBild->isVisibleTo(wizard));
+    EXPECT_EQ(wizard->panSchritt->text(), QStringLiteral("Schritt 3 von 10"));
+    EXPECT_EQ(wizard->rtfBeschreibung->toPlainText(),
+              plainOf(resourceText(QStringLiteral(":/wizard/SCHRITT_03_DE.html"))));
+
+    LanguageOffset = LanguageEnglish;
+    TranslateOpenWindows();
+    EXPECT_EQ(wizard->panSchritt->text(), QStringLiteral("Step 3 of 10"));
+    EXPECT_EQ(wizard->btnWeiter->text(), QStringLiteral("&Next"));
+    EXPECT_EQ(wizard->rtfBeschreibung->toPlainText(),
+              plainOf(resourceText(QStringLiteral(":/wizard/SCHRITT_03_EN.html"))));
+    EXPECT_EQ(stepped, 3); // a reload opens nothing
+
+    // At the last step the button finishes; finishing closes and frees the wizard.
+    int finished = 0;
+    wizard->OnFinished = [&](QObject *) { ++finished; };
+    wizard->ShowStep(9);
+    wizard->btnWeiter->click();
+    EXPECT_EQ(wizard->btnWeiter->text(), QStringLiteral("&Finish"));
+    wizard->btnZurueck->click();
+    EXPECT_EQ(wizard->btnWeiter->text(), QStringLiteral("&Next"));
+    wizard->btnWeiter->click();
+    EXPECT_EQ(finished, 0);
+    wizard->show();
+    wizard->btnWeiter->click();
+    EXPECT_EQ(finished, 1);
+    ASSERT_TRUE(waitUntil([&] { return !alive; }, 5000));
+    EXPECT_FALSE(frmAssistent);
+    LanguageOffset = LanguageGerman;
+    TranslateOpenWindows();
+}
+
+class ClockWizard : public StartedClock
+{
+protected:
+    void TearDown() override
+    {
+        if (frmActivityMenus())
+            frmActivityMenus()->popupAkt->hide();
+        delete frmQuotierung.data();
+        StartedClock::TearDown();
+    }
+    static TActivityMenus *frmActivityMenus() { return frmUhr ? frmUhr->ActivityMenus : nullptr; }
+
+    // The red frame lies 10 pixels around window.
+    static bool framed(QWidget *window)
+    {
+        return frmRahmen && frmRahmen->isVisible() && window && window->isVisible() &&
+               frmRahmen->geometry() == window->frameGeometry().adjusted(-10, -10, 10, 10);
+    }
+};
+
+TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
+{
+    frmUhr->show();
+    ASSERT_TRUE(frmAssistent) << "the very first start opens the wizard";
+    EXPECT_TRUE(frmAssistent->isVisible());
+    EXPECT_TRUE(frmAssistent->FirstRun());
+    EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "FirstStartDone_Checked", ""), "True");
+    TfrmAssistent *wizard = frmAssistent;
+    ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
+    const int clockHeight = frmUhr->height();
+
+    const auto optionsOn = [](const char *control) {
+        return frmOptionen->isVisible() && frmOptionen->focusWidget() &&
+               frmOptionen->focusWidget()->objectName() == QLatin1String(control);
+    };
+    wizard->btnWeiter->click(); // 1: the working plan, on Monday
+    EXPECT_TRUE(framed(frmOptionen));
+    EXPECT_TRUE(optionsOn("edtMontag"));
+    wizard->btnWeiter->click(); // 2: the break rule, the fixed rule on the first visit
+    EXPECT_TRUE(framed(frmOptionen));
+    EXPECT_TRUE(optionsOn("rbtnFesteRegelung"));
+    wizard->btnWeiter->click(); // 3: the start offset
+    EXPECT_TRUE(optionsOn("edtOffset"));
+    wizard->btnZurueck->click(); // 2 again, and on
+    EXPECT_EQ(wizard->CurrentStep(), 2);
+    wizard->btnWeiter->click();
+    wizard->btnWeiter->click(); // 4: the run-on
+    EXPECT_TRUE(optionsOn("edtNachlauf"));
+    EXPECT_TRUE(framed(frmOptionen));
+
+    wizard->btnWeiter->click(); // 5: the holiday window on its holidays, options closed
+    EXPECT_FALSE(frmOptionen->isVisible());
+    ASSERT_TRUE(frmQuotierung);
+    EXPECT_TRUE(framed(frmQuotierung));
+    EXPECT_TRUE(frmQuotierung->tabFeiertage->isVisible());
+    EXPECT_TRUE(frmQuotierung->cbbCountry->view()->isVisible()) << "the country list drops down";
+    frmQuotierung->cbbCountry->hidePopup();
+
+    wizard->btnWeiter->click(); // 6: the overtime account, its carry-over focused
+    EXPECT_TRUE(waitUntil([] { return !frmQuotierung; }, 5000));
+    EXPECT_TRUE(framed(frmProtokoll));
+    EXPECT_EQ(frmProtokoll->pcntProtokolle->currentWidget(), frmProtokoll->tabListen);
+    EXPECT_EQ(frmProtokoll->pcntListen->currentWidget(), frmProtokoll->tabUeberzeit);
+    EXPECT_EQ(frmProtokoll->focusWidget(), static_cast<QWidget *>(frmProtokoll->edtStartwertUeberzeit));
+
+    wizard->btnWeiter->click(); // 7: the activity definitions, the protocol closed
+    EXPECT_FALSE(frmProtokoll->isVisible());
+    EXPECT_TRUE(framed(frmAktivitaeten));
+    EXPECT_TRUE(frmAktivitaeten->tabDefinitionen->isVisible());
+
+    wizard->btnWeiter->click(); // 8: the clock with its activity menu, the client start
+    EXPECT_FALSE(frmAktivitaeten->isVisible());
+    // The client start (disabled here, without tymclient beside the program) is shown.
+    EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("cbxClientStart"))->isVisible());
+    EXPECT_TRUE(frmUhr->ActivityMenus->popupAkt->isVisible());
+    frmUhr->ActivityMenus->popupAkt->hide();
+    EXPECT_TRUE(wizard->btnWeiter->isEnabled() && wizard->btnZurueck->isEnabled());
+
+    auto *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    wizard->btnWeiter->click(); // 9: today's times shown under the clock
+    EXPECT_FALSE(frmOptionen->isVisible());
+    EXPECT_TRUE(times->isChecked());
+    EXPECT_TRUE(framed(frmUhr));
+    ASSERT_TRUE(frmUhr->focusWidget());
+    EXPECT_EQ(frmUhr->focusWidget()->objectName(), QStringLiteral("edtArbeitsbeginn"));
+
+    EXPECT_GT(frmUhr->height(), clockHeight);
+    wizard->btnWeiter->click(); // 10: the update search; the times go again
+    EXPECT_FALSE(times->isChecked());
+    EXPECT_EQ(frmUhr->height(), clockHeight) << "the clock is as small as before the times showed";
+    EXPECT_TRUE(optionsOn("cbxUpdate"));
+    EXPECT_TRUE(framed(frmOptionen));
+
+    // The red frame blinks with the clock's 200 ms tick and goes after its eighth blink.
+    ASSERT_TRUE(waitUntil([] { return !frmRahmen; }, 10000));
+
+    // Finished: the options take what was set, the wizard and its frame go.
+    wizard->btnWeiter->click();
+    EXPECT_FALSE(frmOptionen->isVisible());
+    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 5000));
+}
+
+TEST_F(ClockWizard, ALaterStartHasNoWizardAndTheRemoteLanguageOpensAndClosesIt)
+{
+    frmUhr->show();
+    ASSERT_TRUE(frmAssistent);
+    frmAssistent->btnSchliessen->click();
+    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 5000));
+
+    // The next start of the same user: the first start is done.
+    DestroyStartupWindows();
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    frmUhr->show();
+    EXPECT_FALSE(frmAssistent);
+
+    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=WIZARD")}, false);
+    ASSERT_TRUE(waitUntil([] { return frmAssistent && frmAssistent->isVisible(); }, 10000));
+    EXPECT_FALSE(frmAssistent->FirstRun());
+    // Its steps do their extras never: the fixed rule is not focused at step 2.
+    frmAssistent->ShowStep(2);
+    EXPECT_NE(frmOptionen->focusWidget() ? frmOptionen->focusWidget()->objectName() : QString(),
+              QStringLiteral("rbtnFesteRegelung"));
+
+    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
+    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 10000));
+    EXPECT_FALSE(frmRahmen);
+}
+
+TEST_F(ClockWizard, APortableCopyGetsItsOwnIdentityAtItsFirstStartAndKeepsIt)
+{
+    const bool wasPortable = Portable;
+    const QString wasSection = UserSection, wasId = UserId;
+    Portable = true;
+    UserSection = QStringLiteral("PortableApp");
+    frmUhr->show();
+    ASSERT_TRUE(frmAssistent);
+    const QString id = UserId;
+    EXPECT_NE(id, wasId);
+    EXPECT_EQ(OpenMainIni().ReadString("PortableApp", "PC-ID", ""), id);
+    EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "PC-ID", ""), id);
+    EXPECT_EQ(frmOptionen->Settings().textValue(QStringLiteral("edtUserId")), id);
+    EXPECT_TRUE(frmOptionen->Settings().boolValue(QStringLiteral("rbtnOwnSourceId")));
+
+    // A second first-run wizard on the same computer keeps the identity.
+    delete frmAssistent.data();
+    frmUhr->OpenWizard(true);
+    EXPECT_EQ(UserId, id);
+    Portable = wasPortable;
+    UserSection = wasSection;
+    UserId = wasId;
+}
+
+TEST_F(ClockWizard, TheLookEverySecondCorrectsAStatusThatNoEventSet)
+{
+    frmUhr->show();
+    delete frmAssistent.data();
+    frmUhr->activateWindow();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmUhr; }, 5000));
+    // A deactivation the clock heard of, though it is in front again.
+    frmUhr->UpdateActivationStatus(2);
+    ASSERT_EQ(frmUhr->ActivationStatusNow(), 5);
+    EXPECT_TRUE(waitUntil([] { return frmUhr->ActivationStatusNow() == 1; }, 5000));
+}
+
+} // namespace
