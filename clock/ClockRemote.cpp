@@ -267,7 +267,7 @@ void TClockRemote::closeWindow(Window w)
             frmQuotierung->close();
         break;
     case Window::Absences:
-        press(frmAbwesenheiten, "btnCloseAbwesenheiten");
+        PressEnabledButton(frmAbwesenheiten, "btnCloseAbwesenheiten");
         break;
     case Window::Info:
         if (AboutBox && AboutBox->isVisible())
