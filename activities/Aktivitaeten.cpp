@@ -28,6 +28,7 @@
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
 #include "activities/AnalysisModel.h"
+#include "activities/Aktiv_Plan.h"
 #include "activities/FragAkt.h"
 #include "activities/GridHeadings.h"
 #include "foundation/DateTime.h"
@@ -111,14 +112,9 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     btnSaveClosePlan = button(tabPlanung, "btnSaveClosePlan", 1107);
     btnResetPlan = button(tabPlanung, "btnResetPlan", 1109);
     auto *btnClosePlan = button(tabPlanung, "btnClosePlan", 1108);
-    auto *planLayout = new QVBoxLayout(tabPlanung);
-    planLayout->addWidget(grdPlan);
     auto *btnVorherigePlan = button(tabPlanung, "btnVorherigePlan", 8101);
     auto *btnNaechstePlan = button(tabPlanung, "btnNaechstePlan", 8102);
-    planLayout->addLayout(buttonRow({btnVorherigePlan, btnNaechstePlan},
-                                    {btnSavePlan, btnSaveClosePlan, btnClosePlan, btnResetPlan}));
-    connect(btnClosePlan, &QPushButton::clicked, this, [this] { CloseWindow(); });
-    connect(btnResetPlan, &QPushButton::clicked, this, [this] { ClearPlanModified(); });
+    buildPlanningTab(btnVorherigePlan, btnNaechstePlan, btnClosePlan);
 
     // ---- records ----
     tabAufzeichnungen = page("tabAufzeichnungen", 2812);
@@ -259,6 +255,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
             Log.FileName = LogFileName();
         Log.LoadAtStart(Definitions.Names(false));
         setGridHeadings();
+        loadPlanAtStart();
         markRecordsChanged(false);
         ClearDefinitionsModified();
         ClearPlanModified();
@@ -273,9 +270,10 @@ void TfrmAktivitaeten::setGridHeadings()
     for (int id = 2860; id <= 2865; ++id)
         headings << text(id);
     for (QTableWidget *g : {grdPlan, grdHist}) {
-        g->setColumnCount(g == grdPlan ? 7 : 6);
+        // A plan list widened by a file with more fields keeps its extra columns.
+        g->setColumnCount(g == grdPlan ? qMax(7, g->columnCount()) : 6);
         g->setRowCount(qMax(1, g->rowCount()));
-        for (int c = 0; c < g->columnCount(); ++c) {
+        for (int c = 0; c < qMin(7, g->columnCount()); ++c) {
             auto *item = new QTableWidgetItem(c < 6 ? headings[c] : text(2866));
             QFont f = item->font();
             f.setBold(true);
@@ -389,6 +387,9 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
     for (QDialog *dialog : findChildren<QDialog *>())
         if (dialog->isVisible())
             dialog->reject();
+    // The planning dialog is no child of the window.
+    if (frmPlanung && frmPlanung->isVisible())
+        frmPlanung->reject();
     // Hiding discards what was not saved, the planning first, then the records, then the
     // definitions.
     if (btnResetPlan->isEnabled())
@@ -542,6 +543,8 @@ void TfrmAktivitaeten::ReloadTexts()
     TranslateSpecialNames(grdPlan);
     TranslateSpecialNames(Log.Rows);
     TranslateSpecialNames(grdHist);
+    if (frmPlanung)
+        frmPlanung->ReloadTexts();
     if (IsActivityTextEither(Log.CurrentActivity, txtAway))
         Log.CurrentActivity = text(txtAway);
     else if (IsActivityTextEither(Log.CurrentActivity, txtBreak))

@@ -16,6 +16,7 @@
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
 #include "activities/DefinitionTreeView.h"
+#include "activities/PlanList.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
 #include "foundation/UnsavedQuestion.h"
@@ -48,6 +49,9 @@ struct Options;
 } // namespace analysis
 
 class TFormStorage;
+class TfrmPlanung;
+class TfrmPlanLoeschen;
+class PlanReminderSink;
 
 // The picture of a definition in the tree: active (flag 0) or inactive.
 QIcon DefinitionStateIcon(int flag);
@@ -184,6 +188,34 @@ public:
     bool HistoryLoaded = false;
     void btnLadenHistClick();
     void btnEntladenHistClick();
+
+    // ---- planning (AktivitaetenPlanung.cpp) ----
+    // Where due plan reminders go; the clock window sets it. Without it nothing is
+    // handed over (and nothing marked as reminded).
+    PlanReminderSink *PlanReminders = nullptr;
+    // Loads "Aktivitäten.pln" (a missing file leaves the list as it is) and clears the mark.
+    void btnResetPlanClick();
+    // Writes the list; false (text 107 shown, the mark kept) when it could not be written.
+    bool SavePlanFile();
+    void SortPlan();
+    // New (copy false) or copied entries through the planning dialog, with repetitions.
+    void AddPlanEntries(bool copy);
+    void btnAendernPlanClick();
+    void btnLoeschenPlanClick();
+    void btnMehrfachloeschenPlanClick();
+    void btnErinnernClick();
+    // The once-a-minute check: hands every row whose reminder has come to PlanReminders.
+    void CheckPlanReminders(TDateTime now);
+    // The data rows of the list (none for the empty list).
+    QList<PlanRow> PlanRows() const;
+    // The dialogs, run modally unless replaced (tests answer them); true on OK.
+    std::function<bool(TfrmPlanung &)> RunPlanDialog;
+    std::function<bool(TfrmPlanLoeschen &)> RunPlanDeleteDialog;
+    QPushButton *btnNeuPlan = nullptr, *btnKopierePlan = nullptr, *btnAendernPlan = nullptr,
+                *btnLoeschenPlan = nullptr, *btnMehrfachloeschenPlan = nullptr, *btnErinnern = nullptr;
+    QMenu *popupPlanAkt = nullptr;
+    QAction *mnuPlanNeu = nullptr, *mnuPlanKopie = nullptr, *mnuPlanAendern = nullptr,
+            *mnuPlanLoeschen = nullptr;
 
     // Shows the rows of the log and the definitions tree again. The records view is made
     // at the window's first show; before that there is nothing to refresh.
@@ -331,6 +363,20 @@ private:
 
     bool m_analysisRunning = false;
     std::shared_ptr<analysis::Protocol> m_analysisProtocol;
+
+    void buildPlanningTab(QPushButton *previous, QPushButton *next, QPushButton *close);
+    void loadPlanAtStart();
+    void setPlanRows(const QList<PlanRow> &rows, const QList<int> &ids, int currentId);
+    QList<int> planIds() const;
+    bool planEmpty() const;
+    int currentPlanRow() const;
+    void planCellEdited(int row, int col, const QString &before);
+    // The rows as the file has them (the header first) and each data row's identity, so
+    // that a reminder handed over while the list has unsaved edits is written into the
+    // file's own row and nothing else.
+    QList<PlanRow> m_planSaved;
+    QList<int> m_planSavedIds;
+    int m_nextPlanId = 1;
 
     TActivityLogModel *m_logModel = nullptr;
     std::shared_ptr<TProtocolDays> m_protocolDays;

@@ -18,7 +18,7 @@
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "reminders/RoterRahmen.h"
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {

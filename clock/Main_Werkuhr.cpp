@@ -789,6 +789,8 @@ void TfrmUhr::timUhrzeitTimer()
             if (Reminders)
                 Reminders->MinuteCheck(now);
         }
+        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && frmAktivitaeten)
+            frmAktivitaeten->CheckPlanReminders(now);
     }
     if (r.second)
         m_wiring->batteryLogWhenDue(now);

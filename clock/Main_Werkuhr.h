@@ -244,7 +244,8 @@ private:
     std::optional<std::pair<int, int>> m_growShift;
     void queueLaterParams();
     void renewPortableUserId();
-    friend class TClockWiring; // commands, the second's display and the minute (ClockWiring.cpp)
+    friend class TClockWiring;      // commands, the second's display and the minute (ClockWiring.cpp)
+    friend class TPlanReminderLink; // planned activities reach the reminders (PlanReminderLink.cpp)
     std::unique_ptr<TClockWiring> m_wiring;
 
     bool formCreate();

@@ -4,6 +4,7 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/Main_Werkuhr.h"
+#include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
 #include "exchange/Exportieren.h"
 #include "foundation/Delay.h"
@@ -165,6 +166,8 @@ int StartupChain::run()
             TfrmExport *w = ShowExportWindow();
             w->SelectActivityTab(w->tabExporteinstellungen);
         };
+        if (u)
+            frmAktivitaeten->PlanReminders = new TPlanReminderLink(*u, frmAktivitaeten);
         waitUntil([] { return frmAktivitaeten && frmAktivitaeten->IsCreated(); });
     }
     if (stopAt(ActivitiesReady))

@@ -26,7 +26,7 @@
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderPage.h"
 #include "reminders/ReminderTab.h"
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 #include "reminders/TaskListPage.h"
 #include "tools/Switcher.h"
 

@@ -29,7 +29,7 @@
 #include "foundation/WindowFrame.h"
 #include "platform/SoundOutput.h"
 #include "reminders/ReminderModule.h"
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
 
 namespace

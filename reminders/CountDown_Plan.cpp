@@ -24,7 +24,7 @@
 #include "foundation/WindowFrame.h"
 #include "reminders/CountDownList.h"
 #include "reminders/PageParts.h"
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
 
 namespace

@@ -25,7 +25,7 @@
 #include "foundation/WindowFrame.h"
 #include "reminders/Meldung.h"
 #include "reminders/MiniTimer.h"
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
 
 namespace

@@ -35,7 +35,7 @@
 #include "foundation/WindowFrame.h"
 #include "platform/SoundOutput.h"
 #include "protocol/Quotierung.h"
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
 
 namespace

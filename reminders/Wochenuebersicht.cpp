@@ -23,7 +23,7 @@
 #include "protocol/Protokoll.h"
 #include "protocol/ProtokollPages.h"
 #include "reminders/Meldung.h"
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-// The activity log and the activity definitions, killed at each step of a save: the next
+// The activity log, the definitions and the planned activities, killed at each step of a save: the next
 // start reads the old or the new records whole and saves again.
 
 #include <QDir>
@@ -8,6 +8,7 @@
 #include "activities/ActivityArchive.h"
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
+#include "activities/PlanList.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Var_und_Const.h"
 #include "tests/common/CrashPoints.h"
@@ -55,6 +56,20 @@ QList<CrashPointWriter> writers(const QString &dir)
              records.FileName = log;
              records.LoadAtStart({});
              return records.HasRecords() ? QString::fromLatin1(records.ToBytes()) : QString();
+         }},
+        {"planned activities", PlanFileName(userDir),
+         [=](int v) {
+             QList<PlanRow> rows{{"Aktivität", "Datum", "Start", "Ende", "Dauer", "Notiz", "Erinnerung"}};
+             for (int day = 1; day <= 10 * v; ++day)
+                 rows << PlanRow{"Verwaltung", QString("%1.03.2024").arg(day, 2, 10, QChar('0')),
+                                 "08:00",      "09:00",
+                                 "01:00",      QString("Version %1").arg(v),
+                                 "15"};
+             return WritePlanFile(PlanFileName(userDir), rows);
+         },
+         [=] {
+             const auto rows = ReadPlanFile(PlanFileName(userDir));
+             return rows ? QString::fromLatin1(PlanFileBytes(*rows)) : QString();
          }},
         {"activity definitions", lst,
          [=](int v) {

@@ -1,4 +1,4 @@
-#include "reminders/SwitcherEntry.h"
+#include "tools/SwitcherEntry.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,0 +1,43 @@
+#include "clock/PlanReminderLink.h"
+
+#include <QDateTime>
+
+#include "clock/ClockOptions.h"
+#include "clock/Main_Werkuhr.h"
+#include "foundation/DateTime.h"
+#include "foundation/Var_und_Const.h"
+#include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Meldung.h"
+#include "reminders/ReminderManager.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/ReminderSignals.h"
+
+TPlanReminderLink::TPlanReminderLink(TfrmUhr &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+
+void TPlanReminderLink::AddReminder(const QString &activity, const QString &date, const QString &start,
+                                    const QString &end, const QString &note)
+{
+    m_clock.ensureReminders();
+    if (Reminders)
+        Reminders->Manager().AddReminder(activity, date, start, end, note, QStringLiteral("0"), QString(),
+                                         QString(), KindPlannedActivity, false, true);
+}
+
+void TPlanReminderLink::ShowInFront()
+{
+    m_clock.ensureReminders();
+    if (PresentationMode || !Reminders)
+        return;
+    QWidget *w = Reminders->ReminderWindow ? Reminders->ReminderWindow() : OpenTaskList();
+    if (w)
+        BringWindowToFront(w);
+}
+
+void TPlanReminderLink::PlayNewReminderSound(const QString &text)
+{
+    if (PresentationMode || !Reminders || !clockoptions::boolValue(QStringLiteral("rbtnNeueErinnerungOn")) ||
+        clockoptions::boolValue(QStringLiteral("rbtnNeueErinnerungOff")))
+        return;
+    Reminders->Signals().PlayNewReminderSound(QString(text).replace(QChar(0x00AF), u' '),
+                                              FromQDateTime(QDateTime::currentDateTime()));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The activities window's planned-activity reminders handed to the program's reminder
+// module: kind 0, spoken only; the reminder window brought up and the new-reminder signal
+// played once per check, both left out in presentation mode.
+
+#include <QObject>
+
+#include "activities/PlanReminderSink.h"
+
+class TfrmUhr;
+
+class TPlanReminderLink : public QObject, public PlanReminderSink
+{
+public:
+    TPlanReminderLink(TfrmUhr &clock, QObject *parent);
+
+    void AddReminder(const QString &activity, const QString &date, const QString &start, const QString &end,
+                     const QString &note) override;
+    void ShowInFront() override;
+    void PlayNewReminderSound(const QString &text) override;
+
+private:
+    TfrmUhr &m_clock;
+};

@@ -1,0 +1,411 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "../common/CollectedMessages.h"
+#include "activities/Aktiv_Plan.h"
+#include "activities/Aktiv_PlanLoeschen.h"
+#include "activities/Aktivitaeten.h"
+#include "activities/PlanList.h"
+#include "activities/PlanReminderSink.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Meldung.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+
+namespace
+{
+
+struct RecordingSink : PlanReminderSink {
+    QStringList added;
+    int fronts = 0, sounds = 0;
+    void AddReminder(const QString &activity, const QString &date, const QString &start, const QString &,
+                     const QString &) override
+    {
+        added << activity + u' ' + date + u' ' + start;
+    }
+    void ShowInFront() override { ++fronts; }
+    void PlayNewReminderSound(const QString &) override { ++sounds; }
+};
+
+const TDateTime Today = EncodeDate(2024, 3, 5); // a Tuesday
+
+QString day(int offset)
+{
+    return FormatDateTime(QStringLiteral("dd.mm.yyyy"), Today + offset);
+}
+
+PlanRow entry(const QString &activity, int offset, const QString &start, const QString &lead,
+              const QString &note = QString())
+{
+    return {activity, day(offset), start, QStringLiteral("23:00"), QString(), note, lead};
+}
+
+class PlanningTab : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LanguageOffset = LanguageGerman;
+        UserDir = dir.path() + u'/';
+        DateFormat = QStringLiteral("DD.MM.YYYY");
+        ActivityNames = {QStringLiteral("Büro"), QStringLiteral("Projekt¯Test"),
+                         QStringLiteral("Verwaltung")};
+    }
+    void TearDown() override
+    {
+        delete frmAktivitaeten.data();
+        LanguageOffset = LanguageGerman;
+        UserDir.clear();
+        ActivityNames.clear();
+    }
+    void writePlan(const QList<PlanRow> &rows)
+    {
+        QList<PlanRow> all{{"Aktivität", "Datum", "Start", "Ende", "Dauer", "Notiz", "Erinnerung"}};
+        all += rows;
+        ASSERT_TRUE(WritePlanFile(PlanFileName(UserDir), all));
+    }
+    QList<PlanRow> fileRows() const
+    {
+        const auto rows = ReadPlanFile(PlanFileName(UserDir));
+        return rows ? rows->mid(1) : QList<PlanRow>{};
+    }
+    TfrmAktivitaeten *open()
+    {
+        frmAktivitaeten = new TfrmAktivitaeten();
+        frmAktivitaeten->Clock = [this] { return clock; };
+        frmAktivitaeten->PlanReminders = &sink;
+        return frmAktivitaeten;
+    }
+    // Types text into a cell of the list, as the cell editor hands it over.
+    void typeInto(int row, int col, const QString &value)
+    {
+        QTableWidget *g = frmAktivitaeten->grdPlan;
+        QLineEdit editor;
+        editor.setText(value);
+        g->itemDelegate()->setModelData(&editor, g->model(), g->model()->index(row, col));
+        QApplication::processEvents();
+    }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (const PlanRow &r : frmAktivitaeten->PlanRows())
+            out << r.at(col);
+        return out;
+    }
+    bool marked() const { return frmAktivitaeten->btnSavePlan->isEnabled(); }
+
+    QTemporaryDir dir;
+    RecordingSink sink;
+    TDateTime clock = Today + EncodeTime(8, 0, 0);
+};
+
+TEST_F(PlanningTab, ADayOfPlanReminders)
+{
+    writePlan({entry("lead 15", 0, "14:00", "15"), entry("lead 0", 0, "14:00", "0"),
+               entry("lead 90", 0, "14:00", "90"), entry("lead 120", 0, "14:00", "120"),
+               entry("one", 0, "16:00", "0"), entry("two", 0, "16:00", "0"), entry("three", 0, "16:00", "0"),
+               entry("none", 0, "16:00", ""), entry("tomorrow", 1, "00:30", "60")});
+    open();
+    struct Step {
+        const char *time;
+        QStringList handed;
+    } const steps[] = {
+        {"11:59", {}},           {"12:00", {"lead 120"}},
+        {"12:29", {}},           {"12:30", {"lead 90"}},
+        {"13:44", {}},           {"13:45", {"lead 15"}},
+        {"14:00", {"lead 0"}},   {"16:00", {"one", "two", "three"}},
+        {"23:30", {"tomorrow"}}, {"23:31", {}},
+    };
+    for (const Step &s : steps) {
+        sink.added.clear();
+        sink.fronts = sink.sounds = 0;
+        clock = Today + StrToTimeDef(QLatin1String(s.time), 0);
+        frmAktivitaeten->CheckPlanReminders(clock);
+        QStringList names;
+        for (const QString &a : sink.added)
+            names << a.section(u' ', 0, -3);
+        EXPECT_EQ(names, s.handed) << s.time;
+        // One front call and one sound per check, however many rows were due.
+        EXPECT_EQ(sink.fronts, s.handed.isEmpty() ? 0 : 1) << s.time;
+        EXPECT_EQ(sink.sounds, s.handed.isEmpty() ? 0 : 1) << s.time;
+    }
+    EXPECT_EQ(column(plan::colReminder), (QStringList{"-", "-", "-", "-", "-", "-", "-", "", "-"}));
+    EXPECT_FALSE(marked());
+
+    // A restart reads the hand-overs from the file and repeats nothing.
+    delete frmAktivitaeten.data();
+    open();
+    frmAktivitaeten->CheckPlanReminders(Today + 1 + EncodeTime(12, 0, 0));
+    EXPECT_TRUE(sink.added.isEmpty());
+    EXPECT_EQ(sink.fronts, 0);
+}
+
+TEST_F(PlanningTab, AHandOverKeepsUnsavedEditsOutOfTheFileAndTheirMarkOn)
+{
+    writePlan({entry("Büro", 0, "10:00", "5", "alt"), entry("Verwaltung", 0, "15:00", "0", "alt")});
+    open();
+    typeInto(2, plan::colNote, "neu");
+    ASSERT_TRUE(marked());
+    frmAktivitaeten->CheckPlanReminders(Today + EncodeTime(9, 55, 0));
+    ASSERT_EQ(sink.added.size(), 1);
+    // The file has the hand-over and nothing of the edit; the grid keeps both and its mark.
+    EXPECT_EQ(fileRows().at(0).at(plan::colReminder), "-");
+    EXPECT_EQ(fileRows().at(1).at(plan::colNote), "alt");
+    EXPECT_EQ(column(plan::colNote), (QStringList{"alt", "neu"}));
+    EXPECT_EQ(column(plan::colReminder), (QStringList{"-", "0"}));
+    EXPECT_TRUE(marked());
+    // Saving then writes the edit too.
+    ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
+    EXPECT_EQ(fileRows().at(1).at(plan::colNote), "neu");
+    EXPECT_FALSE(marked());
+}
+
+TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillReminds)
+{
+    writePlan({entry("Büro", 0, "11:00", "0"), entry("Verwaltung", 3, "10:00", "0"),
+               entry("Projekt¯Test", 5, "10:00", "0")});
+    open();
+    CollectedMessages messages;
+    struct Refused {
+        int col;
+        const char *text;
+    } const refused[] = {{plan::colDate, "31.02.2024"}, {plan::colStart, "9:00"}, {plan::colReminder, "121"}};
+    for (const Refused &r : refused) {
+        typeInto(3, r.col, QString::fromUtf8(r.text));
+        EXPECT_NE(frmAktivitaeten->PlanRows().at(2).at(r.col), QString::fromUtf8(r.text)) << r.col;
+    }
+    EXPECT_EQ(messages.shown.size(), 3);
+    EXPECT_FALSE(marked());
+
+    typeInto(3, plan::colDate, day(0));
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(column(plan::colActivity), (QStringList{"Projekt¯Test", "Büro", "Verwaltung"}));
+    frmAktivitaeten->CheckPlanReminders(Today + EncodeTime(10, 0, 0));
+    EXPECT_EQ(sink.added, QStringList{"Projekt¯Test " + day(0) + " 10:00"});
+    // A note change alone does not move the row.
+    typeInto(3, plan::colNote, "x");
+    EXPECT_EQ(column(plan::colActivity).last(), "Verwaltung");
+}
+
+TEST_F(PlanningTab, TheChangeDialogReArmsAHandedOverReminderOnlyWhenItsTimeOrLeadChanged)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TfrmPlanung &)> edit;
+        QString reminder;
+    } const cases[] = {
+        {"note", [](TfrmPlanung &d) { d.edtKommentar->setText("anders"); }, "-"},
+        {"lead", [](TfrmPlanung &d) { d.edtErinnern->setValue(10); }, "10"},
+        {"date", [](TfrmPlanung &d) { d.dtpDatum->setDate(ToQDate(Today - 1)); }, "0"},
+        {"start", [](TfrmPlanung &d) { d.edtAktStart->setText("07:00"); }, "0"},
+    };
+    for (const Case &c : cases) {
+        writePlan({entry("Büro", -2, "08:00", "-")});
+        open();
+        frmAktivitaeten->grdPlan->setCurrentCell(1, plan::colNote);
+        bool changeForm = false;
+        frmAktivitaeten->RunPlanDialog = [&](TfrmPlanung &d) {
+            changeForm = d.ChangeForm() && d.gbxWiederholung->isHidden();
+            c.edit(d);
+            return true;
+        };
+        frmAktivitaeten->btnAendernPlanClick();
+        EXPECT_TRUE(changeForm) << c.what;
+        EXPECT_EQ(frmAktivitaeten->PlanRows().at(0).at(plan::colReminder), c.reminder) << c.what;
+        EXPECT_TRUE(marked()) << c.what;
+        delete frmAktivitaeten.data();
+    }
+}
+
+TEST_F(PlanningTab, NewEntriesWithRepetitionsFillTheListUpToItsMaximum)
+{
+    QList<PlanRow> many;
+    for (int i = 0; i < 9998; ++i)
+        many << entry("Büro", -20000 + i, "08:00", "");
+    writePlan(many);
+    open();
+    CollectedMessages messages;
+    frmAktivitaeten->RunPlanDialog = [](TfrmPlanung &d) {
+        d.cbbAktivitaet->setCurrentText("Verwaltung");
+        d.dtpDatum->setDate(ToQDate(Today));
+        d.rbtnTaeglich->setChecked(true);
+        d.edtEintragungen->setValue(5);
+        return true;
+    };
+    frmAktivitaeten->AddPlanEntries(false);
+    EXPECT_EQ(frmAktivitaeten->PlanRows().size(), 10000);
+    EXPECT_EQ(column(plan::colDate).mid(9998), (QStringList{day(0), day(1)}));
+    EXPECT_EQ(messages.shown, QStringList{text(2910)});
+    EXPECT_TRUE(marked());
+
+    // A full list refuses before the dialog.
+    QStringList boxes;
+    const auto old = TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { boxes << t; });
+    bool asked = false;
+    frmAktivitaeten->RunPlanDialog = [&](TfrmPlanung &) { return asked = true; };
+    frmAktivitaeten->AddPlanEntries(false);
+    QApplication::processEvents();
+    TMeldung::SetPresenter(old);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(boxes, QStringList{text(3888)});
+}
+
+TEST_F(PlanningTab, TheDialogKeepsItsActivityByNameAndRefusesAWeekWithoutDays)
+{
+    QTemporaryDir settings;
+    UserIniFile = settings.path() + QStringLiteral("/tymclock.ini");
+    {
+        TfrmPlanung d;
+        d.PrepareNew();
+        d.cbbAktivitaet->setCurrentText("Projekt¯Test");
+        d.rbtnWoechentlich->setChecked(true);
+        for (int iso = 1; iso <= 7; ++iso)
+            d.cbxWochentag[iso]->setChecked(false);
+        EXPECT_FALSE(d.btnOK->isEnabled());
+        d.cbxWochentag[3]->setChecked(true);
+        EXPECT_TRUE(d.btnOK->isEnabled());
+        d.accept();
+    }
+    // The definitions change: the name is found at its new place.
+    ActivityNames = {QStringLiteral("Anfang"), QStringLiteral("Büro"), QStringLiteral("Projekt¯Test")};
+    {
+        TfrmPlanung d;
+        EXPECT_EQ(d.cbbAktivitaet->currentText(), "Projekt¯Test");
+        // Every opening starts without repetition.
+        EXPECT_TRUE(d.rbtnNie->isChecked());
+    }
+    // An entry whose activity is no longer defined keeps it through a change.
+    {
+        TfrmPlanung d;
+        d.PrepareChange("Gestrichen", "05.03.2024", "08:00", "09:00", "", "5");
+        EXPECT_EQ(d.Activity(), "Gestrichen");
+        EXPECT_TRUE(d.btnOK->isEnabled());
+        EXPECT_EQ(d.edtAktDiff->text(), "01:00");
+    }
+    UserIniFile.clear();
+}
+
+TEST_F(PlanningTab, MultipleDeletionOverBothFiltersAndDeletingEverythingLeavesOneEmptyRow)
+{
+    const QList<PlanRow> rows{entry("Büro", -1, "08:00", "-"), entry("Büro", 0, "08:00", ""),
+                              entry("Verwaltung", 0, "09:00", "-"), entry("Büro", 1, "08:00", "-")};
+    struct Case {
+        const char *what;
+        std::function<void(TfrmPlanLoeschen &)> choose;
+        QStringList left; // dates and activities of the rows left
+    } const cases[] = {
+        {"no box ticked",
+         [](TfrmPlanLoeschen &d) {
+             d.rbtnFesterZeitraum->setChecked(true);
+             d.cbxVergangenheit->setChecked(false);
+         },
+         {"-1 Büro", "0 Büro", "0 Verwaltung", "1 Büro"}},
+        {"today, reminded",
+         [](TfrmPlanLoeschen &d) {
+             d.rbtnFesterZeitraum->setChecked(true);
+             d.cbxVergangenheit->setChecked(false);
+             d.cbxHeute->setChecked(true);
+             d.rbtnErinnerte->setChecked(true);
+         },
+         {"-1 Büro", "0 Büro", "1 Büro"}},
+        {"period, activity",
+         [](TfrmPlanLoeschen &d) {
+             d.dtpStart->setDate(ToQDate(Today));
+             d.dtpEnde->setDate(ToQDate(Today + 1));
+             d.cbbAktivitaet->setCurrentText("Büro");
+             d.rbtnMitAktivitaet->setChecked(true);
+         },
+         {"-1 Büro", "0 Verwaltung"}},
+        {"everything", [](TfrmPlanLoeschen &d) { d.rbtnGesamt->setChecked(true); }, {}},
+    };
+    for (const Case &c : cases) {
+        writePlan(rows);
+        open();
+        frmAktivitaeten->RunPlanDeleteDialog = [&](TfrmPlanLoeschen &d) {
+            c.choose(d);
+            return true;
+        };
+        clock = Today + EncodeTime(12, 0, 0);
+        frmAktivitaeten->btnMehrfachloeschenPlanClick();
+        QStringList left;
+        for (const PlanRow &r : frmAktivitaeten->PlanRows()) {
+            TDateTime d = 0;
+            ReadPlanDate(r.at(plan::colDate), DateFormat, d);
+            left << QString::number(qint64(d - Today)) + u' ' + r.at(plan::colActivity);
+        }
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(marked(), left.size() != rows.size()) << c.what;
+        EXPECT_EQ(frmAktivitaeten->grdPlan->rowCount(), 1 + qMax(1, int(left.size()))) << c.what;
+        // Nothing reaches the file before the list is saved.
+        EXPECT_EQ(fileRows().size(), rows.size()) << c.what;
+        delete frmAktivitaeten.data();
+    }
+}
+
+TEST_F(PlanningTab, AFailedSaveKeepsTheMarkAndTheEmptyListIsWrittenAsHeaderAndSixTabs)
+{
+    open();
+    frmAktivitaeten->RunPlanDialog = [](TfrmPlanung &d) {
+        d.cbbAktivitaet->setCurrentText("Büro");
+        return true;
+    };
+    frmAktivitaeten->AddPlanEntries(false);
+    ASSERT_EQ(frmAktivitaeten->PlanRows().size(), 1);
+    ASSERT_TRUE(QDir().mkpath(PlanFileName(UserDir))); // a folder where the file should be
+    CollectedMessages messages;
+    EXPECT_FALSE(frmAktivitaeten->SavePlanFile());
+    EXPECT_TRUE(marked());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().contains("Aktivitäten.pln"));
+
+    ASSERT_TRUE(QDir().rmdir(PlanFileName(UserDir)));
+    frmAktivitaeten->grdPlan->setCurrentCell(1, 0);
+    frmAktivitaeten->btnLoeschenPlanClick();
+    EXPECT_EQ(frmAktivitaeten->grdPlan->rowCount(), 2);
+    ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
+    QFile f(PlanFileName(UserDir));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith("Erinnerung\r\n\t\t\t\t\t\t\r\n"));
+}
+
+TEST_F(PlanningTab, AWiderFileKeepsItsColumnsThroughALanguageSwitchAndASave)
+{
+    PlanRow wide = entry("Büro", 0, "08:00", "");
+    wide << "acht"
+         << "neun";
+    writePlan({wide});
+    open();
+    QTableWidget *g = frmAktivitaeten->grdPlan;
+    ASSERT_EQ(g->columnCount(), 9);
+    LanguageOffset = LanguageEnglish;
+    frmAktivitaeten->ReloadTexts();
+    EXPECT_EQ(g->columnCount(), 9);
+    EXPECT_EQ(g->item(0, 0)->text(), "Activity");
+    EXPECT_EQ(g->item(1, 8)->text(), "neun");
+    frmAktivitaeten->grdPlan->setCurrentCell(1, plan::colNote);
+    typeInto(1, plan::colNote, "n");
+    ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
+    QFile f(PlanFileName(UserDir));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("Activity\tDate\tStart\tEnd\tDuration\tNote\tReminding\t"))
+        << bytes.constData();
+    EXPECT_TRUE(bytes.endsWith("\tn\t\tacht\tneun\r\n")) << bytes.constData();
+}
+
+} // namespace
