@@ -28,7 +28,7 @@ void TPlanReminderLink::ShowInFront()
     m_clock.ensureReminders();
     if (PresentationMode || !Reminders)
         return;
-    QWidget *w = Reminders->ReminderWindow ? Reminders->ReminderWindow() : OpenTaskList();
+    QWidget *w = Reminders->ReminderWindow ? Reminders->ReminderWindow() : OpenReminderWindow();
     if (w)
         BringWindowToFront(w);
 }
