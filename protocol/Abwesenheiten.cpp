@@ -37,6 +37,7 @@
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -69,13 +70,6 @@ QPushButton *button(QWidget *parent, const char *name, int tag, const QString &c
     if (tag)
         setTag(b, tag);
     return b;
-}
-
-QLabel *label(QWidget *parent, int tag)
-{
-    auto *l = new QLabel(parent);
-    setTag(l, tag);
-    return l;
 }
 
 QColor weekendColour(const QDate &d)
@@ -215,7 +209,7 @@ TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
     cbxChange->hide();
     int row = 0;
     auto add = [&](int tag, QLineEdit *e, QWidget *extra = nullptr) {
-        QLabel *l = label(this, tag);
+        QLabel *l = TaggedLabel(this, tag);
         l->setBuddy(e);
         form->addWidget(l, row, 0);
         form->addWidget(e, row, 1);
@@ -437,7 +431,7 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
         e->setProperty("kind", QLatin1String(it.letter));
         m_legend << e;
         legend->addWidget(e);
-        legend->addWidget(label(page, it.tag));
+        legend->addWidget(TaggedLabel(page, it.tag));
     }
     legend->addStretch();
     v->addLayout(legend);
@@ -506,15 +500,15 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
     lblKopieren->setObjectName(QStringLiteral("lblKopieren"));
     bottom->addWidget(close);
     bottom->addStretch();
-    QLabel *l1 = label(page, 3522);
+    QLabel *l1 = TaggedLabel(page, 3522);
     l1->setBuddy(edtStartDatum);
-    QLabel *l2 = label(page, 3523);
+    QLabel *l2 = TaggedLabel(page, 3523);
     l2->setBuddy(edtEndDatum);
     bottom->addWidget(l1);
     bottom->addWidget(edtStartDatum);
     bottom->addWidget(l2);
     bottom->addWidget(edtEndDatum);
-    bottom->addWidget(label(page, 3524));
+    bottom->addWidget(TaggedLabel(page, 3524));
     bottom->addWidget(lblKopieren);
     bottom->addWidget(copy);
     bottom->addWidget(html);
@@ -619,18 +613,18 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     edtName->setObjectName(QStringLiteral("edtName"));
     edtName->setMaxLength(32);
     connect(edtName, &QLineEdit::textEdited, this, [this](const QString &t) { SetSheetName(t); });
-    QLabel *ln = label(page, 3553);
+    QLabel *ln = TaggedLabel(page, 3553);
     ln->setBuddy(edtName);
     top->addWidget(ln);
     top->addWidget(edtName, 1);
-    top->addWidget(label(page, 3552));
+    top->addWidget(TaggedLabel(page, 3552));
     btnNewThisYear = button(page, "btnNewThisYear", 0);
     btnNewNextYear = button(page, "btnNewNextYear", 0);
     connect(btnNewThisYear, &QPushButton::clicked, this, [this] { NewSheet(m_team.FirstYear()); });
     connect(btnNewNextYear, &QPushButton::clicked, this, [this] { NewSheet(m_team.FirstYear() + 1); });
     top->addWidget(btnNewThisYear);
     top->addWidget(btnNewNextYear);
-    top->addWidget(label(page, 3554));
+    top->addWidget(TaggedLabel(page, 3554));
     cbxKalenderwoche = new QCheckBox(page);
     cbxKalenderwoche->setObjectName(QStringLiteral("cbxKalenderwoche"));
     setTag(cbxKalenderwoche, 3555);
@@ -697,7 +691,7 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
         // A field dragged onto a day gives the day its kind.
         e->installEventFilter(this);
         m_counts[i] = e;
-        counts->addWidget(label(page, fields[i].tag));
+        counts->addWidget(TaggedLabel(page, fields[i].tag));
         counts->addWidget(e);
     }
     counts->addStretch();
@@ -779,7 +773,7 @@ QWidget *TfrmAbwesenheiten::buildWorkbookTab()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabOle"));
     auto *v = new QVBoxLayout(page);
-    QLabel *explain = label(page, 8202);
+    QLabel *explain = TaggedLabel(page, 8202);
     explain->setWordWrap(true);
     v->addWidget(explain);
     auto *group = new QGroupBox(page);
@@ -802,10 +796,10 @@ QWidget *TfrmAbwesenheiten::buildWorkbookTab()
     cbxNeueExcelAnzeigen->setChecked(true);
     auto *create = button(group, "btnExcelCreate", 3578);
     connect(create, &QPushButton::clicked, this, [this] { btnExcelCreateClick(); });
-    g->addWidget(label(group, 3576), 0, 0);
+    g->addWidget(TaggedLabel(group, 3576), 0, 0);
     g->addWidget(fnmNeueExcel, 0, 1);
     g->addWidget(browse, 0, 2);
-    g->addWidget(label(group, 3577), 1, 0);
+    g->addWidget(TaggedLabel(group, 3577), 1, 0);
     g->addWidget(edtNeueTabelle, 1, 1);
     g->addWidget(cbxNeueExcelAnzeigen, 2, 1);
     g->addWidget(create, 3, 1);

@@ -21,6 +21,7 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/Durations.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -29,8 +30,8 @@
 #include "foundation/WindowFrame.h"
 #include "platform/SoundOutput.h"
 #include "reminders/ReminderModule.h"
-#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -50,15 +51,6 @@ TMaskEdit *timeEdit(QWidget *parent, const char *name)
     e->setMaskText(QStringLiteral("00:00"));
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 12);
     return e;
-}
-
-QLabel *label(QWidget *parent, int tag, QWidget *buddy = nullptr)
-{
-    auto *l = new QLabel(parent);
-    setTag(l, tag);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
 }
 
 void setItems(QComboBox *box, const QList<int> &ids)
@@ -124,7 +116,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     cbbAktivitaet->addItems(activities);
     cbbAktivitaet->setCurrentIndex(activities.size() >= 2 ? 1 : activities.isEmpty() ? -1 : 0);
     edtDauer = timeEdit(this, "edtDauer");
-    lblDauer = label(this, 5221, edtDauer);
+    lblDauer = TaggedLabel(this, 5221, edtDauer);
     rgpPrio = named<QGroupBox>(this, "rgpPrio", 5176);
     auto *prio = new QHBoxLayout(rgpPrio);
     for (int i = 0; i < 3; ++i) {
@@ -146,7 +138,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     calLetzesMal->setCalendarPopup(true);
     calLetzesMal->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     edtLastTime = timeEdit(this, "edtLastTime");
-    lblLetztesMal = label(this, 5184, calLetzesMal);
+    lblLetztesMal = TaggedLabel(this, 5184, calLetzesMal);
     lblLetztesMal->setObjectName(QStringLiteral("lblLetztesMal"));
     lblNext = named<QLabel>(this, "lblNext");
     lblNext->hide();
@@ -202,7 +194,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
                 edtWochentag1, cbbWochentag1, rbtnWochentagFrueh1, rbtnWochentagSpaet1);
     auto *w1 = new QHBoxLayout(panWochentag1);
     w1->setContentsMargins(0, 0, 0, 0);
-    auto *lblW1 = label(panWochentag1, 5200, edtWochentag1);
+    auto *lblW1 = TaggedLabel(panWochentag1, 5200, edtWochentag1);
     lblW1->setObjectName(QStringLiteral("lblWochentag1"));
     for (QWidget *w : std::initializer_list<QWidget *>{lblW1, edtWochentag1, cbbWochentag1,
                                                        rbtnWochentagFrueh1, rbtnWochentagSpaet1})
@@ -239,7 +231,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     rbtnAbwesenheitSpaet->setChecked(true);
     auto *dir = new QHBoxLayout(panRichtung);
     dir->setContentsMargins(0, 0, 0, 0);
-    auto *lblRichtung = label(panRichtung, 5206);
+    auto *lblRichtung = TaggedLabel(panRichtung, 5206);
     lblRichtung->setObjectName(QStringLiteral("lblRichtung"));
     dir->addWidget(lblRichtung);
     dir->addWidget(rbtnAbwesenheitFrueh);
@@ -250,7 +242,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
                 edtWochentag2, cbbWochentag2, rbtnWochentagFrueh2, rbtnWochentagSpaet2);
     auto *w2 = new QHBoxLayout(panWochentag2);
     w2->setContentsMargins(0, 0, 0, 0);
-    auto *lblW2 = label(panWochentag2, 5213, edtWochentag2);
+    auto *lblW2 = TaggedLabel(panWochentag2, 5213, edtWochentag2);
     lblW2->setObjectName(QStringLiteral("lblWochentag2"));
     for (QWidget *w : std::initializer_list<QWidget *>{lblW2, edtWochentag2, cbbWochentag2,
                                                        rbtnWochentagFrueh2, rbtnWochentagSpaet2})
@@ -278,10 +270,10 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     basis->addStretch();
     gi->addLayout(basis, 0, 0, 1, 2);
     auto *step = new QHBoxLayout;
-    step->addWidget(label(grpInterval, 5182, edtWert));
+    step->addWidget(TaggedLabel(grpInterval, 5182, edtWert));
     step->addWidget(edtWert);
     step->addWidget(cbbZeitraum);
-    step->addWidget(label(grpInterval, 5219, edtZeit));
+    step->addWidget(TaggedLabel(grpInterval, 5219, edtZeit));
     step->addWidget(edtZeit);
     step->addWidget(cbxUhrzeit);
     step->addStretch();
@@ -294,7 +286,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     month->addStretch();
     gi->addLayout(month, 2, 0, 1, 2);
     auto *day = new QHBoxLayout;
-    day->addWidget(label(grpInterval, 5196, edtTag));
+    day->addWidget(TaggedLabel(grpInterval, 5196, edtTag));
     day->addWidget(edtTag);
     day->addWidget(rbtnTagMonatHalten);
     day->addWidget(rbtnTagFrueh);
@@ -342,7 +334,7 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     end->addSpacing(12);
     end->addWidget(rbtnEndeAnzahl);
     end->addWidget(edtEndeAnzahl);
-    end->addWidget(label(grpEnde, 5225));
+    end->addWidget(TaggedLabel(grpEnde, 5225));
     end->addSpacing(12);
     end->addWidget(rbtnEndeDatum);
     end->addWidget(calEndeDatum);
@@ -360,23 +352,23 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     top->addWidget(cbbAktivitaet, 0, 1, 1, 3);
     top->addWidget(lblDauer, 0, 4);
     top->addWidget(edtDauer, 0, 5);
-    top->addWidget(label(this, 5180, edtKommentar), 1, 0);
+    top->addWidget(TaggedLabel(this, 5180, edtKommentar), 1, 0);
     top->addWidget(edtKommentar, 1, 1, 1, 3);
     top->addWidget(cbxAktiv, 1, 4, 1, 2);
-    top->addWidget(label(this, 5214, fnmExecute), 2, 0);
+    top->addWidget(TaggedLabel(this, 5214, fnmExecute), 2, 0);
     auto *exe = new QHBoxLayout;
     exe->addWidget(fnmExecute, 1);
     exe->addWidget(browse);
     top->addLayout(exe, 2, 1, 1, 3);
     top->addWidget(btnTest, 2, 4, 1, 2);
-    top->addWidget(label(this, 5227, edtParameter), 3, 0);
+    top->addWidget(TaggedLabel(this, 5227, edtParameter), 3, 0);
     top->addWidget(edtParameter, 3, 1, 1, 3);
     top->addWidget(lblLetztesMal, 4, 0);
     auto *when = new QHBoxLayout;
     when->addWidget(calLetzesMal);
     when->addWidget(edtLastTime);
     when->addSpacing(12);
-    when->addWidget(label(this, 8254, edtInVoraus));
+    when->addWidget(TaggedLabel(this, 8254, edtInVoraus));
     when->addWidget(edtInVoraus);
     when->addStretch();
     top->addLayout(when, 4, 1, 1, 3);

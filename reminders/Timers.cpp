@@ -27,6 +27,7 @@
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
@@ -35,8 +36,8 @@
 #include "foundation/WindowFrame.h"
 #include "platform/SoundOutput.h"
 #include "protocol/Quotierung.h"
-#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -63,15 +64,6 @@ QPushButton *button(QWidget *parent, const QString &name, int tag)
     if (tag)
         setTag(b, tag);
     return b;
-}
-
-QLabel *label(QWidget *parent, int tag, QWidget *buddy = nullptr)
-{
-    auto *l = new QLabel(parent);
-    setTag(l, tag);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
 }
 
 QFrame *led(QWidget *parent, const QString &name)
@@ -192,7 +184,7 @@ QWidget *TfrmTimers::buildOverview()
     auto *grid = new QGridLayout;
     int col = 1;
     for (int id : {4932, 4933, 4934, 4935})
-        grid->addWidget(label(pan, id), 0, col++);
+        grid->addWidget(TaggedLabel(pan, id), 0, col++);
     for (int n = 1; n <= EightTimerCount; ++n) {
         Controls &c = m_c[size_t(n - 1)];
         c.panLedTimer = led(pan, named("panLedTimer", n));
@@ -316,7 +308,7 @@ QWidget *TfrmTimers::buildPage(int n)
     c.Reset->hide();
 
     auto *grid = new QGridLayout(page);
-    grid->addWidget(label(page, 8220, c.edtName), 0, 0);
+    grid->addWidget(TaggedLabel(page, 8220, c.edtName), 0, 0);
     grid->addWidget(c.edtName, 0, 1, 1, 3);
     grid->addWidget(c.grpTimer, 1, 0, 1, 4);
     auto *values = new QGridLayout;
@@ -325,7 +317,7 @@ QWidget *TfrmTimers::buildPage(int n)
                                                  {c.edtMinuten, 8215}, {c.edtSekunden, 8216}};
     int col = 0;
     for (const auto &[field, id] : fields) {
-        QLabel *l = label(page, id);
+        QLabel *l = TaggedLabel(page, id);
         l->setAlignment(Qt::AlignCenter);
         values->addWidget(l, 0, col);
         values->addWidget(field, 1, col++);
