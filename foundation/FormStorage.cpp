@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMetaProperty>
 #include <QWidget>
 #include <cmath>
@@ -519,6 +520,44 @@ bool SaveFormPlacementToPosFile(TFormPlacement *placement)
         return false;
     placement->IniFileName = FormPosFileName(UserDir);
     return FileExistsOrCreate(placement->IniFileName) && placement->SaveFormPlacement();
+}
+
+static QString widthKey(int column)
+{
+    return QStringLiteral("Width") + QString::number(column);
+}
+
+void RestoreColumnWidths(QHeaderView *header, const QString &section, int count, int minWidth)
+{
+    if (!header)
+        return;
+    const int columns = qMin(count, header->count());
+    if (!UserDir.isEmpty()) {
+        const TMemIniFile pos(FormPosFileName(UserDir));
+        for (int c = 0; c < columns; ++c) {
+            const int w = pos.ReadInteger(section, widthKey(c), -1);
+            if (w > 0)
+                header->resizeSection(c, w);
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        if (header->sectionSize(c) < minWidth)
+            header->resizeSection(c, minWidth);
+}
+
+bool SaveColumnWidths(const QHeaderView *header, const QString &section, int count)
+{
+    if (!header || UserDir.isEmpty())
+        return false;
+    const QString file = FormPosFileName(UserDir);
+    if (!FileExistsOrCreate(file))
+        return false;
+    TMemIniFile pos(file);
+    if (!pos.errorString().isEmpty())
+        return false;
+    for (int c = 0; c < qMin(count, header->count()); ++c)
+        pos.WriteInteger(section, widthKey(c), header->sectionSize(c));
+    return pos.UpdateFile();
 }
 
 bool RestoreFormStorageFromIni(TFormPlacement *storage, const QString &iniFile)

@@ -22,6 +22,7 @@
 
 #include "platform/MonitorGeometry.h"
 
+class QHeaderView;
 class QWidget;
 class TMemIniFile;
 
@@ -95,6 +96,11 @@ protected:
 bool RestoreFormPlacementFromPosFile(TFormPlacement *placement);
 // Points it at FormPosFileName(UserDir); saves when the file exists or can be created.
 bool SaveFormPlacementToPosFile(TFormPlacement *placement);
+// Column widths of a list's first count columns, kept in the position file of UserDir in
+// section as "Width<c>" (they depend on the screen as positions do). Restoring widens every
+// one of them to at least minWidth, so that no column is lost out of reach.
+void RestoreColumnWidths(QHeaderView *header, const QString &section, int count, int minWidth = 10);
+bool SaveColumnWidths(const QHeaderView *header, const QString &section, int count);
 // Points the storage at iniFile, or UserIniFile when empty, and restores it; true when the
 // file exists (and its values could be taken).
 bool RestoreFormStorageFromIni(TFormPlacement *storage, const QString &iniFile);

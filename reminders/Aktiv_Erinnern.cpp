@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -138,6 +139,8 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
     RestoreFormStorageFromIni(m_storage, QString());
     ReloadTexts();
     RefreshLists();
+    for (const auto &[header, section, count] : columnStores())
+        RestoreColumnWidths(header, section, count);
     restoreSelectedCountDown();
 
     const auto has = [&manager](ReminderManager::List l) { return !manager.list(l).items.isEmpty(); };
@@ -152,6 +155,14 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
 }
 
 TfrmPlanErinnerung::~TfrmPlanErinnerung() = default;
+
+std::array<TfrmPlanErinnerung::ColumnStore, 3> TfrmPlanErinnerung::columnStores() const
+{
+    // The lists show only their visible columns: 5, 7 and 5.
+    return {{{tabErinnerungen->lstErinnerung->header(), QStringLiteral("Reminder-List"), 5},
+             {tabErledigungen->lstAufgabe->header(), QStringLiteral("ToDo-List"), 7},
+             {tabCountDown->lstTimers->header(), QStringLiteral("CountDown-List"), 5}}};
+}
 
 TDateTime TfrmPlanErinnerung::now() const
 {
@@ -281,6 +292,8 @@ void TfrmPlanErinnerung::closeEvent(QCloseEvent *e)
     const bool ending = Terminating;
     edtSelectedIndex->setText(QString::number(qMax(0, tabCountDown->SelectedIndex())));
     SaveFormStorageToIni(m_storage, QString());
+    for (const auto &[header, section, count] : columnStores())
+        SaveColumnWidths(header, section, count);
     if (ending) {
         if (frmAufgabenPlan)
             frmAufgabenPlan->reject();

@@ -8,10 +8,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 #include "foundation/CommandMessage.h"
 #include "foundation/DateTime.h"
 
+class QHeaderView;
 class QLineEdit;
 class QTabWidget;
 class TCountDownPage;
@@ -65,6 +67,13 @@ private:
     void updateCaptions();
     void tabChanged(int index);
     void restoreSelectedCountDown();
+    // Each list's header with its section in the position file and its column count.
+    struct ColumnStore {
+        QHeaderView *header;
+        QString section;
+        int count;
+    };
+    std::array<ColumnStore, 3> columnStores() const;
     TDateTime now() const;
 
     ReminderManager &m_manager;

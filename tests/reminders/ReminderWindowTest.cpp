@@ -1,9 +1,12 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -11,6 +14,8 @@
 #include "ManagerFixture.h"
 #include "TaskRows.h"
 #include "foundation/Format.h"
+#include "foundation/FormStorage.h"
+#include "foundation/IniFile.h"
 #include "foundation/Texts.h"
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/CountDownList.h"
@@ -324,6 +329,35 @@ TEST_F(ReminderWindow, AtTheProgramEndTheWindowGoesAndUnsavedCountDownsAreStillW
     EXPECT_TRUE(windowFreed());
     lists().SaveAtProgramEnd();
     EXPECT_EQ(file("CountDown.lst", ReminderManager::CountDowns).items.size(), 2);
+}
+
+TEST_F(ReminderWindow, F5ToF7PickTheTabsAndTheListsKeepTheirColumnWidths)
+{
+    rows(ReminderManager::Reminders).items = {reminder("Lauf", 10)};
+    TfrmPlanErinnerung &w = window();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::pair<Qt::Key, QWidget *> keys[] = {
+        {Qt::Key_F6, w.tabErledigungen}, {Qt::Key_F7, w.tabCountDown}, {Qt::Key_F5, w.tabErinnerungen}};
+    for (const auto &[key, page] : keys) {
+        QTest::keyClick(&w, key);
+        EXPECT_EQ(w.pcntErinnern->currentWidget(), page) << QKeySequence(key).toString().toStdString();
+    }
+
+    w.tabErledigungen->lstAufgabe->header()->resizeSection(2, 123);
+    w.tabCountDown->lstTimers->header()->resizeSection(1, 77);
+    Terminating = true;
+    w.close();
+    ASSERT_TRUE(windowFreed());
+    Terminating = false;
+
+    const TMemIniFile pos(FormPosFileName(UserDir));
+    EXPECT_EQ(pos.ReadInteger("ToDo-List", "Width2", 0), 123);
+    EXPECT_EQ(pos.ReadInteger("CountDown-List", "Width1", 0), 77);
+    TfrmPlanErinnerung &again = window();
+    EXPECT_EQ(again.tabErledigungen->lstAufgabe->header()->sectionSize(2), 123);
+    EXPECT_EQ(again.tabCountDown->lstTimers->header()->sectionSize(1), 77);
 }
 
 } // namespace
