@@ -246,7 +246,13 @@ const Setting kSettings[] = {
     {7, 0, nullptr, "cbxHideWithinTaskbar", K::Check, G::Options, "True", 7275},  // In der Tas&kleiste verstecken
     {7, 1, nullptr, "panZeiten", K::Panel, G::None, "", 7276},  // Anzeigen im Wechsel
     {7, 1, nullptr, "tvwZeiten", K::Tree, G::None, "", 0, 0, 0, F::SameRow},
+    {7, 1, nullptr, "btnMarkZeitenAll", K::Button, G::None, "", 8400},  // All&e
+    {7, 1, nullptr, "btnMarkZeitenNone", K::Button, G::None, "", 8401, 0, 0, F::SameRow},  // &Keine
     {7, 2, nullptr, "tvwMenu", K::Tree, G::None, "", 0},
+    {7, 2, nullptr, "btnShowMenu", K::Button, G::None, "", 8402},  // &Öffnen
+    {7, 2, nullptr, "btnHideMenu", K::Button, G::None, "", 8403, 0, 0, F::SameRow},  // &Schließen
+    {7, 2, nullptr, "btnMarkMenuAll", K::Button, G::None, "", 8400, 0, 0, F::SameRow},  // All&e
+    {7, 2, nullptr, "btnMarkMenuNone", K::Button, G::None, "", 8401, 0, 0, F::SameRow},  // &Keine
     {8, 0, nullptr, "grpInnen", K::RadioGroup, G::Options, "0", 7277, 0, 0, 0, 1727, 3},  // &Innerer Rahmen
     {8, 0, nullptr, "grpAussen", K::RadioGroup, G::Options, "2", 7278, 0, 0, F::SameRow, 1727, 3},  // Ä&ußerer Rahmen
     {8, 0, nullptr, "panNormal", K::Panel, G::None, "", 7279},  // Normal

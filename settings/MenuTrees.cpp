@@ -1,8 +1,12 @@
 #include "settings/MenuTrees.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QtEndian>
 
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 
 namespace menutrees
@@ -20,7 +24,147 @@ QTreeWidgetItem *node(QTreeWidget *tree, QTreeWidgetItem *parent, int number)
     return item;
 }
 
+QList<QTreeWidgetItem *> flatNodes(const QTreeWidget *tree)
+{
+    QList<QTreeWidgetItem *> nodes;
+    if (tree)
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+            nodes << *it;
+    return nodes;
+}
+
+qint32 markOf(const QTreeWidgetItem *item)
+{
+    return item->checkState(0) == Qt::Unchecked ? MarkOff : MarkOn;
+}
+
+void setMark(QTreeWidgetItem *item, qint32 state)
+{
+    if (state == MarkOn || state == MarkOff)
+        item->setCheckState(0, state == MarkOn ? Qt::Checked : Qt::Unchecked);
+}
+
+QString besideSettings(const QString &settingsFile, const char *name)
+{
+    return QFileInfo(settingsFile).absolutePath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+std::optional<QList<TreeEntry>> readTreeFile(const QString &file, QByteArrayView magic)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The count is 16 bits wide, so a well-formed file is never larger than this.
+    return DecodeTreeFile(f.read(magic.size() + 2 + 8 * 0xFFFF), magic);
+}
+
 } // namespace
+
+QByteArray EncodeTreeFile(QByteArrayView magic, const QList<TreeEntry> &entries)
+{
+    const int n = int(qMin<qsizetype>(entries.size(), 0xFFFF));
+    QByteArray out(magic.data(), magic.size());
+    char buffer[8];
+    qToLittleEndian<quint16>(quint16(n), buffer);
+    out.append(buffer, 2);
+    for (int i = 0; i < n; ++i) {
+        qToLittleEndian<qint32>(entries[i].image, buffer);
+        qToLittleEndian<qint32>(entries[i].state, buffer + 4);
+        out.append(buffer, 8);
+    }
+    return out;
+}
+
+std::optional<QList<TreeEntry>> DecodeTreeFile(QByteArrayView bytes, QByteArrayView magic)
+{
+    if (bytes.size() < magic.size() || bytes.first(magic.size()) != magic)
+        return std::nullopt;
+    QList<TreeEntry> entries;
+    qsizetype at = magic.size();
+    if (bytes.size() < at + 2)
+        return entries;
+    const int n = qFromLittleEndian<quint16>(bytes.data() + at);
+    at += 2;
+    for (int i = 0; i < n && at + 8 <= bytes.size(); ++i, at += 8)
+        entries << TreeEntry{qFromLittleEndian<qint32>(bytes.data() + at),
+                             qFromLittleEndian<qint32>(bytes.data() + at + 4)};
+    return entries;
+}
+
+QList<TreeEntry> MenuTreeEntries(const QTreeWidget *tree)
+{
+    QList<TreeEntry> entries;
+    for (const QTreeWidgetItem *item : flatNodes(tree))
+        entries << TreeEntry{item->data(0, Qt::UserRole).toInt(), markOf(item)};
+    return entries;
+}
+
+QList<TreeEntry> TimesTreeEntries(const QTreeWidget *tree)
+{
+    QList<TreeEntry> entries;
+    for (const QTreeWidgetItem *item : flatNodes(tree))
+        entries << TreeEntry{item->data(0, Qt::UserRole).toInt() + 1, markOf(item)};
+    return entries;
+}
+
+void ApplyMenuEntries(QTreeWidget *tree, const QList<TreeEntry> &entries)
+{
+    const QList<QTreeWidgetItem *> nodes = flatNodes(tree);
+    for (const TreeEntry &e : entries)
+        for (QTreeWidgetItem *item : nodes)
+            if (item->data(0, Qt::UserRole).toInt() == e.image) {
+                setMark(item, e.state);
+                break;
+            }
+}
+
+void ApplyTimesEntries(QTreeWidget *tree, const QList<TreeEntry> &entries)
+{
+    // The position names the display mode; the picture number is only its picture.
+    const QList<QTreeWidgetItem *> nodes = flatNodes(tree);
+    for (qsizetype i = 0; i < entries.size() && i < nodes.size(); ++i)
+        setMark(nodes[i], entries[i].state);
+}
+
+QString MenuTreeFile(const QString &settingsFile)
+{
+    return besideSettings(settingsFile, "Menu.akt");
+}
+
+QString TimesTreeFile(const QString &settingsFile)
+{
+    return besideSettings(settingsFile, "Times.akt");
+}
+
+bool SaveMenuTree(const QTreeWidget *tree, const QString &file)
+{
+    return WriteFileSafely(file, EncodeTreeFile(MenuMagic, MenuTreeEntries(tree)));
+}
+
+bool SaveTimesTree(const QTreeWidget *tree, const QString &file)
+{
+    return WriteFileSafely(file, EncodeTreeFile(TimesMagic, TimesTreeEntries(tree)));
+}
+
+void LoadMenuTree(QTreeWidget *tree, const QString &file)
+{
+    MarkAll(tree, true);
+    if (const auto entries = readTreeFile(file, MenuMagic))
+        ApplyMenuEntries(tree, *entries);
+}
+
+void LoadTimesTree(QTreeWidget *tree, const QString &file)
+{
+    MarkAll(tree, true);
+    if (const auto entries = readTreeFile(file, TimesMagic))
+        ApplyTimesEntries(tree, *entries);
+}
+
+void MarkAll(QTreeWidget *tree, bool on)
+{
+    for (QTreeWidgetItem *item : flatNodes(tree))
+        setMark(item, on ? MarkOn : MarkOff);
+}
 
 void FillMenuTree(QTreeWidget *tree)
 {

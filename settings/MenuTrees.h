@@ -5,6 +5,12 @@
 // in the user role and its check mark; the clock window reads both trees when settings
 // are applied. The node texts come from the text table and follow the language.
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <optional>
+
 class QTreeWidget;
 
 namespace menutrees
@@ -34,5 +40,51 @@ void FillMenuTree(QTreeWidget *tree);
 void FillTimesTree(QTreeWidget *tree);
 // The node texts in the current language; the check marks stay.
 void ReloadTreeTexts(QTreeWidget *menu, QTreeWidget *times);
+
+// ---- The tree files "Menu.akt" and "Times.akt" beside the settings file ----------------
+// The check marks do not fit the settings file's key-per-value form, so each tree has a
+// small binary file: the magic text, a 16-bit entry count, then per node in tree order its
+// picture number and its mark (1 = on, 2 = off) as 32-bit numbers, all little-endian.
+// Menu entries are found again by their picture number (the menu number), time entries
+// by their position.
+
+inline constexpr QByteArrayView MenuMagic = "KVX:QORB Menu";
+inline constexpr QByteArrayView TimesMagic = "KVX:QORB Times";
+inline constexpr qint32 MarkOn = 1;
+inline constexpr qint32 MarkOff = 2;
+
+struct TreeEntry {
+    qint32 image = 0;
+    qint32 state = MarkOn;
+    bool operator==(const TreeEntry &) const = default;
+};
+
+QByteArray EncodeTreeFile(QByteArrayView magic, const QList<TreeEntry> &entries);
+// The entries of a tree file; nullopt when it does not start with magic exactly. A file
+// cut short gives the entries that are whole.
+std::optional<QList<TreeEntry>> DecodeTreeFile(QByteArrayView bytes, QByteArrayView magic);
+
+// The entries of a tree as the files keep them; a time node's picture is its mode + 1.
+QList<TreeEntry> MenuTreeEntries(const QTreeWidget *tree);
+QList<TreeEntry> TimesTreeEntries(const QTreeWidget *tree);
+// Marks from a file: a menu entry goes to the first node with its picture number (an
+// unknown one is skipped), a time entry to the node at its position (those beyond the last
+// node are ignored). Nodes the file does not name keep their marks; a mark other than on
+// or off changes nothing.
+void ApplyMenuEntries(QTreeWidget *tree, const QList<TreeEntry> &entries);
+void ApplyTimesEntries(QTreeWidget *tree, const QList<TreeEntry> &entries);
+
+// The files in the folder of the settings file.
+QString MenuTreeFile(const QString &settingsFile);
+QString TimesTreeFile(const QString &settingsFile);
+// Writes the tree's file; false when it could not be written.
+bool SaveMenuTree(const QTreeWidget *tree, const QString &file);
+bool SaveTimesTree(const QTreeWidget *tree, const QString &file);
+// Sets every node on, then takes the marks the file holds. A missing file, or one with
+// another magic, leaves every node on.
+void LoadMenuTree(QTreeWidget *tree, const QString &file);
+void LoadTimesTree(QTreeWidget *tree, const QString &file);
+// Every node on or off.
+void MarkAll(QTreeWidget *tree, bool on);
 
 } // namespace menutrees

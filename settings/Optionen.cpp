@@ -125,6 +125,17 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
                 OptionHasChanged(tree);
             });
         }
+    const auto onClick = [this](const char *button, auto action) {
+        if (auto *b = findChild<QAbstractButton *>(QLatin1String(button)))
+            connect(b, &QAbstractButton::clicked, this, action);
+    };
+    const auto tree = [this](const char *name) { return findChild<QTreeWidget *>(QLatin1String(name)); };
+    onClick("btnShowMenu", [tree] { tree("tvwMenu")->expandAll(); });
+    onClick("btnHideMenu", [tree] { tree("tvwMenu")->collapseAll(); });
+    onClick("btnMarkMenuAll", [tree] { menutrees::MarkAll(tree("tvwMenu"), true); });
+    onClick("btnMarkMenuNone", [tree] { menutrees::MarkAll(tree("tvwMenu"), false); });
+    onClick("btnMarkZeitenAll", [tree] { menutrees::MarkAll(tree("tvwZeiten"), true); });
+    onClick("btnMarkZeitenNone", [tree] { menutrees::MarkAll(tree("tvwZeiten"), false); });
     bindControls();
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
@@ -1099,6 +1110,7 @@ void TfrmOptionen::restoreOptions()
     }
     m_store.afterOptionsRestore();
     m_store.applyDefaultFolders(UserDir, Portable, PortableBase);
+    loadTrees();
     ArbeitszeitChange(nullptr);
     showBreakRule();
 
@@ -1240,7 +1252,33 @@ bool TfrmOptionen::saveSettings()
         return false;
     }
     QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The trees' files go with every save; one that cannot be written is named, and the
+    // settings themselves stay saved.
+    struct TreeFile {
+        const char *tree;
+        QString file;
+        bool (*save)(const QTreeWidget *, const QString &);
+    };
+    const TreeFile trees[] = {{"tvwMenu", menutrees::MenuTreeFile(UserIniFile), menutrees::SaveMenuTree},
+                              {"tvwZeiten", menutrees::TimesTreeFile(UserIniFile), menutrees::SaveTimesTree}};
+    for (const TreeFile &t : trees)
+        if (const auto *tree = findChild<QTreeWidget *>(QLatin1String(t.tree)); tree && !t.save(tree, t.file))
+            showError(::text(101).replace(QLatin1String("%s"), t.file));
     return true;
+}
+
+void TfrmOptionen::loadTrees()
+{
+    if (UserIniFile.isEmpty())
+        return;
+    auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
+    auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+    // Marks from the file are no change of the user's.
+    const QSignalBlocker blockMenu(menu), blockTimes(times);
+    if (menu)
+        menutrees::LoadMenuTree(menu, menutrees::MenuTreeFile(UserIniFile));
+    if (times)
+        menutrees::LoadTimesTree(times, menutrees::TimesTreeFile(UserIniFile));
 }
 
 bool TfrmOptionen::SaveUndoFlags()

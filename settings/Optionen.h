@@ -300,6 +300,8 @@ private:
 
     void restoreCrypt();
     void restoreOptions();
+    // The menu and time trees' marks from their files beside the settings file.
+    void loadTrees();
     bool saveSettings();
     void storeClockColours();
     void loadClockColours();

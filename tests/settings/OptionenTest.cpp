@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -112,6 +113,56 @@ TEST_F(OptionenTest, TheDataStoragePageShowsTheFolderAndFileTheProgramRunsWith)
         f->findChild<QAbstractButton *>("btnUserPathReset")->click();
         EXPECT_EQ(f->Settings().textValue("dirUserPath"), c.shownDir);
     }
+}
+
+TEST_F(OptionenTest, TheTreesAreKeptBesideTheSettingsFileAndResetBringsTheirMarksBack)
+{
+    auto f = open();
+    auto *menu = f->findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
+    auto *times = f->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+    const auto press = [&f](const char *name) {
+        f->findChild<QAbstractButton *>(QLatin1String(name))->click();
+    };
+    const auto checked = [](QTreeWidget *tree) {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            n += (*it)->checkState(0) == Qt::Checked;
+        return n;
+    };
+    press("btnHideMenu");
+    EXPECT_FALSE(menu->topLevelItem(2)->isExpanded());
+    press("btnShowMenu");
+    EXPECT_TRUE(menu->topLevelItem(2)->isExpanded());
+
+    press("btnMarkMenuNone");
+    EXPECT_EQ(checked(menu), 0);
+    EXPECT_TRUE(f->ApplyEnabled());
+    times->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    f->btnAnwendenClick();
+    const QString menuFile = dir.filePath(QStringLiteral("Menu.akt"));
+    ASSERT_TRUE(QFile::exists(menuFile));
+    EXPECT_EQ(QFileInfo(menuFile).size(), 13 + 2 + 8 * 34);
+    EXPECT_EQ(QFile::permissions(menuFile) & 0x0077, 0) << "owner-only";
+
+    // A change the user drops goes back to what the files hold.
+    press("btnMarkMenuAll");
+    press("btnMarkZeitenAll");
+    f->btnResetClick();
+    EXPECT_EQ(checked(menu), 0);
+    EXPECT_EQ(checked(times), 7);
+    EXPECT_EQ(times->topLevelItem(1)->checkState(0), Qt::Unchecked);
+
+    // The next start reads them; a file with another magic leaves every mark on.
+    f.reset();
+    auto again = open();
+    EXPECT_EQ(checked(again->findChild<QTreeWidget *>(QStringLiteral("tvwMenu"))), 0);
+    EXPECT_EQ(checked(again->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"))), 7);
+    again.reset();
+    QFile::remove(menuFile);
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("Times.akt")), menuFile));
+    auto third = open();
+    EXPECT_EQ(checked(third->findChild<QTreeWidget *>(QStringLiteral("tvwMenu"))), 34);
+    EXPECT_FALSE(third->ApplyEnabled()) << "loading is no change";
 }
 
 } // namespace
