@@ -11,6 +11,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
 #include "tests/common/WaitFor.h"
 
 using namespace remote;
@@ -246,6 +247,8 @@ TEST(RemoteCommands, CloseAllGoesThroughTheWindowTableInOrderAndLeavesTheProgram
 
 TEST(RemoteCommands, ActivitySwitchesWithRemarksAndTheirLimits)
 {
+    // The program's own run-time entry is named in the interface language.
+    LanguageOffset = LanguageGerman;
     struct Case {
         const char *command;
         QStringList expected;
