@@ -154,14 +154,17 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     // ---- analysis ----
     tabAuswertung = page("tabAuswertung", 2813);
     // "Von" and "Bis" with their date pickers, the period of the analysis and the history.
-    auto periodRow = [](QWidget *tab, const char *from, const char *to, QDateEdit *&dtpFrom,
-                        QDateEdit *&dtpTo) {
+    // The pickers show today until a stored period is restored.
+    const QDate today = ToQDate(DateOf(now()));
+    auto periodRow = [today](QWidget *tab, const char *from, const char *to, QDateEdit *&dtpFrom,
+                             QDateEdit *&dtpTo) {
         auto *row = new QHBoxLayout;
         for (auto [name, tag, edit] : {std::tuple{from, 2851, &dtpFrom}, std::tuple{to, 2852, &dtpTo}}) {
             auto *d = new QDateEdit(tab);
             d->setObjectName(QLatin1String(name));
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            d->setDate(today);
             auto *l = new QLabel(tab);
             setTag(l, tag);
             l->setBuddy(d);

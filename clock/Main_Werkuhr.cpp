@@ -1368,6 +1368,9 @@ void TfrmUhr::SetAppFont(QObject *)
     FontSize = size;
     if (font() != f)
         setFont(f);
+    // The client reads the font itself; it is told at once.
+    QueueClientItem(QStringLiteral("2SetFont"));
+    SendNextItem();
     // The other windows that exist, in a fixed order; each takes the font only when it
     // differs from its own.
     static const char *const order[] = {"TfrmOptionen",
@@ -1508,14 +1511,22 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
         return;
     m_settingsFileBusy = true;
     frmOptionen->GetUserIniFile(UserIniFile);
+    const QString positions = FormPosFileName(UserDir);
     // The windows' stored settings come from the new file; the running day stays as it is
-    // and goes into the new file at its next save.
-    for (QWidget *w :
-         {static_cast<QWidget *>(frmOptionen.data()), static_cast<QWidget *>(frmProtokoll.data()),
-          static_cast<QWidget *>(frmAktivitaeten.data()), static_cast<QWidget *>(frmQuotierung.data())})
-        if (w)
-            for (TFormStorage *storage : w->findChildren<TFormStorage *>())
-                RepointFormStorage(w, storage);
+    // and goes into the new file at its next save. Storages kept elsewhere (the position
+    // file) stay where they are.
+    static const char *const order[] = {
+        "TfrmUhr",     "TfrmOptionen",      "TfrmProtokoll", "TfrmAktivitaeten", "TfrmAbwesenheiten",
+        "TfrmPlanErinnerung", "TfrmPlanung", "TfrmPlanLoeschen", "TfrmCountDownPlan", "TfrmEspeak",
+        "TfrmExport",  "TfrmFtpClient",     "TfrmQuotierung", "TfrmTimer",       "TfrmTimers",
+        "TfrmZeitenrechner", "TfrmPflege"};
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const char *cls : order)
+        for (QWidget *w : windows)
+            if (qstrcmp(w->metaObject()->className(), cls) == 0)
+                for (TFormStorage *storage : w->findChildren<TFormStorage *>())
+                    if (storage->IniFileName != positions)
+                        RepointFormStorage(w, storage);
     const SettingsStore &s = frmOptionen->Settings();
     WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
                   (UsbMode && IniOnUsb));

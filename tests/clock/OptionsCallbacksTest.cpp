@@ -11,6 +11,8 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include "foundation/FormStorage.h"
+#include "reminders/Timers.h"
 #include "StartedClock.h"
 
 #include "clock/DisplaySettings.h"
@@ -207,12 +209,27 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
     QDir().mkpath(QFileInfo(moved).absolutePath());
     QFile f(moved);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[Protokoll]\r\nbtnUrlaub_Down=%1\r\n").arg(before ? "False" : "True").toLatin1());
+    f.write(QStringLiteral("[Protokoll]\r\nbtnUrlaub_Down=%1\r\n[8-Timer]\r\nedtName1_Text=Tee\r\n")
+                .arg(before ? "False" : "True")
+                .toLatin1());
     f.close();
+    // The eight timers are open too; storages kept in the position file stay there.
+    QWidget *timers = frmUhr->OpenEightTimers();
+    ASSERT_TRUE(timers);
+    QStringList positionStorages;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        for (TFormStorage *storage : w->findChildren<TFormStorage *>())
+            if (storage->IniFileName == FormPosFileName(UserDir))
+                positionStorages << storage->objectName();
     UserIniFile = moved;
     frmOptionen->OnSettingsFileChanged(frmOptionen);
 
     EXPECT_EQ(vacation->isChecked(), !before);
+    EXPECT_EQ(timers->findChild<QLineEdit *>(QStringLiteral("edtName1"))->text(), "Tee");
+    for (QWidget *w : QApplication::topLevelWidgets())
+        for (TFormStorage *storage : w->findChildren<TFormStorage *>())
+            if (positionStorages.contains(storage->objectName()))
+                EXPECT_EQ(storage->IniFileName, FormPosFileName(UserDir)) << storage->objectName().toStdString();
     EXPECT_TRUE(frmProtokoll->isMinimized());
     EXPECT_TRUE(frmProtokoll->isVisible());
     frmProtokoll->hide();
@@ -231,6 +248,7 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
     s.setText(QStringLiteral("edtSchriftartAktuell"), QStringLiteral("DejaVu Serif"));
     s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("13"));
     frmOptionen->OnFontChanged(frmOptionen);
+    EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2SetFont"))) << "the client is told";
     EXPECT_EQ(FontName, "DejaVu Serif");
     EXPECT_EQ(FontSize, 13);
     for (QWidget *w : {static_cast<QWidget *>(frmUhr.data()), static_cast<QWidget *>(frmOptionen.data()),
