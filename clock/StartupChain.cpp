@@ -120,6 +120,10 @@ int StartupChain::run()
         o->OnBackupNow = [u](QObject *s) { u->StartBackupNow(s); };
         o->OnSearchUpdate = [u](QObject *s) { u->mnuUpdateClick(s); };
         o->OnFontChanged = [u](QObject *s) { u->SetAppFont(s); };
+        o->PublishAbsenceYears = [](int fromYear) {
+            if (frmProtokoll)
+                frmProtokoll->PublishAbsenceYears(fromYear);
+        };
         o->OnNormalizeStayOnTop = [u](QObject *s) { u->NormalizeStayOnTop(s); };
         o->OnDisplaySettingsChanged = [u](QObject *s) { u->ApplyDisplaySettings(s); };
         o->OnSettingsFileChanged = [u](QObject *s) { u->ApplySettingsFileLocation(s); };

@@ -147,6 +147,10 @@ public:
     // Shows Year on the overview page. Unsaved marks of the year shown are asked about
     // first; false when the page keeps its year (cancelled, or the save failed).
     bool ShowOverviewYear(int Year);
+    // Publishes the absence files of every year from FromYear to next year: the current
+    // year from its grid, the others by showing each on the overview page. A year the
+    // overview does not list is skipped; stops at the first year that fails.
+    bool PublishAbsenceYears(int FromYear);
     // Marks a day of the overview year as SetYearDayKind does for the current year.
     bool SetOverviewDayKind(int col, int row, QChar kind);
     // Writes the overview's year file and, for a past year, the month files of exactly the

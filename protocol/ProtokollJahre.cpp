@@ -20,6 +20,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
+#include "protocol/AbsencePublish.h"
 #include "protocol/Protokoll.h"
 #include "protocol/ProtokollPages.h"
 #include "protocol/YearMarking.h"
@@ -143,6 +144,28 @@ bool TfrmProtokoll::ShowOverviewYear(int Year)
     if (pcntListen)
         BuildVacationAccount(false);
     return true;
+}
+
+bool TfrmProtokoll::PublishAbsenceYears(int FromYear)
+{
+    fillOverviewYearList();
+    bool result = false;
+    for (int year = FromYear; year <= TodayYear + 1; ++year) {
+        if (year == TodayYear) {
+            result = PublishAbsenceFile(CurrentYearGrid, year, CurrentYearKinds, ProtocolNow());
+        } else {
+            if (cbbJahre->findText(QString::number(year)) < 0) {
+                if (year == FromYear)
+                    result = false;
+                continue;
+            }
+            result = ShowOverviewYear(year) &&
+                     PublishAbsenceFile(OverviewYearGrid, year, OverviewYearKinds, ProtocolNow());
+        }
+        if (!result)
+            break;
+    }
+    return result;
 }
 
 bool TfrmProtokoll::SetOverviewDayKind(int col, int row, QChar kind)

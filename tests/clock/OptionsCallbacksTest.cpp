@@ -11,20 +11,21 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
-#include "foundation/FormStorage.h"
-#include "reminders/Timers.h"
 #include "StartedClock.h"
 
 #include "clock/DisplaySettings.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
+#include "foundation/FormStorage.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
+#include "protocol/AbsenceFile.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
+#include "reminders/Timers.h"
 #include "settings/Optionen.h"
 #include "tests/common/WaitFor.h"
 
@@ -345,6 +346,26 @@ TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
     EXPECT_EQ(nodes.last()->text(0), QString::fromUtf8("Präsentationsmodus"));
     LanguageOffset = language;
     frmOptionen->ReloadTexts();
+}
+
+// "Publish now" writes and copies the absence files of this year and the next.
+TEST_F(OptionsCallbacks, PublishNowPublishesThisYearAndTheNext)
+{
+    ASSERT_TRUE(frmProtokoll);
+    const QString folder = dir.path() + QStringLiteral("/published");
+    SettingsStore &s = frmOptionen->Settings();
+    s.setBool(QStringLiteral("cbxPublishAbsence"), true);
+    s.setBool(QStringLiteral("cbxPublish1Aktiv"), true);
+    s.setText(QStringLiteral("dirPublish1"), folder);
+    s.setText(QStringLiteral("edtPNr"), QStringLiteral("4711"));
+    frmOptionen->btnPublishClick();
+    for (int year : {int(TodayYear), TodayYear + 1}) {
+        const QString file = folder + u'/' + PublishedAbsenceFileName(QStringLiteral("4711"), UserSection, year);
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(file); })) << file.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder + u'/' +
+                               PublishedAbsenceFileName(QStringLiteral("4711"), UserSection, TodayYear - 1)))
+        << "past years are not published";
 }
 
 } // namespace
