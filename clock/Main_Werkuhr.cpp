@@ -36,6 +36,7 @@
 #include "clock/DisplaySettings.h"
 #include "clock/LanguageSwitch.h"
 #include "clock/LockCommands.h"
+#include "clock/ProblemReport.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
@@ -1602,7 +1603,7 @@ void TfrmUhr::ShowAboutBox()
         return;
     }
     about.ProductName = QStringLiteral("tymclock");
-    about.Version = ProgramVersion;
+    about.Version = AboutVersionLine(ProgramVersion, ProgramBuildTime());
     about.Copyright = QStringLiteral("\u00a9 tymclock");
     about.Comments = text(7921);
     about.Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;

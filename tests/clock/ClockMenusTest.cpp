@@ -1,3 +1,5 @@
+#include <QLabel>
+#include <QDate>
 // The clock's two pop-up menus as they open, and the tool commands: the programs of the
 // suite beside tymclock (stand-ins that write down their arguments), the manual, the
 // download pages and the problem report (through a recording opener).
@@ -19,6 +21,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "exchange/About.h"
+#include "foundation/Format.h"
 #include "tests/clock/StartedClock.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
@@ -218,6 +222,18 @@ TEST_F(ClockMenus, HotkeyTwoAsksTheClientToShowOrHideItsWindow)
 {
     EXPECT_TRUE(frmUhr->DesktopTools()->Dispatch.Hotkey(10002));
     EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2CLICK_BUTTON")));
+}
+
+TEST_F(ClockMenus, TheAboutBoxShowsTheVersionWithItsBuildTime)
+{
+    frmUhr->ShowAboutBox();
+    ASSERT_TRUE(AboutBox);
+    const QString shown = AboutBox->Version->text();
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    EXPECT_TRUE(shown.startsWith(Format(text(1383), {ProgramVersion, QString()}))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(year) || shown.contains(lastYear)) << "a real build date: " << shown.toStdString();
+    AboutBox->close();
 }
 
 } // namespace
