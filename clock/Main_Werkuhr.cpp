@@ -1440,8 +1440,10 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     platform::SetTransparency(this, percent);
 
     // The protocol in view shows today (and its colours and counters) as now applied.
-    if (frmProtokoll && frmProtokoll->isVisible())
+    if (frmProtokoll && frmProtokoll->isVisible()) {
         frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
+        frmProtokoll->FormActivate();
+    }
 
     GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
 

@@ -235,6 +235,7 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     BuildVacationAccount(true);
     TranslateForm(this);
     ReloadTexts();
+    m_activatedFirstYear = firstRecordedYear();
     Stage.raise(3);
 }
 
@@ -1536,6 +1537,32 @@ bool TfrmProtokoll::CloseWindow()
     }
     hide();
     return true;
+}
+
+void TfrmProtokoll::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmProtokoll::FormActivate()
+{
+    if (Terminating || Stage.value() < 3)
+        return;
+    const int first = firstRecordedYear();
+    if (first == m_activatedFirstYear)
+        return;
+    m_activatedFirstYear = first;
+    // A shown year before the first recording year gives way to the first one listed.
+    fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
+    if (ProtocolViewYear < first && cbbJahrMonate->count() > 0 &&
+        !SelectPreviousMonth(cbbJahrMonate->itemText(0).toInt(), 1))
+        fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
+    fillOverviewYearList();
+    if (OverviewYear < first && cbbJahre->count() > 0)
+        ShowOverviewYear(cbbJahre->itemText(0).toInt());
+    RebuildOvertimeMonthList();
 }
 
 void TfrmProtokoll::showEvent(QShowEvent *e)

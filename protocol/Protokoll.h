@@ -173,6 +173,9 @@ public:
     // The today marker of the current-year grid moves to Day (also after the options were
     // applied); the current month is recoloured and the kind counters recounted.
     void MarkTodayInYearGrid(int Year, int Month, int Day);
+    // The window became active (also run after applied settings): year lists that start at
+    // the first recording year are refilled when that year changed since the last time.
+    void FormActivate();
     // The cell (month, slot) the today marker stands on; (0, 0) for none.
     QPoint TodayMark() const { return m_todayMark; }
 
@@ -309,6 +312,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -330,6 +334,7 @@ private:
     OvertimeAccountInput overtimeInput() const;
     VacationAccountInput vacationInput() const;
     int firstRecordedYear() const;
+    int m_activatedFirstYear = 0;
     QWidget *buildCurrentMonthPage();
     QWidget *buildCurrentYearPage();
     void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -278,9 +279,13 @@ TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)
     frmProtokoll->show();
     frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, otherDay);
     ASSERT_EQ(frmProtokoll->TodayMark(), other);
+    // An earlier first recording year reaches the protocol's year lists.
+    frmOptionen->Settings().setFloat(QStringLiteral("edtErfassungsbeginn"), TodayYear - 5);
     frmUhr->ApplyDisplaySettings(frmOptionen);
     EXPECT_EQ(frmProtokoll->TodayMark(), today);
     EXPECT_EQ(frmProtokoll->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
+    EXPECT_EQ(frmProtokoll->cbbJahre->itemText(0), QString::number(TodayYear - 5));
+    EXPECT_EQ(frmProtokoll->cbbJahrMonate->itemText(0), QString::number(TodayYear - 5));
     frmProtokoll->hide();
 }
 
