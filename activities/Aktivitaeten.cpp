@@ -370,6 +370,8 @@ void TfrmAktivitaeten::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating) {
         Stage.raise(8);
+        // The definitions may have come or gone since the window was made.
+        UpdateCalculateButton();
         if (frmSwitcher)
             frmSwitcher->MoveWindowToTop(tagOf(this));
         Stage.raise(9);

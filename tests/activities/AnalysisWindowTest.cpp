@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "activities/Aktivitaeten.h"
@@ -176,6 +177,16 @@ TEST_F(AnalysisWindow, ARunKeepsUnsavedRecordEditsAndIsRepeatedOnlyForNewParamet
     // Dates after today cannot be picked.
     w->dtpBis->setDate(QDate(2024, 3, 25));
     EXPECT_EQ(w->dtpBis->date(), QDate(2024, 3, 20));
+}
+
+TEST_F(AnalysisWindow, TheCalculateButtonIsCheckedAgainWhenTheWindowIsActivated)
+{
+    // As made at the start, before the definitions were read.
+    w->btnBerechnen->setEnabled(false);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(w->btnBerechnen->isEnabled());
 }
 
 TEST_F(AnalysisWindow, NothingElseRunsWhileTheAnalysisRuns)
