@@ -1,8 +1,14 @@
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "clock/DesktopTools.h"
 #include "clock/HotkeyDispatch.h"
 #include "foundation/DateTime.h"
+#include "foundation/Format.h"
+#include "foundation/Texts.h"
+#include "tests/common/CollectedMessages.h"
 #include "settings/SettingsStore.h"
 #include "tools/PickerHub.h"
 
@@ -161,6 +167,32 @@ TEST(IdleDetection, TheBreakRemindersHearTheIdleTimeOnlyWhileAnIdleStopIsOn)
             EXPECT_EQ(report->idleMs, r.ms);
         }
     }
+}
+
+// The recent-files picker's watch: a folder the desktop has not made yet is named, and the
+// watch starts once the folder is there.
+TEST(RecentWatch, AMissingFolderIsNamedAndTheWatchStartsOnceItIsThere)
+{
+    QTemporaryDir dir;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("share"))));
+    {
+        TClockDesktopTools tools;
+        CollectedMessages messages;
+        EXPECT_FALSE(tools.StartRecentWatch());
+        EXPECT_FALSE(tools.RecentWatchRunning());
+        EXPECT_EQ(messages.shown, QStringList({Format(text(97), {dir.filePath(QStringLiteral("share"))})}));
+
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("share"))));
+        EXPECT_TRUE(tools.StartRecentWatch());
+        EXPECT_TRUE(tools.RecentWatchRunning());
+        EXPECT_EQ(messages.shown.size(), 1);
+        tools.StopRecentWatch();
+    }
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
 }
 
 } // namespace

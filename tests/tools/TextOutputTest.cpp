@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMap>
+#include <QMimeData>
 #include <QMutex>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,14 @@ TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)
 {
     Output o;
     QClipboard *clipboard = QGuiApplication::clipboard();
+    // Whether what was put on the clipboard asked clipboard managers to keep no copy.
+    QStringList marks;
+    QObject watch;
+    QObject::connect(clipboard, &QClipboard::dataChanged, &watch, [&] {
+        const QMimeData *m = clipboard->mimeData();
+        if (m && m->hasText() && !m->text().isEmpty())
+            marks << QString::fromLatin1(m->data(QStringLiteral("x-kde-passwordManagerHint")));
+    });
     o.out.SendText(0, QStringLiteral("for <NAME>"), TTextOutput::Paste);
     EXPECT_EQ(o.waitForEnd(), QStringList({"down 17 drain", "text v", "up 17 drain"}));
     EXPECT_EQ(clipboard->text(), QStringLiteral("for Ann"));
@@ -154,6 +163,7 @@ TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)
     EXPECT_EQ(secret.waitForEnd(2),
               QStringList({"down 17 drain", "text v", "up 17 drain", "down 13", "up 13"}));
     EXPECT_EQ(clipboard->text(), QString());
+    EXPECT_EQ(marks, QStringList({QString(), QStringLiteral("secret")})) << "only the secret is marked";
 }
 
 TEST(TextOutput, TypesAStoredSecretExactlyAndThenItsKey)
