@@ -449,6 +449,38 @@ TEST_F(AbsenceWindowTest, TwoUsersExchangeFilesThroughASharedPublishFolder)
     EXPECT_TRUE(QFileInfo::exists(userB + QStringLiteral("Abwesenheit/Anna_2024.awh")));
 }
 
+// Removing a published file: a copy that cannot go is named with its folder.
+TEST_F(AbsenceWindowTest, APublishedCopyThatCannotBeDeletedIsNamed)
+{
+    const QString one = dir.filePath(QStringLiteral("p1")), two = dir.filePath(QStringLiteral("p2"));
+    writeFile(one + QStringLiteral("/Anna_2024.awh"), "published");
+    // A folder in the copy's place cannot be removed as a file.
+    ASSERT_TRUE(QDir().mkpath(two + QStringLiteral("/Anna_2024.awh/inside")));
+    PublishFolders folders;
+    folders.publishAbsence = true;
+    folders.active = {true, true, false};
+    folders.dirs = {one, two, QString()};
+    CollectedMessages messages;
+    bool done = false;
+    auto *thread =
+        new TDeletePublishedFiles(QStringLiteral("Anna_2024.awh"), QStringLiteral("Abwesenheiten"), folders);
+    thread->OnDone = [&done](TFileThread *t) {
+        AbsenceDeleteDone(*static_cast<TDeletePublishedFiles *>(t));
+        done = true;
+    };
+    thread->startWork();
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(QFileInfo::exists(one + QStringLiteral("/Anna_2024.awh")));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Anna_2024.awh")));
+    EXPECT_TRUE(messages.shown[0].contains(two));
+    EXPECT_FALSE(messages.shown[0].contains(one)) << "only the folder whose copy stayed";
+}
+
 // The chain over the three folders: the files of every folder count for the refresh.
 TEST_F(AbsenceWindowTest, TheRefreshChainCountsTheFilesOfEveryFolder)
 {

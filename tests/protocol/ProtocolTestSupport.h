@@ -13,13 +13,7 @@
 #include "protocol/DayRows.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
-
-// Collects the messages the routines would show.
-struct CollectedMessages {
-    QStringList shown;
-    MessageSinkFn old = SetMessageSink([this](MessageKind, const QString &t) { shown << t; });
-    ~CollectedMessages() { SetMessageSink(old); }
-};
+#include "tests/common/CollectedMessages.h"
 
 class ProtocolTest : public ::testing::Test
 {
