@@ -15,6 +15,7 @@
 #include "StartedClock.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
+#include "activities/PlanReminderSink.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
 #include "clock/ClockRemote.h"
@@ -23,6 +24,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/Timers.h"
@@ -168,6 +170,30 @@ TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTh
         EXPECT_EQ(frmUhr->clockPanel()->toolTip(), hint);
     else
         EXPECT_NE(frmUhr->clockPanel()->toolTip(), hint);
+}
+
+// A planned activity whose reminder has come reaches the reminder module as a reminder of
+// its own; the window comes to the front, except in presentation mode.
+TEST_F(ClockShell, PlanRemindersReachTheReminderWindowButNotInPresentationMode)
+{
+    ASSERT_TRUE(frmAktivitaeten && frmAktivitaeten->PlanReminders);
+    PlanReminderSink *link = frmAktivitaeten->PlanReminders;
+    link->AddReminder(QString::fromUtf8("Besprechung"), "31.03.2026", "10:00", "11:00", "Raum 3");
+    ASSERT_TRUE(Reminders);
+    const QList<ListViewItem> &rows = Reminders->Manager().list(ReminderManager::Reminders).items;
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].caption, "Besprechung");
+    EXPECT_EQ(rows[0].subItems.mid(0, 3), QStringList({"31.03.2026", "10:00", "11:00"}));
+
+    PresentationMode = true;
+    link->ShowInFront();
+    EXPECT_FALSE(frmPlanErinnerung && frmPlanErinnerung->isVisible());
+    PresentationMode = false;
+    link->ShowInFront();
+    ASSERT_TRUE(frmPlanErinnerung);
+    EXPECT_TRUE(frmPlanErinnerung->isVisible());
+    frmPlanErinnerung->hide();
+    Reminders->Manager().list(ReminderManager::Reminders).items.clear();
 }
 
 // The notice tests of the closing time: "2" starts its program, "4" makes its picture the
