@@ -124,14 +124,18 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
                                              &TActivityMenus::mnuAktivitaetenDefinierenClick);
     mnuAktivitaetenliste1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenliste1"), 1033,
                                         &TActivityMenus::mnuAktivitaetenlisteClick);
+    mnuAktivitaetenPlanen1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenPlanen1"), 8404,
+                                         &TActivityMenus::mnuAktivitaetenPlanenClick);
+    mnuAktivitaetenAuswerten1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenAuswerten1"), 8002,
+                                            &TActivityMenus::mnuAktivitaetenAuswertenClick);
+    mnuAktivitaetenhistorie1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenhistorie1"), 8405,
+                                           &TActivityMenus::mnuAktivitaetenhistorieClick);
     popupAkt->addAction(mnuAktivitaetenErfassen1);
     popupAkt->addMenu(mnuAktivitaet1);
     popupAkt->addSeparator();
-    mnuAuswertung1 =
-        makeCommand(popupAkt, QStringLiteral("mnuAuswertung1"), 8002, &TActivityMenus::mnuAuswertungClick);
-    popupAkt->addAction(mnuAktivitaetenDefinieren1);
-    popupAkt->addAction(mnuAktivitaetenliste1);
-    popupAkt->addAction(mnuAuswertung1);
+    for (QAction *a : {mnuAktivitaetenDefinieren1, mnuAktivitaetenPlanen1, mnuAktivitaetenliste1,
+                       mnuAktivitaetenAuswerten1, mnuAktivitaetenhistorie1})
+        popupAkt->addAction(a);
     connect(popupAkt, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 
     mnuAktivitaetenErfassen2 = makeRecordingItem(this, QStringLiteral("mnuAktivitaetenErfassen2"));
@@ -140,8 +144,13 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
                                              &TActivityMenus::mnuAktivitaetenDefinierenClick);
     mnuAktivitaetenliste2 = makeCommand(this, QStringLiteral("mnuAktivitaetenliste2"), 1033,
                                         &TActivityMenus::mnuAktivitaetenlisteClick);
-    mnuAuswertung2 =
-        makeCommand(this, QStringLiteral("mnuAuswertung2"), 8002, &TActivityMenus::mnuAuswertungClick);
+    // The tray menu has no letter left for planning and history: there they have none.
+    mnuAktivitaetenPlanen2 = makeCommand(this, QStringLiteral("mnuAktivitaetenPlanen2"), 8406,
+                                         &TActivityMenus::mnuAktivitaetenPlanenClick);
+    mnuAktivitaetenAuswerten2 = makeCommand(this, QStringLiteral("mnuAktivitaetenAuswerten2"), 8002,
+                                            &TActivityMenus::mnuAktivitaetenAuswertenClick);
+    mnuAktivitaetenhistorie2 = makeCommand(this, QStringLiteral("mnuAktivitaetenhistorie2"), 8407,
+                                           &TActivityMenus::mnuAktivitaetenhistorieClick);
 
     lblAktivitaet = new QLabel(clockWindow);
     lblAktivitaet->setObjectName(QStringLiteral("lblAktivitaet"));
@@ -161,9 +170,9 @@ void TActivityMenus::AddTrayItems(QMenu *Tray)
     QAction *first = Tray->actions().value(0);
     Tray->insertAction(first, mnuAktivitaetenErfassen2);
     Tray->insertMenu(first, mnuAktivitaet2);
-    Tray->insertAction(first, mnuAktivitaetenDefinieren2);
-    Tray->insertAction(first, mnuAktivitaetenliste2);
-    Tray->insertAction(first, mnuAuswertung2);
+    for (QAction *a : {mnuAktivitaetenDefinieren2, mnuAktivitaetenPlanen2, mnuAktivitaetenliste2,
+                       mnuAktivitaetenAuswerten2, mnuAktivitaetenhistorie2})
+        Tray->insertAction(first, a);
     Tray->insertSeparator(first);
     connect(Tray, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 }
@@ -327,12 +336,28 @@ void TActivityMenus::mnuAktivitaetenDefinierenClick()
     frmAktivitaeten->SelectPage(frmAktivitaeten->tabDefinitionen);
 }
 
-void TActivityMenus::mnuAuswertungClick()
+void TActivityMenus::mnuAktivitaetenPlanenClick()
+{
+    if (!frmAktivitaeten)
+        return;
+    showActivitiesWindow();
+    frmAktivitaeten->SelectPage(frmAktivitaeten->tabPlanung);
+}
+
+void TActivityMenus::mnuAktivitaetenAuswertenClick()
 {
     if (!frmAktivitaeten)
         return;
     frmAktivitaeten->SelectPage(frmAktivitaeten->tabAuswertung);
     showActivitiesWindow();
+}
+
+void TActivityMenus::mnuAktivitaetenhistorieClick()
+{
+    if (!frmAktivitaeten)
+        return;
+    showActivitiesWindow();
+    frmAktivitaeten->SelectPage(frmAktivitaeten->tabHistorie);
 }
 
 void TActivityMenus::mnuAktivitaetenlisteClick()

@@ -59,8 +59,12 @@ public:
     QAction *mnuAktivitaetenliste1 = nullptr;      // "Aktivitäten&liste ..."
     QAction *mnuAktivitaetenDefinieren2 = nullptr;
     QAction *mnuAktivitaetenliste2 = nullptr;
-    QAction *mnuAuswertung1 = nullptr; // "Aktivitäten&auswertung ..." in popupAkt
-    QAction *mnuAuswertung2 = nullptr; // the same for the tray menu
+    QAction *mnuAktivitaetenPlanen1 = nullptr;     // "Aktivitäten &planen ..."
+    QAction *mnuAktivitaetenPlanen2 = nullptr;
+    QAction *mnuAktivitaetenAuswerten1 = nullptr;  // the activity analysis
+    QAction *mnuAktivitaetenAuswerten2 = nullptr;
+    QAction *mnuAktivitaetenhistorie1 = nullptr;   // "Aktivitäten&historie ..."
+    QAction *mnuAktivitaetenhistorie2 = nullptr;
     QLabel *lblAktivitaet = nullptr;   // current activity and its running time
 
     // The clock window's current activity and the text of its begin.
@@ -91,11 +95,12 @@ public:
     void UpdateActivityMenus();
     void RebuildActivityMenus();
     void AktivitaetClick(QAction *Item);
-    // Open the activities window on its definitions or its records.
+    // Open the activities window on one of its pages.
     void mnuAktivitaetenDefinierenClick();
+    void mnuAktivitaetenPlanenClick();
     void mnuAktivitaetenlisteClick();
-    // Opens the activities window on its analysis.
-    void mnuAuswertungClick();
+    void mnuAktivitaetenAuswertenClick();
+    void mnuAktivitaetenhistorieClick();
 
     // The clock window's first show: a program-running record opens, and a current activity
     // (other than an absence or the placeholder) goes on in the log.

@@ -194,9 +194,14 @@ TEST_F(ClockConnect, RemoteAnalysisCommandsRunTheAnalysisAndTheMenuShowsIt)
     EXPECT_TRUE(opener.opened.value(0).endsWith(QStringLiteral("_U.html")));
 
     w->hide();
-    frmUhr->ActivityMenus->mnuAuswertung1->trigger();
+    frmUhr->ActivityMenus->mnuAktivitaetenAuswerten1->trigger();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabAuswertung);
+    // The planning and history items of both menus open their pages.
+    frmUhr->ActivityMenus->mnuAktivitaetenPlanen2->trigger();
+    EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabPlanung);
+    frmUhr->ActivityMenus->mnuAktivitaetenhistorie1->trigger();
+    EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabHistorie);
 }
 
 // The export window comes by remote command and from the activities window's Export

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -27,6 +28,7 @@
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"
 #include "reminders/Timers.h"
+#include "settings/MenuTrees.h"
 #include "settings/Optionen.h"
 #include "tests/common/WaitFor.h"
 
@@ -371,6 +373,25 @@ TEST_F(OptionsCallbacks, PublishNowPublishesThisYearAndTheNext)
     EXPECT_FALSE(QFile::exists(folder + u'/' +
                                PublishedAbsenceFileName(QStringLiteral("4711"), UserSection, TodayYear - 1)))
         << "past years are not published";
+}
+
+// Every entry of the menu tree names menu items the clock has, so switching it off hides
+// them (the analysis items once had another name and stayed when switched off).
+TEST_F(OptionsCallbacks, EveryEntryOfTheMenuTreeHasItsMenuItems)
+{
+    QStringList missing;
+    for (const menutrees::MenuNode &node : menutrees::MenuNodes)
+        for (const QString &name : displaysettings::MenuItemsOf(node.number)) {
+            QObject *o = frmUhr->findChild<QAction *>(name);
+            if (!o)
+                o = frmUhr->findChild<QMenu *>(name);
+            if (!o)
+                missing << name;
+        }
+    // "Module" is a group of the tree only: its windows sit in the tray's quick-tools menu,
+    // each with its own entry. The separator and four windows are not there yet.
+    EXPECT_EQ(missing, QStringList({"mnuModule", "mnuFtpClient", "mnuUpdate", "mnuZeitRechner",
+                                    "mnuVariablenAnzeigen", "mnuStrich4"}));
 }
 
 } // namespace
