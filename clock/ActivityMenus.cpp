@@ -120,37 +120,38 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    mnuAktivitaetenDefinieren1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenDefinieren1"), 1032,
-                                             &TActivityMenus::mnuAktivitaetenDefinierenClick);
-    mnuAktivitaetenliste1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenliste1"), 1033,
-                                        &TActivityMenus::mnuAktivitaetenlisteClick);
-    mnuAktivitaetenPlanen1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenPlanen1"), 8404,
-                                         &TActivityMenus::mnuAktivitaetenPlanenClick);
-    mnuAktivitaetenAuswerten1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenAuswerten1"), 8002,
-                                            &TActivityMenus::mnuAktivitaetenAuswertenClick);
-    mnuAktivitaetenhistorie1 = makeCommand(popupAkt, QStringLiteral("mnuAktivitaetenhistorie1"), 8405,
-                                           &TActivityMenus::mnuAktivitaetenhistorieClick);
+    // The page commands in menu order, each in popupAkt (1) and for the tray menu (2). The
+    // tray menu has no letter left for planning and history: there they have none.
+    const struct {
+        const char *name;
+        QAction *TActivityMenus::*one;
+        QAction *TActivityMenus::*two;
+        int textOne, textTwo;
+        void (TActivityMenus::*click)();
+    } commands[] = {
+        {"mnuAktivitaetenDefinieren", &TActivityMenus::mnuAktivitaetenDefinieren1,
+         &TActivityMenus::mnuAktivitaetenDefinieren2, 1032, 1032, &TActivityMenus::mnuAktivitaetenDefinierenClick},
+        {"mnuAktivitaetenPlanen", &TActivityMenus::mnuAktivitaetenPlanen1, &TActivityMenus::mnuAktivitaetenPlanen2,
+         8404, 8406, &TActivityMenus::mnuAktivitaetenPlanenClick},
+        {"mnuAktivitaetenliste", &TActivityMenus::mnuAktivitaetenliste1, &TActivityMenus::mnuAktivitaetenliste2,
+         1033, 1033, &TActivityMenus::mnuAktivitaetenlisteClick},
+        {"mnuAktivitaetenAuswerten", &TActivityMenus::mnuAktivitaetenAuswerten1,
+         &TActivityMenus::mnuAktivitaetenAuswerten2, 8002, 8002, &TActivityMenus::mnuAktivitaetenAuswertenClick},
+        {"mnuAktivitaetenhistorie", &TActivityMenus::mnuAktivitaetenhistorie1,
+         &TActivityMenus::mnuAktivitaetenhistorie2, 8405, 8407, &TActivityMenus::mnuAktivitaetenhistorieClick},
+    };
     popupAkt->addAction(mnuAktivitaetenErfassen1);
     popupAkt->addMenu(mnuAktivitaet1);
     popupAkt->addSeparator();
-    for (QAction *a : {mnuAktivitaetenDefinieren1, mnuAktivitaetenPlanen1, mnuAktivitaetenliste1,
-                       mnuAktivitaetenAuswerten1, mnuAktivitaetenhistorie1})
-        popupAkt->addAction(a);
+    for (const auto &c : commands) {
+        this->*c.one = makeCommand(popupAkt, QLatin1String(c.name) + u'1', c.textOne, c.click);
+        this->*c.two = makeCommand(this, QLatin1String(c.name) + u'2', c.textTwo, c.click);
+        popupAkt->addAction(this->*c.one);
+    }
     connect(popupAkt, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 
     mnuAktivitaetenErfassen2 = makeRecordingItem(this, QStringLiteral("mnuAktivitaetenErfassen2"));
     mnuAktivitaet2 = makeActivityMenu(clockWindow, QStringLiteral("mnuAktivitaet2"));
-    mnuAktivitaetenDefinieren2 = makeCommand(this, QStringLiteral("mnuAktivitaetenDefinieren2"), 1032,
-                                             &TActivityMenus::mnuAktivitaetenDefinierenClick);
-    mnuAktivitaetenliste2 = makeCommand(this, QStringLiteral("mnuAktivitaetenliste2"), 1033,
-                                        &TActivityMenus::mnuAktivitaetenlisteClick);
-    // The tray menu has no letter left for planning and history: there they have none.
-    mnuAktivitaetenPlanen2 = makeCommand(this, QStringLiteral("mnuAktivitaetenPlanen2"), 8406,
-                                         &TActivityMenus::mnuAktivitaetenPlanenClick);
-    mnuAktivitaetenAuswerten2 = makeCommand(this, QStringLiteral("mnuAktivitaetenAuswerten2"), 8002,
-                                            &TActivityMenus::mnuAktivitaetenAuswertenClick);
-    mnuAktivitaetenhistorie2 = makeCommand(this, QStringLiteral("mnuAktivitaetenhistorie2"), 8407,
-                                           &TActivityMenus::mnuAktivitaetenhistorieClick);
 
     lblAktivitaet = new QLabel(clockWindow);
     lblAktivitaet->setObjectName(QStringLiteral("lblAktivitaet"));
@@ -328,36 +329,33 @@ void showActivitiesWindow()
 
 } // namespace
 
-void TActivityMenus::mnuAktivitaetenDefinierenClick()
+void TActivityMenus::openActivitiesPage(QWidget *TfrmAktivitaeten::*page)
 {
     if (!frmAktivitaeten)
         return;
+    // The page first, so the window never shows another one on its way up.
+    frmAktivitaeten->SelectPage(frmAktivitaeten->*page);
     showActivitiesWindow();
-    frmAktivitaeten->SelectPage(frmAktivitaeten->tabDefinitionen);
+}
+
+void TActivityMenus::mnuAktivitaetenDefinierenClick()
+{
+    openActivitiesPage(&TfrmAktivitaeten::tabDefinitionen);
 }
 
 void TActivityMenus::mnuAktivitaetenPlanenClick()
 {
-    if (!frmAktivitaeten)
-        return;
-    showActivitiesWindow();
-    frmAktivitaeten->SelectPage(frmAktivitaeten->tabPlanung);
+    openActivitiesPage(&TfrmAktivitaeten::tabPlanung);
 }
 
 void TActivityMenus::mnuAktivitaetenAuswertenClick()
 {
-    if (!frmAktivitaeten)
-        return;
-    frmAktivitaeten->SelectPage(frmAktivitaeten->tabAuswertung);
-    showActivitiesWindow();
+    openActivitiesPage(&TfrmAktivitaeten::tabAuswertung);
 }
 
 void TActivityMenus::mnuAktivitaetenhistorieClick()
 {
-    if (!frmAktivitaeten)
-        return;
-    showActivitiesWindow();
-    frmAktivitaeten->SelectPage(frmAktivitaeten->tabHistorie);
+    openActivitiesPage(&TfrmAktivitaeten::tabHistorie);
 }
 
 void TActivityMenus::mnuAktivitaetenlisteClick()
@@ -365,8 +363,7 @@ void TActivityMenus::mnuAktivitaetenlisteClick()
     if (!frmAktivitaeten)
         return;
     QTableView *grid = frmAktivitaeten->grdLog;
-    frmAktivitaeten->SelectPage(frmAktivitaeten->tabAufzeichnungen);
-    showActivitiesWindow();
+    openActivitiesPage(&TfrmAktivitaeten::tabAufzeichnungen);
     // The first time in a run the list opens at its last record.
     if (tagOf(grid) == 0 && frmAktivitaeten->Log.RowCount() > 0) {
         setTag(grid, 1);

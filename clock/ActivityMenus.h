@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QWidget;
+class TfrmAktivitaeten;
 
 using TDateTime = double;
 
@@ -128,4 +129,6 @@ private:
     void saveRecordingFlag() const;
     void takeCurrentActivity(const QString &name, const QString &beginText, TDateTime begin);
     void fillMenu(QMenu *menu, int keep = 0);
+    // Shows the activities window on one of its pages.
+    void openActivitiesPage(QWidget *TfrmAktivitaeten::*page);
 };
