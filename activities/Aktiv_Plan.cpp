@@ -46,6 +46,16 @@ QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi, int value, int
     return s;
 }
 
+// A row of a grid: the widgets side by side in its second column, kept to the left.
+void addRow(QGridLayout *grid, int row, std::initializer_list<QWidget *> widgets)
+{
+    auto *h = new QHBoxLayout;
+    for (QWidget *w : widgets)
+        h->addWidget(w);
+    h->addStretch();
+    grid->addLayout(h, row, 1);
+}
+
 void fillTexts(QComboBox *box, int first, int last)
 {
     const int keep = box->currentIndex();
@@ -201,25 +211,14 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     rbtnMonatlicherTag->setChecked(true);
     auto *monthly = new QGridLayout(panMonatlich);
     monthly->addWidget(rbtnMonatlicherTag, 0, 0);
-    auto *m1 = new QHBoxLayout;
-    m1->addWidget(edtMonatlicherTag);
-    m1->addWidget(NewNamed<QLabel>(panMonatlich, "lblJedesM1", 8117));
-    m1->addWidget(edtXterMonatAmTag);
-    m1->addWidget(NewNamed<QLabel>(panMonatlich, "lblMonats1", 8118));
-    m1->addStretch();
-    monthly->addLayout(m1, 0, 1);
+    addRow(monthly, 0,
+           {edtMonatlicherTag, NewNamed<QLabel>(panMonatlich, "lblJedesM1", 8117), edtXterMonatAmTag,
+            NewNamed<QLabel>(panMonatlich, "lblMonats1", 8118)});
     monthly->addWidget(rbtnMonatlicherWochentag, 1, 0);
-    auto *m2 = new QHBoxLayout;
-    m2->addWidget(cbbXtenMonatlich);
-    m2->addWidget(cbbTagMonatlich);
-    m2->addStretch();
-    monthly->addLayout(m2, 1, 1);
-    auto *m3 = new QHBoxLayout;
-    m3->addWidget(NewNamed<QLabel>(panMonatlich, "lblJedesM2", 8117));
-    m3->addWidget(edtXterMonatAmWochentag);
-    m3->addWidget(NewNamed<QLabel>(panMonatlich, "lblMonats2", 8118));
-    m3->addStretch();
-    monthly->addLayout(m3, 2, 1);
+    addRow(monthly, 1, {cbbXtenMonatlich, cbbTagMonatlich});
+    addRow(monthly, 2,
+           {NewNamed<QLabel>(panMonatlich, "lblJedesM2", 8117), edtXterMonatAmWochentag,
+            NewNamed<QLabel>(panMonatlich, "lblMonats2", 8118)});
     monthly->setRowStretch(3, 1);
     panels->addWidget(panMonatlich);
 
@@ -234,22 +233,10 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     rbtnJaehrlichJeden->setChecked(true);
     auto *yearly = new QGridLayout(panJaehrlich);
     yearly->addWidget(rbtnJaehrlichJeden, 0, 0);
-    auto *y1 = new QHBoxLayout;
-    y1->addWidget(edtJaehrlicherTag);
-    y1->addWidget(cbbXterMonat);
-    y1->addStretch();
-    yearly->addLayout(y1, 0, 1);
+    addRow(yearly, 0, {edtJaehrlicherTag, cbbXterMonat});
     yearly->addWidget(rbtnJaehrlichAm, 1, 0);
-    auto *y2 = new QHBoxLayout;
-    y2->addWidget(cbbXtenJaehrlich);
-    y2->addWidget(cbbTagJaehrlich);
-    y2->addStretch();
-    yearly->addLayout(y2, 1, 1);
-    auto *y3 = new QHBoxLayout;
-    y3->addWidget(NewNamed<QLabel>(panJaehrlich, "lblIm", 8122));
-    y3->addWidget(cbbImXtenMonat);
-    y3->addStretch();
-    yearly->addLayout(y3, 2, 1);
+    addRow(yearly, 1, {cbbXtenJaehrlich, cbbTagJaehrlich});
+    addRow(yearly, 2, {NewNamed<QLabel>(panJaehrlich, "lblIm", 8122), cbbImXtenMonat});
     yearly->setRowStretch(3, 1);
     panels->addWidget(panJaehrlich);
 
@@ -306,10 +293,7 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     fields->addWidget(lblAktivitaet, 0, 0);
     fields->addWidget(cbbAktivitaet, 0, 1);
     fields->addWidget(lblDatum, 1, 0);
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(dtpDatum);
-    dateRow->addStretch();
-    fields->addLayout(dateRow, 1, 1);
+    addRow(fields, 1, {dtpDatum});
     auto *times = new QHBoxLayout;
     for (auto [b, e] : {std::pair{sbtnVon, edtAktStart}, std::pair{sbtnBis, edtAktEnde},
                         std::pair{sbtnDauer, edtAktDiff}}) {
