@@ -154,11 +154,9 @@ bool TfrmProtokoll::PublishAbsenceYears(int FromYear)
         if (year == TodayYear) {
             result = PublishAbsenceFile(CurrentYearGrid, year, CurrentYearKinds, ProtocolNow());
         } else {
-            if (cbbJahre->findText(QString::number(year)) < 0) {
-                if (year == FromYear)
-                    result = false;
+            // A year the overview does not list keeps the result so far (false at first).
+            if (cbbJahre->findText(QString::number(year)) < 0)
                 continue;
-            }
             result = ShowOverviewYear(year) &&
                      PublishAbsenceFile(OverviewYearGrid, year, OverviewYearKinds, ProtocolNow());
         }
