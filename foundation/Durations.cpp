@@ -226,6 +226,11 @@ QString NormalizeTimeText(const QString &text, const QString &pattern)
 {
     const QChar sep = FormatSettings.TimeSeparator;
     QString work = timeFieldShape(text, sep);
+    // Only digits and blanks between the separators: anything else is no time, not a
+    // digit to be limited.
+    for (qsizetype i = 0; i < work.size(); ++i)
+        if (i % 3 != 2 && !(work.at(i) >= u'0' && work.at(i) <= u'9') && work.at(i) != u' ')
+            return {};
     if (work.isEmpty())
         return {};
     const bool minSec = isPattern(pattern, u"nn:ss");

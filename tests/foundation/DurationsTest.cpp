@@ -215,7 +215,10 @@ TEST_F(DurationsTest, NormalizeTimeTextRepairsMaskedInput)
         {u"9:30", u"h:nn", u"9:30"},
         {u"09:30", u"h:nn", u"9:30"},
         {u"19:30", u"h:nn", u"19:30"},
-        {u"1a:3b", u"hh:nn", u"19:39"},
+        // Not a time in the form: nothing, never a digit made of a letter or a sign.
+        {u"1a:3b", u"hh:nn", u""},
+        {u"0x:-5", u"hh:nn", u""},
+        {u"12:3-:56", u"hh:nn:ss", u""},
         {u"07:75", u"nn:ss", u"07:55"}, // digit by digit, as typed
         {u"7:75", u"nn:ss", u"07:55"},
         {u"12:34:56", u"hh:nn:ss", u"12:34:56"},
