@@ -12,6 +12,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/Catalogue.h"
 
 QString ProgramVersionText(const QString &fourPartVersion)
 {
@@ -68,9 +69,24 @@ namespace
 const QString Main = QStringLiteral("Hauptfenster");
 const QString Options = QStringLiteral("Optionen");
 
-bool isTrue(const TMemIniFile &ini, const QString &key)
+// A start option as stored, or the options' own value while none is stored yet (the very
+// first start, before the options were ever saved).
+QString startOption(const TMemIniFile &ini, const QString &name)
 {
-    return daystate::IsTrueText(ini.ReadString(Options, key, QStringLiteral("False")));
+    const Catalogue::Setting *row = Catalogue::find(name);
+    const QString design = row ? QString::fromLatin1(row->design) : QString();
+    return ini.ReadString(Options, row ? row->key() : name, design);
+}
+
+bool isTrue(const TMemIniFile &ini, const QString &name)
+{
+    return daystate::IsTrueText(startOption(ini, name));
+}
+
+int minutes(const TMemIniFile &ini, const QString &name)
+{
+    const Catalogue::Setting *row = Catalogue::find(name);
+    return row ? int(ini.ReadFloat(Options, row->key(), QString::fromLatin1(row->design).toDouble())) : 0;
 }
 } // namespace
 
@@ -110,13 +126,13 @@ SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int
 StartOptions ReadStartOptions(const TMemIniFile &ini)
 {
     StartOptions o;
-    o.askAtFirstStart = isTrue(ini, QStringLiteral("rbtnStartNachfrage_Checked"));
-    o.askAtRestart = isTrue(ini, QStringLiteral("rbtnRestartNachfrage_Checked"));
-    o.onlyAfterStandstill = isTrue(ini, QStringLiteral("cbxRestartStillstand_Checked"));
-    o.minStandstill = ini.ReadString(Options, QStringLiteral("edtRestartStillstand_Text"), QString());
-    o.beginAtSystemStart = isTrue(ini, QStringLiteral("rbtnSystemstart_Checked"));
-    o.systemOffset = int(ini.ReadFloat(Options, QStringLiteral("edtSysOffset_Value"), 0));
-    o.programOffset = int(ini.ReadFloat(Options, QStringLiteral("edtOffset_Value"), 0));
+    o.askAtFirstStart = isTrue(ini, QStringLiteral("rbtnStartNachfrage"));
+    o.askAtRestart = isTrue(ini, QStringLiteral("rbtnRestartNachfrage"));
+    o.onlyAfterStandstill = isTrue(ini, QStringLiteral("cbxRestartStillstand"));
+    o.minStandstill = startOption(ini, QStringLiteral("edtRestartStillstand"));
+    o.beginAtSystemStart = isTrue(ini, QStringLiteral("rbtnSystemstart"));
+    o.systemOffset = minutes(ini, QStringLiteral("edtSysOffset"));
+    o.programOffset = minutes(ini, QStringLiteral("edtOffset"));
     return o;
 }
 

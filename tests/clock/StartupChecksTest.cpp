@@ -77,6 +77,27 @@ TEST(StartupChecks, ProposedBeginOfWork)
     EXPECT_EQ(ProposeWorkStart(now, bootYesterday, o).proposed, EncodeTime(8, 26, 0, 0));
 }
 
+// The very first start has no options stored yet: the begin is proposed with the options'
+// own values (5 minutes before the program start), not with none.
+TEST(StartupChecks, StartOptionsNotYetStoredAreTheOptionsOwnValues)
+{
+    TMemIniFile fresh;
+    const StartOptions o = ReadStartOptions(fresh);
+    EXPECT_EQ(o.programOffset, 5);
+    EXPECT_EQ(o.systemOffset, 2);
+    EXPECT_FALSE(o.beginAtSystemStart);
+    EXPECT_FALSE(o.askAtFirstStart);
+    const TDateTime now = EncodeDate(2026, 3, 10) + EncodeTime(8, 30, 0, 0);
+    EXPECT_EQ(ProposeWorkStart(now, now, o).proposed, EncodeTime(8, 25, 0, 0));
+
+    TMemIniFile stored;
+    stored.WriteString("Optionen", "edtOffset_Value", "12");
+    stored.WriteString("Optionen", "rbtnSystemstart_Checked", "True");
+    const StartOptions s = ReadStartOptions(stored);
+    EXPECT_EQ(s.programOffset, 12);
+    EXPECT_TRUE(s.beginAtSystemStart);
+}
+
 TEST(StartupChecks, RestartQuestionAfterAStandstill)
 {
     StartOptions o;
