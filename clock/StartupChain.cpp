@@ -176,6 +176,11 @@ int StartupChain::run()
     }
     if (stopAt(ActivitiesReady))
         return exitWith(7), 7;
+    // The menus of the clock and of the activities take their pictures from the holder.
+    if (frmIcons) {
+        frmIcons->GiveMenuPictures(frmUhr);
+        frmIcons->GiveMenuPictures(frmAktivitaeten);
+    }
 
     if (splashShown()) {
         SplashScreen->SetInfoText(QStringLiteral("Start SplashScreen timer"));

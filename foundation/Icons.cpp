@@ -1,6 +1,99 @@
 #include "foundation/Icons.h"
 
+#include <QAction>
+#include <QWidget>
+
+const QStringList &TfrmIcons::Names()
+{
+    static const QStringList names = {
+        "imgBeenden",
+        "imgHauptparameterdatei",
+        "imgHomepage",
+        "imgZeitRechner",
+        "imgTools",
+        "imgAktivitaeten",
+        "imgStoppuhr",
+        "imgTimer",
+        "imgAktivitaetenhistorie",
+        "imgProblemMelden",
+        "imgModule",
+        "imgAktivitaetenDefinieren",
+        "imgAktivitaetenliste",
+        "imgLanguage",
+        "imgOptionen",
+        "imgInfo",
+        "imgErledigungen",
+        "imgProtokollierung",
+        "imgFtpClient",
+        "imgAktivitaetenPlanen",
+        "imgAktivitaetenAuswerten",
+        "imgSelected",
+        "imgUnselected",
+        "imgChecked",
+        "imgUnchecked",
+        "imgCountdown",
+        "imgPause",
+        "imgClientStarten",
+        "imgMinimieren",
+        "imgWiederherstellen",
+        "imgAktivitaetenerinnerung",
+        "imgEspeak",
+        "imgAbwesenheiten",
+        "imgFeiertage",
+        "imgAnzeige",
+        "imgVariablenAnzeigen",
+        "imgExport",
+        "imgUpdate",
+        "imgAktivitaet",
+        "imgPresentation",
+        "imgWochenuebersicht",
+        "imgTimers",
+        "imgShow",
+        "imgCopy",
+        "imgDelete",
+        "imgEdit",
+        "imgHide",
+        "imgNew",
+        "imgNewSub",
+        "imgTest",
+        "imgHandbuch",
+    };
+    return names;
+}
+
 TfrmIcons::TfrmIcons(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("frmIcons"));
+    for (const QString &name : Names()) {
+        m_index.insert(name, int(m_icons.size()));
+        m_icons << QIcon(QStringLiteral(":/menu/") + name + QStringLiteral(".png"));
+    }
+}
+
+QIcon TfrmIcons::icon(const QString &name) const
+{
+    const auto it = m_index.constFind(name);
+    return it == m_index.cend() ? QIcon() : m_icons.value(*it);
+}
+
+void TfrmIcons::GiveMenuPictures(QWidget *window) const
+{
+    if (!window)
+        return;
+    // The few items whose name is not their picture's.
+    static const QHash<QString, QString> other = {
+        {"mnuDel", "imgDelete"},         {"mnuDeutsch", "imgLanguage"},
+        {"mnuEnglish", "imgLanguage"},   {"mnuAktivitaetenErfassen", "imgAktivitaet"},
+        {"mnuLogLoeschen", "imgDelete"},
+    };
+    for (QAction *a : window->findChildren<QAction *>()) {
+        QString name = a->objectName();
+        if (!name.startsWith(QLatin1String("mnu")) || !a->icon().isNull())
+            continue;
+        while (!name.isEmpty() && name.back().isDigit())
+            name.chop(1);
+        const QString picture = other.value(name, QStringLiteral("img") + name.mid(3));
+        if (const QIcon i = icon(picture); !i.isNull())
+            a->setIcon(i);
+    }
 }

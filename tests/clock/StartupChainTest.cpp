@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -353,6 +354,37 @@ TEST_F(StartupChainTest, EveryClockMenuHasUniqueAcceleratorsInBothLanguages)
     }
     LanguageOffset = saved;
     TranslateForm(frmUhr);
+}
+
+// Every picture of the holder is there, and the menus of the clock show them: each
+// command of the tray and clock menus with a picture of its name carries it.
+TEST_F(StartupChainTest, TheMenusTakeTheirPicturesFromTheHolder)
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    ASSERT_TRUE(frmIcons);
+    for (const QString &name : TfrmIcons::Names()) {
+        EXPECT_TRUE(QFile::exists(":/menu/" + name + ".png")) << name.toStdString();
+        EXPECT_FALSE(frmIcons->icon(name).pixmap(16).isNull()) << name.toStdString();
+    }
+    const struct {
+        const char *item, *picture;
+    } items[] = {{"mnuBeenden", "imgBeenden"},
+                 {"mnuOptionen", "imgOptionen"},
+                 {"mnuInfo", "imgInfo"},
+                 {"mnuProtokollierung", "imgProtokollierung"},
+                 {"mnuMinimieren", "imgMinimieren"},
+                 {"mnuAktivitaetenErfassen1", "imgAktivitaet"},
+                 {"mnuAktivitaetenliste1", "imgAktivitaetenliste"},
+                 {"mnuEspeak", "imgEspeak"}};
+    for (const auto &i : items) {
+        const QAction *a = frmUhr->findChild<QAction *>(QLatin1String(i.item));
+        ASSERT_TRUE(a) << i.item;
+        EXPECT_EQ(a->icon().pixmap(16).toImage(),
+                  frmIcons->icon(QLatin1String(i.picture)).pixmap(16).toImage())
+            << i.item;
+    }
 }
 
 TEST_F(StartupChainTest, EveryWindowItemOfTheClockMenuOpensAWindowWithContents)
