@@ -21,23 +21,6 @@ bool THotkeyDispatch::Hotkey(int id) const
     return true;
 }
 
-bool THotkeyDispatch::SystemCommand(quintptr command) const
-{
-    const int c = int(command & 0xFFFF);
-    switch (c) {
-    case Presentation:
-    case Info:
-    case Options:
-    case Minimize:
-    case Restore:
-        if (SystemMenu)
-            SystemMenu(c);
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TIdleDetection::IsIdleStopActive(const SettingsStore &s)
 {
     return (s.boolValue(QStringLiteral("cbxMikropause")) &&

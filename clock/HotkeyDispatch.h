@@ -1,7 +1,8 @@
 #pragma once
 // What reaches the clock window from outside its own controls: the eight global hotkeys,
-// the commands of the window's system menu, and the choice of how the break reminders
-// see that the user is idle.
+// and the choice of how the break reminders see that the user is idle. (An X11 window
+// manager's window menu takes no items of the program: presentation mode, info, options,
+// minimise and restore are the clock's own menu items.)
 //
 // Plain classes: the actions and the session's idle time come in as callbacks, so tests
 // drive them with fakes.
@@ -24,18 +25,6 @@ public:
 
     // The action of hotkey id; every id is consumed (true), also one without an action.
     bool Hotkey(int id) const;
-
-    enum SystemCommand {
-        Presentation = 0x1000,
-        Info = 0x1001,
-        Options = 0x1002,
-        Minimize = 0xF020,
-        Restore = 0xF120
-    };
-    std::function<void(int command)> SystemMenu;
-    // The action of a system-menu command (low 16 bits); false for commands the system
-    // handles itself (closing, moving).
-    bool SystemCommand(quintptr command) const;
 };
 
 // The idle time of the break reminders. "By last input" polls the session's idle time in

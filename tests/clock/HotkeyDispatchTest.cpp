@@ -8,8 +8,8 @@
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
-#include "tests/common/CollectedMessages.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/CollectedMessages.h"
 #include "tools/PickerHub.h"
 
 namespace
@@ -78,18 +78,6 @@ TEST(HotkeyDispatch, EachHotkeyRunsItsActionAndStopsThePlaybackFirstWhereItTypes
         d.Hotkey(id);
         EXPECT_FALSE(log.join(u',').contains(QLatin1String("show"))) << id;
     }
-}
-
-TEST(HotkeyDispatch, SystemMenuCommandsAreHandledOthersReachTheSystem)
-{
-    QList<int> run;
-    THotkeyDispatch d;
-    d.SystemMenu = [&](int c) { run << c; };
-    for (quintptr c : {0x1000u, 0x1001u, 0x30002u + 0x1000u, 0xF020u, 0xF120u})
-        EXPECT_TRUE(d.SystemCommand(c)) << c;
-    EXPECT_FALSE(d.SystemCommand(0xF060));                                // close
-    EXPECT_FALSE(d.SystemCommand(0xF010));                                // move
-    EXPECT_EQ(run, QList<int>({0x1000, 0x1001, 0x1002, 0xF020, 0xF120})); // by the low 16 bits
 }
 
 TEST(IdleDetection, TheMethodFollowsTheBreakPagesAndAMissingIdleTimeIsReported)
