@@ -175,12 +175,33 @@ bool Chain::start(const Job &job)
     emit started(job.kind);
     if (job.backupDir.trimmed().isEmpty() || job.dataDir.trimmed().isEmpty() ||
         FoldersOverlap(job.dataDir, m_base)) {
-        TMeldung::Create(Format(text(7801), {m_base}), text(1221), MB_OK | MB_ICONERROR);
+        // An automatic backup says so once a run: its plan moves on below, and a setting
+        // that stays wrong must not pile up a message every time it comes due.
+        if (job.kind != 0 || !m_refusalReported)
+            TMeldung::Create(Format(text(7801), {m_base}), text(1221), MB_OK | MB_ICONERROR);
+        if (job.kind == 0)
+            m_refusalReported = true;
         finish(Outcome::Refused, m_base);
         return true;
     }
-    if (mountVolume)
-        mountVolume(job.kind == 1);
+    if (mountVolume) {
+        QPointer<Chain> self(this);
+        mountVolume(job.kind == 1, [self] {
+            if (self && self->m_running)
+                self->makeFolder();
+        });
+    } else {
+        makeFolder();
+    }
+    return true;
+}
+
+void Chain::makeFolder()
+{
+    if (Terminating) {
+        finish(Outcome::Ended, QString());
+        return;
+    }
     const QDate today = ToQDate(now());
     const QString base = m_base;
     auto partial = std::make_shared<QString>();
@@ -197,7 +218,6 @@ bool Chain::start(const Job &job)
     t->OnDone = [this, partial](TFileThread *) { folderReady(*partial); };
     m_thread = t;
     t->startWork(QThread::LowPriority);
-    return true;
 }
 
 void Chain::stop()
@@ -303,7 +323,8 @@ void Chain::finish(Outcome outcome, const QString &target)
     r.outcome = outcome;
     r.target = target;
     r.schedule = m_job.schedule;
-    if (outcome == Outcome::Done) {
+    if (outcome == Outcome::Done || outcome == Outcome::Refused) {
+        // A refused automatic backup is planned on as if it had run.
         if (m_job.kind == 0)
             r.schedule = PlanNext(m_job.schedule, now());
     } else if (outcome != Outcome::Refused) {

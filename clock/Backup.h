@@ -92,7 +92,9 @@ public:
     // Seams: the clock, the volume of the backup (mount before, dismount after; the
     // argument says whether to show messages), the free bytes of a folder (-1 unknown).
     std::function<TDateTime()> now;
-    std::function<void(bool showMessages)> mountVolume;
+    // The mount does not hold the caller: it calls done once the volume is ready (or the
+    // mount has ended either way); the backup goes on from there.
+    std::function<void(bool showMessages, std::function<void()> done)> mountVolume;
     std::function<void(bool showMessages)> dismountVolume;
     std::function<qint64(const QString &path)> freeBytes;
     // The volume's root shown in the warning; defaults to the file system's root.
@@ -109,6 +111,7 @@ signals:
     void finished(const backup::Result &result);
 
 private:
+    void makeFolder();
     void folderReady(const QString &partial);
     void copyDone(bool ok);
     void sealed(bool ok, const QString &target);
@@ -118,7 +121,8 @@ private:
     Job m_job;
     QString m_base, m_partial;
     bool m_running = false;
-    bool m_failReported = false; // a failure of an automatic backup was shown in this run
+    bool m_failReported = false;    // a failure of an automatic backup was shown in this run
+    bool m_refusalReported = false; // a refusal of an automatic backup was shown in this run
     QPointer<TFileThread> m_thread;
 };
 

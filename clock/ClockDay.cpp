@@ -50,7 +50,7 @@ QString ClockDay::durationText(TDateTime d) const
     return FormatDuration(QStringLiteral("h:nn"), d);
 }
 
-void ClockDay::restore(TDateTime now, const QString &dateFormat)
+bool ClockDay::restore(TDateTime now, const QString &dateFormat)
 {
     m_today = DateOf(now);
     m_tickNow = TimeOf(now);
@@ -60,8 +60,11 @@ void ClockDay::restore(TDateTime now, const QString &dateFormat)
     m_lastPauseText = v.edtPause_Text;
     m_break.pauseManual = v.cbxManuellePausenzeit_Checked;
     ActivityRecording = v.mnuAktivitaetenErfassen1_Checked;
-    if (!ReadActivityBeginText(v.lblAktBeginn_Caption, dateFormat, ActivityBegin))
+    if (!ReadActivityBeginText(v.lblAktBeginn_Caption, dateFormat, ActivityBegin)) {
+        // An unreadable begin is replaced in the stored state too, like the stored times.
         ActivityBegin = RoundToMinute(now);
+        v.lblAktBeginn_Caption = ActivityBeginText(ActivityBegin, dateFormat);
+    }
 
     const bool newDay =
         daystate::IsNewDay(v, m_today, dateFormat) || daystate::IsBlankTime(v.edtArbeitsbeginn_Text) ||
@@ -72,13 +75,14 @@ void ClockDay::restore(TDateTime now, const QString &dateFormat)
         m_break.pauseManual = false;
         v.cbxManuellePausenzeit_Checked = false;
         dayStart(false, true, now);
-        if (ActivityRecording) {
-            ActivityBegin = m_today + RoundToMinute(TimeOf(m_workStart));
-            v.lblAktBeginn_Caption = ActivityBeginText(ActivityBegin, dateFormat);
-            // The log keeps it too: else its next look at the records would bring back the
-            // begin of the day before.
+        // The day's activities begin with the work, also when recording is switched on only
+        // later in the day (as on the very first day): the first choice is booked from there.
+        ActivityBegin = m_today + RoundToMinute(TimeOf(m_workStart));
+        v.lblAktBeginn_Caption = ActivityBeginText(ActivityBegin, dateFormat);
+        // The log keeps it too: else its next look at the records would bring back the
+        // begin of the day before.
+        if (ActivityRecording)
             m_host.setActivityStart(ActivityBegin);
-        }
         m_awayTotal = m_awayNow = m_workEndedAt = 0;
         m_host.clearTodayRow();
     } else {
@@ -96,6 +100,7 @@ void ClockDay::restore(TDateTime now, const QString &dateFormat)
         readTimeEdit(m_host.fixedPauseText(weekday), PauseForm, m_breakToday);
     v.lblProgEnde_Caption.clear();
     publishGlobals();
+    return newDay;
 }
 
 void ClockDay::dayStart(bool mode, bool useOffset, TDateTime time)

@@ -78,8 +78,8 @@ public:
     void setWorkStart(TDateTime time) { m_workStart = time; }
 
     // Program start: v holds what was read from "Hauptfenster". Decides whether a new
-    // working day begins and sets the day up.
-    void restore(TDateTime now, const QString &dateFormat);
+    // working day begins (the result) and sets the day up.
+    bool restore(TDateTime now, const QString &dateFormat);
 
     // Starts a working day: with mode the begin is time (less the program-start offset
     // when useOffset), else the begin stays; planned time and fixed break from the plan.

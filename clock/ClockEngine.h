@@ -23,15 +23,15 @@ public:
     // Step 1 and 2: the signal of this minute (the options decide), the stay-on-top renewal.
     virtual void playQuarterHourGong(const QString & /*minute*/) {}
     virtual bool saverRunning() const { return false; }
-    virtual TDateTime lastRaised() const { return 0; }
-    virtual void renewStayOnTop(TDateTime /*now*/) {}
+    virtual TDateTime lastRaised() const = 0;
+    virtual void renewStayOnTop(TDateTime now) = 0;
     // Step 3: the full hour (archive, save, write the day), or today's week figure.
-    virtual void fullHour(TDateTime /*now*/) {}
-    virtual void minuteWeekFigure(TDateTime /*now*/) {}
+    virtual void fullHour(TDateTime now) = 0;
+    virtual void minuteWeekFigure(TDateTime now) = 0;
     // Step 4.
-    virtual bool activityReminderShown() const { return false; }
-    virtual TDateTime activityBegin() const { return 0; }
-    virtual QString currentActivity() const { return {}; }
+    virtual bool activityReminderShown() const = 0;
+    virtual TDateTime activityBegin() const = 0;
+    virtual QString currentActivity() const = 0;
     // Step 6: the protocol's week.
     virtual bool weekOverPlan() const { return false; }
     virtual TDateTime weekEnd() const { return 0; }
@@ -42,18 +42,18 @@ public:
     virtual void setPreviewDoneDate(const QString & /*date*/) {}
     virtual QString dateText(TDateTime date) const = 0; // in the program's date format
     // Steps 8 to 10.
-    virtual void backupWhenDue(TDateTime /*now*/) {}
+    virtual void backupWhenDue(TDateTime now) = 0;
     // The monthly move of old activity records into their yearly archive.
-    virtual void archiveActivities(TDateTime /*now*/) {}
-    virtual void refreshAbsenceFiles() {}
+    virtual void archiveActivities(TDateTime now) = 0;
+    virtual void refreshAbsenceFiles() = 0;
     virtual void absenceExchangeWhenDue(TDateTime /*now*/) {}
     // Step 11: the battery, a notice in the reminder list, and the battery macro. An automatic
     // macro never types into the window that has the focus: mayType is false.
-    virtual bool batteryPresent(TDateTime /*now*/) { return false; }
-    virtual int batteryPercent(TDateTime /*now*/) { return 0; }
-    virtual bool onMains(TDateTime /*now*/) { return false; }
-    virtual void addBatteryNotice(const BatteryNotice & /*notice*/, TDateTime /*now*/) {}
-    virtual void runMacro(const QString & /*name*/, const QString & /*macro*/, bool /*mayType*/) {}
+    virtual bool batteryPresent(TDateTime now) = 0;
+    virtual int batteryPercent(TDateTime now) = 0;
+    virtual bool onMains(TDateTime now) = 0;
+    virtual void addBatteryNotice(const BatteryNotice &notice, TDateTime now) = 0;
+    virtual void runMacro(const QString &name, const QString &macro, bool mayType) = 0;
     // Alert kinds 0..14 raised by the checks go through the dispatcher; the host sees them.
     virtual void alertRaised(int /*kind*/, TDateTime /*now*/) {}
     virtual void stepFailed(const QString & /*step*/) {}

@@ -19,6 +19,7 @@
 #include "foundation/Locations.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/TestRecord.h"
+#include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/Var_und_Const_Common.h"
 #include "platform/PowerWatcher.h"
@@ -44,10 +45,16 @@ void enableBackupButton(bool on)
 TClockLifecycle::TClockLifecycle(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr)
 {
     m_chain.now = now;
-    m_chain.mountVolume = [](bool show) {
+    // The mount runs beside the clock (an asking pkexec may take its time); the user is told
+    // that the backup waits for it.
+    m_chain.mountVolume = [this](bool show, std::function<void()> done) {
         if (frmOptionen && frmOptionen->Volumes() &&
-            clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupMount")))
-            frmOptionen->Volumes()->MountAndWait(TVolumes::Backup, show);
+            clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupMount")) &&
+            frmOptionen->Volumes()->Mount(TVolumes::Backup, false, show, done)) {
+            m_uhr.ShowTrayBalloon(ProgramTitle, text(7803));
+            return;
+        }
+        done();
     };
     m_chain.dismountVolume = [](bool show) {
         if (frmOptionen && frmOptionen->Volumes() &&
@@ -56,10 +63,6 @@ TClockLifecycle::TClockLifecycle(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr)
     };
     connect(&m_chain, &backup::Chain::finished, this, [this](const backup::Result &r) { backupFinished(r); });
 
-    // The automatic backup is looked at once a minute.
-    m_minute.setInterval(60 * 1000);
-    connect(&m_minute, &QTimer::timeout, this, [this] { minuteCheck(); });
-    m_minute.start();
     m_resume.setInterval(1000);
     connect(&m_resume, &QTimer::timeout, this, [this] { resumeTimerTick(); });
 
@@ -67,6 +70,8 @@ TClockLifecycle::TClockLifecycle(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr)
     connect(m_watcher.get(), &platform::PowerWatcher::aboutToSleep, this, [this] { m_events.suspend(); });
     connect(m_watcher.get(), &platform::PowerWatcher::resumed, this, [this] { m_events.resume(); });
     connect(m_watcher.get(), &platform::PowerWatcher::aboutToShutDown, this, [this] { m_events.shutdown(); });
+    connect(m_watcher.get(), &platform::PowerWatcher::powerChanged, this,
+            [this] { m_uhr.PowerStatusChanged(); });
     m_watcher->start(QStringLiteral("tymclock"), QStringLiteral("Saving the working day"));
 
     // The X session manager asks before the session ends.
@@ -106,7 +111,9 @@ void TClockLifecycle::StartBackup(quint8 kind)
 void TClockLifecycle::backupFinished(const backup::Result &r)
 {
     NextBackupTime = r.schedule.next;
-    if (frmOptionen && r.outcome == backup::Outcome::Done && !Terminating) {
+    // A refused automatic backup is planned on like one that ran (a manual one keeps the plan).
+    if (frmOptionen && (r.outcome == backup::Outcome::Done || r.outcome == backup::Outcome::Refused) &&
+        !Terminating) {
         SettingsStore &s = frmOptionen->Settings();
         if (s.boolValue(QStringLiteral("cbxBackup")) != r.schedule.on)
             s.setBool(QStringLiteral("cbxBackup"), r.schedule.on);
@@ -116,10 +123,9 @@ void TClockLifecycle::backupFinished(const backup::Result &r)
     enableBackupButton(true);
 }
 
-void TClockLifecycle::minuteCheck()
+void TClockLifecycle::BackupWhenDue(TDateTime at)
 {
-    if (frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxBackup")) &&
-        now() >= NextBackupTime)
+    if (frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxBackup")) && at >= NextBackupTime)
         StartBackup(0);
 }
 
@@ -134,7 +140,6 @@ void TClockLifecycle::ConvertOldBackupFolders()
 
 void TClockLifecycle::EndWait()
 {
-    m_minute.stop();
     m_resume.stop();
     if (m_chain.running() && !frmBeenden) {
         frmBeenden = new TfrmBeenden();

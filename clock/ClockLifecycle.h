@@ -25,6 +25,8 @@ public:
 
     // Kind 0 automatic, 1 manual. Nothing while one runs or the program ends.
     void StartBackup(quint8 kind);
+    // The per-minute look at the automatic backup: started once its time has come.
+    void BackupWhenDue(TDateTime at);
     bool BackupRunning() const { return m_chain.running(); }
     // Renames old backup folders once (day state flag).
     void ConvertOldBackupFolders();
@@ -53,7 +55,6 @@ public:
     void releaseSystem() override;
 
 private:
-    void minuteCheck();
     void resumeTimerTick();
     void backupFinished(const backup::Result &r);
 
@@ -61,5 +62,5 @@ private:
     backup::Chain m_chain;
     power::Events m_events{*this};
     std::unique_ptr<platform::PowerWatcher> m_watcher;
-    QTimer m_minute, m_resume;
+    QTimer m_resume;
 };

@@ -14,6 +14,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -62,6 +63,7 @@ void TfrmUhr::popupTrayPopup()
         {"mnuClientStarten", !toolmenus::ClientProgram(ExeDir).isEmpty()},
         {"mnuStoppuhr", !toolmenus::StopwatchProgram(ExeDir).isEmpty()},
         {"mnuHandbuch", !toolmenus::ManualFile(ExeDir).isEmpty()},
+        {"mnuEspeak", frmOptionen && frmOptionen->EspeakAvailable},
     };
     for (const auto &[name, there] : present)
         if (QAction *a = popupTray->findChild<QAction *>(QLatin1String(name)))

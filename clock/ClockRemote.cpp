@@ -177,7 +177,8 @@ bool TClockRemote::hibernateTicked() const
 
 void TClockRemote::minimize()
 {
-    m_uhr.showMinimized();
+    // As the menu item does: to the tray where the options say so.
+    m_uhr.mnuMinimierenClick();
 }
 
 void TClockRemote::restoreFromTray()

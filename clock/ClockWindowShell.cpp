@@ -24,7 +24,9 @@
 #include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockWiring.h"
 #include "clock/Main_Werkuhr.h"
+#include "foundation/Akku.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
@@ -200,9 +202,18 @@ DisplayAvailability TfrmUhr::displayAvailability() const
     for (size_t i = 0; i < on.size(); ++i)
         a.switchedOff[i] = !on[i];
     a.miniTimerRunning = MiniTimerEnd > 0;
-    a.hasBattery = false; // no battery state is read yet
+    a.hasBattery = Battery().BatteryPresent(Now());
     a.running = Stage.value() > 6;
     return a;
+}
+
+void TfrmUhr::PowerStatusChanged()
+{
+    if (Terminating || Stage.value() < 7)
+        return;
+    Battery().ForcePowerStatusUpdate(Now());
+    m_wiring->showSecond();
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("power"), panUhr->text());
 }
 
 void TfrmUhr::SetDisplayMode(int mode, int textId)
@@ -301,6 +312,7 @@ bool TfrmUhr::QueueStayOnTop()
     QueueClientItem(QStringLiteral("2STAYONTOP"));
     ReshowCountdown = 2;
     wakeHousekeeping();
+    LastRaised = Now();
     return true;
 }
 
@@ -308,7 +320,7 @@ void TfrmUhr::ShowTrayBalloon(const QString &title, const QString &text)
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("balloon"), text);
     if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
-        TrayIcon->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+        TrayIcon->showMessage(title, text, QSystemTrayIcon::Information, BalloonMs);
     else
         panUhr->setToolTip(text);
 }

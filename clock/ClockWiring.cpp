@@ -14,6 +14,7 @@
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
 #include "clock/Main_Werkuhr.h"
+#include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
 #include "foundation/Akku.h"
 #include "foundation/DateTimeFormat.h"
@@ -31,6 +32,7 @@
 #include "protocol/Protokoll.h"
 #include "reminders/Arbeitsende.h"
 #include "reminders/Meldung.h"
+#include "reminders/PausenMeldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
@@ -62,8 +64,11 @@ std::pair<QColor, QColor> PanelColours(PanelColour c)
 }
 } // namespace
 
-TClockWiring::TClockWiring(TfrmUhr &clock) : m_clock(clock), m_sound(std::make_unique<ProcessSoundOutput>())
+TClockWiring::TClockWiring(TfrmUhr &clock) : m_clock(clock), m_balloonGone(std::make_unique<QTimer>())
 {
+    m_balloonGone->setSingleShot(true);
+    m_balloonGone->setInterval(TfrmUhr::BalloonMs);
+    QObject::connect(m_balloonGone.get(), &QTimer::timeout, [] { ActivityReminderShown = false; });
 }
 
 TClockWiring::~TClockWiring() = default;
@@ -133,6 +138,9 @@ void TClockWiring::showSecond()
     s.running = d.running;
     s.currentActivity = m_clock.ActivityMenus->CurrentActivity;
     s.remindersListed = Reminders && !Reminders->Manager().list(ReminderManager::Reminders).items.isEmpty();
+    // The pause notice on screen: a coffee break, or the short rest of a micro pause.
+    s.pauseWindow = frmPause != nullptr;
+    s.microPause = frmPause && frmPause->CaptionId() == 1490;
     const int number = StatusPictureNumber(s);
     if (number != 999 && (number >= 10 || number == 1 || number == 2 || number == 3)) {
         // The battery choice: read only for the pictures that can show it.
@@ -349,26 +357,13 @@ bool TClockWiring::terminating() const
 
 void TClockWiring::playSound(Sound sound, const QString &spokenText)
 {
-    static const struct {
-        const char *file, *resource;
-        int priority;
-        int defaultText;
-    } sounds[] = {{"fnmErinnerung", "WAVE_REMIND", 110, 1211},
-                  {"fnmFeierabend", "WAVE_SIRENE", 150, 1209},
-                  {"fnmGehNachHause", "WAVE_ALARM", 200, 1210}};
-    const auto &s = sounds[int(sound)];
-    if (clockoptions::boolValue(QStringLiteral("rbtnSoundEspeak"))) {
-        if (Reminders)
-            Reminders->Speech().SpeakText({}, spokenText.isEmpty() ? text(s.defaultText) : spokenText, true,
-                                          QString(), Now());
-        return;
-    }
-    QString file = clockoptions::textValue(QLatin1String(s.file));
-    file.remove(u'"');
-    if (!file.isEmpty() && QFileInfo(file).isFile())
-        m_sound->PlaySoundFile(file, s.priority);
-    else
-        m_sound->PlaySoundResource(QLatin1String(s.resource), s.priority);
+    // The options' signal player: speech where it is chosen and installed, else the wave.
+    using E = SignalPlayers::Event;
+    static const E events[] = {E::Reminder, E::EndOfWork, E::GoHome};
+    const E event = events[int(sound)];
+    if (frmOptionen && frmOptionen->Signals())
+        frmOptionen->Signals()->PlayEvent(
+            event, spokenText.isEmpty() ? text(SignalPlayers::EventTextId(event)) : spokenText, false);
 }
 
 void TClockWiring::showNotice(int titleId, const QString &text, bool keepOpen, int kind, int style,
@@ -415,6 +410,9 @@ void TClockWiring::balloon(const QString &text)
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
     m_clock.ShowTrayBalloon(ProgramTitle, text);
+    // A click on the balloon ends the wait early; a balloon that times out or is hidden
+    // never says so, so its time on screen ends it as well.
+    m_balloonGone->start();
 }
 
 void TClockWiring::speak(const QString &text)
@@ -453,6 +451,22 @@ bool TClockWiring::workDayRunning() const
 TDateTime TClockWiring::tickNow() const
 {
     return m_clock.m_day.tickNow();
+}
+
+TDateTime TClockWiring::lastRaised() const
+{
+    return m_clock.LastRaised;
+}
+
+void TClockWiring::renewStayOnTop(TDateTime)
+{
+    m_clock.QueueStayOnTop();
+}
+
+void TClockWiring::runMacro(const QString &name, const QString &macro, bool)
+{
+    // Queued behind what runs: an automatic macro never jumps ahead of the user's own.
+    m_clock.RunMacro(nullptr, name, macro, false);
 }
 
 void TClockWiring::fullHour(TDateTime now)
@@ -529,9 +543,10 @@ QString TClockWiring::dateText(TDateTime date) const
     return FormatDateTime(DateFormat, date);
 }
 
-void TClockWiring::backupWhenDue(TDateTime)
+void TClockWiring::backupWhenDue(TDateTime now)
 {
-    // The backup keeps its own minute check (TClockLifecycle).
+    if (m_clock.m_life)
+        m_clock.m_life->BackupWhenDue(now);
 }
 
 void TClockWiring::archiveActivities(TDateTime)
@@ -569,4 +584,5 @@ void TClockWiring::addBatteryNotice(const BatteryNotice &notice, TDateTime now)
                                      QStringLiteral("0"), QString(), QString(), notice.kind,
                                      clockoptions::boolValue(QStringLiteral("rbtnNeueErinnerungOn")),
                                      clockoptions::boolValue(QStringLiteral("rbtnNeueErinnerungEspeak")));
+    ShowReminderWindowInFront(m_clock);
 }

@@ -8,6 +8,7 @@
 #include "clock/CommandChannel.h"
 #include "foundation/Akku.h"
 
+class QTimer;
 class TfrmUhr;
 class SoundOutput;
 
@@ -69,6 +70,9 @@ public:
     bool splashGone() const override;
     bool workDayRunning() const override;
     TDateTime tickNow() const override;
+    TDateTime lastRaised() const override;
+    void renewStayOnTop(TDateTime now) override;
+    void runMacro(const QString &name, const QString &macro, bool mayType) override;
     void fullHour(TDateTime now) override;
     void minuteWeekFigure(TDateTime now) override;
     bool activityReminderShown() const override;
@@ -91,8 +95,9 @@ public:
 
 private:
     TfrmUhr &m_clock;
-    std::unique_ptr<SoundOutput> m_sound;
     QString m_lastHint;
     TDateTime m_nextBatteryLog = 0;
     BatteryLog m_batteryLog;
+    // The reminder balloon's time on screen: when it has gone unclicked, reminders go on.
+    std::unique_ptr<QTimer> m_balloonGone;
 };

@@ -55,6 +55,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SafeFile.h"
+#include "foundation/SpeechTexts.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
@@ -84,6 +85,8 @@
 #include "reminders/Wochenuebersicht.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+#include "settings/SettingsStore.h"
+#include "settings/Volumes.h"
 #include "tools/Switcher.h"
 
 #ifndef TYM_VERSION
@@ -472,6 +475,8 @@ bool TfrmUhr::formCreate()
             CmdLineD = true;
     }
 
+    if (!mountVolumesAtStart())
+        return false;
     if (!ensureSettingsFile())
         return false;
     platform::raiseProcessPriority();
@@ -536,6 +541,44 @@ bool TfrmUhr::formCreate()
 
     m_placement = std::make_unique<TFormPlacement>(this);
     m_placement->IniSection = QStringLiteral("Hauptfenster");
+    return true;
+}
+
+bool TfrmUhr::mountVolumesAtStart()
+{
+    if (!QFileInfo(UserIniFile).isFile())
+        return true;
+    SettingsStore crypt(Now());
+    crypt.restore(TMemIniFile(UserIniFile), Catalogue::Group::Crypt);
+    const bool data = crypt.boolValue(QStringLiteral("cbxTCDataMount"));
+    const bool backup = crypt.boolValue(QStringLiteral("cbxTCBackupMount"));
+    if (!data && !backup)
+        return true;
+    TVolumes volumes(crypt);
+    for (const auto &[on, volume, splashText] :
+         {std::tuple{data, TVolumes::Data, 1285}, std::tuple{backup, TVolumes::Backup, 1286}}) {
+        if (!on)
+            continue;
+        if (SplashScreen)
+            SplashScreen->SetInfoText(Format(text(splashText), {QStringLiteral("0:00")}));
+        volumes.MountAndWait(volume, false);
+    }
+    const QString mountPoint = volumes.specOf(TVolumes::Data).mountPoint;
+    const QString dataDir = QDir::cleanPath(UserDir);
+    const bool onVolume = dataDir == mountPoint || dataDir.startsWith(mountPoint + u'/');
+    if (data && onVolume && !volumes.isMounted(mountPoint)) {
+        // Never an empty data folder in place of the user's: the program does not start.
+        StopProgram(Format(text(7804), {dataDir}));
+        return false;
+    }
+    // The data folder waited for the mount (the start gate left it alone).
+    if (data) {
+        Locations places(SessionLocationEnvironment(QApplication::arguments().mid(1)),
+                         Locations::stateFromGlobals());
+        places.CreateFolders();
+        for (const QString &m : places.messages())
+            ShowMessage(MessageKind::Error, m);
+    }
     return true;
 }
 
@@ -654,7 +697,7 @@ void TfrmUhr::firstShow()
     }
     if (m_firstRunPending)
         m_day.v.FirstStartDone_Checked = true;
-    m_day.restore(Now(), DateFormat);
+    const bool newDay = m_day.restore(Now(), DateFormat);
     if (m_life)
         m_life->ConvertOldBackupFolders();
     if (m_placement)
@@ -671,7 +714,16 @@ void TfrmUhr::firstShow()
     ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
     ActivityMenus->EnsureSampleDefinitions();
     m_day.startupSwitch(DateFormat);
-    ActivityMenus->ResumeCurrentActivity();
+    // A new day, or work that went on without a chosen activity or from an absence (also
+    // the absence just booked for the standstill), asks for the activity; any other one
+    // goes on.
+    const QString current = m_day.v.lblAktuelleAktivitaet_Caption;
+    AskActivityPending = ActivityRecording && (newDay || IsActivityTextEither(current, txtAway) ||
+                                               IsActivityTextEither(current, txtNotAvailable));
+    if (AskActivityPending)
+        ActivityMenus->Housekeeping();
+    else
+        ActivityMenus->ResumeCurrentActivity();
     syncEditsFromDay();
     timUhrzeitTimer();
     if (!m_day.v.lblNichtGeschrieben_Caption.isEmpty()) {
@@ -682,6 +734,7 @@ void TfrmUhr::firstShow()
     Stage.raise(7);
     linkRunning();
     ensureReminders();
+    playStartSignal();
     writeDay(m_day.today());
 
     // The very first start leads the user through the settings; the splash makes way.
@@ -772,6 +825,7 @@ void TfrmUhr::timUhrzeitTimer()
     if (r.second) {
         perSecondDisplay();
         m_wiring->miniTimerSecond(now);
+        askForActivityWhenPending();
     }
     if (r.second && frmOptionen && Stage.value() > 6) {
         if (const auto idle = m_tools->Idle.Poll(frmOptionen->Settings()))
@@ -841,6 +895,27 @@ void TfrmUhr::on1Second()
         tim1Sekunde->stop();
 }
 
+void TfrmUhr::askForActivityWhenPending()
+{
+    if (!ActivityRecording || Terminating) {
+        AskActivityPending = false;
+        return;
+    }
+    if (!AskActivityPending || Stage.value() < 7)
+        return;
+    AskActivityPending = false;
+    // The chooser names the pending record: the placeholder opened when work went on, or a
+    // new one from now (a start that found an absence or no chosen activity).
+    const bool placeholderPending =
+        frmAktivitaeten && CurrentLogRow > 0 && CurrentLogRow <= frmAktivitaeten->Log.LastRow() &&
+        IsActivityTextEither(frmAktivitaeten->Log.Cell(CurrentLogRow, TActivityLog::colActivity),
+                             txtNotAvailable);
+    if (placeholderPending)
+        ActivityMenus->ShowChooser(ActivityNames);
+    else
+        ActivityMenus->AskForActivity();
+}
+
 void TfrmUhr::syncEditsFromDay()
 {
     m_syncing = true;
@@ -886,6 +961,11 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
     if (m_syncing)
         return;
     m_day.setWorkEnded(checked, Now(), DateFormat);
+    // Work goes on: its activity is asked for, unless the client's switch names it.
+    AskActivityPending = !checked && ActivityRecording && !SwitchFromClient;
+    // The clock follows the log's new record at once: a save right after (the program's
+    // end) keeps the absence or the placeholder, not the activity before it.
+    ActivityMenus->Housekeeping();
     syncEditsFromDay();
     perSecondDisplay();
     if (Stage.value() > 6)
@@ -1518,11 +1598,12 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
     // The windows' stored settings come from the new file; the running day stays as it is
     // and goes into the new file at its next save. Storages kept elsewhere (the position
     // file) stay where they are.
-    static const char *const order[] = {
-        "TfrmUhr",     "TfrmOptionen",      "TfrmProtokoll", "TfrmAktivitaeten", "TfrmAbwesenheiten",
-        "TfrmPlanErinnerung", "TfrmPlanung", "TfrmPlanLoeschen", "TfrmCountDownPlan", "TfrmEspeak",
-        "TfrmExport",  "TfrmFtpClient",     "TfrmQuotierung", "TfrmTimer",       "TfrmTimers",
-        "TfrmZeitenrechner", "TfrmPflege"};
+    static const char *const order[] = {"TfrmUhr",           "TfrmOptionen",      "TfrmProtokoll",
+                                        "TfrmAktivitaeten",  "TfrmAbwesenheiten", "TfrmPlanErinnerung",
+                                        "TfrmPlanung",       "TfrmPlanLoeschen",  "TfrmCountDownPlan",
+                                        "TfrmEspeak",        "TfrmExport",        "TfrmFtpClient",
+                                        "TfrmQuotierung",    "TfrmTimer",         "TfrmTimers",
+                                        "TfrmZeitenrechner", "TfrmPflege"};
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const char *cls : order)
         for (QWidget *w : windows)
@@ -1578,8 +1659,26 @@ void TfrmUhr::TestActivityReminder(QObject *)
     ActivityReminderShown = true;
     m_wiring->Engine.Alerts.CheckActivityReminder(true, Now(), ActivityBegin, ActivityMenus->CurrentActivity);
 }
+void TfrmUhr::playStartSignal()
+{
+    if (!frmOptionen || !frmOptionen->Signals() ||
+        !clockoptions::boolValue(QStringLiteral("cbxSoundProgrammstart")))
+        return;
+    // The start's signal (its wave, or the welcome where speech is chosen), then in speech
+    // the begin of work.
+    if (!clockoptions::boolValue(QStringLiteral("rbtnSoundOff")))
+        frmOptionen->Signals()->PlayEvent(
+            SignalPlayers::Event::ProgramStart,
+            text(SignalPlayers::EventTextId(SignalPlayers::Event::ProgramStart)), false);
+    if (clockoptions::boolValue(QStringLiteral("rbtnSoundEspeak")) && Reminders)
+        Reminders->Speech().SpeakText({}, text(1212) + TimeToSpeechText(m_day.workStart()), true, QString(),
+                                      Now());
+}
+
 void TfrmUhr::SplashClosed(QObject *)
 {
+    // The idle detection waits for the clock to run free of the splash.
+    ApplyIdleDetection(nullptr);
     if (Stage.value() > 6 && !frmAssistent)
         queueLaterParams();
 }

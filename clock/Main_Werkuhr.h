@@ -172,9 +172,13 @@ public:
     // A balloon of the tray icon (information, 10 seconds); the clock's hint where there is
     // no tray.
     void ShowTrayBalloon(const QString &title, const QString &text);
+    // The system broadcast a change of the power supply: the battery is read again now and
+    // the clock shows it.
+    void PowerStatusChanged();
     QToolButton *btnSwitch = nullptr;
     bool MinimizedToTray = false;
     bool HiddenForAWhile = false;
+    TDateTime LastRaised = 0; // when the clock last renewed its place on top
     bool ForegroundOnReshow = false;
     int ReshowCountdown = 0; // steps of the 200 ms housekeeping until a hidden clock shows again
     mutable TMoon Moon;      // updated whenever the moon is shown
@@ -203,6 +207,10 @@ public:
     tymlink::TTimesRecord TimesData;
     bool SwitchFromClient = false;
     bool StartedFromMenu = false;
+    // Work goes on without a chosen activity: the next update opens the activity chooser.
+    bool AskActivityPending = false;
+    // How long a tray balloon stays on screen.
+    static constexpr int BalloonMs = 10000;
     // Opens the activity chooser with the names to choose from; it reports the choice with
     // ACTIVITY / UPDATE through ExecuteCommand. Closes it; tells whether it is showing.
     std::function<void(const QStringList &names)> OpenActivityChooser;
@@ -246,9 +254,13 @@ private:
     void renewPortableUserId();
     friend class TClockWiring;      // commands, the second's display and the minute (ClockWiring.cpp)
     friend class TPlanReminderLink; // planned activities reach the reminders (PlanReminderLink.cpp)
+    friend void ShowReminderWindowInFront(TfrmUhr &clock);
     std::unique_ptr<TClockWiring> m_wiring;
 
     bool formCreate();
+    // Mounts the volumes the settings ask for at the start, before the data folder is made
+    // or read; false (the program stops) when the data folder's volume could not be mounted.
+    bool mountVolumesAtStart();
     bool ensureSettingsFile();
     void ensureReminders();
     void bookStandstill(TMemIniFile &ini, TDateTime now);
@@ -262,6 +274,10 @@ private:
     void armClock();
     void applyLock(LockTarget target, const QString &cell);
     void syncEditsFromDay();
+    // Opens the activity chooser when work went on without a chosen activity.
+    void askForActivityWhenPending();
+    // The signal of the program's start, once at the first show.
+    void playStartSignal();
     void updateProtocolOptions();
     void cbxNachHauseClick(bool checked);
     void toggleInfos(QAction *action, QWidget *panel);

@@ -23,14 +23,19 @@ void TPlanReminderLink::AddReminder(const QString &activity, const QString &date
                                          QString(), KindPlannedActivity, false, true);
 }
 
-void TPlanReminderLink::ShowInFront()
+void ShowReminderWindowInFront(TfrmUhr &clock)
 {
-    m_clock.ensureReminders();
+    clock.ensureReminders();
     if (PresentationMode || !Reminders)
         return;
     QWidget *w = Reminders->ReminderWindow ? Reminders->ReminderWindow() : OpenReminderWindow();
     if (w)
         BringWindowToFront(w);
+}
+
+void TPlanReminderLink::ShowInFront()
+{
+    ShowReminderWindowInFront(m_clock);
 }
 
 void TPlanReminderLink::PlayNewReminderSound(const QString &text)

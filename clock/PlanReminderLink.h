@@ -9,6 +9,9 @@
 
 class TfrmUhr;
 
+// The reminder window, made when missing, brought to the front (not in presentation mode).
+void ShowReminderWindowInFront(TfrmUhr &clock);
+
 class TPlanReminderLink : public QObject, public PlanReminderSink
 {
 public:

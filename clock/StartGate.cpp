@@ -1,9 +1,11 @@
 #include "clock/StartGate.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
+#include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/RemoteInbox.h"
@@ -27,6 +29,15 @@ void showMessage(const QString &message)
 }
 
 } // namespace
+
+bool MountsDataVolumeAtStart(const QString &settingsFile)
+{
+    if (settingsFile.isEmpty() || !QFileInfo(settingsFile).isFile())
+        return false;
+    const TMemIniFile ini(settingsFile);
+    return ini.ReadString(QStringLiteral("Optionen"), QStringLiteral("cbxTCDataMount_Checked"), QString())
+               .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
 
 SingleInstanceGuard *InstanceGuard()
 {
@@ -56,6 +67,11 @@ int RunStartGate(const QStringList &parameters)
     guard = g;
 
     Locations locations(SessionLocationEnvironment(parameters));
+    // A data folder on a volume that is mounted at the start is made only once the clock
+    // has mounted it: made now, it would be an empty folder in place of the user's data.
+    locations.prepareFolders = [](const LocationState &state) {
+        return !MountsDataVolumeAtStart(state.UserIniFile);
+    };
     locations.Decide();
     locations.publish();
     if (!locations.messages().isEmpty())

@@ -21,3 +21,7 @@ int RunStartGate(const QStringList &parameters);
 
 // The guard of this run (null before the gate ran or when it ended the start).
 SingleInstanceGuard *InstanceGuard();
+
+// The settings file asks for the data volume to be mounted at the start: the data folder is
+// then made by the clock after the mount, never before it.
+bool MountsDataVolumeAtStart(const QString &settingsFile);

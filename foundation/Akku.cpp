@@ -10,6 +10,7 @@
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/SafeFile.h"
+#include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
 #include "platform/PowerSupply.h"
 
@@ -139,8 +140,12 @@ std::unique_ptr<BatteryState> &batteryInstance()
 BatteryState &Battery()
 {
     auto &b = batteryInstance();
-    if (!b)
-        b = std::make_unique<BatteryState>(std::make_shared<platform::SysPowerSupply>());
+    if (!b) {
+        // Tests of the whole program hand over a power-supply folder of their own.
+        const QString fake = TestHookVariable("TYM_TEST_POWER_SUPPLY");
+        b = std::make_unique<BatteryState>(fake.isEmpty() ? std::make_shared<platform::SysPowerSupply>()
+                                                          : std::make_shared<platform::SysPowerSupply>(fake));
+    }
     return *b;
 }
 

@@ -371,7 +371,7 @@ void Locations::CreateFolders()
     CreateIniFolder();
 }
 
-void Locations::Decide()
+bool Locations::Decide()
 {
     GetMainIniFileName();
     DetermineUserSection();
@@ -382,7 +382,10 @@ void Locations::Decide()
     DetermineUserIniFile(m_state.Usb.UsbMode && m_state.Usb.IniOnUsb);
     if (!m_state.Portable)
         ApplyIniParam();
+    if (prepareFolders && !prepareFolders(m_state))
+        return false;
     CreateFolders();
+    return true;
 }
 
 bool Locations::WriteUserPath(bool toUsb)

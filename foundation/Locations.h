@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 #include "foundation/IniFile.h"
 #include "foundation/Tools.h" // CSIDL_PERSONAL, CSIDL_COMMON_APPDATA
@@ -117,7 +118,11 @@ public:
     // The start-up order: main parameter file, user section, [USB] flags, user data
     // folder, "/U=", settings file, "/I=", then the folders are created. Overrides are
     // applied before anything is created, so an overridden default is never made.
-    void Decide();
+    // False when prepareFolders refused: then nothing was created.
+    bool Decide();
+    // Runs once the places are known and before any folder is made (the volume that holds
+    // the data folder is mounted there); false stops the start.
+    std::function<bool(const LocationState &state)> prepareFolders;
 
     // The single steps (each as its routine of the same name describes).
     QString GetMainIniFileName();

@@ -31,6 +31,10 @@ bool PowerWatcher::start(const QString &who, const QString &why)
     m_why = why;
     if (!m_bus.isConnected())
         return false;
+    // Any of UPower's objects: the daemon's OnBattery and each device's charge and state.
+    m_bus.connect(QStringLiteral("org.freedesktop.UPower"), QString(),
+                  QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                  this, SLOT(onPowerPropertiesChanged()));
     const bool sleep = m_bus.connect(Service, Path, Manager, QStringLiteral("PrepareForSleep"), this,
                                      SLOT(onPrepareForSleep(bool)));
     const bool shutdown = m_bus.connect(Service, Path, Manager, QStringLiteral("PrepareForShutdown"), this,
@@ -80,6 +84,7 @@ void PowerWatcher::onPrepareForSleep(bool starting)
     // Awake again: hold the system back at the next sleep as well.
     takeLock();
     emit resumed();
+    emit powerChanged(); // the mains may have changed while the system slept
 }
 
 void PowerWatcher::onPrepareForShutdown(bool starting)
@@ -88,6 +93,11 @@ void PowerWatcher::onPrepareForShutdown(bool starting)
         emit aboutToShutDown();
     else
         takeLock(); // a shutdown that was called off
+}
+
+void PowerWatcher::onPowerPropertiesChanged()
+{
+    emit powerChanged();
 }
 
 } // namespace platform

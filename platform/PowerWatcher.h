@@ -35,10 +35,14 @@ signals:
     void aboutToSleep();
     void resumed();
     void aboutToShutDown();
+    // The power supply changed as UPower broadcasts it (mains plugged or pulled, the
+    // battery's charge or state), or the system woke up: the battery is worth a new look.
+    void powerChanged();
 
 private slots:
     void onPrepareForSleep(bool starting);
     void onPrepareForShutdown(bool starting);
+    void onPowerPropertiesChanged();
 
 private:
     bool takeLock();

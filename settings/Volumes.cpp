@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "foundation/Delay.h"
 #include "foundation/Format.h"
@@ -24,6 +25,10 @@ TVolumes::TVolumes(const SettingsStore &store, QObject *parent) : QObject(parent
 {
     for (auto &t : m_tool)
         t = std::make_unique<platform::VolumeTool>();
+    // cryptsetup where the user's search path has it (a user's PATH often lacks /usr/sbin).
+    if (const QString onPath = QStandardPaths::findExecutable(QStringLiteral("cryptsetup"));
+        !onPath.isEmpty())
+        tools.cryptsetup = onPath;
 }
 
 TVolumes::~TVolumes() = default;
@@ -76,9 +81,9 @@ bool TVolumes::busy(Volume v) const
     return m_tool[v - 1]->busy();
 }
 
-bool TVolumes::Mount(Volume v, bool interactive, bool showMessages)
+bool TVolumes::Mount(Volume v, bool interactive, bool showMessages, std::function<void()> whenDone)
 {
-    return start(v, true, interactive, showMessages);
+    return start(v, true, interactive, showMessages, std::move(whenDone));
 }
 
 bool TVolumes::Dismount(Volume v, bool interactive, bool showMessages)
@@ -86,7 +91,8 @@ bool TVolumes::Dismount(Volume v, bool interactive, bool showMessages)
     return start(v, false, interactive, showMessages);
 }
 
-bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages)
+bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
+                     std::function<void()> whenDone)
 {
     const QString name = programName();
     const QString caption = Format(text(mount ? 1226 : 1241), {name});
@@ -129,7 +135,7 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages)
         m_store.intValue(mount ? QStringLiteral("edtMountTime") : QStringLiteral("edtDismountTime"));
     const QMetaObject::Connection conn = connect(
         &tool, &platform::VolumeTool::finished, this,
-        [this, s, mount, interactive, showMessages, caption, name](bool ok, int) {
+        [this, s, mount, interactive, showMessages, caption, name, whenDone](bool ok, int) {
             auto say = [&](const QString &message) { TMeldung::Create(message, caption, MB_OK); };
             const bool mounted = isMounted(s.mountPoint);
             if (!Terminating) {
@@ -144,6 +150,8 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages)
             }
             if (onChanged)
                 onChanged();
+            if (whenDone)
+                whenDone();
         },
         Qt::SingleShotConnection);
     if (!tool.run(commands, qMax(1, minutes) * 60 * 1000)) {

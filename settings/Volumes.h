@@ -28,7 +28,8 @@ public:
 
     // Start one operation; false when nothing was started (a message says why where the
     // flags allow it). interactive: report success too; showMessages: busy and failures.
-    bool Mount(Volume v, bool interactive, bool showMessages);
+    // whenDone runs once a started operation has ended, either way.
+    bool Mount(Volume v, bool interactive, bool showMessages, std::function<void()> whenDone = {});
     bool Dismount(Volume v, bool interactive, bool showMessages);
     // The same, returning once the operation has ended (the event loop keeps running).
     void MountAndWait(Volume v, bool showMessages);
@@ -45,7 +46,8 @@ public:
     std::function<void()> onChanged;
 
 private:
-    bool start(Volume v, bool mount, bool interactive, bool showMessages);
+    bool start(Volume v, bool mount, bool interactive, bool showMessages,
+               std::function<void()> whenDone = {});
 
     const SettingsStore &m_store;
     std::unique_ptr<platform::VolumeTool> m_tool[2];

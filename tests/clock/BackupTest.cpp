@@ -172,7 +172,10 @@ protected:
         writeFile(tmp.path() + "/ini/Menu.akt", "menu");
         TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
         chain.now = [this] { return now; };
-        chain.mountVolume = [this](bool show) { volume << (show ? "mount shown" : "mount"); };
+        chain.mountVolume = [this](bool show, std::function<void()> done) {
+            volume << (show ? "mount shown" : "mount");
+            done();
+        };
         chain.dismountVolume = [this](bool show) { volume << (show ? "dismount shown" : "dismount"); };
         QObject::connect(&chain, &backup::Chain::finished, [this](const backup::Result &r) { results << r; });
     }
@@ -318,8 +321,12 @@ TEST_F(BackupChainTest, RefusesAndReportsWhatCannotWork)
         int messageId;
     } cases[] = {
         {"inside the data folder", data + "/Backup", 1, backup::Outcome::Refused, 7801},
+        {"inside the data folder: manual, again", data + "/Backup", 1, backup::Outcome::Refused, 7801},
         {"the data folder's parent", tmp.path(), 0, backup::Outcome::Refused, 7801},
-        {"no folder set", "", 0, backup::Outcome::Refused, 7801},
+        // An automatic refusal is reported once a run; its plan moves on (below).
+        {"no folder set: automatic (not shown again)", "", 0, backup::Outcome::Refused, 0},
+        {"inside the data folder: automatic (not shown again)", data + "/Backup", 0, backup::Outcome::Refused,
+         0},
         {"under a file: automatic", tmp.path() + "/afile/b", 0, backup::Outcome::FolderFailed, 100},
         {"under a file: automatic, again (not shown)", tmp.path() + "/afile/b", 0,
          backup::Outcome::FolderFailed, 0},
@@ -335,6 +342,11 @@ TEST_F(BackupChainTest, RefusesAndReportsWhatCannotWork)
         EXPECT_EQ(messages.size(), c.messageId ? 1 : 0) << c.what;
         if (c.messageId && !messages.isEmpty()) {
             EXPECT_TRUE(messages[0].startsWith(text(c.messageId).section(u'%', 0, 0))) << c.what;
+        }
+        // A refused automatic backup is planned on like one that ran (daily at 12:00, now the
+        // 10th at 14:00: the 11th); a manual one leaves the plan.
+        if (c.outcome == backup::Outcome::Refused) {
+            EXPECT_EQ(r.schedule.next, c.kind == 0 ? at(2025, 3, 11, 12) : j.schedule.next) << c.what;
         }
     }
     EXPECT_FALSE(QDir(data + "/Backup").exists());

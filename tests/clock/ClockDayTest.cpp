@@ -302,6 +302,43 @@ TEST_F(ClockDayTest, BreakRuleRunsInThePerSecondUpdate)
     EXPECT_EQ(secs(day.breakToday()), 30 * 60);
 }
 
+// The begin of the current activity at a start: an unreadable stored one is replaced in
+// the stored state, and a new day's activities begin with the work, whether recording is on
+// yet or is switched on later (the very first day).
+TEST_F(ClockDayTest, TheActivityBeginAtAStartIsReadableAndANewDayBeginsItWithTheWork)
+{
+    const struct {
+        const char *name, *lastStart, *storedBegin;
+        bool recording;
+        TDateTime expected;
+        bool newDay;
+    } cases[] = {
+        {"garbage, same day", "10.03.2026", "xx", false, at(2026, 3, 10, 10, 0), false},
+        {"garbage, new day", "09.03.2026", "xx", false, at(2026, 3, 10, 9, 55), true},
+        {"first day, recording off", "", "", false, at(2026, 3, 10, 9, 55), true},
+        {"new day, recording on", "09.03.2026", "09.03.2026\t 08:00:00", true, at(2026, 3, 10, 9, 55), true},
+        {"same day keeps it", "10.03.2026", "10.03.2026\t 08:10:00", false, at(2026, 3, 10, 8, 10), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost h;
+        ClockDay day(h);
+        day.v.lblLetzterStart_Caption = c.lastStart;
+        day.v.lblAktBeginn_Caption = QString::fromUtf8(c.storedBegin);
+        day.v.edtArbeitsbeginn_Text = "08:00";
+        day.v.edtPause_Text = "0:45";
+        day.v.edtPlanArbeitszeit_Text = " 7:30";
+        ActivityRecording = c.recording;
+        day.setWorkStart(EncodeTime(9, 55, 0)); // 5 minutes before the program start
+        EXPECT_EQ(day.restore(at(2026, 3, 10, 10, 0), Fmt), c.newDay);
+        EXPECT_EQ(ActivityBegin, c.expected);
+        TDateTime stored = 0;
+        EXPECT_TRUE(ReadActivityBeginText(day.v.lblAktBeginn_Caption, Fmt, stored))
+            << day.v.lblAktBeginn_Caption.toStdString();
+        EXPECT_EQ(stored, c.expected);
+    }
+}
+
 TEST_F(ClockDayTest, ActivityLabelsMoveOn)
 {
     ClockDay day(host);

@@ -78,6 +78,21 @@ public:
         log(QStringLiteral("macro %1 %2 %3").arg(name, macro, mayType ? "typing" : "no typing"));
     }
     void stepFailed(const QString &step) override { log(QStringLiteral("failed ") + step); }
+    TDateTime lastRaised() const override { return raisedAt; }
+    void renewStayOnTop(TDateTime at) override
+    {
+        raisedAt = at;
+        ++renewals;
+    }
+    void fullHour(TDateTime) override {}
+    void minuteWeekFigure(TDateTime) override {}
+    bool activityReminderShown() const override { return false; }
+    void backupWhenDue(TDateTime) override {}
+    void archiveActivities(TDateTime) override {}
+    void refreshAbsenceFiles() override {}
+
+    TDateTime raisedAt = 0;
+    int renewals = 0;
 };
 
 // Runs the day second by second from `from` to `to` the way the clock window does: the tick
@@ -158,6 +173,9 @@ TEST(ClockEngine, ASimulatedDayRaisesEachAlertOnceAtItsTime)
         "18:39 notice 4: Um 18:45 Uhr wird die Höchstarbeitszeit erreicht!",
     };
     EXPECT_EQ(events, expectedEvents);
+    // The place on top is renewed every half hour or so: at the first minute, then each
+    // time more than 30 minutes have passed (7:59 .. 18:40, 31 minutes apart).
+    EXPECT_EQ(host.renewals, 21);
 }
 
 TEST(ClockEngine, AFailingStepIsSkippedAndTheOthersRun)

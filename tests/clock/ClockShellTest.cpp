@@ -4,7 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -12,19 +16,29 @@
 #include <gtest/gtest.h>
 
 #include "../common/RecordingOpener.h"
+#include "../common/TestFiles.h"
 #include "StartedClock.h"
+#include "activities/ActivityLog.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
+#include "activities/FragAkt.h"
 #include "activities/PlanReminderSink.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
 #include "clock/ClockRemote.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
+#include "foundation/Akku.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/PowerSupply.h"
 #include "reminders/Aktiv_Erinnern.h"
+#include "reminders/PausenMeldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/Timers.h"
@@ -270,4 +284,243 @@ TEST_F(ClockShell, TheEightTimersOpenFromTheMenuTickWithTheClockAndEndAsAReminde
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(timers); // nothing to watch: freed
+}
+
+namespace
+{
+
+// Chooses name in the activity chooser once the running clock has opened it, as the user
+// does: the item selected, then OK.
+::testing::AssertionResult chooseWhenAsked(const QString &name)
+{
+    if (!waitUntil([] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); }, 5000))
+        return ::testing::AssertionFailure() << "the chooser never opened";
+    const auto items = frmAktivitaetenauswahl->lbxAktivitaeten->findItems(name, Qt::MatchExactly);
+    if (items.isEmpty())
+        return ::testing::AssertionFailure() << "not offered: " << name.toStdString();
+    items.first()->setSelected(true);
+    frmAktivitaetenauswahl->btnOK->click();
+    return ::testing::AssertionSuccess();
+}
+
+// The log's last record other than a program-running one: activity and begin "hh:nn".
+QStringList lastActivityRecord()
+{
+    const TActivityLog &log = frmAktivitaeten->Log;
+    for (int r = log.LastRow(); r >= 1; --r)
+        if (!IsActivityTextEither(log.Cell(r, TActivityLog::colActivity), txtProgramRun))
+            return {log.Cell(r, TActivityLog::colActivity), log.Cell(r, TActivityLog::colBegin)};
+    return {};
+}
+
+TDateTime Now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
+QStringList beginsAround(TDateTime before, TDateTime after)
+{
+    return {FormatDateTime(QStringLiteral("hh:nn"), RoundToMinute(before)),
+            FormatDateTime(QStringLiteral("hh:nn"), RoundToMinute(after))};
+}
+
+} // namespace
+
+// Work that goes on after "Arbeit beendet" (unticked, or a click on the clock) asks for the
+// activity through the running clock, and the choice is booked from the moment work went on;
+// so is a restart after the day ended with the absence running.
+TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
+{
+    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_GE(ActivityNames.size(), 2);
+    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
+    ASSERT_TRUE(ActivityRecording);
+    ASSERT_TRUE(chooseWhenAsked(ActivityNames[0]));
+    ASSERT_EQ(frmUhr->ActivityMenus->CurrentActivity, ActivityNames[0]);
+
+    auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
+    const struct {
+        const char *way;
+        std::function<void()> resume;
+        QString chosen;
+    } resumes[] = {
+        {"unticked", [done] { done->click(); }, ActivityNames[1]},
+        {"a click on the clock", [] { frmUhr->btnSwitchClick(); }, ActivityNames[0]},
+    };
+    for (const auto &r : resumes) {
+        SCOPED_TRACE(r.way);
+        done->click();
+        ASSERT_FALSE(frmUhr->day().workDayRunning());
+        EXPECT_TRUE(IsActivityTextEither(lastActivityRecord().value(0), txtAway));
+        const TDateTime before = Now();
+        r.resume();
+        const TDateTime after = Now();
+        ASSERT_TRUE(frmUhr->day().workDayRunning());
+        ASSERT_TRUE(chooseWhenAsked(r.chosen));
+        const QStringList record = lastActivityRecord();
+        EXPECT_EQ(record.value(0), r.chosen);
+        EXPECT_TRUE(beginsAround(before, after).contains(record.value(1))) << record.join(u'|').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == r.chosen; }, 2000));
+    }
+
+    // The day ends with "Arbeit beendet", the program too; the next start finds the absence
+    // running and asks.
+    done->click();
+    frmUhr->EndProgram();
+    DestroyStartupWindows();
+    Terminating = false;
+    StartupChain again;
+    again.delay = [](int) {};
+    ASSERT_EQ(again.run(), 0);
+    const TDateTime before = Now();
+    frmUhr->show();
+    ASSERT_TRUE(ActivityRecording);
+    ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
+    const QStringList record = lastActivityRecord();
+    EXPECT_EQ(record.value(0), ActivityNames[1]);
+    EXPECT_TRUE(beginsAround(before, Now()).contains(record.value(1))) << record.join(u'|').toStdString();
+}
+
+// Duties of the minute that used to stop, on the running clock: the reminder of the running
+// activity goes on after its Test with the balloon left alone (the balloon's time on screen
+// ends the wait, a real timer), and an automatic backup that must be refused (its folder
+// inside the data folder) is reported once and planned on like one that ran.
+TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
+{
+    ASSERT_TRUE(frmOptionen);
+    SettingsStore &s = frmOptionen->Settings();
+    s.setBool("cbxAktRemind", true);
+    s.setText("edtAktRemind", "0:01");
+    s.setBool("rbtnBalloon", true);
+    ActivityBegin = RoundToMinute(Now()) - EncodeTime(0, 5, 0, 0);
+    s.setBool("cbxBackup", true);
+    s.setInt("cbbRepeat", 1); // daily
+    s.setText("dirBackup", UserDir + "Backup");
+    const TDateTime due = RoundToMinute(Now()) - EncodeTime(0, 2, 0, 0);
+    NextBackupTime = due;
+    QStringList shown;
+    TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { shown << t; });
+
+    QTemporaryDir logDir;
+    const QString events = logDir.filePath("events.log");
+    qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
+    const auto reminders = [&] {
+        QFile log(events);
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("\"event\":\"activity reminder\""))
+                                             : 0;
+    };
+    frmUhr->TestActivityReminder(nullptr);
+    EXPECT_EQ(reminders(), 1);
+    EXPECT_TRUE(ActivityReminderShown);
+    EXPECT_TRUE(waitUntil([] { return !ActivityReminderShown; }, TfrmUhr::BalloonMs + 3000));
+    EXPECT_TRUE(waitUntil([&] { return reminders() >= 2; }, 65000)) << "no reminder after the test";
+    qunsetenv("TYM_TEST_EVENT_LOG");
+
+    // The same minute looked at the backup: refused, said once, planned for tomorrow.
+    ASSERT_TRUE(waitUntil([&] { return NextBackupTime != due; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_EQ(NextBackupTime, due + 1);
+    EXPECT_FALSE(QDir(UserDir + "Backup").exists());
+    TMeldung::SetPresenter({});
+}
+
+// A machine with a battery (a power-supply folder shaped like the kernel's): the battery's
+// display is offered by the menu, reached by the clock button's cycle and by the command,
+// and shows the charge.
+TEST_F(ClockShell, TheBatteryDisplayIsReachedByMenuButtonAndCommandWhereABatteryIs)
+{
+    QTemporaryDir power;
+    writeFile(power.filePath("BAT0/type"), "Battery\n");
+    writeFile(power.filePath("BAT0/capacity"), "64\n");
+    writeFile(power.filePath("BAT0/status"), "Discharging\n");
+    writeFile(power.filePath("AC/type"), "Mains\n");
+    writeFile(power.filePath("AC/online"), "0\n");
+    SetBatterySource(std::make_shared<platform::SysPowerSupply>(power.path()));
+    const auto shows = [](const char *what) {
+        return waitUntil([] { return frmUhr->clockText().contains("64%"); }, 3000)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << what << ": " << frmUhr->clockText().toStdString();
+    };
+
+    QMenu *akt = frmUhr->ActivityMenus->popupAkt;
+    frmUhr->popupAktPopup();
+    QAction *item = akt->findChild<QAction *>("mnuAkku");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(frmUhr->DisplayMode, int(dmBattery));
+    EXPECT_TRUE(shows("menu"));
+
+    frmUhr->ChooseDisplayMode(dmClosingTime);
+    frmUhr->btnSwitchClick();
+    EXPECT_EQ(frmUhr->DisplayMode, int(dmBattery)); // no mini-timer: the battery follows
+    EXPECT_TRUE(shows("button"));
+
+    frmUhr->ChooseDisplayMode(dmTime);
+    remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
+    runner.append({"DISPLAY=BATTERY"});
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
+    EXPECT_EQ(frmUhr->DisplayMode, int(dmBattery));
+    EXPECT_TRUE(shows("command"));
+
+    // Without a battery the item is offered disabled and the cycle passes it by.
+    SetBatterySource(std::make_shared<platform::SysPowerSupply>(power.filePath("none")));
+    frmUhr->popupAktPopup();
+    EXPECT_FALSE(item->isEnabled());
+    frmUhr->ChooseDisplayMode(dmClosingTime);
+    frmUhr->btnSwitchClick();
+    EXPECT_EQ(frmUhr->DisplayMode, int(dmMoon));
+    SetBatterySource(nullptr);
+}
+
+// MINIMIZE= goes the way of the menu item (to the tray where the options say so), and the
+// tray menu offers the speech window only where a speech program is installed.
+TEST_F(ClockShell, MinimizeByCommandUsesTheTrayAndTheSpeechItemNeedsTheSpeechProgram)
+{
+    ASSERT_TRUE(frmOptionen);
+    if (!frmUhr->TrayIcon)
+        frmUhr->TrayIcon = new QSystemTrayIcon(frmUhr);
+    frmOptionen->Settings().setBool("cbxMinimizeToTry", true);
+    remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
+    runner.append({"MINIMIZE=TRUE"});
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
+    EXPECT_TRUE(frmUhr->isHidden());
+    EXPECT_FALSE(frmUhr->isMinimized());
+    EXPECT_TRUE(frmUhr->MinimizedToTray);
+    runner.append({"MINIMIZE=FALSE"});
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
+    EXPECT_TRUE(frmUhr->isVisible());
+
+    QAction *speech = frmUhr->findChild<QAction *>("mnuEspeak");
+    ASSERT_TRUE(speech);
+    for (const bool installed : {false, true}) {
+        frmOptionen->EspeakAvailable = installed;
+        frmUhr->popupTrayPopup();
+        EXPECT_EQ(speech->isVisible(), installed);
+    }
+}
+
+// The pause notice on screen shows in the clock's status picture: 8 for a micro pause,
+// 7 for any other break; gone with the notice.
+TEST_F(ClockShell, ThePauseNoticeShowsInTheStatusPicture)
+{
+    ASSERT_TRUE(frmOptionen);
+    frmOptionen->Settings().setBool("cbxShowStatus", true);
+    const struct {
+        int caption, picture;
+    } notices[] = {{1490, 8}, {1492, 7}};
+    for (const auto &n : notices) {
+        frmPause = new TfrmPause();
+        frmPause->SetCaptionId(n.caption);
+        EXPECT_TRUE(waitUntil([&] { return frmUhr->clockPanel()->statusPicture() == n.picture; }, 3000))
+            << n.caption << ": " << frmUhr->clockPanel()->statusPicture();
+        delete frmPause.data();
+    }
+    EXPECT_TRUE(waitUntil(
+        [] {
+            const int p = frmUhr->clockPanel()->statusPicture();
+            return p != 7 && p != 8;
+        },
+        3000));
 }

@@ -3,6 +3,8 @@
 // the system go on only then; after the wake-up it takes the inhibitor again and acts by
 // its standby options.
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 
 #include "tests/clock/TymclockProcess.h"
 #include "tests/common/FakeLogind.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
@@ -118,6 +121,46 @@ TEST_F(TymclockStandby, SleepWithProgramEndWritesTheDayAndEnds)
     ASSERT_TRUE(clock->waitForFinished(20000)) << "the program did not end";
     EXPECT_EQ(clock->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(clock->exitCode(), 0);
+}
+
+// A power broadcast on the system bus (UPower's PropertiesChanged, as when the mains is
+// plugged in) has the clock read the battery again at once: the battery display follows
+// without waiting for its once-a-minute look.
+TEST_F(TymclockStandby, APowerBroadcastHasTheBatteryDisplayFollow)
+{
+    const auto battery = [&](const QByteArray &percent, const QByteArray &status, const QByteArray &online) {
+        writeFile(path("power/BAT0/type"), "Battery\n");
+        writeFile(path("power/BAT0/capacity"), percent + "\n");
+        writeFile(path("power/BAT0/status"), status + "\n");
+        writeFile(path("power/AC/type"), "Mains\n");
+        writeFile(path("power/AC/online"), online + "\n");
+    };
+    battery("64", "Discharging", "0");
+    env.insert("TYM_TEST_POWER_SUPPLY", path("power"));
+    QDBusConnection upower = bus.connect();
+    ASSERT_TRUE(upower.registerService(QStringLiteral("org.freedesktop.UPower")));
+    writeOptions("cbbAnzeige_Tag=7\r\n"); // the battery's display from the start
+    clock = start({});
+    ASSERT_TRUE(waitClockShown());
+
+    // The mains is plugged in: the battery charges, and UPower says so.
+    battery("65", "Charging", "1");
+    QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/UPower"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("PropertiesChanged"));
+    changed << QStringLiteral("org.freedesktop.UPower") << QVariantMap{{QStringLiteral("OnBattery"), false}}
+            << QStringList();
+    ASSERT_TRUE(upower.send(changed));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QStringList shown = texts(path("events.log"), "power", pid(clock));
+            return !shown.isEmpty() && shown.last().contains("65%");
+        },
+        10000))
+        << texts(path("events.log"), "power", pid(clock)).join(u'|').toStdString();
+    signal(clock, "TERM");
+    EXPECT_TRUE(clock->waitForFinished(20000));
+    upower.unregisterService(QStringLiteral("org.freedesktop.UPower"));
 }
 
 } // namespace

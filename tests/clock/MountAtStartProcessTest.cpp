@@ -1,0 +1,67 @@
+// A real tymclock whose settings ask for the data volume to be mounted at the start, with
+// stand-ins for pkexec and cryptsetup on the search path that record how they were called.
+// The mount comes before anything of the data folder is made or read, and a mount that
+// fails leaves no new, empty data folder: the program says so and does not start on it.
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "tests/clock/TymclockProcess.h"
+#include "tests/common/TestFiles.h"
+
+namespace
+{
+
+class TymclockMountAtStart : public TymclockProcesses
+{
+protected:
+    void SetUp() override
+    {
+        TymclockProcesses::SetUp();
+        // The stand-ins record their arguments, what came on their input, and whether the
+        // data folder was there when they were called; the mount fails.
+        const QByteArray record = "#!/bin/sh\n"
+                                  "log=\"" +
+                                  path("calls.log").toUtf8() +
+                                  "\"\n"
+                                  "echo \"$(basename \"$0\") $*\" >> \"$log\"\n"
+                                  "if [ -e \"" +
+                                  path("volume/data").toUtf8() +
+                                  "\" ]; then echo 'data folder: there' >> \"$log\"; "
+                                  "else echo 'data folder: missing' >> \"$log\"; fi\n"
+                                  "echo \"input: $(cat)\" >> \"$log\"\n"
+                                  "exit 1\n";
+        writeExecutable(path("bin/pkexec"), record);
+        writeExecutable(path("bin/cryptsetup"), record);
+        env.insert("PATH", path("bin") + u':' + env.value("PATH"));
+        writeFile(path("container.tc"), QByteArray(1024, '\0'));
+        QDir().mkpath(path("volume"));
+        QDir().mkpath(path("ini"));
+        writeFile(path("ini/tymclock.ini"), "[Optionen]\r\ncbxTCDataMount_Checked=True\r\n"
+                                            "fnmTCDataVolume_Text=" +
+                                                path("container.tc").toUtf8() + "\r\ncbeTCDataDrive_Text=" +
+                                                path("volume").toUtf8() + "\r\n");
+    }
+};
+
+TEST_F(TymclockMountAtStart, AFailedMountOfTheDataVolumeLeavesNoEmptyDataFolder)
+{
+    QProcess *clock = start({"/U=" + path("volume/data/"), "/I=" + path("ini/tymclock.ini")}, false);
+    ASSERT_TRUE(clock->waitForFinished(30000)) << "the program went on without its data";
+
+    const QStringList calls = QString::fromUtf8(readFile(path("calls.log"))).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(calls.isEmpty()) << "no mount was tried";
+    // pkexec runs cryptsetup on the container, before the data folder exists.
+    EXPECT_TRUE(calls[0].startsWith("pkexec " + path("bin/cryptsetup") + " open --type tcrypt"))
+        << calls.join(u'|').toStdString();
+    EXPECT_TRUE(calls[0].contains(path("container.tc"))) << calls[0].toStdString();
+    EXPECT_EQ(calls.value(1), "data folder: missing");
+    EXPECT_TRUE(calls.value(2).startsWith("input:"));
+
+    EXPECT_FALSE(QFileInfo::exists(path("volume/data"))) << "an empty data folder was made";
+    const QStringList said = texts(path("messages.log"), "message", pid(clock));
+    EXPECT_TRUE(said.join(u'|').contains(path("volume/data"))) << said.join(u'|').toStdString();
+}
+
+} // namespace
