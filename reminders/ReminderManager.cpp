@@ -312,7 +312,9 @@ void UpdateTaskRow(ListViewItem &row, int mode, TDateTime now, const AbsenceTabl
             }
             bool ended = false;
             if (mode == 2) {
-                const TDateTime lastDone = rule.planBasis ? previous : doneAt;
+                // Counted from the completion, the series goes on from the minute nearest to
+                // it, while the last execution shows the moment itself.
+                const TDateTime lastDone = rule.planBasis ? previous : now;
                 setSub(row, 2, shortDayName(lastDone));
                 setSub(row, 3, RowDateTime(lastDone));
                 setSub(row, 7, QString());
