@@ -1164,7 +1164,7 @@ bool TfrmQorClient::eventFilter(QObject *watched, QEvent *e)
         if (std::find(std::begin(chordKeys), std::end(chordKeys), key->key()) == std::end(chordKeys) ||
             (key->isAutoRepeat() && type == QEvent::KeyRelease))
             return false;
-        return m_hub->KeyEvent(key->key(), type == QEvent::KeyPress, key->modifiers() & Qt::AltModifier);
+        return m_hub->KeyEvent(key->key(), type == QEvent::KeyPress, key->modifiers());
     }
     if (watched == panAktivitaet || watched == lblMeldung)
         dragBar(e);

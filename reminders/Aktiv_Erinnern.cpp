@@ -176,6 +176,11 @@ void TfrmPlanErinnerung::ReloadTexts()
     tabErledigungen->ReloadTexts();
     tabCountDown->ReloadTexts();
     updateCaptions();
+    // The count-down columns are texts of the language: the minute check writes them anew.
+    if (Stage >= 1) {
+        m_manager.CheckDueItems(now());
+        RefreshLists();
+    }
 }
 
 void TfrmPlanErinnerung::updateCaptions()

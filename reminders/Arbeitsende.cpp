@@ -284,8 +284,14 @@ void TfrmUnveraendert::SetText(const QString &text)
 
 void TfrmUnveraendert::btnOKClick()
 {
-    ActivityReminderShown = false;
     close();
+}
+
+void TfrmUnveraendert::done(int result)
+{
+    if (isVisible())
+        ActivityReminderShown = false;
+    QDialog::done(result);
 }
 
 void ShowUnchangedActivity(const QString &text, bool saverRunning)

@@ -68,8 +68,10 @@ class TfrmUnveraendert : public QDialog
 public:
     explicit TfrmUnveraendert(QWidget *parent = nullptr);
     void SetText(const QString &text);
-    // OK: the reminder counts as answered; the window closes.
+    // OK: the window closes.
     void btnOKClick();
+    // Every way out (OK, Esc, the close button, the window manager) answers the reminder.
+    void done(int result) override;
 
     QLabel *imgInfo = nullptr, *lblWarntext = nullptr;
     QPushButton *btnOK = nullptr;

@@ -674,6 +674,13 @@ void TfrmAufgabenPlan::BerechnungsgrundlageClick()
 {
     const int id = !cbxMehrfach->isChecked() ? 5209 : rbtnPlanwert->isChecked() ? 5220 : 5184;
     setTag(lblLetztesMal, id);
+    // The label is as wide as its widest caption, so the fields beside it never move.
+    int widest = 0;
+    for (int caption : {5184, 5209, 5220}) {
+        lblLetztesMal->setText(text(caption));
+        widest = qMax(widest, lblLetztesMal->sizeHint().width());
+    }
+    lblLetztesMal->setMinimumWidth(widest);
     lblLetztesMal->setText(text(id));
     WertChange();
 }

@@ -171,8 +171,11 @@ void TCountDownPage::SelectIndex(int row)
 
 void TCountDownPage::EnableCountDownButtons(bool value)
 {
-    for (QPushButton *b : {btnCDNeu, btnCDKopiere, btnCDAendern, btnCDLoeschen, btnCDAuf, btnCDAb})
-        b->setEnabled(value);
+    btnCDNeu->setEnabled(value);
+    // Copying, changing, deleting and moving need a count-down to act on.
+    const bool rows = value && !m_manager.list(ReminderManager::CountDowns).items.isEmpty();
+    for (QPushButton *b : {btnCDKopiere, btnCDAendern, btnCDLoeschen, btnCDAuf, btnCDAb})
+        b->setEnabled(rows);
     btnCDReset->setEnabled(value && m_manager.countDownsChanged());
     btnCDSave->setEnabled(m_manager.countDownsChanged());
 }
@@ -180,6 +183,8 @@ void TCountDownPage::EnableCountDownButtons(bool value)
 void TCountDownPage::MarkCountDownsChanged()
 {
     m_manager.setCountDownsChanged(true);
+    // A row may have come or gone: the buttons follow, unless they are off meanwhile.
+    EnableCountDownButtons(btnCDNeu->isEnabled());
     btnCDSave->setEnabled(true);
     btnCDReset->setEnabled(true);
     if (OnCaptionChanged)
@@ -351,6 +356,9 @@ void TCountDownPage::btnCDResetClick(bool byUser)
         if (list.items[i].selected)
             selected = i;
     SelectIndex(selected);
+    // The reloaded count-down is offered for editing where the user sees the window.
+    if (window()->isVisible())
+        btnCDAendernClick();
 }
 
 void TCountDownPage::lstTimersColumnClick(int column)

@@ -235,8 +235,9 @@ TDateTime ApplyAbsenceRule(int weekdayCount, bool keepWeekday, bool onlyOn, bool
         // pulling it back to the table's end would lose the date and its time of day.
         if (DateOf(d) > table.lastDay())
             return candidate;
-    } else if (d < table.firstDay()) {
-        d = table.firstDay();
+    } else if (DateOf(d) < table.firstDay()) {
+        // Likewise a date before the table, going forward.
+        return candidate;
     }
     d = absenceWalk(d, step, onlyOn, letters, table);
     return d > basis ? d : candidate;

@@ -168,7 +168,7 @@ void TfrmMeldung::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     m_showStage = 3;
-    if (frmSwitcher)
+    if (frmSwitcher && !event->spontaneous()) // minimised: it stays listed
         frmSwitcher->UnregisterWindow(tagOf(this));
 }
 
@@ -179,7 +179,23 @@ void TfrmMeldung::changeEvent(QEvent *event)
         frmSwitcher->MoveWindowToTop(tagOf(this));
 }
 
+// Esc closes a dialog through done() without a close event, and the close event of a shown
+// dialog goes through done(): a shown notice closes in done(), a hidden one in closeEvent().
+void TfrmMeldung::done(int result)
+{
+    if (isVisible())
+        closing();
+    QDialog::done(result);
+}
+
 void TfrmMeldung::closeEvent(QCloseEvent *event)
+{
+    if (!isVisible())
+        closing();
+    QDialog::closeEvent(event);
+}
+
+void TfrmMeldung::closing()
 {
     MessageWindowShown = false;
     if (!Terminating && cbxAbschalten->isChecked() && OnSendCommand) {
@@ -192,5 +208,4 @@ void TfrmMeldung::closeEvent(QCloseEvent *event)
         OnSendCommand(this, message);
         QApplication::restoreOverrideCursor();
     }
-    QDialog::closeEvent(event);
 }

@@ -47,6 +47,9 @@ public:
     QCheckBox *cbxAbschalten = nullptr;
     QPushButton *btnOK = nullptr;
 
+    // Every way out (OK, Esc, the close button, the window manager) ends here.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -54,6 +57,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void closing();
     int m_noticeId = 0;
     int m_pictureKind = -1;
     int m_showStage = 0;

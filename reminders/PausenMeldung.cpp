@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -165,7 +166,32 @@ void TfrmPause::showEvent(QShowEvent *event)
     CentreOnScreen(this);
 }
 
+void TfrmPause::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ButtonClick(false);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Esc closes a dialog through done() without a close event, and the close event of a shown
+// dialog goes through done(): a shown notice closes in done(), a hidden one in closeEvent().
+void TfrmPause::done(int result)
+{
+    if (isVisible())
+        closing();
+    QDialog::done(result);
+}
+
 void TfrmPause::closeEvent(QCloseEvent *event)
+{
+    if (!isVisible())
+        closing();
+    QDialog::closeEvent(event);
+}
+
+void TfrmPause::closing()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (cbxFensterPosition->isChecked())
@@ -179,7 +205,6 @@ void TfrmPause::closeEvent(QCloseEvent *event)
                                            FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), now)});
     }
     QApplication::restoreOverrideCursor();
-    QDialog::closeEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------

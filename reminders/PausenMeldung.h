@@ -50,12 +50,18 @@ public:
     QCheckBox *cbxAbschalten = nullptr, *cbxFensterPosition = nullptr;
     QPushButton *btnRetry = nullptr, *btnAbort = nullptr;
 
+    // Every way out (the buttons, Esc, the close button, the window manager) ends here.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Esc skips the pause, as the Skip button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void ButtonClick(bool postpone);
+    void closing();
     TFormStorage *m_storage;
     TSelectorEntry *m_selector;
     bool m_placed = false;

@@ -209,6 +209,16 @@ int SignificantDecimals(double value)
     return 0;
 }
 
+namespace
+{
+// The time between two moments in whole seconds: a difference of days in floating point
+// falls just short of an hour or a day that the clock shows exactly.
+qint64 wholeSeconds(TDateTime target, TDateTime now)
+{
+    return qRound64((target - now) * 86400.0);
+}
+} // namespace
+
 QString CountDownShortText(TDateTime target, TDateTime now)
 {
     const RemainingParts p = SplitRemaining(target, now);
@@ -221,12 +231,14 @@ QString CountDownShortText(TDateTime target, TDateTime now)
         unit = unitText(v, 5141, 5140);
     } else if (v = p.sign * (f + p.years * 12 + p.months); qAbs(v) >= 1) {
         unit = unitText(v, 5143, 5142);
-    } else if (v = target - now; qAbs(v) >= 1) {
+    } else if (qAbs(wholeSeconds(target, now)) >= 86400) {
+        v = wholeSeconds(target, now) / 86400.0;
         unit = unitText(v, 5145, 5144);
-    } else if (v *= 24; qAbs(v) >= 1) {
+    } else if (qAbs(wholeSeconds(target, now)) >= 3600) {
+        v = wholeSeconds(target, now) / 3600.0;
         unit = text(5148);
     } else {
-        v *= 60;
+        v = wholeSeconds(target, now) / 60.0;
         unit = text(5151);
     }
     const int decimals = SignificantDecimals(v);
@@ -243,7 +255,7 @@ QString CountDownLongText(TDateTime target, TDateTime now)
         else if (value != 0)
             s += Format(QStringLiteral("%d %s "), {value, text(plural)});
     };
-    if (qAbs(target - now) >= 1) {
+    if (qAbs(wholeSeconds(target, now)) >= 86400) {
         part(p.years, 5140, 5141);
         part(p.months, 5142, 5143);
         part(p.days, 5144, 5145);
@@ -300,7 +312,9 @@ void UpdateTaskRow(ListViewItem &row, int mode, TDateTime now, const AbsenceTabl
             }
             bool ended = false;
             if (mode == 2) {
-                const TDateTime lastDone = rule.planBasis ? previous : doneAt;
+                // Counted from the completion, the series goes on from the minute nearest to
+                // it, while the last execution shows the moment itself.
+                const TDateTime lastDone = rule.planBasis ? previous : now;
                 setSub(row, 2, shortDayName(lastDone));
                 setSub(row, 3, RowDateTime(lastDone));
                 setSub(row, 7, QString());

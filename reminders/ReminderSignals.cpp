@@ -7,8 +7,9 @@
 
 ReminderSignals::ReminderSignals(const SettingsStore *settings, SoundOutput *sound, SpeechQueue *speech)
     : m_settings(settings), m_speech(speech),
-      m_players(std::make_unique<SignalPlayers>(settings, sound, [this](const QString &text, bool expiring) {
-          m_speech->SpeakText({}, text, expiring, QString(), m_now);
+      // A reminder spoken more than a minute late is no longer news: its speech expires.
+      m_players(std::make_unique<SignalPlayers>(settings, sound, [this](const QString &text, bool) {
+          m_speech->SpeakText({}, text, true, QString(), m_now);
       }))
 {
     m_players->speechAvailable = [this] { return m_speech != nullptr; };

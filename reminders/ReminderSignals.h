@@ -1,7 +1,8 @@
 #pragma once
 // The signals of reminders: a new reminder and a reminder raised again after snoozing,
 // each a sound file of the user, the built-in sound, or the text spoken, as the settings
-// choose. Nothing sounds in presentation mode.
+// choose; a spoken text not started within a minute is dropped. Nothing sounds in
+// presentation mode.
 
 #include <QString>
 #include <memory>

@@ -1,12 +1,21 @@
 #include "tools/PickerHub.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "foundation/Texts.h"
 #include "platform/GlobalHotkeys.h"
 
-TPickerHub::TPickerHub(QObject *parent) : QObject(parent) {}
+TPickerHub::TPickerHub(QObject *parent) : QObject(parent)
+{
+    // Keys released while another program has the focus never arrive here.
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                ForgetHeldKeys();
+        });
+}
 
 TPickerHub::~TPickerHub() = default;
 
@@ -44,14 +53,28 @@ void TPickerHub::FinishStarters(bool cancel, bool all)
         AfterShow();
 }
 
-bool TPickerHub::KeyEvent(int key, bool down, bool alt)
+void TPickerHub::ForgetHeldKeys()
 {
-    if (down)
-        m_down.insert(key);
-    else
-        m_down.remove(key);
-    const bool ctrl = m_down.contains(Qt::Key_Control);
-    if (m_down.contains(Qt::Key_Shift) || alt) {
+    m_down.clear();
+}
+
+bool TPickerHub::KeyEvent(int key, bool down, Qt::KeyboardModifiers modifiers)
+{
+    // The event of a modifier key itself may or may not carry its own modifier (it differs
+    // between platforms): the key's own press or release decides.
+    auto held = [&](Qt::Key modifierKey, Qt::KeyboardModifier modifier) {
+        return key == modifierKey ? down : modifiers.testFlag(modifier);
+    };
+    const bool ctrl = held(Qt::Key_Control, Qt::ControlModifier);
+    const bool shift = held(Qt::Key_Shift, Qt::ShiftModifier);
+    const bool alt = held(Qt::Key_Alt, Qt::AltModifier);
+    if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt) {
+        if (down)
+            m_down.insert(key);
+        else
+            m_down.remove(key);
+    }
+    if (shift || alt) {
         FinishStarters(true, false);
         return false;
     }
@@ -160,7 +183,7 @@ bool TPickerHub::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->isAutoRepeat() && event->type() == QEvent::KeyRelease)
         return false;
-    return KeyEvent(key->key(), event->type() == QEvent::KeyPress, key->modifiers() & Qt::AltModifier);
+    return KeyEvent(key->key(), event->type() == QEvent::KeyPress, key->modifiers());
 }
 
 bool TPickerHub::RegisterHotkey(int id, int vk, bool shift, bool ctrl, bool alt, const QString &keyText)

@@ -56,8 +56,12 @@ public:
     std::function<bool()> ClipboardPasteBusy;
 
     // The chord logic for one key event; true when the key is swallowed. key is the Qt key of
-    // the event, down whether it is a press; alt tells whether Alt is held.
-    bool KeyEvent(int key, bool down, bool alt);
+    // the event, down whether it is a press, modifiers the event's own: which of Ctrl, Shift
+    // and Alt are held is read from them, never remembered, because a key released while
+    // another program had the focus never reaches this program.
+    bool KeyEvent(int key, bool down, Qt::KeyboardModifiers modifiers);
+    // Forgets the keys held; the program lost the focus, their releases go elsewhere.
+    void ForgetHeldKeys();
 
     void ShowStarter(Kind kind, bool fullMode, bool advance);
     void FinishStarters(bool cancel, bool all);
@@ -85,6 +89,6 @@ protected:
 
 private:
     void show(Kind kind, bool fullMode, bool &pending);
-    QSet<int> m_down; // keys held, by Qt key
+    QSet<int> m_down; // chord keys held (not modifiers), by Qt key; forgotten at a focus loss
     platform::x11::GlobalHotkeys *m_hotkeys = nullptr;
 };

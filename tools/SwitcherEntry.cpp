@@ -19,7 +19,9 @@ bool TSwitcherEntry::eventFilter(QObject *watched, QEvent *e)
             frmSwitcher->RegisterWindow(tagOf(m_window));
             break;
         case QEvent::Hide:
-            frmSwitcher->UnregisterWindow(tagOf(m_window));
+            // Minimising hides a window spontaneously; it stays listed.
+            if (!e->spontaneous())
+                frmSwitcher->UnregisterWindow(tagOf(m_window));
             break;
         case QEvent::WindowActivate:
             frmSwitcher->MoveWindowToTop(tagOf(m_window));

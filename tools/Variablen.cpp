@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "foundation/AppFont.h"
@@ -57,6 +58,9 @@ TfrmVariablen::TfrmVariablen(QWidget *owner)
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmVariablen::btnOKClick);
     connect(btnAbbrechen, &QPushButton::clicked, this, &TfrmVariablen::btnAbbrechenClick);
+    m_countDownTimer = new QTimer(this);
+    m_countDownTimer->setInterval(200);
+    connect(m_countDownTimer, &QTimer::timeout, this, &TfrmVariablen::CountDownTick);
     ScaleForm(this, QSize(300, 98));
     TranslateForm(this);
 }
@@ -238,8 +242,10 @@ void TfrmVariablen::btnAbbrechenClick()
 
 void TfrmVariablen::CountDownTick()
 {
-    if (!m_hasMaxWait)
+    if (!m_hasMaxWait) {
+        m_countDownTimer->stop();
         return;
+    }
     const TDateTime t = now();
     if (t < m_deadline) {
         infoLabel(m_countDown)
@@ -248,6 +254,7 @@ void TfrmVariablen::CountDownTick()
         return;
     }
     m_hasMaxWait = false;
+    m_countDownTimer->stop();
     if (AllRequiredFilled())
         btnOKClick();
     else
@@ -263,6 +270,8 @@ void TfrmVariablen::showEvent(QShowEvent *e)
         move(r.center() - rect().center());
     }
     CountDownTick();
+    if (m_hasMaxWait)
+        m_countDownTimer->start();
     raise();
     activateWindow();
 }

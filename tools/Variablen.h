@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QComboBox;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 class QWidget;
 
@@ -41,7 +42,8 @@ public:
 
     void ShowQueries(const QString &name, const QString &text, quintptr targetWnd, bool testMode);
     void AddQuery(const QString &token, const QString &definition);
-    // The 200 ms tick of the count-down (also run once when the dialog is shown).
+    // The 200 ms tick of the count-down: run once when the dialog is shown, then by the
+    // dialog's own timer until it answers.
     void CountDownTick();
     bool AllRequiredFilled() const;
     int QueryCount() const { return int(m_rows.size()); }
@@ -80,6 +82,7 @@ private:
     TDateTime m_maxWait = 0;
     TDateTime m_deadline = 0;
     bool m_hasMaxWait = false;
+    QTimer *m_countDownTimer = nullptr;
 
     QWidget *panClient = nullptr, *panInfo = nullptr, *panUnten = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr, *m_infoLayout = nullptr;

@@ -261,4 +261,45 @@ TEST_F(CountDownList, MovingDeletingAndSortingMarkTheListOnlyWhenItChanged)
     EXPECT_FALSE(page().TabCaption().startsWith("* "));
 }
 
+TEST_F(CountDownList, RowButtonsNeedARowAndResetOffersTheReloadedCountDown)
+{
+    manager(Now);
+    TCountDownPage &p = page();
+    const auto rowButtons = [&p] {
+        QString on;
+        for (QPushButton *b : {p.btnCDKopiere, p.btnCDAendern, p.btnCDLoeschen, p.btnCDAuf, p.btnCDAb})
+            on += b->isEnabled() ? u'1' : u'0';
+        return on;
+    };
+    // An empty list offers only "new".
+    EXPECT_TRUE(p.btnCDNeu->isEnabled());
+    EXPECT_EQ(rowButtons(), "00000");
+    fillEditor = [](TfrmCountDownPlan &e) {
+        e.edtBezeichnung->setText("Abgabe");
+        setTarget(e, Now + 2);
+        e.btnOKClick();
+        return true;
+    };
+    p.btnCDNeuClick();
+    EXPECT_EQ(rowButtons(), "11111");
+    p.btnCDSaveClick();
+    p.SelectIndex(0);
+    p.btnCDLoeschenClick();
+    EXPECT_EQ(rowButtons(), "00000");
+
+    // Reset on the shown window brings the saved row back and opens it in the editor.
+    p.show();
+    QString edited;
+    fillEditor = [&edited](TfrmCountDownPlan &e) {
+        edited = e.edtBezeichnung->text();
+        return false;
+    };
+    const int shown = editorsShown;
+    p.btnCDResetClick();
+    EXPECT_EQ(editorsShown, shown + 1);
+    EXPECT_EQ(edited, "Abgabe");
+    EXPECT_EQ(rowButtons(), "11111");
+    p.hide();
+}
+
 } // namespace

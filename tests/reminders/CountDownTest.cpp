@@ -38,6 +38,8 @@ TEST(CountDownTexts, ShortAndLongColumns)
         {dt(2026, 5, 5, 8, 0), "1 Tag", "1 Tag "},
         {dt(2026, 5, 4, 11, 30), "3,5 Std.", "3 Stunden 30 Minuten"},
         {dt(2026, 5, 4, 9, 1), "1,02 Std.", "1 Stunde 1 Minute"},
+        {dt(2026, 5, 4, 9, 0), "1 Std.", "1 Stunde "}, // exactly an hour, not "60 Min."
+        {dt(2026, 5, 4, 7, 0), "-1 Std.", "-1 Stunde "},
         {dt(2026, 5, 4, 8, 20), "20 Min.", "20 Minuten"},
         {dt(2026, 5, 4, 8, 0), "0 Min.", "0 Minuten"},
         {dt(2026, 5, 4, 7, 15), "-45 Min.", "-45 Minuten"},

@@ -215,9 +215,14 @@ TEST_F(AbsenceRules, OnlyOnWithoutKindsOrBeyondTheTable)
     // ...backwards it ends before the table, not after the basis: the candidate stays.
     EXPECT_DOUBLE_EQ(ApplyAbsenceRule(0, false, true, true, QStringLiteral("R"), table, basis, monday),
                      monday);
-    // "Earlier" on a date far beyond the table leaves it with its time of day.
+    // "Earlier" on a date far beyond the table leaves it with its time of day, and so does
+    // the forward direction on a date before the table.
     const TDateTime far = dt(2031, 6, 3, 14, 45);
     EXPECT_DOUBLE_EQ(ApplyAbsenceRule(0, false, false, true, QStringLiteral("HU"), table, basis, far), far);
+    const TDateTime before = dt(2025, 6, 3, 14, 45);
+    EXPECT_DOUBLE_EQ(
+        ApplyAbsenceRule(0, false, false, false, QStringLiteral("HU"), table, dt(2025, 5, 1), before),
+        before);
 }
 
 TEST_F(AbsenceRules, WholeChain)

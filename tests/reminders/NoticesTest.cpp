@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "../common/FakeSound.h"
@@ -20,6 +22,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "reminders/Arbeitsende.h"
+#include "reminders/Meldung.h"
 #include "reminders/PausenMeldung.h"
 #include "reminders/WorkEndCountDown.h"
 #include "settings/MaskEdit.h"
@@ -189,6 +192,92 @@ TEST_F(PauseNoticeTest, ItOpensCentredUnlessItsPositionIsToBeKept)
     w->close();
     UserDir.clear();
     UserIniFile.clear();
+}
+
+// Every way out of a notice runs its closing: Esc (which Qt routes through reject(), not the
+// close event), the close button, the window manager's close and the notice's own button.
+TEST_F(PauseNoticeTest, EveryWayOutOfANoticeRunsItsClosing)
+{
+    enum Way { Button, Esc, CloseButton, WindowManager };
+    auto leave = [](QDialog *w, QPushButton *button, Way way) {
+        switch (way) {
+        case Button:
+            button->click();
+            break;
+        case Esc:
+            QTest::keyClick(w, Qt::Key_Escape);
+            break;
+        case CloseButton:
+            w->close();
+            break;
+        case WindowManager:
+            w->windowHandle()->close();
+            break;
+        }
+    };
+    struct Notice {
+        const char *name;
+        // Opens the notice; returns it with the button that answers it.
+        std::function<QPair<QDialog *, QPushButton *>()> open;
+        // What the closing did.
+        std::function<QString()> effect;
+        QMap<Way, QString> expected;
+    };
+    QStringList sent;
+    const Notice notices[] = {
+        {"notice",
+         [&] {
+             auto *w = new TfrmMeldung;
+             w->Clock = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 5, 7)); };
+             w->OnSendCommand = [&](QObject *, const CommandMessage &m) { sent << m.join(u'|'); };
+             w->SetNotice(1416, "t", 2, 3);
+             w->show();
+             w->cbxAbschalten->setChecked(true); // "don't show again"
+             return QPair<QDialog *, QPushButton *>(w, w->btnOK);
+         },
+         [&] { return sent.join(u' '); },
+         {{Button, "MELDER_CLOSED|10.03.2026 10:05:07|3"},
+          {Esc, "MELDER_CLOSED|10.03.2026 10:05:07|3"},
+          {CloseButton, "MELDER_CLOSED|10.03.2026 10:05:07|3"},
+          {WindowManager, "MELDER_CLOSED|10.03.2026 10:05:07|3"}}},
+        {"pause notice",
+         [&] {
+             options.breaks.ResetMicroPause();
+             options.breaks.TickPauseReminder(true, false, false, false, 9 * 60000); // micro almost due
+             TfrmPause *w = open(1490);
+             w->show();
+             return QPair<QDialog *, QPushButton *>(w, w->btnAbort);
+         },
+         [&] {
+             const bool skipped = options.breaks.remaining(true) == 10 * 60000;
+             return commands.join(u' ') + (skipped ? " skipped" : "");
+         },
+         // Esc is Skip, as the cancel button; the close button only reports.
+         {{Button, "MELDER_CLOSED|10.03.2026 10:05:07 skipped"},
+          {Esc, "MELDER_CLOSED|10.03.2026 10:05:07 skipped"},
+          {CloseButton, "MELDER_CLOSED|10.03.2026 10:05:07"},
+          {WindowManager, "MELDER_CLOSED|10.03.2026 10:05:07"}}},
+        {"unchanged-activity notice",
+         [&] {
+             ActivityReminderShown = true;
+             ShowUnchangedActivity("Projekt A", false);
+             return QPair<QDialog *, QPushButton *>(frmUnveraendert.data(), frmUnveraendert->btnOK);
+         },
+         [&] { return QString(ActivityReminderShown ? "still shown" : "answered"); },
+         {{Button, "answered"}, {Esc, "answered"}, {CloseButton, "answered"}, {WindowManager, "answered"}}},
+    };
+    for (const Notice &n : notices) {
+        for (auto it = n.expected.begin(); it != n.expected.end(); ++it) {
+            sent.clear();
+            commands.clear();
+            auto [w, button] = n.open();
+            QPointer<QDialog> window = w;
+            ASSERT_TRUE(w->isVisible());
+            leave(w, button, it.key());
+            EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << n.name << " " << it.key();
+            EXPECT_EQ(n.effect(), it.value()) << n.name << " way " << it.key();
+        }
+    }
 }
 
 // The count-down as the clock's ticks drive it: (time, event) rows.

@@ -51,7 +51,10 @@ TEST(ReminderSignals, SoundFileResourceSpeechOrNothing)
                                      .replace("neu.wav", wave)
                                      .replace("fehlt.wav", dir.path() + "/fehlt.wav");
         EXPECT_EQ(sound.played.join(u','), expected) << c.choice << " " << c.file;
-        EXPECT_EQ(speech.entries().size(), c.spoken) << c.choice;
+        ASSERT_EQ(speech.entries().size(), c.spoken) << c.choice;
+        if (c.spoken) { // due within the minute
+            EXPECT_EQ(speech.entries()[0].due, SpeechDueText(now + EncodeTime(0, 1, 0)));
+        }
     }
     SettingsStore settings(now);
     FakeSound sound;

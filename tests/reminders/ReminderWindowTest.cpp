@@ -308,6 +308,26 @@ TEST_F(ReminderWindow, ALanguageSwitchKeepsTheChosenPeriod)
     EXPECT_EQ(page.ccbZeit->currentIndex(), 7) << "the row keeps its period";
 }
 
+TEST_F(ReminderWindow, ALanguageSwitchWritesTheCountDownTimesAnew)
+{
+    ListViewItem countDown;
+    countDown.caption = "Urlaub";
+    countDown.subItems = {"", RowDateTime(clock + 3), "", "", "F 0 0 0 0 0 0 ", "", ""};
+    rows(ReminderManager::CountDowns).items = {countDown};
+    window();
+    const auto shown = [this] {
+        QTreeWidgetItem *row = window().tabCountDown->lstTimers->topLevelItem(0);
+        return row ? row->text(4) : QString();
+    };
+    for (int language : {LanguageEnglish, LanguageGerman}) {
+        LanguageOffset = language;
+        window().ReloadTexts();
+        const QString days = text(5145) + u' ';
+        EXPECT_EQ(rows(ReminderManager::CountDowns).items[0].subItems[3], "3 " + days) << language;
+        EXPECT_EQ(shown(), "3 " + days) << language;
+    }
+}
+
 TEST_F(ReminderWindow, AtTheProgramEndTheWindowGoesAndUnsavedCountDownsAreStillWritten)
 {
     ListViewItem saved, edited;

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -250,6 +251,30 @@ TEST_F(TaskEditor, CountLimitsFollowUnitAndWeekdayKind)
     editor->cbbMonat->setCurrentIndex(13); // "Nächster"
     EXPECT_TRUE(editor->rbtnMonatSpaet->isChecked());
     EXPECT_FALSE(editor->rbtnMonatJahrHalten->isEnabled());
+}
+
+TEST_F(TaskEditor, TheFieldsStayInPlaceWhenTheTaskStopsRepeating)
+{
+    for (int language : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = language;
+        editor->ReloadTexts();
+        editor->PrepareNew();
+        editor->show();
+        const auto fieldX = [this] {
+            editor->layout()->activate();
+            return editor->calLetzesMal->mapTo(editor.data(), QPoint()).x();
+        };
+        const int repeating = fieldX();
+        editor->cbxMehrfach->click();
+        ASSERT_FALSE(editor->cbxMehrfach->isChecked());
+        EXPECT_EQ(fieldX(), repeating) << language;
+        editor->cbxMehrfach->click();
+        editor->rbtnPlanwert->click(); // "last planned date"
+        ASSERT_EQ(editor->lblLetztesMal->text(), text(5220));
+        EXPECT_EQ(fieldX(), repeating) << language;
+        editor->rbtnAusfuehrung->click();
+    }
+    LanguageOffset = LanguageGerman;
 }
 
 TEST_F(TaskEditor, AOneTimeTaskAndABrokenRuleOpenAsStored)

@@ -95,10 +95,10 @@ TEST_F(TaskUpdate, CompletionAdvancesTheSeries)
         EXPECT_TRUE(row.subItems[7].isEmpty());
         EXPECT_TRUE(row.subItems[12].isEmpty());
     }
-    // Counted from the completion: the last execution is now.
+    // Counted from the completion: the last execution is now (its minute, not rounded up).
     ListViewItem row = taskRow("t", "01.05.2026 08:00", "04.05.2026 08:00", everyRule(3, StepDays));
     UpdateTaskRow(row, 2, dt(2026, 5, 4, 9, 44, 40), none);
-    EXPECT_EQ(row.subItems[3], "04.05.2026 09:45");
+    EXPECT_EQ(row.subItems[3], "04.05.2026 09:44");
     EXPECT_EQ(row.subItems[2], "Mo");
     EXPECT_EQ(row.subItems[5], "07.05.2026 08:00");
 }

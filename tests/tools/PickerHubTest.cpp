@@ -1,3 +1,5 @@
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ struct Hub {
         hub.StopPlayback = [this] { log << QStringLiteral("stop playback"); };
         hub.ClipboardPasteBusy = [this] { return busy; };
     }
+    Qt::KeyboardModifiers held; // as the keyboard reports them before each event
     // Plays "+Key" (press) and "-Key" (release) steps; returns which were swallowed.
     QString keys(const QStringList &steps)
     {
@@ -72,7 +75,12 @@ struct Hub {
                             : name == QLatin1String("Tab")   ? Qt::Key_Tab
                             : name == QLatin1String("Space") ? Qt::Key_Space
                                                              : QKeySequence(name)[0].key();
-            swallowed += hub.KeyEvent(key, s[0] == u'+', false) ? u'1' : u'0';
+            const bool down = s[0] == u'+';
+            swallowed += hub.KeyEvent(key, down, held) ? u'1' : u'0';
+            const Qt::KeyboardModifier m = key == Qt::Key_Control ? Qt::ControlModifier
+                                           : key == Qt::Key_Shift ? Qt::ShiftModifier
+                                                                  : Qt::NoModifier;
+            held.setFlag(m, down);
         }
         return swallowed;
     }
@@ -130,6 +138,22 @@ TEST(PickerHub, WithoutX11HotkeysFailQuietly)
     EXPECT_TRUE(reported.isEmpty());
 }
 
+// A key event as the window system delivers it, with the modifiers held at that moment.
+void send(QWindow *window, bool press, int key, Qt::KeyboardModifiers held, const QString &text = {})
+{
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, held, text);
+    QCoreApplication::sendEvent(window, &e);
+}
+
+void type(QWindow *window, const QString &text, Qt::KeyboardModifiers held = {})
+{
+    for (QChar c : text) {
+        const int key = QKeySequence(QString(c))[0].key();
+        send(window, true, key, held, c);
+        send(window, false, key, held, c);
+    }
+}
+
 TEST(PickerHub, TheApplicationFilterSwallowsOnlyTheChords)
 {
     Hub h;
@@ -139,15 +163,43 @@ TEST(PickerHub, TheApplicationFilterSwallowsOnlyTheChords)
     edit.activateWindow();
     QWindow *window = edit.windowHandle();
     ASSERT_NE(window, nullptr);
-    // Ctrl held while A and S are pressed.
-    QTest::keyPress(window, Qt::Key_Control);
-    QTest::keyClick(window, Qt::Key_A);
-    QTest::keyClick(window, Qt::Key_S);
+    // Ctrl held while S is pressed and released: the program starter opens and stays.
+    send(window, true, Qt::Key_Control, Qt::NoModifier);
+    type(window, QStringLiteral("s"), Qt::ControlModifier);
     EXPECT_TRUE(h.program.visible);
-    QTest::keyRelease(window, Qt::Key_Control);
+    send(window, false, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(h.log, QStringList({"program ok 1"}));
-    // The plain key reached the field, the chord did not.
+    // The plain key reaches the field, the chord did not.
+    type(window, QStringLiteral("a"));
     EXPECT_EQ(edit.text(), QStringLiteral("a"));
+}
+
+TEST(PickerHub, KeysReleasedWhileAnotherProgramHadTheFocusLeaveNoChordBehind)
+{
+    Hub h;
+    h.hub.InstallOnApplication();
+    QLineEdit edit;
+    edit.show();
+    edit.activateWindow();
+    QWindow *window = edit.windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Ctrl and S go down here; the program loses the focus and both are released elsewhere.
+    send(window, true, Qt::Key_Control, Qt::NoModifier);
+    send(window, true, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(h.program.visible);
+    h.program.visible = false;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    // Back here nothing is held: typing gives the typed text, Tab and Ctrl alone open nothing.
+    type(window, QStringLiteral("mas"));
+    send(window, true, Qt::Key_Tab, Qt::NoModifier);
+    send(window, false, Qt::Key_Tab, Qt::NoModifier);
+    send(window, true, Qt::Key_Control, Qt::NoModifier);
+    send(window, false, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("mas"));
+    EXPECT_FALSE(h.selector.visible);
+    EXPECT_FALSE(h.program.visible);
+    EXPECT_EQ(h.log, QStringList());
 }
 
 } // namespace

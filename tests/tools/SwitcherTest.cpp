@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 #include "tools/Switcher.h"
+#include "tools/SwitcherEntry.h"
 #include "tools/UserList.h"
 
 namespace
@@ -71,6 +73,26 @@ TEST(Switcher, WindowEntriesKeepTheirPlaceAndLeaveByIdOrCaption)
     ASSERT_TRUE(s.isVisible());
     s.UnregisterWindow(2800);
     EXPECT_FALSE(s.isVisible());
+}
+
+TEST(Switcher, AMinimisedWindowStaysListedUntilItIsHidden)
+{
+    LanguageOffset = LanguageGerman;
+    TfrmSwitcher selector;
+    frmSwitcher = &selector;
+    QWidget window;
+    setTag(&window, 2800);
+    new TSwitcherEntry(&window);
+    window.show();
+    EXPECT_EQ(selector.windowIds(), QList<int>{2800});
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    EXPECT_EQ(selector.windowIds(), QList<int>{2800});
+    window.showNormal();
+    EXPECT_EQ(selector.windowIds(), QList<int>{2800});
+    window.hide();
+    EXPECT_EQ(selector.windowIds(), QList<int>());
+    frmSwitcher = nullptr;
 }
 
 TEST(Switcher, WhatEachRoleOffersBeforeItIsShown)

@@ -1,7 +1,9 @@
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "foundation/DateTime.h"
@@ -112,6 +114,26 @@ TEST(QueryDialog, CountDownShowsTheTimeLeftAndAnswersByItself)
             EXPECT_EQ(d.commands, QStringList({"W=y", "N=Ann"}));
         }
     }
+}
+
+TEST(QueryDialog, TheCountDownRunsOnItsOwnTimerAndAnswersWhenItEnds)
+{
+    Dialog d;
+    d.dlg->Now = nullptr; // the wall clock
+    d.queries[QStringLiteral("#ASK{Wait}#")] = QStringLiteral("MAXWAIT=00:00:03|DEFAULT=x");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    d.dlg->ShowQueries(QStringLiteral("Wait"), QStringLiteral("W=#ASK{Wait}#"), 0, false);
+    ASSERT_NE(d.dlg->CountDownLabel(), nullptr);
+    const QString shown = text(4908) + QStringLiteral(": 00:00:0");
+    EXPECT_TRUE(d.dlg->CountDownLabel()->text().startsWith(shown));
+    // The label counts down while the dialog waits for the user.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.dlg->CountDownLabel()->text() == shown + u'1'; }, 10000));
+    EXPECT_EQ(d.sent, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.sent == 1; }, 10000));
+    EXPECT_GE(elapsed.elapsed(), 2900); // not before the wait is over
+    EXPECT_EQ(d.commands, QStringList({"W=x"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.dlg.isNull(); })); // answered and closed
 }
 
 TEST(QueryDialog, TestModeRunsNothing)
