@@ -62,6 +62,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
+#include "foundation/WindowTextCheck.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
 #include "platform/Monitors.h"
@@ -203,6 +204,7 @@ void TfrmUhr::buildWindow()
     platform::makeToolWindowOnTop(this);
     // The position goes with the day state (restored at the first show, saved with it).
     new TWindowFrame(this, QStringLiteral("Hauptfenster"), QSize(), TWindowFrame::Placement::ByWindow);
+    TWindowFrame::KeepInView(this, QLatin1String(ClockWindowRole));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = new QFrame(this);
@@ -1328,15 +1330,14 @@ void TfrmUhr::SwitchLanguage()
         QApplication::setApplicationName(ProgramTitle);
     };
     sw.CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
-    sw.SetCurrentActivity = [this](const QString &name) {
-        ActivityMenus->CurrentActivity = name;
-        m_day.setCurrentActivity(name);
-    };
+    sw.SetCurrentActivity = [this](const QString &name) { ActivityMenus->RenameCurrentActivity(name); };
     sw.RebuildActivityMenus = [this] {
         ActivityMenusDirty = true;
         ActivityMenus->RebuildActivityMenus();
     };
     sw.Switch(Stage.value() > 6);
+    windowtexts::RecordFaultsOfShownWindows();
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("language"), QString::number(LanguageOffset));
 }
 
 void TfrmUhr::ConnectOptions(TfrmOptionen *options)
@@ -1437,7 +1438,7 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     const int percent = !transparency || transparency->isEnabled()
                             ? qRound(s.floatValue(QStringLiteral("edtTransparenz")))
                             : 0;
-    platform::SetTransparency(this, percent);
+    platform::SetTransparency(this, percent, platform::OpacityRounding::Round);
 
     // The protocol in view shows today (and its colours and counters) as now applied.
     if (frmProtokoll && frmProtokoll->isVisible()) {
@@ -1518,11 +1519,12 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
     // The windows' stored settings come from the new file; the running day stays as it is
     // and goes into the new file at its next save. Storages kept elsewhere (the position
     // file) stay where they are.
-    static const char *const order[] = {
-        "TfrmUhr",     "TfrmOptionen",      "TfrmProtokoll", "TfrmAktivitaeten", "TfrmAbwesenheiten",
-        "TfrmPlanErinnerung", "TfrmPlanung", "TfrmPlanLoeschen", "TfrmCountDownPlan", "TfrmEspeak",
-        "TfrmExport",  "TfrmFtpClient",     "TfrmQuotierung", "TfrmTimer",       "TfrmTimers",
-        "TfrmZeitenrechner", "TfrmPflege"};
+    static const char *const order[] = {"TfrmUhr",           "TfrmOptionen",      "TfrmProtokoll",
+                                        "TfrmAktivitaeten",  "TfrmAbwesenheiten", "TfrmPlanErinnerung",
+                                        "TfrmPlanung",       "TfrmPlanLoeschen",  "TfrmCountDownPlan",
+                                        "TfrmEspeak",        "TfrmExport",        "TfrmFtpClient",
+                                        "TfrmQuotierung",    "TfrmTimer",         "TfrmTimers",
+                                        "TfrmZeitenrechner", "TfrmPflege"};
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const char *cls : order)
         for (QWidget *w : windows)
@@ -1588,12 +1590,14 @@ void TfrmUhr::BringToFront()
 {
     if (Terminating || Stage.value() < 7)
         return; // still starting: it shows itself when ready
-    if (isMinimized())
-        showNormal();
-    else
+    if (isMinimized() || !isVisible() || MinimizedToTray) {
+        // The client went with the clock: it comes back with it.
+        mnuWiederherstellenClick(true);
+    } else {
         show();
-    raise();
-    activateWindow();
+        raise();
+        activateWindow();
+    }
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
 }
 
