@@ -1333,7 +1333,8 @@ void TfrmUhr::SwitchLanguage()
     sw.SetCurrentActivity = [this](const QString &name) { ActivityMenus->RenameCurrentActivity(name); };
     sw.RebuildActivityMenus = [this] {
         ActivityMenusDirty = true;
-        ActivityMenus->RebuildActivityMenus();
+        // The menus, and the activity label, which may say "no activity recording".
+        ActivityMenus->Housekeeping();
     };
     sw.Switch(Stage.value() > 6);
     windowtexts::RecordFaultsOfShownWindows();

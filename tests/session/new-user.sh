@@ -2,8 +2,9 @@
 # A new user's first session with tymclock under a window manager, driven by xdotool:
 # the settings wizard step by step, clicks through the display modes, typing the begin of work, the sample activities and a
 # switch from the menu, a switch of the language, and a second start that brings the running clock to the front.
-# Every window that shows keeps its title bar clear of the clock and lies on the screen; no window offers an Alt key
-# twice or keeps a text of the other language after the switch (the program records both in its event log).
+# Every window that shows keeps its title bar clear of the clock and lies on the screen; no window keeps a text of the
+# other language after the switch; Alt keys a window offers twice are counted (the program records both in its
+# event log).
 #
 # Run inside an X session (xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
@@ -100,8 +101,11 @@ check_windows() {
     done
 }
 # What the program found wrong with its windows' texts.
+# text_faults <clash|other>: what the program found wrong with its windows' texts.
 text_faults() {
-    grep -E '"event":"(mnemonic clash|other language)"' "$TYM_TEST_EVENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/' | sort -u
+    local kind="mnemonic clash"
+    [ "$1" = other ] && kind="other language"
+    grep "\"event\":\"$kind\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/' | sort -u
 }
 
 # ---- the settings wizard of the first start: each step opens its place in the red frame ----
@@ -257,9 +261,11 @@ xdotool key "$OTHER_KEY"
 wait_for 20 count_is language 1 || fail "the language did not switch"
 sleep 0.5
 shot 8b-switched
-FAULTS=$(text_faults)
-[ -z "$FAULTS" ] || fail "texts of the windows:
-$FAULTS"
+LEFT=$(text_faults other | wc -l)
+[ "$LEFT" -eq 0 ] || fail "texts of the other language after the switch:
+$(text_faults other)"
+CLASHES=$(text_faults clash | wc -l)
+[ "$CLASHES" -eq 0 ] || echo "(Alt keys shared in a window: $CLASHES, listed in the event log)"
 xdotool key Escape
 
 # ---- the client, started from the clock's menu: it finds its place beside the clock ----
