@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDialog>
@@ -27,8 +28,9 @@
 
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
-#include "activities/AnalysisModel.h"
 #include "activities/Aktiv_Plan.h"
+#include "activities/AnalysisModel.h"
+#include "activities/CleanupActions.h"
 #include "activities/FragAkt.h"
 #include "activities/GridHeadings.h"
 #include "foundation/DateTime.h"
@@ -560,6 +562,8 @@ void TfrmAktivitaeten::ReloadTexts()
     setMarker(tabPlanung, 2811, marked[1], {btnSavePlan, btnSaveClosePlan, btnResetPlan});
     setMarker(tabAufzeichnungen, 2812, marked[2], {btnSaveLog, btnSaveCloseLog, btnResetLog});
     AnalysisModel->Retranslate();
+    for (int i = 0; i < cbbAktion->count(); ++i)
+        cbbAktion->setItemText(i, text(cleanup::FirstActionText + i));
     if (marked[3])
         MarkAnalysisStale();
     else

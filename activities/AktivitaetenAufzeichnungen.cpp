@@ -53,8 +53,8 @@ QHBoxLayout *TfrmAktivitaeten::buildRecordsTop()
     cbbAktion = new QComboBox(tab);
     cbbAktion->setObjectName(QStringLiteral("cbbAktion"));
     cbbAktion->setMaxVisibleItems(10);
-    for (int id = 2840; id <= 2848; ++id)
-        cbbAktion->addItem(text(id));
+    for (int i = 0; i < cleanup::ActionCount; ++i)
+        cbbAktion->addItem(text(cleanup::FirstActionText + i));
     cbbAktion->setCurrentIndex(cleanup::ActionCount - 1);
     lblAktion->setBuddy(cbbAktion);
     btnAktion = new QPushButton(tab);

@@ -31,8 +31,9 @@ public:
 namespace cleanup
 {
 
-// The number of actions in the list (texts 2840 to 2848).
+// The number of actions in the list, and the text of the first (the others follow it).
 inline constexpr int ActionCount = 9;
+inline constexpr int FirstActionText = 2840;
 
 // Runs the action of list index Index (0 .. 8; 8 runs actions 4 to 8), then finds the
 // current activity's begin again. Nothing for an index outside the list. Protocol may be

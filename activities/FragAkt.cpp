@@ -42,6 +42,8 @@ TfrmAktivitaetenauswahl::TfrmAktivitaetenauswahl(QWidget *parent)
     choice->OnOK = [this] { btnOKClick(); };
     choice->OnNewActivity = [this] { btnNewAktClick(); };
     TranslateForm(this);
+    // The caption is long for so narrow a window: the window is as wide as it needs.
+    FitWidthToCaption(this);
 }
 
 TfrmAktivitaetenauswahl::~TfrmAktivitaetenauswahl()

@@ -128,7 +128,7 @@ INNER
 
 raw="$work/raw.txt"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$work" "$secs" "$rounds" \
-  "$PWD/build-bench/clock/tymclock" > "$raw"
+  "$PWD/build-bench/bin/tymclock" > "$raw"
 
 python3 - "$raw" <<'PY'
 import statistics, sys

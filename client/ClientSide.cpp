@@ -1,5 +1,6 @@
 #include "client/ClientSide.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/DateTimeFormat.h"
@@ -106,8 +107,11 @@ InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, c
             const qsizetype tab = text.indexOf(u'\t');
             ActivityName = (tab < 0 ? text : text.left(tab)).left(ActivityNameLength);
             TDateTime begin = 0;
-            ActivityBegin =
-                tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin) ? begin : now;
+            // The clock records a begin to the nearest minute, which may lie up to half a
+            // minute after the switch: the running time starts at the switch then.
+            ActivityBegin = tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin)
+                                ? std::min(begin, now)
+                                : now;
             CaptionDirty = true;
             action = InfoAction::ActivityChanged;
             break;

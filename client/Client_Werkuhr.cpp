@@ -98,6 +98,7 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     // The position goes to the position file under the bar's section; the bar restores its
     // settings itself (restoreStorage) before that.
     new TWindowFrame(this, QStringLiteral("Client-Fenster"), QSize(DesignWidth, DesignHeight));
+    TWindowFrame::KeepInView(this, QLatin1String(ClientBarRole));
     m_versionText = QStringLiteral(TYM_VERSION ".0").left(16);
     if (m_versionText.endsWith(QLatin1String(".0")))
         m_versionText.chop(2);

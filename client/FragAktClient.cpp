@@ -39,6 +39,7 @@ TfrmFragAktClient::TfrmFragAktClient(QWidget *parent)
     Choice->OnCancel = [this] { btnCancelClick(); };
     TranslateForm(this);
     setWindowTitle(text(ChooserTag));
+    FitWidthToCaption(this);
 }
 
 TfrmFragAktClient::~TfrmFragAktClient()

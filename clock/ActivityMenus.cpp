@@ -130,15 +130,18 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
         void (TActivityMenus::*click)();
     } commands[] = {
         {"mnuAktivitaetenDefinieren", &TActivityMenus::mnuAktivitaetenDefinieren1,
-         &TActivityMenus::mnuAktivitaetenDefinieren2, 1032, 1032, &TActivityMenus::mnuAktivitaetenDefinierenClick},
-        {"mnuAktivitaetenPlanen", &TActivityMenus::mnuAktivitaetenPlanen1, &TActivityMenus::mnuAktivitaetenPlanen2,
-         8404, 8406, &TActivityMenus::mnuAktivitaetenPlanenClick},
-        {"mnuAktivitaetenliste", &TActivityMenus::mnuAktivitaetenliste1, &TActivityMenus::mnuAktivitaetenliste2,
-         1033, 1033, &TActivityMenus::mnuAktivitaetenlisteClick},
+         &TActivityMenus::mnuAktivitaetenDefinieren2, 1032, 1032,
+         &TActivityMenus::mnuAktivitaetenDefinierenClick},
+        {"mnuAktivitaetenPlanen", &TActivityMenus::mnuAktivitaetenPlanen1,
+         &TActivityMenus::mnuAktivitaetenPlanen2, 8404, 8406, &TActivityMenus::mnuAktivitaetenPlanenClick},
+        {"mnuAktivitaetenliste", &TActivityMenus::mnuAktivitaetenliste1,
+         &TActivityMenus::mnuAktivitaetenliste2, 1033, 1033, &TActivityMenus::mnuAktivitaetenlisteClick},
         {"mnuAktivitaetenAuswerten", &TActivityMenus::mnuAktivitaetenAuswerten1,
-         &TActivityMenus::mnuAktivitaetenAuswerten2, 8002, 8002, &TActivityMenus::mnuAktivitaetenAuswertenClick},
+         &TActivityMenus::mnuAktivitaetenAuswerten2, 8002, 8002,
+         &TActivityMenus::mnuAktivitaetenAuswertenClick},
         {"mnuAktivitaetenhistorie", &TActivityMenus::mnuAktivitaetenhistorie1,
-         &TActivityMenus::mnuAktivitaetenhistorie2, 8405, 8407, &TActivityMenus::mnuAktivitaetenhistorieClick},
+         &TActivityMenus::mnuAktivitaetenhistorie2, 8405, 8407,
+         &TActivityMenus::mnuAktivitaetenhistorieClick},
     };
     popupAkt->addAction(mnuAktivitaetenErfassen1);
     popupAkt->addMenu(mnuAktivitaet1);
@@ -424,6 +427,12 @@ void TActivityMenus::Housekeeping()
             takeCurrentActivity(CurrentActivity, frmAktivitaeten->GetActivityStartText(),
                                 frmAktivitaeten->GetActivityStart());
     }
+    showActivity();
+}
+
+void TActivityMenus::RenameCurrentActivity(const QString &name)
+{
+    takeCurrentActivity(name, ActivityBeginText, ActivityBegin);
     showActivity();
 }
 

@@ -60,16 +60,19 @@ public:
     QAction *mnuAktivitaetenliste1 = nullptr;      // "Aktivitäten&liste ..."
     QAction *mnuAktivitaetenDefinieren2 = nullptr;
     QAction *mnuAktivitaetenliste2 = nullptr;
-    QAction *mnuAktivitaetenPlanen1 = nullptr;     // "Aktivitäten &planen ..."
+    QAction *mnuAktivitaetenPlanen1 = nullptr; // "Aktivitäten &planen ..."
     QAction *mnuAktivitaetenPlanen2 = nullptr;
-    QAction *mnuAktivitaetenAuswerten1 = nullptr;  // the activity analysis
+    QAction *mnuAktivitaetenAuswerten1 = nullptr; // the activity analysis
     QAction *mnuAktivitaetenAuswerten2 = nullptr;
-    QAction *mnuAktivitaetenhistorie1 = nullptr;   // "Aktivitäten&historie ..."
+    QAction *mnuAktivitaetenhistorie1 = nullptr; // "Aktivitäten&historie ..."
     QAction *mnuAktivitaetenhistorie2 = nullptr;
-    QLabel *lblAktivitaet = nullptr;   // current activity and its running time
+    QLabel *lblAktivitaet = nullptr; // current activity and its running time
 
     // The clock window's current activity and the text of its begin.
     QString CurrentActivity;
+    // The current activity under a new name (a language switch renames the break and the
+    // absence), with its begin; the label, the day state and the client show it.
+    void RenameCurrentActivity(const QString &name);
     QString ActivityBeginText;
     QList<TActivityMenuItem> Items; // the items of the menus as last built
 

@@ -1,12 +1,15 @@
 #include "clock/Assistent.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "foundation/FormStorage.h"
@@ -98,6 +101,7 @@ TfrmAssistent::TfrmAssistent(QWidget *parent)
     TranslateForm(this);
     m_life = 1;
     frmAssistent = this;
+    qApp->installEventFilter(this);
 }
 
 TfrmAssistent::~TfrmAssistent()
@@ -143,6 +147,43 @@ void TfrmAssistent::HighlightForm(QWidget *form)
     if (!frmRahmen)
         frmRahmen = new TfrmRahmen;
     frmRahmen->PlaceAround(form);
+    if (form != this)
+        moveBeside(form);
+}
+
+void TfrmAssistent::moveBeside(const QWidget *form)
+{
+    if (!isVisible() || !form->isVisible())
+        return;
+    const QRect area = platform::screenArea(this);
+    const QRect frame = frameGeometry();
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    // The red frame lies 10 pixels around the form.
+    QList<QRect> obstacles = TWindowFrame::InViewRects(this);
+    obstacles << form->frameGeometry().adjusted(-12, -12, 12, 12);
+    const QRect place = FirstPlacement(geometry(), margins, area, obstacles);
+    if (place.topLeft() != geometry().topLeft())
+        move(place.topLeft() - QPoint(margins.left(), margins.top()));
+}
+
+bool TfrmAssistent::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        QWidget *popup = QApplication::activePopupWidget();
+        const auto *press = static_cast<QMouseEvent *>(e);
+        const QPoint global = press->globalPosition().toPoint();
+        if (popup && static_cast<QWidget *>(watched)->window() == popup &&
+            !popup->frameGeometry().contains(global) && frameGeometry().contains(global)) {
+            // The press closes the popup, which keeps it from the wizard: pass it on.
+            if (auto *button = qobject_cast<QAbstractButton *>(childAt(mapFromGlobal(global))))
+                QTimer::singleShot(0, button, [button] {
+                    if (button->isEnabled() && button->isVisible())
+                        button->click();
+                });
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TfrmAssistent::ShowStep(int step)

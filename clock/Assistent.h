@@ -1,8 +1,8 @@
 #pragma once
 // The settings wizard "Erste Schritte": eleven steps, each with a short explanation. At
 // every step the clock window (OnStep) opens the place that belongs to it, and the wizard
-// points at that window with the blinking red frame. It stays above the other windows while
-// the user works in the window of the step. Opened at the very first start and by the
+// points at that window with the blinking red frame and stands beside it. It stays above
+// the other windows while the user works in the window of the step. Opened at the very first start and by the
 // remote command WIZARD; it frees itself when closed.
 
 #include <QPointer>
@@ -28,7 +28,9 @@ public:
     // True for steps 2, 5, 6 and 7 only the first time they are shown in a first-run
     // wizard (and marks them visited); true for every other step.
     bool IsFirstVisit(int step) { return m_steps.isFirstVisit(step); }
-    // Shows form (restored) with the red frame 10 pixels around it, form above the frame.
+    // Shows form (restored) with the red frame 10 pixels around it, form above the frame,
+    // and moves the wizard beside it (and off the windows that stay in view) so that it
+    // covers as little of the form as the screen allows.
     void HighlightForm(QWidget *form);
     // Shows step (its header, picture and text), then tells OnStep.
     void ShowStep(int step);
@@ -55,10 +57,14 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    // A click on one of the wizard's buttons while a step's drop-down list or menu is open
+    // closes that popup and still reaches the button.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void headerFont();
     void showCurrentStep();
+    void moveBeside(const QWidget *form);
     WizardSteps m_steps;
     int m_life = 0; // 0 while created, 1 created, 2 placed at the first show
 };

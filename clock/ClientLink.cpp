@@ -33,13 +33,13 @@ TLinkRequest ReadLinkRequest(const TRequestRecord &request)
             r.action = A::SaverWithoutTime;
         break;
     case 1: {
-        // The activity, a TAB and the remark. Without a TAB the whole text names the
-        // activity: an activity without a name is nothing to switch to.
+        // The activity, a TAB and the remark. Senders other than the client may send a
+        // remark alone ("just a note"): without a TAB the text is the remark, and the
+        // switch goes to an activity without a name.
         const qsizetype tab = text.indexOf(u'\t');
-        r.Name = tab < 0 ? text : text.left(tab);
-        r.Remark = tab < 0 ? QString() : text.mid(tab + 1, 255);
-        if (!r.Name.isEmpty())
-            r.action = A::SwitchActivity;
+        r.Name = tab < 0 ? QString() : text.left(tab);
+        r.Remark = text.mid(tab + 1, 255);
+        r.action = A::SwitchActivity;
         break;
     }
     case 2:

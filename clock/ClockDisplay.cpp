@@ -205,7 +205,9 @@ PanelText ClockPanelText(const DisplayDay &day, const PanelInputs &in)
                                   : text(1324) + durationHms(in.week.balance);
         break;
     case 4:
-        p.text = text(1326) + QStringLiteral(" ") + durationHms(in.week.worked);
+        // Negative early in a week that began with a minus: the sign stays.
+        p.text =
+            text(1326) + QStringLiteral(" ") + FormatDuration(QStringLiteral("hh:nn:ss"), in.week.worked);
         break;
     case 5:
         p.text = in.pastClosing ? text(1321) + hms(day.allowedUntil) : text(1320) + hms(day.closingTime);

@@ -2,6 +2,8 @@
 // other programs of the suite, the manual, the download pages and the problem report.
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 
 #include "clock/ActivityMenus.h"
@@ -9,11 +11,14 @@
 #include "clock/ProblemReport.h"
 #include "clock/ToolMenus.h"
 #include "exchange/Aboutdlg.h"
+#include "foundation/Format.h"
 #include "foundation/Locations.h"
+#include "foundation/Meldung.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "platform/DesktopOpen.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -138,10 +143,21 @@ void TfrmUhr::OpenDownloadPage(int number)
 void TfrmUhr::mnuProblemMeldenClick()
 {
     const MainParameterFile main = OpenMainIni();
+    const QString support = toolmenus::SupportAddress(main);
+    if (!platform::desktopOpener().hasHandlerFor(QStringLiteral("mailto"))) {
+        // Without a mail program the report would go nowhere, unseen: the user writes from
+        // wherever they write mail, to the address now in the clipboard.
+        if (support.isEmpty()) {
+            TMeldung::Create(text(8978), text(1224), MB_OK | MB_ICONINFORMATION);
+        } else {
+            QGuiApplication::clipboard()->setText(support);
+            TMeldung::Create(Format(text(8979), {support}), text(1224), MB_OK | MB_ICONINFORMATION);
+        }
+        return;
+    }
     const QString subject =
         text(1224) + QStringLiteral(": tymclock ") + AboutVersionLine(ProgramVersion, ProgramBuildTime());
-    TStartShellExecute::Create(ProblemReportAddress(toolmenus::SupportAddress(main), subject, text(1225)), {},
-                               QString());
+    TStartShellExecute::Create(ProblemReportAddress(support, subject, text(1225)), {}, QString());
 }
 
 // The about box takes its place in the window selector's list while it shows.

@@ -520,7 +520,7 @@ void TfrmUhr::SendClientSettings()
     m_link->SendClientSettings(s, [this](qint32 transparency) {
         const QWidget *edit = frmOptionen->findChild<QWidget *>(QStringLiteral("edtTransparenz"));
         const int percent = edit && edit->isEnabled() ? transparency : 0;
-        setWindowOpacity(platform::OpacityForTransparency(percent) / 255.0);
+        setWindowOpacity(platform::OpacityForTransparency(percent, platform::OpacityRounding::Round) / 255.0);
     });
 }
 

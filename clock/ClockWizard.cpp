@@ -22,6 +22,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowTextCheck.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "settings/MaskEdit.h"
@@ -108,7 +109,11 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
     // Session tests follow the steps.
     struct Done {
         int step;
-        ~Done() { AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard"), QString::number(step)); }
+        ~Done()
+        {
+            windowtexts::RecordFaultsOfShownWindows();
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard"), QString::number(step));
+        }
     } done{step};
     // Every wait below lets other work run: the wizard may be gone after it.
     const auto wait = [&wizard](int ms) {

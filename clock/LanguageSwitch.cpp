@@ -1,17 +1,20 @@
 #include "clock/LanguageSwitch.h"
 
+#include "activities/Aktivitaeten.h"
 #include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
 #include "foundation/Locations.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Aufgaben_Plan.h"
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
+#include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -59,6 +62,14 @@ void ReloadOpenWindowTexts()
         frmTimers->ReloadTexts();
     if (frmAssistent)
         frmAssistent->ReloadTexts();
+    if (frmAktivitaeten)
+        frmAktivitaeten->ReloadTexts();
+    if (frmAbwesenheiten)
+        frmAbwesenheiten->ReloadTexts();
+    if (frmKeyFiles)
+        frmKeyFiles->ReloadTexts();
+    if (frmVCSettings)
+        frmVCSettings->ReloadTexts();
 }
 
 void TLanguageSwitch::Switch(bool running)

@@ -63,6 +63,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
+#include "foundation/WindowTextCheck.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
 #include "platform/Monitors.h"
@@ -206,6 +207,7 @@ void TfrmUhr::buildWindow()
     platform::makeToolWindowOnTop(this);
     // The position goes with the day state (restored at the first show, saved with it).
     new TWindowFrame(this, QStringLiteral("Hauptfenster"), QSize(), TWindowFrame::Placement::ByWindow);
+    TWindowFrame::KeepInView(this, QLatin1String(ClockWindowRole));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = new QFrame(this);
@@ -1408,15 +1410,15 @@ void TfrmUhr::SwitchLanguage()
         QApplication::setApplicationName(ProgramTitle);
     };
     sw.CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
-    sw.SetCurrentActivity = [this](const QString &name) {
-        ActivityMenus->CurrentActivity = name;
-        m_day.setCurrentActivity(name);
-    };
+    sw.SetCurrentActivity = [this](const QString &name) { ActivityMenus->RenameCurrentActivity(name); };
     sw.RebuildActivityMenus = [this] {
         ActivityMenusDirty = true;
-        ActivityMenus->RebuildActivityMenus();
+        // The menus, and the activity label, which may say "no activity recording".
+        ActivityMenus->Housekeeping();
     };
     sw.Switch(Stage.value() > 6);
+    windowtexts::RecordFaultsOfShownWindows();
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("language"), QString::number(LanguageOffset));
 }
 
 void TfrmUhr::ConnectOptions(TfrmOptionen *options)
@@ -1517,7 +1519,7 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     const int percent = !transparency || transparency->isEnabled()
                             ? qRound(s.floatValue(QStringLiteral("edtTransparenz")))
                             : 0;
-    platform::SetTransparency(this, percent);
+    platform::SetTransparency(this, percent, platform::OpacityRounding::Round);
 
     // The protocol in view shows today (and its colours and counters) as now applied.
     if (frmProtokoll && frmProtokoll->isVisible()) {
@@ -1687,12 +1689,14 @@ void TfrmUhr::BringToFront()
 {
     if (Terminating || Stage.value() < 7)
         return; // still starting: it shows itself when ready
-    if (isMinimized())
-        showNormal();
-    else
+    if (isMinimized() || !isVisible() || MinimizedToTray) {
+        // The client went with the clock: it comes back with it.
+        mnuWiederherstellenClick(true);
+    } else {
         show();
-    raise();
-    activateWindow();
+        raise();
+        activateWindow();
+    }
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
 }
 

@@ -24,7 +24,8 @@ function(tym_test name)
   tym_sanitizer_options(${name})
   target_compile_definitions(${name} PRIVATE
       TYM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-      TYM_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      TYM_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      TYM_PROGRAM_DIR="${TYM_PROGRAM_DIR}")
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${_home})
   gtest_discover_tests(${name}
@@ -64,4 +65,17 @@ function(tym_sanitizer_options target)
     target_compile_definitions(${target} PRIVATE
         TYM_SANITIZER_DIR="${CMAKE_SOURCE_DIR}/tests/sanitizer")
   endif()
+endfunction()
+
+# tym_program(TARGET): one of the suite's programs. All of them land in bin/ of the build,
+# so that each finds the others beside itself as it does when installed; `cmake --install`
+# puts the program into bin/ of the prefix, with its desktop entry and icon
+# (resources/desktop/TARGET.desktop and TARGET.svg) where desktops look for them.
+function(tym_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TYM_PROGRAM_DIR})
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${target}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${target}.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endfunction()

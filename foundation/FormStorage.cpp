@@ -12,8 +12,8 @@
 #include <exception>
 
 #include "foundation/IniFile.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Var_und_Const_Common.h"
 #include "platform/Monitors.h"
 
 // ---- Position file names ----------------------------------------------------------------
@@ -389,6 +389,7 @@ QString TFormPlacement::Section() const
 
 bool TFormPlacement::readStored(const TMemIniFile &ini)
 {
+    PositionRestored = false;
     if (!StorePosition || !m_form)
         return true;
     const QString section = Section();
@@ -405,6 +406,7 @@ bool TFormPlacement::readStored(const TMemIniFile &ini)
             r.setSize(m_form->size());
         // The window may have been left on a monitor that is gone.
         m_form->setGeometry(platform::BringRectOntoScreens(r, platform::VisibleScreenAreas()));
+        PositionRestored = true;
     }
     if (state) {
         // A window never comes back minimised: it would start out of sight.

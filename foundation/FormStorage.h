@@ -49,6 +49,8 @@ public:
     QString IniSection; // empty: the window's class name
     QString Section() const;
     bool StorePosition = true;
+    // Set when the last read found a stored position and applied it.
+    bool PositionRestored = false;
 
     // Raised before the values are written and after they are read and applied.
     std::function<void(QObject *sender)> OnSavePlacement;

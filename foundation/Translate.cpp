@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTranslator>
 
 #include "foundation/Notebook.h"
 #include "foundation/Tag.h"
@@ -114,4 +115,44 @@ void TranslateAllForms()
         if (!qobject_cast<QMenu *>(w))
             TranslateForm(w);
     }
+}
+
+namespace
+{
+// Qt names its standard buttons through this context; the ids hold "&Ja" / "&Yes" etc.
+class StandardButtonTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        static const struct {
+            const char *source;
+            int id;
+        } buttons[] = {
+            {"OK", 8960},     {"Save", 8961},       {"Save All", 8962},
+            {"Open", 8963},   {"&Yes", 8964},       {"Yes to &All", 8965},
+            {"&No", 8966},    {"N&o to All", 8967}, {"Abort", 8968},
+            {"Retry", 8969},  {"Ignore", 8970},     {"Close", 8971},
+            {"Cancel", 8972}, {"Discard", 8973},    {"Help", 8974},
+            {"Apply", 8975},  {"Reset", 8976},      {"Restore Defaults", 8977},
+        };
+        if (!context || qstrcmp(context, "QPlatformTheme") != 0 || !sourceText)
+            return QString();
+        for (const auto &b : buttons)
+            if (qstrcmp(sourceText, b.source) == 0)
+                return text(b.id);
+        return QString();
+    }
+};
+} // namespace
+
+void InstallStandardButtonTexts()
+{
+    static StandardButtonTexts *installed = nullptr;
+    if (installed || !qApp)
+        return;
+    installed = new StandardButtonTexts(qApp);
+    QCoreApplication::installTranslator(installed);
 }

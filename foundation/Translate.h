@@ -11,3 +11,9 @@ void TranslateForm(QWidget *form);
 
 // Every top-level window of the application, as TranslateForm.
 void TranslateAllForms();
+
+// The captions of the standard buttons of message boxes and button boxes ("OK", "Yes",
+// "Cancel" ...) in the program's language, whatever language the desktop speaks; the
+// language is looked up whenever a button is made. Installed once per program; every
+// window frame (TWindowFrame) does it.
+void InstallStandardButtonTexts();

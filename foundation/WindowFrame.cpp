@@ -3,11 +3,16 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QWidget>
+
+#include <cstdlib>
 
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Translate.h"
 #include "platform/Desktop.h"
+#include "platform/X11Session.h"
 
 namespace
 {
@@ -34,6 +39,75 @@ QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
     return r;
 }
 
+QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &area,
+                     const QList<QRect> &obstacles)
+{
+    const QRect start = FitIntoArea(client, frame, area);
+    const auto overlap = [&](const QRect &place) {
+        const QRect outer = place.marginsAdded(frame);
+        qint64 sum = 0;
+        for (const QRect &o : obstacles) {
+            const QRect common = outer.intersected(o);
+            sum += qint64(common.width()) * common.height();
+        }
+        return sum;
+    };
+    qint64 bestOverlap = overlap(start);
+    if (bestOverlap == 0)
+        return start;
+    // The places beside each obstacle, in both directions, crossed with the start.
+    QList<int> lefts{start.left()}, tops{start.top()};
+    for (const QRect &o : obstacles) {
+        lefts << o.right() + 1 + frame.left() << o.left() - frame.right() - start.width();
+        tops << o.bottom() + 1 + frame.top() << o.top() - frame.bottom() - start.height();
+    }
+    QRect best = start;
+    qint64 bestDistance = 0;
+    for (const int left : lefts)
+        for (const int top : tops) {
+            const QRect place = FitIntoArea(QRect(QPoint(left, top), start.size()), frame, area);
+            const qint64 over = overlap(place);
+            const qint64 distance =
+                qint64(std::abs(place.left() - start.left())) + std::abs(place.top() - start.top());
+            if (over < bestOverlap || (over == bestOverlap && distance < bestDistance)) {
+                best = place;
+                bestOverlap = over;
+                bestDistance = distance;
+            }
+        }
+    return best;
+}
+
+namespace
+{
+QList<QPointer<QWidget>> &keptInView()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+} // namespace
+
+void TWindowFrame::KeepInView(QWidget *w, const QString &role)
+{
+    w->setWindowRole(role);
+    keptInView().removeAll(nullptr);
+    if (!keptInView().contains(w))
+        keptInView() << w;
+}
+
+QList<QRect> TWindowFrame::InViewRects(const QWidget *except)
+{
+    QList<QRect> rects;
+    for (const QPointer<QWidget> &w : std::as_const(keptInView()))
+        if (w && w != except && w->isVisible() && !w->isMinimized())
+            rects << w->frameGeometry();
+    // The other programs' windows (and this one's once more, which does no harm).
+    if (const auto others = platform::x11::windowFramesWithRole(
+            {QLatin1String(ClockWindowRole), QLatin1String(ClientBarRole)}))
+        rects << *others;
+    return rects;
+}
+
 TWindowFrame::TWindowFrame(QWidget *window, const QString &section, const QSize &designClientSize,
                            Placement placement)
     : QObject(window), m_window(window), m_design(designClientSize), m_mode(placement),
@@ -43,6 +117,7 @@ TWindowFrame::TWindowFrame(QWidget *window, const QString &section, const QSize 
     m_placement->IniSection = section;
     window->setProperty(FrameProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     ApplyAppFont(window);
+    InstallStandardButtonTexts();
     window->installEventFilter(this);
     if (m_mode == Placement::Stored)
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -72,7 +147,9 @@ void TWindowFrame::firstShow()
     // The smallest size the layout allows may still exceed a small screen; the pages of
     // the larger windows scroll, so the window can take the work area.
     const QRect area = platform::screenArea(m_window);
-    const QRect fitted = FitIntoArea(m_window->geometry(), AssumedFrame, area);
+    const QRect fitted = m_placement->PositionRestored ? FitIntoArea(m_window->geometry(), AssumedFrame, area)
+                                                       : FirstPlacement(m_window->geometry(), AssumedFrame,
+                                                                        area, InViewRects(m_window));
     if (fitted != m_window->geometry()) {
         if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), fitted.width()),

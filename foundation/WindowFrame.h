@@ -17,13 +17,16 @@
 //   (ScaleForm; an empty size scales the size the window has then), the stored position of
 //   the section in the position file of the screen layout (RestoreFormPlacementFromPosFile;
 //   an empty section means the window's class name), and a window larger than the work
-//   area of its screen is fitted into it, so that no button row is cut off;
+//   area of its screen is fitted into it, so that no button row is cut off; a window
+//   without a stored position keeps clear of the windows that stay in view (the clock,
+//   the client bar: KeepInView), so that none of them covers its title bar;
 // - whenever the window is closed or hidden, and at the program end while it is shown:
 //   the position is saved (SaveFormPlacementToPosFile).
 // A window that restores and saves its position at moments of its own (the clock window,
 // whose position goes with the day state; the splash, which is always centred) passes
 // Placement::ByWindow: the frame then gives font and scaling only.
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -46,6 +49,14 @@ public:
     static TWindowFrame *of(const QWidget *window);
 
     TFormPlacement *placement() const { return m_placement; }
+
+    // Marks w as a window that stays in view while others come and go: the first placement
+    // of every other window, in this program and (through role, the window's
+    // WM_WINDOW_ROLE) in the other programs of the suite, keeps clear of it.
+    static void KeepInView(QWidget *w, const QString &role);
+    // Where the windows marked with KeepInView lie now (frames included), in every program,
+    // but for except (a window does not keep clear of itself).
+    static QList<QRect> InViewRects(const QWidget *except = nullptr);
     // Saves the position now (also while the window is shown).
     bool savePosition();
 
@@ -66,6 +77,17 @@ private:
 // gets in area: no larger than the area (less the frame), and moved inside it. A window
 // that fits keeps its geometry.
 QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area);
+
+// Where a window of geometry client (client area) with the given frame margins first
+// appears in area: where it is, fitted into the area, when its frame overlaps none of the
+// obstacles; else the nearest place in the area that keeps clear of all of them; where
+// none does, the place with the least overlap.
+QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &area,
+                     const QList<QRect> &obstacles);
+
+// The roles of the windows that stay in view in the programs of the suite.
+inline constexpr char ClockWindowRole[] = "tymclock-clock";
+inline constexpr char ClientBarRole[] = "tymclient-bar";
 
 // Makes the window at least as wide as its caption needs beside the window manager's icon
 // and buttons (the title bar shows the caption bold in most themes), so that no translation

@@ -30,6 +30,22 @@ public:
         return openWithQt(target);
     }
 
+    bool hasHandlerFor(const QString &scheme) override
+    {
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (xdgMime.isEmpty())
+            return true;
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                              QStringLiteral("x-scheme-handler/") + scheme});
+        if (!query.waitForFinished(3000)) {
+            query.kill();
+            query.waitForFinished(1000);
+            return true;
+        }
+        return !query.readAllStandardOutput().trimmed().isEmpty();
+    }
+
 private:
     static bool openWithQt(const QString &target)
     {

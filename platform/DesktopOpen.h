@@ -16,6 +16,10 @@ public:
     // working folder of that handler (empty: the current one). False when no handler could
     // be started. Safe to call from any thread.
     virtual bool open(const QString &target, const QString &dir) = 0;
+    // Whether the desktop names a program for addresses of scheme ("mailto"): a handler
+    // that is missing only shows when the started opener fails, out of the caller's sight.
+    // True where the desktop cannot be asked.
+    virtual bool hasHandlerFor(const QString &scheme) = 0;
 };
 
 // The opener in use: xdg-open with the target as its one argument, or, where that is not

@@ -1,6 +1,7 @@
 #include "platform/MonitorGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace platform
@@ -115,11 +116,13 @@ QRect BringRectOntoScreens(const QRect &r, const QList<QRect> &screens)
     return KeepRectInside(r, screens[nearestIndex(r, screens)]);
 }
 
-int OpacityForTransparency(int percent)
+int OpacityForTransparency(int percent, OpacityRounding rounding)
 {
     if (percent < 1)
         return 255;
     const int p = std::min(percent, MaxTransparencyPercent);
+    if (rounding == OpacityRounding::Round)
+        return int(std::nearbyint((100 - p) * 2.55)); // the default mode halves to even
     return (100 - p) * 255 / 100;
 }
 

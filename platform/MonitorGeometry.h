@@ -49,8 +49,13 @@ QRect BringRectOntoScreens(const QRect &r, const QList<QRect> &screens);
 // Transparency above this would make a window (the clock above all) all but invisible.
 inline constexpr int MaxTransparencyPercent = 90;
 
+// How a transparency's opacity is cut to a whole number: windows in general truncate, the
+// clock window rounds (half to even), as the two always did.
+enum class OpacityRounding { Truncate, Round };
+
 // The opacity (0..255) a window gets for a transparency in percent: below 1 fully opaque,
-// else (100 - percent) * 2.55 truncated, the percent capped at MaxTransparencyPercent.
-int OpacityForTransparency(int percent);
+// else (100 - percent) * 2.55 truncated or rounded, the percent capped at
+// MaxTransparencyPercent.
+int OpacityForTransparency(int percent, OpacityRounding rounding = OpacityRounding::Truncate);
 
 } // namespace platform

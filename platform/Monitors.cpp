@@ -211,7 +211,7 @@ bool TransparencyAvailable()
     return x11::compositorRunning();
 }
 
-bool SetTransparency(QWidget *wnd, int percent)
+bool SetTransparency(QWidget *wnd, int percent, OpacityRounding rounding)
 {
     if (!wnd) {
         SetLastError(ErrorInvalidWindowHandle);
@@ -221,7 +221,7 @@ bool SetTransparency(QWidget *wnd, int percent)
         SetLastError(ErrorCallNotImplemented);
         return false;
     }
-    wnd->window()->setWindowOpacity(OpacityForTransparency(percent) / 255.0);
+    wnd->window()->setWindowOpacity(OpacityForTransparency(percent, rounding) / 255.0);
     return true;
 }
 

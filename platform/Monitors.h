@@ -66,7 +66,7 @@ bool TransparencyAvailable();
 // Percent below 1: wnd opaque; else see-through by percent (capped at
 // MaxTransparencyPercent so the window never vanishes). False (ErrorCallNotImplemented,
 // nothing changed) where transparency is not available.
-bool SetTransparency(QWidget *wnd, int percent);
+bool SetTransparency(QWidget *wnd, int percent, OpacityRounding rounding = OpacityRounding::Truncate);
 
 // The flags of AnimateWindowIfAvailable.
 enum AnimateWindowFlags : unsigned {

@@ -167,6 +167,59 @@ std::optional<QList<ClientWindow>> clientWindows()
     return out;
 }
 
+namespace
+{
+
+QString windowRole(Display *d, Window w)
+{
+    const Atom role = XInternAtom(d, "WM_WINDOW_ROLE", True);
+    if (role == 0)
+        return QString();
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char *data = nullptr;
+    const int rc = XGetWindowProperty(d, w, role, 0, 256, False, AnyPropertyType, &actual, &format, &count,
+                                      &rest, &data);
+    QString out;
+    if (rc == Success && data && format == 8)
+        out = QString::fromLatin1(reinterpret_cast<const char *>(data), int(count));
+    if (data)
+        XFree(data);
+    return out;
+}
+
+} // namespace
+
+std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles)
+{
+    Display *d = display();
+    if (!d || !ewmhManager(d))
+        return std::nullopt;
+    const Window root = DefaultRootWindow(d);
+    QList<QRect> out;
+    for (const unsigned long id : longProperty(d, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+        const Window w = Window(id);
+        if (!roles.contains(windowRole(d, w)))
+            continue;
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)
+            continue;
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child))
+            continue;
+        // left, right, top, bottom
+        const QList<unsigned long> e = longProperty(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        const int l = e.size() == 4 ? int(e[0]) : 0, r = e.size() == 4 ? int(e[1]) : 0;
+        const int t = e.size() == 4 ? int(e[2]) : 0, b = e.size() == 4 ? int(e[3]) : 0;
+        out << QRect(x - l, y - t, a.width + l + r, a.height + t + b);
+    }
+    return out;
+}
+
 quintptr activeWindow()
 {
     Display *d = display();

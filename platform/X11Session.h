@@ -4,7 +4,9 @@
 // the xcb platform before its connection is up.
 
 #include <QList>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
@@ -31,6 +33,10 @@ struct ClientWindow {
 // The windows of the session, most recently raised first; nullopt when no EWMH window
 // manager offers the list (or there is no display).
 std::optional<QList<ClientWindow>> clientWindows();
+// Where the shown windows the window manager lists whose WM_WINDOW_ROLE is one of roles
+// lie, of any program: root coordinates, the manager's frame included. nullopt without a
+// display or an EWMH window manager.
+std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles);
 // The window that has the focus (_NET_ACTIVE_WINDOW); 0 when not known.
 quintptr activeWindow();
 // Asks the window manager to activate window (raising it, switching its desktop); false

@@ -149,11 +149,18 @@ void BuildYearGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridO
 {
     grid = YearGrid{};
     grid.setText(0, 0, QString::number(year));
+    LabelYearGrid(grid);
+    grid.at(0, YearGrid::SumRow).bold = true;
+    FillYearGrid(grid, kinds, year, options, readFiles, decimalHours);
+}
+
+void LabelYearGrid(YearGrid &grid)
+{
     for (int s = 1; s <= 37; ++s)
         grid.setText(0, s, ShortDayNames[(s - 1) % 7 + 1]);
     grid.setText(0, YearGrid::SumRow, text(2640));
-    grid.at(0, YearGrid::SumRow).bold = true;
-    FillYearGrid(grid, kinds, year, options, readFiles, decimalHours);
+    for (int m = 1; m <= 12; ++m)
+        grid.setText(m, 0, ShortMonthNames[m]);
 }
 
 void FillYearGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options,

@@ -85,6 +85,9 @@ bool IsDayCell(const YearGrid &grid, int col, int row);
 // characters.
 QString HolidayNameOfCell(const YearGrid &grid, int col, int row);
 
+// The weekday labels of the top row, the "Sum" heading and the month labels in the
+// current language.
+void LabelYearGrid(YearGrid &grid);
 // Lays out the labels and the "Sum" row, then FillYearGrid.
 void BuildYearGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options,
                    bool readFiles, bool decimalHours);

@@ -1731,15 +1731,30 @@ void TfrmProtokoll::ReloadTexts()
     LoadNameTables();
     TranslateForm(this);
     setWindowTitle(text(2600));
-    if (TodayYear > 0 && TodayMonth > 0) {
-        CurrentMonth.setCell(0, 0, MonthHeading(TodayYear, TodayMonth));
+    // The headings, weekdays and sums of both month grids (values stay as they are).
+    const auto relabel = [](MonthGrid &g, int year, int month) {
+        if (year <= 0 || month <= 0 || g.dayCount() == 0)
+            return;
+        g.setCell(0, 0, MonthHeading(year, month));
         for (int c = MonthGrid::colDay; c < MonthGrid::ColCount; ++c)
-            CurrentMonth.setCell(0, c, text(2641 + c - MonthGrid::colDay));
-        for (int d = 1; d <= CurrentMonth.dayCount(); ++d)
-            CurrentMonth.setCell(d, MonthGrid::colDay,
-                                 ShortDayNames[DayOfWeekIso(EncodeDate(TodayYear, TodayMonth, d))]);
-        CurrentMonth.setCell(CurrentMonth.sumRow(), 0, text(2628));
-        CurrentMonth.setCell(CurrentMonth.averageRow(), 0, text(2629));
+            g.setCell(0, c, text(2641 + c - MonthGrid::colDay));
+        for (int d = 1; d <= g.dayCount(); ++d)
+            g.setCell(d, MonthGrid::colDay, ShortDayNames[DayOfWeekIso(EncodeDate(year, month, d))]);
+        g.setCell(g.sumRow(), 0, text(2628));
+        g.setCell(g.averageRow(), 0, text(2629));
+    };
+    for (const bool overview : {false, true}) {
+        if (yearGrid(overview).at(0, 0).text.isEmpty())
+            continue; // not built yet: it is labelled when it is
+        ClearGridHighlight(yearGrid(overview), m_highlight[overview ? 1 : 0]);
+        LabelYearGrid(yearGrid(overview));
+        showYear(overview);
+    }
+    relabel(CurrentMonth, TodayYear, TodayMonth);
+    relabel(PreviousMonth, ProtocolViewYear, ProtocolViewMonth);
+    if (cbbMonatMonate && ProtocolViewYear > 0 && ProtocolViewMonth > 0) {
+        fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
+        showPreviousMonth();
     }
     setTabMark(tabAktMonat, 2611, m_monthCauses != 0);
     setTabMark(tabAktJahr, 2610, m_yearCauses != 0);

@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec ./build/clock/tymclock "$@"
+  exec ./build/bin/tymclock "$@"
 else
   echo "No desktop session found: starting tymclock on a virtual X display." >&2
-  exec xvfb-run -a ./build/clock/tymclock "$@"
+  exec xvfb-run -a ./build/bin/tymclock "$@"
 fi

@@ -184,7 +184,7 @@ const Setting kSettings[] = {
     {3, 0, nullptr, "cbbAnzeige", K::Combo, G::Options, "0", 7225, 0, 0, 0, 1575, 9},  // &Anzeige beim Start
     {3, 0, nullptr, "edtNachlauf", K::Spin, G::Options, "3", 7226, 0, 15},  // &Nachlauf nach dem Programmende (Minuten)
     {3, 0, nullptr, "cbxClientStart", K::Check, G::Options, "True", 7227},  // &Client mitstarten
-    {3, 0, nullptr, "cbxArbeitsende", K::Check, G::Options, "False", 7228},  // Beim Programmende "Arbeit be&endet" setzen
+    {3, 0, nullptr, "cbxArbeitsende", K::Check, G::Options, "False", 7228},  // Beim Programmende "Arbeit beendet" se&tzen
     {3, 1, nullptr, "cbxNormalDesk", K::Check, G::Options, "False", 7229},  // Eigenes &Hintergrundbild
     {3, 1, nullptr, "fnmNormalDesk", K::FileName, G::Options, "", 7230},  // &Bilddatei
     {3, 1, nullptr, "btnTestNormalDesk", K::Button, G::None, "", 7231},  // &Test

@@ -10,6 +10,7 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
@@ -107,6 +108,9 @@ void TfrmOptionen::setupListPages()
             continue;
         auto *panel = new TSwitcherValues(content);
         panel->setObjectName(QLatin1String(page.panel));
+        // With the page's text Tag the panel's buttons follow a switch of the language.
+        if (hasTextTag(sheet))
+            setTag(panel, tagOf(sheet));
         panel->Configure(UserListConfig(TUserListKind(k)));
         panel->SetListColor(ColorRef::toQColor(int(page.colour), panel->palette()));
         panel->setMinimumHeight(220);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -226,6 +227,10 @@ TEST_F(AktivitaetenWindow, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMadeE
     const TCommandEvent collect = [&](QObject *, const CommandMessage &m) { sent << m; };
 
     TfrmAktivitaetenauswahl *c = OpenActivityChooser({"Verwaltung", "Projekt"}, "UPDATE", collect);
+    // The long caption is not cut: the window is wider than its title needs in bold.
+    QFont bold = c->font();
+    bold.setBold(true);
+    EXPECT_GT(c->width(), QFontMetrics(bold).horizontalAdvance(c->windowTitle()) + 60);
     EXPECT_FALSE(c->btnOK->isEnabled());
     EXPECT_EQ(c->edtRemark->maxLength(), 120);
     c->btnNewAkt->click();

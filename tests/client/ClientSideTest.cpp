@@ -49,6 +49,13 @@ TEST(ClientSide, AnActivityItemGivesNameAndBeginAndIsAcknowledged)
     side.HandleInfoItem(item(1, QStringLiteral("Pause\tgestern")), T0 + 2, EndOfWork);
     EXPECT_EQ(side.ActivityName, QStringLiteral("Pause"));
     EXPECT_DOUBLE_EQ(side.ActivityBegin, T0 + 2);
+
+    // A switch at 14:00:35 is recorded from 14:01: the running time never goes below zero.
+    const TDateTime switchedAt = T0 + EncodeTime(0, 0, 35);
+    side.HandleInfoItem(item(1, QStringLiteral("Pause	08.03.2027 14:01:00")), switchedAt, EndOfWork);
+    EXPECT_DOUBLE_EQ(side.ActivityBegin, switchedAt);
+    EXPECT_EQ(CaptionText(side.ActivityName, side.ActivityBegin, switchedAt + EncodeTime(0, 0, 4), true),
+              QStringLiteral("Pause [00:00:04]"));
 }
 
 TEST(ClientSide, CommandsAreReadByTheirBeginAndOnlyTheShutDownGoesUnacknowledged)

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -148,6 +149,10 @@ TEST_F(ClientWindow, TheChooserAndTheInlineListSendTheChoice)
     client->btnSwitchClick();
     ASSERT_TRUE(client->Chooser);
     TfrmFragAktClient *chooser = client->Chooser;
+    EXPECT_TRUE(chooser->windowTitle().at(0).isUpper()) << chooser->windowTitle().toStdString();
+    QFont bold = chooser->font();
+    bold.setBold(true);
+    EXPECT_GT(chooser->width(), QFontMetrics(bold).horizontalAdvance(chooser->windowTitle()) + 60);
     EXPECT_EQ(chooser->lbxAktivitaeten->count(), 3);
     chooser->RestoreSelection(2);
     EXPECT_TRUE(chooser->edtRemark->isEnabled());

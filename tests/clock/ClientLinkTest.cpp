@@ -144,12 +144,23 @@ TEST(ClientLink, RequestsAreReadByKindAndText)
     EXPECT_EQ(sw.action, A::SwitchActivity);
     EXPECT_EQ(sw.Name, QStringLiteral("Projekt A\u00afTest"));
     EXPECT_EQ(sw.Remark, QStringLiteral("Besprechung"));
-    // Without a TAB the text names the activity; an empty name switches nothing.
-    const TLinkRequest bare = ReadLinkRequest({1, QStringLiteral("Verwaltung")});
-    EXPECT_EQ(bare.action, A::SwitchActivity);
-    EXPECT_EQ(bare.Name, QStringLiteral("Verwaltung"));
-    EXPECT_TRUE(bare.Remark.isEmpty());
-    EXPECT_EQ(ReadLinkRequest({1, QStringLiteral("\tnur eine Notiz")}).action, A::None);
+    // A text without a TAB is a remark alone: the switch goes to an activity without a
+    // name, never to one named after the remark.
+    struct Case {
+        const char16_t *text;
+        const char16_t *name;
+        const char16_t *remark;
+    } cases[] = {
+        {u"Nur Notiz", u"", u"Nur Notiz"},
+        {u"\tnur eine Notiz", u"", u"nur eine Notiz"},
+        {u"Verwaltung\t", u"Verwaltung", u""},
+    };
+    for (const Case &c : cases) {
+        const TLinkRequest r = ReadLinkRequest({1, QString::fromUtf16(c.text)});
+        EXPECT_EQ(r.action, A::SwitchActivity) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(r.Name, QString::fromUtf16(c.name));
+        EXPECT_EQ(r.Remark, QString::fromUtf16(c.remark));
+    }
 }
 
 TEST(ClientLink, TheActivityListAndTheCurrentActivityItem)

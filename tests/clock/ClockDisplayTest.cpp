@@ -142,6 +142,12 @@ TEST(ClockDisplay, ThePanelTextFollowsTheDisplayMode)
         EXPECT_EQ(p.text, c.text) << c.mode;
         EXPECT_EQ(p.mode, c.modeAfter) << c.mode;
     }
+
+    // A week worked below zero keeps its sign, as the day's worked time does.
+    PanelInputs in;
+    in.mode = 4;
+    in.week = {true, false, EncodeTime(10, 30, 0), -EncodeTime(0, 30, 2)};
+    EXPECT_EQ(ClockPanelText(day, in).text, QStringLiteral("A -00:30:02"));
 }
 
 TEST(ClockDisplay, TheHintHasFiveLinesOrTheEndOfWork)

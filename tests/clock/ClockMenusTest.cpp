@@ -1,12 +1,14 @@
-#include <QLabel>
 #include <QDate>
+#include <QLabel>
 // The clock's two pop-up menus as they open, and the tool commands: the programs of the
 // suite beside tymclock (stand-ins that write down their arguments), the manual, the
 // download pages and the problem report (through a recording opener).
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QUrl>
@@ -17,12 +19,13 @@
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/ToolMenus.h"
+#include "exchange/About.h"
+#include "foundation/Format.h"
 #include "foundation/Locations.h"
+#include "foundation/Meldung.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
-#include "exchange/About.h"
-#include "foundation/Format.h"
 #include "tests/clock/StartedClock.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
@@ -142,6 +145,21 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
     EXPECT_EQ(QUrl(mail).path(), QStringLiteral("hilfe@example.org"));
     EXPECT_TRUE(
         mail.contains(QStringLiteral("?subject=") + QString::fromUtf8(QUrl::toPercentEncoding(text(1224)))));
+    // Without a mail program nothing would show: the user learns so, with the address in
+    // the clipboard to write to.
+    QStringList messages;
+    const TMeldung::TPresenter oldPresenter =
+        TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { messages << t; });
+    opener.mailProgram = false;
+    const qsizetype openedBefore = opener.opened.size();
+    item(tray(), "mnuProblemMelden")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 5000));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("hilfe@example.org")))
+        << messages.last().toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hilfe@example.org"));
+    EXPECT_EQ(opener.opened.size(), openedBefore);
+    TMeldung::SetPresenter(oldPresenter);
+    opener.mailProgram = true;
     // DOWNLOAD= of a page that is not offered opens nothing.
     frmUhr->OpenDownloadPage(3);
     frmUhr->OpenDownloadPage(2);
@@ -152,6 +170,14 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
     item(tray(), "mnuStoppuhr")->setProperty("helpContext", 1);
     frmUhr->popupTrayPopup();
     EXPECT_FALSE(shown("mnuStoppuhr"));
+}
+
+TEST(BuildLayout, TheClockFindsTheClientItBuiltBesideIt)
+{
+    // The programs of the build lie in one folder, as they do when installed.
+    const QString programs = QStringLiteral(TYM_PROGRAM_DIR "/");
+    EXPECT_TRUE(QFileInfo(programs + QStringLiteral("tymclock")).isExecutable());
+    EXPECT_EQ(toolmenus::ClientProgram(programs), programs + QStringLiteral("tymclient"));
 }
 
 TEST_F(ClockMenus, TheSupportAddressIsAMailAddressOnly)
@@ -232,7 +258,8 @@ TEST_F(ClockMenus, TheAboutBoxShowsTheVersionWithItsBuildTime)
     const QString year = QString::number(QDate::currentDate().year());
     const QString lastYear = QString::number(QDate::currentDate().year() - 1);
     EXPECT_TRUE(shown.startsWith(Format(text(1383), {ProgramVersion, QString()}))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(year) || shown.contains(lastYear)) << "a real build date: " << shown.toStdString();
+    EXPECT_TRUE(shown.contains(year) || shown.contains(lastYear))
+        << "a real build date: " << shown.toStdString();
     AboutBox->close();
 }
 

@@ -105,6 +105,21 @@ TEST_F(ClockShell, HiddenForAWhileComesBackAndARestoreBringsTheClockOntoTheScree
     EXPECT_TRUE(frmUhr->isVisible());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(frmUhr->frameGeometry().topLeft())) << frmUhr->x() << "," << frmUhr->y();
+
+    // A second start brings a minimised clock back, and the client it took along with it.
+    for (const bool toTray : {false, true}) {
+        frmUhr->mnuMinimierenClick();
+        if (toTray)
+            frmUhr->hide();
+        ASSERT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2HIDE:NOW")));
+        frmUhr->BringToFront();
+        EXPECT_TRUE(frmUhr->isVisible() && !frmUhr->isMinimized()) << toTray;
+        EXPECT_FALSE(frmUhr->MinimizedToTray);
+        const QStringList items = frmUhr->ClientItemsWaiting();
+        EXPECT_TRUE(
+            items.mid(items.lastIndexOf(QStringLiteral("2HIDE:NOW"))).contains(QStringLiteral("2SHOW:NOW")))
+            << toTray;
+    }
 }
 
 TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)

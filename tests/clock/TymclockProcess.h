@@ -69,7 +69,7 @@ protected:
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->setProgram(QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"));
+        p->setProgram(QStringLiteral(TYM_PROGRAM_DIR "/tymclock"));
         p->setArguments(placed ? placeParameters() + extra : extra);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->setStandardOutputFile(QProcess::nullDevice());

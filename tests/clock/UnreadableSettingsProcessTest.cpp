@@ -83,7 +83,7 @@ TEST(UnreadableSettingsFile, IsNamedOnceNeverWrittenAndTheRunGoesOn)
 
     QProcess p;
     p.setProcessEnvironment(env);
-    p.setProgram(QStringLiteral(TYM_BINARY_DIR "/clock/tymclock"));
+    p.setProgram(QStringLiteral(TYM_PROGRAM_DIR "/tymclock"));
     p.setArguments({"/U=" + path("data/"), "/I=" + ini});
     DropToTestUser(p);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -156,11 +157,28 @@ protected:
     }
     static TActivityMenus *frmActivityMenus() { return frmUhr ? frmUhr->ActivityMenus : nullptr; }
 
-    // The red frame lies 10 pixels around window.
+    // The red frame lies 10 pixels around window, and the wizard beside the frame.
     static bool framed(QWidget *window)
     {
         return frmRahmen && frmRahmen->isVisible() && window && window->isVisible() &&
-               frmRahmen->geometry() == window->frameGeometry().adjusted(-10, -10, 10, 10);
+               frmRahmen->geometry() == window->frameGeometry().adjusted(-10, -10, 10, 10) &&
+               (!frmAssistent || !frmAssistent->frameGeometry().intersects(frmRahmen->geometry()));
+    }
+
+    // A mouse click on button while a step's drop-down list or menu is open: the press goes
+    // to the popup, as the pointer grab sends it, and closes it.
+    static void clickWhilePopupOpen(QPushButton *button)
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_TRUE(popup);
+        const QPoint global = button->mapToGlobal(button->rect().center());
+        ASSERT_FALSE(popup->frameGeometry().contains(global));
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, popup->mapFromGlobal(global), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(
+                QApplication::activePopupWidget() ? QApplication::activePopupWidget() : button->window(), &e);
+        }
     }
 };
 
@@ -200,9 +218,9 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_TRUE(framed(frmQuotierung));
     EXPECT_TRUE(frmQuotierung->tabFeiertage->isVisible());
     EXPECT_TRUE(frmQuotierung->cbbCountry->view()->isVisible()) << "the country list drops down";
-    frmQuotierung->cbbCountry->hidePopup();
 
-    wizard->btnWeiter->click(); // 6: the overtime account, its carry-over focused
+    clickWhilePopupOpen(wizard->btnWeiter); // 6: the overtime account, its carry-over focused
+    EXPECT_TRUE(waitUntil([&] { return wizard->CurrentStep() == 6; }, 5000)) << "the click was lost";
     EXPECT_TRUE(waitUntil([] { return !frmQuotierung; }, 5000));
     EXPECT_TRUE(framed(frmProtokoll));
     EXPECT_EQ(frmProtokoll->pcntProtokolle->currentWidget(), frmProtokoll->tabListen);
@@ -219,11 +237,12 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     // The client start (disabled here, without tymclient beside the program) is shown.
     EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("cbxClientStart"))->isVisible());
     EXPECT_TRUE(frmUhr->ActivityMenus->popupAkt->isVisible());
-    frmUhr->ActivityMenus->popupAkt->hide();
     EXPECT_TRUE(wizard->btnWeiter->isEnabled() && wizard->btnZurueck->isEnabled());
 
     auto *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
-    wizard->btnWeiter->click(); // 9: today's times shown under the clock
+    clickWhilePopupOpen(wizard->btnWeiter); // 9: today's times shown under the clock
+    EXPECT_TRUE(waitUntil([&] { return wizard->CurrentStep() == 9; }, 5000)) << "the click was lost";
+    EXPECT_FALSE(frmUhr->ActivityMenus->popupAkt->isVisible());
     EXPECT_FALSE(frmOptionen->isVisible());
     EXPECT_TRUE(times->isChecked());
     EXPECT_TRUE(framed(frmUhr));

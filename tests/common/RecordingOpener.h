@@ -12,4 +12,9 @@ struct RecordingOpener : platform::DesktopOpener {
         opened << target;
         return true;
     }
+    bool mailProgram = true; // whether the desktop has a program for mailto addresses
+    bool hasHandlerFor(const QString &scheme) override
+    {
+        return scheme != QLatin1String("mailto") || mailProgram;
+    }
 };

@@ -41,6 +41,7 @@ public:
         m_calls.push_back({target, dir});
         return answer;
     }
+    bool hasHandlerFor(const QString &) override { return true; }
     std::vector<std::pair<QString, QString>> calls()
     {
         std::lock_guard lock(m_mutex);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -201,6 +202,25 @@ TEST(TranslateForm, AllFormsReachesEveryTopLevelWindow)
     TranslateAllForms();
     expectCaptions(a, en);
     expectCaptions(b, en);
+}
+
+TEST(StandardButtons, MessageBoxesSpeakTheProgramsLanguage)
+{
+    LanguageGuard g;
+    InstallStandardButtonTexts();
+    InstallStandardButtonTexts(); // once is enough; a second call changes nothing
+    const auto captions = [] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+        return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text(), box.button(QMessageBox::Ok)->text()};
+    };
+    LanguageOffset = LanguageGerman;
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein"),
+                                       QStringLiteral("Abbrechen"), QStringLiteral("OK")}));
+    LanguageOffset = LanguageEnglish;
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No"),
+                                       QStringLiteral("Cancel"), QStringLiteral("OK")}));
 }
 
 } // namespace

@@ -99,6 +99,67 @@ TEST_F(WindowFrameTest, AWindowTallerThanTheWorkAreaIsFittedIntoIt)
     EXPECT_TRUE(area.contains(window.geometry())) << window.geometry().y() << "+" << window.height();
 }
 
+TEST_F(WindowFrameTest, AFirstPlacementKeepsClearOfTheWindowsInViewAndAStoredOneStays)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget clock(nullptr, Qt::Window);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    clock.setGeometry(area.left(), area.top(), 260, 60);
+    clock.show();
+    EXPECT_TRUE(TWindowFrame::InViewRects().contains(clock.frameGeometry()));
+    EXPECT_FALSE(TWindowFrame::InViewRects(&clock).contains(clock.frameGeometry()));
+
+    // Dialogs opened where the clock is: the new one moves off it, the stored one stays.
+    {
+        TMemIniFile ini(FormPosFileName(UserDir));
+        ini.WriteInteger(QStringLiteral("Gespeichert"), QStringLiteral("Left"), area.left() + 40);
+        ini.WriteInteger(QStringLiteral("Gespeichert"), QStringLiteral("Top"), area.top() + 50);
+        ini.WriteInteger(QStringLiteral("Gespeichert"), QStringLiteral("Width"), 300);
+        ini.WriteInteger(QStringLiteral("Gespeichert"), QStringLiteral("Height"), 200);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    QDialog fresh, stored;
+    new TWindowFrame(&fresh, QStringLiteral("Neu"), QSize(300, 200));
+    new TWindowFrame(&stored, QStringLiteral("Gespeichert"), QSize(300, 200));
+    for (QDialog *d : {&fresh, &stored}) {
+        d->move(area.topLeft() + QPoint(40, 50));
+        d->show();
+    }
+    EXPECT_FALSE(fresh.frameGeometry().intersects(clock.frameGeometry())) << fresh.geometry().y();
+    EXPECT_TRUE(area.contains(fresh.geometry()));
+    EXPECT_EQ(stored.geometry(), QRect(area.left() + 40, area.top() + 50, 300, 200));
+
+    // Once the clock is hidden, nothing is in the way.
+    clock.hide();
+    EXPECT_TRUE(TWindowFrame::InViewRects().isEmpty());
+}
+
+TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheArea)
+{
+    const QRect area(0, 0, 1280, 800);
+    const QMargins frame(5, 30, 5, 5);
+    const QRect clock(0, 0, 300, 60), bar(300, 0, 400, 40);
+    const struct {
+        QRect client;
+        QList<QRect> obstacles;
+        QRect placed;
+    } cases[] = {
+        {{5, 30, 400, 300}, {}, {5, 30, 400, 300}},                           // nothing in the way
+        {{800, 200, 400, 300}, {clock, bar}, {800, 200, 400, 300}},           // clear already
+        {{5, 30, 400, 300}, {clock}, {5, 90, 400, 300}},                      // under the clock: below it
+        {{100, 30, 400, 300}, {clock, bar}, {100, 90, 400, 300}},             // below both
+        {{5, 30, 400, 300}, {QRect(0, 0, 60, 800)}, {65, 30, 400, 300}},      // a tall bar: beside it
+        {{5, 500, 400, 300}, {QRect(0, 700, 1280, 100)}, {5, 395, 400, 300}}, // at the bottom: above
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FirstPlacement(c.client, frame, area, c.obstacles), c.placed)
+            << c.client.x() << "," << c.client.y();
+
+    // Where no place is free the window still lies in the area, with the least overlap.
+    const QRect placed = FirstPlacement({5, 30, 400, 300}, frame, area, {QRect(0, 0, 1280, 700)});
+    EXPECT_EQ(placed, QRect(5, 495, 400, 300));
+}
+
 TEST(FitIntoArea, KeepsWhatFitsAndShrinksOrMovesTheRest)
 {
     const QRect area(0, 0, 1000, 700);

@@ -107,3 +107,21 @@ TEST(MonitorGeometry, TransparencyIsCappedSoTheWindowStaysVisible)
     for (const Case &c : cases)
         EXPECT_EQ(OpacityForTransparency(c.percent), c.opacity) << c.percent << "%";
 }
+
+TEST(MonitorGeometry, RoundedOpacityGoesToTheNearestWholeNumber)
+{
+    // (100 - percent) * 2.55 rounded, where truncating gives one less: 33 % is 170.85.
+    struct Case {
+        int percent;
+        int rounded;
+    } cases[] = {
+        {0, 255}, {1, 252}, {3, 247}, {33, 171}, {50, 127}, {67, 84}, {90, 26}, {95, 26},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OpacityForTransparency(c.percent, OpacityRounding::Round), c.rounded) << c.percent << "%";
+    for (int percent = 1; percent <= MaxTransparencyPercent; ++percent) {
+        const int truncated = OpacityForTransparency(percent);
+        const int rounded = OpacityForTransparency(percent, OpacityRounding::Round);
+        EXPECT_TRUE(rounded == truncated || rounded == truncated + 1) << percent << "%";
+    }
+}

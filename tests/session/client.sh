@@ -36,14 +36,14 @@ USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
 if [ "$LANGUAGE" = de ]; then
     LANGUAGE_VALUE=0
     NOT_RUNNING="KVX Stundenwerk läuft nicht"
-    CHOOSER_TITLE="neue Aktivität auswählen"
+    CHOOSER_TITLE="Neue Aktivität auswählen"
     BREAK=Pause
     SEPARATE_KEY=f
     WIZARD_TITLE="Erste Schritte"
 else
     LANGUAGE_VALUE=10000
     NOT_RUNNING="KVX HourWorks is not running"
-    CHOOSER_TITLE="choose new activity"
+    CHOOSER_TITLE="Choose new activity"
     BREAK=Break
     SEPARATE_KEY=i
     WIZARD_TITLE="First Steps"

@@ -1,0 +1,187 @@
+#include "foundation/WindowTextCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QWidget>
+
+#include "foundation/TestHooks.h"
+#include "foundation/TestRecord.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "foundation/WindowFrame.h"
+
+namespace windowtexts
+{
+
+namespace
+{
+
+struct Offer {
+    const QWidget *owner;
+    QString text;
+    QString key;
+};
+
+// The page of every stack between w and window.
+QList<std::pair<const QWidget *, const QWidget *>> pagesAbove(const QWidget *w, const QWidget *window)
+{
+    QList<std::pair<const QWidget *, const QWidget *>> pages;
+    for (const QWidget *child = w; child && child != window; child = child->parentWidget())
+        if (const QWidget *p = child->parentWidget(); qobject_cast<const QStackedWidget *>(p))
+            pages.append(std::pair<const QWidget *, const QWidget *>(p, child));
+    return pages;
+}
+
+// Hidden on purpose: the control or a widget above it is hidden, not counting the pages a
+// stack hides because another page is shown.
+bool hiddenOnPurpose(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *x = w; x && x != window; x = x->parentWidget())
+        if (x->isHidden() && !qobject_cast<const QStackedWidget *>(x->parentWidget()))
+            return true;
+    return false;
+}
+
+bool shownTogether(const QWidget *a, const QWidget *b, const QWidget *window)
+{
+    const auto pagesA = pagesAbove(a, window);
+    for (const auto &[stackB, pageB] : pagesAbove(b, window))
+        for (const auto &[stackA, pageA] : pagesA)
+            if (stackA == stackB && pageA != pageB)
+                return false;
+    return true;
+}
+
+QList<Offer> offers(const QWidget *window)
+{
+    QList<Offer> out;
+    const auto add = [&out](const QWidget *owner, const QString &text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            out.append(Offer{owner, text, key.toString().toUpper()});
+    };
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (hiddenOnPurpose(w, window))
+            continue;
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            add(w, button->text());
+        else if (const auto *group = qobject_cast<const QGroupBox *>(w))
+            add(w, group->title());
+        else if (const auto *label = qobject_cast<const QLabel *>(w); label && label->buddy())
+            add(w, label->text());
+        else if (const auto *tabs = qobject_cast<const QTabBar *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    add(w, tabs->tabText(i));
+    }
+    return out;
+}
+
+// The texts of the table only the language at offset has, with and without their marks.
+QSet<QString> onlyIn(int offset)
+{
+    const int other = offset == LanguageGerman ? LanguageEnglish : LanguageGerman;
+    QSet<QString> mine, theirs;
+    for (int id = 1; id < LanguageEnglish; ++id)
+        for (const auto &[set, at] : {std::pair{&mine, offset}, std::pair{&theirs, other}}) {
+            const QString t = Texts().at(id + at).trimmed();
+            if (!t.isEmpty()) {
+                set->insert(t);
+                set->insert(QString(t).remove(u'&'));
+            }
+        }
+    // Letters alone, numbers and signs say nothing of a language.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z\u00c0-\u00ff]{3}"));
+    QSet<QString> only;
+    for (const QString &t : std::as_const(mine))
+        if (!theirs.contains(t) && t.contains(word))
+            only.insert(t);
+    return only;
+}
+
+} // namespace
+
+QStringList MnemonicClashes(const QWidget *window)
+{
+    QStringList out;
+    const QList<Offer> all = offers(window);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        for (qsizetype j = i + 1; j < all.size(); ++j)
+            if (all[i].key == all[j].key && shownTogether(all[i].owner, all[j].owner, window))
+                out << QStringLiteral("%1: '%2' and '%3' share %4")
+                           .arg(window->objectName(), all[i].text, all[j].text, all[i].key);
+    return out;
+}
+
+QList<std::pair<QString, QString>> ShownTexts(const QWidget *window)
+{
+    QList<std::pair<QString, QString>> out{{window->objectName(), window->windowTitle()}};
+    const auto add = [&out](const QObject *o, const QString &t) {
+        out.append(std::pair(o->objectName(), t));
+    };
+    for (const QObject *o : window->findChildren<QObject *>()) {
+        if (const auto *l = qobject_cast<const QLabel *>(o))
+            add(o, l->text());
+        else if (const auto *b = qobject_cast<const QAbstractButton *>(o))
+            add(o, b->text());
+        else if (const auto *g = qobject_cast<const QGroupBox *>(o))
+            add(o, g->title());
+        else if (const auto *a = qobject_cast<const QAction *>(o))
+            add(o, a->text());
+        else if (const auto *t = qobject_cast<const QTabBar *>(o))
+            for (int i = 0; i < t->count(); ++i)
+                add(o, t->tabText(i));
+        else if (const auto *c = qobject_cast<const QComboBox *>(o))
+            for (int i = 0; i < c->count(); ++i)
+                add(o, c->itemText(i));
+        else if (const auto *v = qobject_cast<const QAbstractItemView *>(o); v && v->model()) {
+            const QAbstractItemModel *m = v->model();
+            for (int c = 0; c < m->columnCount(); ++c)
+                add(o, m->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < m->rowCount(); ++r) {
+                add(o, m->headerData(r, Qt::Vertical).toString());
+                for (int c = 0; c < m->columnCount(); ++c)
+                    add(o, m->index(r, c).data().toString());
+            }
+        }
+    }
+    return out;
+}
+
+QStringList OtherLanguageTexts(const QWidget *window)
+{
+    const QSet<QString> other = onlyIn(LanguageOffset == LanguageGerman ? LanguageEnglish : LanguageGerman);
+    QStringList out;
+    for (const auto &[where, shown] : ShownTexts(window)) {
+        const QString t = shown.trimmed();
+        if (other.contains(t) || other.contains(QString(t).remove(u'&')))
+            out << QStringLiteral("%1/%2: '%3'").arg(window->objectName(), where, t);
+    }
+    return out;
+}
+
+void RecordFaultsOfShownWindows()
+{
+    if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty())
+        return;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (!TWindowFrame::of(w) || !w->isVisible())
+            continue;
+        for (const QString &clash : MnemonicClashes(w))
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("mnemonic clash"), clash);
+        for (const QString &text : OtherLanguageTexts(w))
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("other language"), text);
+    }
+}
+
+} // namespace windowtexts
