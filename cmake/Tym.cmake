@@ -11,6 +11,15 @@ function(tym_library name)
   endforeach()
   add_library(${name} STATIC ${_src})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  tym_use_pch(${name} Library)
+endfunction()
+
+# tym_use_pch(TARGET KIND): TARGET reuses the precompiled header of its kind (Library or
+# Test) where the build has them (TYM_PCH).
+function(tym_use_pch target kind)
+  if(TYM_PCH)
+    target_precompile_headers(${target} REUSE_FROM tym_pch_${kind})
+  endif()
 endfunction()
 
 # tym_test(NAME LIBS...): one test executable per folder under tests/, made of every
@@ -21,6 +30,7 @@ function(tym_test name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE tym_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
+  tym_use_pch(${name} Test)
   tym_sanitizer_options(${name})
   target_compile_definitions(${name} PRIVATE
       TYM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
@@ -37,24 +47,33 @@ function(tym_test name)
 endfunction()
 
 # tym_fuzz_target(NAME LIBS...): tests/fuzz/NAME.cpp, a libFuzzer entry point
-# (LLVMFuzzerTestOneInput), with its seed corpus in tests/fuzz/NAME/. In the fuzz build
-# it is linked with libFuzzer and run by scripts/fuzz.sh; in the test build it is linked
-# with a main that feeds it every seed once, registered with CTest, so that every kept
-# finding stays a regression test under the sanitizers.
+# (LLVMFuzzerTestOneInput), with its seed corpus in tests/fuzz/NAME/. Its code is compiled
+# once, into the object library fuzz_NAME (add sources or definitions there), and linked
+# twice: with a main that feeds it every seed once (fuzz_NAME_replay, the CTest test
+# fuzz_NAME.seeds, so that every kept finding stays a regression test under the
+# sanitizers) and, where the build has TYM_FUZZ, with libFuzzer into the program
+# fuzzers/fuzz_NAME of the build folder that scripts/fuzz.sh runs.
 function(tym_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(_target fuzz_${name})
-  add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/FuzzSupport.h)
-  target_link_libraries(${_target} PRIVATE ${ARG_LIBS})
+  add_library(${_target} OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/FuzzSupport.h)
+  target_link_libraries(${_target} PUBLIC ${ARG_LIBS})
   if(TYM_FUZZ)
-    target_link_options(${_target} PRIVATE -fsanitize=fuzzer)
-  else()
-    target_sources(${_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/replay_main.cpp)
-    tym_sanitizer_options(${_target})
-    add_test(NAME ${_target}.seeds COMMAND ${_target} ${CMAKE_CURRENT_SOURCE_DIR}/${name})
-    set_tests_properties(${_target}.seeds PROPERTIES TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8")
+    target_compile_options(${_target} PRIVATE -fsanitize=fuzzer-no-link)
+    tym_use_pch(${_target} Library)
+    add_executable(${_target}_libfuzzer)
+    set_target_properties(${_target}_libfuzzer PROPERTIES OUTPUT_NAME ${_target}
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+    target_link_libraries(${_target}_libfuzzer PRIVATE ${_target})
+    target_link_options(${_target}_libfuzzer PRIVATE -fsanitize=fuzzer)
+    tym_sanitizer_options(${_target}_libfuzzer)
   endif()
+  add_executable(${_target}_replay ${CMAKE_CURRENT_SOURCE_DIR}/replay_main.cpp)
+  target_link_libraries(${_target}_replay PRIVATE ${_target})
+  tym_sanitizer_options(${_target}_replay)
+  add_test(NAME ${_target}.seeds COMMAND ${_target}_replay ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  set_tests_properties(${_target}.seeds PROPERTIES TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8")
 endfunction()
 
 # tym_sanitizer_options(TARGET): the sanitizers' built-in settings (suppressions of

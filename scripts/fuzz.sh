@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of tests/fuzz for a bounded time from its seed corpus and prints
 # how many inputs each one ran. A finding (crash, sanitizer report, broken round trip,
-# leak, time-out) fails the script; its input is kept in build-fuzz/fuzz-runs/findings/:
+# leak, time-out) fails the script; its input is kept in build-san/fuzz-runs/findings/:
 # fix the fault and add the input to the target's seed folder as a regression seed.
-# FUZZ_SECONDS (default 20) bounds each target, FUZZ_JOBS (default: the cores) how many
-# run at once.
+# The targets are built by the test build (scripts/build.sh sanitized) into build-san/fuzzers/.
+# The run's time is shared out: FUZZ_TOTAL_SECONDS (default 150) bounds the whole run,
+# so each target gets FUZZ_TOTAL_SECONDS x FUZZ_JOBS / targets seconds (at least 5);
+# FUZZ_SECONDS sets each target's time instead. FUZZ_JOBS (default: the cores) say how
+# many run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-secs="${FUZZ_SECONDS:-20}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
-[ -d build-fuzz/tests/fuzz ] || bash scripts/build.sh fuzz
-out=build-fuzz/fuzz-runs
+total="${FUZZ_TOTAL_SECONDS:-150}"
+[ -d build-san/fuzzers ] || bash scripts/build.sh sanitized
+out=build-san/fuzz-runs
 rm -rf "$out"
 mkdir -p "$out/corpus" "$out/findings"
-names=$(cd tests/fuzz && for d in */; do [ -x "../../build-fuzz/tests/fuzz/fuzz_${d%/}" ] && echo "${d%/}"; done)
+names=$(cd tests/fuzz && for d in */; do [ -x "../../build-san/fuzzers/fuzz_${d%/}" ] && echo "${d%/}"; done)
+count=$(echo "$names" | grep -c . || true)
+[ "$count" -gt 0 ] || { echo "no fuzz targets in build-san/fuzzers/" >&2; exit 1; }
+secs=$(( total * jobs / count ))
+[ "$secs" -ge 5 ] || secs=5
+secs="${FUZZ_SECONDS:-$secs}"
+echo "Fuzzing $count targets for $secs s each, $jobs at once"
 
 run_one() {
   local name=$1 out=$2 secs=$3
   mkdir -p "$out/corpus/$name"
   # New inputs go to the scratch corpus; the seeds in the repository are only read.
   set +e
-  "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+  "build-san/fuzzers/fuzz_$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" "tests/fuzz/$name" \
     >"$out/$name.log" 2>&1
   echo $? >"$out/$name.rc"

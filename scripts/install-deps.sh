@@ -5,7 +5,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-l10n-tools
   libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the test build (ASan + UBSan) and the fuzz build, runs every test under the
-# sanitizers, then every fuzz target for a bounded time, and shows the crash-point tables.
+# Builds the test build (clang, ASan + UBSan, the fuzz targets with it), runs every test
+# under the sanitizers, then every fuzz target for a bounded time (scripts/fuzz.sh), and
+# shows the crash-point tables.
 # Any failed test, sanitizer report (also from a child process) or fuzz finding fails it.
 # The last line is CTest's summary.
 set -uo pipefail
@@ -9,8 +10,6 @@ now() { date +%s; }
 t0=$(now)
 bash scripts/build.sh sanitized || exit 1
 t1=$(now)
-bash scripts/build.sh fuzz || exit 1
-t2=$(now)
 
 # Sanitizer reports are collected as files, so that one from a child process whose exit
 # code no test looks at still fails the run.
@@ -21,6 +20,7 @@ for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
   export "$v=log_path=$reports/report"
 done
 export QT_QPA_PLATFORM=offscreen
+t2=$(now)
 (cd build-san && ctest --output-on-failure -j"$(nproc)" --timeout 600) 2>&1 | tee build-san/ctest.log
 ctest_rc=${PIPESTATUS[0]}
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
@@ -43,8 +43,7 @@ if compgen -G "$reports/report*" >/dev/null; then
     head -60 "$r"
   done
 fi
-echo "Times: sanitized build $((t1 - t0)) s, fuzz build $((t2 - t1)) s, tests $((t3 - t2)) s," \
-  "fuzzing $((t4 - t3)) s, total $((t4 - t0)) s"
+echo "Times: build $((t1 - t0)) s, tests $((t3 - t2)) s, fuzzing $((t4 - t3)) s, total $((t4 - t0)) s"
 [ "$fuzz_rc" = 0 ] || echo "FAILED: fuzz findings (see above)"
 [ "$sanitizer_rc" = 0 ] || echo "FAILED: sanitizer reports (see above)"
 grep -E '^[0-9]+% tests passed' build-san/ctest.log || echo "ctest did not finish"
