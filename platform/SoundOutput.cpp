@@ -124,7 +124,8 @@ bool ProcessSoundOutput::PlaySoundFile(const QString &fileName, int priority)
 QString ProcessSoundOutput::resourceFile(const QString &name)
 {
     const QString resource = SoundResourcePath(name);
-    if (resource.isEmpty())
+    // A build from a sound folder of the user's own may lack a sound: nothing to copy.
+    if (resource.isEmpty() || !QFileInfo::exists(resource))
         return {};
     // The player needs a file: the sound is copied once into a folder of this user's own.
     if (m_cacheDir.isEmpty()) {

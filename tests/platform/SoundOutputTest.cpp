@@ -5,9 +5,21 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "platform/PrivateFolder.h"
 #include "platform/SoundOutput.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitFor.h"
+
+// The built-in sounds taken out of the program and put back, as a build without them has
+// none (the resource functions live outside any namespace).
+static void takeOutBuiltInSounds()
+{
+    Q_CLEANUP_RESOURCE(tymclock_sounds);
+}
+static void putBackBuiltInSounds()
+{
+    Q_INIT_RESOURCE(tymclock_sounds);
+}
 
 namespace
 {
@@ -136,6 +148,25 @@ TEST(ProcessSoundOutput, ASequencePlaysEachSoundAfterTheLastAndEndsWhenCutOff)
         EXPECT_EQ(readFile(log), "WAVE_GLASEN_DOPPELSCHLAG.wav\nWAVE_ALARM.wav\nWAVE_REPEAT.wav\n");
         EXPECT_FALSE(out.PlaySoundSequence({"WAVE_NOT_THERE"}, 0, [&] { ++ended; }));
     }
+}
+
+TEST(ProcessSoundOutput, ASequenceWithAMissingSoundPlaysNothing)
+{
+    FakePlayer player("$(basename \"$1\")", "0");
+    // No copy of the bell's sounds from an earlier run either.
+    for (const char *name : {"WAVE_GLASEN_SCHLAG", "WAVE_GLASEN_DOPPELSCHLAG"})
+        QFile::remove(platform::privateRuntimeDirectory() + "/tymclock-sounds/" + name + ".wav");
+    takeOutBuiltInSounds();
+    {
+        ProcessSoundOutput out;
+        int ended = 0;
+        EXPECT_FALSE(
+            out.PlaySoundSequence({"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_SCHLAG"}, 0, [&] { ++ended; }));
+        EXPECT_FALSE(out.PlaySoundResource("WAVE_GLASEN_SCHLAG", 0));
+        EXPECT_EQ(ended, 0);
+    }
+    putBackBuiltInSounds();
+    EXPECT_FALSE(QFile::exists(player.log)) << "the player was never started";
 }
 
 } // namespace
