@@ -296,7 +296,10 @@ public:
     // The grid's content: the last run's table, shown in clock or decimal hours.
     TAnalysisModel *AnalysisModel = nullptr;
     QPushButton *btnBerechnen = nullptr, *btnHTMLAusw = nullptr, *btnCopyToClipboard = nullptr,
-                *btnExport = nullptr, *btnNachLinksAusw = nullptr, *btnNachRechtsAusw = nullptr;
+                *btnExport = nullptr, *btnNachLinksAusw = nullptr, *btnNachRechtsAusw = nullptr,
+                *btnOptionen = nullptr;
+    // The options window on its activities page (the analysis follows its settings).
+    void btnOptionenClick();
     QWidget *panFortschritt = nullptr;
     QLabel *panBalken = nullptr, *lblGesamtNummer = nullptr, *lblSchrittNummer = nullptr;
     QProgressBar *pbrGesamt = nullptr, *pbrSchritt = nullptr;

@@ -132,10 +132,12 @@ void TfrmAktivitaeten::buildAnalysisTab(QHBoxLayout *period)
     btnHTMLAusw = button("btnHTMLAusw", 1110);
     btnExport = button("btnExport", 1112);
     auto *btnCloseAusw = button("btnCloseAusw", 1108);
+    btnOptionen = button("btnOptionen", 1116);
     btnHTMLAusw->setEnabled(false);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(btnNachLinksAusw);
     bottom->addWidget(btnNachRechtsAusw);
+    bottom->addWidget(btnOptionen);
     bottom->addStretch();
     for (QPushButton *b : {btnCopyToClipboard, btnHTMLAusw, btnExport, btnCloseAusw})
         bottom->addWidget(b);
@@ -152,6 +154,7 @@ void TfrmAktivitaeten::buildAnalysisTab(QHBoxLayout *period)
             OnShowExport();
     });
     connect(btnCloseAusw, &QPushButton::clicked, this, [this] { CloseWindow(); });
+    connect(btnOptionen, &QPushButton::clicked, this, [this] { btnOptionenClick(); });
     connect(btnNachLinksAusw, &QPushButton::clicked, this, [this] { btnNachLinksAuswClick(); });
     connect(btnNachRechtsAusw, &QPushButton::clicked, this, [this] { btnNachRechtsAuswClick(); });
     connect(grdAusw, &QAbstractItemView::doubleClicked, this,
@@ -422,4 +425,14 @@ void TfrmAktivitaeten::grdAuswDblClick(int Col, int Row)
     SelectPage(tabAufzeichnungen);
     SelectLogRow(row);
     grdLog->setFocus();
+}
+
+void TfrmAktivitaeten::btnOptionenClick()
+{
+    if (!frmOptionen)
+        return;
+    frmOptionen->SelectCategoryOf("tabAktivitaet");
+    frmOptionen->show();
+    frmOptionen->raise();
+    frmOptionen->activateWindow();
 }

@@ -344,7 +344,8 @@ bool TfrmAktivitaeten::CloseWindow()
         return true;
     const bool definitions = DefinitionsChanged;
     const bool records = Log.Changed;
-    if ((definitions || records) && !Terminating && AskUnsaved) {
+    const bool plans = btnSavePlan->isEnabled();
+    if ((definitions || records || plans) && !Terminating && AskUnsaved) {
         switch (AskUnsaved()) {
         case UnsavedAnswer::Cancel:
             return false;
@@ -357,6 +358,8 @@ bool TfrmAktivitaeten::CloseWindow()
                 if (Log.Changed)
                     return false;
             }
+            if (plans && !SavePlanFile())
+                return false;
             break;
         case UnsavedAnswer::Discard:
             break; // the hide discards them

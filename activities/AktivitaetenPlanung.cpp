@@ -24,6 +24,7 @@
 #include "activities/PlanReminderSink.h"
 #include "activities/PlanRepeat.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
@@ -301,8 +302,17 @@ void TfrmAktivitaeten::btnResetPlanClick()
             m_planSaved = *file;
             m_planSavedIds = ids;
         } else {
+            // Nothing was read: the list and its mark stay, so what was typed is not lost.
             ShowMessage(MessageKind::Error, Format(text(103), {QFileInfo(name).fileName()}));
+            QApplication::restoreOverrideCursor();
+            return;
         }
+    } else {
+        // Without a file the saved state is the empty list: what was added since is
+        // unsaved and goes, as it does when a file is read back.
+        setPlanRows({}, {}, -1);
+        m_planSaved.clear();
+        m_planSavedIds.clear();
     }
     grdPlan->resizeColumnsToContents();
     if (row >= 0)
@@ -315,7 +325,7 @@ bool TfrmAktivitaeten::SavePlanFile()
 {
     if (UserDir.isEmpty())
         return false;
-    QDir().mkpath(UserDir);
+    MakeOwnerOnlyPath(UserDir);
     if (SkipDataSave) {
         ClearPlanModified();
         return true;
@@ -534,7 +544,7 @@ void TfrmAktivitaeten::CheckPlanReminders(TDateTime now)
                 file[0] << cellOf(grdPlan, 0, c);
             file += PlanRows();
         }
-        QDir().mkpath(UserDir);
+        MakeOwnerOnlyPath(UserDir);
         const QString name = ::PlanFileName(UserDir);
         if (WritePlanFile(name, file)) {
             m_planSaved = file;

@@ -270,7 +270,11 @@ Table Compute(const Input &In)
                 process = !(isToday && !In.options.alsoToday) && t.days[c] <= today;
             else
                 process = y * 12 + m < ty * 12 + tm && protocolKnown[c];
-            if (process && In.protocol) {
+            // A day without any record has nothing to win with: its protocol stays as it is.
+            bool recorded = t.rows[iRecBreak].days[c].filled || t.rows[iRecAway].days[c].filled;
+            for (int r = iFirstActivity; r < workRow && !recorded; ++r)
+                recorded = t.rows[r].kind != RowKind::Group && t.rows[r].days[c].filled;
+            if (process && recorded && In.protocol) {
                 Protocol::Change change;
                 change.day = d;
                 const Protocol::Day &p = protocolDays[c];

@@ -79,9 +79,13 @@ void deleteSuperfluous(L &log, TDateTime today)
         if (IsActivityTextEither(name, txtAway) || IsActivityTextEither(name, txtBreak))
             log.SetCell(r, L::colActivity, TranslatedSpecialName(name, german));
     }
+    // A row whose date cannot be read is kept whatever else it holds: it may be the only
+    // trace of a day the user still has to mend.
     deleteRows(log, [&](int r) {
-        return isProgram(log, r) || log.Cell(r, L::colBegin) == log.Cell(r, L::colEnd) ||
-               dateAfter(log, r, today);
+        TDateTime d = 0;
+        if (!log.RowDate(r, d))
+            return false;
+        return isProgram(log, r) || log.Cell(r, L::colBegin) == log.Cell(r, L::colEnd) || d > DateOf(today);
     });
 }
 

@@ -184,6 +184,26 @@ QString ReplaceInvalidChars(const QString &s, QChar replaceChar, bool forFileNam
     return out;
 }
 
+bool MakeOwnerOnlyPath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir())
+        return true;
+    // From the deepest level that exists down, each new level the owner's alone, whatever
+    // the umask says.
+    QStringList missing;
+    for (QString p = clean; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (QFileInfo(p).path() == p)
+            break;
+    }
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString &p : std::as_const(missing))
+        if (!QDir().mkdir(p, ownerOnly) && !QFileInfo(p).isDir())
+            return false;
+    return QFileInfo(clean).isDir();
+}
+
 bool EnsureDirectory(QString &path, bool showError)
 {
     if (!QDir::isAbsolutePath(path))
@@ -191,7 +211,7 @@ bool EnsureDirectory(QString &path, bool showError)
     path = stripTrailingSlash(path);
     if (QFileInfo(path).isDir())
         return true;
-    if (QDir().mkpath(path) && QFileInfo(path).isDir())
+    if (MakeOwnerOnlyPath(path))
         return true;
     if (showError)
         showText100(path);

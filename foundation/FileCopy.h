@@ -38,8 +38,13 @@ bool HasAttr(const QString &fileName, int attr);
 // blank " ' + ; < = > ? [ \ ] |.
 QString ReplaceInvalidChars(const QString &s, QChar replaceChar, bool forFileName);
 
-// Makes sure the folder exists (with all parents). Only absolute paths are handled; a
-// trailing "/" is removed from path. On failure shows text 100 when showError is set.
+// Makes the folder path with every missing parent, each new one with mode 0700 (the
+// program's folders hold a person's working times). An existing folder is left as it is.
+bool MakeOwnerOnlyPath(const QString &path);
+
+// Makes sure the folder exists (with all parents, made as MakeOwnerOnlyPath makes them).
+// Only absolute paths are handled; a trailing "/" is removed from path. On failure shows
+// text 100 when showError is set.
 bool EnsureDirectory(QString &path, bool showError);
 
 // Called before each file a copy takes on; returning false aborts the copy.

@@ -230,7 +230,7 @@ ListFileResult LoadImportList(ListViewData &list, const QString &path)
 ListFileResult SaveImportList(ListViewData &list, const QString &path)
 {
     QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir))
+    if (!MakeOwnerOnlyPath(dir))
         return {ListFileError::Unwritable, QFileInfo(path).fileName()};
     for (ListViewItem &it : list.items)
         it.imageIndex = import::Saved;

@@ -53,6 +53,7 @@
 #include "protocol/TeamWorkbook.h"
 #include "protocol/YearMarking.h"
 #include "settings/Optionen.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -187,6 +188,7 @@ TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     new TWindowFrame(this, QStringLiteral("ImportAwh"), QSize(410, 290));
     setTag(this, 3670);
+    new TSwitcherEntry(this);
     auto *form = new QGridLayout(this);
     auto edit = [this](const char *name, int maxLength, bool readOnly) {
         auto *e = new QLineEdit(this);
@@ -238,7 +240,7 @@ TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
     add(3678, edtPasswort);
     auto *buttons = new QHBoxLayout;
     auto *ok = button(this, "btnOK", 1101);
-    auto *cancel = button(this, "btnAbbrechen", 1102);
+    auto *cancel = btnAbbrechen = button(this, "btnAbbrechen", 1102);
     ok->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -279,11 +281,22 @@ void TfrmImportAwh::StartTracking()
 void TfrmImportAwh::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    m_pointerPlaced = false;
     for (int i = 0; i < 3; ++i) {
         QLineEdit *src = i == 0 ? edtPcUser : i == 1 ? edtName : edtPnr;
         btnUebernehmen[i]->setEnabled(!src->text().isEmpty());
     }
     edtAnzeige->setFocus();
+}
+
+void TfrmImportAwh::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    // The pointer rests on "Abbrechen", so a hasty click changes nothing.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating && !m_pointerPlaced) {
+        m_pointerPlaced = true;
+        QCursor::setPos(btnAbbrechen->mapToGlobal(btnAbbrechen->rect().center()));
+    }
 }
 
 bool TfrmImportAwh::eventFilter(QObject *o, QEvent *e)
@@ -304,12 +317,14 @@ TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Wind
     setAttribute(Qt::WA_DeleteOnClose);
     new TWindowFrame(this, QStringLiteral("Abwesenheiten"), QSize(900, 560));
     setTag(this, 3500);
+    new TSwitcherEntry(this);
     m_secrets = ImportSecrets(CharSum(userId()));
     m_import = EmptyImportList();
     AskYesNo = [this](const QString &q) {
         return QMessageBox::question(this, windowTitle(), q, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
+    AskUnsaved = [this] { return AskUnsavedChanges(this, windowTitle(), ::text(3590)); };
     AskWorkbookName = [this] {
         return QFileDialog::getSaveFileName(this, ::text(3580), QString(), QStringLiteral("*.xlsx"));
     };
@@ -588,6 +603,9 @@ QWidget *TfrmAbwesenheiten::buildImportTab()
     connect(dirs, &QPushButton::clicked, this, [] {
         if (!frmOptionen)
             return;
+        // The publish page, at the folders.
+        frmOptionen->SelectCategoryOf("tabPublish");
+        frmOptionen->SelectSubPage(1);
         frmOptionen->show();
         frmOptionen->raise();
     });
@@ -879,6 +897,22 @@ void TfrmAbwesenheiten::showEvent(QShowEvent *e)
 
 void TfrmAbwesenheiten::closeEvent(QCloseEvent *e)
 {
+    if ((m_sheetChanged || m_importChanged) && !Terminating && AskUnsaved) {
+        switch (AskUnsaved()) {
+        case UnsavedAnswer::Cancel:
+            e->ignore();
+            return;
+        case UnsavedAnswer::Save:
+            // What could not be saved keeps the window open.
+            if ((m_importChanged && !SaveImportList()) || (m_sheetChanged && !SaveSheet(false))) {
+                e->ignore();
+                return;
+            }
+            break;
+        case UnsavedAnswer::Discard:
+            break;
+        }
+    }
     m_stage = 16;
     if (frmImportAwh)
         frmImportAwh->reject();

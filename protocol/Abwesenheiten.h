@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "foundation/Tools_ListView.h"
+#include "foundation/UnsavedQuestion.h"
 #include "protocol/AbsenceImport.h"
 #include "protocol/JahresGrid.h"
 #include "protocol/TeamCalendar.h"
@@ -64,6 +65,7 @@ public:
     QLineEdit *edtDateien, *edtPcUser, *edtName, *edtPnr, *edtAnzeige, *edtPcId, *edtPasswort;
     QPushButton *btnUebernehmen[3];
     QCheckBox *cbxChange;
+    QPushButton *btnAbbrechen;
     // Fills the display name when it is empty: name, staff number, PC user, file name.
     void FillDefaultName();
     // Starts tracking changes (after the caller filled the fields).
@@ -72,9 +74,11 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     bool m_tracking = false;
+    bool m_pointerPlaced = false; // once per showing, at its first activation
 };
 inline QPointer<TfrmImportAwh> frmImportAwh;
 
@@ -93,6 +97,8 @@ public:
     std::function<bool(const QString &question)> AskYesNo;
     std::function<QString()> AskWorkbookName;
     std::function<bool(const QString &file)> OpenFile; // opens a file with the desktop's program
+    // Closing over an unsaved own sheet or import list asks first; tests replace it.
+    std::function<UnsavedAnswer()> AskUnsaved;
 
     void SelectPage(int page);
     int CurrentPage() const;

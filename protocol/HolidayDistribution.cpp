@@ -6,6 +6,7 @@
 
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
+#include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStart.h"
@@ -167,7 +168,7 @@ bool WriteDistributionPage(const DistributionTable &table, const HolidaySelectio
     const QString fileName = DistributionFileName(s, table.startYear, table.endYear);
     const QString dir = QFileInfo(fileName).absolutePath();
     const QByteArray bytes = cp1252::encode(table.Html(DistributionTitle(s, table.startYear, table.endYear)));
-    const bool ok = QDir().mkpath(dir) && WriteFileSafely(fileName, bytes);
+    const bool ok = MakeOwnerOnlyPath(dir) && WriteFileSafely(fileName, bytes);
     if (!ok) {
         ShowMessage(MessageKind::Error, Format(text(107), {fileName}));
         return false;

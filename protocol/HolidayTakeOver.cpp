@@ -1,5 +1,7 @@
 #include "protocol/HolidayTakeOver.h"
 
+#include <QSet>
+
 #include "foundation/DateTime.h"
 
 namespace
@@ -41,15 +43,31 @@ void TakeHolidaysIntoGrid(const HolidaySelection &s, HolidayGridCells *grid, Day
         return;
     const int country = s.country;
     const bool hungary = country == CountryHU;
-    for (int n = 0; n <= HolidayCount(country); ++n) {
+    // The day of a holiday in year; none when it has no date, or one a weekend move or the
+    // next New Year puts into another year.
+    const auto dayOf = [&](int n) -> HolidayDate {
         const HolidayDate date = HolidayDateOf(s, country, year, n);
-        // No date, or one a weekend move or the next New Year puts into another year.
         if (!date || YearOf(*date) != year || year < 1800 || year > 2199)
+            return std::nullopt;
+        return date;
+    };
+    // Two holidays may fall on one date: a switched-off one neither takes the mark nor the
+    // name of one that is switched on.
+    QSet<int> activeDays;
+    for (int n = 0; n <= HolidayCount(country); ++n)
+        if (const HolidayDate date = dayOf(n); date && IsHolidayActive(s, country, n))
+            activeDays.insert(int(*date));
+    for (int n = 0; n <= HolidayCount(country); ++n) {
+        const HolidayDate date = dayOf(n);
+        if (!date)
             continue;
         const Cell c = cellOf(*date);
+        const bool active = IsHolidayActive(s, country, n);
+        if (!active && activeDays.contains(int(*date)))
+            continue;
         if (grid)
             grid->SetHolidayName(c.month, c.slot, HolidayName(s, country, n));
-        if (IsHolidayActive(s, country, n)) {
+        if (active) {
             setKind(grid, kinds, c, u'H');
             if (hungary && s.bridgeDays && (c.slot % 7 == 2 || c.slot % 7 == 4)) {
                 const TDateTime bridge = *date + (c.slot % 7 == 2 ? -1 : 1);

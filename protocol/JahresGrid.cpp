@@ -9,6 +9,7 @@
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
@@ -68,10 +69,14 @@ void readMonthTimes(YearGrid &grid, int year, int month, bool decimalHours)
     const MonthReadOutcome read = ReadPreviousMonthFile(monthGrid, year, month, decimalHours, false);
     if (read.status != MonthReadStatus::Read)
         return;
-    const auto converted = [&](const QString &w) {
+    // A day's time and the month's total in the display form; the total in "hh:nn", as
+    // the month files write theirs.
+    const auto converted = [&](const QString &w, bool sum = false) {
         qint64 seconds = 0;
         if (read.decimalFile == decimalHours || !ReadDurationCell(w, read.decimalFile, seconds))
             return w; // a text that does not convert stays as read
+        if (sum && !decimalHours)
+            return FormatDuration(QStringLiteral("hh:nn"), double(seconds) / SecsPerDay);
         return DurationCellText(seconds, decimalHours);
     };
     const int offset = DaySlot(year, month, 0);
@@ -83,7 +88,7 @@ void readMonthTimes(YearGrid &grid, int year, int month, bool decimalHours)
     }
     // The stored sums come in the order pause, absence, worked, planned, overtime.
     if (read.storedSums.size() > 2)
-        grid.setText(month, YearGrid::SumRow, converted(read.storedSums[2].trimmed()));
+        grid.setText(month, YearGrid::SumRow, converted(read.storedSums[2].trimmed(), true));
 }
 
 QString field(const DayKindYear &kinds, const YearGrid &grid, int month, int slot)

@@ -167,6 +167,22 @@ void RefreshOvertimeAccount(OvertimeAccount &a, const OvertimeAccountInput &in)
 {
     if (a.months.isEmpty())
         return;
+    // A change of month since the account was built: the month that ended now has its file,
+    // and today's month gets its row. Corrections typed and not yet saved stay.
+    const OvertimeMonthRow &last = a.months.last();
+    if (last.year * 12 + last.month < in.todayYear * 12 + in.todayMonth && in.todayYear > 0) {
+        OvertimeAccount rolled = BuildOvertimeAccount(in);
+        for (OvertimeMonthRow &row : rolled.months)
+            for (const OvertimeMonthRow &old : std::as_const(a.months))
+                if (old.year == row.year && old.month == row.month) {
+                    row.plus = old.plus;
+                    row.minus = old.minus;
+                    row.note = old.note;
+                }
+        a = rolled;
+        if (a.months.isEmpty())
+            return;
+    }
     // The current month from the live grid.
     OvertimeMonthRow &current = a.months.last();
     if (in.currentMonth) {

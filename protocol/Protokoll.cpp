@@ -52,6 +52,7 @@
 #include "protocol/Quotierung.h"
 #include "protocol/YearMarking.h"
 #include "settings/MaskEdit.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -187,6 +188,7 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     ProtocolViewYear = 0;
     ProtocolViewMonth = 0;
     setTag(this, 2600);
+    new TSwitcherEntry(this);
     new TWindowFrame(this, QStringLiteral("Protokoll"), QSize(860, 760));
     AskDateFormat = [this](QString &dateText, QString &format) {
         return ::AskDateFormat(this, dateText, format);
@@ -293,9 +295,8 @@ void TfrmProtokoll::buildWindow()
     buildCurrentMonthPage();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
     connect(pcntProtokolle, &QTabWidget::currentChanged, this, [this] {
-        if (pcntProtokolle->currentWidget() == tabListen && pcntListen->currentWidget() != tabUrlaub &&
-            Stage.value() >= 3)
-            BuildOvertimeAccount(Overtime.months.isEmpty());
+        if (pcntProtokolle->currentWidget() == tabListen)
+            buildShownList();
     });
     installEventFilter(this);
 }
@@ -403,7 +404,7 @@ QTableWidget *TfrmProtokoll::newYearTable(QWidget *page, const char *name, bool 
             SelectPage(tabHistorie);
             const int day = row - DaySlot(OverviewYear, col, 0);
             grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
-                                         MonthGrid::colEnd);
+                                         MonthGrid::colWorked);
         }
     });
     return t;
@@ -560,21 +561,22 @@ void TfrmProtokoll::OpenYearDay(int col, int row)
     const int day = row - DaySlot(TodayYear, col, 0);
     if (col == TodayMonth) {
         SelectPage(tabAktMonat);
-        grdAktMonat->setCurrentCell(row == YearGrid::SumRow ? CurrentMonth.sumRow() : day, MonthGrid::colEnd);
+        grdAktMonat->setCurrentCell(row == YearGrid::SumRow ? CurrentMonth.sumRow() : day,
+                                    MonthGrid::colWorked);
     } else if (SelectPreviousMonth(TodayYear, col)) {
         SelectPage(tabHistorie);
         grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
-                                     MonthGrid::colEnd);
+                                     MonthGrid::colWorked);
     }
 }
 
-bool TfrmProtokoll::writeChangedPastMonths()
+bool TfrmProtokoll::writeChangedPastMonths(int year, int month)
 {
     bool ok = true;
-    for (int m = 1; m < TodayMonth; ++m) {
+    for (int m = 1; m < month; ++m) {
         if (!m_monthChanged[m])
             continue;
-        if (RewriteMonthKinds(TodayYear, m, CurrentYearKinds, CurrentYearKinds, Options))
+        if (RewriteMonthKinds(year, m, CurrentYearKinds, CurrentYearKinds, Options))
             m_monthChanged[m] = false;
         else
             ok = false;
@@ -589,7 +591,7 @@ bool TfrmProtokoll::SaveCurrentYear()
     // The month on the previous-months page is written as shown, edits and all.
     if (!writeShownPreviousMonth(TodayYear))
         return false;
-    const bool monthsWritten = writeChangedPastMonths();
+    const bool monthsWritten = writeChangedPastMonths(TodayYear, TodayMonth);
     // The current month's file carries today's kinds; later months have no file yet.
     const bool monthWritten = !(m_monthChanged[TodayMonth] || MonthHasUnsavedEdits()) ||
                               WriteMonthFile(CurrentMonth, TodayYear, TodayMonth, true, CurrentYearKinds);
@@ -892,6 +894,7 @@ void TfrmProtokoll::fillCurrentYear()
         return;
     BuildYearGrid(CurrentYearGrid, CurrentYearKinds, TodayYear, yearOptions(), !UserDir.isEmpty(),
                   Options.decimalHours);
+    m_yearOfModel = TodayYear;
     m_monthChanged.fill(false);
     m_todayMark = QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
     showYear();
@@ -1058,9 +1061,11 @@ bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int D
     // The month file stores the day kinds of the year model: marked kinds go into the year
     // file with it, so both files always tell the same (also when the clock saves the day
     // or the program ends).
-    if (YearHasUnsavedEdits() && Year == TodayYear) {
-        if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()) ||
-            !writeChangedPastMonths())
+    // At New Year today's globals already show the new year while the model still holds
+    // the year that ended: its marks are saved as that year's.
+    if (YearHasUnsavedEdits() && Year == m_yearOfModel) {
+        if (!SaveYearGrid(CurrentYearGrid, m_yearOfModel, CurrentYearKinds, ProtocolNow()) ||
+            !writeChangedPastMonths(Year, Month))
             return false;
         m_monthChanged.fill(false);
         ClearYearChanged();
@@ -1717,12 +1722,35 @@ void TfrmProtokoll::StartNewMonth()
     ClearMonthChanged();
     BuildCurrentMonth();
     ComputeWeekFigures(true);
+    // The month that ended is a previous month now: the lists offer it, and the overtime
+    // account gives it its stored figure and today's month a row.
+    fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
+    if (pcntListen) {
+        m_listFilling = true;
+        FillAccountYearCombo(cbbJahrUeberzeit);
+        FillAccountYearCombo(cbbJahrUrlaub);
+        RebuildOvertimeMonthList();
+        m_listFilling = false;
+        if (!Overtime.months.isEmpty())
+            BuildOvertimeAccount(false);
+    }
 }
 
 void TfrmProtokoll::StartNewYear()
 {
+    // The overview may hold the year that begins: its marks go into its file first, so the
+    // current-year page reads them, and from now on that year is edited there alone.
+    if (OverviewYear == TodayYear && OverviewHasUnsavedEdits())
+        SaveOverviewYear();
     fillCurrentYear();
     ClearYearChanged();
+    fillOverviewYearList();
+    if (OverviewYear == TodayYear && !OverviewHasUnsavedEdits())
+        ShowOverviewYear(cbbJahre->currentText().toInt());
+    {
+        const QSignalBlocker block(cbbJahre);
+        cbbJahre->setCurrentText(QString::number(OverviewYear));
+    }
     StartNewMonth();
 }
 

@@ -296,6 +296,8 @@ public:
     // The start years of the accounts: from the year before the first recording year (at
     // most 30 years back) up to this year (last year in January).
     void FillAccountYearCombo(QComboBox *combo);
+    // Builds the account of the list page on view (as its function key or tab opens it).
+    void buildShownList();
     void BuildVacationAccount(bool Rebuild);
     void RefreshVacationAccount();
     bool SaveVacationAccount();
@@ -355,7 +357,8 @@ private:
     void yearPopupAt(int col, int row, const QPoint &globalPos, bool overview = false);
     bool yearGridMouse(QEvent *e, bool overview);
     bool kindCounterMouse(QLineEdit *counter, QEvent *e);
-    bool writeChangedPastMonths();
+    // The month files of year before month whose kinds changed on the year page.
+    bool writeChangedPastMonths(int year, int month);
     void fillCurrentYear();
     void showMonth();
     void colourCurrentMonth();
@@ -416,6 +419,7 @@ private:
     // A press on a label cell of the overview grid: moving on drags the whole year away
     // (onto the team calendar's sheet).
     QPoint m_todayMark;
+    int m_yearOfModel = 0; // the year CurrentYearGrid and CurrentYearKinds hold
     bool m_overviewDragPending = false;
     QPoint m_overviewDragStart;
     std::array<GridHighlight, 2> m_highlight{}; // current year, overview

@@ -405,10 +405,18 @@ void TfrmProtokoll::buildListsPage()
     FillAccountYearCombo(cbbJahrUeberzeit);
     FillAccountYearCombo(cbbJahrUrlaub);
     m_listFilling = false;
-    connect(pcntListen, &QTabWidget::currentChanged, this, [this] {
-        if (pcntListen->currentWidget() != tabUrlaub && Stage.value() >= 3)
-            BuildOvertimeAccount(Overtime.months.isEmpty());
-    });
+    connect(pcntListen, &QTabWidget::currentChanged, this, [this] { buildShownList(); });
+}
+
+void TfrmProtokoll::buildShownList()
+{
+    if (Stage.value() < 3)
+        return;
+    // The account on view is built as it is opened; the user's corrections stay.
+    if (pcntListen->currentWidget() == tabUrlaub)
+        BuildVacationAccount(false);
+    else
+        BuildOvertimeAccount(Overtime.months.isEmpty());
 }
 
 void TfrmProtokoll::SelectListPage(QWidget *page)

@@ -234,7 +234,8 @@ QWidget *TfrmQuotierung::buildHolidayTab()
     spnYear = new QSpinBox(tab);
     spnYear->setObjectName(QStringLiteral("spnYear"));
     spnYear->setRange(1800, 2199);
-    spnYear->setValue(2017);
+    // A first opening shows the year being recorded.
+    spnYear->setValue(TodayYear ? TodayYear : QDate::currentDate().year());
     cbbCountry = new QComboBox(tab);
     cbbCountry->setObjectName(QStringLiteral("cbbCountry"));
     for (int c = 0; c < CountryCount; ++c)

@@ -20,6 +20,7 @@
 #include "activities/FragAkt.h"
 #include "foundation/DateTime.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
 
 namespace
 {
@@ -259,6 +260,20 @@ TEST_F(AktivitaetenWindow, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMadeE
     frmAktivitaeten->SwitchActivity("Verwaltung", QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frmAktivitaetenauswahl.isNull());
+}
+
+// The analysis follows the activities' options: its Options button opens them there.
+TEST_F(AktivitaetenWindow, TheOptionsButtonOpensTheActivitiesPageOfTheOptions)
+{
+    frmOptionen = new TfrmOptionen;
+    frmAktivitaeten = new TfrmAktivitaeten();
+    frmAktivitaeten->SelectPage(frmAktivitaeten->tabAuswertung);
+    frmAktivitaeten->show();
+    ASSERT_TRUE(frmAktivitaeten->btnOptionen->isVisible());
+    frmAktivitaeten->btnOptionen->click();
+    EXPECT_TRUE(frmOptionen->isVisible());
+    EXPECT_TRUE(frmOptionen->findChild<QWidget *>("cbxAutoPausenausgleich")->isVisible());
+    delete frmOptionen.data();
 }
 
 } // namespace

@@ -313,8 +313,9 @@ TEST_F(Analysis, WriteBackPutsTheRecordedBreakIntoTheProtocolOncePerMonth)
     protocol.setDay(2024, 2, 28, "0:30");
     protocol.setDay(2024, 2, 29, "0:45");
     protocol.setDay(2024, 3, 1, "0:30");
-    protocol.setDay(2024, 3, 20, "0:30"); // today
-    protocol.setDay(2024, 3, 21, "0:30"); // tomorrow
+    protocol.setDay(2024, 3, 4, "0:30", "1:00"); // nothing recorded: left as it is
+    protocol.setDay(2024, 3, 20, "0:30");        // today
+    protocol.setDay(2024, 3, 21, "0:30");        // tomorrow
     in.records = {rec("Allgemein", "27.02.2024", "8:00"), rec("Pause", "27.02.2024", "0:45"),
                   rec("Allgemein", "28.02.2024", "8:00"), rec("Pause", "28.02.2024", "1:00"),
                   rec("Allgemein", "29.02.2024", "8:00"), rec("Pause", "29.02.2024", "0:45"),

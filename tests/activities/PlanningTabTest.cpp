@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,6 +174,81 @@ TEST_F(PlanningTab, AHandOverKeepsUnsavedEditsOutOfTheFileAndTheirMarkOn)
     ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
     EXPECT_EQ(fileRows().at(1).at(plan::colNote), "neu");
     EXPECT_FALSE(marked());
+}
+
+TEST_F(PlanningTab, UnsavedPlansAreNeverDroppedWithoutTheQuestion)
+{
+    using A = TfrmAktivitaeten::UnsavedAnswer;
+    QList<A> answers;
+    int questions = 0;
+    auto add = [this](const char *activity) {
+        frmAktivitaeten->RunPlanDialog = [activity](TfrmPlanung &d) {
+            d.cbbAktivitaet->setCurrentText(activity);
+            d.dtpDatum->setDate(ToQDate(Today));
+            return true;
+        };
+        frmAktivitaeten->AddPlanEntries(false);
+    };
+    // A data folder without a plan file.
+    open();
+    frmAktivitaeten->AskUnsaved = [&] {
+        ++questions;
+        return answers.takeFirst();
+    };
+    frmAktivitaeten->show();
+    add("Büro");
+    ASSERT_TRUE(marked());
+    answers = {A::Cancel};
+    EXPECT_FALSE(frmAktivitaeten->CloseWindow());
+    EXPECT_TRUE(frmAktivitaeten->isVisible());
+    EXPECT_TRUE(marked());
+
+    // Discarded: the window comes back with the list as the (missing) file has it.
+    answers = {A::Discard};
+    frmAktivitaeten->close();
+    EXPECT_FALSE(frmAktivitaeten->isVisible());
+    frmAktivitaeten->show();
+    EXPECT_TRUE(frmAktivitaeten->PlanRows().isEmpty());
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(QFileInfo::exists(PlanFileName(UserDir)));
+
+    add("Verwaltung");
+    answers = {A::Save};
+    frmAktivitaeten->btnCloseLog->click();
+    EXPECT_FALSE(frmAktivitaeten->isVisible());
+    EXPECT_EQ(questions, 3);
+    frmAktivitaeten->show();
+    EXPECT_EQ(column(plan::colActivity), QStringList{"Verwaltung"});
+    EXPECT_FALSE(marked());
+    delete frmAktivitaeten.data();
+    EXPECT_EQ(fileRows().size(), 1);
+    EXPECT_EQ(fileRows().value(0).value(plan::colActivity), "Verwaltung");
+
+    // With the file there, an unsaved entry asks too; the next program run reads what was saved.
+    open();
+    frmAktivitaeten->AskUnsaved = [&] {
+        ++questions;
+        return answers.takeFirst();
+    };
+    EXPECT_EQ(column(plan::colActivity), QStringList{"Verwaltung"});
+    frmAktivitaeten->show();
+    add("Büro");
+    answers = {A::Save};
+    frmAktivitaeten->btnCloseLog->click();
+    EXPECT_EQ(questions, 4);
+    EXPECT_EQ(fileRows().size(), 2);
+
+    // A file that cannot be read leaves the list and its mark: Reset reads nothing to go back to.
+    frmAktivitaeten->show();
+    add("Büro");
+    QFile::remove(PlanFileName(UserDir));
+    ASSERT_TRUE(QDir().mkpath(PlanFileName(UserDir)));
+    CollectedMessages messages;
+    frmAktivitaeten->btnResetPlanClick();
+    EXPECT_EQ(frmAktivitaeten->PlanRows().size(), 3);
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(messages.shown.size(), 1);
+    ASSERT_TRUE(QDir().rmdir(PlanFileName(UserDir)));
 }
 
 TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillReminds)

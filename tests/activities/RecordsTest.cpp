@@ -244,27 +244,33 @@ public:
 TEST_F(Records, EachActionOnASmallLog)
 {
     const TDateTime today = day(2024, 3, 6);
-    const Rows start{
-        rec("A", "04.03.2024", "08:00", "09:00", "a1"), rec("A", "04.03.2024", "09:00", "10:00", "a2"),
-        rec(Prog, "04.03.2024", "10:00", "10:05"),      rec("B", "04.03.2024", "10:30", "10:30"),
-        rec("Break", "05.03.2024", "08:00", "09:00"),   rec("C", "05.03.2024", "09:30", "11:00"),
-        rec("D", "07.03.2024", "08:00", "09:00"),       rec("X", "kein Datum", "08:00", "09:00"),
-        rec("E", "08.03.2024", "09:00", "09:00")}; // the last row: never touched by 1-6
+    const Rows start{rec("A", "04.03.2024", "08:00", "09:00", "a1"),
+                     rec("A", "04.03.2024", "09:00", "10:00", "a2"),
+                     rec(Prog, "04.03.2024", "10:00", "10:05"),
+                     rec("B", "04.03.2024", "10:30", "10:30"),
+                     rec("Break", "05.03.2024", "08:00", "09:00"),
+                     rec("C", "05.03.2024", "09:30", "11:00"),
+                     rec("D", "07.03.2024", "08:00", "09:00"),
+                     rec("X", "kein Datum", "08:00", "09:00"),
+                     rec(Prog, "3.?.2024", "", ""), // no date to read: only actions 2 and 3 delete it
+                     rec("E", "08.03.2024", "09:00", "09:00")}; // the last row: never touched by 1-6
     struct Case {
         int index;
         Rows expected;
     };
     const Case cases[] = {
-        {0, {start[0], start[1], start[2], start[3], start[4], start[5], start[7], start[8]}},
-        {1, {start[0], start[1], start[3], start[4], start[5], start[6], start[7], start[8]}},
-        {2, {start[0], start[1], start[2], start[4], start[5], start[6], start[7], start[8]}},
-        {3, {start[0], start[1], rec(Pause, "05.03.2024", "08:00", "09:00"), start[5], start[7], start[8]}},
+        {0, {start[0], start[1], start[2], start[3], start[4], start[5], start[7], start[8], start[9]}},
+        {1, {start[0], start[1], start[3], start[4], start[5], start[6], start[7], start[9]}},
+        {2, {start[0], start[1], start[2], start[4], start[5], start[6], start[7], start[9]}},
+        {3,
+         {start[0], start[1], rec(Pause, "05.03.2024", "08:00", "09:00"), start[5], start[7], start[8],
+          start[9]}},
         {4,
          {start[0], start[1], start[2], rec(Pause, "04.03.2024", "10:05", "10:30"), start[3], start[4],
-          rec(Pause, "05.03.2024", "09:00", "09:30"), start[5], start[6], start[7], start[8]}},
+          rec(Pause, "05.03.2024", "09:00", "09:30"), start[5], start[6], start[7], start[8], start[9]}},
         {5,
          {rec("A", "04.03.2024", "08:00", "10:00", "a1|a2"), start[2], start[3], start[4], start[5], start[6],
-          start[7], start[8]}},
+          start[7], start[8], start[9]}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index + 1);

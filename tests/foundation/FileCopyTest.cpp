@@ -104,6 +104,11 @@ TEST_F(FileCopyTest, EnsureDirectoryCreatesParentsAndReportsFailure)
     EXPECT_TRUE(EnsureDirectory(path, true));
     EXPECT_EQ(path, p("x/y/z"));
     EXPECT_TRUE(QFileInfo(path).isDir());
+    // Every level made is the owner's alone, whatever the umask lets through.
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                        QFile::WriteOther | QFile::ExeOther;
+    for (const char *level : {"x", "x/y", "x/y/z"})
+        EXPECT_EQ(QFileInfo(p(level)).permissions() & others, QFile::Permissions()) << level;
     QString relative = "relative/dir";
     EXPECT_FALSE(EnsureDirectory(relative, true));
     write(p("file"), "x");

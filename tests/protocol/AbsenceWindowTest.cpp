@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -30,6 +31,8 @@
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "protocol/YearMarking.h"
+#include "settings/Optionen.h"
+#include "tools/Switcher.h"
 
 namespace
 {
@@ -182,6 +185,98 @@ TEST_F(AbsenceWindowTest, TheOwnSheetIsNamedPaintedSavedAndReopenedGreen)
     w->SetSheetName(QString());
     EXPECT_FALSE(w->SaveSheet(false));
     EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// Closing over an unsaved own sheet or import list asks: stay, discard, or save both.
+TEST_F(AbsenceWindowTest, ClosingOverAnUnsavedSheetOrImportListAsks)
+{
+    using A = UnsavedAnswer;
+    QList<A> answers;
+    int questions = 0;
+    const auto open = [&] {
+        TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+        w->AskUnsaved = [&] {
+            ++questions;
+            return answers.takeFirst();
+        };
+        w->NewSheet(2025);
+        w->SetSheetName(QStringLiteral("Anna Muster"));
+        w->SetDayKind(7, DaySlot(2025, 7, 14), u'U');
+        return w;
+    };
+    const QString sheet = AbsenceDir() + QStringLiteral("Anna_Muster_2025.abw");
+    colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
+                  QStringLiteral("Bert"));
+
+    TfrmAbwesenheiten *w = open();
+    answers = {A::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->SheetChanged());
+
+    answers = {A::Discard};
+    EXPECT_TRUE(w->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmAbwesenheiten);
+    EXPECT_FALSE(QFileInfo::exists(sheet));
+
+    w = open();
+    w->ListAbsenceFiles();
+    ASSERT_TRUE(w->ImportChanged());
+    answers = {A::Save};
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(QFileInfo::exists(sheet));
+    EXPECT_EQ(questions, 3);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The saved list comes back; nothing unsaved: no question.
+    w = ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage);
+    w->AskUnsaved = [&] {
+        ++questions;
+        return A::Cancel;
+    };
+    EXPECT_FALSE(w->ImportList().items.isEmpty());
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(questions, 3);
+}
+
+// The protocol's windows enter the window selector while shown; the naming dialog puts the
+// pointer on "Abbrechen" when it comes up.
+TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
+{
+    frmSwitcher = new TfrmSwitcher;
+    TfrmAbwesenheiten *team = ShowAbsenceWindow();
+    const std::pair<int, QWidget *> windows[] = {
+        {2600, new TfrmProtokoll}, {3500, team}, {3670, new TfrmImportAwh(team)}};
+    for (const auto &[tag, window] : windows) {
+        SCOPED_TRACE(tag);
+        window->show();
+        EXPECT_TRUE(frmSwitcher->windowIds().contains(tag));
+        window->hide();
+        EXPECT_FALSE(frmSwitcher->windowIds().contains(tag));
+    }
+    auto *naming = static_cast<TfrmImportAwh *>(windows[2].second);
+    naming->show();
+    naming->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(naming->isActiveWindow());
+    EXPECT_EQ(QCursor::pos(), naming->btnAbbrechen->mapToGlobal(naming->btnAbbrechen->rect().center()));
+    delete naming;
+    Terminating = true;
+    delete windows[0].second;
+    Terminating = false;
+    delete frmSwitcher.data();
+}
+
+// "Verzeichnisse" of the import list opens the options at the publish folders.
+TEST_F(AbsenceWindowTest, TheFoldersButtonOpensTheOptionsAtThePublishFolders)
+{
+    frmOptionen = new TfrmOptionen;
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    w->findChild<QPushButton *>(QStringLiteral("btnPubDirs"))->click();
+    EXPECT_TRUE(frmOptionen->isVisible());
+    EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("dirPublish1"))->isVisible());
+    delete frmOptionen.data();
 }
 
 // Years outside the absence files' range are neither saved nor opened.

@@ -11,6 +11,7 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
+#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/Protokoll.h"
 
@@ -125,6 +126,27 @@ TEST_F(AccountPagesTest, VacationMarksCountAtOnceOnTheFilterButtons)
     EXPECT_EQ(
         readFile(UserDir + "Urlaubausgleich.txt"),
         "Jahr\tKorrektur\tNotiz\t\r\n2024\t\tRest\t\r\n2025\t-40\t\t\r\nErstellt mit der KVX:QORB 5.2.1");
+}
+
+// Opening the vacation page reads the year files again: marks saved elsewhere since the
+// window was made count, the user's corrections stay.
+TEST_F(AccountPagesTest, F11BuildsTheVacationAccountAgain)
+{
+    key(Qt::Key_F11);
+    w->VacationCellEdited(2, 7, "Reise");
+    key(Qt::Key_F9);
+    YearGrid grid;
+    DayKindYear next{};
+    BuildYearGrid(grid, next, 2025, AllKindsShown(), false, false);
+    for (int day : {6, 7})
+        next[1][DaySlot(2025, 1, day)] = u'U';
+    ASSERT_TRUE(WriteYearFile(grid, 2025, next));
+    EXPECT_EQ(cell(w->grdUrlaub, 2, 5), "0");
+
+    key(Qt::Key_F11);
+    EXPECT_EQ(cell(w->grdUrlaub, 2, 0), "2025");
+    EXPECT_EQ(cell(w->grdUrlaub, 2, 5), "2");
+    EXPECT_EQ(cell(w->grdUrlaub, 2, 7), "Reise");
 }
 
 } // namespace

@@ -344,12 +344,13 @@ TEST_F(CurrentYearPageTest, AFailedMonthWriteKeepsTheMarks)
     EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), before);
 }
 
-// A double click on a day opens it on its month page.
+// A double click on a day opens it on its month page, at its worked time.
 TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
 {
     w->OpenYearDay(4, slot(4, 5));
     EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabAktMonat);
     EXPECT_EQ(w->grdAktMonat->currentRow(), 5);
+    EXPECT_EQ(w->grdAktMonat->currentColumn(), int(MonthGrid::colWorked));
     w->SelectPage(w->tabAktJahr);
     w->OpenYearDay(5, slot(5, 6)); // a later month: nothing
     EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabAktJahr);
@@ -358,6 +359,7 @@ TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
     EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabHistorie);
     EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Mär 2024");
     EXPECT_EQ(w->grdVormonate->currentRow(), 4);
+    EXPECT_EQ(w->grdVormonate->currentColumn(), int(MonthGrid::colWorked));
 }
 
 } // namespace

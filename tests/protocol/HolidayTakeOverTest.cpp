@@ -207,6 +207,51 @@ TEST_F(HolidayTakeOverTest, UsaNewYearOnASaturday)
     EXPECT_EQ(at(kinds, 2021, 12, 31), u'-');
 }
 
+// Two holidays on one date: the ticked one keeps its mark and its name whichever comes
+// first in the list. In 2026 Martin Luther King Day and Robert E. Lee's Birthday share
+// 19 January in seven states, the latter unticked.
+TEST_F(HolidayTakeOverTest, AnUntickedHolidayNeverClearsATickedOneOnItsDate)
+{
+    for (const char *state : {"VA", "FL", "GA", "LA", "NC", "SC", "TN"}) {
+        SCOPED_TRACE(state);
+        const HolidaySelection s = PresetHolidays(CountryUSA, int(RegionCodes(CountryUSA).indexOf(state)));
+        QStringList onTheDay, ticked;
+        for (int n = 0; n <= HolidayCount(CountryUSA); ++n)
+            if (HolidayDateOf(s, CountryUSA, 2026, n) == EncodeDate(2026, 1, 19)) {
+                onTheDay << HolidayName(s, CountryUSA, n);
+                if (IsHolidayActive(s, CountryUSA, n))
+                    ticked << HolidayName(s, CountryUSA, n);
+            }
+        ASSERT_EQ(onTheDay.size(), 2) << onTheDay.join(", ").toStdString();
+        ASSERT_EQ(ticked.size(), 1);
+        DayKindYear kinds{};
+        FillPlainDayKinds(kinds, 2026);
+        RecordedCells cells;
+        cells.year = 2026;
+        TakeHolidaysIntoGrid(s, &cells, kinds, 2026);
+        EXPECT_EQ(at(kinds, 2026, 1, 19), u'H');
+        EXPECT_EQ(cells.colours.value("01-19"), u'H');
+        EXPECT_EQ(cells.names.value("01-19"), ticked.first());
+    }
+}
+
+// Reformationstag came to four northern states in 2018: their preset ticks it, and a
+// take-over of an earlier year marks nothing on 31 October.
+TEST_F(HolidayTakeOverTest, TheNorthernReformationstagBeginsIn2018)
+{
+    for (const char *code : {"HB", "HH", "NI", "SH"}) {
+        const int state = int(RegionCodes(CountryDE).indexOf(code));
+        SCOPED_TRACE(code);
+        const HolidaySelection s = PresetHolidays(CountryDE, state);
+        for (int year : {2016, 2017, 2018, 2026}) {
+            DayKindYear kinds{};
+            FillPlainDayKinds(kinds, year);
+            TakeHolidaysIntoGrid(s, nullptr, kinds, year);
+            EXPECT_EQ(at(kinds, year, 10, 31) == u'H', year >= 2018) << year;
+        }
+    }
+}
+
 TEST_F(HolidayTakeOverTest, CommandAndAllowedYears)
 {
     EXPECT_EQ(MakeTakeHolidaysCommand(2027), QStringList({"TAKE_HOLIDAYS", "2027"}));

@@ -207,6 +207,18 @@ TEST_F(JahresGridTest, WorkedTimesComeFromTheMonthFilesOfPastMonths)
         // The current month is not read.
         EXPECT_EQ(grid.text(3, DaySlot(2024, 3, 2)), "");
     }
+
+    // A month kept in decimal hours, shown in hours and minutes: the day by the day rule,
+    // the total with two-digit hours.
+    options.decimalHours = true;
+    MonthGrid g(MonthGrid::Role::PreviousMonths);
+    BuildMonthGrid(g, 2023, 4);
+    fill(g, {{3, "8:00", "0:30", "", "13:30", "", ""}});
+    ComputeMonthRows(g, 2023, 4, 0, kinds, options);
+    ASSERT_TRUE(WriteMonthFile(g, 2023, 4, true, kinds));
+    BuildYearGrid(grid, yearKinds, 2023, AllKindsShown(), true, false);
+    EXPECT_EQ(grid.text(4, DaySlot(2023, 4, 3)), "5:00");
+    EXPECT_EQ(grid.text(4, 38), "05:00");
 }
 
 TEST_F(JahresGridTest, AFailedWriteIsReportedAndLeavesNoStrayFile)

@@ -159,6 +159,9 @@ TEST_F(QuotierungTest, TakeOverCommandAndOtherCountries)
     TfrmQuotierung::ProtocolHolidayHandler = [&](QObject *, const CommandMessage &m) { sent = m; };
     TfrmQuotierung *f = open();
     TfrmQuotierung::ProtocolHolidayHandler = nullptr;
+    // A first opening shows the current year, ready to be taken over.
+    EXPECT_EQ(f->spnYear->value(), TodayYear);
+    EXPECT_TRUE(f->btnUebernahme->isEnabled());
     f->spnYear->setValue(2024);
     ASSERT_TRUE(f->btnUebernahme->isEnabled());
     f->btnUebernahme->click();
