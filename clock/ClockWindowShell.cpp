@@ -24,6 +24,7 @@
 #include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockWiring.h"
 #include "clock/Main_Werkuhr.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
@@ -495,8 +496,14 @@ void TfrmUhr::SendClientSettings()
     using clockoptions::boolValue;
     using clockoptions::intValue;
     tymlink::TClientSettings s;
-    s.ClockColor = quint32(ColorRef::fromQColor(panUhr->palette().color(QPalette::Window)));
-    s.ClockTextColor = quint32(ColorRef::fromQColor(panUhr->palette().color(QPalette::WindowText)));
+    // In the alarm state the panel blinks; the client takes the alarm colours as they are,
+    // so the settings are not sent anew every second.
+    const auto [panelColour, fontColour] = m_wiring->alarmActive()
+                                               ? frmOptionen->AlarmColours()
+                                               : std::pair{panUhr->palette().color(QPalette::Window),
+                                                           panUhr->palette().color(QPalette::WindowText)};
+    s.ClockColor = quint32(ColorRef::fromQColor(panelColour));
+    s.ClockTextColor = quint32(ColorRef::fromQColor(fontColour));
     s.LanguageOffset = LanguageOffset;
     s.Transparency = intValue(QStringLiteral("edtTransparenz"));
     s.InnerBevel = intValue(QStringLiteral("grpInnen"));
@@ -529,6 +536,7 @@ void TfrmUhr::buildTimesRecord()
     t.TimerRemaining = MiniTimerEnd > 0 ? MiniTimerEnd - Now() : 0;
     t.WorkEnded = !running;
     t.PastClosing = pastClosing;
+    t.Alarm = m_wiring->alarm();
 }
 
 void TfrmUhr::SendTimesRecord()

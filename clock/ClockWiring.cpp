@@ -77,6 +77,8 @@ void TClockWiring::showSecond()
     TClockPanel *panel = m_clock.panUhr;
 
     const ClosingStateResult state = Engine.secondPassed(d, {now, f.closingTime, f.allowedUntil, weekEnd()});
+    m_alarm = d.running && state.alarm;
+    m_alarmActive = d.running && Engine.States.AlarmActive;
     if (d.running) {
         auto [back, font] = PanelColours(state.colour);
         if (state.swapped)

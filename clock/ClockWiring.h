@@ -22,6 +22,10 @@ public:
 
     // The per-second display of the clock panel: state colours, gauge, text, hint, picture.
     void showSecond();
+    // The last second's state: the warning before the maximum working time is on (it goes
+    // into the times record), and the clock is in its alarm state (the client's colour).
+    bool alarm() const { return m_alarm; }
+    bool alarmActive() const { return m_alarmActive; }
     // The battery log, every edtAkku minutes while cbxAkku is ticked.
     void batteryLogWhenDue(TDateTime now);
     // The running mini-timer's second: the time left in its panel, its end announced.
@@ -93,6 +97,7 @@ private:
     TfrmUhr &m_clock;
     std::unique_ptr<SoundOutput> m_sound;
     QString m_lastHint;
+    bool m_alarm = false, m_alarmActive = false;
     TDateTime m_nextBatteryLog = 0;
     BatteryLog m_batteryLog;
 };

@@ -764,7 +764,7 @@ void TfrmUhr::timUhrzeitTimer()
         return;
     }
     timUhrzeit->stop();
-    const TDateTime now = Now();
+    const TDateTime now = TickClock ? TickClock() : Now();
     const TickResult r = m_day.wake(now, DateFormat);
     ActivityMenus->Housekeeping();
     if (r.second && frmProtokoll)

@@ -112,6 +112,9 @@ public:
     void RepointFormStorage(QWidget *form, TFormPlacement *storage);
 
     ClockDay &day() { return m_day; }
+    // The time the clock's tick reads (the wall clock when empty); tests replace it to run
+    // the day at another hour.
+    static inline std::function<TDateTime()> TickClock;
     TClockPanel *clockPanel() const { return panUhr; }
     QTimer *tim200ms() const { return m_tim200ms; }
     // Starts the 200 ms housekeeping when it sleeps.

@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "../common/RecordingOpener.h"
@@ -21,16 +23,21 @@
 #include "clock/ClockRemote.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
+#include "foundation/ColorRef.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "link/LinkRecords.h"
+#include "link/LinkTransport.h"
 #include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/Timers.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
+#include "tools/Switcher.h"
 
 namespace
 {
@@ -45,6 +52,11 @@ protected:
             return;
         frmUhr->show(); // the first show: the clock runs
         ASSERT_GE(frmUhr->Stage.value(), 7);
+    }
+    void TearDown() override
+    {
+        TfrmUhr::TickClock = nullptr;
+        StartedClock::TearDown();
     }
 };
 
@@ -271,3 +283,61 @@ TEST_F(ClockShell, TheEightTimersOpenFromTheMenuTickWithTheClockAndEndAsAReminde
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(timers); // nothing to watch: freed
 }
+
+TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAndTheClientColourHoldsStill)
+{
+    using namespace tymlink;
+    // Listeners in the places of the screen saver and of the client.
+    QList<TTimesRecord> records;
+    QList<TClientSettings> settings;
+    LinkServer saver, client;
+    ASSERT_TRUE(saver.listen(QLatin1String(SaverClass)));
+    ASSERT_TRUE(client.listen(QLatin1String(ClientClass)));
+    QObject::connect(&saver, &LinkServer::received, [&](int message, const QByteArray &record) {
+        if (message == WM_TIMESRECORD)
+            if (const auto r = TTimesRecord::decode(record))
+                records << *r;
+    });
+    QObject::connect(&client, &LinkServer::received, [&](int message, const QByteArray &record) {
+        if (message == WM_CLIENTSETTINGS)
+            if (const auto r = TClientSettings::decode(record))
+                settings << *r;
+    });
+    // The real timer runs the day at 20:00, twelve hours after its begin: far past the
+    // warning under every break rule.
+    const TDateTime evening = std::floor(FromQDateTime(QDateTime::currentDateTime())) + EncodeTime(20, 0, 0);
+    QElapsedTimer running;
+    running.start();
+    TfrmUhr::TickClock = [&] { return evening + double(running.elapsed()) / MSecsPerDay; };
+    frmUhr->day().setWorkStart(EncodeTime(8, 0, 0));
+    frmUhr->LinkRequest(TRequestRecord{0, QStringLiteral("Bildschirmschoner mit Zeit")});
+
+    ASSERT_TRUE(waitUntil([&] { return !records.isEmpty() && records.last().Alarm; }, 5000));
+    EXPECT_TRUE(records.last().PastClosing);
+    // The panel blinks; the client's colour is the alarm colour, sent once.
+    const auto alarm = frmOptionen->AlarmColours();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !settings.isEmpty() &&
+                   settings.last().ClockColor == quint32(ColorRef::fromQColor(alarm.first));
+        },
+        3000));
+    EXPECT_EQ(settings.last().ClockTextColor, quint32(ColorRef::fromQColor(alarm.second)));
+    const qsizetype sent = settings.size();
+    const qsizetype seen = records.size();
+    ASSERT_TRUE(waitUntil([&] { return records.size() >= seen + 3; }, 6000));
+    EXPECT_EQ(settings.size(), sent) << "the settings went again while the panel blinked";
+
+    // The clock goes backwards (set back, second by second): the net time no longer grows
+    // and the alarm is over.
+    const TDateTime reached = TfrmUhr::TickClock();
+    QElapsedTimer back;
+    back.start();
+    TfrmUhr::TickClock = [&] { return reached - double(back.elapsed() + 60000) / MSecsPerDay; };
+    const qsizetype before = records.size();
+    ASSERT_TRUE(waitUntil([&] { return records.size() > before + 1 && !records.last().Alarm; }, 5000));
+    EXPECT_TRUE(records.last().PastClosing);
+    ASSERT_TRUE(waitUntil([&] { return settings.size() > sent; }, 3000));
+    EXPECT_NE(settings.last().ClockColor, quint32(ColorRef::fromQColor(alarm.first)));
+}
+
