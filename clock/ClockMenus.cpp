@@ -77,6 +77,8 @@ void TfrmUhr::popupTrayPopup()
     }
     QAction *pages = mnuDownloadSeite->menuAction();
     pages->setVisible(!mnuDownloadSeite->isEmpty() && leftOn(pages));
+    // A menu of the clock that opens counts as the clock activated.
+    UpdateActivationStatus(3);
 }
 
 void TfrmUhr::popupAktPopup()
@@ -100,6 +102,7 @@ void TfrmUhr::popupAktPopup()
         if (mode.isValid())
             a->setEnabled(DisplayModeAvailable(mode.toInt(), availability));
     }
+    UpdateActivationStatus(3);
 }
 
 void TfrmUhr::mnuClientStartenClick()

@@ -23,9 +23,11 @@
 #include "foundation/Var_und_Const.h"
 #include "exchange/About.h"
 #include "foundation/Format.h"
+#include "settings/Optionen.h"
 #include "tests/clock/StartedClock.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
+#include "tools/Switcher.h"
 
 namespace
 {
@@ -218,6 +220,23 @@ TEST_F(ClockMenus, TheClockMenuNamesItsItemsByTheClosingTimeAndDisablesWhatCanno
     MiniTimerEnd = 0;
 }
 
+// Either menu that opens counts as the clock activated: an inactive status becomes active
+// (1 alone, 2 with other windows in the selector).
+TEST_F(ClockMenus, EitherMenuThatOpensMarksTheClockActive)
+{
+    ASSERT_TRUE(frmOptionen);
+    const std::pair<const char *, std::function<void()>> menus[] = {
+        {"tray menu", [] { emit tray()->aboutToShow(); }},
+        {"clock menu", [] { emit frmUhr->ActivityMenus->popupAkt->aboutToShow(); }}};
+    for (const auto &[name, open] : menus) {
+        frmUhr->UpdateActivationStatus(2); // the program lost the focus
+        ASSERT_GE(frmUhr->ActivationStatusNow(), 4) << name;
+        open();
+        const bool others = frmSwitcher && frmSwitcher->HasOtherWindows();
+        EXPECT_EQ(frmUhr->ActivationStatusNow(), others ? 2 : 1) << name;
+    }
+}
+
 TEST_F(ClockMenus, HotkeyTwoAsksTheClientToShowOrHideItsWindow)
 {
     EXPECT_TRUE(frmUhr->DesktopTools()->Dispatch.Hotkey(10002));
@@ -232,7 +251,8 @@ TEST_F(ClockMenus, TheAboutBoxShowsTheVersionWithItsBuildTime)
     const QString year = QString::number(QDate::currentDate().year());
     const QString lastYear = QString::number(QDate::currentDate().year() - 1);
     EXPECT_TRUE(shown.startsWith(Format(text(1383), {ProgramVersion, QString()}))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(year) || shown.contains(lastYear)) << "a real build date: " << shown.toStdString();
+    EXPECT_TRUE(shown.contains(year) || shown.contains(lastYear))
+        << "a real build date: " << shown.toStdString();
     AboutBox->close();
 }
 
