@@ -38,6 +38,7 @@
 #include "platform/X11Session.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
+#include "tools/Switcher.h"
 
 namespace
 {
@@ -561,6 +562,13 @@ void TfrmUhr::shellPerSecond()
 void TfrmUhr::answerHello(quint32 handle)
 {
     m_link->ClientHello(handle, LanguageOffset);
+    // The client is listed in the window selector while it is there.
+    if (frmSwitcher) {
+        if (handle > 0)
+            frmSwitcher->RegisterWindow(ClientSelectorEntry);
+        else
+            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+    }
     SendClientSettings();
     m_link->Queue(CurrentActivityItem(ActivityRecording,
                                       IsActivityTextEither(ActivityMenus->CurrentActivity, txtNotAvailable),
@@ -659,8 +667,13 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         }
         break;
     case A::ClientGone:
+        if (frmSwitcher)
+            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+        break;
     case A::ClientActivated:
-        break; // the client's entry in the window selector comes with the client
+        if (frmSwitcher)
+            frmSwitcher->MoveWindowToTop(ClientSelectorEntry);
+        break;
     case A::OpenActivitiesPage:
         RestoreFromTray(false);
         if (r.page == TLinkRequest::Page::Definitions)

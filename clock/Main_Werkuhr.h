@@ -203,6 +203,8 @@ public:
     void OpenDownloadPage(int number);
     void mnuProblemMeldenClick();
     void LinkRequest(const tymlink::TRequestRecord &request);
+    // The client's entry in the window selector.
+    static constexpr int ClientSelectorEntry = 1000;
     tymlink::TTimesRecord TimesData;
     bool SwitchFromClient = false;
     bool StartedFromMenu = false;

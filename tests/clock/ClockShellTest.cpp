@@ -341,3 +341,24 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
     EXPECT_NE(settings.last().ClockColor, quint32(ColorRef::fromQColor(alarm.first)));
 }
 
+// The client's hello lists it in the window selector, its activation moves it to the top
+// and its goodbye takes it off.
+TEST_F(ClockShell, TheClientHasItsEntryInTheWindowSelectorWhileItIsThere)
+{
+    ASSERT_TRUE(frmSwitcher);
+    const int client = TfrmUhr::ClientSelectorEntry;
+    const auto request = [](int kind, const QString &text) {
+        frmUhr->LinkRequest(tymlink::TRequestRecord{kind, text});
+    };
+    request(2, QStringLiteral("Client ist da\t4242"));
+    ASSERT_TRUE(frmSwitcher->windowIds().contains(client));
+    frmSwitcher->MoveWindowToTop(1300);
+    ASSERT_NE(frmSwitcher->windowIds().first(), client);
+    request(2, QStringLiteral("ClientActivated"));
+    EXPECT_EQ(frmSwitcher->windowIds().first(), client);
+    request(2, QStringLiteral("SCH\u00dc\u00df"));
+    EXPECT_FALSE(frmSwitcher->windowIds().contains(client));
+    // A hello without a handle lists nothing.
+    request(2, QStringLiteral("Client ist da\t"));
+    EXPECT_FALSE(frmSwitcher->windowIds().contains(client));
+}
