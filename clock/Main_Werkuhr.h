@@ -231,6 +231,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // Parts of the end: speech stops and leaves no temporary file; the other windows close
+    // in their order, each on its own (a window that fails beeps, the next one closes).
+    void stopSpeechAtEnd();
+    void closeOtherWindowsAtEnd();
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
     TClockDesktopTools *m_tools = nullptr;
