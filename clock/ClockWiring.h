@@ -41,7 +41,8 @@ public:
     void saveMiniTimer() override;
     void switchOptionOff(const QString &name) override;
     void applyOptionsWhenPending() override;
-    bool saverRunning() const override { return false; }
+    // The screen saver said it runs (over the link).
+    bool saverRunning() const override;
     void bringToTopmostAfterWait() override;
     void showAlert(int kind, const QString &text, int parts) override;
     QString allowedUntilText() const override;

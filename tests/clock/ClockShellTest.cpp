@@ -341,6 +341,43 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
     EXPECT_NE(settings.last().ClockColor, quint32(ColorRef::fromQColor(alarm.first)));
 }
 
+// A notice of the closing time: in the notice window it comes to the front, but stays
+// behind a running screen saver; in the reminder list the reminder window comes forward.
+TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
+{
+    ASSERT_TRUE(frmOptionen);
+    SettingsStore &s = frmOptionen->Settings();
+    s.setBool("rbtnMeldefenster", false);
+    frmUhr->activateWindow();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmUhr; }, 3000));
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    ASSERT_TRUE(frmPlanErinnerung);
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmPlanErinnerung; }, 3000));
+    frmPlanErinnerung->hide();
+    Reminders->Manager().list(ReminderManager::Reminders).items.clear();
+
+    // The notice window: how it is shown (the test screen puts every shown window in front).
+    s.setBool("rbtnMeldefenster", true);
+    QTemporaryDir logDir;
+    const QString events = logDir.filePath("events.log");
+    qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
+    frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aktiv")});
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    ASSERT_TRUE(frmMeldung);
+    EXPECT_TRUE(frmMeldung->isVisible());
+    frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aus")});
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    qunsetenv("TYM_TEST_EVENT_LOG");
+    QStringList shown;
+    QFile log(events);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (line.contains("\"notice window\""))
+            shown << QString::fromUtf8(line.mid(line.lastIndexOf(':') + 2).chopped(2));
+    EXPECT_EQ(shown, QStringList({"behind", "in front"}));
+    frmMeldung->close();
+}
+
 // The client's hello lists it in the window selector, its activation moves it to the top
 // and its goodbye takes it off.
 TEST_F(ClockShell, TheClientHasItsEntryInTheWindowSelectorWhileItIsThere)
