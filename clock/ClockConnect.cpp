@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "activities/FragAkt.h"
+#include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPickers.h"
 #include "clock/DesktopTools.h"
@@ -125,6 +126,18 @@ void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, 
     QWidget *active = QApplication::activeWindow();
     if (active && tagOf(active) == selectedId)
         return; // the window is in front already
+    if (selectedId == ClientSelectorEntry) {
+        // The client is another program: its window comes forward through the window
+        // manager, found by the process id the client said hello with.
+        const quint32 client = m_link ? m_link->ClientAppHandle : 0;
+        if (const auto windows = platform::x11::clientWindows(); windows && client > 0)
+            for (const platform::x11::ClientWindow &w : *windows)
+                if (w.pid == qint64(client)) {
+                    platform::x11::activateWindow(w.id);
+                    return;
+                }
+        return;
+    }
     // The program's windows carry their entry's id as their Tag; an entry whose window is
     // gone is taken off the list.
     for (QWidget *w : QApplication::topLevelWidgets()) {

@@ -129,7 +129,8 @@ ClosingStateResult ClosingStates::update(const DisplayDay &day)
                 }
             }
         } else {
-            PreWarningShown = false;
+            // The time stands still (an absence, a clock set back): the alarm ends with it.
+            PreWarningShown = AlarmActive = false;
             r.colour = PanelColour::Closing;
             setGauge(r, m_gaugeMin, m_gaugeMax, pos);
             if (!ClosingAlertShown) {

@@ -84,6 +84,8 @@ void TfrmUhr::popupTrayPopup()
     }
     QAction *pages = mnuDownloadSeite->menuAction();
     pages->setVisible(!mnuDownloadSeite->isEmpty() && leftOn(pages));
+    // A menu of the clock that opens counts as the clock activated.
+    UpdateActivationStatus(3);
 }
 
 void TfrmUhr::popupAktPopup()
@@ -107,6 +109,7 @@ void TfrmUhr::popupAktPopup()
         if (mode.isValid())
             a->setEnabled(DisplayModeAvailable(mode.toInt(), availability));
     }
+    UpdateActivationStatus(3);
 }
 
 void TfrmUhr::mnuClientStartenClick()

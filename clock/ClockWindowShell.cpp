@@ -39,6 +39,7 @@
 #include "platform/X11Session.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
+#include "tools/Switcher.h"
 
 namespace
 {
@@ -507,8 +508,14 @@ void TfrmUhr::SendClientSettings()
     using clockoptions::boolValue;
     using clockoptions::intValue;
     tymlink::TClientSettings s;
-    s.ClockColor = quint32(ColorRef::fromQColor(panUhr->palette().color(QPalette::Window)));
-    s.ClockTextColor = quint32(ColorRef::fromQColor(panUhr->palette().color(QPalette::WindowText)));
+    // In the alarm state the panel blinks; the client takes the alarm colours as they are,
+    // so the settings are not sent anew every second.
+    const auto [panelColour, fontColour] = m_wiring->alarmActive()
+                                               ? frmOptionen->AlarmColours()
+                                               : std::pair{panUhr->palette().color(QPalette::Window),
+                                                           panUhr->palette().color(QPalette::WindowText)};
+    s.ClockColor = quint32(ColorRef::fromQColor(panelColour));
+    s.ClockTextColor = quint32(ColorRef::fromQColor(fontColour));
     s.LanguageOffset = LanguageOffset;
     s.Transparency = intValue(QStringLiteral("edtTransparenz"));
     s.InnerBevel = intValue(QStringLiteral("grpInnen"));
@@ -541,6 +548,7 @@ void TfrmUhr::buildTimesRecord()
     t.TimerRemaining = MiniTimerEnd > 0 ? MiniTimerEnd - Now() : 0;
     t.WorkEnded = !running;
     t.PastClosing = pastClosing;
+    t.Alarm = m_wiring->alarm();
 }
 
 void TfrmUhr::SendTimesRecord()
@@ -565,6 +573,13 @@ void TfrmUhr::shellPerSecond()
 void TfrmUhr::answerHello(quint32 handle)
 {
     m_link->ClientHello(handle, LanguageOffset);
+    // The client is listed in the window selector while it is there.
+    if (frmSwitcher) {
+        if (handle > 0)
+            frmSwitcher->RegisterWindow(ClientSelectorEntry);
+        else
+            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+    }
     SendClientSettings();
     m_link->Queue(CurrentActivityItem(ActivityRecording,
                                       IsActivityTextEither(ActivityMenus->CurrentActivity, txtNotAvailable),
@@ -663,8 +678,13 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         }
         break;
     case A::ClientGone:
+        if (frmSwitcher)
+            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+        break;
     case A::ClientActivated:
-        break; // the client's entry in the window selector comes with the client
+        if (frmSwitcher)
+            frmSwitcher->MoveWindowToTop(ClientSelectorEntry);
+        break;
     case A::OpenActivitiesPage:
         RestoreFromTray(false);
         if (r.page == TLinkRequest::Page::Definitions)

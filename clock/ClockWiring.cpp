@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
@@ -82,6 +84,8 @@ void TClockWiring::showSecond()
     TClockPanel *panel = m_clock.panUhr;
 
     const ClosingStateResult state = Engine.secondPassed(d, {now, f.closingTime, f.allowedUntil, weekEnd()});
+    m_alarm = d.running && state.alarm;
+    m_alarmActive = d.running && Engine.States.AlarmActive;
     if (d.running) {
         auto [back, font] = PanelColours(state.colour);
         if (state.swapped)
@@ -380,10 +384,23 @@ void TClockWiring::showNotice(int titleId, const QString &text, bool keepOpen, i
             };
         }
         frmMeldung->SetNotice(titleId, text, style, keepOpen ? kind : 0);
-        if (!PresentationMode)
-            frmMeldung->ShowInFront();
+        // Over a running screen saver the notice waits behind it.
+        if (!PresentationMode) {
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("notice window"),
+                             saverRunning() ? QStringLiteral("behind") : QStringLiteral("in front"));
+            if (saverRunning()) {
+                frmMeldung->setAttribute(Qt::WA_ShowWithoutActivating, true);
+                frmMeldung->show();
+                frmMeldung->setAttribute(Qt::WA_ShowWithoutActivating, false);
+                // The window keeps the mark of that show; a later notice may take the front.
+                if (QWindow *handle = frmMeldung->windowHandle())
+                    handle->setProperty("_q_showWithoutActivating", QVariant());
+            } else
+                frmMeldung->ShowInFront();
+        }
         return;
     }
+    m_clock.ensureReminders();
     if (!Reminders)
         return;
     const TDateTime now = Now();
@@ -391,6 +408,13 @@ void TClockWiring::showNotice(int titleId, const QString &text, bool keepOpen, i
                                      FormatDateTime(QStringLiteral("hh:nn"), now), QString(),
                                      titleId ? ::text(titleId) : QString(), QStringLiteral("0"), QString(),
                                      QString(), reminderKind, true, false);
+    if (!PresentationMode && Reminders->ReminderWindow)
+        BringWindowToFront(Reminders->ReminderWindow());
+}
+
+bool TClockWiring::saverRunning() const
+{
+    return m_clock.m_link && m_clock.m_link->SaverRunning;
 }
 
 void TClockWiring::startProgram(const QString &path)

@@ -23,6 +23,10 @@ public:
 
     // The per-second display of the clock panel: state colours, gauge, text, hint, picture.
     void showSecond();
+    // The last second's state: the warning before the maximum working time is on (it goes
+    // into the times record), and the clock is in its alarm state (the client's colour).
+    bool alarm() const { return m_alarm; }
+    bool alarmActive() const { return m_alarmActive; }
     // The battery log, every edtAkku minutes while cbxAkku is ticked.
     void batteryLogWhenDue(TDateTime now);
     // The running mini-timer's second: the time left in its panel, its end announced.
@@ -38,7 +42,8 @@ public:
     void saveMiniTimer() override;
     void switchOptionOff(const QString &name) override;
     void applyOptionsWhenPending() override;
-    bool saverRunning() const override { return false; }
+    // The screen saver said it runs (over the link).
+    bool saverRunning() const override;
     void bringToTopmostAfterWait() override;
     void showAlert(int kind, const QString &text, int parts) override;
     QString allowedUntilText() const override;
@@ -96,6 +101,7 @@ public:
 private:
     TfrmUhr &m_clock;
     QString m_lastHint;
+    bool m_alarm = false, m_alarmActive = false;
     TDateTime m_nextBatteryLog = 0;
     BatteryLog m_batteryLog;
     // The reminder balloon's time on screen: when it has gone unclicked, reminders go on.

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -37,6 +38,7 @@
 #include "clock/LanguageSwitch.h"
 #include "clock/LockCommands.h"
 #include "clock/ProblemReport.h"
+#include "clock/ProgramEnd.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
@@ -819,7 +821,7 @@ void TfrmUhr::timUhrzeitTimer()
         return;
     }
     timUhrzeit->stop();
-    const TDateTime now = Now();
+    const TDateTime now = TickClock ? TickClock() : Now();
     const TickResult r = m_day.wake(now, DateFormat);
     ActivityMenus->Housekeeping();
     if (r.second && frmProtokoll)
@@ -1028,6 +1030,10 @@ void TfrmUhr::EndProgram()
     stopLink();
     Stage.raise(12);
     timUhrzeit->stop();
+    // From here on no window asks anything and no timer starts a new task.
+    Terminating = true;
+    stopSpeechAtEnd();
+    closeOtherWindowsAtEnd();
     // "Arbeit beendet" at the end: the end of work is recorded now, not by a later tick.
     if (m_placement && clockoptions::boolValue(QStringLiteral("cbxArbeitsende")) && m_day.workDayRunning()) {
         cbxNachHause->setChecked(true);
@@ -1054,13 +1060,63 @@ void TfrmUhr::EndProgram()
     // Hotkeys given up, the clipboard history saved, a playback stopped.
     m_tools->Stop();
     Terminating = true;
-    // The eight timers keep their settings and go; running timers are not kept.
-    if (frmTimers)
-        frmTimers->CloseWindow();
     // Commands still queued are dropped; none runs during or after the end.
     m_remote->Runner().stop();
     if (m_life)
         m_life->EndWait();
+}
+
+void TfrmUhr::stopSpeechAtEnd()
+{
+    if (Reminders)
+        Reminders->Speech().ClearSpeechQueue();
+    // Files a speech run of an earlier version or a broken run may have left.
+    for (const char *name : {"eSpeak.tmp", "Wave.tmp"})
+        if (!UserDir.isEmpty())
+            QFile::remove(UserDir + QLatin1String(name));
+}
+
+void TfrmUhr::closeOtherWindowsAtEnd()
+{
+    const auto visible = [](QWidget *w) { return w && w->isVisible(); };
+    std::vector<programend::CloseStep> steps = {
+        // A notice that shows goes first.
+        {"TfrmMeldung", [] { return frmMeldung && MessageWindowShown && frmMeldung->close(); }},
+        // The options by Cancel: nothing unsaved is applied at the end.
+        {"TfrmOptionen",
+         [visible] {
+             if (!visible(frmOptionen))
+                 return false;
+             frmOptionen->btnAbbrechenClick();
+             return true;
+         }},
+        {"TfrmProtokoll", [visible] { return visible(frmProtokoll) && frmProtokoll->CloseWindow(); }},
+        {"TfrmAktivitaeten",
+         [visible] { return visible(frmAktivitaeten) && frmAktivitaeten->CloseWindow(); }},
+    };
+    // The others close directly; those marked close also while hidden.
+    static const std::pair<const char *, bool> direct[] = {
+        {"TfrmPlanErinnerung", false}, {"TfrmAbwesenheiten", false}, {"TfrmQuotierung", false},
+        {"TfrmFtpClient", false},      {"TfrmExport", false},        {"TfrmUpdate", false},
+        {"TfrmPause", true},           {"TfrmTimer", false},         {"TfrmTimers", true},
+        {"TfrmZeitenrechner", false},  {"TfrmEspeak", false},        {"TfrmDebugInfo", false},
+        {"TfrmPflege", false},         {"TfrmWoche", false},         {"TfrmMainIni", false},
+        {"TfrmAssistent", false},      {"TfrmGetInfoFile", true}};
+    for (const auto &entry : direct)
+        steps.push_back({entry.first, [cls = entry.first, evenHidden = entry.second] {
+                             bool closed = false;
+                             for (QWidget *w : QApplication::topLevelWidgets())
+                                 if (qstrcmp(w->metaObject()->className(), cls) == 0 &&
+                                     (evenHidden || w->isVisible())) {
+                                     if (auto *timers = qobject_cast<TfrmTimers *>(w))
+                                         timers->CloseWindow(); // keeps the timers' settings
+                                     else
+                                         w->close();
+                                     closed = true;
+                                 }
+                             return closed;
+                         }});
+    programend::CloseInOrder(steps, [] { QApplication::beep(); });
 }
 
 TfrmTimers *TfrmUhr::OpenEightTimers()

@@ -112,6 +112,9 @@ public:
     void RepointFormStorage(QWidget *form, TFormPlacement *storage);
 
     ClockDay &day() { return m_day; }
+    // The time the clock's tick reads (the wall clock when empty); tests replace it to run
+    // the day at another hour.
+    static inline std::function<TDateTime()> TickClock;
     TClockPanel *clockPanel() const { return panUhr; }
     QTimer *tim200ms() const { return m_tim200ms; }
     // Starts the 200 ms housekeeping when it sleeps.
@@ -204,6 +207,8 @@ public:
     void OpenDownloadPage(int number);
     void mnuProblemMeldenClick();
     void LinkRequest(const tymlink::TRequestRecord &request);
+    // The client's entry in the window selector.
+    static constexpr int ClientSelectorEntry = 1000;
     tymlink::TTimesRecord TimesData;
     bool SwitchFromClient = false;
     bool StartedFromMenu = false;
@@ -234,6 +239,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // Parts of the end: speech stops and leaves no temporary file; the other windows close
+    // in their order, each on its own (a window that fails beeps, the next one closes).
+    void stopSpeechAtEnd();
+    void closeOtherWindowsAtEnd();
     friend class TClockLifecycle; // backups, standby and the session end (ClockLifecycle.cpp)
     TClockLifecycle *m_life = nullptr;
     TClockDesktopTools *m_tools = nullptr;

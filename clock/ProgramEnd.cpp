@@ -1,5 +1,7 @@
 #include "clock/ProgramEnd.h"
 
+#include "foundation/TestRecord.h"
+
 namespace programend
 {
 
@@ -23,6 +25,20 @@ QStringList RestartArguments(const QStringList &arguments, const QString &userDi
     }
     result << QStringLiteral("GoOn");
     return result;
+}
+
+void CloseInOrder(const std::vector<CloseStep> &steps, const std::function<void()> &failed)
+{
+    for (const CloseStep &step : steps) {
+        try {
+            if (step.close())
+                AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("closed at end"),
+                                 QLatin1String(step.window));
+        } catch (...) {
+            if (failed)
+                failed();
+        }
+    }
 }
 
 Dismounts DismountsAtEnd(bool dataTicked, bool backupTicked, bool backupRunning, bool sessionEnds,

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "foundation/DateTime.h"
 
@@ -32,5 +33,14 @@ struct Dismounts {
 // backup volume never while a backup still copies onto it.
 Dismounts DismountsAtEnd(bool dataTicked, bool backupTicked, bool backupRunning, bool sessionEnds,
                          bool restart);
+
+// One window's closing at the end: what it is (for the record) and how it closes.
+struct CloseStep {
+    const char *window;
+    std::function<bool()> close; // true when a window closed
+};
+// Runs the steps in order, each on its own: one that fails gets failed() and the next one
+// still runs, so the day is written even when a window refuses to close.
+void CloseInOrder(const std::vector<CloseStep> &steps, const std::function<void()> &failed);
 
 } // namespace programend

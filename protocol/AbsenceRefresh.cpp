@@ -32,14 +32,16 @@ bool CopyNewerAbsenceFiles(int &count, const QString &sourceDir, const QString &
 }
 
 TAbsenceCopy::TAbsenceCopy(const QString &sourceDir, const QString &destDir, const QString &ownUserId,
-                           const QString &extra, bool flag)
-    : SourceDir(sourceDir), DestDir(destDir), OwnUserId(ownUserId), Extra(extra), Flag(flag)
+                           const QString &extra, bool flag, CopyFn copy)
+    : SourceDir(sourceDir), DestDir(destDir), OwnUserId(ownUserId), Extra(extra), Flag(flag),
+      Copy(std::move(copy))
 {
 }
 
 void TAbsenceCopy::run()
 {
-    CopyNewerAbsenceFiles(Count, SourceDir, DestDir, OwnUserId);
+    if (Copy)
+        Copy(Count, SourceDir, DestDir, OwnUserId);
 }
 
 bool TAbsenceRefresh::RefreshAbsenceFiles(bool flag)
@@ -64,7 +66,7 @@ bool TAbsenceRefresh::startFolder(int index, bool flag)
     source.remove(u'"');
     const QString dest = DestDir.isEmpty() ? UserDir + QStringLiteral("Abwesenheit") : DestDir;
     auto *t = new TAbsenceCopy(source, dest, OwnUserId ? OwnUserId() : QString(),
-                               QStringLiteral("Abwesenheiten%1").arg(index + 1), flag);
+                               QStringLiteral("Abwesenheiten%1").arg(index + 1), flag, Copy);
     t->setParent(this);
     t->OnDone = [this](TFileThread *th) { copyDone(static_cast<TAbsenceCopy *>(th)); };
     m_running = true;

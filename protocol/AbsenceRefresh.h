@@ -20,11 +20,14 @@ class TAbsenceCopy : public TFileThread
 {
     Q_OBJECT
 public:
+    using CopyFn = std::function<bool(int &count, const QString &sourceDir, const QString &destDir,
+                                      const QString &ownUserId)>;
     TAbsenceCopy(const QString &sourceDir, const QString &destDir, const QString &ownUserId,
-                 const QString &extra, bool flag);
+                 const QString &extra, bool flag, CopyFn copy = CopyNewerAbsenceFiles);
     QString SourceDir, DestDir, OwnUserId, Extra;
     bool Flag;
     int Count = 0;
+    CopyFn Copy;
 
 protected:
     void run() override;
@@ -39,6 +42,8 @@ public:
     std::function<QString()> OwnUserId;
     std::function<void()> OnNewFiles = [] {};
     QString DestDir; // empty: UserDir + "Abwesenheit"
+    // The copy of one folder, run by the worker (a network folder may take its time).
+    TAbsenceCopy::CopyFn Copy = CopyNewerAbsenceFiles;
 
     // Starts the chain at the first folder that is in use; false when nothing started
     // (a chain is running, publishing is off or no folder is in use).

@@ -82,15 +82,12 @@ QColor weekendColour(const QDate &d)
     return QColor();
 }
 
-// Newer colleague files from the publish folders that are in use.
+// Newer colleague files from the publish folders that are in use, fetched by the refresh
+// chain's worker: a slow or unreachable network folder never holds up the window, which
+// shows what it has and fills in when files arrive.
 void fetchFromPublishFolders()
 {
-    const PublishFolders folders = PublishFoldersFromOptions();
-    const QString own = frmOptionen ? frmOptionen->GetUserId() : QString();
-    for (const QString &dir : folders.inUse()) {
-        int count = 0;
-        CopyNewerAbsenceFiles(count, dir, UserDir + QStringLiteral("Abwesenheit"), own);
-    }
+    AbsenceFileRefresh().RefreshAbsenceFiles(false);
 }
 
 } // namespace
@@ -378,6 +375,13 @@ TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Wind
 TfrmAbwesenheiten::~TfrmAbwesenheiten()
 {
     m_stage = 20;
+    // The grid's model and its corner label read the team calendar, which goes before the
+    // window closes and its headers are laid out a last time.
+    if (grdAbwesenheiten) {
+        for (QHeaderView *h : {grdAbwesenheiten->verticalHeader(), grdAbwesenheiten->horizontalHeader()})
+            QObject::disconnect(h, &QHeaderView::geometriesChanged, nullptr, nullptr);
+        grdAbwesenheiten->setModel(nullptr);
+    }
 }
 
 QString TfrmAbwesenheiten::userId() const
@@ -952,9 +956,14 @@ int TfrmAbwesenheiten::CurrentPage() const
 
 void TfrmAbwesenheiten::btnUpdateClick()
 {
+    ShowTeamFiles();
+    fetchFromPublishFolders();
+}
+
+void TfrmAbwesenheiten::ShowTeamFiles()
+{
     btnUpdate->setEnabled(false);
     ReadOwnAbsences();
-    fetchFromPublishFolders();
     FillTeamRows();
     grdAbwesenheiten->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
     lblStand->setText(FormatDateTime(DateFormat + QStringLiteral(" hh:nn:ss"),
@@ -1153,6 +1162,11 @@ void TfrmAbwesenheiten::showImportList()
 void TfrmAbwesenheiten::ListAbsenceFiles()
 {
     fetchFromPublishFolders();
+    ListLocalAbsenceFiles();
+}
+
+void TfrmAbwesenheiten::ListLocalAbsenceFiles()
+{
     if (::ListAbsenceFiles(m_import, AbsenceDir(), userId(), publishPassword(), m_secrets) > 0)
         markImportChanged(true);
     showImportList();
@@ -1793,8 +1807,12 @@ TfrmAbwesenheiten *ShowAbsenceWindow(int page)
 
 void RefreshAbsenceWindowIfShown()
 {
-    if (frmAbwesenheiten && frmAbwesenheiten->isVisible())
-        frmAbwesenheiten->btnUpdateClick();
+    if (!frmAbwesenheiten || !frmAbwesenheiten->isVisible())
+        return;
+    // The files are here already: the window reads them again without fetching anew.
+    frmAbwesenheiten->ShowTeamFiles();
+    if (frmAbwesenheiten->CurrentPage() == TfrmAbwesenheiten::ImportPage)
+        frmAbwesenheiten->ListLocalAbsenceFiles();
 }
 
 TAbsenceRefresh &AbsenceFileRefresh()

@@ -106,7 +106,10 @@ public:
 
     // Team tab.
     TeamCalendar &Team() { return m_team; }
+    // Shows the files there are and fetches the colleagues' newer ones in the background.
     void btnUpdateClick();
+    // The team grid from the files there are now.
+    void ShowTeamFiles();
     void ReadOwnAbsences();
     void FillTeamRows();
     void SelectColumn(int col);
@@ -123,7 +126,9 @@ public:
 
     // Import tab.
     ListViewData &ImportList() { return m_import; }
+    // Lists the files there are and fetches the colleagues' newer ones in the background.
     void ListAbsenceFiles();
+    void ListLocalAbsenceFiles();
     bool SaveImportList();
     void LoadImportList();
     bool EditImportEntry(int index, const std::function<void(TfrmImportAwh &)> &fill = {});

@@ -987,6 +987,9 @@ void TfrmProtokoll::TakeHolidays(int Year)
     SelectPage(tabAktJahr);
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    // The take-over came from the holiday window: the result comes forward.
+    raise();
+    activateWindow();
 }
 
 void TfrmProtokoll::OnHolidayMessage(QObject *sender, const CommandMessage &message)

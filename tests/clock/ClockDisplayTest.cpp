@@ -78,6 +78,25 @@ TEST(ClosingStates, TheWarningBlinksAndHidesTheGauge)
     EXPECT_TRUE(a.alarm && a.pastClosing);
 }
 
+TEST(ClosingStates, TheAlarmEndsWhileTheTimeStandsStillAndIsRaisedAgainWhenItGrows)
+{
+    ClosingStates states;
+    TDateTime t = EncodeTime(18, 40, 0);
+    ASSERT_EQ(states.update(DayAt(t)).alerts, std::vector<int>{4});
+    ASSERT_TRUE(states.AlarmActive);
+    // An absence begins: the net time no longer grows.
+    DisplayDay still = DayAt(t += 1.0 / 86400);
+    still.awayNow = 1.0 / 86400;
+    const ClosingStateResult r = states.update(still);
+    EXPECT_FALSE(r.alarm);
+    EXPECT_EQ(r.colour, PanelColour::Closing);
+    EXPECT_FALSE(states.AlarmActive);
+    // Work goes on: the warning comes once more.
+    const ClosingStateResult again = states.update(DayAt(t += 2.0 / 86400));
+    EXPECT_TRUE(again.alarm);
+    EXPECT_EQ(again.alerts, std::vector<int>{4});
+}
+
 TEST(ClosingStates, TheGaugeRunsFromTheBeginToTheClosingTime)
 {
     ClosingStates states;

@@ -26,9 +26,13 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "exchange/About.h"
+#include "foundation/Format.h"
+#include "settings/Optionen.h"
 #include "tests/clock/StartedClock.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
+#include "tools/Switcher.h"
 
 namespace
 {
@@ -242,6 +246,23 @@ TEST_F(ClockMenus, TheClockMenuNamesItsItemsByTheClosingTimeAndDisablesWhatCanno
     frmUhr->popupAktPopup();
     EXPECT_TRUE(item(akt, "mnuTimerzeit")->isEnabled());
     MiniTimerEnd = 0;
+}
+
+// Either menu that opens counts as the clock activated: an inactive status becomes active
+// (1 alone, 2 with other windows in the selector).
+TEST_F(ClockMenus, EitherMenuThatOpensMarksTheClockActive)
+{
+    ASSERT_TRUE(frmOptionen);
+    const std::pair<const char *, std::function<void()>> menus[] = {
+        {"tray menu", [] { emit tray()->aboutToShow(); }},
+        {"clock menu", [] { emit frmUhr->ActivityMenus->popupAkt->aboutToShow(); }}};
+    for (const auto &[name, open] : menus) {
+        frmUhr->UpdateActivationStatus(2); // the program lost the focus
+        ASSERT_GE(frmUhr->ActivationStatusNow(), 4) << name;
+        open();
+        const bool others = frmSwitcher && frmSwitcher->HasOtherWindows();
+        EXPECT_EQ(frmUhr->ActivationStatusNow(), others ? 2 : 1) << name;
+    }
 }
 
 TEST_F(ClockMenus, HotkeyTwoAsksTheClientToShowOrHideItsWindow)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "../common/RecordingOpener.h"
@@ -29,6 +31,7 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
 #include "foundation/Akku.h"
+#include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -36,8 +39,11 @@
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "link/LinkRecords.h"
+#include "link/LinkTransport.h"
 #include "platform/PowerSupply.h"
 #include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Meldung.h"
 #include "reminders/PausenMeldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
@@ -45,6 +51,7 @@
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
+#include "tools/Switcher.h"
 
 namespace
 {
@@ -59,6 +66,11 @@ protected:
             return;
         frmUhr->show(); // the first show: the clock runs
         ASSERT_GE(frmUhr->Stage.value(), 7);
+    }
+    void TearDown() override
+    {
+        TfrmUhr::TickClock = nullptr;
+        StartedClock::TearDown();
     }
 };
 
@@ -538,4 +550,119 @@ TEST_F(ClockShell, ThePauseNoticeShowsInTheStatusPicture)
             return p != 7 && p != 8;
         },
         3000));
+
+TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAndTheClientColourHoldsStill)
+{
+    using namespace tymlink;
+    // Listeners in the places of the screen saver and of the client.
+    QList<TTimesRecord> records;
+    QList<TClientSettings> settings;
+    LinkServer saver, client;
+    ASSERT_TRUE(saver.listen(QLatin1String(SaverClass)));
+    ASSERT_TRUE(client.listen(QLatin1String(ClientClass)));
+    QObject::connect(&saver, &LinkServer::received, [&](int message, const QByteArray &record) {
+        if (message == WM_TIMESRECORD)
+            if (const auto r = TTimesRecord::decode(record))
+                records << *r;
+    });
+    QObject::connect(&client, &LinkServer::received, [&](int message, const QByteArray &record) {
+        if (message == WM_CLIENTSETTINGS)
+            if (const auto r = TClientSettings::decode(record))
+                settings << *r;
+    });
+    // The real timer runs the day at 20:00, twelve hours after its begin: far past the
+    // warning under every break rule.
+    const TDateTime evening = std::floor(FromQDateTime(QDateTime::currentDateTime())) + EncodeTime(20, 0, 0);
+    QElapsedTimer running;
+    running.start();
+    TfrmUhr::TickClock = [&] { return evening + double(running.elapsed()) / MSecsPerDay; };
+    frmUhr->day().setWorkStart(EncodeTime(8, 0, 0));
+    frmUhr->LinkRequest(TRequestRecord{0, QStringLiteral("Bildschirmschoner mit Zeit")});
+
+    ASSERT_TRUE(waitUntil([&] { return !records.isEmpty() && records.last().Alarm; }, 5000));
+    EXPECT_TRUE(records.last().PastClosing);
+    // The panel blinks; the client's colour is the alarm colour, sent once.
+    const auto alarm = frmOptionen->AlarmColours();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !settings.isEmpty() &&
+                   settings.last().ClockColor == quint32(ColorRef::fromQColor(alarm.first));
+        },
+        3000));
+    EXPECT_EQ(settings.last().ClockTextColor, quint32(ColorRef::fromQColor(alarm.second)));
+    const qsizetype sent = settings.size();
+    const qsizetype seen = records.size();
+    ASSERT_TRUE(waitUntil([&] { return records.size() >= seen + 3; }, 6000));
+    EXPECT_EQ(settings.size(), sent) << "the settings went again while the panel blinked";
+
+    // The clock goes backwards (set back, second by second): the net time no longer grows
+    // and the alarm is over.
+    const TDateTime reached = TfrmUhr::TickClock();
+    QElapsedTimer back;
+    back.start();
+    TfrmUhr::TickClock = [&] { return reached - double(back.elapsed() + 60000) / MSecsPerDay; };
+    const qsizetype before = records.size();
+    ASSERT_TRUE(waitUntil([&] { return records.size() > before + 1 && !records.last().Alarm; }, 5000));
+    EXPECT_TRUE(records.last().PastClosing);
+    ASSERT_TRUE(waitUntil([&] { return settings.size() > sent; }, 3000));
+    EXPECT_NE(settings.last().ClockColor, quint32(ColorRef::fromQColor(alarm.first)));
+}
+
+// A notice of the closing time: in the notice window it comes to the front, but stays
+// behind a running screen saver; in the reminder list the reminder window comes forward.
+TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
+{
+    ASSERT_TRUE(frmOptionen);
+    SettingsStore &s = frmOptionen->Settings();
+    s.setBool("rbtnMeldefenster", false);
+    frmUhr->activateWindow();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmUhr; }, 3000));
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    ASSERT_TRUE(frmPlanErinnerung);
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmPlanErinnerung; }, 3000));
+    frmPlanErinnerung->hide();
+    Reminders->Manager().list(ReminderManager::Reminders).items.clear();
+
+    // The notice window: how it is shown (the test screen puts every shown window in front).
+    s.setBool("rbtnMeldefenster", true);
+    QTemporaryDir logDir;
+    const QString events = logDir.filePath("events.log");
+    qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
+    frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aktiv")});
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    ASSERT_TRUE(frmMeldung);
+    EXPECT_TRUE(frmMeldung->isVisible());
+    frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aus")});
+    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    qunsetenv("TYM_TEST_EVENT_LOG");
+    QStringList shown;
+    QFile log(events);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (line.contains("\"notice window\""))
+            shown << QString::fromUtf8(line.mid(line.lastIndexOf(':') + 2).chopped(2));
+    EXPECT_EQ(shown, QStringList({"behind", "in front"}));
+    frmMeldung->close();
+}
+
+// The client's hello lists it in the window selector, its activation moves it to the top
+// and its goodbye takes it off.
+TEST_F(ClockShell, TheClientHasItsEntryInTheWindowSelectorWhileItIsThere)
+{
+    ASSERT_TRUE(frmSwitcher);
+    const int client = TfrmUhr::ClientSelectorEntry;
+    const auto request = [](int kind, const QString &text) {
+        frmUhr->LinkRequest(tymlink::TRequestRecord{kind, text});
+    };
+    request(2, QStringLiteral("Client ist da\t4242"));
+    ASSERT_TRUE(frmSwitcher->windowIds().contains(client));
+    frmSwitcher->MoveWindowToTop(1300);
+    ASSERT_NE(frmSwitcher->windowIds().first(), client);
+    request(2, QStringLiteral("ClientActivated"));
+    EXPECT_EQ(frmSwitcher->windowIds().first(), client);
+    request(2, QStringLiteral("SCH\u00dc\u00df"));
+    EXPECT_FALSE(frmSwitcher->windowIds().contains(client));
+    // A hello without a handle lists nothing.
+    request(2, QStringLiteral("Client ist da\t"));
+    EXPECT_FALSE(frmSwitcher->windowIds().contains(client));
 }

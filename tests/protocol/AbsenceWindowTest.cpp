@@ -15,12 +15,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "../common/TestFiles.h"
 #include "../common/TestUser.h"
+#include "../common/WaitUntil.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/IniFile.h"
 #include "protocol/AbsenceFile.h"
@@ -76,16 +79,17 @@ protected:
         return m;
     }
 
-    // A colleague's sheet of 2024 with vacation on 11 March, written as that colleague.
+    // A colleague's sheet of 2024 with vacation on a day of March (the 11th unless said),
+    // written as that colleague.
     void colleagueFile(const QString &dir, const QString &fileName, const QString &userId,
-                       const QString &password, const QString &name)
+                       const QString &password, const QString &name, int vacationDay = 11)
     {
         const QString saved = UserDir;
         UserDir = dir;
         YearGrid grid;
         DayKindYear kinds{};
         BuildYearGrid(grid, kinds, 2024, AllKindsShown(), false, false);
-        kinds[3][DaySlot(2024, 3, 11)] = u'U';
+        kinds[3][DaySlot(2024, 3, vacationDay)] = u'U';
         AbsenceWriteRequest r;
         r.fileName = fileName;
         r.year = 2024;
@@ -574,6 +578,75 @@ TEST_F(AbsenceWindowTest, APublishedCopyThatCannotBeDeletedIsNamed)
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Anna_2024.awh")));
     EXPECT_TRUE(messages.shown[0].contains(two));
     EXPECT_FALSE(messages.shown[0].contains(one)) << "only the folder whose copy stayed";
+}
+
+// A publish folder that hangs (a network folder gone stale): the refresh shows the files
+// there are at once and stays usable; the colleague's file fills in when it arrives.
+TEST_F(AbsenceWindowTest, AHangingPublishFolderDoesNotHoldUpTheTeamGrid)
+{
+    colleagueFile(UserDir, QStringLiteral("Anna_2024.awh"), QStringLiteral("A-ID"), QString(),
+                  QStringLiteral("Anna"));
+    colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
+                  QStringLiteral("Bert"));
+    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage);
+    ASSERT_TRUE(w);
+    w->ListAbsenceFiles();
+    ASSERT_TRUE(w->SaveImportList());
+    // Bert has published a newer sheet: his vacation moved to the 12th.
+    const QString folder = dir.filePath(QStringLiteral("published"));
+    QDir().mkpath(folder);
+    colleagueFile(folder + u'/', QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
+                  QStringLiteral("Bert"), 12);
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/Abwesenheit/Bert_2024.awh"),
+                              folder + QStringLiteral("/Bert_2024.awh")));
+    QFile published(folder + QStringLiteral("/Bert_2024.awh"));
+    ASSERT_TRUE(published.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(published.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    published.close();
+
+    PublishFolders folders;
+    folders.publishAbsence = true;
+    folders.active = {true, false, false};
+    folders.dirs = {folder, QString(), QString()};
+    TAbsenceRefresh &refresh = AbsenceFileRefresh();
+    // The folder answers only when the test lets it (or after half a minute).
+    std::atomic<bool> answer{false}, answered{false};
+    struct Restore {
+        TAbsenceRefresh &refresh;
+        std::atomic<bool> &answer;
+        ~Restore()
+        {
+            answer = true;
+            waitUntil([this] { return !refresh.Running(); }, 40000);
+            refresh.Folders = [] { return PublishFoldersFromOptions(); };
+            refresh.Copy = CopyNewerAbsenceFiles;
+        }
+    } restore{refresh, answer};
+    refresh.Folders = [&] { return folders; };
+    refresh.Copy = [&](int &count, const QString &source, const QString &dest, const QString &own) {
+        for (int i = 0; i < 3000 && !answer; ++i)
+            QThread::msleep(10);
+        const bool ok = CopyNewerAbsenceFiles(count, source, dest, own);
+        answered = true;
+        return ok;
+    };
+
+    TeamCalendar &t = w->Team();
+    const auto letter = [&](const char *name, int day) {
+        const int row = t.FindPersonRow(QString::fromUtf8("\u00a9 ") + QLatin1String(name));
+        return row < 0 ? QString() : t.Letter(t.ColumnOf(QDate(2024, 3, day)), row);
+    };
+    w->btnUpdateClick();
+    EXPECT_FALSE(answered) << "the refresh waited for the folder";
+    EXPECT_EQ(letter("Anna", 11), QStringLiteral("U"));
+    EXPECT_EQ(letter("Bert", 11), QStringLiteral("U")) << "what the user has is shown at once";
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(waitUntil([&] { return ticked; }, 3000)) << "the window's events stood still";
+
+    answer = true;
+    EXPECT_TRUE(waitUntil([&] { return letter("Bert", 12) == QStringLiteral("U"); }, 20000));
+    EXPECT_EQ(letter("Bert", 11), QString());
 }
 
 // The chain over the three folders: the files of every folder count for the refresh.

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "../common/TestFiles.h"
+#include "../common/WaitUntil.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "platform/DesktopOpen.h"
@@ -392,7 +393,13 @@ TEST_F(ProtokollWindowTest, HolidayMessagesAreTakenOrPassedOn)
         grid.at(3, slot).hint += CRLF + "Karfreitag";
         return true;
     };
+    // The holiday window is in front when its take-over runs.
+    QWidget holidays;
+    holidays.show();
+    holidays.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &holidays; }, 3000));
     w->OnHolidayMessage(nullptr, {"TAKE_HOLIDAYS", "2024"});
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == w.get(); }, 3000));
     w->OnHolidayMessage(nullptr, {"TAKE_HOLIDAYS", "zwanzig"});
     w->OnHolidayMessage(nullptr, {"MELDER_CLOSED", "x"});
     EXPECT_EQ(taken, QList<int>{2024});
