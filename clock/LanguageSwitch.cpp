@@ -14,6 +14,7 @@
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
+#include "tools/Zeitrechner.h"
 
 QString ActivityNameAfterSwitch(const QString &name)
 {
@@ -57,6 +58,8 @@ void ReloadOpenWindowTexts()
         frmPlanErinnerung->ReloadTexts();
     if (frmTimers)
         frmTimers->ReloadTexts();
+    if (frmZeitenrechner)
+        frmZeitenrechner->TranslateTexts();
     if (frmAssistent)
         frmAssistent->ReloadTexts();
 }
