@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -231,7 +230,7 @@ TEST_F(ClockConnect, TheExportWindowOpensByCommandAndFromTheAnalysis)
 // and CLOSE= frees it.
 TEST_F(ClockConnect, TheCalculatorOpensFromTheMenuAndByCommandAndCloses)
 {
-    QAction *item = frmUhr->popupTray->findChild<QAction *>(QStringLiteral("mnuZeitRechner"));
+    QAction *item = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeitRechner"));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text(), text(8258));
     frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR")}, false);
