@@ -36,6 +36,7 @@
 #include "settings/Optionen.h"
 #include "tools/TextOutput.h"
 #include "tools/UserLists.h"
+#include "tools/Zeitrechner.h"
 
 using namespace remote;
 
@@ -324,6 +325,9 @@ void TClockRemote::openWindow(Window w)
     case Window::Export:
         action = "mnuExport";
         break;
+    case Window::Calculator:
+        action = "mnuZeitRechner";
+        break;
     default:
         return; // a window the program does not have
     }
@@ -368,6 +372,10 @@ void TClockRemote::closeWindow(Window w)
     case Window::Export:
         if (frmExport)
             frmExport->btnCloseClick();
+        break;
+    case Window::Calculator:
+        if (frmZeitenrechner)
+            frmZeitenrechner->btnCloseClick();
         break;
     case Window::MiniTimer:
         if (frmTimer)

@@ -17,6 +17,7 @@
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
+#include "tools/Zeitrechner.h"
 
 QString ActivityNameAfterSwitch(const QString &name)
 {
@@ -60,6 +61,8 @@ void ReloadOpenWindowTexts()
         frmPlanErinnerung->ReloadTexts();
     if (frmTimers)
         frmTimers->ReloadTexts();
+    if (frmZeitenrechner)
+        frmZeitenrechner->TranslateTexts();
     if (frmAssistent)
         frmAssistent->ReloadTexts();
     if (frmAktivitaeten)

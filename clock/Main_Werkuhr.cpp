@@ -91,6 +91,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
 #include "tools/Switcher.h"
+#include "tools/Zeitrechner.h"
 
 #ifndef TYM_VERSION
 #define TYM_VERSION "0.0.0"
@@ -346,6 +347,7 @@ void TfrmUhr::buildWindow()
     // The tray menu has no letter left for the team calendar; it sits with the tools.
     addWindowIn(tools, "mnuAbwesenheiten", 8200,
                 [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuZeitRechner", 8258, [] { return OpenCalculator(); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();

@@ -1,5 +1,6 @@
 #include "foundation/Calendar.h"
 
+#include <cmath>
 #include <tuple>
 
 #include "foundation/DateTimeFormat.h"
@@ -136,6 +137,66 @@ TDateTime AddMonths(int months, TDateTime date)
 TDateTime AddYears(int years, TDateTime date)
 {
     return AddMonths(years * 12, date);
+}
+
+RemainingParts CalendarDifference(TDateTime a, TDateTime b)
+{
+    RemainingParts p;
+    p.sign = b > a ? -1 : 1;
+    const TDateTime early = qMin(a, b), late = qMax(a, b);
+    int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+    DecodeDate(early, y1, m1, d1);
+    DecodeDate(late, y2, m2, d2);
+    qint64 ms = SplitDateTime(late).msOfDay - qint64(SplitDateTime(early).msOfDay);
+    if (ms < 0) {
+        ms += MSecsPerDay;
+        --d2;
+    }
+    int days = d2 - d1;
+    if (days < 0) {
+        days += DaysInAMonth(y1, m1);
+        --m2;
+    }
+    int months = m2 - m1;
+    if (months < 0) {
+        months += 12;
+        --y2;
+    }
+    p.years = y2 - y1;
+    p.months = months;
+    p.days = days;
+    p.hours = int(ms / 3600000);
+    p.minutes = int(ms / 60000 % 60);
+    p.seconds = int(ms / 1000 % 60);
+    p.msecs = int(ms % 1000);
+    return p;
+}
+
+bool TryAddDateParts(TDateTime d, int days, int months, int years, TDateTime &result)
+{
+    int y = 0, m = 0, day = 0;
+    if (!DecodeDate(d, y, m, day))
+        return false;
+    const qint64 index = qint64(y) * 12 + (m - 1) + qint64(years) * 12 + months;
+    if (index < 12 || index >= 10000 * 12)
+        return false;
+    const int ty = int(index / 12), tm = int(index % 12) + 1;
+    TDateTime day0 = 0;
+    if (!TryEncodeDate(ty, tm, qMin(day, DaysInAMonth(ty, tm)), day0))
+        return false;
+    // The days move the date alone: a time of day on a date before 1899-12-30 counts
+    // away from zero, so adding to the whole value would move the time too.
+    const double target = day0 + double(days);
+    if (target < MinDateTime || target > std::floor(MaxDateTime))
+        return false;
+    result = ComposeDateTime(target, TimeOf(d));
+    return true;
+}
+
+TDateTime AddDateParts(TDateTime d, int days, int months, int years)
+{
+    TDateTime r = 0;
+    return TryAddDateParts(d, days, months, years, r) ? r : AddMonths(years * 12 + months, d) + days;
 }
 
 TDateTime FirstDayOfMonth(TDateTime date)

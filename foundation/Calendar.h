@@ -22,6 +22,23 @@ int WeekOfMonth(TDateTime date);
 TDateTime AddMonths(int months, TDateTime date);
 // The same day Years years later; 29 February becomes 28 February outside leap years.
 TDateTime AddYears(int years, TDateTime date);
+
+// The calendar difference between two moments: sign -1 when b is later than a; the parts
+// are those of the later moment minus those of the earlier one, each borrowing from the
+// next larger part (a day borrows the length of the earlier moment's month), so 31.01. to
+// 01.03. is 1 month and 1 day (in a leap year) and 15.03.2023 to 15.03.2024 one year.
+struct RemainingParts {
+    int sign = 1;
+    int years = 0, months = 0, days = 0, hours = 0, minutes = 0, seconds = 0, msecs = 0;
+};
+RemainingParts CalendarDifference(TDateTime a, TDateTime b);
+// d moved by years and months (a day the month lacks becomes its last day, so 31 January
+// plus a month is 28 February), then by days; the time of day stays. False, with result
+// unchanged, when the month step leaves the years 1 to 9999 or the days move the date out
+// of them (the range TDateTime values can be shown in).
+bool TryAddDateParts(TDateTime d, int days, int months, int years, TDateTime &result);
+// The same where a step out of the range keeps d's day and moves it by the days only.
+TDateTime AddDateParts(TDateTime d, int days, int months, int years);
 // The first day of the month of date (midnight); 0 for a value that is no date.
 TDateTime FirstDayOfMonth(TDateTime date);
 

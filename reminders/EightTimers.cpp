@@ -28,17 +28,6 @@ TDateTime movedByValues(TDateTime now, const TTimerSlot &slot)
 }
 } // namespace
 
-RemainingParts CalendarDifference(TDateTime a, TDateTime b)
-{
-    // The remaining time to a target is the same split: sign -1 once "now" passed it.
-    return SplitRemaining(a, b);
-}
-
-TDateTime AddDateParts(TDateTime d, int days, int months, int years)
-{
-    return AddMonths(years * 12 + months, d) + days;
-}
-
 TDateTime AddTimeParts(TDateTime t, int hours, int minutes, int seconds, int msecs)
 {
     const qint64 ms = qint64(hours % 24) * 3600000 + qint64(minutes) * 60000 + qint64(seconds) * 1000 + msecs;

@@ -13,18 +13,14 @@
 #include <QString>
 #include <optional>
 
+#include "foundation/Calendar.h"
 #include "foundation/DateTime.h"
 #include "reminders/ReminderManager.h"
 
 inline constexpr int EightTimerCount = 8;
 
-// The calendar difference between two moments: sign -1 when b is later than a; the parts
-// are those of the later moment minus those of the earlier one, each borrowing from the
-// next larger part (a day borrows the length of the earlier moment's month).
-RemainingParts CalendarDifference(TDateTime a, TDateTime b);
-// d moved by years and months (a day the month lacks becomes its last day, so 31 January
-// plus a month is 28 February), then by days; the time of day stays.
-TDateTime AddDateParts(TDateTime d, int days, int months, int years);
+// The calendar difference and the move by years, months and days are CalendarDifference
+// and AddDateParts (foundation/Calendar.h).
 // t moved by hours, minutes, seconds and milliseconds (whole days of the hours first).
 TDateTime AddTimeParts(TDateTime t, int hours, int minutes, int seconds, int msecs);
 

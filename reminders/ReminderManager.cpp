@@ -163,39 +163,6 @@ bool ReminderSupersedes(int kind, const QString &text, int picture, const QStrin
            (in(picture, 15, 17) && in(kind, 17, 19) && rowText == text);
 }
 
-RemainingParts SplitRemaining(TDateTime target, TDateTime now)
-{
-    RemainingParts p;
-    p.sign = now > target ? -1 : 1;
-    const TDateTime early = qMin(target, now), late = qMax(target, now);
-    int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
-    DecodeDate(early, y1, m1, d1);
-    DecodeDate(late, y2, m2, d2);
-    qint64 ms = SplitDateTime(late).msOfDay - qint64(SplitDateTime(early).msOfDay);
-    if (ms < 0) {
-        ms += MSecsPerDay;
-        --d2;
-    }
-    int days = d2 - d1;
-    if (days < 0) {
-        days += DaysInAMonth(y1, m1);
-        --m2;
-    }
-    int months = m2 - m1;
-    if (months < 0) {
-        months += 12;
-        --y2;
-    }
-    p.years = y2 - y1;
-    p.months = months;
-    p.days = days;
-    p.hours = int(ms / 3600000);
-    p.minutes = int(ms / 60000 % 60);
-    p.seconds = int(ms / 1000 % 60);
-    p.msecs = int(ms % 1000);
-    return p;
-}
-
 int SignificantDecimals(double value)
 {
     for (int a = 2; a <= 5; ++a) {
@@ -221,7 +188,7 @@ qint64 wholeSeconds(TDateTime target, TDateTime now)
 
 QString CountDownShortText(TDateTime target, TDateTime now)
 {
-    const RemainingParts p = SplitRemaining(target, now);
+    const RemainingParts p = CalendarDifference(target, now);
     const int monthDays = DaysInAMonth(YearOf(now), MonthOf(now));
     const double f =
         ((((p.msecs * 0.001 + p.seconds) / 60 + p.minutes) / 60 + p.hours) / 24 + p.days) / double(monthDays);
@@ -247,7 +214,7 @@ QString CountDownShortText(TDateTime target, TDateTime now)
 
 QString CountDownLongText(TDateTime target, TDateTime now)
 {
-    const RemainingParts p = SplitRemaining(target, now);
+    const RemainingParts p = CalendarDifference(target, now);
     QString s = p.sign < 0 ? QStringLiteral("-") : QString();
     const auto part = [&s](int value, int singular, int plural) {
         if (value == 1)
@@ -812,7 +779,7 @@ bool ReminderManager::ProcessCountDown(int index, TDateTime now)
             return false; // skipped for this minute, silently
         const qint64 total = qMax<qint64>(0, Round((target - now) * MinsPerDay));
         const qint64 wholeDays = total / MinsPerDay, hours = total % MinsPerDay / 60, minutes = total % 60;
-        const RemainingParts p = SplitRemaining(target, now);
+        const RemainingParts p = CalendarDifference(target, now);
         for (int stage = 0; stage < CountDownStages; ++stage) {
             const int v = rule.stages[stage];
             const QString marker = sub(row, 5);

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "foundation/Calendar.h"
 #include "foundation/DateTime.h"
 #include "foundation/Tools_ListView.h"
 #include "reminders/IntervalCalc.h"
@@ -51,13 +52,6 @@ bool ReminderSupersedes(int kind, const QString &text, int picture, const QStrin
 // Task status pictures.
 enum TaskPicture : int { TaskPending = 0, TaskComingUp, TaskDue, TaskDone, TaskError, TaskEnded };
 
-// The remaining time between now and a target split into calendar parts; sign -1 when the
-// target has passed.
-struct RemainingParts {
-    int sign = 1;
-    int years = 0, months = 0, days = 0, hours = 0, minutes = 0, seconds = 0, msecs = 0;
-};
-RemainingParts SplitRemaining(TDateTime target, TDateTime now);
 // How many decimals a value needs (of at most 5): 2.5 -> 1, 2.125 -> 2, 2.001 -> 3, 2.0 -> 0.
 int SignificantDecimals(double value);
 // The "Kurz" and "Lang" columns of a count-down.

@@ -3,11 +3,13 @@
 // picker filled from them and its choice is carried out; a saved list rebuilds its picker;
 // the activity chooser asks and its choice is logged.
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
+#include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/Abwesenheiten.h"
 #include "settings/Optionen.h"
@@ -36,6 +39,7 @@
 #include "tools/Switcher.h"
 #include "tools/SwitcherValues.h"
 #include "tools/UserLists.h"
+#include "tools/Zeitrechner.h"
 
 namespace
 {
@@ -222,6 +226,26 @@ TEST_F(ClockConnect, TheExportWindowOpensByCommandAndFromTheAnalysis)
     frmExport->close();
 }
 
+// The calculator comes from the tools menu and by OPEN= and SHOW=, one window at a time,
+// and CLOSE= frees it.
+TEST_F(ClockConnect, TheCalculatorOpensFromTheMenuAndByCommandAndCloses)
+{
+    QAction *item = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeitRechner"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), text(8258));
+    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR")}, false);
+    ASSERT_TRUE(waitUntil([] { return frmZeitenrechner && frmZeitenrechner->isVisible(); }, 10000));
+    QPointer<TfrmZeitenrechner> first = frmZeitenrechner;
+    item->trigger();
+    EXPECT_EQ(frmZeitenrechner, first);
+    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=CALCULATOR")}, false);
+    ASSERT_TRUE(waitUntil([] { return !frmZeitenrechner; }, 10000));
+    frmUhr->QueueRemoteCommands({QStringLiteral("SHOW=CALCULATOR")}, false);
+    ASSERT_TRUE(waitUntil([] { return frmZeitenrechner && frmZeitenrechner->isVisible(); }, 10000));
+    frmZeitenrechner->btnCloseClick();
+    EXPECT_TRUE(waitUntil([] { return !frmZeitenrechner; }, 10000));
+}
+
 // Switching recording on asks with the real chooser; its choice names the pending record,
 // with the remark, and the log file holds it.
 TEST_F(ClockConnect, TheChooserAsksAndItsChoiceIsLogged)
@@ -279,9 +303,9 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotB
     };
     const QStringList before = visibleWindows();
     const int topLevels = QApplication::topLevelWidgets().size();
-    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR"), QStringLiteral("OPEN=VARIABLES"),
-                                 QStringLiteral("OPEN=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE"),
-                                 QStringLiteral("UPDATE=NOW"), QStringLiteral("CLOSE=ALL")},
+    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"),
+                                 QStringLiteral("OPEN=UPDATE"), QStringLiteral("UPDATE=NOW"),
+                                 QStringLiteral("CLOSE=ALL")},
                                 false);
     frmUhr->mnuUpdateClick(nullptr);
     ASSERT_TRUE(waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000));

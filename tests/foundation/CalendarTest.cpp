@@ -1,7 +1,9 @@
 #include <QDate>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "foundation/Calendar.h"
+#include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Var_und_Const.h"
 
@@ -28,6 +30,11 @@ protected:
 private:
     TFormatSettings m_saved;
 };
+
+TDateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return ComposeDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s));
+}
 
 TEST_F(CalendarTest, IsoWeeksAtYearBoundaries)
 {
@@ -117,6 +124,91 @@ TEST_F(CalendarTest, ParseMonthYear)
     EXPECT_EQ(ParseMonthYear(QStringLiteral("Jan")), 0.0);
     EXPECT_EQ(ParseMonthYear(QStringLiteral("Jan 20x4")), 0.0);
     EXPECT_EQ(ParseMonthYear(QStringLiteral("Jan 0")), 0.0);
+}
+
+TEST_F(CalendarTest, CalendarDifferenceBorrowsFromTheNextLargerPart)
+{
+    struct Case {
+        const char *name;
+        TDateTime a, b;
+        int sign;
+        std::array<int, 6> parts; // years .. seconds
+    } cases[] = {
+        {"equal moments", dt(2026, 3, 1, 9), dt(2026, 3, 1, 9), 1, {0, 0, 0, 0, 0, 0}},
+        {"a later: plus", dt(2026, 3, 1, 10, 0, 5), dt(2026, 3, 1, 9, 59, 59), 1, {0, 0, 0, 0, 0, 6}},
+        {"b later: minus, the same parts",
+         dt(2026, 3, 1, 9, 59, 59),
+         dt(2026, 3, 1, 10, 0, 5),
+         -1,
+         {0, 0, 0, 0, 0, 6}},
+        {"hours borrow a day, days the earlier month's length",
+         dt(2026, 1, 31, 12),
+         dt(2026, 3, 1),
+         -1,
+         {0, 1, 0, 12, 0, 0}},
+        {"a second over a year", dt(2025, 12, 31, 23, 59, 59), dt(2027, 1, 1), -1, {1, 0, 0, 0, 0, 1}},
+        {"months borrow a year", dt(2026, 11, 20), dt(2028, 2, 10), -1, {1, 2, 20, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        const RemainingParts p = CalendarDifference(c.a, c.b);
+        EXPECT_EQ(p.sign, c.sign) << c.name;
+        EXPECT_EQ((std::array{p.years, p.months, p.days, p.hours, p.minutes, p.seconds}), c.parts) << c.name;
+    }
+}
+
+TEST_F(CalendarTest, AddDatePartsClampsTheDay)
+{
+    struct Case {
+        const char *name;
+        TDateTime from;
+        int days, months, years;
+        TDateTime expected;
+    } cases[] = {
+        {"31.01 plus a month", dt(2026, 1, 31, 8, 15), 0, 1, 0, dt(2026, 2, 28, 8, 15)},
+        {"in a leap year", dt(2024, 1, 31), 0, 1, 0, dt(2024, 2, 29)},
+        {"clamped first, then the days", dt(2026, 1, 31), 1, 1, 0, dt(2026, 3, 1)},
+        {"months over a year", dt(2026, 3, 15), 0, 14, 0, dt(2027, 5, 15)},
+        {"back over the year's start", dt(2026, 1, 15), 0, -13, 0, dt(2024, 12, 15)},
+        {"29 February a year on", dt(2024, 2, 29), 0, 0, 1, dt(2025, 2, 28)},
+        {"days back", dt(2026, 3, 1, 12), -1, 0, 0, dt(2026, 2, 28, 12)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", AddDateParts(c.from, c.days, c.months, c.years)),
+                  FormatDateTime("dd.mm.yyyy hh:nn:ss", c.expected))
+            << c.name;
+}
+
+// A move is refused as a whole when its month step leaves the years 1 to 9999, even where
+// the days would bring it back; AddDateParts then moves by the days only.
+TEST_F(CalendarTest, TryAddDatePartsRefusesMovesOutOfTheYears1To9999)
+{
+    struct Case {
+        const char *name;
+        TDateTime from;
+        int days, months, years;
+        const char *expected; // nullptr: refused
+    } cases[] = {
+        {"last day", dt(9999, 12, 31), 0, 0, 0, "31.12.9999 00:00:00"},
+        {"a day after the last", dt(9999, 12, 31), 1, 0, 0, nullptr},
+        {"a day before the first", dt(1, 1, 1), -1, 0, 0, nullptr},
+        {"first day reached by months", dt(1, 2, 28, 6), 0, -1, 0, "28.01.0001 06:00:00"},
+        {"a month past the last year", dt(9999, 12, 15), 0, 1, 0, nullptr},
+        {"a month back before the first year", dt(1, 1, 15), 0, -1, 0, nullptr},
+        {"out by the months, back by the days", dt(9999, 12, 15), -30, 1, 0, nullptr},
+        {"years far beyond", dt(2024, 1, 31), 0, 0, 8000, nullptr},
+        {"months far back", dt(2024, 1, 31), 0, -9999 * 3, 0, nullptr},
+        {"days across the epoch keep the time", dt(1899, 12, 31, 6), -3, 0, 0, "28.12.1899 06:00:00"},
+    };
+    for (const Case &c : cases) {
+        TDateTime r = -1;
+        const bool ok = TryAddDateParts(c.from, c.days, c.months, c.years, r);
+        EXPECT_EQ(ok, c.expected != nullptr) << c.name;
+        if (ok && c.expected)
+            EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", r), QLatin1String(c.expected)) << c.name;
+        else
+            EXPECT_EQ(r, -1) << c.name;
+    }
+    EXPECT_EQ(AddDateParts(dt(9999, 12, 15), -30, 1, 0), dt(9999, 11, 15));
 }
 
 TEST_F(CalendarTest, SortCallbacks)

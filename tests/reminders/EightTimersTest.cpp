@@ -26,57 +26,8 @@
 namespace
 {
 
-TEST(EightTimerCalendar, CalendarDifferenceBorrowsFromTheNextLargerPart)
+TEST(EightTimerCalendar, AddTimePartsCarriesDays)
 {
-    struct Case {
-        const char *name;
-        TDateTime a, b;
-        int sign;
-        TimerValues parts;
-    } cases[] = {
-        {"equal moments", dt(2026, 3, 1, 9), dt(2026, 3, 1, 9), 1, {0, 0, 0, 0, 0, 0}},
-        {"a later: plus", dt(2026, 3, 1, 10, 0, 5), dt(2026, 3, 1, 9, 59, 59), 1, {0, 0, 0, 0, 0, 6}},
-        {"b later: minus, the same parts",
-         dt(2026, 3, 1, 9, 59, 59),
-         dt(2026, 3, 1, 10, 0, 5),
-         -1,
-         {0, 0, 0, 0, 0, 6}},
-        {"hours borrow a day, days the earlier month's length",
-         dt(2026, 1, 31, 12),
-         dt(2026, 3, 1),
-         -1,
-         {0, 1, 0, 12, 0, 0}},
-        {"a second over a year", dt(2025, 12, 31, 23, 59, 59), dt(2027, 1, 1), -1, {1, 0, 0, 0, 0, 1}},
-        {"months borrow a year", dt(2026, 11, 20), dt(2028, 2, 10), -1, {1, 2, 20, 0, 0, 0}},
-    };
-    for (const Case &c : cases) {
-        const RemainingParts p = CalendarDifference(c.a, c.b);
-        EXPECT_EQ(p.sign, c.sign) << c.name;
-        EXPECT_EQ(TimerValuesOf(p), c.parts) << c.name;
-    }
-}
-
-TEST(EightTimerCalendar, AddDatePartsClampsTheDayAndAddTimePartsCarriesDays)
-{
-    struct Case {
-        const char *name;
-        TDateTime from;
-        int days, months, years;
-        TDateTime expected;
-    } cases[] = {
-        {"31.01 plus a month", dt(2026, 1, 31, 8, 15), 0, 1, 0, dt(2026, 2, 28, 8, 15)},
-        {"in a leap year", dt(2024, 1, 31), 0, 1, 0, dt(2024, 2, 29)},
-        {"clamped first, then the days", dt(2026, 1, 31), 1, 1, 0, dt(2026, 3, 1)},
-        {"months over a year", dt(2026, 3, 15), 0, 14, 0, dt(2027, 5, 15)},
-        {"back over the year's start", dt(2026, 1, 15), 0, -13, 0, dt(2024, 12, 15)},
-        {"29 February a year on", dt(2024, 2, 29), 0, 0, 1, dt(2025, 2, 28)},
-        {"days back", dt(2026, 3, 1, 12), -1, 0, 0, dt(2026, 2, 28, 12)},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", AddDateParts(c.from, c.days, c.months, c.years)),
-                  FormatDateTime("dd.mm.yyyy hh:nn:ss", c.expected))
-            << c.name;
-
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", AddTimeParts(dt(2026, 3, 1, 23), 2, 0, 0, 0)),
               "02.03.2026 01:00:00");
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", AddTimeParts(dt(2026, 3, 1, 23), 49, 59, 60, 0)),
