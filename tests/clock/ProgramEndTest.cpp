@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "clock/Beenden.h"
 #include "clock/ProgramEnd.h"
@@ -97,6 +98,25 @@ TEST(ProgramEnd, RestartArgumentsAndDismounts)
         EXPECT_EQ(d.data, c.wantData);
         EXPECT_EQ(d.backup, c.wantBackup);
     }
+}
+
+// A window that fails to close costs a beep; the windows after it still close.
+TEST(ProgramEnd, AWindowThatFailsToCloseDoesNotStopTheOthers)
+{
+    QStringList closed;
+    int beeps = 0;
+    const auto closes = [&closed](const char *name) {
+        return [&closed, name] {
+            closed << QLatin1String(name);
+            return true;
+        };
+    };
+    programend::CloseInOrder({{"TfrmOptionen", closes("options")},
+                              {"TfrmProtokoll", []() -> bool { throw std::runtime_error("refused"); }},
+                              {"TfrmEspeak", closes("speech")}},
+                             [&beeps] { ++beeps; });
+    EXPECT_EQ(closed, QStringList({"options", "speech"}));
+    EXPECT_EQ(beeps, 1);
 }
 
 } // namespace
