@@ -977,6 +977,9 @@ void TfrmUhr::EndProgram()
     // The eight timers keep their settings and go; running timers are not kept.
     if (frmTimers)
         frmTimers->CloseWindow();
+    // The calculator keeps its fields.
+    if (frmZeitenrechner)
+        frmZeitenrechner->btnCloseClick();
     // Commands still queued are dropped; none runs during or after the end.
     m_remote->Runner().stop();
     if (m_life)
