@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "activities/ActivityNames.h"
 #include "activities/CleanupActions.h"
@@ -39,6 +40,23 @@ QList<QByteArray> lines(const QByteArray &bytes)
 bool readDate(const QString &text, TDateTime &date)
 {
     return TryStrToDateFmt(DateFormat, text.trimmed(), date);
+}
+
+// How many of the first rows the archive already ends with: a run that stopped after the
+// archive was written but before the log was saved left them in both, and the next run's
+// batch starts with them (longer by the records that have grown old since).
+qsizetype rowsAlreadyArchived(const QByteArray &archived, const QList<QStringList> &rows)
+{
+    const QList<QByteArray> tail = lines(archived);
+    QList<QByteArray> batch;
+    for (const QStringList &row : rows)
+        batch << lines(ArchiveBytes({row})).value(0);
+    for (qsizetype n = std::min(tail.size(), batch.size()); n > 0; --n) {
+        if (tail.at(tail.size() - n) == batch.first() &&
+            std::equal(batch.cbegin(), batch.cbegin() + n, tail.cend() - n))
+            return n;
+    }
+    return 0;
 }
 
 bool readAll(const QString &path, QByteArray &bytes)
@@ -102,10 +120,8 @@ bool AppendToYearArchive(const QString &UserDir, int Year, const QList<QStringLi
         *Before = old;
     if (Existed)
         *Existed = existed;
-    const QByteArray added = ArchiveBytes(Rows);
-    // A run that stopped after the archive was written but before the log was saved has
-    // archived these rows already.
-    if (!added.isEmpty() && old.endsWith(added))
+    const QByteArray added = ArchiveBytes(Rows.mid(rowsAlreadyArchived(old, Rows)));
+    if (added.isEmpty())
         return true;
     QByteArray bytes = old;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))

@@ -32,9 +32,9 @@ QByteArray ArchiveBytes(const QList<QStringList> &Rows);
 QList<QStringList> ParseArchive(const QByteArray &Bytes);
 
 // Appends rows to the archive of Year, all or nothing: the archive grows by a temporary
-// copy that is renamed over it. Rows the archive already ends with (a run that stopped
-// between its two writes) are not written again. Failures are shown (text 100 for the
-// folder, 102 for the file) and return false. Before receives the archive's old bytes and
+// copy that is renamed over it. Leading rows the archive already ends with (a run that
+// stopped between its two writes, whose batch has grown since) are not written again. Failures are shown
+// (text 100 for the folder, 102 for the file) and return false. Before receives the archive's old bytes and
 // Existed whether it existed, so that the caller can put it back.
 bool AppendToYearArchive(const QString &UserDir, int Year, const QList<QStringList> &Rows,
                          QByteArray *Before = nullptr, bool *Existed = nullptr);

@@ -29,11 +29,6 @@ namespace
 
 const char *const NameProperty = "activityName";
 
-int flagOf(QChar c)
-{
-    return c.isDigit() ? std::clamp(c.digitValue(), 0, 1) : 0;
-}
-
 // A menu caption shows "&" as itself.
 QString menuText(const QString &name)
 {
@@ -41,53 +36,6 @@ QString menuText(const QString &name)
 }
 
 } // namespace
-
-QList<TActivityMenuItem> ParseActivityMenuLines(const QStringList &Lines, const QString &BreakCaption)
-{
-    QList<TActivityMenuItem> items{TActivityMenuItem{BreakCaption, {}}};
-    int flag = 0;
-    bool groupHidden = false;
-    for (QString line : Lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        QString name;
-        if (line.startsWith(u'\t')) {
-            if (line.size() >= 3 && line.at(2) == u'\t') {
-                flag = flagOf(line.at(1));
-                name = line.mid(3, MaxActivityTitleLength);
-            } else {
-                name = line.mid(1, MaxActivityTitleLength);
-            }
-            if (flag == 0 && !groupHidden && !name.isEmpty())
-                items.last().Children << name;
-        } else {
-            if (line.size() >= 2 && line.at(1) == u'\t') {
-                flag = flagOf(line.at(0));
-                name = line.mid(2, MaxActivityTitleLength);
-            } else {
-                name = line;
-            }
-            groupHidden = flag != 0;
-            if (!groupHidden && !name.isEmpty())
-                items << TActivityMenuItem{name, {}};
-        }
-    }
-    return items;
-}
-
-QStringList ActivityNamesOfMenu(const QList<TActivityMenuItem> &Items)
-{
-    QStringList names;
-    for (const TActivityMenuItem &item : Items) {
-        if (item.Children.isEmpty())
-            names << item.Caption;
-        for (const QString &child : item.Children)
-            names << ActivityName(item.Caption, child);
-    }
-    return names;
-}
 
 TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
 {
@@ -284,10 +232,10 @@ void TActivityMenus::RebuildActivityMenus()
     if (!ActivityMenusDirty)
         return;
     const QString fileName = TfrmAktivitaeten::DefinitionsFileName();
-    QStringList lines;
+    QByteArray bytes;
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) {
-        lines = cp1252::decode(file.readAll()).split(u'\n');
+        bytes = file.readAll();
     } else {
         if (ActivityRecording)
             switchRecordingOff();
@@ -295,7 +243,7 @@ void TActivityMenus::RebuildActivityMenus()
             TMeldung::Create(Format(text(103), {QFileInfo(fileName).fileName()}), text(1222),
                              MB_OK | MB_ICONWARNING);
     }
-    Items = ParseActivityMenuLines(lines, text(txtBreak));
+    Items = ActivityMenuItemsOfBytes(bytes, text(txtBreak));
     fillMenu(mnuAktivitaet1);
     fillMenu(mnuAktivitaet2);
     ActivityMenusDirty = false;

@@ -1,6 +1,7 @@
 #include "clock/StartGate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -9,10 +10,12 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/RemoteInbox.h"
+#include "foundation/SaveLeftovers.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {
@@ -74,6 +77,12 @@ int RunStartGate(const QStringList &parameters)
     };
     locations.Decide();
     locations.publish();
+    // Saves that were killed before their rename left their temporary files behind; this
+    // start is the only instance, so no save of its own is under way.
+    RemoveSaveLeftovers(UserDir, true);
+    const QString iniFolder = QFileInfo(UserIniFile).absolutePath();
+    if (!UserIniFile.isEmpty() && QDir(iniFolder) != QDir(UserDir))
+        RemoveSaveLeftovers(iniFolder, false);
     if (!locations.messages().isEmpty())
         showMessage(locations.messages().join(QStringLiteral("\n\n")));
     return -1;

@@ -1,5 +1,7 @@
 #include "exchange/FlatFile.h"
 
+#include <QRegularExpression>
+
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -12,8 +14,22 @@
 namespace
 {
 
+// A spreadsheet program opens a cell that begins with "=", "+", "-" or "@" as a formula,
+// and a formula can start programs. A name or note from anyone (a colleague's holiday
+// name) must stay text: such a cell gets a "'" in front, which makes it text. A number or
+// a time ("-1:30", "-2", "+0,5") and a lone sign (the short name of a working day) stay
+// as they are.
+QString withoutFormulaStart(const QString &value)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+][0-9][0-9.,:]*$"));
+    if (value.size() < 2 || !QStringLiteral("=+-@").contains(value.at(0)) || number.match(value).hasMatch())
+        return value;
+    return u'\'' + value;
+}
+
 QString field(QString value, const FlatFileOptions &o)
 {
+    value = withoutFormulaStart(value);
     if (!o.qualifier.isEmpty()) {
         value.replace(o.qualifier, o.qualifier + o.qualifier);
         return o.qualifier + value + o.qualifier + o.separator;

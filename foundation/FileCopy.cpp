@@ -85,7 +85,7 @@ int copyTree(const QString &srcDir, const QString &destDir, bool overwrite, cons
 
 } // namespace
 
-bool CopyFile(const QString &source, const QString &dest, QString *error)
+bool CopyFile(const QString &source, const QString &dest, QString *error, unsigned mode)
 {
     QString target = dest;
     if (target.endsWith(u'/'))
@@ -124,6 +124,12 @@ bool CopyFile(const QString &source, const QString &dest, QString *error)
         {0, UTIME_OMIT},
         {static_cast<time_t>(modifiedMs / 1000), static_cast<long>(modifiedMs % 1000) * 1000000L}};
     ::futimens(out.handle(), times);
+    if (::fchmod(out.handle(), mode & 0777) != 0) {
+        out.cancel();
+        if (error)
+            *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);
+        return false;
+    }
     if (!out.commit()) {
         if (error)
             *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target);

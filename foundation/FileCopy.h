@@ -22,7 +22,10 @@ inline constexpr int faDirectory = 0x10;
 // Copies one file. A Dest ending with "/" is a folder: the source's name is appended.
 // False with *error set ("Datei %s kann nicht geöffnet werden" / "... erstellt werden")
 // when the source cannot be read or the target not written; the target is then unchanged.
-bool CopyFile(const QString &source, const QString &dest, QString *error = nullptr);
+// mode: the rights of the copy, given to the new file before it replaces the target, so
+// that no other file's rights ever change (a link planted under the target's name is
+// replaced, never followed).
+bool CopyFile(const QString &source, const QString &dest, QString *error = nullptr, unsigned mode = 0600);
 
 enum class MoveResult { Moved, Copied, Failed };
 // Renames Source to Dest; where that is not possible (another file system, Dest exists)

@@ -19,9 +19,11 @@ QString headName(const QString &trimmed)
     return (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
 }
 
-bool sameName(const QString &a, const QString &b)
+// Keeps the first line of a name: later ones are not found, as in a scan from the top.
+void insertFirst(QHash<QString, int> &hash, const QString &name, int line)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (!hash.contains(name))
+        hash.insert(name, line);
 }
 
 bool hasLineBreak(const QString &s)
@@ -29,9 +31,7 @@ bool hasLineBreak(const QString &s)
     return s.contains(u'\r') || s.contains(u'\n');
 }
 
-// The key of a key line, or a null view for comments, blanks and heads. Views, because
-// every key lookup scans the section: a settings file of a few hundred keys is written
-// key by key.
+// The key of a key line, or a null view for comments, blanks and heads.
 QStringView keyOf(const QString &line)
 {
     const QStringView t = QStringView(line).trimmed();
@@ -65,6 +65,7 @@ bool TMemIniFile::Reload()
     QFile f(m_fileName);
     if (!f.exists()) {
         m_lines.clear();
+        changed();
         m_modified = false;
         return true;
     }
@@ -103,6 +104,7 @@ void TMemIniFile::setText(const QString &text)
     if (s.endsWith(u'\n'))
         s.chop(1);
     m_lines = s.isEmpty() ? QStringList() : s.split(u'\n');
+    changed();
     m_modified = true;
 }
 
@@ -114,36 +116,63 @@ QString TMemIniFile::text() const
     return out;
 }
 
+const TMemIniFile::Index &TMemIniFile::index() const
+{
+    if (m_index)
+        return *m_index;
+    Index ix;
+    int head = -1;
+    const auto close = [&](int next) {
+        if (head < 0)
+            return;
+        int end = next;
+        // Trailing blank lines separate this section from the next; new keys go before them.
+        while (end > head + 1 && QStringView(m_lines.at(end - 1)).trimmed().isEmpty())
+            --end;
+        ix.ends.insert(head, end);
+    };
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString &line = m_lines.at(i);
+        const QStringView t = QStringView(line).trimmed();
+        if (isHead(t)) {
+            close(i);
+            head = i;
+            insertFirst(ix.sections, headName(t.toString()).toCaseFolded(), i);
+            ix.keys[i];
+            continue;
+        }
+        const QStringView k = keyOf(line);
+        if (head >= 0 && !k.isNull())
+            insertFirst(ix.keys[head], k.toString().toCaseFolded(), i);
+    }
+    close(int(m_lines.size()));
+    m_index = std::move(ix);
+    return *m_index;
+}
+
+void TMemIniFile::appended(int head, const QString &key)
+{
+    if (!m_index)
+        return;
+    const int line = int(m_lines.size()) - 1;
+    m_index->ends.insert(head, line + 1);
+    insertFirst(m_index->keys[head], key.toCaseFolded(), line);
+}
+
 int TMemIniFile::findSection(const QString &section) const
 {
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QString t = m_lines.at(i).trimmed();
-        if (isHead(t) && sameName(headName(t), section.trimmed()))
-            return int(i);
-    }
-    return -1;
+    return index().sections.value(section.trimmed().toCaseFolded(), -1);
 }
 
 int TMemIniFile::sectionEnd(int head) const
 {
-    qsizetype i = head + 1;
-    while (i < m_lines.size() && !isHead(QStringView(m_lines.at(i)).trimmed()))
-        ++i;
-    // Trailing blank lines separate this section from the next; new keys go before them.
-    while (i > head + 1 && QStringView(m_lines.at(i - 1)).trimmed().isEmpty())
-        --i;
-    return int(i);
+    return index().ends.value(head, head + 1);
 }
 
 int TMemIniFile::findKey(int head, const QString &key) const
 {
-    const int end = sectionEnd(head);
-    for (int i = head + 1; i < end; ++i) {
-        const QStringView k = keyOf(m_lines.at(i));
-        if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const auto keys = index().keys.constFind(head);
+    return keys == index().keys.cend() ? -1 : keys->value(key.toCaseFolded(), -1);
 }
 
 bool TMemIniFile::SectionExists(const QString &section) const
@@ -271,19 +300,32 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
     if (h < 0) {
         if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
             m_lines << QString();
-        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << line;
+        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']');
+        h = int(m_lines.size()) - 1;
+        if (m_index) {
+            m_index->sections.insert(section.trimmed().toCaseFolded(), h);
+            m_index->keys[h];
+        }
+        m_lines << line;
+        appended(h, key.trimmed());
         m_modified = true;
         return true;
     }
     const int i = findKey(h, key.trimmed());
     if (i >= 0) {
+        // The key stays where it is: the index holds.
         if (m_lines.at(i) != line) {
             m_lines[i] = line;
             m_modified = true;
         }
         return true;
     }
-    m_lines.insert(sectionEnd(h), line);
+    const int end = sectionEnd(h);
+    m_lines.insert(end, line);
+    if (end == m_lines.size() - 1)
+        appended(h, key.trimmed());
+    else
+        changed(); // the lines below moved
     m_modified = true;
     return true;
 }
@@ -311,6 +353,7 @@ void TMemIniFile::DeleteKey(const QString &section, const QString &key)
     const int i = findKey(h, key);
     if (i >= 0) {
         m_lines.removeAt(i);
+        changed();
         m_modified = true;
     }
 }
@@ -323,6 +366,7 @@ void TMemIniFile::EraseSection(const QString &section)
         while (end < m_lines.size() && !isHead(m_lines.at(end).trimmed()))
             ++end;
         m_lines.erase(m_lines.begin() + h, m_lines.begin() + end);
+        changed();
         m_modified = true;
     }
 }

@@ -6,6 +6,7 @@
 // sections to the end of the file. Files are Windows-1252 with CR LF; a save goes through
 // a temporary file, so a failed write leaves the old file intact.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -65,6 +66,20 @@ private:
     int sectionEnd(int head) const; // index after the last line of the section's body
     int findKey(int head, const QString &key) const;
 
+    // Where the sections and their keys stand, built by the first lookup after a change, so
+    // that reading or writing every key of a large file does not scan it once per key.
+    // Names are case-folded.
+    struct Index {
+        QHash<QString, int> sections;         // the first head line of each name
+        QHash<int, int> ends;                 // head line -> sectionEnd
+        QHash<int, QHash<QString, int>> keys; // head line -> key -> its first line
+    };
+    const Index &index() const;
+    void changed() { m_index.reset(); }
+    // After a line was appended at the end of the document: the index follows it.
+    void appended(int head, const QString &key);
+
+    mutable std::optional<Index> m_index;
     QString m_fileName;
     QStringList m_lines;
     QString m_error;

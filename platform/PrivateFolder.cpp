@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,8 +73,21 @@ PrivateFolder ensurePrivateFolder(const QString &path, QString *reason)
 QString privateRuntimeDirectory(QString *reason)
 {
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || QDir::isRelativePath(dir))
-        dir = QDir::tempPath() + QStringLiteral("/tymclock-") + QString::number(::geteuid());
+    if (dir.isEmpty() || QDir::isRelativePath(dir)) {
+        // A name in the shared temp folder could be taken first by another user; the home
+        // is the user's own. The host is part of the name, as a home may be shared by
+        // several computers, each with its own clock.
+        QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty() || QDir::isRelativePath(home)) {
+            const passwd *pw = ::getpwuid(::geteuid());
+            home = pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QString();
+        }
+        if (home.isEmpty() || QDir::isRelativePath(home)) {
+            refuse(reason, QStringLiteral("no home folder"));
+            return {};
+        }
+        dir = home + QStringLiteral("/.cache/tymclock-run-") + QSysInfo::machineHostName();
+    }
     if (ensurePrivateFolder(dir, reason) == PrivateFolder::Refused)
         return {};
     return QDir::cleanPath(dir);

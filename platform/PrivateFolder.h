@@ -19,7 +19,8 @@ enum class PrivateFolder {
 PrivateFolder ensurePrivateFolder(const QString &path, QString *reason = nullptr);
 
 // The folder for the lock and the socket of this user: XDG_RUNTIME_DIR when it is set,
-// else "tymclock-<uid>" in the temp folder, made private as ensurePrivateFolder does.
+// else "~/.cache/tymclock-run-<host>" in the user's own home (never a name in the shared
+// temp folder, which another user could make first), made private as ensurePrivateFolder does.
 // Empty (reason set) when that folder is refused: the caller must then say that it runs
 // without the guard, never fall back to a shared place.
 QString privateRuntimeDirectory(QString *reason = nullptr);

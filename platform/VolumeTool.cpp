@@ -82,11 +82,15 @@ QList<VolumeCommand> MountCommands(const VolumeSpec &spec, const VolumeTools &to
             args << QStringLiteral("--hash=") + QLatin1String(Hashes[spec.hash]);
         if (!spec.usePim)
             args << QStringLiteral("--pim=0"); // the default iterations: nothing to ask
+        // VeraCrypt cuts this list at its commas: a name holding one would become two files.
+        if (!UnusableKeyFiles(spec).isEmpty())
+            return {};
         args << QStringLiteral("--keyfiles=") + keyFiles.join(u',');
         args << QStringLiteral("--protect-hidden=no");
         if (spec.headerBackup)
             args << QStringLiteral("--mount-options=headerbak");
-        args << spec.container << spec.mountPoint;
+        // "--" ends the options: a container or folder named "-..." stays a name.
+        args << QStringLiteral("--") << spec.container << spec.mountPoint;
         return {{spec.program, args, secretLines(spec, false)}};
     }
     const QString name = MappingName(spec.mountPoint);
@@ -99,19 +103,37 @@ QList<VolumeCommand> MountCommands(const VolumeSpec &spec, const VolumeTools &to
     if (spec.headerBackup)
         open << QStringLiteral("--tcrypt-backup");
     for (const QString &k : keyFiles)
-        open << QStringLiteral("--key-file") << k;
-    open << spec.container << name;
+        open << QStringLiteral("--key-file=") + k;
+    // "--" ends the options of every command: a container or folder named "-..." (say
+    // "-oremount,exec") stays a name.
+    open << QStringLiteral("--") << spec.container << name;
     return {{tools.elevate, open, secretLines(spec, true)},
-            {tools.elevate, {tools.mount, QStringLiteral("/dev/mapper/") + name, spec.mountPoint}, {}}};
+            {tools.elevate,
+             {tools.mount, QStringLiteral("--"), QStringLiteral("/dev/mapper/") + name, spec.mountPoint},
+             {}}};
+}
+
+QStringList UnusableKeyFiles(const VolumeSpec &spec)
+{
+    QStringList out;
+    if (spec.veraCryptProgram)
+        for (const QString &k : ExpandKeyFiles(spec.keyFiles))
+            if (k.contains(u','))
+                out << k;
+    return out;
 }
 
 QList<VolumeCommand> DismountCommands(const VolumeSpec &spec, const VolumeTools &tools)
 {
     if (spec.veraCryptProgram)
         return {
-            {spec.program, {QStringLiteral("--text"), QStringLiteral("--dismount"), spec.mountPoint}, {}}};
-    return {{tools.elevate, {tools.umount, spec.mountPoint}, {}},
-            {tools.elevate, {tools.cryptsetup, QStringLiteral("close"), MappingName(spec.mountPoint)}, {}}};
+            {spec.program,
+             {QStringLiteral("--text"), QStringLiteral("--dismount"), QStringLiteral("--"), spec.mountPoint},
+             {}}};
+    return {{tools.elevate, {tools.umount, QStringLiteral("--"), spec.mountPoint}, {}},
+            {tools.elevate,
+             {tools.cryptsetup, QStringLiteral("close"), QStringLiteral("--"), MappingName(spec.mountPoint)},
+             {}}};
 }
 
 bool IsMountedIn(const QString &folder, const QByteArray &mountTable)

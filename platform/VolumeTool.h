@@ -56,6 +56,11 @@ struct VolumeTools {
 QString MappingName(const QString &mountPoint);
 // Key files with folders expanded to the (non-hidden) files in them, sorted.
 QStringList ExpandKeyFiles(const QStringList &entries);
+// The key files (folders expanded) the chosen program cannot be given: VeraCrypt takes its
+// key files as one comma-separated list, so a name holding "," would become two files.
+QStringList UnusableKeyFiles(const VolumeSpec &spec);
+// The commands of a mount; none when UnusableKeyFiles names a file. Every command ends its
+// options with "--", so a container or folder whose name begins with "-" stays a name.
 QList<VolumeCommand> MountCommands(const VolumeSpec &spec, const VolumeTools &tools = {});
 QList<VolumeCommand> DismountCommands(const VolumeSpec &spec, const VolumeTools &tools = {});
 

@@ -25,25 +25,37 @@ QString ImportListKeyPath()
 
 // ---- sealed passwords --------------------------------------------------------------
 
+std::optional<ImportKeyFile> ParseImportKeyFile(const QByteArray &bytes)
+{
+    const QList<QByteArray> parts = bytes.left(ImportKeyFileMaxBytes).trimmed().split('\n');
+    if (parts.size() != 2)
+        return std::nullopt;
+    return ImportKeyFile{QString::fromLatin1(parts[0].trimmed()), QByteArray::fromBase64(parts[1].trimmed())};
+}
+
+QByteArray ImportKeyFileBytes(const ImportKeyFile &key)
+{
+    return key.secret.toLatin1() + '\n' + key.salt.toBase64() + '\n';
+}
+
 bool ImportSecrets::ensureKey(bool create)
 {
     if (m_key.IsValid())
         return true;
     const QString path = ImportListKeyPath();
     QFile f(path);
-    QList<QByteArray> parts;
+    std::optional<ImportKeyFile> key;
     if (f.open(QIODevice::ReadOnly))
-        parts = f.read(1024).trimmed().split('\n');
-    if (parts.size() != 2) {
+        key = ParseImportKeyFile(f.read(ImportKeyFileMaxBytes));
+    if (!key) {
         if (!create)
             return false;
-        const QByteArray secret = TSecretKey::NewSalt() + TSecretKey::NewSalt();
-        const QByteArray salt = TSecretKey::NewSalt();
-        if (!WriteFileSafely(path, secret.toBase64() + '\n' + salt.toBase64() + '\n'))
+        key = ImportKeyFile{QString::fromLatin1((TSecretKey::NewSalt() + TSecretKey::NewSalt()).toBase64()),
+                            TSecretKey::NewSalt()};
+        if (!WriteFileSafely(path, ImportKeyFileBytes(*key)))
             return false;
-        parts = {secret.toBase64(), salt.toBase64()};
     }
-    return m_key.Derive(QString::fromLatin1(parts[0].trimmed()), QByteArray::fromBase64(parts[1].trimmed()));
+    return m_key.Derive(key->secret, key->salt);
 }
 
 QString ImportSecrets::Seal(const QString &password)

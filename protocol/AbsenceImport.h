@@ -45,6 +45,17 @@ inline const QString OwnSheetPrefix = QStringLiteral("± ");
 QString ImportListPath();    // UserDir + "Abwesenheit/awh_import.lst"
 QString ImportListKeyPath(); // UserDir + "awh_import.key"
 
+// The key file: the secret (Base64 text) and the salt, one line each. nullopt when the
+// bytes (of which the first ImportKeyFileMaxBytes count) do not hold two lines.
+struct ImportKeyFile {
+    QString secret;
+    QByteArray salt;
+    bool operator==(const ImportKeyFile &) const = default;
+};
+inline constexpr int ImportKeyFileMaxBytes = 1024;
+std::optional<ImportKeyFile> ParseImportKeyFile(const QByteArray &bytes);
+QByteArray ImportKeyFileBytes(const ImportKeyFile &key);
+
 // The sealing of the import list's passwords. The key is made on first use from a random
 // secret in ImportListKeyPath (0600); legacyKey opens passwords of older lists
 // (CharSum of the User-ID).

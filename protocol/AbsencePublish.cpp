@@ -43,7 +43,9 @@ TPublishDirs::TPublishDirs(const QString &fileName, const QString &topic, const 
 
 void TPublishDirs::run()
 {
-    const QString source = UserDir + QStringLiteral("Abwesenheit/") + FileName;
+    const QString sourceDir = UserDir + QStringLiteral("Abwesenheit");
+    const QString source = sourceDir + u'/' + FileName;
+    const QString ownFolder = QFileInfo(sourceDir).canonicalFilePath();
     for (int i = 0; i < 3; ++i) {
         if (!Folders.active[i] || Folders.dirs[i].trimmed().isEmpty())
             continue;
@@ -55,15 +57,18 @@ void TPublishDirs::run()
             ++Failed;
             continue;
         }
-        if (!CopyFile(source, dir + u'/')) {
+        // The source's own folder already holds the file: a copy onto itself would only
+        // change it.
+        if (!ownFolder.isEmpty() && QFileInfo(dir).canonicalFilePath() == ownFolder)
+            continue;
+        // The copy in the shared folder is there for the colleagues to read. Its rights are
+        // given to the new file before it takes its name: a rights change by name would
+        // follow whatever link a colleague put there in the meantime.
+        if (!CopyFile(source, dir + u'/', nullptr, 0644)) {
             UnreachableDir[i] = Folders.dirs[i];
             ++Failed;
             continue;
         }
-        // The copy in the shared folder is there for the colleagues to read.
-        QFile::setPermissions(dir + u'/' + FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
 }
 

@@ -7,6 +7,17 @@
 #include "foundation/SafeFile.h"
 #include "protocol/TeamCalendar.h"
 
+QString WorkbookCellText(const QString &text)
+{
+    // The workbook counts characters, not UTF-16 units.
+    QList<uint> chars = text.toUcs4();
+    if (chars.size() <= WorkbookCellLength)
+        return text;
+    chars.resize(WorkbookCellLength - 1);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size()) +
+           WorkbookCutMark;
+}
+
 bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const QString &fileName,
                        QString *error)
 {
@@ -51,9 +62,17 @@ bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < count; ++c) {
                 const QString t = grid.Text(first + c, r);
-                if (!t.isEmpty())
-                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), t.toUtf8().constData(),
-                                           textFormat);
+                if (t.isEmpty())
+                    continue;
+                const lxw_error written = worksheet_write_string(
+                    sheet, lxw_row_t(r), lxw_col_t(c), WorkbookCellText(t).toUtf8().constData(), textFormat);
+                if (written != LXW_NO_ERROR) {
+                    workbook_close(book);
+                    return fail(QStringLiteral("%1 (%2, %3)")
+                                    .arg(QString::fromUtf8(lxw_strerror(written)))
+                                    .arg(r + 1)
+                                    .arg(first + c + 1));
+                }
             }
         worksheet_set_column(sheet, 0, lxw_col_t(count - 1), s == 0 ? 3.5 : 3.5, textFormat);
         if (s == 0)

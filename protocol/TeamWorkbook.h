@@ -10,8 +10,13 @@
 class TeamCalendar;
 
 inline constexpr int WorkbookColumnsPerSheet = 256;
+// The most characters a workbook cell holds; a longer text is cut to fit and ends with
+// WorkbookCutMark, so that nothing is dropped without a sign.
+inline constexpr int WorkbookCellLength = 32767;
+inline constexpr QChar WorkbookCutMark = QChar(0x2026); // "…"
+QString WorkbookCellText(const QString &text);
 
 // Writes the workbook to fileName (replacing it whole); false with *error set when it could
-// not be written.
+// not be written, a cell that could not be written included.
 bool WriteTeamWorkbook(const TeamCalendar &grid, const QString &sheetName, const QString &fileName,
                        QString *error = nullptr);

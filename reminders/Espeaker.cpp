@@ -21,12 +21,10 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStorageInfo>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "foundation/Codec1252.h"
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/Tag.h"
@@ -35,10 +33,12 @@
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
+#include "platform/RegularFile.h"
 #include "reminders/EspeakVoices.h"
 #include "reminders/NoticeWindows.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/SpeechText.h"
 
 namespace
 {
@@ -380,27 +380,28 @@ void TfrmEspeak::message(const QString &text)
 
 bool TfrmEspeak::LoadFile(const QString &path)
 {
-    QFile f(path);
-    if (f.size() > MaxFileBytes) {
+    // Only an ordinary file is read: a FIFO would wait for a writer, a device never end.
+    QByteArray bytes;
+    switch (platform::readRegularFile(path, MaxFileBytes, bytes)) {
+    case platform::RegularFileRead::Read:
+        break;
+    case platform::RegularFileRead::TooLarge:
         message(Format(::text(8301), {path, QString::number(MaxFileBytes / (1024 * 1024))}));
         return false;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
+    case platform::RegularFileRead::NotRegular:
+        message(Format(::text(8302), {path}));
+        return false;
+    case platform::RegularFileRead::Unreadable:
         message(Format(::text(8303), {path}));
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    // A zero byte never stands in a text; such a file is a program, a picture, an archive.
-    if (bytes.contains('\0')) {
+    const std::optional<QString> text = SpeechTextOfBytes(bytes);
+    if (!text) {
         message(Format(::text(8302), {path}));
         return false;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = cp1252::decode(bytes);
     m_loading = true;
-    memoDatei->setPlainText(text);
+    memoDatei->setPlainText(*text);
     lblDatei->setText(QFileInfo(path).absoluteFilePath());
     m_loading = false;
     applyWrap();

@@ -121,6 +121,10 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
                 say(Format(text(114), {s.mountPoint}));
             return false;
         }
+        if (const QStringList unusable = platform::UnusableKeyFiles(s); !unusable.isEmpty()) {
+            say(Format(text(7805), {unusable.first()}));
+            return false;
+        }
         QDir().mkpath(s.mountPoint);
         commands = platform::MountCommands(s, tools);
     } else {

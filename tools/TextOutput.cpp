@@ -73,6 +73,19 @@ TTypedPieces BuildTypedPieces(const QString &input, const std::function<QString(
     TTypedPieces result;
     QString text = input;
     int inclusions = 0;
+    qsizetype typed = 0; // characters of the pieces so far
+    // Nothing is typed once the output would pass its length: the pieces go.
+    const auto stopTooLong = [&result] {
+        result.tooLong = true;
+        result.pieces.clear();
+        return result;
+    };
+    const auto split = [&](const QString &part) {
+        const qsizetype before = result.pieces.size();
+        splitClipboardTokens(part, clipboardValue, result.pieces);
+        for (qsizetype i = before; i < result.pieces.size(); ++i)
+            typed += result.pieces.at(i).size();
+    };
     for (;;) {
         const int at = text.indexOf(BlockOpen, 0, Qt::CaseInsensitive);
         if (at < 0)
@@ -85,7 +98,7 @@ TTypedPieces BuildTypedPieces(const QString &input, const std::function<QString(
             result.pieces.clear();
             return result;
         }
-        splitClipboardTokens(text.left(at), clipboardValue, result.pieces);
+        split(text.left(at));
         const QString spec = text.mid(at + BlockOpen.size(), close - at - BlockOpen.size());
         text.remove(0, close + BlockClose.size());
         QString block;
@@ -102,12 +115,22 @@ TTypedPieces BuildTypedPieces(const QString &input, const std::function<QString(
                 const QString upper = value.toUpper();
                 if (upper.startsWith(QLatin1String("BLOCK(")) && value.indexOf(u')') == value.size() - 1)
                     value = BlockOpen + value.mid(6, value.size() - 7) + BlockClose;
-                block = ReplaceAll(block, u'%' + items[i].left(eq) + u'%', value, false);
+                // The size is known before the replacement is made.
+                const QString name = u'%' + items[i].left(eq) + u'%';
+                const qsizetype grown =
+                    block.size() + block.count(name, Qt::CaseInsensitive) * (value.size() - name.size());
+                if (typed + text.size() + grown > MaxTypedTextLength)
+                    return stopTooLong();
+                block = ReplaceAll(block, name, value, false);
             }
         }
+        if (typed + text.size() + block.size() > MaxTypedTextLength)
+            return stopTooLong();
         text.prepend(block);
     }
-    splitClipboardTokens(text, clipboardValue, result.pieces);
+    split(text);
+    if (typed > MaxTypedTextLength)
+        return stopTooLong();
     return result;
 }
 
@@ -212,9 +235,10 @@ void TTextOutput::SendText(quintptr target, const QString &input, int mode)
                 return Expand ? Expand(t, &e) : t;
             },
             ClipboardPlaceholder);
-        if (typed.limitReached) {
+        if (typed.limitReached || typed.tooLong) {
             if (ShowError)
-                ShowError(text(7700).arg(MaxBlockInclusions));
+                ShowError(typed.limitReached ? text(7700).arg(MaxBlockInclusions)
+                                             : text(7703).arg(MaxTypedTextLength));
             return;
         }
         TThreadSendKeys *thread = newThread();

@@ -17,9 +17,15 @@
 // a block that includes itself reaches it and ends the output with a message.
 inline constexpr int MaxBlockInclusions = 100;
 
+// Characters one output may reach while its blocks are included: a block that includes
+// itself with a parameter holding its own placeholder doubles at every inclusion and would
+// eat the memory long before MaxBlockInclusions.
+inline constexpr int MaxTypedTextLength = 100000;
+
 struct TTypedPieces {
     QStringList pieces;        // one queue item each
-    bool limitReached = false; // nothing may be typed then
+    bool limitReached = false; // MaxBlockInclusions reached: nothing may be typed then
+    bool tooLong = false;      // MaxTypedTextLength passed: nothing may be typed then
 };
 
 // Mode 0 output: blocks included (lookup gives a block's text, "" for an unknown name;

@@ -9,6 +9,7 @@
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
 #include "activities/PlanList.h"
+#include "foundation/DateTime.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Var_und_Const.h"
 #include "tests/common/CrashPoints.h"
@@ -99,6 +100,93 @@ TEST(ActivityCrashChild, DISABLED_SavesVersion2)
 {
     SkipDataSave = false;
     SaveVersion2AsCrashChild(writers);
+}
+
+// The monthly move of old records, killed at every step of its two files (the archive,
+// then the log), and the next start a month later, whose batch is longer by a month: every
+// record is in the archive or in the log, once.
+struct ArchiveRunFiles {
+    QString userDir, log;
+    static ArchiveRunFiles in(const QString &dir)
+    {
+        return {dir + u'/', dir + QString::fromUtf8("/Aktivitäten.log")};
+    }
+    static QList<QStringList> records()
+    {
+        QList<QStringList> out;
+        for (const char *date :
+             {"08.01.2024", "09.01.2024", "12.02.2024", "13.02.2024", "04.03.2024", "02.05.2024"})
+            for (const bool morning : {true, false}) // no gap: the clean-up adds no break
+                out << QStringList{
+                    morning ? "Verwaltung" : "Kunde", date,   morning ? "08:00" : "12:00",
+                    morning ? "12:00" : "16:00",      "4:00", QString::fromLatin1(date).left(2)};
+        return out;
+    }
+    void prepare() const
+    {
+        QDir(userDir + "2024").removeRecursively();
+        QByteArray bytes = "Aktivität\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
+        for (const QStringList &r : records())
+            bytes += (r.join(u'\t') + "\r\n").toUtf8();
+        TActivityLog records;
+        records.FileName = log;
+        records.ReadBytes(bytes);
+        ASSERT_TRUE(records.SaveRecords());
+    }
+    TActivityLog load() const
+    {
+        TActivityLog records;
+        records.FileName = log;
+        records.LoadAtStart({});
+        return records;
+    }
+};
+
+void archiveSettings()
+{
+    LanguageOffset = LanguageGerman;
+    DateFormat = QStringLiteral("dd.mm.yyyy");
+    SkipDataSave = false;
+}
+
+TEST(CrashPoints, ArchivingKilledBetweenItsFilesKeepsEveryRecordOnceAMonthLater)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    archiveSettings();
+    const ArchiveRunFiles files = ArchiveRunFiles::in(dir.path());
+    const QList<QStringList> all = ArchiveRunFiles::records();
+    CrashPointRun run;
+    run.title = QStringLiteral("monthly archiving");
+    run.environment.insert(QStringLiteral("TYM_CRASH_DIR"), dir.path());
+    run.prepare = [&] { files.prepare(); };
+    run.check = [&](const CrashPoint &) {
+        TActivityLog log = files.load();
+        QString month; // never stored: the program was killed before it ended
+        const archive::ArchiveRun next =
+            archive::ArchiveOldRecords(log, month, EncodeDate(2024, 6, 3), files.userDir, nullptr);
+        EXPECT_FALSE(next.failed);
+        const QList<QStringList> found =
+            archive::ParseArchive(readFile(archive::ArchiveFileName(files.userDir, 2024))) + log.Rows.mid(1);
+        EXPECT_EQ(found, all);
+        return QString::fromLatin1(found == all                ? "every record once"
+                                   : found.size() > all.size() ? "DOUBLED"
+                                                               : "LOST");
+    };
+    RunCrashPoints("ActivityCrashChild.DISABLED_ArchivesOldRecords", run);
+}
+
+// Run by the test above: the run of 2 May moves January into the archive of 2024.
+TEST(ActivityCrashChild, DISABLED_ArchivesOldRecords)
+{
+    archiveSettings();
+    const ArchiveRunFiles files = ArchiveRunFiles::in(qEnvironmentVariable("TYM_CRASH_DIR"));
+    TActivityLog log = files.load();
+    QString month;
+    StopAtCrashPoint stop;
+    const archive::ArchiveRun run =
+        archive::ArchiveOldRecords(log, month, EncodeDate(2024, 5, 2), files.userDir, nullptr);
+    EXPECT_EQ(run.rows, 4);
 }
 
 } // namespace

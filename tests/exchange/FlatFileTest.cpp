@@ -55,6 +55,35 @@ TEST(FlatFile, FieldsQualifiersSeparatorsAndHeader)
         EXPECT_EQ(FlatFileText(cols, c.records, {c.separator, c.qualifier, c.header}), c.expected) << c.what;
 }
 
+// Texts a spreadsheet would run as formulas stay text; numbers and times stay numbers.
+TEST(FlatFile, FormulaStartsBecomeText)
+{
+    const struct {
+        const char *value, *written;
+    } cases[] = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+Feiertag", "'+Feiertag"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"-Urlaub", "'-Urlaub"},
+        {"-2+cmd|' /C calc'!A0", "'-2+cmd|' /C calc'!A0"},
+        {"-1:30", "-1:30"},
+        {"-2", "-2"},
+        {"+0,5", "+0,5"},
+        {"-", "-"},
+        {"Neujahr = frei", "Neujahr = frei"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        EXPECT_EQ(FlatFileText({}, {{value}}, {QStringLiteral(";"), {}, false}),
+                  QString::fromUtf8(c.written) + ";\r\n")
+            << c.value;
+        EXPECT_EQ(FlatFileText({}, {{value}}, {QStringLiteral(";"), QStringLiteral("\""), false}),
+                  u'"' + QString::fromUtf8(c.written) + "\";\r\n")
+            << c.value;
+    }
+}
+
 // A spreadsheet reads the same columns back: python's csv module as the reader.
 TEST(FlatFile, ACsvReaderGetsTheSameFieldsBack)
 {

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "foundation/IniFile.h"
@@ -168,6 +169,45 @@ TEST(TMemIniFile, SectionNamesWithBlanksAroundFindTheirSection)
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("  Optionen")));
     ini.EraseSection(QStringLiteral(" Optionen"));
     EXPECT_EQ(ini.ReadSections(), QStringList());
+}
+
+// The document answers after every change as a fresh read of its text does: where a key
+// is found, and where a new one goes (the end of its section, before the blank lines that
+// separate it from the next; the first of two sections or keys of one name).
+TEST(TMemIniFile, AfterEveryChangeItAnswersAsAFreshReadOfItsText)
+{
+    TMemIniFile ini;
+    ini.setText(QStringLiteral("[A]\r\nx=1\r\nX=2\r\n\r\n[b]\r\ny=3\r\n[a]\r\nx=4\r\n\r\n"));
+    const auto same = [&](const char *step) {
+        TMemIniFile fresh;
+        fresh.setText(ini.text());
+        for (const QString &section : fresh.ReadSections())
+            for (const QString &key : fresh.ReadSection(section) + QStringList{QStringLiteral("none")})
+                EXPECT_EQ(ini.value(section, key), fresh.value(section, key))
+                    << step << ": [" << section.toStdString() << "] " << key.toStdString();
+        EXPECT_EQ(ini.ReadSections(), fresh.ReadSections()) << step;
+    };
+    const struct {
+        const char *step;
+        std::function<void()> change;
+    } steps[] = {
+        {"read", [] {}},
+        {"a new key in a section followed by another", [&] { ini.WriteString("a", "z", "5"); }},
+        {"a key of the first of two sections of a name", [&] { ini.WriteString("A", "x", "6"); }},
+        {"a new key in a section between two others", [&] { ini.WriteString("B", "w", "7"); }},
+        {"a new section", [&] { ini.WriteString("C", "v", "8"); }},
+        {"a new key at the end of the file", [&] { ini.WriteString("c", "u", "9"); }},
+        {"a key removed", [&] { ini.DeleteKey("A", "x"); }},
+        {"the same key again", [&] { ini.WriteString("A", "X", "10"); }},
+        {"a section erased", [&] { ini.EraseSection("B"); }},
+        {"a key after it", [&] { ini.WriteString("c", "t", "11"); }},
+    };
+    for (const auto &s : steps) {
+        s.change();
+        same(s.step);
+    }
+    EXPECT_EQ(ini.text(),
+              QStringLiteral("[A]\r\nX=10\r\nz=5\r\n\r\n[a]\r\nx=4\r\n\r\n[C]\r\nv=8\r\nu=9\r\nt=11\r\n"));
 }
 
 TEST(TMemIniFile, ReadersKeepDefaultsForGarbledValues)

@@ -1,7 +1,8 @@
 // Placeholder expansion and text-block inclusion from any text (text blocks, clipboard
 // entries and history rows are the user's or another program's bytes). Blocks come from
 // the input too, so a block may include itself: the inclusion ends at its limit with
-// nothing to type, and a text without any placeholder comes out as it went in.
+// nothing to type, as does one that grows past its length, and a text without any
+// placeholder comes out as it went in.
 // Input: the text, NUL, a block (named "a"), NUL, a block (named "b"), NUL, the clipboard.
 
 #include "tools/Placeholders.h"
@@ -40,12 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return ExpandClipboardPlaceholder(token, clipboard, true, history);
     };
     const TTypedPieces typed = BuildTypedPieces(text, lookup, expand, clip);
-    if (typed.limitReached)
+    if (typed.limitReached || typed.tooLong)
         FUZZ_CHECK(typed.pieces.isEmpty());
+    qsizetype length = 0;
+    for (const QString &piece : typed.pieces)
+        length += piece.size();
+    FUZZ_CHECK(length <= MaxTypedTextLength);
     for (const QString &piece : typed.pieces)
         FUZZ_CHECK(!piece.isEmpty());
     // A text without blocks and clipboard tokens goes out whole.
-    if (!text.contains(QLatin1String("#BLOCK{"), Qt::CaseInsensitive) &&
+    if (text.size() <= MaxTypedTextLength && !text.contains(QLatin1String("#BLOCK{"), Qt::CaseInsensitive) &&
         !text.contains(QLatin1String("<CLIPBOARD-")))
         FUZZ_CHECK(typed.pieces.join(QString()) == text);
 

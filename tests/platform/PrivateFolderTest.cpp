@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,6 +24,12 @@ struct TempFolder {
     QByteArray old = qgetenv("TMPDIR");
     explicit TempFolder(const QString &dir) { qputenv("TMPDIR", QFile::encodeName(dir)); }
     ~TempFolder() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
+};
+
+struct HomeVariable {
+    QByteArray old = qgetenv("HOME");
+    explicit HomeVariable(const QString &dir) { qputenv("HOME", QFile::encodeName(dir)); }
+    ~HomeVariable() { old.isNull() ? qunsetenv("HOME") : qputenv("HOME", old); }
 };
 
 struct RuntimeVariable {
@@ -57,21 +64,34 @@ TEST(PrivateFolder, MadeNarrowedOrRefused)
     EXPECT_EQ(modeOf(wide), 0700u);
 }
 
+// Without the runtime variable the folder lies in the user's own home. A folder another
+// user made first in the shared temp folder (where such folders used to be) changes
+// nothing, and a runtime folder that another user owns is refused, never used.
 TEST(PrivateFolder, RuntimeFolderWithoutTheVariableIsTheUsersOwn)
 {
     QTemporaryDir tmp;
-    const TempFolder temp(tmp.path());
+    const TempFolder temp(tmp.filePath(QStringLiteral("temp")));
+    QDir().mkpath(tmp.filePath(QStringLiteral("temp")));
+    const HomeVariable home(tmp.filePath(QStringLiteral("home")));
     const RuntimeVariable unset;
-    const QString expected = tmp.path() + QStringLiteral("/tymclock-") + QString::number(::geteuid());
+    const QString expected =
+        tmp.filePath(QStringLiteral("home/.cache/tymclock-run-")) + QSysInfo::machineHostName();
+    const QString oldPlace = tmp.filePath(QStringLiteral("temp/tymclock-")) + QString::number(::geteuid());
+    if (TestUserAvailable()) {
+        MakeTraversable(tmp.filePath(QStringLiteral("temp")));
+        ::chmod(QFile::encodeName(tmp.filePath(QStringLiteral("temp"))).constData(), 01777);
+        ASSERT_EQ(RunAsTestUser([&] { return QDir().mkdir(oldPlace) ? 0 : 1; }), 0);
+    }
     EXPECT_EQ(platform::privateRuntimeDirectory(), expected);
     EXPECT_EQ(modeOf(expected), 0700u);
 
     if (!TestUserAvailable())
         GTEST_SKIP() << "needs root to act as another user";
-    // Another user made the folder first: it is refused, never used.
     ASSERT_TRUE(QDir(expected).removeRecursively());
-    MakeTraversable(tmp.path());
-    ::chmod(QFile::encodeName(tmp.path()).constData(), 01777);
+    ASSERT_EQ(::chown(QFile::encodeName(tmp.filePath(QStringLiteral("home/.cache"))).constData(),
+                      TestUser().uid, TestUser().gid),
+              0);
+    MakeTraversable(tmp.filePath(QStringLiteral("home/.cache")));
     ASSERT_EQ(RunAsTestUser([&] { return QDir().mkdir(expected) ? 0 : 1; }), 0);
     QString reason;
     EXPECT_EQ(platform::privateRuntimeDirectory(&reason), QString());

@@ -52,7 +52,7 @@ TEST(VolumeCommands, CryptsetupForEachSwitch)
              s.keyFiles = {"/k/b.key", "/k/a key"};
              s.trueCryptMode = true;
          },
-         {"--key-file", "/k/b.key", "--key-file", "/k/a key"},
+         {"--key-file=/k/b.key", "--key-file=/k/a key"},
          (pw + "\n").toUtf8()},
         {"the hash is found by cryptsetup itself",
          [](VolumeSpec &s) { s.hash = 2; },
@@ -65,10 +65,10 @@ TEST(VolumeCommands, CryptsetupForEachSwitch)
         const QList<VolumeCommand> cmds = platform::MountCommands(s, tools);
         ASSERT_EQ(cmds.size(), 2) << c.what;
         const QStringList open = QStringList{"CS", "open", "--type", "tcrypt"} + c.switches +
-                                 QStringList{"/home/u/Daten.hc", name};
+                                 QStringList{"--", "/home/u/Daten.hc", name};
         EXPECT_EQ(cmds[0], (VolumeCommand{"ELEVATE", open, c.input})) << c.what;
-        EXPECT_EQ(cmds[1],
-                  (VolumeCommand{"ELEVATE", {"MOUNT", "/dev/mapper/" + name, "/home/u/Laufwerk X"}, {}}))
+        EXPECT_EQ(cmds[1], (VolumeCommand{
+                               "ELEVATE", {"MOUNT", "--", "/dev/mapper/" + name, "/home/u/Laufwerk X"}, {}}))
             << c.what;
         for (const VolumeCommand &cmd : cmds)
             for (const QString &a : cmd.arguments)
@@ -76,8 +76,8 @@ TEST(VolumeCommands, CryptsetupForEachSwitch)
     }
     tools.umount = "UMOUNT";
     EXPECT_EQ(platform::DismountCommands(spec(), tools),
-              (QList<VolumeCommand>{{"ELEVATE", {"UMOUNT", "/home/u/Laufwerk X"}, {}},
-                                    {"ELEVATE", {"CS", "close", name}, {}}}));
+              (QList<VolumeCommand>{{"ELEVATE", {"UMOUNT", "--", "/home/u/Laufwerk X"}, {}},
+                                    {"ELEVATE", {"CS", "close", "--", name}, {}}}));
 }
 
 TEST(VolumeCommands, VeraCryptInTextModeForEachSwitch)
@@ -107,10 +107,57 @@ TEST(VolumeCommands, VeraCryptInTextModeForEachSwitch)
         s.veraCryptProgram = true;
         s.program = "/opt/vc/veracrypt";
         c.set(s);
-        const QStringList args =
-            QStringList{"--text", "--stdin"} + c.args + QStringList{"/home/u/Daten.hc", "/home/u/Laufwerk X"};
+        const QStringList args = QStringList{"--text", "--stdin"} + c.args +
+                                 QStringList{"--", "/home/u/Daten.hc", "/home/u/Laufwerk X"};
         EXPECT_EQ(platform::MountCommands(s), (QList<VolumeCommand>{{"/opt/vc/veracrypt", args, c.input}}))
             << c.what;
+    }
+}
+
+// Names that look like options stay names, and a key file VeraCrypt would read as two is
+// refused before anything runs.
+TEST(VolumeCommands, NamesNeverBecomeOptions)
+{
+    VolumeSpec s = spec();
+    s.container = "--help";
+    s.mountPoint = "-oremount,exec";
+    s.keyFiles = {"-k.key"};
+    const QString name = platform::MappingName(s.mountPoint);
+    EXPECT_EQ(platform::MountCommands(s, {"E", "CS", "M", "U"}),
+              (QList<VolumeCommand>{{"E",
+                                     {"CS", "open", "--type", "tcrypt", "--veracrypt", "--key-file=-k.key",
+                                      "--", "--help", name},
+                                     (s.password + "\n").toUtf8()},
+                                    {"E", {"M", "--", "/dev/mapper/" + name, "-oremount,exec"}, {}}}));
+    EXPECT_EQ(platform::DismountCommands(s, {"E", "CS", "M", "U"}),
+              (QList<VolumeCommand>{{"E", {"U", "--", "-oremount,exec"}, {}},
+                                    {"E", {"CS", "close", "--", name}, {}}}));
+    s.veraCryptProgram = true;
+    s.program = "/opt/vc/veracrypt";
+    EXPECT_EQ(
+        platform::DismountCommands(s),
+        (QList<VolumeCommand>{{"/opt/vc/veracrypt", {"--text", "--dismount", "--", "-oremount,exec"}, {}}}));
+
+    QTemporaryDir tmp;
+    QFile(tmp.filePath("x,y.key")).open(QIODevice::WriteOnly);
+    const struct {
+        const char *what;
+        bool veraCrypt;
+        QStringList keyFiles;
+        QStringList unusable;
+    } cases[] = {
+        {"a comma in a name for VeraCrypt", true, {"/k/a,b.key", "/k/c.key"}, {"/k/a,b.key"}},
+        {"a comma in a file of a key folder", true, {tmp.path()}, {tmp.filePath("x,y.key")}},
+        {"cryptsetup takes each file on its own", false, {"/k/a,b.key"}, {}},
+        {"no comma", true, {"/k/a.key"}, {}},
+    };
+    for (const auto &c : cases) {
+        VolumeSpec k = spec();
+        k.veraCryptProgram = c.veraCrypt;
+        k.program = "/opt/vc/veracrypt";
+        k.keyFiles = c.keyFiles;
+        EXPECT_EQ(platform::UnusableKeyFiles(k), c.unusable) << c.what;
+        EXPECT_EQ(platform::MountCommands(k).isEmpty(), !c.unusable.isEmpty()) << c.what;
     }
 }
 
@@ -200,8 +247,8 @@ TEST_F(FakeVolumeProgram, TheSecretsGoToStandardInputOnly)
     const QByteArray l = log();
     const QByteArray expected =
         "--- args\n" + tools.cryptsetup.toUtf8() +
-        "\nopen\n--type\ntcrypt\n--veracrypt\n--veracrypt-query-pim\n--key-file\n/k/a key\n"
-        "/home/u/Daten.hc\n" +
+        "\nopen\n--type\ntcrypt\n--veracrypt\n--veracrypt-query-pim\n--key-file=/k/a key\n"
+        "--\n/home/u/Daten.hc\n" +
         platform::MappingName(s.mountPoint).toUtf8() + "\n--- cmdline\n";
     EXPECT_TRUE(l.startsWith(expected)) << l.toStdString();
     // The password and the PIM reached the program, but never its command line.

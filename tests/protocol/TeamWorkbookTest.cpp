@@ -49,6 +49,37 @@ print(repr(s1.cell(row=7, column=1 + 71).value), repr(s3.cell(row=7, column=731 
     EXPECT_EQ(out[5], QStringLiteral("'U' 'K'"));
 }
 
+// A text longer than a cell holds arrives cut, with its mark; shorter ones whole.
+TEST_F(TeamWorkbookTest, ATextLongerThanACellHoldsIsCutWithAMark)
+{
+    TeamCalendar t;
+    t.Build(2024);
+    const QString fits(WorkbookCellLength, u'a');
+    // Characters beyond the basic plane count once, though Qt holds them as two units.
+    const QString wide = QString::fromUtf8("\U0001F600").repeated(WorkbookCellLength);
+    t.AppendPerson(fits);
+    t.AppendPerson(fits + u'b');
+    t.AppendPerson(wide);
+    t.AppendPerson(wide + u'c');
+    const QString path = dir.filePath(QStringLiteral("team.xlsx"));
+    ASSERT_TRUE(WriteTeamWorkbook(t, QStringLiteral("Team"), path));
+
+    const char *script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in range(7, 11):
+    v = ws.cell(row=row, column=1).value
+    print(len(v), v[-1] == "\u2026", v[0])
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8("32767 False a\n32767 True a\n32767 False \U0001F600\n32767 True \U0001F600\n"));
+}
+
 TEST_F(TeamWorkbookTest, AnUnwritableTargetIsReported)
 {
     TeamCalendar t;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../common/QtPrinters.h"
 #include "../common/TestFiles.h"
@@ -202,11 +203,20 @@ TEST_F(SpeechWindowTest, FilesTooLargeOrNotTextAreRefusedWithAMessage)
     writeFile(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const QString large = dir.filePath("gross.txt");
     writeFile(large, QByteArray(TfrmEspeak::MaxFileBytes + 1, 'a'));
+    // A FIFO with no writer and a device that never ends are refused without reading.
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(w->LoadFile(binary));
     EXPECT_FALSE(w->LoadFile(large));
-    ASSERT_EQ(messages.size(), 2);
+    EXPECT_FALSE(w->LoadFile(fifo));
+    EXPECT_FALSE(w->LoadFile("/dev/zero"));
+    EXPECT_FALSE(w->LoadFile(dir.filePath("missing.txt")));
+    ASSERT_EQ(messages.size(), 5);
     EXPECT_TRUE(messages[0].contains("keine Textdatei"));
     EXPECT_TRUE(messages[1].contains("zu groß"));
+    EXPECT_TRUE(messages[2].contains("keine Textdatei"));
+    EXPECT_TRUE(messages[3].contains("keine Textdatei"));
+    EXPECT_TRUE(messages[4].contains("kann nicht gelesen werden"));
     // The shown text stays.
     EXPECT_EQ(w->lblDatei->text(), text1252);
     w->close();

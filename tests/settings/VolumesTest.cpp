@@ -77,7 +77,7 @@ TEST_F(VolumesTest, MountAndDismountWithTheirMessages)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], Format(text(129), {"TrueCrypt"}));
     EXPECT_EQ(messages[1], Format(text(116), {folder}));
-    EXPECT_TRUE(log().contains("--type tcrypt " + tmp.filePath("data.hc").toUtf8()));
+    EXPECT_TRUE(log().contains("--type tcrypt -- " + tmp.filePath("data.hc").toUtf8()));
     EXPECT_TRUE(log().contains("\ngeheim\n"));
     EXPECT_FALSE(log().contains("geheim "));
 
@@ -91,7 +91,7 @@ TEST_F(VolumesTest, MountAndDismountWithTheirMessages)
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(tmp.filePath("mounted")));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_TRUE(log().contains("/bin/umount " + folder.toUtf8()));
+    EXPECT_TRUE(log().contains("/bin/umount -- " + folder.toUtf8()));
 }
 
 // The key-file list reaches the mount only while the volume uses key files; from a stick
@@ -107,7 +107,7 @@ TEST_F(VolumesTest, TheKeyFilesOfTheListGoToTheMount)
     EXPECT_TRUE(volumes.specOf(TVolumes::Backup).keyFiles.isEmpty()) << "each volume its own list";
     volumes.MountAndWait(TVolumes::Data, false);
     settle();
-    EXPECT_TRUE(log().contains(("--key-file " + key).toUtf8())) << log().constData();
+    EXPECT_TRUE(log().contains(("--key-file=" + key).toUtf8())) << log().constData();
 
     const QString savedDrive = DriveLetter;
     DriveLetter = QStringLiteral("/media/anna/STICK/");
@@ -141,6 +141,15 @@ TEST_F(VolumesTest, FailuresAreReported)
              QFile(tmp.filePath("fail")).open(QIODevice::WriteOnly);
          },
          false, true, Format(text(113), {"TrueCrypt", folder})},
+        // Last: it switches to a VeraCrypt program.
+        {"a key file VeraCrypt would read as two",
+         [&] {
+             store.setBool("rbnVeraCrypt", true);
+             store.setText("fnmCryptProgram", fake);
+             store.setBool("cbxTCDataUseKeyFiles", true);
+             volumes.KeyFiles[0] = {tmp.filePath("a,b.key")};
+         },
+         true, false, Format(text(7805), {tmp.filePath("a,b.key")})},
     };
     for (const auto &c : cases) {
         SetUp();

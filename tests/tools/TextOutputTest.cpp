@@ -21,9 +21,11 @@ const QMap<QString, QString> Blocks = {
     {QStringLiteral("ping"), QStringLiteral("#block{pong}#")},
     {QStringLiteral("pong"), QStringLiteral("#BLOCK{ping}#")},
     {QStringLiteral("clip"), QStringLiteral("[<CLIPBOARD-TEXT>]")},
+    // Includes itself with its parameter doubled: twice as long at every inclusion.
+    {QStringLiteral("grow"), QStringLiteral("x%part%#BLOCK{grow;part=%part%%part%}#")},
 };
 
-QStringList pieces(const QString &text, bool *limit = nullptr)
+QStringList pieces(const QString &text, bool *limit = nullptr, bool *tooLong = nullptr)
 {
     const TTypedPieces p = BuildTypedPieces(
         text, [](const QString &name) { return Blocks.value(name); },
@@ -36,6 +38,8 @@ QStringList pieces(const QString &text, bool *limit = nullptr)
         });
     if (limit)
         *limit = p.limitReached;
+    if (tooLong)
+        *tooLong = p.tooLong;
     return p.pieces;
 }
 
@@ -73,6 +77,29 @@ TEST(TextOutput, SelfIncludingBlocksStopWithoutTypingAnything)
     bool limit = true;
     EXPECT_EQ(pieces(many, &limit).size(), MaxBlockInclusions);
     EXPECT_FALSE(limit);
+}
+
+TEST(TextOutput, AnOutputGrowingPastItsLengthStopsWithoutTypingAnything)
+{
+    const QString full(MaxTypedTextLength, u'a');
+    const struct {
+        const char *what;
+        QString text;
+        bool tooLong;
+    } cases[] = {
+        {"a block doubling itself at every inclusion", QStringLiteral("#BLOCK{grow;part=ab}#"), true},
+        {"a plain text of the full length", full, false},
+        {"one character more", full + u'a', true},
+        {"a block that takes it past the length", full.left(MaxTypedTextLength - 5) + "#BLOCK{sig}#", true},
+        {"a block that just fits", full.left(MaxTypedTextLength - 6) + "#BLOCK{sig}#", false},
+    };
+    for (const auto &c : cases) {
+        bool limit = true, tooLong = !c.tooLong;
+        const QStringList typed = pieces(c.text, &limit, &tooLong);
+        EXPECT_EQ(tooLong, c.tooLong) << c.what;
+        EXPECT_FALSE(limit) << c.what;
+        EXPECT_EQ(typed.isEmpty(), c.tooLong) << c.what;
+    }
 }
 
 TEST(TextOutput, SplitsStoredSecretsAtTheirKeyToken)
@@ -132,13 +159,22 @@ TEST(TextOutput, TypesBlocksWithPlaceholdersExpanded)
 
 TEST(TextOutput, ASelfIncludingBlockShowsAMessageAndTypesNothing)
 {
-    Output o;
-    QString message;
-    o.out.ShowError = [&message](const QString &m) { message = m; };
-    o.out.SendText(0, QStringLiteral("x #BLOCK{loop}#"), TTextOutput::TypeWithBlocks);
-    EXPECT_FALSE(message.isEmpty());
-    EXPECT_FALSE(o.out.PlaybackRunning());
-    EXPECT_TRUE(o.log.isEmpty());
+    const struct {
+        const char *text;
+        QString says; // the number the message names
+    } cases[] = {
+        {"x #BLOCK{loop}#", QString::number(MaxBlockInclusions)},
+        {"x #BLOCK{grow;part=%part%}#", QString::number(MaxTypedTextLength)},
+    };
+    for (const auto &c : cases) {
+        Output o;
+        QString message;
+        o.out.ShowError = [&message](const QString &m) { message = m; };
+        o.out.SendText(0, QLatin1String(c.text), TTextOutput::TypeWithBlocks);
+        EXPECT_TRUE(message.contains(c.says)) << c.text << ": " << message.toStdString();
+        EXPECT_FALSE(o.out.PlaybackRunning());
+        EXPECT_TRUE(o.log.isEmpty());
+    }
 }
 
 TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)

@@ -1,0 +1,136 @@
+// Copying the own absence file into the publish folders: what the copy may change and what
+// it must leave alone, also while another user works in a shared folder.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../common/TestFiles.h"
+#include "../common/TestUser.h"
+#include "ProtocolTestSupport.h"
+#include "protocol/AbsencePublish.h"
+
+namespace
+{
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class PublishFoldersTest : public ProtocolTest
+{
+protected:
+    // Runs one publishing thread to its end; its count of failed folders.
+    static int publish(const QString &fileName, const PublishFolders &folders)
+    {
+        auto *thread = new TPublishDirs(fileName, QStringLiteral("Abwesenheiten"), folders);
+        int failed = -1;
+        thread->OnDone = [&failed](TFileThread *t) { failed = static_cast<TPublishDirs *>(t)->Failed; };
+        thread->startWork();
+        QElapsedTimer t;
+        t.start();
+        while (failed < 0 && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return failed;
+    }
+    static PublishFolders foldersOf(const QStringList &dirs)
+    {
+        PublishFolders f;
+        f.publishAbsence = true;
+        for (int i = 0; i < dirs.size() && i < 3; ++i) {
+            f.active[i] = true;
+            f.dirs[i] = dirs[i];
+        }
+        return f;
+    }
+};
+
+// The own folder (the default publish folder), also written with a trailing slash or
+// through a link, is left alone; a shared folder gets a copy its colleagues can read.
+TEST_F(PublishFoldersTest, TheOwnFolderIsSkippedAndOnlyTheSharedCopyIsReadable)
+{
+    const QString own = UserDir + QStringLiteral("Abwesenheit");
+    const QString file = own + QStringLiteral("/Anna_2024.awh");
+    writeFile(file, "own file");
+    ::chmod(QFile::encodeName(file).constData(), 0600);
+    const QDateTime stamp = QFileInfo(file).lastModified();
+    const QString linkToOwn = dir.filePath(QStringLiteral("own-link"));
+    ASSERT_TRUE(QFile::link(own, linkToOwn));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+
+    EXPECT_EQ(publish(QStringLiteral("Anna_2024.awh"), foldersOf({own, own + u'/', linkToOwn})), 0);
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(readFile(file), "own file");
+    EXPECT_EQ(QFileInfo(file).lastModified(), stamp);
+    EXPECT_EQ(QDir(own).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Anna_2024.awh")});
+
+    EXPECT_EQ(publish(QStringLiteral("Anna_2024.awh"), foldersOf({own, shared})), 0);
+    EXPECT_EQ(readFile(shared + QStringLiteral("/Anna_2024.awh")), "own file");
+    EXPECT_EQ(modeOf(shared + QStringLiteral("/Anna_2024.awh")), 0644u);
+    EXPECT_EQ(modeOf(file), 0600u);
+}
+
+// A colleague who may write the shared folder swaps the published name for a link to a
+// private file of the publisher, again and again, while the publisher publishes: no file
+// outside the folder changes its rights. The colleague is another local user.
+TEST_F(PublishFoldersTest, ALinkSwappedInByAnotherUserNeverOpensAPrivateFile)
+{
+    if (!TestUserAvailable())
+        GTEST_SKIP() << "needs root to act as a second user";
+    const QString own = UserDir + QStringLiteral("Abwesenheit");
+    writeFile(own + QStringLiteral("/Anna_2024.awh"), "own file");
+    ::chmod(QFile::encodeName(own + QStringLiteral("/Anna_2024.awh")).constData(), 0600);
+    const QString secret = dir.filePath(QStringLiteral("private/netrc"));
+    writeFile(secret, "machine example login anna password x");
+    ::chmod(QFile::encodeName(secret).constData(), 0600);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    MakeTraversable(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 0777);
+
+    // Everything the colleague's loop needs is made before the fork: the child only calls
+    // the system.
+    const QByteArray target = QFile::encodeName(shared + QStringLiteral("/Anna_2024.awh"));
+    const QByteArray linked = QFile::encodeName(secret);
+    const pid_t colleague = ::fork();
+    ASSERT_GE(colleague, 0);
+    if (colleague == 0) {
+        if (!BecomeTestUser())
+            ::_exit(254);
+        ::alarm(30); // never outlives the test
+        for (;;) {
+            ::unlink(target.constData());
+            ::symlink(linked.constData(), target.constData());
+        }
+    }
+
+    int rounds = 0, failed = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000 && rounds < 300) {
+        failed += publish(QStringLiteral("Anna_2024.awh"), foldersOf({shared})) != 0;
+        ++rounds;
+        ASSERT_EQ(modeOf(secret), 0600u) << "after " << rounds << " publications";
+    }
+    ::kill(colleague, SIGKILL);
+    int status = 0;
+    ::waitpid(colleague, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the colleague's loop did not run";
+    EXPECT_EQ(readFile(secret), "machine example login anna password x");
+    EXPECT_EQ(modeOf(own + QStringLiteral("/Anna_2024.awh")), 0600u);
+    EXPECT_GT(rounds, 10);
+    // The colleague may remove the copy again at once, but a copy is made each time.
+    EXPECT_EQ(failed, 0);
+}
+
+} // namespace
