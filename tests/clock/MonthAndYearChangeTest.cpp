@@ -1,0 +1,104 @@
+// A started tymclock running across the last minute of a month and of a year: the clock's
+// engine is driven with chosen times (its "now"), and the real protocol window answers the
+// change of day as it does in use.
+
+#include <QComboBox>
+#include <QDate>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "StartedClock.h"
+#include "clock/ActivityMenus.h"
+#include "clock/Main_Werkuhr.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/JahresGrid.h"
+#include "protocol/Protokoll.h"
+
+namespace
+{
+
+class RunningAcross : public StartedClock
+{
+protected:
+    void SetUp() override
+    {
+        StartedClock::SetUp();
+        if (HasFatalFailure())
+            return;
+        frmUhr->show();
+        ASSERT_GE(frmUhr->Stage.value(), 7);
+        // Only the times given here reach the engine and the activity records.
+        frmUhr->findChild<QTimer *>(QStringLiteral("timUhrzeit"))->stop();
+        frmUhr->ActivityMenus->Clock = [this] { return m_now; };
+    }
+    // One run of the clock at date + hh:nn:ss.
+    void at(int year, int month, int day, int h, int n, int s)
+    {
+        m_now = EncodeDate(year, month, day) + EncodeTime(h, n, s, 0);
+        frmUhr->day().wake(m_now, DateFormat);
+    }
+    TDateTime m_now = 0;
+    static QString label(int year, int month)
+    {
+        return ShortMonthNames[month] + u' ' + QString::number(year);
+    }
+    static QStringList items(const QComboBox *c)
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+};
+
+TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
+{
+    const int y = QDate::currentDate().year() + 1;
+    TfrmProtokoll *p = frmProtokoll;
+    ASSERT_TRUE(p);
+
+    // The last minute of November.
+    at(y, 11, 30, 12, 0, 0);
+    at(y, 11, 30, 23, 59, 30);
+    p->BuildOvertimeAccount(true);
+    ASSERT_FALSE(p->Overtime.months.isEmpty());
+    EXPECT_EQ(p->Overtime.months.last().label, label(y, 11));
+    ASSERT_TRUE(p->SelectPreviousMonth(y, 10));
+    EXPECT_EQ(p->cbbMonatMonate->count(), 10);
+
+    at(y, 12, 1, 0, 0, 5);
+    ASSERT_GE(p->Overtime.months.size(), 2);
+    EXPECT_EQ(p->Overtime.months.last().label, label(y, 12));
+    EXPECT_EQ(p->Overtime.months.at(p->Overtime.months.size() - 2).label, label(y, 11));
+    // November is a previous month now, offered by the list.
+    EXPECT_EQ(p->cbbMonatMonate->count(), 11);
+    EXPECT_TRUE(p->SelectPreviousMonth(y, 11));
+
+    // The last minute of the year: a day of this year and one of the next are marked, the
+    // next on the overview page; neither is saved.
+    at(y, 12, 31, 23, 59, 30);
+    const int june10 = DaySlot(y, 6, 10), march2 = DaySlot(y + 1, 3, 2);
+    ASSERT_TRUE(p->SetYearDayKind(6, june10, u'U'));
+    ASSERT_TRUE(p->ShowOverviewYear(y + 1));
+    ASSERT_TRUE(p->SetOverviewDayKind(3, march2, u'U'));
+    ASSERT_TRUE(p->YearHasUnsavedEdits());
+
+    at(y + 1, 1, 1, 0, 0, 5);
+    // The year that ended is saved as that year.
+    DayKindYear ended{};
+    LoadYearKinds(y, ended);
+    EXPECT_EQ(ended[6][june10], u'U');
+    // The new year is edited on the current-year page alone, with the mark made on the
+    // overview; the overview offers the year just ended instead.
+    EXPECT_EQ(p->CurrentYearKinds[3][march2], u'U');
+    EXPECT_NE(p->OverviewYear, y + 1);
+    EXPECT_TRUE(items(p->cbbJahre).contains(QString::number(y)));
+    EXPECT_FALSE(items(p->cbbJahre).contains(QString::number(y + 1)));
+    EXPECT_TRUE(items(p->cbbJahrMonate).contains(QString::number(y)));
+    EXPECT_EQ(p->Overtime.months.last().label, label(y + 1, 1));
+    EXPECT_EQ(p->Overtime.months.at(p->Overtime.months.size() - 2).label, label(y, 12));
+}
+
+} // namespace
