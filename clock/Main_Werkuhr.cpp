@@ -328,8 +328,7 @@ void TfrmUhr::buildWindow()
                 return nullptr;
             w->SetOpenedByUser();
             w->RefreshLists();
-            if (page != TfrmPlanErinnerung::TabReminders)
-                w->SelectTab(TfrmPlanErinnerung::Tab(page));
+            w->SelectTab(page);
             return w;
         };
     };
