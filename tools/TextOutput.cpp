@@ -143,7 +143,7 @@ TThreadSendKeys *TTextOutput::newThread()
     auto *thread = new TThreadSendKeys(Keyboard);
     thread->OnUntypable = [this](QChar) {
         if (ShowError)
-            ShowError(QStringLiteral("Invalid KeyName"));
+            ShowError(QStringLiteral("Invalid KeyName"), QStringLiteral("SendKeys"));
     };
     thread->OnClearText = [] {
         if (QWidget *w = QApplication::focusWidget()) {
@@ -214,7 +214,7 @@ void TTextOutput::SendText(quintptr target, const QString &input, int mode)
             ClipboardPlaceholder);
         if (typed.limitReached) {
             if (ShowError)
-                ShowError(text(7700).arg(MaxBlockInclusions));
+                ShowError(text(7700).arg(MaxBlockInclusions), QString());
             return;
         }
         TThreadSendKeys *thread = newThread();

@@ -134,11 +134,24 @@ TEST(TextOutput, ASelfIncludingBlockShowsAMessageAndTypesNothing)
 {
     Output o;
     QString message;
-    o.out.ShowError = [&message](const QString &m) { message = m; };
+    o.out.ShowError = [&message](const QString &m, const QString &) { message = m; };
     o.out.SendText(0, QStringLiteral("x #BLOCK{loop}#"), TTextOutput::TypeWithBlocks);
     EXPECT_FALSE(message.isEmpty());
     EXPECT_FALSE(o.out.PlaybackRunning());
     EXPECT_TRUE(o.log.isEmpty());
+}
+
+TEST(TextOutput, ACharacterTheKeyboardCannotTypeIsReportedUnderSendKeys)
+{
+    Output o;
+    QStringList shown;
+    o.out.ShowError = [&shown](const QString &m, const QString &caption) { shown << caption + ": " + m; };
+    o.out.SendText(0,
+                   QStringLiteral("a\x01"
+                                  "b"),
+                   TTextOutput::TypeWithBlocks);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"text ab"}));
+    EXPECT_EQ(shown, QStringList({"SendKeys: Invalid KeyName"}));
 }
 
 TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)
