@@ -123,7 +123,7 @@ void TfrmAktChange::showEvent(QShowEvent *e)
 
 void TfrmAktChange::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher)
+    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
         frmSwitcher->UnregisterWindow(ChangeTag);
     QDialog::hideEvent(e);
 }

@@ -121,7 +121,7 @@ void TfrmAbfrage::showEvent(QShowEvent *e)
 
 void TfrmAbfrage::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher)
+    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
         frmSwitcher->UnregisterWindow(QueryTag);
     QDialog::hideEvent(e);
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,7 +215,7 @@ void TfrmZeiten::showEvent(QShowEvent *e)
 
 void TfrmZeiten::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher)
+    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
         frmSwitcher->UnregisterWindow(ZeitenTag);
     QDialog::hideEvent(e);
 }

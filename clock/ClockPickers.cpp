@@ -92,6 +92,17 @@ TfrmSwitcher *TClockPickers::Picker(int role, bool create)
     return picker;
 }
 
+bool TClockPickers::PreCreateOne(const std::function<bool(int hotkey)> &hotkeyOn)
+{
+    const std::pair<TfrmSwitcher::Role, int> order[] = {
+        {TfrmSwitcher::Recent, 8},    {TfrmSwitcher::Textbausteine, 5}, {TfrmSwitcher::MakroStarter, 4},
+        {TfrmSwitcher::Clipboard, 6}, {TfrmSwitcher::ProgStarter, 3},   {TfrmSwitcher::Passwort, 7}};
+    for (const auto &[role, hotkey] : order)
+        if (!globalOf(role) && hotkeyOn(hotkey))
+            return Picker(role, true) != nullptr;
+    return false;
+}
+
 void TClockPickers::Discard(TUserLists::List list)
 {
     for (int role = TfrmSwitcher::ProgStarter; role <= TfrmSwitcher::Passwort; ++role) {

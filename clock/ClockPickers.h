@@ -24,6 +24,10 @@ public:
 
     // The picker of a role (TPickerHub::Kind order), made and filled when asked and missing.
     TfrmSwitcher *Picker(int role, bool create);
+    // Makes at most one missing picker ahead of its first use (once a minute), the first
+    // whose hotkey is switched on of: recent (hotkey 8), text blocks (5), macro starter (4),
+    // clipboard (6), program starter (3), passwords (7). True when one was made.
+    bool PreCreateOne(const std::function<bool(int hotkey)> &hotkeyOn);
     // Drops the picker that shows list (it is built anew at its next use).
     void Discard(TUserLists::List list);
     // Every picker dropped (program end).

@@ -685,16 +685,23 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         if (frmSwitcher)
             frmSwitcher->MoveWindowToTop(ClientSelectorEntry);
         break;
-    case A::OpenActivitiesPage:
+    case A::OpenActivitiesPage: {
         RestoreFromTray(false);
-        if (r.page == TLinkRequest::Page::Definitions)
-            ActivityMenus->mnuAktivitaetenDefinierenClick();
-        else if (r.page == TLinkRequest::Page::Records)
-            ActivityMenus->mnuAktivitaetenlisteClick();
+        using P = TLinkRequest::Page;
+        const std::pair<P, void (TActivityMenus::*)()> commands[] = {
+            {P::Definitions, &TActivityMenus::mnuAktivitaetenDefinierenClick},
+            {P::Planning, &TActivityMenus::mnuAktivitaetenPlanenClick},
+            {P::Records, &TActivityMenus::mnuAktivitaetenlisteClick},
+            {P::Analysis, &TActivityMenus::mnuAktivitaetenAuswertenClick},
+            {P::History, &TActivityMenus::mnuAktivitaetenhistorieClick}};
+        for (const auto &[page, command] : commands)
+            if (r.page == page)
+                (ActivityMenus->*command)();
         if (frmAktivitaeten) {
             frmAktivitaeten->show();
             frmAktivitaeten->raise();
         }
         break;
+    }
     }
 }

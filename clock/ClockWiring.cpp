@@ -208,6 +208,11 @@ void TClockWiring::openMiniTimer()
         a->trigger();
 }
 
+void TClockWiring::openActivityDefinitions()
+{
+    m_clock.ActivityMenus->mnuAktivitaetenDefinierenClick();
+}
+
 void TClockWiring::beep()
 {
     QApplication::beep();

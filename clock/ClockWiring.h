@@ -53,6 +53,7 @@ public:
     void newActivityAt(const QString &name, const QString &note, const QString &begin) override;
     void setPauseText(const QString &text) override;
     void openMiniTimer() override;
+    void openActivityDefinitions() override;
 
     // ClockEngineHost
     bool option(const QString &name) const override;

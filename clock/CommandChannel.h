@@ -48,7 +48,7 @@ public:
 
     // RETIMER, AKT_DEF
     virtual void openMiniTimer() {}
-    virtual void openActivityDefinitions() {}
+    virtual void openActivityDefinitions() = 0;
 };
 
 // The option a notice closed with "do not show again" switches off, by notice kind; empty

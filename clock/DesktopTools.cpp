@@ -38,7 +38,9 @@ TClockDesktopTools::TClockDesktopTools(QObject *parent) : QObject(parent)
     m_hub->OnHotkey = [this](int id) { Dispatch.Hotkey(id); };
     Dispatch.Picker = [this](int id) { m_hub->HotkeyPressed(id); };
 
-    m_output->ShowError = [](const QString &message) { ShowMessage(MessageKind::Warning, message); };
+    m_output->ShowError = [](const QString &message, const QString &caption) {
+        ShowMessage(MessageKind::Warning, message, caption);
+    };
 
     Actions.Output = m_output;
     Actions.Queue = [](const QStringList &commands, bool atFront) {

@@ -31,6 +31,7 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockPickers.h"
 #include "clock/ClockRemote.h"
 #include "clock/ClockWiring.h"
 #include "clock/DesktopTools.h"
@@ -336,8 +337,7 @@ void TfrmUhr::buildWindow()
                 return nullptr;
             w->SetOpenedByUser();
             w->RefreshLists();
-            if (page != TfrmPlanErinnerung::TabReminders)
-                w->SelectTab(TfrmPlanErinnerung::Tab(page));
+            w->SelectTab(page);
             return w;
         };
     };
@@ -852,6 +852,11 @@ void TfrmUhr::timUhrzeitTimer()
         }
         if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && frmAktivitaeten)
             frmAktivitaeten->CheckPlanReminders(now);
+        // The pickers of the hotkeys switched on are made ahead, one a minute, so that a
+        // hotkey opens its picker at once.
+        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && m_pickers)
+            m_pickers->PreCreateOne(
+                [](int n) { return clockoptions::boolValue(QStringLiteral("cbxHotkey%1").arg(n)); });
     }
     if (r.second)
         m_wiring->batteryLogWhenDue(now);

@@ -1152,7 +1152,7 @@ void TfrmExport::showEvent(QShowEvent *e)
 
 void TfrmExport::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher)
+    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
         frmSwitcher->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,7 +131,7 @@ void TfrmTrans::changeEvent(QEvent *e)
 
 void TfrmTrans::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher)
+    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
         frmSwitcher->UnregisterWindow(WindowTag);
     QDialog::hideEvent(e);
 }

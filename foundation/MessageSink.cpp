@@ -22,7 +22,7 @@ QWidget *DialogOwner()
 namespace
 {
 
-void defaultSink(MessageKind kind, const QString &text)
+void defaultBox(MessageKind kind, const QString &text, const QString &caption)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         qWarning("%s", qPrintable(text));
@@ -34,12 +34,18 @@ void defaultSink(MessageKind kind, const QString &text)
     QWidget *owner = DialogOwner();
     // The owner may be freed while the box waits (the splash closes itself after its
     // count-down): the box lives on the heap and is deleted here only if it still exists.
-    QPointer<QMessageBox> box = new QMessageBox(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
+    QPointer<QMessageBox> box = new QMessageBox(
+        icon, caption.isEmpty() ? QApplication::applicationName() : caption, text, QMessageBox::Ok, owner);
     // Above an owner that stays on top, the box must stay on top as well.
     if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->exec();
     delete box.data();
+}
+
+void defaultSink(MessageKind kind, const QString &text)
+{
+    defaultBox(kind, text, QString());
 }
 
 MessageSinkFn &sink()
@@ -49,6 +55,23 @@ MessageSinkFn &sink()
 }
 
 } // namespace
+
+void ShowMessage(MessageKind kind, const QString &text, const QString &caption)
+{
+    using Plain = void (*)(MessageKind, const QString &);
+    const Plain *installed = sink().target<Plain>();
+    if (caption.isEmpty() || !installed || *installed != &defaultSink) {
+        ShowMessage(kind, text);
+        return;
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [kind, text, caption] { defaultBox(kind, text, caption); }, Qt::QueuedConnection);
+        return;
+    }
+    defaultBox(kind, text, caption);
+}
 
 void ShowMessage(MessageKind kind, const QString &text)
 {

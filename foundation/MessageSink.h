@@ -21,6 +21,9 @@ QWidget *DialogOwner();
 // a worker thread, it returns at once and the sink runs on the main thread when that next
 // handles events: a worker never makes a window.
 void ShowMessage(MessageKind kind, const QString &text);
+// The same under a caption of its own where the box shows one (the program's name when
+// empty); an installed sink gets kind and text.
+void ShowMessage(MessageKind kind, const QString &text, const QString &caption);
 
 // Replaces the sink; returns the previous one. An empty function restores the default.
 MessageSinkFn SetMessageSink(MessageSinkFn sink);

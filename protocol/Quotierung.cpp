@@ -889,7 +889,7 @@ void TfrmQuotierung::showEvent(QShowEvent *event)
 
 void TfrmQuotierung::hideEvent(QHideEvent *event)
 {
-    if (frmSwitcher)
+    if (frmSwitcher && !event->spontaneous()) // minimised: it stays listed
         frmSwitcher->UnregisterWindow(WindowTag);
     QWidget::hideEvent(event);
 }

@@ -38,8 +38,11 @@ bool TSelectorEntry::eventFilter(QObject *watched, QEvent *e)
             m_registered = true;
             break;
         case QEvent::Hide:
-            frmSwitcher->UnregisterWindow(id);
-            m_registered = false;
+            // Minimising hides a window spontaneously; it stays listed.
+            if (!e->spontaneous()) {
+                frmSwitcher->UnregisterWindow(id);
+                m_registered = false;
+            }
             break;
         case QEvent::WindowActivate:
             frmSwitcher->MoveWindowToTop(id);

@@ -166,7 +166,7 @@ TThreadSendKeys *TTextOutput::newThread()
     auto *thread = new TThreadSendKeys(Keyboard);
     thread->OnUntypable = [this](QChar) {
         if (ShowError)
-            ShowError(QStringLiteral("Invalid KeyName"));
+            ShowError(QStringLiteral("Invalid KeyName"), QStringLiteral("SendKeys"));
     };
     thread->OnClearText = [] {
         if (QWidget *w = QApplication::focusWidget()) {
@@ -238,7 +238,8 @@ void TTextOutput::SendText(quintptr target, const QString &input, int mode)
         if (typed.limitReached || typed.tooLong) {
             if (ShowError)
                 ShowError(typed.limitReached ? text(7700).arg(MaxBlockInclusions)
-                                             : text(7703).arg(MaxTypedTextLength));
+                                             : text(7703).arg(MaxTypedTextLength),
+                          QString());
             return;
         }
         TThreadSendKeys *thread = newThread();

@@ -58,7 +58,8 @@ public:
     std::function<QString(const QString &, int *errors)> Expand;  // placeholders
     std::function<QString(const QString &)> ClipboardPlaceholder; // one clipboard token
     std::function<void(quintptr)> ActivateTarget;                 // bring the target window up
-    std::function<void(const QString &)> ShowError;               // a message for the user
+    // A message for the user under its caption (the program's name when empty).
+    std::function<void(const QString &message, const QString &caption)> ShowError;
     std::function<void()> ErrorBeep;
 
     // Types or pastes text into target (0: whatever window has the focus). Placeholders are

@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "activities/PlanReminderSink.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockPickers.h"
 #include "clock/ClockRemote.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
@@ -179,6 +182,32 @@ TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)
     EXPECT_FALSE(frmUhr->day().workDayRunning());
 }
 
+TEST_F(ClockShell, TheClientOpensTheActivitiesWindowOnThePageItAsksFor)
+{
+    ASSERT_TRUE(frmAktivitaeten);
+    const struct {
+        const char *request;
+        QWidget *page;
+    } cases[] = {
+        {"AKT_PLAN", frmAktivitaeten->tabPlanung},     {"AKT_AUSWERT", frmAktivitaeten->tabAuswertung},
+        {"AKT_HIST", frmAktivitaeten->tabHistorie},    {"AKT_LIST", frmAktivitaeten->tabAufzeichnungen},
+        {"AKT_DEF", frmAktivitaeten->tabDefinitionen},
+    };
+    for (const auto &c : cases) {
+        frmAktivitaeten->hide();
+        frmUhr->LinkRequest({3, QString::fromLatin1(c.request)});
+        EXPECT_TRUE(frmAktivitaeten->isVisible()) << c.request;
+        EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), c.page) << c.request;
+    }
+    // The chooser's "New activity" asks for the definitions through the command channel.
+    frmAktivitaeten->SelectPage(frmAktivitaeten->tabHistorie);
+    frmAktivitaeten->hide();
+    frmUhr->ExecuteCommand(nullptr, {QStringLiteral("AKT_DEF")});
+    EXPECT_TRUE(frmAktivitaeten->isVisible());
+    EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabDefinitionen);
+    frmAktivitaeten->hide();
+}
+
 TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTheTray)
 {
     ASSERT_TRUE(Reminders);
@@ -235,6 +264,49 @@ TEST_F(ClockShell, PlanRemindersReachTheReminderWindowButNotInPresentationMode)
     EXPECT_TRUE(frmPlanErinnerung->isVisible());
     frmPlanErinnerung->hide();
     Reminders->Manager().list(ReminderManager::Reminders).items.clear();
+}
+
+TEST_F(ClockShell, PickersOfTheHotkeysSwitchedOnAreMadeAheadOneAtATime)
+{
+    TClockPickers *pickers = frmUhr->Pickers();
+    ASSERT_NE(pickers, nullptr);
+    pickers->DiscardAll();
+    const QSet<int> on = {3, 5, 7};
+    const auto hotkeyOn = [&on](int n) { return on.contains(n); };
+    // Text blocks (5) before the program starter (3) before the passwords (7); the recent
+    // picker and the others stay unmade with their hotkeys off.
+    const QList<QPointer<TfrmSwitcher> *> expected = {&frmTextbausteine, &frmProgStarter, &frmPasswort};
+    for (QPointer<TfrmSwitcher> *made : expected) {
+        ASSERT_TRUE(pickers->PreCreateOne(hotkeyOn));
+        EXPECT_TRUE(*made);
+    }
+    EXPECT_FALSE(pickers->PreCreateOne(hotkeyOn));
+    EXPECT_FALSE(frmMakroStarter);
+    EXPECT_FALSE(frmClipboard);
+    EXPECT_FALSE(frmRecent);
+    pickers->DiscardAll();
+}
+
+TEST_F(ClockShell, EachToolsMenuItemOfTheReminderWindowShowsItsOwnTab)
+{
+    const struct {
+        const char *item;
+        TfrmPlanErinnerung::Tab tab;
+    } cases[] = {
+        {"mnuErledigungen", TfrmPlanErinnerung::TabTasks},
+        {"mnuAktivitaetenerinnerung", TfrmPlanErinnerung::TabReminders},
+        {"mnuCountdown", TfrmPlanErinnerung::TabCountDowns},
+        {"mnuAktivitaetenerinnerung", TfrmPlanErinnerung::TabReminders},
+    };
+    for (const auto &c : cases) {
+        auto *item = frmUhr->findChild<QAction *>(QLatin1String(c.item));
+        ASSERT_NE(item, nullptr) << c.item;
+        item->trigger();
+        ASSERT_TRUE(frmPlanErinnerung);
+        EXPECT_TRUE(frmPlanErinnerung->isVisible()) << c.item;
+        EXPECT_EQ(frmPlanErinnerung->pcntErinnern->currentIndex(), int(c.tab)) << c.item;
+    }
+    frmPlanErinnerung->hide();
 }
 
 // The notice tests of the closing time: "2" starts its program, "4" makes its picture the

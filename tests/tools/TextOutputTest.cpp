@@ -169,12 +169,25 @@ TEST(TextOutput, ASelfIncludingBlockShowsAMessageAndTypesNothing)
     for (const auto &c : cases) {
         Output o;
         QString message;
-        o.out.ShowError = [&message](const QString &m) { message = m; };
+        o.out.ShowError = [&message](const QString &m, const QString &) { message = m; };
         o.out.SendText(0, QLatin1String(c.text), TTextOutput::TypeWithBlocks);
         EXPECT_TRUE(message.contains(c.says)) << c.text << ": " << message.toStdString();
         EXPECT_FALSE(o.out.PlaybackRunning());
         EXPECT_TRUE(o.log.isEmpty());
     }
+}
+
+TEST(TextOutput, ACharacterTheKeyboardCannotTypeIsReportedUnderSendKeys)
+{
+    Output o;
+    QStringList shown;
+    o.out.ShowError = [&shown](const QString &m, const QString &caption) { shown << caption + ": " + m; };
+    o.out.SendText(0,
+                   QStringLiteral("a\x01"
+                                  "b"),
+                   TTextOutput::TypeWithBlocks);
+    EXPECT_EQ(o.waitForEnd(), QStringList({"text ab"}));
+    EXPECT_EQ(shown, QStringList({"SendKeys: Invalid KeyName"}));
 }
 
 TEST(TextOutput, PastesThroughTheClipboardAndClearsItAfterASecret)
