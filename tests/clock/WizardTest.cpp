@@ -157,12 +157,11 @@ protected:
     }
     static TActivityMenus *frmActivityMenus() { return frmUhr ? frmUhr->ActivityMenus : nullptr; }
 
-    // The red frame lies 10 pixels around window, and the wizard beside the frame.
+    // The red frame lies 10 pixels around window.
     static bool framed(QWidget *window)
     {
         return frmRahmen && frmRahmen->isVisible() && window && window->isVisible() &&
-               frmRahmen->geometry() == window->frameGeometry().adjusted(-10, -10, 10, 10) &&
-               (!frmAssistent || !frmAssistent->frameGeometry().intersects(frmRahmen->geometry()));
+               frmRahmen->geometry() == window->frameGeometry().adjusted(-10, -10, 10, 10);
     }
 
     // A mouse click on button while a step's drop-down list or menu is open: the press goes

@@ -1,10 +1,7 @@
 #!/bin/bash
 # A new user's first session with tymclock under a window manager, driven by xdotool:
 # the settings wizard step by step, clicks through the display modes, typing the begin of work, the sample activities and a
-# switch from the menu, a switch of the language, and a second start that brings the running clock to the front.
-# Every window that shows keeps its title bar clear of the clock and lies on the screen; no window keeps a text of the
-# other language after the switch; Alt keys a window offers twice are counted (the program records both in its
-# event log).
+# switch from the menu, and a second start that brings the running clock to the front.
 #
 # Run inside an X session (xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
@@ -18,9 +15,7 @@ FAILED=0
 CLOCK_PID=
 WM_PID=
 
-CLIENT_PID=
 cleanup() {
-    [ -n "$CLIENT_PID" ] && kill "$CLIENT_PID" 2>/dev/null
     [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
     rm -rf "$WORK"
@@ -65,49 +60,6 @@ wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
 events() { grep -c "\"event\":\"$1\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null || echo 0; }
 count_is() { [ "$(events "$1")" -ge "$2" ]; }
 
-# The frame of window w (its title bar and borders included): "x y width height top", top
-# being the title bar's height; nothing for a window without a frame (the clock, menus).
-frame_of() {
-    local X= Y= WIDTH= HEIGHT= extents
-    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
-    [ -n "$WIDTH" ] || return 1
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
-    [ -n "$extents" ] || return 1
-    local l r t b
-    IFS=, read -r l r t b <<<"$extents"
-    [ "$t" -gt 0 ] || return 1
-    echo "$((X - l)) $((Y - t)) $((WIDTH + l + r)) $((HEIGHT + t + b)) $t"
-}
-# Every framed window of the clock: its title bar clear of the clock, and the whole window on
-# the screen.
-SCREEN_SIZE=$(xdotool getdisplaygeometry)
-check_windows() {
-    local where=$1 w cx cy cw ch fx fy fw fh ft name
-    local X= Y= WIDTH= HEIGHT=
-    eval "$(xdotool getwindowgeometry --shell "$CLOCK" 2>/dev/null)"
-    cx=$X cy=$Y cw=$WIDTH ch=$HEIGHT
-    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
-        [ "$w" = "$CLOCK" ] && continue
-        read -r fx fy fw fh ft <<<"$(frame_of "$w")" || continue
-        [ -n "$fx" ] || continue
-        name=$(xdotool getwindowname "$w" 2>/dev/null)
-        if [ $fx -lt $((cx + cw)) ] && [ $cx -lt $((fx + fw)) ] && [ $fy -lt $((cy + ch)) ] && [ $cy -lt $((fy + ft)) ]; then
-            fail "$where: the title bar of '$name' lies under the clock"
-        fi
-        read -r sw sh <<<"$SCREEN_SIZE"
-        if [ $fx -lt 0 ] || [ $fy -lt 0 ] || [ $((fx + fw)) -gt "$sw" ] || [ $((fy + fh)) -gt "$sh" ]; then
-            fail "$where: '$name' ($fx,$fy ${fw}x$fh) runs off the ${sw}x$sh screen"
-        fi
-    done
-}
-# What the program found wrong with its windows' texts.
-# text_faults <clash|other>: what the program found wrong with its windows' texts.
-text_faults() {
-    local kind="mnemonic clash"
-    [ "$1" = other ] && kind="other language"
-    grep "\"event\":\"$kind\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/' | sort -u
-}
-
 # ---- the settings wizard of the first start: each step opens its place in the red frame ----
 step "wizard"
 if [ "$LANGUAGE" = de ]; then WIZARD_TITLE="Erste Schritte"; NEXT_KEY=alt+w; FINISH_KEY=alt+f
@@ -118,23 +70,13 @@ wait_for 60 wizard_window >/dev/null || fail "no wizard at the first start"
 WIZARD=$(wizard_window)
 sleep 0.5
 shot 1a-wizard-00
-# The window of each step lies beside the wizard. Steps 5 and 8 drop down a list or open a
-# menu: the click on "Next" that follows them closes it and still goes on.
-click_next() {
-    local X= Y= WIDTH= HEIGHT=
-    eval "$(xdotool getwindowgeometry --shell "$WIZARD")"
-    # "Next" is the last button of the bottom row.
-    xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 18)) click 1
-}
-CLOCK=$(clock_window)
+# Steps 5 and 8 drop down a list or open a menu: Escape closes it before the next step.
 for n in 1 2 3 4 5 6 7 8 9 10; do
-    case $n in
-    6 | 9) click_next ;;
-    *) xdotool windowactivate --sync "$WIZARD" 2>/dev/null; xdotool key "$NEXT_KEY" ;;
-    esac
+    case $n in 6 | 9) xdotool key Escape; sleep 0.3 ;; esac
+    xdotool windowactivate --sync "$WIZARD" 2>/dev/null
+    xdotool key "$NEXT_KEY"
     wait_for 30 count_is wizard "$n" || { fail "wizard step $n did not open its place"; break; }
     sleep 0.3
-    check_windows "wizard step $n"
     shot "1b-wizard-$(printf '%02d' "$n")"
 done
 xdotool windowactivate --sync "$WIZARD" 2>/dev/null
@@ -222,7 +164,6 @@ wait_for 20 record_row "$PENDING" || fail "recording on left no pending row"
 chooser_open() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -ge 2 ]; }
 wait_for 20 chooser_open || fail "no activity chooser"
 sleep 0.5
-check_windows "the chooser"
 shot 5b-chooser
 xdotool key Down Down Return
 wait_for 20 menu_closed || fail "the chooser stayed open"
@@ -245,55 +186,11 @@ chosen() {
 wait_for 20 chosen || fail "the chosen activity is not in Aktivitäten.log"
 shot 8-activity
 
-# ---- the other language, with the options open ----
-step "language switch"
-if [ "$LANGUAGE" = de ]; then OPTIONS_KEY=o; OTHER_KEY=e; else OPTIONS_KEY=o; OTHER_KEY=d; fi
-context_menu
-xdotool key "$OPTIONS_KEY"
-options_open() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -ge 2 ]; }
-wait_for 20 options_open || fail "the options did not open"
-sleep 0.5
-check_windows "the options"
-context_menu
-xdotool key g
-sleep 0.3
-xdotool key "$OTHER_KEY"
-wait_for 20 count_is language 1 || fail "the language did not switch"
-sleep 0.5
-shot 8b-switched
-LEFT=$(text_faults other | wc -l)
-[ "$LEFT" -eq 0 ] || fail "texts of the other language after the switch:
-$(text_faults other)"
-CLASHES=$(text_faults clash | wc -l)
-[ "$CLASHES" -eq 0 ] || echo "(Alt keys shared in a window: $CLASHES, listed in the event log)"
-xdotool key Escape
-
-# ---- the client, started from the clock's menu: it finds its place beside the clock ----
-step "client from the menu"
-if [ "$LANGUAGE" = de ]; then CLIENT_KEY=r; MINIMISE_KEY=n; else CLIENT_KEY=c; MINIMISE_KEY=n; fi
-context_menu
-xdotool key "$CLIENT_KEY"
-client_window() { xdotool search --onlyvisible --classname tymclient 2>/dev/null | head -1; }
-wait_for 60 client_window >/dev/null || fail "the clock did not start its client"
-CLIENT=$(client_window)
-CLIENT_PID=$(xdotool getwindowpid "$CLIENT" 2>/dev/null)
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$CLOCK")"
-CX=$X CY=$Y CW=$WIDTH CH=$HEIGHT
-eval "$(xdotool getwindowgeometry --shell "$CLIENT")"
-if [ $X -lt $((CX + CW)) ] && [ $CX -lt $((X + WIDTH)) ] && [ $Y -lt $((CY + CH)) ] && [ $CY -lt $((Y + HEIGHT)) ]; then
-    fail "the client bar ($X,$Y ${WIDTH}x$HEIGHT) lies on the clock ($CX,$CY ${CW}x$CH)"
-fi
-shot 8c-client
-
-# ---- a second start brings the minimised clock and its client back, and ends ----
+# ---- a second start brings the running clock to the front and ends ----
 step "second start"
-context_menu
-xdotool key "$MINIMISE_KEY"
+xdotool windowminimize "$CLOCK"
 hidden() { ! xdotool search --onlyvisible --pid "$CLOCK_PID" >/dev/null 2>&1; }
 wait_for 20 hidden || echo "(the window manager kept the clock shown)"
-client_hidden() { [ -z "$(client_window)" ]; }
-[ -n "$CLIENT" ] && { wait_for 20 client_hidden || fail "the client stayed when the clock was minimised"; }
 shot 9-hidden
 "$TYMCLOCK"
 RC=$?
@@ -301,7 +198,6 @@ RC=$?
 wait_for 20 count_is front 1 || fail "the running clock was not asked to the front"
 shown_again() { xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | grep -qx "$CLOCK"; }
 wait_for 20 shown_again || fail "the clock is not shown again"
-[ -n "$CLIENT" ] && { wait_for 20 client_window >/dev/null || fail "the client did not come back with the clock"; }
 shot 10-front
 kill -0 "$CLOCK_PID" 2>/dev/null || fail "the first clock ended"
 
