@@ -553,13 +553,15 @@ void TfrmUhr::buildTimesRecord()
 
 void TfrmUhr::SendTimesRecord()
 {
-    if (Stage.value() >= 7 && m_link)
-        m_link->SendTimesRecord(TimesData);
+    // Built only when sent: with no screen saver listening the second does not make it.
+    if (Stage.value() < 7 || !m_link)
+        return;
+    buildTimesRecord();
+    m_link->SendTimesRecord(TimesData);
 }
 
 void TfrmUhr::shellPerSecond()
 {
-    buildTimesRecord();
     if (m_link && m_link->SaverRunning && m_link->SaverWithTime)
         SendTimesRecord();
     SendClientSettings();
