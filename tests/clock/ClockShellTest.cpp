@@ -622,6 +622,7 @@ TEST_F(ClockShell, ThePauseNoticeShowsInTheStatusPicture)
             return p != 7 && p != 8;
         },
         3000));
+}
 
 TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAndTheClientColourHoldsStill)
 {
