@@ -233,7 +233,8 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
     for (QWidget *w : QApplication::topLevelWidgets())
         for (TFormStorage *storage : w->findChildren<TFormStorage *>())
             if (positionStorages.contains(storage->objectName()))
-                EXPECT_EQ(storage->IniFileName, FormPosFileName(UserDir)) << storage->objectName().toStdString();
+                EXPECT_EQ(storage->IniFileName, FormPosFileName(UserDir))
+                    << storage->objectName().toStdString();
     EXPECT_TRUE(frmProtokoll->isMinimized());
     EXPECT_TRUE(frmProtokoll->isVisible());
     frmProtokoll->hide();
@@ -367,7 +368,8 @@ TEST_F(OptionsCallbacks, PublishNowPublishesThisYearAndTheNext)
     s.setText(QStringLiteral("edtPNr"), QStringLiteral("4711"));
     frmOptionen->btnPublishClick();
     for (int year : {int(TodayYear), TodayYear + 1}) {
-        const QString file = folder + u'/' + PublishedAbsenceFileName(QStringLiteral("4711"), UserSection, year);
+        const QString file =
+            folder + u'/' + PublishedAbsenceFileName(QStringLiteral("4711"), UserSection, year);
         EXPECT_TRUE(waitFor([&] { return QFile::exists(file); })) << file.toStdString();
     }
     EXPECT_FALSE(QFile::exists(folder + u'/' +
@@ -389,9 +391,9 @@ TEST_F(OptionsCallbacks, EveryEntryOfTheMenuTreeHasItsMenuItems)
                 missing << name;
         }
     // "Module" is a group of the tree only: its windows sit in the tray's quick-tools menu,
-    // each with its own entry. The separator and four windows are not there yet.
-    EXPECT_EQ(missing, QStringList({"mnuModule", "mnuFtpClient", "mnuUpdate", "mnuZeitRechner",
-                                    "mnuVariablenAnzeigen", "mnuStrich4"}));
+    // each with its own entry. The separator and three windows are not there yet.
+    EXPECT_EQ(missing,
+              QStringList({"mnuModule", "mnuFtpClient", "mnuUpdate", "mnuVariablenAnzeigen", "mnuStrich4"}));
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 // configuration, runtime and data folders in a temporary folder. The running instance
 // reports through its test hooks (TYM_TEST_RECEIVED_LOG, _MESSAGE_LOG, _EVENT_LOG).
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -56,6 +59,32 @@ protected:
                 p->kill();
                 p->waitForFinished(5000);
             }
+        }
+        endStartedCompanions();
+    }
+
+    // The clock starts the client beside itself, and the client waits for a clock that is
+    // gone: end every process still running on this test's folders, or it outlives the test
+    // and holds the test's output open.
+    void endStartedCompanions() const
+    {
+        const QByteArray root = tmp.path().toLocal8Bit();
+        for (int round = 0; round < 50; ++round) {
+            bool found = false;
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                bool number = false;
+                const int id = pid.toInt(&number);
+                if (!number || id == int(QCoreApplication::applicationPid()))
+                    continue;
+                QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+                if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(root)) {
+                    found = true;
+                    ::kill(id, SIGKILL);
+                }
+            }
+            if (!found)
+                return;
+            QThread::msleep(20);
         }
     }
 
