@@ -9,10 +9,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../common/RecordingOpener.h"
@@ -27,11 +29,13 @@
 #include "clock/ClockPanel.h"
 #include "clock/ClockRemote.h"
 #include "clock/Main_Werkuhr.h"
+#include "clock/Starten.h"
 #include "clock/StartupChain.h"
 #include "foundation/Akku.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/IniFile.h"
 #include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
@@ -42,6 +46,7 @@
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/Timers.h"
+#include "settings/Catalogue.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
@@ -379,6 +384,58 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
     const QStringList record = lastActivityRecord();
     EXPECT_EQ(record.value(0), ActivityNames[1]);
     EXPECT_TRUE(beginsAround(before, Now()).contains(record.value(1))) << record.join(u'|').toStdString();
+}
+
+// A restart whose standstill the user calls absence, answered in the real start dialog:
+// the running activity gave way to the absence, so the chooser asks, and the choice is
+// booked from the restart.
+TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRestart)
+{
+    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_GE(ActivityNames.size(), 2);
+    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
+    ASSERT_TRUE(ActivityRecording);
+    ASSERT_TRUE(chooseWhenAsked(ActivityNames[0]));
+    frmUhr->EndProgram();
+    DestroyStartupWindows();
+    Terminating = false;
+    {
+        // Ask at every restart, whatever the standstill.
+        TMemIniFile ini(UserIniFile);
+        for (const auto &[name, on] :
+             {std::pair{"rbtnRestartNachfrage", "True"}, std::pair{"cbxRestartStillstand", "False"}})
+            ini.WriteString(QStringLiteral("Optionen"), Catalogue::find(QLatin1String(name))->key(),
+                            QLatin1String(on));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!frmStart || !frmStart->isVisible())
+            return;
+        auto *absence = frmStart->findChild<QRadioButton *>(QStringLiteral("rbtnAbwesenheitszeit"));
+        auto *start = frmStart->findChild<QPushButton *>(QStringLiteral("btnStart"));
+        if (!absence || !absence->isVisible() || !start)
+            return;
+        absence->click();
+        answered = true;
+        start->click();
+    });
+    answer.start(20);
+    StartupChain again;
+    again.delay = [](int) {};
+    const TDateTime before = Now();
+    ASSERT_EQ(again.run(), 0);
+    answer.stop();
+    ASSERT_TRUE(answered) << "the restart question never came";
+    frmUhr->show();
+    ASSERT_TRUE(ActivityRecording);
+    ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
+    const QStringList record = lastActivityRecord();
+    EXPECT_EQ(record.value(0), ActivityNames[1]);
+    EXPECT_TRUE(beginsAround(before, Now()).contains(record.value(1))) << record.join(u'|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
 }
 
 // Duties of the minute that used to stop, on the running clock: the reminder of the running
