@@ -329,6 +329,28 @@ QStringList beginsAround(TDateTime before, TDateTime after)
             FormatDateTime(QStringLiteral("hh:nn"), RoundToMinute(after))};
 }
 
+// Recording switched on from the menu, and the first activity chosen when the chooser asks.
+::testing::AssertionResult recordingStarted()
+{
+    if (!frmAktivitaeten || ActivityNames.size() < 2)
+        return ::testing::AssertionFailure() << "no activities to choose from";
+    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
+    if (!ActivityRecording)
+        return ::testing::AssertionFailure() << "recording did not start";
+    return chooseWhenAsked(ActivityNames[0]);
+}
+
+// name chosen when the chooser asks, and booked in the log from a minute between before and now.
+::testing::AssertionResult chosenAndBookedSince(const QString &name, TDateTime before)
+{
+    if (::testing::AssertionResult asked = chooseWhenAsked(name); !asked)
+        return asked;
+    const QStringList record = lastActivityRecord();
+    if (record.value(0) != name || !beginsAround(before, Now()).contains(record.value(1)))
+        return ::testing::AssertionFailure() << "booked: " << record.join(u'|').toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // Work that goes on after "Arbeit beendet" (unticked, or a click on the clock) asks for the
@@ -336,11 +358,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 // so is a restart after the day ended with the absence running.
 TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
 {
-    ASSERT_TRUE(frmAktivitaeten);
-    ASSERT_GE(ActivityNames.size(), 2);
-    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
-    ASSERT_TRUE(ActivityRecording);
-    ASSERT_TRUE(chooseWhenAsked(ActivityNames[0]));
+    ASSERT_TRUE(recordingStarted());
     ASSERT_EQ(frmUhr->ActivityMenus->CurrentActivity, ActivityNames[0]);
 
     auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
@@ -380,10 +398,7 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
     const TDateTime before = Now();
     frmUhr->show();
     ASSERT_TRUE(ActivityRecording);
-    ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
-    const QStringList record = lastActivityRecord();
-    EXPECT_EQ(record.value(0), ActivityNames[1]);
-    EXPECT_TRUE(beginsAround(before, Now()).contains(record.value(1))) << record.join(u'|').toStdString();
+    EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
 }
 
 // A restart whose standstill the user calls absence, answered in the real start dialog:
@@ -391,11 +406,7 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
 // booked from the restart.
 TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRestart)
 {
-    ASSERT_TRUE(frmAktivitaeten);
-    ASSERT_GE(ActivityNames.size(), 2);
-    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
-    ASSERT_TRUE(ActivityRecording);
-    ASSERT_TRUE(chooseWhenAsked(ActivityNames[0]));
+    ASSERT_TRUE(recordingStarted());
     frmUhr->EndProgram();
     DestroyStartupWindows();
     Terminating = false;
@@ -431,10 +442,7 @@ TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRes
     ASSERT_TRUE(answered) << "the restart question never came";
     frmUhr->show();
     ASSERT_TRUE(ActivityRecording);
-    ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
-    const QStringList record = lastActivityRecord();
-    EXPECT_EQ(record.value(0), ActivityNames[1]);
-    EXPECT_TRUE(beginsAround(before, Now()).contains(record.value(1))) << record.join(u'|').toStdString();
+    EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
     EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
 }
 
