@@ -526,6 +526,8 @@ void TClockRemote::optionsReload()
 
 void TClockRemote::volume(bool mount, bool data)
 {
+    if (frmOptionen)
+        frmOptionen->TrueCryptChange();
     PressEnabledButton(frmOptionen, mount ? (data ? "btnCCDataMount" : "btnCCBackupMount")
                                           : (data ? "btnCCDataDismount" : "btnCCBackupDismount"));
 }

@@ -87,6 +87,7 @@
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
+#include "settings/KeyFiles.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
@@ -561,6 +562,10 @@ bool TfrmUhr::mountVolumesAtStart()
     if (!data && !backup)
         return true;
     TVolumes volumes(crypt);
+    // The key files as a manual mount takes them; a list that cannot be read is reported
+    // when the options load it.
+    for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup})
+        volumes.KeyFiles[v - 1] = keyfiles::Load(keyfiles::ListFileName(UserIniFile, v));
     for (const auto &[on, volume, splashText] :
          {std::tuple{data, TVolumes::Data, 1285}, std::tuple{backup, TVolumes::Backup, 1286}}) {
         if (!on)
@@ -571,8 +576,7 @@ bool TfrmUhr::mountVolumesAtStart()
     }
     const QString mountPoint = volumes.specOf(TVolumes::Data).mountPoint;
     const QString dataDir = QDir::cleanPath(UserDir);
-    const bool onVolume = dataDir == mountPoint || dataDir.startsWith(mountPoint + u'/');
-    if (data && onVolume && !volumes.isMounted(mountPoint)) {
+    if (data && TVolumes::Holds(mountPoint, dataDir) && !volumes.isMounted(mountPoint)) {
         // Never an empty data folder in place of the user's: the program does not start.
         StopProgram(Format(text(7804), {dataDir}));
         return false;

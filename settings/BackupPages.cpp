@@ -42,6 +42,20 @@ TDateTime NextBackupTime(TDateTime date, const QString &timeText, bool beforeFir
 
 } // namespace backuppage
 
+namespace
+{
+// The mount and dismount buttons of both volumes; the backup page has a second pair.
+const struct {
+    const char *name;
+    TVolumes::Volume volume;
+    bool mount;
+} VolumeButtons[] = {
+    {"btnCCDataMount", TVolumes::Data, true},      {"btnCCDataDismount", TVolumes::Data, false},
+    {"btnCCBackupMount", TVolumes::Backup, true},  {"btnCCBackupDismount", TVolumes::Backup, false},
+    {"btnCCBackupMount2", TVolumes::Backup, true}, {"btnCCBackupDismount2", TVolumes::Backup, false},
+};
+} // namespace
+
 void TfrmOptionen::UpdateNextBackupTime()
 {
     NextBackupTime = backuppage::NextBackupTime(m_store.floatValue(QStringLiteral("dtpBackup")),
@@ -64,23 +78,17 @@ void TfrmOptionen::setupBackupPages()
         });
     m_volumes = new TVolumes(m_store, this);
     showCryptProgramControls();
-    const struct {
-        const char *name;
-        TVolumes::Volume volume;
-        bool mount;
-    } volumeButtons[] = {
-        {"btnCCDataMount", TVolumes::Data, true},      {"btnCCDataDismount", TVolumes::Data, false},
-        {"btnCCBackupMount", TVolumes::Backup, true},  {"btnCCBackupDismount", TVolumes::Backup, false},
-        {"btnCCBackupMount2", TVolumes::Backup, true}, {"btnCCBackupDismount2", TVolumes::Backup, false},
-    };
-    for (const auto &vb : volumeButtons)
+    for (const auto &vb : VolumeButtons)
         if (QPushButton *b = button(vb.name)) {
             const TVolumes::Volume v = vb.volume;
             const bool mount = vb.mount;
             connect(b, &QPushButton::clicked, this, [this, v, mount] {
                 mount ? m_volumes->Mount(v, true, true) : m_volumes->Dismount(v, true, true);
+                TrueCryptChange();
             });
         }
+    m_volumes->onChanged = [this] { TrueCryptChange(); };
+    TrueCryptChange();
     for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup}) {
         const QString w = v == TVolumes::Data ? QStringLiteral("Data") : QStringLiteral("Backup");
         if (auto *b = findChild<QPushButton *>(QStringLiteral("btnCC%1Passwort").arg(w)))
@@ -260,6 +268,20 @@ void TfrmOptionen::VCSettingsAccepted(int volume, const VCMountSettings &v)
     m_store.setBool(QStringLiteral("cbxVC%1Wechselmedium").arg(w), v.removable);
     m_store.setBool(QStringLiteral("cbxVC%1HeaderSicherung").arg(w), v.headerBackup);
     OptionHasChanged(this);
+}
+
+void TfrmOptionen::TrueCryptChange()
+{
+    if (!m_volumes)
+        return;
+    bool usable[2], mounted[2];
+    for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup}) {
+        usable[v - 1] = !m_volumes->busy(v) && m_volumes->ready(v);
+        mounted[v - 1] = usable[v - 1] && m_volumes->mounted(v);
+    }
+    for (const auto &b : VolumeButtons)
+        if (auto *w = findChild<QPushButton *>(QLatin1String(b.name)))
+            w->setEnabled(usable[b.volume - 1] && mounted[b.volume - 1] != b.mount);
 }
 
 void TfrmOptionen::showCryptProgramControls()

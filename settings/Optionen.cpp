@@ -762,6 +762,10 @@ void TfrmOptionen::storeChanged(const QString &name)
     timeEditChanged(name);
     if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt"))
         showCryptProgramControls();
+    if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt") ||
+        name == QLatin1String("fnmCryptProgram") || name.startsWith(QLatin1String("fnmTC")) ||
+        name.startsWith(QLatin1String("cbeTC")))
+        TrueCryptChange();
     if (name == QLatin1String("edtVoice") || name == QLatin1String("edtEspeakVolume") ||
         name == QLatin1String("edtWorteProMinute"))
         eSpeakModify();
@@ -998,6 +1002,8 @@ void TfrmOptionen::showSection()
     if (auto *nb = sheet->findChild<TNotebook *>())
         header += QStringLiteral(" - ") + nb->tabText(nb->currentIndex());
     m_panSection->setText(header.remove(QLatin1Char('&')));
+    // A volume may have been mounted or dismounted outside the dialog meanwhile.
+    TrueCryptChange();
 }
 
 // ---------------------------------------------------------------------------------------

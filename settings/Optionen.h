@@ -134,6 +134,9 @@ public:
     void edtBackupEnter(QObject *sender);
     // The data and backup volumes (BackupPages.cpp).
     TVolumes *Volumes() const { return m_volumes; }
+    // The mount and dismount buttons follow each volume: mount while it can be mounted and is
+    // not, dismount while it is; neither while an operation of the volume runs.
+    void TrueCryptChange();
     // The key files and VeraCrypt mount settings of volume 1 (data) or 2 (backup), through
     // their dialogs (BackupPages.cpp). The Accepted routines take what a dialog's OK gives.
     void btnCCKeyFilesClick(int volume);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 #include "foundation/Delay.h"
@@ -29,6 +30,10 @@ TVolumes::TVolumes(const SettingsStore &store, QObject *parent) : QObject(parent
     if (const QString onPath = QStandardPaths::findExecutable(QStringLiteral("cryptsetup"));
         !onPath.isEmpty())
         tools.cryptsetup = onPath;
+    confirm = [](const QString &question, const QString &caption) {
+        return QMessageBox::warning(nullptr, caption, question, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
 }
 
 TVolumes::~TVolumes() = default;
@@ -81,6 +86,30 @@ bool TVolumes::busy(Volume v) const
     return m_tool[v - 1]->busy();
 }
 
+QString TVolumes::programOf(const platform::VolumeSpec &s) const
+{
+    return s.veraCryptProgram ? s.program : tools.cryptsetup;
+}
+
+bool TVolumes::ready(Volume v) const
+{
+    const QString drive = v == Data ? QStringLiteral("cbeTCDataDrive") : QStringLiteral("cbeTCBackupDrive");
+    const platform::VolumeSpec s = specOf(v);
+    return !unquoted(m_store.textValue(drive)).isEmpty() && QFileInfo(programOf(s)).isExecutable() &&
+           QFileInfo(s.container).isFile();
+}
+
+bool TVolumes::mounted(Volume v) const
+{
+    return isMounted(specOf(v).mountPoint);
+}
+
+bool TVolumes::Holds(const QString &mountPoint, const QString &folder)
+{
+    const QString f = QDir::cleanPath(folder);
+    return !folder.isEmpty() && (f == mountPoint || f.startsWith(mountPoint + u'/'));
+}
+
 bool TVolumes::Mount(Volume v, bool interactive, bool showMessages, std::function<void()> whenDone)
 {
     return start(v, true, interactive, showMessages, std::move(whenDone));
@@ -104,7 +133,7 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
         return false;
     }
     const platform::VolumeSpec s = specOf(v);
-    const QString program = s.veraCryptProgram ? s.program : tools.cryptsetup;
+    const QString program = programOf(s);
     if (!QFileInfo(program).isExecutable()) {
         if (mount || !Terminating)
             say(Format(text(7802), {program}));
@@ -133,6 +162,10 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
                 say(Format(text(115), {s.mountPoint}));
             return false;
         }
+        // Pulling the data folder away from under the running program is asked first.
+        if (interactive && Holds(s.mountPoint, UserDir) &&
+            !(confirm && confirm(text(v == Data ? 1805 : 1840), caption)))
+            return false;
         commands = platform::DismountCommands(s, tools);
     }
     const int minutes =

@@ -35,6 +35,12 @@ public:
     void MountAndWait(Volume v, bool showMessages);
     void DismountAndWait(Volume v, bool showMessages);
     bool busy(Volume v) const;
+    // Whether the volume can be worked on: its program and its container are there and its
+    // drive field is filled in.
+    bool ready(Volume v) const;
+    bool mounted(Volume v) const;
+    // True when folder is mountPoint or lies inside it.
+    static bool Holds(const QString &mountPoint, const QString &folder);
 
     // The key files of each volume (index Volume - 1), as the key-file lists hold them.
     QStringList KeyFiles[2];
@@ -42,10 +48,13 @@ public:
     // Seams for tests.
     platform::VolumeTools tools;
     std::function<bool(const QString &folder)> isMounted = platform::IsMounted;
+    // Asks the user before the volume holding the data folder is dismounted; true for Yes.
+    std::function<bool(const QString &question, const QString &caption)> confirm;
     // Called after every operation (the options recompute their buttons).
     std::function<void()> onChanged;
 
 private:
+    QString programOf(const platform::VolumeSpec &s) const;
     bool start(Volume v, bool mount, bool interactive, bool showMessages,
                std::function<void()> whenDone = {});
 

@@ -10,12 +10,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -32,12 +34,14 @@
 #include "clock/ClockPickers.h"
 #include "clock/ClockRemote.h"
 #include "clock/Main_Werkuhr.h"
+#include "clock/Starten.h"
 #include "clock/StartupChain.h"
 #include "foundation/Akku.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/IniFile.h"
 #include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
@@ -51,6 +55,7 @@
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/Timers.h"
+#include "settings/Catalogue.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
@@ -423,6 +428,28 @@ QStringList beginsAround(TDateTime before, TDateTime after)
             FormatDateTime(QStringLiteral("hh:nn"), RoundToMinute(after))};
 }
 
+// Recording switched on from the menu, and the first activity chosen when the chooser asks.
+::testing::AssertionResult recordingStarted()
+{
+    if (!frmAktivitaeten || ActivityNames.size() < 2)
+        return ::testing::AssertionFailure() << "no activities to choose from";
+    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
+    if (!ActivityRecording)
+        return ::testing::AssertionFailure() << "recording did not start";
+    return chooseWhenAsked(ActivityNames[0]);
+}
+
+// name chosen when the chooser asks, and booked in the log from a minute between before and now.
+::testing::AssertionResult chosenAndBookedSince(const QString &name, TDateTime before)
+{
+    if (::testing::AssertionResult asked = chooseWhenAsked(name); !asked)
+        return asked;
+    const QStringList record = lastActivityRecord();
+    if (record.value(0) != name || !beginsAround(before, Now()).contains(record.value(1)))
+        return ::testing::AssertionFailure() << "booked: " << record.join(u'|').toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // Work that goes on after "Arbeit beendet" (unticked, or a click on the clock) asks for the
@@ -430,11 +457,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 // so is a restart after the day ended with the absence running.
 TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
 {
-    ASSERT_TRUE(frmAktivitaeten);
-    ASSERT_GE(ActivityNames.size(), 2);
-    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
-    ASSERT_TRUE(ActivityRecording);
-    ASSERT_TRUE(chooseWhenAsked(ActivityNames[0]));
+    ASSERT_TRUE(recordingStarted());
     ASSERT_EQ(frmUhr->ActivityMenus->CurrentActivity, ActivityNames[0]);
 
     auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
@@ -474,10 +497,52 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
     const TDateTime before = Now();
     frmUhr->show();
     ASSERT_TRUE(ActivityRecording);
-    ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
-    const QStringList record = lastActivityRecord();
-    EXPECT_EQ(record.value(0), ActivityNames[1]);
-    EXPECT_TRUE(beginsAround(before, Now()).contains(record.value(1))) << record.join(u'|').toStdString();
+    EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
+}
+
+// A restart whose standstill the user calls absence, answered in the real start dialog:
+// the running activity gave way to the absence, so the chooser asks, and the choice is
+// booked from the restart.
+TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRestart)
+{
+    ASSERT_TRUE(recordingStarted());
+    frmUhr->EndProgram();
+    DestroyStartupWindows();
+    Terminating = false;
+    {
+        // Ask at every restart, whatever the standstill.
+        TMemIniFile ini(UserIniFile);
+        for (const auto &[name, on] :
+             {std::pair{"rbtnRestartNachfrage", "True"}, std::pair{"cbxRestartStillstand", "False"}})
+            ini.WriteString(QStringLiteral("Optionen"), Catalogue::find(QLatin1String(name))->key(),
+                            QLatin1String(on));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!frmStart || !frmStart->isVisible())
+            return;
+        auto *absence = frmStart->findChild<QRadioButton *>(QStringLiteral("rbtnAbwesenheitszeit"));
+        auto *start = frmStart->findChild<QPushButton *>(QStringLiteral("btnStart"));
+        if (!absence || !absence->isVisible() || !start)
+            return;
+        absence->click();
+        answered = true;
+        start->click();
+    });
+    answer.start(20);
+    StartupChain again;
+    again.delay = [](int) {};
+    const TDateTime before = Now();
+    ASSERT_EQ(again.run(), 0);
+    answer.stop();
+    ASSERT_TRUE(answered) << "the restart question never came";
+    frmUhr->show();
+    ASSERT_TRUE(ActivityRecording);
+    EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
+    EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
 }
 
 // Duties of the minute that used to stop, on the running clock: the reminder of the running

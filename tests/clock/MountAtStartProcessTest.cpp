@@ -7,6 +7,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "clock/StartupChecks.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/UserSession.h"
+#include "settings/KeyFiles.h"
 #include "tests/clock/TymclockProcess.h"
 #include "tests/common/TestFiles.h"
 
@@ -62,6 +66,30 @@ TEST_F(TymclockMountAtStart, AFailedMountOfTheDataVolumeLeavesNoEmptyDataFolder)
     EXPECT_FALSE(QFileInfo::exists(path("volume/data"))) << "an empty data folder was made";
     const QStringList said = texts(path("messages.log"), "message", pid(clock));
     EXPECT_TRUE(said.join(u'|').contains(path("volume/data"))) << said.join(u'|').toStdString();
+}
+
+// The key files of the volume's list go to the mount at the start as they do to one from
+// the options' button.
+TEST_F(TymclockMountAtStart, TheMountAtTheStartTakesTheKeyFiles)
+{
+    // A fixed computer id gives a known scramble key for the key-file list.
+    QDir().mkpath(path("config/tymclock"));
+    writeFile(path("config/tymclock/qor_main.ini"),
+              "[" + platform::loginName().toUpper().toUtf8() + "]\r\nUserId-Source=5\r\nPC-ID=KEYTEST\r\n");
+    writeFile(path("key.bin"), "k");
+    const int savedKey = ScrambleKey;
+    ScrambleKey = DeriveScrambleKey(QStringLiteral("KEYTEST"));
+    ASSERT_TRUE(keyfiles::Save(keyfiles::ListFileName(path("ini/tymclock.ini"), 1), {path("key.bin")}).ok());
+    ScrambleKey = savedKey;
+    QFile ini(path("ini/tymclock.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("cbxTCDataUseKeyFiles_Checked=True\r\n");
+    ini.close();
+
+    QProcess *clock = start({"/U=" + path("volume/data/"), "/I=" + path("ini/tymclock.ini")}, false);
+    ASSERT_TRUE(clock->waitForFinished(30000));
+    const QString calls = QString::fromUtf8(readFile(path("calls.log")));
+    EXPECT_TRUE(calls.contains("--key-file " + path("key.bin"))) << calls.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,10 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/common/TestFiles.h"
@@ -10,6 +14,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
 #include "tests/common/WaitFor.h"
@@ -162,6 +167,142 @@ TEST_F(VolumesTest, FailuresAreReported)
         settle();
         EXPECT_EQ(messages, QStringList{c.message}) << c.what;
     }
+}
+
+// Dismounting a volume asks first when the data folder lies on it, and only a manual
+// dismount does; the program's own dismounts (at its end, after a backup) never ask.
+TEST_F(VolumesTest, DismountingTheVolumeOfTheDataFolderAsksFirst)
+{
+    const QString savedUserDir = UserDir;
+    const QString folder = tmp.filePath("X");
+    const struct {
+        const char *what;
+        QString dataFolder;
+        bool interactive, answer;
+        bool asked, dismounted;
+    } cases[] = {
+        {"data folder on the volume, No", folder + "/tymclock/", true, false, true, false},
+        {"data folder on the volume, Yes", folder + "/tymclock/", true, true, true, true},
+        {"the volume is the data folder", folder, true, false, true, false},
+        {"data folder elsewhere", tmp.filePath("XY/tymclock/"), true, false, false, true},
+        {"not interactive", folder + "/tymclock/", false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        UserDir = c.dataFolder;
+        QFile(tmp.filePath("mounted")).open(QIODevice::WriteOnly);
+        QStringList questions;
+        volumes.confirm = [&](const QString &question, const QString &caption) {
+            questions << caption + ": " + question;
+            return c.answer;
+        };
+        volumes.Dismount(TVolumes::Data, c.interactive, false);
+        settle();
+        const QStringList question{Format(text(1241), {"TrueCrypt"}) + ": " + text(1805)};
+        EXPECT_EQ(questions, c.asked ? question : QStringList()) << c.what;
+        EXPECT_EQ(!QFile::exists(tmp.filePath("mounted")), c.dismounted) << c.what;
+    }
+    UserDir = savedUserDir;
+}
+
+// The options' mount and dismount buttons, driven as the user drives them: they follow
+// whether the volume can be mounted and whether it is, and the dismount of the volume
+// holding the data folder waits for the answer of a real question box.
+class VolumeButtons : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDir = dir.path() + QStringLiteral("/X/data/");
+        UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
+        ScrambleKey = 2718;
+        TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
+        writeExecutable(
+            dir.filePath("pkexec"),
+            "#!/bin/sh\n"
+            "d=$(dirname \"$0\")\n"
+            "echo \"$*\" >> \"$d/log\"\n"
+            "case \"$1\" in */mount) touch \"$d/mounted\";; */umount) rm -f \"$d/mounted\";; esac\n"
+            "exit 0\n");
+        writeExecutable(dir.filePath("cryptsetup"), "");
+        f = std::make_unique<TfrmOptionen>();
+        f->LoadAtStart();
+        f->FormShow();
+        f->FormActivate();
+        TVolumes &v = *f->Volumes();
+        v.tools.elevate = dir.filePath("pkexec");
+        v.tools.cryptsetup = dir.filePath("cryptsetup");
+        v.tools.mount = "/bin/mount";
+        v.tools.umount = "/bin/umount";
+        v.isMounted = [this](const QString &) { return QFile::exists(dir.filePath("mounted")); };
+    }
+    void TearDown() override
+    {
+        f.reset();
+        TMeldung::SetPresenter({});
+        UserIniFile.clear();
+        UserDir.clear();
+        ScrambleKey = 0;
+    }
+    QPushButton *button(const char *name) { return f->findChild<QPushButton *>(QLatin1String(name)); }
+    // "md": the enabled state of the data volume's mount and dismount buttons, "-" for off.
+    QString dataButtons()
+    {
+        return QString(button("btnCCDataMount")->isEnabled() ? "m" : "-") +
+               (button("btnCCDataDismount")->isEnabled() ? "d" : "-");
+    }
+    void settle()
+    {
+        waitFor([&] { return !f->Volumes()->busy(TVolumes::Data); });
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmOptionen> f;
+    QStringList messages;
+};
+
+TEST_F(VolumeButtons, FollowTheVolumeAndAskBeforeTheDataFolderGoes)
+{
+    ASSERT_TRUE(button("btnCCDataMount") && button("btnCCDataDismount"));
+    EXPECT_EQ(dataButtons(), "--") << "no container chosen";
+    writeFile(dir.filePath("data.hc"), "");
+    f->Settings().setText("fnmTCDataVolume", dir.filePath("data.hc"));
+    f->Settings().setText("cbeTCDataDrive", dir.filePath("X"));
+    EXPECT_EQ(dataButtons(), "m-");
+    f->Settings().setText("cbeTCDataDrive", "");
+    EXPECT_EQ(dataButtons(), "--") << "no drive";
+    f->Settings().setText("cbeTCDataDrive", dir.filePath("X"));
+
+    button("btnCCDataMount")->click();
+    EXPECT_EQ(dataButtons(), "--") << "while the mount runs";
+    settle();
+    EXPECT_EQ(dataButtons(), "-d");
+    EXPECT_EQ(button("btnCCBackupMount")->isEnabled(), false) << "the backup volume is not set up";
+
+    // The data folder lies on the volume: the dismount asks, and No keeps it.
+    for (const auto &[answer, expected] :
+         {std::pair{QMessageBox::No, "-d"}, std::pair{QMessageBox::Yes, "m-"}}) {
+        QString asked;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->button(answer)->click();
+            }
+        });
+        poll.start(20);
+        button("btnCCDataDismount")->click();
+        poll.stop();
+        settle();
+        EXPECT_EQ(asked, text(1805));
+        EXPECT_EQ(dataButtons(), expected);
+    }
+    EXPECT_EQ(QFile::exists(dir.filePath("mounted")), false);
+
+    // Mounted from elsewhere: the buttons follow when the page is shown again.
+    QFile(dir.filePath("mounted")).open(QIODevice::WriteOnly);
+    f->SelectSubPage(0);
+    EXPECT_EQ(dataButtons(), "-d");
 }
 
 } // namespace

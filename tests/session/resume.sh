@@ -1,0 +1,111 @@
+#!/bin/bash
+# Work resumed after "Arbeit beendet" with activity recording on, under a window manager,
+# driven by xdotool: unticking the box opens the activity chooser, and the activity chosen
+# there is booked in "Aktivitäten.log" from the moment work went on.
+#
+# Run inside an X session (xvfb-run): resume.sh <tymclock> <de|en> <screenshot folder>
+# Every wait is on a condition, with a generous limit for a busy machine.
+
+set -u
+TYMCLOCK=$1
+LANGUAGE=$2
+SHOTS=${3:-}
+WORK=$(mktemp -d)
+FAILED=0
+CLOCK_PID=
+WM_PID=
+
+cleanup() {
+    [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+SHOT_PREFIX=resume-
+WAIT_STEP=0.2
+source "$(dirname "$0")/common.sh"
+USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
+if [ "$LANGUAGE" = de ]; then
+    LANGUAGE_VALUE=0; RECORD_KEY=u; PRESENCE_KEY=a; AWAY="Abwesend ..."
+else
+    LANGUAGE_VALUE=10000; RECORD_KEY=r; PRESENCE_KEY=p; AWAY="Away ..."
+fi
+printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+
+openbox --sm-disable >/dev/null 2>&1 &
+WM_PID=$!
+wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
+"$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
+CLOCK_PID=$!
+ini_value() { [ -f "$INI" ] && tr -d '\r' <"$INI" | sed -n "s/^$1=//p" | head -1; }
+started() { [ "$(ini_value FirstStartDone_Checked)" = True ]; }
+wait_for 60 started || { echo "the clock did not start"; exit 1; }
+# The settings wizard of a new user is not what this is about: a second start closes it.
+"$TYMCLOCK" "/U=$DATA/" "/I=$INI" "CLOSE=WIZARD"
+windows() { xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l; }
+one_window() { [ "$(windows)" -eq 1 ]; }
+wait_for 60 one_window || { echo "the wizard or the splash stayed"; exit 1; }
+CLOCK=$(xdotool search --onlyvisible --pid "$CLOCK_PID" | head -1)
+
+context_menu() {
+    local attempt
+    wait_for 20 one_window || fail "a window stayed open"
+    for attempt in 1 2 3; do
+        eval "$(xdotool getwindowgeometry --shell "$CLOCK")"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 3
+        wait_for 10 chooser_open && return 0
+    done
+    fail "no context menu"
+}
+chooser_open() { [ "$(windows)" -ge 2 ]; }
+LOG="$DATA/Aktivitäten.log"
+last_row() { iconv -f WINDOWS-1252 -t UTF-8 "$LOG" 2>/dev/null | tr -d '\r' | tail -1; }
+
+step "recording on"
+context_menu
+xdotool key "$RECORD_KEY"
+wait_for 20 chooser_open || fail "no activity chooser when recording was switched on"
+sleep 0.5
+xdotool key Down Down Return
+wait_for 20 one_window || fail "the chooser stayed open"
+context_menu
+xdotool key "$PRESENCE_KEY"
+sleep 0.5
+
+# The box "Arbeit beendet" is the first line below the activity, at the clock's left edge.
+click_done() {
+    eval "$(xdotool getwindowgeometry --shell "$CLOCK")"
+    xdotool mousemove $((X + 10)) $((Y + 65)) click 1
+}
+
+step "work finished"
+click_done
+away() { last_row | grep -qF -- "$AWAY"; }
+wait_for 20 away || fail "no absence row after \"work finished\": $(last_row)"
+sleep 0.5
+shot 1-finished
+
+step "work resumed"
+# The log keeps minutes, rounded.
+RESUMED=$(date -d "+30 sec" +%H:%M)
+click_done
+wait_for 20 chooser_open || fail "no activity chooser when work went on"
+sleep 0.5
+shot 2-chooser
+xdotool key Down Down Return
+booked() { last_row | grep -vqF -- "$AWAY" && [ "$(last_row | cut -f3)" != "" ]; }
+wait_for 20 booked || fail "the chosen activity is not booked: $(last_row)"
+ROW=$(last_row)
+echo "booked: $ROW (resumed at $RESUMED)"
+BEGIN=$(echo "$ROW" | cut -f3)
+NOW=$(date -d "+30 sec" +%H:%M)
+[ "$BEGIN" = "$RESUMED" ] || [ "$BEGIN" = "$NOW" ] || fail "the activity begins at $BEGIN, work went on at $RESUMED"
+echo "$ROW" | grep -qE '^(NICHT VERF|NOT AVAILABLE)' && fail "the placeholder was booked: $ROW"
+shot 3-booked
+
+kill -TERM "$CLOCK_PID"
+wait "$CLOCK_PID"
+CLOCK_PID=
+[ $FAILED -eq 0 ] && echo "PASSED ($LANGUAGE)"
+exit $FAILED
