@@ -280,8 +280,9 @@ TEST_F(VolumeButtons, FollowTheVolumeAndAskBeforeTheDataFolderGoes)
     EXPECT_EQ(button("btnCCBackupMount")->isEnabled(), false) << "the backup volume is not set up";
 
     // The data folder lies on the volume: the dismount asks, and No keeps it.
-    for (const auto &[answer, expected] :
-         {std::pair{QMessageBox::No, "-d"}, std::pair{QMessageBox::Yes, "m-"}}) {
+    for (const auto &step : {std::pair{QMessageBox::No, "-d"}, std::pair{QMessageBox::Yes, "m-"}}) {
+        const QMessageBox::StandardButton answer = step.first;
+        const char *expected = step.second;
         QString asked;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
