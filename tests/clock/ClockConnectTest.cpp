@@ -44,16 +44,14 @@
 namespace
 {
 
-class ClockConnect : public StartedClock
+class ClockConnect : public ShownClock
 {
 protected:
     void SetUp() override
     {
-        StartedClock::SetUp();
+        ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        frmUhr->show();
-        ASSERT_GE(frmUhr->Stage.value(), 7);
         ASSERT_TRUE(frmOptionen && frmOptionen->valMakro && frmOptionen->valProgStarter);
     }
 };

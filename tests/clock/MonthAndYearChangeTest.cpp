@@ -19,16 +19,14 @@
 namespace
 {
 
-class RunningAcross : public StartedClock
+class RunningAcross : public ShownClock
 {
 protected:
     void SetUp() override
     {
-        StartedClock::SetUp();
+        ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        frmUhr->show();
-        ASSERT_GE(frmUhr->Stage.value(), 7);
         // Only the times given here reach the engine and the activity records.
         frmUhr->findChild<QTimer *>(QStringLiteral("timUhrzeit"))->stop();
         frmUhr->ActivityMenus->Clock = [this] { return m_now; };

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Var_und_Const.h"
@@ -33,5 +34,19 @@ protected:
         WindowsShuttingDown = false;
         ActivityRecording = false;
         SetMessageSink(oldSink);
+    }
+};
+
+// The started clock on screen, past the stage at which its windows are wired.
+class ShownClock : public StartedClock
+{
+protected:
+    void SetUp() override
+    {
+        StartedClock::SetUp();
+        if (HasFatalFailure())
+            return;
+        frmUhr->show();
+        ASSERT_GE(frmUhr->Stage.value(), 7);
     }
 };

@@ -23,16 +23,14 @@
 namespace
 {
 
-class WindowTexts : public StartedClock
+class WindowTexts : public ShownClock
 {
 protected:
     void SetUp() override
     {
-        StartedClock::SetUp();
+        ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        frmUhr->show();
-        ASSERT_GE(frmUhr->Stage.value(), 7);
         ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
         for (QWidget *w : {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(frmProtokoll),
                            static_cast<QWidget *>(frmAktivitaeten)})
