@@ -95,7 +95,10 @@ ClosingStateResult ClosingStates::update(const DisplayDay &day)
         r.pastClosing = true;
         const qint64 warning =
             fixed ? 9 * kHour + 54 * kMinute + 30 * kSecond : 10 * kHour + 9 * kMinute + 30 * kSecond;
-        const bool grows = diff != 0 && net > lastNet;
+        // The display's second can change before the tick's moment is read anew; the same
+        // moment again keeps the last verdict, so the alarm does not end and start again.
+        const bool grows = now == m_lastNow ? m_lastGrew : diff != 0 && net > lastNet;
+        m_lastGrew = grows;
         if (grows && net >= warning) {
             r.alarm = true;
             if (!AlarmActive) {
@@ -140,6 +143,7 @@ ClosingStateResult ClosingStates::update(const DisplayDay &day)
         }
     }
     LastNetWorked = FromMs(net);
+    m_lastNow = now;
     LastDayDiff = FromMs(diff);
     return r;
 }

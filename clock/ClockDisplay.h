@@ -50,6 +50,10 @@ public:
 
 private:
     int m_gaugeMin = 0, m_gaugeMax = 1;
+    // The moment of the last update and whether the net time grew then: a second update at
+    // the same moment tells nothing about growth.
+    qint64 m_lastNow = -1;
+    bool m_lastGrew = false;
     void setGauge(ClosingStateResult &r, int min, int max, int pos);
 };
 

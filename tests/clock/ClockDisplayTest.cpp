@@ -84,6 +84,12 @@ TEST(ClosingStates, TheAlarmEndsWhileTheTimeStandsStillAndIsRaisedAgainWhenItGro
     TDateTime t = EncodeTime(18, 40, 0);
     ASSERT_EQ(states.update(DayAt(t)).alerts, std::vector<int>{4});
     ASSERT_TRUE(states.AlarmActive);
+    // The same moment read again (the display's second turned before the tick's time was
+    // read anew) is no standstill: the alarm stays and is not raised twice.
+    const ClosingStateResult same = states.update(DayAt(t));
+    EXPECT_TRUE(same.alarm);
+    EXPECT_TRUE(same.alerts.empty());
+    EXPECT_TRUE(states.AlarmActive);
     // An absence begins: the net time no longer grows.
     DisplayDay still = DayAt(t += 1.0 / 86400);
     still.awayNow = 1.0 / 86400;

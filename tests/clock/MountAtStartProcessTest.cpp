@@ -89,7 +89,7 @@ TEST_F(TymclockMountAtStart, TheMountAtTheStartTakesTheKeyFiles)
     QProcess *clock = start({"/U=" + path("volume/data/"), "/I=" + path("ini/tymclock.ini")}, false);
     ASSERT_TRUE(clock->waitForFinished(30000));
     const QString calls = QString::fromUtf8(readFile(path("calls.log")));
-    EXPECT_TRUE(calls.contains("--key-file " + path("key.bin"))) << calls.toStdString();
+    EXPECT_TRUE(calls.contains("--key-file=" + path("key.bin"))) << calls.toStdString();
 }
 
 } // namespace

@@ -40,6 +40,31 @@ inline QProcessEnvironment TymclockEnvironment(const QString &root)
     return env;
 }
 
+// The clock starts the client beside itself, and the client waits for a clock that is
+// gone: end every process still running on a test's folders, or it outlives the test and
+// holds the test's output open.
+inline void EndProcessesUnder(const QString &root)
+{
+    const QByteArray needle = root.toLocal8Bit();
+    for (int round = 0; round < 50; ++round) {
+        bool found = false;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const int id = pid.toInt(&number);
+            if (!number || id == int(QCoreApplication::applicationPid()))
+                continue;
+            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(needle)) {
+                found = true;
+                ::kill(id, SIGKILL);
+            }
+        }
+        if (!found)
+            return;
+        QThread::msleep(20);
+    }
+}
+
 class TymclockProcesses : public ::testing::Test
 {
 protected:
@@ -60,32 +85,7 @@ protected:
                 p->waitForFinished(5000);
             }
         }
-        endStartedCompanions();
-    }
-
-    // The clock starts the client beside itself, and the client waits for a clock that is
-    // gone: end every process still running on this test's folders, or it outlives the test
-    // and holds the test's output open.
-    void endStartedCompanions() const
-    {
-        const QByteArray root = tmp.path().toLocal8Bit();
-        for (int round = 0; round < 50; ++round) {
-            bool found = false;
-            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-                bool number = false;
-                const int id = pid.toInt(&number);
-                if (!number || id == int(QCoreApplication::applicationPid()))
-                    continue;
-                QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-                if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(root)) {
-                    found = true;
-                    ::kill(id, SIGKILL);
-                }
-            }
-            if (!found)
-                return;
-            QThread::msleep(20);
-        }
+        EndProcessesUnder(tmp.path());
     }
 
     QString path(const QString &rel) const { return tmp.filePath(rel); }

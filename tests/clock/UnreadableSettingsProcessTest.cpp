@@ -114,6 +114,7 @@ TEST(UnreadableSettingsFile, IsNamedOnceNeverWrittenAndTheRunGoesOn)
         p.kill();
         p.waitForFinished(5000);
     }
+    EndProcessesUnder(tmp.path());
     QProcess::execute(QStringLiteral("chown"), {"-R", "0:0", tmp.path()});
 }
 

@@ -11,8 +11,13 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    // CTest runs the cases of one test program side by side: each process gets a runtime
+    // folder of its own, so the link's sockets and shared blocks of one case never reach a
+    // listener of another.
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty()) {
+        runtime += "/p" + QByteArray::number(QCoreApplication::applicationPid());
+        qputenv("XDG_RUNTIME_DIR", runtime);
         QDir().mkpath(QString::fromLocal8Bit(runtime));
         QFile::setPermissions(QString::fromLocal8Bit(runtime),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

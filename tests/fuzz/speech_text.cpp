@@ -1,6 +1,6 @@
 // A file the speech window reads aloud, from any bytes: a file with a zero byte is no text;
-// any other gives its text, UTF-8 when the bytes are UTF-8 (and then the same bytes again),
-// else Windows-1252. Read from the disk as the window reads it, the file gives the same.
+// any other gives its text, UTF-8 when the bytes are UTF-8, else Windows-1252. Read from the disk as the
+// window reads it, the file gives the same.
 
 #include "FuzzSupport.h"
 #include "platform/RegularFile.h"
@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<QString> text = SpeechTextOfBytes(bytes);
     FUZZ_CHECK(text.has_value() == !bytes.contains('\0'));
     if (text) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString asUtf8 = utf8.decode(bytes);
         if (!utf8.hasError())
-            FUZZ_CHECK(*text == asUtf8 && text->toUtf8() == bytes);
+            FUZZ_CHECK(*text == asUtf8); // a byte-order mark is dropped, so no byte round trip
         else
             FUZZ_CHECK(*text == cp1252::decode(bytes));
     }

@@ -14,15 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto times = DecodeTreeFile(bytes, TimesMagic);
     FUZZ_CHECK(!(menu && times));
     const std::pair<const std::optional<QList<TreeEntry>> *, QByteArrayView> kinds[] = {{&menu, MenuMagic},
-                                                                                       {&times, TimesMagic}};
+                                                                                        {&times, TimesMagic}};
     for (const auto &[entries, magic] : kinds) {
         if (!*entries)
             continue;
-        FUZZ_CHECK(magic.size() + 2 + 8 * (*entries)->size() <= qMax<qsizetype>(bytes.size(), magic.size() + 2));
+        FUZZ_CHECK(magic.size() + 2 + 8 * (*entries)->size() <=
+                   qMax<qsizetype>(bytes.size(), magic.size() + 2));
         const QByteArray again = EncodeTreeFile(magic, **entries);
         FUZZ_CHECK(DecodeTreeFile(again, magic) == **entries);
-        if (bytes.size() >= magic.size() + 2 && quint8(bytes[magic.size()]) + 256 * quint8(bytes[magic.size() + 1]) ==
-                                                    (*entries)->size())
+        if (bytes.size() >= magic.size() + 2 &&
+            quint8(bytes[magic.size()]) + 256 * quint8(bytes[magic.size() + 1]) == (*entries)->size())
             FUZZ_CHECK(again == bytes.left(again.size()));
     }
     return 0;
