@@ -8,10 +8,14 @@
 # so each target gets FUZZ_TOTAL_SECONDS x FUZZ_JOBS / targets seconds (at least 5);
 # FUZZ_SECONDS sets each target's time instead. FUZZ_JOBS (default: the cores) say how
 # many run at once.
+# Each target starts from a fixed seed (FUZZ_SEED, default 1), so that a run is repeatable:
+# what CI finds, the same command finds on a developer's machine. FUZZ_SEED=0 lets libFuzzer
+# pick a new seed every run, for longer exploratory runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${FUZZ_JOBS:-$(nproc)}"
 total="${FUZZ_TOTAL_SECONDS:-150}"
+seed="${FUZZ_SEED:-1}"
 [ -d build-san/fuzzers ] || bash scripts/build.sh sanitized
 out=build-san/fuzz-runs
 rm -rf "$out"
@@ -22,20 +26,20 @@ count=$(echo "$names" | grep -c . || true)
 secs=$(( total * jobs / count ))
 [ "$secs" -ge 5 ] || secs=5
 secs="${FUZZ_SECONDS:-$secs}"
-echo "Fuzzing $count targets for $secs s each, $jobs at once"
+echo "Fuzzing $count targets for $secs s each, $jobs at once, seed $seed"
 
 run_one() {
-  local name=$1 out=$2 secs=$3
+  local name=$1 out=$2 secs=$3 seed=$4
   mkdir -p "$out/corpus/$name"
   # New inputs go to the scratch corpus; the seeds in the repository are only read.
   set +e
-  "build-san/fuzzers/fuzz_$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+  "build-san/fuzzers/fuzz_$name" -max_total_time="$secs" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" "tests/fuzz/$name" \
     >"$out/$name.log" 2>&1
   echo $? >"$out/$name.rc"
 }
 export -f run_one
-echo "$names" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$out" "$secs"
+echo "$names" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$out" "$secs" "$seed"
 
 failed=0
 printf '%-22s %10s %8s  %s\n' "fuzz target" "runs" "seconds" "result"
@@ -52,6 +56,11 @@ for name in $names; do
   fi
 done
 if [ "$failed" != 0 ]; then
+  # What each finding was, in short, for the last lines of the test command's output.
+  for name in $names; do
+    [ "$(cat "$out/$name.rc")" = 0 ] && continue
+    echo "$name: $(grep -m1 -E 'ERROR: |runtime error|check failed|timeout|out-of-memory' "$out/$name.log" | cut -c1-200)"
+  done >"$out/summary.txt"
   for log in "$out"/*.log; do
     name=$(basename "$log" .log)
     [ "$(cat "$out/$name.rc")" = 0 ] && continue

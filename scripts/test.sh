@@ -44,7 +44,10 @@ if compgen -G "$reports/report*" >/dev/null; then
   done
 fi
 echo "Times: build $((t1 - t0)) s, tests $((t3 - t2)) s, fuzzing $((t4 - t3)) s, total $((t4 - t0)) s"
-[ "$fuzz_rc" = 0 ] || echo "FAILED: fuzz findings (see above)"
+if [ "$fuzz_rc" != 0 ]; then
+  echo "FAILED: fuzz findings (see above; inputs in build-san/fuzz-runs/findings/)"
+  cat build-san/fuzz-runs/summary.txt 2>/dev/null
+fi
 [ "$sanitizer_rc" = 0 ] || echo "FAILED: sanitizer reports (see above)"
 grep -E '^[0-9]+% tests passed' build-san/ctest.log || echo "ctest did not finish"
 [ "$ctest_rc" = 0 ] && [ "$fuzz_rc" = 0 ] && [ "$sanitizer_rc" = 0 ]
