@@ -110,9 +110,15 @@ void TMemIniFile::setText(const QString &text)
 
 QString TMemIniFile::text() const
 {
-    QString out;
+    qsizetype size = 0;
     for (const QString &l : m_lines)
-        out += l + QLatin1String("\r\n");
+        size += l.size() + 2;
+    QString out;
+    out.reserve(size);
+    for (const QString &l : m_lines) {
+        out += l;
+        out += QLatin1String("\r\n");
+    }
     return out;
 }
 
@@ -161,7 +167,16 @@ void TMemIniFile::appended(int head, const QString &key)
 
 int TMemIniFile::findSection(const QString &section) const
 {
-    return index().sections.value(section.trimmed().toCaseFolded(), -1);
+    index();
+    Index &ix = *m_index;
+    if (ix.lastHead >= 0 && ix.lastAsked == section)
+        return ix.lastHead;
+    const int head = ix.sections.value(section.trimmed().toCaseFolded(), -1);
+    if (head >= 0) {
+        ix.lastAsked = section;
+        ix.lastHead = head;
+    }
+    return head;
 }
 
 int TMemIniFile::sectionEnd(int head) const
@@ -227,8 +242,8 @@ std::optional<QString> TMemIniFile::value(const QString &section, const QString 
     const int i = findKey(h, key);
     if (i < 0)
         return std::nullopt;
-    const QString t = m_lines.at(i).trimmed();
-    return t.mid(t.indexOf(u'=') + 1).trimmed();
+    const QStringView t = QStringView(m_lines.at(i)).trimmed();
+    return t.mid(t.indexOf(u'=') + 1).trimmed().toString();
 }
 
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &def) const

@@ -73,6 +73,11 @@ private:
         QHash<QString, int> sections;         // the first head line of each name
         QHash<int, int> ends;                 // head line -> sectionEnd
         QHash<int, QHash<QString, int>> keys; // head line -> key -> its first line
+        // The last section found, as asked for: reading or writing a whole section asks
+        // for the same one again and again. A section found stays where it is until the
+        // index is rebuilt.
+        QString lastAsked;
+        int lastHead = -1;
     };
     const Index &index() const;
     void changed() { m_index.reset(); }

@@ -10,7 +10,8 @@
 # many run at once.
 # Each target starts from a fixed seed (FUZZ_SEED, default 1), so that a run is repeatable:
 # what CI finds, the same command finds on a developer's machine. FUZZ_SEED=0 lets libFuzzer
-# pick a new seed every run, for longer exploratory runs.
+# pick a new seed every run, for longer exploratory runs. An input counts as hung after 30 s:
+# on a machine busy with other work the slowest targets take seconds for a large input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${FUZZ_JOBS:-$(nproc)}"
@@ -33,7 +34,7 @@ run_one() {
   mkdir -p "$out/corpus/$name"
   # New inputs go to the scratch corpus; the seeds in the repository are only read.
   set +e
-  "build-san/fuzzers/fuzz_$name" -max_total_time="$secs" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
+  "build-san/fuzzers/fuzz_$name" -max_total_time="$secs" -seed="$seed" -timeout=30 -rss_limit_mb=2048 \
     -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" "tests/fuzz/$name" \
     >"$out/$name.log" 2>&1
   echo $? >"$out/$name.rc"

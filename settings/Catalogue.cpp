@@ -748,6 +748,17 @@ QString Setting::property() const
 
 QString Setting::key() const
 {
+    // Every load and save of the options asks for every key: they are made once.
+    static const QList<QString> keys = [] {
+        QList<QString> k;
+        k.reserve(qsizetype(std::size(kSettings)));
+        for (const Setting &s : kSettings)
+            k << QString::fromLatin1(s.name) + QLatin1Char('_') + s.property();
+        return k;
+    }();
+    const Setting *first = std::begin(kSettings);
+    if (this >= first && this < std::end(kSettings))
+        return keys.at(this - first);
     return QString::fromLatin1(name) + QLatin1Char('_') + property();
 }
 

@@ -37,9 +37,25 @@ bool isIntKind(Kind k)
     return k == Kind::Combo || k == Kind::RadioGroup || k == Kind::HotKey || k == Kind::Color;
 }
 
-QString boxKey(const Setting &s)
+QString makeBoxKey(const Setting &s)
 {
     return QStringLiteral("%1/%2/%3").arg(s.page).arg(s.subPage).arg(QLatin1String(s.box ? s.box : ""));
+}
+
+// The box a radio button belongs to. Every load of the options asks it of every radio
+// button of the catalogue, so the catalogue's are made once.
+QString boxKey(const Setting &s)
+{
+    static const QHash<const Setting *, QString> keys = [] {
+        QHash<const Setting *, QString> k;
+        for (const Setting &r : Catalogue::settings()) {
+            if (r.kind == Kind::Radio)
+                k.insert(&r, makeBoxKey(r));
+        }
+        return k;
+    }();
+    const auto it = keys.constFind(&s);
+    return it != keys.cend() ? *it : makeBoxKey(s);
 }
 
 } // namespace
@@ -196,6 +212,8 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
 {
     QStringList unreadable;
     const QString section = sectionOf(group);
+    if (!ini.SectionExists(section))
+        return unreadable;
     for (const Setting &s : Catalogue::settings()) {
         if (s.group != group || !s.isStored())
             continue;
@@ -266,6 +284,8 @@ void SettingsStore::afterOptionsRestore()
 {
     QHash<QString, bool> boxChecked;
     for (const Setting &s : Catalogue::settings()) {
+        if (!s.has(F::PlanTime) && !s.has(F::QuoteAfterOptions) && s.kind != Kind::Radio)
+            continue;
         const QString name = QString::fromLatin1(s.name);
         if (s.has(F::PlanTime) && textValue(name).length() == 4)
             setText(name, QLatin1Char(' ') + textValue(name));
@@ -277,8 +297,8 @@ void SettingsStore::afterOptionsRestore()
     // A file may switch a radio button off without switching another one on; the box then
     // falls back to its design choice rather than showing no choice at all.
     for (const Setting &s : Catalogue::settings()) {
-        if (s.kind == Kind::Radio && !boxChecked.value(boxKey(s)) &&
-            m_design.value(QString::fromLatin1(s.name)).toBool())
+        if (s.kind == Kind::Radio && m_design.value(QString::fromLatin1(s.name)).toBool() &&
+            !boxChecked.value(boxKey(s)))
             setBool(QString::fromLatin1(s.name), true);
     }
 }

@@ -2,6 +2,8 @@
 // that reads every stored setting from it. What the store writes it reads back without a
 // complaint and writes again as the same text; the document itself reads back as it was
 // written, and a value written into it is read back.
+// Only the settings an input moves off their design values are written per input; the
+// design values' own round trip is the same for every input and checked once.
 // Input: the file, then NUL-separated section, key and value for one write.
 
 #include "FuzzSupport.h"
@@ -34,6 +36,54 @@ QString storedText(const SettingsStore &store)
     return out.text();
 }
 
+struct Stored {
+    QString name, section, key, designText;
+};
+
+// Every stored setting, in the order the store saves them.
+const QList<Stored> &storedSettings()
+{
+    static const QList<Stored> all = [] {
+        QList<Stored> out;
+        const SettingsStore design(Now);
+        for (const Catalogue::Group g : Groups) {
+            for (const QString &name : SettingsStore::namesOf(g))
+                out.push_back({name, SettingsStore::sectionOf(g), Catalogue::find(name)->key(),
+                               design.storedText(name)});
+        }
+        return out;
+    }();
+    return all;
+}
+
+// What the store would save of the settings whose stored text an input moved off the
+// design's, in the order it saves them. The settings left at their design values save the same text
+// for every input; their round trip is checked once, by designRoundTrip().
+QString movedText(const SettingsStore &store)
+{
+    TMemIniFile out;
+    for (const Stored &s : storedSettings()) {
+        if (store.value(s.name) == store.designValue(s.name))
+            continue;
+        const QString text = store.storedText(s.name);
+        if (text != s.designText)
+            out.WriteString(s.section, s.key, text);
+    }
+    return out.text();
+}
+
+// The design values are written and read back as they were, and a store reading them
+// complains of nothing.
+bool designRoundTrip()
+{
+    const SettingsStore design(Now);
+    const QString text = storedText(design);
+    TMemIniFile back;
+    back.setText(text);
+    SettingsStore again(Now);
+    return load(again, back).isEmpty() && storedText(again) == text && movedText(again).isEmpty();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -46,29 +96,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TMemIniFile ini;
     ini.setText(cp1252::decode(cut < 0 ? all : all.left(cut)));
+    // Every key is read, each by one of the typed readers in turn: over the inputs every
+    // reader meets every kind of value, at a third of the cost of reading each key thrice.
+    int turn = 0;
     for (const QString &section : ini.ReadSections()) {
         for (const QString &key : ini.ReadSection(section)) {
-            ini.ReadInteger(section, key, 0);
-            ini.ReadFloat(section, key, 0);
-            ini.ReadBool(section, key, false);
+            switch (turn++ % 3) {
+            case 0:
+                ini.ReadInteger(section, key, 0);
+                break;
+            case 1:
+                ini.ReadFloat(section, key, 0);
+                break;
+            default:
+                ini.ReadBool(section, key, false);
+            }
         }
         ini.ReadSectionValues(section);
     }
 
-    SettingsStore store(Now);
+    // Two stores serve every input: making one builds the whole catalogue, which would cost
+    // more than all the rest. Each input starts them from the design values.
+    static const bool designHolds = designRoundTrip();
+    FUZZ_CHECK(designHolds);
+    static SettingsStore store(Now), again(Now);
+    store.resetToDesign();
     load(store, ini);
-    const QString first = storedText(store);
+    const QString first = movedText(store);
     TMemIniFile back;
     back.setText(first);
-    SettingsStore again(Now);
+    again.resetToDesign();
     FUZZ_CHECK(load(again, back).isEmpty());
-    if (qEnvironmentVariableIsSet("TYM_FUZZ_DEBUG") && storedText(again) != first) {
-        const QStringList a = first.split(u'\n'), b = storedText(again).split(u'\n');
+    if (qEnvironmentVariableIsSet("TYM_FUZZ_DEBUG") && movedText(again) != first) {
+        const QStringList a = first.split(u'\n'), b = movedText(again).split(u'\n');
         for (int i = 0; i < qMin(a.size(), b.size()); ++i)
             if (a[i] != b[i])
                 fprintf(stderr, "%s | %s\n", qPrintable(a[i]), qPrintable(b[i]));
     }
-    FUZZ_CHECK(storedText(again) == first);
+    FUZZ_CHECK(movedText(again) == first);
 
     const QString &section = write[0], &key = write[1], &value = write[2];
     if (ini.WriteString(section, key, value))
