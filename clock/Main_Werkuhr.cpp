@@ -1181,7 +1181,7 @@ void TfrmUhr::ensureReminders()
             t->raise();
         }
     };
-    frmOptionen->OnSpeak = [this](const QStringList &options, const QString &text) {
+    frmOptionen->OnSpeak = [](const QStringList &options, const QString &text) {
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
     Reminders->ServeOptions(*frmOptionen);

@@ -1,6 +1,8 @@
 #include "settings/Catalogue.h"
 
 #include <QHash>
+#include <QList>
+#include <functional>
 
 #include "foundation/Texts.h"
 
@@ -746,9 +748,54 @@ QString Setting::property() const
     return propertyOf(kind);
 }
 
+namespace
+{
+
+// The table's names, keys and design values as strings, made once: the settings file is
+// read and written key by key, and strings made anew for every lookup were most of the cost
+// of reading and writing it.
+struct SettingStrings {
+    QString name, key, design;
+};
+
+const SettingStrings *stringsOf(const Setting *s)
+{
+    static const QList<SettingStrings> table = [] {
+        QList<SettingStrings> t;
+        t.reserve(qsizetype(std::size(kSettings)));
+        for (const Setting &row : kSettings)
+            t.append({QString::fromLatin1(row.name),
+                      QString::fromLatin1(row.name) + QLatin1Char('_') + row.property(),
+                      QString::fromUtf8(row.design)});
+        return t;
+    }();
+    const std::less<const Setting *> before;
+    if (before(s, std::begin(kSettings)) || !before(s, std::end(kSettings)))
+        return nullptr;
+    return &table[s - std::begin(kSettings)];
+}
+
+} // namespace
+
 QString Setting::key() const
 {
+    if (const SettingStrings *made = stringsOf(this))
+        return made->key;
     return QString::fromLatin1(name) + QLatin1Char('_') + property();
+}
+
+QString Setting::nameString() const
+{
+    if (const SettingStrings *made = stringsOf(this))
+        return made->name;
+    return QString::fromLatin1(name);
+}
+
+QString Setting::designString() const
+{
+    if (const SettingStrings *made = stringsOf(this))
+        return made->design;
+    return QString::fromUtf8(design);
 }
 
 bool Setting::hasValue() const
