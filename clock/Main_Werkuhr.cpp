@@ -1181,7 +1181,7 @@ void TfrmUhr::ensureReminders()
             t->raise();
         }
     };
-    frmOptionen->OnSpeak = [this](const QStringList &options, const QString &text) {
+    frmOptionen->OnSpeak = [](const QStringList &options, const QString &text) {
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
     Reminders->ServeOptions(*frmOptionen);
@@ -1189,19 +1189,7 @@ void TfrmUhr::ensureReminders()
         ShowTrayBalloon(title, text);
     };
     // Reminders left open by the last session come up once the start-up has settled.
-    QTimer::singleShot(0, this, [] {
-        if (!Reminders || PresentationMode || Terminating)
-            return;
-        ReminderManager &m = Reminders->Manager();
-        AutoShowDecision decision;
-        decision.Request();
-        if (decision.Decide(m.created(), !m.list(ReminderManager::Reminders).items.isEmpty(),
-                            !m.list(ReminderManager::Snoozed).items.isEmpty()) == AutoShowDecision::Show)
-            if (TfrmPlanErinnerung *w = OpenReminderWindow()) {
-                w->SelectTab(TfrmPlanErinnerung::TabReminders);
-                BringWindowToFront(w);
-            }
-    });
+    Reminders->RequestAutoShow();
 }
 
 void TfrmUhr::closeEvent(QCloseEvent *e)

@@ -20,7 +20,7 @@ QString headName(const QString &trimmed)
 }
 
 // Keeps the first line of a name: later ones are not found, as in a scan from the top.
-void insertFirst(QHash<QString, int> &hash, const QString &name, int line)
+template <typename Name> void insertFirst(QHash<Name, int> &hash, const Name &name, int line)
 {
     if (!hash.contains(name))
         hash.insert(name, line);
@@ -122,6 +122,20 @@ QString TMemIniFile::text() const
     return out;
 }
 
+size_t TMemIniFile::Caseless::hash(size_t seed) const noexcept
+{
+    // Folded character by character as the comparison folds them.
+    size_t h = seed;
+    const QChar *p = name.constData(), *const end = p + name.size();
+    while (p < end) {
+        char32_t c = (p++)->unicode();
+        if (QChar::isHighSurrogate(c) && p < end && p->isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), (p++)->unicode());
+        h = h * 31 + QChar::toCaseFolded(c);
+    }
+    return h;
+}
+
 const TMemIniFile::Index &TMemIniFile::index() const
 {
     if (m_index)
@@ -143,13 +157,13 @@ const TMemIniFile::Index &TMemIniFile::index() const
         if (isHead(t)) {
             close(i);
             head = i;
-            insertFirst(ix.sections, headName(t.toString()).toCaseFolded(), i);
+            insertFirst(ix.sections, Caseless{headName(t.toString())}, i);
             ix.keys[i];
             continue;
         }
         const QStringView k = keyOf(line);
         if (head >= 0 && !k.isNull())
-            insertFirst(ix.keys[head], k.toString().toCaseFolded(), i);
+            insertFirst(ix.keys[head], Caseless{k.toString()}, i);
     }
     close(int(m_lines.size()));
     m_index = std::move(ix);
@@ -162,21 +176,12 @@ void TMemIniFile::appended(int head, const QString &key)
         return;
     const int line = int(m_lines.size()) - 1;
     m_index->ends.insert(head, line + 1);
-    insertFirst(m_index->keys[head], key.toCaseFolded(), line);
+    insertFirst(m_index->keys[head], Caseless{key}, line);
 }
 
 int TMemIniFile::findSection(const QString &section) const
 {
-    index();
-    Index &ix = *m_index;
-    if (ix.lastHead >= 0 && ix.lastAsked == section)
-        return ix.lastHead;
-    const int head = ix.sections.value(section.trimmed().toCaseFolded(), -1);
-    if (head >= 0) {
-        ix.lastAsked = section;
-        ix.lastHead = head;
-    }
-    return head;
+    return index().sections.value(Caseless{section.trimmed()}, -1);
 }
 
 int TMemIniFile::sectionEnd(int head) const
@@ -187,7 +192,7 @@ int TMemIniFile::sectionEnd(int head) const
 int TMemIniFile::findKey(int head, const QString &key) const
 {
     const auto keys = index().keys.constFind(head);
-    return keys == index().keys.cend() ? -1 : keys->value(key.toCaseFolded(), -1);
+    return keys == index().keys.cend() ? -1 : keys->value(Caseless{key}, -1);
 }
 
 bool TMemIniFile::SectionExists(const QString &section) const
@@ -310,7 +315,12 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
     // so the write is refused instead of reporting success.
     if (!cp1252::canEncode(section) || !cp1252::canEncode(key) || !cp1252::canEncode(value))
         return false;
-    const QString line = key.trimmed() + QLatin1Char('=') + value;
+    const QString name = key.trimmed();
+    QString line;
+    line.reserve(name.size() + 1 + value.size());
+    line += name;
+    line += QLatin1Char('=');
+    line += value;
     int h = findSection(section);
     if (h < 0) {
         if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
@@ -318,15 +328,15 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
         m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']');
         h = int(m_lines.size()) - 1;
         if (m_index) {
-            m_index->sections.insert(section.trimmed().toCaseFolded(), h);
+            m_index->sections.insert(Caseless{section.trimmed()}, h);
             m_index->keys[h];
         }
         m_lines << line;
-        appended(h, key.trimmed());
+        appended(h, name);
         m_modified = true;
         return true;
     }
-    const int i = findKey(h, key.trimmed());
+    const int i = findKey(h, name);
     if (i >= 0) {
         // The key stays where it is: the index holds.
         if (m_lines.at(i) != line) {
@@ -338,7 +348,7 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
     const int end = sectionEnd(h);
     m_lines.insert(end, line);
     if (end == m_lines.size() - 1)
-        appended(h, key.trimmed());
+        appended(h, name);
     else
         changed(); // the lines below moved
     m_modified = true;

@@ -66,18 +66,23 @@ private:
     int sectionEnd(int head) const; // index after the last line of the section's body
     int findKey(int head, const QString &key) const;
 
+    // A section or key name that compares and hashes without regard to case, so that a
+    // lookup needs no case-folded copy of the name it is given.
+    struct Caseless {
+        QString name;
+        friend bool operator==(const Caseless &a, const Caseless &b)
+        {
+            return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const Caseless &k, size_t seed) noexcept { return k.hash(seed); }
+        size_t hash(size_t seed) const noexcept;
+    };
     // Where the sections and their keys stand, built by the first lookup after a change, so
     // that reading or writing every key of a large file does not scan it once per key.
-    // Names are case-folded.
     struct Index {
-        QHash<QString, int> sections;         // the first head line of each name
-        QHash<int, int> ends;                 // head line -> sectionEnd
-        QHash<int, QHash<QString, int>> keys; // head line -> key -> its first line
-        // The last section found, as asked for: reading or writing a whole section asks
-        // for the same one again and again. A section found stays where it is until the
-        // index is rebuilt.
-        QString lastAsked;
-        int lastHead = -1;
+        QHash<Caseless, int> sections;         // the first head line of each name
+        QHash<int, int> ends;                  // head line -> sectionEnd
+        QHash<int, QHash<Caseless, int>> keys; // head line -> key -> its first line
     };
     const Index &index() const;
     void changed() { m_index.reset(); }

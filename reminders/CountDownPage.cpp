@@ -35,6 +35,7 @@ TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
     lstTimers->setRootIsDecorated(false);
     lstTimers->setUniformRowHeights(true);
     lstTimers->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_columnFit = new ColumnFit(lstTimers, VisibleColumns);
     lstTimers->header()->setSectionsClickable(true);
     btnCDNeu = TaggedButton(this, "btnCDNeu", 1113);
     btnCDKopiere = TaggedButton(this, "btnCDKopiere", 1111);
@@ -145,8 +146,7 @@ void TCountDownPage::RefreshList()
     else
         lstTimers->clearSelection();
     if (rowsChanged)
-        for (int c = 0; c < VisibleColumns; ++c)
-            lstTimers->resizeColumnToContents(c);
+        m_columnFit->Fit();
     m_filling = false;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/DateTime.h"
 
 class QPushButton;
+class ColumnFit;
 class QTreeWidget;
 class ReminderManager;
 class TfrmCountDownPlan;
@@ -68,5 +69,6 @@ private:
 
     ReminderManager &m_manager;
     bool m_filling = false;
+    ColumnFit *m_columnFit = nullptr;
     bool m_editorOpen = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "foundation/Format.h"
 #include "foundation/Meldung.h"
@@ -95,6 +96,11 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
     ReminderWindow = []() -> QWidget * { return OpenReminderWindow(); };
     m_manager = std::make_unique<ReminderManager>(userDir, settings, std::move(host));
     m_manager->Create(now, iniFile);
+    m_autoShow = std::make_unique<AutoShowDecision>();
+    m_autoShowTimer = new QTimer(this);
+    m_autoShowTimer->setObjectName(QStringLiteral("timAutoShow"));
+    m_autoShowTimer->setInterval(200);
+    connect(m_autoShowTimer, &QTimer::timeout, this, &ReminderModule::decideAutoShow);
 }
 
 ReminderModule::~ReminderModule()
@@ -146,6 +152,55 @@ void ReminderModule::ServeOptions(TfrmOptionen &options)
 void ReminderModule::MinuteCheck(TDateTime now)
 {
     m_manager->CheckDueItems(now);
+}
+
+void ReminderModule::RequestAutoShow()
+{
+    m_autoShow->Request();
+    m_autoShowTimer->start();
+}
+
+bool ReminderModule::AutoShowArmed() const
+{
+    return m_autoShow->armed();
+}
+
+void ReminderModule::decideAutoShow()
+{
+    if (Terminating) {
+        m_autoShowTimer->stop();
+        return;
+    }
+    const AutoShowDecision::Action action =
+        m_autoShow->Decide(m_manager->created(), !m_manager->list(ReminderManager::Reminders).items.isEmpty(),
+                           !m_manager->list(ReminderManager::Snoozed).items.isEmpty());
+    if (action == AutoShowDecision::Wait)
+        return;
+    m_autoShowTimer->stop();
+    switch (action) {
+    case AutoShowDecision::Show:
+        if (PresentationMode)
+            return;
+        if (TfrmPlanErinnerung *w =
+                qobject_cast<TfrmPlanErinnerung *>(ReminderWindow ? ReminderWindow() : nullptr)) {
+            w->RefreshLists();
+            w->SelectTab(TfrmPlanErinnerung::TabReminders);
+            BringWindowToFront(w);
+        }
+        return;
+    // A window the user opened meanwhile stays, as it does when its lists become empty.
+    case AutoShowDecision::Hide:
+        if (frmPlanErinnerung && !frmPlanErinnerung->OpenedByUser())
+            frmPlanErinnerung->hide();
+        return;
+    case AutoShowDecision::Close:
+        // The window's close handling decides whether it only hides or goes.
+        if (frmPlanErinnerung && !frmPlanErinnerung->OpenedByUser())
+            frmPlanErinnerung->close();
+        return;
+    case AutoShowDecision::Wait:
+        return;
+    }
 }
 
 void ReminderModule::EndProgram()

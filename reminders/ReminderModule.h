@@ -23,6 +23,8 @@ class QWidget;
 class TfrmOptionen;
 class PauseNoticeWindow;
 class OptionsForPause;
+class AutoShowDecision;
+class QTimer;
 
 class ReminderModule : public QObject
 {
@@ -47,6 +49,13 @@ public:
     // Writes the task and count-down lists and stops speaking.
     void EndProgram();
 
+    // Arms the show-or-hide decision of the reminder window (at start-up, once the clock
+    // window stands where it was): the module's own 200 ms timer runs it until it has
+    // decided, so it does not depend on the clock's housekeeping, which sleeps when idle.
+    // Open reminders show the window, snoozed ones alone hide it, and otherwise it closes.
+    void RequestAutoShow();
+    bool AutoShowArmed() const;
+
     // What the clock window lends: its command handler (passed on to the notice window),
     // the current activity, whether the splash still shows, and the window that shows the
     // reminders (brought up when a reminder is raised).
@@ -63,6 +72,8 @@ public:
     std::function<void()> OpenMiniTimer;
 
 private:
+    void decideAutoShow();
+
     std::unique_ptr<EspeakProcess> m_espeak;
     std::unique_ptr<ProcessSoundOutput> m_sound;
     SpeechQueue *m_speech;
@@ -70,6 +81,8 @@ private:
     std::unique_ptr<ReminderManager> m_manager;
     std::unique_ptr<OptionsForPause> m_pauseOptions;
     std::unique_ptr<PauseNoticeWindow> m_pauseNotice;
+    std::unique_ptr<AutoShowDecision> m_autoShow;
+    QTimer *m_autoShowTimer = nullptr;
 };
 
 // The program's reminder module; null before the clock window's start-up is complete.

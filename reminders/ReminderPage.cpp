@@ -128,6 +128,7 @@ TReminderPage::TReminderPage(ReminderManager &manager, QWidget *parent) : QWidge
     lstErinnerung->setRootIsDecorated(false);
     lstErinnerung->setUniformRowHeights(true);
     lstErinnerung->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_columnFit = new ColumnFit(lstErinnerung, VisibleColumns);
 
     btnDelete = TaggedButton(this, "btnDelete", 1115);
     btnDeleteAll = TaggedButton(this, "btnDeleteAll", 8153);
@@ -230,8 +231,7 @@ void TReminderPage::RefreshList()
         lstErinnerung->setCurrentItem(current);
         lstErinnerung->scrollToItem(current);
     }
-    for (int c = 0; c < VisibleColumns; ++c)
-        lstErinnerung->resizeColumnToContents(c);
+    m_columnFit->Fit();
     m_filling = false;
     lstErinnerungClick();
 }

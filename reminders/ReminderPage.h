@@ -16,6 +16,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class ColumnFit;
 class QTreeWidget;
 class ReminderManager;
 
@@ -77,6 +78,7 @@ private:
 
     ReminderManager &m_manager;
     bool m_filling = false;
+    ColumnFit *m_columnFit = nullptr;
     // A key went up in the period box since the last key went down there: only then does
     // Enter in the box snooze.
     bool m_keyReleasedInPeriod = true;

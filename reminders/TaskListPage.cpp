@@ -47,6 +47,7 @@ TTaskListPage::TTaskListPage(ReminderManager &manager, QWidget *parent) : QWidge
     lstAufgabe->setRootIsDecorated(false);
     lstAufgabe->setUniformRowHeights(true);
     lstAufgabe->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_columnFit = new ColumnFit(lstAufgabe, VisibleColumns);
     lstAufgabe->header()->setSectionsClickable(true);
     btnNeu = TaggedButton(this, "btnNeu", 1113);
     btnKopiere = TaggedButton(this, "btnKopiere", 1111);
@@ -137,8 +138,7 @@ void TTaskListPage::RefreshList()
         lstAufgabe->setCurrentItem(current);
         lstAufgabe->scrollToItem(current);
     }
-    for (int c = 0; c < VisibleColumns; ++c)
-        lstAufgabe->resizeColumnToContents(c);
+    m_columnFit->Fit();
     m_filling = false;
     updateButtons();
 }

@@ -10,6 +10,7 @@
 #include "foundation/DateTime.h"
 
 class QPushButton;
+class ColumnFit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReminderManager;
@@ -68,4 +69,5 @@ private:
 
     ReminderManager &m_manager;
     bool m_filling = false;
+    ColumnFit *m_columnFit = nullptr;
 };

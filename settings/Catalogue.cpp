@@ -1,6 +1,8 @@
 #include "settings/Catalogue.h"
 
 #include <QHash>
+#include <QList>
+#include <functional>
 
 #include "foundation/Texts.h"
 
@@ -746,20 +748,54 @@ QString Setting::property() const
     return propertyOf(kind);
 }
 
+namespace
+{
+
+// The table's names, keys and design values as strings, made once: the settings file is
+// read and written key by key, and strings made anew for every lookup were most of the cost
+// of reading and writing it.
+struct SettingStrings {
+    QString name, key, design;
+};
+
+const SettingStrings *stringsOf(const Setting *s)
+{
+    static const QList<SettingStrings> table = [] {
+        QList<SettingStrings> t;
+        t.reserve(qsizetype(std::size(kSettings)));
+        for (const Setting &row : kSettings)
+            t.append({QString::fromLatin1(row.name),
+                      QString::fromLatin1(row.name) + QLatin1Char('_') + row.property(),
+                      QString::fromUtf8(row.design)});
+        return t;
+    }();
+    const std::less<const Setting *> before;
+    if (before(s, std::begin(kSettings)) || !before(s, std::end(kSettings)))
+        return nullptr;
+    return &table[s - std::begin(kSettings)];
+}
+
+} // namespace
+
 QString Setting::key() const
 {
-    // Every load and save of the options asks for every key: they are made once.
-    static const QList<QString> keys = [] {
-        QList<QString> k;
-        k.reserve(qsizetype(std::size(kSettings)));
-        for (const Setting &s : kSettings)
-            k << QString::fromLatin1(s.name) + QLatin1Char('_') + s.property();
-        return k;
-    }();
-    const Setting *first = std::begin(kSettings);
-    if (this >= first && this < std::end(kSettings))
-        return keys.at(this - first);
+    if (const SettingStrings *made = stringsOf(this))
+        return made->key;
     return QString::fromLatin1(name) + QLatin1Char('_') + property();
+}
+
+QString Setting::nameString() const
+{
+    if (const SettingStrings *made = stringsOf(this))
+        return made->name;
+    return QString::fromLatin1(name);
+}
+
+QString Setting::designString() const
+{
+    if (const SettingStrings *made = stringsOf(this))
+        return made->design;
+    return QString::fromUtf8(design);
 }
 
 bool Setting::hasValue() const

@@ -114,6 +114,9 @@ struct Setting {
     QString property() const;
     // "<component>_<property>", the key in the settings file.
     QString key() const;
+    // The component name and the design value as strings (made once for the table's rows).
+    QString nameString() const;
+    QString designString() const;
     bool hasValue() const;
     bool isStored() const { return group != Group::None && hasValue(); }
     // The item texts in the current language.

@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QMutex>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "foundation/IniFile.h"
 
@@ -37,68 +39,94 @@ bool isIntKind(Kind k)
     return k == Kind::Combo || k == Kind::RadioGroup || k == Kind::HotKey || k == Kind::Color;
 }
 
-QString makeBoxKey(const Setting &s)
-{
-    return QStringLiteral("%1/%2/%3").arg(s.page).arg(s.subPage).arg(QLatin1String(s.box ? s.box : ""));
-}
-
-// The box a radio button belongs to. Every load of the options asks it of every radio
-// button of the catalogue, so the catalogue's are made once.
+// The radio box a setting sits in, made once per radio button of the catalogue.
 QString boxKey(const Setting &s)
 {
-    static const QHash<const Setting *, QString> keys = [] {
-        QHash<const Setting *, QString> k;
-        for (const Setting &r : Catalogue::settings()) {
+    const auto make = [](const Setting &r) {
+        return QStringLiteral("%1/%2/%3").arg(r.page).arg(r.subPage).arg(QLatin1String(r.box ? r.box : ""));
+    };
+    static const QHash<const Setting *, QString> made = [&make] {
+        QHash<const Setting *, QString> keys;
+        for (const Setting &r : Catalogue::settings())
             if (r.kind == Kind::Radio)
-                k.insert(&r, makeBoxKey(r));
-        }
-        return k;
+                keys.insert(&r, make(r));
+        return keys;
     }();
-    const auto it = keys.constFind(&s);
-    return it != keys.cend() ? *it : makeBoxKey(s);
+    const auto found = made.constFind(&s);
+    return found != made.cend() ? *found : make(s);
 }
 
 } // namespace
 
+namespace
+{
+// The design values, ranges and radio boxes of the catalogue for the day a store is made on.
+struct DesignTable {
+    double day = 0;
+    QHash<QString, QVariant> design;
+    QHash<QString, QPair<double, double>> ranges;
+    QHash<QString, QStringList> radioSiblings;
+};
+} // namespace
+
 SettingsStore::SettingsStore(TDateTime now, QObject *parent) : QObject(parent)
 {
-    const int year = yearOf(now);
-    QHash<QString, QStringList> radios;
-    for (const Setting &s : Catalogue::settings()) {
-        if (!s.hasValue())
-            continue;
-        const QString name = QString::fromLatin1(s.name);
-        if (s.has(F::YearRange))
-            m_ranges.insert(name, {year - 30, year - 1});
-        else if (s.minimum != 0 || s.maximum != 0)
-            m_ranges.insert(name, {s.minimum, s.maximum});
+    const auto make = [&] {
+        auto table = std::make_shared<DesignTable>();
+        table->day = std::floor(now);
+        const int year = yearOf(now);
+        QHash<QString, QStringList> radios;
+        for (const Setting &s : Catalogue::settings()) {
+            if (!s.hasValue())
+                continue;
+            const QString name = s.nameString();
+            if (s.has(F::YearRange))
+                table->ranges.insert(name, {year - 30, year - 1});
+            else if (s.minimum != 0 || s.maximum != 0)
+                table->ranges.insert(name, {s.minimum, s.maximum});
 
-        const QString design = QString::fromUtf8(s.design);
-        QVariant v;
-        if (design == QLatin1String("@today"))
-            v = std::floor(now);
-        else if (design == QLatin1String("@year"))
-            v = double(year);
-        else if (design == QLatin1String("@year-1"))
-            v = double(year - 1);
-        else if (s.kind == Kind::Edit || s.kind == Kind::FileName || s.kind == Kind::Directory ||
-                 s.kind == Kind::ComboText || s.kind == Kind::DriveEdit || s.kind == Kind::Holder ||
-                 s.kind == Kind::ValueLabel)
-            v = design; // as designed: " 7:30" keeps its blank
-        else {
-            bool ok = false;
-            v = parse(s, design, &ok);
-            Q_ASSERT_X(ok, "SettingsStore", s.name);
+            const QString design = s.designString();
+            QVariant v;
+            if (design == QLatin1String("@today"))
+                v = std::floor(now);
+            else if (design == QLatin1String("@year"))
+                v = double(year);
+            else if (design == QLatin1String("@year-1"))
+                v = double(year - 1);
+            else if (s.kind == Kind::Edit || s.kind == Kind::FileName || s.kind == Kind::Directory ||
+                     s.kind == Kind::ComboText || s.kind == Kind::DriveEdit || s.kind == Kind::Holder ||
+                     s.kind == Kind::ValueLabel)
+                v = design; // as designed: " 7:30" keeps its blank
+            else {
+                bool ok = false;
+                v = parse(s, design, &ok);
+                Q_ASSERT_X(ok, "SettingsStore", s.name);
+            }
+            table->design.insert(name, v);
+            if (s.kind == Kind::Radio)
+                radios[boxKey(s)] << name;
         }
-        m_design.insert(name, v);
-        m_values.insert(name, v);
-        if (s.kind == Kind::Radio)
-            radios[boxKey(s)] << name;
+        for (const QStringList &set : std::as_const(radios)) {
+            for (const QString &n : set)
+                table->radioSiblings.insert(n, set);
+        }
+        return std::shared_ptr<const DesignTable>(std::move(table));
+    };
+    // Every store made on a day starts from the same table, made once for that day: the
+    // settings file's readers make stores often, and the table is most of a store's cost.
+    static QMutex lock;
+    static std::shared_ptr<const DesignTable> last;
+    std::shared_ptr<const DesignTable> table;
+    {
+        QMutexLocker locker(&lock);
+        if (!last || last->day != std::floor(now))
+            last = make();
+        table = last;
     }
-    for (const QStringList &set : std::as_const(radios)) {
-        for (const QString &n : set)
-            m_radioSiblings.insert(n, set);
-    }
+    m_design = table->design;
+    m_values = table->design;
+    m_ranges = table->ranges;
+    m_radioSiblings = table->radioSiblings;
 }
 
 QString SettingsStore::sectionOf(Group group)
@@ -162,10 +190,12 @@ bool SettingsStore::setStoredText(const QString &name, const QString &text)
 
 void SettingsStore::assign(const QString &name, const QVariant &v)
 {
-    QVariant &slot = m_values[name];
-    if (slot == v && slot.typeId() == v.typeId())
+    // Looked at before it is written: the values start shared with the design table, and
+    // writing an unchanged value would copy the whole table.
+    const auto current = m_values.constFind(name);
+    if (current != m_values.cend() && *current == v && current->typeId() == v.typeId())
         return;
-    slot = v;
+    m_values[name] = v;
     emit valueChanged(name);
 }
 
@@ -177,7 +207,7 @@ QVariant SettingsStore::normalized(const Setting &s, const QVariant &v) const
         return v.toInt();
     if (isFloatKind(s.kind)) {
         double d = v.toDouble();
-        const QString name = QString::fromLatin1(s.name);
+        const QString name = s.nameString();
         const auto range = m_ranges.find(name);
         if (range != m_ranges.end())
             d = std::clamp(d, range->first, range->second);
@@ -220,7 +250,7 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
         const std::optional<QString> text = ini.value(section, s.key());
         if (!text)
             continue;
-        if (!setStoredText(QString::fromLatin1(s.name), *text))
+        if (!setStoredText(s.nameString(), *text))
             unreadable << s.key();
     }
     return unreadable;
@@ -231,7 +261,7 @@ void SettingsStore::save(TMemIniFile &ini, Group group) const
     const QString section = sectionOf(group);
     for (const Setting &s : Catalogue::settings()) {
         if (s.group == group && s.isStored())
-            ini.WriteString(section, s.key(), storedText(QString::fromLatin1(s.name)));
+            ini.WriteString(section, s.key(), storedText(s.nameString()));
     }
 }
 
@@ -245,7 +275,7 @@ void SettingsStore::resetToDesign(Group group)
 {
     for (const Setting &s : Catalogue::settings()) {
         if (s.group == group && s.isStored()) {
-            const QString name = QString::fromLatin1(s.name);
+            const QString name = s.nameString();
             setValue(name, m_design.value(name));
         }
     }
@@ -257,7 +287,7 @@ void SettingsStore::afterCryptRestore(const UsbPaths &usb,
     for (const Setting &s : Catalogue::settings()) {
         if (!s.has(F::QuoteAfterCrypt))
             continue;
-        const QString name = QString::fromLatin1(s.name);
+        const QString name = s.nameString();
         setText(name, quoteIfBlank(textValue(name)));
     }
     if (!usb.usbMode || !relocate)
@@ -271,7 +301,7 @@ void SettingsStore::afterCryptRestore(const UsbPaths &usb,
     for (const Setting &s : Catalogue::settings()) {
         for (const auto &[flag, on] : groups) {
             if (on && s.has(flag)) {
-                const QString name = QString::fromLatin1(s.name);
+                const QString name = s.nameString();
                 const QString path = textValue(name);
                 if (!path.isEmpty())
                     setText(name, quoteIfBlank(relocate(unquote(path))));
@@ -286,7 +316,7 @@ void SettingsStore::afterOptionsRestore()
     for (const Setting &s : Catalogue::settings()) {
         if (!s.has(F::PlanTime) && !s.has(F::QuoteAfterOptions) && s.kind != Kind::Radio)
             continue;
-        const QString name = QString::fromLatin1(s.name);
+        const QString name = s.nameString();
         if (s.has(F::PlanTime) && textValue(name).length() == 4)
             setText(name, QLatin1Char(' ') + textValue(name));
         if (s.has(F::QuoteAfterOptions))
@@ -297,9 +327,8 @@ void SettingsStore::afterOptionsRestore()
     // A file may switch a radio button off without switching another one on; the box then
     // falls back to its design choice rather than showing no choice at all.
     for (const Setting &s : Catalogue::settings()) {
-        if (s.kind == Kind::Radio && m_design.value(QString::fromLatin1(s.name)).toBool() &&
-            !boxChecked.value(boxKey(s)))
-            setBool(QString::fromLatin1(s.name), true);
+        if (s.kind == Kind::Radio && !boxChecked.value(boxKey(s)) && m_design.value(s.nameString()).toBool())
+            setBool(s.nameString(), true);
     }
 }
 
@@ -328,7 +357,7 @@ QStringList SettingsStore::namesOf(Group group)
     QStringList names;
     for (const Setting &s : Catalogue::settings()) {
         if (s.group == group && s.isStored())
-            names << QString::fromLatin1(s.name);
+            names << s.nameString();
     }
     return names;
 }

@@ -292,6 +292,27 @@ TEST_F(ClockShell, PickersOfTheHotkeysSwitchedOnAreMadeAheadOneAtATime)
     pickers->DiscardAll();
 }
 
+// The clock's own minute makes them: its time runs a minute a second on the real timer.
+TEST_F(ClockShell, PickersAreMadeAheadOneEachMinuteOfTheRunningClock)
+{
+    TClockPickers *pickers = frmUhr->Pickers();
+    ASSERT_NE(pickers, nullptr);
+    pickers->DiscardAll();
+    ASSERT_TRUE(frmOptionen);
+    for (int n = 1; n <= 8; ++n)
+        frmOptionen->Settings().setBool(QStringLiteral("cbxHotkey%1").arg(n), n == 3 || n == 5);
+    const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
+    QElapsedTimer running;
+    running.start();
+    TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
+
+    ASSERT_TRUE(waitUntil([] { return !frmTextbausteine.isNull(); }, 5000));
+    EXPECT_FALSE(frmProgStarter) << "two in one minute";
+    ASSERT_TRUE(waitUntil([] { return !frmProgStarter.isNull(); }, 5000));
+    TfrmUhr::TickClock = nullptr;
+    pickers->DiscardAll();
+}
+
 TEST_F(ClockShell, EachToolsMenuItemOfTheReminderWindowShowsItsOwnTab)
 {
     const struct {

@@ -157,6 +157,29 @@ TEST(TMemIniFile, WindowsRulesForNamesBlanksAndComments)
                                          "[Neu]\r\nk=v\r\n"));
 }
 
+// Names match without regard to case beyond ASCII as well, for lookups and for writes:
+// umlauts, Greek with its final sigma, and a letter outside the Basic Multilingual Plane.
+TEST(TMemIniFile, NamesMatchWithoutRegardToCaseBeyondAscii)
+{
+    TMemIniFile ini;
+    ini.setText(QString::fromUtf8("[Übersicht]\r\nGröße=1\r\nΣΙΓΜΑ=2\r\n\U00010400=3\r\n"));
+    const struct {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"übersicht", "GRÖßE", "1"},      {"ÜBERSICHT", "σιγμας", nullptr}, // one letter more: no match
+        {"ÜBERSICHT", "σιγμα", "2"},      {"Übersicht", "ςιγμα", "2"},
+        {"übersicht", "\U00010428", "3"}, {"uebersicht", "Größe", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto v = ini.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key));
+        EXPECT_EQ(v, c.value ? std::optional<QString>(QString::fromUtf8(c.value)) : std::nullopt)
+            << c.section << " " << c.key;
+    }
+    ASSERT_TRUE(ini.WriteString(QString::fromUtf8("ÜBERSICHT"), QString::fromUtf8("GRÖßE"), "4"));
+    EXPECT_EQ(ini.ReadSection(QString::fromUtf8("übersicht")).size(), 3) << "the key was written in place";
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8("Übersicht"), QString::fromUtf8("größe"), QString()), "4");
+}
+
 TEST(TMemIniFile, SectionNamesWithBlanksAroundFindTheirSection)
 {
     TMemIniFile ini;

@@ -2,10 +2,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@
 #include "../common/QtPrinters.h"
 #include "ManagerFixture.h"
 #include "TaskRows.h"
-#include "foundation/Format.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/Texts.h"
 #include "reminders/Aktiv_Erinnern.h"
@@ -378,6 +379,76 @@ TEST_F(ReminderWindow, F5ToF7PickTheTabsAndTheListsKeepTheirColumnWidths)
     TfrmPlanErinnerung &again = window();
     EXPECT_EQ(again.tabErledigungen->lstAufgabe->header()->sectionSize(2), 123);
     EXPECT_EQ(again.tabCountDown->lstTimers->header()->sectionSize(1), 77);
+}
+
+// Drags the border at the right end of a list's last column by dx pixels, as a user does.
+void dragLastBorder(QHeaderView *header, int dx)
+{
+    const int last = header->count() - 1;
+    const QPoint from(header->sectionViewportPosition(last) + header->sectionSize(last) - 1,
+                      header->height() / 2);
+    const QPoint to = from + QPoint(dx, 0);
+    QWidget *area = header->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), area->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+}
+
+// The columns a list keeps hidden (a reminder's program and parameters, a task's interval
+// and the rest, a count-down's marker) are no sections of its view, so no border opens them;
+// the border after the last visible column widens that column, and the width stays when the
+// list is filled anew (as the minute check does) and when the window is made again.
+TEST_F(ReminderWindow, HiddenColumnsNeverOpenAndTheLastVisibleColumnKeepsTheWidthDraggedOpen)
+{
+    ListViewItem withProgram = reminder("Lauf", 10);
+    withProgram.subItems[5] = QStringLiteral("/opt/plan/start.sh");
+    withProgram.subItems[6] = QStringLiteral("--verbose");
+    rows(ReminderManager::Reminders).items = {withProgram};
+    rows(ReminderManager::Tasks).items = {taskRow("Backup", "", "15.12.2026 08:00", everyRule(1, 2))};
+    TfrmPlanErinnerung &w = window();
+    w.resize(700, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct {
+        QWidget *page;
+        QTreeWidget *list;
+        int visible;
+    } lists[] = {{w.tabErinnerungen, w.tabErinnerungen->lstErinnerung, 5},
+                 {w.tabErledigungen, w.tabErledigungen->lstAufgabe, 7},
+                 {w.tabCountDown, w.tabCountDown->lstTimers, 5}};
+    QList<int> widened;
+    for (const auto &l : lists) {
+        w.SelectPage(l.page);
+        QHeaderView *header = l.list->header();
+        ASSERT_EQ(header->count(), l.visible) << l.list->objectName().toStdString();
+        const int before = header->sectionSize(l.visible - 1);
+        dragLastBorder(header, 90);
+        EXPECT_EQ(header->sectionSize(l.visible - 1), before + 90) << l.list->objectName().toStdString();
+        EXPECT_EQ(header->count(), l.visible);
+        widened << header->sectionSize(l.visible - 1);
+    }
+    QTreeWidgetItem *shown = w.tabErinnerungen->lstErinnerung->topLevelItem(0);
+    ASSERT_TRUE(shown);
+    for (int c = 0; c < shown->columnCount(); ++c)
+        for (const QString &hidden : {withProgram.subItems[5], withProgram.subItems[6]})
+            EXPECT_NE(shown->text(c), hidden) << c;
+
+    w.RefreshLists();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lists[i].list->header()->sectionSize(lists[i].visible - 1), widened[i])
+            << lists[i].list->objectName().toStdString();
+
+    Terminating = true;
+    w.close();
+    ASSERT_TRUE(windowFreed());
+    Terminating = false;
+    TfrmPlanErinnerung &again = window();
+    again.resize(700, 400);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.tabErinnerungen->lstErinnerung->header()->sectionSize(4), widened[0]);
 }
 
 } // namespace
