@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -11,6 +12,7 @@
 #include "clock/ProblemReport.h"
 #include "clock/ToolMenus.h"
 #include "exchange/Aboutdlg.h"
+#include "exchange/GetInfoFile.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
 #include "foundation/Meldung.h"
@@ -156,11 +158,16 @@ void TfrmUhr::mnuProblemMeldenClick()
             QGuiApplication::clipboard()->setText(support);
             TMeldung::Create(Format(text(8979), {support}), text(1224), MB_OK | MB_ICONINFORMATION);
         }
-        return;
+    } else {
+        const QString subject =
+            text(1224) + QStringLiteral(": tymclock ") + AboutVersionLine(ProgramVersion, ProgramBuildTime());
+        TStartShellExecute::Create(ProblemReportAddress(support, subject, text(1225)), {}, QString());
     }
-    const QString subject =
-        text(1224) + QStringLiteral(": tymclock ") + AboutVersionLine(ProgramVersion, ProgramBuildTime());
-    TStartShellExecute::Create(ProblemReportAddress(support, subject, text(1225)), {}, QString());
+    // A known problem and its workaround, when the makers posted one for today.
+    if (!frmGetInfoFile)
+        frmGetInfoFile = new TfrmGetInfoFile;
+    frmGetInfoFile->show();
+    frmGetInfoFile->SearchInfoFile(2, QDate::currentDate() > QDate(2017, 4, 30));
 }
 
 // The about box takes its place in the window selector's list while it shows.

@@ -16,8 +16,11 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "clock/ProblemReport.h"
 #include "exchange/About.h"
+#include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
+#include "exchange/WebUpdate.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Var_und_Const.h"
@@ -328,6 +331,12 @@ void TClockRemote::openWindow(Window w)
     case Window::Calculator:
         action = "mnuZeitRechner";
         break;
+    case Window::Update:
+        ShowUpdateWindow();
+        return;
+    case Window::Variables:
+        ShowDebugInfoWindow(ProgramBuildTime());
+        return;
     default:
         return; // a window the program does not have
     }
@@ -392,6 +401,14 @@ void TClockRemote::closeWindow(Window w)
     case Window::Reminder:
         if (frmPlanErinnerung)
             frmPlanErinnerung->close();
+        break;
+    case Window::Update:
+        if (frmUpdate)
+            frmUpdate->close();
+        break;
+    case Window::Variables:
+        if (frmDebugInfo)
+            frmDebugInfo->close();
         break;
     default:
         break;
@@ -561,6 +578,26 @@ void TClockRemote::monitorOff()
 void TClockRemote::lockWorkstation()
 {
     platform::lockSession();
+}
+
+void TClockRemote::updateNow()
+{
+    ShowUpdateWindow()->EnableAutoInstall();
+}
+
+void TClockRemote::pressUpdate(remote::UpdateButton button)
+{
+    switch (button) {
+    case remote::UpdateButton::Options:
+        PressEnabledButton(frmUpdate, "btnOptionen");
+        break;
+    case remote::UpdateButton::Download:
+        PressEnabledButton(frmUpdate, "btnDownload");
+        break;
+    case remote::UpdateButton::Install:
+        PressEnabledButton(frmUpdate, "btnInstallieren");
+        break;
+    }
 }
 
 void TClockRemote::downloadPage(int site)

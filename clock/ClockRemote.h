@@ -76,8 +76,8 @@ public:
     void volumesReevaluate() override {}
     void volume(bool mount, bool data) override;
     void backupNow() override;
-    void updateNow() override {}
-    void pressUpdate(remote::UpdateButton) override {}
+    void updateNow() override;
+    void pressUpdate(remote::UpdateButton button) override;
     void downloadPage(int site) override;
     void startProgram(const QString &file, const QStringList &arguments, const QString &dir) override;
     void playWave(const QString &file, int priority) override;

@@ -3,6 +3,8 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
+#include "exchange/DebugInfo.h"
+#include "exchange/WebUpdate.h"
 #include "foundation/Locations.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -73,6 +75,10 @@ void ReloadOpenWindowTexts()
         frmKeyFiles->ReloadTexts();
     if (frmVCSettings)
         frmVCSettings->ReloadTexts();
+    if (frmUpdate)
+        frmUpdate->ReloadTexts();
+    if (frmDebugInfo)
+        frmDebugInfo->ReloadTexts();
 }
 
 void TLanguageSwitch::Switch(bool running)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSysInfo>
 #include <QTimer>
@@ -43,7 +44,10 @@
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "clock/StartupChecks.h"
+#include "clock/UpdateSearch.h"
+#include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
+#include "exchange/WebUpdate.h"
 #include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -320,6 +324,7 @@ void TfrmUhr::buildWindow()
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
+    addWindow("mnuUpdate", 1876, [] { return ShowUpdateWindow(); });
     // The small tools: the mini-timer, the week overview and the task list.
     QMenu *tools = popupTray->addMenu(QString());
     tools->setObjectName(QStringLiteral("mnuTools"));
@@ -329,6 +334,7 @@ void TfrmUhr::buildWindow()
     });
     addWindowIn(tools, "mnuTimers", 8208, [this]() -> QWidget * { return OpenEightTimers(); });
     addWindowIn(tools, "mnuWochenuebersicht", 8252, [] { return OpenWeekOverview(); });
+    addWindowIn(tools, "mnuVariablenAnzeigen", 1884, [] { return ShowDebugInfoWindow(ProgramBuildTime()); });
     // The reminder window from the menu stays open with empty lists; each item shows its tab.
     const auto reminderWindow = [this](TfrmPlanErinnerung::Tab page) {
         return [this, page]() -> QWidget * {
@@ -906,8 +912,51 @@ void TfrmUhr::wakeHousekeeping()
 
 void TfrmUhr::on1Second()
 {
-    if (Terminating)
+    if (Terminating) {
         tim1Sekunde->stop();
+        return;
+    }
+    automaticUpdateSearch();
+}
+
+void TfrmUhr::automaticUpdateSearch()
+{
+    if (!frmOptionen)
+        return;
+    const SettingsStore &s = frmOptionen->Settings();
+    updatesearch::View v;
+    v.searchOn = Stage.value() > 6 && s.boolValue(QStringLiteral("cbxUpdate")) && !PresentationMode &&
+                 !frmAktivitaetenauswahl;
+    v.windowExists = frmUpdate;
+    if (frmUpdate) {
+        v.windowVisible = frmUpdate->isVisible();
+        v.downloadEnabled = frmUpdate->btnDownload->isEnabled();
+        v.retryShown = !frmUpdate->panWiederholen->isHidden();
+        v.noNewerShown = frmUpdate->StatusIs(3009);
+        v.offered = frmUpdate->edtNeueVersion->text();
+    }
+    v.declined = s.textValue(QStringLiteral("lblAbgelehnteVersion"));
+    v.now = Now();
+    v.nextCheck = frmOptionen->GetNextUpdateCheck();
+    v.weekly = s.intValue(QStringLiteral("cbbUpdate")) == 1;
+    const updatesearch::Decision d = updatesearch::Decide(v);
+    if (d.nextCheck != v.nextCheck)
+        frmOptionen->SetNextUpdateCheck(d.nextCheck);
+    switch (d.action) {
+    case updatesearch::Action::Create:
+        frmUpdate = new TfrmUpdate; // hidden: the check runs in the background
+        break;
+    case updatesearch::Action::Show:
+        frmUpdate->setWindowFlag(Qt::WindowStaysOnTopHint);
+        ShowUpdateWindow();
+        break;
+    case updatesearch::Action::CloseDeclined:
+    case updatesearch::Action::CloseNothingNew:
+        frmUpdate->close();
+        break;
+    case updatesearch::Action::None:
+        break;
+    }
 }
 
 void TfrmUhr::askForActivityWhenPending()
@@ -1487,7 +1536,10 @@ void TfrmUhr::StartBackupNow(QObject *)
     if (m_life)
         m_life->StartBackup(1);
 }
-void TfrmUhr::mnuUpdateClick(QObject *) {}
+void TfrmUhr::mnuUpdateClick(QObject *)
+{
+    ShowUpdateWindow();
+}
 
 void TfrmUhr::SetAppFont(QObject *)
 {

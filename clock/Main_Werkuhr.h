@@ -299,6 +299,8 @@ private:
     void firstShowShell();
     void shellHousekeeping();
     void shellPerSecond();
+    // Once a second: the automatic search for a newer version.
+    void automaticUpdateSearch();
     bool clockPanelMouse(QEvent *e);
     void buildTimesRecord();
     void answerHello(quint32 handle);

@@ -10,7 +10,7 @@
 using TDateTime = double;
 
 struct TAboutFacts {
-    QString systemName;    // "Debian GNU/Linux 12 (bookworm)"
+    QString systemName; // "Debian GNU/Linux 12 (bookworm)"
     QString userName;
     QString computerName;
     QString programDir;

@@ -51,6 +51,8 @@ void showBox(const QString &text, const QString &caption, unsigned flags)
         return;
     }
     auto *box = new QMessageBox(iconOf(flags), caption, text, buttonsOf(flags));
+    // Texts may come from files and servers: what looks like markup is shown as written.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);

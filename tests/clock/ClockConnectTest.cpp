@@ -24,7 +24,9 @@
 #include "clock/ClockRemote.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
+#include "exchange/WebUpdate.h"
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
@@ -279,7 +281,7 @@ namespace
 
 // OPEN=, SHOW= and CLOSE= reach the team calendar; commands for windows the program does not
 // have yet change nothing, and CLOSE=ALL leaves the program running.
-TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotBuilt)
+TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsAndUpdateAndSkipWindowsNotBuilt)
 {
     frmUhr->QueueRemoteCommands({QStringLiteral("show=absences")}, false);
     ASSERT_TRUE(waitUntil([] { return frmAbwesenheiten && frmAbwesenheiten->isVisible(); }, 30000));
@@ -301,12 +303,16 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotB
     };
     const QStringList before = visibleWindows();
     const int topLevels = QApplication::topLevelWidgets().size();
-    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"),
-                                 QStringLiteral("OPEN=UPDATE"), QStringLiteral("UPDATE=NOW"),
-                                 QStringLiteral("CLOSE=ALL")},
-                                false);
-    frmUhr->mnuUpdateClick(nullptr);
-    ASSERT_TRUE(waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000));
+    const auto idle = [] { return frmUhr->Remote()->Runner().idle(); };
+    frmUhr->QueueRemoteCommands(
+        {QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE")},
+        false);
+    ASSERT_TRUE(waitUntil(idle, 30000));
+    EXPECT_TRUE(frmDebugInfo && frmDebugInfo->isVisible());
+    EXPECT_TRUE(frmUpdate && frmUpdate->isVisible());
+    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ALL")}, false);
+    ASSERT_TRUE(waitUntil(idle, 30000));
+    EXPECT_TRUE(waitUntil([] { return !frmDebugInfo && !frmUpdate; }, 30000)) << "closed and freed";
     EXPECT_EQ(visibleWindows(), before);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevels);
     EXPECT_TRUE(frmUhr && frmUhr->isVisible());

@@ -62,8 +62,9 @@ TEST(AboutFacts, TheSystemIsReadFromItsFiles)
     QTemporaryDir dir;
     writeFile(dir.path() + "/os-release",
               "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
-    EXPECT_EQ(platform::SystemNameFrom(QString::fromUtf8(readFile(dir.path() + "/os-release")), "6.1.0-18-amd64"),
-              "Debian GNU/Linux 12 (bookworm) 6.1");
+    EXPECT_EQ(
+        platform::SystemNameFrom(QString::fromUtf8(readFile(dir.path() + "/os-release")), "6.1.0-18-amd64"),
+        "Debian GNU/Linux 12 (bookworm) 6.1");
     EXPECT_EQ(platform::SystemNameFrom("ID=x\n", "unknown"), "Linux");
     writeFile(dir.path() + "/uptime", "93784.52 180000.00\n");
     EXPECT_EQ(platform::uptimeMs(dir.path() + "/uptime"), 93784520);

@@ -6,6 +6,7 @@
 
 #include "exchange/AbsenceExport.h"
 #include "exchange/FlatFile.h"
+#include "exchange/GetInfoFile.h"
 #include "exchange/Transform.h"
 #include "foundation/Codec1252.h"
 #include "foundation/Var_und_Const.h"
@@ -20,7 +21,16 @@ QList<CrashPointWriter> writers(const QString &dir)
     const QString flat = dir + QStringLiteral("/Abwesendzeiten.txt");
     const QString ics = dir + QStringLiteral("/Abwesendzeiten.ics");
     const QString tra = dir + QStringLiteral("/Transform.tra");
+    const QString notice = dir + QStringLiteral("/info_de.txt");
     return {
+        {"kept notice copy", notice,
+         [=](int v) {
+             QByteArray bytes = "4\r\n";
+             for (int i = 0; i < 20 * v; ++i)
+                 bytes += "01.03.2024\r\n31.03.2024\r\nx\r\nHinweis " + QByteArray::number(v) + "\r\n";
+             return SaveKeptNoticeCopy(notice, bytes);
+         },
+         [=] { return QString::fromLatin1(readFile(notice)); }},
         {"flat file", flat,
          [=](int v) {
              QList<QStringList> records;

@@ -1,0 +1,224 @@
+#include "exchange/DebugInfo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSysInfo>
+#include <QVBoxLayout>
+
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
+#include "foundation/Locations.h"
+#include "foundation/MyMd5.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Tools.h"
+#include "foundation/Tools_Common.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
+#include "settings/Optionen.h"
+#include "tools/Switcher.h"
+
+namespace
+{
+constexpr int WindowTag = 1450;
+}
+
+DebugFacts DebugFactsNow(TDateTime built)
+{
+    DebugFacts f;
+    f.now = FromQDateTime(QDateTime::currentDateTime());
+    f.built = built;
+    f.version = ProgramVersion;
+    const QString program = QCoreApplication::applicationFilePath();
+    f.programName = QFileInfo(program).fileName();
+    f.programSize = IntToStrThousands(QFileInfo(program).size());
+    f.programMd5 = MD5OfFile(program);
+    f.systemName = QSysInfo::prettyProductName() + u' ' + QSysInfo::kernelVersion();
+    f.system64 = QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"));
+    f.machineId = GetWindowsProductId();
+    f.macAddress = GetFirstMacAddress();
+    f.driveSerial = DriveSerialNumber;
+    f.userIdSource = UserIdSource;
+    f.userId = UserId;
+    f.userSection = UserSection;
+    f.computerName = ComputerName;
+    f.configDir = GetSpecialFolder(CSIDL_COMMON_APPDATA);
+    f.usbStick = frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxUSBstick"));
+    f.exeDir = ExeDir;
+    f.mainIniFile = MainIniFile;
+    f.userDir = UserDir;
+    f.userIniFile = UserIniFile;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    f.monitors = int(screens.size());
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect v = s->virtualGeometry();
+        f.virtualLeft = v.left();
+        f.virtualTop = v.top();
+        f.virtualWidth = v.width();
+        f.virtualHeight = v.height();
+        f.dpi = qRound(s->logicalDotsPerInch());
+    }
+    if (frmOptionen) {
+        f.optionsHeight = frmOptionen->height();
+        f.optionsWidth = frmOptionen->width();
+    }
+    return f;
+}
+
+QStringList DebugInfoLines(const DebugFacts &f)
+{
+    auto line = [](int id, const FormatArgs &args) { return Format(text(id), args); };
+    QString sourceName;
+    if (f.userIdSource >= 1 && f.userIdSource <= 5)
+        sourceName = text(1986 + f.userIdSource).remove(u'&');
+    return {
+        line(1482, {FormatDateTime(QStringLiteral("c"), f.now)}),
+        line(1451, {f.programName}),
+        line(1452, {f.version}),
+        line(1453, {FormatDateTime(QStringLiteral("c"), f.built)}),
+        line(1468, {f.programSize}),
+        line(1469, {f.programMd5}),
+        line(1477, {f.systemName}),
+        line(1478, {text(f.system64 ? 12 : 11)}),
+        line(1455, {f.machineId}),
+        line(1454, {f.macAddress}),
+        line(1457, {f.driveSerial}),
+        line(1479, {f.userIdSource, sourceName}),
+        line(1476, {f.userId}),
+        line(1459, {f.userSection}),
+        line(1456, {f.computerName}),
+        // Linux has no Windows folder; the machine-wide settings folder stands in its place.
+        line(1463, {f.configDir}),
+        line(1467, {BoolToStr(f.usbStick)}),
+        line(1460, {f.exeDir}),
+        line(1470, {f.mainIniFile}),
+        line(1461, {f.userDir}),
+        line(1462, {f.userIniFile}),
+        line(1471, {f.monitors}),
+        line(1472, {f.virtualLeft}),
+        line(1473, {f.virtualTop}),
+        line(1474, {f.virtualWidth}),
+        line(1475, {f.virtualHeight}),
+        line(1480, {f.dpi}),
+        line(1481, {f.optionsHeight, f.optionsWidth}),
+    };
+}
+
+TfrmDebugInfo::TfrmDebugInfo(TDateTime built, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::Tool), m_built(built)
+{
+    setObjectName(QStringLiteral("frmDebugInfo"));
+    new TWindowFrame(this, QStringLiteral("Variablen"), QSize(520, 420));
+    setTag(this, WindowTag);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(200, 150);
+
+    auto *root = new QVBoxLayout(this);
+    memInfo = new QPlainTextEdit;
+    memInfo->setObjectName(QStringLiteral("memInfo"));
+    memInfo->setReadOnly(true);
+    memInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    root->addWidget(memInfo, 1);
+    auto *row = new QHBoxLayout;
+    btnCopy = new QPushButton;
+    btnCopy->setObjectName(QStringLiteral("btnCopy"));
+    setTag(btnCopy, 1111);
+    btnCopy->setDefault(true);
+    btnClose = new QPushButton;
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    setTag(btnClose, 1108);
+    row->addStretch();
+    row->addWidget(btnCopy);
+    row->addWidget(btnClose);
+    root->addLayout(row);
+    connect(btnCopy, &QPushButton::clicked, this, &TfrmDebugInfo::btnCopyClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmDebugInfo::btnCloseClick);
+    ReloadTexts();
+}
+
+void TfrmDebugInfo::FillInfo()
+{
+    memInfo->setPlainText(DebugInfoLines(DebugFactsNow(m_built)).join(u'\n'));
+    // The tabs align the values as in the texts: eight characters wide.
+    memInfo->setTabStopDistance(QFontMetricsF(memInfo->font()).horizontalAdvance(QLatin1Char('x')) * 8);
+}
+
+void TfrmDebugInfo::ReloadTexts()
+{
+    TranslateForm(this);
+    setWindowTitle(text(WindowTag));
+    btnCopy->setText(text(1111));
+    btnClose->setText(text(1108));
+    FillInfo();
+}
+
+void TfrmDebugInfo::ApplyFont(const QFont &font)
+{
+    setFont(font);
+    FillInfo();
+}
+
+QString TfrmDebugInfo::CopyText() const
+{
+    QString out;
+    for (const QString &l : memInfo->toPlainText().split(u'\n'))
+        out += l + QStringLiteral("\r\n");
+    return out;
+}
+
+void TfrmDebugInfo::btnCopyClick()
+{
+    QApplication::clipboard()->setText(CopyText());
+}
+
+void TfrmDebugInfo::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (frmSwitcher)
+        frmSwitcher->RegisterWindow(WindowTag);
+}
+
+void TfrmDebugInfo::hideEvent(QHideEvent *e)
+{
+    if (frmSwitcher && !e->spontaneous())
+        frmSwitcher->UnregisterWindow(WindowTag);
+    QWidget::hideEvent(e);
+}
+
+void TfrmDebugInfo::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
+        return;
+    if (!m_activated) {
+        m_activated = true;
+        QCursor::setPos(btnClose->mapToGlobal(btnClose->rect().center()));
+    }
+    if (frmSwitcher)
+        frmSwitcher->MoveWindowToTop(WindowTag);
+}
+
+TfrmDebugInfo *ShowDebugInfoWindow(TDateTime built)
+{
+    if (!frmDebugInfo)
+        frmDebugInfo = new TfrmDebugInfo(built);
+    if (frmDebugInfo->isMinimized())
+        frmDebugInfo->showNormal();
+    frmDebugInfo->show();
+    frmDebugInfo->raise();
+    frmDebugInfo->activateWindow();
+    return frmDebugInfo;
+}

@@ -1,0 +1,327 @@
+// The update window against a server on 127.0.0.1 started by the test: a newer version is
+// found, its notes shown, the package downloaded, verified and handed to the desktop only
+// after the user agreed; corrupt, cut and silent answers.
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include "LocalHttpServer.h"
+#include "exchange/WebUpdate.h"
+#include "foundation/Locations.h"
+#include "foundation/Meldung.h"
+#include "foundation/MyMd5.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "platform/DesktopOpen.h"
+#include "tests/common/RecordingOpener.h"
+#include "tests/common/WaitUntil.h"
+
+namespace
+{
+
+const QByteArray Package = QByteArray("!<arch>\ndebian-binary   ").repeated(500);
+const QByteArray Notes = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\b Neu in 2.5.0.3\\b0\\par Schneller.\\par}";
+
+QByteArray versionFile(const QString &version, const QString &md5, const QByteArray &extra = {})
+{
+    return (version.leftJustified(12, u' ') + QStringLiteral("\t_setup\r\n") + md5 + QStringLiteral("\r\n"))
+               .toLatin1() +
+           extra;
+}
+
+class UpdateWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        old = std::array<QString, 4>{UserDir, MainIniFile, MainIniMachineFile, ProgramVersion};
+        UserDir = dir.path() + QStringLiteral("/data/");
+        QDir().mkpath(UserDir);
+        MainIniFile = dir.path() + QStringLiteral("/main.ini");
+        MainIniMachineFile.clear();
+        ProgramVersion = QStringLiteral("2.5.0.2");
+        LanguageOffset = LanguageGerman;
+        LoadNameTables();
+        QFile ini(MainIniFile);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Update]\r\nAddress=" + server.base() + "\r\nPackage=tymclock_%s.deb\r\n").toLatin1());
+        ini.close();
+        platform::setDesktopOpener(&opener);
+        oldPresenter =
+            TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { boxes << t; });
+        server.set(QStringLiteral("/info_de.rtf"), {200, Notes});
+    }
+    void TearDown() override
+    {
+        delete frmUpdate.data();
+        TfrmUpdate::WatchdogClock = nullptr;
+        TMeldung::SetPresenter(oldPresenter);
+        platform::setDesktopOpener(nullptr);
+        UserDir = old[0];
+        MainIniFile = old[1];
+        MainIniMachineFile = old[2];
+        ProgramVersion = old[3];
+    }
+    TfrmUpdate *open()
+    {
+        auto *w = new TfrmUpdate;
+        frmUpdate = w;
+        w->show();
+        return w;
+    }
+    void servePackage(const QByteArray &bytes, qint64 announced = -1)
+    {
+        LocalHttpServer::Answer a(200, bytes);
+        a.announced = announced;
+        server.set(QStringLiteral("/tymclock_2.5.0.3_setup.deb"), a);
+    }
+    int packageGets() const
+    {
+        return int(server.requests.count(QStringLiteral("GET /tymclock_2.5.0.3_setup.deb")));
+    }
+    // Answers the install question; false when none shows.
+    bool answer(TfrmUpdate *w, QMessageBox::StandardButton button)
+    {
+        if (!waitUntil([w] { return w->InstallQuestion() && w->InstallQuestion()->isVisible(); }, 5000))
+            return false;
+        w->InstallQuestion()->button(button)->click();
+        return true;
+    }
+    // The check that follows a first failure waits for an answer, so the failure's line
+    // (cleared once the server answers) can be read; the watchdog's clock runs fast.
+    void holdRecheck()
+    {
+        real.start();
+        TfrmUpdate::WatchdogClock = [this] { return real.elapsed() * 25; };
+        LocalHttpServer::Answer silent;
+        silent.silent = true;
+        server.set(QStringLiteral("/version.txt"), silent);
+    }
+    // The files of the download folder (temporary ones included).
+    QStringList downloadFolder() const
+    {
+        return QDir(UserDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    RecordingOpener opener;
+    QStringList boxes;
+    TMeldung::TPresenter oldPresenter;
+    std::array<QString, 4> old;
+    QElapsedTimer real;
+};
+
+} // namespace
+
+TEST_F(UpdateWindow, NewerVersionIsDownloadedVerifiedAndOpenedOnlyAfterTheUserAgreed)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    EXPECT_TRUE(w->StatusIs(3010));
+    EXPECT_EQ(w->edtNeueVersion->text(), QStringLiteral("2.5.0.3"));
+    EXPECT_TRUE(w->edtNeueVersion->font().bold());
+    EXPECT_FALSE(w->btnInstallieren->isEnabled());
+    // The notes follow the length of the package, shown as rich text of their own.
+    ASSERT_TRUE(waitUntil([w] { return w->panInfo->isVisible(); }, 10000));
+    EXPECT_TRUE(w->edtRichEdit->toPlainText().contains(QStringLiteral("Neu in 2.5.0.3")));
+    EXPECT_TRUE(server.requests.contains(QStringLiteral("HEAD /tymclock_2.5.0.3_setup.deb")));
+
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->btnInstallieren->isEnabled(); }, 10000));
+    const QString local = UserDir + QStringLiteral("tymclock_2.5.0.3.deb");
+    EXPECT_EQ(w->LocalPackageFile(), local);
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), Package);
+    EXPECT_EQ(downloadFolder(), QStringList{QStringLiteral("tymclock_2.5.0.3.deb")});
+    EXPECT_TRUE(w->StatusIs(3007));
+    EXPECT_TRUE(opener.opened.isEmpty());
+
+    // "No" opens nothing; "Yes" hands the verified package to the desktop.
+    w->btnInstallieren->click();
+    ASSERT_TRUE(answer(w, QMessageBox::No));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opener.opened.isEmpty());
+    w->btnInstallieren->click();
+    ASSERT_TRUE(w->InstallQuestion());
+    EXPECT_TRUE(w->InstallQuestion()->text().contains(QStringLiteral("2.5.0.3")));
+    EXPECT_TRUE(w->InstallQuestion()->text().contains(local));
+    ASSERT_TRUE(answer(w, QMessageBox::Yes));
+    EXPECT_TRUE(waitUntil([this] { return !opener.opened.isEmpty(); }, 5000));
+    EXPECT_EQ(opener.opened, QStringList{local});
+}
+
+TEST_F(UpdateWindow, PackageChangedAfterItsCheckIsNotOpened)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->btnInstallieren->isEnabled(); }, 10000));
+    w->btnInstallieren->click();
+    QFile f(w->LocalPackageFile());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("planted");
+    f.close();
+    ASSERT_TRUE(answer(w, QMessageBox::Yes));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(w->StatusIs(3011));
+    EXPECT_FALSE(w->btnInstallieren->isEnabled());
+}
+
+TEST_F(UpdateWindow, UnattendedDownloadsAndVerifiesButStillAsks)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    w->EnableAutoInstall();
+    ASSERT_TRUE(waitUntil([w] { return w->InstallQuestion() != nullptr; }, 10000));
+    EXPECT_EQ(packageGets(), 1);
+    EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+TEST_F(UpdateWindow, SameVersionOffersNothing)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.2"), MD5OfBytes(Package))});
+    TfrmUpdate *w = open();
+    w->EnableAutoInstall();
+    ASSERT_TRUE(waitUntil([w] { return w->StatusIs(3009); }, 10000));
+    EXPECT_FALSE(w->btnDownload->isEnabled());
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(server.requests.contains(QStringLiteral("HEAD /tymclock_2.5.0.3_setup.deb")));
+    EXPECT_EQ(packageGets(), 0);
+}
+
+TEST_F(UpdateWindow, VersionFileWithoutDigestOffersOnlyTheDownloadPage)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, QByteArray("2.5.0.3     \t\r\n\r\nDownload de\t2.5.0.3\r\nhttps://example.org/seite\r\n"
+                                "Download en\t2.5.0.3\r\nhttps://example.org/page\r\n")});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    EXPECT_EQ(w->btnDownload->text(), QStringLiteral("&Download-Seite"));
+    w->btnDownload->click();
+    EXPECT_EQ(opener.opened, QStringList{QStringLiteral("https://example.org/seite")});
+    EXPECT_EQ(packageGets(), 0);
+}
+
+TEST_F(UpdateWindow, LengthOfThePackageShownAndALocalFileOfThatSizeWithAnotherDigestNotOffered)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
+    servePackage(QByteArray(), 1234567);
+    QFile local(UserDir + QStringLiteral("tymclock_2.5.0.3.deb"));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write(QByteArray(1234567, 'x'));
+    local.close();
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(
+        waitUntil([w] { return w->lblSize->text() == QStringLiteral("0 Byte von 1.234.567 Byte"); }, 10000));
+    EXPECT_EQ(w->ContentLength, 1234567);
+    ASSERT_TRUE(waitUntil([w] { return w->panInfo->isVisible(); }, 10000)); // the HEAD is done
+    EXPECT_FALSE(w->btnInstallieren->isEnabled());
+}
+
+TEST_F(UpdateWindow, CorruptPackageIsDeletedTriedAgainThenTheDownloadPageIsOffered)
+{
+    const QByteArray pages = "Download en\t2.5.0.3\r\nhttps://example.org/page\r\n"
+                             "Download de\t2.5.0.3\r\nhttps://example.org/seite\r\n";
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes("something else"), pages)});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    const QByteArray version = versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes("something else"), pages);
+    holdRecheck();
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->FirstAttemptFailed; }, 10000));
+    EXPECT_EQ(w->lblFehlerInfo->text(), QStringLiteral("Erster Versuch: fehlerhafte Übertragung"));
+    EXPECT_TRUE(w->StatusIs(3006) || w->StatusIs(3013));
+    EXPECT_TRUE(downloadFolder().isEmpty());
+    // The check starts over by itself and offers the version again.
+    server.set(QStringLiteral("/version.txt"), {200, version});
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->SecondAttemptFailed; }, 10000));
+    EXPECT_EQ(packageGets(), 2);
+    EXPECT_TRUE(w->StatusIs(3014));
+    EXPECT_EQ(w->lblFehlerInfo->text(), QStringLiteral("fehlerhafte Übertragung"));
+    EXPECT_TRUE(downloadFolder().isEmpty());
+    EXPECT_FALSE(w->btnInstallieren->isVisible());
+    ASSERT_TRUE(w->btnDownload->isEnabled());
+    EXPECT_EQ(w->btnDownload->text(), QStringLiteral("&Download-Seite"));
+    w->btnDownload->click();
+    EXPECT_EQ(opener.opened, QStringList{QStringLiteral("https://example.org/seite")});
+}
+
+TEST_F(UpdateWindow, CutDownloadLeavesNothingUnderThePackagesName)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
+    servePackage(Package.left(1000), Package.size());
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    holdRecheck();
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->FirstAttemptFailed; }, 10000));
+    EXPECT_EQ(w->lblFehlerInfo->text(), QStringLiteral("Erster Versuch: unvollständige Übertragung"));
+    EXPECT_TRUE(downloadFolder().isEmpty());
+}
+
+TEST_F(UpdateWindow, SilentServerIsAskedAgainThenTheRetryPanelShowsAndClosingEndsTheRequest)
+{
+    LocalHttpServer::Answer silent;
+    silent.silent = true;
+    server.set(QStringLiteral("/version.txt"), silent);
+    // The real watchdog timer runs; its clock goes 25 seconds per real second.
+    real.start();
+    TfrmUpdate::WatchdogClock = [this] { return real.elapsed() * 25; };
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->panWiederholen->isVisible(); }, 15000));
+    EXPECT_TRUE(w->StatusIs(3014));
+    EXPECT_GE(server.requests.count(QStringLiteral("GET /version.txt")), 3);
+    EXPECT_FALSE(w->btnDownload->isEnabled());
+
+    const int before = int(server.requests.size());
+    w->btnWiederholen->click();
+    EXPECT_FALSE(w->panWiederholen->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return server.requests.size() > before; }, 5000));
+    const int ended = server.disconnects;
+    w->close();
+    EXPECT_TRUE(waitUntil([&] { return server.disconnects > ended; }, 5000));
+}
+
+TEST_F(UpdateWindow, RedirectToPlainHttpIsRefused)
+{
+    LocalHttpServer::Answer moved(302);
+    moved.extraHeaders = "Location: http://update.example.org/version.txt\r\n";
+    server.set(QStringLiteral("/version.txt"), moved);
+    real.start();
+    TfrmUpdate::WatchdogClock = [this] { return real.elapsed() * 25; };
+    TfrmUpdate *w = open();
+    // Refused like no answer: asked again, then the retry panel.
+    ASSERT_TRUE(waitUntil([w] { return w->panWiederholen->isVisible(); }, 15000));
+    EXPECT_GE(server.requests.count(QStringLiteral("GET /version.txt")), 2);
+    EXPECT_FALSE(w->btnDownload->isEnabled());
+}
