@@ -2,6 +2,7 @@
 // repaints only the text that changed, and asks the session for its idle time only while a
 // break reminder needs it. The panel on its own: a change repaints its own part.
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -154,8 +155,14 @@ TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
         ++idleAsked;
         return 60000;
     };
-    // The clock's time of day on its panel.
+    // The clock's time of day on its panel, and the times under it (the begin of work takes
+    // the caret; the break and the planned time show the day's values).
     frmUhr->SelectDisplayMode(0);
+    frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"))->trigger();
+    auto *pause = frmUhr->findChild<QWidget *>(QStringLiteral("edtPause"));
+    auto *planned = frmUhr->findChild<QWidget *>(QStringLiteral("edtPlanArbeitszeit"));
+    ASSERT_TRUE(pause && planned);
+    ASSERT_TRUE(waitUntil([&] { return pause->isVisible() && planned->isVisible(); }, 5000));
     settle();
 
     // Each run of the real timer: the wall clock's millisecond when it came, and where the
@@ -170,16 +177,19 @@ TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
         runs.push_back({now, now + timer->remainingTime()});
     });
     PaintCounter paints;
-    for (QWidget *w : {static_cast<QWidget *>(panel), button, status, static_cast<QWidget *>(activity)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(panel), button, status, static_cast<QWidget *>(activity), pause, planned})
         paints.watch(w);
 
     ASSERT_TRUE(waitUntil([&] { return runs.size() >= 3; }, 10000));
     EXPECT_GE(paints.count(panel), 1);
-    // The text of the time changes every second; the button, the status square and the
-    // unchanged activity label are not painted again.
+    // The text of the time changes every second; the button, the status square, the
+    // unchanged activity label and the edits of unchanged times are not painted again.
     EXPECT_EQ(paints.count(button), 0);
     EXPECT_EQ(paints.count(status), 0);
     EXPECT_EQ(paints.count(activity), 0);
+    EXPECT_EQ(paints.count(pause), 0);
+    EXPECT_EQ(paints.count(planned), 0);
     EXPECT_FALSE(paints.painted(panel).intersects(button->geometry()));
     for (const Run &r : runs) {
         // The next run is due just after a whole second of the wall clock.
