@@ -4,6 +4,10 @@
 #
 #   bash bench/run.sh [idle seconds]        (default 60)
 #
+# TYM_BENCH_BIN names another tymclock program to measure (an older build, for a before and
+# after on the same machine); `taskset -c 6,7 bash bench/run.sh` keeps the whole run on two
+# cores away from other work.
+#
 # Measures, interleaved in one run:
 #   - start to the first window, and for tymclock to the clock window (median of 3 rounds);
 #   - idle CPU of every program over the same period, all running at once;
@@ -109,26 +113,37 @@ cpu_ns() {
   done
   echo $sum
 }
+# Wake-ups: the voluntary context switches of every thread (each is one sleep ended).
+wakeups() {
+  local sum=0 p f v
+  for p in $(tree "$1"); do
+    for f in /proc/$p/task/*/status; do
+      v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null)
+      sum=$((sum + ${v:-0}))
+    done
+  done
+  echo $sum
+}
 rss_kb() {
   local sum=0 p v
   for p in $(tree "$1"); do v=$(awk '/VmRSS/ {print $2}' /proc/$p/status 2>/dev/null); sum=$((sum + ${v:-0})); done
   echo $sum
 }
-declare -A c0
-for name in empty ten ktt wr; do c0[$name]=$(cpu_ns "${pids[$name]}"); done
+declare -A c0 w0
+for name in empty ten ktt wr; do c0[$name]=$(cpu_ns "${pids[$name]}"); w0[$name]=$(wakeups "${pids[$name]}"); done
 s0=$(now_ms)
 sleep "$secs"
 s1=$(now_ms)
 for name in empty ten ktt wr; do
-  c1=$(cpu_ns "${pids[$name]}")
-  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${pids[$name]}")"
+  c1=$(cpu_ns "${pids[$name]}"); w1=$(wakeups "${pids[$name]}")
+  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${pids[$name]}") $(( w1 - ${w0[$name]} ))"
 done
 for name in empty ten ktt wr; do stop "${pids[$name]}"; done
 INNER
 
 raw="$work/raw.txt"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$work" "$secs" "$rounds" \
-  "$PWD/build-bench/bin/tymclock" > "$raw"
+  "${TYM_BENCH_BIN:-$PWD/build-bench/bin/tymclock}" > "$raw"
 
 python3 - "$raw" <<'PY'
 import statistics, sys
@@ -140,23 +155,25 @@ for line in open(sys.argv[1]):
     if f[0] == "start":
         start.setdefault(f[1], []).append((f[3], f[4]))
     elif f[0] == "idle":
-        cpu = int(f[2]) / 1e9 / (int(f[3]) / 1000) * 100
-        idle[f[1]] = (cpu, int(f[4]) / 1024)
+        secs = int(f[3]) / 1000
+        # CPU of all threads in microseconds per second, wake-ups per second, MB resident.
+        idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs)
 def med(vals):
     v = [int(x) for x in vals if x != "NA"]
     return statistics.median(v) if v else float("nan")
-print("| program | first window (ms) | main window (ms) | idle CPU (% of a core) | resident (MB) |")
-print("|---|---|---|---|---|")
+nan = float("nan")
+print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all threads) | wake-ups (/s) | resident (MB) |")
+print("|---|---|---|---|---|---|")
 for k in ["empty", "ten", "ktt", "wr"]:
     s = start.get(k, [])
-    cpu, rss = idle.get(k, (float("nan"), float("nan")))
-    print(f"| {label[k]} | {med(a for a, _ in s):.0f} | {med(b for _, b in s):.0f} | {cpu:.3f} | {rss:.1f} |")
+    cpu, rss, wake = idle.get(k, (nan, nan, nan))
+    print(f"| {label[k]} | {med(a for a, _ in s):.0f} | {med(b for _, b in s):.0f} | {cpu:.0f} | {wake:.1f} | {rss:.1f} |")
 if "ktt" in idle and "empty" in idle:
-    kcpu, krss = idle["ktt"]
-    wcpu, wrss = idle.get("wr", idle["ktt"])
+    kcpu, krss, _ = idle["ktt"]
+    wcpu, wrss, _ = idle.get("wr", idle["ktt"])
     for k in ["empty", "ten"]:
-        cpu, rss = idle[k]
-        print(f"\n{label[k]}: idle CPU {cpu / kcpu:.2f} x KTimeTracker's; "
+        cpu, rss, _ = idle[k]
+        print(f"\n{label[k]}: CPU at rest {cpu / kcpu:.2f} x KTimeTracker's ({cpu / wcpu:.2f} x Workrave's); "
               f"memory {rss / min(krss, wrss):.2f} x the smaller anchor's")
     e = med(b for _, b in start["empty"]); t = med(b for _, b in start["ten"])
     kf = med(a for a, _ in start["ktt"])

@@ -433,12 +433,19 @@ void TActivityMenus::showActivity()
     }
     // The clock strip keeps its width: a long name is cut with an ellipsis and shown whole
     // in the hint.
-    const int room = lblAktivitaet->contentsRect().width() - 2 * lblAktivitaet->margin();
-    const QString fitted = lblAktivitaet->isVisible() && room > 0
-                               ? lblAktivitaet->fontMetrics().elidedText(shown, Qt::ElideRight, room)
-                               : shown;
+    const int room =
+        lblAktivitaet->isVisible() ? lblAktivitaet->contentsRect().width() - 2 * lblAktivitaet->margin() : 0;
+    // Runs every second and after input: nothing to measure or lay out when nothing changed.
+    if (shown == m_shownWhole && room == m_shownRoom && lblAktivitaet->font() == m_shownFont &&
+        shown == lblAktivitaet->toolTip())
+        return;
+    m_shownWhole = shown;
+    m_shownRoom = room;
+    m_shownFont = lblAktivitaet->font();
+    const QString fitted =
+        room > 0 ? lblAktivitaet->fontMetrics().elidedText(shown, Qt::ElideRight, room) : shown;
     if (fitted == lblAktivitaet->text() && shown == lblAktivitaet->toolTip())
-        return; // runs five times a second: nothing to lay out when nothing changed
+        return;
     lblAktivitaet->setText(fitted);
     lblAktivitaet->setToolTip(shown);
 }

@@ -4,6 +4,7 @@
 // the current activity with its running time. The activity log itself is kept by the
 // activities window (frmAktivitaeten), which this side calls.
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -109,6 +110,11 @@ private:
     void setRecording(bool on);
     void switchRecordingOff();
     void showActivity();
+    // What the label was last fitted from: the text is measured again only when it, the room
+    // or the font changed.
+    QString m_shownWhole;
+    int m_shownRoom = -1;
+    QFont m_shownFont;
     void saveRecordingFlag() const;
     void takeCurrentActivity(const QString &name, const QString &beginText, TDateTime begin);
     void fillMenu(QMenu *menu, int keep = 0);

@@ -243,8 +243,7 @@ void TfrmUhr::UpdateActivationStatus(int kind)
     if (shpStatus) {
         // The look runs every second: an unchanged colour is left alone (no repaint).
         QPalette p = shpStatus->palette();
-        const QColor colour =
-            ColorRef::toQColor(clockoptions::intValue(QStringLiteral("panStatus%1").arg(status)), p);
+        const QColor colour = ColorRef::toQColor(clockoptions::tickOptions().statusColour(status), p);
         if (p.color(QPalette::Window) != colour) {
             p.setColor(QPalette::Window, colour);
             shpStatus->setPalette(p);

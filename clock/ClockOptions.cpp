@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "clock/HotkeyDispatch.h"
 #include "settings/Optionen.h"
 
 namespace
@@ -21,6 +22,7 @@ struct Cached {
     BreakRuleKind rule = BreakRuleKind::Fixed;
     FlexibleBreaks flexible;
     bool industrial = false;
+    clockoptions::TickOptions tick;
 };
 
 Cached &cache()
@@ -31,6 +33,7 @@ Cached &cache()
 
 BreakRuleKind readBreakRule();
 FlexibleBreaks readFlexibleBreaks();
+clockoptions::TickOptions readTickOptions(const SettingsStore &s);
 
 const Cached &cached()
 {
@@ -46,6 +49,7 @@ const Cached &cached()
         c.rule = readBreakRule();
         c.flexible = readFlexibleBreaks();
         c.industrial = s.boolValue(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+        c.tick = readTickOptions(s);
         c.valid = true;
     }
     return c;
@@ -99,6 +103,11 @@ bool industrialFormat()
     return cached().industrial;
 }
 
+const TickOptions &tickOptions()
+{
+    return cached().tick;
+}
+
 } // namespace clockoptions
 
 namespace
@@ -124,6 +133,21 @@ FlexibleBreaks readFlexibleBreaks()
     for (int i = 0; i < 4; ++i)
         f.pause[i] = textValue(QStringLiteral("edtAbwesendPause%1").arg(i + 1));
     return f;
+}
+
+clockoptions::TickOptions readTickOptions(const SettingsStore &s)
+{
+    TickOptions t;
+    t.showStatus = s.boolValue(QStringLiteral("cbxShowStatus"));
+    t.batteryLog = s.boolValue(QStringLiteral("cbxAkku"));
+    t.idleStop = TIdleDetection::IsIdleStopActive(s);
+    t.transparency = s.intValue(QStringLiteral("edtTransparenz"));
+    t.innerBevel = s.intValue(QStringLiteral("grpInnen"));
+    t.outerBevel = s.intValue(QStringLiteral("grpAussen"));
+    t.hideOnClick = s.boolValue(QStringLiteral("cbxHide"));
+    for (int i = 0; i < 5; ++i)
+        t.statusColours[size_t(i)] = s.intValue(QStringLiteral("panStatus%1").arg(i + 1));
+    return t;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // while the options window does not exist yet.
 
 #include <QString>
+#include <array>
 
 #include "clock/BreakRule.h"
 
@@ -20,5 +21,21 @@ QString fixedPause(int isoWeekday);
 BreakRuleKind breakRule();
 FlexibleBreaks flexibleBreaks();
 bool industrialFormat();
+
+// The other settings the clock's second looks at, read once after each change of a setting.
+struct TickOptions {
+    bool showStatus = true;  // the small status picture on the clock panel
+    bool batteryLog = false; // the battery is written to its log file
+    bool idleStop = false;   // a break reminder stops while the user is idle
+    int transparency = 0, innerBevel = 0, outerBevel = 0;
+    bool hideOnClick = false;
+    std::array<int, 5> statusColours{}; // the activation status colours 1..5
+    // The colour of an activation status; 0 outside 1..5, as an unknown setting reads.
+    int statusColour(int status) const
+    {
+        return status >= 1 && status <= 5 ? statusColours[size_t(status - 1)] : 0;
+    }
+};
+const TickOptions &tickOptions();
 
 } // namespace clockoptions

@@ -52,12 +52,39 @@ void TClockPanel::changeEvent(QEvent *e)
         fitSize();
 }
 
+QRect TClockPanel::textArea() const
+{
+    return contentsRect().adjusted(0, 0, -m_rightReserve, -kGaugeHeight - 1);
+}
+
+QRegion TClockPanel::outsideChildren(const QRect &area) const
+{
+    // A control on the panel may have grown past the room kept for it (a new font, a
+    // picture); the region left to repaint never reaches it, so it is not painted again.
+    QRegion r(area);
+    for (const QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            r -= w->geometry();
+    return r;
+}
+
+QRect TClockPanel::gaugeArea() const
+{
+    const QRect inner = contentsRect();
+    return {inner.left() + 3, inner.bottom() - kGaugeHeight - 1, inner.width() - 6, kGaugeHeight};
+}
+
+QRect TClockPanel::pictureArea() const
+{
+    return {contentsRect().left() + 3, textArea().center().y() - kPicture / 2, kPicture, kPicture};
+}
+
 void TClockPanel::setText(const QString &text)
 {
     if (text == m_text)
         return;
     m_text = text;
-    update();
+    update(outsideChildren(textArea()));
 }
 
 void TClockPanel::setColours(const QColor &back, const QColor &font)
@@ -75,13 +102,21 @@ void TClockPanel::setGauge(bool visible, int min, int max, int pos, const QColor
     if (visible == m_gaugeVisible && min == m_min && max == m_max && pos == m_pos && colour == m_gauge &&
         background == m_gaugeBack)
         return;
+    // Only the filled length shows: a new minute that leaves it as it was paints nothing.
+    const auto filled = [this] {
+        const double part = qBound(0.0, double(m_pos - m_min) / double(m_max - m_min), 1.0);
+        return int(gaugeArea().width() * part + 0.5);
+    };
+    const int before = filled();
+    const bool looksSame = visible == m_gaugeVisible && colour == m_gauge && background == m_gaugeBack;
     m_gaugeVisible = visible;
     m_min = min;
     m_max = qMax(max, min + 1);
     m_pos = pos;
     m_gauge = colour;
     m_gaugeBack = background;
-    update();
+    if (!looksSame || filled() != before)
+        update(gaugeArea());
 }
 
 void TClockPanel::setStatusPicture(int number)
@@ -89,7 +124,8 @@ void TClockPanel::setStatusPicture(int number)
     if (number == m_status)
         return;
     m_status = number;
-    update();
+    m_picture = number == 999 ? QPixmap() : StatusPicture(number, kPicture);
+    update(outsideChildren(pictureArea()));
 }
 
 void TClockPanel::mouseReleaseEvent(QMouseEvent *e)
@@ -102,26 +138,23 @@ void TClockPanel::mouseReleaseEvent(QMouseEvent *e)
 void TClockPanel::paintEvent(QPaintEvent *e)
 {
     {
+        // The painter starts with the panel's own font: no font is set (and resolved) per paint.
         QPainter p(this);
-        const QRect inner = contentsRect();
-        p.fillRect(rect(), m_back);
-        QRect textRect = inner.adjusted(0, 0, -m_rightReserve, -kGaugeHeight - 1);
-        if (m_status != 999) {
-            const QPixmap pic = StatusPicture(m_status, kPicture);
-            p.drawPixmap(inner.left() + 3, textRect.center().y() - kPicture / 2, pic);
-        }
+        p.fillRect(e->rect(), m_back);
+        if (!m_picture.isNull())
+            p.drawPixmap(pictureArea().topLeft(), m_picture);
         p.setPen(m_font);
-        p.setFont(font());
-        p.drawText(textRect, Qt::AlignCenter, m_text);
+        p.drawText(textArea(), Qt::AlignCenter, m_text);
         if (m_gaugeVisible) {
-            const QRect bar(inner.left() + 3, inner.bottom() - kGaugeHeight - 1, inner.width() - 6,
-                            kGaugeHeight);
+            const QRect bar = gaugeArea();
             p.fillRect(bar, m_gaugeBack);
             const double part = qBound(0.0, double(m_pos - m_min) / double(m_max - m_min), 1.0);
             p.fillRect(QRect(bar.left(), bar.top(), int(bar.width() * part + 0.5), bar.height()), m_gauge);
         }
     }
-    QFrame::paintEvent(e);
+    // The frame lies outside the contents: a second's new text does not draw it again.
+    if (!contentsRect().contains(e->rect()))
+        QFrame::paintEvent(e);
 }
 
 QPixmap StatusPicture(int number, int size)

@@ -2,11 +2,13 @@
 // The clock panel: the text of the display mode in large letters, a thin gauge along its
 // bottom edge and the small status picture at its left. It paints itself; a new text only
 // repaints it (its size is fixed from the widest text it can show), so the per-second update
-// never runs a layout pass.
+// never runs a layout pass. A change repaints only its own part of the panel: the control on
+// the reserve at the right end (the clock button) is not repainted with every second.
 
 #include <QColor>
 #include <QFrame>
 #include <QList>
+#include <QPixmap>
 
 class TClockPanel : public QFrame
 {
@@ -42,12 +44,17 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    QRect textArea() const;
+    QRegion outsideChildren(const QRect &area) const;
+    QRect gaugeArea() const;
+    QRect pictureArea() const;
     QString m_text;
     int m_rightReserve = 0;
     QList<int> m_wideTextIds;
     QColor m_back{0x20, 0x4A, 0x87}, m_font{Qt::white}, m_gauge{Qt::white}, m_gaugeBack{Qt::white};
     bool m_gaugeVisible = false;
     int m_min = 0, m_max = 1, m_pos = 0, m_status = 999;
+    QPixmap m_picture; // drawn once per status, not per paint
 };
 
 // A status picture drawn at size (the program's own small pictures).

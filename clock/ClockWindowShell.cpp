@@ -505,25 +505,24 @@ void TfrmUhr::SendClientSettings()
 {
     if (Terminating || !m_link || Stage.value() <= 6 || !frmOptionen)
         return;
-    using clockoptions::boolValue;
-    using clockoptions::intValue;
+    const clockoptions::TickOptions &o = clockoptions::tickOptions();
     tymlink::TClientSettings s;
     // In the alarm state the panel blinks; the client takes the alarm colours as they are,
-    // so the settings are not sent anew every second.
+    // so the settings are not sent anew every second. Otherwise it takes the colours the
+    // panel shows (normal or closing time).
     const auto [panelColour, fontColour] = m_wiring->alarmActive()
                                                ? frmOptionen->AlarmColours()
-                                               : std::pair{panUhr->palette().color(QPalette::Window),
-                                                           panUhr->palette().color(QPalette::WindowText)};
+                                               : std::pair{panUhr->backColour(), panUhr->fontColour()};
     s.ClockColor = quint32(ColorRef::fromQColor(panelColour));
     s.ClockTextColor = quint32(ColorRef::fromQColor(fontColour));
     s.LanguageOffset = LanguageOffset;
-    s.Transparency = intValue(QStringLiteral("edtTransparenz"));
-    s.InnerBevel = intValue(QStringLiteral("grpInnen"));
-    s.OuterBevel = intValue(QStringLiteral("grpAussen"));
-    s.HideOnClick = boolValue(QStringLiteral("cbxHide"));
+    s.Transparency = o.transparency;
+    s.InnerBevel = o.innerBevel;
+    s.OuterBevel = o.outerBevel;
+    s.HideOnClick = o.hideOnClick;
     s.MainAppHandle = quint32(QCoreApplication::applicationPid());
     for (int i = 0; i < 5; ++i)
-        s.StatusColor[size_t(i)] = quint32(intValue(QStringLiteral("panStatus%1").arg(i + 1)));
+        s.StatusColor[size_t(i)] = quint32(o.statusColours[size_t(i)]);
     m_link->SendClientSettings(s, [this](qint32 transparency) {
         const QWidget *edit = frmOptionen->findChild<QWidget *>(QStringLiteral("edtTransparenz"));
         const int percent = edit && edit->isEnabled() ? transparency : 0;

@@ -136,7 +136,7 @@ void TClockWiring::showSecond()
     }
 
     StatusInputs s;
-    s.show = clockoptions::boolValue(QStringLiteral("cbxShowStatus"));
+    s.show = clockoptions::tickOptions().showStatus;
     s.recording = ActivityRecording;
     s.miniTimerRuns = MiniTimerEnd > 0;
     s.running = d.running;
@@ -164,7 +164,7 @@ void TClockWiring::batteryLogWhenDue(TDateTime now)
     if (m_nextBatteryLog == 0)
         m_nextBatteryLog = now + EncodeTime(0, 0, 30);
     if (Terminating || !splashGone() || m_clock.Stage.value() < 7 ||
-        !clockoptions::boolValue(QStringLiteral("cbxAkku")) || now < m_nextBatteryLog)
+        !clockoptions::tickOptions().batteryLog || now < m_nextBatteryLog)
         return;
     const int minutes = qMax(1, clockoptions::intValue(QStringLiteral("edtAkku")));
     while (m_nextBatteryLog <= now)

@@ -844,7 +844,10 @@ void TfrmUhr::timUhrzeitTimer()
         askForActivityWhenPending();
     }
     if (r.second && frmOptionen && Stage.value() > 6) {
-        if (const auto idle = m_tools->Idle.Poll(frmOptionen->Settings()))
+        // The session's idle time is asked for only while a break reminder stops for it.
+        const auto idle =
+            clockoptions::tickOptions().idleStop ? m_tools->Idle.Poll(frmOptionen->Settings()) : std::nullopt;
+        if (idle)
             frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
         frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
     }
@@ -986,10 +989,14 @@ void TfrmUhr::syncEditsFromDay()
     const std::pair<TMaskEdit *, QString> edits[] = {{edtArbeitsbeginn, m_day.v.edtArbeitsbeginn_Text},
                                                      {edtPause, m_day.v.edtPause_Text},
                                                      {edtPlanArbeitszeit, m_day.v.edtPlanArbeitszeit_Text}};
-    for (const auto &[edit, value] : edits) {
-        if (edit->hasFocus() || edit->text() == value)
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        const auto &[edit, value] = edits[i];
+        auto &[syncedValue, shownText] = m_syncedEdits[i];
+        if (edit->hasFocus() || edit->text() == value || (value == syncedValue && edit->text() == shownText))
             continue;
         edit->setMaskText(value);
+        syncedValue = value;
+        shownText = edit->text();
     }
     cbxNachHause->setChecked(!m_day.workDayRunning());
     m_syncing = false;

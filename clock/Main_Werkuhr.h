@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -329,6 +330,10 @@ private:
     bool m_firstRunPending = false;
     bool m_ended = false;
     bool m_syncing = false;
+    // Per edit of the times: the day's value it was last given and the text it showed then.
+    // The masked text differs in form from the value, so the texts alone cannot tell that
+    // nothing changed (setting them anew each second lays out and repaints the edits).
+    std::array<std::pair<QString, QString>, 3> m_syncedEdits;
 };
 
 inline QPointer<TfrmUhr> frmUhr;

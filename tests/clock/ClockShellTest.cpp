@@ -766,6 +766,10 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
     EXPECT_TRUE(records.last().PastClosing);
     ASSERT_TRUE(waitUntil([&] { return settings.size() > sent; }, 3000));
     EXPECT_NE(settings.last().ClockColor, quint32(ColorRef::fromQColor(alarm.first)));
+    // Out of the alarm the client takes the colours the panel shows (those of the closing time).
+    EXPECT_EQ(settings.last().ClockColor, quint32(ColorRef::fromQColor(frmUhr->clockPanel()->backColour())));
+    EXPECT_EQ(settings.last().ClockTextColor,
+              quint32(ColorRef::fromQColor(frmUhr->clockPanel()->fontColour())));
 }
 
 // A notice of the closing time: in the notice window it comes to the front, but stays

@@ -1,0 +1,211 @@
+// The clock's second while nothing else happens: it comes on the wall clock's whole second,
+// repaints only the text that changed, and asks the session for its idle time only while a
+// break reminder needs it. The panel on its own: a change repaints its own part.
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "StartedClock.h"
+#include "clock/ActivityMenus.h"
+#include "clock/ClockPanel.h"
+#include "clock/DesktopTools.h"
+#include "clock/Main_Werkuhr.h"
+#include "settings/Optionen.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/WaitUntil.h"
+
+namespace
+{
+
+// Collects the paint events of the widgets it watches, with the region each one paints.
+class PaintCounter : public QObject
+{
+public:
+    void watch(QWidget *w)
+    {
+        w->installEventFilter(this);
+        regions[w];
+    }
+    void clear()
+    {
+        for (auto it = regions.begin(); it != regions.end(); ++it)
+            it->clear();
+    }
+    int count(QWidget *w) const { return int(regions.value(w).size()); }
+    QRegion painted(QWidget *w) const
+    {
+        QRegion all;
+        for (const QRegion &r : regions.value(w))
+            all += r;
+        return all;
+    }
+    QHash<QObject *, QList<QRegion>> regions;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            regions[o] << static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
+
+// Lets the event loop paint what is pending: repaints are asked of the window and come a few
+// milliseconds later, and a window just shown is activated (and repainted) after a while.
+void settle()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 150)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(ClockPanel, AChangeRepaintsOnlyItsOwnPartAndNeverTheButtonOnIt)
+{
+    QWidget window;
+    auto *col = new QHBoxLayout(&window);
+    auto *panel = new TClockPanel(&window);
+    col->addWidget(panel);
+    // A button on the panel's right end, as the clock button sits there.
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    auto *button = new QToolButton(panel);
+    button->setText(QStringLiteral("X"));
+    row->addWidget(button);
+    panel->setRightReserve(button->sizeHint().width());
+    panel->setText(QStringLiteral("08:00:00"));
+    panel->setGauge(true, 0, 60000, 0, Qt::white, Qt::black);
+    panel->setStatusPicture(1);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && button->isVisible(); }, 5000));
+    settle();
+
+    PaintCounter paints;
+    paints.watch(panel);
+    paints.watch(button);
+    const QRect buttonArea = button->geometry();
+
+    // What each change repaints: nothing, or the panel's own part; the button only where
+    // the gauge runs under it.
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool panelPaints;
+    };
+    const std::vector<Step> steps = {
+        {"the same text", [&] { panel->setText(QStringLiteral("08:00:00")); }, false},
+        {"a new second", [&] { panel->setText(QStringLiteral("08:00:01")); }, true},
+        {"the same colours", [&] { panel->setColours(panel->backColour(), panel->fontColour()); }, false},
+        // One step of 60000 on a gauge far narrower than that: no pixel moves.
+        {"a gauge step below a pixel", [&] { panel->setGauge(true, 0, 60000, 1, Qt::white, Qt::black); },
+         false},
+        {"the same picture", [&] { panel->setStatusPicture(1); }, false},
+        {"another picture", [&] { panel->setStatusPicture(3); }, true},
+    };
+    for (const Step &s : steps) {
+        paints.clear();
+        s.change();
+        settle();
+        EXPECT_EQ(paints.count(panel) > 0, s.panelPaints) << s.what;
+        EXPECT_FALSE(paints.painted(panel).intersects(buttonArea)) << s.what;
+        EXPECT_EQ(paints.count(button), 0) << s.what;
+    }
+    paints.clear();
+    panel->setGauge(true, 0, 60000, 60000, Qt::white, Qt::black);
+    settle();
+    EXPECT_GT(paints.count(panel), 0) << "the gauge at its end";
+    // A new colour repaints the whole panel, the button on it too.
+    paints.clear();
+    panel->setColours(Qt::red, Qt::yellow);
+    settle();
+    EXPECT_GT(paints.count(panel), 0);
+}
+
+class SecondAtRest : public ShownClock
+{
+protected:
+    void TearDown() override
+    {
+        if (frmUhr && frmUhr->DesktopTools())
+            frmUhr->DesktopTools()->Idle.IdleMs = nullptr;
+        ShownClock::TearDown();
+    }
+};
+
+TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
+{
+    auto *timer = frmUhr->findChild<QTimer *>(QStringLiteral("timUhrzeit"));
+    ASSERT_TRUE(timer);
+    TClockPanel *panel = frmUhr->clockPanel();
+    auto *button = frmUhr->findChild<QWidget *>(QStringLiteral("btnSwitch"));
+    auto *status = frmUhr->findChild<QWidget *>(QStringLiteral("shpStatus"));
+    QLabel *activity = frmUhr->ActivityMenus->lblAktivitaet;
+    ASSERT_TRUE(panel && button && status && activity);
+    int idleAsked = 0;
+    frmUhr->DesktopTools()->Idle.IdleMs = [&idleAsked]() -> std::optional<qint64> {
+        ++idleAsked;
+        return 60000;
+    };
+    // The clock's time of day on its panel, and the times under it (the begin of work takes
+    // the caret; the break and the planned time show the day's values).
+    frmUhr->SelectDisplayMode(0);
+    frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"))->trigger();
+    auto *pause = frmUhr->findChild<QWidget *>(QStringLiteral("edtPause"));
+    auto *planned = frmUhr->findChild<QWidget *>(QStringLiteral("edtPlanArbeitszeit"));
+    ASSERT_TRUE(pause && planned);
+    ASSERT_TRUE(waitUntil([&] { return pause->isVisible() && planned->isVisible(); }, 5000));
+    settle();
+
+    // Each run of the real timer: the wall clock's millisecond when it came, and where the
+    // next one is due (the timer is armed again at the end of the run).
+    struct Run {
+        qint64 at;
+        qint64 nextDue;
+    };
+    std::vector<Run> runs;
+    QObject::connect(timer, &QTimer::timeout, frmUhr, [&] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        runs.push_back({now, now + timer->remainingTime()});
+    });
+    PaintCounter paints;
+    for (QWidget *w :
+         {static_cast<QWidget *>(panel), button, status, static_cast<QWidget *>(activity), pause, planned})
+        paints.watch(w);
+
+    ASSERT_TRUE(waitUntil([&] { return runs.size() >= 3; }, 10000));
+    EXPECT_GE(paints.count(panel), 1);
+    // The text of the time changes every second; the button, the status square, the
+    // unchanged activity label and the edits of unchanged times are not painted again.
+    EXPECT_EQ(paints.count(button), 0);
+    EXPECT_EQ(paints.count(status), 0);
+    EXPECT_EQ(paints.count(activity), 0);
+    EXPECT_EQ(paints.count(pause), 0);
+    EXPECT_EQ(paints.count(planned), 0);
+    EXPECT_FALSE(paints.painted(panel).intersects(button->geometry()));
+    for (const Run &r : runs) {
+        // The next run is due just after a whole second of the wall clock.
+        EXPECT_LT(r.nextDue % 1000, 50) << r.at;
+        EXPECT_GT(r.nextDue - r.at, 0) << r.at;
+    }
+    for (size_t i = 1; i < runs.size(); ++i)
+        EXPECT_NE(runs[i].at / 1000, runs[i - 1].at / 1000) << "two runs in one second";
+    // No break reminder stops while the user is idle: the session is not asked.
+    EXPECT_EQ(idleAsked, 0);
+
+    // Switched on, the next second asks.
+    SettingsStore &store = frmOptionen->Settings();
+    store.setBool(QStringLiteral("cbxMikropause"), true);
+    store.setBool(QStringLiteral("cbxMikropauseUntaetig"), true);
+    EXPECT_TRUE(waitUntil([&] { return idleAsked > 0; }, 5000));
+}
+
+} // namespace
