@@ -81,9 +81,11 @@ QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
 // Where a window of geometry client (client area) with the given frame margins first
 // appears in area: where it is, fitted into the area, when its frame overlaps none of the
 // obstacles; else the nearest place in the area that keeps clear of all of them; where
-// none does, the place with the least overlap.
+// none does at its size, the window shrinks, down to smallest at most (a window whose pages
+// scroll can; without smallest it keeps its size), into the free part of the area that keeps the most of it;
+// where that is too small too, the place with the least overlap.
 QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &area,
-                     const QList<QRect> &obstacles);
+                     const QList<QRect> &obstacles, const QSize &smallest = QSize());
 
 // The roles of the windows that stay in view in the programs of the suite.
 inline constexpr char ClockWindowRole[] = "tymclock-clock";
