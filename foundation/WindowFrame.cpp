@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -219,11 +220,47 @@ void TWindowFrame::firstShow()
     }
 }
 
+void TWindowFrame::keepClear(int triesLeft)
+{
+    if (!m_window->isVisible() || m_window->isMinimized() || m_window->isMaximized() ||
+        m_window->isFullScreen())
+        return;
+    const QRect client = m_window->geometry(), frame = m_window->frameGeometry();
+    // The window manager reports the frame a moment after the window is mapped.
+    if (frame == client) {
+        if (triesLeft > 0)
+            QTimer::singleShot(100, this, [this, triesLeft] { keepClear(triesLeft - 1); });
+        return;
+    }
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect area = platform::screenArea(m_window);
+    const QList<QRect> obstacles = InViewRects(m_window);
+    const QRect titleBar(frame.left(), frame.top(), frame.width(), std::max(1, margins.top()));
+    const bool offTheArea = !area.isEmpty() && !area.contains(frame);
+    const bool titleCovered = std::any_of(obstacles.cbegin(), obstacles.cend(),
+                                          [&titleBar](const QRect &o) { return o.intersects(titleBar); });
+    if (!offTheArea && !titleCovered)
+        return;
+    const QRect place = FirstPlacement(client, margins, area, obstacles,
+                                       m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
+    if (place != client) {
+        if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
+            m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
+                                     std::min(m_window->minimumHeight(), place.height()));
+        m_window->setGeometry(place);
+    }
+}
+
 bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_window) {
         if (e->type() == QEvent::Show && !m_shown)
             firstShow();
+        // Once the real frame is known: a window that runs off the screen after all, or whose
+        // title bar the clock (grown since, or moved) covers, moves the least distance clear.
+        if (e->type() == QEvent::Show && m_mode == Placement::Stored)
+            QTimer::singleShot(0, this, [this] { keepClear(20); });
         else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)
             savePosition();
     }

@@ -20,6 +20,9 @@
 //   area of its screen is fitted into it, so that no button row is cut off; a window
 //   without a stored position keeps clear of the windows that stay in view (the clock,
 //   the client bar: KeepInView), so that none of them covers its title bar;
+// - at every show, once the window manager has reported the frame: a window whose frame
+//   runs off the work area, or whose title bar a window in view covers (the clock grows
+//   when it shows its times), moves the least distance that clears it;
 // - whenever the window is closed or hidden, and at the program end while it is shown:
 //   the position is saved (SaveFormPlacementToPosFile).
 // A window that restores and saves its position at moments of its own (the clock window,
@@ -65,6 +68,7 @@ protected:
 
 private:
     void firstShow();
+    void keepClear(int triesLeft);
 
     QWidget *m_window;
     QSize m_design;

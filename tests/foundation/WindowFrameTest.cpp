@@ -13,6 +13,7 @@
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "tests/common/QtPrinters.h"
+#include "tests/common/WaitUntil.h"
 
 namespace
 {
@@ -132,6 +133,33 @@ TEST_F(WindowFrameTest, AFirstPlacementKeepsClearOfTheWindowsInViewAndAStoredOne
     // Once the clock is hidden, nothing is in the way.
     clock.hide();
     EXPECT_TRUE(TWindowFrame::InViewRects().isEmpty());
+}
+
+TEST_F(WindowFrameTest, AWindowShownAgainUnderTheGrownClockMovesItsTitleBarClear)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget clock(nullptr, Qt::Window);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    clock.setGeometry(area.left(), area.top(), 260, 60);
+    clock.show();
+    QDialog window;
+    new TWindowFrame(&window, QStringLiteral("Wieder"), QSize(300, 200));
+    window.move(area.topLeft() + QPoint(40, 50));
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return !window.frameGeometry().intersects(clock.frameGeometry()); }, 5000));
+    window.hide();
+
+    // The clock shows its times: it now reaches over where the window was.
+    clock.resize(260, 300);
+    ASSERT_TRUE(clock.frameGeometry().intersects(window.frameGeometry()));
+    window.show();
+    const auto titleBarClear = [&] {
+        const QRect frame = window.frameGeometry();
+        return !QRect(frame.left(), frame.top(), frame.width(), window.geometry().top() - frame.top() + 1)
+                    .intersects(clock.frameGeometry());
+    };
+    EXPECT_TRUE(waitUntil(titleBarClear, 5000)) << testing::PrintToString(window.frameGeometry());
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
 }
 
 TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheArea)
