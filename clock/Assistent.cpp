@@ -1,5 +1,7 @@
 #include "clock/Assistent.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -160,9 +162,15 @@ void TfrmAssistent::moveBeside(const QWidget *form)
     const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
     // The red frame lies 10 pixels around the form.
-    QList<QRect> obstacles = TWindowFrame::InViewRects(this);
+    const QList<QRect> inView = TWindowFrame::InViewRects(this);
+    QList<QRect> obstacles = inView;
     obstacles << form->frameGeometry().adjusted(-12, -12, 12, 12);
-    const QRect place = FirstPlacement(geometry(), margins, area, obstacles);
+    QRect place = FirstPlacement(geometry(), margins, area, obstacles);
+    // Where the form leaves no room beside it (it fills a small screen), the wizard lies over
+    // the form rather than under the clock.
+    const QRect outer = place.marginsAdded(margins);
+    if (std::any_of(inView.cbegin(), inView.cend(), [&outer](const QRect &r) { return r.intersects(outer); }))
+        place = FirstPlacement(geometry(), margins, area, inView);
     if (place.topLeft() != geometry().topLeft())
         move(place.topLeft() - QPoint(margins.left(), margins.top()));
 }

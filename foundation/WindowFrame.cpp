@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/AppFont.h"
@@ -39,8 +41,43 @@ QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
     return r;
 }
 
+namespace
+{
+// The largest rectangles of area that overlap none of the obstacles (they may overlap each
+// other): each obstacle cuts every free rectangle it touches into the parts beside it.
+QList<QRect> freeRects(const QRect &area, const QList<QRect> &obstacles)
+{
+    QList<QRect> free{area};
+    for (const QRect &o : obstacles) {
+        QList<QRect> next;
+        for (const QRect &r : std::as_const(free)) {
+            if (!r.intersects(o)) {
+                next << r;
+                continue;
+            }
+            const QRect parts[] = {QRect(QPoint(r.left(), r.top()), QPoint(o.left() - 1, r.bottom())),
+                                   QRect(QPoint(o.right() + 1, r.top()), QPoint(r.right(), r.bottom())),
+                                   QRect(QPoint(r.left(), r.top()), QPoint(r.right(), o.top() - 1)),
+                                   QRect(QPoint(r.left(), o.bottom() + 1), QPoint(r.right(), r.bottom()))};
+            for (const QRect &part : parts)
+                if (part.isValid())
+                    next << part;
+        }
+        free.clear();
+        for (const QRect &r : std::as_const(next)) {
+            const bool inside = std::any_of(next.cbegin(), next.cend(), [&r](const QRect &other) {
+                return other != r && other.contains(r);
+            });
+            if (!inside && !free.contains(r))
+                free << r;
+        }
+    }
+    return free;
+}
+} // namespace
+
 QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &area,
-                     const QList<QRect> &obstacles)
+                     const QList<QRect> &obstacles, const QSize &smallest)
 {
     const QRect start = FitIntoArea(client, frame, area);
     const auto overlap = [&](const QRect &place) {
@@ -51,6 +88,9 @@ QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &ar
             sum += qint64(common.width()) * common.height();
         }
         return sum;
+    };
+    const auto distance = [&start](const QRect &place) {
+        return qint64(std::abs(place.left() - start.left())) + std::abs(place.top() - start.top());
     };
     qint64 bestOverlap = overlap(start);
     if (bestOverlap == 0)
@@ -67,14 +107,32 @@ QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &ar
         for (const int top : tops) {
             const QRect place = FitIntoArea(QRect(QPoint(left, top), start.size()), frame, area);
             const qint64 over = overlap(place);
-            const qint64 distance =
-                qint64(std::abs(place.left() - start.left())) + std::abs(place.top() - start.top());
-            if (over < bestOverlap || (over == bestOverlap && distance < bestDistance)) {
+            if (over < bestOverlap || (over == bestOverlap && distance(place) < bestDistance)) {
                 best = place;
                 bestOverlap = over;
-                bestDistance = distance;
+                bestDistance = distance(place);
             }
         }
+    if (bestOverlap == 0 || area.isEmpty())
+        return best;
+    // No place is free at this size: the window shrinks (its pages scroll) into the free
+    // part of the area that keeps the most of it, as long as it keeps the smallest size.
+    // What the area cannot hold anyway does not count against a free part of it.
+    const QSize least = smallest.isValid() ? smallest.boundedTo(start.size()) : start.size();
+    qint64 bestKept = 0;
+    for (const QRect &free : freeRects(area, obstacles)) {
+        const QSize size(std::min(start.width(), free.width() - frame.left() - frame.right()),
+                         std::min(start.height(), free.height() - frame.top() - frame.bottom()));
+        if (size.width() < std::max(1, least.width()) || size.height() < std::max(1, least.height()))
+            continue;
+        const QRect place = FitIntoArea(QRect(start.topLeft(), size), frame, free);
+        const qint64 kept = qint64(size.width()) * size.height();
+        if (kept > bestKept || (kept == bestKept && distance(place) < bestDistance)) {
+            best = place;
+            bestKept = kept;
+            bestDistance = distance(place);
+        }
+    }
     return best;
 }
 
@@ -147,9 +205,13 @@ void TWindowFrame::firstShow()
     // The smallest size the layout allows may still exceed a small screen; the pages of
     // the larger windows scroll, so the window can take the work area.
     const QRect area = platform::screenArea(m_window);
-    const QRect fitted = m_placement->PositionRestored ? FitIntoArea(m_window->geometry(), AssumedFrame, area)
-                                                       : FirstPlacement(m_window->geometry(), AssumedFrame,
-                                                                        area, InViewRects(m_window));
+    // A first placement may shrink the window down to what its layout needs, so that it lies
+    // beside the clock even on a small screen.
+    const QRect fitted =
+        m_placement->PositionRestored
+            ? FitIntoArea(m_window->geometry(), AssumedFrame, area)
+            : FirstPlacement(m_window->geometry(), AssumedFrame, area, InViewRects(m_window),
+                             m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
     if (fitted != m_window->geometry()) {
         if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), fitted.width()),
@@ -158,11 +220,47 @@ void TWindowFrame::firstShow()
     }
 }
 
+void TWindowFrame::keepClear(int triesLeft)
+{
+    if (!m_window->isVisible() || m_window->isMinimized() || m_window->isMaximized() ||
+        m_window->isFullScreen())
+        return;
+    const QRect client = m_window->geometry(), frame = m_window->frameGeometry();
+    // The window manager reports the frame a moment after the window is mapped.
+    if (frame == client) {
+        if (triesLeft > 0)
+            QTimer::singleShot(100, this, [this, triesLeft] { keepClear(triesLeft - 1); });
+        return;
+    }
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect area = platform::screenArea(m_window);
+    const QList<QRect> obstacles = InViewRects(m_window);
+    const QRect titleBar(frame.left(), frame.top(), frame.width(), std::max(1, margins.top()));
+    const bool offTheArea = !area.isEmpty() && !area.contains(frame);
+    const bool titleCovered = std::any_of(obstacles.cbegin(), obstacles.cend(),
+                                          [&titleBar](const QRect &o) { return o.intersects(titleBar); });
+    if (!offTheArea && !titleCovered)
+        return;
+    const QRect place = FirstPlacement(client, margins, area, obstacles,
+                                       m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
+    if (place != client) {
+        if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
+            m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
+                                     std::min(m_window->minimumHeight(), place.height()));
+        m_window->setGeometry(place);
+    }
+}
+
 bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_window) {
         if (e->type() == QEvent::Show && !m_shown)
             firstShow();
+        // Once the real frame is known: a window that runs off the screen after all, or whose
+        // title bar the clock (grown since, or moved) covers, moves the least distance clear.
+        if (e->type() == QEvent::Show && m_mode == Placement::Stored)
+            QTimer::singleShot(0, this, [this] { keepClear(20); });
         else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)
             savePosition();
     }

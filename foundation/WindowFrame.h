@@ -20,6 +20,9 @@
 //   area of its screen is fitted into it, so that no button row is cut off; a window
 //   without a stored position keeps clear of the windows that stay in view (the clock,
 //   the client bar: KeepInView), so that none of them covers its title bar;
+// - at every show, once the window manager has reported the frame: a window whose frame
+//   runs off the work area, or whose title bar a window in view covers (the clock grows
+//   when it shows its times), moves the least distance that clears it;
 // - whenever the window is closed or hidden, and at the program end while it is shown:
 //   the position is saved (SaveFormPlacementToPosFile).
 // A window that restores and saves its position at moments of its own (the clock window,
@@ -65,6 +68,7 @@ protected:
 
 private:
     void firstShow();
+    void keepClear(int triesLeft);
 
     QWidget *m_window;
     QSize m_design;
@@ -81,9 +85,11 @@ QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
 // Where a window of geometry client (client area) with the given frame margins first
 // appears in area: where it is, fitted into the area, when its frame overlaps none of the
 // obstacles; else the nearest place in the area that keeps clear of all of them; where
-// none does, the place with the least overlap.
+// none does at its size, the window shrinks, down to smallest at most (a window whose pages
+// scroll can; without smallest it keeps its size), into the free part of the area that keeps the most of it;
+// where that is too small too, the place with the least overlap.
 QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &area,
-                     const QList<QRect> &obstacles);
+                     const QList<QRect> &obstacles, const QSize &smallest = QSize());
 
 // The roles of the windows that stay in view in the programs of the suite.
 inline constexpr char ClockWindowRole[] = "tymclock-clock";

@@ -119,19 +119,19 @@ const Setting kSettings[] = {
     {0, 0, "grpCryptProgramm", "rbnTrueCrypt", K::Radio, G::None, "True", 7203},  // &TrueCrypt
     {0, 0, "grpCryptProgramm", "rbnVeraCrypt", K::Radio, G::Crypt, "False", 7204},  // &VeraCrypt
     {0, 0, nullptr, "fnmCryptProgram", K::FileName, G::Crypt, "", 7205, 0, 0, F::QuoteAfterCrypt | F::UsbCryptProgram},  // &Programmdatei
-    {0, 0, nullptr, "cbxWechselmedium", K::Check, G::Crypt, "True", 7206},  // Als &Wechselmedium einbinden
+    {0, 0, nullptr, "cbxWechselmedium", K::Check, G::Crypt, "True", 7206},  // Als We&chselmedium einbinden
     {0, 0, nullptr, "edtMountTime", K::Spin, G::Crypt, "1", 7207, 1, 10},  // Wartezeit beim &Einbinden (Minuten)
-    {0, 0, nullptr, "edtDismountTime", K::Spin, G::Crypt, "1", 7208, 0, 10},  // Wartezeit beim &Trennen (Minuten)
+    {0, 0, nullptr, "edtDismountTime", K::Spin, G::Crypt, "1", 7208, 0, 10},  // Wartezeit &beim Trennen (Minuten)
     {0, 1, nullptr, "fnmTCDataVolume", K::FileName, G::Crypt, "", 7209, 0, 0, F::QuoteAfterCrypt | F::UsbDataVolume},  // &Volume-Datei
-    {0, 1, nullptr, "cbeTCDataDrive", K::DriveEdit, G::Crypt, "X", 7210},  // &Laufwerk
+    {0, 1, nullptr, "cbeTCDataDrive", K::DriveEdit, G::Crypt, "X", 7210},  // Lau&fwerk
     {0, 1, nullptr, "edtCCDataPw", K::Edit, G::Crypt, "", 7211, 0, 0, F::ReadOnly | F::Masked},  // Passwort
-    {0, 1, nullptr, "btnCCDataPasswort", K::Button, G::None, "", 7647, 0, 0, F::SameRow},  // Pass&wort ...
+    {0, 1, nullptr, "btnCCDataPasswort", K::Button, G::None, "", 7647, 0, 0, F::SameRow},  // &Passwort ...
     {0, 1, nullptr, "cbxTCDataUseKeyFiles", K::Check, G::Crypt, "False", 7212},  // &Schlüsseldateien verwenden
-    {0, 1, nullptr, "btnCCDataKeyFiles", K::Button, G::None, "", 7648, 0, 0, F::SameRow},  // Schlüssel&dateien ...
+    {0, 1, nullptr, "btnCCDataKeyFiles", K::Button, G::None, "", 7648, 0, 0, F::SameRow},  // S&chlüsseldateien ...
     {0, 1, nullptr, "btnVCDataSettings", K::Button, G::None, "", 5339},  // Einstellungen bei&m Einbinden ...
     {0, 1, nullptr, "cbxDataTimestamp", K::Check, G::Crypt, "True", 7213},  // &Zeitstempel der Volume-Datei erhalten
     {0, 1, nullptr, "cbxTCDataMount", K::Check, G::Crypt, "False", 7214},  // Beim Programmstart ein&binden
-    {0, 1, nullptr, "cbxCCDataDismount", K::Check, G::Crypt, "False", 7215},  // Beim Programmende t&rennen
+    {0, 1, nullptr, "cbxCCDataDismount", K::Check, G::Crypt, "False", 7215},  // Beim Pro&grammende trennen
     {0, 1, nullptr, "cbbVCDataHashPRF", K::Combo, G::Crypt, "0", 7216, 0, 0, F::Hidden, 0, 5, "auto;sha512;whirlpool;sha256;ripemd160"},  // PKCS-5 PRF
     {0, 1, nullptr, "cbxVCDataTrueCryptModus", K::Check, G::Crypt, "False", 5340, 0, 0, F::Hidden},  // &TrueCrypt-Modus
     {0, 1, nullptr, "cbxVCDataPIM", K::Check, G::Crypt, "False", 5341, 0, 0, F::Hidden},  // &PIM verwenden
@@ -141,15 +141,15 @@ const Setting kSettings[] = {
     {0, 1, nullptr, "btnCCDataMount", K::Button, G::None, "", 7218},  // &Einbinden
     {0, 1, nullptr, "btnCCDataDismount", K::Button, G::None, "", 7219, 0, 0, F::SameRow},  // &Trennen
     {0, 2, nullptr, "fnmTCBackupVolume", K::FileName, G::Crypt, "", 7209, 0, 0, F::QuoteAfterCrypt | F::UsbBackupVolume},  // &Volume-Datei
-    {0, 2, nullptr, "cbeTCBackupDrive", K::DriveEdit, G::Crypt, "Y", 7210},  // &Laufwerk
+    {0, 2, nullptr, "cbeTCBackupDrive", K::DriveEdit, G::Crypt, "Y", 7210},  // Lau&fwerk
     {0, 2, nullptr, "edtCCBackupPw", K::Edit, G::Crypt, "", 7211, 0, 0, F::ReadOnly | F::Masked},  // Passwort
-    {0, 2, nullptr, "btnCCBackupPasswort", K::Button, G::None, "", 7647, 0, 0, F::SameRow},  // Pass&wort ...
+    {0, 2, nullptr, "btnCCBackupPasswort", K::Button, G::None, "", 7647, 0, 0, F::SameRow},  // &Passwort ...
     {0, 2, nullptr, "cbxTCBackupUseKeyFiles", K::Check, G::Crypt, "False", 7212},  // &Schlüsseldateien verwenden
-    {0, 2, nullptr, "btnCCBackupKeyFiles", K::Button, G::None, "", 7648, 0, 0, F::SameRow},  // Schlüssel&dateien ...
+    {0, 2, nullptr, "btnCCBackupKeyFiles", K::Button, G::None, "", 7648, 0, 0, F::SameRow},  // S&chlüsseldateien ...
     {0, 2, nullptr, "btnVCBackupSettings", K::Button, G::None, "", 5339},  // Einstellungen bei&m Einbinden ...
     {0, 2, nullptr, "cbxBackupTimestamp", K::Check, G::Crypt, "True", 7213},  // &Zeitstempel der Volume-Datei erhalten
     {0, 2, nullptr, "cbxTCBackupMount", K::Check, G::Crypt, "False", 7214},  // Beim Programmstart ein&binden
-    {0, 2, nullptr, "cbxCCBackupDismount", K::Check, G::Crypt, "False", 7215},  // Beim Programmende t&rennen
+    {0, 2, nullptr, "cbxCCBackupDismount", K::Check, G::Crypt, "False", 7215},  // Beim Pro&grammende trennen
     {0, 2, nullptr, "cbbVCBackupHashPRF", K::Combo, G::Crypt, "0", 7216, 0, 0, F::Hidden, 0, 5, "auto;sha512;whirlpool;sha256;ripemd160"},  // PKCS-5 PRF
     {0, 2, nullptr, "cbxVCBackupTrueCryptModus", K::Check, G::Crypt, "False", 5340, 0, 0, F::Hidden},  // &TrueCrypt-Modus
     {0, 2, nullptr, "cbxVCBackupPIM", K::Check, G::Crypt, "False", 5341, 0, 0, F::Hidden},  // &PIM verwenden
@@ -161,7 +161,7 @@ const Setting kSettings[] = {
     {1, -1, nullptr, "dirUserPath", K::Directory, G::None, "", 1588},  // &Benutzerverzeichnis
     {1, -1, nullptr, "btnUserPathVerwenden", K::Button, G::None, "", 1591},  // vorhandene &Daten verwenden
     {1, -1, nullptr, "btnUserPathKopieren", K::Button, G::None, "", 1592, 0, 0, F::SameRow},  // Daten dahi&n kopieren
-    {1, -1, nullptr, "btnUserPathReset", K::Button, G::None, "", 1590, 0, 0, F::SameRow},  // &Reset
+    {1, -1, nullptr, "btnUserPathReset", K::Button, G::None, "", 1590, 0, 0, F::SameRow},  // Rese&t
     {1, -1, nullptr, "fnmIniPlace", K::FileName, G::None, "", 1593},  // &Einstellungsdatei
     {1, -1, nullptr, "btnIniPlaceVerwenden", K::Button, G::None, "", 1596},  // &vorhandene Datei verwenden
     {1, -1, nullptr, "btnIniPlaceKopieren", K::Button, G::None, "", 1597, 0, 0, F::SameRow},  // Datei dahin &kopieren
@@ -175,27 +175,27 @@ const Setting kSettings[] = {
     {2, -1, "grpUsb", "cbxUsbEventFiles", K::Check, G::None, "True", 1836, 0, 0, F::Disabled},  // Event-Dateie&n
     {2, -1, "grpUsb", "cbxUsbTrueCrypt", K::Check, G::None, "False", 7203, 0, 0, F::Disabled},  // &TrueCrypt
     {2, -1, "grpUsb", "cbxUsbTrueCryptData", K::Check, G::None, "False", 1833, 0, 0, F::Disabled},  // %s &Daten-Volume
-    {2, -1, "grpUsb", "cbxUsbTrueCryptBackup", K::Check, G::None, "False", 1834, 0, 0, F::Disabled},  // %s Backup-V&olume
+    {2, -1, "grpUsb", "cbxUsbTrueCryptBackup", K::Check, G::None, "False", 1834, 0, 0, F::Disabled},  // %s Backup-&Volume
     {2, -1, "grpUsb", "cbxUsbDataKeyfiles", K::Check, G::None, "False", 1837, 0, 0, F::Disabled},  // Daten-Sch&lüsseldateien
     {2, -1, "grpUsb", "cbxUsbBackupKeyfiles", K::Check, G::None, "False", 1838, 0, 0, F::Disabled},  // Backup-Schl&üsseldateien
     {2, -1, "grpUsb", "cbxUsbEspeak", K::Check, G::None, "False", 1835, 0, 0, F::Disabled},  // eSpea&k
     {3, 0, "grpArbeitsbeginn", "rbtnSystemstart", K::Radio, G::Options, "False", 7221},  // mit dem &Systemstart
     {3, 0, "grpArbeitsbeginn", "edtSysOffset", K::Spin, G::Options, "2", 7222, 0, 15},  // Minuten &vor dem Systemstart
-    {3, 0, "grpArbeitsbeginn", "rbtnProgrammstart", K::Radio, G::Options, "True", 7223},  // mit dem &Programmstart
+    {3, 0, "grpArbeitsbeginn", "rbtnProgrammstart", K::Radio, G::Options, "True", 7223},  // mit &dem Programmstart
     {3, 0, "grpArbeitsbeginn", "edtOffset", K::Spin, G::Options, "5", 7224, 0, 15},  // Minuten vor dem Pro&grammstart
-    {3, 0, nullptr, "cbbAnzeige", K::Combo, G::Options, "0", 7225, 0, 0, 0, 1575, 9},  // &Anzeige beim Start
-    {3, 0, nullptr, "edtNachlauf", K::Spin, G::Options, "3", 7226, 0, 15},  // &Nachlauf nach dem Programmende (Minuten)
+    {3, 0, nullptr, "cbbAnzeige", K::Combo, G::Options, "0", 7225, 0, 0, 0, 1575, 9},  // Anzeige &beim Start
+    {3, 0, nullptr, "edtNachlauf", K::Spin, G::Options, "3", 7226, 0, 15},  // Nachlauf nach dem Programmende (&Minuten)
     {3, 0, nullptr, "cbxClientStart", K::Check, G::Options, "True", 7227},  // &Client mitstarten
     {3, 0, nullptr, "cbxArbeitsende", K::Check, G::Options, "False", 7228},  // Beim Programmende "Arbeit beendet" se&tzen
     {3, 1, nullptr, "cbxNormalDesk", K::Check, G::Options, "False", 7229},  // Eigenes &Hintergrundbild
     {3, 1, nullptr, "fnmNormalDesk", K::FileName, G::Options, "", 7230},  // &Bilddatei
     {3, 1, nullptr, "btnTestNormalDesk", K::Button, G::None, "", 7231},  // &Test
-    {3, 2, nullptr, "edtProgAltesPasswort", K::Edit, G::None, "", 7232, 0, 0, F::Masked},  // &Altes Passwort
-    {3, 2, nullptr, "edtProgPasswort", K::Edit, G::None, "", 7233, 0, 0, F::Masked},  // &Neues Passwort
-    {3, 2, nullptr, "edtProgWiederholung", K::Edit, G::None, "", 7234, 0, 0, F::Masked},  // &Wiederholung
+    {3, 2, nullptr, "edtProgAltesPasswort", K::Edit, G::None, "", 7232, 0, 0, F::Masked},  // Al&tes Passwort
+    {3, 2, nullptr, "edtProgPasswort", K::Edit, G::None, "", 7233, 0, 0, F::Masked},  // Ne&ues Passwort
+    {3, 2, nullptr, "edtProgWiederholung", K::Edit, G::None, "", 7234, 0, 0, F::Masked},  // Wie&derholung
     {3, 2, nullptr, "btnProgPasswortSetzen", K::Button, G::None, "", 7235, 0, 0, F::Disabled},  // Passwort &setzen
-    {3, 3, "grpStartNachfrage", "rbtnStartAutomatisch", K::Radio, G::Options, "True", 7237},  // &automatisch
-    {3, 3, "grpStartNachfrage", "rbtnStartNachfrage", K::Radio, G::Options, "False", 7238},  // &nachfragen
+    {3, 3, "grpStartNachfrage", "rbtnStartAutomatisch", K::Radio, G::Options, "True", 7237},  // automatis&ch
+    {3, 3, "grpStartNachfrage", "rbtnStartNachfrage", K::Radio, G::Options, "False", 7238},  // nachfra&gen
     {3, 3, "grpRestartNachfrage", "rbtnRestartAutomatisch", K::Radio, G::Options, "True", 7240},  // a&utomatisch
     {3, 3, "grpRestartNachfrage", "rbtnRestartNachfrage", K::Radio, G::Options, "False", 7241},  // nach&fragen
     {3, 3, nullptr, "cbxRestartStillstand", K::Check, G::Options, "False", 7242},  // Nur nach einem &Stillstand länger als (hh:mm)
@@ -217,11 +217,11 @@ const Setting kSettings[] = {
     {5, -1, nullptr, "btnShowStarter", K::Button, G::None, "", 1150},  // &Zeige Starter
     {6, 0, nullptr, "edtName", K::Edit, G::Options, "", 7253},  // &Name
     {6, 0, nullptr, "edtPNr", K::Edit, G::Options, "", 7254},  // &Personalnummer
-    {6, 0, nullptr, "cbxAktRemind", K::Check, G::Options, "False", 7255},  // An die laufende &Aktivität erinnern alle (h:mm)
+    {6, 0, nullptr, "cbxAktRemind", K::Check, G::Options, "False", 7255},  // An die laufende Aktivität &erinnern alle (h:mm)
     {6, 0, nullptr, "edtAktRemind", K::Edit, G::Options, "1:00", 0, 0, 0, F::SameRow},
     {6, 0, "grpAktRemind", "rbtnBalloon", K::Radio, G::Options, "True", 7257},  // &Sprechblase
     {6, 0, "grpAktRemind", "rbtnFenster", K::Radio, G::Options, "False", 7258},  // &Fenster
-    {6, 0, "grpAktRemind", "rbtnRemAktEspeak", K::Radio, G::Options, "False", 7259},  // &eSpeak
+    {6, 0, "grpAktRemind", "rbtnRemAktEspeak", K::Radio, G::Options, "False", 7259},  // eSpea&k
     {6, 0, nullptr, "cbxHotkey1", K::Check, G::Options, "False", 1896},  // &Globaler Hotkey: QORB
     {6, 0, nullptr, "HotKey1", K::HotKey, G::Options, "49239", 0, 0, 0, F::SameRow},
     {6, 0, nullptr, "cbxHotkey2", K::Check, G::Options, "False", 1897},  // Globaler &Hotkey: Client
@@ -233,17 +233,17 @@ const Setting kSettings[] = {
     {6, 1, "grpUserIdSource", "lblMacAdresse", K::ValueLabel, G::None, "", 0, 0, 0, F::SameRow},
     {6, 1, "grpUserIdSource", "rbtnFestplattennummer", K::Radio, G::None, "False", 7263},  // &Festplattennummer
     {6, 1, "grpUserIdSource", "lblFestplattennummer", K::ValueLabel, G::None, "", 0, 0, 0, F::SameRow},
-    {6, 1, "grpUserIdSource", "rbtnMaschinenName", K::Radio, G::None, "True", 7264},  // Maschinen&name
+    {6, 1, "grpUserIdSource", "rbtnMaschinenName", K::Radio, G::None, "True", 7264},  // Mas&chinenname
     {6, 1, "grpUserIdSource", "lblMaschinenName", K::ValueLabel, G::None, "", 0, 0, 0, F::SameRow},
     {6, 1, "grpUserIdSource", "rbtnOwnSourceId", K::Radio, G::None, "False", 7265},  // &Selbstdefiniert
     {6, 1, nullptr, "edtUserId", K::Edit, G::None, "", 7266, 0, 0, F::ReadOnly},  // &User-ID
     {6, 1, nullptr, "btnNewUserId", K::Button, G::None, "", 7267, 0, 0, F::SameRow},  // &Neu
-    {7, 0, "grpMeldungen", "rbtnMeldefenster", K::Radio, G::Options, "False", 7269},  // &Meldefenster
+    {7, 0, "grpMeldungen", "rbtnMeldefenster", K::Radio, G::Options, "False", 7269},  // Mel&defenster
     {7, 0, "grpMeldungen", "rbtnErinnerungsmodul", K::Radio, G::Options, "True", 7270},  // &Erinnerungsmodul
     {7, 0, nullptr, "cbxHide", K::Check, G::Options, "False", 7271},  // Fenster beim Anklicken &verstecken
     {7, 0, nullptr, "cbxUhrNachOben", K::Check, G::Options, "False", 7272},  // &Uhr nach oben erweitern
     {7, 0, nullptr, "edtTransparenz", K::Spin, G::Options, "0", 7273, 0, 90},  // &Transparenz (%)
-    {7, 0, nullptr, "cbxShowStatus", K::Check, G::Options, "True", 7274},  // &Status anzeigen
+    {7, 0, nullptr, "cbxShowStatus", K::Check, G::Options, "True", 7274},  // Status anzei&gen
     {7, 0, nullptr, "cbxMinimizeToTry", K::Check, G::Options, "True", 1587},  // Minimiere das Fenster in den &Systemtray
     {7, 0, nullptr, "cbxHideWithinTaskbar", K::Check, G::Options, "True", 7275},  // In der Tas&kleiste verstecken
     {7, 1, nullptr, "panZeiten", K::Panel, G::None, "", 7276},  // Anzeigen im Wechsel
@@ -277,7 +277,7 @@ const Setting kSettings[] = {
     {8, 1, nullptr, "cbxUsePixelsPerInch", K::Check, G::None, "False", 2101},  // Automatische Skalierung
     {8, 1, nullptr, "edtScaleZ", K::Spin, G::None, "96", 7281, 96, 192},  // Zähler =
     {8, 1, nullptr, "edtScaleN", K::Spin, G::None, "96", 7282, 96, 192},  // Nenner =
-    {8, 2, nullptr, "FontComboBox", K::FontCombo, G::None, "", 7283},  // &Schriftart
+    {8, 2, nullptr, "FontComboBox", K::FontCombo, G::None, "", 7283},  // Sc&hriftart
     {8, 2, nullptr, "edtFontSize", K::Spin, G::None, "9", 7284, 6, 18},  // &Größe
     {8, 2, nullptr, "panSchriftartTest", K::Label, G::None, "", 2110},  // So sieht die ausgewählte Schriftart aus
     {8, 2, nullptr, "edtSchriftartAktuell", K::Edit, G::None, "", 7285, 0, 0, F::ReadOnly},  // Aktuelle Schriftart
@@ -332,38 +332,38 @@ const Setting kSettings[] = {
     {10, -1, "panFlexibleRegelung", "edtAbwesendVon4", K::Edit, G::None, "09:01", 0, 0, 0, F::Disabled},
     {10, -1, "panFlexibleRegelung", "edtAbwesendBis4", K::Edit, G::None, "24:00", 0, 0, 0, F::Disabled | F::SameRow},
     {10, -1, "panFlexibleRegelung", "edtAbwesendPause4", K::Edit, G::Options, "1:00", 7299, 0, 0, F::SameRow},  // Bereich &4
-    {11, -1, "grpSound", "rbtnSoundOn", K::Radio, G::Options, "True", 7301},  // &Ton
-    {11, -1, "grpSound", "rbtnSoundOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // &Aus
-    {11, -1, "grpSound", "rbtnSoundEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // &eSpeak
+    {11, -1, "grpSound", "rbtnSoundOn", K::Radio, G::Options, "True", 7301},  // To&n
+    {11, -1, "grpSound", "rbtnSoundOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // Au&s
+    {11, -1, "grpSound", "rbtnSoundEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // eSpea&k
     {11, -1, nullptr, "cbxSoundProgrammstart", K::Check, G::Options, "True", 7303},  // &Programmstart
     {11, -1, nullptr, "fnmProgrammStart", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
-    {11, -1, nullptr, "btnTestProgrammStart", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
+    {11, -1, nullptr, "btnTestProgrammStart", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
     {11, -1, nullptr, "cbxSoundFeierabend", K::Check, G::Options, "True", 7304},  // &Feierabend
     {11, -1, nullptr, "fnmFeierabend", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
-    {11, -1, nullptr, "btnTestFeierabend", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
+    {11, -1, nullptr, "btnTestFeierabend", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
     {11, -1, nullptr, "cbxSoundGehNachHause", K::Check, G::Options, "True", 7305},  // &Geh nach Hause
     {11, -1, nullptr, "fnmGehNachHause", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
-    {11, -1, nullptr, "btnTestGehNachHause", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
-    {11, -1, nullptr, "cbxSoundErinnerung", K::Check, G::Options, "True", 7306},  // &Erinnerung
+    {11, -1, nullptr, "btnTestGehNachHause", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
+    {11, -1, nullptr, "cbxSoundErinnerung", K::Check, G::Options, "True", 7306},  // Er&innerung
     {11, -1, nullptr, "fnmErinnerung", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
-    {11, -1, nullptr, "btnTestErinnerung", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
-    {12, 0, "grpGong", "rbtnStundengongOn", K::Radio, G::Options, "False", 7301},  // &Ton
-    {12, 0, "grpGong", "rbtnStundengongOff", K::Radio, G::Options, "True", 7302, 0, 0, F::SameRow},  // &Aus
-    {12, 0, "grpGong", "rbtnStundengongEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // &eSpeak
+    {11, -1, nullptr, "btnTestErinnerung", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
+    {12, 0, "grpGong", "rbtnStundengongOn", K::Radio, G::Options, "False", 7301},  // To&n
+    {12, 0, "grpGong", "rbtnStundengongOff", K::Radio, G::Options, "True", 7302, 0, 0, F::SameRow},  // Au&s
+    {12, 0, "grpGong", "rbtnStundengongEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // eSpea&k
     {12, 0, nullptr, "cbxVolleStunde", K::Check, G::Options, "True", 7308},  // &Volle Stunde
     {12, 0, nullptr, "fnmVolleStunde", K::FileName, G::Options, "", 0, 0, 0, F::SameRow},
-    {12, 0, nullptr, "btnTestVolleStunde", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
-    {12, 0, nullptr, "cbxViertelNach", K::Check, G::Options, "False", 7309},  // Viertel &nach
+    {12, 0, nullptr, "btnTestVolleStunde", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
+    {12, 0, nullptr, "cbxViertelNach", K::Check, G::Options, "False", 7309},  // Viertel na&ch
     {12, 0, nullptr, "fnmViertelNach", K::FileName, G::Options, "", 0, 0, 0, F::SameRow},
-    {12, 0, nullptr, "btnTestViertelNach", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
+    {12, 0, nullptr, "btnTestViertelNach", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
     {12, 0, nullptr, "cbxHalbeStunde", K::Check, G::Options, "False", 7310},  // &Halbe Stunde
     {12, 0, nullptr, "fnmHalbeStunde", K::FileName, G::Options, "", 0, 0, 0, F::SameRow},
-    {12, 0, nullptr, "btnTestHalbeStunde", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
-    {12, 0, nullptr, "cbxViertelVor", K::Check, G::Options, "False", 7311},  // Viertel v&or
+    {12, 0, nullptr, "btnTestHalbeStunde", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
+    {12, 0, nullptr, "cbxViertelVor", K::Check, G::Options, "False", 7311},  // Vi&ertel vor
     {12, 0, nullptr, "fnmViertelVor", K::FileName, G::Options, "", 0, 0, 0, F::SameRow},
-    {12, 0, nullptr, "btnTestViertelVor", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
+    {12, 0, nullptr, "btnTestViertelVor", K::Button, G::None, "", 1105, 0, 0, F::SameRow},  // Test
     {12, 1, "grpGlasen", "rbtnGlasenOn", K::Radio, G::Options, "False", 7313},  // Glasen &ein
-    {12, 1, "grpGlasen", "rbtnGlasenOff", K::Radio, G::Options, "True", 7314},  // Glasen &aus
+    {12, 1, "grpGlasen", "rbtnGlasenOff", K::Radio, G::Options, "True", 7314},  // G&lasen aus
     {12, 1, nullptr, "btnGlasen", K::Button, G::None, "", 7771},  // Aktuelle &Uhrzeit glasen
     {12, 1, nullptr, "lblGlasenTest", K::Label, G::None, "", 7776},  // Glasen zum Testen:
     {12, 1, nullptr, "btn1Glasen", K::Button, G::None, "", 7763, 0, 0, F::SameRow},  // &1
@@ -374,8 +374,8 @@ const Setting kSettings[] = {
     {12, 1, nullptr, "btn6Glasen", K::Button, G::None, "", 7773, 0, 0, F::SameRow},  // &6
     {12, 1, nullptr, "btn7Glasen", K::Button, G::None, "", 7774, 0, 0, F::SameRow},  // &7
     {12, 1, nullptr, "btn8Glasen", K::Button, G::None, "", 7775, 0, 0, F::SameRow},  // &8
-    {13, -1, nullptr, "cbxAnkuendigung", K::Check, G::Options, "True", 7315},  // Meldung &aktiv
-    {13, -1, nullptr, "cbxAnkuendigungText", K::Check, G::Options, "True", 7316},  // Meldungs&text
+    {13, -1, nullptr, "cbxAnkuendigung", K::Check, G::Options, "True", 7315},  // Mel&dung aktiv
+    {13, -1, nullptr, "cbxAnkuendigungText", K::Check, G::Options, "True", 7316},  // &Meldungstext
     {13, -1, nullptr, "edtAnkuendigungText", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
     {13, -1, nullptr, "btnTestAnkuendigungText", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {13, -1, nullptr, "cbxAnkuendigungProg", K::Check, G::Options, "False", 7317},  // &Programm starten
@@ -384,11 +384,11 @@ const Setting kSettings[] = {
     {13, -1, nullptr, "cbxAnkuendigungDesk", K::Check, G::Options, "False", 7319},  // &Hintergrundbild
     {13, -1, nullptr, "fnmAnkuendigungDesk", K::FileName, G::Options, "", 0, 0, 0, F::SameRow | F::QuoteAfterOptions},
     {13, -1, nullptr, "btnTestAnkuendigungDesk", K::Button, G::None, "", 7320, 0, 0, F::SameRow},  // Te&st
-    {13, -1, "grpAnkuendigungSound", "rbtnAnkuendigungErinnerungSound", K::Radio, G::Options, "False", 7306},  // &Erinnerung
+    {13, -1, "grpAnkuendigungSound", "rbtnAnkuendigungErinnerungSound", K::Radio, G::Options, "False", 7306},  // Er&innerung
     {13, -1, "grpAnkuendigungSound", "rbtnAnkuendigungFeierabendSound", K::Radio, G::Options, "False", 7304, 0, 0, F::SameRow},  // &Feierabend
     {13, -1, "grpAnkuendigungSound", "rbtnAnkuendigungKeinenSound", K::Radio, G::Options, "True", 7322, 0, 0, F::SameRow},  // &Keinen
-    {14, -1, nullptr, "cbxFeierabend", K::Check, G::Options, "True", 7315},  // Meldung &aktiv
-    {14, -1, nullptr, "cbxFeierabendText", K::Check, G::Options, "True", 7316},  // Meldungs&text
+    {14, -1, nullptr, "cbxFeierabend", K::Check, G::Options, "True", 7315},  // Mel&dung aktiv
+    {14, -1, nullptr, "cbxFeierabendText", K::Check, G::Options, "True", 7316},  // &Meldungstext
     {14, -1, nullptr, "edtFeierabendText", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
     {14, -1, nullptr, "btnTestFeierabendText", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {14, -1, nullptr, "cbxFeierabendProg", K::Check, G::Options, "False", 7317},  // &Programm starten
@@ -397,11 +397,11 @@ const Setting kSettings[] = {
     {14, -1, nullptr, "cbxFeierabendDesk", K::Check, G::Options, "False", 7319},  // &Hintergrundbild
     {14, -1, nullptr, "fnmFeierabendDesk", K::FileName, G::Options, "", 0, 0, 0, F::SameRow | F::QuoteAfterOptions},
     {14, -1, nullptr, "btnTestFeierabendDesk", K::Button, G::None, "", 7320, 0, 0, F::SameRow},  // Te&st
-    {14, -1, "grpFeierabendSound", "rbtnFeierabendErinnerungSound", K::Radio, G::Options, "False", 7306},  // &Erinnerung
+    {14, -1, "grpFeierabendSound", "rbtnFeierabendErinnerungSound", K::Radio, G::Options, "False", 7306},  // Er&innerung
     {14, -1, "grpFeierabendSound", "rbtnFeierabendFeierabendSound", K::Radio, G::Options, "True", 7304, 0, 0, F::SameRow},  // &Feierabend
     {14, -1, "grpFeierabendSound", "rbtnFeierabendKeinenSound", K::Radio, G::Options, "False", 7322, 0, 0, F::SameRow},  // &Keinen
-    {15, -1, nullptr, "cbxVorwarnung", K::Check, G::Options, "True", 7315},  // Meldung &aktiv
-    {15, -1, nullptr, "cbxVorwarnungText", K::Check, G::Options, "True", 7316},  // Meldungs&text
+    {15, -1, nullptr, "cbxVorwarnung", K::Check, G::Options, "True", 7315},  // Mel&dung aktiv
+    {15, -1, nullptr, "cbxVorwarnungText", K::Check, G::Options, "True", 7316},  // &Meldungstext
     {15, -1, nullptr, "edtVorwarnungText", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
     {15, -1, nullptr, "btnTestVorwarnungText", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {15, -1, nullptr, "cbxVorwarnungProg", K::Check, G::Options, "False", 7317},  // &Programm starten
@@ -410,11 +410,11 @@ const Setting kSettings[] = {
     {15, -1, nullptr, "cbxVorwarnungDesk", K::Check, G::Options, "False", 7319},  // &Hintergrundbild
     {15, -1, nullptr, "fnmVorwarnungDesk", K::FileName, G::Options, "", 0, 0, 0, F::SameRow | F::QuoteAfterOptions},
     {15, -1, nullptr, "btnTestVorwarnungDesk", K::Button, G::None, "", 7320, 0, 0, F::SameRow},  // Te&st
-    {15, -1, "grpVorwarnungSound", "rbtnVorwarnungErinnerungSound", K::Radio, G::Options, "False", 7306},  // &Erinnerung
-    {15, -1, "grpVorwarnungSound", "rbtnVorwarnungWarnungSound", K::Radio, G::Options, "False", 7323, 0, 0, F::SameRow},  // &Warnung
+    {15, -1, "grpVorwarnungSound", "rbtnVorwarnungErinnerungSound", K::Radio, G::Options, "False", 7306},  // Er&innerung
+    {15, -1, "grpVorwarnungSound", "rbtnVorwarnungWarnungSound", K::Radio, G::Options, "False", 7323, 0, 0, F::SameRow},  // Warnun&g
     {15, -1, "grpVorwarnungSound", "rbtnVorwarnungKeinenSound", K::Radio, G::Options, "True", 7322, 0, 0, F::SameRow},  // &Keinen
-    {16, -1, nullptr, "cbxWarnung", K::Check, G::Options, "True", 7315},  // Meldung &aktiv
-    {16, -1, nullptr, "cbxWarnungText", K::Check, G::Options, "True", 7316},  // Meldungs&text
+    {16, -1, nullptr, "cbxWarnung", K::Check, G::Options, "True", 7315},  // Mel&dung aktiv
+    {16, -1, nullptr, "cbxWarnungText", K::Check, G::Options, "True", 7316},  // &Meldungstext
     {16, -1, nullptr, "edtWarnungText", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
     {16, -1, nullptr, "btnTestWarnungText", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {16, -1, nullptr, "cbxWarnungProg", K::Check, G::Options, "False", 7317},  // &Programm starten
@@ -423,12 +423,12 @@ const Setting kSettings[] = {
     {16, -1, nullptr, "cbxWarnungDesk", K::Check, G::Options, "False", 7319},  // &Hintergrundbild
     {16, -1, nullptr, "fnmWarnungDesk", K::FileName, G::Options, "", 0, 0, 0, F::SameRow | F::QuoteAfterOptions},
     {16, -1, nullptr, "btnTestWarnungDesk", K::Button, G::None, "", 7320, 0, 0, F::SameRow},  // Te&st
-    {16, -1, "grpWarnungSound", "rbtnWarnungErinnerungSound", K::Radio, G::Options, "False", 7306},  // &Erinnerung
-    {16, -1, "grpWarnungSound", "rbtnWarnungWarnungSound", K::Radio, G::Options, "True", 7323, 0, 0, F::SameRow},  // &Warnung
+    {16, -1, "grpWarnungSound", "rbtnWarnungErinnerungSound", K::Radio, G::Options, "False", 7306},  // Er&innerung
+    {16, -1, "grpWarnungSound", "rbtnWarnungWarnungSound", K::Radio, G::Options, "True", 7323, 0, 0, F::SameRow},  // Warnun&g
     {16, -1, "grpWarnungSound", "rbtnWarnungKeinenSound", K::Radio, G::Options, "False", 7322, 0, 0, F::SameRow},  // &Keinen
     {17, -1, nullptr, "edtMaxArbeit", K::Edit, G::Options, "20:00", 7324},  // Keine Arbeit nach (hh:mm)
-    {17, -1, nullptr, "cbxMaxZeit", K::Check, G::Options, "False", 7315},  // Meldung &aktiv
-    {17, -1, nullptr, "cbxMaxArbeitText", K::Check, G::Options, "True", 7316},  // Meldungs&text
+    {17, -1, nullptr, "cbxMaxZeit", K::Check, G::Options, "False", 7315},  // Mel&dung aktiv
+    {17, -1, nullptr, "cbxMaxArbeitText", K::Check, G::Options, "True", 7316},  // &Meldungstext
     {17, -1, nullptr, "edtMaxArbeitText", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
     {17, -1, nullptr, "btnTestMaxArbeitText", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {17, -1, nullptr, "cbxMaxArbeitProg", K::Check, G::Options, "False", 7317},  // &Programm starten
@@ -438,19 +438,19 @@ const Setting kSettings[] = {
     {17, -1, nullptr, "fnmMaxArbeitDesk", K::FileName, G::Options, "", 0, 0, 0, F::SameRow | F::QuoteAfterOptions},
     {17, -1, nullptr, "btnTestMaxArbeitDesk", K::Button, G::None, "", 7320, 0, 0, F::SameRow},  // Te&st
     {17, -1, "grpMaxArbeitSound", "rbtnMaxArbeitFeierabendSound", K::Radio, G::Options, "False", 7304},  // &Feierabend
-    {17, -1, "grpMaxArbeitSound", "rbtnMaxArbeitWarnungSound", K::Radio, G::Options, "True", 7323, 0, 0, F::SameRow},  // &Warnung
+    {17, -1, "grpMaxArbeitSound", "rbtnMaxArbeitWarnungSound", K::Radio, G::Options, "True", 7323, 0, 0, F::SameRow},  // Warnun&g
     {17, -1, "grpMaxArbeitSound", "rbtnMaxArbeitKeinenSound", K::Radio, G::Options, "False", 7322, 0, 0, F::SameRow},  // &Keinen
-    {18, -1, nullptr, "cbxWochenStunden", K::Check, G::Options, "False", 7325},  // &Wochenarbeitszeit überwachen
+    {18, -1, nullptr, "cbxWochenStunden", K::Check, G::Options, "False", 7325},  // Wochenar&beitszeit überwachen
     {18, -1, nullptr, "cbxWocheInVoraus", K::Check, G::Options, "False", 7326},  // &Vorher melden
     {18, -1, nullptr, "edtWochenstdVorher", K::Spin, G::Options, "2", 7327, 1, 4},  // &Stunden vorher
-    {18, -1, nullptr, "cbxWocheText", K::Check, G::Options, "True", 7316},  // Meldungs&text
+    {18, -1, nullptr, "cbxWocheText", K::Check, G::Options, "True", 7316},  // &Meldungstext
     {18, -1, nullptr, "edtWocheText", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
     {18, -1, nullptr, "btnTestWocheText", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {18, -1, nullptr, "cbxWocheProg", K::Check, G::Options, "False", 7317},  // &Programm starten
     {18, -1, nullptr, "fnmWocheProg", K::FileName, G::Options, "", 0, 0, 0, F::SameRow},
     {18, -1, nullptr, "btnTestWocheProg", K::Button, G::None, "", 7318, 0, 0, F::SameRow},  // T&est
     {18, -1, "grpWocheSound", "rbtnWocheFeierabendSound", K::Radio, G::Options, "True", 7304},  // &Feierabend
-    {18, -1, "grpWocheSound", "rbtnWocheWarnungSound", K::Radio, G::Options, "False", 7323, 0, 0, F::SameRow},  // &Warnung
+    {18, -1, "grpWocheSound", "rbtnWocheWarnungSound", K::Radio, G::Options, "False", 7323, 0, 0, F::SameRow},  // Warnun&g
     {18, -1, "grpWocheSound", "rbtnWocheKeinenSound", K::Radio, G::Options, "False", 7322, 0, 0, F::SameRow},  // &Keinen
     {19, 0, nullptr, "cbxArbeitszeitImIndustrieformat", K::Check, G::Options, "False", 1895},  // Zeitdauer im &Industrieformat anzeigen
     {19, 0, nullptr, "edtErfassungsbeginn", K::Spin, G::Options, "@year-1", 7328, 0, 0, F::YearRange},  // &Erfassungsbeginn (Jahr)
@@ -470,9 +470,9 @@ const Setting kSettings[] = {
     {19, 1, nullptr, "panSonstiges", K::Color, G::Options, "49288", 1715, 0, 0, F::SameRow},  // Sonstiges
     {19, 1, nullptr, "btnChangeColors", K::Button, G::None, "", 7286, 0, 0, F::Disabled},  // &Ändern
     {19, 1, nullptr, "btnDefaultColors", K::Button, G::None, "", 7331, 0, 0, F::SameRow},  // &Vorgabe
-    {20, -1, nullptr, "edtErinnern", K::Spin, G::Options, "1", 7332, 1, 7},  // &Tage vorher erinnern
+    {20, -1, nullptr, "edtErinnern", K::Spin, G::Options, "1", 7332, 1, 7},  // Tage &vorher erinnern
     {20, -1, nullptr, "edtErinnerungszeit", K::Edit, G::Options, "11:00", 7333},  // Erinnerungs&zeit (hh:mm)
-    {20, -1, nullptr, "cbxSchonFreitag", K::Check, G::Options, "True", 7334},  // Schon am &Freitag an den Montag erinnern
+    {20, -1, nullptr, "cbxSchonFreitag", K::Check, G::Options, "True", 7334},  // Schon am Freitag an den Montag &erinnern
     {20, -1, "grpErinnernAn", "cbxFeiertage", K::Check, G::Options, "True", 1763},  // &Feiertage
     {20, -1, "grpErinnernAn", "cbxUrlaub", K::Check, G::Options, "True", 1764, 0, 0, F::SameRow},  // &Urlaub
     {20, -1, "grpErinnernAn", "cbxFreierTag", K::Check, G::Options, "True", 1765, 0, 0, F::SameRow},  // freie &Tage
@@ -502,60 +502,60 @@ const Setting kSettings[] = {
     {21, 2, nullptr, "btnPubPw", K::Button, G::None, "", 1777, 0, 0, F::SameRow},  // Passwor&t
     {21, 2, nullptr, "btnPublish", K::Button, G::None, "", 1782},  // &Jetzt veröffentlichen
     {22, -1, nullptr, "cbxDeAkt", K::Check, G::Options, "True", 7336},  // &Deaktivierte Aktivitäten auswerten
-    {22, -1, nullptr, "cbxLeereAkt", K::Check, G::Options, "False", 7337},  // Aktivitäten &ohne Zeit behalten
-    {22, -1, nullptr, "cbxDelDaysWithoutAkt", K::Check, G::Options, "False", 7338},  // Tage ohne &Arbeitszeit entfernen
+    {22, -1, nullptr, "cbxLeereAkt", K::Check, G::Options, "False", 7337},  // Aktivitäten ohne Zeit &behalten
+    {22, -1, nullptr, "cbxDelDaysWithoutAkt", K::Check, G::Options, "False", 7338},  // Tage ohne Arbeitszeit &entfernen
     {22, -1, nullptr, "cbxAutoPausenausgleich", K::Check, G::Options, "False", 7339},  // Pausen und Abwesenheiten in das &Zeitprotokoll übernehmen
     {22, -1, nullptr, "cbxAuchFuerHeute", K::Check, G::Options, "False", 7340},  // Auch für &heute
-    {23, -1, "grpNeueErinnerung", "rbtnNeueErinnerungOn", K::Radio, G::Options, "True", 7301},  // &Ton
-    {23, -1, "grpNeueErinnerung", "rbtnNeueErinnerungOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // &Aus
-    {23, -1, "grpNeueErinnerung", "rbtnNeueErinnerungEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // &eSpeak
+    {23, -1, "grpNeueErinnerung", "rbtnNeueErinnerungOn", K::Radio, G::Options, "True", 7301},  // To&n
+    {23, -1, "grpNeueErinnerung", "rbtnNeueErinnerungOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // Au&s
+    {23, -1, "grpNeueErinnerung", "rbtnNeueErinnerungEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // eSpea&k
     {23, -1, "grpNeueErinnerung", "fnmNeueErinnerung", K::FileName, G::Crypt, "", 7342, 0, 0, F::QuoteAfterCrypt | F::UsbSound},  // Sound-&Datei
     {23, -1, "grpNeueErinnerung", "btnTestNeueErinnerung", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
-    {23, -1, "grpRepeat", "rbtnRepeatOn", K::Radio, G::Options, "True", 7344},  // T&on
+    {23, -1, "grpRepeat", "rbtnRepeatOn", K::Radio, G::Options, "True", 7344},  // Ton
     {23, -1, "grpRepeat", "rbtnRepeatOff", K::Radio, G::Options, "False", 7345, 0, 0, F::SameRow},  // A&us
-    {23, -1, "grpRepeat", "rbtnRepeatEspeak", K::Radio, G::Options, "False", 7346, 0, 0, F::SameRow},  // e&Speak
-    {23, -1, "grpRepeat", "fnmRepeat", K::FileName, G::Crypt, "", 7347, 0, 0, F::QuoteAfterCrypt | F::UsbSound},  // Sound-Dat&ei
+    {23, -1, "grpRepeat", "rbtnRepeatEspeak", K::Radio, G::Options, "False", 7346, 0, 0, F::SameRow},  // eS&peak
+    {23, -1, "grpRepeat", "fnmRepeat", K::FileName, G::Crypt, "", 7347, 0, 0, F::QuoteAfterCrypt | F::UsbSound},  // Sound-Date&i
     {23, -1, "grpRepeat", "btnTestRepeat", K::Button, G::None, "", 7318, 0, 0, F::SameRow},  // T&est
     {24, 0, nullptr, "cbxMikropause", K::Check, G::Options, "False", 7348},  // &Mikropause einschalten
-    {24, 0, nullptr, "edtMikropauseZeit", K::Spin, G::Options, "10", 7349, 5, 15},  // &Alle (Minuten)
+    {24, 0, nullptr, "edtMikropauseZeit", K::Spin, G::Options, "10", 7349, 5, 15},  // Alle (Mi&nuten)
     {24, 0, nullptr, "edtMikropauseDauer", K::Spin, G::Options, "30", 7350, 15, 60},  // &Dauer (Sekunden)
     {24, 0, nullptr, "cbxMikropauseUntaetig", K::Check, G::Options, "False", 7351},  // Bei &Untätigkeit anhalten
     {24, 0, nullptr, "pctNaechsteMikropause", K::Bar, G::None, "", 7760},  // Nächste ...
     {24, 0, nullptr, "pctMikropausendauer", K::Bar, G::None, "", 1496},  // Pausendauer
     {24, 0, nullptr, "shpMikropause", K::Shape, G::None, "", 7762, 0, 0, F::SameRow},  // Aktivität
-    {24, 0, "grpMikropauseErkennung", "rbtnMikropauseIdleTime", K::Radio, G::Options, "True", 7353},  // &Leerlaufzeit des Systems
+    {24, 0, "grpMikropauseErkennung", "rbtnMikropauseIdleTime", K::Radio, G::Options, "True", 7353},  // Leerlaufzeit des &Systems
     {24, 0, "grpMikropauseErkennung", "rbtnMikropauseHook", K::Radio, G::Options, "False", 7354},  // &Tastatur und Maus
-    {24, 1, "grpMikropauseSignal", "rbtnMikropauseOn", K::Radio, G::Options, "True", 7301},  // &Ton
-    {24, 1, "grpMikropauseSignal", "rbtnMikropauseOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // &Aus
-    {24, 1, "grpMikropauseSignal", "rbtnMikropauseEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // &eSpeak
+    {24, 1, "grpMikropauseSignal", "rbtnMikropauseOn", K::Radio, G::Options, "True", 7301},  // To&n
+    {24, 1, "grpMikropauseSignal", "rbtnMikropauseOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // Au&s
+    {24, 1, "grpMikropauseSignal", "rbtnMikropauseEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // eSpea&k
     {24, 1, "grpMikropauseHinweis", "rbtnMikropauseAlsFenster", K::Radio, G::Options, "True", 7357},  // als &Fenster
-    {24, 1, "grpMikropauseHinweis", "rbtnMikropauseOhneFenster", K::Radio, G::Options, "False", 7358, 0, 0, F::SameRow},  // &ohne Fenster
+    {24, 1, "grpMikropauseHinweis", "rbtnMikropauseOhneFenster", K::Radio, G::Options, "False", 7358, 0, 0, F::SameRow},  // o&hne Fenster
     {24, 1, "grpMikropauseHinweis", "rbtnMikropauseAlsBalloon", K::Radio, G::Options, "False", 7359, 0, 0, F::SameRow},  // als Sprech&blase
-    {24, 1, nullptr, "cbxMikropauseSoundBeginn", K::Check, G::Options, "True", 7360},  // Sound am &Anfang
+    {24, 1, nullptr, "cbxMikropauseSoundBeginn", K::Check, G::Options, "True", 7360},  // Soun&d am Anfang
     {24, 1, nullptr, "fnmMikropauseBeginn", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
     {24, 1, nullptr, "btnTestMikropauseBeginn", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
-    {24, 1, nullptr, "cbxMikropauseSoundEnde", K::Check, G::Options, "True", 7361},  // Sound am &Ende
+    {24, 1, nullptr, "cbxMikropauseSoundEnde", K::Check, G::Options, "True", 7361},  // Sound a&m Ende
     {24, 1, nullptr, "fnmMikropauseEnde", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
     {24, 1, nullptr, "btnTestMikropauseEnde", K::Button, G::None, "", 7318, 0, 0, F::SameRow},  // T&est
-    {25, 0, nullptr, "cbxRuhepause", K::Check, G::Options, "False", 7362},  // &Ruhepause einschalten
-    {25, 0, nullptr, "edtRuhepauseZeit", K::Spin, G::Options, "60", 7349, 30, 120},  // &Alle (Minuten)
+    {25, 0, nullptr, "cbxRuhepause", K::Check, G::Options, "False", 7362},  // Ruhepause &einschalten
+    {25, 0, nullptr, "edtRuhepauseZeit", K::Spin, G::Options, "60", 7349, 30, 120},  // Alle (Mi&nuten)
     {25, 0, nullptr, "edtRuhepauseDauer", K::Spin, G::Options, "5", 7363, 1, 15},  // &Dauer (Minuten)
     {25, 0, nullptr, "cbxRuhepauseUntaetig", K::Check, G::Options, "False", 7351},  // Bei &Untätigkeit anhalten
     {25, 0, nullptr, "pctNaechsteRuhepause", K::Bar, G::None, "", 7761},  // Nächste ...
     {25, 0, nullptr, "pctRuhepausendauer", K::Bar, G::None, "", 1496},  // Pausendauer
     {25, 0, nullptr, "shpRuhepause", K::Shape, G::None, "", 7762, 0, 0, F::SameRow},  // Aktivität
-    {25, 0, "grpRuhepauseErkennung", "rbtnRuhepauseIdleTime", K::Radio, G::None, "True", 7353},  // &Leerlaufzeit des Systems
+    {25, 0, "grpRuhepauseErkennung", "rbtnRuhepauseIdleTime", K::Radio, G::None, "True", 7353},  // Leerlaufzeit des &Systems
     {25, 0, "grpRuhepauseErkennung", "rbtnRuhepauseHook", K::Radio, G::None, "False", 7354},  // &Tastatur und Maus
-    {25, 1, "grpRuhepauseSignal", "rbtnRuhepauseOn", K::Radio, G::Options, "True", 7301},  // &Ton
-    {25, 1, "grpRuhepauseSignal", "rbtnRuhepauseOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // &Aus
-    {25, 1, "grpRuhepauseSignal", "rbtnRuhepauseEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // &eSpeak
+    {25, 1, "grpRuhepauseSignal", "rbtnRuhepauseOn", K::Radio, G::Options, "True", 7301},  // To&n
+    {25, 1, "grpRuhepauseSignal", "rbtnRuhepauseOff", K::Radio, G::Options, "False", 7302, 0, 0, F::SameRow},  // Au&s
+    {25, 1, "grpRuhepauseSignal", "rbtnRuhepauseEspeak", K::Radio, G::Options, "False", 7259, 0, 0, F::SameRow},  // eSpea&k
     {25, 1, "grpRuhepauseHinweis", "rbtnRuhepauseAlsFenster", K::Radio, G::Options, "True", 7357},  // als &Fenster
-    {25, 1, "grpRuhepauseHinweis", "rbtnRuhepauseOhneFenster", K::Radio, G::Options, "False", 7358, 0, 0, F::SameRow},  // &ohne Fenster
+    {25, 1, "grpRuhepauseHinweis", "rbtnRuhepauseOhneFenster", K::Radio, G::Options, "False", 7358, 0, 0, F::SameRow},  // o&hne Fenster
     {25, 1, "grpRuhepauseHinweis", "rbtnRuhepauseAlsBalloon", K::Radio, G::Options, "False", 7359, 0, 0, F::SameRow},  // als Sprech&blase
-    {25, 1, nullptr, "cbxRuhepauseSoundBeginn", K::Check, G::Options, "True", 7360},  // Sound am &Anfang
+    {25, 1, nullptr, "cbxRuhepauseSoundBeginn", K::Check, G::Options, "True", 7360},  // Soun&d am Anfang
     {25, 1, nullptr, "fnmRuhepauseBeginn", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
     {25, 1, nullptr, "btnTestRuhepauseBeginn", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
-    {25, 1, nullptr, "cbxRuhepauseSoundEnde", K::Check, G::Options, "True", 7361},  // Sound am &Ende
+    {25, 1, nullptr, "cbxRuhepauseSoundEnde", K::Check, G::Options, "True", 7361},  // Sound a&m Ende
     {25, 1, nullptr, "fnmRuhepauseEnde", K::FileName, G::Crypt, "", 0, 0, 0, F::SameRow | F::QuoteAfterCrypt | F::UsbSound},
     {25, 1, nullptr, "btnTestRuhepauseEnde", K::Button, G::None, "", 7318, 0, 0, F::SameRow},  // T&est
     {26, -1, nullptr, "cbxBackup", K::Check, G::Options, "False", 1731},  // &Backup erstellen am
@@ -568,11 +568,11 @@ const Setting kSettings[] = {
     {26, -1, "grpBackupVolume", "cbxTCAutoBackupMount", K::Check, G::Crypt, "False", 7364},  // Vor dem Backup &einbinden
     {26, -1, "grpBackupVolume", "cbxTCAutoBackupDismount", K::Check, G::Crypt, "False", 7365},  // Nach dem Backup &trennen
     {26, -1, "grpBackupVolume", "btnCCBackupMount2", K::Button, G::None, "", 7366},  // E&inbinden
-    {26, -1, "grpBackupVolume", "btnCCBackupDismount2", K::Button, G::None, "", 7367, 0, 0, F::SameRow},  // T&rennen
+    {26, -1, "grpBackupVolume", "btnCCBackupDismount2", K::Button, G::None, "", 7367, 0, 0, F::SameRow},  // Tre&nnen
     {26, -1, nullptr, "btnBackup", K::Button, G::None, "", 1122},  // &Jetzt
     {27, -1, "grpRestore", "cbxRestoreDaten", K::Check, G::None, "False", 1742},  // &Daten
     {27, -1, "grpRestore", "cbxRestoreIniDatei", K::Check, G::None, "False", 1743, 0, 0, F::SameRow},  // &INI-Datei
-    {27, -1, "grpRestore", "btnRestore", K::Button, G::None, "", 1745},  // &Restore
+    {27, -1, "grpRestore", "btnRestore", K::Button, G::None, "", 1745},  // Re&store
     {27, -1, "grpRestore", "btnRefreshRestoreList", K::Button, G::None, "", 1740, 0, 0, F::SameRow},  // Liste a&ktualisieren
     {27, -1, "grpUndo", "cbxUndoDaten", K::UndoFlag, G::Undo, "False", 1747},  // Date&n
     {27, -1, "grpUndo", "cbxUndoIniDatei", K::UndoFlag, G::Undo, "False", 1748, 0, 0, F::SameRow},  // INI-Dat&ei
@@ -590,10 +590,10 @@ const Setting kSettings[] = {
     {28, 1, "grpProxy", "edtProxyPw", K::Edit, G::Crypt, "", 7211, 0, 0, F::ReadOnly | F::Masked},  // Passwort
     {28, 1, "grpProxy", "btnProxyPw", K::Button, G::None, "", 1797, 0, 0, F::SameRow},  // &Passwort
     {29, -1, "grpEspeakAufruf", "rbtnFensterHandle", K::Radio, G::Options, "False", 7370},  // über das &Fenster-Handle
-    {29, -1, "grpEspeakAufruf", "rbtnExecuteWait", K::Radio, G::Options, "True", 7371, 0, 0, F::SameRow},  // &Starten und warten
+    {29, -1, "grpEspeakAufruf", "rbtnExecuteWait", K::Radio, G::Options, "True", 7371, 0, 0, F::SameRow},  // Start&en und warten
     {29, -1, nullptr, "edtVoice", K::Spin, G::Options, "0", 7372, -4, 8},  // S&timme
     {29, -1, nullptr, "edtEspeakVolume", K::Spin, G::Options, "100", 7373, 0, 200},  // &Lautstärke
-    {29, -1, nullptr, "edtWorteProMinute", K::Spin, G::Options, "170", 7374, 80, 390},  // &Worte pro Minute
+    {29, -1, nullptr, "edtWorteProMinute", K::Spin, G::Options, "170", 7374, 80, 390},  // Worte pro &Minute
     {29, -1, nullptr, "fnmEspeak", K::FileName, G::Crypt, "", 7205, 0, 0, F::QuoteAfterCrypt | F::UsbEspeak},  // &Programmdatei
     {29, -1, nullptr, "btnSarchEspeak", K::Button, G::None, "", 1155, 0, 0, F::SameRow},  // &Suchen
     {29, -1, nullptr, "lblEspeakDownload", K::Label, G::None, "", 1784},  // eSpeak herunterladen
@@ -612,12 +612,12 @@ const Setting kSettings[] = {
     {34, -1, nullptr, "HotKey5", K::HotKey, G::Options, "49236", 0, 0, 0, F::SameRow},
     {35, 0, nullptr, "cbxHotkey6", K::Check, G::Options, "False", 1975},  // &Globaler Hotkey: Zwischenablage
     {35, 0, nullptr, "HotKey6", K::HotKey, G::Options, "49238", 0, 0, 0, F::SameRow},
-    {36, -1, nullptr, "edtRecentCount", K::Spin, G::Options, "10", 7380, 10, 40},  // &Anzahl der Einträge
+    {36, -1, nullptr, "edtRecentCount", K::Spin, G::Options, "10", 7380, 10, 40},  // Anzahl &der Einträge
     {36, -1, nullptr, "cbxRecentDirectories", K::Check, G::Options, "False", 7381},  // &Verzeichnisse anzeigen
-    {36, -1, nullptr, "cbxRecentDelete", K::Check, G::Options, "False", 7382},  // Einträge &löschen
+    {36, -1, nullptr, "cbxRecentDelete", K::Check, G::Options, "False", 7382},  // Einträge lös&chen
     {36, -1, nullptr, "cbxRecentDeleteWithoutDrive", K::Check, G::Options, "False", 7383, 0, 0, F::Disabled},  // ohne &Laufwerk
-    {36, -1, nullptr, "cbxRecentDeleteWithMedia", K::Check, G::Options, "True", 7384, 0, 0, F::SameRow | F::Disabled},  // auf &Wechselmedien
-    {36, -1, nullptr, "grpRecent", K::RadioGroup, G::Options, "2", 7385, 0, 0, 0, 0, 3, "Crea&tion;LastAcces&s;LastWrit&e"},  // &Sortierung
+    {36, -1, nullptr, "cbxRecentDeleteWithMedia", K::Check, G::Options, "True", 7384, 0, 0, F::SameRow | F::Disabled},  // au&f Wechselmedien
+    {36, -1, nullptr, "grpRecent", K::RadioGroup, G::Options, "2", 7385, 0, 0, 0, 0, 3, "Crea&tion;LastAcces&s;LastWrit&e"},  // Sort&ierung
     {36, -1, nullptr, "cbxHotkey8", K::Check, G::Options, "False", 1977},  // &Globaler Hotkey: Zuletzt ausgeführt
     {36, -1, nullptr, "HotKey8", K::HotKey, G::Options, "49228", 0, 0, 0, F::SameRow},
     {37, -1, nullptr, "cbxAkku", K::Check, G::Options, "False", 1821},  // &Protokoll schreiben
@@ -631,23 +631,23 @@ const Setting kSettings[] = {
     {37, -1, "grpAkkuLaden", "edtAkkuLadenMelden", K::Spin, G::Options, "100", 0, 41, 100, F::SameRow},
     {37, -1, "grpAkkuLaden", "cbxAkkuLadenMakro", K::Check, G::Options, "False", 7393},  // Makro ausführe&n
     {37, -1, "grpAkkuLaden", "edtAkkuLadenMakro", K::Edit, G::Options, "", 0, 0, 0, F::SameRow},
-    {38, 0, nullptr, "cbxUseSysTimeZone", K::Check, G::Options, "True", 1951},  // &Zeitzone des Systems verwenden
+    {38, 0, nullptr, "cbxUseSysTimeZone", K::Check, G::Options, "True", 1951},  // Z&eitzone des Systems verwenden
     {38, 0, nullptr, "edtTimeZoneHours", K::Spin, G::Options, "0", 7394, -12, 12},  // Zeitzone: &Stunden
     {38, 0, nullptr, "edtTimeZoneMin", K::Spin, G::Options, "0", 7395, -59, 59},  // Zeitzone: &Minuten
-    {38, 0, nullptr, "cbbZenith", K::Combo, G::Options, "0", 7396, 0, 0, 0, 0, 4, "90°50';96°;102°;108°"},  // &Zenitabstand
+    {38, 0, nullptr, "cbbZenith", K::Combo, G::Options, "0", 7396, 0, 0, 0, 0, 4, "90°50';96°;102°;108°"},  // Zenita&bstand
     {38, 0, nullptr, "dtpSunrise", K::Date, G::None, "@today", 7377},  // &Datum
     {38, 0, nullptr, "lblSunrise", K::ValueLabel, G::None, "--:--:--", 7397},  // Sonnenaufgang
     {38, 0, nullptr, "lblNoon", K::ValueLabel, G::None, "--:--:--", 7398},  // Mittag
     {38, 0, nullptr, "lblSunset", K::ValueLabel, G::None, "--:--:--", 7399},  // Sonnenuntergang
     {38, 0, nullptr, "lblDaylight", K::ValueLabel, G::None, "--:--:--", 7400},  // Tageslänge
-    {38, 1, "grpStadt", "cbbStadt", K::ComboText, G::Options, "Frankfurt am Main, Deutschland", 7401},  // &Ort
+    {38, 1, "grpStadt", "cbbStadt", K::ComboText, G::Options, "Frankfurt am Main, Deutschland", 7401},  // Or&t
     {38, 1, "grpStadt", "btnStadtSpeichern", K::Button, G::None, "", 1106},  // &Speichern
     {38, 1, "grpStadt", "btnStadtLoeschen", K::Button, G::None, "", 1115, 0, 0, F::SameRow},  // &Löschen
     {38, 1, "grpBreite", "edtLatDeg", K::Spin, G::Options, "50", 7403, 0, 90},  // &Grad
     {38, 1, "grpBreite", "edtLatMin", K::Spin, G::Options, "7", 7404, 0, 59},  // &Minuten
-    {38, 1, "grpBreite", "edtLatSec", K::Spin, G::Options, "0", 7405, 0, 59},  // &Sekunden
-    {38, 1, "grpBreite", "cbbLatDir", K::Combo, G::Options, "0", 7406, 0, 0, 0, 3, 2},  // &Richtung
-    {38, 1, "grpLaenge", "edtLonDeg", K::Spin, G::Options, "8", 7408, 0, 180},  // G&rad
+    {38, 1, "grpBreite", "edtLatSec", K::Spin, G::Options, "0", 7405, 0, 59},  // Se&kunden
+    {38, 1, "grpBreite", "cbbLatDir", K::Combo, G::Options, "0", 7406, 0, 0, 0, 3, 2},  // Ri&chtung
+    {38, 1, "grpLaenge", "edtLonDeg", K::Spin, G::Options, "8", 7408, 0, 180},  // Gra&d
     {38, 1, "grpLaenge", "edtLonMin", K::Spin, G::Options, "41", 7409, 0, 59},  // M&inuten
     {38, 1, "grpLaenge", "edtLonSec", K::Spin, G::Options, "0", 7410, 0, 59},  // S&ekunden
     {38, 1, "grpLaenge", "cbbLonDir", K::Combo, G::Options, "1", 7411, 0, 0, 0, 5, 2},  // Ric&htung

@@ -19,6 +19,7 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
+#include "foundation/WindowTextCheck.h"
 #include "link/LinkTransport.h"
 #include "tests/common/TestUser.h"
 #include "tests/common/WaitUntil.h"
@@ -207,6 +208,19 @@ TEST_F(ClientWindow, SettingsRecolourTheBarAndSwitchTheLanguage)
     // The main program's entry is in the client's window selector.
     ASSERT_TRUE(frmSwitcher);
     EXPECT_EQ(frmSwitcher->ItemCount(), 2);
+}
+
+TEST_F(ClientWindow, NoWindowOffersAnAltKeyTwiceInEitherLanguage)
+{
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        client->ApplyLanguage();
+        TfrmFragAktClient chooser;
+        chooser.show();
+        for (const QWidget *w : {static_cast<QWidget *>(client), static_cast<QWidget *>(&chooser)})
+            for (const QString &clash : windowtexts::MnemonicClashes(w))
+                ADD_FAILURE() << (offset ? "English: " : "German: ") << clash.toStdString();
+    }
 }
 
 TEST_F(ClientWindow, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgement)

@@ -1,11 +1,17 @@
 // Every window of the program is made with the shared set-up: the interface font at once,
-// scaling and stored position at its first show.
+// scaling and stored position at its first show; on a small screen the large windows fit
+// it and keep clear of the clock.
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
+#include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "StartedClock.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
@@ -15,6 +21,7 @@
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "settings/Optionen.h"
+#include "tests/common/QtPrinters.h"
 #include "tools/Switcher.h"
 
 TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
@@ -38,4 +45,46 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
             EXPECT_EQ(labels.first()->font().family(), AppFont.family());
     }
     AppFont = saved;
+}
+
+// On an 800 x 600 screen, a small laptop's of old, the options (900 x 660 by design), the
+// protocol (860 x 760) and the holidays (720 x 700) are larger than the screen.
+TEST_F(ShownClock, OnASmallScreenTheLargeWindowsFitItAndKeepClearOfTheClock)
+{
+    const QRect area = frmUhr->screen()->availableGeometry();
+    if (area.height() > 600) {
+        // The offscreen platform's screen is larger: the test runs again in a process of its
+        // own on a screen of that size.
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=" TYM_FIXTURES_DIR "/screen-800x600.json"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const auto *test = testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    const QRect clock = frmUhr->frameGeometry();
+    ASSERT_TRUE(area.intersects(clock));
+    const std::pair<const char *, QWidget *> windows[] = {
+        {"options", frmOptionen}, {"protocol", frmProtokoll}, {"holidays", ShowHolidayWindow()}};
+    for (const auto &[name, w] : windows) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(w);
+        w->show();
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << testing::PrintToString(w->frameGeometry());
+        EXPECT_FALSE(w->frameGeometry().intersects(clock))
+            << testing::PrintToString(w->frameGeometry()) << " clock " << testing::PrintToString(clock);
+        // Shrunk, it still shows its pages (they scroll).
+        EXPECT_GE(w->height(), area.height() / 2);
+        EXPECT_GE(w->width(), area.width() / 2);
+        w->hide();
+    }
+    delete frmQuotierung.data();
 }

@@ -1,5 +1,6 @@
-// What the windows of a running clock say: the options' "work finished" box shares its
-// Alt key with nothing and names the clock's button alike; after a language switch no
+// What the windows of a running clock say: no window offers one Alt key to two controls
+// shown together, in either language; the options' "work finished" box names the clock's
+// button alike; after a language switch no
 // text of the other language is left in any window; the running break takes the name of
 // the new language.
 
@@ -8,17 +9,51 @@
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
+#include "activities/Aktiv_Plan.h"
+#include "activities/Aktiv_PlanLoeschen.h"
 #include "activities/Aktivitaeten.h"
+#include "activities/ChangeAkt.h"
+#include "activities/FragAkt.h"
+#include "activities/Query.h"
+#include "activities/ZeitenAnpassen.h"
 #include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
+#include "clock/Beenden.h"
 #include "clock/LanguageSwitch.h"
 #include "clock/Main_Werkuhr.h"
+#include "clock/Resume.h"
+#include "clock/Starten.h"
+#include "exchange/About.h"
+#include "exchange/Exportieren.h"
+#include "exchange/Trans.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
+#include "protocol/Abwesenheiten.h"
+#include "protocol/Datumsformat.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
+#include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Arbeitsende.h"
+#include "reminders/Aufgaben_Plan.h"
+#include "reminders/CountDown_Plan.h"
+#include "reminders/Espeaker.h"
+#include "reminders/Meldung.h"
+#include "reminders/PausenMeldung.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/SpeechQueue.h"
+#include "reminders/Timer.h"
+#include "reminders/Timers.h"
+#include "reminders/Wochenuebersicht.h"
+#include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
+#include "settings/PasswordChange.h"
+#include "tools/MakroErstellen.h"
+#include "tools/ProgAuswahl.h"
+#include "tools/Switcher.h"
+#include "tools/Variablen.h"
+#include "tools/Zeitrechner.h"
 
 namespace
 {
@@ -61,13 +96,88 @@ protected:
     }
 };
 
-TEST_F(WindowTexts, TheWorkFinishedBoxSharesItsAltKeyWithNothingAndNamesTheClocksButton)
+// Every window of the program, made afresh in the current language (the clock, the options,
+// the protocol, the activities and the holidays are open already).
+QList<QWidget *> makeEveryOtherWindow()
+{
+    QList<QWidget *> made{new TfrmTimer,
+                          new TfrmNochmal,
+                          new TfrmWoche,
+                          new TfrmTimers,
+                          new TfrmPause,
+                          new TfrmCountDownPlan,
+                          new TfrmArbeitsende,
+                          new TfrmUnveraendert,
+                          new TfrmAufgabenPlan(46000.0, {QStringLiteral("A")}),
+                          new TfrmMeldung,
+                          new TfrmImportAwh,
+                          new TfrmAbwesenheiten,
+                          new TfrmDatumsformat,
+                          new TfrmExport,
+                          new TfrmTrans,
+                          new TfrmStart,
+                          new TfrmResume,
+                          new TfrmBeenden,
+                          new TfrmKeyFiles,
+                          new TfrmVCSettings,
+                          new TfrmPwChange,
+                          new TfrmPlanLoeschen,
+                          new TfrmZeiten,
+                          new TfrmPlanung,
+                          new TfrmAktivitaetenauswahl,
+                          new TfrmAktChange,
+                          new TfrmAbfrage,
+                          new TfrmZeitenrechner,
+                          new TfrmVariablen,
+                          new TfrmMakro,
+                          new TfrmText,
+                          new TfrmProgrammauswahl,
+                          new TfrmPasswortauswahl,
+                          new TAboutBox};
+    // The wizard of the first start may be open already; a second one would take its place.
+    if (frmAssistent)
+        frmAssistent->show();
+    else
+        made << new TfrmAssistent;
+    for (const auto role : {TfrmSwitcher::Selector, TfrmSwitcher::ProgStarter, TfrmSwitcher::MakroStarter})
+        made << new TfrmSwitcher(role);
+    if (Reminders) {
+        made << new TfrmEspeak(&Reminders->Speech(), Reminders->Speech().program());
+        made << new TfrmPlanErinnerung(Reminders->Manager());
+    }
+    return made;
+}
+
+TEST_F(WindowTexts, NoWindowOffersAnAltKeyTwiceInEitherLanguage)
+{
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        switchTo(offset);
+        QList<QPointer<QWidget>> made;
+        for (QWidget *w : makeEveryOtherWindow()) {
+            made << w;
+            w->show();
+        }
+        QStringList walked;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible()) {
+                walked << w->objectName();
+                for (const QString &clash : windowtexts::MnemonicClashes(w))
+                    ADD_FAILURE() << (offset ? "English: " : "German: ") << clash.toStdString();
+            }
+        // The walk reached the windows it was meant to.
+        for (const char *name :
+             {"frmUhr", "frmOptionen", "frmProtokoll", "frmQuotierung", "frmStart", "frmExport"})
+            EXPECT_TRUE(walked.contains(QLatin1String(name))) << name;
+        for (const QPointer<QWidget> &w : made)
+            delete w.data();
+    }
+}
+
+TEST_F(WindowTexts, TheWorkFinishedBoxNamesTheClocksButton)
 {
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         switchTo(offset);
         const QString box = text(7228);
-        for (const QString &clash : windowtexts::MnemonicClashes(frmOptionen))
-            EXPECT_FALSE(clash.contains(box)) << clash.toStdString();
         // The options call the clock's button by the clock's own name.
         EXPECT_TRUE(QString(box).remove(u'&').contains(QString(text(8916)).remove(u'&')))
             << box.toStdString();

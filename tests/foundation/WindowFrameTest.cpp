@@ -13,6 +13,7 @@
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "tests/common/QtPrinters.h"
+#include "tests/common/WaitUntil.h"
 
 namespace
 {
@@ -134,6 +135,33 @@ TEST_F(WindowFrameTest, AFirstPlacementKeepsClearOfTheWindowsInViewAndAStoredOne
     EXPECT_TRUE(TWindowFrame::InViewRects().isEmpty());
 }
 
+TEST_F(WindowFrameTest, AWindowShownAgainUnderTheGrownClockMovesItsTitleBarClear)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget clock(nullptr, Qt::Window);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    clock.setGeometry(area.left(), area.top(), 260, 60);
+    clock.show();
+    QDialog window;
+    new TWindowFrame(&window, QStringLiteral("Wieder"), QSize(300, 200));
+    window.move(area.topLeft() + QPoint(40, 50));
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return !window.frameGeometry().intersects(clock.frameGeometry()); }, 5000));
+    window.hide();
+
+    // The clock shows its times: it now reaches over where the window was.
+    clock.resize(260, 300);
+    ASSERT_TRUE(clock.frameGeometry().intersects(window.frameGeometry()));
+    window.show();
+    const auto titleBarClear = [&] {
+        const QRect frame = window.frameGeometry();
+        return !QRect(frame.left(), frame.top(), frame.width(), window.geometry().top() - frame.top() + 1)
+                    .intersects(clock.frameGeometry());
+    };
+    EXPECT_TRUE(waitUntil(titleBarClear, 5000)) << testing::PrintToString(window.frameGeometry());
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+}
+
 TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheArea)
 {
     const QRect area(0, 0, 1280, 800);
@@ -158,6 +186,38 @@ TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheAre
     // Where no place is free the window still lies in the area, with the least overlap.
     const QRect placed = FirstPlacement({5, 30, 400, 300}, frame, area, {QRect(0, 0, 1280, 700)});
     EXPECT_EQ(placed, QRect(5, 495, 400, 300));
+}
+
+TEST(FirstPlacement, ShrinksIntoTheFreePartThatKeepsTheMostOfItWhereItsPagesScroll)
+{
+    // An 800 x 600 screen, the clock at the top.
+    const QRect area(0, 0, 800, 600);
+    const QMargins frame(5, 30, 5, 5);
+    const QRect clock(200, 0, 250, 55);
+    const struct {
+        QRect client;
+        QSize smallest;
+        QRect placed;
+    } cases[] = {
+        // Taller than the room below the clock: shrunk to it, the bottom row on the screen.
+        {{5, 30, 790, 565}, {400, 220}, {5, 85, 790, 510}},
+        // Wider than the screen, its layout too: as wide as the screen, below the clock.
+        {{0, 0, 900, 700}, {850, 250}, {5, 85, 790, 510}},
+        // A narrow window that fits beside the clock keeps its height there.
+        {{5, 30, 190, 565}, {100, 300}, {5, 30, 190, 565}},
+        // Its layout needs more than the room below the clock: left where it overlaps least.
+        {{5, 30, 790, 565}, {400, 520}, {5, 30, 790, 565}},
+        // Without a smallest size it keeps its size.
+        {{5, 30, 790, 565}, {}, {5, 30, 790, 565}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FirstPlacement(c.client, frame, area, {clock}, c.smallest), c.placed)
+            << testing::PrintToString(c.client) << " smallest " << testing::PrintToString(c.smallest);
+
+    // Between the clock and a bar on the left, the larger free part wins.
+    const QRect placed =
+        FirstPlacement({5, 30, 790, 565}, frame, area, {clock, QRect(0, 0, 60, 600)}, QSize(300, 200));
+    EXPECT_EQ(placed, QRect(65, 85, 730, 510));
 }
 
 TEST(FitIntoArea, KeepsWhatFitsAndShrinksOrMovesTheRest)

@@ -1,7 +1,10 @@
 #!/bin/bash
 # A new user's first session with tymclock under a window manager, driven by xdotool:
 # the settings wizard step by step, clicks through the display modes, typing the begin of work, the sample activities and a
-# switch from the menu, and a second start that brings the running clock to the front.
+# switch from the menu, a switch of the language with the options and the holidays open, and a second start that
+# brings the running clock to the front.
+# Every window that shows keeps its title bar clear of the clock and lies on the screen; no window offers an Alt key
+# twice or keeps a text of the other language after the switch (the program records both in its event log).
 #
 # Run inside an X session (xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
@@ -57,13 +60,79 @@ clock_window() {
     return 1
 }
 wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
-events() { grep -c "\"event\":\"$1\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null || echo 0; }
+events() {
+    local n
+    n=$(grep -c "\"event\":\"$1\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null)
+    echo "${n:-0}"
+}
 count_is() { [ "$(events "$1")" -ge "$2" ]; }
+
+# The frame of window w (its title bar and borders included): "x y width height top", top
+# being the title bar's height; nothing for a window without a frame (the clock, menus).
+frame_of() {
+    local X= Y= WIDTH= HEIGHT= extents info
+    # xwininfo gives the client's place on the screen (xdotool's counts the frame in twice).
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    [ -n "$WIDTH" ] || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$extents" ] || return 1
+    local l r t b
+    IFS=, read -r l r t b <<<"$extents"
+    [ "$t" -gt 0 ] || return 1
+    echo "$((X - l)) $((Y - t)) $((WIDTH + l + r)) $((HEIGHT + t + b)) $t"
+}
+# Every framed window of the clock: its title bar clear of the clock, and the whole window on
+# the screen.
+read -r SCREEN_WIDTH SCREEN_HEIGHT <<<"$(xdotool getdisplaygeometry)"
+CHECKED_WINDOWS=0
+check_windows() {
+    local where=$1 w cx cy cw ch fx fy fw fh ft name info
+    # The clock has no frame.
+    info=$(xwininfo -id "$CLOCK" 2>/dev/null)
+    cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    cy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    cw=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    ch=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    [ -n "$cw" ] || return 0
+    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
+        [ "$w" = "$CLOCK" ] && continue
+        read -r fx fy fw fh ft <<<"$(frame_of "$w")"
+        [ -n "$fx" ] || continue
+        CHECKED_WINDOWS=$((CHECKED_WINDOWS + 1))
+        name=$(xdotool getwindowname "$w" 2>/dev/null)
+        if [ $fx -lt $((cx + cw)) ] && [ $cx -lt $((fx + fw)) ] && [ $fy -lt $((cy + ch)) ] && [ $cy -lt $((fy + ft)) ]; then
+            fail "$where: the title bar of '$name' ($fx,$fy ${fw}x$fh) lies under the clock ($cx,$cy ${cw}x$ch)"
+        fi
+        if [ $fx -lt 0 ] || [ $fy -lt 0 ] || [ $((fx + fw)) -gt "$SCREEN_WIDTH" ] || [ $((fy + fh)) -gt "$SCREEN_HEIGHT" ]; then
+            fail "$where: '$name' ($fx,$fy ${fw}x$fh) runs off the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen"
+        fi
+    done
+}
+# text_faults <clash|other>: what the program found wrong with its windows' texts.
+text_faults() {
+    local kind="mnemonic clash"
+    [ "$1" = other ] && kind="other language"
+    grep "\"event\":\"$kind\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/' | sort -u
+}
+check_texts() {
+    local faults
+    faults=$(text_faults clash)
+    [ -z "$faults" ] || fail "$1: Alt keys offered twice in one window:
+$faults"
+    faults=$(text_faults other)
+    [ -z "$faults" ] || fail "$1: texts of the other language:
+$faults"
+}
 
 # ---- the settings wizard of the first start: each step opens its place in the red frame ----
 step "wizard"
 if [ "$LANGUAGE" = de ]; then WIZARD_TITLE="Erste Schritte"; NEXT_KEY=alt+w; FINISH_KEY=alt+f
 else WIZARD_TITLE="First Steps"; NEXT_KEY=alt+n; FINISH_KEY=alt+f; fi
+CLOCK=$(clock_window)
 wizard_window() { xdotool search --onlyvisible --name "$WIZARD_TITLE" 2>/dev/null | head -1; }
 wizard_gone() { [ -z "$(wizard_window)" ]; }
 wait_for 60 wizard_window >/dev/null || fail "no wizard at the first start"
@@ -77,8 +146,10 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
     xdotool key "$NEXT_KEY"
     wait_for 30 count_is wizard "$n" || { fail "wizard step $n did not open its place"; break; }
     sleep 0.3
+    check_windows "wizard step $n"
     shot "1b-wizard-$(printf '%02d' "$n")"
 done
+check_texts "the wizard"
 xdotool windowactivate --sync "$WIZARD" 2>/dev/null
 xdotool key "$FINISH_KEY"
 wait_for 30 wizard_gone || fail "the wizard did not finish"
@@ -106,7 +177,10 @@ MODES=$(grep '"event":"display"' "$TYM_TEST_EVENT_LOG" | sed 's/.*"text":"\([0-9
 # ---- the begin of work, typed into its mask ----
 step "begin of work"
 if [ "$LANGUAGE" = de ]; then TIMES_KEY=z; RECORD_KEY=u; ACTIVITY_KEY=v; else TIMES_KEY=t; RECORD_KEY=r; ACTIVITY_KEY=v; fi
-menu_open() { xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l | grep -qv '^1$'; }
+# A menu is open while the clock shows more windows than those of the step (MENU_BASE).
+visible_count() { xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l; }
+MENU_BASE=1
+menu_open() { [ "$(visible_count)" -ne "$MENU_BASE" ]; }
 menu_closed() { ! menu_open; }
 # Opens the clock's context menu; a click that arrives while an earlier menu is still
 # closing is tried again.
@@ -164,6 +238,7 @@ wait_for 20 record_row "$PENDING" || fail "recording on left no pending row"
 chooser_open() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -ge 2 ]; }
 wait_for 20 chooser_open || fail "no activity chooser"
 sleep 0.5
+check_windows "the chooser"
 shot 5b-chooser
 xdotool key Down Down Return
 wait_for 20 menu_closed || fail "the chooser stayed open"
@@ -185,6 +260,37 @@ chosen() {
 }
 wait_for 20 chosen || fail "the chosen activity is not in Aktivitäten.log"
 shot 8-activity
+
+# ---- the options and the holidays open, then the other language ----
+step "language switch"
+if [ "$LANGUAGE" = de ]; then OPTIONS_KEY=o; HOLIDAYS_KEY=f; OTHER_KEY=e; else OPTIONS_KEY=o; HOLIDAYS_KEY=b; OTHER_KEY=d; fi
+# opened <title>: a window of that title is shown.
+opened() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+if [ "$LANGUAGE" = de ]; then OPTIONS_TITLE=Optionen; HOLIDAYS_TITLE=Feiertage; else OPTIONS_TITLE=Options; HOLIDAYS_TITLE="Bank Holidays"; fi
+context_menu
+xdotool key "$OPTIONS_KEY"
+wait_for 20 opened "$OPTIONS_TITLE" || fail "the options did not open"
+MENU_BASE=2
+sleep 0.5
+check_windows "the options"
+shot 8a-options
+context_menu
+xdotool key "$HOLIDAYS_KEY"
+wait_for 20 opened "$HOLIDAYS_TITLE" || fail "the holidays did not open"
+MENU_BASE=3
+sleep 0.5
+check_windows "the options and the holidays"
+shot 8b-holidays
+context_menu
+xdotool key g
+sleep 0.3
+xdotool key "$OTHER_KEY"
+wait_for 20 count_is language 1 || fail "the language did not switch"
+sleep 0.5
+check_windows "after the switch"
+shot 8c-switched
+check_texts "after the switch"
+[ "$CHECKED_WINDOWS" -gt 0 ] || fail "no framed window was looked at"
 
 # ---- a second start brings the running clock to the front and ends ----
 step "second start"
