@@ -1,0 +1,10 @@
+#pragma once
+// The about box as the companion programs fill it: the product name, the copyright line
+// (text 1381), the program's comment (text 1382) and the version line (text 1383 with the
+// version and the time the program was built), in the current language.
+
+#include <QString>
+
+class TAboutBoxDlg;
+
+void FillCompanionAbout(TAboutBoxDlg &about, const QString &productName, const QString &versionText);
