@@ -94,7 +94,7 @@ QRect DotRect(int width, int height, int border, int dotWidth, int column, int r
 
 TMatrix::TMatrix(QWidget *parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque: the outermost pixel frame, which the cell leaves alone, shows the parent.
     resize(8, 10);
 }
 

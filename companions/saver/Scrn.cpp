@@ -340,13 +340,25 @@ bool TfrmScrn::eventFilter(QObject *watched, QEvent *e)
     if (!m_showing || m_host != Host::Own)
         return QWidget::eventFilter(watched, e);
     switch (e->type()) {
-    case QEvent::MouseMove:
-        if (PointerMovedFar(m_startCursor, static_cast<QMouseEvent *>(e)->globalPosition().toPoint()))
+    case QEvent::MouseMove: {
+        // Where the pointer is now, asked of the server: a window that appears or moves under
+        // a resting pointer sends moves too, with positions of its own reckoning.
+        const QPoint at = QCursor::pos();
+        if (PointerMovedFar(m_startCursor, at)) {
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("saver-input"),
+                             QStringLiteral("move %1,%2").arg(at.x()).arg(at.y()));
             close();
+        }
         return true;
+    }
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("saver-input"),
+                         e->type() == QEvent::KeyPress ? QStringLiteral("key %1 %2")
+                                                             .arg(static_cast<QKeyEvent *>(e)->key())
+                                                             .arg(static_cast<QKeyEvent *>(e)->isAutoRepeat())
+                                                       : QStringLiteral("button"));
         close();
         return true;
     default:

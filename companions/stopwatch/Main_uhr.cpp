@@ -92,7 +92,6 @@ public:
         row->addStretch();
         row->addWidget(btnOK);
         layout->addLayout(row);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
     }
     QRadioButton *rbtnEnglish, *rbtnDeutsch;
 };
@@ -101,6 +100,7 @@ int AskStopwatchLanguage(QWidget *over)
 {
     TfrmLanguage dialog(over);
     dialog.adjustSize();
+    FitWidthToCaption(&dialog);
     if (over)
         dialog.move(over->frameGeometry().center() - dialog.rect().center());
     const bool ok = dialog.exec() == QDialog::Accepted;

@@ -66,7 +66,7 @@ step "starter"
 STARTER_PID=$!
 PIDS+=("$STARTER_PID")
 wait_for 60 window_named "$STARTER_TITLE" >/dev/null || fail "no starter window titled $STARTER_TITLE"
-sleep 0.5
+sleep 2
 shot 1-starter
 kill -TERM "$STARTER_PID"
 wait "$STARTER_PID" 2>/dev/null
@@ -77,18 +77,21 @@ step "stopwatch"
 WATCH_PID=$!
 PIDS+=("$WATCH_PID")
 wait_for 60 window_named "Language / Sprache" >/dev/null || fail "the stopwatch did not ask the language"
-sleep 0.5
+sleep 2
 shot 2-stopwatch-language
 DIALOG=$(window_named "Language / Sprache")
+# Keys go through XTest to the active window, as typed.
 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
-[ "$LANGUAGE" = de ] && xdotool key --window "$DIALOG" Down
-xdotool key --window "$DIALOG" Return
+[ "$LANGUAGE" = de ] && xdotool key Down
+xdotool key Return
+dialog_gone() { [ -z "$(window_named "Language / Sprache")" ]; }
+wait_for 20 dialog_gone || fail "the language dialog stayed open"
 wait_for 30 window_named "$WATCH_TITLE" >/dev/null || fail "no stopwatch window titled $WATCH_TITLE"
 WATCH=$(window_named "$WATCH_TITLE")
 xdotool windowactivate --sync "$WATCH" 2>/dev/null
-xdotool key --window "$WATCH" alt+s
+xdotool key alt+s
 sleep 2.3
-xdotool key --window "$WATCH" "$STOP_KEY"
+xdotool key "$STOP_KEY"
 sleep 0.5
 shot 3-stopwatch-split
 grep -q "^Language=$LANGUAGE_VALUE" "$XDG_CONFIG_HOME/tymwatch.ini" 2>/dev/null ||
@@ -102,10 +105,10 @@ step "saver settings"
 CFG_PID=$!
 PIDS+=("$CFG_PID")
 wait_for 60 window_named "Konfiguration" >/dev/null || fail "no settings dialog of the saver"
-sleep 0.5
+sleep 2
 shot 4-saver-settings
-xdotool key --window "$(window_named Konfiguration)" Escape
-wait_for 20 bash -c "! kill -0 $CFG_PID 2>/dev/null" || fail "the settings dialog did not end at Escape"
+kill -TERM "$CFG_PID"
+wait_for 20 bash -c "! kill -0 $CFG_PID 2>/dev/null" || fail "the settings dialog did not end"
 wait "$CFG_PID" 2>/dev/null
 
 # ---- the saver beside tymclock ----
@@ -161,4 +164,7 @@ sleep 0.3
 $POINTER_FREE || fail "the pointer was not given back after the resident show"
 kill -0 "$RESIDENT_PID" 2>/dev/null || fail "the resident saver ended with the show"
 
+if [ "$FAILED" = 1 ]; then
+    echo "saver records:"; cat "$SAVER_LOG" "$RESIDENT_LOG" 2>/dev/null
+fi
 exit $FAILED

@@ -228,6 +228,7 @@ TEST_F(SaverWindow, ThePointerMayMoveFivePixelsAKeyEndsTheShow)
     scrn->show();
     const QPoint start = QCursor::pos();
     auto move = [&](QPoint by) {
+        QCursor::setPos(start + by);
         QMouseEvent e(QEvent::MouseMove, QPointF(10, 10), QPointF(start + by), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
         QApplication::sendEvent(scrn.get(), &e);
@@ -240,6 +241,7 @@ TEST_F(SaverWindow, ThePointerMayMoveFivePixelsAKeyEndsTheShow)
     EXPECT_EQ(sent.back(), SaverState::Off);
     EXPECT_NE(scrn->cursor().shape(), Qt::BlankCursor);
 
+    QCursor::setPos(start);
     scrn->show();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(scrn.get(), &key);
