@@ -9,6 +9,20 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 
+bool ShowCompanionAbout(QPointer<TAboutBoxDlg> &about, QObject *owner, const QString &productName,
+                        const QString &versionText)
+{
+    if (!about)
+        about = new TAboutBoxDlg(owner);
+    if (about->IsShowing()) {
+        about->BringToFront();
+        return false;
+    }
+    FillCompanionAbout(*about, productName, versionText);
+    about->Execute(false);
+    return true;
+}
+
 void FillCompanionAbout(TAboutBoxDlg &about, const QString &productName, const QString &versionText)
 {
     // The time stamp of the build: the compiler's "Mmm dd yyyy" (day padded with a blank).

@@ -240,12 +240,5 @@ bool TfrmCfg::SaveSettings()
 
 void TfrmCfg::btnInfoClick()
 {
-    if (!m_about)
-        m_about = new TAboutBoxDlg(this);
-    if (m_about->IsShowing()) {
-        m_about->BringToFront();
-        return;
-    }
-    FillCompanionAbout(*m_about, text(1300), StagedVersionText(ProgramFileVersion()));
-    m_about->Execute(false);
+    ShowCompanionAbout(m_about, this, text(1300), StagedVersionText(ProgramFileVersion()));
 }

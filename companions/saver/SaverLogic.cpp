@@ -5,6 +5,21 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 
+namespace
+{
+// A window id as xscreensaver writes it: "0x" and hexadecimal digits, or decimal; 0 when
+// it is neither.
+quintptr windowId(const QString &text)
+{
+    bool ok = false;
+    const QString id = text.trimmed();
+    const quintptr window = id.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                ? quintptr(id.mid(2).toULongLong(&ok, 16))
+                                : quintptr(id.toULongLong(&ok, 10));
+    return ok ? window : 0;
+}
+} // namespace
+
 SaverCommand ParseSaverCommandLine(const QStringList &parameters, const QString &hostWindow)
 {
     SaverCommand c;
@@ -14,28 +29,11 @@ SaverCommand ParseSaverCommandLine(const QStringList &parameters, const QString 
     if (!first.startsWith(u'-') && !first.startsWith(u'/'))
         return c;
     // xscreensaver's ways of handing over its window come before the one-letter switches.
-    if (first == QLatin1String("-WINDOW-ID") || first == QLatin1String("--WINDOW-ID")) {
-        bool ok = false;
-        const QString id = parameters.value(1).trimmed();
-        const quintptr window = id.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                                    ? quintptr(id.mid(2).toULongLong(&ok, 16))
-                                    : quintptr(id.toULongLong(&ok, 10));
-        if (ok && window != 0) {
+    const bool byId = first == QLatin1String("-WINDOW-ID") || first == QLatin1String("--WINDOW-ID");
+    if (byId || first == QLatin1String("-ROOT") || first == QLatin1String("--ROOT")) {
+        c.window = windowId(byId ? parameters.value(1) : hostWindow);
+        if (c.window != 0)
             c.mode = SaverCommand::Hosted;
-            c.window = window;
-        }
-        return c;
-    }
-    if (first == QLatin1String("-ROOT") || first == QLatin1String("--ROOT")) {
-        bool ok = false;
-        const QString id = hostWindow.trimmed();
-        const quintptr window = id.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                                    ? quintptr(id.mid(2).toULongLong(&ok, 16))
-                                    : quintptr(id.toULongLong(&ok, 10));
-        if (ok && window != 0) {
-            c.mode = SaverCommand::Hosted;
-            c.window = window;
-        }
         return c;
     }
     switch (first.size() > 1 ? first.at(1).unicode() : 0) {

@@ -139,14 +139,8 @@ void TfrmQorbStarter::btnStartClick()
 
 void TfrmQorbStarter::btnInfoClick()
 {
-    if (!m_about)
-        m_about = new TAboutBoxDlg(this);
-    if (m_about->IsShowing()) {
-        m_about->BringToFront();
+    if (!ShowCompanionAbout(m_about, this, windowTitle(), m_versionText))
         return;
-    }
-    FillCompanionAbout(*m_about, windowTitle(), m_versionText);
-    m_about->Execute(false);
     // Beside the starter, not over it.
     m_about->SetLeft(frameGeometry().right() + 1);
     m_about->SetTop(frameGeometry().top());

@@ -310,14 +310,7 @@ void TfrmKVXStop::mnuSpracheClick(int language)
 
 void TfrmKVXStop::mnuInfoClick()
 {
-    if (!m_about)
-        m_about = new TAboutBoxDlg(this);
-    if (m_about->IsShowing()) {
-        m_about->BringToFront();
-        return;
-    }
-    FillCompanionAbout(*m_about, windowTitle(), m_versionText);
-    m_about->Execute(false);
+    ShowCompanionAbout(m_about, this, windowTitle(), m_versionText);
 }
 
 void TfrmKVXStop::btnStartClick()
