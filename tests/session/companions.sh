@@ -130,14 +130,18 @@ VALUES=$(now_ms)
 has_record "$SAVER_LOG" saver-panel matrix && fail "the matrix clock showed while values came"
 sleep 1.5
 shot 5-saver-values
-$POINTER_FREE && fail "the saver does not hold the pointer"
+grabbed() { ! $POINTER_FREE; }
+wait_for 10 grabbed || fail "the saver does not hold the pointer"
+# The last record comes between the signal and the clock's end; the matrix clock three
+# seconds after it.
+KILLED=$(now_ms)
 kill -TERM "$CLOCK_PID"
 wait "$CLOCK_PID" 2>/dev/null
 ENDED=$(now_ms)
 wait_for 15 has_record "$SAVER_LOG" saver-panel matrix || fail "no matrix clock after the clock ended"
 MATRIX=$(now_ms)
-[ $((MATRIX - ENDED)) -ge 1500 ] && [ $((MATRIX - ENDED)) -le 5000 ] ||
-    fail "the matrix clock came $((MATRIX - ENDED)) ms after the clock ended"
+[ $((MATRIX - KILLED)) -ge 2500 ] && [ $((MATRIX - ENDED)) -le 4500 ] ||
+    fail "the matrix clock came $((MATRIX - KILLED)) ms after the signal, $((MATRIX - ENDED)) ms after the end"
 sleep 1
 shot 6-saver-matrix
 xdotool key space
@@ -156,15 +160,30 @@ xset s 2
 wait_for 30 has_record "$RESIDENT_LOG" saver-shown || fail "the saver did not come after idling"
 sleep 1
 shot 7-saver-resident
-$POINTER_FREE && fail "the resident saver does not hold the pointer"
+wait_for 10 grabbed || fail "the resident saver does not hold the pointer"
 xdotool key space
 wait_for 20 has_record "$RESIDENT_LOG" saver-hidden || fail "the resident saver did not end at a key"
 xset s 0
 sleep 0.3
 $POINTER_FREE || fail "the pointer was not given back after the resident show"
 kill -0 "$RESIDENT_PID" 2>/dev/null || fail "the resident saver ended with the show"
+kill -TERM "$RESIDENT_PID"
+wait "$RESIDENT_PID" 2>/dev/null
+
+# ---- the end of the session in the middle of a show ----
+step "saver ended by SIGTERM"
+TERM_LOG=$WORK/term-events.log
+TYM_TEST_EVENT_LOG=$TERM_LOG "$TYMSAVER" /S &
+TERM_PID=$!
+PIDS+=("$TERM_PID")
+wait_for 60 has_record "$TERM_LOG" saver-shown || fail "the saver did not show"
+wait_for 10 grabbed || fail "the saver does not hold the pointer"
+kill -TERM "$TERM_PID"
+wait "$TERM_PID" 2>/dev/null
+has_record "$TERM_LOG" saver-hidden || fail "SIGTERM did not end the show the orderly way"
+$POINTER_FREE || fail "the pointer was not given back after SIGTERM"
 
 if [ "$FAILED" = 1 ]; then
-    echo "saver records:"; cat "$SAVER_LOG" "$RESIDENT_LOG" 2>/dev/null
+    echo "saver records:"; cat "$SAVER_LOG" "$RESIDENT_LOG" "$WORK/term-events.log" 2>/dev/null
 fi
 exit $FAILED
