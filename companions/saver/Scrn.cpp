@@ -404,6 +404,9 @@ void TfrmScrn::TimerStep()
     const QString time = now.toString(QStringLiteral("hh:mm:ss"));
     if (time != m_lastTime) {
         m_lastTime = time;
+        // The time row is the saver's own clock, also before the first record.
+        if (ValuesShown())
+            m_values[RowTime]->setText(time);
         for (int i : {0, 1, 3, 4, 6, 7})
             m_timeCells[i]->SetMatrix(time.at(i));
         const QString date = now.toString(QStringLiteral("dd.MM.yyyy"));

@@ -152,6 +152,7 @@ TEST_F(SaverWindow, ValuesWhileRecordsComeMatrixClockThreeSecondsAfterTheyStop)
     scrn->show();
     EXPECT_EQ(sent, std::vector<SaverState>({SaverState::Active}));
     EXPECT_TRUE(scrn->ValuesShown());
+    EXPECT_EQ(scrn->ValueText(RowTime), "10:20:30"); // the saver's own clock before any record
     scrn->HandleValuesMessage(record("d. Overtime"));
     EXPECT_EQ(scrn->CaptionText(RowRest), "t. Überzeit");
     EXPECT_EQ(scrn->ValueText(RowRest), "02:00:00");
