@@ -29,6 +29,12 @@ bool PowerWatcher::start(const QString &who, const QString &why)
 {
     m_who = who;
     m_why = why;
+    m_inhibit = true;
+    return listen() && takeLock();
+}
+
+bool PowerWatcher::listen()
+{
     if (!m_bus.isConnected())
         return false;
     // Any of UPower's objects: the daemon's OnBattery and each device's charge and state.
@@ -39,12 +45,12 @@ bool PowerWatcher::start(const QString &who, const QString &why)
                                      SLOT(onPrepareForSleep(bool)));
     const bool shutdown = m_bus.connect(Service, Path, Manager, QStringLiteral("PrepareForShutdown"), this,
                                         SLOT(onPrepareForShutdown(bool)));
-    return sleep && shutdown && takeLock();
+    return sleep && shutdown;
 }
 
 bool PowerWatcher::takeLock()
 {
-    if (m_fd >= 0 || m_asking)
+    if (!m_inhibit || m_fd >= 0 || m_asking)
         return true;
     if (!(m_bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
         return false;

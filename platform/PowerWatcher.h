@@ -25,6 +25,9 @@ public:
     // Listens for the announcements and asks for the inhibitor (lockTaken() when held);
     // who and why are shown by "systemd-inhibit --list". False when no bus is offered.
     bool start(const QString &who, const QString &why);
+    // Only listens for the announcements, without holding the system back: for a program
+    // with nothing to save before a sleep. False when no bus is offered.
+    bool listen();
     // True while the inhibitor is held.
     bool holdsLock() const { return m_fd >= 0; }
     // The work before the sleep or the shutdown is done: the system may go on.
@@ -51,6 +54,7 @@ private:
     QString m_who, m_why;
     int m_fd = -1;
     bool m_asking = false;
+    bool m_inhibit = false;
 };
 
 } // namespace platform

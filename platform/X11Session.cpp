@@ -285,4 +285,53 @@ std::optional<qint64> idleMs()
     return idle;
 }
 
+std::optional<int> screenSaverTimeoutSeconds()
+{
+    Display *d = display();
+    if (!d)
+        return std::nullopt;
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(d, &timeout, &interval, &blanking, &exposures);
+    return timeout > 0 ? timeout : 0;
+}
+
+bool resetServerScreenSaver()
+{
+    Display *d = display();
+    if (!d)
+        return false;
+    XForceScreenSaver(d, ScreenSaverReset);
+    XFlush(d);
+    return true;
+}
+
+bool suspendServerScreenSaver(bool suspend)
+{
+    Display *d = display();
+    int event = 0, error = 0;
+    if (!d || !XScreenSaverQueryExtension(d, &event, &error))
+        return false;
+    XScreenSaverSuspend(d, suspend ? True : False);
+    if (suspend)
+        XForceScreenSaver(d, ScreenSaverReset);
+    XFlush(d);
+    return true;
+}
+
+std::optional<QRect> foreignWindowGeometry(quintptr window)
+{
+    Display *d = display();
+    if (!d || window == 0)
+        return std::nullopt;
+    XWindowAttributes a;
+    // A window that does not exist raises an X error; the attributes then stay unfilled.
+    XErrorHandler old = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const Status ok = XGetWindowAttributes(d, Window(window), &a);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    if (!ok)
+        return std::nullopt;
+    return QRect(a.x, a.y, a.width, a.height);
+}
+
 } // namespace platform::x11

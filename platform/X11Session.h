@@ -49,4 +49,17 @@ bool setSkipTaskbar(quintptr window, bool skip);
 // display or the extension.
 std::optional<qint64> idleMs();
 
+// The X server's screen-saver time-out in seconds ("xset s"), 0 when switched off; nullopt
+// without a display.
+std::optional<int> screenSaverTimeoutSeconds();
+// Ends the server's own blanking and restarts its idle count, as input would; false
+// without a display.
+bool resetServerScreenSaver();
+// Holds the server's own screen saver back while suspend is set (and ends it when it
+// shows); the server lets go by itself when the program ends. False without a display.
+bool suspendServerScreenSaver(bool suspend);
+// The geometry of a window of another program (the window a screen-saver host hands over);
+// nullopt without a display or when there is no such window.
+std::optional<QRect> foreignWindowGeometry(quintptr window);
+
 } // namespace platform::x11

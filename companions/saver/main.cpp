@@ -1,0 +1,118 @@
+// tymsaver: the dot-matrix screen saver. "/S" shows it at once, "/C" opens its settings,
+// "/W" stays resident and shows it when the X server's screen-saver time-out runs out, and
+// xscreensaver runs it inside the window it hands over ("-window-id" or
+// XSCREENSAVER_WINDOW); anything else ends at once.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+
+#include "companions/saver/Cfg.h"
+#include "companions/saver/Scrn.h"
+#include "foundation/AppFont.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/MessageSink.h"
+#include "foundation/TestHooks.h"
+#include "foundation/TestRecord.h"
+#include "foundation/Texts.h"
+#include "foundation/Tools.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "platform/IdleTime.h"
+#include "platform/Session.h"
+#include "platform/SingleInstance.h"
+#include "platform/X11Session.h"
+
+int main(int argc, char *argv[])
+{
+    const SaverCommand command = ParseSaverCommandLine(
+        [&] {
+            QStringList args;
+            for (int i = 1; i < argc; ++i)
+                args << QString::fromLocal8Bit(argv[i]);
+            return args;
+        }(),
+        qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+    if (command.mode == SaverCommand::End)
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk Bildschirmschoner"));
+    InitFormatSettings();
+    OverlayTextTable(QStringLiteral(":/tymsaver/texts-saver.txt"));
+    // The saver and its dialog speak German.
+    LanguageOffset = LanguageGerman;
+    FontSize = 9;
+    InitAppFont();
+    ReadScaling();
+    if (!TestHookVariable("TYM_TEST_MESSAGE_LOG").isEmpty())
+        SetMessageSink([](MessageKind, const QString &message) {
+            AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
+        });
+
+    // One saver of its own at a time: a second "/S" or "/W" ends at once.
+    std::unique_ptr<platform::InstanceLock> lock;
+    if (command.mode == SaverCommand::Show || command.mode == SaverCommand::Resident) {
+        const platform::InstanceEndpoint endpoint = platform::instanceEndpoint(text(0));
+        if (!endpoint.lockFile.isEmpty()) {
+            lock = std::make_unique<platform::InstanceLock>(endpoint.lockFile);
+            if (lock->tryAcquire() == platform::InstanceLock::Result::HeldByOther)
+                return 0;
+        }
+    }
+
+    TfrmCfg cfg(SaverSettingsFile(GetSpecialFolder(CSIDL_APPDATA)));
+    const bool hosted = command.mode == SaverCommand::Hosted;
+    TfrmScrn scrn(&cfg, hosted ? TfrmScrn::Host::Foreign : TfrmScrn::Host::Own);
+    if (!scrn.ListenForValues())
+        qWarning("tymsaver: another screen saver receives the main program's values");
+    cfg.OnPreview = [&scrn] { scrn.show(); };
+    // Every way out (SIGTERM from xscreensaver or the session) closes the window first,
+    // which gives back grabs and pointer and tells the main program.
+    platform::onTerminationSignal([&scrn](int) {
+        scrn.close();
+        QCoreApplication::quit();
+    });
+
+    switch (command.mode) {
+    case SaverCommand::Show:
+        scrn.show();
+        break;
+    case SaverCommand::Configure:
+        cfg.show();
+        break;
+    case SaverCommand::Hosted: {
+        QWindow *host = QWindow::fromWinId(WId(command.window));
+        scrn.winId();
+        scrn.windowHandle()->setParent(host);
+        const QRect area =
+            platform::x11::foreignWindowGeometry(command.window).value_or(QRect(0, 0, 640, 480));
+        scrn.setGeometry(0, 0, area.width(), area.height());
+        scrn.show();
+        break;
+    }
+    case SaverCommand::Resident: {
+        // The saver comes when the server's time-out runs out, and goes at input; the
+        // program stays for the next time.
+        QApplication::setQuitOnLastWindowClosed(false);
+        auto *watch = new QTimer(&app);
+        QObject::connect(watch, &QTimer::timeout, &scrn, [&scrn] {
+            if (scrn.isVisible())
+                return;
+            const int timeout = platform::x11::screenSaverTimeoutSeconds().value_or(0);
+            const std::optional<qint64> idle = platform::sessionIdleMs();
+            if (timeout > 0 && idle && *idle >= qint64(timeout) * 1000) {
+                platform::x11::suspendServerScreenSaver(true);
+                scrn.show();
+            }
+        });
+        QObject::connect(&scrn, &TfrmScrn::hidden, &scrn,
+                         [] { platform::x11::suspendServerScreenSaver(false); });
+        watch->start(250);
+        break;
+    }
+    case SaverCommand::End:
+        break;
+    }
+    return QApplication::exec();
+}

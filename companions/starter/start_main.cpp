@@ -1,0 +1,147 @@
+#include "companions/starter/start_main.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "companions/CompanionAbout.h"
+#include "companions/VersionText.h"
+#include "exchange/Aboutdlg.h"
+#include "foundation/Format.h"
+#include "foundation/Locations.h"
+#include "foundation/MessageSink.h"
+#include "foundation/ProgramStart.h"
+#include "foundation/Tag.h"
+#include "foundation/TestRecord.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "foundation/WindowFrame.h"
+#include "platform/PowerWatcher.h"
+
+namespace
+{
+constexpr int txtMainProgramNotStarted = 1390;
+}
+
+TfrmQorbStarter::TfrmQorbStarter(const QString &exeDir, const QStringList &parameters,
+                                 const QDBusConnection &systemBus, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      m_exeDir(exeDir)
+{
+    Q_ASSERT_X(!exeDir.isEmpty(), "TfrmQorbStarter", "The application has no path.");
+    setObjectName(QStringLiteral("frmQorbStarter"));
+    setTag(this, 1300);
+    // Centred on the screen each time: no stored position.
+    new TWindowFrame(this, QString(), QSize(290, 120), TWindowFrame::Placement::ByWindow);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    setTag(lblInfo, 1382);
+    lblInfo->setWordWrap(true);
+    cbxAutostart = new QCheckBox(this);
+    cbxAutostart->setObjectName(QStringLiteral("cbxAutostart"));
+    setTag(cbxAutostart, 1301);
+    btnStart = new QPushButton(this);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    setTag(btnStart, 1104);
+    btnStart->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    setTag(btnCancel, 1102);
+    btnInfo = new QPushButton(this);
+    btnInfo->setObjectName(QStringLiteral("btnInfo"));
+    setTag(btnInfo, 1105);
+    connect(btnStart, &QPushButton::clicked, this, &TfrmQorbStarter::btnStartClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnInfo, &QPushButton::clicked, this, &TfrmQorbStarter::btnInfoClick);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    buttons->addWidget(btnInfo);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblInfo, 1);
+    layout->addWidget(cbxAutostart);
+    layout->addLayout(buttons);
+
+    m_versionText = TrimmedVersionText(ProgramFileVersion());
+    LanguageOffset = LanguageEnglish;
+    ReadLanguage();
+
+    for (const QString &p : parameters)
+        if (p.toUpper().startsWith(QLatin1String("AUTOSTART"))) {
+            cbxAutostart->setChecked(true);
+            break;
+        }
+
+    m_power = new platform::PowerWatcher(systemBus, this);
+    connect(m_power, &platform::PowerWatcher::aboutToSleep, this, [this] { PrepareForSleep(true); });
+    connect(m_power, &platform::PowerWatcher::resumed, this, [this] { PrepareForSleep(false); });
+    m_listening = m_power->listen();
+    if (m_listening)
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("starter-listening"));
+    else
+        qWarning("tymstart: logind is not reachable on the system bus; the wake-up goes unnoticed");
+
+    resize(sizeHint().expandedTo(QSize(290, 120)));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmQorbStarter::~TfrmQorbStarter() = default;
+
+void TfrmQorbStarter::ReadLanguage()
+{
+    bool ok = false;
+    const int language = OpenMainIni()
+                             .ReadString(UserSection, QStringLiteral("Language"), QStringLiteral("10000"))
+                             .trimmed()
+                             .toInt(&ok);
+    LanguageOffset = ok && language == LanguageGerman ? LanguageGerman : LanguageEnglish;
+    ApplyTexts();
+}
+
+void TfrmQorbStarter::ApplyTexts()
+{
+    TranslateForm(this);
+    FitWidthToCaption(this);
+    if (m_about)
+        FillCompanionAbout(*m_about, windowTitle(), m_versionText);
+}
+
+void TfrmQorbStarter::PrepareForSleep(bool starting)
+{
+    // Going to sleep changes nothing; the wake-up starts the clock when so asked.
+    if (!starting && cbxAutostart->isChecked())
+        btnStartClick();
+}
+
+void TfrmQorbStarter::btnStartClick()
+{
+    const QString program = QDir(m_exeDir).filePath(QStringLiteral("tymclock"));
+    // Only the program itself: a document of that name is not handed to the desktop.
+    if (IsProgramFile(program) && ShellStart(program, {}, QString())) {
+        close();
+        return;
+    }
+    ShowMessage(MessageKind::Error, Format(text(txtMainProgramNotStarted), {program}), windowTitle());
+}
+
+void TfrmQorbStarter::btnInfoClick()
+{
+    if (!ShowCompanionAbout(m_about, this, windowTitle(), m_versionText))
+        return;
+    // Beside the starter, not over it.
+    m_about->SetLeft(frameGeometry().right() + 1);
+    m_about->SetTop(frameGeometry().top());
+}

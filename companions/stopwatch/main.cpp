@@ -1,0 +1,33 @@
+// tymwatch: a stand-alone stopwatch with split time. Several may run side by side.
+
+#include <QApplication>
+
+#include "companions/stopwatch/Main_uhr.h"
+#include "foundation/AppFont.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/Texts.h"
+#include "foundation/Tools.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "platform/Session.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KVX Stoppuhr"));
+    InitFormatSettings();
+    OverlayTextTable(QStringLiteral(":/tymwatch/texts-stopwatch.txt"));
+    // English until the stored or chosen language is known.
+    LanguageOffset = LanguageEnglish;
+    const StopwatchOptions options = ParseStopwatchCommandLine(QApplication::arguments().mid(1));
+    const QString settings = StopwatchSettingsFile(QApplication::applicationFilePath(), options.Portable,
+                                                   GetSpecialFolder(CSIDL_APPDATA));
+
+    FontSize = 9;
+    InitAppFont();
+    ReadScaling();
+
+    TfrmKVXStop stopwatch(options, settings, MonotonicMs, [] { return platform::uptimeMs(); });
+    platform::onTerminationSignal([&stopwatch](int) { stopwatch.close(); });
+    stopwatch.show();
+    return QApplication::exec();
+}

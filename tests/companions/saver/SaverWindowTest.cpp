@@ -1,0 +1,259 @@
+// The screen saver's settings dialog and its window, in-process: the settings file, the
+// panels as records come and stop, the clock across midnight, and the input that ends it.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "companions/saver/Cfg.h"
+#include "companions/saver/Scrn.h"
+#include "foundation/IniFile.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/WaitUntil.h"
+
+namespace
+{
+
+class SaverFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { OverlayTextTable(QStringLiteral(":/tymsaver/texts-saver.txt")); }
+    void SetUp() override
+    {
+        LanguageOffset = LanguageGerman;
+        ASSERT_TRUE(dir.isValid());
+        file = SaverSettingsFile(dir.path());
+    }
+    QTemporaryDir dir;
+    QString file;
+};
+
+using SaverSettingsTest = SaverFixture;
+
+TEST_F(SaverSettingsTest, AFreshSystemGetsTheDefaultsAndOKWritesThemIntoANewFolder)
+{
+    EXPECT_TRUE(file.endsWith("/KVX/Matrix_Uhr.ini"));
+    TfrmCfg cfg(file);
+    EXPECT_TRUE(cfg.rbtnWerte->isChecked());
+    EXPECT_EQ(cfg.ccbxLed->currentText(), "Rot");
+    for (QCheckBox *row : cfg.cbxRows)
+        EXPECT_TRUE(row->isChecked()) << row->objectName().toStdString();
+    cfg.rbtnMatrixUhr->setChecked(true);
+    cfg.ccbxLed->setCurrentIndex(cfg.ccbxLed->findText("Gelb"));
+    cfg.cbxRows[RowWorked]->setChecked(false);
+    cfg.btnOK->click();
+    const TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("Config", "Uhr", -1), 0);
+    EXPECT_EQ(ini.ReadInteger("Config", "Color", -1), 0x00FFFF);
+    EXPECT_TRUE(ini.ReadBool("Anzeigen", "Uhrzeit", false));
+    EXPECT_FALSE(ini.ReadBool("Anzeigen", "Arbeitszeit", true));
+    EXPECT_EQ(QFileInfo(QFileInfo(file).absolutePath()).permissions() & 0x0077, 0);
+}
+
+TEST_F(SaverSettingsTest, StoredValuesAndAMissingSectionOfRows)
+{
+    writeFile(file, "[Config]\r\nColor=65280\r\nUhr=0\r\n");
+    TfrmCfg cfg(file);
+    EXPECT_TRUE(cfg.rbtnMatrixUhr->isChecked());
+    EXPECT_EQ(cfg.ccbxLed->currentText(), "Limonengrün");
+    for (QCheckBox *row : cfg.cbxRows)
+        EXPECT_TRUE(row->isChecked());
+    // Cancel after changes leaves the file as it was.
+    const QByteArray before = readFile(file);
+    cfg.rbtnWerte->setChecked(true);
+    cfg.btnCancel->click();
+    EXPECT_EQ(readFile(file), before);
+    // A colour of its own is kept through OK.
+    writeFile(file, "[Config]\r\nColor=1193046\r\n");
+    TfrmCfg own(file);
+    own.btnOK->click();
+    EXPECT_EQ(TMemIniFile(file).ReadInteger("Config", "Color", -1), 1193046);
+}
+
+TEST_F(SaverSettingsTest, FifteenGermanColoursWithoutBlackAlsoAfterShowingTwice)
+{
+    TfrmCfg cfg(file);
+    for (int round = 0; round < 2; ++round) {
+        cfg.show();
+        QApplication::processEvents();
+        ASSERT_EQ(cfg.ccbxLed->count(), 15);
+        QStringList names;
+        for (int i = 0; i < cfg.ccbxLed->count(); ++i)
+            names << cfg.ccbxLed->itemText(i);
+        EXPECT_EQ(names, QStringList({"Rotbraun", "Grün", "Olivgrün", "Marineblau", "Violett", "Blaugrün",
+                                      "Grau", "Silbergrau", "Rot", "Limonengrün", "Gelb", "Blau", "Pink",
+                                      "Türkis", "Weiß"}));
+        EXPECT_EQ(cfg.windowTitle(), "Konfiguration");
+        EXPECT_EQ(cfg.grpZeigeUhr->title(), "Zeige ");
+        cfg.hide();
+    }
+}
+
+TEST_F(SaverSettingsTest, AnUnwritableFileIsReportedOnceAndNeverReplaced)
+{
+    // A folder in the file's place: it can be neither read nor replaced.
+    QDir().mkpath(file);
+    QStringList messages;
+    const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &text) { messages << text; });
+    TfrmCfg cfg(file);
+    EXPECT_FALSE(cfg.SaveSettings());
+    EXPECT_FALSE(cfg.SaveSettings());
+    SetMessageSink(old);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
+class SaverWindow : public SaverFixture
+{
+protected:
+    void SetUp() override
+    {
+        SaverFixture::SetUp();
+        cfg = std::make_unique<TfrmCfg>(file);
+        scrn = std::make_unique<TfrmScrn>(cfg.get());
+        scrn->SendSaverState = [this](SaverState s) { sent.push_back(s); };
+        scrn->Now = [this] { return now; };
+    }
+    void TearDown() override
+    {
+        scrn.reset();
+        cfg.reset();
+    }
+    static QByteArray record(const QString &dayCaption = "t. Restzeit")
+    {
+        tymlink::TTimesRecord r;
+        r.DayCaption = dayCaption;
+        r.DayBalance = 2.0 / 24;
+        return r.encode();
+    }
+    void steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            scrn->TimerStep();
+    }
+    std::unique_ptr<TfrmCfg> cfg;
+    std::unique_ptr<TfrmScrn> scrn;
+    std::vector<SaverState> sent;
+    QDateTime now{QDate(2026, 3, 4), QTime(10, 20, 30)};
+};
+
+TEST_F(SaverWindow, ValuesWhileRecordsComeMatrixClockThreeSecondsAfterTheyStop)
+{
+    scrn->show();
+    EXPECT_EQ(sent, std::vector<SaverState>({SaverState::Active}));
+    EXPECT_TRUE(scrn->ValuesShown());
+    EXPECT_EQ(scrn->ValueText(RowTime), "10:20:30"); // the saver's own clock before any record
+    scrn->HandleValuesMessage(record("d. Overtime"));
+    EXPECT_EQ(scrn->CaptionText(RowRest), "t. Überzeit");
+    EXPECT_EQ(scrn->ValueText(RowRest), "02:00:00");
+    EXPECT_EQ(scrn->ValueText(RowTime), "10:20:30");
+    steps(30);
+    EXPECT_TRUE(scrn->ValuesShown());
+    // A record of the wrong size is ignored: it does not keep the values fresh.
+    scrn->HandleValuesMessage(record().left(300));
+    steps(1);
+    EXPECT_TRUE(scrn->MatrixShown());
+    EXPECT_EQ(sent.back(), SaverState::WithoutTime);
+    // Records again: the values come back.
+    scrn->HandleValuesMessage(record());
+    steps(1);
+    EXPECT_TRUE(scrn->ValuesShown());
+    scrn->close();
+    EXPECT_EQ(sent.back(), SaverState::Off);
+}
+
+TEST_F(SaverWindow, MatrixClockWithdrawsAtOnceAsksAgainAfterThirteenSeconds)
+{
+    cfg->rbtnMatrixUhr->setChecked(true);
+    scrn->show();
+    EXPECT_EQ(sent, std::vector<SaverState>({SaverState::Active, SaverState::WithoutTime}));
+    EXPECT_TRUE(scrn->MatrixShown());
+    EXPECT_EQ(scrn->MatrixText(), "10:20:30 04.03.2026");
+    sent.clear();
+    steps(240);
+    EXPECT_EQ(sent, std::vector<SaverState>({SaverState::WithTime, SaverState::WithoutTime}));
+    // Records keep the matrix clock: the setting says so.
+    scrn->HandleValuesMessage(record());
+    steps(1);
+    EXPECT_TRUE(scrn->MatrixShown());
+}
+
+TEST_F(SaverWindow, DateCellsChangeWithTheTimeAtMidnightAndTheYearsEnd)
+{
+    cfg->rbtnMatrixUhr->setChecked(true);
+    now = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
+    scrn->show();
+    EXPECT_EQ(scrn->MatrixText(), "23:59:59 31.12.2026");
+    now = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0));
+    steps(1);
+    EXPECT_EQ(scrn->MatrixText(), "00:00:00 01.01.2027");
+}
+
+TEST_F(SaverWindow, RowsSwitchedOffLeaveTheirHeight)
+{
+    const struct {
+        std::array<bool, SaverRowCount> rows;
+        int height;
+    } cases[] = {
+        {{true, true, true, true, true}, 5 * 44},
+        {{false, true, false, true, true}, 3 * 44},
+        {{false, false, false, false, false}, 0},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < SaverRowCount; ++i)
+            cfg->cbxRows[i]->setChecked(c.rows[i]);
+        scrn->show();
+        EXPECT_EQ(scrn->ValuesPanelHeight(), c.height);
+        int top = 0;
+        for (int i = 0; i < SaverRowCount; ++i)
+            if (c.rows[i]) {
+                EXPECT_EQ(scrn->rowPanels[i]->y(), top) << i;
+                top += 44;
+            }
+        scrn->close();
+    }
+}
+
+TEST_F(SaverWindow, ThePointerMayMoveFivePixelsAKeyEndsTheShow)
+{
+    scrn->show();
+    const QPoint start = QCursor::pos();
+    auto move = [&](QPoint by) {
+        QCursor::setPos(start + by);
+        QMouseEvent e(QEvent::MouseMove, QPointF(10, 10), QPointF(start + by), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(scrn.get(), &e);
+    };
+    move({5, -5});
+    EXPECT_TRUE(scrn->isVisible());
+    EXPECT_EQ(scrn->cursor().shape(), Qt::BlankCursor);
+    move({6, 0});
+    EXPECT_FALSE(scrn->isVisible());
+    EXPECT_EQ(sent.back(), SaverState::Off);
+    EXPECT_NE(scrn->cursor().shape(), Qt::BlankCursor);
+
+    QCursor::setPos(start);
+    scrn->show();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(scrn.get(), &key);
+    EXPECT_FALSE(scrn->isVisible());
+}
+
+TEST_F(SaverWindow, TheRealTimerRunsTheSteps)
+{
+    scrn->Now = [] { return QDateTime::currentDateTime(); };
+    scrn->show();
+    EXPECT_TRUE(waitUntil([&] { return scrn->Ticks().Ticks() >= 5; }, 5000));
+}
+
+} // namespace

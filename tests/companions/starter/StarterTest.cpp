@@ -1,0 +1,221 @@
+// The starter after a resume: its window in-process (parameters, language, a clock that
+// cannot be started), and the real program under a stand-in for logind on a private system
+// bus, where the wake-up starts a stand-in tymclock from the starter's folder.
+
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "companions/starter/start_main.h"
+#include "foundation/Locations.h"
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "tests/common/FakeLogind.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/WaitUntil.h"
+
+namespace
+{
+
+class StarterWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { OverlayTextTable(QStringLiteral(":/tymstart/texts-starter.txt")); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MainIniFile = dir.filePath("qor_main.ini");
+        MainIniMachineFile.clear();
+        UserSection = QStringLiteral("ANNA");
+    }
+    std::unique_ptr<TfrmQorbStarter> make(const QStringList &parameters = {})
+    {
+        return std::make_unique<TfrmQorbStarter>(dir.path(), parameters,
+                                                 QDBusConnection(QStringLiteral("none")));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(StarterWindow, AutostartParameterInAnyCaseTicksTheBox)
+{
+    const struct {
+        QStringList parameters;
+        bool ticked;
+    } cases[] = {
+        {{}, false},
+        {{"AUTOSTART"}, true},
+        {{"autostart"}, true},
+        {{"x", "AutoStartNow"}, true},
+        {{"/AUTOSTART"}, false},
+        {{"AUTO"}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(make(c.parameters)->cbxAutostart->isChecked(), c.ticked)
+            << c.parameters.join(u' ').toStdString();
+}
+
+TEST_F(StarterWindow, LanguageOfTheMainParameterFile)
+{
+    const struct {
+        QByteArray file;
+        const char *caption, *start;
+    } cases[] = {
+        {"", "KVX HourWorks Starter", "&Autostart is enabled"},
+        {"[ANNA]\r\nLanguage=0\r\n", "KVX Stundenwerk-Starter", "Autostart ist a&ktiviert"},
+        {"[ANNA]\r\nLanguage=10000\r\n", "KVX HourWorks Starter", "&Autostart is enabled"},
+        {"[ANNA]\r\nLanguage=7\r\n", "KVX HourWorks Starter", "&Autostart is enabled"},
+        {"[BERT]\r\nLanguage=0\r\n", "KVX HourWorks Starter", "&Autostart is enabled"},
+    };
+    for (const auto &c : cases) {
+        writeFile(MainIniFile, c.file);
+        auto w = make();
+        EXPECT_EQ(w->windowTitle(), c.caption) << c.file.toStdString();
+        EXPECT_EQ(w->cbxAutostart->text(), c.start) << c.file.toStdString();
+    }
+}
+
+TEST_F(StarterWindow, AClockThatCannotBeStartedIsReportedAndTheStarterStays)
+{
+    QStringList messages;
+    const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &text) { messages << text; });
+    auto w = make({"AUTOSTART"});
+    w->show();
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"missing", [] {}},
+        {"no program", [&] { writeFile(dir.filePath("tymclock"), "not a program"); }},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        c.prepare();
+        w->PrepareForSleep(false);
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages.first().contains(dir.filePath("tymclock"))) << c.name;
+        EXPECT_TRUE(w->isVisible()) << c.name;
+    }
+    // Going to sleep never starts anything.
+    messages.clear();
+    w->PrepareForSleep(true);
+    EXPECT_TRUE(messages.isEmpty());
+    SetMessageSink(old);
+}
+
+// The real starter, copied (hard-linked) into a folder of its own beside a stand-in
+// tymclock that leaves a mark when it runs.
+class StarterProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(logind.ok());
+        QDir().mkpath(TYM_BINARY_DIR "/test-tmp");
+        folder = std::make_unique<QTemporaryDir>(TYM_BINARY_DIR "/test-tmp/starter-XXXXXX");
+        ASSERT_TRUE(folder->isValid());
+        const QString program = folder->filePath("tymstart");
+        if (::link(TYM_PROGRAM_DIR "/tymstart", program.toLocal8Bit().constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(TYM_PROGRAM_DIR "/tymstart", program));
+        }
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TYM_TEST_EVENT_LOG", path("events.log"));
+        env.insert("TYM_TEST_MESSAGE_LOG", path("messages.log"));
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        // A runtime folder of this case's own: the starter's single-instance lock lives there.
+        QDir().mkpath(path("run"));
+        QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", path("run"));
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(10000);
+            }
+            delete p;
+        }
+    }
+    QString path(const QString &rel) const { return folder->filePath(rel); }
+    void writeStandInClock()
+    {
+        writeExecutable(path("tymclock"), "#!/bin/sh\necho started > \"$(dirname \"$0\")/clock-started\"\n");
+    }
+    QProcess *start(const QStringList &parameters)
+    {
+        auto *p = new QProcess;
+        processes << p;
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(path("tymstart"), parameters);
+        return p;
+    }
+    bool waitListening()
+    {
+        return waitUntil([&] { return readFile(path("events.log")).contains("starter-listening"); }, 30000);
+    }
+    // Still running after a while: nothing ended it.
+    static bool stillRunningAfter(QProcess *p, int ms)
+    {
+        return !p->waitForFinished(ms) && p->state() == QProcess::Running;
+    }
+
+    PrivateBus bus;
+    FakeLogind logind{bus};
+    std::unique_ptr<QTemporaryDir> folder;
+    QProcessEnvironment env;
+    QList<QProcess *> processes;
+};
+
+TEST_F(StarterProgram, WakeUpWithAutostartStartsTheClockFromItsFolderAndEnds)
+{
+    writeStandInClock();
+    QProcess *starter = start({"AUTOSTART"});
+    ASSERT_TRUE(waitListening());
+    logind.sleep(true);
+    EXPECT_TRUE(stillRunningAfter(starter, 1000)) << "going to sleep ended the starter";
+    EXPECT_FALSE(QFile::exists(path("clock-started")));
+    logind.sleep(false);
+    ASSERT_TRUE(starter->waitForFinished(30000));
+    EXPECT_EQ(starter->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(starter->exitCode(), 0);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(path("clock-started")); }, 10000));
+}
+
+TEST_F(StarterProgram, WakeUpWithoutAutostartKeepsWaiting)
+{
+    writeStandInClock();
+    QProcess *starter = start({});
+    ASSERT_TRUE(waitListening());
+    logind.sleep(true);
+    logind.sleep(false);
+    EXPECT_TRUE(stillRunningAfter(starter, 1500));
+    EXPECT_FALSE(QFile::exists(path("clock-started")));
+    // A second starter ends at once and leaves the first alone.
+    QProcess *second = start({"AUTOSTART"});
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(starter->state(), QProcess::Running);
+    // The end of the session ends it the orderly way.
+    starter->terminate();
+    ASSERT_TRUE(starter->waitForFinished(30000));
+    EXPECT_EQ(starter->exitStatus(), QProcess::NormalExit);
+}
+
+TEST_F(StarterProgram, AMissingClockIsReportedAndTheStarterStays)
+{
+    QProcess *starter = start({"autostart"});
+    ASSERT_TRUE(waitListening());
+    logind.sleep(false);
+    EXPECT_TRUE(waitUntil([&] { return readFile(path("messages.log")).contains("tymclock"); }, 30000));
+    EXPECT_TRUE(stillRunningAfter(starter, 500));
+}
+
+} // namespace
