@@ -161,6 +161,13 @@ void TfrmOptionen::btnSkalierungClick()
         }
         p->show();
     }
+    // The frames the window manager added are known once the previews are shown.
+    QTimer::singleShot(200, this, [this] {
+        m_previewLayout.Clear();
+        for (const QPointer<TfrmScaleBy> &p : m_previews)
+            if (p)
+                p->PlaceIn(m_previewLayout);
+    });
 }
 
 void TfrmOptionen::ScalePreviewCancelled()

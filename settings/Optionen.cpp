@@ -789,16 +789,6 @@ void TfrmOptionen::storeChanged(const QString &name)
         fnmIniPlaceChange();
     if (m_loading == 0 && name.startsWith(QLatin1String("edtProg")))
         edtProgPasswortChange();
-    dirUserPathChange();
-    fnmIniPlaceChange();
-    // The undo is offered only while its copy is there.
-    const QString undo = restorebackup::UndoFolder(m_store.textValue(QStringLiteral("dirBackup")));
-    if (!QFileInfo::exists(undo + QLatin1String(restorebackup::IniInBackup)))
-        setUndoFlag("cbxUndoIniDatei", false);
-    if (!QFileInfo(undo).isDir())
-        setUndoFlag("cbxUndoDaten", false);
-    cbxRestoreClick();
-    cbxUndoClick();
     if (name == QLatin1String("cbxEigenesDatumsformat") || name == QLatin1String("grpDatumTrennung") ||
         name == QLatin1String("grpDatumReihenfolge"))
         grpDatumFormatClick();

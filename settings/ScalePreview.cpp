@@ -75,7 +75,6 @@ TfrmScaleBy::TfrmScaleBy(const QString &name, scalepreview::Layout &layout, QWid
     setAttribute(Qt::WA_DeleteOnClose);
     // Scaling is what this window shows: it takes the font, but not the program's scaling.
     ApplyAppFont(this);
-    const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
 
     auto *outer = new QVBoxLayout(this);
     auto *animation = new QProgressBar(this);
@@ -127,8 +126,20 @@ TfrmScaleBy::TfrmScaleBy(const QString &name, scalepreview::Layout &layout, QWid
         m_percent->setText(scalepreview::PercentText(Z, N));
     }
     ScaleFormBy(this, QSize(180, 100), Z, N, Scaled);
+    // The scaled font decides what the controls need: no button row is cut off.
+    QWidget::layout()->invalidate();
+    QWidget::layout()->activate();
     resize(size().expandedTo(sizeHint()));
     setWindowTitle(QStringLiteral("%1 (%2 dpi)").arg(::text(2009)).arg(ppi));
+    PlaceIn(layout);
+}
+
+void TfrmScaleBy::PlaceIn(scalepreview::Layout &layout)
+{
+    const scalepreview::Entry *e = scalepreview::Find(objectName());
+    if (!e)
+        return;
+    const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
     const QPoint at = layout.Place(*e, work);
     move(at);
     layout.Record(*e, at, frameGeometry().size());

@@ -83,6 +83,9 @@ public:
     // Every open preview closes once; set by the options dialog.
     std::function<void()> CloseAll;
 
+    // Puts the preview in its cell after the ones before it in the table (again once the
+    // window manager has framed it, so that title bars are counted).
+    void PlaceIn(scalepreview::Layout &layout);
     void btnTakeClick();
     void btnCancelClick();
 
