@@ -657,13 +657,22 @@ bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemPro
         TMemIniFile ini(UserIniFile);
         const QString stored =
             ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), {});
-        if (PasswordDigest(password, ScrambleKey) != stored) {
+        const progpassword::Match match = progpassword::Verify(password, stored, ScrambleKey);
+        if (match == progpassword::Match::No) {
             // A wrong password ends the program, and says so.
             StopProgram(text(8915));
             return false;
         }
+        if (match == progpassword::Match::YesOldForm) {
+            // The unsalted check value of older files is replaced at its first use.
+            const QString verifier = progpassword::MakeVerifier(password, ScrambleKey);
+            if (!verifier.isEmpty() &&
+                ini.WriteString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), verifier))
+                ini.UpdateFile();
+        }
     }
-    ProgramPasswordKey = WeightedChecksum(password);
+    // Only whether a password is set: the password list derives its own key from the text.
+    ProgramPasswordKey = password.isEmpty() ? 0 : 1;
     if (m_passwordSet)
         m_listPassword = password;
     if (TDateTime t = 0; mode == 0 && ReadTimeInForm(begin, QStringLiteral("hh:nn"), t))
@@ -1565,6 +1574,8 @@ void TfrmUhr::SetAppFont(QObject *)
     FontSize = size;
     if (font() != f)
         setFont(f);
+    // The options dialog shows the font in use and sizes its own headers from it.
+    frmOptionen->ApplyFont(f);
     // The client reads the font itself; it is told at once.
     QueueClientItem(QStringLiteral("2SetFont"));
     SendNextItem();

@@ -7,6 +7,7 @@
 #include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
 #include "exchange/Exportieren.h"
+#include "foundation/DateTime.h"
 #include "foundation/Delay.h"
 #include "foundation/Icons.h"
 #include "foundation/Var_und_Const.h"
@@ -130,6 +131,14 @@ int StartupChain::run()
         o->OnIdleDetectionChanged = [u](QObject *s) { u->ApplyIdleDetection(s); };
         o->OnAppearanceChanged = [u](QObject *s) { u->ApplyAppearance(s); };
         o->OnTestActivityReminder = [u](QObject *s) { u->TestActivityReminder(s); };
+        o->OnSaveDataNow = [] {
+            if (frmAktivitaeten)
+                frmAktivitaeten->SaveRecords();
+            if (frmProtokoll && !SkipDataSave) {
+                const TDateTime today = FromQDateTime(QDateTime::currentDateTime());
+                frmProtokoll->SaveCurrentMonth(false, YearOf(today), MonthOf(today), DayOf(today));
+            }
+        };
         o->OnDayKindColorsApplied = [](QObject *) {
             if (frmProtokoll)
                 frmProtokoll->ApplyDayKindColors();

@@ -34,34 +34,10 @@ QString ProgramVersionText(const QString &fourPartVersion)
     return (abc + QLatin1Char(' ') + stage).left(16);
 }
 
-QString PasswordDigest(const QString &password, int scrambleKey)
-{
-    return HashText(ScrambleToBase64(password, scrambleKey));
-}
-
 int DeriveScrambleKey(const QString &userId)
 {
     // Any stable integer does; keep it positive and in the 16 bits the scrambler uses.
     return (WeightedChecksum(userId) & 0x7FFF) | 0x0100;
-}
-
-QString UserIdFor(int source, const QString &userSection, const QString &productId, const QString &firstMac,
-                  const QString &driveSerial, const QString &computerName, const QString &definedId)
-{
-    switch (source) {
-    case 1:
-        return MakeIdFromText(userSection + productId);
-    case 2:
-        return MakeIdFromText(userSection + firstMac);
-    case 3:
-        return MakeIdFromText(userSection + driveSerial);
-    case 4:
-        return MakeIdFromText(userSection + computerName);
-    case 5:
-        return definedId;
-    default:
-        return GetPcId(driveSerial);
-    }
 }
 
 namespace

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include "foundation/MyMd5.h"
+#include "settings/ProgramPassword.h"
+
 class TMemIniFile;
 using TDateTime = double;
 
@@ -12,15 +15,12 @@ using TDateTime = double;
 // part that is no number gives "Test". At most 16 characters.
 QString ProgramVersionText(const QString &fourPartVersion);
 
-// The digest stored for a start password ("DO_NOT_DELETE").
-QString PasswordDigest(const QString &password, int scrambleKey);
+// The value stored for "no start password" ("DO_NOT_DELETE"); real passwords are checked
+// through progpassword::Verify.
+using progpassword::PasswordDigest;
 
 // The integer key of scrambled values, derived from the user ID (the same everywhere).
 int DeriveScrambleKey(const QString &userId);
-
-// The user ID by its source (1..5, see the options' user-ID page).
-QString UserIdFor(int source, const QString &userSection, const QString &productId, const QString &firstMac,
-                  const QString &driveSerial, const QString &computerName, const QString &definedId);
 
 struct SettingsFileCheck {
     bool firstStartToday = false;

@@ -101,16 +101,21 @@ void scaleChildren(QWidget *w, int z, int n, bool fonts)
 
 void ScaleForm(QWidget *form, const QSize &designClientSize)
 {
+    ScaleFormBy(form, designClientSize, ScaleZ, ScaleN, UsePixelsPerInch);
+}
+
+void ScaleFormBy(QWidget *form, const QSize &designClientSize, int scaleZ, int scaleN, bool usePixelsPerInch)
+{
     if (!form)
         return;
     const QSize design = designClientSize.isValid() ? designClientSize : form->size();
-    if (UsePixelsPerInch) {
+    if (usePixelsPerInch) {
         const int ppi = EffectivePixelsPerInch(platform::WindowPixelsPerInch(form));
         scaleChildren(form, ppi, DesignPixelsPerInch, false);
         form->resize(ScaledClientSize(design, ppi));
         return;
     }
-    const ScaleFactor f = EffectiveScale(ScaleZ, ScaleN);
+    const ScaleFactor f = EffectiveScale(scaleZ, scaleN);
     scaleChildren(form, f.z, f.n, true);
     QFont font = form->font();
     if (font.pointSizeF() > 0) {

@@ -37,3 +37,5 @@ void ApplyAppFont(QWidget *form);
 // ScaleZ/ScaleN (client size, placed controls and every font). Controls in layouts follow
 // their layout.
 void ScaleForm(QWidget *form, const QSize &designClientSize);
+// The same by a given factor (the scaling previews show factors not yet chosen).
+void ScaleFormBy(QWidget *form, const QSize &designClientSize, int scaleZ, int scaleN, bool usePixelsPerInch);

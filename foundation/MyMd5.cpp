@@ -280,3 +280,22 @@ QString GetPcId(const QString &fallback)
         source = fallback;
     return MakeIdFromText(GetUserNameUpper() + source);
 }
+
+QString UserIdFor(int source, const QString &userSection, const QString &productId, const QString &firstMac,
+                  const QString &driveSerial, const QString &computerName, const QString &definedId)
+{
+    switch (source) {
+    case 1:
+        return MakeIdFromText(userSection + productId);
+    case 2:
+        return MakeIdFromText(userSection + firstMac);
+    case 3:
+        return MakeIdFromText(userSection + driveSerial);
+    case 4:
+        return MakeIdFromText(userSection + computerName);
+    case 5:
+        return definedId;
+    default:
+        return GetPcId(driveSerial);
+    }
+}

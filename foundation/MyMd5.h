@@ -77,3 +77,9 @@ QString GetUserNameUpper();
 // MakeIdFromText of the user name joined with the product id, or when that is empty
 // the first adapter address, or when that is empty fallback.
 QString GetPcId(const QString &fallback);
+
+// The user ID by its source: 1 product (machine) id, 2 first adapter address, 3 drive serial
+// number, 4 computer name, each made an ID together with the user's section; 5 the ID the
+// user defined; any other source the PC-ID.
+QString UserIdFor(int source, const QString &userSection, const QString &productId, const QString &firstMac,
+                  const QString &driveSerial, const QString &computerName, const QString &definedId);

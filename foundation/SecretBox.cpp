@@ -144,3 +144,32 @@ bool OpenWithPassword(const QString &sealed, const QString &password, QString &p
         return false;
     return key.Open(KeyPrefix + QString::fromLatin1(bytes.mid(TSecretKey::SaltSize).toBase64()), plain);
 }
+
+QString MakePasswordVerifier(const QString &password)
+{
+    if (!sodiumReady())
+        return QString();
+    QByteArray pw = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES] = {};
+    const bool ok =
+        crypto_pwhash_str_alg(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) == 0;
+    sodium_memzero(pw.data(), pw.size());
+    return ok ? QString::fromLatin1(out) : QString();
+}
+
+bool IsPasswordVerifier(const QString &text)
+{
+    return text.startsWith(QLatin1String("$argon2id$")) && text.size() < int(crypto_pwhash_STRBYTES);
+}
+
+bool CheckPasswordVerifier(const QString &verifier, const QString &password)
+{
+    if (!sodiumReady() || !IsPasswordVerifier(verifier))
+        return false;
+    const QByteArray stored = verifier.toLatin1();
+    QByteArray pw = password.toUtf8();
+    const bool ok = crypto_pwhash_str_verify(stored.constData(), pw.constData(), pw.size()) == 0;
+    sodium_memzero(pw.data(), pw.size());
+    return ok;
+}

@@ -57,3 +57,13 @@ private:
 // A value sealed together with its own salt: "P1:" + Base64 of salt, nonce and cipher text.
 QString SealWithPassword(const QString &plain, const QString &password);
 bool OpenWithPassword(const QString &sealed, const QString &password, QString &plain);
+
+// A stored check of a password (the program's start password): Argon2id with a random
+// salt and its cost in the standard "$argon2id$v=19$m=...,t=...,p=...$salt$hash" text, so
+// a copied settings file cannot be tried fast and two equal passwords give different texts.
+// Empty when the derivation cannot get its memory.
+QString MakePasswordVerifier(const QString &password);
+// Whether text has the form MakePasswordVerifier writes.
+bool IsPasswordVerifier(const QString &text);
+// Whether password is the one verifier was made from; false for any text of another form.
+bool CheckPasswordVerifier(const QString &verifier, const QString &password);

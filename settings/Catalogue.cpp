@@ -194,6 +194,8 @@ const Setting kSettings[] = {
     {3, 2, nullptr, "edtProgPasswort", K::Edit, G::None, "", 7233, 0, 0, F::Masked},  // Ne&ues Passwort
     {3, 2, nullptr, "edtProgWiederholung", K::Edit, G::None, "", 7234, 0, 0, F::Masked},  // Wie&derholung
     {3, 2, nullptr, "btnProgPasswortSetzen", K::Button, G::None, "", 7235, 0, 0, F::Disabled},  // Passwort &setzen
+    {3, 2, nullptr, "shpProgConfirmed", K::Shape, G::None, "", 0},
+    {3, 2, nullptr, "lblProgConfirmed", K::Label, G::None, "", 1780, 0, 0, F::SameRow},  // = Bestätigung ist OK
     {3, 3, "grpStartNachfrage", "rbtnStartAutomatisch", K::Radio, G::Options, "True", 7237},  // automatis&ch
     {3, 3, "grpStartNachfrage", "rbtnStartNachfrage", K::Radio, G::Options, "False", 7238},  // nachfra&gen
     {3, 3, "grpRestartNachfrage", "rbtnRestartAutomatisch", K::Radio, G::Options, "True", 7240},  // a&utomatisch
@@ -277,6 +279,7 @@ const Setting kSettings[] = {
     {8, 1, nullptr, "cbxUsePixelsPerInch", K::Check, G::None, "False", 2101},  // Automatische Skalierung
     {8, 1, nullptr, "edtScaleZ", K::Spin, G::None, "96", 7281, 96, 192},  // Zähler =
     {8, 1, nullptr, "edtScaleN", K::Spin, G::None, "96", 7282, 96, 192},  // Nenner =
+    {8, 1, nullptr, "btnSkalierung", K::Button, G::None, "", 7929},  // Ska&lieren
     {8, 2, nullptr, "FontComboBox", K::FontCombo, G::None, "", 7283},  // Sc&hriftart
     {8, 2, nullptr, "edtFontSize", K::Spin, G::None, "9", 7284, 6, 18},  // &Größe
     {8, 2, nullptr, "panSchriftartTest", K::Label, G::None, "", 2110},  // So sieht die ausgewählte Schriftart aus

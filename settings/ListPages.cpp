@@ -3,6 +3,7 @@
 // lists as the desktop tools reach them.
 
 #include "settings/ListPages.h"
+#include "settings/ProgramPassword.h"
 
 #include <QScrollArea>
 #include <QTabWidget>
@@ -177,6 +178,8 @@ void TfrmOptionen::LoadUserLists(const QString &programPassword)
         if (kind == TUserListKind::Passwords) {
             // The stored entries open only with the program password; without one the
             // list has no file and stays empty.
+            if (!programPassword.isEmpty() && !dir.isEmpty())
+                progpassword::FinishInterruptedChange(dir + UserListFileName(kind), programPassword);
             panel->SetId(UserId);
             panel->SetSecretPassword(programPassword);
             panel->SetFileName(programPassword.isEmpty() ? QString() : dir + UserListFileName(kind));

@@ -53,6 +53,7 @@
 #include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/MenuTrees.h"
+#include "settings/UpdateBookkeeping.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -109,6 +110,11 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupSpeechPage();
     setupSignalPages();
     setupColourPages();
+    setupPasswordPage();
+    setupRestorePage();
+    setupDataFolderPage();
+    setupUserIdPage();
+    setupFontPage();
     // The menu and time trees: a check mark the user changes marks the tree as changed,
     // and the clock window follows it when the settings are applied.
     for (const char *name : {"tvwMenu", "tvwZeiten"})
@@ -150,8 +156,6 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     // The identity of this user and PC, as the user-id page shows it.
     m_store.setText(QStringLiteral("edtUserId"), UserId);
     m_store.setText(QStringLiteral("edtPcId"), UserId);
-    m_store.setText(QStringLiteral("lblMaschinenName"), ComputerName);
-    m_store.setText(QStringLiteral("lblFestplattennummer"), DriveSerialNumber);
     NextBackupTime = 3948200.0; // far beyond any real date: no backup planned
 
     ReloadTexts();
@@ -737,7 +741,7 @@ void TfrmOptionen::syncControl(const QString &name)
         break;
     case Kind::Holder:
     case Kind::ValueLabel:
-        static_cast<QLabel *>(w)->setText(m_store.textValue(name));
+        static_cast<QLabel *>(w)->setText(shownLabelText(name));
         break;
     case Kind::Color:
         paintPanel(w, ColorRef::toQColor(m_store.intValue(name), palette()),
@@ -775,6 +779,16 @@ void TfrmOptionen::storeChanged(const QString &name)
         dirPublishChange(name.back().digitValue());
     if (m_loading == 0 && name == QLatin1String("edtPcId"))
         PasswortChange();
+    if (name == QLatin1String("edtFontSize"))
+        edtFontSizeChange();
+    if (m_loading == 0 && name == QLatin1String("cbxUSBstick"))
+        cbxUSBstickClick();
+    if (name == QLatin1String("dirUserPath"))
+        dirUserPathChange();
+    if (name == QLatin1String("fnmIniPlace"))
+        fnmIniPlaceChange();
+    if (m_loading == 0 && name.startsWith(QLatin1String("edtProg")))
+        edtProgPasswortChange();
     if (name == QLatin1String("cbxEigenesDatumsformat") || name == QLatin1String("grpDatumTrennung") ||
         name == QLatin1String("grpDatumReihenfolge"))
         grpDatumFormatClick();
@@ -876,6 +890,13 @@ void TfrmOptionen::reloadPickerTexts(const QString &program)
         {"fnmTCDataVolume", 1804, 206, 0},
         {"fnmTCBackupVolume", 1839, 206, 0},
         {"fnmSunrise", 1939, 209, 0},
+        // The folder pickers.
+        {"dirUserPath", 1589, 0, 0},
+        {"dirBackup", 37, 0, 0},
+        {"dirUpdate", 39, 0, 0},
+        {"dirPublish1", 40, 0, 0},
+        {"dirPublish2", 40, 0, 0},
+        {"dirPublish3", 40, 0, 0},
     };
     for (const auto &p : pickers) {
         QWidget *e = findChild<QLineEdit *>(QLatin1String(p.name));
@@ -1004,6 +1025,8 @@ void TfrmOptionen::showSection()
     m_panSection->setText(header.remove(QLatin1Char('&')));
     // A volume may have been mounted or dismounted outside the dialog meanwhile.
     TrueCryptChange();
+    if (sheet->objectName() == QLatin1String("tabRestore"))
+        btnRefreshRestoreListClick();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1088,6 +1111,7 @@ void TfrmOptionen::restoreCrypt()
     usb.dataVolume = DataVolumeOnUsb;
     usb.backupVolume = BackupVolumeOnUsb;
     m_store.afterCryptRestore(usb, onProgramDrive);
+    cbxUSBstickClick();
     --m_loading;
 }
 
@@ -1117,6 +1141,7 @@ void TfrmOptionen::restoreOptions()
     m_store.afterOptionsRestore();
     m_store.applyDefaultFolders(UserDir, Portable, PortableBase);
     loadTrees();
+    ShowUserIdSource();
     ArbeitszeitChange(nullptr);
     showBreakRule();
 
@@ -1157,11 +1182,7 @@ void TfrmOptionen::restoreOptions()
     m_store.restore(ini, Group::Undo);
     UpdateNextBackupTime();
 
-    const QDateTime lastSearch = QDateTime::fromString(m_store.textValue(QStringLiteral("lblLetzteSuche")),
-                                                       QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    if (lastSearch.isValid()) {
-        const TDateTime t =
-            double(Epoch.daysTo(lastSearch.date())) + lastSearch.time().msecsSinceStartOfDay() / 86400000.0;
+    if (TDateTime t = 0; updatebook::ReadSearchTime(m_store.textValue(QStringLiteral("lblLetzteSuche")), t)) {
         NextUpdateCheck = t + (m_store.intValue(QStringLiteral("cbbUpdate")) == 1 ? 7 : 1);
     } else {
         NextUpdateCheck = now() + 10.0 / 1440;
@@ -1257,6 +1278,10 @@ bool TfrmOptionen::saveSettings()
         showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
         return false;
     }
+    // The main parameter file's part: the [USB] section and the user ID. Their read-back
+    // results do not stop the save; a user ID that did not stick is offered again next time.
+    WriteUsbSection();
+    SaveUserId();
     QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // The trees' files go with every save; one that cannot be written is named, and the
     // settings themselves stay saved.
@@ -1366,11 +1391,7 @@ void TfrmOptionen::btnResetClick()
         ResetInProgress = false;
         m_btnAnwenden->setEnabled(false);
     }
-    ++m_loading;
-    m_store.setText(QStringLiteral("edtSchriftartAktuell"),
-                    FontName.isEmpty() ? QStringLiteral("Arial") : FontName);
-    m_store.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(FontSize > 0 ? FontSize : 9));
-    --m_loading;
+    showFontInUse();
     m_btnReset->setEnabled(false);
 }
 
@@ -1418,10 +1439,22 @@ void TfrmOptionen::FormActivate()
         return;
     Stage.raise(8);
     Stage.raise(9);
+    edtProgPasswortChange();
+    dirUserPathChange();
+    fnmIniPlaceChange();
+    // The undo is offered only while its copy is there.
+    const QString undo = restorebackup::UndoFolder(m_store.textValue(QStringLiteral("dirBackup")));
+    if (!QFileInfo::exists(undo + QLatin1String(restorebackup::IniInBackup)))
+        setUndoFlag("cbxUndoIniDatei", false);
+    if (!QFileInfo(undo).isDir())
+        setUndoFlag("cbxUndoDaten", false);
+    cbxRestoreClick();
+    cbxUndoClick();
 }
 
 void TfrmOptionen::FormHide()
 {
+    CloseScalePreviews();
     Stage.raise(Stage.value() >= 16 ? 18 : 10);
     ++m_loading;
     for (const char *name : {"edtProgAltesPasswort", "edtProgPasswort", "edtProgWiederholung"})
@@ -1472,4 +1505,42 @@ void TfrmOptionen::showError(const QString &message)
         ShowErrorHook(title, message);
     else
         QMessageBox::critical(this, title, message);
+}
+
+// ---------------------------------------------------------------------------------------
+// Update bookkeeping
+
+QString TfrmOptionen::shownLabelText(const QString &name) const
+{
+    const QString value = m_store.textValue(name);
+    // The last search is kept in ISO 8601 and shown in the date form of the day.
+    if (TDateTime t = 0; name == QLatin1String("lblLetzteSuche") && updatebook::ReadSearchTime(value, t))
+        return FormatDateTime(QStringLiteral("c"), t).toLower();
+    return value;
+}
+
+bool TfrmOptionen::writeUpdateLabel(const QString &name, const QString &value)
+{
+    m_store.setText(name, value);
+    // Written at once: the web update runs outside the dialog's Apply.
+    TMemIniFile ini(UserIniFile);
+    if (ini.isUnreadable())
+        return false;
+    return ini.WriteString(SettingsStore::optionsSection(), name + QStringLiteral("_Caption"), value) &&
+           ini.UpdateFile();
+}
+
+bool TfrmOptionen::SaveLastUpdateSearch(TDateTime when)
+{
+    return writeUpdateLabel(QStringLiteral("lblLetzteSuche"), updatebook::StoredSearchTime(when));
+}
+
+bool TfrmOptionen::SaveFoundUpdate(const QString &version)
+{
+    return writeUpdateLabel(QStringLiteral("lblGefundenesUpdate"), version);
+}
+
+bool TfrmOptionen::SaveRejectedVersion(const QString &version)
+{
+    return writeUpdateLabel(QStringLiteral("lblAbgelehnteVersion"), version);
 }

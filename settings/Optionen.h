@@ -9,7 +9,9 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -20,12 +22,15 @@
 #include "settings/BreakReminders.h"
 #include "settings/ClockColours.h"
 #include "settings/FlexibleRanges.h"
+#include "settings/RestoreBackup.h"
+#include "settings/ScalePreview.h"
 #include "settings/SettingsStore.h"
 #include "settings/Signals.h"
 #include "settings/WorkEndLimit.h"
 #include "tools/UserLists.h"
 
 class QLabel;
+class Registry;
 class QListWidget;
 class QMenu;
 class SoundOutput;
@@ -196,6 +201,82 @@ public:
     // The last time value that an entered time edit held.
     TDateTime LastValidTime = 0;
 
+    // The program password page (IdentityPages.cpp): the status of the three fields, and the
+    // change of the password together with the password list sealed with it.
+    void edtProgPasswortChange();
+    void btnProgPasswortSetzenClick();
+    // The text id the status shows.
+    int PasswordStatusTag() const;
+
+    // The user-ID page (IdentityPages.cpp). The ID edit's Tag holds the source to save (-1:
+    // nothing to save). SaveUserId writes the ID into the main parameter file and the
+    // settings file and is true when both read back as written.
+    void cbxUserIdSourceClick();
+    void rbtnUserIdSourceClick();
+    void btnNewUserIdClick();
+    bool SaveUserId();
+    void ShowUserIdSource();
+    int CheckedUserIdSource() const;
+    // Section [USB] of the main parameter file from the USB page; true when every key read
+    // back as written. The globals follow the boxes.
+    bool WriteUsbSection();
+    void cbxUSBstickClick();
+
+    // The restore page (RestorePage.cpp): the dated backups of the backup folder, restore and
+    // undo. A restore or undo of the data ends the program for a restart.
+    void btnRefreshRestoreListClick();
+    void cbxRestoreClick();
+    void cbxUndoClick();
+    void btnRestoreClick();
+    void btnRestoreUndoClick();
+    QStringList RestoreListLines() const;
+    // Tells the user and asks the clock window to end; its end starts the program again.
+    void RestartProgram();
+
+    // The font page (AppearancePages.cpp): a chosen font or size changes only the sample;
+    // "Übernehmen" stores it for this screen and raises OnFontChanged, after which the clock
+    // gives every window the font (this one through ApplyFont).
+    QFont SampleFont() const;
+    void FontComboBoxChange();
+    void edtFontSizeChange();
+    void btnSchriftartClick();
+    void ApplyFont(const QFont &font);
+    // The scaling a preview was taken with: stored for this screen; a changed factor ends
+    // the program for a restart (true).
+    bool ApplyChosenScaling(int z, bool usePixelsPerInch, int n);
+    // "Ska&lieren": the fourteen previews; CloseScalePreviews closes the open ones (true when
+    // one was open) and runs when the dialog hides.
+    void btnSkalierungClick();
+    void ScalePreviewCancelled();
+    bool CloseScalePreviews();
+    QList<TfrmScaleBy *> ScalePreviews() const;
+    // The registry the font and scaling go to (tests set their own).
+    static inline Registry *UseRegistry = nullptr;
+
+    // The data storage page (DataFolderPage.cpp): the action buttons are enabled while the
+    // field names another folder or file than the one in use (compared as the file system
+    // sees them).
+    void dirUserPathChange();
+    void fnmIniPlaceChange();
+    void btnUserPathVerwendenClick();
+    void btnUserPathKopierenClick();
+    void btnIniPlaceVerwendenClick();
+    void btnIniPlaceKopierenClick();
+    // The places into the main parameter file ([USB] or the user's section), read back.
+    bool WriteUserPathSetting();
+    bool WriteIniPlaceSetting();
+    void ShowMainIniHint();
+    // The web update's bookkeeping, shown on the update page and written into the settings
+    // file at once: the time of the last search, the last update found, the version declined.
+    bool SaveLastUpdateSearch(TDateTime when);
+    bool SaveFoundUpdate(const QString &version);
+    bool SaveRejectedVersion(const QString &version);
+
+    // The clock saves the activity log and the current month (before the data folder changes).
+    std::function<void()> OnSaveDataNow;
+    // Yes/no questions go here when set (tests).
+    static inline std::function<bool(const QString &question)> AskHook;
+
     // The six user lists on their pages (ListPages.cpp). The options keep them loaded for
     // the whole run; the desktop tools read and change them through Lists().
     TSwitcherValues *valPasswort = nullptr, *valProgStarter = nullptr, *valMakro = nullptr,
@@ -325,6 +406,28 @@ private:
     void setupSpeechPage();
     void setupSignalPages();
     void setupColourPages();
+    // The identity, data storage, restore and appearance pages.
+    void setupPasswordPage();
+    void setupRestorePage();
+    void setupDataFolderPage();
+    void setupFontPage();
+    void showFontInUse();
+    Registry &registry();
+    void showRegistryError(int captionId);
+    void setupUserIdPage();
+    void setUserIdEditable(bool editable);
+    QString shownLabelText(const QString &name) const;
+    bool writeUpdateLabel(const QString &name, const QString &value);
+    bool ask(const QString &question);
+    bool switchUserDir(const QString &folder, bool skipSaving);
+    void useIniFile(const QString &file);
+    restorebackup::Places restorePlaces() const;
+    void showRestoreOutcome(const restorebackup::Outcome &o);
+    void setUndoFlag(const char *name, bool enabled);
+    void showPasswordStatus(int tag, bool good);
+    QListWidget *m_lbxRestore = nullptr;
+    std::array<QPointer<TfrmScaleBy>, scalepreview::Count> m_previews;
+    scalepreview::Layout m_previewLayout;
     void showInfo(const QString &text);
     bool chooseColour(const QString &title, const QColor &initial, QColor &chosen);
     void applyFrames();

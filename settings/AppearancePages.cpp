@@ -1,0 +1,203 @@
+// The font and scaling pages of the options window.
+
+#include <QAbstractButton>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
+
+#include "foundation/AppFont.h"
+#include "foundation/Registry.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
+#include "settings/ScalePreview.h"
+
+Registry &TfrmOptionen::registry()
+{
+    return UseRegistry ? *UseRegistry : Registry::instance();
+}
+
+void TfrmOptionen::showRegistryError(int captionId)
+{
+    const QString title = ::text(captionId), message = ::text(3082);
+    if (ShowErrorHook)
+        ShowErrorHook(title, message);
+    else
+        QMessageBox::warning(this, title, message);
+}
+
+void TfrmOptionen::setupFontPage()
+{
+    if (auto *fc = findChild<QFontComboBox *>(QStringLiteral("FontComboBox")))
+        connect(fc, &QFontComboBox::currentFontChanged, this, [this] { FontComboBoxChange(); });
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnSchriftart")))
+        connect(b, &QAbstractButton::clicked, this, [this] { btnSchriftartClick(); });
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnSkalierung")))
+        connect(b, &QAbstractButton::clicked, this, [this] { btnSkalierungClick(); });
+    showFontInUse();
+}
+
+QFont TfrmOptionen::SampleFont() const
+{
+    QFont f = AppFont;
+    if (const auto *fc = findChild<QFontComboBox *>(QStringLiteral("FontComboBox")))
+        f.setFamily(fc->currentFont().family());
+    f.setPointSize(std::clamp(int(m_store.floatValue(QStringLiteral("edtFontSize"))), 6, 18));
+    return f;
+}
+
+void TfrmOptionen::FontComboBoxChange()
+{
+    // Only the sample follows the choice; the program's font changes at "Übernehmen".
+    if (auto *sample = findChild<QLabel *>(QStringLiteral("panSchriftartTest")))
+        sample->setFont(SampleFont());
+}
+
+void TfrmOptionen::edtFontSizeChange()
+{
+    FontComboBoxChange();
+}
+
+void TfrmOptionen::showFontInUse()
+{
+    ++m_loading;
+    const QString name = FontName.isEmpty() ? AppFont.family() : FontName;
+    const int size = FontSize > 0 ? FontSize : 9;
+    m_store.setText(QStringLiteral("edtSchriftartAktuell"), name);
+    m_store.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(size));
+    if (auto *fc = findChild<QFontComboBox *>(QStringLiteral("FontComboBox"))) {
+        const QSignalBlocker block(fc);
+        fc->setCurrentFont(QFont(name));
+    }
+    m_store.setFloat(QStringLiteral("edtFontSize"), size);
+    --m_loading;
+    FontComboBoxChange();
+}
+
+void TfrmOptionen::btnSchriftartClick()
+{
+    const QFont f = SampleFont();
+    Registry &reg = registry();
+    const QString key = CurrentScreenRegistryKey();
+    if (!reg.writeString(RegistryHive::CurrentUser, key, QStringLiteral("Font.Name"), f.family()) ||
+        !reg.writeInteger(RegistryHive::CurrentUser, key, QStringLiteral("Font.Size"), f.pointSize()))
+        showRegistryError(2011);
+    ++m_loading;
+    m_store.setText(QStringLiteral("edtSchriftartAktuell"), f.family());
+    m_store.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(f.pointSize()));
+    --m_loading;
+    if (OnFontChanged)
+        OnFontChanged(this);
+}
+
+void TfrmOptionen::ApplyFont(const QFont &f)
+{
+    if (font() == f)
+        return;
+    setFont(f);
+    if (m_panSection) {
+        QFont header = f;
+        header.setBold(true);
+        header.setPointSize(std::max(12, f.pointSize()));
+        m_panSection->setFont(header);
+    }
+    showFontInUse();
+    // The dialogs that belong to the options follow; open previews come back in the font.
+    if (Stage.value() > 0)
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && !qobject_cast<TfrmScaleBy *>(w) && w->font() != f)
+                w->setFont(f);
+    if (CloseScalePreviews())
+        QTimer::singleShot(10, this, [this] { btnSkalierungClick(); });
+}
+
+bool TfrmOptionen::ApplyChosenScaling(int z, bool usePixelsPerInch, int n)
+{
+    bool changed = false;
+    ++m_loading;
+    if (ScaleZ != z) {
+        ScaleZ = z;
+        m_store.setFloat(QStringLiteral("edtScaleZ"), z);
+        changed = true;
+    }
+    if (ScaleN != n) {
+        ScaleN = n;
+        m_store.setFloat(QStringLiteral("edtScaleN"), n);
+        changed = true;
+    }
+    if (UsePixelsPerInch != usePixelsPerInch) {
+        UsePixelsPerInch = usePixelsPerInch;
+        m_store.setBool(QStringLiteral("cbxUsePixelsPerInch"), usePixelsPerInch);
+        changed = true;
+    }
+    --m_loading;
+    Registry &reg = registry();
+    const QString key = CurrentScreenRegistryKey();
+    if (!reg.writeInteger(RegistryHive::CurrentUser, key, QStringLiteral("Scale_Z"), z) ||
+        !reg.writeInteger(RegistryHive::CurrentUser, key, QStringLiteral("Scale_N"), n) ||
+        !reg.writeBool(RegistryHive::CurrentUser, key, QStringLiteral("UsePixelsPerInch"), usePixelsPerInch))
+        showRegistryError(2009);
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnSkalierung")))
+        b->setEnabled(true);
+    if (changed)
+        RestartProgram();
+    return changed;
+}
+
+void TfrmOptionen::btnSkalierungClick()
+{
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnSkalierung")))
+        b->setEnabled(false);
+    for (size_t i = 0; i < scalepreview::Table.size(); ++i) {
+        QPointer<TfrmScaleBy> &p = m_previews[i];
+        if (!p) {
+            p = new TfrmScaleBy(QLatin1String(scalepreview::Table[i].name), m_previewLayout, this);
+            p->OnTake = [this](TfrmScaleBy *, int z, bool ppi, int n) { ApplyChosenScaling(z, ppi, n); };
+            p->OnCancel = [this](TfrmScaleBy *) { ScalePreviewCancelled(); };
+            p->CloseAll = [this] { CloseScalePreviews(); };
+        }
+        p->show();
+    }
+    // The frames the window manager added are known once the previews are shown.
+    QTimer::singleShot(200, this, [this] {
+        m_previewLayout.Clear();
+        for (const QPointer<TfrmScaleBy> &p : m_previews)
+            if (p)
+                p->PlaceIn(m_previewLayout);
+    });
+}
+
+void TfrmOptionen::ScalePreviewCancelled()
+{
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnSkalierung")))
+        b->setEnabled(true);
+}
+
+bool TfrmOptionen::CloseScalePreviews()
+{
+    bool open = false;
+    for (QPointer<TfrmScaleBy> &p : m_previews) {
+        if (!p)
+            continue;
+        open = open || p->isVisible();
+        p->Closing = true;
+        p->close();
+        p = nullptr;
+    }
+    m_previewLayout.Clear();
+    // However the previews went, the button that opens them works again.
+    ScalePreviewCancelled();
+    return open;
+}
+
+QList<TfrmScaleBy *> TfrmOptionen::ScalePreviews() const
+{
+    QList<TfrmScaleBy *> list;
+    for (const QPointer<TfrmScaleBy> &p : m_previews)
+        if (p)
+            list << p.data();
+    return list;
+}

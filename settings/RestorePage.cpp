@@ -1,0 +1,216 @@
+// The restore page of the options window: the list of dated backups, restore and undo.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "foundation/DateTime.h"
+#include "foundation/Format.h"
+#include "foundation/Tag.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/KeyFiles.h"
+#include "settings/Optionen.h"
+#include "settings/RestoreBackup.h"
+
+namespace
+{
+template <class T> T *child(const QObject *o, const char *name)
+{
+    return o->findChild<T *>(QLatin1String(name));
+}
+} // namespace
+
+void TfrmOptionen::setupRestorePage()
+{
+    auto *group = child<QGroupBox>(this, "grpRestore");
+    auto *form = group ? qobject_cast<QFormLayout *>(group->layout()) : nullptr;
+    if (!form)
+        return;
+    m_lbxRestore = new QListWidget(group);
+    m_lbxRestore->setObjectName(QStringLiteral("lbxRestore"));
+    m_lbxRestore->setMinimumHeight(160);
+    form->insertRow(0, m_lbxRestore);
+    connect(m_lbxRestore, &QListWidget::itemSelectionChanged, this, [this] { cbxRestoreClick(); });
+    for (const char *box : {"cbxRestoreDaten", "cbxRestoreIniDatei"})
+        if (auto *b = child<QCheckBox>(this, box))
+            connect(b, &QCheckBox::toggled, this, [this] { cbxRestoreClick(); });
+    for (const char *box : {"cbxUndoDaten", "cbxUndoIniDatei"})
+        if (auto *b = child<QCheckBox>(this, box))
+            connect(b, &QCheckBox::toggled, this, [this] { cbxUndoClick(); });
+    if (auto *b = child<QPushButton>(this, "btnRefreshRestoreList"))
+        connect(b, &QPushButton::clicked, this, [this] { btnRefreshRestoreListClick(); });
+    if (auto *b = child<QPushButton>(this, "btnRestore"))
+        connect(b, &QPushButton::clicked, this, [this] { btnRestoreClick(); });
+    if (auto *b = child<QPushButton>(this, "btnRestoreUndo"))
+        connect(b, &QPushButton::clicked, this, [this] { btnRestoreUndoClick(); });
+    cbxRestoreClick();
+    cbxUndoClick();
+}
+
+void TfrmOptionen::btnRefreshRestoreListClick()
+{
+    if (!m_lbxRestore)
+        return;
+    m_lbxRestore->clear();
+    bool later = false;
+    const auto lines =
+        restorebackup::DatedBackups(m_store.textValue(QStringLiteral("dirBackup")), ToQDate(now()), &later);
+    for (const restorebackup::ListLine &line : lines) {
+        auto *item = new QListWidgetItem(line.text, m_lbxRestore);
+        item->setData(Qt::UserRole, line.folder);
+    }
+    if (later)
+        QApplication::beep();
+    cbxRestoreClick();
+}
+
+QStringList TfrmOptionen::RestoreListLines() const
+{
+    QStringList lines;
+    if (m_lbxRestore)
+        for (int i = 0; i < m_lbxRestore->count(); ++i)
+            lines << m_lbxRestore->item(i)->text();
+    return lines;
+}
+
+void TfrmOptionen::cbxRestoreClick()
+{
+    auto *b = child<QPushButton>(this, "btnRestore");
+    if (!b)
+        return;
+    const bool boxes = m_store.boolValue(QStringLiteral("cbxRestoreDaten")) ||
+                       m_store.boolValue(QStringLiteral("cbxRestoreIniDatei"));
+    b->setEnabled(boxes && m_lbxRestore && m_lbxRestore->currentItem() &&
+                  m_lbxRestore->currentItem()->isSelected());
+}
+
+void TfrmOptionen::cbxUndoClick()
+{
+    auto *b = child<QPushButton>(this, "btnRestoreUndo");
+    auto checked = [this](const char *name) {
+        auto *box = child<QCheckBox>(this, name);
+        return box && box->isEnabled() && box->isChecked();
+    };
+    if (b)
+        b->setEnabled(checked("cbxUndoDaten") || checked("cbxUndoIniDatei"));
+}
+
+restorebackup::Places TfrmOptionen::restorePlaces() const
+{
+    return {m_store.textValue(QStringLiteral("dirBackup")), UserDir, UserIniFile};
+}
+
+void TfrmOptionen::showRestoreOutcome(const restorebackup::Outcome &o)
+{
+    if (o.refused == restorebackup::Refusal::NoBackupFolder)
+        showError(Format(::text(7924), {m_store.textValue(QStringLiteral("dirBackup"))}));
+    else if (o.refused == restorebackup::Refusal::Nested)
+        showError(::text(7925));
+    else if (o.refused == restorebackup::Refusal::NoSource)
+        showError(::text(7927));
+    for (const QString &e : o.errors)
+        showError(e);
+    if (!o.companionsRefused.isEmpty())
+        showError(Format(::text(7926), {o.companionsRefused.join(QStringLiteral(", "))}));
+    if (o.iniRestored && OnSettingsFileChanged)
+        OnSettingsFileChanged(this);
+    for (const QString &name : o.companionsCopied) {
+        if (name == QLatin1String("Menu.akt") || name == QLatin1String("Times.akt")) {
+            auto *tree =
+                child<QTreeWidget>(this, name == QLatin1String("Menu.akt") ? "tvwMenu" : "tvwZeiten");
+            loadTrees();
+            setTag(tree, 1);
+            if (OnDisplaySettingsChanged)
+                OnDisplaySettingsChanged(this);
+        }
+    }
+    if (o.companionsCopied.contains(QLatin1String("DataKeyFiles.lst")) ||
+        o.companionsCopied.contains(QLatin1String("BackupKeyFiles.lst")))
+        LoadKeyFileLists();
+}
+
+void TfrmOptionen::setUndoFlag(const char *name, bool enabled)
+{
+    if (auto *b = child<QCheckBox>(this, name)) {
+        b->setChecked(false);
+        m_store.setBool(QLatin1String(name), enabled);
+        b->setEnabled(enabled);
+    }
+}
+
+void TfrmOptionen::btnRestoreClick()
+{
+    for (const char *name : {"btnRestore", "btnRestoreUndo"})
+        if (auto *b = child<QPushButton>(this, name))
+            b->setEnabled(false);
+    for (const char *name : {"cbxUndoDaten", "cbxUndoIniDatei"})
+        if (auto *b = child<QCheckBox>(this, name))
+            b->setChecked(false);
+    RestartNeeded = false;
+    QListWidgetItem *item = m_lbxRestore ? m_lbxRestore->currentItem() : nullptr;
+    if (!item)
+        return;
+    const bool data = m_store.boolValue(QStringLiteral("cbxRestoreDaten"));
+    const bool ini = m_store.boolValue(QStringLiteral("cbxRestoreIniDatei"));
+    const restorebackup::Outcome o =
+        restorebackup::Restore(restorePlaces(), item->data(Qt::UserRole).toString(), data, ini);
+    if (o.refused == restorebackup::Refusal::None) {
+        if (o.dataRestored)
+            SkipDataSave = true; // the data in memory must not overwrite the restored files
+        if (data)
+            setUndoFlag("cbxUndoDaten", o.dataRestored && o.dataUndoSaved);
+        if (ini)
+            setUndoFlag("cbxUndoIniDatei", o.iniRestored && o.iniUndoSaved);
+        SaveUndoFlags();
+        m_store.setBool(QStringLiteral("cbxRestoreDaten"), false);
+        m_store.setBool(QStringLiteral("cbxRestoreIniDatei"), false);
+    }
+    showRestoreOutcome(o);
+    cbxRestoreClick();
+    cbxUndoClick();
+    if (o.restartNeeded)
+        RestartProgram();
+}
+
+void TfrmOptionen::btnRestoreUndoClick()
+{
+    if (auto *b = child<QPushButton>(this, "btnRestoreUndo"))
+        b->setEnabled(false);
+    RestartNeeded = false;
+    auto checked = [this](const char *name) {
+        auto *box = child<QCheckBox>(this, name);
+        return box && box->isEnabled() && box->isChecked();
+    };
+    const bool data = checked("cbxUndoDaten"), ini = checked("cbxUndoIniDatei");
+    const restorebackup::Outcome o = restorebackup::Undo(restorePlaces(), data, ini);
+    for (const char *name : {"cbxUndoDaten", "cbxUndoIniDatei"})
+        if (auto *b = child<QCheckBox>(this, name))
+            b->setChecked(false);
+    if (o.dataRestored) {
+        setUndoFlag("cbxUndoDaten", false);
+        SkipDataSave = true;
+    }
+    if (o.iniRestored)
+        setUndoFlag("cbxUndoIniDatei", false);
+    if (o.dataRestored || o.iniRestored)
+        SaveUndoFlags();
+    showRestoreOutcome(o);
+    cbxUndoClick();
+    if (o.restartNeeded)
+        RestartProgram();
+}
+
+void TfrmOptionen::RestartProgram()
+{
+    showInfo(::text(35));
+    RestartNeeded = true;
+    // The clock window's orderly end sees the flag and starts the program again.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmUhr"))
+            QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+}

@@ -1,0 +1,396 @@
+// Restoring dated backups and undoing it, moving the data folder and the settings file, the
+// [USB] section and the update bookkeeping.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "foundation/DateTime.h"
+#include "foundation/IniFile.h"
+#include "foundation/Locations.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/DataPlaces.h"
+#include "settings/MenuTrees.h"
+#include "settings/Optionen.h"
+#include "settings/RestoreBackup.h"
+#include "settings/UpdateBookkeeping.h"
+
+namespace
+{
+using namespace restorebackup;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class RestoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = dir.path() + "/";
+        places = {root + "backup", root + "data/", root + "settings/tymclock.ini"};
+        writeFile(places.userDir + "Arbeitszeit.txt", "heute");
+        writeFile(places.iniFile, "[Optionen]\r\nx=heute\r\n");
+        writeFile(root + "settings/Menu.akt",
+                  menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 1}, {2, 2}}));
+        backup("2025_03_28", "damals");
+    }
+    void backup(const QString &folder, const QByteArray &what)
+    {
+        const QString b = root + "backup/" + folder + "/";
+        writeFile(b + "Arbeitszeit.txt", what);
+        writeFile(b + "tymclock.ini", "[Optionen]\r\nx=" + what + "\r\n");
+    }
+    QTemporaryDir dir;
+    QString root;
+    Places places;
+};
+
+TEST_F(RestoreTest, TheListShowsOnlyDatedFoldersOldestFirstInEitherLanguage)
+{
+    for (const char *name : {"2025_03_31", "2025_03_28_2", "Undo", "Alt"})
+        QDir().mkpath(root + "backup/" + name);
+    const int saved = LanguageOffset;
+    const struct {
+        int offset;
+        QStringList lines;
+    } cases[] = {
+        {LanguageGerman, {"Fr\t2025_03_28", "Mo\t2025_03_31"}},
+        {LanguageEnglish, {"Fr\t2025_03_28", "Mo\t2025_03_31"}},
+    };
+    for (const auto &c : cases) {
+        LanguageOffset = c.offset;
+        LoadNameTables();
+        bool later = true;
+        const QList<ListLine> lines = DatedBackups('"' + places.backupDir + '"', QDate(2025, 4, 1), &later);
+        QStringList texts, folders;
+        for (const ListLine &l : lines)
+            texts << l.text, folders << l.folder;
+        EXPECT_EQ(texts, c.lines) << c.offset;
+        EXPECT_EQ(folders, (QStringList{"2025_03_28", "2025_03_31"}));
+        EXPECT_FALSE(later);
+    }
+    LanguageOffset = saved;
+    LoadNameTables();
+    bool later = false;
+    DatedBackups(places.backupDir, QDate(2025, 3, 30), &later);
+    EXPECT_TRUE(later);
+    EXPECT_TRUE(DatedBackups(root + "nirgends", QDate(2025, 4, 1)).isEmpty());
+}
+
+TEST_F(RestoreTest, ARestoreKeepsTheCurrentStateForUndo)
+{
+    const QByteArray menuBefore = readFile(root + "settings/Menu.akt");
+    writeFile(root + "backup/2025_03_28/Menu.akt",
+              menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 2}, {2, 2}}));
+    const Outcome o = Restore(places, "2025_03_28", true, true);
+    EXPECT_EQ(o.refused, Refusal::None);
+    EXPECT_TRUE(o.errors.isEmpty()) << o.errors.join('\n').toStdString();
+    EXPECT_TRUE(o.dataRestored && o.iniRestored && o.dataUndoSaved && o.iniUndoSaved && o.restartNeeded);
+    EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "damals");
+    EXPECT_TRUE(readFile(places.iniFile).contains("x=damals"));
+    EXPECT_EQ(o.companionsCopied, QStringList{"Menu.akt"});
+    EXPECT_EQ(readFile(UndoFolder(places.backupDir) + "Menu.akt"), menuBefore);
+
+    const Outcome u = Undo(places, true, true);
+    EXPECT_TRUE(u.dataRestored && u.iniRestored);
+    EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "heute");
+    EXPECT_TRUE(readFile(places.iniFile).contains("x=heute"));
+    EXPECT_EQ(readFile(root + "settings/Menu.akt"), menuBefore);
+}
+
+TEST_F(RestoreTest, ACutOrForeignTreeFileLeavesTheTreesAndTheRestGoesOn)
+{
+    const QByteArray whole = menutrees::EncodeTreeFile(menutrees::TimesMagic, {{2, 2}, {3, 1}});
+    const QByteArray before = readFile(root + "settings/Menu.akt");
+    writeFile(root + "backup/2025_03_28/Menu.akt", "fremde Datei");
+    writeFile(root + "backup/2025_03_28/Times.akt", whole.left(whole.size() - 3));
+    const Outcome o = Restore(places, "2025_03_28", false, true);
+    EXPECT_TRUE(o.iniRestored);
+    EXPECT_EQ(o.companionsRefused, (QStringList{"Menu.akt", "Times.akt"}));
+    EXPECT_EQ(readFile(root + "settings/Menu.akt"), before);
+    EXPECT_FALSE(QFile::exists(root + "settings/Times.akt"));
+    EXPECT_TRUE(readFile(places.iniFile).contains("x=damals"));
+    EXPECT_TRUE(IsWholeTreeFile(whole, "Times.akt"));
+    EXPECT_FALSE(IsWholeTreeFile(whole, "Menu.akt"));
+}
+
+TEST_F(RestoreTest, AMissingOrNestedBackupFolderIsRefusedAndNothingIsDeleted)
+{
+    // An undo copy of an earlier restore, and data inside what would be emptied.
+    writeFile(UndoFolder(places.backupDir) + "alt.txt", "undo");
+    const struct {
+        const char *name;
+        Places p;
+        Refusal refusal;
+    } cases[] = {
+        {"missing", {root + "nirgends", places.userDir, places.iniFile}, Refusal::NoBackupFolder},
+        {"empty field", {"", places.userDir, places.iniFile}, Refusal::NoBackupFolder},
+        {"data inside backup",
+         {root + "backup", root + "backup/Undo/data/", places.iniFile},
+         Refusal::Nested},
+        {"backup inside data",
+         {places.userDir + "sicherung", places.userDir, places.iniFile},
+         Refusal::Nested},
+    };
+    QDir().mkpath(places.userDir + "sicherung/2025_03_28");
+    writeFile(root + "backup/Undo/data/wichtig.txt", "bleibt");
+    for (const auto &c : cases) {
+        const Outcome o = Restore(c.p, "2025_03_28", true, true);
+        EXPECT_EQ(o.refused, c.refusal) << c.name;
+        EXPECT_FALSE(o.dataRestored || o.iniRestored) << c.name;
+        EXPECT_EQ(readFile(UndoFolder(places.backupDir) + "alt.txt"), "undo") << c.name;
+        EXPECT_EQ(readFile(root + "backup/Undo/data/wichtig.txt"), "bleibt") << c.name;
+        EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "heute") << c.name;
+    }
+}
+
+TEST_F(RestoreTest, ADataRestoreFailingMidwayPutsTheSavedStateBack)
+{
+    writeFile(root + "backup/2025_03_28/zweite.txt", "damals");
+    writeFile(places.userDir + "zweite.txt", "heute");
+    // The second file cannot be replaced: its folder entry is a folder in the data.
+    QFile::remove(places.userDir + "zweite.txt");
+    QDir().mkpath(places.userDir + "zweite.txt");
+    writeFile(places.userDir + "zweite.txt/inhalt", "heute");
+    const Outcome o = Restore(places, "2025_03_28", true, false);
+    EXPECT_FALSE(o.dataRestored);
+    EXPECT_FALSE(o.restartNeeded);
+    EXPECT_FALSE(o.errors.isEmpty());
+    EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "heute");
+}
+
+TEST(DataPlaces, FoldersCompareAsTheFileSystemSeesThem)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/Daten");
+    QFile::link(d + "/Daten", d + "/Verweis");
+    EXPECT_TRUE(dataplaces::SameFolder(d + "/Daten", d + "/Daten/"));
+    EXPECT_TRUE(dataplaces::SameFolder('"' + d + "/Daten/\"", d + "/./Daten"));
+    EXPECT_TRUE(dataplaces::SameFolder(d + "/Verweis", d + "/Daten"));
+    EXPECT_FALSE(dataplaces::SameFolder(d + "/daten", d + "/Daten")); // case counts
+    EXPECT_TRUE(dataplaces::FoldersNest(d + "/Daten/neu/", d + "/Verweis"));
+    EXPECT_FALSE(dataplaces::FoldersNest(d + "/Daten2", d + "/Daten"));
+    EXPECT_TRUE(dataplaces::SameFile(d + "/Verweis/x.ini", d + "/Daten/x.ini"));
+}
+
+TEST(UpdateBookkeeping, TheSearchTimeIsStoredInIsoAndReadInEitherForm)
+{
+    const TDateTime t = EncodeDate(2025, 3, 28) + EncodeTime(14, 5, 9);
+    EXPECT_EQ(updatebook::StoredSearchTime(t), "2025-03-28T14:05:09");
+    for (const char *text :
+         {"2025-03-28T14:05:09", "28.03.2025 14:05:09", "03/28/2025 14:05:09", "3/28/2025 2:05:09 PM"}) {
+        TDateTime read = 0;
+        EXPECT_TRUE(updatebook::ReadSearchTime(text, read)) << text;
+        EXPECT_NEAR(read, t, 1e-6) << text;
+    }
+    TDateTime untouched = 7;
+    EXPECT_FALSE(updatebook::ReadSearchTime("gestern", untouched));
+    EXPECT_EQ(untouched, 7);
+}
+
+// The pages in the options window.
+class DataPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = dir.path() + "/";
+        UserDir = root + "data/";
+        UserIniFile = root + "data/tymclock.ini";
+        MainIniFile = root + "main/qor_main.ini";
+        UserSection = "ICH";
+        Portable = false;
+        SkipDataSave = false;
+        Terminating = false;
+        writeFile(UserDir + "Arbeitszeit.txt", "heute");
+        writeFile(MainIniFile, "[ICH]\r\n");
+        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
+        TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
+        TfrmOptionen::AskHook = [this](const QString &t) {
+            messages << t;
+            return answer;
+        };
+        form = std::make_unique<TfrmOptionen>();
+        form->LoadAtStart();
+        form->FormShow();
+        form->FormActivate();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TfrmOptionen::ShowErrorHook = nullptr;
+        TfrmOptionen::ShowInfoHook = nullptr;
+        TfrmOptionen::AskHook = nullptr;
+        Terminating = false;
+        SkipDataSave = false;
+        UserDir.clear();
+        UserIniFile.clear();
+        MainIniFile.clear();
+    }
+    QPushButton *button(const char *name) { return form->findChild<QPushButton *>(name); }
+    // The main parameter file cannot be written: a file holds its folder's name.
+    void blockMainIni()
+    {
+        writeFile(root + "blocker", "");
+        MainIniFile = root + "blocker/qor_main.ini";
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    std::unique_ptr<TfrmOptionen> form;
+    QStringList messages;
+    bool answer = false;
+};
+
+TEST_F(DataPagesTest, TheCurrentFolderAgainInAnyFormLeavesTheButtonsOff)
+{
+    for (const QString &same :
+         {QString(root + "data"), QString('"' + root + "data/\""), QString(root + "./data/")}) {
+        form->Settings().setText("dirUserPath", same);
+        EXPECT_FALSE(button("btnUserPathVerwenden")->isEnabled()) << same.toStdString();
+    }
+    form->Settings().setText("dirUserPath", root + "Data");
+    EXPECT_TRUE(button("btnUserPathVerwenden")->isEnabled());
+}
+
+TEST_F(DataPagesTest, AnUnwritableMainParameterFileKeepsEverythingWhereItWas)
+{
+    QDir().mkpath(root + "neu");
+    writeFile(root + "neu/Arbeitszeit.txt", "andere");
+    blockMainIni();
+    bool saved = false;
+    form->OnSaveDataNow = [&saved] { saved = true; };
+    for (const char *action : {"btnUserPathVerwenden", "btnUserPathKopieren"}) {
+        messages.clear();
+        form->Settings().setText("dirUserPath", root + "neu");
+        answer = true;
+        button(action)->click();
+        EXPECT_EQ(UserDir, root + "data/") << action;
+        EXPECT_FALSE(SkipDataSave) << action;
+        EXPECT_FALSE(form->RestartNeeded) << action;
+        EXPECT_TRUE(messages.contains(text(36))) << action;
+        EXPECT_EQ(form->Settings().textValue("dirUserPath"), root + "data") << action;
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(readFile(UserDir + "Arbeitszeit.txt"), "heute");
+}
+
+TEST_F(DataPagesTest, CopyingIntoAFolderThatHoldsFilesAsksFirst)
+{
+    writeFile(root + "neu/Arbeitszeit.txt", "andere");
+    form->Settings().setText("dirUserPath", root + "neu");
+    answer = false;
+    button("btnUserPathKopieren")->click();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(readFile(root + "neu/Arbeitszeit.txt"), "andere");
+    EXPECT_EQ(UserDir, root + "data/");
+
+    // An empty target is used without asking; the place goes into the main parameter file.
+    messages.clear();
+    form->Settings().setText("dirUserPath", root + "leer");
+    button("btnUserPathKopieren")->click();
+    EXPECT_EQ(messages, QStringList{text(35)});
+    EXPECT_EQ(readFile(root + "leer/Arbeitszeit.txt"), "heute");
+    EXPECT_EQ(UserDir, root + "leer/");
+    EXPECT_TRUE(form->RestartNeeded);
+    EXPECT_EQ(OpenMainIni().ReadString("ICH", "UserPath", ""), root + "leer/");
+}
+
+TEST_F(DataPagesTest, ACopiedSettingsFileGetsItsExtensionAndStaysOwnerOnly)
+{
+    writeFile(UserIniFile, "[Optionen]\r\n");
+    QFile::setPermissions(UserIniFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    int changed = 0;
+    form->OnSettingsFileChanged = [&changed](QObject *) { ++changed; };
+    form->Settings().setText("fnmIniPlace", root + "anders/einstellung");
+    QDir().mkpath(root + "anders");
+    button("btnIniPlaceKopieren")->click();
+    const QString copy = root + "anders/einstellung.ini";
+    EXPECT_EQ(UserIniFile, copy);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(QFile::permissions(copy) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(OpenMainIni().ReadString("ICH", "IniPlace", ""), copy);
+
+    // A file that does not exist is not taken.
+    form->Settings().setText("fnmIniPlace", root + "fehlt.ini");
+    button("btnIniPlaceVerwenden")->click();
+    EXPECT_EQ(UserIniFile, copy);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(DataPagesTest, TheUsbSectionIsWrittenAndReadBack)
+{
+    form->Settings().setBool("cbxUSBstick", true);
+    EXPECT_TRUE(form->findChild<QCheckBox *>("cbxUsbEspeak")->isEnabled());
+    form->Settings().setBool("cbxUsbEspeak", true);
+    form->Settings().setBool("cbxUsbIni", false);
+    form->Settings().setBool("cbxUsbUserDir", true);
+    EXPECT_TRUE(form->WriteUsbSection());
+    const MainParameterFile main = OpenMainIni();
+    EXPECT_TRUE(main.ReadBool("USB", "USB", false));
+    EXPECT_TRUE(main.ReadBool("USB", "eSpeakOnUSB", false));
+    EXPECT_FALSE(main.ReadBool("USB", "IniOnUSB", true));
+    EXPECT_TRUE(UsbMode && ESpeakOnUsb && !IniOnUsb);
+    // The data folder's place went to [USB] with the stick.
+    EXPECT_EQ(main.ReadString("USB", "UserPath", ""), UserDir);
+
+    blockMainIni();
+    form->Settings().setBool("cbxUsbEspeak", false);
+    EXPECT_FALSE(form->WriteUsbSection());
+    form->Settings().setBool("cbxUSBstick", false);
+    form->Settings().setBool("cbxUsbEspeak", false);
+    EXPECT_FALSE(form->findChild<QCheckBox *>("cbxUsbEspeak")->isEnabled());
+    UsbMode = ESpeakOnUsb = false;
+    IniOnUsb = true;
+}
+
+TEST_F(DataPagesTest, RestoreAndUndoFromThePage)
+{
+    writeFile(UserIniFile, "[Optionen]\r\nx=heute\r\n");
+    writeFile(root + "backup/2025_03_28/Arbeitszeit.txt", "damals");
+    writeFile(root + "backup/2025_03_28/tymclock.ini", "[Optionen]\r\nx=damals\r\n");
+    QDir().mkpath(root + "backup/Alt");
+    form->Settings().setText("dirBackup", root + "backup");
+    form->btnRefreshRestoreListClick();
+    auto *list = form->findChild<QListWidget *>("lbxRestore");
+    ASSERT_EQ(form->RestoreListLines(), QStringList{text(163 + 5).left(2) + "\t2025_03_28"});
+    EXPECT_FALSE(button("btnRestore")->isEnabled());
+    list->setCurrentRow(0);
+    form->Settings().setBool("cbxRestoreDaten", true);
+    ASSERT_TRUE(button("btnRestore")->isEnabled());
+    button("btnRestore")->click();
+    EXPECT_EQ(readFile(UserDir + "Arbeitszeit.txt"), "damals");
+    EXPECT_TRUE(SkipDataSave);
+    EXPECT_TRUE(form->RestartNeeded);
+    auto *undoData = form->findChild<QCheckBox *>("cbxUndoDaten");
+    EXPECT_TRUE(undoData->isEnabled());
+    // The undo stays possible after the restart: its state is in the settings file.
+    EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Undo", "cbxUndoDaten_Enabled", ""), "True");
+
+    undoData->setChecked(true);
+    ASSERT_TRUE(button("btnRestoreUndo")->isEnabled());
+    button("btnRestoreUndo")->click();
+    EXPECT_EQ(readFile(UserDir + "Arbeitszeit.txt"), "heute");
+    EXPECT_FALSE(undoData->isEnabled());
+}
+
+} // namespace
