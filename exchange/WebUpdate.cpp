@@ -350,7 +350,7 @@ void TfrmUpdate::startCheck()
     timConnect->start();
     send(Request::Version);
     if (frmOptionen)
-        frmOptionen->SaveLastUpdateSearch();
+        frmOptionen->SaveLastUpdateSearch(FromQDateTime(QDateTime::currentDateTime()));
 }
 
 void TfrmUpdate::abortRequest()

@@ -1333,35 +1333,6 @@ void TfrmOptionen::SaveBackupDate()
         showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
 }
 
-void TfrmOptionen::saveUpdateRecord(const QString &name, const QString &value)
-{
-    m_store.setText(name, value);
-    syncControl(name);
-    TMemIniFile ini(UserIniFile);
-    if (!ini.errorString().isEmpty())
-        return;
-    ini.WriteString(SettingsStore::optionsSection(), name + QStringLiteral("_Caption"), value);
-    if (!ini.UpdateFile())
-        showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
-}
-
-void TfrmOptionen::SaveLastUpdateSearch()
-{
-    // The form the next start reads back to schedule the next search.
-    saveUpdateRecord(QStringLiteral("lblLetzteSuche"),
-                     QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
-}
-
-void TfrmOptionen::SaveFoundUpdate(const QString &version)
-{
-    saveUpdateRecord(QStringLiteral("lblGefundenesUpdate"), version);
-}
-
-void TfrmOptionen::SaveRejectedVersion(const QString &version)
-{
-    saveUpdateRecord(QStringLiteral("lblAbgelehnteVersion"), version);
-}
-
 void TfrmOptionen::btnOKClick()
 {
     ApplyOnHide = ApplyEnabled();

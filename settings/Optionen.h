@@ -114,12 +114,6 @@ public:
     QString GetPublishPassword() const;
     void SetNextUpdateCheck(TDateTime t) { NextUpdateCheck = t; }
     TDateTime GetNextUpdateCheck() const { return NextUpdateCheck; }
-    // The update window's records on the update page, written straight into the settings
-    // file: the time of the last search, the version the server offered and the version
-    // the user declined.
-    void SaveLastUpdateSearch();
-    void SaveFoundUpdate(const QString &version);
-    void SaveRejectedVersion(const QString &version);
     // Writes the backup date (whole day) straight into the settings file.
     void SaveBackupDate();
     // Writes the Undo group into the settings file.
@@ -380,7 +374,6 @@ private:
     void buildPages();
     void bindControls();
     void syncControl(const QString &name);
-    void saveUpdateRecord(const QString &name, const QString &value);
     void storeChanged(const QString &name);
     void fillItems();
     void fillCategoryList();
