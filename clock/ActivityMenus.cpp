@@ -23,6 +23,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
 
 namespace
 {
@@ -142,6 +143,9 @@ void TActivityMenus::setRecording(bool on)
     mnuAktivitaet1->setEnabled(on);
     mnuAktivitaet2->setEnabled(on);
     showActivity();
+    // The standby page offers absence only while activities are recorded.
+    if (frmOptionen)
+        frmOptionen->HibernateClick(nullptr);
 }
 
 void TActivityMenus::saveRecordingFlag() const

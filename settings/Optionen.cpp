@@ -42,6 +42,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
 #include "foundation/SafeFile.h"
+#include "foundation/SunTime.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
@@ -53,6 +54,7 @@
 #include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/MenuTrees.h"
+#include "settings/StoredMacro.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -109,6 +111,8 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupSpeechPage();
     setupSignalPages();
     setupColourPages();
+    setupSunPage();
+    setupPowerPages();
     // The menu and time trees: a check mark the user changes marks the tree as changed,
     // and the clock window follows it when the settings are applied.
     for (const char *name : {"tvwMenu", "tvwZeiten"})
@@ -1025,10 +1029,17 @@ void TfrmOptionen::LoadAtStart()
     fnmEspeakChange();
     btnUserPathResetClick();
     btnIniPlaceResetClick();
+    LoadCityList();
     ReloadTexts();
     SelectCategory(StartPage);
     --m_loading;
     Stage.raise(3);
+    sunValueChanged(QString());
+    enableCityButtons();
+    HibernateClick(nullptr);
+    for (const char *box : {"cbxAkkuEntladenMelden", "cbxAkkuLadenMelden"})
+        noticeBoxChanged(QLatin1String(box));
+    edtNieArbeitMakroAnzeigeChange();
 }
 
 void TfrmOptionen::btnUserPathResetClick()
@@ -1137,11 +1148,8 @@ void TfrmOptionen::restoreOptions()
             setTag(findChild<QWidget *>(QString::fromLatin1(tree)), 1);
     }
     // Every restore.
-    const QString macro = m_store.textValue(QStringLiteral("edtNieArbeitMakro"));
-    const int open = macro.indexOf(QLatin1String("Macro("));
-    const int close = macro.lastIndexOf(QLatin1Char(')'));
     m_store.setText(QStringLiteral("edtNieArbeitMakroAnzeige"),
-                    open >= 0 && close > open + 5 ? macro.mid(open + 6, close - open - 6) : macro);
+                    storedmacro::Unwrap(m_store.textValue(QStringLiteral("edtNieArbeitMakro"))));
     if (auto *client = findChild<QCheckBox *>(QStringLiteral("cbxClientStart"))) {
         const bool present = QFileInfo::exists(ExeDir + QStringLiteral("tymclient")) ||
                              QFileInfo::exists(ExeDir + QStringLiteral("tymclient.exe"));
