@@ -53,7 +53,7 @@ void TfrmOptionen::setupPowerPages()
             RecentHasChange();
         if (name == QLatin1String("cbxArbeitszeitImIndustrieformat"))
             cbxArbeitszeitImIndustrieformatClick();
-        if (m_loading == 0 &&
+        if (m_loading == 0 && !m_hibernateBusy &&
             (name == QLatin1String("rbtnKeinHibernate") || name == QLatin1String("rbtnAbwesenheit") ||
              name == QLatin1String("rbtnQorbBeenden") || name == QLatin1String("cbxAbwesenheitAus") ||
              name == QLatin1String("cbxQorbStarten") || name == QLatin1String("cbxAutostart")))

@@ -50,7 +50,7 @@ void TfrmOptionen::setupSunPage()
     connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
         if (SunControls.contains(name))
             sunValueChanged(name);
-        else if (name == QLatin1String("cbbStadt") && !m_sunSyncing)
+        else if (name == QLatin1String("cbbStadt") && !m_sunSyncing && m_loading == 0)
             cbbStadtChange();
     });
     const std::pair<const char *, void (TfrmOptionen::*)()> buttons[] = {
@@ -145,10 +145,13 @@ void TfrmOptionen::ShowSystemTimeZone()
         return;
     int hours = 0, minutes = 0;
     ZoneToEdits(m_sunTime->TimeZone(), hours, minutes);
+    // Shown, not entered: no write back, and no change of the settings.
     const bool was = m_sunSyncing;
     m_sunSyncing = true;
+    ++m_loading;
     m_store.setInt(QStringLiteral("edtTimeZoneHours"), hours);
     m_store.setInt(QStringLiteral("edtTimeZoneMin"), minutes);
+    --m_loading;
     m_sunSyncing = was;
 }
 
@@ -160,12 +163,14 @@ void TfrmOptionen::ShowSunTimes()
     sun.SetDate(m_store.floatValue(QStringLiteral("dtpSunrise")));
     const bool was = m_sunSyncing;
     m_sunSyncing = true;
+    ++m_loading;
     m_store.setText(QStringLiteral("lblSunrise"), suncities::TimeCell(sun.Sunrise()));
     m_store.setText(QStringLiteral("lblNoon"), suncities::TimeCell(sun.SolarNoon()));
     m_store.setText(QStringLiteral("lblSunset"), suncities::TimeCell(sun.Sunset()));
     const auto length = sun.DayLength();
     m_store.setText(QStringLiteral("lblDaylight"),
                     length ? FormatDuration(text(1205), RoundToMinute(*length)) : QStringLiteral("N/A"));
+    --m_loading;
     m_sunSyncing = was;
 }
 

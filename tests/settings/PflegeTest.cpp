@@ -67,7 +67,7 @@ protected:
         UserDir = dir.path() + u'/';
         UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
         // Name order and size order differ; a text compare would put 12.345 first.
-        file(QStringLiteral("Pos_800x600-1.ini"), 12345);
+        file(QStringLiteral("Pos_1600x900-1.ini"), 12345);
         file(QStringLiteral("Pos_1024x768-1.ini"), 9876);
         file(QStringLiteral("Pos_0_0_2560_1024-2.ini"), 50);
         TfrmPflege::ConfirmHook = [this](const QString &) {
@@ -103,13 +103,13 @@ TEST_F(PflegeWindow, SizeSortsAsNumbersAndAClickTurnsTheOrder)
     f.ScanPositionFiles();
     f.lstScreenFilesColumnClick(3);
     EXPECT_EQ(f.shownNames(),
-              (QStringList{"Pos_0_0_2560_1024-2.ini", "Pos_1024x768-1.ini", "Pos_800x600-1.ini"}));
+              (QStringList{"Pos_0_0_2560_1024-2.ini", "Pos_1024x768-1.ini", "Pos_1600x900-1.ini"}));
     f.lstScreenFilesColumnClick(3);
-    EXPECT_EQ(f.shownNames().first(), QStringLiteral("Pos_800x600-1.ini"));
+    EXPECT_EQ(f.shownNames().first(), QStringLiteral("Pos_1600x900-1.ini"));
     EXPECT_EQ(f.SortDir, 1);
     auto *list = f.findChild<QTreeWidget *>("lstScreenFiles");
     EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("12.345"));
-    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("800 x 600"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("1600 x 900"));
 }
 
 TEST_F(PflegeWindow, SortChoiceIsKeptForTheNextWindow)
@@ -135,7 +135,7 @@ TEST_F(PflegeWindow, DeletingTheLastRowSelectsTheNewLastRow)
     list->setCurrentItem(list->topLevelItem(2));
     f.btnDeleteClick();
     EXPECT_EQ(asked, 0) << "another layout's file goes without a question";
-    EXPECT_FALSE(QFileInfo::exists(UserDir + QStringLiteral("Pos_800x600-1.ini")));
+    EXPECT_FALSE(QFileInfo::exists(UserDir + QStringLiteral("Pos_1600x900-1.ini")));
     EXPECT_EQ(f.shownNames().size(), 2);
     EXPECT_EQ(selectedName(f), QStringLiteral("Pos_1024x768-1.ini"));
 }

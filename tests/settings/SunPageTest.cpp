@@ -273,7 +273,7 @@ protected:
 
 TEST_F(SunPageTest, ZoneEditsFeedTheCalculatorAndSurviveSwitchingTheSystemZone)
 {
-    store().setFloat(QStringLiteral("dtpSunrise"), EncodeDate(2025, 3, 20));
+    store().setFloat(QStringLiteral("dtpSunrise"), EncodeDate(2025, 1, 20)); // Newfoundland's winter
     store().setBool(QStringLiteral("cbxUseSysTimeZone"), false);
     struct Case {
         int h, m;
