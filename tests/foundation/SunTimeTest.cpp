@@ -61,37 +61,37 @@ struct TableCase {
     int rise, set; // minutes of the local day
 };
 
-TEST(SunTimes, AgreeWithPublishedTablesWithinAMinute){
-    const TableCase cases[] = {{"Berlin midsummer", 2025, 6, 21, 52, 31, false, 13, 24, true, "Europe/Berlin",
-                                0, 4 * 60 + 43, 21 * 60 + 33},
-                               {"Berlin midwinter", 2025, 12, 21, 52, 31, false, 13, 24, true,
-                                "Europe/Berlin", 0, 8 * 60 + 15, 15 * 60 + 54},
-                               {"equator, equinox", 2025, 3, 20, 0, 0, false, 0, 0, false, "", 0, 6 * 60 + 4,
-                                18 * 60 + 11},
-                               {"Sydney midsummer", 2025, 12, 21, 33, 52, true, 151, 12, true,
-                                "Australia/Sydney", 0, 5 * 60 + 41, 20 * 60 + 5},
-                               20 * 60 + 15},
-};
-for (const TableCase &c : cases) {
-    TSunTime s;
-    if (*c.zone)
-        s.SetSystemZone(QTimeZone(c.zone));
-    else
-        s.SetTimeZone(c.fixed);
-    s.Latitude().Set(c.latD, c.latM, 0);
-    s.Latitude().SetDir(c.south ? TLatitudeDir::dSouth : TLatitudeDir::dNorth);
-    s.Longitude().Set(c.lonD, c.lonM, 0);
-    s.Longitude().SetDir(c.east ? TLongitudeDir::dEast : TLongitudeDir::dWest);
-    s.SetDate(EncodeDate(c.y, c.m, c.d));
-    const auto rise = s.Sunrise(), set = s.Sunset(), noon = s.SolarNoon(), length = s.DayLength();
-    ASSERT_TRUE(rise && set && noon && length) << c.what;
-    EXPECT_EQ(DateOf(*rise), EncodeDate(c.y, c.m, c.d)) << c.what;
-    EXPECT_NEAR(minuteOfDay(*rise), c.rise, 1) << c.what;
-    EXPECT_NEAR(minuteOfDay(*set), c.set, 1) << c.what;
-    EXPECT_NEAR(*length, *set - *rise, 1.0 / 1440) << c.what;
-    EXPECT_LT(*rise, *noon) << c.what;
-    EXPECT_LT(*noon, *set) << c.what;
-}
+TEST(SunTimes, AgreeWithPublishedTablesWithinAMinute)
+{
+    const TableCase cases[] = {
+        {"Berlin midsummer", 2025, 6, 21, 52, 31, false, 13, 24, true, "Europe/Berlin", 0, 4 * 60 + 43,
+         21 * 60 + 33},
+        {"Berlin midwinter", 2025, 12, 21, 52, 31, false, 13, 24, true, "Europe/Berlin", 0, 8 * 60 + 15,
+         15 * 60 + 54},
+        {"equator, equinox", 2025, 3, 20, 0, 0, false, 0, 0, false, "", 0, 6 * 60 + 4, 18 * 60 + 11},
+        {"Sydney midsummer", 2025, 12, 21, 33, 52, true, 151, 12, true, "Australia/Sydney", 0, 5 * 60 + 41,
+         20 * 60 + 5},
+    };
+    for (const TableCase &c : cases) {
+        TSunTime s;
+        if (*c.zone)
+            s.SetSystemZone(QTimeZone(c.zone));
+        else
+            s.SetTimeZone(c.fixed);
+        s.Latitude().Set(c.latD, c.latM, 0);
+        s.Latitude().SetDir(c.south ? TLatitudeDir::dSouth : TLatitudeDir::dNorth);
+        s.Longitude().Set(c.lonD, c.lonM, 0);
+        s.Longitude().SetDir(c.east ? TLongitudeDir::dEast : TLongitudeDir::dWest);
+        s.SetDate(EncodeDate(c.y, c.m, c.d));
+        const auto rise = s.Sunrise(), set = s.Sunset(), noon = s.SolarNoon(), length = s.DayLength();
+        ASSERT_TRUE(rise && set && noon && length) << c.what;
+        EXPECT_EQ(DateOf(*rise), EncodeDate(c.y, c.m, c.d)) << c.what;
+        EXPECT_NEAR(minuteOfDay(*rise), c.rise, 1) << c.what;
+        EXPECT_NEAR(minuteOfDay(*set), c.set, 1) << c.what;
+        EXPECT_NEAR(*length, *set - *rise, 1.0 / 1440) << c.what;
+        EXPECT_LT(*rise, *noon) << c.what;
+        EXPECT_LT(*noon, *set) << c.what;
+    }
 }
 
 TEST(SunTimes, NoRiseOrSetIsNoValueNeverANumberWithoutMeaning)
@@ -176,10 +176,12 @@ TEST(SunTimes, SystemZoneFollowsDaylightSavingPerDay)
     EXPECT_EQ(s.TimeZone(), 1);
     const int before = minuteOfDay(*s.Sunrise());
     s.SetDate(EncodeDate(2025, 3, 30));
-    EXPECT_EQ(s.TimeZone(), 2);
+    EXPECT_EQ(s.TimeZone(), 1) << "the zone shown for a day is the one at its start";
     // Summer time starts at 2:00: the sun rises an hour later by the clock, less the two
     // minutes it gains in a day.
     EXPECT_NEAR(minuteOfDay(*s.Sunrise()) - before, 58, 1);
+    s.SetDate(EncodeDate(2025, 3, 31));
+    EXPECT_EQ(s.TimeZone(), 2);
 
     // A copy keeps following the system zone.
     TSunTime copy;

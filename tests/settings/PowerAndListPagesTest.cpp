@@ -172,6 +172,7 @@ TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
         loaded = m->memMakro->toPlainText();
         EXPECT_FALSE(m->edtMakroName->isEnabled()) << "the name is fixed";
         m->memMakro->setPlainText(QStringLiteral("BEEP()"));
+        m->cbxChanged->setChecked(true); // as typing in the shown dialog does
         return true;
     };
     f->findChild<QAbstractButton *>("btnAkkuEntladenMakro")->click();
@@ -180,7 +181,9 @@ TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
               QStringLiteral("Macro(BEEP())"));
 
     editor = [](QDialog *d) {
-        qobject_cast<TfrmMakro *>(d)->memMakro->setPlainText(QStringLiteral("changed"));
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("changed"));
+        m->cbxChanged->setChecked(true);
         return false; // Cancel
     };
     f->findChild<QAbstractButton *>("btnAkkuEntladenMakro")->click();
@@ -196,7 +199,9 @@ TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
     EXPECT_FALSE(enabled("cbxAkkuEntladenMakro"));
 
     editor = [](QDialog *d) {
-        qobject_cast<TfrmMakro *>(d)->memMakro->setPlainText(QStringLiteral("CLOSE(x)"));
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("CLOSE(x)"));
+        m->cbxChanged->setChecked(true);
         return true;
     };
     EXPECT_FALSE(enabled("btnTestNieArbeitMakro"));
@@ -311,14 +316,18 @@ TEST_F(ListPagesTest, NewChangeCopyAndCancelOnTheMacroList)
     EXPECT_EQ(macros->GetName(0), QStringLiteral("Gruss")) << "OK without a change leaves the row";
 
     editor = [](QDialog *d) {
-        qobject_cast<TfrmMakro *>(d)->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
-        return false;
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
+        m->cbxChanged->setChecked(true);
+        return false; // Cancel
     };
     macros->SelectRow(0);
     macros->btnAendern->click();
     EXPECT_EQ(macros->GetContent(0), QStringLiteral("SEND(Hallo)"));
     editor = [](QDialog *d) {
-        qobject_cast<TfrmMakro *>(d)->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
+        m->cbxChanged->setChecked(true);
         return true;
     };
     macros->btnAendern->click();
@@ -402,8 +411,11 @@ TEST_F(ListPagesTest, ResetAndSaveDiscardTheListsSelector)
     };
     f->valMakro->btnNeu->click();
     f->valMakro->btnSpeichern->click();
+    EXPECT_EQ(discarded, QList<TUserLists::List>{TUserLists::Macros});
+    f->valMakro->btnNeu->click();
     f->valMakro->btnReset->click();
     EXPECT_EQ(discarded, (QList<TUserLists::List>{TUserLists::Macros, TUserLists::Macros}));
+    EXPECT_EQ(f->valMakro->LastIndex(), 0) << "the reset dropped the unsaved row";
 }
 
 } // namespace
