@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -261,6 +262,14 @@ void TfrmPflege::fill()
         item->setText(3, posfiles::SizeText(r.size));
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(4, FormatDateTime(QStringLiteral("c"), r.date));
+    }
+    // A column narrower than its texts (stored for another font or scaling) is widened.
+    const QFontMetrics fm(lstScreenFiles->font());
+    for (int c = 0; c < 5; ++c) {
+        int needed = lstScreenFiles->columnWidth(c);
+        for (int i = 0; i < lstScreenFiles->topLevelItemCount(); ++i)
+            needed = std::max(needed, fm.horizontalAdvance(lstScreenFiles->topLevelItem(i)->text(c)) + 16);
+        lstScreenFiles->setColumnWidth(c, needed);
     }
     lstScreenFiles->header()->setSortIndicatorShown(true);
     lstScreenFiles->header()->setSortIndicator(ColumnToSort,

@@ -70,41 +70,29 @@ void TfrmOptionen::applySunPlace()
 {
     TSunTime &sun = *m_sunTime;
     const auto edit = [this](const char *name) { return m_store.intValue(QLatin1String(name)); };
-    const auto enable = [this](const char *name, bool on) {
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setEnabled(on);
-    };
     // At the pole or the antimeridian minutes and seconds have no room: the edits show 0
-    // and the calculation takes the last second before.
-    const bool pole = edit("edtLatDeg") >= 90;
-    enable("edtLatMin", !pole);
-    enable("edtLatSec", !pole);
-    if (pole) {
-        m_store.setInt(QStringLiteral("edtLatMin"), 0);
-        m_store.setInt(QStringLiteral("edtLatSec"), 0);
-    }
-    sun.Latitude().BeginUpdate();
-    if (pole)
-        sun.Latitude().Set(89, 59, 59);
-    else
-        sun.Latitude().Set(edit("edtLatDeg"), edit("edtLatMin"), edit("edtLatSec"));
-    sun.Latitude().SetDir(edit("cbbLatDir") == 1 ? TLatitudeDir::dSouth : TLatitudeDir::dNorth);
-    sun.Latitude().EndUpdate();
-
-    const bool antimeridian = edit("edtLonDeg") >= 180;
-    enable("edtLonMin", !antimeridian);
-    enable("edtLonSec", !antimeridian);
-    if (antimeridian) {
-        m_store.setInt(QStringLiteral("edtLonMin"), 0);
-        m_store.setInt(QStringLiteral("edtLonSec"), 0);
-    }
-    sun.Longitude().BeginUpdate();
-    if (antimeridian)
-        sun.Longitude().Set(179, 59, 59);
-    else
-        sun.Longitude().Set(edit("edtLonDeg"), edit("edtLonMin"), edit("edtLonSec"));
-    sun.Longitude().SetDir(edit("cbbLonDir") == 1 ? TLongitudeDir::dEast : TLongitudeDir::dWest);
-    sun.Longitude().EndUpdate();
+    // and the calculation takes the last second before. The direction index 1 (south,
+    // east) makes the angle negative.
+    const auto angle = [&](TAngle &a, const QString &prefix, int limit, const char *dir) {
+        const QString deg = prefix + QStringLiteral("Deg"), min = prefix + QStringLiteral("Min"),
+                      sec = prefix + QStringLiteral("Sec");
+        const bool atLimit = m_store.intValue(deg) >= limit;
+        for (const QString &name : {min, sec}) {
+            if (auto *w = findChild<QWidget *>(name))
+                w->setEnabled(!atLimit);
+            if (atLimit)
+                m_store.setInt(name, 0);
+        }
+        a.BeginUpdate();
+        if (atLimit)
+            a.Set(limit - 1, 59, 59);
+        else
+            a.Set(m_store.intValue(deg), m_store.intValue(min), m_store.intValue(sec));
+        a.SetNegative(edit(dir) == 1);
+        a.EndUpdate();
+    };
+    angle(sun.Latitude(), QStringLiteral("edtLat"), 90, "cbbLatDir");
+    angle(sun.Longitude(), QStringLiteral("edtLon"), 180, "cbbLonDir");
 
     static const int zenith[] = {90, 96, 102, 108};
     const int z = std::clamp(edit("cbbZenith"), 0, 3);
