@@ -143,9 +143,6 @@ void TActivityMenus::setRecording(bool on)
     mnuAktivitaet1->setEnabled(on);
     mnuAktivitaet2->setEnabled(on);
     showActivity();
-    // The standby page offers absence only while activities are recorded.
-    if (frmOptionen)
-        frmOptionen->HibernateClick(nullptr);
 }
 
 void TActivityMenus::saveRecordingFlag() const
@@ -180,6 +177,9 @@ void TActivityMenus::mnuAktivitaetenErfassenClick()
         saveRecordingFlag();
         AskForActivity();
     }
+    // The standby page offers absence only while activities are recorded.
+    if (frmOptionen)
+        frmOptionen->HibernateClick(nullptr);
 }
 
 void TActivityMenus::AskForActivity()

@@ -1036,7 +1036,8 @@ void TfrmOptionen::LoadAtStart()
     Stage.raise(3);
     sunValueChanged(QString());
     enableCityButtons();
-    HibernateClick(nullptr);
+    // The stored standby choices stay as loaded: activity recording is not known yet.
+    updateStandbyControls();
     for (const char *box : {"cbxAkkuEntladenMelden", "cbxAkkuLadenMelden"})
         noticeBoxChanged(QLatin1String(box));
     edtNieArbeitMakroAnzeigeChange();
@@ -1381,6 +1382,7 @@ void TfrmOptionen::FormShow()
     Stage.raise(6);
     Stage.raise(7);
     enableServiceButtons();
+    updateStandbyControls();
     for (const char *name : {"cbxBackup", "dtpBackup", "lblUm", "edtBackup"}) {
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->setVisible(true);

@@ -387,6 +387,8 @@ private:
     void wireListEditors();
     void setupPowerPages();
     void noticeBoxChanged(const QString &box);
+    // Which standby choices can be made now; the stored choices stay as they are.
+    void updateStandbyControls();
     void batteryMacroClick(const QString &field, int group);
     // Edits macro in the macro editor under title (name fixed); false when cancelled or
     // unchanged.

@@ -114,15 +114,10 @@ void TfrmOptionen::HibernateClick(QObject *sender)
     if (Stage.value() < 3)
         return;
     const bool starter = QFileInfo(StarterFile()).isFile();
-    const auto enable = [this](const char *name, bool on) {
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setEnabled(on);
-    };
     const auto value = [this](const char *name) { return m_store.boolValue(QLatin1String(name)); };
     const auto set = [this](const char *name, bool on) { m_store.setBool(QLatin1String(name), on); };
     const bool was = m_hibernateBusy;
     m_hibernateBusy = true;
-    enable("btnShowStarter", starter);
     if (!starter) {
         set("cbxAutostart", false);
         set("cbxQorbStarten", false);
@@ -134,14 +129,26 @@ void TfrmOptionen::HibernateClick(QObject *sender)
         set("cbxQorbStarten", restart);
         set("cbxAutostart", restart);
     }
+    updateStandbyControls();
+    m_hibernateBusy = was;
+    if (sender)
+        OptionHasChanged(sender);
+}
+
+void TfrmOptionen::updateStandbyControls()
+{
+    const bool starter = QFileInfo(StarterFile()).isFile();
+    const auto enable = [this](const char *name, bool on) {
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setEnabled(on);
+    };
+    const auto value = [this](const char *name) { return m_store.boolValue(QLatin1String(name)); };
+    enable("btnShowStarter", starter);
     enable("rbtnAbwesenheit", ActivityRecording);
     enable("cbxAbwesenheitAus", ActivityRecording && value("rbtnAbwesenheit"));
     const bool canStart = value("rbtnQorbBeenden") && starter;
     enable("cbxQorbStarten", canStart);
     enable("cbxAutostart", canStart && value("cbxQorbStarten"));
-    m_hibernateBusy = was;
-    if (sender)
-        OptionHasChanged(sender);
 }
 
 void TfrmOptionen::btnShowStarterClick()

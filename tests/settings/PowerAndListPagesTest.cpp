@@ -108,9 +108,12 @@ TEST_F(OptionPagesTest, WithoutTheStarterTheRestartChoicesCannotBeTicked)
         if (present)
             putStarter();
         open();
-        set("rbtnQorbBeenden", true);
-        set("cbxQorbStarten", true);
-        set("cbxAutostart", true);
+        EXPECT_EQ(enabled("cbxQorbStarten"), present) << "as loaded";
+        // A tick as the user (or a command) gives it.
+        for (const char *box : {"cbxQorbStarten", "cbxAutostart"}) {
+            set(box, false);
+            set(box, true);
+        }
         EXPECT_EQ(value("cbxQorbStarten"), present);
         EXPECT_EQ(value("cbxAutostart"), present);
         EXPECT_EQ(enabled("cbxQorbStarten"), present);
