@@ -23,6 +23,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
 
 namespace
 {
@@ -176,6 +177,9 @@ void TActivityMenus::mnuAktivitaetenErfassenClick()
         saveRecordingFlag();
         AskForActivity();
     }
+    // The standby page offers absence only while activities are recorded.
+    if (frmOptionen)
+        frmOptionen->HibernateClick(nullptr);
 }
 
 void TActivityMenus::AskForActivity()

@@ -112,6 +112,8 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
     m_tools->SetPickers(
         [this](int kind, bool create) -> TPicker * { return m_pickers->Picker(kind, create); });
     options->OnUserListReloaded = [this](TUserLists::List list) { m_pickers->Discard(list); };
+    // The protocol rewrites its durations in the other form from the rows it holds.
+    options->OnDurationFormatChanged = [this](QObject *) { updateProtocolOptions(); };
     SetUserLists(options->Lists());
     // The publish page's "Import" opens the team calendar on its import list.
     options->OpenAbsenceImport = [] { ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage); };

@@ -92,8 +92,10 @@
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/KeyFiles.h"
+#include "settings/MainIniPath.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
+#include "settings/Pflege.h"
 #include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
 #include "tools/Switcher.h"
@@ -358,6 +360,15 @@ void TfrmUhr::buildWindow()
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
         return ShowEspeakWindow();
+    });
+    // The place of the main parameter file, and the position files of past screen layouts.
+    addWindowIn(tools, "mnuHauptparameterdatei", 5422, []() -> QWidget * {
+        TfrmMainIni::Open();
+        return frmMainIni.data();
+    });
+    addWindowIn(tools, "mnuScreenFiles", 5423, []() -> QWidget * {
+        TfrmPflege::Open();
+        return frmPflege.data();
     });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));

@@ -136,6 +136,20 @@ QList<VolumeCommand> DismountCommands(const VolumeSpec &spec, const VolumeTools 
              {}}};
 }
 
+QList<MountEntry> ParseMountTable(const QByteArray &mountTable)
+{
+    QList<MountEntry> entries;
+    for (const QByteArray &line : mountTable.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 2)
+            continue;
+        entries.append({QString::fromUtf8(unescapeMountPath(fields[0])),
+                        QString::fromUtf8(unescapeMountPath(fields[1])),
+                        fields.size() > 2 ? QString::fromUtf8(fields[2]) : QString()});
+    }
+    return entries;
+}
+
 bool IsMountedIn(const QString &folder, const QByteArray &mountTable)
 {
     const QByteArray want = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toUtf8();

@@ -64,6 +64,12 @@ QStringList UnusableKeyFiles(const VolumeSpec &spec);
 QList<VolumeCommand> MountCommands(const VolumeSpec &spec, const VolumeTools &tools = {});
 QList<VolumeCommand> DismountCommands(const VolumeSpec &spec, const VolumeTools &tools = {});
 
+// The lines of a mount table (the text of /proc/self/mounts): device, mount point (with the
+// kernel's octal escapes undone) and file-system type, in table order.
+struct MountEntry {
+    QString device, mountPoint, type;
+};
+QList<MountEntry> ParseMountTable(const QByteArray &mountTable);
 // True when folder is a mount point in mountTable (the text of /proc/self/mounts).
 bool IsMountedIn(const QString &folder, const QByteArray &mountTable);
 // The same against the running system's table.

@@ -67,6 +67,10 @@ public:
             m_options->ChooseFieldColour(w->objectName());
             return true;
         }
+        if (e->type() == QEvent::FocusIn)
+            m_options->FarbeEnter(w);
+        else if (e->type() == QEvent::FocusOut)
+            m_options->FarbeExit(w);
         if (e->type() == QEvent::Enter || e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
             showRaised(w, e->type() == QEvent::FocusOut ? nullptr : w);
         return false;
@@ -145,6 +149,20 @@ void TfrmOptionen::setupColourPages()
     for (int n = 1; n <= 5; ++n)
         field(findChild<QWidget *>(QStringLiteral("panStatus%1").arg(n)));
 
+    // "Ändern" acts on the focused field of its group; it takes no focus itself, so that
+    // the field keeps it while the button is pressed.
+    for (const char *name : {"btnChangeColors", "btnStatusColors"})
+        if (auto *b = findChild<QPushButton *>(QLatin1String(name))) {
+            b->setFocusPolicy(Qt::NoFocus);
+            const bool status = qstrcmp(name, "btnStatusColors") == 0;
+            connect(b, &QPushButton::clicked, this, [this, status] {
+                if (status)
+                    btnStatusColorsClick();
+                else
+                    btnChangeColorsClick();
+            });
+        }
+
     connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
         if (name != QLatin1String("grpInnen") && name != QLatin1String("grpAussen"))
             return;
@@ -152,6 +170,48 @@ void TfrmOptionen::setupColourPages()
         if (m_loading == 0 && Stage.value() >= 2 && OnAppearanceChanged)
             OnAppearanceChanged(this);
     });
+}
+
+namespace
+{
+const char *groupButtonOf(const QString &panel)
+{
+    return panel.startsWith(QLatin1String("panStatus")) ? "btnStatusColors" : "btnChangeColors";
+}
+} // namespace
+
+void TfrmOptionen::FarbeEnter(QWidget *panel)
+{
+    if (auto *frame = qobject_cast<QFrame *>(panel))
+        frame->setFrameShadow(QFrame::Raised);
+    m_focusedColour = panel->objectName();
+    if (auto *b = findChild<QWidget *>(QLatin1String(groupButtonOf(m_focusedColour))))
+        b->setEnabled(true);
+}
+
+void TfrmOptionen::FarbeExit(QWidget *panel)
+{
+    if (auto *frame = qobject_cast<QFrame *>(panel))
+        frame->setFrameShadow(QFrame::Sunken);
+    if (m_focusedColour == panel->objectName())
+        m_focusedColour.clear();
+    if (auto *b = findChild<QWidget *>(QLatin1String(groupButtonOf(panel->objectName()))))
+        b->setEnabled(false);
+}
+
+void TfrmOptionen::btnChangeColorsClick()
+{
+    for (const char *name : clockcolours::DayKindPanels)
+        if (m_focusedColour == QLatin1String(name)) {
+            ChooseFieldColour(m_focusedColour);
+            return;
+        }
+}
+
+void TfrmOptionen::btnStatusColorsClick()
+{
+    if (m_focusedColour.startsWith(QLatin1String("panStatus")))
+        ChooseFieldColour(m_focusedColour);
 }
 
 void TfrmOptionen::applyFrames()

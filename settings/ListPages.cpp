@@ -5,6 +5,10 @@
 #include "settings/ListPages.h"
 #include "settings/ProgramPassword.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,6 +19,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
+#include "tools/MakroErstellen.h"
+#include "tools/ProgAuswahl.h"
 #include "tools/SwitcherValues.h"
 #include "tools/Variablen.h"
 
@@ -160,7 +166,190 @@ void TfrmOptionen::setupListPages()
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->ShowQueries(name, definition.trimmed(), 0, true);
         };
+    wireListEditors();
     translateListColumns();
+}
+
+// ---- New, Change and Copy: the entry dialogs -------------------------------------------
+
+bool TfrmOptionen::runEditor(QDialog *editor)
+{
+    if (ExecEditorHook)
+        return ExecEditorHook(editor);
+    return editor->exec() == QDialog::Accepted;
+}
+
+QStringList TfrmOptionen::queryNames() const
+{
+    QStringList names;
+    if (valAbfrage)
+        for (int i = 0; i <= valAbfrage->LastIndex(); ++i)
+            names << valAbfrage->GetName(i);
+    return names;
+}
+
+namespace
+{
+enum class EditMode { New, Change, Copy };
+
+// The editor lives while its handler runs and is closed at every way out.
+template <typename T> auto closeAtEnd(QPointer<T> &global)
+{
+    return qScopeGuard([&global] {
+        if (global) {
+            global->close();
+            delete global.data();
+        }
+    });
+}
+} // namespace
+
+void TfrmOptionen::wireListEditors()
+{
+    const auto wire = [](TSwitcherValues *panel, auto edit) {
+        if (!panel)
+            return;
+        panel->OnNeuClick = [edit](QObject *) {
+            edit(EditMode::New, QString(), QString(), QString(), QString(), 0);
+        };
+        panel->OnAendernClick = [edit](QObject *, const QString &name, const QString &c1, const QString &c2,
+                                       const QString &c3,
+                                       int icon) { edit(EditMode::Change, name, c1, c2, c3, icon); };
+        panel->OnKopierenClick = [edit](QObject *, const QString &name, const QString &c1, const QString &c2,
+                                        const QString &c3,
+                                        int icon) { edit(EditMode::Copy, name, c1, c2, c3, icon); };
+    };
+    const auto proposed = [](EditMode mode, const QString &name) {
+        return mode == EditMode::Copy ? ::text(10) + name : name;
+    };
+
+    wire(valProgStarter, [this, proposed](EditMode mode, const QString &name, const QString &path,
+                                          const QString &parameter, const QString &, int) {
+        frmProgrammauswahl = new TfrmProgrammauswahl(this);
+        const auto done = closeAtEnd(frmProgrammauswahl);
+        TfrmProgrammauswahl *e = frmProgrammauswahl;
+        if (mode != EditMode::New) {
+            e->edtName->setText(proposed(mode, name));
+            e->fnmPfad->setText(path);
+            e->memParameter->setPlainText(parameter);
+            e->cbxChanged->setChecked(false);
+        }
+        if (!runEditor(e))
+            return;
+        const QString n = e->edtName->text().trimmed(), p = e->fnmPfad->text().trimmed();
+        const QString params = e->memParameter->toPlainText();
+        if (mode == EditMode::Change) {
+            if (e->IsChanged())
+                valProgStarter->ChangeSelectedWithParameter(n, p, params);
+        } else if (!n.isEmpty() && !p.isEmpty()) {
+            valProgStarter->AddEntryWithParameter(n, p, params, false);
+        }
+    });
+
+    wire(valMakro, [this, proposed](EditMode mode, const QString &name, const QString &macro, const QString &,
+                                    const QString &, int) {
+        if (!frmMakro)
+            frmMakro = new TfrmMakro(this);
+        const auto done = closeAtEnd(frmMakro);
+        TfrmMakro *e = frmMakro;
+        if (OnRunMacro)
+            e->OnRunMacro = OnRunMacro;
+        e->LoadMacro(mode == EditMode::New ? QString() : proposed(mode, name),
+                     mode == EditMode::New ? QString() : macro, false);
+        for (const QString &q : queryNames())
+            e->AddQueryName(q);
+        if (!runEditor(e))
+            return;
+        const QString n = e->GetMacroName(), t = e->GetMacroText();
+        if (mode == EditMode::Change) {
+            if (e->IsChanged())
+                valMakro->ChangeSelected(n, t);
+        } else if (!n.isEmpty() && !t.isEmpty()) {
+            valMakro->AddEntry(n, t, false);
+        }
+    });
+
+    wire(valAbfrage, [this, proposed](EditMode mode, const QString &name, const QString &definition,
+                                      const QString &, const QString &, int) {
+        if (!frmMakro)
+            frmMakro = new TfrmMakro(this);
+        const auto done = closeAtEnd(frmMakro);
+        TfrmMakro *e = frmMakro;
+        // A copy proposes "Kopie von " before the query's own name, inside its brackets.
+        QString queryName = name;
+        if (mode == EditMode::Copy) {
+            QString inner = name;
+            if (inner.startsWith(QLatin1String("#Ask{"), Qt::CaseInsensitive) &&
+                inner.endsWith(QLatin1String("}#")))
+                inner = inner.mid(5, inner.size() - 7);
+            queryName = QStringLiteral("#Ask{") + proposed(mode, inner) + QStringLiteral("}#");
+        }
+        e->LoadQuery(mode == EditMode::New ? QString() : queryName,
+                     mode == EditMode::New ? QString() : definition);
+        if (!runEditor(e))
+            return;
+        const QString n = e->GetQueryName(), t = e->GetQueryText();
+        if (mode == EditMode::Change) {
+            if (e->IsChanged())
+                valAbfrage->ChangeSelected(n, t);
+        } else if (n != QLatin1String("#Ask{}#") && !t.isEmpty()) {
+            valAbfrage->AddEntry(n, t, false);
+        }
+    });
+
+    wire(valTextbaustein, [this, proposed](EditMode mode, const QString &name, const QString &content,
+                                           const QString &kinds, const QString &, int) {
+        if (!frmText)
+            frmText = new TfrmText(this);
+        const auto done = closeAtEnd(frmText);
+        TfrmText *e = frmText;
+        for (int i = 0; i <= valTextbaustein->LastIndex(); ++i)
+            if (mode == EditMode::New || i != valTextbaustein->SelectedIndex())
+                e->AddBlockName(valTextbaustein->GetName(i));
+        e->LoadEntry(mode == EditMode::New ? QString() : proposed(mode, name),
+                     mode == EditMode::New ? QString() : content, mode == EditMode::New ? QString() : kinds);
+        if (!runEditor(e))
+            return;
+        const QString n = e->GetEntryName(), t = e->GetEntryText(), k = e->GetEntryKinds();
+        if (mode == EditMode::Change) {
+            if (e->IsChanged())
+                valTextbaustein->ChangeSelectedWithParameter(n, t, k);
+        } else if (!n.isEmpty() && !t.isEmpty()) {
+            valTextbaustein->AddEntryWithParameter(n, t, k, false);
+        }
+    });
+
+    // The password list seals user names and passwords in its file with the program
+    // password; in memory a row holds them plain, so nothing weaker than that seal (a
+    // reversible scramble) ever reaches the file.
+    wire(valPasswort, [this, proposed](EditMode mode, const QString &name, const QString &user,
+                                       const QString &macro, const QString &password, int icon) {
+        if (!frmPasswortauswahl)
+            frmPasswortauswahl = new TfrmPasswortauswahl(this);
+        const auto done = closeAtEnd(frmPasswortauswahl);
+        TfrmPasswortauswahl *e = frmPasswortauswahl;
+        e->OnRunMacro = OnRunMacro;
+        e->QueryNames = [this] { return queryNames(); };
+        if (mode != EditMode::New) {
+            e->edtName->setText(proposed(mode, name));
+            e->SetUser(user);
+            e->edtMakro->setText(macro);
+            e->SetPassword(password);
+            e->SetInsertMode(icon);
+            e->cbxChanged->setChecked(false);
+        }
+        if (!runEditor(e))
+            return;
+        const QString n = e->edtName->text().trimmed();
+        if (mode == EditMode::Change) {
+            if (e->IsChanged())
+                valPasswort->ChangeSelectedComplete(n, e->User(), e->edtMakro->text(), e->Password(),
+                                                    e->InsertMode());
+        } else if (!n.isEmpty() && !e->edtPw->text().isEmpty()) {
+            valPasswort->AddEntryComplete(n, e->User(), e->edtMakro->text(), e->Password(), e->InsertMode(),
+                                          false);
+        }
+    });
 }
 
 void TfrmOptionen::LoadUserLists(const QString &programPassword)

@@ -42,6 +42,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/Notebook.h"
 #include "foundation/SafeFile.h"
+#include "foundation/SunTime.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
@@ -54,6 +55,7 @@
 #include "settings/MaskEdit.h"
 #include "settings/MenuTrees.h"
 #include "settings/UpdateBookkeeping.h"
+#include "settings/StoredMacro.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -115,6 +117,8 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setupDataFolderPage();
     setupUserIdPage();
     setupFontPage();
+    setupSunPage();
+    setupPowerPages();
     // The menu and time trees: a check mark the user changes marks the tree as changed,
     // and the clock window follows it when the settings are applied.
     for (const char *name : {"tvwMenu", "tvwZeiten"})
@@ -1048,10 +1052,18 @@ void TfrmOptionen::LoadAtStart()
     fnmEspeakChange();
     btnUserPathResetClick();
     btnIniPlaceResetClick();
+    LoadCityList();
     ReloadTexts();
     SelectCategory(StartPage);
     --m_loading;
     Stage.raise(3);
+    sunValueChanged(QString());
+    enableCityButtons();
+    // The stored standby choices stay as loaded: activity recording is not known yet.
+    updateStandbyControls();
+    for (const char *box : {"cbxAkkuEntladenMelden", "cbxAkkuLadenMelden"})
+        noticeBoxChanged(QLatin1String(box));
+    edtNieArbeitMakroAnzeigeChange();
 }
 
 void TfrmOptionen::btnUserPathResetClick()
@@ -1162,11 +1174,8 @@ void TfrmOptionen::restoreOptions()
             setTag(findChild<QWidget *>(QString::fromLatin1(tree)), 1);
     }
     // Every restore.
-    const QString macro = m_store.textValue(QStringLiteral("edtNieArbeitMakro"));
-    const int open = macro.indexOf(QLatin1String("Macro("));
-    const int close = macro.lastIndexOf(QLatin1Char(')'));
     m_store.setText(QStringLiteral("edtNieArbeitMakroAnzeige"),
-                    open >= 0 && close > open + 5 ? macro.mid(open + 6, close - open - 6) : macro);
+                    storedmacro::Unwrap(m_store.textValue(QStringLiteral("edtNieArbeitMakro"))));
     if (auto *client = findChild<QCheckBox *>(QStringLiteral("cbxClientStart"))) {
         const bool present = QFileInfo::exists(ExeDir + QStringLiteral("tymclient")) ||
                              QFileInfo::exists(ExeDir + QStringLiteral("tymclient.exe"));
@@ -1394,6 +1403,7 @@ void TfrmOptionen::FormShow()
     Stage.raise(6);
     Stage.raise(7);
     enableServiceButtons();
+    updateStandbyControls();
     for (const char *name : {"cbxBackup", "dtpBackup", "lblUm", "edtBackup"}) {
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->setVisible(true);

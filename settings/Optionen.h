@@ -42,6 +42,7 @@ class TNotebook;
 class TVolumes;
 struct VCMountSettings;
 class TSwitcherValues;
+class TSunTime;
 class TOptionsUserLists;
 class TUserLists;
 
@@ -190,6 +191,23 @@ public:
     // The download link: the synthesizer's page (setting edtEspeakDownload, a web address)
     // through the desktop's opener.
     void lblEspeakDownloadClick();
+    // The sun page (SunPage.cpp): its calculator follows the place, zenith, zone and date
+    // controls, and the results are shown at once.
+    TSunTime &SunTime();
+    void ShowSunTimes();
+    // The system zone at the page's date into the two zone edits.
+    void ShowSystemTimeZone();
+    // The places of "sunrise.ini" in the user folder: the list, saving and deleting the
+    // place named in cbbStadt, and taking a chosen place's coordinates.
+    void LoadCityList();
+    void btnStadtSpeichernClick();
+    void btnStadtLoeschenClick();
+    void cbbStadtChange();
+    // The year's sun times into the export file, and opening that file.
+    void btnSunriseDateiErstellenClick();
+    void btnSunrisePathOpenClick();
+    // Yes/No questions go here when set (tests), else to a message box.
+    static inline std::function<bool(const QString &question)> ConfirmHook;
     // The next automatic backup from the backup page's date and time (BackupPages.cpp).
     void UpdateNextBackupTime();
     // The last time value that an entered time edit held.
@@ -281,6 +299,28 @@ public:
     void LoadUserLists(const QString &programPassword);
     // A list was read again or saved: its picker is to be built anew.
     std::function<void(TUserLists::List list)> OnUserListReloaded;
+    // The battery, standby and work-end pages (PowerPages.cpp). The standby choices follow
+    // the starter beside the program and whether activities are recorded; sender set: a
+    // user's change.
+    void HibernateClick(QObject *sender);
+    void btnShowStarterClick();
+    void btnNieArbeitMakroClick();
+    void edtNieArbeitMakroAnzeigeChange();
+    // The starter program beside this one.
+    static QString StarterFile();
+    // Starts the starter (tests answer it); false when it did not start.
+    static inline std::function<bool(const QString &program)> StartStarterHook;
+    // A recent-files setting changed: the two delete options follow cbxRecentDelete, and
+    // the recent-files picker is to be rebuilt (Tag of edtRecentCount).
+    void RecentHasChange();
+    // Durations in decimal hours or not: the protocol follows at once (through
+    // OnDurationFormatChanged), and a restart is offered once per run.
+    void cbxArbeitszeitImIndustrieformatClick();
+    TNotifyEvent OnDurationFormatChanged;
+    static inline bool RestartOffered = false;
+    // The entry dialogs of New, Change and Copy run modally here; tests fill the dialog and
+    // answer OK (true) or Cancel.
+    static inline std::function<bool(QDialog *editor)> ExecEditorHook;
     // Starts row index of the program list with its parameters (the test button too).
     void RunProgramStarterEntry(int index);
 
@@ -339,6 +379,12 @@ public:
     // Runs the chooser of a day-kind or status field.
     void ChooseFieldColour(const QString &panel);
     void btnDefaultColorsClick();
+    // A day-kind or status field took or lost the focus: raised while focused, and the
+    // "Ändern" button of its group acts on it meanwhile.
+    void FarbeEnter(QWidget *panel);
+    void FarbeExit(QWidget *panel);
+    void btnChangeColorsClick();
+    void btnStatusColorsClick();
     // The day-kind colours reached the shared DayKindColors: windows that paint them
     // repaint.
     TNotifyEvent OnDayKindColorsApplied;
@@ -441,6 +487,26 @@ private:
     void keepLastValidTime(TMaskEdit *edit);
     void showBreakRule();
     void setupListPages();
+    void wireListEditors();
+    void setupPowerPages();
+    void noticeBoxChanged(const QString &box);
+    // Which standby choices can be made now; the stored choices stay as they are.
+    void updateStandbyControls();
+    void batteryMacroClick(const QString &field, int group);
+    // Edits macro in the macro editor under title (name fixed); false when cancelled or
+    // unchanged.
+    bool editMacro(const QString &title, QString &macro);
+    bool m_hibernateBusy = false;
+    QString m_focusedColour;
+    bool runEditor(QDialog *editor);
+    QStringList queryNames() const;
+    void setupSunPage();
+    void sunValueChanged(const QString &name);
+    void applySunPlace();
+    void enableCityButtons();
+    bool confirm(const QString &question);
+    std::unique_ptr<TSunTime> m_sunTime;
+    bool m_sunSyncing = false;
     void translateListColumns();
     void StartProgramEntry(const QString &path, const QString &parameter);
     std::unique_ptr<TOptionsUserLists> m_userLists;

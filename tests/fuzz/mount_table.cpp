@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray table = cut < 0 ? QByteArray() : all.mid(cut + 1);
 
     platform::IsMountedIn(folder, table);
+    platform::ParseMountTable(table);
+    const QList<platform::MountEntry> own = platform::ParseMountTable(line(kernelEscaped(folder.toUtf8())));
+    FUZZ_CHECK(own.size() == 1 && own[0].mountPoint == folder && own[0].type == QLatin1String("fuse.x"));
     const QByteArray want = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toUtf8();
     FUZZ_CHECK(platform::IsMountedIn(folder, table + line(kernelEscaped(want))));
     FUZZ_CHECK(!platform::IsMountedIn(folder, line(kernelEscaped(want + "x"))));

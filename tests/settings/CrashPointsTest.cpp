@@ -5,7 +5,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "foundation/DateTime.h"
+#include "foundation/SunTime.h"
 #include "settings/MenuTrees.h"
+#include "settings/SunCities.h"
 #include "tests/common/CrashPoints.h"
 #include "tests/common/TestFiles.h"
 
@@ -36,11 +39,41 @@ bool saveVersion(bool (*save)(const QTreeWidget *, const QString &), void (*fill
     return save(&tree, file);
 }
 
+// The sun export of year 2024 (version 1) or 2025 (version 2); read back as its first
+// date and its line count.
+bool saveSunExport(const QString &file, int version)
+{
+    TSunTime calculator;
+    calculator.SetTimeZone(1);
+    suncities::ExportOptions o;
+    o.year = version == 1 ? 2024 : 2025;
+    o.separator = u'\t';
+    o.dateFormat = QStringLiteral("DD.MM.YYYY");
+    return suncities::ExportFile(file, calculator, o, nullptr);
+}
+
+QString sunExportAfterLoad(const QString &file)
+{
+    const QString text = QString::fromLatin1(readFile(file));
+    return text.isEmpty() ? QString()
+                          : text.left(10) + u'/' + QString::number(text.count(QStringLiteral("\r\n")));
+}
+
 QList<CrashPointWriter> writers(const QString &dir)
 {
     using namespace menutrees;
     const QString menu = dir + "/Menu.akt", times = dir + "/Times.akt";
+    const QString places = dir + "/sunrise.ini", sun = dir + "/sun.txt";
     return {
+        {"places", places,
+         [=](int v) {
+             return suncities::SavePlace(
+                 places, QStringLiteral("Ort"),
+                 v == 1 ? QStringLiteral("1°0'0\"N;1°0'0\"E") : QStringLiteral("2°0'0\"S;2°0'0\"W"), nullptr);
+         },
+         [=] { return suncities::ReadValue(places, QStringLiteral("Ort")); }},
+        {"sun export", sun, [=](int v) { return saveSunExport(sun, v); },
+         [=] { return sunExportAfterLoad(sun); }},
         {"menu tree", menu, [=](int v) { return saveVersion(SaveMenuTree, FillMenuTree, menu, v); },
          [=] { return marksAfterLoad(LoadMenuTree, FillMenuTree, menu); }},
         {"time tree", times, [=](int v) { return saveVersion(SaveTimesTree, FillTimesTree, times, v); },

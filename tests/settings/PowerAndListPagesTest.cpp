@@ -1,0 +1,424 @@
+// The standby choices with and without the starter beside the program, starting the
+// starter, macros kept as "Macro(...)" on the battery and work-end pages, and the list
+// pages' New, Change and Copy through their entry dialogs (answered by the test).
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "settings/Optionen.h"
+#include "settings/StoredMacro.h"
+#include "tools/MakroErstellen.h"
+#include "tools/ProgAuswahl.h"
+#include "tools/SwitcherValues.h"
+
+namespace
+{
+
+TEST(StoredMacro, OnlyThePrefixAndTheFinalBracketAreWrapping)
+{
+    struct Case {
+        const char *stored, *macro;
+    } cases[] = {
+        {"Macro()", ""},
+        {"Macro(OPTIONS=SHOW)", "OPTIONS=SHOW"},
+        {"Macro(SEND(\"a(b)\"))", "SEND(\"a(b)\")"},
+        {"Macro(x) y)", "x) y"},
+        {"short", ""},
+        {"OPTIONS=SHOW", "OPTIONS=SHOW"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(storedmacro::Unwrap(QString::fromUtf8(c.stored)), QString::fromUtf8(c.macro)) << c.stored;
+        EXPECT_EQ(storedmacro::Unwrap(storedmacro::Wrap(QString::fromUtf8(c.macro))),
+                  QString::fromUtf8(c.macro));
+    }
+}
+
+class OptionPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDir = dir.path() + QStringLiteral("/data/");
+        UserIniFile = dir.filePath(QStringLiteral("data/tymclock.ini"));
+        ExeDir = dir.path() + QStringLiteral("/bin/");
+        QDir().mkpath(ExeDir);
+        LanguageOffset = LanguageGerman;
+        TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
+        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
+        TfrmOptionen::StartStarterHook = [this](const QString &p) {
+            started << p;
+            return startWorks;
+        };
+        TfrmOptionen::ExecEditorHook = [this](QDialog *d) { return editor ? editor(d) : false; };
+    }
+    void TearDown() override
+    {
+        f.reset();
+        TfrmOptionen::ShowInfoHook = nullptr;
+        TfrmOptionen::ShowErrorHook = nullptr;
+        TfrmOptionen::StartStarterHook = nullptr;
+        TfrmOptionen::ExecEditorHook = nullptr;
+        ActivityRecording = false;
+        UserIniFile.clear();
+        UserDir.clear();
+        ExeDir.clear();
+    }
+    void open()
+    {
+        f = std::make_unique<TfrmOptionen>();
+        f->LoadAtStart();
+        f->FormShow();
+        f->FormActivate();
+    }
+    void putStarter()
+    {
+        QFile s(TfrmOptionen::StarterFile());
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("#!/bin/sh\n");
+        s.setPermissions(s.permissions() | QFile::ExeOwner);
+    }
+    bool enabled(const char *name) { return f->findChild<QWidget *>(QLatin1String(name))->isEnabled(); }
+    bool value(const char *name) { return f->Settings().boolValue(QLatin1String(name)); }
+    void set(const char *name, bool on) { f->Settings().setBool(QLatin1String(name), on); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmOptionen> f;
+    QStringList messages, started;
+    bool startWorks = true;
+    std::function<bool(QDialog *)> editor;
+};
+
+TEST_F(OptionPagesTest, WithoutTheStarterTheRestartChoicesCannotBeTicked)
+{
+    for (bool present : {false, true}) {
+        if (present)
+            putStarter();
+        open();
+        EXPECT_EQ(enabled("cbxQorbStarten"), present) << "as loaded";
+        // A tick as the user (or a command) gives it.
+        for (const char *box : {"cbxQorbStarten", "cbxAutostart"}) {
+            set(box, false);
+            set(box, true);
+        }
+        EXPECT_EQ(value("cbxQorbStarten"), present);
+        EXPECT_EQ(value("cbxAutostart"), present);
+        EXPECT_EQ(enabled("cbxQorbStarten"), present);
+        EXPECT_EQ(enabled("cbxAutostart"), present);
+        EXPECT_EQ(enabled("btnShowStarter"), present);
+        f.reset();
+    }
+}
+
+TEST_F(OptionPagesTest, RecordingOffMovesAbsenceToEndingTheProgram)
+{
+    putStarter();
+    ActivityRecording = true;
+    open();
+    set("rbtnAbwesenheit", true);
+    set("cbxAbwesenheitAus", true);
+    EXPECT_TRUE(enabled("cbxAbwesenheitAus"));
+    EXPECT_FALSE(enabled("cbxQorbStarten"));
+    ActivityRecording = false;
+    f->HibernateClick(nullptr);
+    EXPECT_TRUE(value("rbtnQorbBeenden"));
+    EXPECT_FALSE(enabled("rbtnAbwesenheit"));
+    EXPECT_TRUE(value("cbxQorbStarten"))
+        << "after waking the program comes back, as the absence would have ended";
+    EXPECT_TRUE(value("cbxAutostart"));
+    EXPECT_TRUE(enabled("cbxAutostart"));
+}
+
+TEST_F(OptionPagesTest, MissingOrFailingStarterIsReported)
+{
+    open();
+    f->btnShowStarterClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(TfrmOptionen::StarterFile()));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(enabled("btnShowStarter"));
+
+    putStarter();
+    messages.clear();
+    startWorks = false;
+    f->btnShowStarterClick();
+    EXPECT_EQ(started, QStringList{TfrmOptionen::StarterFile()});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(TfrmOptionen::StarterFile()));
+    EXPECT_TRUE(enabled("btnShowStarter"));
+    messages.clear();
+    startWorks = true;
+    f->btnShowStarterClick();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
+{
+    open();
+    f->Settings().setText(QStringLiteral("edtAkkuEntladenMakro"), QStringLiteral("Macro(SEND(a(b)))"));
+    QString loaded;
+    editor = [&loaded](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        loaded = m->memMakro->toPlainText();
+        EXPECT_FALSE(m->edtMakroName->isEnabled()) << "the name is fixed";
+        m->memMakro->setPlainText(QStringLiteral("BEEP()"));
+        m->cbxChanged->setChecked(true); // as typing in the shown dialog does
+        return true;
+    };
+    f->findChild<QAbstractButton *>("btnAkkuEntladenMakro")->click();
+    EXPECT_EQ(loaded, QStringLiteral("SEND(a(b))"));
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtAkkuEntladenMakro")),
+              QStringLiteral("Macro(BEEP())"));
+
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("changed"));
+        m->cbxChanged->setChecked(true);
+        return false; // Cancel
+    };
+    f->findChild<QAbstractButton *>("btnAkkuEntladenMakro")->click();
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtAkkuEntladenMakro")),
+              QStringLiteral("Macro(BEEP())"));
+    EXPECT_FALSE(frmMakro) << "the editor is closed after every run";
+
+    // A notice turned off takes its macro along.
+    set("cbxAkkuEntladenMelden", true);
+    set("cbxAkkuEntladenMakro", true);
+    set("cbxAkkuEntladenMelden", false);
+    EXPECT_FALSE(value("cbxAkkuEntladenMakro"));
+    EXPECT_FALSE(enabled("cbxAkkuEntladenMakro"));
+
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("CLOSE(x)"));
+        m->cbxChanged->setChecked(true);
+        return true;
+    };
+    EXPECT_FALSE(enabled("btnTestNieArbeitMakro"));
+    f->btnNieArbeitMakroClick();
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtNieArbeitMakro")),
+              QStringLiteral("Macro(CLOSE(x))"));
+    EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtNieArbeitMakroAnzeige")),
+              QStringLiteral("CLOSE(x)"));
+    EXPECT_TRUE(enabled("btnTestNieArbeitMakro"));
+}
+
+TEST_F(OptionPagesTest, IndustrialFormatAsksForTheRestartOncePerRun)
+{
+    open();
+    int asked = 0, formatChanges = 0;
+    TfrmOptionen::RestartOffered = false;
+    TfrmOptionen::ConfirmHook = [&asked](const QString &q) {
+        EXPECT_EQ(q, text(122));
+        ++asked;
+        return false;
+    };
+    f->OnDurationFormatChanged = [&formatChanges](QObject *) { ++formatChanges; };
+    set("cbxArbeitszeitImIndustrieformat", true);
+    set("cbxArbeitszeitImIndustrieformat", false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(formatChanges, 2) << "the protocol follows every switch";
+    EXPECT_TRUE(f->ApplyEnabled());
+    EXPECT_FALSE(Terminating);
+    TfrmOptionen::ConfirmHook = nullptr;
+    TfrmOptionen::RestartOffered = false;
+}
+
+TEST_F(OptionPagesTest, ColourButtonsActOnTheFocusedFieldOfTheirGroup)
+{
+    open();
+    QStringList chosen;
+    TfrmOptionen::ChooseColourHook = [&chosen](const QString &title, const QColor &, QColor &) {
+        chosen << title;
+        return false;
+    };
+    auto *sunday = f->findChild<QWidget *>("panSonntag");
+    auto *status = f->findChild<QWidget *>("panStatus2");
+    f->FarbeEnter(sunday);
+    EXPECT_TRUE(enabled("btnChangeColors"));
+    EXPECT_FALSE(enabled("btnStatusColors"));
+    f->btnStatusColorsClick();
+    EXPECT_TRUE(chosen.isEmpty()) << "no status field has the focus";
+    f->btnChangeColorsClick();
+    EXPECT_EQ(chosen.size(), 1);
+    f->FarbeExit(sunday);
+    EXPECT_FALSE(enabled("btnChangeColors"));
+    f->btnChangeColorsClick();
+    EXPECT_EQ(chosen.size(), 1);
+    f->FarbeEnter(status);
+    EXPECT_TRUE(enabled("btnStatusColors"));
+    f->btnStatusColorsClick();
+    EXPECT_EQ(chosen.size(), 2);
+    TfrmOptionen::ChooseColourHook = nullptr;
+}
+
+TEST_F(OptionPagesTest, RecentDeleteOptionsFollowTheirSwitch)
+{
+    open();
+    EXPECT_FALSE(enabled("cbxRecentDeleteWithMedia"));
+    set("cbxRecentDelete", true);
+    EXPECT_TRUE(enabled("cbxRecentDeleteWithoutDrive"));
+    EXPECT_TRUE(enabled("cbxRecentDeleteWithMedia"));
+    EXPECT_EQ(f->findChild<QWidget *>("edtRecentCount")->property("tag").toInt(), 1);
+    EXPECT_TRUE(f->ApplyEnabled());
+    set("cbxRecentDelete", false);
+    EXPECT_FALSE(enabled("cbxRecentDeleteWithoutDrive"));
+}
+
+class ListPagesTest : public OptionPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        OptionPagesTest::SetUp();
+        QDir().mkpath(UserDir);
+        open();
+        f->LoadUserLists(QStringLiteral("programm-passwort"));
+    }
+};
+
+TEST_F(ListPagesTest, NewChangeCopyAndCancelOnTheMacroList)
+{
+    TSwitcherValues *macros = f->valMakro;
+    ASSERT_NE(macros, nullptr);
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->edtMakroName->setText(QStringLiteral("Gruss"));
+        m->memMakro->setPlainText(QStringLiteral("SEND(Hallo)"));
+        return true;
+    };
+    macros->btnNeu->click();
+    ASSERT_EQ(macros->LastIndex(), 0);
+    EXPECT_EQ(macros->GetContent(0), QStringLiteral("SEND(Hallo)"));
+
+    QStringList proposed;
+    editor = [&proposed](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        proposed << m->edtMakroName->text();
+        return true; // OK without a change
+    };
+    macros->SelectRow(0);
+    macros->btnAendern->click();
+    macros->mnuKopieren->trigger();
+    EXPECT_EQ(proposed, (QStringList{"Gruss", text(10) + QStringLiteral("Gruss")}));
+    EXPECT_EQ(macros->LastIndex(), 1) << "a copy appends";
+    EXPECT_EQ(macros->GetName(1), text(10) + QStringLiteral("Gruss"));
+    EXPECT_EQ(macros->GetName(0), QStringLiteral("Gruss")) << "OK without a change leaves the row";
+
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
+        m->cbxChanged->setChecked(true);
+        return false; // Cancel
+    };
+    macros->SelectRow(0);
+    macros->btnAendern->click();
+    EXPECT_EQ(macros->GetContent(0), QStringLiteral("SEND(Hallo)"));
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
+        m->cbxChanged->setChecked(true);
+        return true;
+    };
+    macros->btnAendern->click();
+    EXPECT_EQ(macros->GetContent(0), QStringLiteral("SEND(Tschuess)"));
+}
+
+TEST_F(ListPagesTest, ProgramNeedsNameAndPath)
+{
+    TSwitcherValues *programs = f->valProgStarter;
+    editor = [](QDialog *d) {
+        auto *p = qobject_cast<TfrmProgrammauswahl *>(d);
+        p->edtName->setText(QStringLiteral("Editor"));
+        p->fnmPfad->setText(QString());
+        return true;
+    };
+    programs->btnNeu->click();
+    EXPECT_EQ(programs->LastIndex(), -1);
+    editor = [](QDialog *d) {
+        auto *p = qobject_cast<TfrmProgrammauswahl *>(d);
+        p->edtName->setText(QStringLiteral("Editor"));
+        p->fnmPfad->setText(QStringLiteral("  /usr/bin/editor "));
+        p->memParameter->setPlainText(QStringLiteral("--new \"a b\""));
+        return true;
+    };
+    programs->btnNeu->click();
+    ASSERT_EQ(programs->LastIndex(), 0);
+    EXPECT_EQ(programs->GetContent(0), QStringLiteral("/usr/bin/editor"));
+    EXPECT_EQ(programs->GetParameter(0), QStringLiteral("--new \"a b\""));
+}
+
+TEST_F(ListPagesTest, PasswordRowsRoundTripSealedInTheFile)
+{
+    TSwitcherValues *passwords = f->valPasswort;
+    ASSERT_NE(passwords, nullptr);
+    editor = [](QDialog *d) {
+        auto *p = qobject_cast<TfrmPasswortauswahl *>(d);
+        p->edtName->setText(QStringLiteral("Bank"));
+        p->edtUser->setText(QStringLiteral("max"));
+        p->cbbUser->setCurrentText(QStringLiteral("<FK_TAB>"));
+        p->edtPw->setText(QStringLiteral("Geheimwort42"));
+        p->cbbPw->setCurrentText(QStringLiteral("<FK_ENTER>"));
+        p->rbtnTastatur->setChecked(true);
+        return true;
+    };
+    passwords->btnNeu->click();
+    ASSERT_EQ(passwords->LastIndex(), 0);
+    EXPECT_EQ(passwords->GetContent(0), QStringLiteral("max<FK_TAB>"));
+    EXPECT_EQ(passwords->GetExtra(0), QStringLiteral("Geheimwort42<FK_ENTER>"));
+    EXPECT_EQ(passwords->GetIcon(0), 1);
+    ASSERT_TRUE(passwords->Save());
+    QFile file(passwords->FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("Geheimwort42"));
+    EXPECT_FALSE(bytes.contains("max<FK_TAB>"));
+
+    // Read back from the file: the dialog gets the row split at its keys.
+    f->LoadUserLists(QStringLiteral("programm-passwort"));
+    passwords->Reload();
+    QStringList seen;
+    editor = [&seen](QDialog *d) {
+        auto *p = qobject_cast<TfrmPasswortauswahl *>(d);
+        seen << p->edtUser->text() << p->cbbUser->currentText() << p->edtPw->text() << p->cbbPw->currentText()
+             << QString::number(p->InsertMode()) << QString::number(p->IsChanged());
+        return true;
+    };
+    passwords->SelectRow(0);
+    passwords->btnAendern->click();
+    EXPECT_EQ(seen, (QStringList{"max", "<FK_TAB>", "Geheimwort42", "<FK_ENTER>", "1", "0"}));
+}
+
+TEST_F(ListPagesTest, ResetAndSaveDiscardTheListsSelector)
+{
+    QList<TUserLists::List> discarded;
+    f->OnUserListReloaded = [&discarded](TUserLists::List l) { discarded << l; };
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<TfrmMakro *>(d);
+        m->edtMakroName->setText(QStringLiteral("a"));
+        m->memMakro->setPlainText(QStringLiteral("b"));
+        return true;
+    };
+    f->valMakro->btnNeu->click();
+    f->valMakro->btnSpeichern->click();
+    EXPECT_EQ(discarded, QList<TUserLists::List>{TUserLists::Macros});
+    f->valMakro->btnNeu->click();
+    f->valMakro->btnReset->click();
+    EXPECT_EQ(discarded, (QList<TUserLists::List>{TUserLists::Macros, TUserLists::Macros}));
+    EXPECT_EQ(f->valMakro->LastIndex(), 0) << "the reset dropped the unsaved row";
+}
+
+} // namespace
