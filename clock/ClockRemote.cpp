@@ -328,6 +328,9 @@ void TClockRemote::openWindow(Window w)
     case Window::Calculator:
         action = "mnuZeitRechner";
         break;
+    case Window::FtpClient:
+        action = "mnuFtpClient";
+        break;
     default:
         return; // a window the program does not have
     }

@@ -3,6 +3,7 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
+#include "exchange/FTP_QOR.h"
 #include "foundation/Locations.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -47,6 +48,8 @@ void ReloadOpenWindowTexts()
 {
     if (frmOptionen)
         frmOptionen->ReloadTexts();
+    if (frmFtpClient)
+        frmFtpClient->ReloadTexts();
     if (frmProtokoll)
         frmProtokoll->ReloadTexts();
     if (frmSwitcher)

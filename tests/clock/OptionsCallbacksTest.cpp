@@ -391,9 +391,8 @@ TEST_F(OptionsCallbacks, EveryEntryOfTheMenuTreeHasItsMenuItems)
                 missing << name;
         }
     // "Module" is a group of the tree only: its windows sit in the tray's quick-tools menu,
-    // each with its own entry. The separator and three windows are not there yet.
-    EXPECT_EQ(missing,
-              QStringList({"mnuModule", "mnuFtpClient", "mnuUpdate", "mnuVariablenAnzeigen", "mnuStrich4"}));
+    // each with its own entry. The separator and two windows are not there yet.
+    EXPECT_EQ(missing, QStringList({"mnuModule", "mnuUpdate", "mnuVariablenAnzeigen", "mnuStrich4"}));
 }
 
 } // namespace
