@@ -18,6 +18,7 @@
 #include "clock/Main_Werkuhr.h"
 #include "exchange/About.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Var_und_Const.h"
@@ -395,6 +396,10 @@ void TClockRemote::closeWindow(Window w)
     case Window::Reminder:
         if (frmPlanErinnerung)
             frmPlanErinnerung->close();
+        break;
+    case Window::FtpClient:
+        if (frmFtpClient)
+            frmFtpClient->close();
         break;
     default:
         break;

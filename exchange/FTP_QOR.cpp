@@ -589,6 +589,7 @@ void TfrmFtpClient::setRows(QTreeWidget *list, const QList<FtpFileRow> &rows)
         for (int c = 0; c < 5; ++c)
             it->setText(c + 1, row.cols[size_t(c)]);
     }
+    list->resizeColumnToContents(0);
 }
 
 void TfrmFtpClient::removeFinished(QTreeWidget *list, QPushButton *button)

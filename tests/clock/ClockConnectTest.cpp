@@ -25,6 +25,7 @@
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
@@ -302,11 +303,13 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarAndSkipWindowsNotB
     const QStringList before = visibleWindows();
     const int topLevels = QApplication::topLevelWidgets().size();
     frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"),
-                                 QStringLiteral("OPEN=UPDATE"), QStringLiteral("UPDATE=NOW"),
-                                 QStringLiteral("CLOSE=ALL")},
+                                 QStringLiteral("CLOSE=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE"),
+                                 QStringLiteral("UPDATE=NOW"), QStringLiteral("CLOSE=ALL")},
                                 false);
     frmUhr->mnuUpdateClick(nullptr);
     ASSERT_TRUE(waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000));
+    // The FTP window opened and closed again, and freed itself.
+    EXPECT_TRUE(waitUntil([] { return frmFtpClient.isNull(); }, 10000));
     EXPECT_EQ(visibleWindows(), before);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevels);
     EXPECT_TRUE(frmUhr && frmUhr->isVisible());
