@@ -14,11 +14,13 @@
 #include "clock/ClockPickers.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
+#include "exchange/FTP_QOR.h"
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Tag.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/X11Session.h"
+#include "protocol/AbsencePublish.h"
 #include "protocol/Abwesenheiten.h"
 #include "settings/ListPages.h"
 #include "settings/Optionen.h"
@@ -117,6 +119,17 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
     SetUserLists(options->Lists());
     // The publish page's "Import" opens the team calendar on its import list.
     options->OpenAbsenceImport = [] { ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage); };
+    options->OpenFtpClient = [] { OpenFtpClient(true); };
+    AbsenceFtp.upload = [](const QString &fileName) {
+        if (TfrmFtpClient *w = OpenFtpClient(true, TfrmFtpClient::TabUpload))
+            w->StartUpload(fileName);
+    };
+    AbsenceFtp.withdraw = [](const QString &fileName) {
+        if (TfrmFtpClient *w = OpenFtpClient(true, TfrmFtpClient::TabDelete))
+            w->StartDelete(fileName);
+    };
+    AbsenceFtp.show = [] { OpenFtpClient(true, TfrmFtpClient::TabDownload); };
+    TfrmFtpClient::OnFilesDownloaded = [] { RefreshAbsenceWindowIfShown(); };
 }
 
 void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, bool hasSelection)

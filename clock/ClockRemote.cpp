@@ -20,6 +20,7 @@
 #include "exchange/About.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
@@ -337,6 +338,9 @@ void TClockRemote::openWindow(Window w)
     case Window::Variables:
         ShowDebugInfoWindow(ProgramBuildTime());
         return;
+    case Window::FtpClient:
+        action = "mnuFtpClient";
+        break;
     default:
         return; // a window the program does not have
     }
@@ -409,6 +413,10 @@ void TClockRemote::closeWindow(Window w)
     case Window::Variables:
         if (frmDebugInfo)
             frmDebugInfo->close();
+        break;
+    case Window::FtpClient:
+        if (frmFtpClient)
+            frmFtpClient->close();
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
+#include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Locations.h"
 #include "foundation/Texts.h"
@@ -49,6 +50,8 @@ void ReloadOpenWindowTexts()
 {
     if (frmOptionen)
         frmOptionen->ReloadTexts();
+    if (frmFtpClient)
+        frmFtpClient->ReloadTexts();
     if (frmProtokoll)
         frmProtokoll->ReloadTexts();
     if (frmSwitcher)

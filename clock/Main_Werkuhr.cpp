@@ -47,6 +47,7 @@
 #include "clock/UpdateSearch.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
@@ -327,6 +328,7 @@ void TfrmUhr::buildWindow()
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
     addWindow("mnuUpdate", 1876, [] { return ShowUpdateWindow(); });
+    addWindow("mnuFtpClient", 1874, [] { return OpenFtpClient(false); });
     // The small tools: the mini-timer, the week overview and the task list.
     QMenu *tools = popupTray->addMenu(QString());
     tools->setObjectName(QStringLiteral("mnuTools"));
@@ -844,6 +846,24 @@ void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
     }
 }
 
+void TfrmUhr::syncAbsenceFilesWhenDue(TDateTime now)
+{
+    // The colleagues' absence files are fetched from the FTP servers once an hour, by a
+    // window that stays hidden and closes itself after the run.
+    if (Stage.value() <= 6 || now < NextAbsenceSync || !frmOptionen ||
+        !clockoptions::boolValue(QStringLiteral("cbxPublishAbsence")) ||
+        !clockoptions::boolValue(QStringLiteral("cbxPublishFtp")))
+        return;
+    NextAbsenceSync = RoundToMinute(now + EncodeTime(1, 0, 0));
+    const bool made = !frmFtpClient;
+    TfrmFtpClient *w = OpenFtpClient(false);
+    if (!w)
+        return;
+    if (made)
+        QueueStayOnTop();
+    w->StartDownload();
+}
+
 void TfrmUhr::timUhrzeitTimer()
 {
     if (Terminating) {
@@ -885,6 +905,7 @@ void TfrmUhr::timUhrzeitTimer()
         }
         if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && frmAktivitaeten)
             frmAktivitaeten->CheckPlanReminders(now);
+        syncAbsenceFilesWhenDue(now);
         // The pickers of the hotkeys switched on are made ahead, one a minute, so that a
         // hotkey opens its picker at once.
         if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && m_pickers)

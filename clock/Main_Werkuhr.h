@@ -172,6 +172,8 @@ public:
     void RestoreFromTray(bool notify) { mnuWiederherstellenClick(notify); }
     void BeNice();
     bool QueueStayOnTop();
+    // The hourly download of the colleagues' absence files from the FTP servers.
+    void syncAbsenceFilesWhenDue(TDateTime now);
     QSystemTrayIcon *TrayIcon = nullptr;
     // A balloon of the tray icon (information, 10 seconds); the clock's hint where there is
     // no tray.

@@ -41,34 +41,43 @@ TPublishDirs::TPublishDirs(const QString &fileName, const QString &topic, const 
 {
 }
 
+namespace
+{
+// A publish folder's path as typed: double quotes (as a copied path often carries) removed.
+QString PublishDirPath(const QString &typed)
+{
+    return QString(typed).remove(u'"').trimmed();
+}
+} // namespace
+
 void TPublishDirs::run()
 {
+    FailCount = 0;
     const QString sourceDir = UserDir + QStringLiteral("Abwesenheit");
     const QString source = sourceDir + u'/' + FileName;
     const QString ownFolder = QFileInfo(sourceDir).canonicalFilePath();
     for (int i = 0; i < 3; ++i) {
-        if (!Folders.active[i] || Folders.dirs[i].trimmed().isEmpty())
+        FailedDirs[i].clear();
+        const QString dir = PublishDirPath(Folders.dirs[i]);
+        if (!Folders.active[i] || dir.isEmpty())
             continue;
-        QString dir = Folders.dirs[i];
-        while (dir.size() > 1 && (dir.endsWith(u'/') || dir.endsWith(u'\\')))
-            dir.chop(1);
-        if (!QDir().mkpath(dir)) {
-            UnreachableDir[i] = Folders.dirs[i];
-            ++Failed;
+        QString ensured = dir;
+        if (!EnsureDirectory(ensured, false))
+            FailedDirs[i] = ensured;
+        if (!QFileInfo(source).isFile() || !QFileInfo(dir).isDir()) {
+            ++FailCount;
             continue;
         }
         // The source's own folder already holds the file: a copy onto itself would only
         // change it.
         if (!ownFolder.isEmpty() && QFileInfo(dir).canonicalFilePath() == ownFolder)
             continue;
-        // The copy in the shared folder is there for the colleagues to read. Its rights are
-        // given to the new file before it takes its name: a rights change by name would
-        // follow whatever link a colleague put there in the meantime.
-        if (!CopyFile(source, dir + u'/', nullptr, 0644)) {
-            UnreachableDir[i] = Folders.dirs[i];
-            ++Failed;
-            continue;
-        }
+        // The copy in the shared folder is there for the colleagues to read. CopyFile writes
+        // a temporary file and renames it, so a colleague never reads a half-copied file; its
+        // rights are given to the new file before it takes its name, as a rights change by
+        // name would follow whatever link a colleague put there in the meantime.
+        if (!CopyFile(source, dir + u'/', nullptr, 0644))
+            ++FailCount;
     }
 }
 
@@ -80,10 +89,18 @@ TDeletePublishedFiles::TDeletePublishedFiles(const QString &fileName, const QStr
 
 void TDeletePublishedFiles::run()
 {
-    for (const QString &dir : Folders.inUse()) {
+    FailCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        FailedDirs[i].clear();
+        const QString dir = PublishDirPath(Folders.dirs[i]);
+        if (!Folders.active[i] || dir.isEmpty())
+            continue;
         const QString path = QDir(dir).filePath(FileName);
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            Undeleted << dir;
+        const QFileInfo target(path);
+        if ((target.exists() || target.isSymLink()) && !QFile::remove(path)) {
+            ++FailCount;
+            Undeleted << Folders.dirs[i];
+        }
     }
 }
 
@@ -92,16 +109,16 @@ bool AbsencePublishDone(const TPublishDirs &thread)
     if (thread.Topic != QLatin1String("Abwesenheiten"))
         return true;
     for (int i = 0; i < 3; ++i) {
-        if (!thread.UnreachableDir[i].isEmpty()) {
+        if (!thread.FailedDirs[i].isEmpty()) {
             if (PublishDirExists[i]) {
                 PublishDirExists[i] = false;
-                ShowMessage(MessageKind::Error, Format(text(108), {thread.UnreachableDir[i]}));
+                ShowMessage(MessageKind::Error, Format(text(108), {thread.FailedDirs[i]}));
             }
         } else if (thread.Folders.active[i] && !thread.Folders.dirs[i].isEmpty()) {
             PublishDirExists[i] = true;
         }
     }
-    return thread.Failed == 0;
+    return thread.FailCount == 0;
 }
 
 void AbsenceDeleteDone(const TDeletePublishedFiles &thread)
@@ -157,5 +174,7 @@ bool PublishAbsenceFile(const YearGrid &grid, int year, const DayKindYear &kinds
     if (!WriteAbsenceFile(grid, kinds, request, now))
         return false;
     StartPublishing(request.fileName, folders);
+    if (folders.ftp && AbsenceFtp.upload)
+        AbsenceFtp.upload(request.fileName);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "foundation/FileCopy.h"
 #include "protocol/AbsenceFile.h"
@@ -21,34 +22,48 @@ struct PublishFolders {
 // The publish settings of the options window (nothing when it does not exist).
 PublishFolders PublishFoldersFromOptions();
 
+// The FTP side of publishing, set by the program that has the FTP window (it lives in a
+// library above this one); unset hooks do nothing. upload: a written absence file is
+// queued for the servers; withdraw: a withdrawn file is queued for deletion there; show:
+// the FTP window shows its download tab.
+struct AbsenceFtpHooks {
+    std::function<void(const QString &fileName)> upload, withdraw;
+    std::function<void()> show;
+};
+inline AbsenceFtpHooks AbsenceFtp;
+
 // Whether a failure of publish folder i has not been reported yet (set at the protocol
 // window's creation; a folder is reported once until it works again).
 inline std::array<bool, 3> PublishDirExists{true, true, true};
 
 // Copies UserDir + "Abwesenheit/" + FileName into every publish folder in use, creating a
-// missing folder. Frees itself; OnDone runs on the main thread.
+// missing folder. The folder settings are a copy taken when the thread is created, so the
+// worker never reads a window. Frees itself; OnDone runs on the main thread.
 class TPublishDirs : public TFileThread
 {
     Q_OBJECT
 public:
     TPublishDirs(const QString &fileName, const QString &topic, const PublishFolders &folders);
+    int FailCount = 0; // folders the file did not reach
     QString FileName, Topic;
+    // Per publish folder: its path when the folder could not be made sure of ("" otherwise).
+    std::array<QString, 3> FailedDirs;
     PublishFolders Folders;
-    int Failed = 0;
-    std::array<QString, 3> UnreachableDir; // the folder's text when it could not be reached
 
 protected:
     void run() override;
 };
 
-// Deletes FileName from every publish folder in use. Undeleted names the folders whose copy
-// is still there.
+// Deletes FileName from every publish folder in use; a copy that is not there is no
+// failure. Undeleted names the folders whose copy is still there.
 class TDeletePublishedFiles : public TFileThread
 {
     Q_OBJECT
 public:
     TDeletePublishedFiles(const QString &fileName, const QString &topic, const PublishFolders &folders);
+    int FailCount = 0;
     QString FileName, Topic;
+    std::array<QString, 3> FailedDirs; // always empty: a deletion makes no folder
     PublishFolders Folders;
     QStringList Undeleted;
 

@@ -426,6 +426,12 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
     btnUpdate = button(page, "btnUpdate", 1128);
     connect(btnUpdate, &QPushButton::clicked, this, &TfrmAbwesenheiten::btnUpdateClick);
     nav->addWidget(btnUpdate);
+    btnFtp = button(page, "btnFtp", 0, QStringLiteral("FTP"));
+    connect(btnFtp, &QPushButton::clicked, this, [] {
+        if (AbsenceFtp.show)
+            AbsenceFtp.show();
+    });
+    nav->addWidget(btnFtp);
     lblStand = new QLabel(page);
     lblStand->setObjectName(QStringLiteral("lblStand"));
     nav->addWidget(lblStand);
@@ -1758,9 +1764,15 @@ bool TfrmAbwesenheiten::DeleteSheetFile(const QString &fileName)
     refreshFileLists();
     NewSheet(m_team.FirstYear());
     const PublishFolders folders = PublishFoldersFromOptions();
-    if (!folders.inUse().isEmpty()) {
+    if (!folders.inUse().isEmpty() || (folders.publishAbsence && folders.ftp)) {
         auto *t = new TDeletePublishedFiles(fileName, QStringLiteral("Abwesenheiten"), folders);
-        t->OnDone = [](TFileThread *th) { AbsenceDeleteDone(*static_cast<TDeletePublishedFiles *>(th)); };
+        t->OnDone = [](TFileThread *th) {
+            auto *done = static_cast<TDeletePublishedFiles *>(th);
+            AbsenceDeleteDone(*done);
+            // The copies on the FTP servers go once the folders are done.
+            if (done->Folders.publishAbsence && done->Folders.ftp && AbsenceFtp.withdraw)
+                AbsenceFtp.withdraw(done->FileName);
+        };
         t->startWork(QThread::NormalPriority);
     }
     return true;

@@ -225,6 +225,7 @@ private:
     QLabel *lblStand = nullptr, *lblKopieren = nullptr;
     QSpinBox *edtStartDatum = nullptr, *edtEndDatum = nullptr;
     QPushButton *btnUpdate = nullptr;
+    QPushButton *btnFtp = nullptr; // the FTP window on its download tab
     QTreeWidget *lstImport = nullptr;
     QPushButton *btnSaveImport = nullptr, *btnSaveCloseImport = nullptr, *btnResetImport = nullptr;
     QLineEdit *edtName = nullptr, *edtDatei = nullptr;

@@ -16,7 +16,8 @@ PACKAGES=(
   cryptsetup-bin
   libsodium-dev
   libxlsxwriter-dev
-  python3 python3-icalendar python3-openpyxl
+  libcurl4-openssl-dev
+  python3 python3-icalendar python3-openpyxl python3-pyftpdlib python3-openssl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -26,6 +26,7 @@
 #include "clock/Main_Werkuhr.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
@@ -281,7 +282,7 @@ namespace
 
 // OPEN=, SHOW= and CLOSE= reach the team calendar; commands for windows the program does not
 // have yet change nothing, and CLOSE=ALL leaves the program running.
-TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsAndUpdateAndSkipWindowsNotBuilt)
+TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsUpdateAndFtpWindows)
 {
     frmUhr->QueueRemoteCommands({QStringLiteral("show=absences")}, false);
     ASSERT_TRUE(waitUntil([] { return frmAbwesenheiten && frmAbwesenheiten->isVisible(); }, 30000));
@@ -304,12 +305,14 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsAndUpda
     const QStringList before = visibleWindows();
     const int topLevels = QApplication::topLevelWidgets().size();
     const auto idle = [] { return frmUhr->Remote()->Runner().idle(); };
-    frmUhr->QueueRemoteCommands(
-        {QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE")},
-        false);
+    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"),
+                                 QStringLiteral("CLOSE=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE")},
+                                false);
     ASSERT_TRUE(waitUntil(idle, 30000));
     EXPECT_TRUE(frmDebugInfo && frmDebugInfo->isVisible());
     EXPECT_TRUE(frmUpdate && frmUpdate->isVisible());
+    // The FTP window opened and closed again, and freed itself.
+    EXPECT_TRUE(waitUntil([] { return frmFtpClient.isNull(); }, 10000));
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ALL")}, false);
     ASSERT_TRUE(waitUntil(idle, 30000));
     EXPECT_TRUE(waitUntil([] { return !frmDebugInfo && !frmUpdate; }, 30000)) << "closed and freed";

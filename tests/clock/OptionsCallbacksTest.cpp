@@ -391,8 +391,8 @@ TEST_F(OptionsCallbacks, EveryEntryOfTheMenuTreeHasItsMenuItems)
                 missing << name;
         }
     // "Module" is a group of the tree only: its windows sit in the tray's quick-tools menu,
-    // each with its own entry. The separator and the FTP client are not there yet.
-    EXPECT_EQ(missing, QStringList({"mnuModule", "mnuFtpClient", "mnuStrich4"}));
+    // each with its own entry. The separator is not there yet.
+    EXPECT_EQ(missing, QStringList({"mnuModule", "mnuStrich4"}));
 }
 
 } // namespace

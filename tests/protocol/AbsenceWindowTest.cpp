@@ -503,7 +503,7 @@ TEST_F(AbsenceWindowTest, TwoUsersExchangeFilesThroughASharedPublishFolder)
     for (const char *f : {"Anna_2024.awh", "Team_2024.abw"}) {
         auto *publish = new TPublishDirs(QLatin1String(f), QStringLiteral("Abwesenheiten"), folders);
         int failed = -1;
-        publish->OnDone = [&failed](TFileThread *t) { failed = static_cast<TPublishDirs *>(t)->Failed; };
+        publish->OnDone = [&failed](TFileThread *t) { failed = static_cast<TPublishDirs *>(t)->FailCount; };
         publish->startWork();
         QElapsedTimer t;
         t.start();

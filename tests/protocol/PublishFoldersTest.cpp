@@ -14,6 +14,7 @@
 
 #include "../common/TestFiles.h"
 #include "../common/TestUser.h"
+#include "../common/WaitUntil.h"
 #include "ProtocolTestSupport.h"
 #include "protocol/AbsencePublish.h"
 
@@ -35,7 +36,7 @@ protected:
     {
         auto *thread = new TPublishDirs(fileName, QStringLiteral("Abwesenheiten"), folders);
         int failed = -1;
-        thread->OnDone = [&failed](TFileThread *t) { failed = static_cast<TPublishDirs *>(t)->Failed; };
+        thread->OnDone = [&failed](TFileThread *t) { failed = static_cast<TPublishDirs *>(t)->FailCount; };
         thread->startWork();
         QElapsedTimer t;
         t.start();
@@ -53,6 +54,28 @@ protected:
         }
         return f;
     }
+    static PublishFolders folders(std::array<bool, 3> active, std::array<QString, 3> dirs)
+    {
+        PublishFolders f;
+        f.publishAbsence = true;
+        f.active = active;
+        f.dirs = dirs;
+        return f;
+    }
+    // Runs a thread to its end and takes what its end handler sees.
+    template <class Thread>
+    static void runToEnd(Thread *thread, int &failCount, std::array<QString, 3> &failedDirs)
+    {
+        bool done = false;
+        thread->OnDone = [&](TFileThread *t) {
+            failCount = static_cast<Thread *>(t)->FailCount;
+            failedDirs = static_cast<Thread *>(t)->FailedDirs;
+            done = true;
+        };
+        thread->startWork(QThread::NormalPriority);
+        ASSERT_TRUE(waitUntil([&] { return done; }, 60000));
+    }
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
 };
 
 // The own folder (the default publish folder), also written with a trailing slash or
@@ -131,6 +154,91 @@ TEST_F(PublishFoldersTest, ALinkSwappedInByAnotherUserNeverOpensAPrivateFile)
     EXPECT_GT(rounds, 10);
     // The colleague may remove the copy again at once, but a copy is made each time.
     EXPECT_EQ(failed, 0);
+}
+
+// A quoted path and a missing folder (made on the way) get the copy, written under a
+// temporary name and renamed; inactive folders get nothing.
+TEST_F(PublishFoldersTest, QuotedAndMissingFoldersGetTheCopyInactiveOnesNothing)
+{
+    writeFile(UserDir + QStringLiteral("Abwesenheit/Anna_2026.awh"), "absence rows");
+    const QString quoted = path("shared one"), made = path("new/deep"), inactive = path("off");
+    int failCount = -1;
+    std::array<QString, 3> failedDirs;
+    runToEnd(new TPublishDirs(QStringLiteral("Anna_2026.awh"), QStringLiteral("Abwesenheiten"),
+                              folders({true, true, false}, {u'"' + quoted + u'"', made, inactive})),
+             failCount, failedDirs);
+    EXPECT_EQ(failCount, 0);
+    EXPECT_EQ(failedDirs, (std::array<QString, 3>{}));
+    for (const QString &d : {quoted, made})
+        EXPECT_EQ(readFile(d + QStringLiteral("/Anna_2026.awh")), "absence rows") << d.toStdString();
+    EXPECT_EQ(QDir(quoted).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Anna_2026.awh")});
+    EXPECT_FALSE(QFileInfo::exists(inactive));
+}
+
+// Each folder the file does not reach counts once; a folder that cannot be made is named.
+TEST_F(PublishFoldersTest, FailuresAreCountedPerFolder)
+{
+    writeFile(UserDir + QStringLiteral("Abwesenheit/Anna_2026.awh"), "absence rows");
+    writeFile(path("plainfile"), "not a folder");
+    const QString good = path("good");
+    int failCount = -1;
+    std::array<QString, 3> failedDirs;
+
+    // Missing source: every active folder counts.
+    runToEnd(new TPublishDirs(QStringLiteral("Bert_2026.awh"), QStringLiteral("Abwesenheiten"),
+                              folders({true, true, false}, {good, path("other"), QString()})),
+             failCount, failedDirs);
+    EXPECT_EQ(failCount, 2);
+    EXPECT_FALSE(QFileInfo::exists(good + QStringLiteral("/Bert_2026.awh")));
+
+    // A target that cannot become a folder is named and counted; the good folder still gets it.
+    runToEnd(new TPublishDirs(QStringLiteral("Anna_2026.awh"), QStringLiteral("Abwesenheiten"),
+                              folders({true, false, true}, {path("plainfile/sub"), QString(), good})),
+             failCount, failedDirs);
+    EXPECT_EQ(failCount, 1);
+    EXPECT_EQ(failedDirs[0], path("plainfile/sub"));
+    EXPECT_TRUE(failedDirs[2].isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(good + QStringLiteral("/Anna_2026.awh")));
+}
+
+TEST_F(PublishFoldersTest, AnUnwritableFolderCountsAndKeepsItsOldCopy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    writeFile(UserDir + QStringLiteral("Abwesenheit/Anna_2026.awh"), "absence rows");
+    const QString locked = path("locked");
+    writeFile(locked + QStringLiteral("/Anna_2026.awh"), "old copy");
+    ::chmod(QFile::encodeName(locked).constData(), 0555);
+    int failCount = -1;
+    std::array<QString, 3> failedDirs;
+    runToEnd(new TPublishDirs(QStringLiteral("Anna_2026.awh"), QStringLiteral("Abwesenheiten"),
+                              folders({true, false, false}, {locked, QString(), QString()})),
+             failCount, failedDirs);
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    EXPECT_EQ(failCount, 1);
+    EXPECT_EQ(readFile(locked + QStringLiteral("/Anna_2026.awh")), "old copy");
+}
+
+TEST_F(PublishFoldersTest, WithdrawingRemovesCopiesAndANeverPublishedFileIsNoFailure)
+{
+    const QString one = path("one"), two = path("two");
+    writeFile(one + QStringLiteral("/Anna_2026.awh"), "published");
+    ASSERT_TRUE(QDir().mkpath(two));
+    int failCount = -1;
+    std::array<QString, 3> failedDirs;
+    runToEnd(new TDeletePublishedFiles(QStringLiteral("Anna_2026.awh"), QStringLiteral("Abwesenheiten"),
+                                       folders({true, true, false}, {u'"' + one + u'"', two, QString()})),
+             failCount, failedDirs);
+    EXPECT_EQ(failCount, 0);
+    EXPECT_FALSE(QFileInfo::exists(one + QStringLiteral("/Anna_2026.awh")));
+
+    // A folder in the copy's place cannot be removed as a file.
+    ASSERT_TRUE(QDir().mkpath(two + QStringLiteral("/Anna_2026.awh/inside")));
+    runToEnd(new TDeletePublishedFiles(QStringLiteral("Anna_2026.awh"), QStringLiteral("Abwesenheiten"),
+                                       folders({true, true, false}, {one, two, QString()})),
+             failCount, failedDirs);
+    EXPECT_EQ(failCount, 1);
 }
 
 } // namespace

@@ -1,0 +1,339 @@
+// FtpSession over libcurl. One easy handle per session keeps the control connection open
+// between requests; every request names its directory absolutely, so that a reconnect by
+// libcurl in between changes nothing. Passwords go to libcurl as options, never into a URL,
+// and only the server's replies are kept for messages (the sent PASS line never is).
+
+#include <curl/curl.h>
+#include <netdb.h>
+
+#include <QUrl>
+#include <mutex>
+
+#include "platform/FtpSession.h"
+
+namespace
+{
+
+constexpr long RequestSeconds = 15;
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A name or path that could end a command line early and start another one.
+bool SafeOnWire(const QByteArray &bytes)
+{
+    for (char c : bytes)
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    return true;
+}
+
+QByteArray HostPart(const QString &host)
+{
+    const QByteArray h = QUrl::toAce(host).isEmpty() ? host.toUtf8() : QUrl::toAce(host);
+    return host.contains(u':') ? '[' + h + ']' : h;
+}
+
+class CurlFtpSession final : public FtpSession
+{
+public:
+    explicit CurlFtpSession(const QString &caFile) : m_caFile(caFile.toLocal8Bit()) { GlobalInit(); }
+    ~CurlFtpSession() override { close(); }
+
+    bool open(const FtpEndpoint &endpoint) override
+    {
+        close();
+        m_endpoint = endpoint;
+        m_error.clear();
+        const bool viaProxy = endpoint.via == FtpEndpoint::Via::Proxy;
+        const int port = FtpServicePort(viaProxy ? endpoint.proxyPort : endpoint.port);
+        const QString host = viaProxy ? endpoint.proxyHost : endpoint.host;
+        if (host.trimmed().isEmpty() || port <= 0) {
+            m_error = QStringLiteral("no server or port");
+            return false;
+        }
+        m_base = "ftp://" + HostPart(host.trimmed()) + ':' + QByteArray::number(port);
+        m_curl = curl_easy_init();
+        if (!m_curl)
+            return false;
+        // Explicit TLS first; only a server that does not offer it at all gets a plain
+        // connection (a certificate that does not check out is an error, never a downgrade).
+        m_tls = true;
+        if (perform(m_base + '/', Request::Probe))
+            return true;
+        if (m_lastCode != CURLE_USE_SSL_FAILED)
+            return close(), false;
+        close();
+        m_curl = curl_easy_init();
+        m_tls = false;
+        if (perform(m_base + '/', Request::Probe))
+            return true;
+        close();
+        return false;
+    }
+    bool isOpen() const override { return m_curl != nullptr; }
+    bool usesTls() const override { return m_curl && m_tls; }
+
+    bool changeDir(const QByteArray &absoluteDir) override
+    {
+        if (!SafeOnWire(absoluteDir))
+            return fail("invalid directory name");
+        if (!perform(dirUrl(absoluteDir), Request::Probe))
+            return false;
+        m_dir = absoluteDir.endsWith('/') ? absoluteDir : absoluteDir + '/';
+        return true;
+    }
+    bool makeDir(const QByteArray &absoluteDir) override
+    {
+        if (!SafeOnWire(absoluteDir))
+            return fail("invalid directory name");
+        return command("MKD " + absoluteDir);
+    }
+    bool listNames(QList<QByteArray> &names) override
+    {
+        names.clear();
+        m_buffer.clear();
+        if (!perform(dirUrl(m_dir), Request::List))
+            return false;
+        for (QByteArray line : m_buffer.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            // Some servers answer with the path they were asked for in front of each name.
+            const int slash = line.lastIndexOf('/');
+            if (slash >= 0)
+                line = line.mid(slash + 1);
+            if (!line.isEmpty())
+                names << line;
+        }
+        return true;
+    }
+    bool store(const QByteArray &name, const QByteArray &data) override
+    {
+        if (!SafeOnWire(name) || name.contains('/'))
+            return fail("invalid file name");
+        m_upload = data;
+        m_uploadPos = 0;
+        return perform(dirUrl(m_dir) + name.toPercentEncoding(), Request::Store);
+    }
+    bool retrieve(const QByteArray &name, QByteArray &data, qint64 maxBytes) override
+    {
+        data.clear();
+        if (!SafeOnWire(name) || name.contains('/'))
+            return fail("invalid file name");
+        m_buffer.clear();
+        m_limit = maxBytes;
+        const bool ok = perform(dirUrl(m_dir) + name.toPercentEncoding(), Request::Retrieve);
+        m_limit = -1;
+        if (ok)
+            data = m_buffer;
+        m_buffer.clear();
+        return ok;
+    }
+    bool remove(const QByteArray &name) override
+    {
+        if (!SafeOnWire(name) || name.contains('/'))
+            return fail("invalid file name");
+        return command("DELE " + m_dir + name);
+    }
+    void quit() override { close(); }
+    QString errorText() const override { return m_error; }
+
+private:
+    enum class Request { Probe, List, Store, Retrieve, Quote };
+
+    bool fail(const char *why)
+    {
+        m_error = QString::fromLatin1(why);
+        return false;
+    }
+    void close()
+    {
+        // Cleaning up the handle says QUIT on the open control connection.
+        if (m_curl)
+            curl_easy_cleanup(m_curl);
+        m_curl = nullptr;
+        m_dir = "/";
+    }
+    // The URL of an absolute directory: "%2F" makes libcurl's single CWD absolute.
+    QByteArray dirUrl(const QByteArray &absoluteDir) const
+    {
+        QByteArray path = absoluteDir;
+        while (path.startsWith('/'))
+            path.remove(0, 1);
+        if (!path.isEmpty() && !path.endsWith('/'))
+            path += '/';
+        QByteArray encoded;
+        for (const QByteArray &part : path.split('/'))
+            if (!part.isEmpty())
+                encoded += part.toPercentEncoding() + '/';
+        return m_base + "/%2F" + encoded;
+    }
+    bool command(const QByteArray &line)
+    {
+        curl_slist *list = curl_slist_append(nullptr, line.constData());
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, list);
+        const bool ok = perform(m_base + '/', Request::Quote);
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(list);
+        return ok;
+    }
+
+    static size_t onWrite(char *data, size_t size, size_t count, void *self)
+    {
+        auto *s = static_cast<CurlFtpSession *>(self);
+        const size_t n = size * count;
+        if (s->m_limit >= 0 && s->m_buffer.size() + qint64(n) > s->m_limit)
+            return 0;
+        s->m_buffer.append(data, qsizetype(n));
+        return n;
+    }
+    static size_t onRead(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *s = static_cast<CurlFtpSession *>(self);
+        const qsizetype n = qMin<qsizetype>(qsizetype(size * count), s->m_upload.size() - s->m_uploadPos);
+        memcpy(buffer, s->m_upload.constData() + s->m_uploadPos, size_t(n));
+        s->m_uploadPos += n;
+        return size_t(n);
+    }
+    static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto *s = static_cast<CurlFtpSession *>(self);
+        return s->shouldAbort && s->shouldAbort() ? 1 : 0;
+    }
+    // Keeps the server's last reply line; what the client sends (PASS among it) is never kept.
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+    {
+        if (type == CURLINFO_HEADER_IN) {
+            QByteArray line(data, qsizetype(size));
+            static_cast<CurlFtpSession *>(self)->m_reply = QString::fromLatin1(line.trimmed());
+        }
+        return 0;
+    }
+
+    void configure(Request kind)
+    {
+        CURL *c = m_curl;
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, RequestSeconds);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, RequestSeconds);
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CurlFtpSession::onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &CurlFtpSession::onDebug);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CurlFtpSession::onWrite);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlFtpSession::onRead);
+        curl_easy_setopt(c, CURLOPT_READDATA, this);
+        curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+        curl_easy_setopt(c, CURLOPT_USE_SSL, m_tls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_caFile.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData());
+        curl_easy_setopt(c, CURLOPT_FTPPORT, m_endpoint.passive ? nullptr : "-");
+        curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
+
+        const QByteArray user =
+            m_endpoint.via == FtpEndpoint::Via::Proxy
+                ? (m_endpoint.user + u'@' + m_endpoint.host.trimmed() +
+                   (FtpServicePort(m_endpoint.port) == 21 ? QString() : u':' + m_endpoint.port.trimmed()))
+                      .toUtf8()
+                : m_endpoint.user.toUtf8();
+        const QByteArray password = m_endpoint.password.toUtf8();
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+
+        const char *scheme = nullptr;
+        switch (m_endpoint.via) {
+        case FtpEndpoint::Via::Socks4:
+            scheme = "socks4://";
+            break;
+        case FtpEndpoint::Via::Socks4A:
+            scheme = "socks4a://";
+            break;
+        case FtpEndpoint::Via::Socks5:
+            scheme = "socks5://";
+            break;
+        default:
+            break;
+        }
+        if (scheme) {
+            const QByteArray proxy = QByteArray(scheme) + HostPart(m_endpoint.proxyHost.trimmed()) + ':' +
+                                     QByteArray::number(FtpServicePort(m_endpoint.proxyPort));
+            const QByteArray pu = m_endpoint.proxyUser.toUtf8(), pp = m_endpoint.proxyPassword.toUtf8();
+            curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, pu.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, pp.constData());
+        } else {
+            curl_easy_setopt(c, CURLOPT_PROXY, "");
+        }
+
+        curl_easy_setopt(c, CURLOPT_NOBODY, long(kind == Request::Probe || kind == Request::Quote));
+        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, long(kind == Request::List));
+        curl_easy_setopt(c, CURLOPT_UPLOAD, long(kind == Request::Store));
+        if (kind == Request::Store)
+            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_upload.size()));
+    }
+
+    bool perform(const QByteArray &url, Request kind)
+    {
+        if (!m_curl)
+            return fail("not connected");
+        configure(kind);
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
+        m_errorBuffer[0] = '\0';
+        m_reply.clear();
+        m_lastCode = curl_easy_perform(m_curl);
+        if (m_lastCode == CURLE_OK)
+            return true;
+        const QString transport = m_errorBuffer[0] ? QString::fromLatin1(m_errorBuffer)
+                                                   : QString::fromLatin1(curl_easy_strerror(m_lastCode));
+        m_error = m_reply.isEmpty() || m_reply.startsWith(u'2') ? transport : m_reply;
+        return false;
+    }
+
+    QByteArray m_caFile;
+    FtpEndpoint m_endpoint;
+    CURL *m_curl = nullptr;
+    bool m_tls = false;
+    QByteArray m_base, m_dir = "/";
+    QByteArray m_buffer, m_upload;
+    qsizetype m_uploadPos = 0;
+    qint64 m_limit = -1;
+    CURLcode m_lastCode = CURLE_OK;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    QString m_error, m_reply;
+};
+
+} // namespace
+
+std::unique_ptr<FtpSession> CreateFtpSession(const QString &caFile)
+{
+    return std::make_unique<CurlFtpSession>(caFile);
+}
+
+int FtpServicePort(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool number = false;
+    const int port = t.toInt(&number);
+    if (number)
+        return port > 0 && port < 65536 ? port : -1;
+    if (t.isEmpty())
+        return -1;
+    servent result{};
+    servent *found = nullptr;
+    char buffer[1024];
+    if (getservbyname_r(t.toLatin1().constData(), "tcp", &result, buffer, sizeof buffer, &found) != 0 ||
+        !found)
+        return -1;
+    return ntohs(uint16_t(found->s_port));
+}

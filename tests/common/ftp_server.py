@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+# A local FTP server for tests: serves --root to one user on 127.0.0.1 (a free port,
+# printed as "PORT n"), with file names taken and given as single bytes (Latin-1, which
+# carries Windows-1252 names byte for byte), as Windows peers send them. The password is
+# read from the first line of stdin, so that it never shows in a process list. With --tls
+# DIR a key and a certificate for 127.0.0.1 are made in DIR (cert.pem) and the server
+# offers explicit TLS (AUTH TLS). Runs until it is killed.
+import argparse
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import FilesystemError
+from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler, _strerror
+from pyftpdlib.servers import FTPServer
+
+
+class ByteNames:
+    def decode(self, data):
+        return data.decode('latin-1')
+
+    def ftp_NLST(self, path):
+        try:
+            listing = sorted(self.run_as_current_user(self.fs.listdir, path))
+        except (OSError, FilesystemError) as err:
+            self.respond('550 %s.' % _strerror(err))
+            return None
+        data = ''.join(name + '\r\n' for name in listing).encode('latin-1', 'replace')
+        self.push_dtp_data(data, cmd="NLST")
+        return path
+
+
+class PlainHandler(ByteNames, FTPHandler):
+    pass
+
+
+class TlsHandler(ByteNames, TLS_FTPHandler):
+    pass
+
+
+def make_certificate(folder):
+    from OpenSSL import crypto
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.get_subject().CN = '127.0.0.1'
+    cert.set_serial_number(1)
+    cert.gmtime_adj_notBefore(-3600)
+    cert.gmtime_adj_notAfter(24 * 3600)
+    cert.set_issuer(cert.get_subject())
+    cert.set_pubkey(key)
+    cert.add_extensions([
+        crypto.X509Extension(b'subjectAltName', False, b'IP:127.0.0.1'),
+        crypto.X509Extension(b'basicConstraints', True, b'CA:TRUE'),
+    ])
+    cert.sign(key, 'sha256')
+    cert_file = os.path.join(folder, 'cert.pem')
+    key_file = os.path.join(folder, 'key.pem')
+    with open(cert_file, 'wb') as f:
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+    with open(key_file, 'wb') as f:
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+    return cert_file, key_file
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', required=True)
+    parser.add_argument('--user', required=True)
+    parser.add_argument('--tls')
+    args = parser.parse_args()
+    password = sys.stdin.readline().rstrip('\n')
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, password, args.root, perm='elradfmw')
+    handler = PlainHandler
+    if args.tls:
+        handler = TlsHandler
+        handler.certfile, handler.keyfile = make_certificate(args.tls)
+        # The data channels of this server fail under TLS 1.3 (connection reset after
+        # the handshake): the tests speak TLS 1.2, which the client accepts as well.
+        from OpenSSL import SSL
+        handler.ssl_options |= SSL.OP_NO_TLSv1_3
+        handler.tls_control_required = False
+        handler.tls_data_required = False
+    handler.authorizer = authorizer
+    handler.passive_ports = None
+    server = FTPServer(('127.0.0.1', 0), handler)
+    print('PORT %d' % server.address[1], flush=True)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,181 @@
+// The FTP client window: its log, its stored settings, and its runs started by their real
+// timers against a server in memory, on the worker thread.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "exchange/FTP_QOR.h"
+#include "foundation/DateTime.h"
+#include "foundation/IniFile.h"
+#include "foundation/Tools.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/Var_und_Const_Common.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/exchange/LocalFtpServer.h"
+
+namespace
+{
+
+class FtpClientWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        oldUserDir = UserDir;
+        oldIni = UserIniFile;
+        UserDir = dir.path() + u'/';
+        UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+        LanguageOffset = LanguageGerman;
+        LoadNameTables();
+        DateFormat = QStringLiteral("DD.MM.YYYY");
+        ScrambleKey = 4711;
+        QDir().mkpath(UserDir + QStringLiteral("Abwesenheit"));
+    }
+    void TearDown() override
+    {
+        delete frmFtpClient.data();
+        UserDir = oldUserDir;
+        UserIniFile = oldIni;
+    }
+    TfrmFtpClient *open()
+    {
+        frmFtpClient = new TfrmFtpClient;
+        return frmFtpClient;
+    }
+    QTemporaryDir dir;
+    QString oldUserDir, oldIni;
+};
+
+// The 501st row pushes out the first; the counters keep counting every row.
+TEST_F(FtpClientWindow, TheLogKeepsTheLast500Rows)
+{
+    TfrmFtpClient *w = open();
+    for (int i = 1; i <= 501; ++i)
+        w->AddLog(4020, QStringLiteral("file%1").arg(i), i == 1 ? LogKind::Error : LogKind::Step);
+    ASSERT_EQ(w->lstLog->topLevelItemCount(), 500);
+    EXPECT_TRUE(w->lstLog->topLevelItem(0)->text(1).contains(QStringLiteral("file2 ")));
+    EXPECT_EQ(w->lblFrage->text(), QStringLiteral("500"));
+    EXPECT_EQ(w->lblError->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lblZeile->text(), QStringLiteral("500/500"));
+    EXPECT_EQ(w->lblInfoText->text(), QStringLiteral("file501 hochladen"));
+    w->btnLogClear->click();
+    EXPECT_EQ(w->lblZeile->text(), QStringLiteral("0/0"));
+    EXPECT_FALSE(w->btnError->isEnabled());
+}
+
+// Passwords are kept in their stored form only; directories are written back normalised;
+// everything comes back from section "FTP-Client" of the settings file.
+TEST_F(FtpClientWindow, SettingsAreStoredWithScrambledPasswords)
+{
+    TfrmFtpClient *w = open();
+    w->SetPassword(1, QStringLiteral("geheim"));
+    EXPECT_NE(w->edtPw[1]->text(), QStringLiteral("geheim"));
+    EXPECT_FALSE(w->edtPw[1]->text().isEmpty());
+    w->edtDir[2]->setText(QStringLiteral("data\\abs"));
+    EXPECT_EQ(w->RemoteDir(2), QStringLiteral("/data/abs/"));
+    EXPECT_EQ(w->edtDir[2]->text(), QStringLiteral("/data/abs/"));
+    w->edtHost[1]->setText(QStringLiteral("ftp.example.org"));
+    w->close();
+    const QByteArray ini = readFile(UserIniFile);
+    EXPECT_TRUE(ini.contains("[FTP-Client]"));
+    EXPECT_TRUE(ini.contains("edtFtp2Host_Text=ftp.example.org"));
+    EXPECT_FALSE(ini.contains("geheim"));
+
+    TfrmFtpClient *again = open();
+    EXPECT_EQ(again->Password(1), QStringLiteral("geheim"));
+    again->SetPassword(1, QString());
+    EXPECT_EQ(again->edtPw[1]->text(), QString());
+}
+
+TEST_F(FtpClientWindow, NoTestWhileARunIsInProgress)
+{
+    TfrmFtpClient *w = open();
+    w->Uploading = true;
+    w->TestServer(0);
+    EXPECT_FALSE(w->Testing);
+    w->Uploading = false;
+}
+
+// A file queued for upload goes through the real start timer and the worker; with no
+// server ticked its row is cleared and removed, and the end is logged.
+TEST_F(FtpClientWindow, AnUploadRunEndsThroughItsTimer)
+{
+    TfrmFtpClient *w = open();
+    w->show();
+    w->cbxAktiv[0]->setChecked(true);
+    w->edtHost[0]->setText(QStringLiteral("127.0.0.1"));
+    w->edtPort[0]->setText(QStringLiteral("1")); // nothing listens there
+    writeFile(UserDir + QStringLiteral("Abwesenheit/Anna_2026.awh"), "rows");
+    w->StartUpload(QStringLiteral("Anna_2026.awh"));
+    ASSERT_EQ(w->lstUpload->topLevelItemCount(), 1);
+    EXPECT_EQ(w->lstUpload->topLevelItem(0)->text(1), QStringLiteral("x"));
+    ASSERT_TRUE(waitUntil([w] { return !w->timUploadStart->isActive() && !w->Busy(); }, 30000));
+    bool failed = false, ended = false;
+    for (int r = 0; r < w->lstLog->topLevelItemCount(); ++r) {
+        failed |= w->lstLog->topLevelItem(r)->text(1) == QStringLiteral("Verbindung nicht möglich");
+        ended |= w->lstLog->topLevelItem(r)->text(1).contains(QStringLiteral("Upload fertig"));
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(w->lstUpload->topLevelItemCount(), 1) << "the row stays to do for the unreachable server";
+    EXPECT_EQ(w->pcntFtpClient->currentIndex(), TfrmFtpClient::TabLog) << "errors show the log";
+}
+
+// The hourly download makes the window without showing it; it closes itself after the run.
+TEST_F(FtpClientWindow, AHiddenDownloadClosesTheWindow)
+{
+    TfrmFtpClient *w = OpenFtpClient(false);
+    ASSERT_TRUE(w);
+    w->StartDownload();
+    EXPECT_TRUE(waitUntil([] { return frmFtpClient.isNull(); }, 30000));
+}
+
+// Not a check: the window after a download run against a local server, kept open for a look
+// from outside (xdotool and screenshots) until the file named by TYM_FTP_LOOK exists.
+TEST_F(FtpClientWindow, DISABLED_ShownForALook)
+{
+    const QString stopFile = qEnvironmentVariable("TYM_FTP_LOOK");
+    if (stopFile.isEmpty())
+        GTEST_SKIP() << "set TYM_FTP_LOOK";
+    LanguageOffset = qEnvironmentVariable("TYM_FTP_LANGUAGE") == QLatin1String("en") ? 10000 : 0;
+    LoadNameTables();
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    const QString remote = server.file(QStringLiteral("Abwesenheit"));
+    writeFile(remote + QString::fromUtf8("/Bert_2026¯261213100000.awh"), "bert");
+    writeFile(remote + QString::fromUtf8("/Bert_2026¯261212100000.awh"), "bert old");
+    writeFile(remote + QString::fromUtf8("/Carla_2026¯261201080000.abw"), "carla");
+    TfrmFtpClient *w = open();
+    w->cbxAktiv[0]->setChecked(true);
+    w->edtHost[0]->setText(QStringLiteral("127.0.0.1"));
+    w->edtPort[0]->setText(QString::number(server.port));
+    w->edtUser[0]->setText(QStringLiteral("anna"));
+    w->SetPassword(0, QString::fromLatin1(LocalFtpServer::Password));
+    w->cbxPassive[0]->setChecked(true);
+    w->edtDir[0]->setText(QStringLiteral("Abwesenheit"));
+    w->cbxAktiv[2]->setChecked(true); // nothing listens: logged as an error
+    w->edtHost[2]->setText(QStringLiteral("127.0.0.1"));
+    w->edtPort[2]->setText(QStringLiteral("1"));
+    w->show();
+    w->StartDownload();
+    ASSERT_TRUE(waitUntil([w] { return !w->timDownloadStart->isActive() && !w->Busy(); }, 60000));
+    w->StartUpload(QStringLiteral("Anna_2026.awh"));
+    w->StartDelete(QStringLiteral("Gone_2026.awh"));
+    w->timUploadStart->stop();
+    w->timDeleteStart->stop();
+    w->ShowTab(TfrmFtpClient::TabLog);
+    writeFile(stopFile + QStringLiteral(".ready"), "");
+    waitUntil([&] { return QFileInfo::exists(stopFile); }, 600000);
+}
+
+} // namespace

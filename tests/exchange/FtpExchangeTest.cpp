@@ -1,0 +1,348 @@
+// Absence files over FTP: the names on the servers, the reading of a listing, and the
+// runs against a real FTP server started on 127.0.0.1 (names as Windows-1252 bytes).
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "../common/TestFiles.h"
+#include "LocalFtpServer.h"
+#include "exchange/FtpExchange.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/FileCopy.h"
+#include "foundation/Tools.h"
+#include "protocol/AbsenceFile.h"
+
+namespace
+{
+
+const QChar Macron(0x00AF);
+QString M(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+TDateTime At(int y, int mo, int d, int h, int mi, int s)
+{
+    return ComposeDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s));
+}
+
+TEST(FtpNamesTest, PublishedNameCarriesTheFileTimeAsBytes)
+{
+    const QByteArray bytes =
+        cp1252::encode(PublishedName(QStringLiteral("Anna_2026.awh"), At(2026, 12, 13, 18, 30, 4)));
+    EXPECT_EQ(bytes, QByteArray("Anna_2026\xAF"
+                                "261213183004.awh"));
+    EXPECT_EQ(PublishedName(QStringLiteral("Team_2027.abw"), At(2001, 1, 2, 3, 4, 5)),
+              M("Team_2027¯010102030405.abw"));
+}
+
+TEST(FtpNamesTest, ListingRowsInTheYear2026)
+{
+    struct Case {
+        const char *name, *stamp, *action, *local;
+    };
+    const Case cases[] = {
+        {"Anna_2026¯261213183004.awh", "20261213183004", "", "Anna_2026.awh"},
+        {"Old_1999¯991231235959.abw", "19991231235959", "", "Old_1999.abw"},
+        {"¯261213183004.awh", "", "Dele", ""}, // empty stem
+        {"Upper_2026¯261213183004.AWH", nullptr, nullptr, nullptr},
+        {"Anna_2026¯261213183004.txt", nullptr, nullptr, nullptr},
+        {"x¯../..¯261213183004.awh", nullptr, nullptr, nullptr}, // would leave the folder
+        {"a\\b_2026¯261213183004.awh", nullptr, nullptr, nullptr},
+        {"Bell\x07_2026¯261213183004.awh", nullptr, nullptr, nullptr},
+        {"Anna2026¯261213183004.awh", nullptr, nullptr, nullptr}, // no absence-file name
+    };
+    for (const Case &c : cases) {
+        const QList<FtpDownloadRow> rows = ReadServerListing({M(c.name)}, 2026);
+        if (!c.stamp) {
+            EXPECT_TRUE(rows.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 1) << c.name;
+        EXPECT_EQ(rows[0], (FtpDownloadRow{M(c.name), M(c.stamp), M(c.action), M(c.local)})) << c.name;
+    }
+}
+
+TEST(FtpNamesTest, OnlyTheNewestCopyOfAFileStays)
+{
+    const QList<FtpDownloadRow> rows =
+        ReadServerListing({M("Anna_2026¯261212080000.awh"), M("Bert_2026¯261201080000.awh"),
+                           M("Anna_2026¯261213080000.awh"), M("anna_2026¯261211080000.awh")},
+                          2026);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].action, QStringLiteral("Dele"));
+    EXPECT_EQ(rows[1].action, QString());
+    EXPECT_EQ(rows[2].action, QString()) << "the newest, compared without regard to case";
+    EXPECT_EQ(rows[3].action, QStringLiteral("Dele"));
+    EXPECT_EQ(StampToDateTime(rows[2].stamp), At(2026, 12, 13, 8, 0, 0));
+    EXPECT_EQ(StampToDateTime(QStringLiteral("20261332080000")), 0.0);
+}
+
+TEST(FtpNamesTest, DeleteKeysAndRemoteDirs)
+{
+    EXPECT_EQ(DeleteKey(M("Anna_2026¯261213183004.awh")), QStringLiteral("Anna_2026.awh"));
+    EXPECT_EQ(DeleteKey(M("Team_2026¯¯261213183004.abw")), QStringLiteral("Team_2026.abw"));
+    const std::pair<const char *, const char *> dirs[] = {
+        {"", "/Abwesenheit/"}, {"data\\abs", "/data/abs/"}, {"/x/", "/x/"}, {"  ", "/Abwesenheit/"}};
+    for (const auto &[edit, dir] : dirs)
+        EXPECT_EQ(RemoteDir(QLatin1String(edit)), QLatin1String(dir)) << edit;
+}
+
+// ---- against a real server ---------------------------------------------------------------
+
+struct LogRow {
+    int id;
+    QString arg;
+    LogKind kind;
+};
+
+class CollectingHost : public FtpRunHost
+{
+public:
+    void log(int textId, const QString &arg, LogKind kind) override
+    {
+        rows.push_back({textId, arg, kind});
+        if (onLog)
+            onLog(textId);
+    }
+    void connectionChanged(bool connected, const QString &) override { connections += connected ? 1 : 0; }
+    bool has(int id) const
+    {
+        return std::any_of(rows.begin(), rows.end(), [id](const LogRow &r) { return r.id == id; });
+    }
+    int count(int id) const
+    {
+        return int(std::count_if(rows.begin(), rows.end(), [id](const LogRow &r) { return r.id == id; }));
+    }
+    std::vector<LogRow> rows;
+    int connections = 0;
+    std::function<void(int)> onLog;
+};
+
+class FtpRunsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(local.isValid());
+        absenceDir = local.path() + QStringLiteral("/Abwesenheit/");
+        ASSERT_TRUE(QDir().mkpath(absenceDir));
+    }
+
+    FtpRunSetup setup(const std::vector<std::pair<int, QString>> &servers, const QString &caFile = QString())
+    {
+        FtpRunSetup s;
+        for (size_t i = 0; i < servers.size(); ++i) {
+            FtpServerSettings &srv = s.servers[i];
+            srv.active = servers[i].first != 0;
+            srv.host = QStringLiteral("127.0.0.1");
+            srv.port = QString::number(servers[i].first);
+            srv.user = QStringLiteral("anna");
+            srv.password = QString::fromLatin1(LocalFtpServer::Password);
+            srv.passive = i % 2 == 0;
+            srv.dir = RemoteDir(servers[i].second);
+        }
+        s.absenceDir = absenceDir;
+        s.ownUserId = QStringLiteral("OWN-ID");
+        s.userSection = QStringLiteral("anna");
+        s.now = [this] { return now; };
+        s.newSession = [caFile] { return CreateFtpSession(caFile); };
+        s.aborted = &aborted;
+        return s;
+    }
+    void localFile(const QString &name, const QByteArray &bytes, TDateTime time)
+    {
+        writeFile(absenceDir + name, bytes);
+        ASSERT_TRUE(SetFileDateTime(absenceDir + name, time));
+    }
+    static QStringList remoteNames(const QString &dir)
+    {
+        return QDir(dir).entryList(QDir::Files, QDir::Name);
+    }
+
+    QTemporaryDir local;
+    QString absenceDir;
+    TDateTime now = At(2026, 12, 14, 9, 0, 0);
+    std::atomic<bool> aborted{false};
+    CollectingHost host;
+};
+
+// The upload makes the missing remote folder component by component, stores the file under
+// its stamped name and removes the older copies of the same file only.
+TEST_F(FtpRunsTest, UploadMakesTheFolderAndRemovesOlderCopies)
+{
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    ASSERT_TRUE(QDir().mkpath(server.file(QStringLiteral("team"))));
+    localFile(QStringLiteral("Anna_2026.awh"), "anna rows", At(2026, 12, 13, 18, 30, 4));
+    const QString remote = server.file(QStringLiteral("team/abs"));
+
+    // Older copies of Anna's file, a copy of another file that must stay.
+    FtpRuns first(host, setup({{server.port, QStringLiteral("team\\abs")}}));
+    QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x")}}};
+    first.UploadRun(rows);
+    EXPECT_TRUE(host.has(4049)) << "the folder was made";
+    EXPECT_TRUE(host.has(4050));
+    ASSERT_EQ(remoteNames(remote), QStringList{M("Anna_2026¯261213183004.awh")});
+    EXPECT_EQ(readFile(remote + M("/Anna_2026¯261213183004.awh")), "anna rows");
+    EXPECT_EQ(rows[0].cols[0], QString());
+
+    writeFile(remote + M("/Anna_2026¯261201080000.awh"), "older");
+    writeFile(remote + M("/Anna_2026¯251201080000.abw"), "other extension");
+    writeFile(remote + M("/Bert_2026¯261201080000.awh"), "colleague");
+    localFile(QStringLiteral("Anna_2026.awh"), "anna rows 2", At(2026, 12, 14, 8, 0, 0));
+    host.rows.clear();
+    FtpRuns second(host, setup({{server.port, QStringLiteral("team\\abs")}}));
+    rows = {{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x")}}};
+    second.UploadRun(rows);
+    EXPECT_FALSE(host.has(4049)) << "the folder is there now";
+    EXPECT_EQ(remoteNames(remote),
+              (QStringList{M("Anna_2026¯251201080000.abw"), M("Anna_2026¯261214080000.awh"),
+                           M("Bert_2026¯261201080000.awh")}));
+    EXPECT_EQ(host.count(4031), 2);
+    EXPECT_TRUE(QFileInfo::exists(absenceDir + QStringLiteral("up_serv1.txt")));
+}
+
+// Two copies on the server: the newer is fetched once and gets its time locally, the older
+// is deleted, unsafe and foreign names are left alone, the own sheet is never replaced.
+TEST_F(FtpRunsTest, DownloadFetchesTheNewestCopyOnce)
+{
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    const QString remote = server.file(QStringLiteral("Abwesenheit"));
+    writeFile(remote + M("/Bert_2026¯261213100000.awh"), "bert new");
+    writeFile(remote + M("/Bert_2026¯261212100000.awh"), "bert old");
+    writeFile(remote + M("/Own_2026¯261213100000.awh"), "colleague's file of the own name");
+    writeFile(remote + M("/a.._2026¯261213100000.awh"), "unsafe");
+    localFile(QStringLiteral("Bert_2026.awh"), "bert older still", At(2026, 12, 1, 0, 0, 0));
+    AbsencePerson person;
+    person.year = QStringLiteral("2026");
+    person.userId = QStringLiteral("OWN-ID");
+    person.name = QStringLiteral("Anna");
+    const QByteArray own =
+        cp1252::encode(QStringLiteral("x\r\n") + AbsencePersonLine(person) + QStringLiteral("\r\n"));
+    localFile(QStringLiteral("Own_2026.awh"), own, At(2026, 12, 1, 0, 0, 0));
+
+    QList<FtpFileRow> listTab;
+    EXPECT_EQ(FtpRuns(host, setup({{0, QString()}, {server.port, QString()}})).DownloadRun(listTab), 1);
+    EXPECT_EQ(readFile(absenceDir + QStringLiteral("Bert_2026.awh")), "bert new");
+    EXPECT_EQ(GetFileDateTime(absenceDir + QStringLiteral("Bert_2026.awh")), At(2026, 12, 13, 10, 0, 0));
+    EXPECT_TRUE(host.has(4016)) << "server 1 is not active";
+    EXPECT_FALSE(QFileInfo::exists(remote + M("/Bert_2026¯261212100000.awh")));
+    EXPECT_TRUE(QFileInfo::exists(remote + M("/a.._2026¯261213100000.awh")));
+    const AbsenceFileContent kept = ParseAbsenceFile(readFile(absenceDir + QStringLiteral("Own_2026.awh")),
+                                                     QStringLiteral("Own_2026.awh"));
+    ASSERT_TRUE(kept.personRead);
+    EXPECT_EQ(kept.person.userId, QStringLiteral("OWN-ID"));
+    EXPECT_EQ(host.count(4045), 1);
+    ASSERT_EQ(listTab.size(), 2);
+    EXPECT_FALSE(listTab[0].cols[1].isEmpty());
+
+    host.rows.clear();
+    EXPECT_EQ(FtpRuns(host, setup({{0, QString()}, {server.port, QString()}})).DownloadRun(listTab), 0);
+    EXPECT_FALSE(host.has(4043)) << "nothing is fetched a second time";
+    EXPECT_TRUE(QDir(absenceDir).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(FtpRunsTest, DeleteRunRemovesEveryCopyOfTheFile)
+{
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    const QString remote = server.file(QStringLiteral("Abwesenheit"));
+    writeFile(remote + M("/Anna_2026¯261213100000.awh"), "a");
+    writeFile(remote + M("/Anna_2026¯261212100000.awh"), "b");
+    writeFile(remote + M("/Anna_2026¯261212100000.abw"), "other extension");
+    QList<FtpFileRow> deletes{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x")}},
+                              {QStringLiteral("Gone_2026.awh"), {QStringLiteral("x")}}};
+    FtpRuns(host, setup({{server.port, QString()}})).DeleteRun(deletes);
+    EXPECT_EQ(remoteNames(remote), QStringList{M("Anna_2026¯261212100000.abw")});
+    EXPECT_EQ(host.count(4031), 2);
+    EXPECT_EQ(deletes[0].cols[0], QString());
+}
+
+// A dead first server is logged and the second still runs; the password shows neither in
+// the log nor in any process's command line.
+TEST_F(FtpRunsTest, ADeadServerIsSkippedAndTheTestPasses)
+{
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int deadPort = probe.serverPort();
+    probe.close();
+    localFile(QStringLiteral("Anna_2026.awh"), "anna", At(2026, 12, 13, 18, 30, 4));
+    QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x"), QStringLiteral("x")}}};
+    FtpRuns(host, setup({{deadPort, QString()}, {server.port, QString()}})).UploadRun(rows);
+    EXPECT_EQ(host.count(4025), 1);
+    EXPECT_EQ(rows[0].cols[0], QStringLiteral("x")) << "stays to do for the dead server";
+    EXPECT_EQ(rows[0].cols[1], QString());
+    EXPECT_EQ(remoteNames(server.file(QStringLiteral("Abwesenheit"))),
+              QStringList{M("Anna_2026¯261213183004.awh")});
+
+    EXPECT_TRUE(FtpRuns(host, setup({{server.port, QStringLiteral("t")}})).TestServer(0));
+    EXPECT_TRUE(host.has(4060));
+    EXPECT_TRUE(remoteNames(server.file(QStringLiteral("t"))).isEmpty()) << "the test file is removed";
+    EXPECT_TRUE(host.has(4077)) << "a connection without TLS is a warning";
+
+    for (const LogRow &r : host.rows)
+        EXPECT_FALSE(r.arg.contains(QString::fromLatin1(LocalFtpServer::Password))) << r.id;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs))
+        EXPECT_FALSE(readFile(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"))
+                         .contains(LocalFtpServer::Password))
+            << pid.toStdString();
+
+    FtpRunSetup noHost = setup({{server.port, QString()}});
+    noHost.servers[0].host.clear();
+    EXPECT_FALSE(FtpRuns(host, noHost).TestServer(0));
+}
+
+// An abort during the first file stops the run: the rest stays to do, the other servers are
+// not tried.
+TEST_F(FtpRunsTest, AnAbortStopsTheRunAtTheNextStep)
+{
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    localFile(QStringLiteral("Anna_2026.awh"), "a", At(2026, 12, 13, 18, 30, 4));
+    localFile(QStringLiteral("Bert_2026.awh"), "b", At(2026, 12, 13, 18, 30, 4));
+    host.onLog = [this](int id) {
+        if (id == 4020)
+            aborted = true;
+    };
+    QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x"), QStringLiteral("x")}},
+                           {QStringLiteral("Bert_2026.awh"), {QStringLiteral("x"), QStringLiteral("x")}}};
+    FtpRuns(host, setup({{server.port, QString()}, {server.port, QString()}})).UploadRun(rows);
+    EXPECT_EQ(host.count(4018), 1);
+    EXPECT_EQ(rows[1].cols, (std::array<QString, 5>{QStringLiteral("x"), QStringLiteral("x")}));
+    EXPECT_EQ(host.connections, 1);
+}
+
+// A server that offers TLS gets it, with its certificate checked: one nobody vouches for ends
+// the connection instead of falling back to plain text. (The data channels of the test
+// server do not complete a TLS handshake, so the control connection is what is checked.)
+TEST_F(FtpRunsTest, TlsIsUsedWhenTheServerOffersItWithItsCertificateChecked)
+{
+    LocalFtpServer server(true);
+    ASSERT_GT(server.port, 0);
+    FtpEndpoint endpoint;
+    ASSERT_TRUE(FtpRuns(host, setup({{server.port, QString()}})).ConfigureServer(0, endpoint));
+    const std::unique_ptr<FtpSession> checked = CreateFtpSession(server.caFile());
+    ASSERT_TRUE(checked->open(endpoint)) << checked->errorText().toStdString();
+    EXPECT_TRUE(checked->usesTls());
+    EXPECT_TRUE(checked->changeDir("/"));
+    checked->quit();
+
+    QTemporaryDir otherCa;
+    writeFile(otherCa.filePath(QStringLiteral("none.pem")), "");
+    const std::unique_ptr<FtpSession> unknown =
+        CreateFtpSession(otherCa.filePath(QStringLiteral("none.pem")));
+    EXPECT_FALSE(unknown->open(endpoint));
+    EXPECT_FALSE(unknown->usesTls());
+}
+
+} // namespace
