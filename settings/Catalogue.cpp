@@ -630,12 +630,12 @@ const Setting kSettings[] = {
     {37, -1, "grpAkkuEntladen", "edtAkkuEntladenMelden", K::Spin, G::Options, "15", 0, 1, 40, F::SameRow},
     {37, -1, "grpAkkuEntladen", "cbxAkkuEntladenMakro", K::Check, G::Options, "False", 7390},  // Makro aus&führen
     {37, -1, "grpAkkuEntladen", "edtAkkuEntladenMakro", K::Edit, G::Options, "", 0, 0, 0, F::SameRow | F::ReadOnly},
-    {37, -1, "grpAkkuEntladen", "btnAkkuEntladenMakro", K::Button, G::None, "", 7291, 0, 0, F::SameRow},  // &Makro definieren
+    {37, -1, "grpAkkuEntladen", "btnAkkuEntladenMakro", K::Button, G::None, "", 7932, 0, 0, F::SameRow},  // &Makro definieren
     {37, -1, "grpAkkuLaden", "cbxAkkuLadenMelden", K::Check, G::Options, "False", 7392},  // Meldung &bei (%)
     {37, -1, "grpAkkuLaden", "edtAkkuLadenMelden", K::Spin, G::Options, "100", 0, 41, 100, F::SameRow},
     {37, -1, "grpAkkuLaden", "cbxAkkuLadenMakro", K::Check, G::Options, "False", 7393},  // Makro ausführe&n
     {37, -1, "grpAkkuLaden", "edtAkkuLadenMakro", K::Edit, G::Options, "", 0, 0, 0, F::SameRow | F::ReadOnly},
-    {37, -1, "grpAkkuLaden", "btnAkkuLadenMakro", K::Button, G::None, "", 7291, 0, 0, F::SameRow},  // &Makro definieren
+    {37, -1, "grpAkkuLaden", "btnAkkuLadenMakro", K::Button, G::None, "", 7933, 0, 0, F::SameRow},  // Ma&kro definieren
     {38, 0, nullptr, "cbxUseSysTimeZone", K::Check, G::Options, "True", 1951},  // Z&eitzone des Systems verwenden
     {38, 0, nullptr, "edtTimeZoneHours", K::Spin, G::Options, "0", 7394, -12, 14},  // Zeitzone: &Stunden
     {38, 0, nullptr, "edtTimeZoneMin", K::Spin, G::Options, "0", 7395, -59, 59},  // Zeitzone: &Minuten

@@ -208,7 +208,7 @@ TEST(DebugInfoWindow, CopiesItsLinesWithCrLfAndRewritesThemAtALanguageSwitch)
     w->ReloadTexts();
     LanguageOffset = LanguageGerman;
     EXPECT_TRUE(w->memInfo->toPlainText().startsWith(QStringLiteral("Date and Time:")));
-    EXPECT_EQ(w->btnCopy->text(), QStringLiteral("Cop&y"));
+    EXPECT_EQ(w->btnCopy->text(), QStringLiteral("C&opy"));
     w->btnCloseClick();
     EXPECT_TRUE(waitUntil([] { return frmDebugInfo.isNull(); }, 5000));
 }

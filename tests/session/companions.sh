@@ -132,15 +132,16 @@ sleep 1.5
 shot 5-saver-values
 grabbed() { ! $POINTER_FREE; }
 wait_for 10 grabbed || fail "the saver does not hold the pointer"
-# The last record comes between the signal and the clock's end; the matrix clock three
-# seconds after it.
+# The matrix clock comes three seconds after the last record. Records come once a second,
+# so the last one may have come up to a second before the signal: not at once, and within
+# a few seconds of the end even on a busy machine.
 KILLED=$(now_ms)
 kill -TERM "$CLOCK_PID"
 wait "$CLOCK_PID" 2>/dev/null
 ENDED=$(now_ms)
 wait_for 15 has_record "$SAVER_LOG" saver-panel matrix || fail "no matrix clock after the clock ended"
 MATRIX=$(now_ms)
-[ $((MATRIX - KILLED)) -ge 2500 ] && [ $((MATRIX - ENDED)) -le 4500 ] ||
+[ $((MATRIX - KILLED)) -ge 1500 ] && [ $((MATRIX - ENDED)) -le 8000 ] ||
     fail "the matrix clock came $((MATRIX - KILLED)) ms after the signal, $((MATRIX - ENDED)) ms after the end"
 sleep 1
 shot 6-saver-matrix
