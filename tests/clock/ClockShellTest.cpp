@@ -735,7 +735,10 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
     QElapsedTimer running;
     running.start();
     TfrmUhr::TickClock = [&] { return evening + double(running.elapsed()) / MSecsPerDay; };
+    // The day began at 08:00 whenever the test runs: the running day takes its begin from
+    // the begin field, which the clock's start filled with the time it started.
     frmUhr->day().setWorkStart(EncodeTime(8, 0, 0));
+    frmUhr->day().v.edtArbeitsbeginn_Text = QStringLiteral("08:00");
     frmUhr->LinkRequest(TRequestRecord{0, QStringLiteral("Bildschirmschoner mit Zeit")});
 
     ASSERT_TRUE(waitUntil([&] { return !records.isEmpty() && records.last().Alarm; }, 5000));
