@@ -62,12 +62,7 @@ int main(int argc, char *argv[])
     locations.CreateFolders();
     locations.publish();
 
-    UsePixelsPerInch = false;
-    ScaleZ = 96;
-    ScaleN = 96;
-    FontSize = 9;
-    InitAppFont();
-    ReadScaling();
+    InitStartScaling();
 
     auto *client = new TfrmQorClient();
     frmQorClient = client;

@@ -18,12 +18,7 @@ int main(int argc, char *argv[])
     InitFormatSettings();
     if (const int rc = RunStartGate(QApplication::arguments().mid(1)); rc >= 0)
         return rc;
-    UsePixelsPerInch = false;
-    ScaleZ = 96;
-    ScaleN = 96;
-    FontSize = 9;
-    InitAppFont();
-    ReadScaling();
+    InitStartScaling();
 
     // The end of the session (SIGTERM) or Ctrl+C ends the program the orderly way: the day
     // is recorded and saved before the program quits.

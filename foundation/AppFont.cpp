@@ -124,3 +124,13 @@ void ScaleFormBy(QWidget *form, const QSize &designClientSize, int scaleZ, int s
     }
     form->resize(ScaleLength(design.width(), f.z, f.n), ScaleLength(design.height(), f.z, f.n));
 }
+
+void InitStartScaling()
+{
+    UsePixelsPerInch = false;
+    ScaleZ = 96;
+    ScaleN = 96;
+    FontSize = 9;
+    InitAppFont();
+    ReadScaling();
+}

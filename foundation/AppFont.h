@@ -27,6 +27,9 @@ void InitAppFontFrom(bool create, const Registry &reg, const QString &key, const
 // ScaleN and UsePixelsPerInch; a refused factor (zero, negative, absurd) becomes 96/96.
 void ReadScaling();
 void ReadScalingFrom(const Registry &reg, const QString &key);
+// A program's start: the design scaling and font, then what is stored for the current
+// screen (InitAppFont, ReadScaling).
+void InitStartScaling();
 
 // Gives the window AppFont; its controls inherit it unless they have a font of their own.
 void ApplyAppFont(QWidget *form);

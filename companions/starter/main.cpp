@@ -45,12 +45,7 @@ int main(int argc, char *argv[])
     locations.DetermineUserSection();
     locations.publish();
 
-    UsePixelsPerInch = false;
-    ScaleZ = 96;
-    ScaleN = 96;
-    FontSize = 9;
-    InitAppFont();
-    ReadScaling();
+    InitStartScaling();
 
     TfrmQorbStarter starter(QCoreApplication::applicationDirPath(), parameters, QDBusConnection::systemBus());
     platform::onTerminationSignal([&starter](int) { starter.close(); });
