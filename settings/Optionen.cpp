@@ -54,8 +54,8 @@
 #include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/MenuTrees.h"
-#include "settings/UpdateBookkeeping.h"
 #include "settings/StoredMacro.h"
+#include "settings/UpdateBookkeeping.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -1024,8 +1024,12 @@ void TfrmOptionen::showSection()
     if (!sheet)
         return;
     QString header = m_pcntOptionen->tabText(m_pcntOptionen->currentIndex());
-    if (auto *nb = sheet->findChild<TNotebook *>())
+    if (auto *nb = sheet->findChild<TNotebook *>()) {
         header += QStringLiteral(" - ") + nb->tabText(nb->currentIndex());
+        // Fields changed while their check was held back (a reset) show their state again.
+        if (nb->currentWidget() && nb->currentWidget()->objectName() == QLatin1String("pageProgemmPasswort"))
+            edtProgPasswortChange();
+    }
     m_panSection->setText(header.remove(QLatin1Char('&')));
     // A volume may have been mounted or dismounted outside the dialog meanwhile.
     TrueCryptChange();
