@@ -35,6 +35,7 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/Cp1252Validator.h"
+#include "foundation/DateEnter.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
@@ -491,6 +492,8 @@ void TfrmOptionen::buildPages()
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             d->setMinimumDate(QDate(1900, 1, 1));
+            if (qstrcmp(s.name, "dtpBackup") == 0)
+                DateEnter(d);
             w = d;
             labelled(d, 0);
             break;

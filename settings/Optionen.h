@@ -466,7 +466,7 @@ private:
     void showPasswordStatus(int tag, bool good);
     QListWidget *m_lbxRestore = nullptr;
     std::array<QPointer<TfrmScaleBy>, scalepreview::Count> m_previews;
-    scalepreview::Layout m_previewLayout;
+    void placeScalePreviews();
     void showInfo(const QString &text);
     bool chooseColour(const QString &title, const QColor &initial, QColor &chosen);
     void applyFrames();
