@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 #include "foundation/AppFont.h"
 #include "foundation/Registry.h"
@@ -164,8 +165,21 @@ void TfrmOptionen::btnSkalierungClick()
     placeScalePreviews();
     for (const QPointer<TfrmScaleBy> &p : m_previews)
         p->show();
-    // The frames the window manager added are known once the previews are shown.
-    QTimer::singleShot(200, this, [this] { placeScalePreviews(); });
+    // The window manager frames the previews some time after they are shown; they are
+    // placed again once every frame is known (title bars counted), or after three seconds.
+    auto *framed = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(framed, &QTimer::timeout, this, [this, framed, tries] {
+        const bool all =
+            std::all_of(m_previews.begin(), m_previews.end(), [](const QPointer<TfrmScaleBy> &p) {
+                return !p || p->frameGeometry().size() != p->size();
+            });
+        if (!all && ++*tries < 30)
+            return;
+        framed->deleteLater();
+        placeScalePreviews();
+    });
+    framed->start(100);
 }
 
 void TfrmOptionen::placeScalePreviews()

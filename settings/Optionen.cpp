@@ -177,6 +177,8 @@ TfrmOptionen::~TfrmOptionen()
 
 TDateTime TfrmOptionen::now()
 {
+    if (NowHook)
+        return NowHook();
     const QDateTime t = QDateTime::currentDateTime();
     return double(Epoch.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
 }

@@ -211,7 +211,9 @@ TfrmScaleBy::TfrmScaleBy(const QString &name, QWidget *parent)
     // The scaled font decides what the controls need: no button row is cut off.
     QWidget::layout()->invalidate();
     QWidget::layout()->activate();
-    resize(size().expandedTo(sizeHint()));
+    // The size is what the preview shows: fixed, which also keeps window managers from
+    // offering to maximise it.
+    setFixedSize(size().expandedTo(sizeHint()));
     setWindowTitle(QStringLiteral("%1 (%2 dpi)").arg(::text(2009)).arg(ppi));
 }
 
