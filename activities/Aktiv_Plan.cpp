@@ -19,6 +19,7 @@
 
 #include "activities/PlanList.h"
 #include "foundation/Calendar.h"
+#include "foundation/DateEnter.h"
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
 #include "foundation/NamedWidget.h"
@@ -92,6 +93,7 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     dtpDatum->setCalendarPopup(true);
     dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpDatum->setDate(QDate::currentDate());
+    DateEnter(dtpDatum);
     lblDatum->setBuddy(dtpDatum);
 
     auto timeBox = [this](const char *name, const QString &value) {
@@ -248,6 +250,7 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     dtpEnde->setCalendarPopup(true);
     dtpEnde->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpEnde->setDate(QDate::currentDate());
+    DateEnter(dtpEnde);
     rbtnEndetNach->setChecked(true);
     auto *ends = new QGridLayout(panAnzahl);
     ends->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/DateEnter.h"
 #include "foundation/FormStorage.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/Tag.h"
@@ -49,6 +50,7 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setDate(QDate::currentDate());
+        DateEnter(d);
     }
     lblBis->setBuddy(dtpEnde);
     rbtnGesamt->setChecked(true);

@@ -1,4 +1,5 @@
 #include "activities/Aktivitaeten.h"
+#include "foundation/DateEnter.h"
 #include "foundation/TestRecord.h"
 
 #include <QApplication>
@@ -167,6 +168,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             d->setDate(today);
+            DateEnter(d);
             auto *l = new QLabel(tab);
             setTag(l, tag);
             l->setBuddy(d);

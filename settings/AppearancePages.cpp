@@ -4,9 +4,11 @@
 #include <QFontComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 #include "foundation/AppFont.h"
 #include "foundation/Registry.h"
@@ -154,20 +156,48 @@ void TfrmOptionen::btnSkalierungClick()
     for (size_t i = 0; i < scalepreview::Table.size(); ++i) {
         QPointer<TfrmScaleBy> &p = m_previews[i];
         if (!p) {
-            p = new TfrmScaleBy(QLatin1String(scalepreview::Table[i].name), m_previewLayout, this);
+            p = new TfrmScaleBy(QLatin1String(scalepreview::Table[i].name), this);
             p->OnTake = [this](TfrmScaleBy *, int z, bool ppi, int n) { ApplyChosenScaling(z, ppi, n); };
             p->OnCancel = [this](TfrmScaleBy *) { ScalePreviewCancelled(); };
             p->CloseAll = [this] { CloseScalePreviews(); };
         }
-        p->show();
     }
-    // The frames the window manager added are known once the previews are shown.
-    QTimer::singleShot(200, this, [this] {
-        m_previewLayout.Clear();
-        for (const QPointer<TfrmScaleBy> &p : m_previews)
-            if (p)
-                p->PlaceIn(m_previewLayout);
+    placeScalePreviews();
+    for (const QPointer<TfrmScaleBy> &p : m_previews)
+        p->show();
+    // The window manager frames the previews some time after they are shown; they are
+    // placed again once every frame is known (title bars counted), or after three seconds.
+    auto *framed = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(framed, &QTimer::timeout, this, [this, framed, tries] {
+        const bool all =
+            std::all_of(m_previews.begin(), m_previews.end(), [](const QPointer<TfrmScaleBy> &p) {
+                return !p || p->frameGeometry().size() != p->size();
+            });
+        if (!all && ++*tries < 30)
+            return;
+        framed->deleteLater();
+        placeScalePreviews();
     });
+    framed->start(100);
+}
+
+void TfrmOptionen::placeScalePreviews()
+{
+    QList<TfrmScaleBy *> open;
+    QList<QSize> frames;
+    for (const QPointer<TfrmScaleBy> &p : m_previews)
+        if (p) {
+            open << p;
+            frames << p->frameGeometry().size();
+        }
+    if (open.isEmpty())
+        return;
+    QScreen *screen = open.first()->screen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QList<QPoint> at = scalepreview::Arrange(frames, work);
+    for (int i = 0; i < open.size(); ++i)
+        open[i]->move(at[i]);
 }
 
 void TfrmOptionen::ScalePreviewCancelled()
@@ -187,7 +217,6 @@ bool TfrmOptionen::CloseScalePreviews()
         p->close();
         p = nullptr;
     }
-    m_previewLayout.Clear();
     // However the previews went, the button that opens them works again.
     ScalePreviewCancelled();
     return open;

@@ -11,6 +11,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/MyMd5.h"
+#include "foundation/Notebook.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -31,6 +32,16 @@ void TfrmOptionen::setupPasswordPage()
             e->setMaxLength(PasswordLength);
     if (auto *b = findChild<QPushButton *>(QStringLiteral("btnProgPasswortSetzen")))
         connect(b, &QPushButton::clicked, this, [this] { btnProgPasswortSetzenClick(); });
+    // The sub-page carries its own name, so that opening it can re-check the fields.
+    if (auto *e = findChild<QLineEdit *>(QLatin1String(PasswordFields[0])))
+        for (QWidget *w = e; w; w = w->parentWidget()) {
+            QWidget *stack = w->parentWidget();
+            auto *nb = stack ? qobject_cast<TNotebook *>(stack->parentWidget()) : nullptr;
+            if (nb && nb->indexOf(w) >= 0) {
+                w->setObjectName(QStringLiteral("pageProgemmPasswort"));
+                break;
+            }
+        }
     showPasswordStatus(1780, true);
 }
 

@@ -35,6 +35,7 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/Cp1252Validator.h"
+#include "foundation/DateEnter.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
@@ -54,8 +55,8 @@
 #include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/MenuTrees.h"
-#include "settings/UpdateBookkeeping.h"
 #include "settings/StoredMacro.h"
+#include "settings/UpdateBookkeeping.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -176,6 +177,8 @@ TfrmOptionen::~TfrmOptionen()
 
 TDateTime TfrmOptionen::now()
 {
+    if (NowHook)
+        return NowHook();
     const QDateTime t = QDateTime::currentDateTime();
     return double(Epoch.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
 }
@@ -491,6 +494,8 @@ void TfrmOptionen::buildPages()
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             d->setMinimumDate(QDate(1900, 1, 1));
+            if (qstrcmp(s.name, "dtpBackup") == 0)
+                DateEnter(d);
             w = d;
             labelled(d, 0);
             break;
@@ -1024,8 +1029,12 @@ void TfrmOptionen::showSection()
     if (!sheet)
         return;
     QString header = m_pcntOptionen->tabText(m_pcntOptionen->currentIndex());
-    if (auto *nb = sheet->findChild<TNotebook *>())
+    if (auto *nb = sheet->findChild<TNotebook *>()) {
         header += QStringLiteral(" - ") + nb->tabText(nb->currentIndex());
+        // Fields changed while their check was held back (a reset) show their state again.
+        if (nb->currentWidget() && nb->currentWidget()->objectName() == QLatin1String("pageProgemmPasswort"))
+            edtProgPasswortChange();
+    }
     m_panSection->setText(header.remove(QLatin1Char('&')));
     // A volume may have been mounted or dismounted outside the dialog meanwhile.
     TrueCryptChange();

@@ -32,6 +32,7 @@
 class QLabel;
 class Registry;
 class QListWidget;
+class QTimer;
 class QMenu;
 class SoundOutput;
 class QPushButton;
@@ -403,6 +404,8 @@ public:
 
     // Error messages go here when set (tests), else to a message box.
     static inline std::function<void(const QString &title, const QString &text)> ShowErrorHook;
+    // The time the dialog goes by when set (tests), else the system clock.
+    static inline std::function<TDateTime()> NowHook;
 
 signals:
     // The weekly total changed after the start-up load; the protocol window recomputes its
@@ -466,7 +469,7 @@ private:
     void showPasswordStatus(int tag, bool good);
     QListWidget *m_lbxRestore = nullptr;
     std::array<QPointer<TfrmScaleBy>, scalepreview::Count> m_previews;
-    scalepreview::Layout m_previewLayout;
+    void placeScalePreviews();
     void showInfo(const QString &text);
     bool chooseColour(const QString &title, const QColor &initial, QColor &chosen);
     void applyFrames();
@@ -507,6 +510,11 @@ private:
     bool confirm(const QString &question);
     std::unique_ptr<TSunTime> m_sunTime;
     bool m_sunSyncing = false;
+    // The sun date that shows today moves on at midnight.
+    QTimer *m_sunDayTimer = nullptr;
+    TDateTime m_sunToday = 0;
+    void scheduleSunDayChange();
+    void sunDayChange();
     void translateListColumns();
     void StartProgramEntry(const QString &path, const QString &parameter);
     std::unique_ptr<TOptionsUserLists> m_userLists;

@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 
 #include "foundation/AppFont.h"
 #include "foundation/Tag.h"
@@ -42,32 +45,96 @@ QString PercentText(int z, int n)
     return QStringLiteral("%1%").arg(qRound(p));
 }
 
-QPoint Layout::Place(const Entry &e, const QRect &work) const
+namespace
 {
-    const int c = e.column - 1, r = e.row - 1;
-    int left = work.left() + 1, top = work.top() + 1;
-    for (int k = c - 1; k >= 0; --k)
-        if (m_cells[k][r].placed) {
-            left = m_cells[k][r].right;
-            break;
+constexpr int Gap = 1;
+
+// Fills the windows in `order` into the work area, each at the highest free spot, then the
+// one furthest left. One that finds no room stays at the top left corner; false then.
+bool fill(const QList<QSize> &frames, const QList<int> &order, const QRect &work, QList<QPoint> &at)
+{
+    at = QList<QPoint>(frames.size(), work.topLeft());
+    bool all = true;
+    QList<QRect> placed;
+    for (int i : order) {
+        const QSize size = frames[i];
+        QList<QPoint> spots{work.topLeft() + QPoint(Gap, Gap)};
+        for (const QRect &a : placed) {
+            for (const QRect &b : placed)
+                spots << QPoint(a.right() + 1 + Gap, b.bottom() + 1 + Gap);
+            spots << QPoint(a.right() + 1 + Gap, work.top() + Gap)
+                  << QPoint(work.left() + Gap, a.bottom() + 1 + Gap);
         }
-    for (int k = r - 1; k >= 0; --k)
-        if (m_cells[c][k].placed) {
-            top = m_cells[c][k].bottom;
-            break;
+        std::sort(spots.begin(), spots.end(), [](const QPoint &l, const QPoint &r) {
+            return l.y() != r.y() ? l.y() < r.y() : l.x() < r.x();
+        });
+        const auto free = std::find_if(spots.begin(), spots.end(), [&](const QPoint &p) {
+            const QRect r(p, size);
+            const QRect apart = r.adjusted(-Gap, -Gap, Gap, Gap);
+            return work.contains(r) && std::none_of(placed.begin(), placed.end(),
+                                                    [&](const QRect &o) { return o.intersects(apart); });
+        });
+        if (free == spots.end()) {
+            all = false;
+            continue;
         }
-    return {left, top};
+        at[i] = *free;
+        placed << QRect(*free, size);
+    }
+    return all;
 }
 
-void Layout::Record(const Entry &e, const QPoint &topLeft, const QSize &size)
+// The table's own grid: each column's previews below each other, a column right of the
+// widest one before it; false when it leaves the work area.
+bool grid(const QList<QSize> &frames, const QRect &work, QList<QPoint> &at)
 {
-    Cell &cell = m_cells[e.column - 1][e.row - 1];
-    cell = {true, topLeft.x(), topLeft.y(), topLeft.x() + size.width() + 1, topLeft.y() + size.height() + 1};
+    if (frames.size() != Count)
+        return false;
+    at = QList<QPoint>(frames.size(), work.topLeft());
+    int x = work.left() + Gap;
+    for (int column = 1; column <= 4; ++column) {
+        int y = work.top() + Gap, width = 0;
+        for (int i = 0; i < Count; ++i) {
+            if (Table[i].column != column)
+                continue;
+            at[i] = {x, y};
+            if (!work.contains(QRect(at[i], frames[i])))
+                return false;
+            y += frames[i].height() + Gap;
+            width = std::max(width, frames[i].width());
+        }
+        x += width + Gap;
+    }
+    return true;
+}
+} // namespace
+
+QList<QPoint> Arrange(const QList<QSize> &frames, const QRect &work)
+{
+    QList<QPoint> at;
+    if (grid(frames, work, at))
+        return at;
+    // Biggest first packs closest as a rule; a small screen may need another order, which a
+    // bounded search with a fixed seed finds (the same one at every opening).
+    QList<int> order(frames.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto area = [&](int i) { return frames[i].width() * frames[i].height(); };
+    std::stable_sort(order.begin(), order.end(), [&](int l, int r) { return area(l) > area(r); });
+    QList<QPoint> first;
+    if (fill(frames, order, work, first))
+        return first;
+    std::mt19937 random(1);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::shuffle(order.begin(), order.end(), random);
+        if (fill(frames, order, work, at))
+            return at;
+    }
+    return first;
 }
 
 } // namespace scalepreview
 
-TfrmScaleBy::TfrmScaleBy(const QString &name, scalepreview::Layout &layout, QWidget *parent)
+TfrmScaleBy::TfrmScaleBy(const QString &name, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -126,23 +193,28 @@ TfrmScaleBy::TfrmScaleBy(const QString &name, scalepreview::Layout &layout, QWid
         m_percent->setText(scalepreview::PercentText(Z, N));
     }
     ScaleFormBy(this, QSize(180, 100), Z, N, Scaled);
+    // A push button is at least 80 pixels wide by the style, whatever the scale: that would
+    // make every small preview as wide as three of them. The buttons take what their text
+    // needs at the preview's font instead.
+    // Margins and gaps shrink and grow with the scale too, as the design's would.
+    const int gap = std::max(1, qRound(4.0 * Z / N));
+    for (QLayout *l : findChildren<QLayout *>()) {
+        l->setSpacing(gap);
+        if (l == QWidget::layout())
+            l->setContentsMargins(gap, gap, gap, gap);
+    }
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setSizePolicy(QSizePolicy::Ignored, b->sizePolicy().verticalPolicy());
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) +
+                           2 * b->fontMetrics().averageCharWidth());
+    }
     // The scaled font decides what the controls need: no button row is cut off.
     QWidget::layout()->invalidate();
     QWidget::layout()->activate();
-    resize(size().expandedTo(sizeHint()));
+    // The size is what the preview shows: fixed, which also keeps window managers from
+    // offering to maximise it.
+    setFixedSize(size().expandedTo(sizeHint()));
     setWindowTitle(QStringLiteral("%1 (%2 dpi)").arg(::text(2009)).arg(ppi));
-    PlaceIn(layout);
-}
-
-void TfrmScaleBy::PlaceIn(scalepreview::Layout &layout)
-{
-    const scalepreview::Entry *e = scalepreview::Find(objectName());
-    if (!e)
-        return;
-    const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-    const QPoint at = layout.Place(*e, work);
-    move(at);
-    layout.Record(*e, at, frameGeometry().size());
 }
 
 void TfrmScaleBy::btnTakeClick()

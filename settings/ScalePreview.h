@@ -1,7 +1,8 @@
 #pragma once
-// The scaling previews: fourteen small tool windows, each drawn at another scale, laid out in
-// a grid from the top left of the work area; the user takes the one that looks right.
+// The scaling previews: fourteen small tool windows, each drawn at another scale, laid out
+// side by side from the top left of the work area; the user takes the one that looks right.
 
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -47,24 +48,14 @@ QString ScaleText(const Entry &e);
 // Z × 100 / N: "83.3%" when Z < N leaves a fraction, else whole ("50%", "120%").
 QString PercentText(int z, int n);
 
-// Where the previews stand: a preview in column 1 starts at the work area's left + 1, any
-// other at the right edge of the nearest placed preview to its left in its row; a preview in
-// row 1 at the work area's top + 1, any other at the bottom edge of the nearest placed
-// preview above it in its column. The recorded rectangles end one pixel beyond the size.
-class Layout
-{
-public:
-    QPoint Place(const Entry &e, const QRect &workArea) const;
-    void Record(const Entry &e, const QPoint &topLeft, const QSize &size);
-    void Clear() { m_cells = {}; }
-
-private:
-    struct Cell {
-        bool placed = false;
-        int left = 0, top = 0, right = 0, bottom = 0;
-    };
-    std::array<std::array<Cell, 4>, 4> m_cells{}; // [column-1][row-1]
-};
+// Where the previews stand, given their frame sizes in table order, each inside the work
+// area and one pixel apart from every other. Where there is room, they stand in the table's
+// grid: a column's previews below each other, each column right of the widest one before it.
+// Else (a small screen) each in turn takes the highest free spot, then the one furthest
+// left, the biggest first or, where that leaves one without room, in an order a bounded
+// search finds. Where none is found (a screen too small for all), the biggest-first
+// arrangement stands and the ones without room go to the work area's top left corner.
+QList<QPoint> Arrange(const QList<QSize> &frames, const QRect &workArea);
 
 } // namespace scalepreview
 
@@ -72,8 +63,8 @@ class TfrmScaleBy : public QWidget
 {
     Q_OBJECT
 public:
-    // parent: the options dialog, which owns the previews. layout: where they are recorded.
-    TfrmScaleBy(const QString &name, scalepreview::Layout &layout, QWidget *parent);
+    // parent: the options dialog, which owns the previews and places them.
+    TfrmScaleBy(const QString &name, QWidget *parent);
 
     int Z = 96, N = 96;
     bool Scaled = false; // scaled by the screen's pixels per inch
@@ -83,9 +74,6 @@ public:
     // Every open preview closes once; set by the options dialog.
     std::function<void()> CloseAll;
 
-    // Puts the preview in its cell after the ones before it in the table (again once the
-    // window manager has framed it, so that title bars are counted).
-    void PlaceIn(scalepreview::Layout &layout);
     void btnTakeClick();
     void btnCancelClick();
 

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -47,6 +49,12 @@ TSunTime &TfrmOptionen::SunTime()
 void TfrmOptionen::setupSunPage()
 {
     m_sunTime = std::make_unique<TSunTime>();
+    // The day the store took for "today" when it was made.
+    m_sunToday = std::floor(m_store.floatValue(QStringLiteral("dtpSunrise")));
+    m_sunDayTimer = new QTimer(this);
+    m_sunDayTimer->setSingleShot(true);
+    connect(m_sunDayTimer, &QTimer::timeout, this, [this] { sunDayChange(); });
+    scheduleSunDayChange();
     connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
         if (SunControls.contains(name))
             sunValueChanged(name);
@@ -125,6 +133,33 @@ void TfrmOptionen::sunValueChanged(const QString &name)
     }
     applySunPlace();
     ShowSunTimes();
+}
+
+void TfrmOptionen::scheduleSunDayChange()
+{
+    const TDateTime t = now();
+    if (std::floor(t) != m_sunToday) {
+        m_sunDayTimer->start(0);
+        return;
+    }
+    const double toMidnight = (std::floor(t) + 1 - t) * MSecsPerDay;
+    // A little past midnight, so that the new day has begun by any clock's rounding.
+    m_sunDayTimer->start(int(std::min(std::ceil(toMidnight), double(MSecsPerDay))) + 20);
+}
+
+void TfrmOptionen::sunDayChange()
+{
+    const TDateTime today = std::floor(now());
+    if (today != m_sunToday) {
+        // A date the user picked stays; only "today" follows the calendar.
+        if (std::floor(m_store.floatValue(QStringLiteral("dtpSunrise"))) == m_sunToday) {
+            ++m_loading;
+            m_store.setFloat(QStringLiteral("dtpSunrise"), today);
+            --m_loading;
+        }
+        m_sunToday = today;
+    }
+    scheduleSunDayChange();
 }
 
 void TfrmOptionen::ShowSystemTimeZone()

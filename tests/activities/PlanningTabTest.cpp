@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/CollectedMessages.h"
+#include "../common/DateTyping.h"
 #include "activities/Aktiv_Plan.h"
 #include "activities/Aktiv_PlanLoeschen.h"
 #include "activities/Aktivitaeten.h"
@@ -482,6 +483,50 @@ TEST_F(PlanningTab, AWiderFileKeepsItsColumnsThroughALanguageSwitchAndASave)
     EXPECT_TRUE(bytes.startsWith("Activity\tDate\tStart\tEnd\tDuration\tNote\tReminding\t"))
         << bytes.constData();
     EXPECT_TRUE(bytes.endsWith("\tn\t\tacht\tneun\r\n")) << bytes.constData();
+}
+
+// Every date picker of the activity windows is usable from the keyboard after a click.
+TEST_F(PlanningTab, EveryDatePickerTakesTypedDigitsAfterAClick)
+{
+    QTemporaryDir settings;
+    UserIniFile = settings.path() + QStringLiteral("/tymclock.ini");
+    // Brings a picker on a hidden tab to the front.
+    auto reveal = [](QWidget *w) {
+        for (; w; w = w->parentWidget())
+            if (QWidget *stack = w->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget());
+                    tabs && tabs->indexOf(w) >= 0)
+                    tabs->setCurrentWidget(w);
+    };
+    auto check = [&](QWidget *window, const char *name) {
+        SCOPED_TRACE(name);
+        auto *picker = window->findChild<QDateEdit *>(QLatin1String(name));
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(showActive(picker));
+        reveal(picker);
+        // Before the analysis' latest date, today.
+        picker->setDate(QDate(2023, 5, 17));
+        clickAt(picker, 1);
+        typeDigits("03");
+        EXPECT_EQ(picker->date(), QDate(2023, 5, 3));
+    };
+    open();
+    for (const char *name : {"dtpVon", "dtpBis", "dtpVonHist", "dtpBisHist"})
+        check(frmAktivitaeten, name);
+    {
+        TfrmPlanung d;
+        d.PrepareNew();
+        d.rbtnTaeglich->setChecked(true);
+        for (const char *name : {"dtpDatum", "dtpEnde"})
+            check(&d, name);
+    }
+    {
+        TfrmPlanLoeschen d;
+        d.rbtnFlexiblerZeitraum->setChecked(true);
+        for (const char *name : {"dtpStart", "dtpEnde"})
+            check(&d, name);
+    }
+    UserIniFile.clear();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 #include "clock/DisplaySettings.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
+#include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
@@ -267,6 +269,34 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
     EXPECT_EQ(FontSize, 13);
 }
 
+// A font taken on the font page, as the user takes it, reaches every open window at once:
+// the clock, the options, the protocol and a tool window. The client is told, and what it
+// then reads (as the next start does) is the new font.
+TEST_F(OptionsCallbacks, AFontTakenOnTheFontPageReachesEveryOpenWindow)
+{
+    TfrmTimers timers;
+    timers.show();
+    ASSERT_TRUE(frmProtokoll);
+    auto *combo = frmOptionen->findChild<QFontComboBox *>(QStringLiteral("FontComboBox"));
+    auto *take = frmOptionen->findChild<QAbstractButton *>(QStringLiteral("btnSchriftart"));
+    ASSERT_TRUE(combo && take);
+    combo->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
+    frmOptionen->Settings().setFloat(QStringLiteral("edtFontSize"), 14);
+    take->click();
+
+    const QList<QPair<const char *, QWidget *>> windows = {
+        {"clock", frmUhr}, {"options", frmOptionen}, {"protocol", frmProtokoll}, {"timers", &timers}};
+    for (const auto &[what, w] : windows) {
+        EXPECT_EQ(w->font().family(), "DejaVu Serif") << what;
+        EXPECT_EQ(w->font().pointSize(), 14) << what;
+    }
+    EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2SetFont")));
+    FontName.clear();
+    FontSize = 9;
+    InitAppFont();
+    EXPECT_EQ(AppFont.family(), "DejaVu Serif");
+    EXPECT_EQ(AppFont.pointSize(), 14);
+}
 } // namespace
 
 namespace

@@ -383,6 +383,39 @@ TEST_F(ProtokollWindowTest, OptionsChangedInTheSettingsApplyAtOnce)
     EXPECT_NEAR(w->Week().days[5].planned * 24, 6.0, 1e-9);
 }
 
+// Switching the duration format re-formats the rows the window holds: what the user typed
+// and has not saved yet stays, in the new form, and still counts as unsaved.
+TEST_F(ProtokollWindowTest, UnsavedEditsStayThroughTheDurationFormatSwitch)
+{
+    const QByteArray onDisk = readFile(MonthFilePaths(2024, 3).txt);
+    type(4, MonthGrid::colBegin, " 8:00");
+    type(4, MonthGrid::colPause, "0:45");
+    type(4, MonthGrid::colEnd, "17:00");
+    type(4, MonthGrid::colNote, "Messe");
+    ASSERT_TRUE(w->MonthHasUnsavedEdits());
+    const QString begin = w->CurrentMonth.cell(4, MonthGrid::colBegin);
+    const struct {
+        bool decimal;
+        const char *pause, *worked;
+    } switches[] = {{true, "0,75", "8,25"}, {false, "0:45", "8:15"}};
+    for (const auto &c : switches) {
+        SCOPED_TRACE(c.decimal ? "decimal hours" : "hours and minutes");
+        MonthOptions o = options;
+        o.decimalHours = c.decimal;
+        w->ApplyOptions(o);
+        QApplication::processEvents();
+        EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colBegin), begin);
+        EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colPause), c.pause);
+        EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colWorked), c.worked);
+        EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colNote), "Messe");
+        const QTableWidgetItem *shown = w->grdAktMonat->item(4, MonthGrid::colWorked);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->text().trimmed(), c.worked);
+        EXPECT_TRUE(w->MonthHasUnsavedEdits());
+    }
+    EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), onDisk);
+}
+
 TEST_F(ProtokollWindowTest, HolidayMessagesAreTakenOrPassedOn)
 {
     QList<int> taken;

@@ -218,7 +218,7 @@ TEST_F(OptionsPageTest, AFontTakenThereIsStoredAndAnnouncedAndStaysAfterCancel)
     FontName.clear();
 }
 
-TEST(ScalePreview, LabelsAndPlacement)
+TEST(ScalePreview, Labels)
 {
     const struct {
         int z, n;
@@ -230,25 +230,74 @@ TEST(ScalePreview, LabelsAndPlacement)
     EXPECT_EQ(scalepreview::ScaleText(*scalepreview::Find("frmScaleBy_9")), "Z = 120; N = 144");
     EXPECT_EQ(scalepreview::ScaleText(*scalepreview::Find("frmScaleBy")), "Automatic Scale");
     EXPECT_EQ(scalepreview::Find("frmScaleBy_14"), nullptr);
+}
 
-    // Every preview is 100 × 50 here: each column starts where the one to its left ends,
-    // each row where the one above ends.
-    scalepreview::Layout layout;
-    const QRect work(10, 20, 1000, 800);
-    const struct {
-        const char *name;
-        QPoint at;
-    } places[] = {
-        {"frmScaleBy", {11, 21}},     {"frmScaleBy_1", {11, 72}},  {"frmScaleBy_2", {11, 123}},
-        {"frmScaleBy_3", {11, 174}},  {"frmScaleBy_4", {112, 21}}, {"frmScaleBy_5", {112, 72}},
-        {"frmScaleBy_12", {213, 21}},
-    };
-    for (const auto &p : places) {
-        const scalepreview::Entry &e = *scalepreview::Find(p.name);
-        const QPoint at = layout.Place(e, work);
-        EXPECT_EQ(at, p.at) << p.name;
-        layout.Record(e, at, QSize(100, 50));
+// The frame sizes of the fourteen previews as openbox framed them at 96 pixels per inch, in
+// table order.
+const QList<QSize> PreviewFrames = {
+    {182, 125}, {227, 150}, {272, 175}, {362, 225}, {146, 111}, {218, 145}, {242, 158},
+    {290, 185}, {122, 103}, {152, 111}, {137, 107}, {114, 103}, {92, 87},   {182, 125},
+};
+
+// Pairs of previews that overlap (one pixel apart counts as touching) or leave the work area.
+QStringList misplaced(const QList<QPoint> &at, const QList<QSize> &frames, const QRect &work)
+{
+    QStringList faults;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QRect r(at[i], frames[i]);
+        if (!work.contains(r))
+            faults << QStringLiteral("%1 leaves the work area").arg(scalepreview::Table[i].name);
+        for (int j = i + 1; j < frames.size(); ++j)
+            if (r.intersects(QRect(at[j], frames[j])))
+                faults << QStringLiteral("%1 overlaps %2")
+                              .arg(scalepreview::Table[i].name, scalepreview::Table[j].name);
     }
+    return faults;
+}
+
+TEST(ScalePreview, TheyStayApartOnTheScreen)
+{
+    const struct {
+        const char *screen;
+        QRect work;
+    } screens[] = {
+        {"1280 x 800 with a panel", {0, 0, 1280, 770}},
+        {"800 x 600", {0, 0, 800, 600}},
+        {"a second screen right of the first", {1280, 30, 1024, 738}},
+    };
+    for (const auto &s : screens) {
+        SCOPED_TRACE(s.screen);
+        const QList<QPoint> at = scalepreview::Arrange(PreviewFrames, s.work);
+        ASSERT_EQ(at.size(), PreviewFrames.size());
+        EXPECT_EQ(misplaced(at, PreviewFrames, s.work), QStringList());
+    }
+}
+
+TEST(ScalePreview, WithRoomTheyStandInTheTablesGrid)
+{
+    const QRect work(10, 20, 1920, 1180);
+    const QList<QPoint> at = scalepreview::Arrange(PreviewFrames, work);
+    EXPECT_EQ(misplaced(at, PreviewFrames, work), QStringList());
+    int x = work.left() + 1;
+    for (int column = 1; column <= 4; ++column) {
+        int y = work.top() + 1, width = 0;
+        for (int i = 0; i < scalepreview::Count; ++i) {
+            if (scalepreview::Table[i].column != column)
+                continue;
+            EXPECT_EQ(at[i], QPoint(x, y)) << scalepreview::Table[i].name;
+            y += PreviewFrames[i].height() + 1;
+            width = std::max(width, PreviewFrames[i].width());
+        }
+        x += width + 1;
+    }
+}
+
+// A screen too small for all of them still shows each one's top left corner.
+TEST(ScalePreview, OnAScreenTooSmallEachStartsOnIt)
+{
+    const QRect work(0, 0, 640, 480);
+    for (const QPoint &p : scalepreview::Arrange(PreviewFrames, work))
+        EXPECT_TRUE(work.contains(p)) << p.x() << ", " << p.y();
 }
 
 TEST_F(OptionsPageTest, ThePreviewsOpenTogetherAndCloseTogether)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../common/DateTyping.h"
 #include "../common/RecordingOpener.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
@@ -623,4 +624,19 @@ TEST_F(OptionenTest, PagesAndSubPagesAreSelectedByIndex)
     EXPECT_EQ(f->CurrentCategory(), 38);
     f->SelectCategory(-3);
     EXPECT_EQ(f->CurrentCategory(), 0);
+}
+
+// The backup date is usable from the keyboard after a click into it.
+TEST_F(OptionenTest, TheBackupDateTakesTypedDigitsAfterAClick)
+{
+    auto f = open();
+    f->SelectCategoryOf("tabBackup");
+    auto *picker = f->findChild<QDateEdit *>(QStringLiteral("dtpBackup"));
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(showActive(picker));
+    picker->setDate(QDate(2024, 5, 17));
+    clickAt(picker, 1);
+    EXPECT_TRUE(picker->hasFocus());
+    typeDigits("03");
+    EXPECT_EQ(picker->date(), QDate(2024, 5, 3));
 }

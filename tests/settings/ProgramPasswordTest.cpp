@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -326,6 +327,29 @@ TEST_F(PasswordPageTest, TheStatusFollowsTheFieldsAndASetPasswordIsStored)
     QFile f(UserIniFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// Fields changed while their check is held back (as during a reset) show a stale state
+// until the password sub-page is opened again.
+TEST_F(PasswordPageTest, OpeningThePasswordSubPageChecksTheFieldsAgain)
+{
+    const int empty = form->PasswordStatusTag();
+    ASSERT_EQ(empty, 2112);
+    form->ResetInProgress = true;
+    type("", "neues1", "neues2");
+    form->ResetInProgress = false;
+    ASSERT_EQ(form->PasswordStatusTag(), empty);
+
+    form->SelectCategoryOf("tabStart");
+    auto *notebook = form->findChild<QTabWidget *>("OvcStartEnde");
+    ASSERT_TRUE(notebook);
+    notebook->setCurrentIndex(0);
+    EXPECT_EQ(form->PasswordStatusTag(), empty) << "another sub-page leaves the status alone";
+    QWidget *page = form->findChild<QWidget *>("pageProgemmPasswort");
+    ASSERT_TRUE(page);
+    notebook->setCurrentWidget(page);
+    EXPECT_EQ(form->PasswordStatusTag(), 1781);
+    EXPECT_FALSE(setButton()->isEnabled());
 }
 
 } // namespace

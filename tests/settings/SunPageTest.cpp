@@ -4,16 +4,20 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../common/WaitUntil.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/SunTime.h"
@@ -295,6 +299,39 @@ TEST_F(SunPageTest, ZoneEditsFeedTheCalculatorAndSurviveSwitchingTheSystemZone)
     store().setBool(QStringLiteral("cbxUseSysTimeZone"), false);
     EXPECT_EQ(f->SunTime().TimeZone(), -3.5) << "the last shown zone is kept and used";
     EXPECT_TRUE(f->findChild<QSpinBox *>("edtTimeZoneHours")->isEnabled());
+}
+
+// Left open over midnight at the year's end, the page moves its "today" on by the running
+// timer and computes for the new day; a date the user picked stays as it is.
+TEST_F(SunPageTest, TodayMovesOnAtMidnightButAPickedDateStays)
+{
+    const TDateTime start = EncodeDate(2026, 12, 31) + (MSecsPerDay - 300) / double(MSecsPerDay);
+    // Time stands while the dialog is made, then runs.
+    QElapsedTimer running;
+    bool standing = true;
+    TfrmOptionen::NowHook = [&] { return start + (standing ? 0 : running.elapsed()) / double(MSecsPerDay); };
+    const auto restore = qScopeGuard([] { TfrmOptionen::NowHook = nullptr; });
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "a picked date" : "today");
+        standing = true;
+        f = std::make_unique<TfrmOptionen>();
+        f->LoadAtStart();
+        f->FormShow();
+        f->FormActivate();
+        ASSERT_EQ(store().floatValue(QStringLiteral("dtpSunrise")), EncodeDate(2026, 12, 31));
+        if (picked)
+            store().setFloat(QStringLiteral("dtpSunrise"), EncodeDate(2026, 6, 21));
+        standing = false;
+        running.start();
+        const TDateTime expected = picked ? EncodeDate(2026, 6, 21) : EncodeDate(2027, 1, 1);
+        if (picked)
+            waitUntil([&] { return running.elapsed() > 800; }, 3000);
+        else
+            waitUntil([&] { return store().floatValue(QStringLiteral("dtpSunrise")) == expected; }, 3000);
+        EXPECT_EQ(store().floatValue(QStringLiteral("dtpSunrise")), expected);
+        EXPECT_EQ(f->SunTime().Date(), expected);
+        EXPECT_EQ(f->findChild<QDateEdit *>("dtpSunrise")->date(), ToQDate(expected));
+    }
 }
 
 TEST_F(SunPageTest, PoleFixesMinutesAndShowsNoRiseOrSet)
