@@ -13,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::sendImagesOverTheXConnection();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk"));
     InitFormatSettings();

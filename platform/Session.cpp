@@ -47,6 +47,12 @@ void onSignal(int sig)
 }
 } // namespace
 
+void sendImagesOverTheXConnection()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 void onTerminationSignal(std::function<void(int)> handler)
 {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)

@@ -18,6 +18,13 @@ qint64 uptimeMs(const QString &uptimeFile = QStringLiteral("/proc/uptime"));
 // false when it did not (an ordinary user may not raise it; the program carries on).
 bool raiseProcessPriority();
 
+// Call before the application object exists. The clock puts a few dozen changed pixels on
+// screen each second; through the X server's shared-memory images every such put waits for
+// the server's completion event, which wakes the X event thread and then the main thread
+// once more each second. Sent over the X connection, the small change costs less than those
+// wake-ups. A setting of QT_XCB_NO_MITSHM the user made is left as it is.
+void sendImagesOverTheXConnection();
+
 // Runs handler on the main thread when the process receives SIGTERM or SIGINT (the end of
 // the desktop session, a shutdown, Ctrl+C), instead of being killed mid-write.
 void onTerminationSignal(std::function<void(int signalNumber)> handler);

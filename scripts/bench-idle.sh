@@ -57,6 +57,14 @@ rss_kb() { local s=0 p v; for p in $(tree "$1"); do v=$(awk '/VmRSS/ {print $2}'
 declare -a pids
 for i in "${!bins[@]}"; do pids[$i]=$(start "$i"); done
 sleep 8
+# The wizard of the first start is closed as a user would (Esc), so that the next start is
+# a returning user's with no window but the clock; ended by the signal, it would come again.
+for i in "${!bins[@]}"; do
+  for w in $(xdotool search --pid "${pids[$i]}" --name "First Steps|Erste Schritte" 2>/dev/null); do
+    xdotool windowactivate --sync "$w" key Escape 2>/dev/null
+  done
+done
+sleep 2
 for i in "${!bins[@]}"; do stop "${pids[$i]}"; done
 for i in "${!bins[@]}"; do pids[$i]=$(start "$i"); done
 sleep 10
