@@ -24,6 +24,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/Var_und_Const_Common.h"
+#include "foundation/WindowTextCheck.h"
 #include "platform/DesktopOpen.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
@@ -140,11 +141,14 @@ protected:
         }
         return out;
     }
-    // Every shown text changes with the language, but for words both languages share.
+    // Every shown text changes with the language, but for words both languages share, and
+    // no Alt key is offered twice in either.
     static void expectEveryTextSwitched(TfrmUpdate *w)
     {
         const auto german = shownTexts(w);
+        EXPECT_EQ(windowtexts::MnemonicClashes(w), QStringList());
         switchLanguage(LanguageEnglish);
+        EXPECT_EQ(windowtexts::MnemonicClashes(w), QStringList());
         const auto english = shownTexts(w);
         ASSERT_EQ(english.size(), german.size());
         for (qsizetype i = 0; i < german.size(); ++i) {
