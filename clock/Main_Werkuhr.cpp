@@ -424,11 +424,7 @@ void TfrmUhr::buildWindow()
     m_tim200ms->setTimerType(Qt::CoarseTimer);
     connect(m_tim200ms, &QTimer::timeout, this, &TfrmUhr::on200ms);
     m_tim200ms->start(200);
-    tim1Sekunde = new QTimer(this);
-    tim1Sekunde->setObjectName(QStringLiteral("tim1Sekunde"));
-    tim1Sekunde->setTimerType(Qt::CoarseTimer);
-    connect(tim1Sekunde, &QTimer::timeout, this, &TfrmUhr::on1Second);
-    // The once-a-minute work of the 1 s timer runs with the minute itself (timUhrzeitTimer).
+    // The work of every second and minute runs with the clock's own tick (timUhrzeitTimer).
     m_wiring = std::make_unique<TClockWiring>(*this);
 }
 
@@ -882,6 +878,7 @@ void TfrmUhr::timUhrzeitTimer()
         perSecondDisplay();
         m_wiring->miniTimerSecond(now);
         askForActivityWhenPending();
+        automaticUpdateSearch(now);
     }
     if (r.second && frmOptionen && Stage.value() > 6) {
         // The session's idle time is asked for only while a break reminder stops for it.
@@ -954,16 +951,7 @@ void TfrmUhr::wakeHousekeeping()
         m_tim200ms->start();
 }
 
-void TfrmUhr::on1Second()
-{
-    if (Terminating) {
-        tim1Sekunde->stop();
-        return;
-    }
-    automaticUpdateSearch();
-}
-
-void TfrmUhr::automaticUpdateSearch()
+void TfrmUhr::automaticUpdateSearch(TDateTime now)
 {
     if (!frmOptionen)
         return;
@@ -980,7 +968,7 @@ void TfrmUhr::automaticUpdateSearch()
         v.offered = frmUpdate->edtNeueVersion->text();
     }
     v.declined = s.textValue(QStringLiteral("lblAbgelehnteVersion"));
-    v.now = Now();
+    v.now = now;
     v.nextCheck = frmOptionen->GetNextUpdateCheck();
     v.weekly = s.intValue(QStringLiteral("cbbUpdate")) == 1;
     const updatesearch::Decision d = updatesearch::Decide(v);
@@ -999,8 +987,10 @@ void TfrmUhr::automaticUpdateSearch()
         frmUpdate->close();
         break;
     case updatesearch::Action::None:
-        break;
+        return;
     }
+    // A window made, shown or closed in the background may have pushed the clock back.
+    QueueStayOnTop();
 }
 
 void TfrmUhr::askForActivityWhenPending()

@@ -281,7 +281,6 @@ private:
     void firstShow();
     void timUhrzeitTimer();
     void on200ms();
-    void on1Second();
     void perSecondDisplay();
     void armClock();
     void applyLock(LockTarget target, const QString &cell);
@@ -303,7 +302,7 @@ private:
     void shellHousekeeping();
     void shellPerSecond();
     // Once a second: the automatic search for a newer version.
-    void automaticUpdateSearch();
+    void automaticUpdateSearch(TDateTime now);
     bool clockPanelMouse(QEvent *e);
     void buildTimesRecord();
     void answerHello(quint32 handle);
@@ -317,7 +316,7 @@ private:
     TMaskEdit *edtArbeitsbeginn = nullptr, *edtPause = nullptr, *edtPlanArbeitszeit = nullptr;
     QMenu *popupTray = nullptr, *mnuLanguage = nullptr, *mnuDownloadSeite = nullptr;
     QAction *mnuZeiten = nullptr, *mnuAbwesenheit = nullptr;
-    QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr, *tim1Sekunde = nullptr;
+    QTimer *timUhrzeit = nullptr, *m_tim200ms = nullptr;
     std::unique_ptr<TFormPlacement> m_placement;
     std::unique_ptr<TClientLink> m_link;
     tymlink::LinkServer *m_linkServer = nullptr;

@@ -36,6 +36,7 @@
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PrivateFolder.h"
+#include "platform/UserSession.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -286,6 +287,19 @@ void TfrmUpdate::ReloadTexts()
     btnOptionen->setText(text(1116));
     btnAbbrechen->setText(text(1102));
     setStatus(m_statusId, m_statusArgs);
+    showErrorLine();
+    if (m_question) {
+        m_question->setWindowTitle(text(WindowTag));
+        m_question->setText(installQuestionText());
+        // Qt names the standard buttons once, when they are made.
+        m_question->button(QMessageBox::Yes)->setText(text(8964));
+        m_question->button(QMessageBox::No)->setText(text(8966));
+    }
+}
+
+QString TfrmUpdate::installQuestionText() const
+{
+    return Format(text(3018), {edtNeueVersion->text(), LocalPackageFile()});
 }
 
 void TfrmUpdate::ApplyFont(const QFont &font)
@@ -326,6 +340,22 @@ void TfrmUpdate::setStatus(int id, const FormatArgs &args)
     m_statusId = id;
     m_statusArgs = args;
     lblSize->setText(args.isEmpty() ? text(id) : Format(text(id), args));
+}
+
+void TfrmUpdate::setErrorFromStatus(bool firstAttempt)
+{
+    m_errorId = m_statusId;
+    m_errorArgs = m_statusArgs;
+    m_errorFirst = firstAttempt;
+    showErrorLine();
+}
+
+void TfrmUpdate::showErrorLine()
+{
+    if (m_errorId == 0)
+        return;
+    const QString status = m_errorArgs.isEmpty() ? text(m_errorId) : Format(text(m_errorId), m_errorArgs);
+    lblFehlerInfo->setText(m_errorFirst ? text(3016) + status : status);
 }
 
 QString TfrmUpdate::LocalPackageFile() const
@@ -426,7 +456,8 @@ void TfrmUpdate::connectionAnswered()
     m_watch.stop();
     timConnect->stop();
     aniUpdate->hide();
-    if (!lblFehlerInfo->text().isEmpty()) {
+    if (m_errorId != 0) {
+        m_errorId = 0;
         lblFehlerInfo->clear();
         lblFehlerInfo->hide();
         btnInstallieren->show();
@@ -689,11 +720,11 @@ void TfrmUpdate::handleFailedDownload()
     if (first) {
         FirstAttemptFailed = true;
         NewerOffered = false;
-        lblFehlerInfo->setText(text(3016) + lblSize->text());
+        setErrorFromStatus(true);
         setStatus(3006);
     } else {
         SecondAttemptFailed = true;
-        lblFehlerInfo->setText(lblSize->text());
+        setErrorFromStatus(false);
         setStatus(3014);
         if (const auto page = update::DownloadPageOffer(VersionLines, text(2))) {
             edtNeueVersion->setText(page->version);
@@ -738,10 +769,9 @@ void TfrmUpdate::btnInstallierenClick()
         setStatus(3011);
         return;
     }
-    if (m_question)
+    if (refusedAsRoot(local) || m_question)
         return;
-    auto *box = new QMessageBox(QMessageBox::Question, text(3000),
-                                Format(text(3018), {edtNeueVersion->text(), local}),
+    auto *box = new QMessageBox(QMessageBox::Question, text(WindowTag), installQuestionText(),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("UpdateInstallQuestion"));
     box->setTextFormat(Qt::PlainText);
@@ -764,6 +794,8 @@ void TfrmUpdate::openPackage()
         setStatus(3011);
         return;
     }
+    if (refusedAsRoot(local))
+        return;
     // The desktop's installer takes it from here, with the user's rights; the program
     // itself never runs the package.
     if (!platform::desktopOpener().open(local, DownloadDir)) {
@@ -771,6 +803,17 @@ void TfrmUpdate::openPackage()
         return;
     }
     close();
+}
+
+bool TfrmUpdate::refusedAsRoot(const QString &file)
+{
+    // Whatever the desktop starts for the package would run with root's rights, outside
+    // the installer's own question for them.
+    const uint uid = EffectiveUserId ? EffectiveUserId() : platform::currentUserId();
+    if (uid != 0)
+        return false;
+    TMeldung::Create(Format(text(3019), {file}), text(3000), MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void TfrmUpdate::btnOptionenClick()

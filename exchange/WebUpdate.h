@@ -73,6 +73,8 @@ public:
 
     // The watchdog's clock in milliseconds; tests put a faster one in place.
     static inline std::function<qint64()> WatchdogClock;
+    // The program's effective user id; tests put another in place.
+    static inline std::function<uint()> EffectiveUserId;
 
     QLineEdit *edtAktuelleVersion = nullptr;
     QLineEdit *edtNeueVersion = nullptr;
@@ -149,7 +151,11 @@ private:
     void packageDone(bool failed);
     void handleFailedDownload();
     void showProgressText();
+    void setErrorFromStatus(bool firstAttempt);
+    void showErrorLine();
+    QString installQuestionText() const;
     bool packageVerified(const QString &file) const;
+    bool refusedAsRoot(const QString &file);
     void openPackage();
     void setBold(bool bold);
     void centre();
@@ -168,8 +174,10 @@ private:
     QByteArray m_body;
     int m_statusId = 3006;
     FormatArgs m_statusArgs;
-    int m_errorId = 0;
-    QString m_errorText;
+    // The failed attempt's line, kept by text id so that it follows a change of language.
+    int m_errorId = 0; // 0: none
+    FormatArgs m_errorArgs;
+    bool m_errorFirst = false;
     QPointer<QMessageBox> m_question;
     bool m_activated = false;
 };

@@ -13,14 +13,18 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "LocalHttpServer.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Locations.h"
 #include "foundation/Meldung.h"
 #include "foundation/MyMd5.h"
+#include "foundation/Texts.h"
+#include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/Var_und_Const_Common.h"
+#include "foundation/WindowTextCheck.h"
 #include "platform/DesktopOpen.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
@@ -57,6 +61,8 @@ protected:
         ini.write(("[Update]\r\nAddress=" + server.base() + "\r\nPackage=tymclock_%s.deb\r\n").toLatin1());
         ini.close();
         platform::setDesktopOpener(&opener);
+        // The tests run as root here; the hand-over is refused to root.
+        TfrmUpdate::EffectiveUserId = [] { return 1000u; };
         oldPresenter =
             TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { boxes << t; });
         server.set(QStringLiteral("/info_de.rtf"), {200, Notes});
@@ -65,6 +71,7 @@ protected:
     {
         delete frmUpdate.data();
         TfrmUpdate::WatchdogClock = nullptr;
+        TfrmUpdate::EffectiveUserId = nullptr;
         TMeldung::SetPresenter(oldPresenter);
         platform::setDesktopOpener(nullptr);
         UserDir = old[0];
@@ -106,6 +113,49 @@ protected:
         LocalHttpServer::Answer silent;
         silent.silent = true;
         server.set(QStringLiteral("/version.txt"), silent);
+    }
+    // Switches the language as the program does while the window is open.
+    static void switchLanguage(int offset)
+    {
+        LanguageOffset = offset;
+        LoadNameTables();
+        TranslateAllForms();
+        frmUpdate->ReloadTexts();
+    }
+    // Every non-empty text the window and its question show, by control, in a stable order.
+    static QList<std::pair<QString, QString>> shownTexts(TfrmUpdate *w)
+    {
+        QList<std::pair<QString, QString>> out{{QStringLiteral("title"), w->windowTitle()}};
+        if (w->InstallQuestion())
+            out << std::pair{QStringLiteral("question title"), w->InstallQuestion()->windowTitle()};
+        for (QWidget *c : w->findChildren<QWidget *>()) {
+            if (!c->isVisibleTo(w))
+                continue;
+            QString t;
+            if (auto *l = qobject_cast<QLabel *>(c))
+                t = l->text();
+            else if (auto *b = qobject_cast<QAbstractButton *>(c))
+                t = b->text();
+            if (!t.isEmpty())
+                out << std::pair{c->objectName(), t};
+        }
+        return out;
+    }
+    // Every shown text changes with the language, but for words both languages share, and
+    // no Alt key is offered twice in either.
+    static void expectEveryTextSwitched(TfrmUpdate *w)
+    {
+        const auto german = shownTexts(w);
+        EXPECT_EQ(windowtexts::MnemonicClashes(w), QStringList());
+        switchLanguage(LanguageEnglish);
+        EXPECT_EQ(windowtexts::MnemonicClashes(w), QStringList());
+        const auto english = shownTexts(w);
+        ASSERT_EQ(english.size(), german.size());
+        for (qsizetype i = 0; i < german.size(); ++i) {
+            if (german[i].second == QLatin1String("&Download"))
+                continue;
+            EXPECT_NE(english[i].second, german[i].second) << german[i].first.toStdString();
+        }
     }
     // The files of the download folder (temporary ones included).
     QStringList downloadFolder() const
@@ -324,4 +374,81 @@ TEST_F(UpdateWindow, RedirectToPlainHttpIsRefused)
     ASSERT_TRUE(waitUntil([w] { return w->panWiederholen->isVisible(); }, 15000));
     EXPECT_GE(server.requests.count(QStringLiteral("GET /version.txt")), 2);
     EXPECT_FALSE(w->btnDownload->isEnabled());
+}
+
+TEST_F(UpdateWindow, RunningAsRootHandsNoPackageOver)
+{
+    TfrmUpdate::EffectiveUserId = [] { return 0u; };
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    // Unattended, the package is downloaded and verified without a click; then refused.
+    w->EnableAutoInstall();
+    ASSERT_TRUE(waitUntil([this] { return !boxes.isEmpty(); }, 10000));
+    // Pressed by hand, too.
+    ASSERT_TRUE(w->btnInstallieren->isEnabled());
+    w->btnInstallieren->click();
+    ASSERT_TRUE(waitUntil([this] { return boxes.size() == 2; }, 5000));
+    const QString local = UserDir + QStringLiteral("tymclock_2.5.0.3.deb");
+    for (const QString &box : std::as_const(boxes)) {
+        EXPECT_TRUE(box.contains(QStringLiteral("root"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(local)) << box.toStdString();
+    }
+    EXPECT_EQ(w->InstallQuestion(), nullptr);
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(QFile::exists(local)) << "kept for an installation as the user";
+}
+
+TEST_F(UpdateWindow, OfferAndInstallQuestionFollowALanguageSwitch)
+{
+    server.set(QStringLiteral("/version.txt"),
+               {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled() && w->panInfo->isVisible(); }, 10000));
+    expectEveryTextSwitched(w);
+    EXPECT_EQ(w->lblSize->text(), QStringLiteral("0 bytes of 12.000 bytes"));
+    switchLanguage(LanguageGerman);
+
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->btnInstallieren->isEnabled(); }, 10000));
+    w->btnInstallieren->click();
+    ASSERT_TRUE(w->InstallQuestion());
+    const auto german = shownTexts(w);
+    expectEveryTextSwitched(w);
+    EXPECT_TRUE(w->InstallQuestion()->text().startsWith(QStringLiteral("Install version 2.5.0.3?")));
+    EXPECT_EQ(w->InstallQuestion()->button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    switchLanguage(LanguageGerman);
+    EXPECT_EQ(shownTexts(w), german);
+}
+
+TEST_F(UpdateWindow, FailedAttemptsFollowALanguageSwitch)
+{
+    const QByteArray version = versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes("something else"),
+                                           "Download de\t2.5.0.3\r\nhttps://example.org/seite\r\n"
+                                           "Download en\t2.5.0.3\r\nhttps://example.org/page\r\n");
+    server.set(QStringLiteral("/version.txt"), {200, version});
+    servePackage(Package);
+    TfrmUpdate *w = open();
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    holdRecheck();
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->FirstAttemptFailed; }, 10000));
+    expectEveryTextSwitched(w);
+    EXPECT_EQ(w->lblFehlerInfo->text(), QStringLiteral("First attempt: faulty transfer"));
+    EXPECT_TRUE(w->lblSize->text().startsWith(QStringLiteral("waiting for an answer from the server")));
+    switchLanguage(LanguageGerman);
+
+    server.set(QStringLiteral("/version.txt"), {200, version});
+    ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
+    w->btnDownload->click();
+    ASSERT_TRUE(waitUntil([w] { return w->SecondAttemptFailed; }, 10000));
+    const auto german = shownTexts(w);
+    expectEveryTextSwitched(w);
+    EXPECT_EQ(w->lblSize->text(), QStringLiteral("no answer from the server"));
+    EXPECT_EQ(w->lblFehlerInfo->text(), QStringLiteral("faulty transfer"));
+    EXPECT_EQ(w->btnDownload->text(), QStringLiteral("&Download page"));
+    switchLanguage(LanguageGerman);
+    EXPECT_EQ(shownTexts(w), german);
 }
