@@ -112,7 +112,7 @@ public:
         });
         if (!m_names.isEmpty() || !atDesign)
             m_store.resetToDesign();
-        m_names.clear();
+        m_names = QStringList(); // its memory too
     }
 
 private:
@@ -192,17 +192,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Two stores serve every input: making one builds the whole catalogue, which would cost
-    // more than all the rest. Each input starts them from the design values.
+    // more than all the rest. Each input finds them at the design values.
     static const bool designHolds = designRoundTrip();
     FUZZ_CHECK(designHolds);
     static SettingsStore store(Now), again(Now);
     static Changes storeChanges(store), againChanges(again);
-    storeChanges.putBack();
     load(store, ini);
     const QString first = movedText(store, storeChanges.places());
     TMemIniFile back;
     back.setText(first);
-    againChanges.putBack();
     FUZZ_CHECK(load(again, back).isEmpty());
     const QString second = movedText(again, againChanges.places());
     if (qEnvironmentVariableIsSet("TYM_FUZZ_DEBUG") && second != first) {
@@ -212,6 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fprintf(stderr, "%s | %s\n", qPrintable(a[i]), qPrintable(b[i]));
     }
     FUZZ_CHECK(second == first);
+    // Back to the design values for the next input, here rather than at its start: an
+    // input that ends with more memory in use than it found is run again for libFuzzer's
+    // leak check, at twice the cost.
+    storeChanges.putBack();
+    againChanges.putBack();
 
     const QString &section = write[0], &key = write[1], &value = write[2];
     if (ini.WriteString(section, key, value))
