@@ -13,7 +13,7 @@ bool isHead(QStringView trimmed)
     return trimmed.startsWith(u'[');
 }
 
-QString headName(const QString &trimmed)
+QStringView headName(QStringView trimmed)
 {
     const qsizetype close = trimmed.indexOf(u']');
     return (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
@@ -129,6 +129,12 @@ size_t TMemIniFile::Caseless::hash(size_t seed) const noexcept
     const QChar *p = name.constData(), *const end = p + name.size();
     while (p < end) {
         char32_t c = (p++)->unicode();
+        if (c < 0x80) {
+            // ASCII folds to its lower case: most names are ASCII, and the table lookup
+            // for every character was a good part of reading a file.
+            h = h * 31 + (c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && p < end && p->isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), (p++)->unicode());
         h = h * 31 + QChar::toCaseFolded(c);
@@ -151,19 +157,20 @@ const TMemIniFile::Index &TMemIniFile::index() const
             --end;
         ix.ends.insert(head, end);
     };
+    QHash<Caseless, int> *keys = nullptr; // those of the section at head, until the next head
     for (int i = 0; i < m_lines.size(); ++i) {
         const QString &line = m_lines.at(i);
         const QStringView t = QStringView(line).trimmed();
         if (isHead(t)) {
             close(i);
             head = i;
-            insertFirst(ix.sections, Caseless{headName(t.toString())}, i);
-            ix.keys[i];
+            insertFirst(ix.sections, Caseless{headName(t).toString()}, i);
+            keys = &ix.keys[i];
             continue;
         }
         const QStringView k = keyOf(line);
-        if (head >= 0 && !k.isNull())
-            insertFirst(ix.keys[head], Caseless{k.toString()}, i);
+        if (keys && !k.isNull())
+            insertFirst(*keys, Caseless{k.toString()}, i);
     }
     close(int(m_lines.size()));
     m_index = std::move(ix);
@@ -192,7 +199,8 @@ int TMemIniFile::sectionEnd(int head) const
 int TMemIniFile::findKey(int head, const QString &key) const
 {
     const auto keys = index().keys.constFind(head);
-    return keys == index().keys.cend() ? -1 : keys->value(Caseless{key}, -1);
+    // Blanks around a name are no part of it, as for a section (no copy when there are none).
+    return keys == index().keys.cend() ? -1 : keys->value(Caseless{key.trimmed()}, -1);
 }
 
 bool TMemIniFile::SectionExists(const QString &section) const
@@ -209,9 +217,9 @@ QStringList TMemIniFile::ReadSections() const
 {
     QStringList out;
     for (const QString &l : m_lines) {
-        const QString t = l.trimmed();
+        const QStringView t = QStringView(l).trimmed();
         if (isHead(t))
-            out << headName(t);
+            out << headName(t).toString();
     }
     return out;
 }

@@ -18,6 +18,13 @@ jobs="${FUZZ_JOBS:-$(nproc)}"
 total="${FUZZ_TOTAL_SECONDS:-150}"
 seed="${FUZZ_SEED:-1}"
 [ -d build-san/fuzzers ] || bash scripts/build.sh sanitized
+# For the fuzz runs only, a freed block waits in a quarantine of 16 MB instead of ASan's
+# 256 MB before its memory is used again. One input frees far less than that, so a use after
+# free within an input is still caught; with the large quarantine nearly every allocation
+# took fresh pages, and page faults were a good part of each run of the larger targets.
+# The built-in settings (tests/sanitizer/SanitizerOptions.cpp), which the unit tests run
+# with, stay as they are; ASAN_OPTIONS given to this script still has the last word.
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 out=build-san/fuzz-runs
 rm -rf "$out"
 mkdir -p "$out/corpus" "$out/findings"

@@ -56,6 +56,51 @@ QString boxKey(const Setting &s)
     return found != made.cend() ? *found : make(s);
 }
 
+// The stored settings' rows by their key in one case. A file's section is read by
+// looking up the keys it holds, a few as a rule, instead of every key of the catalogue.
+const QHash<QString, QList<const Setting *>> &storedRowsByKey()
+{
+    static const QHash<QString, QList<const Setting *>> rows = [] {
+        QHash<QString, QList<const Setting *>> out;
+        for (const Setting &s : Catalogue::settings()) {
+            if (s.isStored())
+                out[s.key().toCaseFolded()].append(&s);
+        }
+        return out;
+    }();
+    return rows;
+}
+
+// What the step after the Optionen group looks at, found once rather than in every load:
+// the rows it may change, and the radio buttons by their box, each in catalogue order.
+struct AfterOptionsRows {
+    QList<const Setting *> touched;
+    QList<QList<const Setting *>> boxes;
+};
+
+const AfterOptionsRows &afterOptionsRows()
+{
+    static const AfterOptionsRows rows = [] {
+        AfterOptionsRows out;
+        QHash<QString, qsizetype> boxOfKey;
+        for (const Setting &s : Catalogue::settings()) {
+            if (s.has(F::PlanTime) || s.has(F::QuoteAfterOptions))
+                out.touched.append(&s);
+            if (s.kind != Kind::Radio)
+                continue;
+            const QString key = boxKey(s);
+            auto box = boxOfKey.constFind(key);
+            if (box == boxOfKey.cend()) {
+                box = boxOfKey.insert(key, out.boxes.size());
+                out.boxes.append(QList<const Setting *>());
+            }
+            out.boxes[*box].append(&s);
+        }
+        return out;
+    }();
+    return rows;
+}
+
 } // namespace
 
 namespace
@@ -244,9 +289,21 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
     const QString section = sectionOf(group);
     if (!ini.SectionExists(section))
         return unreadable;
-    for (const Setting &s : Catalogue::settings()) {
-        if (s.group != group || !s.isStored())
+    // The rows of the keys the section holds, in catalogue order: a radio button switched
+    // on later in the catalogue switches off the one before, whatever the file's order.
+    QList<const Setting *> present;
+    for (const QString &key : ini.ReadSection(section)) {
+        const auto rows = storedRowsByKey().constFind(key.toCaseFolded());
+        if (rows != storedRowsByKey().cend())
+            present += *rows;
+    }
+    std::sort(present.begin(), present.end(), std::less<const Setting *>());
+    present.erase(std::unique(present.begin(), present.end()), present.end());
+    for (const Setting *row : std::as_const(present)) {
+        const Setting &s = *row;
+        if (s.group != group)
             continue;
+        // The file's first line of the key, as a lookup by the key finds it.
         const std::optional<QString> text = ini.value(section, s.key());
         if (!text)
             continue;
@@ -267,8 +324,23 @@ void SettingsStore::save(TMemIniFile &ini, Group group) const
 
 void SettingsStore::resetToDesign()
 {
-    for (auto it = m_design.cbegin(); it != m_design.cend(); ++it)
-        assign(it.key(), it.value());
+    if (m_values.isSharedWith(m_design))
+        return;
+    // The values are a copy of the design table that no name was added to since, so both
+    // hold their names in the same order: walked side by side, no name is looked up. Should
+    // the orders differ after all, the name is looked up.
+    auto value = m_values.begin();
+    for (auto design = m_design.cbegin(); design != m_design.cend(); ++design) {
+        if (value == m_values.end() || value.key() != design.key()) {
+            assign(design.key(), design.value());
+            continue;
+        }
+        if (!(*value == *design && value->typeId() == design->typeId())) {
+            *value = *design;
+            emit valueChanged(design.key());
+        }
+        ++value;
+    }
 }
 
 void SettingsStore::resetToDesign(Group group)
@@ -281,14 +353,26 @@ void SettingsStore::resetToDesign(Group group)
     }
 }
 
+namespace
+{
+// quote-if-blank on a path setting; most paths hold no blank and are left as they are
+// without the setter's lookups.
+void setQuotedIfBlank(SettingsStore &store, const QString &name)
+{
+    const QString path = store.textValue(name);
+    const QString quoted = SettingsStore::quoteIfBlank(path);
+    if (quoted != path)
+        store.setText(name, quoted);
+}
+} // namespace
+
 void SettingsStore::afterCryptRestore(const UsbPaths &usb,
                                       const std::function<QString(const QString &)> &relocate)
 {
     for (const Setting &s : Catalogue::settings()) {
         if (!s.has(F::QuoteAfterCrypt))
             continue;
-        const QString name = s.nameString();
-        setText(name, quoteIfBlank(textValue(name)));
+        setQuotedIfBlank(*this, s.nameString());
     }
     if (!usb.usbMode || !relocate)
         return;
@@ -312,23 +396,23 @@ void SettingsStore::afterCryptRestore(const UsbPaths &usb,
 
 void SettingsStore::afterOptionsRestore()
 {
-    QHash<QString, bool> boxChecked;
-    for (const Setting &s : Catalogue::settings()) {
-        if (!s.has(F::PlanTime) && !s.has(F::QuoteAfterOptions) && s.kind != Kind::Radio)
-            continue;
-        const QString name = s.nameString();
-        if (s.has(F::PlanTime) && textValue(name).length() == 4)
+    for (const Setting *s : afterOptionsRows().touched) {
+        const QString name = s->nameString();
+        if (s->has(F::PlanTime) && textValue(name).length() == 4)
             setText(name, QLatin1Char(' ') + textValue(name));
-        if (s.has(F::QuoteAfterOptions))
-            setText(name, quoteIfBlank(textValue(name)));
-        if (s.kind == Kind::Radio)
-            boxChecked[boxKey(s)] |= boolValue(name);
+        if (s->has(F::QuoteAfterOptions))
+            setQuotedIfBlank(*this, name);
     }
     // A file may switch a radio button off without switching another one on; the box then
     // falls back to its design choice rather than showing no choice at all.
-    for (const Setting &s : Catalogue::settings()) {
-        if (s.kind == Kind::Radio && !boxChecked.value(boxKey(s)) && m_design.value(s.nameString()).toBool())
-            setBool(s.nameString(), true);
+    for (const QList<const Setting *> &box : afterOptionsRows().boxes) {
+        if (std::any_of(box.cbegin(), box.cend(),
+                        [this](const Setting *s) { return boolValue(s->nameString()); }))
+            continue;
+        for (const Setting *s : box) {
+            if (m_design.value(s->nameString()).toBool())
+                setBool(s->nameString(), true);
+        }
     }
 }
 

@@ -180,15 +180,23 @@ TEST(TMemIniFile, NamesMatchWithoutRegardToCaseBeyondAscii)
     EXPECT_EQ(ini.ReadString(QString::fromUtf8("Übersicht"), QString::fromUtf8("größe"), QString()), "4");
 }
 
-TEST(TMemIniFile, SectionNamesWithBlanksAroundFindTheirSection)
+// A key written with blanks around its name is read, found and deleted by that name too.
+TEST(TMemIniFile, NamesWithBlanksAroundFindTheirSectionAndKey)
 {
     TMemIniFile ini;
     ini.setText(QStringLiteral("[Optionen]\r\nk=1\r\n"));
     for (int write = 0; write < 3; ++write)
-        ASSERT_TRUE(ini.WriteString(QStringLiteral(" Optionen "), QStringLiteral("k"), QStringLiteral("2")));
+        ASSERT_TRUE(
+            ini.WriteString(QStringLiteral(" Optionen "), QStringLiteral(" k\t"), QStringLiteral("2")));
     EXPECT_EQ(ini.text(), QStringLiteral("[Optionen]\r\nk=2\r\n"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("\tOptionen "), QStringLiteral("k"), QString()),
+    EXPECT_EQ(ini.ReadString(QStringLiteral("\tOptionen "), QStringLiteral("  k "), QString()),
               QStringLiteral("2"));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("  neu "), QString()));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Optionen"), QStringLiteral("  neu "), QStringLiteral("<none>")),
+              QString());
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Optionen"), QStringLiteral("neu\t")));
+    ini.DeleteKey(QStringLiteral("Optionen"), QStringLiteral(" k "));
+    EXPECT_EQ(ini.text(), QStringLiteral("[Optionen]\r\nneu=\r\n"));
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("  Optionen")));
     ini.EraseSection(QStringLiteral(" Optionen"));
     EXPECT_EQ(ini.ReadSections(), QStringList());

@@ -6,6 +6,10 @@
 // design values' own round trip is the same for every input and checked once.
 // Input: the file, then NUL-separated section, key and value for one write.
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
 #include "FuzzSupport.h"
 #include "foundation/IniFile.h"
 #include "settings/SettingsStore.h"
@@ -56,13 +60,84 @@ const QList<Stored> &storedSettings()
     return all;
 }
 
-// What the store would save of the settings whose stored text an input moved off the
-// design's, in the order it saves them. The settings left at their design values save the same text
-// for every input; their round trip is checked once, by designRoundTrip().
-QString movedText(const SettingsStore &store)
+// The settings a store changed since it was last put back to its design values. The
+// store announces every change, so an input is followed by a look at the few it changed
+// instead of at every setting of the catalogue, and the next input starts from the design
+// values with only those put back.
+class Changes
+{
+public:
+    explicit Changes(SettingsStore &store) : m_store(store)
+    {
+        QObject::connect(&store, &SettingsStore::valueChanged,
+                         [this](const QString &name) { m_names.push_back(name); });
+    }
+
+    // Their places in storedSettings(), in save order, each once.
+    QList<int> places() const
+    {
+        QList<int> out;
+        for (const QString &name : m_names) {
+            const int place = placeOf().value(name, -1);
+            if (place >= 0)
+                out.push_back(place);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+    static QList<int> all()
+    {
+        QList<int> out(storedSettings().size());
+        std::iota(out.begin(), out.end(), 0);
+        return out;
+    }
+
+    // What resetToDesign() does, for the changed settings only. A radio button put back on
+    // switches the others of its box off, and those changes are put back in the next round;
+    // the second round as a rule changes nothing. Should the rounds not settle, or a value
+    // not take its design value through the setter, the whole store is reset.
+    void putBack()
+    {
+        QStringList touched;
+        for (int round = 0; round < 3 && !m_names.isEmpty(); ++round) {
+            const QStringList names = std::exchange(m_names, {});
+            touched += names;
+            for (const QString &name : names)
+                m_store.setValue(name, m_store.designValue(name));
+        }
+        const bool atDesign = std::all_of(touched.cbegin(), touched.cend(), [this](const QString &name) {
+            const QVariant v = m_store.value(name), d = m_store.designValue(name);
+            return v == d && v.typeId() == d.typeId();
+        });
+        if (!m_names.isEmpty() || !atDesign)
+            m_store.resetToDesign();
+        m_names = QStringList(); // its memory too
+    }
+
+private:
+    static const QHash<QString, int> &placeOf()
+    {
+        static const QHash<QString, int> places = [] {
+            QHash<QString, int> out;
+            for (int i = 0; i < int(storedSettings().size()); ++i)
+                out.insert(storedSettings().at(i).name, i);
+            return out;
+        }();
+        return places;
+    }
+    SettingsStore &m_store;
+    QStringList m_names;
+};
+
+// What the store would save of the settings at places whose stored text an input moved
+// off the design's, in the order it saves them. The settings left at their design values
+// save the same text for every input; their round trip is checked once, by designRoundTrip().
+QString movedText(const SettingsStore &store, const QList<int> &places)
 {
     TMemIniFile out;
-    for (const Stored &s : storedSettings()) {
+    for (const int place : places) {
+        const Stored &s = storedSettings().at(place);
         if (store.value(s.name) == store.designValue(s.name))
             continue;
         const QString text = store.storedText(s.name);
@@ -81,7 +156,8 @@ bool designRoundTrip()
     TMemIniFile back;
     back.setText(text);
     SettingsStore again(Now);
-    return load(again, back).isEmpty() && storedText(again) == text && movedText(again).isEmpty();
+    return load(again, back).isEmpty() && storedText(again) == text &&
+           movedText(again, Changes::all()).isEmpty();
 }
 
 } // namespace
@@ -116,24 +192,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Two stores serve every input: making one builds the whole catalogue, which would cost
-    // more than all the rest. Each input starts them from the design values.
+    // more than all the rest. Each input finds them at the design values.
     static const bool designHolds = designRoundTrip();
     FUZZ_CHECK(designHolds);
     static SettingsStore store(Now), again(Now);
-    store.resetToDesign();
+    static Changes storeChanges(store), againChanges(again);
     load(store, ini);
-    const QString first = movedText(store);
+    const QString first = movedText(store, storeChanges.places());
     TMemIniFile back;
     back.setText(first);
-    again.resetToDesign();
     FUZZ_CHECK(load(again, back).isEmpty());
-    if (qEnvironmentVariableIsSet("TYM_FUZZ_DEBUG") && movedText(again) != first) {
-        const QStringList a = first.split(u'\n'), b = movedText(again).split(u'\n');
+    const QString second = movedText(again, againChanges.places());
+    if (qEnvironmentVariableIsSet("TYM_FUZZ_DEBUG") && second != first) {
+        const QStringList a = first.split(u'\n'), b = second.split(u'\n');
         for (int i = 0; i < qMin(a.size(), b.size()); ++i)
             if (a[i] != b[i])
                 fprintf(stderr, "%s | %s\n", qPrintable(a[i]), qPrintable(b[i]));
     }
-    FUZZ_CHECK(movedText(again) == first);
+    FUZZ_CHECK(second == first);
+    // Back to the design values for the next input, here rather than at its start: an
+    // input that ends with more memory in use than it found is run again for libFuzzer's
+    // leak check, at twice the cost.
+    storeChanges.putBack();
+    againChanges.putBack();
 
     const QString &section = write[0], &key = write[1], &value = write[2];
     if (ini.WriteString(section, key, value))

@@ -189,8 +189,8 @@ TEST(SettingsStore, UnreadableValuesKeepTheirDefaultAndTheRestLoads)
         ASSERT_NE(s, nullptr) << c.name;
         ini.WriteString(SettingsStore::sectionOf(s->group), s->key(), QString::fromLatin1(c.stored));
     }
-    // Good values around them, one with a decimal comma.
-    ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("cbxHide_Checked"), QStringLiteral("True"));
+    // Good values around them, one with a decimal comma, one with its key in another case.
+    ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("CBXHIDE_checked"), QStringLiteral("True"));
     ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("edtOffset_Value"), QStringLiteral("7,0"));
     ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("edtVoice_Value"), QStringLiteral("-2"));
     ini.WriteString(QStringLiteral("Optionen"), QStringLiteral("edtName_Text"),
