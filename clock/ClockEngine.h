@@ -46,7 +46,8 @@ public:
     // The monthly move of old activity records into their yearly archive.
     virtual void archiveActivities(TDateTime now) = 0;
     virtual void refreshAbsenceFiles() = 0;
-    virtual void absenceExchangeWhenDue(TDateTime /*now*/) {}
+    // The hourly exchange of absence files with the FTP servers, when it is due.
+    virtual void absenceExchangeWhenDue(TDateTime now) = 0;
     // Step 11: the battery, a notice in the reminder list, and the battery macro. An automatic
     // macro never types into the window that has the focus: mayType is false.
     virtual bool batteryPresent(TDateTime now) = 0;

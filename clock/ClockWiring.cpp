@@ -589,6 +589,11 @@ void TClockWiring::refreshAbsenceFiles()
     AbsenceFileRefresh().RefreshAbsenceFiles(false);
 }
 
+void TClockWiring::absenceExchangeWhenDue(TDateTime now)
+{
+    m_clock.syncAbsenceFilesWhenDue(now);
+}
+
 bool TClockWiring::batteryPresent(TDateTime now)
 {
     return Battery().BatteryPresent(now);

@@ -94,6 +94,7 @@ public:
     void backupWhenDue(TDateTime now) override;
     void archiveActivities(TDateTime now) override;
     void refreshAbsenceFiles() override;
+    void absenceExchangeWhenDue(TDateTime now) override;
     bool batteryPresent(TDateTime now) override;
     int batteryPercent(TDateTime now) override;
     bool onMains(TDateTime now) override;

@@ -902,7 +902,6 @@ void TfrmUhr::timUhrzeitTimer()
         }
         if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && frmAktivitaeten)
             frmAktivitaeten->CheckPlanReminders(now);
-        syncAbsenceFilesWhenDue(now);
         // The pickers of the hotkeys switched on are made ahead, one a minute, so that a
         // hotkey opens its picker at once.
         if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && m_pickers)

@@ -393,6 +393,9 @@ int FtpRuns::DownloadRun(QList<FtpFileRow> &listTab)
     int total = 0;
     m_host.log(4039, QString(), LogKind::Information);
     listTab.clear();
+    // A user who never wrote an absence file has no absence folder yet; the listings and the
+    // colleagues' files go there.
+    MakeOwnerOnlyPath(m_setup.absenceDir);
     for (int i = 0; i < FtpServerCount && !stop(); ++i) {
         if (!openServer(i, nullptr))
             continue;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "foundation/DateTime.h"
+#include "foundation/FolderAccess.h"
 #include "foundation/MessageSink.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
@@ -190,13 +191,15 @@ QString ReplaceInvalidChars(const QString &s, QChar replaceChar, bool forFileNam
     return out;
 }
 
-bool MakeOwnerOnlyPath(const QString &path)
+namespace
+{
+// Makes the folder path with every missing parent, from the deepest level that exists
+// down.
+bool makePath(const QString &path, FolderAccess access)
 {
     const QString clean = QDir::cleanPath(path);
     if (QFileInfo(clean).isDir())
         return true;
-    // From the deepest level that exists down, each new level the owner's alone, whatever
-    // the umask says.
     QStringList missing;
     for (QString p = clean; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
         missing.prepend(p);
@@ -204,20 +207,35 @@ bool MakeOwnerOnlyPath(const QString &path)
             break;
     }
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    for (const QString &p : std::as_const(missing))
-        if (!QDir().mkdir(p, ownerOnly) && !QFileInfo(p).isDir())
+    for (const QString &p : std::as_const(missing)) {
+        // Owner-only whatever the umask says; a shared folder takes what the umask leaves
+        // of full rights, as any folder the user makes by hand.
+        const bool made = access == FolderAccess::OwnerOnly ? QDir().mkdir(p, ownerOnly) : QDir().mkdir(p);
+        if (!made && !QFileInfo(p).isDir())
             return false;
+    }
     return QFileInfo(clean).isDir();
+}
+} // namespace
+
+bool MakeOwnerOnlyPath(const QString &path)
+{
+    return makePath(path, FolderAccess::OwnerOnly);
 }
 
 bool EnsureDirectory(QString &path, bool showError)
+{
+    return EnsureDirectory(path, showError, FolderAccess::OwnerOnly);
+}
+
+bool EnsureDirectory(QString &path, bool showError, FolderAccess access)
 {
     if (!QDir::isAbsolutePath(path))
         return false;
     path = stripTrailingSlash(path);
     if (QFileInfo(path).isDir())
         return true;
-    if (MakeOwnerOnlyPath(path))
+    if (makePath(path, access))
         return true;
     if (showError)
         showText100(path);

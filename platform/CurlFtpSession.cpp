@@ -22,6 +22,15 @@ void GlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// libcurl 7.87 up to 8.0 does not start TLS on a data connection the server opens (active
+// mode): a download then waits for data that never comes, and an upload leaves an empty
+// file on the server while it reports success.
+bool ActiveTlsDataWorks()
+{
+    const unsigned version = curl_version_info(CURLVERSION_NOW)->version_num;
+    return version < 0x075700 || version >= 0x080000;
+}
+
 // A name or path that could end a command line early and start another one.
 bool SafeOnWire(const QByteArray &bytes)
 {
@@ -287,6 +296,9 @@ private:
     {
         if (!m_curl)
             return fail("not connected");
+        const bool dataChannel = kind == Request::List || kind == Request::Store || kind == Request::Retrieve;
+        if (dataChannel && m_tls && !m_endpoint.passive && !ActiveTlsDataWorks())
+            return fail("active mode with TLS needs libcurl 8.0 or newer: use passive mode");
         configure(kind);
         curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
         m_errorBuffer[0] = '\0';

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/FolderAccess.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
@@ -61,8 +62,9 @@ void TPublishDirs::run()
         const QString dir = PublishDirPath(Folders.dirs[i]);
         if (!Folders.active[i] || dir.isEmpty())
             continue;
+        // A publish folder is there for the colleagues: one made here must let them in.
         QString ensured = dir;
-        if (!EnsureDirectory(ensured, false))
+        if (!EnsureDirectory(ensured, false, FolderAccess::Shared))
             FailedDirs[i] = ensured;
         if (!QFileInfo(source).isFile() || !QFileInfo(dir).isDir()) {
             ++FailCount;

@@ -90,6 +90,7 @@ public:
     void backupWhenDue(TDateTime) override {}
     void archiveActivities(TDateTime) override {}
     void refreshAbsenceFiles() override {}
+    void absenceExchangeWhenDue(TDateTime) override {}
 
     TDateTime raisedAt = 0;
     int renewals = 0;

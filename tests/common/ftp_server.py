@@ -4,14 +4,16 @@
 # carries Windows-1252 names byte for byte), as Windows peers send them. The password is
 # read from the first line of stdin, so that it never shows in a process list. With --tls
 # DIR a key and a certificate for 127.0.0.1 are made in DIR (cert.pem) and the server
-# offers explicit TLS (AUTH TLS). Runs until it is killed.
+# requires explicit TLS (AUTH TLS) on the control connection and on every data connection
+# (PROT P), and, as many servers do, a data connection must resume the TLS session of its
+# control connection. Runs until it is killed.
 import argparse
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import FilesystemError
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler, _strerror
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler, _strerror
 from pyftpdlib.servers import FTPServer
 
 
@@ -34,8 +36,26 @@ class PlainHandler(ByteNames, FTPHandler):
     pass
 
 
+class TlsDataHandler(TLS_DTPHandler):
+    # pyftpdlib closes a data connection that has something to read before the transfer
+    # command came, but a client may start the TLS handshake right after connecting (curl
+    # does): while the handshake is pending the connection stays and the handshake runs.
+    def readable(self):
+        if self._ssl_accepting:
+            return True
+        return super().readable()
+
+    # A data connection that does not resume the control connection's session could come
+    # from anyone who saw the port: refused, as vsftpd's require_ssl_reuse does.
+    def handle_ssl_established(self):
+        from OpenSSL.SSL import _lib
+        if not _lib.SSL_session_reused(self.socket._ssl):
+            self.cmd_channel.respond("522 Data connection must reuse the TLS session.")
+            self.close()
+
+
 class TlsHandler(ByteNames, TLS_FTPHandler):
-    pass
+    dtp_handler = TlsDataHandler
 
 
 def make_certificate(folder):
@@ -76,12 +96,8 @@ def main():
     if args.tls:
         handler = TlsHandler
         handler.certfile, handler.keyfile = make_certificate(args.tls)
-        # The data channels of this server fail under TLS 1.3 (connection reset after
-        # the handshake): the tests speak TLS 1.2, which the client accepts as well.
-        from OpenSSL import SSL
-        handler.ssl_options |= SSL.OP_NO_TLSv1_3
-        handler.tls_control_required = False
-        handler.tls_data_required = False
+        handler.tls_control_required = True
+        handler.tls_data_required = True
     handler.authorizer = authorizer
     handler.passive_ports = None
     server = FTPServer(('127.0.0.1', 0), handler)

@@ -161,6 +161,17 @@ protected:
         writeFile(absenceDir + name, bytes);
         ASSERT_TRUE(SetFileDateTime(absenceDir + name, time));
     }
+    // The secret is in no log row and on no running process's command line.
+    void expectShownNowhere(const QByteArray &secret) const
+    {
+        for (const LogRow &r : host.rows)
+            EXPECT_FALSE(r.arg.contains(QString::fromLatin1(secret))) << r.id;
+        for (const QString &pid :
+             QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs))
+            EXPECT_FALSE(
+                readFile(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline")).contains(secret))
+                << pid.toStdString();
+    }
     static QStringList remoteNames(const QString &dir)
     {
         return QDir(dir).entryList(QDir::Files, QDir::Name);
@@ -290,16 +301,61 @@ TEST_F(FtpRunsTest, ADeadServerIsSkippedAndTheTestPasses)
     EXPECT_TRUE(remoteNames(server.file(QStringLiteral("t"))).isEmpty()) << "the test file is removed";
     EXPECT_TRUE(host.has(4077)) << "a connection without TLS is a warning";
 
-    for (const LogRow &r : host.rows)
-        EXPECT_FALSE(r.arg.contains(QString::fromLatin1(LocalFtpServer::Password))) << r.id;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs))
-        EXPECT_FALSE(readFile(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"))
-                         .contains(LocalFtpServer::Password))
-            << pid.toStdString();
+    expectShownNowhere(LocalFtpServer::Password);
 
     FtpRunSetup noHost = setup({{server.port, QString()}});
     noHost.servers[0].host.clear();
     EXPECT_FALSE(FtpRuns(host, noHost).TestServer(0));
+}
+
+// Every kind of proxy carries the session: the proxy logs the tunnel to the server, with the
+// login it was given. A SOCKS 5 proxy checks its password, and no password shows in the
+// log or in any process's command line.
+TEST_F(FtpRunsTest, ServersMarkedForTheProxyAreReachedThroughIt)
+{
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    LocalProxy socks(LocalProxy::Kind::Socks), ftpProxy(LocalProxy::Kind::Ftp);
+    ASSERT_GT(socks.port, 0);
+    ASSERT_GT(ftpProxy.port, 0);
+    const QString target = QStringLiteral("127.0.0.1:%1 ").arg(server.port);
+    const struct {
+        int type;
+        const char *logged;
+    } cases[] = {
+        {0, "CONNECT FTP "}, {1, "CONNECT SOCKS4 "}, {2, "CONNECT SOCKS4A "}, {3, "CONNECT SOCKS5 "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        FtpRunSetup s = setup({{server.port, QStringLiteral("t")}});
+        s.servers[0].proxy = true;
+        s.proxy = {c.type,
+                   QStringLiteral("127.0.0.1"),
+                   QString::number(ftpProxy.port),
+                   QStringLiteral("127.0.0.1"),
+                   QString::number(socks.port),
+                   QStringLiteral("proxy-anna"),
+                   QString::fromLatin1(LocalProxy::ProxyPassword)};
+        EXPECT_TRUE(FtpRuns(host, s).TestServer(0));
+        LocalProxy &proxy = c.type == 0 ? ftpProxy : socks;
+        const QString user = c.type == 0 ? QStringLiteral("anna") : QStringLiteral("proxy-anna");
+        EXPECT_TRUE(proxy.connections().contains(QLatin1String(c.logged) + target + user))
+            << proxy.connections().join(u'\n').toStdString();
+    }
+
+    FtpRunSetup wrong = setup({{server.port, QStringLiteral("t")}});
+    wrong.servers[0].proxy = true;
+    wrong.proxy = {3,
+                   {},
+                   {},
+                   QStringLiteral("127.0.0.1"),
+                   QString::number(socks.port),
+                   QStringLiteral("proxy-anna"),
+                   QStringLiteral("not the password")};
+    EXPECT_FALSE(FtpRuns(host, wrong).TestServer(0));
+    EXPECT_TRUE(socks.connections().contains(QStringLiteral("REFUSED SOCKS5 proxy-anna")));
+
+    expectShownNowhere(LocalFtpServer::Password);
+    expectShownNowhere(LocalProxy::ProxyPassword);
 }
 
 // An abort during the first file stops the run: the rest stays to do, the other servers are
@@ -323,26 +379,58 @@ TEST_F(FtpRunsTest, AnAbortStopsTheRunAtTheNextStep)
 }
 
 // A server that offers TLS gets it, with its certificate checked: one nobody vouches for ends
-// the connection instead of falling back to plain text. (The data channels of the test
-// server do not complete a TLS handshake, so the control connection is what is checked.)
-TEST_F(FtpRunsTest, TlsIsUsedWhenTheServerOffersItWithItsCertificateChecked)
+// the connection instead of falling back to plain text. The test server refuses plain data
+// connections and any that do not resume the control connection's TLS session, so a run
+// that moves files moved them encrypted.
+TEST_F(FtpRunsTest, TlsProtectsTheControlAndTheDataConnections)
 {
     LocalFtpServer server(true);
     ASSERT_GT(server.port, 0);
+    const QString remote = server.file(QStringLiteral("Abwesenheit"));
+    writeFile(remote + M("/Bert_2026¯261213100000.awh"), "bert over tls");
+    localFile(QStringLiteral("Anna_2026.awh"), "anna over tls", At(2026, 12, 13, 18, 30, 4));
+
+    QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x")}}};
+    FtpRuns(host, setup({{server.port, QString()}}, server.caFile())).UploadRun(rows);
+    EXPECT_EQ(readFile(remote + M("/Anna_2026¯261213183004.awh")), "anna over tls");
+    EXPECT_EQ(rows[0].cols[0], QString());
+    QList<FtpFileRow> listTab;
+    EXPECT_EQ(FtpRuns(host, setup({{server.port, QString()}}, server.caFile())).DownloadRun(listTab), 1);
+    EXPECT_EQ(readFile(absenceDir + QStringLiteral("Bert_2026.awh")), "bert over tls");
+    EXPECT_FALSE(host.has(4077)) << "no run went without TLS";
+
     FtpEndpoint endpoint;
     ASSERT_TRUE(FtpRuns(host, setup({{server.port, QString()}})).ConfigureServer(0, endpoint));
-    const std::unique_ptr<FtpSession> checked = CreateFtpSession(server.caFile());
-    ASSERT_TRUE(checked->open(endpoint)) << checked->errorText().toStdString();
-    EXPECT_TRUE(checked->usesTls());
-    EXPECT_TRUE(checked->changeDir("/"));
-    checked->quit();
-
     QTemporaryDir otherCa;
     writeFile(otherCa.filePath(QStringLiteral("none.pem")), "");
     const std::unique_ptr<FtpSession> unknown =
         CreateFtpSession(otherCa.filePath(QStringLiteral("none.pem")));
     EXPECT_FALSE(unknown->open(endpoint));
     EXPECT_FALSE(unknown->usesTls());
+}
+
+// In active mode the server opens the data connection. Some libcurl versions never start TLS
+// on it and then report an upload as done that left an empty file: whatever the version,
+// an upload either stores the whole file or fails and leaves the older copy in place.
+TEST_F(FtpRunsTest, AnActiveUploadOverTlsNeverLeavesAnEmptyCopy)
+{
+    LocalFtpServer server(true);
+    ASSERT_GT(server.port, 0);
+    const QString remote = server.file(QStringLiteral("Abwesenheit"));
+    writeFile(remote + M("/Anna_2026¯261201080000.awh"), "older copy");
+    localFile(QStringLiteral("Anna_2026.awh"), "anna rows", At(2026, 12, 13, 18, 30, 4));
+    // The second server's column is the active one.
+    QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QString(), QStringLiteral("x")}}};
+    FtpRuns(host, setup({{0, QString()}, {server.port, QString()}}, server.caFile())).UploadRun(rows);
+    const QString stored = remote + M("/Anna_2026¯261213183004.awh");
+    if (rows[0].cols[1].isEmpty()) {
+        EXPECT_EQ(readFile(stored), "anna rows");
+        EXPECT_EQ(remoteNames(remote), QStringList{M("Anna_2026¯261213183004.awh")});
+    } else {
+        EXPECT_TRUE(host.has(4037)) << "the failure is logged";
+        EXPECT_EQ(readFile(remote + M("/Anna_2026¯261201080000.awh")), "older copy");
+        EXPECT_FALSE(QFileInfo::exists(stored) && readFile(stored).isEmpty());
+    }
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FileCopy.h"
+#include "foundation/FolderAccess.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
+#include "tests/common/Umask.h"
 
 namespace
 {
@@ -116,6 +118,33 @@ TEST_F(FileCopyTest, EnsureDirectoryCreatesParentsAndReportsFailure)
     EXPECT_FALSE(EnsureDirectory(blocked, true));
     ASSERT_EQ(m.shown.size(), 1);
     EXPECT_TRUE(m.shown.first().contains(blocked));
+}
+
+// A folder made for sharing gets what the umask leaves of full rights, like one made by
+// hand, at every level made; a level that was there keeps its own rights.
+TEST_F(FileCopyTest, SharedFoldersTakeTheRightsTheUmaskGives)
+{
+    const struct {
+        mode_t umask, expected;
+    } cases[] = {{022, 0755}, {027, 0750}, {077, 0700}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.umask);
+        const QString base = p(QString::number(c.umask, 8));
+        ASSERT_TRUE(QDir().mkdir(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QString path = base + QStringLiteral("/team/absences/");
+        {
+            UmaskGuard guard(c.umask);
+            ASSERT_TRUE(EnsureDirectory(path, false, FolderAccess::Shared));
+        }
+        EXPECT_EQ(path, base + QStringLiteral("/team/absences"));
+        for (const QString &level : {base + QStringLiteral("/team"), path}) {
+            struct stat st {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(level).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.expected) << level.toStdString();
+        }
+        EXPECT_EQ(QFileInfo(base).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+    }
 }
 
 TEST_F(FileCopyTest, DirectoryTreeCopiesAllButTheExcludedFiles)

@@ -7,6 +7,7 @@
 
 #include "foundation/SafeFile.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/Umask.h"
 
 namespace
 {
@@ -28,12 +29,6 @@ QStringList othersIn(const QString &dir, const QStringList &known)
         names.removeAll(k);
     return names;
 }
-
-struct UmaskGuard {
-    mode_t old;
-    explicit UmaskGuard(mode_t m) : old(::umask(m)) {}
-    ~UmaskGuard() { ::umask(old); }
-};
 
 class SafeFileTest : public ::testing::Test
 {

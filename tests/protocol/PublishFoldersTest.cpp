@@ -14,6 +14,7 @@
 
 #include "../common/TestFiles.h"
 #include "../common/TestUser.h"
+#include "../common/Umask.h"
 #include "../common/WaitUntil.h"
 #include "ProtocolTestSupport.h"
 #include "protocol/AbsencePublish.h"
@@ -156,18 +157,25 @@ TEST_F(PublishFoldersTest, ALinkSwappedInByAnotherUserNeverOpensAPrivateFile)
     EXPECT_EQ(failed, 0);
 }
 
-// A quoted path and a missing folder (made on the way) get the copy, written under a
-// temporary name and renamed; inactive folders get nothing.
+// A quoted path and a missing folder (made on the way, open to colleagues) get the copy,
+// written under a temporary name and renamed; inactive folders get nothing.
 TEST_F(PublishFoldersTest, QuotedAndMissingFoldersGetTheCopyInactiveOnesNothing)
 {
     writeFile(UserDir + QStringLiteral("Abwesenheit/Anna_2026.awh"), "absence rows");
     const QString quoted = path("shared one"), made = path("new/deep"), inactive = path("off");
     int failCount = -1;
     std::array<QString, 3> failedDirs;
-    runToEnd(new TPublishDirs(QStringLiteral("Anna_2026.awh"), QStringLiteral("Abwesenheiten"),
-                              folders({true, true, false}, {u'"' + quoted + u'"', made, inactive})),
-             failCount, failedDirs);
+    {
+        UmaskGuard guard(022);
+        runToEnd(new TPublishDirs(QStringLiteral("Anna_2026.awh"), QStringLiteral("Abwesenheiten"),
+                                  folders({true, true, false}, {u'"' + quoted + u'"', made, inactive})),
+                 failCount, failedDirs);
+    }
     EXPECT_EQ(failCount, 0);
+    // Colleagues must be able to enter the folders made for them and read the copy.
+    for (const QString &d : {path("new"), made})
+        EXPECT_EQ(modeOf(d), 0755u) << d.toStdString();
+    EXPECT_EQ(modeOf(made + QStringLiteral("/Anna_2026.awh")), 0644u);
     EXPECT_EQ(failedDirs, (std::array<QString, 3>{}));
     for (const QString &d : {quoted, made})
         EXPECT_EQ(readFile(d + QStringLiteral("/Anna_2026.awh")), "absence rows") << d.toStdString();
