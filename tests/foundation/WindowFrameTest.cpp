@@ -179,7 +179,9 @@ TEST_F(WindowFrameTest, ABarInViewLeavesTheClockOnlyWhenTheClockChangesNotWhereT
     ASSERT_TRUE(waitUntil(clear, 5000)) << testing::PrintToString(bar.frameGeometry());
     EXPECT_TRUE(area.contains(bar.frameGeometry()));
 
-    // The user puts it over the clock: it stays there while the clock stays as it is.
+    // The user puts it over the clock (after the check at the show has run): it stays there
+    // while the clock stays as it is.
+    QCoreApplication::processEvents();
     const QPoint put(area.left() + 20, area.top() + 20);
     bar.move(put);
     EXPECT_FALSE(waitUntil([&] { return bar.pos() != put; }, 2500));

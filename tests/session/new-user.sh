@@ -94,9 +94,17 @@ CHECKED_BARS=0
 # bar_faults <clock x y width height>: what is wrong with the place of the client bar, which
 # the client starts beside the clock. It has no frame, so the clock must leave all of it clear
 # (else the start of its activity is hidden), and it lies on the screen.
+# The shown windows of the session with the role $1 (WM_WINDOW_ROLE).
+windows_with_role() {
+    local w
+    for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g'); do
+        xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "= \"$1\"$" &&
+            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+    done
+}
 bar_faults() {
     local cx=$1 cy=$2 cw=$3 ch=$4 w info bx by bw bh
-    for w in $(xdotool search --onlyvisible --role tymclient-bar 2>/dev/null); do
+    for w in $(windows_with_role tymclient-bar); do
         info=$(xwininfo -id "$w" 2>/dev/null) || continue
         bx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
         by=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
@@ -135,7 +143,7 @@ check_windows() {
         fi
     done
     # The bar looks where the clock is about once a second: it may still be on its way.
-    if xdotool search --onlyvisible --role tymclient-bar >/dev/null 2>&1; then
+    if [ -n "$(windows_with_role tymclient-bar)" ]; then
         CHECKED_BARS=$((CHECKED_BARS + 1))
         wait_for 5 bar_clear "$cx" "$cy" "$cw" "$ch" || fail "$where: $(bar_faults "$cx" "$cy" "$cw" "$ch")"
     fi
