@@ -299,11 +299,6 @@ void TWindowFrame::keepClear(int triesLeft)
 bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_window) {
-        // The role on the native window, which a change of the window's flags makes anew: the
-        // other programs find the windows in view by it.
-        if ((e->type() == QEvent::Show || e->type() == QEvent::WinIdChange) &&
-            !m_window->windowRole().isEmpty() && m_window->internalWinId())
-            platform::x11::setWindowRole(m_window->internalWinId(), m_window->windowRole());
         if (e->type() == QEvent::Show && !m_shown)
             firstShow();
         // Once the real frame is known: a window that runs off the screen after all, or whose

@@ -220,19 +220,6 @@ std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quint
     return out;
 }
 
-bool setWindowRole(quintptr window, const QString &role)
-{
-    Display *d = display();
-    if (!d || !window)
-        return false;
-    const Atom prop = XInternAtom(d, "WM_WINDOW_ROLE", False);
-    const QByteArray bytes = role.toLatin1();
-    XChangeProperty(d, Window(window), prop, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
-    XFlush(d);
-    return true;
-}
-
 quintptr activeWindow()
 {
     Display *d = display();

@@ -38,9 +38,6 @@ std::optional<QList<ClientWindow>> clientWindows();
 // except (a window's own id, so that it does not count itself). nullopt without a display or
 // an EWMH window manager.
 std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quintptr except = 0);
-// Sets the WM_WINDOW_ROLE of window (the role other programs look for); false without a
-// display or window.
-bool setWindowRole(quintptr window, const QString &role);
 // The window that has the focus (_NET_ACTIVE_WINDOW); 0 when not known.
 quintptr activeWindow();
 // Asks the window manager to activate window (raising it, switching its desktop); false
