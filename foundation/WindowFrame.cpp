@@ -22,6 +22,28 @@ const char *const FrameProperty = "tymWindowFrame";
 
 // A title bar and borders the window manager has not reported yet (before the first map).
 const QMargins AssumedFrame(8, 32, 8, 8);
+
+// How often a window that stays in view looks where the others in view are: the clock
+// grows or moves without telling another program.
+constexpr int InViewWatchMs = 1000;
+const char *const InViewWatchName = "inViewWatch";
+
+// The timer of a window that stays in view, with where the others lay at its last check.
+struct InViewWatch : QTimer {
+    using QTimer::QTimer;
+    QList<QRect> seen;
+};
+
+InViewWatch *inViewWatch(const QObject *frame)
+{
+    return static_cast<InViewWatch *>(
+        frame->findChild<QTimer *>(QLatin1String(InViewWatchName), Qt::FindDirectChildrenOnly));
+}
+
+bool frameless(const QWidget *w)
+{
+    return w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
 } // namespace
 
 QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
@@ -151,6 +173,20 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
     keptInView().removeAll(nullptr);
     if (!keptInView().contains(w))
         keptInView() << w;
+    TWindowFrame *frame = of(w);
+    if (!frame || frame->m_mode != Placement::Stored || inViewWatch(frame))
+        return;
+    auto *watch = new InViewWatch(frame);
+    watch->setObjectName(QLatin1String(InViewWatchName));
+    watch->setInterval(InViewWatchMs);
+    connect(watch, &QTimer::timeout, frame, [frame, watch] {
+        if (!frame->m_shown || !frame->m_window->isVisible())
+            return;
+        // Only a change of the others moves the window: where the user put it beside them stays.
+        if (InViewRects(frame->m_window) != watch->seen)
+            frame->keepClear(0);
+    });
+    watch->start();
 }
 
 QList<QRect> TWindowFrame::InViewRects(const QWidget *except)
@@ -159,9 +195,11 @@ QList<QRect> TWindowFrame::InViewRects(const QWidget *except)
     for (const QPointer<QWidget> &w : std::as_const(keptInView()))
         if (w && w != except && w->isVisible() && !w->isMinimized())
             rects << w->frameGeometry();
-    // The other programs' windows (and this one's once more, which does no harm).
+    // The other programs' windows (and this one's once more, which does no harm), but for
+    // except itself.
     if (const auto others = platform::x11::windowFramesWithRole(
-            {QLatin1String(ClockWindowRole), QLatin1String(ClientBarRole)}))
+            {QLatin1String(ClockWindowRole), QLatin1String(ClientBarRole)},
+            except ? except->internalWinId() : 0))
         rects << *others;
     return rects;
 }
@@ -207,10 +245,11 @@ void TWindowFrame::firstShow()
     const QRect area = platform::screenArea(m_window);
     // A first placement may shrink the window down to what its layout needs, so that it lies
     // beside the clock even on a small screen.
+    const QMargins frame = frameless(m_window) ? QMargins() : AssumedFrame;
     const QRect fitted =
         m_placement->PositionRestored
-            ? FitIntoArea(m_window->geometry(), AssumedFrame, area)
-            : FirstPlacement(m_window->geometry(), AssumedFrame, area, InViewRects(m_window),
+            ? FitIntoArea(m_window->geometry(), frame, area)
+            : FirstPlacement(m_window->geometry(), frame, area, InViewRects(m_window),
                              m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
     if (fitted != m_window->geometry()) {
         if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
@@ -227,7 +266,7 @@ void TWindowFrame::keepClear(int triesLeft)
         return;
     const QRect client = m_window->geometry(), frame = m_window->frameGeometry();
     // The window manager reports the frame a moment after the window is mapped.
-    if (frame == client) {
+    if (frame == client && !frameless(m_window)) {
         if (triesLeft > 0)
             QTimer::singleShot(100, this, [this, triesLeft] { keepClear(triesLeft - 1); });
         return;
@@ -236,7 +275,12 @@ void TWindowFrame::keepClear(int triesLeft)
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     const QRect area = platform::screenArea(m_window);
     const QList<QRect> obstacles = InViewRects(m_window);
-    const QRect titleBar(frame.left(), frame.top(), frame.width(), std::max(1, margins.top()));
+    if (InViewWatch *watch = inViewWatch(this))
+        watch->seen = obstacles;
+    // Without a frame, whatever the clock covers is text the user cannot read.
+    const QRect titleBar = frameless(m_window)
+                               ? frame
+                               : QRect(frame.left(), frame.top(), frame.width(), std::max(1, margins.top()));
     const bool offTheArea = !area.isEmpty() && !area.contains(frame);
     const bool titleCovered = std::any_of(obstacles.cbegin(), obstacles.cend(),
                                           [&titleBar](const QRect &o) { return o.intersects(titleBar); });

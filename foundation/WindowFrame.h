@@ -22,7 +22,11 @@
 //   the client bar: KeepInView), so that none of them covers its title bar;
 // - at every show, once the window manager has reported the frame: a window whose frame
 //   runs off the work area, or whose title bar a window in view covers (the clock grows
-//   when it shows its times), moves the least distance that clears it;
+//   when it shows its times), moves the least distance that clears it; a window without a
+//   frame (the client bar) counts whole as its title bar;
+// - while a window that stays in view itself (the client bar) is shown: whenever the other
+//   windows in view change (the clock appears, grows or moves), the same check, so that the
+//   clock never comes to lie over the bar's text;
 // - whenever the window is closed or hidden, and at the program end while it is shown:
 //   the position is saved (SaveFormPlacementToPosFile).
 // A window that restores and saves its position at moments of its own (the clock window,
@@ -55,7 +59,8 @@ public:
 
     // Marks w as a window that stays in view while others come and go: the first placement
     // of every other window, in this program and (through role, the window's
-    // WM_WINDOW_ROLE) in the other programs of the suite, keeps clear of it.
+    // WM_WINDOW_ROLE) in the other programs of the suite, keeps clear of it. A window with a
+    // stored position keeps clear of the other windows in view while it is shown.
     static void KeepInView(QWidget *w, const QString &role);
     // Where the windows marked with KeepInView lie now (frames included), in every program,
     // but for except (a window does not keep clear of itself).

@@ -8,11 +8,18 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
+
+#include <functional>
 
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
@@ -123,6 +130,52 @@ QStringList MnemonicClashes(const QWidget *window)
     return out;
 }
 
+QStringList MenuMnemonicClashes(const QWidget *window)
+{
+    // Every menu level the window holds: its menu bars and menus, the menus of its buttons and
+    // of its tray icon, and the sub-menus below each of them.
+    QList<const QWidget *> levels;
+    const std::function<void(const QWidget *)> visit = [&levels, &visit](const QWidget *level) {
+        if (!level || levels.contains(level))
+            return;
+        levels << level;
+        for (const QAction *a : level->actions())
+            visit(a->menu());
+    };
+    for (const QMenuBar *bar : window->findChildren<QMenuBar *>())
+        visit(bar);
+    for (const QMenu *menu : window->findChildren<QMenu *>())
+        visit(menu);
+    for (const QToolButton *button : window->findChildren<QToolButton *>())
+        visit(button->menu());
+    for (const QPushButton *button : window->findChildren<QPushButton *>())
+        visit(button->menu());
+    for (const QSystemTrayIcon *tray : window->findChildren<QSystemTrayIcon *>())
+        visit(tray->contextMenu());
+
+    QStringList out;
+    for (const QWidget *level : std::as_const(levels)) {
+        QList<std::pair<QString, QString>> items; // text, key
+        for (const QAction *a : level->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            if (!key.isEmpty())
+                items.append(std::pair(a->text(), key.toString().toUpper()));
+        }
+        const QString name = level->objectName().isEmpty()
+                                 ? QString::fromLatin1(level->metaObject()->className())
+                                 : level->objectName();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            for (qsizetype j = i + 1; j < items.size(); ++j)
+                if (items[i].second == items[j].second)
+                    out << QStringLiteral("%1/%2: '%3' and '%4' share %5")
+                               .arg(window->objectName(), name, items[i].first, items[j].first,
+                                    items[i].second);
+    }
+    return out;
+}
+
 QList<std::pair<QString, QString>> ShownTexts(const QWidget *window)
 {
     QList<std::pair<QString, QString>> out{{window->objectName(), window->windowTitle()}};
@@ -177,7 +230,7 @@ void RecordFaultsOfShownWindows()
     for (const QWidget *w : QApplication::topLevelWidgets()) {
         if (!TWindowFrame::of(w) || !w->isVisible())
             continue;
-        for (const QString &clash : MnemonicClashes(w))
+        for (const QString &clash : MnemonicClashes(w) + MenuMnemonicClashes(w))
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("mnemonic clash"), clash);
         for (const QString &text : OtherLanguageTexts(w))
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("other language"), text);

@@ -19,6 +19,11 @@ namespace windowtexts
 // stack or tab widget, neither hidden on purpose).
 QStringList MnemonicClashes(const QWidget *window);
 
+// "window/menu: 'A' and 'B' share Alt+X" for each pair of shown items of one menu level
+// (a menu bar, a context or tray menu, each sub-menu on its own) that the window holds:
+// within an open menu a letter picks one item only.
+QStringList MenuMnemonicClashes(const QWidget *window);
+
 // Every text the window shows in its controls (caption, labels, buttons, group boxes,
 // actions, tabs, list items, grid headings and cells), with the name of its control.
 QList<std::pair<QString, QString>> ShownTexts(const QWidget *window);

@@ -192,7 +192,7 @@ QString windowRole(Display *d, Window w)
 
 } // namespace
 
-std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles)
+std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quintptr except)
 {
     Display *d = display();
     if (!d || !ewmhManager(d))
@@ -201,7 +201,7 @@ std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles)
     QList<QRect> out;
     for (const unsigned long id : longProperty(d, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
         const Window w = Window(id);
-        if (!roles.contains(windowRole(d, w)))
+        if (quintptr(id) == except || !roles.contains(windowRole(d, w)))
             continue;
         XWindowAttributes a{};
         if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)

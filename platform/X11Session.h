@@ -34,9 +34,10 @@ struct ClientWindow {
 // manager offers the list (or there is no display).
 std::optional<QList<ClientWindow>> clientWindows();
 // Where the shown windows the window manager lists whose WM_WINDOW_ROLE is one of roles
-// lie, of any program: root coordinates, the manager's frame included. nullopt without a
-// display or an EWMH window manager.
-std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles);
+// lie, of any program: root coordinates, the manager's frame included; but for the window
+// except (a window's own id, so that it does not count itself). nullopt without a display or
+// an EWMH window manager.
+std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quintptr except = 0);
 // The window that has the focus (_NET_ACTIVE_WINDOW); 0 when not known.
 quintptr activeWindow();
 // Asks the window manager to activate window (raising it, switching its desktop); false

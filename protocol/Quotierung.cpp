@@ -88,13 +88,28 @@ QFont boldFont()
     return f;
 }
 
-QPushButton *button(QWidget *parent, const char *name, int tag)
+QPushButton *button(QWidget *parent, const char *name, int tag, QPushButton *b = nullptr)
 {
-    auto *b = new QPushButton(parent);
+    if (!b)
+        b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
     setTag(b, tag);
     return b;
 }
+
+// A button with a long caption that keeps an average letter's room on either side of it, in
+// any font and language: with the style's own margin alone the caption reaches the button's
+// edges when the window is at its smallest (a small screen).
+class TRoomyButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        return QPushButton::sizeHint() + QSize(2 * fontMetrics().averageCharWidth(), 0);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 // A caption on two lines, broken at the blank nearest its middle (long captions beside
 // the region choice).
@@ -230,7 +245,7 @@ QWidget *TfrmQuotierung::buildHolidayTab()
     tab->setObjectName(QStringLiteral("tabFeiertage"));
     setTag(tab, 4151);
 
-    btnUebernahme = button(tab, "btnUebernahme", 4160);
+    btnUebernahme = button(tab, "btnUebernahme", 4160, new TRoomyButton(tab));
     spnYear = new QSpinBox(tab);
     spnYear->setObjectName(QStringLiteral("spnYear"));
     spnYear->setRange(1800, 2199);

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -19,8 +20,10 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
+#include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
 #include "link/LinkTransport.h"
+#include "tests/common/QtPrinters.h"
 #include "tests/common/TestUser.h"
 #include "tests/common/WaitUntil.h"
 #include "tools/Switcher.h"
@@ -210,7 +213,7 @@ TEST_F(ClientWindow, SettingsRecolourTheBarAndSwitchTheLanguage)
     EXPECT_EQ(frmSwitcher->ItemCount(), 2);
 }
 
-TEST_F(ClientWindow, NoWindowOffersAnAltKeyTwiceInEitherLanguage)
+TEST_F(ClientWindow, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
 {
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = offset;
@@ -218,9 +221,28 @@ TEST_F(ClientWindow, NoWindowOffersAnAltKeyTwiceInEitherLanguage)
         TfrmFragAktClient chooser;
         chooser.show();
         for (const QWidget *w : {static_cast<QWidget *>(client), static_cast<QWidget *>(&chooser)})
-            for (const QString &clash : windowtexts::MnemonicClashes(w))
+            for (const QString &clash : windowtexts::MnemonicClashes(w) + windowtexts::MenuMnemonicClashes(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << clash.toStdString();
     }
+}
+
+TEST_F(ClientWindow, TheBarMovesClearOfTheClockThatAppearsOrGrowsOverIt)
+{
+    const QRect area = client->screen()->availableGeometry();
+    QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    const auto clear = [&] {
+        return !client->frameGeometry().intersects(clock.frameGeometry()) &&
+               area.contains(client->frameGeometry());
+    };
+    // The clock comes up over the start of the bar's text, then shows its times and grows down
+    // and to the right over the bar's new place; its own timer moves the bar each time.
+    clock.setGeometry(area.left(), area.top(), client->x() - area.left() + 40, 60);
+    clock.show();
+    ASSERT_TRUE(waitUntil(clear, 10000)) << testing::PrintToString(client->frameGeometry());
+    clock.setGeometry(clock.geometry().united(client->frameGeometry().adjusted(-10, -10, 10, 10)));
+    ASSERT_FALSE(clear());
+    EXPECT_TRUE(waitUntil(clear, 10000)) << testing::PrintToString(client->frameGeometry());
 }
 
 TEST_F(ClientWindow, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgement)

@@ -5,7 +5,9 @@
 // the new language.
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -148,7 +150,7 @@ QList<QWidget *> makeEveryOtherWindow()
     return made;
 }
 
-TEST_F(WindowTexts, NoWindowOffersAnAltKeyTwiceInEitherLanguage)
+TEST_F(WindowTexts, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
 {
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         switchTo(offset);
@@ -161,7 +163,8 @@ TEST_F(WindowTexts, NoWindowOffersAnAltKeyTwiceInEitherLanguage)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible()) {
                 walked << w->objectName();
-                for (const QString &clash : windowtexts::MnemonicClashes(w))
+                for (const QString &clash :
+                     windowtexts::MnemonicClashes(w) + windowtexts::MenuMnemonicClashes(w))
                     ADD_FAILURE() << (offset ? "English: " : "German: ") << clash.toStdString();
             }
         // The walk reached the windows it was meant to.
@@ -171,6 +174,27 @@ TEST_F(WindowTexts, NoWindowOffersAnAltKeyTwiceInEitherLanguage)
         for (const QPointer<QWidget> &w : made)
             delete w.data();
     }
+}
+
+// The menus a window makes only while it pops them up, by their texts.
+TEST(MenuTexts, AMenuMadeWhenItOpensOffersNoAltKeyTwiceInEitherLanguage)
+{
+    const QList<QList<int>> menus = {
+        {1114, 1115},                                     // edit and delete an import entry
+        {3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508}, // the kinds of a day of the team calendar
+    };
+    for (const int offset : {LanguageGerman, LanguageEnglish})
+        for (const QList<int> &menu : menus) {
+            QMap<QString, int> keys;
+            for (const int id : menu) {
+                const QString key = QKeySequence::mnemonic(Texts().at(id + offset)).toString().toUpper();
+                if (key.isEmpty())
+                    continue;
+                EXPECT_FALSE(keys.contains(key)) << (offset ? "English: " : "German: ") << id << " and "
+                                                 << keys.value(key) << " share " << key.toStdString();
+                keys.insert(key, id);
+            }
+        }
 }
 
 TEST_F(WindowTexts, TheWorkFinishedBoxNamesTheClocksButton)

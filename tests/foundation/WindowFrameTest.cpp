@@ -162,6 +162,35 @@ TEST_F(WindowFrameTest, AWindowShownAgainUnderTheGrownClockMovesItsTitleBarClear
     EXPECT_TRUE(area.contains(window.frameGeometry()));
 }
 
+TEST_F(WindowFrameTest, ABarInViewLeavesTheClockOnlyWhenTheClockChangesNotWhereTheUserPutsIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    clock.setGeometry(area.left(), area.top(), 260, 60);
+    clock.show();
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
+    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+    bar.move(area.left() + 100, area.top());
+    bar.show();
+    // Without a frame the whole bar counts: it leaves the clock at its first show.
+    const auto clear = [&] { return !bar.frameGeometry().intersects(clock.frameGeometry()); };
+    ASSERT_TRUE(waitUntil(clear, 5000)) << testing::PrintToString(bar.frameGeometry());
+    EXPECT_TRUE(area.contains(bar.frameGeometry()));
+
+    // The user puts it over the clock (after the check at the show has run): it stays there
+    // while the clock stays as it is.
+    QCoreApplication::processEvents();
+    const QPoint put(area.left() + 20, area.top() + 20);
+    bar.move(put);
+    EXPECT_FALSE(waitUntil([&] { return bar.pos() != put; }, 2500));
+    // The clock grows: the bar moves clear of it again.
+    clock.resize(260, 100);
+    EXPECT_TRUE(waitUntil(clear, 5000)) << testing::PrintToString(bar.frameGeometry());
+    EXPECT_TRUE(area.contains(bar.frameGeometry()));
+}
+
 TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheArea)
 {
     const QRect area(0, 0, 1280, 800);

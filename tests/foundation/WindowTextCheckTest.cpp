@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -62,6 +64,55 @@ TEST(WindowTextCheck, AnAltKeyClashesOnlyBetweenControlsShownTogether)
     new QPushButton(QStringLiteral("&Extra ..."), first);
     extra->hide();
     EXPECT_TRUE(windowtexts::MnemonicClashes(&window).isEmpty());
+}
+
+TEST(WindowTextCheck, AMenuItemClashesOnlyWithinItsOwnMenuLevel)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmBeispiel"));
+    auto *bar = new QMenuBar(&window);
+    QMenu *file = bar->addMenu(QStringLiteral("&Datei"));
+    file->setObjectName(QStringLiteral("mnuDatei"));
+    file->addAction(QStringLiteral("&Speichern"));
+    // A sub-menu's items are picked once it is open: the same letter as the level above is fine.
+    QMenu *sub = file->addMenu(QStringLiteral("&Export"));
+    sub->setObjectName(QStringLiteral("mnuExport"));
+    sub->addAction(QStringLiteral("&Datei ..."));
+    QAction *hidden = sub->addAction(QStringLiteral("&CSV"));
+    // A context menu the window pops up itself.
+    auto *context = new QMenu(&window);
+    context->setObjectName(QStringLiteral("popupKontext"));
+    context->addAction(QStringLiteral("&Speichern"));
+    // The same letter on a button of the window is no clash with a menu item.
+    new QPushButton(QStringLiteral("&Export"), &window);
+    EXPECT_TRUE(windowtexts::MenuMnemonicClashes(&window).isEmpty())
+        << windowtexts::MenuMnemonicClashes(&window).join(u'|').toStdString();
+
+    // A clash on the menu bar, in a menu, in a sub-menu and in a context menu: each is found,
+    // named by its menu.
+    const struct {
+        QWidget *level;
+        const char *text;
+        const char *found;
+    } cases[] = {
+        {bar, "&Dienste", "frmBeispiel/QMenuBar: '&Datei' and '&Dienste' share ALT+D"},
+        {file, "&Schliessen", "frmBeispiel/mnuDatei: '&Speichern' and '&Schliessen' share ALT+S"},
+        {sub, "&Diagramm", "frmBeispiel/mnuExport: '&Datei ...' and '&Diagramm' share ALT+D"},
+        {context, "&Sichern", "frmBeispiel/popupKontext: '&Speichern' and '&Sichern' share ALT+S"},
+    };
+    for (const auto &c : cases) {
+        auto *added = new QAction(QLatin1String(c.text), c.level);
+        c.level->addAction(added);
+        EXPECT_EQ(windowtexts::MenuMnemonicClashes(&window), QStringList{QLatin1String(c.found)});
+        delete added;
+    }
+    // A hidden item offers nothing; shown, it clashes.
+    QAction *second = sub->addAction(QStringLiteral("&Calc"));
+    hidden->setVisible(false);
+    EXPECT_TRUE(windowtexts::MenuMnemonicClashes(&window).isEmpty());
+    hidden->setVisible(true);
+    EXPECT_EQ(windowtexts::MenuMnemonicClashes(&window).size(), 1);
+    delete second;
 }
 
 TEST(WindowTextCheck, TextsOfTheOtherLanguageAreFoundWhateverTheirMarks)

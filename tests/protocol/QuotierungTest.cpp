@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -236,6 +237,32 @@ TEST_F(QuotierungTest, EnglishTexts)
     f->cbbCountry->setCurrentIndex(CountryUSA);
     EXPECT_EQ(f->HolidayCheckBox(CountryUSA, UsaJuneteenthSlot)->text(), "Juneteenth:");
     EXPECT_TRUE(f->HolidayCheckBox(CountryUSA, UsaJuneteenthSlot)->font().bold());
+}
+
+// The take-over caption is the longest of its row ("Take over into timekeeping"): at the
+// window's smallest size (a small screen) it keeps room beside the button's edges, in both
+// languages and with a larger interface font.
+TEST_F(QuotierungTest, TheTakeOverCaptionKeepsRoomBesideTheButtonsEdges)
+{
+    const QFont saved = AppFont;
+    for (const int points : {saved.pointSize(), saved.pointSize() + 6})
+        for (const int offset : {LanguageGerman, LanguageEnglish}) {
+            AppFont.setPointSize(points);
+            LanguageOffset = offset;
+            LoadNameTables();
+            TfrmQuotierung *f = open();
+            f->resize(f->minimumSizeHint());
+            f->layout()->activate();
+            const QPushButton *b = f->btnUebernahme;
+            const QFontMetrics metrics(b->font());
+            const int room = b->width() - metrics.horizontalAdvance(QString(b->text()).remove(u'&'));
+            EXPECT_GE(room, 3 * metrics.averageCharWidth())
+                << points << " pt, " << b->text().toStdString() << ": " << b->width();
+            closeAndFree();
+        }
+    AppFont = saved;
+    LanguageOffset = LanguageGerman;
+    LoadNameTables();
 }
 
 } // namespace
