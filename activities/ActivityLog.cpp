@@ -29,6 +29,24 @@ QString hhnn(TDateTime t)
     return FormatDateTime(QStringLiteral("hh:nn"), t);
 }
 
+// Calls f(line, begin) for each line of All from From on that is not empty, its end of line
+// (LF or CR LF) cut off; the last line needs none. Stops when f returns false.
+template <typename F> void forEachLine(QByteArrayView All, qsizetype From, F f)
+{
+    for (qsizetype pos = From; pos < All.size();) {
+        qsizetype end = All.indexOf('\n', pos);
+        if (end < 0)
+            end = All.size();
+        QByteArrayView line = All.sliced(pos, end - pos);
+        const qsizetype begin = pos;
+        pos = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty() && !f(line, begin))
+            return;
+    }
+}
+
 } // namespace
 
 // ---- the rows ----
@@ -194,23 +212,13 @@ void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
         operator[](r);
     m_text = Bytes;
     m_spanFields = m_spanWidth = Width;
-    const QByteArrayView all(Bytes);
-    for (qsizetype pos = From; pos < all.size();) {
-        qsizetype end = all.indexOf('\n', pos);
-        if (end < 0)
-            end = all.size();
-        QByteArrayView line = all.sliced(pos, end - pos);
-        const qsizetype begin = pos;
-        pos = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
+    forEachLine(Bytes, From, [&](QByteArrayView line, qsizetype begin) {
         if (!line.contains('\r') && line.count('\t') + 1 == Width)
             m_rows.append(Row{QStringList(), begin, int(line.size())});
         else
             m_rows.append(Row{Cut(line)});
-    }
+        return true;
+    });
 }
 
 void TLogRows::adopt(const QByteArray &Bytes)
@@ -428,23 +436,6 @@ QStringList cutLine(QByteArrayView line)
     return cells;
 }
 
-// Calls f(line, begin) for each line of Bytes that is not empty (its end of line cut off).
-template <typename F> void forEachLine(QByteArrayView all, F f)
-{
-    for (qsizetype pos = 0; pos < all.size();) {
-        qsizetype end = all.indexOf('\n', pos);
-        if (end < 0)
-            end = all.size();
-        QByteArrayView line = all.sliced(pos, end - pos);
-        const qsizetype begin = pos;
-        pos = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty() && !f(line, begin))
-            return;
-    }
-}
-
 // The cells a line needs: up to its last cell that is not empty.
 int cellsNeeded(QByteArrayView line)
 {
@@ -469,7 +460,7 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
         int width = ColCount();
         qsizetype second = -1;
         QByteArrayView first;
-        forEachLine(all, [&](QByteArrayView line, qsizetype begin) {
+        forEachLine(all, 0, [&](QByteArrayView line, qsizetype begin) {
             if (second < 0 && first.isNull()) {
                 first = line;
             } else if (second < 0) {
@@ -496,7 +487,7 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
         // Into a grid that holds rows: line n overlays row n; the grid grows when a line needs
         // more rows or cells and never shrinks; cells a line does not reach keep their content.
         int row = 0;
-        forEachLine(all, [&](QByteArrayView line, qsizetype) {
+        forEachLine(all, 0, [&](QByteArrayView line, qsizetype) {
             while (row >= RowCount())
                 appendRow();
             const QStringList cells = cutLine(line);
