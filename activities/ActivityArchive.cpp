@@ -177,7 +177,7 @@ ArchiveRun ArchiveOldRecords(TActivityLog &Log, QString &ArchiveMonth, TDateTime
             Log.SaveRecords();
             return run;
         }
-        Log.Rows.erase(Log.Rows.begin() + 1, Log.Rows.begin() + 1 + k);
+        Log.Rows.remove(1, k);
         if (!Log.SaveRecords()) {
             // Both or neither: the archive gets its old content back, the log its rows.
             const QString path = ArchiveFileName(UserDir, year);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
@@ -28,7 +29,229 @@ QString hhnn(TDateTime t)
     return FormatDateTime(QStringLiteral("hh:nn"), t);
 }
 
+// Calls f(line, begin) for each line of All from From on that is not empty, its end of line
+// (LF or CR LF) cut off; the last line needs none. Stops when f returns false.
+template <typename F> void forEachLine(QByteArrayView All, qsizetype From, F f)
+{
+    for (qsizetype pos = From; pos < All.size();) {
+        qsizetype end = All.indexOf('\n', pos);
+        if (end < 0)
+            end = All.size();
+        QByteArrayView line = All.sliced(pos, end - pos);
+        const qsizetype begin = pos;
+        pos = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty() && !f(line, begin))
+            return;
+    }
+}
+
 } // namespace
+
+// ---- the rows ----
+
+TLogRows::TLogRows(const QList<QStringList> &rows)
+{
+    *this = rows;
+}
+
+TLogRows &TLogRows::operator=(const QList<QStringList> &rows)
+{
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (const QStringList &cells : rows)
+        m_rows.append(Row{cells});
+    m_text.clear();
+    return *this;
+}
+
+qsizetype TLogRows::rowSize(qsizetype r) const
+{
+    const Row &row = m_rows.at(r);
+    return row.offset >= 0 ? m_spanWidth : row.cells.size();
+}
+
+QByteArrayView TLogRows::fieldOf(const Row &row, qsizetype c) const
+{
+    QByteArrayView line(m_text.constData() + row.offset, row.length);
+    for (qsizetype start = 0, col = 0;; ++col) {
+        qsizetype tab = line.indexOf('\t', start);
+        if (tab < 0)
+            tab = line.size();
+        if (col == c)
+            return line.sliced(start, tab - start);
+        if (tab >= line.size())
+            return {};
+        start = tab + 1;
+    }
+}
+
+QString TLogRows::cell(qsizetype r, qsizetype c) const
+{
+    if (r < 0 || r >= size() || c < 0)
+        return QString();
+    const Row &row = m_rows.at(r);
+    if (row.offset < 0)
+        return row.cells.value(c);
+    const QByteArrayView field = fieldOf(row, c);
+    if (field.isEmpty())
+        return QString();
+    ++m_decoded;
+    return cp1252::decode(field.toByteArray());
+}
+
+bool TLogRows::cellContains(qsizetype r, qsizetype c, QChar ch) const
+{
+    if (r < 0 || r >= size() || c < 0)
+        return false;
+    const Row &row = m_rows.at(r);
+    if (row.offset < 0)
+        return row.cells.value(c).contains(ch);
+    bool ok = true;
+    const QByteArray b = cp1252::encode(QString(ch), &ok);
+    return ok && fieldOf(row, c).contains(b.at(0));
+}
+
+QStringList TLogRows::at(qsizetype r) const
+{
+    const Row &row = m_rows.at(r);
+    if (row.offset < 0)
+        return row.cells;
+    QStringList cells;
+    cells.reserve(m_spanWidth);
+    const QByteArrayView line(m_text.constData() + row.offset, row.length);
+    for (qsizetype start = 0; start <= line.size();) {
+        qsizetype tab = line.indexOf('\t', start);
+        if (tab < 0)
+            tab = line.size();
+        cells << cp1252::decode(line.sliced(start, tab - start).toByteArray());
+        start = tab + 1;
+    }
+    m_decoded += cells.size();
+    while (cells.size() < m_spanWidth)
+        cells.append(QString());
+    return cells;
+}
+
+QStringList &TLogRows::operator[](qsizetype r)
+{
+    Row &row = m_rows[r];
+    if (row.offset >= 0) {
+        row.cells = at(r);
+        row.offset = -1;
+        row.length = 0;
+    }
+    return row.cells;
+}
+
+QList<QStringList> TLogRows::mid(qsizetype pos, qsizetype len) const
+{
+    QList<QStringList> out;
+    const qsizetype end = len < 0 ? size() : qMin(size(), pos + len);
+    for (qsizetype r = qMax<qsizetype>(0, pos); r < end; ++r)
+        out << at(r);
+    return out;
+}
+
+void TLogRows::insert(qsizetype i, const QStringList &row)
+{
+    m_rows.insert(i, Row{row});
+}
+
+void TLogRows::remove(qsizetype i, qsizetype n)
+{
+    m_rows.remove(i, n);
+}
+
+bool TLogRows::operator==(const QList<QStringList> &other) const
+{
+    if (other.size() != size())
+        return false;
+    for (qsizetype r = 0; r < size(); ++r)
+        if (at(r) != other.at(r))
+            return false;
+    return true;
+}
+
+void TLogRows::ensureWidth(int Count)
+{
+    for (Row &row : m_rows) {
+        while (row.offset < 0 && row.cells.size() < Count)
+            row.cells.append(QString());
+    }
+    m_spanWidth = qMax(m_spanWidth, Count);
+}
+
+QByteArray TLogRows::encode() const
+{
+    const QByteArray padding(qMax(0, m_spanWidth - m_spanFields), '\t');
+    QByteArray bytes;
+    bytes.reserve(m_text.size() + size() * (padding.size() + 2) + 256);
+    for (const Row &row : m_rows) {
+        if (row.offset >= 0) {
+            bytes.append(m_text.constData() + row.offset, row.length);
+            bytes += padding;
+        } else {
+            QStringList cells;
+            cells.reserve(row.cells.size());
+            for (const QString &cell : row.cells)
+                cells << WithoutLineBreaks(cell);
+            bytes += cp1252::encode(cells.join(u'\t'));
+        }
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
+                           const std::function<QStringList(QByteArrayView)> &Cut)
+{
+    // The spans of other bytes would point into the new ones: they keep their cells.
+    for (qsizetype r = 0; r < size(); ++r)
+        operator[](r);
+    m_text = Bytes;
+    m_spanFields = m_spanWidth = Width;
+    forEachLine(Bytes, From, [&](QByteArrayView line, qsizetype begin) {
+        if (!line.contains('\r') && line.count('\t') + 1 == Width)
+            m_rows.append(Row{QStringList(), begin, int(line.size())});
+        else
+            m_rows.append(Row{Cut(line)});
+        return true;
+    });
+}
+
+void TLogRows::adopt(const QByteArray &Bytes)
+{
+    if (Bytes.count('\n') != size())
+        return; // not the bytes of these rows
+    bool spans = false;
+    for (const Row &row : std::as_const(m_rows))
+        spans = spans || row.offset >= 0;
+    const int width = spans ? m_spanWidth : (isEmpty() ? 0 : int(rowSize(0)));
+    // A cell a line cannot hold as it is (a line break, a character Windows-1252 lacks) keeps
+    // its row's cells, so nothing changes in memory by a save.
+    const auto readsBack = [](const QString &cell) {
+        for (const QChar c : cell)
+            if (c == u'\t' || c == u'\r' || c == u'\n' || !cp1252::canEncode(c))
+                return false;
+        return true;
+    };
+    qsizetype pos = 0;
+    for (Row &row : m_rows) {
+        const qsizetype end = Bytes.indexOf('\n', pos);
+        const bool span = row.offset >= 0 || (row.cells.size() == width &&
+                                              std::all_of(row.cells.begin(), row.cells.end(), readsBack));
+        if (span) {
+            row.cells = QStringList();
+            row.offset = pos;
+            row.length = int(end - 1 - pos); // without the CR LF
+        }
+        pos = end + 1;
+    }
+    m_text = Bytes;
+    m_spanFields = m_spanWidth = width;
+}
 
 QString TActivityLog::SideFileName(const QString &LogFileName)
 {
@@ -82,7 +305,7 @@ QString TActivityLog::Cell(int Row, int Col) const
 {
     if (Row < 0 || Row >= RowCount() || Col < 0 || Col >= ColCount())
         return QString();
-    return Rows.at(Row).at(Col);
+    return Rows.cell(Row, Col);
 }
 
 void TActivityLog::SetCell(int Row, int Col, const QString &Text)
@@ -90,6 +313,9 @@ void TActivityLog::SetCell(int Row, int Col, const QString &Text)
     if (Row < 0 || Row >= RowCount() || Col < 0)
         return;
     ensureColumns(Col + 1);
+    // An unchanged row stays a span of the file's text.
+    if (Col < Rows.rowSize(Row) && Rows.cell(Row, Col) == Text)
+        return;
     Rows[Row][Col] = Text;
 }
 
@@ -97,10 +323,7 @@ void TActivityLog::ensureColumns(int Count)
 {
     if (Count <= ColCount())
         return;
-    for (QStringList &row : Rows) {
-        while (row.size() < Count)
-            row.append(QString());
-    }
+    Rows.ensureWidth(Count);
 }
 
 int TActivityLog::appendRow()
@@ -191,63 +414,90 @@ bool TActivityLog::sameTime(const QString &A, const QString &B) const
 
 QByteArray TActivityLog::ToBytes() const
 {
-    m_encodedRows.resize(Rows.size());
-    m_encodedBytes.resize(Rows.size());
-    qsizetype size = 0;
-    for (qsizetype r = 0; r < Rows.size(); ++r) {
-        const QStringList &row = Rows.at(r);
-        if (m_encodedBytes.at(r).isEmpty() || m_encodedRows.at(r) != row) {
-            QStringList cells;
-            cells.reserve(row.size());
-            for (const QString &cell : row)
-                cells << WithoutLineBreaks(cell);
-            m_encodedBytes[r] = cp1252::encode(cells.join(u'\t') + CRLF);
-            m_encodedRows[r] = row;
-        }
-        size += m_encodedBytes.at(r).size();
-    }
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (const QByteArray &line : std::as_const(m_encodedBytes))
-        bytes += line;
-    return bytes;
+    return Rows.encode();
 }
+
+namespace
+{
+
+// The cells of one line: cut at its TABs from the left while a character of the line remains,
+// so "a<TAB>b" and "a<TAB>b<TAB>" both give the cells a and b. A CR inside a line is held as
+// the blank the next save would write.
+QStringList cutLine(QByteArrayView line)
+{
+    QStringList cells;
+    for (qsizetype start = 0; start < line.size();) {
+        qsizetype tab = line.indexOf('\t', start);
+        if (tab < 0)
+            tab = line.size();
+        cells << WithoutLineBreaks(cp1252::decode(line.sliced(start, tab - start).toByteArray()));
+        start = tab + 1;
+    }
+    return cells;
+}
+
+// The cells a line needs: up to its last cell that is not empty.
+int cellsNeeded(QByteArrayView line)
+{
+    qsizetype last = line.size();
+    while (last > 0 && line.at(last - 1) == '\t')
+        --last;
+    return last == 0 ? 0 : int(line.first(last).count('\t') + 1);
+}
+
+} // namespace
 
 void TActivityLog::ReadBytes(const QByteArray &Bytes)
 {
-    // Lines and cells are cut as views of the decoded text; only the cells are copied.
-    const QString decoded = cp1252::decode(Bytes);
-    const QStringView all(decoded);
-    int row = 0;
-    for (qsizetype pos = 0;;) {
-        qsizetype end = all.indexOf(u'\n', pos);
-        const bool last = end < 0;
-        if (last)
-            end = all.size();
-        QStringView line = all.mid(pos, end - pos);
-        pos = end + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (!line.isEmpty()) {
+    const QByteArrayView all(Bytes);
+    const QStringList row0 = Rows.value(0);
+    const bool fresh = RowCount() == 1 &&
+                       std::all_of(row0.begin(), row0.end(), [](const QString &c) { return c.isEmpty(); });
+    if (fresh) {
+        // A grid with nothing in it yet (every load): the lines are kept as they are and cut
+        // into cells only when a cell is asked for, so the start decodes just the rows it
+        // looks at. The grid has the cells its widest line needs.
+        int width = ColCount();
+        qsizetype second = -1;
+        QByteArrayView first;
+        forEachLine(all, 0, [&](QByteArrayView line, qsizetype begin) {
+            if (second < 0 && first.isNull()) {
+                first = line;
+            } else if (second < 0) {
+                second = begin;
+            }
+            width = qMax(width, cellsNeeded(line));
+            return true;
+        });
+        ensureColumns(width);
+        if (!first.isNull()) {
+            const QStringList cells = cutLine(first);
+            for (int c = 0; c < cells.size(); ++c)
+                if (!cells.at(c).isEmpty())
+                    SetCell(0, c, cells.at(c));
+        }
+        if (second >= 0) {
+            Rows.appendLines(Bytes, second, width, [width](QByteArrayView line) {
+                QStringList cells = cutLine(line);
+                cells.resize(width); // past the widest line's last cell there are only empty ones
+                return cells;
+            });
+        }
+    } else {
+        // Into a grid that holds rows: line n overlays row n; the grid grows when a line needs
+        // more rows or cells and never shrinks; cells a line does not reach keep their content.
+        int row = 0;
+        forEachLine(all, 0, [&](QByteArrayView line, qsizetype) {
             while (row >= RowCount())
                 appendRow();
-            // Cut at the TABs from the left while a character of the line remains: "a<TAB>b"
-            // and "a<TAB>b<TAB>" both give the cells a and b.
-            int col = 0;
-            for (qsizetype start = 0; start < line.size(); ++col) {
-                qsizetype tab = line.indexOf(u'\t', start);
-                if (tab < 0)
-                    tab = line.size();
-                // A CR inside a line is held as the blank the next save would write; an empty
-                // cell past the last column adds none (the save would not keep it).
-                if (tab > start || col < ColCount())
-                    SetCell(row, col, WithoutLineBreaks(line.mid(start, tab - start).toString()));
-                start = tab + 1;
-            }
+            const QStringList cells = cutLine(line);
+            // An empty cell past the last column adds none (the save would not keep it).
+            for (int col = 0; col < cells.size(); ++col)
+                if (!cells.at(col).isEmpty() || col < ColCount())
+                    SetCell(row, col, cells.at(col));
             ++row;
-        }
-        if (last)
-            break;
+            return true;
+        });
     }
     if (firstRowIsRecord())
         Rows.insert(0, QStringList(ColCount(), QString()));
@@ -290,12 +540,15 @@ QString TActivityLog::MigratedName(const QString &Name, const QStringList &Defin
 
 void TActivityLog::MigrateOldNames(const QStringList &DefinitionNames)
 {
+    // Searched in the stored text: a long log is not decoded for this at every start.
     for (int r = 1; r < RowCount(); ++r) {
-        if (Cell(r, colActivity).contains(ActivityNameSeparator))
+        if (Rows.cellContains(r, colActivity, ActivityNameSeparator))
             return;
     }
-    for (int r = 1; r < RowCount(); ++r)
-        SetCell(r, colActivity, MigratedName(Cell(r, colActivity), DefinitionNames));
+    for (int r = 1; r < RowCount(); ++r) {
+        if (Rows.cellContains(r, colActivity, u'.'))
+            SetCell(r, colActivity, MigratedName(Cell(r, colActivity), DefinitionNames));
+    }
 }
 
 void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
@@ -343,11 +596,14 @@ bool TActivityLog::SaveRecords()
     EnsureDirectory(folder, false);
     if (!SkipDataSave) {
         // Neither the log nor its side file could be read: nothing of them is replaced.
-        if (m_readFailed || !WriteFileSafely(path, ToBytes())) {
+        const QByteArray bytes = ToBytes();
+        if (m_readFailed || !WriteFileSafely(path, bytes)) {
             ShowMessage(MessageKind::Error, Format(text(107), {path}));
             setChanged(true);
             return false;
         }
+        // The changed rows give their cells back: the text is held once, as written.
+        Rows.adopt(bytes);
     }
     setChanged(false);
     return true;
@@ -367,7 +623,7 @@ void TActivityLog::ResetLogClick()
     QFile file(FileName);
     if (!FileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
-        Rows.erase(Rows.begin() + 1, Rows.end());
+        Rows.remove(1, RowCount() - 1);
         Rows[0].fill(QString());
         ReadBytes(bytes);
         m_readFailed = false;

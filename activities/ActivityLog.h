@@ -19,6 +19,7 @@
 // SkipDataSave and DateFormat, and write AbsenceExtension and AbsenceExtensionDate.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,72 @@ QString ActivityBeginText(TDateTime Begin, const QString &DateFormat);
 // without seconds); false when it cannot be read.
 bool ReadActivityBeginText(const QString &Text, const QString &DateFormat, TDateTime &Begin);
 
+// The rows of the log, their text kept once: the bytes of the file as read, each row a span
+// of them until it changes; a changed row holds its cells. A cell of an unchanged row is cut
+// out of the bytes when asked for, so a long log costs about the size of its file and a start
+// decodes only the rows it looks at. Every reader sees every row; the list-like members stand
+// for a list of rows of cells.
+class TLogRows
+{
+public:
+    TLogRows() = default;
+    TLogRows(const QList<QStringList> &rows);
+    TLogRows &operator=(const QList<QStringList> &rows);
+    QList<QStringList> toList() const { return mid(0); }
+    operator QList<QStringList>() const { return toList(); }
+
+    qsizetype size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // The number of cells of row r.
+    qsizetype rowSize(qsizetype r) const;
+    // One cell; empty outside the row.
+    QString cell(qsizetype r, qsizetype c) const;
+    // Cell c of row r holds ch (an unchanged row is searched in its bytes).
+    bool cellContains(qsizetype r, qsizetype c, QChar ch) const;
+    QStringList at(qsizetype r) const;
+    QStringList value(qsizetype r) const { return r >= 0 && r < size() ? at(r) : QStringList(); }
+    QStringList first() const { return at(0); }
+    // Row r to change; it holds its cells from then on.
+    QStringList &operator[](qsizetype r);
+    QList<QStringList> mid(qsizetype pos, qsizetype len = -1) const;
+    void append(const QStringList &row) { insert(size(), row); }
+    void insert(qsizetype i, const QStringList &row);
+    void removeAt(qsizetype i) { remove(i, 1); }
+    void remove(qsizetype i, qsizetype n);
+    bool operator==(const QList<QStringList> &other) const;
+    bool operator==(const TLogRows &other) const { return *this == other.toList(); }
+
+    // Every row gets at least Count cells.
+    void ensureWidth(int Count);
+    // The file's bytes: each row's cells joined by TAB (line breaks in a cell become blanks),
+    // CR LF after each row.
+    QByteArray encode() const;
+    // Appends the lines of Bytes from From on as rows of Width cells, each a span of Bytes,
+    // which are kept. A line its span cannot stand for (a CR inside it, another number of
+    // cells than Width) is cut into cells by Cut instead. Empty lines are skipped.
+    void appendLines(const QByteArray &Bytes, qsizetype From, int Width,
+                     const std::function<QStringList(QByteArrayView)> &Cut);
+    // After Bytes = encode() was written: the rows become spans of it again where their cells
+    // read back the same, so changed rows give their cells back.
+    void adopt(const QByteArray &Bytes);
+    // Cells cut out of the bytes since the rows were made (how much of the log was read).
+    qint64 decodedCells() const { return m_decoded; }
+
+private:
+    struct Row {
+        QStringList cells;     // a changed row's cells
+        qsizetype offset = -1; // a span: where its line begins in m_text; -1 for a changed row
+        int length = 0;
+    };
+    QByteArrayView fieldOf(const Row &row, qsizetype c) const;
+
+    QByteArray m_text;
+    QList<Row> m_rows;
+    int m_spanFields = 0; // the cells a span's line holds
+    int m_spanWidth = 0;  // the cells a span stands for (empty ones added at the end)
+    mutable qint64 m_decoded = 0;
+};
+
 class TActivityLog
 {
 public:
@@ -42,12 +109,14 @@ public:
     TActivityLog();
 
     // The grid. Every row has ColCount() cells.
-    QList<QStringList> Rows;
+    TLogRows Rows;
     int RowCount() const { return int(Rows.size()); }
-    int ColCount() const { return Rows.isEmpty() ? int(MinColumnCount) : int(Rows.first().size()); }
+    int ColCount() const { return Rows.isEmpty() ? int(MinColumnCount) : int(Rows.rowSize(0)); }
     // The last row: the current record, 0 when there is none.
     int LastRow() const { return RowCount() - 1; }
     bool HasRecords() const { return RowCount() > 1; }
+    // Cells read out of the stored text since the log was read (a start reads only its tail).
+    qint64 DecodedCells() const { return Rows.decodedCells(); }
     QString Cell(int Row, int Col) const;
     void SetCell(int Row, int Col, const QString &Text);
 
@@ -175,8 +244,4 @@ private:
     TDateTime placeholderBegin(TDateTime Now) const;
 
     bool m_readFailed = false; // the file exists but could not be read at start
-    // Each row as it was last encoded for the file, so that a save after a switch encodes
-    // only the rows that changed instead of the whole log.
-    mutable QList<QStringList> m_encodedRows;
-    mutable QList<QByteArray> m_encodedBytes;
 };

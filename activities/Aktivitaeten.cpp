@@ -527,12 +527,12 @@ void TfrmAktivitaeten::ClearAnalysisStale()
     btnHTMLAusw->setEnabled(true);
 }
 
-void TfrmAktivitaeten::TranslateSpecialNames(QList<QStringList> &Rows)
+void TfrmAktivitaeten::TranslateSpecialNames(TActivityLog &Records)
 {
     const bool german = LanguageOffset == LanguageGerman;
-    for (qsizetype r = 1; r < Rows.size(); ++r)
-        if (!Rows[r].isEmpty())
-            Rows[r][0] = TranslatedSpecialName(Rows[r][0], german);
+    for (int r = 1; r < Records.RowCount(); ++r)
+        Records.SetCell(r, TActivityLog::colActivity,
+                        TranslatedSpecialName(Records.Cell(r, TActivityLog::colActivity), german));
 }
 
 void TfrmAktivitaeten::TranslateSpecialNames(QTableWidget *Grid)
@@ -550,7 +550,7 @@ void TfrmAktivitaeten::ReloadTexts()
                            IsMarked(pcntAktivitaeten->tabText(2)), IsMarked(pcntAktivitaeten->tabText(3))};
     TranslateForm(this);
     TranslateSpecialNames(grdPlan);
-    TranslateSpecialNames(Log.Rows);
+    TranslateSpecialNames(Log);
     TranslateSpecialNames(grdHist);
     if (frmPlanung)
         frmPlanung->ReloadTexts();

@@ -249,7 +249,7 @@ public:
     void ReloadTexts();
     // Column 0 of the rows from 1 on: "Pause"/"Break", "Abwesend ..."/"Away ...",
     // "PROGRAMMLAUFZEIT"/"PROGRAM_DURATION" in the interface language.
-    static void TranslateSpecialNames(QList<QStringList> &Rows);
+    static void TranslateSpecialNames(TActivityLog &Records);
     void TranslateSpecialNames(QTableWidget *Grid);
 
     // The window's settings in section "Aktivitaeten" of the settings file (read at

@@ -237,7 +237,8 @@ void TfrmAktivitaeten::JumpToSameActivity(QAbstractItemView *Grid, bool Forward)
         return;
     QList<QStringList> rows;
     if (Grid == grdLog) {
-        rows = Log.Rows;
+        for (int r = 0; r < Log.RowCount(); ++r)
+            rows << QStringList{Log.Cell(r, TActivityLog::colActivity)};
     } else {
         auto *table = static_cast<QTableWidget *>(Grid);
         for (int r = 0; r < table->rowCount(); ++r)

@@ -581,3 +581,87 @@ TEST_F(ActivityLogTest, ASaveAfterEditsOfEarlierRowsWritesThemAll)
     EXPECT_EQ(fileLines(), expectedFile({rec("A", 4, "09:00", "10:00", "Notiz mit Tab"), rec("E", 5, "08:00"),
                                          rec("D", 5, "09:00")}));
 }
+
+struct ReadCase {
+    const char *what;
+    QByteArray bytes;
+    Rows grid; // row 0 as read, before any headings are put in
+};
+
+TEST_F(ActivityLogTest, EveryKindOfLineReadsIntoTheSameCellsAndWritesBackTheSame)
+{
+    // The lines are kept as read and cut into cells only when asked; each kind of line must
+    // give the cells it gave when every line was cut at once.
+    const QStringList h = Headings.split(u'\t');
+    const QStringList a = rec("A", 5, "09:00", "10:00", "x");
+    const QStringList b = rec("B", 5, "10:00");
+    const QList<ReadCase> cases{
+        {"CR LF",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\nA\t05.03.2024\t09:00\t10:00\t\tx\r\n"
+         "B\t05.03.2024\t10:00\t\t\t\r\n",
+         {h, a, b}},
+        {"LF only, no newline at the end",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\nA\t05.03.2024\t09:00\t10:00\t\tx\nB\t05.03."
+         "2024\t10:00",
+         {h, a, b}},
+        {"a short and a broken row, empty lines",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n\r\nB\t05.03.2024\t10:00\r\nkaputt\r\n\n",
+         {h, b, {"kaputt", "", "", "", "", ""}}},
+        {"a CR inside a line",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\nA\t05.03.2024\t09:00\t10:00\t\tx\ry\r\n",
+         {h, rec("A", 5, "09:00", "10:00", "x y")}},
+        {"a wider line widens every row",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\nA\t05.03.2024\t09:00\t10:00\t\tx\tmehr\r\n"
+         "B\t05.03.2024\t10:00\t\t\t\r\n",
+         {h + QStringList{""}, a + QStringList{"mehr"}, b + QStringList{""}}},
+        {"empty cells past the last column add none",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\nB\t05.03.2024\t10:00\t\t\t\t\t\t\t\r\n",
+         {h, b}},
+        {"every byte of Windows-1252, also the unassigned ones",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n\x81\x80\xaf\t05.03.2024\t10:00\t\t\t\r\n",
+         {h, rec(QString(QChar(0x81)) + QChar(0x20AC) + QChar(0xAF), 5, "10:00")}},
+    };
+    for (const ReadCase &c : cases) {
+        TActivityLog read;
+        read.ReadBytes(c.bytes);
+        EXPECT_EQ(read.Rows.toList(), c.grid) << c.what;
+        for (int r = 0; r < c.grid.size(); ++r)
+            for (int col = 0; col < c.grid.at(r).size(); ++col)
+                EXPECT_EQ(read.Cell(r, col), c.grid.at(r).at(col)) << c.what << " " << r << "/" << col;
+        QByteArray expected;
+        for (const QStringList &row : c.grid)
+            expected += cp1252::encode(row.join(u'\t')) + "\r\n";
+        EXPECT_EQ(read.ToBytes(), expected) << c.what;
+    }
+}
+
+TEST_F(ActivityLogTest, AStartDecodesOnlyTheTailAndEverySaveKeepsTheWholeLog)
+{
+    // A long log as a returning user has it: the start finds the current activity and its
+    // begin from the last rows and leaves the years before undecoded.
+    Rows records;
+    for (int i = 0; i < 6000; ++i)
+        records << rec(i % 2 ? "B" : "A\u00afTeil", 1 + i % 28, "08:00", "09:00");
+    records << rec(Prog, 5, "09:30", "10:00") << rec("C", 5, "10:00");
+    setRecords(records);
+    ASSERT_TRUE(log.SaveRecords());
+    const QByteArray written = log.ToBytes();
+
+    TActivityLog started;
+    started.FileName = log.FileName;
+    started.LoadAtStart({});
+    EXPECT_EQ(started.CurrentActivity, "C");
+    EXPECT_EQ(started.ActivityStartText, "05.03.2024 10:00:00");
+    EXPECT_LT(started.DecodedCells(), 40) << "the start decoded more than the last rows";
+
+    // Every reader still sees every row, and a switch saves the whole log with its new row.
+    ASSERT_EQ(started.RowCount(), int(records.size()) + 1);
+    EXPECT_EQ(started.Cell(1, 0), "A\u00afTeil");
+    EXPECT_EQ(started.Rows.mid(1), records);
+    started.SetRecordNote(2, "neu");
+    records[1][5] = "neu";
+    EXPECT_EQ(fileLines(), expectedFile(records));
+    EXPECT_EQ(started.Rows.mid(1), records);
+    started.SetRecordNote(2, "");
+    EXPECT_EQ(started.ToBytes(), written);
+}

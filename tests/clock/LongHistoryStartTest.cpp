@@ -1,18 +1,28 @@
-// A returning user with years of month files: the start reads the months the clock and the
-// protocol's current pages show, and leaves the older years' files alone until a window
-// that lists them asks. Watched with inotify, so any open of a file counts, by any reader.
+// A returning user with years of month files and a long activity log: the start reads the
+// months the clock and the protocol's current pages show, and leaves the older years' files
+// alone until a window that lists them asks (watched with inotify, so any open of a file
+// counts, by any reader); of the log it decodes only the last rows, while every reader of
+// the log afterwards sees all of it.
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include "StartedClock.h"
+#include "activities/ActivityArchive.h"
+#include "activities/ActivityLogModel.h"
+#include "activities/Aktivitaeten.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
+#include "foundation/Codec1252.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/IniFile.h"
 
 namespace
 {
@@ -90,6 +100,59 @@ TEST_F(ShownClock, AReturningUsersStartLeavesTheOlderYearsMonthFilesUnread)
     // The current year's months are read (the watch works); a year long past is not.
     EXPECT_FALSE(current.names().isEmpty());
     EXPECT_EQ(old.names(), QStringList());
+}
+
+TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWholeAfterwards)
+{
+    // Two years of records, twelve a working day, the last of them today's open one.
+    DestroyStartupWindows();
+    const TDateTime today = FromQDate(QDate::currentDate());
+    const TDateTime first = today - 730;
+    QByteArray bytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
+    int records = 0;
+    for (TDateTime day = first; day < today; day += 1) {
+        const QByteArray date = cp1252::encode(FormatDateTime(DateFormat, day));
+        for (int h = 7; h < 19; ++h, ++records)
+            bytes += (h % 2 ? "Projekt\t" : "Telefon\t") + date +
+                     QByteArray("\t%1:00\t%2:00\t1:00\t\r\n")
+                         .replace("%1", QByteArray::number(h).rightJustified(2, '0'))
+                         .replace("%2", QByteArray::number(h + 1).rightJustified(2, '0'));
+    }
+    bytes += "Heute\t" + cp1252::encode(FormatDateTime(DateFormat, today)) + "\t07:00\t\t\t\r\n";
+    ++records;
+    // The user has started in this month before: its archiving and the once-only conversion
+    // are done, as the program's end stores them.
+    TMemIniFile ini(UserIniFile);
+    ini.WriteString(QStringLiteral("Aktivitaeten"), QStringLiteral("lblArchiv_Caption"),
+                    QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    ini.WriteString(QStringLiteral("Aktivitaeten"), QStringLiteral("cbxConvAway_Checked"),
+                    QStringLiteral("True"));
+    ASSERT_TRUE(ini.UpdateFile());
+    QFile log(TfrmAktivitaeten::LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(bytes);
+    log.close();
+
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    frmUhr->show();
+    ASSERT_GE(frmUhr->Stage.value(), 7);
+    ASSERT_TRUE(frmAktivitaeten);
+    TActivityLog &read = frmAktivitaeten->Log;
+    EXPECT_EQ(read.CurrentActivity, "Heute");
+    EXPECT_LT(read.DecodedCells(), 12 * 6) << "the start decoded more than today's rows";
+
+    // The records grid and the analysis's reading of the log see every record.
+    ASSERT_GE(read.RowCount(), records + 1);
+    frmAktivitaeten->EnsureRecordsView();
+    const auto *grid = frmAktivitaeten->findChild<QTableView *>(QStringLiteral("grdLog"));
+    ASSERT_TRUE(grid && grid->model());
+    EXPECT_EQ(grid->model()->rowCount(), read.RowCount());
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), FormatDateTime(DateFormat, first));
+    const QList<archive::HistoryRow> history = archive::LoadHistory(UserDir, first, today - 1, today, read);
+    EXPECT_EQ(history.size(), records - 1);
+    EXPECT_EQ(history.first().cells.value(0), "Projekt");
 }
 
 } // namespace
