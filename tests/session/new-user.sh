@@ -304,7 +304,8 @@ check_texts "after the switch"
 # ---- a second start brings the running clock to the front and ends ----
 step "second start"
 xdotool windowminimize "$CLOCK"
-hidden() { ! xdotool search --onlyvisible --pid "$CLOCK_PID" >/dev/null 2>&1; }
+# The clock itself (the options and the holidays stay open).
+hidden() { ! xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | grep -qx "$CLOCK"; }
 wait_for 20 hidden || echo "(the window manager kept the clock shown)"
 shot 9-hidden
 "$TYMCLOCK"
