@@ -187,16 +187,7 @@ running_again() { [ "$(last_record client-main)" = running ]; }
 wait_for 90 running_again || fail "the client did not find the clock again"
 # The link comes up before the clock has finished its start; a signal before that ends the
 # start with a message that waits for a click. The clock's own small window shows at the end.
-clock_shown() {
-    local w WIDTH HEIGHT
-    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
-        WIDTH= HEIGHT=
-        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-        [ -n "$HEIGHT" ] && [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ] && return 0
-    done
-    return 1
-}
-wait_for 60 clock_shown || fail "the clock started again shows no window"
+wait_for 60 clock_window >/dev/null || fail "the clock started again shows no window"
 sleep 1
 shot 9-found-again
 

@@ -53,6 +53,23 @@ popup_open() {
 }
 popup_closed() { ! popup_open "$1"; }
 
+# clock_window: the clock's own window, the small visible window of CLOCK_PID (the splash
+# and the start's messages are larger).
+clock_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
+        # A window may be gone between the search and the look at it (the splash rolls up).
+        local WIDTH= HEIGHT=
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+        [ -n "$HEIGHT" ] && [ -n "$WIDTH" ] || continue
+        if [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
 shot() { [ -n "$SHOTS" ] && command -v import >/dev/null && mkdir -p "$SHOTS" && import -window root "$SHOTS/${SHOT_PREFIX:-}$LANGUAGE-$1.png"; }
 
 # A real X display, and every folder the programs look at below WORK.

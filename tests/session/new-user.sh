@@ -44,21 +44,6 @@ ini_value() { [ -f "$INI" ] && tr -d '\r' <"$INI" | sed -n "s/^$1=//p" | head -1
 started() { [ "$(ini_value FirstStartDone_Checked)" = True ]; }
 wait_for 60 started || { echo "the clock did not start"; exit 1; }
 
-# The clock window: the small visible window of the process (the splash is larger).
-clock_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
-        # A window may be gone between the search and the look at it (the splash rolls up).
-        local WIDTH= HEIGHT=
-        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-        [ -n "$HEIGHT" ] && [ -n "$WIDTH" ] || continue
-        if [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
 wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
 events() {
     local n
