@@ -6,7 +6,7 @@
 # clock shows in the client; the inline list; the clock killed is noticed, started again
 # it is found; the clock's orderly end closes the client.
 #
-# Run inside an X session (xvfb-run): client.sh <tymclock> <tymclient> <de|en> <screenshot folder>
+# Run inside an X session (x-display.sh or xvfb-run): client.sh <tymclock> <tymclient> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
 
 set -u
@@ -92,24 +92,23 @@ shot 2-bar
 
 # ---- the inline list and the menu ----
 step "inline list"
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | wc -l)" -gt 1 ]; }
+menu_open() { popup_open "$CLIENT_PID"; }
+menu_closed() { popup_closed "$CLIENT_PID"; }
 open_menu() {
 for attempt in 1 2 3; do
-    xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+    activate "$CLIENT" || fail "the bar did not take the focus"
     eval "$(xdotool getwindowgeometry --shell "$CLIENT")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-    sleep 0.3
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
     xdotool click 3
     wait_for 10 menu_open && break
 done
 menu_open || fail "no menu on the bar"
 }
 open_menu
-sleep 0.5
 shot 3-menu
 xdotool key "$SEPARATE_KEY"
-sleep 0.5
-xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+wait_for 20 menu_closed || fail "the menu on the bar stayed open"
+activate "$CLIENT" || fail "the bar did not take the focus"
 xdotool key --window "$CLIENT" Return
 taller() { eval "$(xdotool getwindowgeometry --shell "$CLIENT")"; [ "$HEIGHT" -gt 100 ]; }
 wait_for 20 taller || fail "the inline list did not open"
@@ -135,19 +134,16 @@ chooser() {
 # An inline list that was open comes back as the chooser when the mode changes.
 for attempt in 1 2 3; do
     wait_for 3 chooser >/dev/null && break
-    xdotool windowactivate --sync "$CLIENT" 2>/dev/null
+    activate "$CLIENT" || fail "the bar did not take the focus"
     xdotool key --window "$CLIENT" Return
     wait_for 10 chooser >/dev/null && break
 done
 CHOOSER=$(chooser)
 [ -n "$CHOOSER" ] || fail "the chooser did not open"
-xdotool windowactivate --sync "$CHOOSER" 2>/dev/null
-sleep 0.5
+activate "$CHOOSER" || fail "the chooser did not take the focus"
 shot 5-chooser
 # End of work, the break, then the first activity of the definitions.
-xdotool key --window "$CHOOSER" Down Down
-sleep 0.3
-xdotool key --window "$CHOOSER" Return
+xdotool key --window "$CHOOSER" Down Down Return
 choice() { records client-request | grep '^1' | head -1 | sed 's/^1\(.*\)\\t.*$/\1/'; }
 chose() { [ -n "$(choice)" ]; }
 wait_for 20 chose || fail "the client sent no choice"
@@ -189,6 +185,9 @@ TYM_TEST_EVENT_LOG=$WORK/clock-events.log "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 running_again() { [ "$(last_record client-main)" = running ]; }
 wait_for 90 running_again || fail "the client did not find the clock again"
+# The link comes up before the clock has finished its start; a signal before that ends the
+# start with a message that waits for a click. The clock's own small window shows at the end.
+wait_for 60 clock_window >/dev/null || fail "the clock started again shows no window"
 sleep 1
 shot 9-found-again
 

@@ -5,15 +5,69 @@
 fail() { echo "FAILED: $*"; FAILED=1; }
 step() { echo "--- $*"; }
 
-# wait_for <seconds> <command...>: true once the command succeeds.
+# wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
+# with the machine to itself needs at the most; beside other sessions on a loaded machine the
+# programs run several times slower, so every limit is stretched by PATIENCE: waiting longer
+# costs time only when something is wrong.
+PATIENCE=6
 wait_for() {
-    local limit=$1
+    local limit=$(($1 * PATIENCE))
     shift
     local end=$((SECONDS + limit))
     while ! "$@"; do
         [ $SECONDS -ge $end ] && return 1
         sleep "${WAIT_STEP:-0.2}"
     done
+}
+
+# is_active <window>: the window manager gave that window the keyboard focus.
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# activate <window>: asks for the window to be brought forward and waits until it has the
+# focus, so that keys typed next reach it; a request that a busy window manager dropped is
+# made again. False when the window never got the focus.
+activate() {
+    local attempt
+    for attempt in 1 2 3 4 5 6; do
+        xdotool windowactivate "$1" 2>/dev/null
+        wait_for 10 is_active "$1" && return 0
+    done
+    return 1
+}
+
+# other_window_active <pid> <window>: another window of that process than the one named has
+# the focus (a dialog it opened, which takes the keys typed next).
+other_window_active() {
+    local w
+    w=$(xdotool getactivewindow 2>/dev/null)
+    [ -n "$w" ] && [ "$w" != "$2" ] && xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -qx "$w"
+}
+
+# popup_open <pid> [n]: at least n (1) menus or dropped-down lists of that process are shown
+# (a submenu counts on its own): the windows that bypass the window manager.
+popup_open() {
+    local w n=0
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && n=$((n + 1))
+    done
+    [ "$n" -ge "${2:-1}" ]
+}
+popup_closed() { ! popup_open "$1"; }
+
+# clock_window: the clock's own window, the small visible window of CLOCK_PID (the splash
+# and the start's messages are larger).
+clock_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
+        # A window may be gone between the search and the look at it (the splash rolls up).
+        local WIDTH= HEIGHT=
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+        [ -n "$HEIGHT" ] && [ -n "$WIDTH" ] || continue
+        if [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
 }
 
 shot() { [ -n "$SHOTS" ] && command -v import >/dev/null && mkdir -p "$SHOTS" && import -window root "$SHOTS/${SHOT_PREFIX:-}$LANGUAGE-$1.png"; }

@@ -6,7 +6,7 @@
 # ends at a key and gives the pointer back; "/W" shows it when the X server's screen-saver
 # time-out ("xset s 2") runs out; its settings dialog.
 #
-# Run inside an X session (xvfb-run):
+# Run inside an X session (x-display.sh or xvfb-run):
 #   companions.sh <tymclock> <tymstart> <tymwatch> <tymsaver> <de|en> <screenshot folder>
 
 set -u
@@ -81,20 +81,21 @@ sleep 2
 shot 2-stopwatch-language
 DIALOG=$(window_named "Language / Sprache")
 # Keys go through XTest to the active window, as typed.
-xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+activate "$DIALOG" || fail "the language dialog did not take the focus"
 [ "$LANGUAGE" = de ] && xdotool key Down
 xdotool key Return
 dialog_gone() { [ -z "$(window_named "Language / Sprache")" ]; }
 wait_for 20 dialog_gone || fail "the language dialog stayed open"
 wait_for 30 window_named "$WATCH_TITLE" >/dev/null || fail "no stopwatch window titled $WATCH_TITLE"
 WATCH=$(window_named "$WATCH_TITLE")
-xdotool windowactivate --sync "$WATCH" 2>/dev/null
+activate "$WATCH" || fail "the stopwatch did not take the focus"
 xdotool key alt+s
 sleep 2.3
 xdotool key "$STOP_KEY"
 sleep 0.5
 shot 3-stopwatch-split
-grep -q "^Language=$LANGUAGE_VALUE" "$XDG_CONFIG_HOME/tymwatch.ini" 2>/dev/null ||
+language_kept() { grep -q "^Language=$LANGUAGE_VALUE" "$XDG_CONFIG_HOME/tymwatch.ini" 2>/dev/null; }
+wait_for 10 language_kept ||
     fail "the chosen language was not kept: $(cat "$XDG_CONFIG_HOME/tymwatch.ini" 2>/dev/null)"
 kill -TERM "$WATCH_PID"
 wait "$WATCH_PID" 2>/dev/null
@@ -156,7 +157,7 @@ RESIDENT_LOG=$WORK/resident-events.log
 TYM_TEST_EVENT_LOG=$RESIDENT_LOG "$TYMSAVER" /W &
 RESIDENT_PID=$!
 PIDS+=("$RESIDENT_PID")
-sleep 2
+# The saver looks at the time-out and the idle time itself: it may start before or after this.
 xset s 2
 wait_for 30 has_record "$RESIDENT_LOG" saver-shown || fail "the saver did not come after idling"
 sleep 1
@@ -165,8 +166,7 @@ wait_for 10 grabbed || fail "the resident saver does not hold the pointer"
 xdotool key space
 wait_for 20 has_record "$RESIDENT_LOG" saver-hidden || fail "the resident saver did not end at a key"
 xset s 0
-sleep 0.3
-$POINTER_FREE || fail "the pointer was not given back after the resident show"
+wait_for 10 $POINTER_FREE || fail "the pointer was not given back after the resident show"
 kill -0 "$RESIDENT_PID" 2>/dev/null || fail "the resident saver ended with the show"
 kill -TERM "$RESIDENT_PID"
 wait "$RESIDENT_PID" 2>/dev/null

@@ -6,7 +6,7 @@
 # Every window that shows keeps its title bar clear of the clock and lies on the screen; no window offers an Alt key
 # twice or keeps a text of the other language after the switch (the program records both in its event log).
 #
-# Run inside an X session (xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
+# Run inside an X session (x-display.sh or xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
 
 set -u
@@ -44,21 +44,6 @@ ini_value() { [ -f "$INI" ] && tr -d '\r' <"$INI" | sed -n "s/^$1=//p" | head -1
 started() { [ "$(ini_value FirstStartDone_Checked)" = True ]; }
 wait_for 60 started || { echo "the clock did not start"; exit 1; }
 
-# The clock window: the small visible window of the process (the splash is larger).
-clock_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
-        # A window may be gone between the search and the look at it (the splash rolls up).
-        local WIDTH= HEIGHT=
-        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-        [ -n "$HEIGHT" ] && [ -n "$WIDTH" ] || continue
-        if [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
 wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
 events() {
     local n
@@ -89,8 +74,18 @@ frame_of() {
 # the screen.
 read -r SCREEN_WIDTH SCREEN_HEIGHT <<<"$(xdotool getdisplaygeometry)"
 CHECKED_WINDOWS=0
+# Every shown window of the clock that the window manager places (not a menu or a list) has
+# been taken over by it: it has its frame, and its place is final.
+windows_managed() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: no' || continue
+        xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || return 1
+    done
+}
 check_windows() {
     local where=$1 w cx cy cw ch fx fy fw fh ft name info
+    wait_for 20 windows_managed || fail "$where: a window was not taken over by the window manager"
     # The clock has no frame.
     info=$(xwininfo -id "$CLOCK" 2>/dev/null)
     cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
@@ -137,20 +132,25 @@ wizard_window() { xdotool search --onlyvisible --name "$WIZARD_TITLE" 2>/dev/nul
 wizard_gone() { [ -z "$(wizard_window)" ]; }
 wait_for 60 wizard_window >/dev/null || fail "no wizard at the first start"
 WIZARD=$(wizard_window)
-sleep 0.5
+activate "$WIZARD" || fail "the wizard did not take the focus"
 shot 1a-wizard-00
-# Steps 5 and 8 drop down a list or open a menu: Escape closes it before the next step.
+# Steps 5 and 8 drop down a list or open a menu: Escape closes it before the next step, and
+# the wizard's key waits until it is gone (the list would take it).
 for n in 1 2 3 4 5 6 7 8 9 10; do
-    case $n in 6 | 9) xdotool key Escape; sleep 0.3 ;; esac
-    xdotool windowactivate --sync "$WIZARD" 2>/dev/null
+    case $n in 6 | 9)
+        wait_for 20 popup_open "$CLOCK_PID" || fail "wizard step $((n - 1)) opened no list or menu"
+        xdotool key Escape
+        wait_for 20 popup_closed "$CLOCK_PID" || fail "Escape left the list or menu of step $((n - 1)) open" ;;
+    esac
+    activate "$WIZARD" || fail "the wizard did not take the focus before step $n"
     xdotool key "$NEXT_KEY"
     wait_for 30 count_is wizard "$n" || { fail "wizard step $n did not open its place"; break; }
-    sleep 0.3
+    # The place a step opens is shown by the time the step is recorded.
     check_windows "wizard step $n"
     shot "1b-wizard-$(printf '%02d' "$n")"
 done
 check_texts "the wizard"
-xdotool windowactivate --sync "$WIZARD" 2>/dev/null
+activate "$WIZARD" || fail "the wizard did not take the focus before it finished"
 xdotool key "$FINISH_KEY"
 wait_for 30 wizard_gone || fail "the wizard did not finish"
 # The splash rolls itself up after its countdown.
@@ -177,11 +177,8 @@ MODES=$(grep '"event":"display"' "$TYM_TEST_EVENT_LOG" | sed 's/.*"text":"\([0-9
 # ---- the begin of work, typed into its mask ----
 step "begin of work"
 if [ "$LANGUAGE" = de ]; then TIMES_KEY=z; RECORD_KEY=u; ACTIVITY_KEY=v; else TIMES_KEY=t; RECORD_KEY=r; ACTIVITY_KEY=v; fi
-# A menu is open while the clock shows more windows than those of the step (MENU_BASE).
-visible_count() { xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l; }
-MENU_BASE=1
-menu_open() { [ "$(visible_count)" -ne "$MENU_BASE" ]; }
-menu_closed() { ! menu_open; }
+menu_open() { popup_open "$CLOCK_PID"; }
+menu_closed() { popup_closed "$CLOCK_PID"; }
 # Opens the clock's context menu; a click that arrives while an earlier menu is still
 # closing is tried again.
 context_menu() {
@@ -237,18 +234,20 @@ wait_for 20 record_row "$PENDING" || fail "recording on left no pending row"
 # entry is chosen (the menu's switch follows below).
 chooser_open() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -ge 2 ]; }
 wait_for 20 chooser_open || fail "no activity chooser"
-sleep 0.5
+# The keys go to the window that has the focus: the chooser's own window.
+wait_for 20 other_window_active "$CLOCK_PID" "$CLOCK" || fail "the chooser did not take the focus"
 check_windows "the chooser"
 shot 5b-chooser
 xdotool key Down Down Return
-wait_for 20 menu_closed || fail "the chooser stayed open"
+chooser_closed() { ! chooser_open; }
+wait_for 20 chooser_closed || fail "the chooser stayed open"
 context_menu
 xdotool key "$ACTIVITY_KEY"
-sleep 0.5
+wait_for 20 popup_open "$CLOCK_PID" 2 || fail "the activities did not open beside the menu"
 shot 6-activity-menu
 # Pause, then the first group: open it and take its first activity.
 xdotool key Down Right
-sleep 0.5
+wait_for 20 popup_open "$CLOCK_PID" 3 || fail "the first group did not open"
 shot 7-activity-group
 xdotool key Return
 chosen() {
@@ -270,23 +269,18 @@ if [ "$LANGUAGE" = de ]; then OPTIONS_TITLE=Optionen; HOLIDAYS_TITLE=Feiertage; 
 context_menu
 xdotool key "$OPTIONS_KEY"
 wait_for 20 opened "$OPTIONS_TITLE" || fail "the options did not open"
-MENU_BASE=2
-sleep 0.5
 check_windows "the options"
 shot 8a-options
 context_menu
 xdotool key "$HOLIDAYS_KEY"
 wait_for 20 opened "$HOLIDAYS_TITLE" || fail "the holidays did not open"
-MENU_BASE=3
-sleep 0.5
 check_windows "the options and the holidays"
 shot 8b-holidays
 context_menu
 xdotool key g
-sleep 0.3
+wait_for 20 popup_open "$CLOCK_PID" 2 || fail "the languages did not open beside the menu"
 xdotool key "$OTHER_KEY"
 wait_for 20 count_is language 1 || fail "the language did not switch"
-sleep 0.5
 check_windows "after the switch"
 shot 8c-switched
 check_texts "after the switch"
@@ -295,7 +289,8 @@ check_texts "after the switch"
 # ---- a second start brings the running clock to the front and ends ----
 step "second start"
 xdotool windowminimize "$CLOCK"
-hidden() { ! xdotool search --onlyvisible --pid "$CLOCK_PID" >/dev/null 2>&1; }
+# The clock itself (the options and the holidays stay open).
+hidden() { ! xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | grep -qx "$CLOCK"; }
 wait_for 20 hidden || echo "(the window manager kept the clock shown)"
 shot 9-hidden
 "$TYMCLOCK"

@@ -3,7 +3,7 @@
 # driven by xdotool: unticking the box opens the activity chooser, and the activity chosen
 # there is booked in "Aktivitäten.log" from the moment work went on.
 #
-# Run inside an X session (xvfb-run): resume.sh <tymclock> <de|en> <screenshot folder>
+# Run inside an X session (x-display.sh or xvfb-run): resume.sh <tymclock> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
 
 set -u
@@ -54,24 +54,30 @@ context_menu() {
     for attempt in 1 2 3; do
         eval "$(xdotool getwindowgeometry --shell "$CLOCK")"
         xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 3
-        wait_for 10 chooser_open && return 0
+        wait_for 10 popup_open "$CLOCK_PID" && return 0
     done
     fail "no context menu"
 }
 chooser_open() { [ "$(windows)" -ge 2 ]; }
+# The chooser has the focus once the menu that opened it is gone: the keys typed next go to it.
+chooser_ready() { popup_closed "$CLOCK_PID" && other_window_active "$CLOCK_PID" "$CLOCK"; }
+height() { xdotool getwindowgeometry --shell "$CLOCK" | sed -n 's/^HEIGHT=//p'; }
 LOG="$DATA/Aktivitäten.log"
 last_row() { iconv -f WINDOWS-1252 -t UTF-8 "$LOG" 2>/dev/null | tr -d '\r' | tail -1; }
 
 step "recording on"
 context_menu
 xdotool key "$RECORD_KEY"
-wait_for 20 chooser_open || fail "no activity chooser when recording was switched on"
-sleep 0.5
+wait_for 20 chooser_ready || fail "no activity chooser when recording was switched on"
 xdotool key Down Down Return
 wait_for 20 one_window || fail "the chooser stayed open"
+# The presence lines make the clock taller.
+BEFORE=$(height)
 context_menu
 xdotool key "$PRESENCE_KEY"
-sleep 0.5
+taller() { [ "$(height)" -gt "$BEFORE" ]; }
+wait_for 20 taller || fail "the presence lines did not show"
+wait_for 20 popup_closed "$CLOCK_PID" || fail "the menu stayed open"
 
 # The box "Arbeit beendet" is the first line below the activity, at the clock's left edge.
 click_done() {
@@ -90,8 +96,7 @@ step "work resumed"
 # The log keeps minutes, rounded.
 RESUMED=$(date -d "+30 sec" +%H:%M)
 click_done
-wait_for 20 chooser_open || fail "no activity chooser when work went on"
-sleep 0.5
+wait_for 20 chooser_ready || fail "no activity chooser when work went on"
 shot 2-chooser
 xdotool key Down Down Return
 booked() { last_row | grep -vqF -- "$AWAY" && [ "$(last_row | cut -f3)" != "" ]; }
