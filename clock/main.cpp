@@ -1,13 +1,16 @@
 // tymclock: the work-time clock.
 
 #include <QApplication>
+#include <QFile>
 
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartGate.h"
 #include "clock/StartupChain.h"
 #include "foundation/AppFont.h"
+#include "foundation/Delay.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/TestHooks.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Session.h"
 
@@ -31,7 +34,27 @@ int main(int argc, char *argv[])
     });
 
     StartupChain chain;
+#ifdef TYM_TEST_HOOKS
+    // Tests end the program in the middle of its start: while the named file exists, the
+    // start waits at its first checkpoint (and says so beside the file).
+    if (const QString pause = TestHookVariable("TYM_TEST_START_PAUSE"); !pause.isEmpty())
+        chain.onCheckpoint = [pause](StartupChain::Checkpoint) {
+            QFile reached(pause + QStringLiteral(".reached"));
+            if (!QFile::exists(pause) || !reached.open(QIODevice::WriteOnly))
+                return;
+            reached.close();
+            while (QFile::exists(pause) && !WindowsShuttingDown)
+                Delay(10);
+        };
+#endif
     const int exitNumber = chain.run();
+    if (WindowsShuttingDown) {
+        // The session ends (or the program was told to): an exit message on the start
+        // window would wait for a click the session never gives, and the request to quit
+        // came before the event loop that would have taken it.
+        DestroyStartupWindows();
+        return 0;
+    }
     if (exitNumber == 0) {
         if (frmUhr)
             frmUhr->show();

@@ -90,4 +90,22 @@ TEST_F(TymclockEnd, TheSessionEndClosesTheWindowsInOrderStopsTheSpeechAndLeavesN
     EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
+// Ended by the session while it is still starting: the program ends, with no message on
+// the start window that would wait for a click nobody gives at the end of a session.
+TEST_F(TymclockEnd, TheSessionEndDuringTheStartEndsTheProgramWithoutWaitingForAClick)
+{
+    const QString pause = path("start-pause");
+    QFile marker(pause);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    env.insert("TYM_TEST_START_PAUSE", pause);
+    QProcess *clock = start({});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(pause + ".reached"); }, 30000))
+        << "the start never paused";
+
+    signal(clock, "TERM");
+    EXPECT_TRUE(clock->waitForFinished(30000)) << "the program waits on its start window";
+    EXPECT_EQ(clock->exitStatus(), QProcess::NormalExit);
+}
+
 } // namespace
