@@ -36,14 +36,21 @@ function(tym_test name)
       TYM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
       TYM_BINARY_DIR="${CMAKE_BINARY_DIR}"
       TYM_PROGRAM_DIR="${TYM_PROGRAM_DIR}")
+  # The test code runs once per test: compiled without optimisation it builds in half the
+  # time, while the libraries it tests keep their optimisation.
+  if(TYM_SANITIZE OR TYM_FUZZ)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${_home})
-  gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_RUNTIME_DIR=${_home}/run"
-      TIMEOUT 300)
+  # One CTest test per GoogleTest suite, registered when CTest starts (cmake/GTestSuites.cmake).
+  set(_env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_RUNTIME_DIR=${_home}/run")
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+"include([[${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake]])
+tym_add_gtest_suites([[$<TARGET_FILE:${name}>]] [[${_env}]] 900)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # tym_fuzz_target(NAME LIBS...): tests/fuzz/NAME.cpp, a libFuzzer entry point
@@ -57,6 +64,9 @@ function(tym_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(_target fuzz_${name})
   add_library(${_target} OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/FuzzSupport.h)
+  # An entry point holds no Qt classes: no moc pass for it (a target that compiles one in
+  # turns it on).
+  set_target_properties(${_target} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${_target} PUBLIC ${ARG_LIBS})
   if(TYM_FUZZ)
     target_compile_options(${_target} PRIVATE -fsanitize=fuzzer-no-link)
@@ -69,9 +79,9 @@ function(tym_fuzz_target name)
     target_link_options(${_target}_libfuzzer PRIVATE -fsanitize=fuzzer)
     tym_sanitizer_options(${_target}_libfuzzer)
   endif()
-  add_executable(${_target}_replay ${CMAKE_CURRENT_SOURCE_DIR}/replay_main.cpp)
+  add_executable(${_target}_replay)
   set_target_properties(${_target}_replay PROPERTIES AUTOMOC OFF)
-  target_link_libraries(${_target}_replay PRIVATE ${_target})
+  target_link_libraries(${_target}_replay PRIVATE ${_target} tym_fuzz_replay_main)
   tym_sanitizer_options(${_target}_replay)
   add_test(NAME ${_target}.seeds COMMAND ${_target}_replay ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   set_tests_properties(${_target}.seeds PROPERTIES TIMEOUT 300
@@ -80,11 +90,16 @@ endfunction()
 
 # tym_sanitizer_options(TARGET): the sanitizers' built-in settings (suppressions of
 # what Qt and the system libraries keep) for an executable of the sanitized builds.
+# The settings are compiled once, into an object library every such executable links.
 function(tym_sanitizer_options target)
   if(TYM_SANITIZE OR TYM_FUZZ)
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerOptions.cpp)
-    target_compile_definitions(${target} PRIVATE
-        TYM_SANITIZER_DIR="${CMAKE_SOURCE_DIR}/tests/sanitizer")
+    if(NOT TARGET tym_sanitizer_settings)
+      add_library(tym_sanitizer_settings OBJECT ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerOptions.cpp)
+      set_target_properties(tym_sanitizer_settings PROPERTIES AUTOMOC OFF)
+      target_compile_definitions(tym_sanitizer_settings PRIVATE
+          TYM_SANITIZER_DIR="${CMAKE_SOURCE_DIR}/tests/sanitizer")
+    endif()
+    target_link_libraries(${target} PRIVATE tym_sanitizer_settings)
   endif()
 endfunction()
 

@@ -1,0 +1,41 @@
+# Read by CTest before it runs the tests (a test include file of tym_test): lists the cases
+# of one GoogleTest program and registers one CTest test per test suite, which runs the
+# suite's cases in one process (--gtest_filter=Suite.*).
+# A process per case cost each case a sanitized program start (about a second of CPU,
+# mostly page faults and relocations), more than most cases take; a suite is the unit the
+# cases are written to share: its fixture, its files and its windows.
+# A program that cannot list its cases is registered as one test that fails, so that no
+# broken build passes for a program with no tests.
+
+function(tym_add_gtest_suites program environment timeout)
+  get_filename_component(_program_name "${program}" NAME)
+  execute_process(COMMAND "${program}" --gtest_list_tests
+                  OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc TIMEOUT 120)
+  if(NOT _rc EQUAL 0)
+    add_test("${_program_name}.ListingTheCases" "${program}" --gtest_list_tests)
+    set_tests_properties("${_program_name}.ListingTheCases" PROPERTIES ENVIRONMENT "${environment}")
+    return()
+  endif()
+  # A case's line may carry its parameter after " # ", with any characters: only the names
+  # before it count, and list separators in it must not split the output.
+  string(REPLACE ";" "," _out "${_out}")
+  string(REPLACE "\n" ";" _lines "${_out}")
+  set(_suite "")
+  set(_suites "")
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^([^ #][^ ]*)\\.")
+      set(_suite "${CMAKE_MATCH_1}")
+    elseif(_line MATCHES "^  ([^ ]+)" AND NOT _suite STREQUAL "")
+      # Cases and suites named DISABLED_ run only when a test asks for them by name (the
+      # crash-point children); a suite with nothing else is not registered.
+      if(NOT _suite MATCHES "(^|/)DISABLED_" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
+        list(APPEND _suites "${_suite}")
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _suites)
+  foreach(_suite IN LISTS _suites)
+    add_test("${_suite}" "${program}" "--gtest_filter=${_suite}.*")
+    set_tests_properties("${_suite}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT "${timeout}")
+  endforeach()
+endfunction()
