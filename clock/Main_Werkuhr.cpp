@@ -958,6 +958,9 @@ void TfrmUhr::automaticUpdateSearch(TDateTime now)
     updatesearch::View v;
     v.searchOn = Stage.value() > 6 && s.boolValue(QStringLiteral("cbxUpdate")) && !PresentationMode &&
                  !frmAktivitaetenauswahl;
+    // Off, the search decides nothing: the rest is not read each second.
+    if (!v.searchOn)
+        return;
     v.windowExists = frmUpdate;
     if (frmUpdate) {
         v.windowVisible = frmUpdate->isVisible();

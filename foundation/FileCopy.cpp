@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include "foundation/DateTime.h"
-#include "foundation/FolderAccess.h"
 #include "foundation/MessageSink.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
@@ -221,11 +220,6 @@ bool makePath(const QString &path, FolderAccess access)
 bool MakeOwnerOnlyPath(const QString &path)
 {
     return makePath(path, FolderAccess::OwnerOnly);
-}
-
-bool EnsureDirectory(QString &path, bool showError)
-{
-    return EnsureDirectory(path, showError, FolderAccess::OwnerOnly);
 }
 
 bool EnsureDirectory(QString &path, bool showError, FolderAccess access)

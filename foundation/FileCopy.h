@@ -45,10 +45,18 @@ QString ReplaceInvalidChars(const QString &s, QChar replaceChar, bool forFileNam
 // program's folders hold a person's working times). An existing folder is left as it is.
 bool MakeOwnerOnlyPath(const QString &path);
 
-// Makes sure the folder exists (with all parents, made as MakeOwnerOnlyPath makes them).
-// Only absolute paths are handled; a trailing "/" is removed from path. On failure shows
-// text 100 when showError is set.
-bool EnsureDirectory(QString &path, bool showError);
+// Who may enter a folder the program makes. The program's own folders are the owner's
+// alone; a folder made for sharing, such as a publish folder colleagues read from, must let
+// them in.
+enum class FolderAccess {
+    OwnerOnly, // as MakeOwnerOnlyPath makes them, whatever the umask says
+    Shared,    // the mode the user's umask gives, as for a folder made by hand
+};
+
+// Makes sure the folder exists, every missing level made with the given access; an existing
+// folder keeps its rights. Only absolute paths are handled; a trailing "/" is removed from
+// path. On failure shows text 100 when showError is set.
+bool EnsureDirectory(QString &path, bool showError, FolderAccess access = FolderAccess::OwnerOnly);
 
 // Called before each file a copy takes on; returning false aborts the copy.
 using CopyProgressFn = std::function<bool(const QString &file)>;

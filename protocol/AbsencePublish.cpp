@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/FolderAccess.h"
+#include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"

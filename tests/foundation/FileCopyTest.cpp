@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FileCopy.h"
-#include "foundation/FolderAccess.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Texts.h"
 #include "tests/common/Umask.h"
