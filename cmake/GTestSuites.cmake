@@ -27,8 +27,10 @@ function(tym_add_gtest_suites program environment timeout)
       set(_suite "${CMAKE_MATCH_1}")
     elseif(_line MATCHES "^  ([^ ]+)" AND NOT _suite STREQUAL "")
       # Cases and suites named DISABLED_ run only when a test asks for them by name (the
-      # crash-point children); a suite with nothing else is not registered.
-      if(NOT _suite MATCHES "(^|/)DISABLED_" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
+      # crash-point children); a suite with nothing else is not registered. (The case's
+      # name is kept first: the next MATCHES overwrites CMAKE_MATCH_1.)
+      set(_case "${CMAKE_MATCH_1}")
+      if(NOT _suite MATCHES "(^|/)DISABLED_" AND NOT _case MATCHES "^DISABLED_")
         list(APPEND _suites "${_suite}")
       endif()
     endif()
