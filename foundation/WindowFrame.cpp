@@ -1,5 +1,6 @@
 #include "foundation/WindowFrame.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -301,6 +302,17 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
     if (watched == m_window) {
         if (e->type() == QEvent::Show && !m_shown)
             firstShow();
+        // The clock grown (another display mode) or moved: a window open beside it whose title
+        // bar it now covers moves clear, as one shown again would.
+        if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && m_window->isVisible() &&
+            keptInView().contains(m_window)) {
+            const auto windows = QApplication::topLevelWidgets();
+            for (QWidget *w : windows) {
+                TWindowFrame *other = w != m_window && w->isVisible() ? of(w) : nullptr;
+                if (other && other->m_mode == Placement::Stored && other->m_shown)
+                    QTimer::singleShot(0, other, [other] { other->keepClear(0); });
+            }
+        }
         // Once the real frame is known: a window that runs off the screen after all, or whose
         // title bar the clock (grown since, or moved) covers, moves the least distance clear.
         if (e->type() == QEvent::Show && m_mode == Placement::Stored)
