@@ -115,8 +115,15 @@ void TClockPanel::setGauge(bool visible, int min, int max, int pos, const QColor
     m_pos = pos;
     m_gauge = colour;
     m_gaugeBack = background;
-    if (!looksSame || filled() != before)
+    const int after = filled();
+    if (!looksSame) {
         update(gaugeArea());
+    } else if (after != before) {
+        // Only the strip between the old and the new end changes: a control standing over
+        // the rest of the gauge (the clock button) is not repainted with it.
+        const QRect bar = gaugeArea();
+        update(QRect(bar.left() + qMin(before, after), bar.top(), qAbs(after - before), bar.height()));
+    }
 }
 
 void TClockPanel::setStatusPicture(int number)

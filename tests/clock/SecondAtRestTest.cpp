@@ -108,6 +108,9 @@ TEST(ClockPanel, AChangeRepaintsOnlyItsOwnPartAndNeverTheButtonOnIt)
         // One step of 60000 on a gauge far narrower than that: no pixel moves.
         {"a gauge step below a pixel", [&] { panel->setGauge(true, 0, 60000, 1, Qt::white, Qt::black); },
          false},
+        // A tenth of the way: the strip that filled lies at the left, far from the button.
+        {"a gauge step of some pixels", [&] { panel->setGauge(true, 0, 60000, 6000, Qt::white, Qt::black); },
+         true},
         {"the same picture", [&] { panel->setStatusPicture(1); }, false},
         {"another picture", [&] { panel->setStatusPicture(3); }, true},
     };
