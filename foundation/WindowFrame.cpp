@@ -16,6 +16,7 @@
 #include "foundation/Translate.h"
 #include "platform/Desktop.h"
 #include "platform/X11Session.h"
+#include <QWindow>
 
 namespace
 {
@@ -302,6 +303,16 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
     if (watched == m_window) {
         if (e->type() == QEvent::Show && !m_shown)
             firstShow();
+        // The other programs find the clock and the bar by their role on the X window. Qt
+        // writes it only when the widget's window is made, but makes the X window anew
+        // within the same window handle (a translucent clock gets another visual after its
+        // show): the handle carries the role for every X window it makes, and the one shown
+        // now gets it at once.
+        if (e->type() == QEvent::Show && m_window->windowHandle() && !m_window->windowRole().isEmpty()) {
+            QWindow *handle = m_window->windowHandle();
+            handle->setProperty("_q_xcb_wm_window_role", m_window->windowRole().toUtf8());
+            platform::x11::setWindowRole(handle->winId(), m_window->windowRole());
+        }
         // The clock grown (another display mode) or moved: a window open beside it whose title
         // bar it now covers moves clear, as one shown again would.
         if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && m_window->isVisible() &&

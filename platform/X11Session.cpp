@@ -229,6 +229,19 @@ quintptr activeWindow()
     return w.isEmpty() ? 0 : quintptr(w.first());
 }
 
+bool setWindowRole(quintptr window, const QString &role)
+{
+    Display *d = display();
+    const Atom name = d ? XInternAtom(d, "WM_WINDOW_ROLE", False) : 0;
+    if (!d || !window || name == 0)
+        return false;
+    const QByteArray bytes = role.toLatin1();
+    XChangeProperty(d, Window(window), name, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
+    XFlush(d);
+    return true;
+}
+
 bool activateWindow(quintptr window)
 {
     Display *d = display();

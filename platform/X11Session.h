@@ -38,6 +38,9 @@ std::optional<QList<ClientWindow>> clientWindows();
 // except (a window's own id, so that it does not count itself). nullopt without a display or
 // an EWMH window manager.
 std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quintptr except = 0);
+// Writes WM_WINDOW_ROLE on window: Qt writes a role only when the window is made, so a
+// window made before its role was set would carry none. False when there is no display.
+bool setWindowRole(quintptr window, const QString &role);
 // The window that has the focus (_NET_ACTIVE_WINDOW); 0 when not known.
 quintptr activeWindow();
 // Asks the window manager to activate window (raising it, switching its desktop); false

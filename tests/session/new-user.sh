@@ -3,8 +3,9 @@
 # the settings wizard step by step, clicks through the display modes, typing the begin of work, the sample activities and a
 # switch from the menu, a switch of the language with the options and the holidays open, and a second start that
 # brings the running clock to the front.
-# Every window that shows keeps its title bar clear of the clock and lies on the screen; no window offers an Alt key
-# twice or keeps a text of the other language after the switch (the program records both in its event log).
+# Every window that shows keeps its title bar clear of the clock and lies on the screen, the client bar all of it;
+# no window or menu offers an Alt key twice or keeps a text of the other language after the switch (the program
+# records both in its event log).
 #
 # Run inside an X session (x-display.sh or xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
@@ -83,9 +84,40 @@ windows_managed() {
         xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || return 1
     done
 }
-check_windows() {
-    local where=$1 w cx cy cw ch fx fy fw fh ft name info
-    wait_for 20 windows_managed || fail "$where: a window was not taken over by the window manager"
+CHECKED_BARS=0
+# bar_faults <clock x y width height>: what is wrong with the place of the client bar, which
+# the client starts beside the clock. It has no frame, so the clock must leave all of it clear
+# (else the start of its activity is hidden), and it lies on the screen.
+# The shown windows of the session with the role $1 (WM_WINDOW_ROLE).
+windows_with_role() {
+    local w
+    for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g'); do
+        xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "= \"$1\"$" &&
+            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+    done
+}
+bar_faults() {
+    local cx=$1 cy=$2 cw=$3 ch=$4 w info bx by bw bh
+    for w in $(windows_with_role tymclient-bar); do
+        info=$(xwininfo -id "$w" 2>/dev/null) || continue
+        bx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+        by=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+        bw=$(sed -n 's/^ *Width: *//p' <<<"$info")
+        bh=$(sed -n 's/^ *Height: *//p' <<<"$info")
+        [ -n "$bw" ] || continue
+        if [ $bx -lt $((cx + cw)) ] && [ $cx -lt $((bx + bw)) ] && [ $by -lt $((cy + ch)) ] && [ $cy -lt $((by + bh)) ]; then
+            echo "the client bar ($bx,$by ${bw}x$bh) lies under the clock ($cx,$cy ${cw}x$ch)"
+        fi
+        if [ $bx -lt 0 ] || [ $by -lt 0 ] || [ $((bx + bw)) -gt "$SCREEN_WIDTH" ] || [ $((by + bh)) -gt "$SCREEN_HEIGHT" ]; then
+            echo "the client bar ($bx,$by ${bw}x$bh) runs off the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen"
+        fi
+    done
+}
+bar_clear() { [ -z "$(bar_faults "$@")" ]; }
+# window_faults: one line for each framed window of the clock that shows: "ok", or what is
+# wrong with its place (its title bar under the clock, or off the screen).
+window_faults() {
+    local info cx cy cw ch w fx fy fw fh ft name
     # The clock has no frame.
     info=$(xwininfo -id "$CLOCK" 2>/dev/null)
     cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
@@ -97,15 +129,40 @@ check_windows() {
         [ "$w" = "$CLOCK" ] && continue
         read -r fx fy fw fh ft <<<"$(frame_of "$w")"
         [ -n "$fx" ] || continue
-        CHECKED_WINDOWS=$((CHECKED_WINDOWS + 1))
         name=$(xdotool getwindowname "$w" 2>/dev/null)
         if [ $fx -lt $((cx + cw)) ] && [ $cx -lt $((fx + fw)) ] && [ $fy -lt $((cy + ch)) ] && [ $cy -lt $((fy + ft)) ]; then
-            fail "$where: the title bar of '$name' ($fx,$fy ${fw}x$fh) lies under the clock ($cx,$cy ${cw}x$ch)"
-        fi
-        if [ $fx -lt 0 ] || [ $fy -lt 0 ] || [ $((fx + fw)) -gt "$SCREEN_WIDTH" ] || [ $((fy + fh)) -gt "$SCREEN_HEIGHT" ]; then
-            fail "$where: '$name' ($fx,$fy ${fw}x$fh) runs off the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen"
+            echo "the title bar of '$name' ($fx,$fy ${fw}x$fh) lies under the clock ($cx,$cy ${cw}x$ch)"
+        elif [ $fx -lt 0 ] || [ $fy -lt 0 ] || [ $((fx + fw)) -gt "$SCREEN_WIDTH" ] || [ $((fy + fh)) -gt "$SCREEN_HEIGHT" ]; then
+            echo "'$name' ($fx,$fy ${fw}x$fh) runs off the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen"
+        else
+            echo ok
         fi
     done
+}
+windows_clear() { ! window_faults | grep -qv '^ok$'; }
+check_windows() {
+    local where=$1 w cx cy cw ch fx fy fw fh ft name info
+    wait_for 20 windows_managed || fail "$where: a window was not taken over by the window manager"
+    # A window shown under a clock that grew moves clear within about a second: it may
+    # still be on its way.
+    wait_for 5 windows_clear
+    local line
+    while IFS= read -r line; do
+        CHECKED_WINDOWS=$((CHECKED_WINDOWS + 1))
+        [ "$line" = ok ] || fail "$where: $line"
+    done < <(window_faults)
+    # The clock has no frame.
+    info=$(xwininfo -id "$CLOCK" 2>/dev/null)
+    cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    cy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    cw=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    ch=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    [ -n "$cw" ] || return 0
+    # The bar looks where the clock is about once a second: it may still be on its way.
+    if [ -n "$(windows_with_role tymclient-bar)" ]; then
+        CHECKED_BARS=$((CHECKED_BARS + 1))
+        wait_for 5 bar_clear "$cx" "$cy" "$cw" "$ch" || fail "$where: $(bar_faults "$cx" "$cy" "$cw" "$ch")"
+    fi
 }
 # text_faults <clash|other>: what the program found wrong with its windows' texts.
 text_faults() {
@@ -285,6 +342,7 @@ check_windows "after the switch"
 shot 8c-switched
 check_texts "after the switch"
 [ "$CHECKED_WINDOWS" -gt 0 ] || fail "no framed window was looked at"
+[ "$CHECKED_BARS" -gt 0 ] || fail "the client bar was never looked at"
 
 # ---- a second start brings the running clock to the front and ends ----
 step "second start"
