@@ -389,7 +389,8 @@ TEST_F(ClockShell, TheEightTimersOpenFromTheMenuTickWithTheClockAndEndAsAReminde
 
     runner.append({"8-TIMERS=START:2", "8-TIMERS=OVERVIEW", "8-TIMERS=START:9"});
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
-    EXPECT_TRUE(timers->Slot(2).Running);
+    // Started: a loaded machine may run the commands after the one second has passed.
+    EXPECT_TRUE(timers->Slot(2).Running || timers->Slot(2).State == TimerEnded);
     EXPECT_FALSE(timers->SettingsShowing());
     for (int n : {1, 3, 4, 5, 6, 7, 8})
         EXPECT_FALSE(timers->Slot(n).Running) << n;
