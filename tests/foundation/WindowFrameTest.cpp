@@ -162,6 +162,39 @@ TEST_F(WindowFrameTest, AWindowShownAgainUnderTheGrownClockMovesItsTitleBarClear
     EXPECT_TRUE(area.contains(window.frameGeometry()));
 }
 
+TEST_F(WindowFrameTest, AnOpenWindowWhoseTitleBarTheClockGrowsOverMovesClear)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The clock places itself.
+    QWidget clock(nullptr, Qt::Window);
+    new TWindowFrame(&clock, QStringLiteral("Uhr"), QSize(), TWindowFrame::Placement::ByWindow);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    clock.setGeometry(area.left(), area.top(), 260, 60);
+    clock.show();
+    QDialog window;
+    new TWindowFrame(&window, QStringLiteral("Offen"), QSize(300, 200));
+    window.move(area.topLeft() + QPoint(40, 90));
+    window.show();
+    const auto titleBarClear = [&] {
+        const QRect frame = window.frameGeometry();
+        return !QRect(frame.left(), frame.top(), frame.width(), window.geometry().top() - frame.top() + 1)
+                    .intersects(clock.frameGeometry());
+    };
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible() && titleBarClear(); }, 5000));
+    // Let the checks of the show run out, so that only the clock's change can move it.
+    const QPoint before = window.pos();
+    EXPECT_FALSE(waitUntil([&] { return window.pos() != before; }, 2500));
+
+    // The clock shows its times while the window stays open, and later moves down onto it.
+    for (const QRect &clockPlace :
+         {QRect(area.left(), area.top(), 260, 300), QRect(area.left() + 200, area.top() + 250, 260, 60)}) {
+        clock.setGeometry(clockPlace);
+        EXPECT_TRUE(waitUntil(titleBarClear, 5000))
+            << testing::PrintToString(clockPlace) << " " << testing::PrintToString(window.frameGeometry());
+        EXPECT_TRUE(area.contains(window.frameGeometry()));
+    }
+}
+
 TEST_F(WindowFrameTest, ABarInViewLeavesTheClockOnlyWhenTheClockChangesNotWhereTheUserPutsIt)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
