@@ -28,6 +28,9 @@ const QMargins AssumedFrame(8, 32, 8, 8);
 // How often a window that stays in view looks where the others in view are: the clock
 // grows or moves without telling another program.
 constexpr int InViewWatchMs = 1000;
+// How often a window whose frame the window manager has not reported yet looks again (every
+// 100 ms): a busy window manager may take seconds to frame a window.
+constexpr int FrameWaitTries = 150;
 const char *const InViewWatchName = "inViewWatch";
 
 // The timer of a window that stays in view, with where the others lay at its last check.
@@ -321,13 +324,13 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
             for (QWidget *w : windows) {
                 TWindowFrame *other = w != m_window && w->isVisible() ? of(w) : nullptr;
                 if (other && other->m_mode == Placement::Stored && other->m_shown)
-                    QTimer::singleShot(0, other, [other] { other->keepClear(0); });
+                    QTimer::singleShot(0, other, [other] { other->keepClear(FrameWaitTries); });
             }
         }
         // Once the real frame is known: a window that runs off the screen after all, or whose
         // title bar the clock (grown since, or moved) covers, moves the least distance clear.
         if (e->type() == QEvent::Show && m_mode == Placement::Stored)
-            QTimer::singleShot(0, this, [this] { keepClear(20); });
+            QTimer::singleShot(0, this, [this] { keepClear(FrameWaitTries); });
         else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)
             savePosition();
     }
