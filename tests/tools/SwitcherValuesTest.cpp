@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/MessageSink.h"
+#include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 #include "tools/SwitcherValues.h"
@@ -77,4 +80,21 @@ TEST(SwitcherValues, ADamagedFileIsReportedAndKept)
     EXPECT_FALSE(v.Save());
     EXPECT_EQ(m.shown.size(), 2);
     EXPECT_EQ(readFile(file), QByteArray("kein Inhalt einer Liste\r\n"));
+}
+
+// The panel's own buttons follow a language switch of the window it sits in (the window's
+// translation knows the panel by its mark, not by its class).
+TEST(SwitcherValues, ItsButtonsFollowTheLanguageOfItsWindow)
+{
+    QWidget window;
+    auto *v = new TSwitcherValues(&window);
+    setTag(v, 1300);
+    for (const int offset : {LanguageEnglish, LanguageGerman}) {
+        LanguageOffset = offset;
+        TranslateForm(&window);
+        EXPECT_EQ(v->btnNeu->text(), text(1113)) << offset;
+        EXPECT_EQ(v->btnSpeichern->text(), text(1106)) << offset;
+    }
+    EXPECT_NE(Texts().at(1113 + LanguageEnglish), Texts().at(1113));
+    LanguageOffset = LanguageGerman;
 }
