@@ -20,8 +20,10 @@
 #include "exchange/FTP_QOR.h"
 #include "exchange/GetInfoFile.h"
 #include "exchange/WebUpdate.h"
+#include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "settings/MainIniPath.h"
@@ -140,6 +142,9 @@ QStringList objectNames()
         // A window open twice lists its names twice.
         const QString window = w->objectName();
         lines << QStringLiteral("%1: (%2)").arg(window, roleOf(w));
+        // The section its position is kept in, as the window names it.
+        if (const TWindowFrame *frame = TWindowFrame::of(w))
+            lines << QStringLiteral("%1: [%2]").arg(window, frame->placement()->IniSection);
         for (const QObject *o : w->findChildren<QObject *>())
             if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")))
                 lines << QStringLiteral("%1: %2 (%3)").arg(window, o->objectName(), roleOf(o));
