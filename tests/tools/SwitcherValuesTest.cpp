@@ -82,19 +82,23 @@ TEST(SwitcherValues, ADamagedFileIsReportedAndKept)
     EXPECT_EQ(readFile(file), QByteArray("kein Inhalt einer Liste\r\n"));
 }
 
-// The panel's own buttons follow a language switch of the window it sits in (the window's
+// The panel's own buttons follow a language switch of the window it sits in when the panel
+// carries a text Tag, and keep what its owner gave them when it carries none (the window's
 // translation knows the panel by its mark, not by its class).
-TEST(SwitcherValues, ItsButtonsFollowTheLanguageOfItsWindow)
+TEST(SwitcherValues, ItsButtonsFollowTheLanguageOfItsWindowOnlyWhenThePanelIsTagged)
 {
+    ASSERT_NE(Texts().at(1113 + LanguageEnglish), Texts().at(1113));
     QWidget window;
-    auto *v = new TSwitcherValues(&window);
-    setTag(v, 1300);
+    auto *tagged = new TSwitcherValues(&window);
+    setTag(tagged, 1300);
+    auto *untagged = new TSwitcherValues(&window);
+    const QString given = untagged->btnNeu->text();
     for (const int offset : {LanguageEnglish, LanguageGerman}) {
         LanguageOffset = offset;
         TranslateForm(&window);
-        EXPECT_EQ(v->btnNeu->text(), text(1113)) << offset;
-        EXPECT_EQ(v->btnSpeichern->text(), text(1106)) << offset;
+        EXPECT_EQ(tagged->btnNeu->text(), text(1113)) << offset;
+        EXPECT_EQ(tagged->btnSpeichern->text(), text(1106)) << offset;
+        EXPECT_EQ(untagged->btnNeu->text(), given) << offset;
     }
-    EXPECT_NE(Texts().at(1113 + LanguageEnglish), Texts().at(1113));
     LanguageOffset = LanguageGerman;
 }
