@@ -1181,32 +1181,32 @@ void TfrmUhr::closeOtherWindowsAtEnd()
     const auto visible = [](QWidget *w) { return w && w->isVisible(); };
     std::vector<programend::CloseStep> steps = {
         // A notice that shows goes first.
-        {"TfrmMeldung", [] { return frmMeldung && MessageWindowShown && frmMeldung->close(); }},
+        {"frmMeldung", [] { return frmMeldung && MessageWindowShown && frmMeldung->close(); }},
         // The options by Cancel: nothing unsaved is applied at the end.
-        {"TfrmOptionen",
+        {"frmOptionen",
          [visible] {
              if (!visible(frmOptionen))
                  return false;
              frmOptionen->btnAbbrechenClick();
              return true;
          }},
-        {"TfrmProtokoll", [visible] { return visible(frmProtokoll) && frmProtokoll->CloseWindow(); }},
-        {"TfrmAktivitaeten",
-         [visible] { return visible(frmAktivitaeten) && frmAktivitaeten->CloseWindow(); }},
+        {"frmProtokoll", [visible] { return visible(frmProtokoll) && frmProtokoll->CloseWindow(); }},
+        {"frmAktivitaeten", [visible] { return visible(frmAktivitaeten) && frmAktivitaeten->CloseWindow(); }},
     };
-    // The others close directly; those marked close also while hidden.
+    // The others close directly, found by their object names (a class name may change, the
+    // names stay); those marked close also while hidden.
     static const std::pair<const char *, bool> direct[] = {
-        {"TfrmPlanErinnerung", false}, {"TfrmAbwesenheiten", false}, {"TfrmQuotierung", false},
-        {"TfrmFtpClient", false},      {"TfrmExport", false},        {"TfrmUpdate", false},
-        {"TfrmPause", true},           {"TfrmTimer", false},         {"TfrmTimers", true},
-        {"TfrmZeitenrechner", false},  {"TfrmEspeak", false},        {"TfrmDebugInfo", false},
-        {"TfrmPflege", false},         {"TfrmWoche", false},         {"TfrmMainIni", false},
-        {"TfrmAssistent", false},      {"TfrmGetInfoFile", true}};
+        {"frmPlanErinnerung", false}, {"frmAbwesenheiten", false}, {"frmQuotierung", false},
+        {"frmFtpClient", false},      {"frmExport", false},        {"frmUpdate", false},
+        {"frmPause", true},           {"frmTimer", false},         {"frmTimers", true},
+        {"frmZeitenrechner", false},  {"frmEspeak", false},        {"frmDebugInfo", false},
+        {"frmPflege", false},         {"frmWoche", false},         {"frmMainIni", false},
+        {"frmAssistent", false},      {"frmGetInfoFile", true}};
     for (const auto &entry : direct)
-        steps.push_back({entry.first, [cls = entry.first, evenHidden = entry.second] {
+        steps.push_back({entry.first, [name = entry.first, evenHidden = entry.second] {
                              bool closed = false;
                              for (QWidget *w : QApplication::topLevelWidgets())
-                                 if (qstrcmp(w->metaObject()->className(), cls) == 0 &&
+                                 if (w->objectName() == QLatin1String(name) &&
                                      (evenHidden || w->isVisible())) {
                                      if (auto *timers = qobject_cast<TfrmTimers *>(w))
                                          timers->CloseWindow(); // keeps the timers' settings
@@ -1603,48 +1603,48 @@ void TfrmUhr::SetAppFont(QObject *)
     // The client reads the font itself; it is told at once.
     QueueClientItem(QStringLiteral("2SetFont"));
     SendNextItem();
-    // The other windows that exist, in a fixed order; each takes the font only when it
-    // differs from its own.
-    static const char *const order[] = {"TfrmOptionen",
-                                        "TfrmProtokoll",
-                                        "TfrmAbfrage",
-                                        "TfrmAktivitaeten",
-                                        "TfrmZeiten",
-                                        "TfrmPlanErinnerung",
-                                        "TfrmTrans",
-                                        "TfrmPlanung",
-                                        "TfrmAufgabenPlan",
-                                        "TfrmPlanLoeschen",
-                                        "TfrmWoche",
-                                        "TfrmVariablen",
-                                        "TfrmTimer",
-                                        "TfrmNochmal",
-                                        "TfrmTimers",
-                                        "TfrmMeldung",
-                                        "TfrmUnveraendert",
-                                        "TfrmEspeak",
-                                        "TfrmExport",
-                                        "TfrmQuotierung",
-                                        "TfrmAbwesenheiten",
-                                        "TfrmZeitenrechner",
-                                        "TfrmImportAwh",
-                                        "TfrmPflege",
-                                        "TfrmUpdate",
-                                        "TfrmDebugInfo",
-                                        "TfrmFtpClient",
-                                        "TfrmAktChange",
-                                        "TfrmAktivitaetenauswahl",
-                                        "TfrmArbeitsende",
-                                        "TfrmMainIni",
-                                        "TfrmAssistent",
-                                        "TfrmDatumsformat",
-                                        "TfrmResume"};
+    // The other windows that exist, in a fixed order, by their object names; each takes the
+    // font only when it differs from its own.
+    static const char *const order[] = {"frmOptionen",
+                                        "frmProtokoll",
+                                        "frmAbfrage",
+                                        "frmAktivitaeten",
+                                        "frmZeiten",
+                                        "frmPlanErinnerung",
+                                        "frmTrans",
+                                        "frmPlanung",
+                                        "frmAufgabenPlan",
+                                        "frmPlanLoeschen",
+                                        "frmWoche",
+                                        "frmVariablen",
+                                        "frmTimer",
+                                        "frmNochmal",
+                                        "frmTimers",
+                                        "frmMeldung",
+                                        "frmUnveraendert",
+                                        "frmEspeak",
+                                        "frmExport",
+                                        "frmQuotierung",
+                                        "frmAbwesenheiten",
+                                        "frmZeitenrechner",
+                                        "frmImportAwh",
+                                        "frmPflege",
+                                        "frmUpdate",
+                                        "frmDebugInfo",
+                                        "frmFtpClient",
+                                        "frmAktChange",
+                                        "frmAktivitaetenauswahl",
+                                        "frmArbeitsende",
+                                        "frmMainIni",
+                                        "frmAssistent",
+                                        "frmDatumsformat",
+                                        "frmResume"};
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const char *cls : order)
+    for (const char *name : order)
         for (QWidget *w : windows)
-            if (w != this && qstrcmp(w->metaObject()->className(), cls) == 0 && w->font() != f) {
+            if (w != this && w->objectName() == QLatin1String(name) && w->font() != f) {
                 w->setFont(f);
-                AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), QLatin1String(cls));
+                AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), QLatin1String(name));
             }
 }
 
@@ -1748,17 +1748,17 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
     const QString positions = FormPosFileName(UserDir);
     // The windows' stored settings come from the new file; the running day stays as it is
     // and goes into the new file at its next save. Storages kept elsewhere (the position
-    // file) stay where they are.
-    static const char *const order[] = {"TfrmUhr",           "TfrmOptionen",      "TfrmProtokoll",
-                                        "TfrmAktivitaeten",  "TfrmAbwesenheiten", "TfrmPlanErinnerung",
-                                        "TfrmPlanung",       "TfrmPlanLoeschen",  "TfrmCountDownPlan",
-                                        "TfrmEspeak",        "TfrmExport",        "TfrmFtpClient",
-                                        "TfrmQuotierung",    "TfrmTimer",         "TfrmTimers",
-                                        "TfrmZeitenrechner", "TfrmPflege"};
+    // file) stay where they are. The windows go in a fixed order, by their object names.
+    static const char *const order[] = {"frmUhr",           "frmOptionen",      "frmProtokoll",
+                                        "frmAktivitaeten",  "frmAbwesenheiten", "frmPlanErinnerung",
+                                        "frmPlanung",       "frmPlanLoeschen",  "frmCountDownPlan",
+                                        "frmEspeak",        "frmExport",        "frmFtpClient",
+                                        "frmQuotierung",    "frmTimer",         "frmTimers",
+                                        "frmZeitenrechner", "frmPflege"};
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const char *cls : order)
+    for (const char *name : order)
         for (QWidget *w : windows)
-            if (qstrcmp(w->metaObject()->className(), cls) == 0)
+            if (w->objectName() == QLatin1String(name))
                 for (TFormStorage *storage : w->findChildren<TFormStorage *>())
                     if (storage->IniFileName != positions)
                         RepointFormStorage(w, storage);

@@ -46,7 +46,8 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmStart"));
     setTag(this, 1390);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    new TWindowFrame(this, QString(), QSize());
+    // The section keeps the name the position files have always used for this window.
+    new TWindowFrame(this, QStringLiteral("TfrmStart"), QSize());
 
     auto *main = new QVBoxLayout(this);
     lblFrage = named(new QLabel(this), "lblFrage", 1391);

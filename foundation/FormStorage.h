@@ -46,7 +46,9 @@ public:
 
     QWidget *Form() const { return m_form; }
     QString IniFileName;
-    QString IniSection; // empty: the window's class name
+    // Empty: the window's class name. Every window of the program names its section, so that
+    // a renamed class keeps its stored position.
+    QString IniSection;
     QString Section() const;
     bool StorePosition = true;
     // Set when the last read found a stored position and applied it.

@@ -25,11 +25,13 @@ QTabWidget *tabOwnerOf(const QWidget *w)
     return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
 }
 
-// A list-editor panel owns its buttons and actions: they are translated with the panel,
-// and only when the panel itself carries a text Tag.
+// Set on a list-editor panel (MarkListEditorPanel). It owns its buttons and actions: they
+// are translated with the panel, and only when the panel itself carries a text Tag.
+constexpr char ListEditorPanelProperty[] = "tymListEditorPanel";
+
 bool isListEditorPanel(const QObject *o)
 {
-    return o->inherits("TSwitcherValues");
+    return o->property(ListEditorPanelProperty).toBool();
 }
 
 void translateListEditorPanel(QObject *panel)
@@ -98,6 +100,11 @@ void walk(QObject *parent)
 }
 
 } // namespace
+
+void MarkListEditorPanel(QWidget *panel)
+{
+    panel->setProperty(ListEditorPanelProperty, true);
+}
 
 void TranslateForm(QWidget *form)
 {

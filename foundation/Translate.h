@@ -9,6 +9,10 @@ class QWidget;
 // boxes and tool buttons. Edits, grids, lists and the like are left alone.
 void TranslateForm(QWidget *form);
 
+// Marks panel as a list-editor panel: TranslateForm translates its buttons and actions
+// with it, and only when the panel itself carries a text Tag.
+void MarkListEditorPanel(QWidget *panel);
+
 // Every top-level window of the application, as TranslateForm.
 void TranslateAllForms();
 

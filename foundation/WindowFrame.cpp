@@ -215,6 +215,9 @@ TWindowFrame::TWindowFrame(QWidget *window, const QString &section, const QSize 
       m_placement(new TFormPlacement(window))
 {
     setObjectName(QStringLiteral("WindowFrame"));
+    // A window whose position the frame keeps names its section: a section taken from the
+    // class name would move, and lose, the stored position whenever the class is renamed.
+    Q_ASSERT(placement == Placement::ByWindow || !section.isEmpty());
     m_placement->IniSection = section;
     window->setProperty(FrameProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     ApplyAppFont(window);

@@ -16,7 +16,8 @@
 // - at the first show, before the window appears: scaling by the design client size
 //   (ScaleForm; an empty size scales the size the window has then), the stored position of
 //   the section in the position file of the screen layout (RestoreFormPlacementFromPosFile;
-//   an empty section means the window's class name), and a window larger than the work
+//   such a window names its section: one taken from the class name would move with a
+//   rename of the class), and a window larger than the work
 //   area of its screen is fitted into it, so that no button row is cut off; a window
 //   without a stored position keeps clear of the windows that stay in view (the clock,
 //   the client bar: KeepInView), so that none of them covers its title bar;

@@ -103,7 +103,8 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmOptionen"));
     setTag(this, OptionsCaptionId);
-    new TWindowFrame(this, QString(), QSize(900, 660));
+    // The section keeps the name the position files have always used for this window.
+    new TWindowFrame(this, QStringLiteral("TfrmOptionen"), QSize(900, 660));
     if (Terminating)
         return;
     buildWindow();

@@ -94,6 +94,8 @@ TfrmPwChange::TfrmPwChange(QWidget *parent) : QDialog(parent)
     ScaleForm(this, QSize(340, 188));
     resize(size().expandedTo(sizeHint()));
     m_placement = std::make_unique<TFormPlacement>(this);
+    // The section keeps the name the position files have always used for this window.
+    m_placement->IniSection = QStringLiteral("TfrmPwChange");
     RestoreFormPlacementFromPosFile(m_placement.get());
 }
 

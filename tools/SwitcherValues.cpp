@@ -14,10 +14,12 @@
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
 
 TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("valListe"));
+    MarkListEditorPanel(this);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(1);

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/JahresGrid.h"
+#include "protocol/MonthFile.h"
 #include "protocol/Protokoll.h"
 
 namespace
@@ -97,6 +99,28 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     EXPECT_TRUE(items(p->cbbJahrMonate).contains(QString::number(y)));
     EXPECT_EQ(p->Overtime.months.last().label, label(y + 1, 1));
     EXPECT_EQ(p->Overtime.months.at(p->Overtime.months.size() - 2).label, label(y, 12));
+}
+
+// The protocol window is made hidden at the start and may never be opened all day: the
+// day's row still goes into its month file at midnight.
+TEST_F(RunningAcross, MidnightWritesTheDayIntoItsMonthFileWithTheProtocolNeverOpened)
+{
+    const int y = QDate::currentDate().year() + 1;
+    ASSERT_TRUE(frmProtokoll);
+    at(y, 11, 14, 9, 0, 0);
+    at(y, 11, 14, 23, 59, 30);
+    at(y, 11, 15, 0, 0, 5);
+    EXPECT_FALSE(frmProtokoll->isVisible());
+
+    QFile file(MonthFilePaths(y, 11).txt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString date = FormatDateTime(DateFormat, EncodeDate(y, 11, 14));
+    QString row;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith(date.toLatin1()))
+            row = QString::fromLatin1(line);
+    // The running day ends at midnight.
+    EXPECT_TRUE(row.contains(QStringLiteral("23:59"))) << row.toStdString();
 }
 
 } // namespace

@@ -81,9 +81,9 @@ TEST_F(TymclockEnd, TheSessionEndClosesTheWindowsInOrderStopsTheSpeechAndLeavesN
     // whatever order they were opened in.
     QStringList closed;
     for (const QString &w : texts(path("events.log"), "closed at end", pid(clock)))
-        if (w == u"TfrmOptionen" || w == u"TfrmProtokoll" || w == u"TfrmEspeak")
+        if (w == u"frmOptionen" || w == u"frmProtokoll" || w == u"frmEspeak")
             closed << w;
-    EXPECT_EQ(closed, QStringList({"TfrmOptionen", "TfrmProtokoll", "TfrmEspeak"}));
+    EXPECT_EQ(closed, QStringList({"frmOptionen", "frmProtokoll", "frmEspeak"}));
 
     EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(speaking), 0) != 0; }, 3000)) << "still speaking";
     const QStringList left = QDir(path("data")).entryList({"eSpeak*.tmp", "Wave*.tmp"}, QDir::Files);

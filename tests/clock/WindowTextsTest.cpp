@@ -10,6 +10,7 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include "EveryWindow.h"
 #include "StartedClock.h"
 #include "activities/Aktiv_Plan.h"
 #include "activities/Aktiv_PlanLoeschen.h"
@@ -97,58 +98,6 @@ protected:
         return out;
     }
 };
-
-// Every window of the program, made afresh in the current language (the clock, the options,
-// the protocol, the activities and the holidays are open already).
-QList<QWidget *> makeEveryOtherWindow()
-{
-    QList<QWidget *> made{new TfrmTimer,
-                          new TfrmNochmal,
-                          new TfrmWoche,
-                          new TfrmTimers,
-                          new TfrmPause,
-                          new TfrmCountDownPlan,
-                          new TfrmArbeitsende,
-                          new TfrmUnveraendert,
-                          new TfrmAufgabenPlan(46000.0, {QStringLiteral("A")}),
-                          new TfrmMeldung,
-                          new TfrmImportAwh,
-                          new TfrmAbwesenheiten,
-                          new TfrmDatumsformat,
-                          new TfrmExport,
-                          new TfrmTrans,
-                          new TfrmStart,
-                          new TfrmResume,
-                          new TfrmBeenden,
-                          new TfrmKeyFiles,
-                          new TfrmVCSettings,
-                          new TfrmPwChange,
-                          new TfrmPlanLoeschen,
-                          new TfrmZeiten,
-                          new TfrmPlanung,
-                          new TfrmAktivitaetenauswahl,
-                          new TfrmAktChange,
-                          new TfrmAbfrage,
-                          new TfrmZeitenrechner,
-                          new TfrmVariablen,
-                          new TfrmMakro,
-                          new TfrmText,
-                          new TfrmProgrammauswahl,
-                          new TfrmPasswortauswahl,
-                          new TAboutBox};
-    // The wizard of the first start may be open already; a second one would take its place.
-    if (frmAssistent)
-        frmAssistent->show();
-    else
-        made << new TfrmAssistent;
-    for (const auto role : {TfrmSwitcher::Selector, TfrmSwitcher::ProgStarter, TfrmSwitcher::MakroStarter})
-        made << new TfrmSwitcher(role);
-    if (Reminders) {
-        made << new TfrmEspeak(&Reminders->Speech(), Reminders->Speech().program());
-        made << new TfrmPlanErinnerung(Reminders->Manager());
-    }
-    return made;
-}
 
 TEST_F(WindowTexts, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
 {

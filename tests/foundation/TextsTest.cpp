@@ -92,11 +92,11 @@ TEST(NameTables, FollowTheLanguage)
 }
 
 // A list-editor panel as the desktop tools build it: it owns its buttons and actions.
-class TSwitcherValues : public QWidget
+class ListEditorPanel : public QWidget
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit ListEditorPanel(QWidget *parent) : QWidget(parent) { MarkListEditorPanel(this); }
 };
 
 // A window with one component of every kind the translation knows, plus the ones it
@@ -121,9 +121,9 @@ struct Form {
     QWidget *nbPage = new QWidget;
     TNotebook *plainNotebook = new TNotebook(&w);
     QWidget *plainNbPage = new QWidget;
-    TSwitcherValues *panel = new TSwitcherValues(&w);
+    ListEditorPanel *panel = new ListEditorPanel(&w);
     QPushButton *panelButton = new QPushButton(QStringLiteral("design"), panel);
-    TSwitcherValues *untaggedPanel = new TSwitcherValues(&w);
+    ListEditorPanel *untaggedPanel = new ListEditorPanel(&w);
     QPushButton *untaggedPanelButton = new QPushButton(QStringLiteral("design"), untaggedPanel);
 
     Form()

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/MessageSink.h"
+#include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 #include "tools/SwitcherValues.h"
@@ -77,4 +80,25 @@ TEST(SwitcherValues, ADamagedFileIsReportedAndKept)
     EXPECT_FALSE(v.Save());
     EXPECT_EQ(m.shown.size(), 2);
     EXPECT_EQ(readFile(file), QByteArray("kein Inhalt einer Liste\r\n"));
+}
+
+// The panel's own buttons follow a language switch of the window it sits in when the panel
+// carries a text Tag, and keep what its owner gave them when it carries none (the window's
+// translation knows the panel by its mark, not by its class).
+TEST(SwitcherValues, ItsButtonsFollowTheLanguageOfItsWindowOnlyWhenThePanelIsTagged)
+{
+    ASSERT_NE(Texts().at(1113 + LanguageEnglish), Texts().at(1113));
+    QWidget window;
+    auto *tagged = new TSwitcherValues(&window);
+    setTag(tagged, 1300);
+    auto *untagged = new TSwitcherValues(&window);
+    const QString given = untagged->btnNeu->text();
+    for (const int offset : {LanguageEnglish, LanguageGerman}) {
+        LanguageOffset = offset;
+        TranslateForm(&window);
+        EXPECT_EQ(tagged->btnNeu->text(), text(1113)) << offset;
+        EXPECT_EQ(tagged->btnSpeichern->text(), text(1106)) << offset;
+        EXPECT_EQ(untagged->btnNeu->text(), given) << offset;
+    }
+    LanguageOffset = LanguageGerman;
 }

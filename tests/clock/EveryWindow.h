@@ -1,0 +1,93 @@
+#pragma once
+// Every window of the program, for the tests that walk them all.
+
+#include <QList>
+#include <QWidget>
+
+#include "activities/Aktiv_Plan.h"
+#include "activities/Aktiv_PlanLoeschen.h"
+#include "activities/ChangeAkt.h"
+#include "activities/FragAkt.h"
+#include "activities/Query.h"
+#include "activities/ZeitenAnpassen.h"
+#include "clock/Assistent.h"
+#include "clock/Beenden.h"
+#include "clock/Main_Werkuhr.h"
+#include "clock/Resume.h"
+#include "clock/Starten.h"
+#include "exchange/About.h"
+#include "exchange/Exportieren.h"
+#include "exchange/Trans.h"
+#include "protocol/Abwesenheiten.h"
+#include "protocol/Datumsformat.h"
+#include "reminders/Aktiv_Erinnern.h"
+#include "reminders/Arbeitsende.h"
+#include "reminders/Aufgaben_Plan.h"
+#include "reminders/CountDown_Plan.h"
+#include "reminders/Espeaker.h"
+#include "reminders/Meldung.h"
+#include "reminders/PausenMeldung.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/SpeechQueue.h"
+#include "reminders/Timer.h"
+#include "reminders/Timers.h"
+#include "reminders/Wochenuebersicht.h"
+#include "settings/KeyFiles.h"
+#include "settings/PasswordChange.h"
+#include "tools/MakroErstellen.h"
+#include "tools/ProgAuswahl.h"
+#include "tools/Switcher.h"
+#include "tools/Variablen.h"
+#include "tools/Zeitrechner.h"
+
+// Every window of the program, made afresh in the current language (the clock, the options,
+// the protocol, the activities and the holidays are open already).
+inline QList<QWidget *> makeEveryOtherWindow()
+{
+    QList<QWidget *> made{new TfrmTimer,
+                          new TfrmNochmal,
+                          new TfrmWoche,
+                          new TfrmTimers,
+                          new TfrmPause,
+                          new TfrmCountDownPlan,
+                          new TfrmArbeitsende,
+                          new TfrmUnveraendert,
+                          new TfrmAufgabenPlan(46000.0, {QStringLiteral("A")}),
+                          new TfrmMeldung,
+                          new TfrmImportAwh,
+                          new TfrmAbwesenheiten,
+                          new TfrmDatumsformat,
+                          new TfrmExport,
+                          new TfrmTrans,
+                          new TfrmStart,
+                          new TfrmResume,
+                          new TfrmBeenden,
+                          new TfrmKeyFiles,
+                          new TfrmVCSettings,
+                          new TfrmPwChange,
+                          new TfrmPlanLoeschen,
+                          new TfrmZeiten,
+                          new TfrmPlanung,
+                          new TfrmAktivitaetenauswahl,
+                          new TfrmAktChange,
+                          new TfrmAbfrage,
+                          new TfrmZeitenrechner,
+                          new TfrmVariablen,
+                          new TfrmMakro,
+                          new TfrmText,
+                          new TfrmProgrammauswahl,
+                          new TfrmPasswortauswahl,
+                          new TAboutBox};
+    // The wizard of the first start may be open already; a second one would take its place.
+    if (frmAssistent)
+        frmAssistent->show();
+    else
+        made << new TfrmAssistent;
+    for (const auto role : {TfrmSwitcher::Selector, TfrmSwitcher::ProgStarter, TfrmSwitcher::MakroStarter})
+        made << new TfrmSwitcher(role);
+    if (Reminders) {
+        made << new TfrmEspeak(&Reminders->Speech(), Reminders->Speech().program());
+        made << new TfrmPlanErinnerung(Reminders->Manager());
+    }
+    return made;
+}
