@@ -1,6 +1,5 @@
 #include "activities/ActivityDefinitions.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/SafeFile.h"
+#include "foundation/TextOrder.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const_Common.h"
 
@@ -139,10 +139,9 @@ void TActivityDefinitions::Sort()
 
 int TActivityDefinitions::SortKeeping(int Index)
 {
-    QCollator collator(QLocale(LanguageOffset == LanguageEnglish ? QLocale::English : QLocale::German));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto byTitle = [this, &collator](int a, int b) {
-        return collator.compare(Nodes.at(a).Title, Nodes.at(b).Title) < 0;
+    const TTextOrder order(QLocale(LanguageOffset == LanguageEnglish ? QLocale::English : QLocale::German));
+    const auto byTitle = [this, &order](int a, int b) {
+        return order.compare(Nodes.at(a).Title, Nodes.at(b).Title) < 0;
     };
 
     // The order is worked out on indices, so that the caller can follow a node.

@@ -1,4 +1,5 @@
-// FtpSession over libcurl. One easy handle per session keeps the control connection open
+// FtpSession over libcurl (opened at the first session, CurlLibrary.h). One easy handle per
+// session keeps the control connection open
 // between requests; every request names its directory absolutely, so that a reconnect by
 // libcurl in between changes nothing. Passwords go to libcurl as options, never into a URL,
 // and only the server's replies are kept for messages (the sent PASS line never is).
@@ -7,8 +8,8 @@
 #include <netdb.h>
 
 #include <QUrl>
-#include <mutex>
 
+#include "platform/CurlLibrary.h"
 #include "platform/FtpSession.h"
 
 namespace
@@ -16,18 +17,12 @@ namespace
 
 constexpr long RequestSeconds = 15;
 
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // libcurl 7.87 up to 8.0 does not start TLS on a data connection the server opens (active
 // mode): a download then waits for data that never comes, and an upload leaves an empty
 // file on the server while it reports success.
-bool ActiveTlsDataWorks()
+bool ActiveTlsDataWorks(const CurlApi &api)
 {
-    const unsigned version = curl_version_info(CURLVERSION_NOW)->version_num;
+    const unsigned version = api.versionInfo(CURLVERSION_NOW)->version_num;
     return version < 0x075700 || version >= 0x080000;
 }
 
@@ -49,7 +44,7 @@ QByteArray HostPart(const QString &host)
 class CurlFtpSession final : public FtpSession
 {
 public:
-    explicit CurlFtpSession(const QString &caFile) : m_caFile(caFile.toLocal8Bit()) { GlobalInit(); }
+    explicit CurlFtpSession(const QString &caFile) : m_caFile(caFile.toLocal8Bit()) {}
     ~CurlFtpSession() override { close(); }
 
     bool open(const FtpEndpoint &endpoint) override
@@ -65,7 +60,10 @@ public:
             return false;
         }
         m_base = "ftp://" + HostPart(host.trimmed()) + ':' + QByteArray::number(port);
-        m_curl = curl_easy_init();
+        m_api = CurlLibrary(m_error);
+        if (!m_api)
+            return false;
+        m_curl = m_api->easyInit();
         if (!m_curl)
             return false;
         // Explicit TLS first; only a server that does not offer it at all gets a plain
@@ -76,7 +74,7 @@ public:
         if (m_lastCode != CURLE_USE_SSL_FAILED)
             return close(), false;
         close();
-        m_curl = curl_easy_init();
+        m_curl = m_api->easyInit();
         m_tls = false;
         if (perform(m_base + '/', Request::Probe))
             return true;
@@ -162,7 +160,7 @@ private:
     {
         // Cleaning up the handle says QUIT on the open control connection.
         if (m_curl)
-            curl_easy_cleanup(m_curl);
+            m_api->easyCleanup(m_curl);
         m_curl = nullptr;
         m_dir = "/";
     }
@@ -182,11 +180,11 @@ private:
     }
     bool command(const QByteArray &line)
     {
-        curl_slist *list = curl_slist_append(nullptr, line.constData());
-        curl_easy_setopt(m_curl, CURLOPT_QUOTE, list);
+        curl_slist *list = m_api->slistAppend(nullptr, line.constData());
+        m_api->easySetopt(m_curl, CURLOPT_QUOTE, list);
         const bool ok = perform(m_base + '/', Request::Quote);
-        curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
-        curl_slist_free_all(list);
+        m_api->easySetopt(m_curl, CURLOPT_QUOTE, nullptr);
+        m_api->slistFreeAll(list);
         return ok;
     }
 
@@ -225,30 +223,30 @@ private:
     void configure(Request kind)
     {
         CURL *c = m_curl;
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, RequestSeconds);
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, RequestSeconds);
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CurlFtpSession::onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &CurlFtpSession::onDebug);
-        curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CurlFtpSession::onWrite);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlFtpSession::onRead);
-        curl_easy_setopt(c, CURLOPT_READDATA, this);
-        curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-        curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
-        curl_easy_setopt(c, CURLOPT_USE_SSL, m_tls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        m_api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+        m_api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+        m_api->easySetopt(c, CURLOPT_CONNECTTIMEOUT, RequestSeconds);
+        m_api->easySetopt(c, CURLOPT_TIMEOUT, RequestSeconds);
+        m_api->easySetopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
+        m_api->easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+        m_api->easySetopt(c, CURLOPT_XFERINFOFUNCTION, &CurlFtpSession::onProgress);
+        m_api->easySetopt(c, CURLOPT_XFERINFODATA, this);
+        m_api->easySetopt(c, CURLOPT_VERBOSE, 1L);
+        m_api->easySetopt(c, CURLOPT_DEBUGFUNCTION, &CurlFtpSession::onDebug);
+        m_api->easySetopt(c, CURLOPT_DEBUGDATA, this);
+        m_api->easySetopt(c, CURLOPT_WRITEFUNCTION, &CurlFtpSession::onWrite);
+        m_api->easySetopt(c, CURLOPT_WRITEDATA, this);
+        m_api->easySetopt(c, CURLOPT_READFUNCTION, &CurlFtpSession::onRead);
+        m_api->easySetopt(c, CURLOPT_READDATA, this);
+        m_api->easySetopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        m_api->easySetopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+        m_api->easySetopt(c, CURLOPT_USE_SSL, m_tls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
+        m_api->easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        m_api->easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!m_caFile.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData());
-        curl_easy_setopt(c, CURLOPT_FTPPORT, m_endpoint.passive ? nullptr : "-");
-        curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
+            m_api->easySetopt(c, CURLOPT_CAINFO, m_caFile.constData());
+        m_api->easySetopt(c, CURLOPT_FTPPORT, m_endpoint.passive ? nullptr : "-");
+        m_api->easySetopt(c, CURLOPT_FTP_USE_EPSV, 1L);
 
         const QByteArray user =
             m_endpoint.via == FtpEndpoint::Via::Proxy
@@ -257,8 +255,8 @@ private:
                       .toUtf8()
                 : m_endpoint.user.toUtf8();
         const QByteArray password = m_endpoint.password.toUtf8();
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        m_api->easySetopt(c, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.constData());
+        m_api->easySetopt(c, CURLOPT_PASSWORD, password.constData());
 
         const char *scheme = nullptr;
         switch (m_endpoint.via) {
@@ -278,18 +276,18 @@ private:
             const QByteArray proxy = QByteArray(scheme) + HostPart(m_endpoint.proxyHost.trimmed()) + ':' +
                                      QByteArray::number(FtpServicePort(m_endpoint.proxyPort));
             const QByteArray pu = m_endpoint.proxyUser.toUtf8(), pp = m_endpoint.proxyPassword.toUtf8();
-            curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
-            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, pu.constData());
-            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, pp.constData());
+            m_api->easySetopt(c, CURLOPT_PROXY, proxy.constData());
+            m_api->easySetopt(c, CURLOPT_PROXYUSERNAME, pu.constData());
+            m_api->easySetopt(c, CURLOPT_PROXYPASSWORD, pp.constData());
         } else {
-            curl_easy_setopt(c, CURLOPT_PROXY, "");
+            m_api->easySetopt(c, CURLOPT_PROXY, "");
         }
 
-        curl_easy_setopt(c, CURLOPT_NOBODY, long(kind == Request::Probe || kind == Request::Quote));
-        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, long(kind == Request::List));
-        curl_easy_setopt(c, CURLOPT_UPLOAD, long(kind == Request::Store));
+        m_api->easySetopt(c, CURLOPT_NOBODY, long(kind == Request::Probe || kind == Request::Quote));
+        m_api->easySetopt(c, CURLOPT_DIRLISTONLY, long(kind == Request::List));
+        m_api->easySetopt(c, CURLOPT_UPLOAD, long(kind == Request::Store));
         if (kind == Request::Store)
-            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_upload.size()));
+            m_api->easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_upload.size()));
     }
 
     bool perform(const QByteArray &url, Request kind)
@@ -297,23 +295,24 @@ private:
         if (!m_curl)
             return fail("not connected");
         const bool dataChannel = kind == Request::List || kind == Request::Store || kind == Request::Retrieve;
-        if (dataChannel && m_tls && !m_endpoint.passive && !ActiveTlsDataWorks())
+        if (dataChannel && m_tls && !m_endpoint.passive && !ActiveTlsDataWorks(*m_api))
             return fail("active mode with TLS needs libcurl 8.0 or newer: use passive mode");
         configure(kind);
-        curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
+        m_api->easySetopt(m_curl, CURLOPT_URL, url.constData());
         m_errorBuffer[0] = '\0';
         m_reply.clear();
-        m_lastCode = curl_easy_perform(m_curl);
+        m_lastCode = m_api->easyPerform(m_curl);
         if (m_lastCode == CURLE_OK)
             return true;
         const QString transport = m_errorBuffer[0] ? QString::fromLatin1(m_errorBuffer)
-                                                   : QString::fromLatin1(curl_easy_strerror(m_lastCode));
+                                                   : QString::fromLatin1(m_api->easyStrerror(m_lastCode));
         m_error = m_reply.isEmpty() || m_reply.startsWith(u'2') ? transport : m_reply;
         return false;
     }
 
     QByteArray m_caFile;
     FtpEndpoint m_endpoint;
+    const CurlApi *m_api = nullptr;
     CURL *m_curl = nullptr;
     bool m_tls = false;
     QByteArray m_base, m_dir = "/";

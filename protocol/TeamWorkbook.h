@@ -10,6 +10,8 @@
 class TeamCalendar;
 
 inline constexpr int WorkbookColumnsPerSheet = 256;
+// The library that writes workbooks, opened at the first one.
+inline constexpr const char *WorkbookLibraryFile = "libxlsxwriter.so.4";
 // The most characters a workbook cell holds; a longer text is cut to fit and ends with
 // WorkbookCutMark, so that nothing is dropped without a sign.
 inline constexpr int WorkbookCellLength = 32767;

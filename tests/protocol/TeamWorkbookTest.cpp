@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "ProtocolTestSupport.h"
@@ -12,6 +13,27 @@ namespace
 class TeamWorkbookTest : public ProtocolTest
 {
 };
+
+// Taken when the test program is loaded, before any test can write a workbook.
+const bool WorkbookLibraryMappedAtLoad = [] {
+    void *handle = dlopen(WorkbookLibraryFile, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}();
+
+TEST_F(TeamWorkbookTest, TheWorkbookLibraryIsOpenedOnlyByTheFirstWorkbook)
+{
+    EXPECT_FALSE(WorkbookLibraryMappedAtLoad)
+        << "something links libxlsxwriter again: libcrypto stays resident";
+    TeamCalendar t;
+    t.Build(2024);
+    t.AppendPerson(QStringLiteral("Anna"));
+    const QString path = dir.filePath(QStringLiteral("team.xlsx"));
+    QString error;
+    ASSERT_TRUE(WriteTeamWorkbook(t, QStringLiteral("Team"), path, &error)) << error.toStdString();
+    EXPECT_NE(dlopen(WorkbookLibraryFile, RTLD_LAZY | RTLD_NOLOAD), nullptr);
+}
 
 // The workbook read back by an independent reader (python3-openpyxl).
 TEST_F(TeamWorkbookTest, TwoYearsGiveThreeTextSheetsFrozenBelowTheHeadings)
