@@ -135,6 +135,17 @@ int writeTwoYearsOfRecords(TDateTime today, const QString &archivedMonth)
     return records;
 }
 
+// The start-up chain and the clock's first show, as the program runs them.
+void showClock()
+{
+    StartupChain chain;
+    chain.delay = [](int) {};
+    ASSERT_EQ(chain.run(), 0);
+    frmUhr->show();
+    ASSERT_GE(frmUhr->Stage.value(), 7);
+    ASSERT_TRUE(frmAktivitaeten);
+}
+
 TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWholeAfterwards)
 {
     DestroyStartupWindows();
@@ -144,12 +155,7 @@ TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWh
     const int records =
         writeTwoYearsOfRecords(today, QDate::currentDate().toString(QStringLiteral("yyyyMM")));
 
-    StartupChain chain;
-    chain.delay = [](int) {};
-    ASSERT_EQ(chain.run(), 0);
-    frmUhr->show();
-    ASSERT_GE(frmUhr->Stage.value(), 7);
-    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_NO_FATAL_FAILURE(showClock());
     TActivityLog &read = frmAktivitaeten->Log;
     EXPECT_EQ(read.CurrentActivity, "Heute");
     EXPECT_LT(read.DecodedCells(), 12 * 6) << "the start decoded more than today's rows";
@@ -178,12 +184,7 @@ TEST_F(ShownClock, AMonthsFirstStartShowsTheClockFirstAndArchivesAtTheNextMinute
     DecodeDate(today - 730, oldest, m, d);
     const QString archived = archive::ArchiveFileName(UserDir, oldest);
 
-    StartupChain chain;
-    chain.delay = [](int) {};
-    ASSERT_EQ(chain.run(), 0);
-    frmUhr->show();
-    ASSERT_GE(frmUhr->Stage.value(), 7);
-    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_NO_FATAL_FAILURE(showClock());
     EXPECT_LT(frmAktivitaeten->Log.DecodedCells(), 12 * 6) << "the first show decoded more than today's rows";
     EXPECT_FALSE(QFileInfo::exists(archived));
     const int rows = frmAktivitaeten->Log.RowCount();
