@@ -42,15 +42,12 @@ bool readDate(const QString &text, TDateTime &date)
     return TryStrToDateFmt(DateFormat, text.trimmed(), date);
 }
 
-// How many of the first rows the archive already ends with: a run that stopped after the
+// How many of the first lines the archive already ends with: a run that stopped after the
 // archive was written but before the log was saved left them in both, and the next run's
 // batch starts with them (longer by the records that have grown old since).
-qsizetype rowsAlreadyArchived(const QByteArray &archived, const QList<QStringList> &rows)
+qsizetype linesAlreadyArchived(const QByteArray &archived, const QList<QByteArray> &batch)
 {
     const QList<QByteArray> tail = lines(archived);
-    QList<QByteArray> batch;
-    for (const QStringList &row : rows)
-        batch << lines(ArchiveBytes({row})).value(0);
     for (qsizetype n = std::min(tail.size(), batch.size()); n > 0; --n) {
         if (tail.at(tail.size() - n) == batch.first() &&
             std::equal(batch.cbegin(), batch.cbegin() + n, tail.cend() - n))
@@ -79,15 +76,20 @@ QString ArchiveFileName(const QString &UserDir, int Year)
     return UserDir + RelativeArchiveName(Year);
 }
 
-QByteArray ArchiveBytes(const QList<QStringList> &Rows)
+QByteArray ArchiveLine(const QStringList &Row)
 {
     QString text;
-    for (const QStringList &row : Rows) {
-        for (const QString &cell : row)
-            text += WithoutLineBreaks(cell) + u'\t';
-        text += CRLF;
-    }
+    for (const QString &cell : Row)
+        text += WithoutLineBreaks(cell) + u'\t';
     return cp1252::encode(text);
+}
+
+QByteArray ArchiveBytes(const QList<QStringList> &Rows)
+{
+    QByteArray bytes;
+    for (const QStringList &row : Rows)
+        bytes += ArchiveLine(row) + "\r\n";
+    return bytes;
 }
 
 QList<QStringList> ParseArchive(const QByteArray &Bytes)
@@ -106,6 +108,16 @@ QList<QStringList> ParseArchive(const QByteArray &Bytes)
 bool AppendToYearArchive(const QString &UserDir, int Year, const QList<QStringList> &Rows, QByteArray *Before,
                          bool *Existed)
 {
+    QList<QByteArray> lines;
+    lines.reserve(Rows.size());
+    for (const QStringList &row : Rows)
+        lines << ArchiveLine(row);
+    return AppendLinesToYearArchive(UserDir, Year, lines, Before, Existed);
+}
+
+bool AppendLinesToYearArchive(const QString &UserDir, int Year, const QList<QByteArray> &Lines,
+                              QByteArray *Before, bool *Existed)
+{
     QString folder = UserDir + QString::number(Year);
     if (!EnsureDirectory(folder, true))
         return false;
@@ -120,13 +132,15 @@ bool AppendToYearArchive(const QString &UserDir, int Year, const QList<QStringLi
         *Before = old;
     if (Existed)
         *Existed = existed;
-    const QByteArray added = ArchiveBytes(Rows.mid(rowsAlreadyArchived(old, Rows)));
-    if (added.isEmpty())
-        return true;
     QByteArray bytes = old;
+    const qsizetype from = linesAlreadyArchived(old, Lines);
+    if (from >= Lines.size())
+        return true;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";
-    if (!WriteFileSafely(path, bytes + added)) {
+    for (qsizetype i = from; i < Lines.size(); ++i)
+        bytes += Lines.at(i) + "\r\n";
+    if (!WriteFileSafely(path, bytes)) {
         ShowMessage(MessageKind::Error, Format(text(102), {RelativeArchiveName(Year)}));
         return false;
     }
@@ -154,12 +168,21 @@ ArchiveRun ArchiveOldRecords(TActivityLog &Log, QString &ArchiveMonth, TDateTime
     ArchiveMonth = month;
     run.ran = true;
     cleanup::RunCleanupAction(Log, cleanup::ActionCount - 1, Today, Protocol);
+    const ArchiveRun moved = MoveOldRecords(Log, Today, UserDir);
+    run.year = moved.year;
+    run.rows = moved.rows;
+    run.failed = moved.failed;
+    return run;
+}
 
+ArchiveRun MoveOldRecords(TActivityLog &Log, TDateTime Today, const QString &UserDir)
+{
+    ArchiveRun run;
     const TDateTime cut = ArchiveCut(Today);
     int k = 0, year = 0;
     for (int r = 1; r <= Log.LastRow(); ++r) {
         TDateTime d = 0;
-        if (Log.Cell(r, L::colDate).trimmed().isEmpty() || !Log.RowDate(r, d))
+        if (!Log.RowDate(r, d)) // an empty date reads as none, too
             continue;
         int y, m, day;
         DecodeDate(d, y, m, day);
@@ -168,34 +191,42 @@ ArchiveRun ArchiveOldRecords(TActivityLog &Log, QString &ArchiveMonth, TDateTime
         k = r;
         year = y;
     }
-    if (k > 0) {
-        const QList<QStringList> moved = Log.Rows.mid(1, k);
-        QByteArray before;
-        bool existed = false;
-        if (!AppendToYearArchive(UserDir, year, moved, &before, &existed)) {
-            run.failed = true;
-            Log.SaveRecords();
-            return run;
-        }
-        Log.Rows.remove(1, k);
-        if (!Log.SaveRecords()) {
-            // Both or neither: the archive gets its old content back, the log its rows.
-            const QString path = ArchiveFileName(UserDir, year);
-            if (existed)
-                WriteFileSafely(path, before);
-            else
-                QFile::remove(path);
-            for (int i = 0; i < moved.size(); ++i)
-                Log.Rows.insert(1 + i, moved.at(i));
-            Log.MarkChanged();
-            run.failed = true;
-            return run;
-        }
-        run.year = year;
-        run.rows = k;
+    if (k == 0) {
+        Log.SaveRecords();
         return run;
     }
-    Log.SaveRecords();
+    QList<QByteArray> lines;
+    lines.reserve(k);
+    for (int r = 1; r <= k; ++r) {
+        QByteArray line;
+        Log.Rows.appendLine(r, line);
+        lines << line + '\t'; // the archive closes every cell with a TAB
+    }
+    QByteArray before;
+    bool existed = false;
+    if (!AppendLinesToYearArchive(UserDir, year, lines, &before, &existed)) {
+        run.failed = true;
+        Log.SaveRecords();
+        return run;
+    }
+    // The rows as they were, should the log not take the change (a copy of the row table;
+    // the rows' bytes are shared).
+    const TLogRows kept = Log.Rows;
+    Log.Rows.remove(1, k);
+    if (!Log.SaveRecords()) {
+        // Both or neither: the archive gets its old content back, the log its rows.
+        const QString path = ArchiveFileName(UserDir, year);
+        if (existed)
+            WriteFileSafely(path, before);
+        else
+            QFile::remove(path);
+        Log.Rows = kept;
+        Log.MarkChanged();
+        run.failed = true;
+        return run;
+    }
+    run.year = year;
+    run.rows = k;
     return run;
 }
 

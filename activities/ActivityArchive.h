@@ -27,6 +27,8 @@ QString RelativeArchiveName(int Year);
 
 // Archive lines of rows: every cell followed by a TAB, CR LF after each row.
 QByteArray ArchiveBytes(const QList<QStringList> &Rows);
+// The archive line of one row without its line end.
+QByteArray ArchiveLine(const QStringList &Row);
 // The records of archive bytes: each line cut at its TABs. A last field without a TAB
 // after it is a field too (lines written by older conversions), so no note is lost.
 QList<QStringList> ParseArchive(const QByteArray &Bytes);
@@ -38,6 +40,10 @@ QList<QStringList> ParseArchive(const QByteArray &Bytes);
 // Existed whether it existed, so that the caller can put it back.
 bool AppendToYearArchive(const QString &UserDir, int Year, const QList<QStringList> &Rows,
                          QByteArray *Before = nullptr, bool *Existed = nullptr);
+// The same for rows given as their archive lines (ArchiveLine), so that rows kept as the
+// bytes of the log are archived without being cut into cells.
+bool AppendLinesToYearArchive(const QString &UserDir, int Year, const QList<QByteArray> &Lines,
+                              QByteArray *Before = nullptr, bool *Existed = nullptr);
 
 // The month of an archiving run as "YYYYMM".
 QString ArchiveMonthText(TDateTime Today);
@@ -53,10 +59,14 @@ struct ArchiveRun {
 // The monthly run: nothing when ArchiveMonth is this month's "YYYYMM", nor while the data
 // files are replaced (SkipDataSave; the run then waits). Otherwise ArchiveMonth becomes it,
 // the records are cleaned (action 9), the oldest year's records before the cut go to its
-// archive and the log is saved. When the log cannot be saved the archive is put back and
-// the records stay in the log.
+// archive and the log is saved (MoveOldRecords). When the log cannot be saved the archive is
+// put back and the records stay in the log.
 ArchiveRun ArchiveOldRecords(TActivityLog &Log, QString &ArchiveMonth, TDateTime Today,
                              const QString &UserDir, TProtocolDays *Protocol);
+// The move of that run, after the clean-up: of the rows it reads only the dates up to the
+// first one that stays; the moved rows go to the archive as the log's bytes hold them and
+// the rest of the log is written from its bytes too. ran stays false.
+ArchiveRun MoveOldRecords(TActivityLog &Log, TDateTime Today, const QString &UserDir);
 
 // Reading an archive for a period: the records dated From .. To, in the file's order; the
 // absence and break names in the interface language. Lines with unreadable dates are

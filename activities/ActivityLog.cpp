@@ -185,23 +185,30 @@ void TLogRows::ensureWidth(int Count)
 
 QByteArray TLogRows::encode() const
 {
-    const QByteArray padding(qMax(0, m_spanWidth - m_spanFields), '\t');
     QByteArray bytes;
-    bytes.reserve(m_text.size() + size() * (padding.size() + 2) + 256);
-    for (const Row &row : m_rows) {
-        if (row.offset >= 0) {
-            bytes.append(m_text.constData() + row.offset, row.length);
-            bytes += padding;
-        } else {
-            QStringList cells;
-            cells.reserve(row.cells.size());
-            for (const QString &cell : row.cells)
-                cells << WithoutLineBreaks(cell);
-            bytes += cp1252::encode(cells.join(u'\t'));
-        }
+    bytes.reserve(m_text.size() + size() * (qMax(0, m_spanWidth - m_spanFields) + 2) + 256);
+    for (qsizetype r = 0; r < size(); ++r) {
+        appendLine(r, bytes);
         bytes += "\r\n";
     }
     return bytes;
+}
+
+void TLogRows::appendLine(qsizetype r, QByteArray &Out) const
+{
+    const Row &row = m_rows.at(r);
+    if (row.offset >= 0) {
+        Out.append(m_text.constData() + row.offset, row.length);
+        // The empty cells the span stands for beyond its line's own.
+        for (int c = m_spanFields; c < m_spanWidth; ++c)
+            Out += '\t';
+        return;
+    }
+    QStringList cells;
+    cells.reserve(row.cells.size());
+    for (const QString &cell : row.cells)
+        cells << WithoutLineBreaks(cell);
+    Out += cp1252::encode(cells.join(u'\t'));
 }
 
 void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,

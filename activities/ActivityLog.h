@@ -75,6 +75,9 @@ public:
     // The file's bytes: each row's cells joined by TAB (line breaks in a cell become blanks),
     // CR LF after each row.
     QByteArray encode() const;
+    // Appends row r as the file holds it, without its line end, to Out: an unchanged row is
+    // copied from the bytes it was read from, so nothing of it is decoded.
+    void appendLine(qsizetype r, QByteArray &Out) const;
     // Appends the lines of Bytes from From on as rows of Width cells, each a span of Bytes,
     // which are kept. A line its span cannot stand for (a CR inside it, another number of
     // cells than Width) is cut into cells by Cut instead. Empty lines are skipped.

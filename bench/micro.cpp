@@ -3,13 +3,16 @@
 // measure, they never pass or fail.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "activities/ActivityArchive.h"
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityLog.h"
 #include "activities/Analysis.h"
 #include "activities/AnalysisProtocol.h"
+#include "activities/CleanupActions.h"
 #include "bench/BenchSupport.h"
 #include "clock/ClockDay.h"
 #include "clock/ClockDisplay.h"
@@ -156,6 +159,54 @@ void ActivitySwitch(benchmark::State &state)
     }
 }
 BENCHMARK(ActivitySwitch)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The first start of a month with ten years in the log (50,000 rows, read from the file as
+// at a start, so its rows are the file's bytes): Arg 0 the whole monthly run on a log never
+// cleaned up (every duration is computed and written), Arg 1 the same run on a log cleaned
+// before (the usual month), Arg 2 the move of the oldest year alone, without the clean-up.
+void MonthlyArchiving(benchmark::State &state)
+{
+    SetUpBenchGlobals();
+    QTemporaryDir dir;
+    UserDir = dir.path() + u'/';
+    ActivityRecording = true;
+    WorkDayRunning = true;
+    TActivityLog made;
+    made.FileName = dir.filePath(QStringLiteral("Aktivitäten.log"));
+    made.SetHeadings();
+    const TDateTime start = EncodeDate(2015, 1, 1) + EncodeTime(8, 0, 0);
+    const int rows = 50000;
+    SkipDataSave = true;
+    for (int i = 0; i < rows; ++i)
+        made.AppendRecord(i % 2 ? QStringLiteral("Projekt") : QStringLiteral("Telefon"),
+                          i % 7 == 0 ? QStringLiteral("Notiz") : QString(),
+                          start + i / 12 + (i % 12) * EncodeTime(0, 40, 0), start + i / 12);
+    SkipDataSave = false;
+    const TDateTime today = DateOf(start) + rows / 12 + 1;
+    if (state.range(0) == 1)
+        cleanup::RunCleanupAction(made, cleanup::ActionCount - 1, today, nullptr);
+    const QByteArray bytes = made.ToBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(UserDir + QStringLiteral("2015")).removeRecursively();
+        TActivityLog log;
+        log.FileName = made.FileName;
+        log.ReadBytes(bytes);
+        QString month;
+        state.ResumeTiming();
+        if (state.range(0) < 2)
+            archive::ArchiveOldRecords(log, month, today, UserDir, nullptr);
+        else
+            archive::MoveOldRecords(log, today, UserDir);
+    }
+}
+BENCHMARK(MonthlyArchiving)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 // Ten years of data for the analysis: 120 month files and about 60,000 records (23 a
 // working day), with the sample definitions.

@@ -40,7 +40,12 @@ void ClockEngine::minutePassed(TDateTime now, const QString &minute)
 void ClockEngine::addClockSteps()
 {
     ClockEngineHost &h = m_host;
-    Tasks.add(minutestep::ActivityArchive, [&h](const MinuteContext &c) { h.archiveActivities(c.now); });
+    // The monthly archiving waits for a running clock: in the tick of the first show it held
+    // the clock's appearance for as long as a long log took to clean up and move.
+    Tasks.add(minutestep::ActivityArchive, [&h](const MinuteContext &c) {
+        if (h.clockRunning())
+            h.archiveActivities(c.now);
+    });
     Tasks.add(minutestep::QuarterHourSignal, [&h](const MinuteContext &c) {
         if (h.clockRunning())
             h.playQuarterHourGong(c.minute);

@@ -418,6 +418,140 @@ TEST_F(Records, ArchivingIsAllOrNothing)
     EXPECT_EQ(records(), (Rows{old1, now}));
 }
 
+TEST_F(Records, TheMonthlyMoveReadsOnlyDatesAndWritesTheBytesTheCellsWould)
+{
+    // The log as the file holds it; the move of 2 May 2024 (everything before 1 February
+    // 2024 is old, the oldest year only). What it writes is compared with the same log cut
+    // into cells and written from them.
+    const QByteArray head = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz";
+    struct Case {
+        const char *what;
+        QByteArray log;
+        int moved;          // rows that leave the log
+        int year;           // the archive they go to
+        QByteArray archive; // the archive before, when there is one
+        int changedRow = 0; // a row changed in memory before the move
+        int changedColumn = TActivityLog::colDuration;
+    };
+    const Case cases[] = {
+        {"CR LF, the first day of the cut stays",
+         head + "\r\nA\t10.01.2024\t08:00\t12:00\t4:00\t\r\nB\t31.01.2024\t12:00\t23:59:59\t12:00\tn\xe4\r\n"
+                "C\t01.02.2024\t00:00\t08:00\t8:00\t\r\nD\t02.05.2024\t08:00\t\t\t\r\n",
+         2,
+         2024,
+         {}},
+        {"LF only, no line end at the end, the older year alone",
+         head + "\nA\t04.12.2023\t08:00\t12:00\t4:00\t\nB\t10.01.2024\t08:00\t09:00\t1:00\t\n"
+                "D\t02.05.2024\t08:00\t\t\t",
+         1,
+         2023,
+         {}},
+        {"rows without a readable date between old ones go with them; broken and empty lines",
+         head + "\r\nA\t04.12.2023\t08:00\t12:00\t4:00\t\r\n\r\nkaputt\r\nB\tkein Datum\t09:00\r\n"
+                "C\t05.12.2023\t08:00\t09:00\t1:00\tx\ry\r\nD\t10.01.2024\t08:00\t\t\t\r\n",
+         4,
+         2023,
+         {}},
+        {"a wider line widens every row it moves",
+         head + "\r\nA\t04.12.2023\t08:00\t12:00\t4:00\t\tmehr\r\nB\t05.12.2023\t08:00\t09:00\t1:00\t\r\n"
+                "\x81\x80\t06.12.2023\t08:00\t09:00\t1:00\t\r\nD\t02.05.2024\t08:00\t\t\t\r\n",
+         3,
+         2023,
+         {}},
+        {"changed rows, an archive without a line end at its end",
+         head + "\r\nA\t04.12.2023\t08:00\t12:00\t\t\r\nB\t05.12.2023\t08:00\t09:00\t\t\r\n"
+                "C\t02.03.2024\t08:00\t09:00\t\t\r\nD\t02.05.2024\t08:00\t\t\t\r\n",
+         2, 2023, "Z\t01.01.2023\t08:00\t09:00\t1:00\t\t", 2},
+        {"the changed row stays",
+         head + "\r\nA\t04.12.2023\t08:00\t12:00\t\t\r\nC\t02.03.2024\t08:00\t09:00\t\t\r\n"
+                "D\t02.05.2024\t08:00\t\t\t\r\n",
+         1,
+         2023,
+         {},
+         2},
+        {"a cell set past the last column widens the rows that are moved unchanged",
+         head + "\r\nA\t04.12.2023\t08:00\t12:00\t\t\r\nB\t05.12.2023\t08:00\t09:00\t\t\r\n"
+                "D\t02.05.2024\t08:00\t\t\t\r\n",
+         2,
+         2023,
+         {},
+         3,
+         TActivityLog::MinColumnCount},
+        {"nothing old",
+         head + "\r\nC\t02.03.2024\t08:00\t09:00\t\t\r\nD\t02.05.2024\t08:00\t\t\t\r\n",
+         0,
+         2023,
+         {}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        const QString userDir = folder.path() + u'/';
+        const QString archived = archive::ArchiveFileName(userDir, c.year);
+        if (!c.archive.isNull()) {
+            QDir().mkpath(userDir + QString::number(c.year));
+            writeFile(archived, c.archive);
+        }
+        TActivityLog moving;
+        moving.FileName = userDir + QString::fromUtf8("Aktivitäten.log");
+        moving.ReadBytes(c.log);
+        TActivityLog cells;
+        cells.ReadBytes(c.log);
+        cells.Rows = cells.Rows.toList();
+        if (c.changedRow > 0) {
+            moving.SetCell(c.changedRow, c.changedColumn, "9:99");
+            cells.SetCell(c.changedRow, c.changedColumn, "9:99");
+        }
+        const QByteArray expectedArchive =
+            c.moved == 0 ? c.archive
+                         : c.archive + (c.archive.isEmpty() || c.archive.endsWith('\n') ? "" : "\r\n") +
+                               archive::ArchiveBytes(cells.Rows.mid(1, c.moved));
+        cells.Rows.remove(1, c.moved);
+
+        const qint64 decodedBefore = moving.DecodedCells();
+        const archive::ArchiveRun run = archive::MoveOldRecords(moving, day(2024, 5, 2), userDir);
+        // The dates up to the first row that stays, nothing else.
+        EXPECT_LE(moving.DecodedCells() - decodedBefore, c.moved + 1) << c.what;
+        EXPECT_FALSE(run.failed) << c.what;
+        EXPECT_EQ(run.rows, c.moved) << c.what;
+        EXPECT_EQ(readFile(archived), expectedArchive) << c.what;
+        EXPECT_EQ(readFile(moving.FileName), cells.ToBytes()) << c.what;
+        EXPECT_EQ(moving.Rows.toList(), cells.Rows.toList()) << c.what;
+    }
+}
+
+TEST_F(Records, AYearLeavesALongLogWithoutTheStayingRowsBeingRead)
+{
+    // Three years of records, twelve a working day: the move reads one date per moved row
+    // and leaves the rows that stay as the file's bytes.
+    QByteArray bytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
+    int old = 0;
+    for (TDateTime d = day(2022, 1, 3); d < day(2025, 1, 6); d += 1) {
+        const QByteArray date = cp1252::encode(FormatDateTime(DateFormat, d));
+        for (int h = 7; h < 19; ++h) {
+            bytes += "Projekt\xaf"
+                     "Teil\t" +
+                     date + "\t" + QByteArray::number(h).rightJustified(2, '0') + ":00\t" +
+                     QByteArray::number(h + 1).rightJustified(2, '0') + ":00\t1:00\t\r\n";
+            old += d < day(2023, 1, 1) ? 1 : 0;
+        }
+    }
+    writeFile(log.FileName, bytes);
+    log.LoadAtStart({});
+    const int rows = log.RowCount();
+    const qint64 before = log.DecodedCells();
+    const archive::ArchiveRun run = archive::MoveOldRecords(log, day(2025, 1, 6), UserDir);
+    EXPECT_EQ(run.rows, old);
+    EXPECT_EQ(run.year, 2022);
+    EXPECT_LE(log.DecodedCells() - before, old + 1);
+    EXPECT_EQ(log.RowCount(), rows - old);
+    // What stayed is still the file's bytes: reading the last row decodes its cells now.
+    const qint64 read = log.DecodedCells();
+    EXPECT_EQ(log.Cell(log.LastRow(), TActivityLog::colBegin), "18:00");
+    EXPECT_EQ(log.DecodedCells(), read + 1);
+    EXPECT_EQ(readFile(log.FileName), log.ToBytes());
+    EXPECT_EQ(archive::ParseArchive(readFile(archive::ArchiveFileName(UserDir, 2022))).size(), old);
+}
+
 TEST_F(Records, HistoryReadsArchivesOnlyForOldRangesAndMarksTheLogsRows)
 {
     QDir().mkpath(UserDir + "2023");

@@ -5,8 +5,11 @@
 // the log afterwards sees all of it.
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,6 +26,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/IniFile.h"
+#include "tests/common/WaitUntil.h"
 
 namespace
 {
@@ -102,15 +106,14 @@ TEST_F(ShownClock, AReturningUsersStartLeavesTheOlderYearsMonthFilesUnread)
     EXPECT_EQ(old.names(), QStringList());
 }
 
-TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWholeAfterwards)
+// Two years of records up to today, twelve a day, the last of them today's open one, written
+// as the activity log of a returning user whose last archiving ran in ArchivedMonth. The number
+// of records.
+int writeTwoYearsOfRecords(TDateTime today, const QString &archivedMonth)
 {
-    // Two years of records, twelve a working day, the last of them today's open one.
-    DestroyStartupWindows();
-    const TDateTime today = FromQDate(QDate::currentDate());
-    const TDateTime first = today - 730;
     QByteArray bytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
     int records = 0;
-    for (TDateTime day = first; day < today; day += 1) {
+    for (TDateTime day = today - 730; day < today; day += 1) {
         const QByteArray date = cp1252::encode(FormatDateTime(DateFormat, day));
         for (int h = 7; h < 19; ++h, ++records)
             bytes += (h % 2 ? "Projekt\t" : "Telefon\t") + date +
@@ -120,25 +123,39 @@ TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWh
     }
     bytes += "Heute\t" + cp1252::encode(FormatDateTime(DateFormat, today)) + "\t07:00\t\t\t\r\n";
     ++records;
-    // The user has started in this month before: its archiving and the once-only conversion
-    // are done, as the program's end stores them.
+    // The once-only conversion is done, as the program's end stores it.
     TMemIniFile ini(UserIniFile);
-    ini.WriteString(QStringLiteral("Aktivitaeten"), QStringLiteral("lblArchiv_Caption"),
-                    QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    ini.WriteString(QStringLiteral("Aktivitaeten"), QStringLiteral("lblArchiv_Caption"), archivedMonth);
     ini.WriteString(QStringLiteral("Aktivitaeten"), QStringLiteral("cbxConvAway_Checked"),
                     QStringLiteral("True"));
-    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_TRUE(ini.UpdateFile());
     QFile log(TfrmAktivitaeten::LogFileName());
-    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(log.open(QIODevice::WriteOnly));
     log.write(bytes);
-    log.close();
+    return records;
+}
 
+// The start-up chain and the clock's first show, as the program runs them.
+void showClock()
+{
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
     frmUhr->show();
     ASSERT_GE(frmUhr->Stage.value(), 7);
     ASSERT_TRUE(frmAktivitaeten);
+}
+
+TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWholeAfterwards)
+{
+    DestroyStartupWindows();
+    const TDateTime today = FromQDate(QDate::currentDate());
+    const TDateTime first = today - 730;
+    // The user has started in this month before: its archiving is done.
+    const int records =
+        writeTwoYearsOfRecords(today, QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+
+    ASSERT_NO_FATAL_FAILURE(showClock());
     TActivityLog &read = frmAktivitaeten->Log;
     EXPECT_EQ(read.CurrentActivity, "Heute");
     EXPECT_LT(read.DecodedCells(), 12 * 6) << "the start decoded more than today's rows";
@@ -153,6 +170,40 @@ TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWh
     const QList<archive::HistoryRow> history = archive::LoadHistory(UserDir, first, today - 1, today, read);
     EXPECT_EQ(history.size(), records - 1);
     EXPECT_EQ(history.first().cells.value(0), "Projekt");
+}
+
+TEST_F(ShownClock, AMonthsFirstStartShowsTheClockFirstAndArchivesAtTheNextMinute)
+{
+    // The last archiving ran a month ago: this start moves the oldest year, but only once the
+    // clock runs, so the clock shows without reading the log.
+    DestroyStartupWindows();
+    const QDate date = QDate::currentDate();
+    const TDateTime today = FromQDate(date);
+    writeTwoYearsOfRecords(today, date.addMonths(-1).toString(QStringLiteral("yyyyMM")));
+    int oldest, m, d;
+    DecodeDate(today - 730, oldest, m, d);
+    const QString archived = archive::ArchiveFileName(UserDir, oldest);
+
+    ASSERT_NO_FATAL_FAILURE(showClock());
+    EXPECT_LT(frmAktivitaeten->Log.DecodedCells(), 12 * 6) << "the first show decoded more than today's rows";
+    EXPECT_FALSE(QFileInfo::exists(archived));
+    const int rows = frmAktivitaeten->Log.RowCount();
+
+    // The clock's own timer, a minute a second: the first minute of the running clock archives.
+    const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
+    QElapsedTimer running;
+    running.start();
+    TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
+    const bool moved = waitUntil([&] { return QFileInfo::exists(archived); }, 10000);
+    TfrmUhr::TickClock = nullptr;
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(frmAktivitaeten->lblArchiv->text(), date.toString(QStringLiteral("yyyyMM")));
+    EXPECT_LT(frmAktivitaeten->Log.RowCount(), rows);
+    TDateTime firstLeft = 0;
+    ASSERT_TRUE(frmAktivitaeten->Log.RowDate(1, firstLeft));
+    int y;
+    DecodeDate(firstLeft, y, m, d);
+    EXPECT_GT(y, oldest);
 }
 
 } // namespace
