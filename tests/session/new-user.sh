@@ -85,10 +85,7 @@ windows_managed() {
     done
 }
 CHECKED_BARS=0
-# bar_faults <clock x y width height>: what is wrong with the place of the client bar, which
-# the client starts beside the clock. It has no frame, so the clock must leave all of it clear
-# (else the start of its activity is hidden), and it lies on the screen.
-# The shown windows of the session with the role $1 (WM_WINDOW_ROLE).
+# windows_with_role <role>: the shown windows of the session with that WM_WINDOW_ROLE.
 windows_with_role() {
     local w
     for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g'); do
@@ -96,6 +93,9 @@ windows_with_role() {
             xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
     done
 }
+# bar_faults <clock x y width height>: what is wrong with the place of the client bar, which
+# the client starts beside the clock. It has no frame, so the clock must leave all of it clear
+# (else the start of its activity is hidden), and it lies on the screen.
 bar_faults() {
     local cx=$1 cy=$2 cw=$3 ch=$4 w info bx by bw bh
     for w in $(windows_with_role tymclient-bar); do
@@ -114,17 +114,21 @@ bar_faults() {
     done
 }
 bar_clear() { [ -z "$(bar_faults "$@")" ]; }
+# clock_place: "x y width height" of the clock, which has no frame; nothing once it is gone.
+clock_place() {
+    local info
+    info=$(xwininfo -id "$CLOCK" 2>/dev/null) || return 0
+    echo "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" \
+        "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" \
+        "$(sed -n 's/^ *Width: *//p' <<<"$info")" \
+        "$(sed -n 's/^ *Height: *//p' <<<"$info")"
+}
 # window_faults: one line for each framed window of the clock that shows: "ok", or what is
 # wrong with its place (its title bar under the clock, or off the screen).
 window_faults() {
-    local info cx cy cw ch w fx fy fw fh ft name
-    # The clock has no frame.
-    info=$(xwininfo -id "$CLOCK" 2>/dev/null)
-    cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    cy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    cw=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    ch=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    [ -n "$cw" ] || return 0
+    local cx cy cw ch w fx fy fw fh ft name
+    read -r cx cy cw ch <<<"$(clock_place)"
+    [ -n "$ch" ] || return 0
     for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
         [ "$w" = "$CLOCK" ] && continue
         read -r fx fy fw fh ft <<<"$(frame_of "$w")"
@@ -141,7 +145,7 @@ window_faults() {
 }
 windows_clear() { ! window_faults | grep -qv '^ok$'; }
 check_windows() {
-    local where=$1 w cx cy cw ch fx fy fw fh ft name info
+    local where=$1 cx cy cw ch
     wait_for 20 windows_managed || fail "$where: a window was not taken over by the window manager"
     # A window shown under a clock that grew moves clear within about a second: it may
     # still be on its way.
@@ -151,13 +155,8 @@ check_windows() {
         CHECKED_WINDOWS=$((CHECKED_WINDOWS + 1))
         [ "$line" = ok ] || fail "$where: $line"
     done < <(window_faults)
-    # The clock has no frame.
-    info=$(xwininfo -id "$CLOCK" 2>/dev/null)
-    cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    cy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    cw=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    ch=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    [ -n "$cw" ] || return 0
+    read -r cx cy cw ch <<<"$(clock_place)"
+    [ -n "$ch" ] || return 0
     # The bar looks where the clock is about once a second: it may still be on its way.
     if [ -n "$(windows_with_role tymclient-bar)" ]; then
         CHECKED_BARS=$((CHECKED_BARS + 1))
