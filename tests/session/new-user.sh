@@ -160,7 +160,9 @@ check_windows() {
     # The bar looks where the clock is about once a second: it may still be on its way.
     if [ -n "$(windows_with_role tymclient-bar)" ]; then
         CHECKED_BARS=$((CHECKED_BARS + 1))
-        wait_for 5 bar_clear "$cx" "$cy" "$cw" "$ch" || fail "$where: $(bar_faults "$cx" "$cy" "$cw" "$ch")"
+        # The bar finds the clock by the role on its X window: said with a fault, as a lead.
+        wait_for 5 bar_clear "$cx" "$cy" "$cw" "$ch" ||
+            fail "$where: $(bar_faults "$cx" "$cy" "$cw" "$ch"); the clock's $(xprop -id "$CLOCK" WM_WINDOW_ROLE 2>&1)"
     fi
 }
 # text_faults <clash|other>: what the program found wrong with its windows' texts.
