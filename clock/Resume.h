@@ -7,6 +7,8 @@
 
 #include "clock/PowerEvents.h"
 
+class QLabel;
+
 class TfrmResume : public QDialog
 {
     Q_OBJECT
@@ -16,7 +18,15 @@ public:
     // The answer; the close box ends the program.
     power::ResumeChoice choice() const { return m_choice; }
 
+protected:
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
 private:
+    void fitTitleFont();
+
+    QLabel *m_panTop = nullptr;
+    bool m_centred = false;
     power::ResumeChoice m_choice = power::ResumeChoice::EndProgram;
     bool m_ready = false;
 };
