@@ -35,7 +35,7 @@ TfrmBeenden::TfrmBeenden(QWidget *parent, std::function<TDateTime()> now)
     setTag(lblBeenden, 5121);
     lblBeenden->setAlignment(Qt::AlignCenter);
     lblBeenden->setWordWrap(true);
-    fitLabelFont();
+    FollowWindowFont(lblBeenden, 4);
     layout->addWidget(lblBeenden);
 
     pbrActive = new QProgressBar(this);
@@ -64,26 +64,6 @@ void TfrmBeenden::showEvent(QShowEvent *e)
             move(s->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(e);
-}
-
-void TfrmBeenden::changeEvent(QEvent *e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::FontChange && lblBeenden) {
-        fitLabelFont();
-        // A font taken while the window shows: it grows to hold the notice.
-        if (isVisible())
-            resize(size().expandedTo(sizeHint()));
-    }
-}
-
-void TfrmBeenden::fitLabelFont()
-{
-    // The notice is the window's font four points larger, bold, whatever font it takes.
-    QFont big = font();
-    big.setPointSizeF(font().pointSizeF() + 4);
-    big.setBold(true);
-    lblBeenden->setFont(big);
 }
 
 int TfrmBeenden::BarPosition(qint64 secondsLeft)

@@ -30,11 +30,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    void changeEvent(QEvent *e) override;
 
 private:
-    void fitLabelFont();
-
     bool m_centred = false;
     std::function<TDateTime()> m_now;
     TDateTime m_deadline = 0;

@@ -31,8 +31,7 @@ TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
     panTop->setFrameShadow(QFrame::Raised);
     panTop->setMinimumHeight(40);
     layout->addWidget(panTop);
-    m_panTop = panTop;
-    fitTitleFont();
+    FollowWindowFont(panTop, 3);
 
     auto *lblFrage = new QLabel(this);
     lblFrage->setObjectName(QStringLiteral("lblFrage"));
@@ -80,24 +79,4 @@ void TfrmResume::showEvent(QShowEvent *e)
             move(s->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(e);
-}
-
-void TfrmResume::changeEvent(QEvent *e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::FontChange && m_panTop) {
-        fitTitleFont();
-        // A font taken while the window shows: it grows where the texts need more.
-        if (isVisible())
-            resize(size().expandedTo(sizeHint()));
-    }
-}
-
-void TfrmResume::fitTitleFont()
-{
-    // The title is the window's font three points larger, bold, whatever font it takes.
-    QFont big = font();
-    big.setPointSizeF(font().pointSizeF() + 3);
-    big.setBold(true);
-    m_panTop->setFont(big);
 }

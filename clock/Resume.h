@@ -7,8 +7,6 @@
 
 #include "clock/PowerEvents.h"
 
-class QLabel;
-
 class TfrmResume : public QDialog
 {
     Q_OBJECT
@@ -20,12 +18,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void changeEvent(QEvent *e) override;
 
 private:
-    void fitTitleFont();
-
-    QLabel *m_panTop = nullptr;
     bool m_centred = false;
     power::ResumeChoice m_choice = power::ResumeChoice::EndProgram;
     bool m_ready = false;
