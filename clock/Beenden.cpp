@@ -4,13 +4,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "foundation/AppFont.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
+#include "tools/SwitcherEntry.h"
 
 #include <QDateTime>
 
@@ -23,7 +25,9 @@ TfrmBeenden::TfrmBeenden(QWidget *parent, std::function<TDateTime()> now)
     setTag(this, 5120);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    ApplyAppFont(this);
+    // Centred on the screen at its first show: the window places itself.
+    new TWindowFrame(this, QString(), QSize(240, 110), TWindowFrame::Placement::ByWindow);
+    new TSwitcherEntry(this);
 
     auto *layout = new QVBoxLayout(this);
     lblBeenden = new QLabel(this);
@@ -31,10 +35,7 @@ TfrmBeenden::TfrmBeenden(QWidget *parent, std::function<TDateTime()> now)
     setTag(lblBeenden, 5121);
     lblBeenden->setAlignment(Qt::AlignCenter);
     lblBeenden->setWordWrap(true);
-    QFont big = font();
-    big.setPointSize(font().pointSize() + 4);
-    big.setBold(true);
-    lblBeenden->setFont(big);
+    FollowWindowFont(lblBeenden, 4);
     layout->addWidget(lblBeenden);
 
     pbrActive = new QProgressBar(this);
@@ -49,12 +50,20 @@ TfrmBeenden::TfrmBeenden(QWidget *parent, std::function<TDateTime()> now)
     connect(timUpdate, &QTimer::timeout, this, &TfrmBeenden::timUpdateTimer);
 
     TranslateForm(this);
-    ScaleForm(this, QSize(240, 110));
-    // The label wraps at the width it was designed for and the window grows to hold it.
-    lblBeenden->setMinimumWidth(qMax(440 * logicalDpiX() / 96, lblBeenden->minimumWidth()));
-    adjustSize();
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+}
+
+void TfrmBeenden::showEvent(QShowEvent *e)
+{
+    // The frame has scaled the design size by now. The label wraps at the width it was
+    // designed for, the window grows to hold it and is centred at that size.
+    if (!m_centred) {
+        m_centred = true;
+        lblBeenden->setMinimumWidth(qMax(440 * logicalDpiX() / 96, lblBeenden->minimumWidth()));
+        adjustSize();
+        if (const QScreen *s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(e);
 }
 
 int TfrmBeenden::BarPosition(qint64 secondsLeft)

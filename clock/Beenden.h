@@ -29,8 +29,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
+    bool m_centred = false;
     std::function<TDateTime()> m_now;
     TDateTime m_deadline = 0;
     QLabel *lblBeenden = nullptr;

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QSysInfo>
 #include <QTimer>
 #include <QTreeWidget>
@@ -1640,12 +1641,23 @@ void TfrmUhr::SetAppFont(QObject *)
                                         "frmDatumsformat",
                                         "frmResume"};
     const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto take = [this, &f](QWidget *w) {
+        if (w != this && w->font() != f) {
+            w->setFont(f);
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), w->objectName());
+        }
+    };
+    QSet<QWidget *> done;
     for (const char *name : order)
         for (QWidget *w : windows)
-            if (w != this && w->objectName() == QLatin1String(name) && w->font() != f) {
-                w->setFont(f);
-                AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), QLatin1String(name));
+            if (w->objectName() == QLatin1String(name)) {
+                take(w);
+                done.insert(w);
             }
+    // Then every other window made with the shared frame, so that none keeps the old font.
+    for (QWidget *w : windows)
+        if (!done.contains(w) && TWindowFrame::of(w))
+            take(w);
 }
 
 void TfrmUhr::NormalizeStayOnTop(QObject *)

@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "foundation/AppFont.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
+#include "tools/SwitcherEntry.h"
 
 TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
 {
@@ -16,7 +18,9 @@ TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    ApplyAppFont(this);
+    // Centred on the screen at its first show: the window places itself.
+    new TWindowFrame(this, QString(), QSize(300, 153), TWindowFrame::Placement::ByWindow);
+    new TSwitcherEntry(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *panTop = new QLabel(this);
@@ -26,11 +30,8 @@ TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
     panTop->setFrameShape(QFrame::Panel);
     panTop->setFrameShadow(QFrame::Raised);
     panTop->setMinimumHeight(40);
-    QFont big = font();
-    big.setPointSize(font().pointSize() + 3);
-    big.setBold(true);
-    panTop->setFont(big);
     layout->addWidget(panTop);
+    FollowWindowFont(panTop, 3);
 
     auto *lblFrage = new QLabel(this);
     lblFrage->setObjectName(QStringLiteral("lblFrage"));
@@ -64,9 +65,18 @@ TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
         }
     }
     TranslateForm(this);
-    ScaleForm(this, QSize(300, 153));
-    resize(size().expandedTo(sizeHint())); // the design size, or more where the texts need it
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
     m_ready = true;
+}
+
+void TfrmResume::showEvent(QShowEvent *e)
+{
+    // The frame has scaled the design size by now: the window grows where the texts need
+    // more, and is centred at that size.
+    if (!m_centred) {
+        m_centred = true;
+        resize(size().expandedTo(sizeHint()));
+        if (const QScreen *s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(e);
 }

@@ -16,7 +16,11 @@ public:
     // The answer; the close box ends the program.
     power::ResumeChoice choice() const { return m_choice; }
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
+    bool m_centred = false;
     power::ResumeChoice m_choice = power::ResumeChoice::EndProgram;
     bool m_ready = false;
 };

@@ -24,6 +24,7 @@
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "settings/MaskEdit.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -48,6 +49,7 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The section keeps the name the position files have always used for this window.
     new TWindowFrame(this, QStringLiteral("TfrmStart"), QSize());
+    new TSwitcherEntry(this);
 
     auto *main = new QVBoxLayout(this);
     lblFrage = named(new QLabel(this), "lblFrage", 1391);

@@ -347,3 +347,46 @@ void FitWidthToCaption(QWidget *window)
     const int room = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) * 6 / 5 + 110;
     window->setMinimumWidth(std::max(window->minimumWidth(), room));
 }
+
+namespace
+{
+class LargerFont : public QObject
+{
+public:
+    LargerFont(QWidget *control, qreal pointsLarger)
+        : QObject(control), m_control(control), m_larger(pointsLarger)
+    {
+        control->window()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_control->window() && e->type() == QEvent::FontChange) {
+            fit();
+            QWidget *window = m_control->window();
+            if (window->isVisible())
+                window->resize(window->size().expandedTo(window->sizeHint()));
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void fit()
+    {
+        QFont f = m_control->window()->font();
+        f.setPointSizeF(f.pointSizeF() + m_larger);
+        f.setBold(true);
+        m_control->setFont(f);
+    }
+
+    QWidget *m_control;
+    qreal m_larger;
+};
+} // namespace
+
+void FollowWindowFont(QWidget *control, qreal pointsLarger)
+{
+    new LargerFont(control, pointsLarger);
+}

@@ -101,6 +101,10 @@ QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &ar
 inline constexpr char ClockWindowRole[] = "tymclock-clock";
 inline constexpr char ClientBarRole[] = "tymclient-bar";
 
+// Shows the control in the window's font so many points larger, bold (a heading, a notice):
+// it follows every font the window takes, and a window that shows grows to hold it.
+void FollowWindowFont(QWidget *control, qreal pointsLarger);
+
 // Makes the window at least as wide as its caption needs beside the window manager's icon
 // and buttons (the title bar shows the caption bold in most themes), so that no translation
 // of the caption is cut. Call it after the caption is set.

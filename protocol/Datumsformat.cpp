@@ -16,6 +16,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -102,6 +103,7 @@ TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmDatumsformat"));
     setTag(this, 5385);
     m_frame = new TWindowFrame(this, QStringLiteral("Datumsformat"), QSize(350, 265));
+    new TSwitcherEntry(this);
 
     lblProblem = new QLabel(this);
     lblProblem->setObjectName(QStringLiteral("lblProblem"));

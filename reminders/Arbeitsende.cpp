@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -42,6 +43,23 @@ QPushButton *button(QWidget *parent, const char *name, int tag)
     return b;
 }
 
+// The red border around the content, painted: a style sheet would give the controls inside
+// it a font of its own, and they would not follow the interface font.
+class TRedFrame : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int Border = 6;
+        QPainter p(this);
+        p.fillRect(rect(), Qt::red);
+        p.fillRect(rect().adjusted(Border, Border, -Border, -Border), palette().window());
+    }
+};
+
 QFont sized(QFont f, int pixels, bool bold)
 {
     f.setPixelSize(pixels);
@@ -64,9 +82,8 @@ TfrmArbeitsende::TfrmArbeitsende(QWidget *parent) : QDialog(parent)
     // The content sits inside a red frame.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *panRot = new QFrame(this);
+    auto *panRot = new TRedFrame(this);
     panRot->setObjectName(QStringLiteral("panRot"));
-    panRot->setStyleSheet(QStringLiteral("#panRot { border: 6px solid red; }"));
     outer->addWidget(panRot);
     auto *main = new QVBoxLayout(panRot);
     main->setContentsMargins(14, 10, 14, 12);
@@ -145,10 +162,23 @@ TDateTime TfrmArbeitsende::now() const
 void TfrmArbeitsende::ApplyFont(const QFont &f)
 {
     if (f != font())
-        setFont(f);
+        setFont(f); // the change event fits the fonts
+    else
+        fitFonts();
+}
+
+void TfrmArbeitsende::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange && lblCountDown)
+        fitFonts();
+}
+
+void TfrmArbeitsende::fitFonts()
+{
     // The heading and the count-down keep their sizes and take only the font's name.
-    panTop->setFont(sized(f, 21, true));
-    lblCountDown->setFont(sized(f, 48, true));
+    panTop->setFont(sized(font(), 21, true));
+    lblCountDown->setFont(sized(font(), 48, true));
 }
 
 void TfrmArbeitsende::StartCountDown(const QString &macroName, const QString &macroText,

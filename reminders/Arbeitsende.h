@@ -52,9 +52,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     TDateTime now() const;
+    void fitFonts();
     TWorkEndCountDown m_count;
     QString m_macroName;
     bool m_centred = false;

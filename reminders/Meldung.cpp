@@ -11,7 +11,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Tag.h"
@@ -59,7 +58,8 @@ TfrmMeldung::TfrmMeldung(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     setTag(this, 1416);
-    ApplyFont(AppFont);
+    // Centred on the screen at its first show: the window places itself.
+    new TWindowFrame(this, QString(), QSize(DesignWidth, DesignHeight), TWindowFrame::Placement::ByWindow);
 
     auto *main = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
@@ -99,10 +99,6 @@ TfrmMeldung::TfrmMeldung(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
 
     TranslateForm(this);
-    ScaleForm(this, QSize(DesignWidth, DesignHeight));
-    // The design width stays the least width, widened for a long caption; the height
-    // follows the switch-off box.
-    setMinimumWidth(width());
     MessageWindowShown = true;
 }
 
@@ -155,6 +151,11 @@ void TfrmMeldung::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_showStage <= 0 && !Terminating) {
+        // The frame has scaled the design size by now: the design width stays the least
+        // width, widened for a long caption; the height follows the notice and the
+        // switch-off box.
+        setMinimumWidth(width());
+        adjustSize();
         CentreOnScreen(this);
         // The pointer goes to OK, so that the notice is answered with one click.
         QCursor::setPos(btnOK->mapToGlobal(btnOK->rect().center()));

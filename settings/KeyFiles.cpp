@@ -19,6 +19,7 @@
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "tools/SwitcherEntry.h"
 
 namespace keyfiles
 {
@@ -78,6 +79,7 @@ TfrmKeyFiles::TfrmKeyFiles(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKeyFiles"));
     new TWindowFrame(this, QStringLiteral("KeyFiles"), QSize(550, 305));
+    new TSwitcherEntry(this);
     setTag(this, 5100);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -179,6 +181,7 @@ TfrmVCSettings::TfrmVCSettings(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmVCSettings"));
     new TWindowFrame(this, QStringLiteral("VeraCryptSettings"), QSize(440, 151));
+    new TSwitcherEntry(this);
     setTag(this, 5330);
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -57,6 +57,7 @@
 #include "settings/MenuTrees.h"
 #include "settings/StoredMacro.h"
 #include "settings/UpdateBookkeeping.h"
+#include "tools/SwitcherEntry.h"
 
 using Catalogue::Group;
 using Catalogue::Kind;
@@ -105,6 +106,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     setTag(this, OptionsCaptionId);
     // The section keeps the name the position files have always used for this window.
     new TWindowFrame(this, QStringLiteral("TfrmOptionen"), QSize(900, 660));
+    new TSwitcherEntry(this);
     if (Terminating)
         return;
     buildWindow();

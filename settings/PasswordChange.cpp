@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/AppFont.h"
-#include "foundation/FormStorage.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {
@@ -43,7 +43,10 @@ TfrmPwChange::TfrmPwChange(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPwChange"));
     setTag(this, 5380);
     setAttribute(Qt::WA_DeleteOnClose);
-    ApplyAppFont(this);
+    // The section keeps the name the position files have always used for this window. The
+    // design size is set below: the one-field form shrinks it before the first show scales it.
+    new TWindowFrame(this, QStringLiteral("TfrmPwChange"), QSize());
+    new TSwitcherEntry(this);
 
     auto *outer = new QVBoxLayout(this);
     edtPasswort = new QLineEdit(this);
@@ -91,12 +94,7 @@ TfrmPwChange::TfrmPwChange(QWidget *parent) : QDialog(parent)
     connect(cbxPasswortAnzeigen, &QCheckBox::clicked, this, &TfrmPwChange::cbxPasswortAnzeigenClick);
 
     TranslateForm(this);
-    ScaleForm(this, QSize(340, 188));
-    resize(size().expandedTo(sizeHint()));
-    m_placement = std::make_unique<TFormPlacement>(this);
-    // The section keeps the name the position files have always used for this window.
-    m_placement->IniSection = QStringLiteral("TfrmPwChange");
-    RestoreFormPlacementFromPosFile(m_placement.get());
+    resize(QSize(340, 188).expandedTo(sizeHint()));
 }
 
 TfrmPwChange::~TfrmPwChange() = default;
@@ -162,13 +160,10 @@ void TfrmPwChange::showEvent(QShowEvent *e)
     if (m_shown || Terminating)
         return;
     m_shown = true;
+    // A stored size may come from the two-field form: the one-field form keeps its own height.
+    if (panConfirm->isHidden())
+        resize(width(), sizeHint().height());
     edtPasswort->setFocus();
     QPushButton *target = btnOK->isEnabled() ? btnOK : btnAbbrechen;
     QCursor::setPos(target->mapToGlobal(target->rect().center()));
-}
-
-void TfrmPwChange::closeEvent(QCloseEvent *e)
-{
-    SaveFormPlacementToPosFile(m_placement.get());
-    QDialog::closeEvent(e);
 }

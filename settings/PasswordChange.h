@@ -5,14 +5,12 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <memory>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class TFormPlacement;
 
 class TfrmPwChange : public QDialog
 {
@@ -35,7 +33,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void cbxPasswortAnzeigenClick(bool checked);
@@ -44,7 +41,6 @@ private:
     QCheckBox *cbxPasswortAnzeigen = nullptr;
     QWidget *panConfirm = nullptr;
     QPushButton *btnOK = nullptr, *btnAbbrechen = nullptr;
-    std::unique_ptr<TFormPlacement> m_placement;
     bool m_shown = false;
     bool m_matches = true;
 };

@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "foundation/AppFont.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Delay.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowFrame.h"
 
 TfrmVariablen::TfrmVariablen(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -26,7 +26,8 @@ TfrmVariablen::TfrmVariablen(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmVariablen"));
     setAttribute(Qt::WA_DeleteOnClose);
-    ApplyAppFont(this);
+    // Centred on the screen whenever it shows: the window places itself.
+    new TWindowFrame(this, QString(), QSize(300, 98), TWindowFrame::Placement::ByWindow);
 
     panClient = new QWidget(this);
     panClient->setObjectName(QStringLiteral("panClient"));
@@ -61,7 +62,6 @@ TfrmVariablen::TfrmVariablen(QWidget *owner)
     m_countDownTimer = new QTimer(this);
     m_countDownTimer->setInterval(200);
     connect(m_countDownTimer, &QTimer::timeout, this, &TfrmVariablen::CountDownTick);
-    ScaleForm(this, QSize(300, 98));
     TranslateForm(this);
 }
 

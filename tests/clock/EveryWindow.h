@@ -16,8 +16,12 @@
 #include "clock/Resume.h"
 #include "clock/Starten.h"
 #include "exchange/About.h"
+#include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
+#include "exchange/GetInfoFile.h"
 #include "exchange/Trans.h"
+#include "exchange/WebUpdate.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Datumsformat.h"
 #include "reminders/Aktiv_Erinnern.h"
@@ -33,7 +37,9 @@
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/KeyFiles.h"
+#include "settings/MainIniPath.h"
 #include "settings/PasswordChange.h"
+#include "settings/Pflege.h"
 #include "tools/MakroErstellen.h"
 #include "tools/ProgAuswahl.h"
 #include "tools/Switcher.h"
@@ -90,4 +96,11 @@ inline QList<QWidget *> makeEveryOtherWindow()
         made << new TfrmPlanErinnerung(Reminders->Manager());
     }
     return made;
+}
+
+// The windows of the exchange and maintenance tools, which the other walks leave out.
+inline QList<QWidget *> makeEveryToolWindow()
+{
+    return {new TfrmFtpClient, new TfrmUpdate,  new TfrmDebugInfo(46000.0),
+            new TfrmPflege,    new TfrmMainIni, new TfrmGetInfoFile};
 }

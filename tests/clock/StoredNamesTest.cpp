@@ -16,19 +16,13 @@
 #include "EveryWindow.h"
 #include "StartedClock.h"
 #include "activities/Aktivitaeten.h"
-#include "exchange/DebugInfo.h"
-#include "exchange/FTP_QOR.h"
-#include "exchange/GetInfoFile.h"
-#include "exchange/WebUpdate.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "settings/MainIniPath.h"
 #include "settings/Optionen.h"
-#include "settings/Pflege.h"
 
 namespace
 {
@@ -167,9 +161,7 @@ protected:
              {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(frmProtokoll),
               static_cast<QWidget *>(frmAktivitaeten), static_cast<QWidget *>(ShowHolidayWindow())})
             w->show();
-        QList<QWidget *> others = makeEveryOtherWindow();
-        others << new TfrmFtpClient << new TfrmUpdate << new TfrmDebugInfo(46000.0) << new TfrmPflege
-               << new TfrmMainIni << new TfrmGetInfoFile;
+        const QList<QWidget *> others = makeEveryOtherWindow() + makeEveryToolWindow();
         for (QWidget *w : others) {
             made << w;
             w->show();

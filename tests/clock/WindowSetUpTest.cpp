@@ -5,16 +5,19 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "EveryWindow.h"
 #include "StartedClock.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
+#include "foundation/Tag.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Datumsformat.h"
@@ -87,4 +90,78 @@ TEST_F(ShownClock, OnASmallScreenTheLargeWindowsFitItAndKeepClearOfTheClock)
         w->hide();
     }
     delete frmQuotierung.data();
+}
+
+// Every window of the program open at once: those the clock opens at its start and every
+// other one.
+class EveryOpenWindow : public ShownClock
+{
+protected:
+    QList<QPointer<QWidget>> made, open;
+
+    void SetUp() override
+    {
+        ShownClock::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
+        for (QWidget *w : makeEveryOtherWindow() + makeEveryToolWindow())
+            made << w;
+        open = made;
+        open << frmUhr.data() << frmOptionen.data() << frmProtokoll.data() << frmAktivitaeten.data()
+             << ShowHolidayWindow();
+        if (frmAssistent)
+            open << frmAssistent.data();
+        for (const QPointer<QWidget> &w : std::as_const(open))
+            w->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        for (const QPointer<QWidget> &w : std::as_const(made))
+            delete w.data();
+        delete frmQuotierung.data();
+        ShownClock::TearDown();
+    }
+};
+
+// Each is made with the shared frame and takes an interface font the user chooses while it
+// is open at once, down to the texts it shows in a font of its own making (a bold or larger
+// title follows the new family).
+TEST_F(EveryOpenWindow, HasTheFrameAndTakesANewInterfaceFont)
+{
+    // The new font differs from the one at hand in family and size.
+    const QString family = AppFont.family() == QLatin1String("DejaVu Serif")
+                               ? QStringLiteral("DejaVu Sans Mono")
+                               : QStringLiteral("DejaVu Serif");
+    const int size = AppFont.pointSize() == 13 ? 14 : 13;
+    SettingsStore &s = frmOptionen->Settings();
+    s.setText(QStringLiteral("edtSchriftartAktuell"), family);
+    s.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(size));
+    frmOptionen->OnFontChanged(frmOptionen);
+
+    for (const QPointer<QWidget> &w : std::as_const(open)) {
+        ASSERT_TRUE(w);
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_NE(TWindowFrame::of(w), nullptr);
+        EXPECT_EQ(w->font().family(), family);
+        EXPECT_EQ(w->font().pointSize(), size);
+        for (const QLabel *label : w->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                EXPECT_EQ(label->font().family(), family) << label->objectName().toStdString();
+    }
+}
+
+// Each window with a caption of its own is listed in the window selector while it shows.
+TEST_F(EveryOpenWindow, IsListedInTheWindowSelector)
+{
+    ASSERT_TRUE(frmSwitcher);
+    const QList<int> listed = frmSwitcher->windowIds();
+    for (const QPointer<QWidget> &w : std::as_const(open)) {
+        ASSERT_TRUE(w);
+        if (qobject_cast<TfrmSwitcher *>(w.data()) || tagOf(w) <= 0)
+            continue;
+        EXPECT_TRUE(listed.contains(tagOf(w))) << w->objectName().toStdString() << " " << tagOf(w);
+    }
 }

@@ -1,6 +1,11 @@
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "foundation/DateTime.h"
@@ -79,6 +84,39 @@ TEST(PasswordDialog, PlainTextOnlyWithAProgramPassword)
         }
     }
     ProgramPasswordKey = 0;
+}
+
+// OK, Esc (reject) and the close box all keep the place the user moved the dialog to: the
+// next dialog opens there.
+TEST(PasswordDialog, EveryWayOutKeepsItsPlace)
+{
+    QTemporaryDir dir;
+    const QString savedDir = UserDir;
+    UserDir = dir.path() + u'/';
+    const QPoint topLeft = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    const std::pair<const char *, void (*)(TfrmPwChange *)> ways[] = {
+        {"OK", [](TfrmPwChange *d) { d->accept(); }},
+        {"Esc", [](TfrmPwChange *d) { d->reject(); }},
+        {"close box", [](TfrmPwChange *d) { d->close(); }},
+    };
+    int shift = 0;
+    for (const auto &[way, leave] : ways) {
+        SCOPED_TRACE(way);
+        shift += 30;
+        const QPoint place = topLeft + QPoint(100 + shift, 120 + shift);
+        QPointer<TfrmPwChange> dlg = new TfrmPwChange;
+        dlg->InitSingleEntry(QString());
+        dlg->show();
+        dlg->move(place);
+        QCoreApplication::processEvents();
+        leave(dlg);
+        delete dlg.data();
+        TfrmPwChange next;
+        next.InitSingleEntry(QString());
+        next.show();
+        EXPECT_EQ(next.pos(), place);
+    }
+    UserDir = savedDir;
 }
 
 TEST(BackupPage, TheNextBackupTime)
