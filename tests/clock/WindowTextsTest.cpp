@@ -165,10 +165,11 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         made << w;
         w->show();
     }
-    // These fill texts in code (lists, grid headers, info lines) that the language switch
-    // fills anew through the program's own instance of each window (its global pointer); the
-    // copies made here are not those instances, so those texts are not looked at here. Some
-    // are no texts of the program at all (the speech program's voice names).
+    // Left out until mended: these fill texts in code (lists, grid headers, info lines). The
+    // switch fills them anew only for some, through the program's own instance of the window
+    // (its global pointer), which the copies made here are not; others keep them (the export
+    // window does, opened as the program opens it); some are no texts of the program at all
+    // (the speech program's voice names).
     static const QStringList keepTheirTexts = {
         QStringLiteral("frmAbwesenheiten"),  QStringLiteral("frmAufgabenPlan"), QStringLiteral("frmEspeak"),
         QStringLiteral("frmExport"),         QStringLiteral("frmFtpClient"),    QStringLiteral("frmKeyFiles"),
