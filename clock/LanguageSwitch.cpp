@@ -4,6 +4,7 @@
 #include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
+#include "exchange/Exportieren.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Locations.h"
@@ -15,6 +16,7 @@
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Aufgaben_Plan.h"
+#include "reminders/Espeaker.h"
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/KeyFiles.h"
@@ -52,6 +54,10 @@ void ReloadOpenWindowTexts()
         frmOptionen->ReloadTexts();
     if (frmFtpClient)
         frmFtpClient->ReloadTexts();
+    if (frmExport)
+        frmExport->ReloadTexts();
+    if (frmEspeak)
+        frmEspeak->ReloadTexts();
     if (frmProtokoll)
         frmProtokoll->ReloadTexts();
     if (frmSwitcher)

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,7 +18,9 @@
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -197,14 +201,30 @@ QList<std::pair<QString, QString>> ShownTexts(const QWidget *window)
         else if (const auto *c = qobject_cast<const QComboBox *>(o))
             for (int i = 0; i < c->count(); ++i)
                 add(o, c->itemText(i));
-        else if (const auto *v = qobject_cast<const QAbstractItemView *>(o); v && v->model()) {
+        else if (const auto *v = qobject_cast<const QAbstractItemView *>(o);
+                 v && v->model() && !qobject_cast<const QHeaderView *>(o)) {
+            // What the view shows: the headers it has and does not hide (a header view is read
+            // with its own view), and the columns it does not hide.
             const QAbstractItemModel *m = v->model();
+            const auto *tree = qobject_cast<const QTreeView *>(v);
+            const auto *table = qobject_cast<const QTableView *>(v);
+            const bool across =
+                (tree && !tree->isHeaderHidden()) || (table && !table->horizontalHeader()->isHidden());
+            const bool down = table && !table->verticalHeader()->isHidden();
+            const auto *list = qobject_cast<const QListView *>(v);
+            const auto columnShown = [tree, table, list](int c) {
+                return !(tree && tree->isColumnHidden(c)) && !(table && table->isColumnHidden(c)) &&
+                       !(list && list->modelColumn() != c);
+            };
             for (int c = 0; c < m->columnCount(); ++c)
-                add(o, m->headerData(c, Qt::Horizontal).toString());
+                if (across && columnShown(c))
+                    add(o, m->headerData(c, Qt::Horizontal).toString());
             for (int r = 0; r < m->rowCount(); ++r) {
-                add(o, m->headerData(r, Qt::Vertical).toString());
+                if (down)
+                    add(o, m->headerData(r, Qt::Vertical).toString());
                 for (int c = 0; c < m->columnCount(); ++c)
-                    add(o, m->index(r, c).data().toString());
+                    if (columnShown(c))
+                        add(o, m->index(r, c).data().toString());
             }
         }
     }

@@ -57,6 +57,8 @@
 #include "tools/Switcher.h"
 #include "tools/Variablen.h"
 #include "tools/Zeitrechner.h"
+#include <QComboBox>
+#include <functional>
 
 namespace
 {
@@ -208,6 +210,45 @@ TEST_F(WindowTexts, TheRunningBreakTakesTheNameOfTheNewLanguage)
         << frmUhr->ActivityMenus->lblAktivitaet->text().toStdString();
     EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("1Pause\t") +
                                                       frmUhr->ActivityMenus->ActivityBeginText));
+}
+
+} // namespace
+
+namespace
+{
+
+// Windows that fill texts in code, opened as the program opens them: the switch reaches them
+// through the program's own instance and fills those texts anew in either direction.
+TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> open;
+    };
+    const Case cases[] = {
+        {"export", [] { return static_cast<QWidget *>(ShowExportWindow()); }},
+        {"speech", [] { return ShowEspeakWindow(); }},
+    };
+    for (const Case &c : cases) {
+        switchTo(LanguageEnglish);
+        QPointer<QWidget> w = c.open();
+        ASSERT_TRUE(w) << c.name;
+        for (const int offset : {LanguageGerman, LanguageEnglish}) {
+            switchTo(offset);
+            // The speech program's own voice names are no texts of this program.
+            QStringList voices;
+            if (auto *box = w->findChild<QComboBox *>(QStringLiteral("cbbSprache")))
+                for (int i = 0; i < box->count(); ++i)
+                    voices << box->itemText(i);
+            for (const QString &left : windowtexts::OtherLanguageTexts(w)) {
+                const QString shown = left.section(QStringLiteral(": '"), 1).chopped(1);
+                if (!voices.contains(shown))
+                    ADD_FAILURE() << c.name << (offset ? " in English: " : " in German: ")
+                                  << left.toStdString();
+            }
+        }
+        w->close();
+    }
 }
 
 } // namespace
