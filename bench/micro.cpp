@@ -160,6 +160,42 @@ void ActivitySwitch(benchmark::State &state)
 }
 BENCHMARK(ActivitySwitch)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// A start's reading of a ten-year log (50,000 rows of the default activities, as
+// tym_gen_data writes them) from its file, up to the current activity: what the activities
+// window does before the clock can show.
+void ActivityLogAtStart(benchmark::State &state)
+{
+    SetUpBenchGlobals();
+    QTemporaryDir dir;
+    ActivityRecording = true;
+    WorkDayRunning = true;
+    const QString defs = dir.filePath(QStringLiteral("Aktivitäten.lst"));
+    TActivityDefinitions::WriteDefaultDefinitions(defs, LanguageGerman);
+    TActivityDefinitions definitions;
+    definitions.ReadDefinitionsFile(defs);
+    const QStringList names = definitions.Names(true);
+    TActivityLog made;
+    made.FileName = dir.filePath(QStringLiteral("Aktivitäten.log"));
+    made.SetHeadings();
+    const TDateTime start = EncodeDate(2016, 1, 4);
+    SkipDataSave = true;
+    for (int i = 0; i < 50000; ++i) {
+        const TDateTime when = start + i / 12 + EncodeTime(8, 0, 0) + (i % 12) * EncodeTime(0, 40, 0);
+        made.AppendRecord(names.value(i % qMax(1, int(names.size())), QStringLiteral("Projekt")),
+                          i % 7 == 0 ? QStringLiteral("Notiz") : QString(), when, when);
+    }
+    SkipDataSave = false;
+    made.SaveRecords();
+    const QStringList known = definitions.Names(false);
+    for (auto _ : state) {
+        TActivityLog log;
+        log.FileName = made.FileName;
+        log.LoadAtStart(known);
+        benchmark::DoNotOptimize(log.CurrentActivity);
+    }
+}
+BENCHMARK(ActivityLogAtStart)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // The first start of a month with ten years in the log (50,000 rows, read from the file as
 // at a start, so its rows are the file's bytes): Arg 0 the whole monthly run on a log never
 // cleaned up (every duration is computed and written), Arg 1 the same run on a log cleaned
