@@ -29,8 +29,8 @@ const QMargins AssumedFrame(8, 32, 8, 8);
 // grows or moves without telling another program.
 constexpr int InViewWatchMs = 1000;
 // How often a window whose frame the window manager has not reported yet looks again (every
-// 100 ms): a busy window manager may take seconds to frame a window.
-constexpr int FrameWaitTries = 150;
+// 100 ms) before it takes the usual frame: a busy window manager may take seconds.
+constexpr int FrameWaitTries = 30;
 const char *const InViewWatchName = "inViewWatch";
 
 // The timer of a window that stays in view, with where the others lay at its last check.
@@ -272,12 +272,17 @@ void TWindowFrame::keepClear(int triesLeft)
     if (!m_window->isVisible() || m_window->isMinimized() || m_window->isMaximized() ||
         m_window->isFullScreen())
         return;
-    const QRect client = m_window->geometry(), frame = m_window->frameGeometry();
-    // The window manager reports the frame a moment after the window is mapped.
+    const QRect client = m_window->geometry();
+    QRect frame = m_window->frameGeometry();
+    // The window manager reports the frame a moment after the window is mapped; a window
+    // shown again in a new native window may never hear of it: after a while its frame is
+    // taken to be the usual one.
     if (frame == client && !frameless(m_window)) {
-        if (triesLeft > 0)
+        if (triesLeft > 0) {
             QTimer::singleShot(100, this, [this, triesLeft] { keepClear(triesLeft - 1); });
-        return;
+            return;
+        }
+        frame = client.marginsAdded(AssumedFrame);
     }
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
