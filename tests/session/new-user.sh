@@ -260,14 +260,18 @@ begin_never_empty() {
     v=$(ini_value edtArbeitsbeginn_Text)
     [ -n "$(echo "$v" | tr -d ' :_')" ] || fail "the settings file holds an empty begin ('$v')"
 }
-for k in 0 8 0 0; do
+# The begin an hour before now (on the whole hour): the day's end, its warnings and the
+# break reminders then lie hours away from the session, whatever time of day it runs.
+HOUR=$(date +%-H)
+BEGIN=$(printf '%02d:00' $((HOUR > 0 ? HOUR - 1 : 0)))
+for k in ${BEGIN:0:1} ${BEGIN:1:1} 0 0; do
     xdotool key --window "$CLOCK" "$k"
     begin_never_empty
 done
 shot 4-typed
 xdotool key --window "$CLOCK" Tab
-begin_is_0800() { [ "$(ini_value edtArbeitsbeginn_Text)" = "08:00" ]; }
-wait_for 20 begin_is_0800 || fail "the begin is '$(ini_value edtArbeitsbeginn_Text)', not 08:00"
+begin_typed() { [ "$(ini_value edtArbeitsbeginn_Text)" = "$BEGIN" ]; }
+wait_for 20 begin_typed || fail "the begin is '$(ini_value edtArbeitsbeginn_Text)', not $BEGIN"
 begin_never_empty
 shot 5-begin
 
@@ -365,7 +369,7 @@ kill -0 "$CLOCK_PID" 2>/dev/null || fail "the first clock ended"
 kill -TERM "$CLOCK_PID"
 wait "$CLOCK_PID"
 CLOCK_PID=
-[ "$(ini_value edtArbeitsbeginn_Text)" = "08:00" ] || fail "the saved begin is '$(ini_value edtArbeitsbeginn_Text)'"
+[ "$(ini_value edtArbeitsbeginn_Text)" = "$BEGIN" ] || fail "the saved begin is '$(ini_value edtArbeitsbeginn_Text)'"
 
 [ $FAILED -eq 0 ] && echo "PASSED ($LANGUAGE)"
 exit $FAILED
