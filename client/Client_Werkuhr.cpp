@@ -112,6 +112,10 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     LanguageOffset = LanguageEnglish;
     ReadLanguage();
     ApplyFont(AppFont);
+    // The bar's size before its first show: the window system makes the window at the size it
+    // has then, and a busy window manager may keep that size (Qt's default of 480 pixels high,
+    // a grey block over other windows) when the bar shrinks at its show.
+    resize(scaled(DesignWidth), barHeight());
     move(350, 0);
 
     m_storage = std::make_unique<TFormStorage>(

@@ -68,6 +68,11 @@ QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
     return r;
 }
 
+bool FrameReported(const QRect &client, const QRect &frame)
+{
+    return frame != client && frame.contains(client);
+}
+
 namespace
 {
 // The largest rectangles of area that overlap none of the obstacles (they may overlap each
@@ -277,7 +282,7 @@ void TWindowFrame::keepClear(int triesLeft)
     // The window manager reports the frame a moment after the window is mapped; a window
     // shown again in a new native window may never hear of it: after a while its frame is
     // taken to be the usual one.
-    if (frame == client && !frameless(m_window)) {
+    if (!frameless(m_window) && !FrameReported(client, frame)) {
         if (triesLeft > 0) {
             QTimer::singleShot(100, this, [this, triesLeft] { keepClear(triesLeft - 1); });
             return;

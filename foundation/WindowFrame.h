@@ -88,6 +88,11 @@ private:
 // that fits keeps its geometry.
 QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area);
 
+// Whether frame, as Qt gives it for a framed window of geometry client, is one the window
+// manager reported: until it does, Qt gives the client itself or, at times, a pixel at its
+// corner.
+bool FrameReported(const QRect &client, const QRect &frame);
+
 // Where a window of geometry client (client area) with the given frame margins first
 // appears in area: where it is, fitted into the area, when its frame overlaps none of the
 // obstacles; else the nearest place in the area that keeps clear of all of them; where

@@ -226,6 +226,16 @@ TEST_F(ClientWindow, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
     }
 }
 
+TEST_F(ClientWindow, ANewBarIsBarHighBeforeItsFirstShow)
+{
+    // The window system makes the bar's window at the size it has at its show; a busy window
+    // manager kept a first size of Qt's default, a tall grey block over the other windows.
+    delete client.data();
+    TfrmQorClient fresh;
+    fresh.AdjustWidth();
+    EXPECT_EQ(fresh.height(), fresh.minimumHeight());
+}
+
 TEST_F(ClientWindow, TheBarMovesClearOfTheClockThatAppearsOrGrowsOverIt)
 {
     const QRect area = client->screen()->availableGeometry();

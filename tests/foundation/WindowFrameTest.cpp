@@ -282,6 +282,22 @@ TEST(FirstPlacement, ShrinksIntoTheFreePartThatKeepsTheMostOfItWhereItsPagesScro
     EXPECT_EQ(placed, QRect(65, 85, 730, 510));
 }
 
+TEST(FrameReported, OnlyAFrameAroundTheClientCounts)
+{
+    const QRect client(8, 109, 720, 483);
+    const struct {
+        QRect frame;
+        bool reported;
+    } cases[] = {
+        {{7, 89, 722, 508}, true},   // title bar and borders
+        {{8, 109, 720, 483}, false}, // the client itself: not heard of yet
+        {{8, 109, 1, 1}, false},     // a pixel at the corner, as Qt gives before the first map
+        {{0, 0, 1, 1}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FrameReported(client, c.frame), c.reported) << testing::PrintToString(c.frame);
+}
+
 TEST(FitIntoArea, KeepsWhatFitsAndShrinksOrMovesTheRest)
 {
     const QRect area(0, 0, 1000, 700);
