@@ -8,7 +8,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 now() { date +%s; }
 t0=$(now)
-bash scripts/build.sh sanitized || exit 1
+# The test build takes about 2 GB; a full disk stops the compiler without a word of its own.
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [ "${free_kb:-0}" -lt 3000000 ]; then
+  echo "warning: only $((free_kb / 1024)) MB free on $(df -P . | awk 'NR == 2 { print $6 }'): the test build needs about 2 GB" >&2
+fi
+bash scripts/build.sh sanitized || { echo "the test build failed (free: $(df -Ph . | awk 'NR == 2 { print $4 }'))" >&2; exit 1; }
 t1=$(now)
 
 # Sanitizer reports are collected as files, so that one from a child process whose exit
