@@ -8,7 +8,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 now() { date +%s; }
 t0=$(now)
-# The test build takes about 2 GB; a full disk stops the compiler without a word of its own.
+# The test build takes about 2 GB; a build that fails on a full disk need not say so.
 free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
 if [ "${free_kb:-0}" -lt 3000000 ]; then
   echo "warning: only $((free_kb / 1024)) MB free on $(df -P . | awk 'NR == 2 { print $6 }'): the test build needs about 2 GB" >&2
