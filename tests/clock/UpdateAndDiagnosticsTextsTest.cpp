@@ -33,17 +33,17 @@ QByteArray notes(const char *text)
 // The texts of the table that take values, as patterns of the whole shown line, by language.
 QList<QRegularExpression> patternsOf(int offset)
 {
-    static const QRegularExpression spec(
+    static const QRegularExpression specifier(
         QStringLiteral("%(?:\\d+:)?-?(?:\\d+|\\*)?(?:\\.(?:\\d+|\\*))?[dDuUxXfFnNeEgGsS]"));
     static const QRegularExpression word(QStringLiteral("[A-Za-z\u00c0-\u00ff]{3}"));
     QList<QRegularExpression> out;
     for (int id = 1; id < LanguageEnglish; ++id) {
         const QString t = Texts().at(id + offset);
-        if (!t.contains(spec))
+        if (!t.contains(specifier))
             continue;
         QString literal, pattern;
         qsizetype at = 0;
-        for (const QRegularExpressionMatch &m : spec.globalMatch(t)) {
+        for (const QRegularExpressionMatch &m : specifier.globalMatch(t)) {
             const QString part = t.mid(at, m.capturedStart() - at);
             literal += part;
             pattern +=
