@@ -145,12 +145,11 @@ TfrmUpdate::TfrmUpdate(QWidget *parent) : QWidget(parent, Qt::Window)
 
     edtAktuelleVersion->setText(ProgramVersion);
     const UpdateServer server = ReadUpdateServer(OpenMainIni());
-    const QString lang = QStringLiteral("_") + text(2);
+    m_address = server.address;
     VersionFileUrl = server.address.isEmpty() ? QString()
                                               : server.address + (Portable ? QStringLiteral("portable.txt")
                                                                            : QStringLiteral("version.txt"));
-    InfoFileUrl =
-        server.address.isEmpty() ? QString() : server.address + QStringLiteral("info%1.rtf").arg(lang);
+    InfoFileUrl = infoAddress();
     LocalPackagePattern = Portable ? server.portablePackage : server.package;
     PackageUrlPattern = server.address.isEmpty() ? QString() : server.address + LocalPackagePattern;
     DownloadDir = ChooseDownloadDir(
@@ -288,6 +287,10 @@ void TfrmUpdate::ReloadTexts()
     btnAbbrechen->setText(text(1102));
     setStatus(m_statusId, m_statusArgs);
     showErrorLine();
+    if (const QString info = infoAddress(); info != InfoFileUrl) {
+        InfoFileUrl = info;
+        fetchNotesAgain();
+    }
     if (m_question) {
         m_question->setWindowTitle(text(WindowTag));
         m_question->setText(installQuestionText());
@@ -295,6 +298,23 @@ void TfrmUpdate::ReloadTexts()
         m_question->button(QMessageBox::Yes)->setText(text(8964));
         m_question->button(QMessageBox::No)->setText(text(8966));
     }
+}
+
+QString TfrmUpdate::infoAddress() const
+{
+    return m_address.isEmpty() ? QString() : m_address + QStringLiteral("info_%1.rtf").arg(text(2));
+}
+
+void TfrmUpdate::fetchNotesAgain()
+{
+    // Notes still to come are fetched from the new address anyway.
+    if (m_getTag == 0 || !timGet)
+        return;
+    m_getTag = 1;
+    if (m_reply && m_kind == Request::Info)
+        send(Request::Info);
+    else if (!Downloading) // else they follow the package: one request at a time
+        timGet->start();
 }
 
 QString TfrmUpdate::installQuestionText() const
@@ -665,7 +685,9 @@ void TfrmUpdate::showProgressText()
 
 void TfrmUpdate::packageDone(bool failed)
 {
-    if (m_getTag == 0) {
+    // The notes follow unless they are there (the download may have cut their request
+    // short, or a switch of language asked for them anew meanwhile).
+    if (m_getTag != 2) {
         m_getTag = 1;
         timGet->start();
     }

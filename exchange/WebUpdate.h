@@ -154,6 +154,10 @@ private:
     void setErrorFromStatus(bool firstAttempt);
     void showErrorLine();
     QString installQuestionText() const;
+    // The address of the notes in the current language.
+    QString infoAddress() const;
+    // After a switch of language: the notes again, in the new language.
+    void fetchNotesAgain();
     bool packageVerified(const QString &file) const;
     bool refusedAsRoot(const QString &file);
     void openPackage();
@@ -161,6 +165,7 @@ private:
     void centre();
     qint64 clockMs() const;
 
+    QString m_address; // the server's base address; empty: none set
     QNetworkAccessManager *m_net = nullptr;
     QPointer<QNetworkReply> m_reply;
     Request m_kind = Request::None;

@@ -1,14 +1,15 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the update tests, in the test's own event loop:
 // each path answers with a status, a body and optional extra headers, or takes the
-// connection and never answers. HEAD answers carry the GET's headers without the body.
-// Every request line is recorded.
+// connection and never answers, answers late, or answers and keeps the connection open. HEAD answers carry
+// the GET's headers without the body. Every request line is recorded.
 
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class LocalHttpServer : public QObject
 {
@@ -20,6 +21,8 @@ public:
         QByteArray extraHeaders; // "Name: value\r\n" lines
         bool silent = false;     // accepts and never answers
         qint64 announced = -1;   // Content-Length sent in place of the body's size
+        bool hold = false;       // the connection stays open after the answer
+        int delayMs = 0;         // the answer comes this late
     };
 
     LocalHttpServer()
@@ -58,9 +61,17 @@ private:
             s->disconnectFromHost();
             return;
         }
-        const Answer &a = m_answers[path];
+        const Answer a = m_answers[path];
         if (a.silent)
             return;
+        if (a.delayMs > 0)
+            QTimer::singleShot(a.delayMs, s, [this, s, a, method] { answer(s, a, method); });
+        else
+            answer(s, a, method);
+    }
+
+    void answer(QTcpSocket *s, const Answer &a, const QByteArray &method)
+    {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
         out +=
             "Content-Length: " + QByteArray::number(a.announced >= 0 ? a.announced : a.body.size()) + "\r\n";
@@ -69,7 +80,8 @@ private:
         if (method != "HEAD")
             out += a.body;
         s->write(out);
-        s->disconnectFromHost();
+        if (!a.hold || method == "HEAD")
+            s->disconnectFromHost();
     }
 
     QTcpServer m_server;
