@@ -44,7 +44,10 @@ QByteArray HostPart(const QString &host)
 class CurlFtpSession final : public FtpSession
 {
 public:
-    explicit CurlFtpSession(const QString &caFile) : m_caFile(caFile.toLocal8Bit()) {}
+    CurlFtpSession(const QString &caFile, const CurlApi *api)
+        : m_caFile(caFile.toLocal8Bit()), m_givenApi(api)
+    {
+    }
     ~CurlFtpSession() override { close(); }
 
     bool open(const FtpEndpoint &endpoint) override
@@ -59,8 +62,14 @@ public:
             m_error = QStringLiteral("no server or port");
             return false;
         }
+        // A SOCKS proxy without a host or port would leave libcurl to guess where to go.
+        const bool viaSocks = endpoint.via != FtpEndpoint::Via::Direct && !viaProxy;
+        if (viaSocks && (endpoint.proxyHost.trimmed().isEmpty() || FtpServicePort(endpoint.proxyPort) <= 0)) {
+            m_error = QStringLiteral("no SOCKS server or port");
+            return false;
+        }
         m_base = "ftp://" + HostPart(host.trimmed()) + ':' + QByteArray::number(port);
-        m_api = CurlLibrary(m_error);
+        m_api = m_givenApi ? m_givenApi : CurlLibrary(m_error);
         if (!m_api)
             return false;
         m_curl = m_api->easyInit();
@@ -311,6 +320,7 @@ private:
     }
 
     QByteArray m_caFile;
+    const CurlApi *m_givenApi;
     FtpEndpoint m_endpoint;
     const CurlApi *m_api = nullptr;
     CURL *m_curl = nullptr;
@@ -328,7 +338,12 @@ private:
 
 std::unique_ptr<FtpSession> CreateFtpSession(const QString &caFile)
 {
-    return std::make_unique<CurlFtpSession>(caFile);
+    return std::make_unique<CurlFtpSession>(caFile, nullptr);
+}
+
+std::unique_ptr<FtpSession> CreateCurlFtpSession(const CurlApi &api, const QString &caFile)
+{
+    return std::make_unique<CurlFtpSession>(caFile, &api);
 }
 
 int FtpServicePort(const QString &text)
