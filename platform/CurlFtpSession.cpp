@@ -77,10 +77,13 @@ public:
             return false;
         // Explicit TLS first; only a server that does not offer it at all gets a plain
         // connection (a certificate that does not check out is an error, never a downgrade).
+        // A server that took AUTH TLS but will not protect the data connections has had the
+        // password over TLS already: it is not sent again in plain text.
         m_tls = true;
+        m_tlsAccepted = false;
         if (perform(m_base + '/', Request::Probe))
             return true;
-        if (m_lastCode != CURLE_USE_SSL_FAILED)
+        if (m_lastCode != CURLE_USE_SSL_FAILED || m_tlsAccepted)
             return close(), false;
         close();
         m_curl = m_api->easyInit();
@@ -223,8 +226,12 @@ private:
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         if (type == CURLINFO_HEADER_IN) {
-            QByteArray line(data, qsizetype(size));
-            static_cast<CurlFtpSession *>(self)->m_reply = QString::fromLatin1(line.trimmed());
+            auto *s = static_cast<CurlFtpSession *>(self);
+            const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+            s->m_reply = QString::fromLatin1(line);
+            // 234 is the one reply that accepts AUTH.
+            if (line.startsWith("234"))
+                s->m_tlsAccepted = true;
         }
         return 0;
     }
@@ -324,7 +331,7 @@ private:
     FtpEndpoint m_endpoint;
     const CurlApi *m_api = nullptr;
     CURL *m_curl = nullptr;
-    bool m_tls = false;
+    bool m_tls = false, m_tlsAccepted = false;
     QByteArray m_base, m_dir = "/";
     QByteArray m_buffer, m_upload;
     qsizetype m_uploadPos = 0;
