@@ -44,7 +44,10 @@ QByteArray HostPart(const QString &host)
 class CurlFtpSession final : public FtpSession
 {
 public:
-    explicit CurlFtpSession(const QString &caFile) : m_caFile(caFile.toLocal8Bit()) {}
+    CurlFtpSession(const QString &caFile, const CurlApi *api)
+        : m_caFile(caFile.toLocal8Bit()), m_givenApi(api)
+    {
+    }
     ~CurlFtpSession() override { close(); }
 
     bool open(const FtpEndpoint &endpoint) override
@@ -59,8 +62,14 @@ public:
             m_error = QStringLiteral("no server or port");
             return false;
         }
+        // A SOCKS proxy without a host or port would leave libcurl to guess where to go.
+        const bool viaSocks = endpoint.via != FtpEndpoint::Via::Direct && !viaProxy;
+        if (viaSocks && (endpoint.proxyHost.trimmed().isEmpty() || FtpServicePort(endpoint.proxyPort) <= 0)) {
+            m_error = QStringLiteral("no SOCKS server or port");
+            return false;
+        }
         m_base = "ftp://" + HostPart(host.trimmed()) + ':' + QByteArray::number(port);
-        m_api = CurlLibrary(m_error);
+        m_api = m_givenApi ? m_givenApi : CurlLibrary(m_error);
         if (!m_api)
             return false;
         m_curl = m_api->easyInit();
@@ -68,10 +77,13 @@ public:
             return false;
         // Explicit TLS first; only a server that does not offer it at all gets a plain
         // connection (a certificate that does not check out is an error, never a downgrade).
+        // A server that took AUTH TLS but will not protect the data connections has had the
+        // password over TLS already: it is not sent again in plain text.
         m_tls = true;
+        m_tlsAccepted = false;
         if (perform(m_base + '/', Request::Probe))
             return true;
-        if (m_lastCode != CURLE_USE_SSL_FAILED)
+        if (m_lastCode != CURLE_USE_SSL_FAILED || m_tlsAccepted)
             return close(), false;
         close();
         m_curl = m_api->easyInit();
@@ -214,8 +226,12 @@ private:
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         if (type == CURLINFO_HEADER_IN) {
-            QByteArray line(data, qsizetype(size));
-            static_cast<CurlFtpSession *>(self)->m_reply = QString::fromLatin1(line.trimmed());
+            auto *s = static_cast<CurlFtpSession *>(self);
+            const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+            s->m_reply = QString::fromLatin1(line);
+            // 234 is the one reply that accepts AUTH.
+            if (line.startsWith("234"))
+                s->m_tlsAccepted = true;
         }
         return 0;
     }
@@ -311,10 +327,11 @@ private:
     }
 
     QByteArray m_caFile;
+    const CurlApi *m_givenApi;
     FtpEndpoint m_endpoint;
     const CurlApi *m_api = nullptr;
     CURL *m_curl = nullptr;
-    bool m_tls = false;
+    bool m_tls = false, m_tlsAccepted = false;
     QByteArray m_base, m_dir = "/";
     QByteArray m_buffer, m_upload;
     qsizetype m_uploadPos = 0;
@@ -328,7 +345,12 @@ private:
 
 std::unique_ptr<FtpSession> CreateFtpSession(const QString &caFile)
 {
-    return std::make_unique<CurlFtpSession>(caFile);
+    return std::make_unique<CurlFtpSession>(caFile, nullptr);
+}
+
+std::unique_ptr<FtpSession> CreateCurlFtpSession(const CurlApi &api, const QString &caFile)
+{
+    return std::make_unique<CurlFtpSession>(caFile, &api);
 }
 
 int FtpServicePort(const QString &text)

@@ -6,7 +6,10 @@
 #include <curl/curl.h>
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+class FtpSession;
 
 struct CurlApi {
     CURLcode (*globalInit)(long flags) = nullptr;
@@ -27,3 +30,7 @@ std::optional<CurlApi> OpenCurlLibrary(const char *file, QString &error);
 // The system's libcurl, opened and initialised once for the whole process and kept open;
 // nullptr with error set when it cannot be.
 const CurlApi *CurlLibrary(QString &error);
+
+// An FTP session over the given functions instead of the system's library; tests hand in
+// functions that record what a session asks of libcurl.
+std::unique_ptr<FtpSession> CreateCurlFtpSession(const CurlApi &api, const QString &caFile = QString());

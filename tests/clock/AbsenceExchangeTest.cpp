@@ -113,6 +113,50 @@ TEST_F(AbsenceExchange, TheHourlyDownloadRunsOnTheClocksOwnTimer)
     EXPECT_LE(NextAbsenceSync, start + EncodeTime(1, 10, 0));
 }
 
+// The per-minute task's own entry: the download starts once the sync is due, with absences
+// published by FTP, in a hidden window (an open one stays as it is), and the next sync is an
+// hour after the task ran; before that, or without FTP publishing, nothing happens.
+TEST_F(AbsenceExchange, TheMinuteTaskStartsTheDownloadOnlyWhenDue)
+{
+    const struct {
+        const char *what;
+        int secondsAfterDue;
+        bool publishAbsence, publishFtp, windowOpen;
+        bool runs;
+    } cases[] = {
+        {"a second early", -1, true, true, false, false},
+        {"due", 0, true, true, false, true},
+        {"an hour and a half late", 5400, true, true, false, true},
+        {"due, the window open", 0, true, true, true, true},
+        {"absences not published", 0, false, true, false, false},
+        {"published to folders only", 0, true, false, false, false},
+    };
+    // A day ahead, so that the clock's own timer never finds the sync due meanwhile.
+    const TDateTime due = RoundToMinute(FromQDateTime(QDateTime::currentDateTime()) + 1.0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        delete frmFtpClient.data();
+        frmOptionen->Settings().setBool(QStringLiteral("cbxPublishAbsence"), c.publishAbsence);
+        frmOptionen->Settings().setBool(QStringLiteral("cbxPublishFtp"), c.publishFtp);
+        if (c.windowOpen)
+            ASSERT_TRUE(OpenFtpClient(true, TfrmFtpClient::TabLog));
+        NextAbsenceSync = due;
+        const TDateTime now = due + double(c.secondsAfterDue) / SecsPerDay;
+        frmUhr->syncAbsenceFilesWhenDue(now);
+
+        if (!c.runs) {
+            EXPECT_EQ(NextAbsenceSync, due);
+            EXPECT_EQ(frmFtpClient.isNull(), !c.windowOpen);
+            continue;
+        }
+        EXPECT_EQ(NextAbsenceSync, RoundToMinute(now + EncodeTime(1, 0, 0)));
+        ASSERT_TRUE(frmFtpClient);
+        EXPECT_TRUE(frmFtpClient->timDownloadStart->isActive());
+        EXPECT_FALSE(frmFtpClient->btnRetryList->isEnabled()) << "a download is on its way";
+        EXPECT_EQ(frmFtpClient->isVisible(), c.windowOpen);
+    }
+}
+
 // Saving a marked absence writes the own absence file, and the writer hands it to the FTP
 // window, which shows and uploads it.
 TEST_F(AbsenceExchange, SavingTheAbsencesUploadsTheAbsenceFile)
@@ -135,6 +179,21 @@ TEST_F(AbsenceExchange, SavingTheAbsencesUploadsTheAbsenceFile)
     EXPECT_TRUE(published[0].startsWith(written[0].chopped(4))) << published[0].toStdString();
     EXPECT_EQ(readFile(remote + u'/' + published[0]),
               readFile(UserDir + QStringLiteral("Abwesenheit/") + written[0]));
+}
+
+// Publishing to folders only: the absence file is written, and no FTP window comes up.
+TEST_F(AbsenceExchange, SavingWithoutFtpPublishingStartsNoUpload)
+{
+    frmOptionen->Settings().setBool(QStringLiteral("cbxPublishFtp"), false);
+    const int year = QDate::currentDate().year();
+    ASSERT_TRUE(frmProtokoll);
+    ASSERT_TRUE(frmProtokoll->SetYearDayKind(6, DaySlot(year, 6, 10), u'U'));
+    ASSERT_TRUE(frmProtokoll->SaveCurrentYear());
+    EXPECT_EQ(QDir(UserDir + QStringLiteral("Abwesenheit"))
+                  .entryList({QStringLiteral("*_????.a??")}, QDir::Files)
+                  .size(),
+              1);
+    EXPECT_TRUE(frmFtpClient.isNull());
 }
 
 // The team calendar's FTP button shows the window on its download tab; that tab's button

@@ -6,7 +6,8 @@
 # DIR a key and a certificate for 127.0.0.1 are made in DIR (cert.pem) and the server
 # requires explicit TLS (AUTH TLS) on the control connection and on every data connection
 # (PROT P), and, as many servers do, a data connection must resume the TLS session of its
-# control connection. Runs until it is killed.
+# control connection. With --tls-control-only the server takes AUTH TLS and plain logins but
+# refuses to protect data connections (PROT P). Runs until it is killed.
 import argparse
 import os
 import sys
@@ -58,6 +59,14 @@ class TlsHandler(ByteNames, TLS_FTPHandler):
     dtp_handler = TlsDataHandler
 
 
+class TlsControlOnlyHandler(TlsHandler):
+    def ftp_PROT(self, line):
+        if line.upper() == 'P':
+            self.respond('534 Data connections are not protected here.')
+        else:
+            super().ftp_PROT(line)
+
+
 def make_certificate(folder):
     from OpenSSL import crypto
     key = crypto.PKey()
@@ -88,6 +97,7 @@ def main():
     parser.add_argument('--root', required=True)
     parser.add_argument('--user', required=True)
     parser.add_argument('--tls')
+    parser.add_argument('--tls-control-only', action='store_true')
     args = parser.parse_args()
     password = sys.stdin.readline().rstrip('\n')
     authorizer = DummyAuthorizer()
@@ -96,8 +106,11 @@ def main():
     if args.tls:
         handler = TlsHandler
         handler.certfile, handler.keyfile = make_certificate(args.tls)
-        handler.tls_control_required = True
-        handler.tls_data_required = True
+        if args.tls_control_only:
+            handler = TlsControlOnlyHandler
+        else:
+            handler.tls_control_required = True
+            handler.tls_data_required = True
     handler.authorizer = authorizer
     handler.passive_ports = None
     server = FTPServer(('127.0.0.1', 0), handler)

@@ -409,6 +409,30 @@ TEST_F(FtpRunsTest, TlsProtectsTheControlAndTheDataConnections)
     EXPECT_FALSE(unknown->usesTls());
 }
 
+// A server that takes AUTH TLS but will not protect the data connections had the login over
+// TLS already: the session ends there rather than logging in again in plain text, although
+// that server would take a plain login.
+TEST_F(FtpRunsTest, TlsOnTheControlConnectionOnlyIsNoReasonToGoPlain)
+{
+    LocalFtpServer server(true, false);
+    ASSERT_GT(server.port, 0);
+    FtpEndpoint endpoint;
+    ASSERT_TRUE(
+        FtpRuns(host, setup({{server.port, QString()}}, server.caFile())).ConfigureServer(0, endpoint));
+    const std::unique_ptr<FtpSession> session = CreateFtpSession(server.caFile());
+    EXPECT_FALSE(session->open(endpoint));
+    EXPECT_FALSE(session->isOpen());
+    EXPECT_FALSE(session->errorText().isEmpty());
+
+    localFile(QStringLiteral("Anna_2026.awh"), "anna rows", At(2026, 12, 13, 18, 30, 4));
+    QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x")}}};
+    FtpRuns(host, setup({{server.port, QString()}}, server.caFile())).UploadRun(rows);
+    EXPECT_TRUE(host.has(4025));
+    EXPECT_FALSE(host.has(4077)) << "no plain connection";
+    EXPECT_EQ(rows[0].cols[0], QStringLiteral("x")) << "still to upload";
+    EXPECT_FALSE(QFileInfo::exists(server.file(QStringLiteral("Abwesenheit"))));
+}
+
 // In active mode the server opens the data connection. Some libcurl versions never start TLS
 // on it and then report an upload as done that left an empty file: whatever the version,
 // an upload either stores the whole file or fails and leaves the older copy in place.

@@ -36,12 +36,16 @@ inline void StopTestScript(QProcess &process)
 class LocalFtpServer
 {
 public:
-    explicit LocalFtpServer(bool tls = false)
+    // tls: explicit TLS required on the control and the data connections, or (dataTls false)
+    // offered on the control connection only, with plain logins taken too.
+    explicit LocalFtpServer(bool tls = false, bool dataTls = true)
     {
         QStringList args{QStringLiteral("--root"), root.path(), QStringLiteral("--user"),
                          QStringLiteral("anna")};
         if (tls)
             args << QStringLiteral("--tls") << certs.path();
+        if (tls && !dataTls)
+            args << QStringLiteral("--tls-control-only");
         port = StartTestScript(process, QStringLiteral("ftp_server.py"), args, Password);
     }
     ~LocalFtpServer() { StopTestScript(process); }
