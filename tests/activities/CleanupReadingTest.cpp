@@ -358,6 +358,7 @@ TEST_F(CleanupReading, ActionNineLeavesTheBytesReadingEveryCellLeft)
                                      "C\t05.03.2024\t09:30\t 11:00\t\tn\xe4\r\n"
                                      "C\t05.03.2024\t11:00 \t\xa0\t\t\r\n"
                                      "D\t05.03.2024\t\x85\t12:00\t\t\r\n"
+                                     "D\t05.03.2024\t12:00\t\x85\t\t\r\n"
                                      "D\t05.03.2024\t12:00\t25:00\t\t\r\n"
                                      "E\t05.03.2024\t13:00\t12:00\t9:99\t\r\n"
                                      "X\tkein Datum\t08:00\t09:00\t\t\r\n"
