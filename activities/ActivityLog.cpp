@@ -113,6 +113,24 @@ bool TLogRows::cellContains(qsizetype r, qsizetype c, QChar ch) const
     return ok && fieldOf(row, c).contains(b.at(0));
 }
 
+bool TLogRows::cellIs(qsizetype r, qsizetype c, QStringView Text) const
+{
+    if (r < 0 || r >= size() || c < 0)
+        return Text.isEmpty();
+    const Row &row = m_rows.at(r);
+    if (row.offset < 0)
+        return row.cells.value(c) == Text;
+    return cp1252::equals(fieldOf(row, c), Text);
+}
+
+bool TLogRows::bytesOf(qsizetype r, qsizetype c, QByteArrayView &Out) const
+{
+    if (r < 0 || r >= size() || c < 0 || m_rows.at(r).offset < 0)
+        return false;
+    Out = fieldOf(m_rows.at(r), c);
+    return true;
+}
+
 QStringList TLogRows::at(qsizetype r) const
 {
     const Row &row = m_rows.at(r);
@@ -321,7 +339,7 @@ void TActivityLog::SetCell(int Row, int Col, const QString &Text)
         return;
     ensureColumns(Col + 1);
     // An unchanged row stays a span of the file's text.
-    if (Col < Rows.rowSize(Row) && Rows.cell(Row, Col) == Text)
+    if (Col < Rows.rowSize(Row) && Rows.cellIs(Row, Col, Text))
         return;
     Rows[Row][Col] = Text;
 }
@@ -598,6 +616,12 @@ bool TActivityLog::SaveRecords()
 {
     if (FileName.isEmpty())
         return false;
+    if (m_holdSaves) {
+        m_saveHeld = true;
+        return true;
+    }
+    // Tried once: a failure leaves the records marked as changed, not noted again.
+    m_saveHeld = false;
     const QString path = QFileInfo(FileName).absoluteFilePath();
     QString folder = QFileInfo(path).absolutePath();
     EnsureDirectory(folder, false);

@@ -57,6 +57,10 @@ public:
     QString cell(qsizetype r, qsizetype c) const;
     // Cell c of row r holds ch (an unchanged row is searched in its bytes).
     bool cellContains(qsizetype r, qsizetype c, QChar ch) const;
+    // Cell c of row r reads Text (an unchanged row is compared in its bytes).
+    bool cellIs(qsizetype r, qsizetype c, QStringView Text) const;
+    // The bytes of cell c of an unchanged row r; false for a changed row, whose cells are text.
+    bool bytesOf(qsizetype r, qsizetype c, QByteArrayView &Out) const;
     QStringList at(qsizetype r) const;
     QStringList value(qsizetype r) const { return r >= 0 && r < size() ? at(r) : QStringList(); }
     QStringList first() const { return at(0); }
@@ -180,6 +184,14 @@ public:
     // failure shows text 107 with the full file name and leaves the records marked as
     // changed; otherwise the marker is cleared. True when nothing is left unsaved.
     bool SaveRecords();
+    // While held, a save is only noted: the records stay in memory and the file as it is. A
+    // start's first records wait so until the clock window shows (with years of records the
+    // whole log took long to write). SaveHeldRecords then writes the noted save; any save
+    // after the hold writes it as well.
+    void HoldSaves(bool Hold) { m_holdSaves = Hold; }
+    bool SaveHeld() const { return m_saveHeld; }
+    // Writes a save noted while held (false when that failed); nothing when none was noted.
+    bool SaveHeldRecords() { return !m_saveHeld || SaveRecords(); }
 
     // The records page's "Speichern": saves, takes the last record's name as the current
     // activity when it is no program row, and finds the current run's begin again.
@@ -247,4 +259,6 @@ private:
     TDateTime placeholderBegin(TDateTime Now) const;
 
     bool m_readFailed = false; // the file exists but could not be read at start
+    bool m_holdSaves = false;  // saves are only noted (HoldSaves)
+    bool m_saveHeld = false;   // a save was noted while held and has not been done since
 };

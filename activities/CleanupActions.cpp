@@ -22,11 +22,6 @@ using L = TActivityLog;
 const QString EndOfDay = QStringLiteral("23:59:59");
 constexpr int SecondsPerDay = 86400;
 
-bool isProgram(const L &log, int r)
-{
-    return IsProgramRun(log.Cell(r, L::colActivity));
-}
-
 // A time cell in whole seconds of the day; false when it cannot be read.
 bool seconds(const QString &text, int &s)
 {
@@ -36,6 +31,88 @@ bool seconds(const QString &text, int &s)
     s = int(std::lround(t * SecondsPerDay));
     return true;
 }
+
+// What the actions compare, read so that a log cleaned before costs little: a row still
+// held as the file's bytes is compared in its bytes, and a date or time is read once for
+// each text (a day's rows share their date, and a log knows some hundred times of day).
+class Reader
+{
+public:
+    explicit Reader(const L &log) : m_log(log) {}
+
+    // Cell col of row r is the name textId gives in either language.
+    bool is(int r, int col, int textId) const
+    {
+        return m_log.Rows.cellIs(r, col, Texts().at(textId + LanguageGerman)) ||
+               m_log.Rows.cellIs(r, col, Texts().at(textId + LanguageEnglish));
+    }
+    bool isProgram(int r) const { return is(r, L::colActivity, txtProgramRun); }
+    // The cells hold the same text.
+    bool same(int ra, int ca, int rb, int cb) const
+    {
+        QByteArrayView a, b;
+        if (m_log.Rows.bytesOf(ra, ca, a) && m_log.Rows.bytesOf(rb, cb, b))
+            return a == b;
+        return m_log.Cell(ra, ca) == m_log.Cell(rb, cb);
+    }
+    // The cell holds nothing but blanks.
+    bool blank(int r, int col) const
+    {
+        QByteArrayView b;
+        if (!m_log.Rows.bytesOf(r, col, b))
+            return m_log.Cell(r, col).trimmed().isEmpty();
+        for (const char c : b) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u >= 0x80) // read as the character it stands for
+                return m_log.Cell(r, col).trimmed().isEmpty();
+            if (!QChar::isSpace(char32_t(u)))
+                return false;
+        }
+        return true;
+    }
+    // TActivityLog::RowDate.
+    bool date(int r, TDateTime &d) const
+    {
+        QByteArrayView b;
+        if (r < 1 || r >= m_log.RowCount() || !m_log.Rows.bytesOf(r, L::colDate, b))
+            return m_log.RowDate(r, d);
+        if (!m_dateKnown || b != m_dateBytes) {
+            m_dateBytes = b.toByteArray();
+            m_dateKnown = true;
+            m_dateRead = m_log.RowDate(r, m_date);
+        }
+        if (m_dateRead)
+            d = m_date;
+        return m_dateRead;
+    }
+    // seconds() of the cell.
+    bool seconds(int r, int col, int &s) const
+    {
+        QByteArrayView b;
+        if (!m_log.Rows.bytesOf(r, col, b))
+            return cleanup::seconds(m_log.Cell(r, col), s);
+        const auto known = m_times.constFind(QByteArray::fromRawData(b.data(), b.size()));
+        int read = -1;
+        if (known != m_times.cend()) {
+            read = *known;
+        } else {
+            if (!cleanup::seconds(m_log.Cell(r, col), read))
+                read = -1;
+            m_times.insert(b.toByteArray(), read);
+        }
+        if (read < 0)
+            return false;
+        s = read;
+        return true;
+    }
+
+private:
+    const L &m_log;
+    mutable QByteArray m_dateBytes;
+    mutable bool m_dateKnown = false, m_dateRead = false;
+    mutable TDateTime m_date = 0;
+    mutable QHash<QByteArray, int> m_times; // -1: no time of day
+};
 
 QString hoursMinutes(int secs)
 {
@@ -50,64 +127,65 @@ template <typename Drop> void deleteRows(L &log, Drop drop)
             log.DeleteRow(r);
 }
 
-bool dateAfter(const L &log, int r, TDateTime today)
-{
-    TDateTime d = 0;
-    return log.RowDate(r, d) && d > DateOf(today);
-}
-
 void deleteFuture(L &log, TDateTime today)
 {
-    deleteRows(log, [&](int r) { return dateAfter(log, r, today); });
+    const Reader read(log);
+    deleteRows(log, [&](int r) {
+        TDateTime d = 0;
+        return read.date(r, d) && d > DateOf(today);
+    });
 }
 
 void deleteProgramRuns(L &log)
 {
-    deleteRows(log, [&](int r) { return isProgram(log, r); });
+    const Reader read(log);
+    deleteRows(log, [&](int r) { return read.isProgram(r); });
 }
 
 void deleteZeroLength(L &log)
 {
-    deleteRows(log, [&](int r) { return log.Cell(r, L::colBegin) == log.Cell(r, L::colEnd); });
+    const Reader read(log);
+    deleteRows(log, [&](int r) { return read.same(r, L::colBegin, r, L::colEnd); });
 }
 
 void deleteSuperfluous(L &log, TDateTime today)
 {
     const bool german = LanguageOffset == LanguageGerman;
+    const Reader read(log);
     for (int r = 1; r < log.LastRow(); ++r) {
-        const QString name = log.Cell(r, L::colActivity);
-        if (IsActivityTextEither(name, txtAway) || IsActivityTextEither(name, txtBreak))
-            log.SetCell(r, L::colActivity, TranslatedSpecialName(name, german));
+        if (read.is(r, L::colActivity, txtAway) || read.is(r, L::colActivity, txtBreak))
+            log.SetCell(r, L::colActivity, TranslatedSpecialName(log.Cell(r, L::colActivity), german));
     }
     // A row whose date cannot be read is kept whatever else it holds: it may be the only
     // trace of a day the user still has to mend.
     deleteRows(log, [&](int r) {
         TDateTime d = 0;
-        if (!log.RowDate(r, d))
+        if (!read.date(r, d))
             return false;
-        return isProgram(log, r) || log.Cell(r, L::colBegin) == log.Cell(r, L::colEnd) || d > DateOf(today);
+        return read.isProgram(r) || read.same(r, L::colBegin, r, L::colEnd) || d > DateOf(today);
     });
 }
 
-bool sameDate(const L &log, int a, int b)
+bool sameDate(const L &log, const Reader &read, int a, int b)
 {
     TDateTime da = 0, db = 0;
-    if (log.RowDate(a, da) && log.RowDate(b, db))
+    if (read.date(a, da) && read.date(b, db))
         return da == db;
     return log.Cell(a, L::colDate).trimmed() == log.Cell(b, L::colDate).trimmed();
 }
 
 void fillGaps(L &log)
 {
+    const Reader read(log);
     for (int r = 1; r < log.LastRow(); ++r) {
+        int e = 0, b = 0;
+        if (!read.seconds(r, L::colEnd, e) || !read.seconds(r + 1, L::colBegin, b))
+            e = b = 0;
+        if (e > b || read.blank(r, L::colEnd) || read.blank(r + 1, L::colBegin) ||
+            read.same(r, L::colEnd, r + 1, L::colBegin) || !sameDate(log, read, r, r + 1))
+            continue;
         const QString endText = log.Cell(r, L::colEnd);
         const QString beginText = log.Cell(r + 1, L::colBegin);
-        int e = 0, b = 0;
-        if (!seconds(endText, e) || !seconds(beginText, b))
-            e = b = 0;
-        if (!sameDate(log, r, r + 1) || endText == beginText || e > b || endText.trimmed().isEmpty() ||
-            beginText.trimmed().isEmpty())
-            continue;
         log.InsertRow(r + 1);
         log.SetCell(r + 1, L::colActivity, text(txtBreak));
         log.SetCell(r + 1, L::colDate, log.Cell(r, L::colDate));
@@ -119,10 +197,11 @@ void fillGaps(L &log)
 
 void mergeEqual(L &log)
 {
+    const Reader read(log);
     for (int r = 1; r < log.LastRow();) {
         const int n = r + 1;
-        if (log.Cell(r, L::colActivity) == log.Cell(n, L::colActivity) && sameDate(log, r, n) &&
-            log.Cell(r, L::colEnd) == log.Cell(n, L::colBegin)) {
+        if (read.same(r, L::colActivity, n, L::colActivity) && read.same(r, L::colEnd, n, L::colBegin) &&
+            sameDate(log, read, r, n)) {
             log.SetCell(r, L::colEnd, log.Cell(n, L::colEnd));
             log.SetCell(r, L::colDuration, QString());
             log.SetCell(r, L::colNote,
@@ -164,9 +243,10 @@ void syncWithProtocol(L &log, TDateTime today, TProtocolDays *protocol)
         DecodeDate(date, y, m, d);
         return monthOf(y, m).value(d - 1);
     };
+    const Reader read(log);
     auto rowDate = [&](int r) {
         TDateTime d = 0;
-        return log.RowDate(r, d) ? d : 0.0;
+        return read.date(r, d) ? d : 0.0;
     };
 
     // Worked days of the last three months and this one without a record get a placeholder.
@@ -211,10 +291,10 @@ void syncWithProtocol(L &log, TDateTime today, TProtocolDays *protocol)
     int cy, cm, cd;
     DecodeDate(today, cy, cm, cd);
     for (int r = 1; r <= log.LastRow(); ++r) {
-        if (isProgram(log, r))
+        if (read.isProgram(r))
             continue;
         TDateTime V = 0;
-        if (!log.RowDate(r, V))
+        if (!read.date(r, V))
             continue;
         int y, m, d;
         DecodeDate(V, y, m, d);
@@ -244,24 +324,41 @@ void syncWithProtocol(L &log, TDateTime today, TProtocolDays *protocol)
 
 void computeDurations(L &log)
 {
+    const Reader read(log);
     // The last row of each date, found in one pass: searching backwards from the end for
-    // every new day made this quadratic in the log's length (seconds for ten years).
+    // every new day made this quadratic in the log's length (seconds for ten years). A day's
+    // rows follow each other, so a date's text is read once for each run of them.
     QHash<QString, int> lastRowOfDate;
-    for (int k = 1; k <= log.LastRow(); ++k)
-        lastRowOfDate.insert(log.Cell(k, L::colDate), k);
+    int run = 0;
+    for (int k = 1; k <= log.LastRow(); ++k) {
+        if (run > 0 && read.same(run, L::colDate, k, L::colDate))
+            continue;
+        if (run > 0)
+            lastRowOfDate.insert(log.Cell(run, L::colDate), k - 1);
+        run = k;
+    }
+    if (run > 0)
+        lastRowOfDate.insert(log.Cell(run, L::colDate), log.LastRow());
+    // A duration's text, made once for each length.
+    QHash<int, QString> durations;
+    auto duration = [&](int secs) -> const QString & {
+        auto it = durations.find(secs);
+        if (it == durations.end())
+            it = durations.insert(secs, hoursMinutes(secs));
+        return *it;
+    };
     TDateTime lastDay = -1;
     int dayStart = 0, covered = 0, dayLastEnd = 0;
     for (int r = 1; r <= log.LastRow(); ++r) {
-        const QString endText = log.Cell(r, L::colEnd).trimmed();
         int x = 0, y = 0;
-        const bool times = seconds(log.Cell(r, L::colBegin), x) && seconds(endText, y);
-        if (isProgram(log, r)) {
-            const int extra = endText == EndOfDay ? 1 : 0;
-            log.SetCell(r, L::colDuration, times ? hoursMinutes(y - x + extra) : QString());
+        const bool times = read.seconds(r, L::colBegin, x) && read.seconds(r, L::colEnd, y);
+        if (read.isProgram(r)) {
+            const int extra = log.Cell(r, L::colEnd).trimmed() == EndOfDay ? 1 : 0;
+            log.SetCell(r, L::colDuration, times ? duration(y - x + extra) : QString());
             continue;
         }
         TDateTime V = 0;
-        if (!log.RowDate(r, V) || !times) {
+        if (!read.date(r, V) || !times) {
             log.SetCell(r, L::colDuration, QString());
             continue;
         }
@@ -270,12 +367,12 @@ void computeDurations(L &log)
             dayStart = covered = x;
             dayLastEnd = SecondsPerDay - 1;
             const int k = lastRowOfDate.value(log.Cell(r, L::colDate), r);
-            if (!seconds(log.Cell(k, L::colEnd), dayLastEnd))
+            if (!read.seconds(k, L::colEnd, dayLastEnd))
                 dayLastEnd = SecondsPerDay - 1;
         }
         x = std::max({x, dayStart, covered});
         y = std::min(y, dayLastEnd);
-        log.SetCell(r, L::colDuration, y < x ? QStringLiteral("0:00") : hoursMinutes(y - x + 1));
+        log.SetCell(r, L::colDuration, y < x ? QStringLiteral("0:00") : duration(y - x + 1));
         if (y > covered)
             covered = y;
     }

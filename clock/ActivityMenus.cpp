@@ -114,8 +114,13 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     lblAktivitaet->setMinimumWidth(lblAktivitaet->fontMetrics().horizontalAdvance(text(txtNoRecording)) + 8);
     setRecording(ActivityRecording);
 
-    // The program end closes the running record at the current minute.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndActivitiesAt(RoundToMinute(now())); });
+    // The program end closes the running record at the current minute, and writes it even
+    // when it comes while the start's first records wait for the clock to show.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (frmAktivitaeten)
+            frmAktivitaeten->Log.HoldSaves(false);
+        EndActivitiesAt(RoundToMinute(now()));
+    });
 }
 
 void TActivityMenus::AddTrayItems(QMenu *Tray)

@@ -748,6 +748,11 @@ void TfrmUhr::firstShow()
     ActivityMenus->CurrentActivity = m_day.v.lblAktuelleAktivitaet_Caption;
     ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
     ActivityMenus->EnsureSampleDefinitions();
+    // The start's first records (the program run, the activity going on) are written at the
+    // clock's first tick, once it shows: with years of records the whole log took long to
+    // write and held the window back.
+    if (frmAktivitaeten)
+        frmAktivitaeten->Log.HoldSaves(true);
     m_day.startupSwitch(DateFormat);
     // A new day, or work that went on without a chosen activity or from an absence (also
     // the absence just booked for the standstill), asks for the activity; any other one
@@ -761,6 +766,8 @@ void TfrmUhr::firstShow()
         ActivityMenus->ResumeCurrentActivity();
     syncEditsFromDay();
     timUhrzeitTimer();
+    if (frmAktivitaeten)
+        frmAktivitaeten->Log.HoldSaves(false);
     if (!m_day.v.lblNichtGeschrieben_Caption.isEmpty()) {
         ShowMessage(MessageKind::Warning, Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption}));
         m_day.v.lblNichtGeschrieben_Caption.clear();
@@ -873,6 +880,8 @@ void TfrmUhr::timUhrzeitTimer()
     const TDateTime now = TickClock ? TickClock() : Now();
     const TickResult r = m_day.wake(now, DateFormat);
     ActivityMenus->Housekeeping();
+    if (frmAktivitaeten && frmAktivitaeten->Log.SaveHeld() && Stage.value() >= 7)
+        frmAktivitaeten->Log.SaveHeldRecords();
     if (r.second && frmProtokoll)
         frmProtokoll->ComputeWeekTotals();
     if (r.second) {

@@ -56,6 +56,18 @@ QByteArray encode(const QString &text, bool *ok)
     return out;
 }
 
+bool equals(QByteArrayView bytes, QStringView text)
+{
+    if (bytes.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if ((b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b)) != text[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 bool canEncode(QChar c)
 {
     return byteOf(c) >= 0;

@@ -2,7 +2,9 @@
 // The one codec of every data file: single-byte Windows-1252.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace cp1252
 {
@@ -14,6 +16,9 @@ QString decode(const QByteArray &bytes);
 // The bytes of text. A character Windows-1252 cannot hold becomes "?" and *ok (when
 // given) is set to false; callers that must not lose data check it first with canEncode.
 QByteArray encode(const QString &text, bool *ok = nullptr);
+
+// The bytes read as text (compared without decoding them).
+bool equals(QByteArrayView bytes, QStringView text);
 
 bool canEncode(QChar c);
 bool canEncode(const QString &text);

@@ -399,6 +399,50 @@ TEST_F(ActivityLogTest, FailedSaveIsReportedWithText107AndStaysUnsaved)
     EXPECT_EQ(fileLines(), expectedFile({rec("A", 5, "09:00", "10:00"), rec("B", 5, "10:00")}));
 }
 
+// Held saves leave the file alone and are written once when asked; a held save that then
+// fails is reported once and left to the changed marker, not tried again at every ask.
+TEST_F(ActivityLogTest, HeldSavesAreWrittenOnceWhenAsked)
+{
+    setRecords({rec("A", 5, "09:00")});
+    ASSERT_TRUE(log.SaveRecords());
+    const QStringList before = fileLines();
+
+    log.HoldSaves(true);
+    EXPECT_EQ(log.SwitchActivity(Prog, "", at(5, 10, 0)), 2);
+    EXPECT_EQ(log.SwitchActivity("B", "", at(5, 10, 0)), 3);
+    EXPECT_TRUE(log.SaveHeld());
+    EXPECT_TRUE(log.SaveHeldRecords()) << "still held";
+    EXPECT_EQ(fileLines(), before);
+    EXPECT_FALSE(log.Changed) << "the records page shows nothing unsaved meanwhile";
+
+    log.HoldSaves(false);
+    EXPECT_TRUE(log.SaveHeldRecords());
+    EXPECT_FALSE(log.SaveHeld());
+    EXPECT_EQ(fileLines(),
+              expectedFile({rec("A", 5, "09:00", "10:00"), rec(Prog, 5, "10:00"), rec("B", 5, "10:00")}));
+
+    // A save after the hold writes what was held, and nothing is left to ask for.
+    log.HoldSaves(true);
+    log.SwitchActivity("C", "", at(5, 11, 0));
+    log.HoldSaves(false);
+    ASSERT_TRUE(log.SaveRecords());
+    EXPECT_FALSE(log.SaveHeld());
+    EXPECT_EQ(fileLines(), expectedFile({rec("A", 5, "09:00", "10:00"), rec(Prog, 5, "10:00"),
+                                         rec("B", 5, "10:00", "11:00"), rec("C", 5, "11:00")}));
+
+    // The held save fails: one message, the records marked as changed, no second try.
+    log.HoldSaves(true);
+    log.SwitchActivity("D", "", at(5, 12, 0));
+    log.HoldSaves(false);
+    ASSERT_TRUE(QFile::remove(log.FileName));
+    ASSERT_TRUE(QDir().mkpath(log.FileName));
+    EXPECT_FALSE(log.SaveHeldRecords());
+    EXPECT_FALSE(log.SaveHeld());
+    EXPECT_TRUE(log.SaveHeldRecords());
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(log.Changed);
+}
+
 // A log that exists but cannot be read at start (here a folder in its place) is never
 // replaced: the user is told once, and the session's records go to the side file, where
 // the next such start finds them again.

@@ -19,6 +19,7 @@
 #include "StartedClock.h"
 #include "activities/ActivityArchive.h"
 #include "activities/ActivityLogModel.h"
+#include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
@@ -170,6 +171,38 @@ TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWh
     const QList<archive::HistoryRow> history = archive::LoadHistory(UserDir, first, today - 1, today, read);
     EXPECT_EQ(history.size(), records - 1);
     EXPECT_EQ(history.first().cells.value(0), "Projekt");
+}
+
+TEST_F(ShownClock, TheStartsFirstRecordsAreWrittenAtTheFirstTickAfterTheClockShows)
+{
+    // A long log is not written while the clock window waits to show: the program-running
+    // record of the start stays in memory until the running clock's first tick.
+    DestroyStartupWindows();
+    const QDate date = QDate::currentDate();
+    writeTwoYearsOfRecords(FromQDate(date), date.toString(QStringLiteral("yyyyMM")));
+    QFile file(TfrmAktivitaeten::LogFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    auto onDisk = [&] {
+        QFile f(TfrmAktivitaeten::LogFileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(showClock());
+    TActivityLog &log = frmAktivitaeten->Log;
+    ASSERT_TRUE(frmUhr->isVisible());
+    EXPECT_EQ(onDisk(), before) << "the log was written before the clock showed";
+    bool programRow = false;
+    for (int r = log.LastRow(); r >= 1 && !programRow; --r)
+        programRow = IsProgramRun(log.Cell(r, TActivityLog::colActivity)) &&
+                     log.Cell(r, TActivityLog::colDate) == FormatDateTime(DateFormat, FromQDate(date));
+    EXPECT_TRUE(programRow) << "the start's program-running record is missing";
+
+    // The clock's own timer writes it within its first second.
+    ASSERT_TRUE(waitUntil([&] { return onDisk() != before; }, 5000));
+    EXPECT_EQ(onDisk(), log.ToBytes());
+    EXPECT_FALSE(log.SaveHeld());
 }
 
 TEST_F(ShownClock, AMonthsFirstStartShowsTheClockFirstAndArchivesAtTheNextMinute)
