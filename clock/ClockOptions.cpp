@@ -14,10 +14,12 @@ const SettingsStore &store()
 }
 
 // What the clock reads every second, kept until a setting changes: a lookup by name each
-// second would build names and search the store for nothing.
+// second would build names and search the store for nothing. The store's change count says
+// when: it has moved already while the store tells of a change, so a handler of that very
+// change reads the new values.
 struct Cached {
     QPointer<const SettingsStore> store;
-    QMetaObject::Connection changed;
+    quint64 changes = 0;
     bool valid = false;
     BreakRuleKind rule = BreakRuleKind::Fixed;
     FlexibleBreaks flexible;
@@ -39,10 +41,9 @@ const Cached &cached()
 {
     Cached &c = cache();
     const SettingsStore &s = store();
-    if (c.store != &s) {
-        QObject::disconnect(c.changed);
+    if (c.store != &s || c.changes != s.changeCount()) {
         c.store = &s;
-        c.changed = QObject::connect(&s, &SettingsStore::valueChanged, [] { cache().valid = false; });
+        c.changes = s.changeCount();
         c.valid = false;
     }
     if (!c.valid) {

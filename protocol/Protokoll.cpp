@@ -1123,6 +1123,11 @@ void TfrmProtokoll::ApplyOptions(const MonthOptions &options)
                       Options.decimalHours);
     }
     recomputeMonth();
+    // The month shown on the previous-months page follows as well; what was typed there and
+    // not yet saved stays, only in the new form.
+    if (formatChanged && ProtocolViewYear > 0 &&
+        PreviousMonth.cell(0, MonthGrid::colDate) == MonthHeading(ProtocolViewYear, ProtocolViewMonth))
+        RecomputePreviousMonth();
     ComputeWeekFigures(true);
 }
 

@@ -241,6 +241,7 @@ void SettingsStore::assign(const QString &name, const QVariant &v)
     if (current != m_values.cend() && *current == v && current->typeId() == v.typeId())
         return;
     m_values[name] = v;
+    ++m_changes;
     emit valueChanged(name);
 }
 
@@ -337,6 +338,7 @@ void SettingsStore::resetToDesign()
         }
         if (!(*value == *design && value->typeId() == design->typeId())) {
             *value = *design;
+            ++m_changes;
             emit valueChanged(design.key());
         }
         ++value;

@@ -39,6 +39,10 @@ public:
     // The value as the settings file holds it ("True", "5", "2.5", ...).
     QString storedText(const QString &name) const;
     QVariant designValue(const QString &name) const { return m_design.value(name); }
+    // Counts the changes of any value. It moves before valueChanged is sent, so a reader
+    // that keeps values (and compares this count) sees a change in every receiver of that
+    // signal, whichever was connected first.
+    quint64 changeCount() const { return m_changes; }
 
     // Setters take the value in its own type; a spin value is kept inside its range and a
     // radio button that is switched on switches the others of its box off. Unknown names
@@ -105,4 +109,5 @@ private:
     QHash<QString, QVariant> m_design;
     QHash<QString, QPair<double, double>> m_ranges;
     QHash<QString, QStringList> m_radioSiblings;
+    quint64 m_changes = 0;
 };

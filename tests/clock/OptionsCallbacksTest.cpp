@@ -21,8 +21,10 @@
 #include "clock/StartupChain.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
+#include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
 #include "protocol/AbsenceFile.h"
@@ -301,6 +303,60 @@ TEST_F(OptionsCallbacks, AFontTakenOnTheFontPageReachesEveryOpenWindow)
 
 namespace
 {
+
+// The duration switch, clicked in the options, re-formats the open protocol at once, in the
+// form just chosen (the clock's kept settings must not lag one click behind): a begin, a
+// pause and a note typed into today's row and not saved yet stay, the pause in the new form,
+// and the month still counts as unsaved. The restart is offered once.
+TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
+{
+    ASSERT_TRUE(frmProtokoll);
+    auto *box = frmOptionen->findChild<QAbstractButton *>(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+    ASSERT_TRUE(box);
+    ASSERT_FALSE(box->isChecked());
+    frmOptionen->show();
+    ASSERT_TRUE(waitFor([] { return frmOptionen->IsReady(); }));
+    QStringList asked;
+    TfrmOptionen::RestartOffered = false;
+    TfrmOptionen::ConfirmHook = [&asked](const QString &q) {
+        asked << q;
+        return false;
+    };
+    const MonthGrid &month = frmProtokoll->CurrentMonth;
+    // As the grid's editor hands them over.
+    const auto type = [](int col, const QString &text) {
+        ASSERT_TRUE(frmProtokoll->BeforeEdit(TodayDay, col));
+        frmProtokoll->AfterEdit(TodayDay, col, text);
+    };
+    type(MonthGrid::colBegin, "7:00");
+    type(MonthGrid::colPause, "0:45");
+    type(MonthGrid::colNote, "Messe");
+    ASSERT_EQ(month.cell(TodayDay, MonthGrid::colPause), "0:45");
+    ASSERT_TRUE(frmProtokoll->MonthHasUnsavedEdits());
+
+    const QString comma = FormatSettings.DecimalSeparator;
+    const struct {
+        bool decimal;
+        QString pause;
+    } switches[] = {{true, "0" + comma + "75"}, {false, "0:45"}};
+    for (const auto &c : switches) {
+        SCOPED_TRACE(c.decimal ? "decimal hours" : "hours and minutes");
+        box->click();
+        ASSERT_EQ(box->isChecked(), c.decimal);
+        EXPECT_EQ(month.cell(TodayDay, MonthGrid::colBegin), "7:00");
+        EXPECT_EQ(month.cell(TodayDay, MonthGrid::colPause), c.pause);
+        // The month's sums follow as well.
+        const QString pauses = month.cell(month.sumRow(), MonthGrid::colPause);
+        EXPECT_EQ(pauses.contains(u':'), !c.decimal) << pauses.toStdString();
+        EXPECT_EQ(month.cell(TodayDay, MonthGrid::colNote), "Messe");
+        EXPECT_EQ(frmProtokoll->grdAktMonat->item(TodayDay, MonthGrid::colPause)->text().trimmed(), c.pause);
+        EXPECT_TRUE(frmProtokoll->MonthHasUnsavedEdits());
+    }
+    EXPECT_EQ(asked, QStringList{text(122)});
+    TfrmOptionen::ConfirmHook = nullptr;
+    TfrmOptionen::RestartOffered = false;
+    frmOptionen->hide();
+}
 
 // Applied settings put today's marker back on the protocol in view.
 TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)

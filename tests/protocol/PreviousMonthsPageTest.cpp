@@ -129,6 +129,40 @@ TEST_F(PreviousMonthsPageTest, EditsAreMarkedSavedAndAskedAbout)
     EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
 }
 
+// Switching the duration format re-formats the month shown there as well: its stored days
+// and the day typed but not saved yet, which stays unsaved; the file is not touched.
+TEST_F(PreviousMonthsPageTest, TheShownMonthFollowsTheDurationFormatAndKeepsItsEdits)
+{
+    const QByteArray onDisk = readFile(MonthFilePaths(2024, 2).txt);
+    w->PreviousCellEdited(8, MonthGrid::colBegin, "8:00");
+    w->PreviousCellEdited(8, MonthGrid::colPause, "0:45");
+    w->PreviousCellEdited(8, MonthGrid::colEnd, "17:00");
+    w->PreviousCellEdited(8, MonthGrid::colPlanned, "8:00");
+    ASSERT_TRUE(w->PreviousMonthHasUnsavedEdits());
+    const struct {
+        bool decimal;
+        const char *storedPause, *storedWorked, *typedPause, *typedWorked, *typedOvertime;
+    } switches[] = {{true, "0,50", "8,50", "0,75", "8,25", "0,25"},
+                    {false, "0:30", "8:30", "0:45", "8:15", "0:15"}};
+    for (const auto &c : switches) {
+        SCOPED_TRACE(c.decimal ? "decimal hours" : "hours and minutes");
+        MonthOptions o = options;
+        o.decimalHours = c.decimal;
+        w->ApplyOptions(o);
+        EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colPause), c.storedPause);
+        EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colWorked), c.storedWorked);
+        EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colNote), "Notiz");
+        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colBegin), "8:00");
+        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colPause), c.typedPause);
+        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colWorked), c.typedWorked);
+        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colOvertime), c.typedOvertime);
+        EXPECT_EQ(w->grdVormonate->item(8, MonthGrid::colWorked)->text().trimmed(), c.typedWorked);
+        EXPECT_EQ(w->PreviousMonth.FormatFlag, c.decimal ? "I" : "U");
+        EXPECT_TRUE(w->PreviousMonthHasUnsavedEdits());
+    }
+    EXPECT_EQ(readFile(MonthFilePaths(2024, 2).txt), onDisk);
+}
+
 TEST_F(PreviousMonthsPageTest, AVacationDayOfAnEarlierYear)
 {
     ASSERT_TRUE(w->SelectPreviousMonth(2023, 11));

@@ -310,6 +310,13 @@ TEST_F(OptionsPageTest, ThePreviewsOpenTogetherAndCloseTogether)
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(previews[i]->objectName(), scalepreview::Table[i].name);
         EXPECT_TRUE(previews[i]->isVisible());
+        // A top-most tool window of a fixed size, offered no minimise or maximise box.
+        const Qt::WindowFlags flags = previews[i]->windowFlags();
+        EXPECT_EQ(previews[i]->windowType(), Qt::Tool);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(previews[i]->minimumSize(), previews[i]->maximumSize());
     }
     EXPECT_EQ(previews[9]->findChild<QLabel *>("lblPercent")->text(), "83.3%");
     previews[5]->close();
