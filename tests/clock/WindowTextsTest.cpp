@@ -22,12 +22,14 @@
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/Beenden.h"
+#include "clock/DesktopTools.h"
 #include "clock/LanguageSwitch.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/Resume.h"
 #include "clock/Starten.h"
 #include "exchange/About.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
 #include "exchange/Trans.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -46,15 +48,19 @@
 #include "reminders/PausenMeldung.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/TaskListPage.h"
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"
+#include "settings/Pflege.h"
 #include "tools/MakroErstellen.h"
+#include "tools/PickerHub.h"
 #include "tools/ProgAuswahl.h"
 #include "tools/Switcher.h"
+#include "tools/SwitcherValues.h"
 #include "tools/Variablen.h"
 #include "tools/Zeitrechner.h"
 #include <QComboBox>
@@ -217,37 +223,121 @@ TEST_F(WindowTexts, TheRunningBreakTakesTheNameOfTheNewLanguage)
 namespace
 {
 
-// Windows that fill texts in code, opened as the program opens them: the switch reaches them
+// Windows that fill texts in code, opened as the program opens them (the clock's menu, a
+// picker's hotkey, the button of the window that owns a dialog): the switch reaches them
 // through the program's own instance and fills those texts anew in either direction.
 TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
 {
+    using Check = std::function<void(QWidget *)>;
+    const auto menu = [](const char *action) {
+        QAction *a = frmUhr->findChild<QAction *>(QLatin1String(action));
+        EXPECT_TRUE(a) << action;
+        if (a)
+            a->trigger();
+    };
+    // A window the clock's tray menu opens, found afterwards through the program's pointer.
+    const auto fromMenu = [menu](const char *action, std::function<QWidget *()> window) {
+        return [=](const Check &check) {
+            menu(action);
+            check(window());
+        };
+    };
+    // A picker, as its chord or hotkey shows it.
+    const auto picker = [](TPickerHub::Kind kind, std::function<QWidget *()> window) {
+        return [=](const Check &check) {
+            frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
+            check(window());
+        };
+    };
+    const auto reminderTasks = [menu](const Check &check) {
+        menu("mnuErledigungen");
+        ASSERT_TRUE(frmPlanErinnerung);
+        frmPlanErinnerung->tabErledigungen->RunEditor = [&check](TfrmAufgabenPlan &editor) {
+            check(&editor);
+            return false;
+        };
+        frmPlanErinnerung->tabErledigungen->btnNeuClick();
+    };
+    const auto plan = [](const Check &check) {
+        frmAktivitaeten->RunPlanDialog = [&check](TfrmPlanung &dialog) {
+            check(&dialog);
+            return false;
+        };
+        frmAktivitaeten->AddPlanEntries(false);
+        frmAktivitaeten->RunPlanDialog = nullptr;
+    };
+    const auto planDelete = [](const Check &check) {
+        frmAktivitaeten->RunPlanDeleteDialog = [&check](TfrmPlanLoeschen &dialog) {
+            check(&dialog);
+            return false;
+        };
+        frmAktivitaeten->btnMehrfachloeschenPlanClick();
+        frmAktivitaeten->RunPlanDeleteDialog = nullptr;
+    };
+    const auto macro = [](const Check &check) {
+        TfrmOptionen::ExecEditorHook = [&check](QDialog *editor) {
+            check(editor);
+            return false;
+        };
+        ASSERT_TRUE(frmOptionen->valMakro && frmOptionen->valMakro->OnNeuClick);
+        frmOptionen->valMakro->OnNeuClick(nullptr);
+        TfrmOptionen::ExecEditorHook = nullptr;
+    };
     struct Case {
         const char *name;
-        std::function<QWidget *()> open;
+        std::function<void(const Check &)> open;
     };
     const Case cases[] = {
-        {"export", [] { return static_cast<QWidget *>(ShowExportWindow()); }},
-        {"speech", [] { return ShowEspeakWindow(); }},
+        {"week", fromMenu("mnuWochenuebersicht", [] { return frmWoche.data(); })},
+        {"team calendar", fromMenu("mnuAbwesenheiten", [] { return frmAbwesenheiten.data(); })},
+        {"planned activity", plan},
+        {"eight timers", fromMenu("mnuTimers", [] { return frmTimers.data(); })},
+        {"time calculator", fromMenu("mnuZeitRechner", [] { return frmZeitenrechner.data(); })},
+        {"window selector", picker(TPickerHub::Selector, [] { return frmSwitcher.data(); })},
+        {"task", reminderTasks},
+        {"reminders", fromMenu("mnuAktivitaetenerinnerung", [] { return frmPlanErinnerung.data(); })},
+        {"deleting planned", planDelete},
+        {"program starter", picker(TPickerHub::ProgramStarter, [] { return frmProgStarter.data(); })},
+        {"macro starter", picker(TPickerHub::MacroStarter, [] { return frmMakroStarter.data(); })},
+        {"macro", macro},
+        {"key files",
+         [](const Check &check) {
+             frmOptionen->btnCCKeyFilesClick(1);
+             check(frmKeyFiles);
+         }},
+        {"volume settings",
+         [](const Check &check) {
+             frmOptionen->btnVCSettingsClick(1);
+             check(frmVCSettings);
+         }},
+        {"position files", fromMenu("mnuScreenFiles", [] { return frmPflege.data(); })},
+        {"transfer", fromMenu("mnuFtpClient", [] { return frmFtpClient.data(); })},
+        {"export", fromMenu("mnuExport", [] { return frmExport.data(); })},
+        {"speech", fromMenu("mnuEspeak", [] { return frmEspeak.data(); })},
     };
     for (const Case &c : cases) {
         switchTo(LanguageEnglish);
-        QPointer<QWidget> w = c.open();
-        ASSERT_TRUE(w) << c.name;
-        for (const int offset : {LanguageGerman, LanguageEnglish}) {
-            switchTo(offset);
-            // The speech program's own voice names are no texts of this program.
-            QStringList voices;
-            if (auto *box = w->findChild<QComboBox *>(QStringLiteral("cbbSprache")))
-                for (int i = 0; i < box->count(); ++i)
-                    voices << box->itemText(i);
-            for (const QString &left : windowtexts::OtherLanguageTexts(w)) {
-                const QString shown = left.section(QStringLiteral(": '"), 1).chopped(1);
-                if (!voices.contains(shown))
-                    ADD_FAILURE() << c.name << (offset ? " in English: " : " in German: ")
-                                  << left.toStdString();
+        c.open([&c](QWidget *window) {
+            QPointer<QWidget> w = window;
+            ASSERT_TRUE(w) << c.name;
+            for (const int offset : {LanguageGerman, LanguageEnglish}) {
+                switchTo(offset);
+                ASSERT_TRUE(w) << c.name;
+                // The speech program's own voice names are no texts of this program.
+                QStringList voices;
+                if (auto *box = w->findChild<QComboBox *>(QStringLiteral("cbbSprache")))
+                    for (int i = 0; i < box->count(); ++i)
+                        voices << box->itemText(i);
+                for (const QString &left : windowtexts::OtherLanguageTexts(w)) {
+                    const QString shown = left.section(QStringLiteral(": '"), 1).chopped(1);
+                    if (!voices.contains(shown))
+                        ADD_FAILURE()
+                            << c.name << (offset ? " in English: " : " in German: ") << left.toStdString();
+                }
             }
-        }
-        w->close();
+            if (w && !qobject_cast<QDialog *>(w.data()))
+                w->close();
+        });
     }
 }
 
