@@ -107,6 +107,30 @@ protected:
     }
 };
 
+// Opens a window through the clock's tray menu, as the user does.
+void openFromTheMenu(const char *action)
+{
+    QAction *a = frmUhr->findChild<QAction *>(QLatin1String(action));
+    EXPECT_TRUE(a) << action;
+    if (a)
+        a->trigger();
+}
+
+// The texts of the other language the window shows, but for the speech program's own voice
+// names, which are no texts of this program.
+QStringList ProgramTextsOfTheOtherLanguage(const QWidget *w)
+{
+    QStringList voices;
+    if (auto *box = w->findChild<QComboBox *>(QStringLiteral("cbbSprache")))
+        for (int i = 0; i < box->count(); ++i)
+            voices << box->itemText(i);
+    QStringList out;
+    for (const QString &left : windowtexts::OtherLanguageTexts(w))
+        if (!voices.contains(left.section(QStringLiteral(": '"), 1).chopped(1)))
+            out << left;
+    return out;
+}
+
 TEST_F(WindowTexts, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
 {
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
@@ -173,27 +197,57 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         made << w;
         w->show();
     }
-    // Left out until mended: these fill texts in code (lists, grid headers, info lines). The
-    // switch fills them anew only for some, through the program's own instance of the window
-    // (its global pointer), which the copies made here are not; others keep them (the export
-    // window does, opened as the program opens it); some are no texts of the program at all
-    // (the speech program's voice names).
-    static const QStringList keepTheirTexts = {
-        QStringLiteral("frmAbwesenheiten"),  QStringLiteral("frmAufgabenPlan"), QStringLiteral("frmEspeak"),
-        QStringLiteral("frmExport"),         QStringLiteral("frmFtpClient"),    QStringLiteral("frmKeyFiles"),
-        QStringLiteral("frmMakro"),          QStringLiteral("frmMakroStarter"), QStringLiteral("frmPflege"),
-        QStringLiteral("frmPlanErinnerung"), QStringLiteral("frmPlanLoeschen"), QStringLiteral("frmPlanung"),
-        QStringLiteral("frmProgStarter"),    QStringLiteral("frmSwitcher"),     QStringLiteral("frmTimers"),
-        QStringLiteral("frmUpdate"),         QStringLiteral("frmVCSettings"),   QStringLiteral("frmWoche"),
-        QStringLiteral("frmZeitenrechner")};
+    // The windows the program keeps one instance of, opened as the program opens them: a
+    // switch fills the texts it writes in code anew in that instance. The copies made above
+    // of such a window are not it and are left out; the dialogs that run modally are
+    // checked in the next test.
+    const QMap<QString, std::function<QWidget *()>> programsOwn = {
+        {"frmWoche", [] { return frmWoche.data(); }},
+        {"frmAbwesenheiten", [] { return frmAbwesenheiten.data(); }},
+        {"frmTimers", [] { return frmTimers.data(); }},
+        {"frmZeitenrechner", [] { return frmZeitenrechner.data(); }},
+        {"frmPlanErinnerung", [] { return frmPlanErinnerung.data(); }},
+        {"frmPflege", [] { return frmPflege.data(); }},
+        {"frmFtpClient", [] { return frmFtpClient.data(); }},
+        {"frmExport", [] { return frmExport.data(); }},
+        {"frmEspeak", [] { return frmEspeak.data(); }},
+        {"frmKeyFiles", [] { return frmKeyFiles.data(); }},
+        {"frmVCSettings", [] { return frmVCSettings.data(); }},
+        {"frmSwitcher", [] { return frmSwitcher.data(); }},
+        {"frmProgStarter", [] { return frmProgStarter.data(); }},
+        {"frmMakroStarter", [] { return frmMakroStarter.data(); }},
+        {"frmPlanung", [] { return frmPlanung.data(); }},
+        {"frmPlanLoeschen", [] { return frmPlanLoeschen.data(); }},
+        {"frmAufgabenPlan", [] { return frmAufgabenPlan.data(); }},
+        {"frmMakro", [] { return frmMakro.data(); }},
+    };
+    for (const char *action :
+         {"mnuWochenuebersicht", "mnuAbwesenheiten", "mnuTimers", "mnuZeitRechner",
+          "mnuAktivitaetenerinnerung", "mnuScreenFiles", "mnuFtpClient", "mnuExport", "mnuEspeak"})
+        openFromTheMenu(action);
+    for (const auto kind : {TPickerHub::Selector, TPickerHub::ProgramStarter, TPickerHub::MacroStarter})
+        frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
+    frmOptionen->btnCCKeyFilesClick(1);
+    frmOptionen->btnVCSettingsClick(2);
+    // The update window is left out until it fills its texts anew.
+    static const QStringList keepTheirTexts = {QStringLiteral("frmUpdate")};
+    QStringList checked;
     for (const int offset : {LanguageEnglish, LanguageGerman, LanguageEnglish}) {
         switchTo(offset);
-        for (QWidget *w : windows())
-            for (const QString &left : keepTheirTexts.contains(w->objectName())
-                                           ? QStringList()
-                                           : windowtexts::OtherLanguageTexts(w))
+        for (QWidget *w : windows()) {
+            const QString name = w->objectName();
+            if (keepTheirTexts.contains(name) || (programsOwn.contains(name) && programsOwn[name]() != w))
+                continue;
+            checked << name;
+            for (const QString &left : ProgramTextsOfTheOtherLanguage(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << left.toStdString();
+        }
     }
+    // The program's own instances were among the windows checked.
+    for (const char *name :
+         {"frmWoche", "frmAbwesenheiten", "frmTimers", "frmZeitenrechner", "frmPlanErinnerung", "frmPflege",
+          "frmFtpClient", "frmExport", "frmEspeak", "frmKeyFiles", "frmVCSettings", "frmSwitcher"})
+        EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
     for (const QPointer<QWidget> &w : made)
         delete w.data();
 }
@@ -229,12 +283,7 @@ namespace
 TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
 {
     using Check = std::function<void(QWidget *)>;
-    const auto menu = [](const char *action) {
-        QAction *a = frmUhr->findChild<QAction *>(QLatin1String(action));
-        EXPECT_TRUE(a) << action;
-        if (a)
-            a->trigger();
-    };
+    const auto menu = openFromTheMenu;
     // A window the clock's tray menu opens, found afterwards through the program's pointer.
     const auto fromMenu = [menu](const char *action, std::function<QWidget *()> window) {
         return [=](const Check &check) {
@@ -320,20 +369,15 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
         c.open([&c](QWidget *window) {
             QPointer<QWidget> w = window;
             ASSERT_TRUE(w) << c.name;
+            // The check reads the window's texts (a dialog run by its hook and a picker
+            // with an empty list are not on screen, their texts are there all the same).
+            EXPECT_GT(windowtexts::ShownTexts(w).size(), 3) << c.name;
             for (const int offset : {LanguageGerman, LanguageEnglish}) {
                 switchTo(offset);
                 ASSERT_TRUE(w) << c.name;
-                // The speech program's own voice names are no texts of this program.
-                QStringList voices;
-                if (auto *box = w->findChild<QComboBox *>(QStringLiteral("cbbSprache")))
-                    for (int i = 0; i < box->count(); ++i)
-                        voices << box->itemText(i);
-                for (const QString &left : windowtexts::OtherLanguageTexts(w)) {
-                    const QString shown = left.section(QStringLiteral(": '"), 1).chopped(1);
-                    if (!voices.contains(shown))
-                        ADD_FAILURE()
-                            << c.name << (offset ? " in English: " : " in German: ") << left.toStdString();
-                }
+                for (const QString &left : ProgramTextsOfTheOtherLanguage(w))
+                    ADD_FAILURE() << c.name << (offset ? " in English: " : " in German: ")
+                                  << left.toStdString();
             }
             if (w && !qobject_cast<QDialog *>(w.data()))
                 w->close();
