@@ -252,6 +252,30 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         delete w.data();
 }
 
+// A dialog open through a switch keeps what the user chose: the break chosen as the planned
+// activity is the break of the new language, the choice of the repeat list stays.
+TEST_F(WindowTexts, APlanDialogKeepsTheChosenBreakAndRepeatThroughASwitch)
+{
+    switchTo(LanguageEnglish);
+    bool ran = false;
+    frmAktivitaeten->RunPlanDialog = [&ran](TfrmPlanung &dialog) {
+        ran = true;
+        const int item = dialog.cbbAktivitaet->findText(QStringLiteral("Break"));
+        EXPECT_GE(item, 0);
+        dialog.cbbAktivitaet->setCurrentIndex(item);
+        dialog.cbbTagMonatlich->setCurrentIndex(3);
+        switchTo(LanguageGerman);
+        EXPECT_EQ(dialog.Activity(), QStringLiteral("Pause"));
+        EXPECT_EQ(dialog.cbbAktivitaet->currentIndex(), item);
+        EXPECT_EQ(dialog.cbbTagMonatlich->currentIndex(), 3);
+        EXPECT_EQ(dialog.cbbTagMonatlich->currentText(), text(3353));
+        return false;
+    };
+    frmAktivitaeten->AddPlanEntries(false);
+    frmAktivitaeten->RunPlanDialog = nullptr;
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(WindowTexts, TheRunningBreakTakesTheNameOfTheNewLanguage)
 {
     switchTo(LanguageEnglish);
