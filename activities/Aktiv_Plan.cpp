@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "activities/ActivityNames.h"
 #include "activities/PlanList.h"
 #include "foundation/Calendar.h"
 #include "foundation/DateEnter.h"
@@ -368,6 +369,7 @@ void TfrmPlanung::ReloadTexts()
         fillTexts(box, 171, 182);
     if (panArt->property("textId").isValid())
         panArt->setText(text(panArt->property("textId").toInt()));
+    TranslateItems(cbbAktivitaet, {txtBreak, txtAway, txtProgramRun});
     TranslateForm(this);
 }
 

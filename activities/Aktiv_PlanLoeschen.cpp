@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "activities/ActivityNames.h"
 #include "foundation/DateEnter.h"
 #include "foundation/FormStorage.h"
 #include "foundation/NamedWidget.h"
@@ -126,6 +127,11 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
     connect(cbbAktivitaet, &QComboBox::activated, this, [this] { rbtnMitAktivitaet->setChecked(true); });
     TranslateForm(this);
     frmPlanLoeschen = this;
+}
+
+void TfrmPlanLoeschen::ReloadTexts()
+{
+    TranslateItems(cbbAktivitaet, {txtBreak, txtAway, txtProgramRun});
 }
 
 TfrmPlanLoeschen::~TfrmPlanLoeschen()

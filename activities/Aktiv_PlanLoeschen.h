@@ -25,6 +25,8 @@ public:
 
     // The choices as a filter of rows.
     PlanDeleteFilter Filter() const;
+    // The texts filled in code (the system's own activity names) in the current language.
+    void ReloadTexts();
 
     QGroupBox *gbxDatum, *gbxDaten;
     QRadioButton *rbtnGesamt, *rbtnFesterZeitraum, *rbtnFlexiblerZeitraum;

@@ -30,6 +30,7 @@
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktiv_Plan.h"
+#include "activities/Aktiv_PlanLoeschen.h"
 #include "activities/AnalysisModel.h"
 #include "activities/CleanupActions.h"
 #include "activities/FragAkt.h"
@@ -554,6 +555,8 @@ void TfrmAktivitaeten::ReloadTexts()
     TranslateSpecialNames(grdHist);
     if (frmPlanung)
         frmPlanung->ReloadTexts();
+    if (frmPlanLoeschen)
+        frmPlanLoeschen->ReloadTexts();
     if (IsActivityTextEither(Log.CurrentActivity, txtAway))
         Log.CurrentActivity = text(txtAway);
     else if (IsActivityTextEither(Log.CurrentActivity, txtBreak))

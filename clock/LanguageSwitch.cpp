@@ -21,6 +21,8 @@
 #include "reminders/Wochenuebersicht.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
+#include "settings/Pflege.h"
+#include "tools/MakroErstellen.h"
 #include "tools/Switcher.h"
 #include "tools/Zeitrechner.h"
 
@@ -60,8 +62,11 @@ void ReloadOpenWindowTexts()
         frmEspeak->ReloadTexts();
     if (frmProtokoll)
         frmProtokoll->ReloadTexts();
-    if (frmSwitcher)
-        frmSwitcher->TranslateTexts();
+    for (TfrmSwitcher *picker :
+         {frmSwitcher.data(), frmProgStarter.data(), frmMakroStarter.data(), frmTextbausteine.data(),
+          frmClipboard.data(), frmPasswort.data(), frmRecent.data()})
+        if (picker)
+            picker->TranslateTexts();
     if (frmQuotierung)
         frmQuotierung->ReloadTexts();
     if (frmWoche)
@@ -88,6 +93,10 @@ void ReloadOpenWindowTexts()
         frmUpdate->ReloadTexts();
     if (frmDebugInfo)
         frmDebugInfo->ReloadTexts();
+    if (frmPflege)
+        frmPflege->ReloadTexts();
+    if (frmMakro)
+        frmMakro->TranslateExamples();
 }
 
 void TLanguageSwitch::Switch(bool running)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "foundation/Notebook.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {
@@ -122,6 +124,17 @@ void TranslateAllForms()
         if (!qobject_cast<QMenu *>(w))
             TranslateForm(w);
     }
+}
+
+void TranslateItems(QComboBox *box, std::initializer_list<int> ids)
+{
+    for (int i = 0; i < box->count(); ++i)
+        for (const int id : ids)
+            if (box->itemText(i) == Texts().at(id + LanguageGerman) ||
+                box->itemText(i) == Texts().at(id + LanguageEnglish)) {
+                box->setItemText(i, text(id));
+                break;
+            }
 }
 
 namespace

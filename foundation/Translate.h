@@ -1,6 +1,9 @@
 #pragma once
 // Puts the texts of the current language into the captions of windows, by Tag.
 
+#include <initializer_list>
+
+class QComboBox;
 class QWidget;
 
 // One window: its caption (Tag > 1000) and, by kind, the captions of the components it
@@ -15,6 +18,10 @@ void MarkListEditorPanel(QWidget *panel);
 
 // Every top-level window of the application, as TranslateForm.
 void TranslateAllForms();
+
+// The items of box that are one of the texts ids in either language, in the current one;
+// every other item (the user's own names) and the choice stay.
+void TranslateItems(QComboBox *box, std::initializer_list<int> ids);
 
 // The captions of the standard buttons of message boxes and button boxes ("OK", "Yes",
 // "Cancel" ...) in the program's language, whatever language the desktop speaks; the

@@ -867,6 +867,9 @@ void TfrmAbwesenheiten::ReloadTexts()
     m_team.Build(y);
     m_model->reset();
     updatePeriodLabel();
+    // The sheet's month and weekday labels; its entries stay.
+    if (m_sheetYear)
+        LabelYearGrid(m_sheetGrid);
     ApplyDayKindColors();
 }
 

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "activities/ActivityNames.h"
 #include "foundation/Calendar.h"
 #include "foundation/Durations.h"
 #include "foundation/NamedWidget.h"
@@ -467,6 +468,7 @@ void TfrmAufgabenPlan::ReloadTexts()
     setItems(cbbMonat, monthItems());
     setItems(cbbWochentag1, weekdayItems());
     setItems(cbbWochentag2, weekdayItems());
+    TranslateItems(cbbAktivitaet, {txtBreak, txtAway, txtProgramRun});
     for (const char *name : {"lblWochentag1", "lblWochentag2"})
         if (auto *l = findChild<QLabel *>(QLatin1String(name)))
             l->setToolTip(text(5211));

@@ -118,21 +118,30 @@ TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function
     ReloadTexts();
     // The stored widths, but never narrower than the texts.
     const QSpinBox *holders[] = {nullptr, nullptr, Col0Width, Col1Width, Col2Width};
-    for (int c = 0; c < WeekColumns; ++c) {
-        const int wanted = c == 0 ? 0 : scaled(this, c == 1 ? DayColumnWidth : holders[c]->value());
-        grdWoche->resizeColumnToContents(c);
-        grdWoche->setColumnWidth(c, qMax(wanted, grdWoche->columnWidth(c)));
-    }
-    grdWoche->resizeRowsToContents();
+    for (int c = 1; c < WeekColumns; ++c)
+        grdWoche->setColumnWidth(c, scaled(this, c == 1 ? DayColumnWidth : holders[c]->value()));
     // The whole week without scrolling.
     grdWoche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdWoche->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitToTexts();
+}
+
+void TfrmWoche::fitToTexts()
+{
+    for (int c = 0; c < WeekColumns; ++c) {
+        const int had = c == 0 ? 0 : grdWoche->columnWidth(c);
+        grdWoche->resizeColumnToContents(c);
+        grdWoche->setColumnWidth(c, qMax(had, grdWoche->columnWidth(c)));
+    }
+    grdWoche->resizeRowsToContents();
     int w = 2 * grdWoche->frameWidth(), h = 2 * grdWoche->frameWidth();
     for (int c = 0; c < WeekColumns; ++c)
         w += grdWoche->columnWidth(c);
     for (int r = 0; r < WeekRows; ++r)
         h += grdWoche->rowHeight(r);
     grdWoche->setMinimumSize(w, h);
+    if (isVisible())
+        resize(size().expandedTo(minimumSizeHint()));
 }
 
 TfrmWoche::~TfrmWoche() = default;
@@ -187,6 +196,8 @@ void TfrmWoche::ReloadTexts()
 {
     TranslateForm(this);
     paintTable();
+    // The other language's headings may be wider: a column grows, none shrinks.
+    fitToTexts();
 }
 
 void TfrmWoche::grdWocheSelectCell(int col, int row)

@@ -46,6 +46,9 @@ protected:
 
 private:
     void paintTable();
+    // Every column at least as wide as its texts, the grid and the window as large as the
+    // whole week.
+    void fitToTexts();
     WeekFigures figures() const;
     TDateTime now() const;
 

@@ -182,9 +182,14 @@ void TfrmOptionen::lockOtherVolumeButton(const QString &pattern, int volume, QDi
     auto *other = findChild<QPushButton *>(pattern.arg(volumeWord(volume == 1 ? 2 : 1)));
     if (other)
         other->setEnabled(false);
-    connect(dialog, &QObject::destroyed, this, [this, pattern] {
-        for (int v : {1, 2})
-            if (auto *b = findChild<QPushButton *>(pattern.arg(volumeWord(v))))
+    // The buttons are held, not looked up: the dialog also goes while the options window
+    // itself is being torn down, when it can no longer be searched.
+    QList<QPointer<QPushButton>> buttons;
+    for (int v : {1, 2})
+        buttons << findChild<QPushButton *>(pattern.arg(volumeWord(v)));
+    connect(dialog, &QObject::destroyed, this, [buttons] {
+        for (const QPointer<QPushButton> &b : buttons)
+            if (b)
                 b->setEnabled(true);
     });
 }

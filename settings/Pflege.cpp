@@ -178,14 +178,19 @@ TfrmPflege::TfrmPflege(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 
     restoreSettings();
+    ReloadTexts();
+}
+
+TfrmPflege::~TfrmPflege() = default;
+
+void TfrmPflege::ReloadTexts()
+{
     TranslateForm(this);
     QStringList captions;
     for (int id = 5393; id <= 5397; ++id)
         captions << text(id);
     lstScreenFiles->setHeaderLabels(captions);
 }
-
-TfrmPflege::~TfrmPflege() = default;
 
 void TfrmPflege::Open()
 {
@@ -367,12 +372,8 @@ void TfrmPflege::hideEvent(QHideEvent *e)
 void TfrmPflege::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::LanguageChange) {
-        QStringList captions;
-        for (int id = 5393; id <= 5397; ++id)
-            captions << text(id);
-        lstScreenFiles->setHeaderLabels(captions);
-    }
+    if (e->type() == QEvent::LanguageChange)
+        ReloadTexts();
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
         return;
     ScanPositionFiles();

@@ -47,6 +47,8 @@ public:
     ~TfrmPflege() override;
     // The one window of the program (frmPflege), made when missing and freed when closed.
     static void Open();
+    // The captions and the list's column headings in the current language.
+    void ReloadTexts();
 
     void ScanPositionFiles();
     void lstScreenFilesColumnClick(int column);

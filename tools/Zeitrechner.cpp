@@ -228,8 +228,15 @@ void TfrmZeitenrechner::TranslateTexts()
     grpDatumArt->setTitle(text(5040));
     pcntRechner->setTabText(PageTime, text(5031));
     pcntRechner->setTabText(PageDate, text(5032));
-    memZeitErgebnis->setPlainText(text(5055));
-    memDatumErgebnis->setPlainText(text(5055));
+    showResult(PageTime);
+    showResult(PageDate);
+}
+
+void TfrmZeitenrechner::showResult(Page page)
+{
+    QPlainTextEdit *memo = page == PageTime ? memZeitErgebnis : memDatumErgebnis;
+    const auto &result = m_result[page];
+    memo->setPlainText(result ? result().join(u'\n') : text(5055));
 }
 
 void TfrmZeitenrechner::SelectPage(Page page)
@@ -282,28 +289,29 @@ void TfrmZeitenrechner::EditChange(QLineEdit *edit)
 
 void TfrmZeitenrechner::btnBerechnenClick()
 {
+    // The result keeps the inputs it was made of, so that a language switch words it anew.
     if (pcntRechner->currentIndex() == PageTime) {
-        memZeitErgebnis->clear();
         const calculator::Amounts a{edtStunden->text(), edtMinuten->text(), edtSekunden->text()};
-        const QStringList lines =
-            calculator::CalculateTimes(calculator::TimeKind(grpZeitArt->itemIndex()),
-                                       edtStartzeit->maskText(), edtEndzeit->maskText(), a);
-        if (grpZeitArt->itemIndex() != calculator::TimeDifference)
+        const auto kind = calculator::TimeKind(grpZeitArt->itemIndex());
+        m_result[PageTime] = [kind, start = edtStartzeit->maskText(), end = edtEndzeit->maskText(), a] {
+            return calculator::CalculateTimes(kind, start, end, a);
+        };
+        showResult(PageTime);
+        if (kind != calculator::TimeDifference)
             for (QLineEdit *e : {edtStunden, edtMinuten, edtSekunden})
                 if (e->text().isEmpty())
                     e->setText(QStringLiteral("0"));
-        memZeitErgebnis->setPlainText(lines.join(u'\n'));
     } else {
-        memDatumErgebnis->clear();
         const calculator::Amounts a{edtJahre->text(), edtMonate->text(), edtTage->text()};
-        const QStringList lines =
-            calculator::CalculateDates(calculator::DateKind(grpDatumArt->itemIndex()),
-                                       FromQDate(dtStart->date()), FromQDate(dtEnde->date()), a);
-        if (grpDatumArt->itemIndex() != calculator::DateCount)
+        const auto kind = calculator::DateKind(grpDatumArt->itemIndex());
+        m_result[PageDate] = [kind, start = FromQDate(dtStart->date()), end = FromQDate(dtEnde->date()), a] {
+            return calculator::CalculateDates(kind, start, end, a);
+        };
+        showResult(PageDate);
+        if (kind != calculator::DateCount)
             for (QLineEdit *e : {edtJahre, edtMonate, edtTage})
                 if (e->text().isEmpty())
                     e->setText(QStringLiteral("0"));
-        memDatumErgebnis->setPlainText(lines.join(u'\n'));
     }
 }
 

@@ -6,6 +6,7 @@
 // fields in the settings file, section "Rechner", and is freed when it is closed.
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -70,8 +71,11 @@ private:
     void pcntRechnerChange();
     void restoreFields();
     void saveFields() const;
+    // The page's result from the inputs of its last calculation, or the empty result's caption.
+    void showResult(Page page);
 
     QPointer<QWidget> m_focus[2];
+    std::function<QStringList()> m_result[2];
     int m_shownPage = PageTime;
 };
 

@@ -22,12 +22,14 @@
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/Beenden.h"
+#include "clock/DesktopTools.h"
 #include "clock/LanguageSwitch.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/Resume.h"
 #include "clock/Starten.h"
 #include "exchange/About.h"
 #include "exchange/Exportieren.h"
+#include "exchange/FTP_QOR.h"
 #include "exchange/Trans.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
@@ -46,15 +48,19 @@
 #include "reminders/PausenMeldung.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/TaskListPage.h"
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"
+#include "settings/Pflege.h"
 #include "tools/MakroErstellen.h"
+#include "tools/PickerHub.h"
 #include "tools/ProgAuswahl.h"
 #include "tools/Switcher.h"
+#include "tools/SwitcherValues.h"
 #include "tools/Variablen.h"
 #include "tools/Zeitrechner.h"
 #include <QComboBox>
@@ -100,6 +106,30 @@ protected:
         return out;
     }
 };
+
+// Opens a window through the clock's tray menu, as the user does.
+void openFromTheMenu(const char *action)
+{
+    QAction *a = frmUhr->findChild<QAction *>(QLatin1String(action));
+    EXPECT_TRUE(a) << action;
+    if (a)
+        a->trigger();
+}
+
+// The texts of the other language the window shows, but for the speech program's own voice
+// names, which are no texts of this program.
+QStringList ProgramTextsOfTheOtherLanguage(const QWidget *w)
+{
+    QStringList voices;
+    if (auto *box = w->findChild<QComboBox *>(QStringLiteral("cbbSprache")))
+        for (int i = 0; i < box->count(); ++i)
+            voices << box->itemText(i);
+    QStringList out;
+    for (const QString &left : windowtexts::OtherLanguageTexts(w))
+        if (!voices.contains(left.section(QStringLiteral(": '"), 1).chopped(1)))
+            out << left;
+    return out;
+}
 
 TEST_F(WindowTexts, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
 {
@@ -167,29 +197,83 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         made << w;
         w->show();
     }
-    // Left out until mended: these fill texts in code (lists, grid headers, info lines). The
-    // switch fills them anew only for some, through the program's own instance of the window
-    // (its global pointer), which the copies made here are not; others keep them (the export
-    // window does, opened as the program opens it); some are no texts of the program at all
-    // (the speech program's voice names).
-    static const QStringList keepTheirTexts = {
-        QStringLiteral("frmAbwesenheiten"),  QStringLiteral("frmAufgabenPlan"), QStringLiteral("frmEspeak"),
-        QStringLiteral("frmExport"),         QStringLiteral("frmFtpClient"),    QStringLiteral("frmKeyFiles"),
-        QStringLiteral("frmMakro"),          QStringLiteral("frmMakroStarter"), QStringLiteral("frmPflege"),
-        QStringLiteral("frmPlanErinnerung"), QStringLiteral("frmPlanLoeschen"), QStringLiteral("frmPlanung"),
-        QStringLiteral("frmProgStarter"),    QStringLiteral("frmSwitcher"),     QStringLiteral("frmTimers"),
-        QStringLiteral("frmUpdate"),         QStringLiteral("frmVCSettings"),   QStringLiteral("frmWoche"),
-        QStringLiteral("frmZeitenrechner")};
+    // The windows the program keeps one instance of, opened as the program opens them: a
+    // switch fills the texts it writes in code anew in that instance. The copies made above
+    // of such a window are not it and are left out; the dialogs that run modally are
+    // checked in the next test.
+    const QMap<QString, std::function<QWidget *()>> programsOwn = {
+        {"frmWoche", [] { return frmWoche.data(); }},
+        {"frmAbwesenheiten", [] { return frmAbwesenheiten.data(); }},
+        {"frmTimers", [] { return frmTimers.data(); }},
+        {"frmZeitenrechner", [] { return frmZeitenrechner.data(); }},
+        {"frmPlanErinnerung", [] { return frmPlanErinnerung.data(); }},
+        {"frmPflege", [] { return frmPflege.data(); }},
+        {"frmFtpClient", [] { return frmFtpClient.data(); }},
+        {"frmExport", [] { return frmExport.data(); }},
+        {"frmEspeak", [] { return frmEspeak.data(); }},
+        {"frmKeyFiles", [] { return frmKeyFiles.data(); }},
+        {"frmVCSettings", [] { return frmVCSettings.data(); }},
+        {"frmSwitcher", [] { return frmSwitcher.data(); }},
+        {"frmProgStarter", [] { return frmProgStarter.data(); }},
+        {"frmMakroStarter", [] { return frmMakroStarter.data(); }},
+        {"frmPlanung", [] { return frmPlanung.data(); }},
+        {"frmPlanLoeschen", [] { return frmPlanLoeschen.data(); }},
+        {"frmAufgabenPlan", [] { return frmAufgabenPlan.data(); }},
+        {"frmMakro", [] { return frmMakro.data(); }},
+    };
+    for (const char *action :
+         {"mnuWochenuebersicht", "mnuAbwesenheiten", "mnuTimers", "mnuZeitRechner",
+          "mnuAktivitaetenerinnerung", "mnuScreenFiles", "mnuFtpClient", "mnuExport", "mnuEspeak"})
+        openFromTheMenu(action);
+    for (const auto kind : {TPickerHub::Selector, TPickerHub::ProgramStarter, TPickerHub::MacroStarter})
+        frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
+    frmOptionen->btnCCKeyFilesClick(1);
+    frmOptionen->btnVCSettingsClick(2);
+    // The update window is left out until it fills its texts anew.
+    static const QStringList keepTheirTexts = {QStringLiteral("frmUpdate")};
+    QStringList checked;
     for (const int offset : {LanguageEnglish, LanguageGerman, LanguageEnglish}) {
         switchTo(offset);
-        for (QWidget *w : windows())
-            for (const QString &left : keepTheirTexts.contains(w->objectName())
-                                           ? QStringList()
-                                           : windowtexts::OtherLanguageTexts(w))
+        for (QWidget *w : windows()) {
+            const QString name = w->objectName();
+            if (keepTheirTexts.contains(name) || (programsOwn.contains(name) && programsOwn[name]() != w))
+                continue;
+            checked << name;
+            for (const QString &left : ProgramTextsOfTheOtherLanguage(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << left.toStdString();
+        }
     }
+    // The program's own instances were among the windows checked.
+    for (const char *name :
+         {"frmWoche", "frmAbwesenheiten", "frmTimers", "frmZeitenrechner", "frmPlanErinnerung", "frmPflege",
+          "frmFtpClient", "frmExport", "frmEspeak", "frmKeyFiles", "frmVCSettings", "frmSwitcher"})
+        EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
     for (const QPointer<QWidget> &w : made)
         delete w.data();
+}
+
+// A dialog open through a switch keeps what the user chose: the break chosen as the planned
+// activity is the break of the new language, the choice of the repeat list stays.
+TEST_F(WindowTexts, APlanDialogKeepsTheChosenBreakAndRepeatThroughASwitch)
+{
+    switchTo(LanguageEnglish);
+    bool ran = false;
+    frmAktivitaeten->RunPlanDialog = [&ran](TfrmPlanung &dialog) {
+        ran = true;
+        const int item = dialog.cbbAktivitaet->findText(QStringLiteral("Break"));
+        EXPECT_GE(item, 0);
+        dialog.cbbAktivitaet->setCurrentIndex(item);
+        dialog.cbbTagMonatlich->setCurrentIndex(3);
+        switchTo(LanguageGerman);
+        EXPECT_EQ(dialog.Activity(), QStringLiteral("Pause"));
+        EXPECT_EQ(dialog.cbbAktivitaet->currentIndex(), item);
+        EXPECT_EQ(dialog.cbbTagMonatlich->currentIndex(), 3);
+        EXPECT_EQ(dialog.cbbTagMonatlich->currentText(), text(3353));
+        return false;
+    };
+    frmAktivitaeten->AddPlanEntries(false);
+    frmAktivitaeten->RunPlanDialog = nullptr;
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(WindowTexts, TheRunningBreakTakesTheNameOfTheNewLanguage)
@@ -217,37 +301,111 @@ TEST_F(WindowTexts, TheRunningBreakTakesTheNameOfTheNewLanguage)
 namespace
 {
 
-// Windows that fill texts in code, opened as the program opens them: the switch reaches them
+// Windows that fill texts in code, opened as the program opens them (the clock's menu, a
+// picker's hotkey, the button of the window that owns a dialog): the switch reaches them
 // through the program's own instance and fills those texts anew in either direction.
 TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
 {
+    using Check = std::function<void(QWidget *)>;
+    const auto menu = openFromTheMenu;
+    // A window the clock's tray menu opens, found afterwards through the program's pointer.
+    const auto fromMenu = [menu](const char *action, std::function<QWidget *()> window) {
+        return [=](const Check &check) {
+            menu(action);
+            check(window());
+        };
+    };
+    // A picker, as its chord or hotkey shows it.
+    const auto picker = [](TPickerHub::Kind kind, std::function<QWidget *()> window) {
+        return [=](const Check &check) {
+            frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
+            check(window());
+        };
+    };
+    const auto reminderTasks = [menu](const Check &check) {
+        menu("mnuErledigungen");
+        ASSERT_TRUE(frmPlanErinnerung);
+        frmPlanErinnerung->tabErledigungen->RunEditor = [&check](TfrmAufgabenPlan &editor) {
+            check(&editor);
+            return false;
+        };
+        frmPlanErinnerung->tabErledigungen->btnNeuClick();
+    };
+    const auto plan = [](const Check &check) {
+        frmAktivitaeten->RunPlanDialog = [&check](TfrmPlanung &dialog) {
+            check(&dialog);
+            return false;
+        };
+        frmAktivitaeten->AddPlanEntries(false);
+        frmAktivitaeten->RunPlanDialog = nullptr;
+    };
+    const auto planDelete = [](const Check &check) {
+        frmAktivitaeten->RunPlanDeleteDialog = [&check](TfrmPlanLoeschen &dialog) {
+            check(&dialog);
+            return false;
+        };
+        frmAktivitaeten->btnMehrfachloeschenPlanClick();
+        frmAktivitaeten->RunPlanDeleteDialog = nullptr;
+    };
+    const auto macro = [](const Check &check) {
+        TfrmOptionen::ExecEditorHook = [&check](QDialog *editor) {
+            check(editor);
+            return false;
+        };
+        ASSERT_TRUE(frmOptionen->valMakro && frmOptionen->valMakro->OnNeuClick);
+        frmOptionen->valMakro->OnNeuClick(nullptr);
+        TfrmOptionen::ExecEditorHook = nullptr;
+    };
     struct Case {
         const char *name;
-        std::function<QWidget *()> open;
+        std::function<void(const Check &)> open;
     };
     const Case cases[] = {
-        {"export", [] { return static_cast<QWidget *>(ShowExportWindow()); }},
-        {"speech", [] { return ShowEspeakWindow(); }},
+        {"week", fromMenu("mnuWochenuebersicht", [] { return frmWoche.data(); })},
+        {"team calendar", fromMenu("mnuAbwesenheiten", [] { return frmAbwesenheiten.data(); })},
+        {"planned activity", plan},
+        {"eight timers", fromMenu("mnuTimers", [] { return frmTimers.data(); })},
+        {"time calculator", fromMenu("mnuZeitRechner", [] { return frmZeitenrechner.data(); })},
+        {"window selector", picker(TPickerHub::Selector, [] { return frmSwitcher.data(); })},
+        {"task", reminderTasks},
+        {"reminders", fromMenu("mnuAktivitaetenerinnerung", [] { return frmPlanErinnerung.data(); })},
+        {"deleting planned", planDelete},
+        {"program starter", picker(TPickerHub::ProgramStarter, [] { return frmProgStarter.data(); })},
+        {"macro starter", picker(TPickerHub::MacroStarter, [] { return frmMakroStarter.data(); })},
+        {"macro", macro},
+        {"key files",
+         [](const Check &check) {
+             frmOptionen->btnCCKeyFilesClick(1);
+             check(frmKeyFiles);
+         }},
+        {"volume settings",
+         [](const Check &check) {
+             frmOptionen->btnVCSettingsClick(1);
+             check(frmVCSettings);
+         }},
+        {"position files", fromMenu("mnuScreenFiles", [] { return frmPflege.data(); })},
+        {"transfer", fromMenu("mnuFtpClient", [] { return frmFtpClient.data(); })},
+        {"export", fromMenu("mnuExport", [] { return frmExport.data(); })},
+        {"speech", fromMenu("mnuEspeak", [] { return frmEspeak.data(); })},
     };
     for (const Case &c : cases) {
         switchTo(LanguageEnglish);
-        QPointer<QWidget> w = c.open();
-        ASSERT_TRUE(w) << c.name;
-        for (const int offset : {LanguageGerman, LanguageEnglish}) {
-            switchTo(offset);
-            // The speech program's own voice names are no texts of this program.
-            QStringList voices;
-            if (auto *box = w->findChild<QComboBox *>(QStringLiteral("cbbSprache")))
-                for (int i = 0; i < box->count(); ++i)
-                    voices << box->itemText(i);
-            for (const QString &left : windowtexts::OtherLanguageTexts(w)) {
-                const QString shown = left.section(QStringLiteral(": '"), 1).chopped(1);
-                if (!voices.contains(shown))
+        c.open([&c](QWidget *window) {
+            QPointer<QWidget> w = window;
+            ASSERT_TRUE(w) << c.name;
+            // The check reads the window's texts (a dialog run by its hook and a picker
+            // with an empty list are not on screen, their texts are there all the same).
+            EXPECT_GT(windowtexts::ShownTexts(w).size(), 3) << c.name;
+            for (const int offset : {LanguageGerman, LanguageEnglish}) {
+                switchTo(offset);
+                ASSERT_TRUE(w) << c.name;
+                for (const QString &left : ProgramTextsOfTheOtherLanguage(w))
                     ADD_FAILURE() << c.name << (offset ? " in English: " : " in German: ")
                                   << left.toStdString();
             }
-        }
-        w->close();
+            if (w && !qobject_cast<QDialog *>(w.data()))
+                w->close();
+        });
     }
 }
 

@@ -179,4 +179,27 @@ TEST_F(WeekOverview, StoredColumnWidthsAndTheUnreadableOne)
     EXPECT_EQ(back.ReadInteger("Woche", "Col2Width_Value", 0), 90);
 }
 
+TEST_F(WeekOverview, AfterASwitchEveryColumnHoldsItsTextsAndKeepsTheWidthItHad)
+{
+    open();
+    QTableWidget *grid = frmWoche->grdWoche;
+    // A column the user widened stays so; the day column made for "Tag" must take "Day".
+    grid->setColumnWidth(4, grid->columnWidth(4) + 40);
+    QList<int> had;
+    for (int c = 0; c < WeekColumns; ++c)
+        had << grid->columnWidth(c);
+    LanguageOffset = LanguageEnglish;
+    frmWoche->ReloadTexts();
+    LanguageOffset = LanguageGerman;
+    EXPECT_EQ(cell(1, 0), QStringLiteral("Day"));
+    for (int c = 0; c < WeekColumns; ++c) {
+        EXPECT_GE(grid->columnWidth(c), had[c]) << c;
+        EXPECT_GE(grid->columnWidth(c), static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(c)) << c;
+    }
+    int width = 0;
+    for (int c = 0; c < WeekColumns; ++c)
+        width += grid->columnWidth(c);
+    EXPECT_GE(grid->minimumWidth(), width);
+}
+
 } // namespace

@@ -187,6 +187,14 @@ TEST_F(KeyFilesTest, OneDialogAtATimeWithTheOtherVolumesButtonDisabled)
     frmVCSettings->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(backupVc->isEnabled());
+
+    // The options window may go (the program ends) while either dialog is open.
+    f->btnCCKeyFilesClick(1);
+    f->btnVCSettingsClick(2);
+    ASSERT_TRUE(frmKeyFiles && frmVCSettings);
+    f.reset();
+    EXPECT_FALSE(frmKeyFiles);
+    EXPECT_FALSE(frmVCSettings);
 }
 
 } // namespace

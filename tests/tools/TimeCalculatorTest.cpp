@@ -330,20 +330,28 @@ TEST_F(CalculatorWindow, CalculateFillsTheActivePagesResultAndEmptyAmountsBecome
     EXPECT_EQ(w->edtMinuten->text(), QStringLiteral("0"));
     EXPECT_EQ(w->memDatumErgebnis->toPlainText(), QStringLiteral("Ergebnis"));
 
+    // A switch words the result shown anew from what it was calculated of, even when the
+    // fields changed since; a page not calculated yet shows the caption of the new language.
+    w->edtStunden->setText(QStringLiteral("1"));
+    language(LanguageEnglish);
+    w->TranslateTexts();
+    EXPECT_EQ(lines(w->memZeitErgebnis),
+              QStringList({"23:59:58 plus 30 hours, 2 seconds is:", "  54:00:00", "2 days, 06:00:00"}));
+    EXPECT_EQ(w->memDatumErgebnis->toPlainText(), QStringLiteral("Result"));
+    EXPECT_EQ(w->grpDatumArt->button(0)->text(), QStringLiteral("&Number of days"));
+    EXPECT_EQ(w->pcntRechner->tabText(TfrmZeitenrechner::PageDate), QStringLiteral("Date [F6]"));
+
     w->SelectPage(TfrmZeitenrechner::PageDate);
     w->dtStart->setDate(QDate(2024, 1, 1));
     w->btnHeuteEndeClick();
     EXPECT_EQ(w->dtEnde->date(), QDate(2026, 12, 31));
     w->btnBerechnen->click();
+    language(LanguageGerman);
+    w->TranslateTexts();
     EXPECT_EQ(lines(w->memDatumErgebnis),
               QStringList({"Anzahl Tage vom 01.01.2024 bis 31.12.2026 sind:", "1096 Tage",
                            "36 Monate, 0 Tage", "3 Jahre, 0 Monate, 0 Tage"}));
-
-    language(LanguageEnglish);
-    w->TranslateTexts();
-    EXPECT_EQ(w->memDatumErgebnis->toPlainText(), QStringLiteral("Result"));
-    EXPECT_EQ(w->grpDatumArt->button(0)->text(), QStringLiteral("&Number of days"));
-    EXPECT_EQ(w->pcntRechner->tabText(TfrmZeitenrechner::PageDate), QStringLiteral("Date [F6]"));
+    EXPECT_EQ(lines(w->memZeitErgebnis)[0], QStringLiteral("23:59:58 plus 30 Stunden, 2 Sekunden ist:"));
 }
 
 TEST_F(CalculatorWindow, FieldsComeBackFromTheSettingsFileAndTheCloseButtonFreesTheWindow)
