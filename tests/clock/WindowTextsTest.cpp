@@ -220,6 +220,7 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmPlanLoeschen", [] { return frmPlanLoeschen.data(); }},
         {"frmAufgabenPlan", [] { return frmAufgabenPlan.data(); }},
         {"frmMakro", [] { return frmMakro.data(); }},
+        {"frmUpdate", [] { return frmUpdate.data(); }},
     };
     for (const char *action :
          {"mnuWochenuebersicht", "mnuAbwesenheiten", "mnuTimers", "mnuZeitRechner",
@@ -229,14 +230,13 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
     frmOptionen->btnCCKeyFilesClick(1);
     frmOptionen->btnVCSettingsClick(2);
-    // The update window is left out until it fills its texts anew.
-    static const QStringList keepTheirTexts = {QStringLiteral("frmUpdate")};
+    ShowUpdateWindow();
     QStringList checked;
     for (const int offset : {LanguageEnglish, LanguageGerman, LanguageEnglish}) {
         switchTo(offset);
         for (QWidget *w : windows()) {
             const QString name = w->objectName();
-            if (keepTheirTexts.contains(name) || (programsOwn.contains(name) && programsOwn[name]() != w))
+            if (programsOwn.contains(name) && programsOwn[name]() != w)
                 continue;
             checked << name;
             for (const QString &left : ProgramTextsOfTheOtherLanguage(w))
@@ -244,9 +244,9 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         }
     }
     // The program's own instances were among the windows checked.
-    for (const char *name :
-         {"frmWoche", "frmAbwesenheiten", "frmTimers", "frmZeitenrechner", "frmPlanErinnerung", "frmPflege",
-          "frmFtpClient", "frmExport", "frmEspeak", "frmKeyFiles", "frmVCSettings", "frmSwitcher"})
+    for (const char *name : {"frmWoche", "frmAbwesenheiten", "frmTimers", "frmZeitenrechner",
+                             "frmPlanErinnerung", "frmPflege", "frmFtpClient", "frmExport", "frmEspeak",
+                             "frmKeyFiles", "frmVCSettings", "frmSwitcher", "frmUpdate"})
         EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
     for (const QPointer<QWidget> &w : made)
         delete w.data();
