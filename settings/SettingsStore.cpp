@@ -56,15 +56,16 @@ QString boxKey(const Setting &s)
     return found != made.cend() ? *found : make(s);
 }
 
-// The stored settings' rows by their key in one case. A file's section is read by
-// looking up the keys it holds, a few as a rule, instead of every key of the catalogue.
-const QHash<QString, QList<const Setting *>> &storedRowsByKey()
+// The stored settings' rows by their key, which matches without regard to case as in the
+// file. A file's section is read by looking up the keys it holds, a few as a rule, instead
+// of every key of the catalogue.
+const QHash<TMemIniFile::Caseless, QList<const Setting *>> &storedRowsByKey()
 {
-    static const QHash<QString, QList<const Setting *>> rows = [] {
-        QHash<QString, QList<const Setting *>> out;
+    static const QHash<TMemIniFile::Caseless, QList<const Setting *>> rows = [] {
+        QHash<TMemIniFile::Caseless, QList<const Setting *>> out;
         for (const Setting &s : Catalogue::settings()) {
             if (s.isStored())
-                out[s.key().toCaseFolded()].append(&s);
+                out[TMemIniFile::Caseless{s.key()}].append(&s);
         }
         return out;
     }();
@@ -291,9 +292,11 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
         return unreadable;
     // The rows of the keys the section holds, in catalogue order: a radio button switched
     // on later in the catalogue switches off the one before, whatever the file's order.
+    const QStringList keys = ini.ReadSection(section);
     QList<const Setting *> present;
-    for (const QString &key : ini.ReadSection(section)) {
-        const auto rows = storedRowsByKey().constFind(key.toCaseFolded());
+    present.reserve(keys.size());
+    for (const QString &key : keys) {
+        const auto rows = storedRowsByKey().constFind(TMemIniFile::Caseless{key});
         if (rows != storedRowsByKey().cend())
             present += *rows;
     }
