@@ -120,24 +120,25 @@ void TMemIniFile::setText(const QString &text)
 {
     m_unreadable = false; // the whole document is given: nothing of the file is lost
     // Lines end with CR LF, LF or a lone CR; the break after the last line is no line of its
-    // own. Cut straight from the text, without a copy of it with its breaks made alike.
-    const QChar *const begin = text.constData(), *const end = begin + text.size();
-    qsizetype breaks = 0;
-    for (const QChar *p = begin; p < end; ++p)
-        breaks += *p == u'\n' || *p == u'\r';
+    // own. Cut straight from the text, without a copy of it with its breaks made alike, and
+    // found a line at a time by the string searches rather than a character at a time.
+    const QStringView all(text);
+    const qsizetype size = all.size();
     QStringList lines;
-    lines.reserve(breaks + 1);
-    const QChar *start = begin;
-    for (const QChar *p = begin; p < end; ++p) {
-        if (*p != u'\n' && *p != u'\r')
-            continue;
-        lines.append(QString(start, p - start));
-        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
-            ++p;
-        start = p + 1;
+    lines.reserve(all.count(u'\n') + 1);
+    for (qsizetype pos = 0; pos < size;) {
+        const qsizetype lf = all.indexOf(u'\n', pos);
+        qsizetype stop = lf < 0 ? size : lf;
+        if (lf >= 0 && stop > pos && all.at(stop - 1) == u'\r')
+            --stop; // the CR of a CR LF
+        // A lone CR within ends a line too.
+        qsizetype from = pos;
+        for (qsizetype cr; (cr = all.sliced(from, stop - from).indexOf(u'\r')) >= 0; from += cr + 1)
+            lines.append(all.sliced(from, cr).toString());
+        if (lf >= 0 || from < size)
+            lines.append(all.sliced(from, stop - from).toString());
+        pos = lf < 0 ? size : lf + 1;
     }
-    if (start < end)
-        lines.append(QString(start, end - start));
     // A text of one line break and nothing else holds no line.
     if (lines.size() == 1 && lines.first().isEmpty())
         lines.clear();

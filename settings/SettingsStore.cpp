@@ -211,10 +211,15 @@ QString SettingsStore::storedText(const QString &name) const
 void SettingsStore::setValue(const QString &name, const QVariant &value)
 {
     const Setting *s = Catalogue::find(name);
-    if (!s || !m_values.contains(name))
-        return;
-    assign(name, normalized(*s, value));
-    if (s->kind == Kind::Radio && m_values.value(name).toBool()) {
+    if (s && m_values.contains(name))
+        setValue(*s, name, value);
+}
+
+void SettingsStore::setValue(const Setting &s, const QString &name, const QVariant &value)
+{
+    const QVariant v = normalized(s, name, value);
+    assign(name, v);
+    if (s.kind == Kind::Radio && v.toBool()) {
         for (const QString &other : m_radioSiblings.value(name)) {
             if (other != name)
                 assign(other, false);
@@ -225,12 +230,15 @@ void SettingsStore::setValue(const QString &name, const QVariant &value)
 bool SettingsStore::setStoredText(const QString &name, const QString &text)
 {
     const Setting *s = Catalogue::find(name);
-    if (!s || !m_values.contains(name))
-        return false;
+    return s && m_values.contains(name) && setStoredText(*s, name, text);
+}
+
+bool SettingsStore::setStoredText(const Setting &s, const QString &name, const QString &text)
+{
     bool ok = false;
-    const QVariant v = parse(*s, text, &ok);
+    const QVariant v = parse(s, text, &ok);
     if (ok)
-        setValue(name, v);
+        setValue(s, name, v);
     return ok;
 }
 
@@ -245,7 +253,7 @@ void SettingsStore::assign(const QString &name, const QVariant &v)
     emit valueChanged(name);
 }
 
-QVariant SettingsStore::normalized(const Setting &s, const QVariant &v) const
+QVariant SettingsStore::normalized(const Setting &s, const QString &name, const QVariant &v) const
 {
     if (isBoolKind(s.kind))
         return v.toBool();
@@ -253,7 +261,6 @@ QVariant SettingsStore::normalized(const Setting &s, const QVariant &v) const
         return v.toInt();
     if (isFloatKind(s.kind)) {
         double d = v.toDouble();
-        const QString name = s.nameString();
         const auto range = m_ranges.find(name);
         if (range != m_ranges.end())
             d = std::clamp(d, range->first, range->second);
@@ -310,7 +317,8 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
         const std::optional<QString> text = ini.value(section, s.key());
         if (!text)
             continue;
-        if (!setStoredText(s.nameString(), *text))
+        // Every stored row of the catalogue has its value in the store.
+        if (!setStoredText(s, s.nameString(), *text))
             unreadable << s.key();
     }
     return unreadable;
@@ -372,11 +380,16 @@ void setQuotedIfBlank(SettingsStore &store, const QString &name)
 void SettingsStore::afterCryptRestore(const UsbPaths &usb,
                                       const std::function<QString(const QString &)> &relocate)
 {
-    for (const Setting &s : Catalogue::settings()) {
-        if (!s.has(F::QuoteAfterCrypt))
-            continue;
-        setQuotedIfBlank(*this, s.nameString());
-    }
+    // The rows it quotes, found once rather than in every load.
+    static const QList<const Setting *> quoted = [] {
+        QList<const Setting *> rows;
+        for (const Setting &s : Catalogue::settings())
+            if (s.has(F::QuoteAfterCrypt))
+                rows.append(&s);
+        return rows;
+    }();
+    for (const Setting *s : quoted)
+        setQuotedIfBlank(*this, s->nameString());
     if (!usb.usbMode || !relocate)
         return;
     const std::pair<quint32, bool> groups[] = {
