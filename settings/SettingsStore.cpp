@@ -72,6 +72,22 @@ const QHash<TMemIniFile::Caseless, QList<const Setting *>> &storedRowsByKey()
     return rows;
 }
 
+// The stored settings' rows of each group, in catalogue order.
+const QList<const Setting *> &storedRowsOf(Group group)
+{
+    static const QHash<Group, QList<const Setting *>> rows = [] {
+        QHash<Group, QList<const Setting *>> out;
+        for (const Setting &s : Catalogue::settings()) {
+            if (s.isStored())
+                out[s.group].append(&s);
+        }
+        return out;
+    }();
+    static const QList<const Setting *> none;
+    const auto found = rows.constFind(group);
+    return found != rows.cend() ? *found : none;
+}
+
 // What the step after the Optionen group looks at, found once rather than in every load:
 // the rows it may change, and the radio buttons by their box, each in catalogue order.
 struct AfterOptionsRows {
@@ -299,16 +315,23 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
         return unreadable;
     // The rows of the keys the section holds, in catalogue order: a radio button switched
     // on later in the catalogue switches off the one before, whatever the file's order.
+    // Looked up from the smaller side: the group's rows when the section holds more keys
+    // (the Crypt and Undo groups share theirs with many others), else the section's keys.
     const QStringList keys = ini.ReadSection(section);
+    const QList<const Setting *> &ofGroup = storedRowsOf(group);
     QList<const Setting *> present;
-    present.reserve(keys.size());
-    for (const QString &key : keys) {
-        const auto rows = storedRowsByKey().constFind(TMemIniFile::Caseless{key});
-        if (rows != storedRowsByKey().cend())
-            present += *rows;
+    if (ofGroup.size() < keys.size()) {
+        present = ofGroup;
+    } else {
+        present.reserve(keys.size());
+        for (const QString &key : keys) {
+            const auto rows = storedRowsByKey().constFind(TMemIniFile::Caseless{key});
+            if (rows != storedRowsByKey().cend())
+                present += *rows;
+        }
+        std::sort(present.begin(), present.end(), std::less<const Setting *>());
+        present.erase(std::unique(present.begin(), present.end()), present.end());
     }
-    std::sort(present.begin(), present.end(), std::less<const Setting *>());
-    present.erase(std::unique(present.begin(), present.end()), present.end());
     for (const Setting *row : std::as_const(present)) {
         const Setting &s = *row;
         if (s.group != group)
