@@ -401,8 +401,11 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
     }
     const int i = findKey(h, name);
     if (i >= 0) {
-        // The key stays where it is: the index holds.
+        // The key stays where it is: the index holds, but for the name as the line spells
+        // it, which the section's list of keys shows.
         if (m_lines.at(i) != line) {
+            if (keyOf(m_lines.at(i)) != QStringView(name))
+                changed();
             m_lines[i] = line;
             m_modified = true;
         }

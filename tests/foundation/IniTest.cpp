@@ -265,13 +265,14 @@ TEST(TMemIniFile, AfterEveryChangeItAnswersAsAFreshReadOfItsText)
         {"the same key again", [&] { ini.WriteString("A", "X", "10"); }},
         {"a section erased", [&] { ini.EraseSection("B"); }},
         {"a key after it", [&] { ini.WriteString("c", "t", "11"); }},
+        {"a key written in another case", [&] { ini.WriteString("a", "Z", "12"); }},
     };
     for (const auto &s : steps) {
         s.change();
         same(s.step);
     }
     EXPECT_EQ(ini.text(),
-              QStringLiteral("[A]\r\nX=10\r\nz=5\r\n\r\n[a]\r\nx=4\r\n\r\n[C]\r\nv=8\r\nu=9\r\nt=11\r\n"));
+              QStringLiteral("[A]\r\nX=10\r\nZ=12\r\n\r\n[a]\r\nx=4\r\n\r\n[C]\r\nv=8\r\nu=9\r\nt=11\r\n"));
 }
 
 TEST(TMemIniFile, ReadersKeepDefaultsForGarbledValues)
