@@ -1,6 +1,7 @@
 #include "foundation/IniFile.h"
 
 #include <QFile>
+#include <array>
 
 #include "foundation/Codec1252.h"
 #include "foundation/SafeFile.h"
@@ -20,11 +21,23 @@ QStringView headName(QStringView trimmed)
 }
 
 // Keeps the first line of a name: later ones are not found, as in a scan from the top.
-template <typename Name> void insertFirst(QHash<Name, int> &hash, const Name &name, int line)
+// Gives that first line.
+template <typename Name> int insertFirst(QHash<Name, int> &hash, const Name &name, int line)
 {
-    if (!hash.contains(name))
-        hash.insert(name, line);
+    const qsizetype before = hash.size();
+    int &first = hash[name];
+    if (hash.size() != before)
+        first = line;
+    return first;
 }
+
+// The lower case of every ASCII character, as the comparison of names folds them.
+constexpr std::array<char16_t, 128> AsciiFolded = [] {
+    std::array<char16_t, 128> t{};
+    for (char16_t c = 0; c < 128; ++c)
+        t[c] = c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+    return t;
+}();
 
 bool hasLineBreak(const QString &s)
 {
@@ -39,6 +52,13 @@ QStringView keyOf(const QString &line)
         return {};
     const qsizetype p = t.indexOf(u'=');
     return p > 0 ? t.left(p).trimmed() : QStringView();
+}
+
+// The value of a key line: what follows the first "=", without blanks around it.
+QStringView valueOf(const QString &line)
+{
+    const QStringView t = QStringView(line).trimmed();
+    return t.mid(t.indexOf(u'=') + 1).trimmed();
 }
 
 } // namespace
@@ -99,11 +119,30 @@ bool TMemIniFile::UpdateFile()
 void TMemIniFile::setText(const QString &text)
 {
     m_unreadable = false; // the whole document is given: nothing of the file is lost
-    QString s = text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    if (s.endsWith(u'\n'))
-        s.chop(1);
-    m_lines = s.isEmpty() ? QStringList() : s.split(u'\n');
+    // Lines end with CR LF, LF or a lone CR; the break after the last line is no line of its
+    // own. Cut straight from the text, without a copy of it with its breaks made alike, and
+    // found a line at a time by the string searches rather than a character at a time.
+    const QStringView all(text);
+    const qsizetype size = all.size();
+    QStringList lines;
+    lines.reserve(all.count(u'\n') + 1);
+    for (qsizetype pos = 0; pos < size;) {
+        const qsizetype lf = all.indexOf(u'\n', pos);
+        qsizetype stop = lf < 0 ? size : lf;
+        if (lf >= 0 && stop > pos && all.at(stop - 1) == u'\r')
+            --stop; // the CR of a CR LF
+        // A lone CR within ends a line too.
+        qsizetype from = pos;
+        for (qsizetype cr; (cr = all.sliced(from, stop - from).indexOf(u'\r')) >= 0; from += cr + 1)
+            lines.append(all.sliced(from, cr).toString());
+        if (lf >= 0 || from < size)
+            lines.append(all.sliced(from, stop - from).toString());
+        pos = lf < 0 ? size : lf + 1;
+    }
+    // A text of one line break and nothing else holds no line.
+    if (lines.size() == 1 && lines.first().isEmpty())
+        lines.clear();
+    m_lines = std::move(lines);
     changed();
     m_modified = true;
 }
@@ -127,12 +166,17 @@ size_t TMemIniFile::Caseless::hash(size_t seed) const noexcept
     // Folded character by character as the comparison folds them.
     size_t h = seed;
     const QChar *p = name.constData(), *const end = p + name.size();
+    if (QtPrivate::isAscii(QStringView(name))) {
+        // Most names are ASCII, found so at once: then each character is only looked up
+        // in the table, which is a good part less work than asking what it is.
+        for (; p < end; ++p)
+            h = h * 31 + AsciiFolded[p->unicode()];
+        return h;
+    }
     while (p < end) {
         char32_t c = (p++)->unicode();
         if (c < 0x80) {
-            // ASCII folds to its lower case: most names are ASCII, and the table lookup
-            // for every character was a good part of reading a file.
-            h = h * 31 + (c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+            h = h * 31 + AsciiFolded[c];
             continue;
         }
         if (QChar::isHighSurrogate(c) && p < end && p->isLowSurrogate())
@@ -148,16 +192,16 @@ const TMemIniFile::Index &TMemIniFile::index() const
         return *m_index;
     Index ix;
     int head = -1;
+    Body *body = nullptr; // that of the section at head, until the next head
     const auto close = [&](int next) {
-        if (head < 0)
+        if (!body)
             return;
         int end = next;
         // Trailing blank lines separate this section from the next; new keys go before them.
         while (end > head + 1 && QStringView(m_lines.at(end - 1)).trimmed().isEmpty())
             --end;
-        ix.ends.insert(head, end);
+        body->end = end;
     };
-    QHash<Caseless, int> *keys = nullptr; // those of the section at head, until the next head
     for (int i = 0; i < m_lines.size(); ++i) {
         const QString &line = m_lines.at(i);
         const QStringView t = QStringView(line).trimmed();
@@ -165,12 +209,16 @@ const TMemIniFile::Index &TMemIniFile::index() const
             close(i);
             head = i;
             insertFirst(ix.sections, Caseless{headName(t).toString()}, i);
-            keys = &ix.keys[i];
+            body = &ix.bodies[i];
             continue;
         }
         const QStringView k = keyOf(line);
-        if (keys && !k.isNull())
-            insertFirst(*keys, Caseless{k.toString()}, i);
+        if (body && !k.isNull()) {
+            // One string for the name, shared by the lookup and the list of keys.
+            const QString name = k.toString();
+            body->keys.append(name);
+            body->keyLines.append(insertFirst(body->lines, Caseless{name}, i));
+        }
     }
     close(int(m_lines.size()));
     m_index = std::move(ix);
@@ -182,8 +230,10 @@ void TMemIniFile::appended(int head, const QString &key)
     if (!m_index)
         return;
     const int line = int(m_lines.size()) - 1;
-    m_index->ends.insert(head, line + 1);
-    insertFirst(m_index->keys[head], Caseless{key}, line);
+    Body &body = m_index->bodies[head];
+    body.end = line + 1;
+    body.keys.append(key);
+    body.keyLines.append(insertFirst(body.lines, Caseless{key}, line));
 }
 
 int TMemIniFile::findSection(const QString &section) const
@@ -193,14 +243,15 @@ int TMemIniFile::findSection(const QString &section) const
 
 int TMemIniFile::sectionEnd(int head) const
 {
-    return index().ends.value(head, head + 1);
+    const auto body = index().bodies.constFind(head);
+    return body == index().bodies.cend() ? head + 1 : body->end;
 }
 
 int TMemIniFile::findKey(int head, const QString &key) const
 {
-    const auto keys = index().keys.constFind(head);
+    const auto body = index().bodies.constFind(head);
     // Blanks around a name are no part of it, as for a section (no copy when there are none).
-    return keys == index().keys.cend() ? -1 : keys->value(Caseless{key.trimmed()}, -1);
+    return body == index().bodies.cend() ? -1 : body->lines.value(Caseless{key.trimmed()}, -1);
 }
 
 bool TMemIniFile::SectionExists(const QString &section) const
@@ -226,24 +277,29 @@ QStringList TMemIniFile::ReadSections() const
 
 QStringList TMemIniFile::ReadSection(const QString &section) const
 {
-    QStringList out;
-    const int h = findSection(section);
-    if (h < 0)
-        return out;
-    const int end = sectionEnd(h);
-    for (int i = h + 1; i < end; ++i) {
-        const QStringView k = keyOf(m_lines.at(i));
-        if (!k.isNull())
-            out << k.toString();
-    }
-    return out;
+    // The index made the list once; every reader shares it.
+    const auto body = index().bodies.constFind(findSection(section));
+    return body == index().bodies.cend() ? QStringList() : body->keys;
 }
 
 QStringList TMemIniFile::ReadSectionValues(const QString &section) const
 {
     QStringList out;
-    for (const QString &k : ReadSection(section))
-        out << k + QLatin1Char('=') + value(section, k).value_or(QString());
+    const auto body = index().bodies.constFind(findSection(section));
+    if (body == index().bodies.cend())
+        return out;
+    out.reserve(body->keys.size());
+    for (qsizetype i = 0; i < body->keys.size(); ++i) {
+        const QString &k = body->keys.at(i);
+        // A key that comes twice shows the value its first line holds, as a lookup finds it.
+        const QStringView v = valueOf(m_lines.at(body->keyLines.at(i)));
+        QString line;
+        line.reserve(k.size() + 1 + v.size());
+        line += k;
+        line += u'=';
+        line += v;
+        out << std::move(line);
+    }
     return out;
 }
 
@@ -255,8 +311,7 @@ std::optional<QString> TMemIniFile::value(const QString &section, const QString 
     const int i = findKey(h, key);
     if (i < 0)
         return std::nullopt;
-    const QStringView t = QStringView(m_lines.at(i)).trimmed();
-    return t.mid(t.indexOf(u'=') + 1).trimmed().toString();
+    return valueOf(m_lines.at(i)).toString();
 }
 
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
@@ -337,7 +392,7 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
         h = int(m_lines.size()) - 1;
         if (m_index) {
             m_index->sections.insert(Caseless{section.trimmed()}, h);
-            m_index->keys[h];
+            m_index->bodies[h];
         }
         m_lines << line;
         appended(h, name);
@@ -346,8 +401,11 @@ bool TMemIniFile::WriteString(const QString &section, const QString &key, const 
     }
     const int i = findKey(h, name);
     if (i >= 0) {
-        // The key stays where it is: the index holds.
+        // The key stays where it is: the index holds, but for the name as the line spells
+        // it, which the section's list of keys shows.
         if (m_lines.at(i) != line) {
+            if (keyOf(m_lines.at(i)) != QStringView(name))
+                changed();
             m_lines[i] = line;
             m_modified = true;
         }

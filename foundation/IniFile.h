@@ -61,13 +61,8 @@ public:
     static bool isSafeKey(const QString &key);
     static bool isSafeValue(const QString &value);
 
-private:
-    int findSection(const QString &section) const;
-    int sectionEnd(int head) const; // index after the last line of the section's body
-    int findKey(int head, const QString &key) const;
-
-    // A section or key name that compares and hashes without regard to case, so that a
-    // lookup needs no case-folded copy of the name it is given.
+    // A section or key name that compares and hashes without regard to case, as the file's
+    // names do, so that a lookup needs no case-folded copy of the name it is given.
     struct Caseless {
         QString name;
         friend bool operator==(const Caseless &a, const Caseless &b)
@@ -77,12 +72,23 @@ private:
         friend size_t qHash(const Caseless &k, size_t seed) noexcept { return k.hash(seed); }
         size_t hash(size_t seed) const noexcept;
     };
+
+private:
+    int findSection(const QString &section) const;
+    int sectionEnd(int head) const; // index after the last line of the section's body
+    int findKey(int head, const QString &key) const;
+
     // Where the sections and their keys stand, built by the first lookup after a change, so
     // that reading or writing every key of a large file does not scan it once per key.
+    struct Body {
+        int end = 0;                // sectionEnd
+        QHash<Caseless, int> lines; // key -> its first line
+        QStringList keys;           // every key line's key, in file order (ReadSection)
+        QList<int> keyLines;        // for each of them the line a lookup of the key finds
+    };
     struct Index {
-        QHash<Caseless, int> sections;         // the first head line of each name
-        QHash<int, int> ends;                  // head line -> sectionEnd
-        QHash<int, QHash<Caseless, int>> keys; // head line -> key -> its first line
+        QHash<Caseless, int> sections; // the first head line of each name
+        QHash<int, Body> bodies;       // head line -> its body
     };
     const Index &index() const;
     void changed() { m_index.reset(); }

@@ -56,19 +56,36 @@ QString boxKey(const Setting &s)
     return found != made.cend() ? *found : make(s);
 }
 
-// The stored settings' rows by their key in one case. A file's section is read by
-// looking up the keys it holds, a few as a rule, instead of every key of the catalogue.
-const QHash<QString, QList<const Setting *>> &storedRowsByKey()
+// The stored settings' rows by their key, which matches without regard to case as in the
+// file. A file's section is read by looking up the keys it holds, a few as a rule, instead
+// of every key of the catalogue.
+const QHash<TMemIniFile::Caseless, QList<const Setting *>> &storedRowsByKey()
 {
-    static const QHash<QString, QList<const Setting *>> rows = [] {
-        QHash<QString, QList<const Setting *>> out;
+    static const QHash<TMemIniFile::Caseless, QList<const Setting *>> rows = [] {
+        QHash<TMemIniFile::Caseless, QList<const Setting *>> out;
         for (const Setting &s : Catalogue::settings()) {
             if (s.isStored())
-                out[s.key().toCaseFolded()].append(&s);
+                out[TMemIniFile::Caseless{s.key()}].append(&s);
         }
         return out;
     }();
     return rows;
+}
+
+// The stored settings' rows of each group, in catalogue order.
+const QList<const Setting *> &storedRowsOf(Group group)
+{
+    static const QHash<Group, QList<const Setting *>> rows = [] {
+        QHash<Group, QList<const Setting *>> out;
+        for (const Setting &s : Catalogue::settings()) {
+            if (s.isStored())
+                out[s.group].append(&s);
+        }
+        return out;
+    }();
+    static const QList<const Setting *> none;
+    const auto found = rows.constFind(group);
+    return found != rows.cend() ? *found : none;
 }
 
 // What the step after the Optionen group looks at, found once rather than in every load:
@@ -210,10 +227,15 @@ QString SettingsStore::storedText(const QString &name) const
 void SettingsStore::setValue(const QString &name, const QVariant &value)
 {
     const Setting *s = Catalogue::find(name);
-    if (!s || !m_values.contains(name))
-        return;
-    assign(name, normalized(*s, value));
-    if (s->kind == Kind::Radio && m_values.value(name).toBool()) {
+    if (s && m_values.contains(name))
+        setValue(*s, name, value);
+}
+
+void SettingsStore::setValue(const Setting &s, const QString &name, const QVariant &value)
+{
+    const QVariant v = normalized(s, name, value);
+    assign(name, v);
+    if (s.kind == Kind::Radio && v.toBool()) {
         for (const QString &other : m_radioSiblings.value(name)) {
             if (other != name)
                 assign(other, false);
@@ -224,12 +246,15 @@ void SettingsStore::setValue(const QString &name, const QVariant &value)
 bool SettingsStore::setStoredText(const QString &name, const QString &text)
 {
     const Setting *s = Catalogue::find(name);
-    if (!s || !m_values.contains(name))
-        return false;
+    return s && m_values.contains(name) && setStoredText(*s, name, text);
+}
+
+bool SettingsStore::setStoredText(const Setting &s, const QString &name, const QString &text)
+{
     bool ok = false;
-    const QVariant v = parse(*s, text, &ok);
+    const QVariant v = parse(s, text, &ok);
     if (ok)
-        setValue(name, v);
+        setValue(s, name, v);
     return ok;
 }
 
@@ -245,7 +270,7 @@ void SettingsStore::assign(const QString &name, const QVariant &v)
     emit valueChanged(name);
 }
 
-QVariant SettingsStore::normalized(const Setting &s, const QVariant &v) const
+QVariant SettingsStore::normalized(const Setting &s, const QString &name, const QVariant &v) const
 {
     if (isBoolKind(s.kind))
         return v.toBool();
@@ -253,7 +278,6 @@ QVariant SettingsStore::normalized(const Setting &s, const QVariant &v) const
         return v.toInt();
     if (isFloatKind(s.kind)) {
         double d = v.toDouble();
-        const QString name = s.nameString();
         const auto range = m_ranges.find(name);
         if (range != m_ranges.end())
             d = std::clamp(d, range->first, range->second);
@@ -292,14 +316,23 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
         return unreadable;
     // The rows of the keys the section holds, in catalogue order: a radio button switched
     // on later in the catalogue switches off the one before, whatever the file's order.
+    // Looked up from the smaller side: the group's rows when the section holds more keys
+    // (the Crypt and Undo groups share theirs with many others), else the section's keys.
+    const QStringList keys = ini.ReadSection(section);
+    const QList<const Setting *> &ofGroup = storedRowsOf(group);
     QList<const Setting *> present;
-    for (const QString &key : ini.ReadSection(section)) {
-        const auto rows = storedRowsByKey().constFind(key.toCaseFolded());
-        if (rows != storedRowsByKey().cend())
-            present += *rows;
+    if (ofGroup.size() < keys.size()) {
+        present = ofGroup;
+    } else {
+        present.reserve(keys.size());
+        for (const QString &key : keys) {
+            const auto rows = storedRowsByKey().constFind(TMemIniFile::Caseless{key});
+            if (rows != storedRowsByKey().cend())
+                present += *rows;
+        }
+        std::sort(present.begin(), present.end(), std::less<const Setting *>());
+        present.erase(std::unique(present.begin(), present.end()), present.end());
     }
-    std::sort(present.begin(), present.end(), std::less<const Setting *>());
-    present.erase(std::unique(present.begin(), present.end()), present.end());
     for (const Setting *row : std::as_const(present)) {
         const Setting &s = *row;
         if (s.group != group)
@@ -308,7 +341,8 @@ QStringList SettingsStore::restore(const TMemIniFile &ini, Group group)
         const std::optional<QString> text = ini.value(section, s.key());
         if (!text)
             continue;
-        if (!setStoredText(s.nameString(), *text))
+        // Every stored row of the catalogue has its value in the store.
+        if (!setStoredText(s, s.nameString(), *text))
             unreadable << s.key();
     }
     return unreadable;
@@ -371,11 +405,16 @@ void setQuotedIfBlank(SettingsStore &store, const QString &name)
 void SettingsStore::afterCryptRestore(const UsbPaths &usb,
                                       const std::function<QString(const QString &)> &relocate)
 {
-    for (const Setting &s : Catalogue::settings()) {
-        if (!s.has(F::QuoteAfterCrypt))
-            continue;
-        setQuotedIfBlank(*this, s.nameString());
-    }
+    // The rows it quotes, found once rather than in every load.
+    static const QList<const Setting *> quoted = [] {
+        QList<const Setting *> rows;
+        for (const Setting &s : Catalogue::settings())
+            if (s.has(F::QuoteAfterCrypt))
+                rows.append(&s);
+        return rows;
+    }();
+    for (const Setting *s : quoted)
+        setQuotedIfBlank(*this, s->nameString());
     if (!usb.usbMode || !relocate)
         return;
     const std::pair<quint32, bool> groups[] = {

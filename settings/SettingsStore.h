@@ -102,7 +102,10 @@ signals:
 
 private:
     QVariant parse(const Catalogue::Setting &s, const QString &text, bool *ok) const;
-    QVariant normalized(const Catalogue::Setting &s, const QVariant &v) const;
+    QVariant normalized(const Catalogue::Setting &s, const QString &name, const QVariant &v) const;
+    // The setters for a row of the catalogue that the store holds, by its name.
+    void setValue(const Catalogue::Setting &s, const QString &name, const QVariant &value);
+    bool setStoredText(const Catalogue::Setting &s, const QString &name, const QString &text);
     void assign(const QString &name, const QVariant &v);
 
     QHash<QString, QVariant> m_values;

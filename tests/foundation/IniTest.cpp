@@ -157,6 +157,34 @@ TEST(TMemIniFile, WindowsRulesForNamesBlanksAndComments)
                                          "[Neu]\r\nk=v\r\n"));
 }
 
+// Lines end with CR LF, LF or a lone CR, mixed as a file edited elsewhere has them; the
+// break after the last line is no line of its own, and the document writes CR LF.
+TEST(TMemIniFile, ReadsEveryKindOfLineBreak)
+{
+    const struct {
+        const char *text, *written;
+    } cases[] = {
+        {"", ""},
+        {"\n", ""},
+        {"\r\n", ""},
+        {"\r", ""},
+        {"\n\n", "\r\n\r\n"},
+        {"[S]", "[S]\r\n"},
+        {"[S]\nk=1", "[S]\r\nk=1\r\n"},
+        {"[S]\rk=1\r", "[S]\r\nk=1\r\n"},
+        {"[S]\r\r\nk=1\n\r\n", "[S]\r\n\r\nk=1\r\n\r\n"},
+        {"[S]\n\rk=1\r\n\r\n", "[S]\r\n\r\nk=1\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        TMemIniFile ini;
+        ini.setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(ini.text(), QString::fromLatin1(c.written))
+            << QByteArray(c.text).toPercentEncoding().data();
+        if (QByteArray(c.text).contains("k=1"))
+            EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0), 1) << c.text;
+    }
+}
+
 // Names match without regard to case beyond ASCII as well, for lookups and for writes:
 // umlauts, Greek with its final sigma, and a letter outside the Basic Multilingual Plane.
 TEST(TMemIniFile, NamesMatchWithoutRegardToCaseBeyondAscii)
@@ -204,18 +232,23 @@ TEST(TMemIniFile, NamesWithBlanksAroundFindTheirSectionAndKey)
 
 // The document answers after every change as a fresh read of its text does: where a key
 // is found, and where a new one goes (the end of its section, before the blank lines that
-// separate it from the next; the first of two sections or keys of one name).
+// separate it from the next; the first of two sections or keys of one name), and which keys
+// and values a section lists (a key that comes twice with the value of its first line).
 TEST(TMemIniFile, AfterEveryChangeItAnswersAsAFreshReadOfItsText)
 {
     TMemIniFile ini;
     ini.setText(QStringLiteral("[A]\r\nx=1\r\nX=2\r\n\r\n[b]\r\ny=3\r\n[a]\r\nx=4\r\n\r\n"));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("a")), (QStringList{"x=1", "X=1"}));
     const auto same = [&](const char *step) {
         TMemIniFile fresh;
         fresh.setText(ini.text());
-        for (const QString &section : fresh.ReadSections())
+        for (const QString &section : fresh.ReadSections()) {
             for (const QString &key : fresh.ReadSection(section) + QStringList{QStringLiteral("none")})
                 EXPECT_EQ(ini.value(section, key), fresh.value(section, key))
                     << step << ": [" << section.toStdString() << "] " << key.toStdString();
+            EXPECT_EQ(ini.ReadSection(section), fresh.ReadSection(section)) << step;
+            EXPECT_EQ(ini.ReadSectionValues(section), fresh.ReadSectionValues(section)) << step;
+        }
         EXPECT_EQ(ini.ReadSections(), fresh.ReadSections()) << step;
     };
     const struct {
@@ -232,13 +265,14 @@ TEST(TMemIniFile, AfterEveryChangeItAnswersAsAFreshReadOfItsText)
         {"the same key again", [&] { ini.WriteString("A", "X", "10"); }},
         {"a section erased", [&] { ini.EraseSection("B"); }},
         {"a key after it", [&] { ini.WriteString("c", "t", "11"); }},
+        {"a key written in another case", [&] { ini.WriteString("a", "Z", "12"); }},
     };
     for (const auto &s : steps) {
         s.change();
         same(s.step);
     }
     EXPECT_EQ(ini.text(),
-              QStringLiteral("[A]\r\nX=10\r\nz=5\r\n\r\n[a]\r\nx=4\r\n\r\n[C]\r\nv=8\r\nu=9\r\nt=11\r\n"));
+              QStringLiteral("[A]\r\nX=10\r\nZ=12\r\n\r\n[a]\r\nx=4\r\n\r\n[C]\r\nv=8\r\nu=9\r\nt=11\r\n"));
 }
 
 TEST(TMemIniFile, ReadersKeepDefaultsForGarbledValues)
