@@ -25,6 +25,7 @@ QPointer<TfrmSwitcher> &globalOf(TfrmSwitcher::Role role)
     case TfrmSwitcher::Recent:
         return frmRecent;
     case TfrmSwitcher::Selector:
+    case TfrmSwitcher::ClientSelector: // the client's own; the clock makes none
         break;
     }
     return frmSwitcher;
@@ -217,6 +218,7 @@ TfrmSwitcher *TClockPickers::make(TfrmSwitcher::Role role)
         };
         break;
     case TfrmSwitcher::Selector:
+    case TfrmSwitcher::ClientSelector:
         break;
     }
     if (const int list = UserListOfRole(role); list >= 0 && ListColour) {

@@ -788,7 +788,6 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
     });
     connect(grdAktMonat, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int oldRow, int oldCol) {
-                const QColor none;
                 if (oldRow >= 0 && oldRow < grdAktMonat->rowCount())
                     for (int c : {0, 1})
                         if (auto *it = grdAktMonat->item(oldRow, c))
@@ -1827,4 +1826,3 @@ void TfrmProtokoll::ApplyDayKindColors()
     showMonth();
 }
 
-#include "Protokoll.moc"
