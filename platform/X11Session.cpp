@@ -195,11 +195,24 @@ QString windowRole(Display *d, Window w)
 std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quintptr except)
 {
     Display *d = display();
-    if (!d || !ewmhManager(d))
+    if (!d)
         return std::nullopt;
     const Window root = DefaultRootWindow(d);
+    QList<unsigned long> ids;
+    if (ewmhManager(d)) {
+        ids = longProperty(d, root, "_NET_CLIENT_LIST", XA_WINDOW);
+    } else {
+        // No window manager: the programs' windows are the root's own children, unframed.
+        Window rootBack = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(d, root, &rootBack, &parent, &children, &count))
+            for (unsigned int i = 0; i < count; ++i)
+                ids << children[i];
+        if (children)
+            XFree(children);
+    }
     QList<QRect> out;
-    for (const unsigned long id : longProperty(d, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+    for (const unsigned long id : std::as_const(ids)) {
         const Window w = Window(id);
         if (quintptr(id) == except || !roles.contains(windowRole(d, w)))
             continue;

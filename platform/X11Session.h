@@ -33,10 +33,10 @@ struct ClientWindow {
 // The windows of the session, most recently raised first; nullopt when no EWMH window
 // manager offers the list (or there is no display).
 std::optional<QList<ClientWindow>> clientWindows();
-// Where the shown windows the window manager lists whose WM_WINDOW_ROLE is one of roles
-// lie, of any program: root coordinates, the manager's frame included; but for the window
-// except (a window's own id, so that it does not count itself). nullopt without a display or
-// an EWMH window manager.
+// Where the shown windows whose WM_WINDOW_ROLE is one of roles lie, of any program: root
+// coordinates, the manager's frame included; but for the window except (a window's own id,
+// so that it does not count itself). The windows the EWMH window manager lists, or without
+// one the root's own children. nullopt without a display.
 std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quintptr except = 0);
 // Writes WM_WINDOW_ROLE on window: Qt writes a role only when the window is made, so a
 // window made before its role was set would carry none. False when there is no display.
