@@ -105,7 +105,9 @@ done
 # Idle: all at once, over the same period.
 declare -A pids
 for name in empty ten ktt wr; do start "$name"; pids[$name]=$pid; done
-sleep 15
+# Past the clock's first whole minute: the one-time work of a start done there (the monthly
+# archiving, the log written after the first show) is not the second at rest.
+sleep 75
 cpu_ns() {
   local sum=0 p f
   for p in $(tree "$1"); do
