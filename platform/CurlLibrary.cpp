@@ -1,7 +1,5 @@
 #include "platform/CurlLibrary.h"
 
-#include <mutex>
-
 #include "platform/LateLibrary.h"
 
 std::optional<CurlApi> OpenCurlLibrary(const char *file, QString &error)
@@ -26,17 +24,12 @@ std::optional<CurlApi> OpenCurlLibrary(const char *file, QString &error)
 
 const CurlApi *CurlLibrary(QString &error)
 {
-    static std::once_flag once;
-    static std::optional<CurlApi> api;
-    static QString failure;
-    std::call_once(once, [] {
-        api = OpenCurlLibrary("libcurl.so.4", failure);
+    return LoadedOnce<CurlApi>(error, [](QString &failure) {
+        std::optional<CurlApi> api = OpenCurlLibrary("libcurl.so.4", failure);
         if (api && api->globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             failure = QStringLiteral("libcurl could not be initialised");
             api.reset();
         }
+        return api;
     });
-    if (!api)
-        error = failure;
-    return api ? &*api : nullptr;
 }

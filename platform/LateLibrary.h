@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <mutex>
+#include <optional>
+
 class TLateLibrary
 {
 public:
@@ -24,3 +27,16 @@ private:
     QByteArray m_file;
     QString m_missing;
 };
+
+// The functions load makes (std::optional<Api> load(QString &error)), made once for the
+// run; nullptr with error saying why when that failed. Each caller's load is its own.
+template <typename Api, typename Load> const Api *LoadedOnce(QString &error, Load load)
+{
+    static std::once_flag once;
+    static std::optional<Api> api;
+    static QString failure;
+    std::call_once(once, [&load] { api = load(failure); });
+    if (!api)
+        error = failure;
+    return api ? &*api : nullptr;
+}

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <mutex>
 #include <optional>
 #include <xlsxwriter.h>
 
@@ -29,13 +28,10 @@ struct XlsxApi {
 
 const XlsxApi *XlsxLibrary(QString &error)
 {
-    static std::once_flag once;
-    static std::optional<XlsxApi> api;
-    static QString failure;
-    std::call_once(once, [] {
+    return LoadedOnce<XlsxApi>(error, [](QString &failure) -> std::optional<XlsxApi> {
         TLateLibrary library;
         if (!library.open(WorkbookLibraryFile, failure))
-            return;
+            return std::nullopt;
         XlsxApi a;
         library.resolve("workbook_new_opt", a.workbookNewOpt);
         library.resolve("workbook_add_format", a.workbookAddFormat);
@@ -46,12 +42,10 @@ const XlsxApi *XlsxLibrary(QString &error)
         library.resolve("worksheet_freeze_panes", a.worksheetFreezePanes);
         library.resolve("workbook_close", a.workbookClose);
         library.resolve("lxw_strerror", a.strerror);
-        if (library.complete(failure))
-            api = a;
+        if (!library.complete(failure))
+            return std::nullopt;
+        return a;
     });
-    if (!api)
-        error = failure;
-    return api ? &*api : nullptr;
 }
 
 } // namespace
