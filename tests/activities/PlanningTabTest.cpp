@@ -182,7 +182,7 @@ TEST_F(PlanningTab, UnsavedPlansAreNeverDroppedWithoutTheQuestion)
     using A = TfrmAktivitaeten::UnsavedAnswer;
     QList<A> answers;
     int questions = 0;
-    auto add = [this](const char *activity) {
+    auto add = [](const char *activity) {
         frmAktivitaeten->RunPlanDialog = [activity](TfrmPlanung &d) {
             d.cbbAktivitaet->setCurrentText(activity);
             d.dtpDatum->setDate(ToQDate(Today));

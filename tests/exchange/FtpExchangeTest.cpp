@@ -21,7 +21,6 @@
 namespace
 {
 
-const QChar Macron(0x00AF);
 QString M(const char *text)
 {
     return QString::fromUtf8(text);

@@ -40,6 +40,10 @@ bool IsTextOption(CURLoption option)
     }
 }
 
+// Of curl_easy_setopt's type, whose option before the "..." is an enum, as libcurl's own
+// definition takes it.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
 CURLcode RecordOption(CURL *, CURLoption option, ...)
 {
     va_list args;
@@ -58,6 +62,7 @@ CURLcode RecordOption(CURL *, CURLoption option, ...)
     va_end(args);
     return CURLE_OK;
 }
+#pragma clang diagnostic pop
 
 CURLcode RecordPerform(CURL *)
 {
