@@ -5,10 +5,11 @@
 //
 // Created on demand and freed when closed (frmAbwesenheiten is cleared then). The logic
 // lives in TeamCalendar, AbsenceImport, AbsenceFile and TeamWorkbook; the window wires it.
+// Its pages are built and run in AbsenceTeamPage.cpp, AbsenceImportPage.cpp and
+// AbsenceSheetPage.cpp.
 
 #include <QAbstractTableModel>
 #include <QDate>
-#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "foundation/Tools_ListView.h"
 #include "foundation/UnsavedQuestion.h"
 #include "protocol/AbsenceImport.h"
+#include "protocol/AbsenceImportDialog.h"
 #include "protocol/JahresGrid.h"
 #include "protocol/TeamCalendar.h"
 
@@ -55,32 +57,6 @@ public:
 private:
     TeamCalendar &m_team;
 };
-
-// The naming dialog of an import entry.
-class TfrmImportAwh : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TfrmImportAwh(QWidget *parent = nullptr);
-    QLineEdit *edtDateien, *edtPcUser, *edtName, *edtPnr, *edtAnzeige, *edtPcId, *edtPasswort;
-    QPushButton *btnUebernehmen[3];
-    QCheckBox *cbxChange;
-    QPushButton *btnAbbrechen;
-    // Fills the display name when it is empty: name, staff number, PC user, file name.
-    void FillDefaultName();
-    // Starts tracking changes (after the caller filled the fields).
-    void StartTracking();
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-    void changeEvent(QEvent *e) override;
-
-private:
-    bool m_tracking = false;
-    bool m_pointerPlaced = false; // once per showing, at its first activation
-};
-inline QPointer<TfrmImportAwh> frmImportAwh;
 
 class TfrmAbwesenheiten : public QWidget
 {

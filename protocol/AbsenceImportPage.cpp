@@ -1,0 +1,285 @@
+// The team calendar window's import page: whose absence files the team page shows, under
+// which names, in which order.
+
+#include "protocol/Abwesenheiten.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "foundation/MessageSink.h"
+#include "foundation/Texts.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/AbsencePages.h"
+#include "settings/Optionen.h"
+
+using namespace absencepages;
+
+QWidget *TfrmAbwesenheiten::buildImportTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabImport"));
+    auto *v = new QVBoxLayout(page);
+    auto *top = new QHBoxLayout;
+    auto *change = button(page, "btnImportAendern", 1114);
+    auto *del = button(page, "btnImportLoeschen", 1115);
+    auto *list = button(page, "btnAuflisten", 3537);
+    auto *up = button(page, "btnAuf", 3538);
+    auto *down = button(page, "btnAb", 3539);
+    for (QPushButton *b : {change, del, list, up, down})
+        top->addWidget(b);
+    top->addStretch();
+    v->addLayout(top);
+    lstImport = new QTreeWidget(page);
+    lstImport->setObjectName(QStringLiteral("lstImport"));
+    lstImport->setRootIsDecorated(false);
+    lstImport->setColumnCount(7);
+    lstImport->header()->setSectionsClickable(true);
+    lstImport->header()->setStretchLastSection(false);
+    lstImport->setContextMenuPolicy(Qt::CustomContextMenu);
+    v->addWidget(lstImport, 1);
+    auto current = [this] {
+        return lstImport->selectedItems().size() == 1
+                   ? lstImport->indexOfTopLevelItem(lstImport->selectedItems()[0])
+                   : -1;
+    };
+    connect(change, &QPushButton::clicked, this, [this, current] { EditImportEntry(current()); });
+    connect(lstImport, &QTreeWidget::itemDoubleClicked, this,
+            [this, current] { EditImportEntry(current()); });
+    connect(del, &QPushButton::clicked, this, [this, current] { DeleteImportEntry(current()); });
+    connect(list, &QPushButton::clicked, this, [this] { ListAbsenceFiles(); });
+    connect(up, &QPushButton::clicked, this, [this, current] { MoveImportEntry(current(), true); });
+    connect(down, &QPushButton::clicked, this, [this, current] { MoveImportEntry(current(), false); });
+    connect(lstImport->header(), &QHeaderView::sectionClicked, this, [this](int s) {
+        SortImport(s >= import::Reserved ? s + 1 : s); // the reserved column is never shown
+    });
+    connect(lstImport, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (column != 0 || m_importBusy || m_stage < 4 || Terminating)
+            return;
+        SetImportChecked(lstImport->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+    });
+    connect(lstImport, &QWidget::customContextMenuRequested, this, [this, current](const QPoint &p) {
+        QMenu menu(this);
+        QAction *a = menu.addAction(::text(1114));
+        QAction *d = menu.addAction(::text(1115));
+        a->setEnabled(current() >= 0);
+        d->setEnabled(current() >= 0);
+        QAction *chosen = menu.exec(lstImport->viewport()->mapToGlobal(p));
+        if (chosen == a)
+            EditImportEntry(current());
+        else if (chosen == d)
+            DeleteImportEntry(current());
+    });
+
+    auto *bottom = new QHBoxLayout;
+    auto *close = button(page, "btnCloseImport", 1108);
+    btnSaveCloseImport = button(page, "btnSaveCloseImport", 1107);
+    btnSaveImport = button(page, "btnSaveImport", 1106);
+    btnResetImport = button(page, "btnResetImport", 1109);
+    auto *dirs = button(page, "btnPubDirs", 3550);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnSaveCloseImport, &QPushButton::clicked, this, [this] {
+        SaveImportList();
+        this->close();
+    });
+    connect(btnSaveImport, &QPushButton::clicked, this, [this] { SaveImportList(); });
+    connect(btnResetImport, &QPushButton::clicked, this, [this] { LoadImportList(); });
+    connect(dirs, &QPushButton::clicked, this, [] {
+        if (!frmOptionen)
+            return;
+        // The publish page, at the folders.
+        frmOptionen->SelectCategoryOf("tabPublish");
+        frmOptionen->SelectSubPage(1);
+        frmOptionen->show();
+        frmOptionen->raise();
+    });
+    bottom->addWidget(close);
+    bottom->addWidget(dirs);
+    bottom->addStretch();
+    bottom->addWidget(btnSaveCloseImport);
+    bottom->addWidget(btnSaveImport);
+    bottom->addWidget(btnResetImport);
+    v->addLayout(bottom);
+    markImportChanged(false);
+    return page;
+}
+
+// ---- import tab -------------------------------------------------------------------------
+
+void TfrmAbwesenheiten::markImportChanged(bool on)
+{
+    m_importChanged = on;
+    for (QPushButton *b : {btnSaveImport, btnSaveCloseImport, btnResetImport})
+        if (b)
+            b->setEnabled(on);
+    if (pcntAbwesenheiten)
+        pcntAbwesenheiten->setTabText(ImportPage, on ? QStringLiteral("* ") + ::text(3512) : ::text(3512));
+}
+
+void TfrmAbwesenheiten::showImportList()
+{
+    m_importBusy = true;
+    const int selected = lstImport->selectedItems().size() == 1
+                             ? lstImport->indexOfTopLevelItem(lstImport->selectedItems()[0])
+                             : -1;
+    lstImport->clear();
+    static const QString icons[4] = {QString(), QString(), QStringLiteral("*"), QStringLiteral("+")};
+    for (const ListViewItem &it : m_import.items) {
+        auto *item = new QTreeWidgetItem(lstImport);
+        for (int c = 0, view = 0; c < import::ColumnCount; ++c) {
+            if (c == import::Reserved)
+                continue;
+            QString t = ImportSub(it, import::Column(c));
+            if (c == import::Password && !t.isEmpty())
+                t = QStringLiteral("******");
+            item->setText(view++, t);
+        }
+        item->setCheckState(0, it.checked ? Qt::Checked : Qt::Unchecked);
+        if (it.imageIndex >= 2 && it.imageIndex <= 3)
+            item->setToolTip(0, icons[it.imageIndex]);
+    }
+    if (selected >= 0 && selected < lstImport->topLevelItemCount())
+        lstImport->topLevelItem(selected)->setSelected(true);
+    m_importBusy = false;
+}
+
+void TfrmAbwesenheiten::ListAbsenceFiles()
+{
+    fetchFromPublishFolders();
+    ListLocalAbsenceFiles();
+}
+
+void TfrmAbwesenheiten::ListLocalAbsenceFiles()
+{
+    if (::ListAbsenceFiles(m_import, AbsenceDir(), userId(), publishPassword(), m_secrets) > 0)
+        markImportChanged(true);
+    showImportList();
+}
+
+bool TfrmAbwesenheiten::SaveImportList()
+{
+    const ListFileResult r = ::SaveImportList(m_import, ImportListPath());
+    if (!r.ok()) {
+        ShowMessage(MessageKind::Error, r.message);
+        return false;
+    }
+    markImportChanged(false);
+    showImportList();
+    btnUpdateClick();
+    return true;
+}
+
+void TfrmAbwesenheiten::LoadImportList()
+{
+    const ListFileResult r = ::LoadImportList(m_import, ImportListPath());
+    (void)r; // an unreadable list starts empty; the file stays for the user to mend
+    markImportChanged(false);
+    showImportList();
+}
+
+bool TfrmAbwesenheiten::EditImportEntry(int index, const std::function<void(TfrmImportAwh &)> &fill)
+{
+    if (index < 0 || index >= m_import.items.size() || frmImportAwh)
+        return false;
+    m_importBusy = true;
+    ListViewItem &it = m_import.items[index];
+    QPointer<TfrmImportAwh> dlg = new TfrmImportAwh(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose, false); // read after exec, freed below
+    frmImportAwh = dlg;
+    dlg->edtDateien->setText(it.caption);
+    dlg->edtPcUser->setText(ImportSub(it, import::PcUser));
+    dlg->edtName->setText(ImportSub(it, import::Person));
+    dlg->edtPnr->setText(ImportSub(it, import::StaffNumber));
+    dlg->edtAnzeige->setText(ImportSub(it, import::Display).mid(2).left(32));
+    dlg->edtPcId->setText(ImportSub(it, import::UserId));
+    dlg->edtPasswort->setText(m_secrets.Open(ImportSub(it, import::Password)));
+    dlg->StartTracking();
+    if (fill)
+        fill(*dlg);
+    bool changed = false;
+    const bool accepted = dlg->exec() == QDialog::Accepted;
+    if (dlg && accepted && dlg->cbxChange->isChecked()) {
+        const QString prefix = it.caption.endsWith(QLatin1String(".awh")) ? PublishedPrefix : OwnSheetPrefix;
+        SetImportSub(it, import::Display, prefix + dlg->edtAnzeige->text().trimmed());
+        SetImportSub(it, import::UserId, dlg->edtPcId->text());
+        SetImportSub(it, import::Password, m_secrets.Seal(dlg->edtPasswort->text()));
+        it.checked = true;
+        it.imageIndex = import::Changed;
+        changed = true;
+    }
+    delete dlg.data();
+    m_importBusy = false;
+    if (changed) {
+        markImportChanged(true);
+        showImportList();
+    }
+    return changed;
+}
+
+void TfrmAbwesenheiten::DeleteImportEntry(int index)
+{
+    if (index < 0 || index >= m_import.items.size())
+        return;
+    m_import.items.removeAt(index);
+    markImportChanged(true);
+    showImportList();
+    if (!m_import.items.isEmpty())
+        lstImport->topLevelItem(std::min<int>(index, m_import.items.size() - 1))->setSelected(true);
+}
+
+void TfrmAbwesenheiten::MoveImportEntry(int index, bool up)
+{
+    if (index < 0 || index >= m_import.items.size())
+        return;
+    for (ListViewItem &it : m_import.items)
+        it.selected = false;
+    m_import.items[index].selected = true;
+    if (up ? MoveSelectedItemUp(m_import) : MoveSelectedItemDown(m_import)) {
+        markImportChanged(true);
+        showImportList();
+        lstImport->clearSelection();
+        lstImport->topLevelItem(index + (up ? -1 : 1))->setSelected(true);
+    }
+}
+
+void TfrmAbwesenheiten::SortImport(int column)
+{
+    m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
+    m_sortColumn = column;
+    SortImportList(m_import, column, m_sortAscending);
+    markImportChanged(true);
+    showImportList();
+}
+
+void TfrmAbwesenheiten::SetImportChecked(int index, bool checked)
+{
+    if (index < 0 || index >= m_import.items.size() || m_import.items[index].checked == checked)
+        return;
+    m_import.items[index].checked = checked;
+    m_import.items[index].imageIndex = import::Changed;
+    markImportChanged(true);
+}
+
+void TfrmAbwesenheiten::applyImportColumnWidths()
+{
+    for (int c = 0, view = 0; c < 8; ++c) {
+        bool ok = false;
+        const int w = qRound(m_colWidths[c]->property("Value").toDouble(&ok));
+        // A width that cannot be read, or would hide the column, takes the default.
+        const int width = ok && w > 0 ? w : ImportColumnDefaults[c];
+        m_colWidths[c]->setProperty("Value", double(width));
+        if (c != import::Reserved)
+            lstImport->setColumnWidth(view++, width);
+    }
+}
+
+void TfrmAbwesenheiten::storeImportColumnWidths()
+{
+    for (int c = 0, view = 0; c < 8; ++c)
+        if (c != import::Reserved)
+            m_colWidths[c]->setProperty("Value", double(lstImport->columnWidth(view++)));
+}
