@@ -114,7 +114,7 @@ void TThreadSendKeys::run()
         TSendKeys keys(*output);
         // Both callbacks touch the program's interface, so they run on the main thread
         // while the playback waits.
-        auto onMain = [this](const std::function<void()> &fn) {
+        auto onMain = [](const std::function<void()> &fn) {
             QObject *app = QCoreApplication::instance();
             if (app && app->thread() != QThread::currentThread())
                 QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
