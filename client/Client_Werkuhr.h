@@ -4,6 +4,7 @@
 // active, and a list of activities below or above the bar (or in the chooser window) from
 // which the user switches the activity through the main program. It holds no data of its
 // own: activity, list, colours and language come over the link (TClientSide, TMainLink).
+// Its side of the link (requests out, answers and settings in) is in ClientWindowLink.cpp.
 //
 // Test hook (builds with the tests): TYM_TEST_EVENT_LOG gets "client-caption" with each new
 // text of the bar, "client-list" with the number of entries of each list received,
