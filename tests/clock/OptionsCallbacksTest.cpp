@@ -482,7 +482,8 @@ TEST_F(OptionsCallbacks, PublishNowPublishesThisYearAndTheNext)
 // backup at a time; the button is off while it runs and back when it has ended.
 TEST_F(OptionsCallbacks, TheBackupNowButtonStartsOneBackupAtATime)
 {
-    const QString target = dir.path() + QStringLiteral("/backups");
+    QTemporaryDir backups; // apart from the data folder, which a backup may not lie in
+    const QString target = backups.path();
     frmOptionen->Settings().setText(QStringLiteral("dirBackup"), target);
     auto *button = frmOptionen->findChild<QPushButton *>(QStringLiteral("btnBackup"));
     ASSERT_TRUE(button && button->isEnabled());
