@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QSessionManager>
 #include <cmath>
 
@@ -33,12 +32,10 @@ TDateTime now()
     return FromQDateTime(QDateTime::currentDateTime());
 }
 
-void enableBackupButton(bool on)
+void backupRunning(bool running)
 {
-    if (!frmOptionen)
-        return;
-    if (auto *b = frmOptionen->findChild<QPushButton *>(QStringLiteral("btnBackup")))
-        b->setEnabled(on);
+    if (frmOptionen)
+        frmOptionen->SetBackupRunning(running);
 }
 } // namespace
 
@@ -104,7 +101,7 @@ void TClockLifecycle::StartBackup(quint8 kind)
         job.sideFiles << backup::SideFile{MainIniFile, QFileInfo(MainIniFile).fileName()};
     for (const char *name : {"Menu.akt", "Times.akt", "DataKeyFiles.lst", "BackupKeyFiles.lst"})
         job.sideFiles << backup::SideFile{iniDir + QLatin1String(name), QLatin1String(name)};
-    enableBackupButton(false);
+    backupRunning(true);
     m_chain.start(job);
 }
 
@@ -120,7 +117,7 @@ void TClockLifecycle::backupFinished(const backup::Result &r)
         s.setFloat(QStringLiteral("dtpBackup"), std::floor(r.schedule.next));
         frmOptionen->SaveBackupDate();
     }
-    enableBackupButton(true);
+    backupRunning(false);
 }
 
 void TClockLifecycle::BackupWhenDue(TDateTime at)

@@ -38,6 +38,7 @@
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
+#include "settings/Volumes.h"
 #include "tools/TextOutput.h"
 #include "tools/UserLists.h"
 #include "tools/Zeitrechner.h"
@@ -471,8 +472,10 @@ void TClockRemote::speechStop()
 
 void TClockRemote::speechButton(SpeechButton button)
 {
-    const char *names[] = {"btnEspeakUhrzeit", "btnEspeakDatum", "btnEspeakVersion"};
-    PressEnabledButton(frmOptionen, names[int(button)]);
+    using Test = TfrmOptionen::SpeechTest;
+    const Test tests[] = {Test::Time, Test::Date, Test::Version};
+    if (frmOptionen)
+        frmOptionen->SpeakTest(tests[int(button)]);
 }
 
 void TClockRemote::speakText(const QString &text, const QString &voice)
@@ -552,14 +555,13 @@ void TClockRemote::optionsReload()
 void TClockRemote::volume(bool mount, bool data)
 {
     if (frmOptionen)
-        frmOptionen->TrueCryptChange();
-    PressEnabledButton(frmOptionen, mount ? (data ? "btnCCDataMount" : "btnCCBackupMount")
-                                          : (data ? "btnCCDataDismount" : "btnCCBackupDismount"));
+        frmOptionen->MountVolume(data ? TVolumes::Data : TVolumes::Backup, mount);
 }
 
 void TClockRemote::backupNow()
 {
-    PressEnabledButton(frmOptionen, "btnBackup");
+    if (frmOptionen)
+        frmOptionen->BackupNow();
 }
 
 void TClockRemote::startProgram(const QString &file, const QStringList &arguments, const QString &dir)

@@ -524,9 +524,8 @@ void TfrmUhr::SendClientSettings()
     for (int i = 0; i < 5; ++i)
         s.StatusColor[size_t(i)] = quint32(o.statusColours[size_t(i)]);
     m_link->SendClientSettings(s, [this](qint32 transparency) {
-        const QWidget *edit = frmOptionen->findChild<QWidget *>(QStringLiteral("edtTransparenz"));
-        const int percent = edit && edit->isEnabled() ? transparency : 0;
-        setWindowOpacity(platform::OpacityForTransparency(percent, platform::OpacityRounding::Round) / 255.0);
+        setWindowOpacity(platform::OpacityForTransparency(transparency, platform::OpacityRounding::Round) /
+                         255.0);
     });
 }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -262,8 +261,7 @@ void TClockWiring::applyOptionsWhenPending()
 {
     if (!frmOptionen)
         return;
-    auto *apply = frmOptionen->findChild<QPushButton *>(QStringLiteral("btnAnwenden"));
-    if (apply && apply->isEnabled())
+    if (frmOptionen->ApplyEnabled())
         frmOptionen->btnAnwendenClick();
 }
 

@@ -20,8 +20,6 @@
 #include <QSet>
 #include <QSysInfo>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "activities/ActivityNames.h"
@@ -93,6 +91,7 @@
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
+#include "settings/ClockColours.h"
 #include "settings/KeyFiles.h"
 #include "settings/MainIniPath.h"
 #include "settings/MaskEdit.h"
@@ -1685,11 +1684,8 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     const SettingsStore &s = frmOptionen->Settings();
 
     // Transparency, where the desktop can show it.
-    const QWidget *transparency = frmOptionen->findChild<QWidget *>(QStringLiteral("edtTransparenz"));
-    const int percent = !transparency || transparency->isEnabled()
-                            ? qRound(s.floatValue(QStringLiteral("edtTransparenz")))
-                            : 0;
-    platform::SetTransparency(this, percent, platform::OpacityRounding::Round);
+    platform::SetTransparency(this, qRound(s.floatValue(QStringLiteral("edtTransparenz"))),
+                              platform::OpacityRounding::Round);
 
     // The protocol in view shows today (and its colours and counters) as now applied.
     if (frmProtokoll && frmProtokoll->isVisible()) {
@@ -1700,12 +1696,12 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
 
     // The menu items the user switched off in the menu tree, once per change of the tree.
-    if (auto *tree = frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
-        tree && tagOf(tree) > 0) {
-        setTag(tree, 0);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            const bool on = (*it)->checkState(0) != Qt::Unchecked;
-            for (const QString &name : displaysettings::MenuItemsOf((*it)->data(0, Qt::UserRole).toInt()))
+    menutrees::Marks &marks = frmOptionen->TreeMarks();
+    if (marks.menuChanged) {
+        marks.menuChanged = false;
+        for (int i = 0; i < menutrees::MenuNodeCount; ++i) {
+            const bool on = marks.menu[size_t(i)];
+            for (const QString &name : displaysettings::MenuItemsOf(menutrees::MenuNodes[i].number))
                 for (QObject *o : findChildren<QObject *>(name)) {
                     QAction *a = qobject_cast<QAction *>(o);
                     if (auto *m = qobject_cast<QMenu *>(o))
@@ -1719,9 +1715,8 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     }
 
     // The display modes: a mode switched off moves the clock on when it shows that mode.
-    if (auto *tree = frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
-        tree && tagOf(tree) > 0) {
-        setTag(tree, 0);
+    if (marks.timesChanged) {
+        marks.timesChanged = false;
         if (Stage.value() > 6 && displaysettings::ShownModeSwitchedOff(DisplayMode, DisplayModesOn()))
             btnSwitchClick();
     }
@@ -1731,12 +1726,11 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
 
 displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
 {
+    static_assert(std::tuple_size_v<displaysettings::DisplayModesOn> == menutrees::TimesNodeCount);
+    if (frmOptionen)
+        return frmOptionen->TreeMarks().times;
     displaysettings::DisplayModesOn on;
     on.fill(true);
-    const QTreeWidget *tree =
-        frmOptionen ? frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten")) : nullptr;
-    for (int i = 0; tree && i < 8 && i < tree->topLevelItemCount(); ++i)
-        on[size_t(i)] = tree->topLevelItem(i)->checkState(0) != Qt::Unchecked;
     return on;
 }
 
@@ -1816,10 +1810,8 @@ void TfrmUhr::ApplyAppearance(QObject *)
 {
     if (!frmOptionen)
         return;
-    if (auto *sample = frmOptionen->findChild<QFrame *>(QStringLiteral("panNormal"))) {
-        panUhr->setFrameShape(sample->frameShape());
-        panUhr->setFrameShadow(sample->frameShadow());
-    }
+    clockcolours::ShowOuterBevel(
+        panUhr, clockcolours::OuterBevel(frmOptionen->Settings().intValue(QStringLiteral("grpAussen"))));
 }
 
 void TfrmUhr::ApplyIdleDetection(QObject *)

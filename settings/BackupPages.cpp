@@ -63,29 +63,37 @@ void TfrmOptionen::UpdateNextBackupTime()
                                                 Stage.value() < 7, now(), NextBackupTime);
 }
 
+bool TfrmOptionen::BackupNow()
+{
+    if (m_backupRunning)
+        return false;
+    SetBackupRunning(true); // the backup's end clears it
+    if (OnBackupNow)
+        OnBackupNow(this);
+    else
+        SetBackupRunning(false);
+    return true;
+}
+
+void TfrmOptionen::SetBackupRunning(bool running)
+{
+    m_backupRunning = running;
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("btnBackup")))
+        b->setEnabled(!running);
+}
+
 void TfrmOptionen::setupBackupPages()
 {
     auto button = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
     if (QPushButton *b = button("btnBackup"))
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            if (!b->isEnabled())
-                return;
-            b->setEnabled(false); // the backup enables it again when it has ended
-            if (OnBackupNow)
-                OnBackupNow(this);
-            else
-                b->setEnabled(true);
-        });
+        connect(b, &QPushButton::clicked, this, [this] { BackupNow(); });
     m_volumes = new TVolumes(m_store, this);
     showCryptProgramControls();
     for (const auto &vb : VolumeButtons)
         if (QPushButton *b = button(vb.name)) {
             const TVolumes::Volume v = vb.volume;
             const bool mount = vb.mount;
-            connect(b, &QPushButton::clicked, this, [this, v, mount] {
-                mount ? m_volumes->Mount(v, true, true) : m_volumes->Dismount(v, true, true);
-                TrueCryptChange();
-            });
+            connect(b, &QPushButton::clicked, this, [this, v, mount] { MountVolume(v, mount); });
         }
     m_volumes->onChanged = [this] { TrueCryptChange(); };
     TrueCryptChange();
@@ -287,6 +295,17 @@ void TfrmOptionen::TrueCryptChange()
     for (const auto &b : VolumeButtons)
         if (auto *w = findChild<QPushButton *>(QLatin1String(b.name)))
             w->setEnabled(usable[b.volume - 1] && mounted[b.volume - 1] != b.mount);
+}
+
+bool TfrmOptionen::MountVolume(int volume, bool mount)
+{
+    const auto v = TVolumes::Volume(volume);
+    if (!m_volumes || (v != TVolumes::Data && v != TVolumes::Backup) || m_volumes->busy(v) ||
+        !m_volumes->ready(v) || m_volumes->mounted(v) == mount)
+        return false;
+    mount ? m_volumes->Mount(v, true, true) : m_volumes->Dismount(v, true, true);
+    TrueCryptChange();
+    return true;
 }
 
 void TfrmOptionen::showCryptProgramControls()

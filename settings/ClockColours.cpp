@@ -1,5 +1,7 @@
 #include "settings/ClockColours.h"
 
+#include <QFrame>
+
 #include "foundation/ColorRef.h"
 #include "settings/SettingsStore.h"
 
@@ -99,6 +101,14 @@ Bevel InnerBevel(int index)
 Bevel OuterBevel(int index)
 {
     return index == 0 ? Bevel::Lowered : index == 1 ? Bevel::None : Bevel::Raised;
+}
+
+void ShowOuterBevel(QFrame *frame, Bevel outer)
+{
+    if (!frame)
+        return;
+    frame->setFrameShape(outer == Bevel::None ? QFrame::NoFrame : QFrame::Panel);
+    frame->setFrameShadow(outer == Bevel::Raised ? QFrame::Raised : QFrame::Sunken);
 }
 
 std::array<int, 12> DayKindNumbers(const SettingsStore &settings)

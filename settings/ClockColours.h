@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 
+class QFrame;
 class QPalette;
 class SettingsStore;
 
@@ -45,6 +46,9 @@ void FillUnreadable(SettingsStore &settings);
 enum class Bevel { Lowered, None, Raised };
 Bevel InnerBevel(int index);
 Bevel OuterBevel(int index);
+// A clock panel's one frame drawn by the outer bevel: none, or a raised or lowered panel.
+// The sample on the options page and the clock window's panel take it alike.
+void ShowOuterBevel(QFrame *frame, Bevel outer);
 
 // The day-kind panels in the order of DayKindColors: no day, Saturday, Sunday, today,
 // holiday, vacation, day off, business trip, work at home, training, sick, other.

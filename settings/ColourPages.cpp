@@ -28,14 +28,6 @@ namespace
 const char *const ClockPanels[3] = {"panNormal", "panFeierabend", "panAlarm"};
 const State PanelStates[3] = {State::Normal, State::AfterClosing, State::Alarm};
 
-void setBevel(QFrame *frame, clockcolours::Bevel bevel)
-{
-    if (!frame)
-        return;
-    frame->setFrameShape(bevel == clockcolours::Bevel::None ? QFrame::NoFrame : QFrame::Panel);
-    frame->setFrameShadow(bevel == clockcolours::Bevel::Raised ? QFrame::Raised : QFrame::Sunken);
-}
-
 // A click on a colour field runs its chooser: the left button at once, another button
 // when it is released over the field it was pressed on.
 class FieldClicks : public QObject
@@ -222,7 +214,7 @@ void TfrmOptionen::applyFrames()
     // gives it a second line.
     for (const char *name : ClockPanels) {
         auto *frame = findChild<QFrame *>(QLatin1String(name));
-        setBevel(frame, outer);
+        clockcolours::ShowOuterBevel(frame, outer);
         if (frame)
             frame->setMidLineWidth(inner == clockcolours::Bevel::None ? 0 : 1);
     }

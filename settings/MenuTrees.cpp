@@ -166,6 +166,77 @@ void MarkAll(QTreeWidget *tree, bool on)
         setMark(item, on ? MarkOn : MarkOff);
 }
 
+void LoadMarks(Marks &marks, const QString &menuFile, const QString &timesFile)
+{
+    marks.menu.fill(true);
+    marks.times.fill(true);
+    auto apply = [](bool &mark, qint32 state) {
+        if (state == MarkOn || state == MarkOff)
+            mark = state == MarkOn;
+    };
+    if (const auto entries = readTreeFile(menuFile, MenuMagic))
+        for (const TreeEntry &e : *entries)
+            for (int i = 0; i < MenuNodeCount; ++i)
+                if (MenuNodes[i].number == e.image) {
+                    apply(marks.menu[size_t(i)], e.state);
+                    break;
+                }
+    // The position names the display mode; the picture number is only its picture.
+    if (const auto entries = readTreeFile(timesFile, TimesMagic))
+        for (qsizetype i = 0; i < entries->size() && i < TimesNodeCount; ++i)
+            apply(marks.times[size_t(i)], entries->at(i).state);
+}
+
+QList<TreeEntry> MenuEntriesOf(const Marks &marks)
+{
+    QList<TreeEntry> entries;
+    for (int i = 0; i < MenuNodeCount; ++i)
+        entries << TreeEntry{MenuNodes[i].number, marks.menu[size_t(i)] ? MarkOn : MarkOff};
+    return entries;
+}
+
+QList<TreeEntry> TimesEntriesOf(const Marks &marks)
+{
+    QList<TreeEntry> entries;
+    for (int mode = 1; mode <= TimesNodeCount; ++mode)
+        entries << TreeEntry{mode + 1, marks.times[size_t(mode - 1)] ? MarkOn : MarkOff};
+    return entries;
+}
+
+bool SaveMenuMarks(const Marks &marks, const QString &file)
+{
+    return WriteFileSafely(file, EncodeTreeFile(MenuMagic, MenuEntriesOf(marks)));
+}
+
+bool SaveTimesMarks(const Marks &marks, const QString &file)
+{
+    return WriteFileSafely(file, EncodeTreeFile(TimesMagic, TimesEntriesOf(marks)));
+}
+
+void TakeMenuMarks(Marks &marks, const QTreeWidget *tree)
+{
+    const QList<QTreeWidgetItem *> nodes = flatNodes(tree);
+    for (qsizetype i = 0; i < nodes.size() && i < MenuNodeCount; ++i)
+        marks.menu[size_t(i)] = markOf(nodes[i]) == MarkOn;
+}
+
+void TakeTimesMarks(Marks &marks, const QTreeWidget *tree)
+{
+    const QList<QTreeWidgetItem *> nodes = flatNodes(tree);
+    for (qsizetype i = 0; i < nodes.size() && i < TimesNodeCount; ++i)
+        marks.times[size_t(i)] = markOf(nodes[i]) == MarkOn;
+}
+
+void ShowMarks(const Marks &marks, QTreeWidget *menu, QTreeWidget *times)
+{
+    const QList<QTreeWidgetItem *> menuNodes = flatNodes(menu);
+    for (qsizetype i = 0; i < menuNodes.size() && i < MenuNodeCount; ++i)
+        setMark(menuNodes[i], marks.menu[size_t(i)] ? MarkOn : MarkOff);
+    const QList<QTreeWidgetItem *> timesNodes = flatNodes(times);
+    for (qsizetype i = 0; i < timesNodes.size() && i < TimesNodeCount; ++i)
+        setMark(timesNodes[i], marks.times[size_t(i)] ? MarkOn : MarkOff);
+}
+
 void FillMenuTree(QTreeWidget *tree)
 {
     if (!tree)

@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 
 class QTreeWidget;
@@ -86,5 +87,36 @@ void LoadMenuTree(QTreeWidget *tree, const QString &file);
 void LoadTimesTree(QTreeWidget *tree, const QString &file);
 // Every node on or off.
 void MarkAll(QTreeWidget *tree, bool on);
+
+// ---- The marks without the trees ---------------------------------------------------------
+// What the clock follows, kept apart from the trees so that it holds without the options
+// window's pages: menu[i] is the mark of MenuNodes[i], times[m - 1] that of display mode m.
+struct Marks {
+    std::array<bool, MenuNodeCount> menu;
+    std::array<bool, TimesNodeCount> times;
+    // Set when a tree's marks changed (the user, the start's load, a restored file) and
+    // cleared once the clock followed them, so the menus are touched once per change.
+    bool menuChanged = false;
+    bool timesChanged = false;
+    Marks()
+    {
+        menu.fill(true);
+        times.fill(true);
+    }
+};
+// Marks from the tree files, as loading the filled trees from them gives: every node on,
+// then what each file holds.
+void LoadMarks(Marks &marks, const QString &menuFile, const QString &timesFile);
+// The entries the files keep, in tree order, as the filled trees give them.
+QList<TreeEntry> MenuEntriesOf(const Marks &marks);
+QList<TreeEntry> TimesEntriesOf(const Marks &marks);
+// Writes a tree's file from the marks; false when it could not be written.
+bool SaveMenuMarks(const Marks &marks, const QString &file);
+bool SaveTimesMarks(const Marks &marks, const QString &file);
+// The marks a filled tree shows (nodes it lacks keep theirs), and the filled trees showing
+// the marks.
+void TakeMenuMarks(Marks &marks, const QTreeWidget *tree);
+void TakeTimesMarks(Marks &marks, const QTreeWidget *tree);
+void ShowMarks(const Marks &marks, QTreeWidget *menu, QTreeWidget *times);
 
 } // namespace menutrees

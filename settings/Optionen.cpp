@@ -135,7 +135,13 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
             connect(tree, &QTreeWidget::itemChanged, this, [this, tree](QTreeWidgetItem *, int column) {
                 if (column != 0)
                     return;
-                setTag(tree, 1);
+                if (tree->objectName() == QLatin1String("tvwMenu")) {
+                    menutrees::TakeMenuMarks(m_treeMarks, tree);
+                    m_treeMarks.menuChanged = true;
+                } else {
+                    menutrees::TakeTimesMarks(m_treeMarks, tree);
+                    m_treeMarks.timesChanged = true;
+                }
                 OptionHasChanged(tree);
             });
         }
@@ -1182,8 +1188,8 @@ void TfrmOptionen::restoreOptions()
         m_store.setFloat(QStringLiteral("edtScaleZ"), ScaleZ);
         m_store.setFloat(QStringLiteral("edtScaleN"), ScaleN);
         m_store.setBool(QStringLiteral("cbxUsePixelsPerInch"), UsePixelsPerInch);
-        for (const char *tree : {"tvwMenu", "tvwZeiten"})
-            setTag(findChild<QWidget *>(QString::fromLatin1(tree)), 1);
+        m_treeMarks.menuChanged = true;
+        m_treeMarks.timesChanged = true;
     }
     // Every restore.
     m_store.setText(QStringLiteral("edtNieArbeitMakroAnzeige"),
@@ -1307,14 +1313,13 @@ bool TfrmOptionen::saveSettings()
     // The trees' files go with every save; one that cannot be written is named, and the
     // settings themselves stay saved.
     struct TreeFile {
-        const char *tree;
         QString file;
-        bool (*save)(const QTreeWidget *, const QString &);
+        bool (*save)(const menutrees::Marks &, const QString &);
     };
-    const TreeFile trees[] = {{"tvwMenu", menutrees::MenuTreeFile(UserIniFile), menutrees::SaveMenuTree},
-                              {"tvwZeiten", menutrees::TimesTreeFile(UserIniFile), menutrees::SaveTimesTree}};
+    const TreeFile trees[] = {{menutrees::MenuTreeFile(UserIniFile), menutrees::SaveMenuMarks},
+                              {menutrees::TimesTreeFile(UserIniFile), menutrees::SaveTimesMarks}};
     for (const TreeFile &t : trees)
-        if (const auto *tree = findChild<QTreeWidget *>(QLatin1String(t.tree)); tree && !t.save(tree, t.file))
+        if (!t.save(m_treeMarks, t.file))
             showError(::text(101).replace(QLatin1String("%s"), t.file));
     return true;
 }
@@ -1323,14 +1328,13 @@ void TfrmOptionen::loadTrees()
 {
     if (UserIniFile.isEmpty())
         return;
+    menutrees::LoadMarks(m_treeMarks, menutrees::MenuTreeFile(UserIniFile),
+                         menutrees::TimesTreeFile(UserIniFile));
     auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
     auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
     // Marks from the file are no change of the user's.
     const QSignalBlocker blockMenu(menu), blockTimes(times);
-    if (menu)
-        menutrees::LoadMenuTree(menu, menutrees::MenuTreeFile(UserIniFile));
-    if (times)
-        menutrees::LoadTimesTree(times, menutrees::TimesTreeFile(UserIniFile));
+    menutrees::ShowMarks(m_treeMarks, menu, times);
 }
 
 bool TfrmOptionen::SaveUndoFlags()
@@ -1378,8 +1382,9 @@ void TfrmOptionen::btnResetClick()
         ResetInProgress = true;
         restoreCrypt();
         restoreOptions();
-        for (const char *name : {"tvwMenu", "tvwZeiten", "edtRecentCount"})
-            setTag(findChild<QWidget *>(QString::fromLatin1(name)), 0);
+        m_treeMarks.menuChanged = false;
+        m_treeMarks.timesChanged = false;
+        setTag(findChild<QWidget *>(QStringLiteral("edtRecentCount")), 0);
         ResetInProgress = false;
         m_btnAnwenden->setEnabled(false);
     }

@@ -22,6 +22,7 @@
 #include "settings/BreakReminders.h"
 #include "settings/ClockColours.h"
 #include "settings/FlexibleRanges.h"
+#include "settings/MenuTrees.h"
 #include "settings/RestoreBackup.h"
 #include "settings/ScalePreview.h"
 #include "settings/SettingsStore.h"
@@ -109,6 +110,10 @@ public:
     void grpDatumFormatClick();
     void ApplyDateFormats();
 
+    // The marks of the menu and time trees, kept apart from the trees: the clock follows
+    // them, and clears their change flags when it has.
+    menutrees::Marks &TreeMarks() { return m_treeMarks; }
+
     // Values for other windows.
     void GetUserIniFile(QString &path) const { path = UserIniFile; }
     QString GetUserId() const { return UserId; }
@@ -116,6 +121,12 @@ public:
     QString GetPublishPassword() const;
     void SetNextUpdateCheck(TDateTime t) { NextUpdateCheck = t; }
     TDateTime GetNextUpdateCheck() const { return NextUpdateCheck; }
+    // "Jetzt" of the backup page, also pressed by a remote command: starts a backup through
+    // OnBackupNow unless one runs (false then). The backup's run is told by SetBackupRunning;
+    // the button follows it.
+    bool BackupNow();
+    void SetBackupRunning(bool running);
+    bool BackupRunning() const { return m_backupRunning; }
     // Writes the backup date (whole day) straight into the settings file.
     void SaveBackupDate();
     // Writes the Undo group into the settings file.
@@ -144,6 +155,9 @@ public:
     // The mount and dismount buttons follow each volume: mount while it can be mounted and is
     // not, dismount while it is; neither while an operation of the volume runs.
     void TrueCryptChange();
+    // What a mount or dismount button does (volume 1 data, 2 backup), also for a remote
+    // command: only while the button would be enabled; false when nothing was started.
+    bool MountVolume(int volume, bool mount);
     // The key files and VeraCrypt mount settings of volume 1 (data) or 2 (backup), through
     // their dialogs (BackupPages.cpp). The Accepted routines take what a dialog's OK gives.
     void btnCCKeyFilesClick(int volume);
@@ -186,6 +200,9 @@ public:
     void eSpeakModify();
     void fnmEspeakChange();
     std::function<void(const QStringList &options, const QString &text)> OnSpeak;
+    // The three test buttons' texts, also spoken for a remote command.
+    enum class SpeechTest { Time, Date, Version };
+    void SpeakTest(SpeechTest which);
     // "Suchen": the installed espeak-ng (else espeak) on the search path becomes the
     // program file; when there is none the user is told and nothing changes.
     void btnSarchEspeakClick();
@@ -520,6 +537,8 @@ private:
     std::unique_ptr<TOptionsUserLists> m_userLists;
 
     SettingsStore m_store;
+    menutrees::Marks m_treeMarks;
+    bool m_backupRunning = false;
     int m_loading = 0;      // > 0 while values come from the settings file
     bool m_syncing = false; // a control is being set from the store
     QListWidget *m_lstKategorie = nullptr;

@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
@@ -121,10 +120,8 @@ void TfrmOptionen::showRestoreOutcome(const restorebackup::Outcome &o)
         OnSettingsFileChanged(this);
     for (const QString &name : o.companionsCopied) {
         if (name == QLatin1String("Menu.akt") || name == QLatin1String("Times.akt")) {
-            auto *tree =
-                child<QTreeWidget>(this, name == QLatin1String("Menu.akt") ? "tvwMenu" : "tvwZeiten");
             loadTrees();
-            setTag(tree, 1);
+            (name == QLatin1String("Menu.akt") ? m_treeMarks.menuChanged : m_treeMarks.timesChanged) = true;
             if (OnDisplaySettingsChanged)
                 OnDisplaySettingsChanged(this);
         }

@@ -88,31 +88,36 @@ void TfrmOptionen::fnmEspeakChange()
     }
 }
 
+void TfrmOptionen::SpeakTest(SpeechTest which)
+{
+    if (!OnSpeak)
+        return;
+    switch (which) {
+    case SpeechTest::Date:
+        OnSpeak({}, Format(text(1206), {DateToSpeechText(now())}));
+        break;
+    case SpeechTest::Time:
+        OnSpeak({}, text(1207) + TimeToSpeechText(now()));
+        break;
+    case SpeechTest::Version:
+        OnSpeak({QStringLiteral("--punct")}, Format(text(1216), {ProgramVersion}));
+        break;
+    }
+}
+
 void TfrmOptionen::setupSpeechPage()
 {
     const struct {
         const char *name;
-        std::function<void()> run;
+        SpeechTest test;
     } buttons[] = {
-        {"btnEspeakDatum",
-         [this] {
-             if (OnSpeak)
-                 OnSpeak({}, Format(text(1206), {DateToSpeechText(now())}));
-         }},
-        {"btnEspeakUhrzeit",
-         [this] {
-             if (OnSpeak)
-                 OnSpeak({}, text(1207) + TimeToSpeechText(now()));
-         }},
-        {"btnEspeakVersion",
-         [this] {
-             if (OnSpeak)
-                 OnSpeak({QStringLiteral("--punct")}, Format(text(1216), {ProgramVersion}));
-         }},
+        {"btnEspeakDatum", SpeechTest::Date},
+        {"btnEspeakUhrzeit", SpeechTest::Time},
+        {"btnEspeakVersion", SpeechTest::Version},
     };
     for (const auto &b : buttons)
         if (auto *w = findChild<QAbstractButton *>(QLatin1String(b.name)))
-            connect(w, &QAbstractButton::clicked, this, b.run);
+            connect(w, &QAbstractButton::clicked, this, [this, test = b.test] { SpeakTest(test); });
     if (auto *w = findChild<QAbstractButton *>(QStringLiteral("btnSarchEspeak")))
         connect(w, &QAbstractButton::clicked, this, [this] { btnSarchEspeakClick(); });
     if (auto *l = findChild<QLabel *>(QStringLiteral("lblEspeakDownload")))

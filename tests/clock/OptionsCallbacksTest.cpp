@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -27,6 +30,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "platform/Desktop.h"
+#include "platform/MonitorGeometry.h"
+#include "platform/Monitors.h"
 #include "protocol/AbsenceFile.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
@@ -106,17 +111,15 @@ protected:
         return frmOptionen->findChild<QTreeWidget *>(QLatin1String(name));
     }
 
-    // The tree as the options window's tree page fills it: a node per item, Data in the
-    // user role, on ticked; the tree's Tag says the user changed it.
-    static void fill(QTreeWidget *t, const QList<QPair<int, bool>> &nodes)
+    // Ticks or clears the node at index (tree order) of an options tree, as the user's
+    // click does.
+    static void mark(const char *name, int index, bool on)
     {
-        t->clear();
-        for (const auto &[number, on] : nodes) {
-            auto *item = new QTreeWidgetItem(t);
-            item->setData(0, Qt::UserRole, number);
-            item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-        }
-        setTag(t, 1);
+        QList<QTreeWidgetItem *> nodes;
+        for (QTreeWidgetItemIterator it(tree(name)); *it; ++it)
+            nodes << *it;
+        ASSERT_LT(index, nodes.size());
+        nodes[index]->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
 
     static void showClock()
@@ -131,13 +134,15 @@ TEST_F(OptionsCallbacks, ApplyingTwiceLeavesTheMenusUntouchedTheSecondTime)
     QAction *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
     QAction *presence = frmUhr->findChild<QAction *>(QStringLiteral("mnuAbwesenheit"));
     ASSERT_TRUE(times && presence);
-    fill(tree("tvwMenu"), {{2, false}, {1, true}});
+    ASSERT_EQ(menutrees::MenuNodes[1].number, 2); // "Zeiten"
+    mark("tvwMenu", 1, false);
+    EXPECT_TRUE(frmOptionen->TreeMarks().menuChanged);
     frmOptionen->btnAnwendenClick();
     EXPECT_FALSE(times->isVisible());
     EXPECT_EQ(times->property("helpContext").toInt(), 1);
     EXPECT_TRUE(presence->isVisible());
     EXPECT_EQ(presence->property("helpContext").toInt(), 0);
-    EXPECT_EQ(tagOf(tree("tvwMenu")), 0);
+    EXPECT_FALSE(frmOptionen->TreeMarks().menuChanged);
 
     // Applied again without a change of the tree: the menus stay as something else left them.
     times->setVisible(true);
@@ -149,15 +154,11 @@ TEST_F(OptionsCallbacks, SwitchingOffTheShownDisplayModeMovesTheClockOn)
 {
     showClock();
     frmUhr->DisplayMode = 1;
-    QList<QPair<int, bool>> nodes;
-    for (int i = 0; i < 8; ++i)
-        nodes << qMakePair(0, i != 4); // mode 5 off
-    fill(tree("tvwZeiten"), nodes);
+    mark("tvwZeiten", 4, false); // mode 5 off
     frmUhr->ApplyDisplaySettings(frmOptionen);
     EXPECT_EQ(frmUhr->DisplayMode, 1); // another mode was switched off: nothing at once
 
-    nodes[0].second = false; // now the shown one
-    fill(tree("tvwZeiten"), nodes);
+    mark("tvwZeiten", 0, false); // now the shown one
     frmUhr->ApplyDisplaySettings(frmOptionen);
     EXPECT_EQ(frmUhr->DisplayMode, 2);
     // The button skips the switched-off mode 5 (and the mini-timer and battery modes).
@@ -249,11 +250,25 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
     auto *sample = frmOptionen->findChild<QFrame *>(QStringLiteral("panNormal"));
     auto *clock = frmUhr->findChild<QFrame *>(QStringLiteral("panUhr"));
     ASSERT_TRUE(sample && clock);
-    sample->setFrameShadow(QFrame::Sunken);
-    frmOptionen->OnAppearanceChanged(frmOptionen);
-    EXPECT_EQ(clock->frameShadow(), QFrame::Sunken);
-
     SettingsStore &s = frmOptionen->Settings();
+    // The outer frame's choice: the sample and the clock take it at once.
+    const struct {
+        int choice;
+        QFrame::Shape shape;
+        QFrame::Shadow shadow;
+    } frames[] = {{0, QFrame::Panel, QFrame::Sunken},
+                  {1, QFrame::NoFrame, QFrame::Sunken},
+                  {2, QFrame::Panel, QFrame::Raised}};
+    for (const auto &f : frames) {
+        s.setInt(QStringLiteral("grpAussen"), f.choice);
+        EXPECT_EQ(sample->frameShape(), f.shape) << f.choice;
+        EXPECT_EQ(clock->frameShape(), f.shape) << f.choice;
+        if (f.shape != QFrame::NoFrame) {
+            EXPECT_EQ(sample->frameShadow(), f.shadow) << f.choice;
+            EXPECT_EQ(clock->frameShadow(), f.shadow) << f.choice;
+        }
+    }
+
     s.setText(QStringLiteral("edtSchriftartAktuell"), QStringLiteral("DejaVu Serif"));
     s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("13"));
     frmOptionen->OnFontChanged(frmOptionen);
@@ -419,9 +434,9 @@ TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
     EXPECT_EQ(absences->text(0), QStringLiteral("Team Abwesenheiten"));
     EXPECT_EQ(times->topLevelItem(7)->text(0), QStringLiteral("Mond"));
 
-    setTag(menu, 0);
+    frmOptionen->TreeMarks().menuChanged = false;
     absences->setCheckState(0, Qt::Unchecked); // as the user's click does
-    EXPECT_EQ(tagOf(menu), 1);
+    EXPECT_TRUE(frmOptionen->TreeMarks().menuChanged);
     frmUhr->ApplyDisplaySettings(frmOptionen);
     auto *item = frmUhr->findChild<QAction *>(QStringLiteral("mnuAbwesenheiten"));
     ASSERT_TRUE(item);
@@ -433,7 +448,7 @@ TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
     EXPECT_EQ(absences->text(0), QStringLiteral("Team absences"));
     EXPECT_EQ(times->topLevelItem(7)->text(0), QStringLiteral("Moon"));
     EXPECT_EQ(absences->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(tagOf(menu), 0) << "new texts are no change of the user";
+    EXPECT_FALSE(frmOptionen->TreeMarks().menuChanged) << "new texts are no change of the user";
     LanguageOffset = LanguageGerman;
     frmOptionen->ReloadTexts();
     EXPECT_EQ(nodes.first()->text(0), QStringLiteral("Anwesenheit"));
@@ -463,6 +478,33 @@ TEST_F(OptionsCallbacks, PublishNowPublishesThisYearAndTheNext)
         << "past years are not published";
 }
 
+// "Jetzt" on the backup page and the remote command (which presses the same) start one
+// backup at a time; the button is off while it runs and back when it has ended.
+TEST_F(OptionsCallbacks, TheBackupNowButtonStartsOneBackupAtATime)
+{
+    QTemporaryDir backups; // apart from the data folder, which a backup may not lie in
+    const QString target = backups.path();
+    frmOptionen->Settings().setText(QStringLiteral("dirBackup"), target);
+    auto *button = frmOptionen->findChild<QPushButton *>(QStringLiteral("btnBackup"));
+    ASSERT_TRUE(button && button->isEnabled());
+    button->click();
+    EXPECT_TRUE(frmOptionen->BackupRunning());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(frmOptionen->BackupNow()) << "a second press while it runs";
+    ASSERT_TRUE(waitFor([] { return !frmOptionen->BackupRunning(); }));
+    EXPECT_TRUE(button->isEnabled());
+    const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+
+    // With no backup wired, a press starts nothing and leaves the button usable.
+    const auto wired = frmOptionen->OnBackupNow;
+    frmOptionen->OnBackupNow = nullptr;
+    EXPECT_TRUE(frmOptionen->BackupNow());
+    EXPECT_FALSE(frmOptionen->BackupRunning());
+    EXPECT_TRUE(button->isEnabled());
+    frmOptionen->OnBackupNow = wired;
+}
+
 // Every entry of the menu tree names menu items the clock has, so switching it off hides
 // them (the analysis items once had another name and stayed when switched off).
 TEST_F(OptionsCallbacks, EveryEntryOfTheMenuTreeHasItsMenuItems)
@@ -480,5 +522,150 @@ TEST_F(OptionsCallbacks, EveryEntryOfTheMenuTreeHasItsMenuItems)
     // each with its own entry. The separator is not there yet.
     EXPECT_EQ(missing, QStringList({"mnuModule", "mnuStrich4"}));
 }
+
+// What a start takes from the stored options without the options window's controls: the
+// menu items and display modes of the tree files, the clock's frame and its transparency
+// of the settings file. The window shows the same values when it is opened.
+struct StoredOptions {
+    const char *name;
+    QList<int> menuNumbersOff; // in the menu tree's file, by menu number
+    QList<int> modesOff;       // in the time tree's file, display modes 1..8
+    int outerFrame;            // 0 lowered, 1 none, 2 raised
+    int transparency;          // percent
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// The tree files and the settings as an earlier run left them in folder.
+void writeStoredOptions(const QString &folder, const StoredOptions &o)
+{
+    using namespace menutrees;
+    QList<TreeEntry> menu; // names only the switched-off nodes: the rest stay on
+    for (int number : o.menuNumbersOff)
+        menu << TreeEntry{number, MarkOff};
+    QList<TreeEntry> times;
+    for (int mode = 1; mode <= TimesNodeCount; ++mode)
+        times << TreeEntry{mode + 1, o.modesOff.contains(mode) ? MarkOff : MarkOn};
+    writeFile(folder + QStringLiteral("/Menu.akt"), EncodeTreeFile(MenuMagic, menu));
+    writeFile(folder + QStringLiteral("/Times.akt"), EncodeTreeFile(TimesMagic, times));
+    writeFile(folder + QStringLiteral("/tymclock.ini"),
+              QStringLiteral("[%1]\r\ngrpAussen_ItemIndex=%2\r\nedtTransparenz_Value=%3\r\n")
+                  .arg(SettingsStore::optionsSection())
+                  .arg(o.outerFrame)
+                  .arg(o.transparency)
+                  .toLatin1());
+}
+
+class StoredOptionsClock : public StartedClock, public ::testing::WithParamInterface<StoredOptions>
+{
+protected:
+    void SetUp() override
+    {
+        writeStoredOptions(dir.path(), GetParam());
+        if (HasFatalFailure())
+            return;
+        StartedClock::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(frmUhr && frmOptionen);
+    }
+
+    // The clock and the options window show o.
+    static void expectShown(const StoredOptions &o)
+    {
+        for (const menutrees::MenuNode &node : menutrees::MenuNodes) {
+            const bool off = o.menuNumbersOff.contains(node.number);
+            for (const QString &name : MenuItemsOf(node.number)) {
+                QAction *a = frmUhr->findChild<QAction *>(name);
+                if (auto *m = a ? nullptr : frmUhr->findChild<QMenu *>(name))
+                    a = m->menuAction();
+                if (!a)
+                    continue; // a group of the tree only
+                EXPECT_EQ(a->property("helpContext").toInt(), off ? 1 : 0) << name.toStdString();
+                if (off)
+                    EXPECT_FALSE(a->isVisible()) << name.toStdString();
+            }
+        }
+        DisplayModesOn modes;
+        for (int mode = 1; mode <= 8; ++mode)
+            modes[size_t(mode - 1)] = !o.modesOff.contains(mode);
+        EXPECT_EQ(frmUhr->DisplayModesOn(), modes);
+
+        // The frame as the colour page hands it on; the sample shows the same.
+        frmOptionen->OnAppearanceChanged(frmOptionen);
+        auto *clock = frmUhr->findChild<QFrame *>(QStringLiteral("panUhr"));
+        auto *sample = frmOptionen->findChild<QFrame *>(QStringLiteral("panNormal"));
+        ASSERT_TRUE(clock && sample);
+        EXPECT_EQ(clock->frameShape(), o.outerFrame == 1 ? QFrame::NoFrame : QFrame::Panel);
+        EXPECT_EQ(sample->frameShape(), clock->frameShape());
+        if (o.outerFrame != 1) {
+            EXPECT_EQ(clock->frameShadow(), o.outerFrame == 2 ? QFrame::Raised : QFrame::Sunken);
+            EXPECT_EQ(sample->frameShadow(), clock->frameShadow());
+        }
+        if (platform::TransparencyAvailable())
+            EXPECT_NEAR(frmUhr->windowOpacity(),
+                        platform::OpacityForTransparency(o.transparency, platform::OpacityRounding::Round) /
+                            255.0,
+                        1e-3);
+
+        // The opened window's controls.
+        frmOptionen->show();
+        QList<QTreeWidgetItem *> menuNodes;
+        for (QTreeWidgetItemIterator it(frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwMenu")));
+             *it; ++it)
+            menuNodes << *it;
+        ASSERT_EQ(menuNodes.size(), menutrees::MenuNodeCount);
+        for (int i = 0; i < menutrees::MenuNodeCount; ++i)
+            EXPECT_EQ(menuNodes[i]->checkState(0) == Qt::Checked,
+                      !o.menuNumbersOff.contains(menutrees::MenuNodes[i].number))
+                << i;
+        auto *times = frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+        ASSERT_EQ(times->topLevelItemCount(), 8);
+        for (int mode = 1; mode <= 8; ++mode)
+            EXPECT_EQ(times->topLevelItem(mode - 1)->checkState(0) == Qt::Checked, !o.modesOff.contains(mode))
+                << mode;
+        EXPECT_EQ(frmOptionen->findChild<QSpinBox *>(QStringLiteral("edtTransparenz"))->value(),
+                  o.transparency);
+        EXPECT_EQ(frmOptionen->findChild<QButtonGroup *>(QStringLiteral("grpAussenButtons"))->checkedId(),
+                  o.outerFrame);
+        frmOptionen->btnAbbrechenClick();
+    }
+};
+
+TEST_P(StoredOptionsClock, TheClockFollowsTheStoredOptionsAndTheWindowShowsThem)
+{
+    expectShown(GetParam());
+}
+
+// Settings read again from the files while the window is closed (a remote "reset") reach
+// the clock and are what the window shows when it opens.
+TEST_P(StoredOptionsClock, OptionsReadAgainWhileTheWindowIsClosedAreShownWhenItOpens)
+{
+    // The menu tree is left as it was: a reset is no change the clock's menus follow.
+    const StoredOptions changed{"changed",
+                                GetParam().menuNumbersOff,
+                                {2, 3, 8},
+                                (GetParam().outerFrame + 1) % 3,
+                                GetParam().transparency + 5};
+    writeStoredOptions(dir.path(), changed);
+    ASSERT_FALSE(frmOptionen->isVisible());
+    frmOptionen->ReloadSettings();
+    expectShown(changed);
+}
+
+const StoredOptions StoredOptionsCases[] = {
+    {"defaults", {}, {}, 2, 0},
+    {"times_and_one_mode_off_lowered", {2}, {5}, 0, 30},
+    {"modules_and_first_mode_off_flat", {13, 20, 21}, {1, 8}, 1, 85},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, StoredOptionsClock, ::testing::ValuesIn(StoredOptionsCases),
+                         [](const ::testing::TestParamInfo<StoredOptions> &i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace

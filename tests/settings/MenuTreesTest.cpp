@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,12 @@ QByteArray bytes(std::initializer_list<int> values)
     for (int v : values)
         b.append(char(v));
     return b;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<bool> marks(const QTreeWidget &tree)
@@ -93,6 +101,87 @@ TEST(TreeFiles, MenuMarksFindTheirEntryAndTimeMarksTheirPlace)
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(kept[i].image, i + 2) << "the position names the display";
         EXPECT_EQ(kept[i].state, i % 3 == 0 ? MarkOff : MarkOn) << i;
+    }
+}
+
+// The marks kept without the trees (what the clock follows while the options window's
+// pages are not made) are what the filled trees load from the same files, and write the same
+// bytes back.
+TEST(TreeFiles, MarksWithoutTheTreesLoadAndSaveAsTheTreesDo)
+{
+    QTemporaryDir dir;
+    const QString menuFile = dir.filePath(QStringLiteral("Menu.akt"));
+    const QString timesFile = dir.filePath(QStringLiteral("Times.akt"));
+    auto times = [](std::initializer_list<qint32> states) {
+        QList<TreeEntry> e;
+        int image = 2;
+        for (qint32 s : states)
+            e << TreeEntry{image++, s};
+        return e;
+    };
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> menu, times;
+    } const cases[] = {
+        {"no files", std::nullopt, std::nullopt},
+        {"other magic", QByteArray("KVX:QORB Times") + bytes({0, 0}),
+         QByteArray("KVX:QORB Menu") + bytes({0, 0})},
+        {"some off, an unknown number, no mark",
+         EncodeTreeFile(MenuMagic, {{2, MarkOff}, {99, MarkOff}, {32, MarkOff}, {4, 7}, {13, MarkOff}}),
+         EncodeTreeFile(TimesMagic, times({MarkOff, MarkOn, 7, MarkOff}))},
+        {"all off, more times than modes",
+         EncodeTreeFile(MenuMagic,
+                        [] {
+                            QList<TreeEntry> all;
+                            for (const MenuNode &n : MenuNodes)
+                                all << TreeEntry{n.number, MarkOff};
+                            return all;
+                        }()),
+         EncodeTreeFile(TimesMagic, times({MarkOff, MarkOff, MarkOff, MarkOff, MarkOff, MarkOff, MarkOff,
+                                           MarkOff, MarkOff, MarkOn}))},
+        {"cut short", EncodeTreeFile(MenuMagic, {{1, MarkOff}, {2, MarkOff}}).chopped(3),
+         EncodeTreeFile(TimesMagic, times({MarkOff, MarkOff})).chopped(3)},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[file, content] : {std::pair{menuFile, c.menu}, std::pair{timesFile, c.times}}) {
+            QFile::remove(file);
+            if (content) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(*content);
+            }
+        }
+        Marks loaded;
+        loaded.menu.fill(false); // a load starts from every node on
+        LoadMarks(loaded, menuFile, timesFile);
+
+        QTreeWidget menu, timesTree;
+        FillMenuTree(&menu);
+        FillTimesTree(&timesTree);
+        LoadMenuTree(&menu, menuFile);
+        LoadTimesTree(&timesTree, timesFile);
+        EXPECT_EQ(MenuEntriesOf(loaded), MenuTreeEntries(&menu)) << c.name;
+        EXPECT_EQ(TimesEntriesOf(loaded), TimesTreeEntries(&timesTree)) << c.name;
+
+        // The other way: marks taken from the trees, and the trees showing marks.
+        Marks taken;
+        TakeMenuMarks(taken, &menu);
+        TakeTimesMarks(taken, &timesTree);
+        EXPECT_EQ(taken.menu, loaded.menu) << c.name;
+        EXPECT_EQ(taken.times, loaded.times) << c.name;
+        QTreeWidget shownMenu, shownTimes;
+        FillMenuTree(&shownMenu);
+        FillTimesTree(&shownTimes);
+        ShowMarks(loaded, &shownMenu, &shownTimes);
+        EXPECT_EQ(MenuTreeEntries(&shownMenu), MenuTreeEntries(&menu)) << c.name;
+        EXPECT_EQ(TimesTreeEntries(&shownTimes), TimesTreeEntries(&timesTree)) << c.name;
+
+        const QString savedMarks = dir.filePath(QStringLiteral("marks")),
+                      savedTree = dir.filePath(QStringLiteral("tree"));
+        ASSERT_TRUE(SaveMenuMarks(loaded, savedMarks) && SaveMenuTree(&menu, savedTree));
+        EXPECT_EQ(readAll(savedMarks), readAll(savedTree)) << c.name;
+        ASSERT_TRUE(SaveTimesMarks(loaded, savedMarks) && SaveTimesTree(&timesTree, savedTree));
+        EXPECT_EQ(readAll(savedMarks), readAll(savedTree)) << c.name;
     }
 }
 

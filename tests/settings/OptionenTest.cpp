@@ -521,6 +521,8 @@ TEST_F(OptionenTest, TheSpeechPageFollowsItsControls)
     EXPECT_TRUE(spoken[0].startsWith(QStringLiteral("|Es ist "))) << spoken[0].toStdString();
     EXPECT_TRUE(spoken[1].startsWith(QStringLiteral("|Heute ist der "))) << spoken[1].toStdString();
     EXPECT_EQ(spoken[2], QStringLiteral("--punct|Sie benutzen die K V X Stundenwerk 4.2"));
+    f->SpeakTest(TfrmOptionen::SpeechTest::Version); // a remote command's way, without the page
+    EXPECT_EQ(spoken.last(), spoken[2]);
 }
 
 // "Suchen" takes the espeak-ng found on the search path, and tells when there is none; the

@@ -265,6 +265,7 @@ TEST_F(VolumeButtons, FollowTheVolumeAndAskBeforeTheDataFolderGoes)
 {
     ASSERT_TRUE(button("btnCCDataMount") && button("btnCCDataDismount"));
     EXPECT_EQ(dataButtons(), "--") << "no container chosen";
+    EXPECT_FALSE(f->MountVolume(TVolumes::Data, true)) << "what the remote command asks, the button off";
     writeFile(dir.filePath("data.hc"), "");
     f->Settings().setText("fnmTCDataVolume", dir.filePath("data.hc"));
     f->Settings().setText("cbeTCDataDrive", dir.filePath("X"));
@@ -277,7 +278,9 @@ TEST_F(VolumeButtons, FollowTheVolumeAndAskBeforeTheDataFolderGoes)
     EXPECT_EQ(dataButtons(), "--") << "while the mount runs";
     settle();
     EXPECT_EQ(dataButtons(), "-d");
+    EXPECT_FALSE(f->MountVolume(TVolumes::Data, true)) << "mounted already";
     EXPECT_EQ(button("btnCCBackupMount")->isEnabled(), false) << "the backup volume is not set up";
+    EXPECT_FALSE(f->MountVolume(TVolumes::Backup, true));
 
     // The data folder lies on the volume: the dismount asks, and No keeps it.
     for (const auto &step : {std::pair{QMessageBox::No, "-d"}, std::pair{QMessageBox::Yes, "m-"}}) {
