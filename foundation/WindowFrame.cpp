@@ -26,8 +26,8 @@ const char *const FrameProperty = "tymWindowFrame";
 // A title bar and borders the window manager has not reported yet (before the first map).
 const QMargins AssumedFrame(8, 32, 8, 8);
 
-// A window that stays in view looks where the others in view are once their changes have
-// come to rest for so long: a window dragged by the user sends a change at every step.
+// A window that stays in view looks where the others in view are so long after a change of
+// them: the changes that come meanwhile (each step of a dragged window) go with that look.
 constexpr int InViewSettleMs = 50;
 // How often a window whose frame the window manager has not reported yet looks again (every
 // 100 ms) before it takes the usual frame: a busy window manager may take seconds.
