@@ -50,7 +50,7 @@ WindowChanges *WindowChanges::instance()
     const char name[] = "_NET_CLIENT_LIST";
     xcb_intern_atom_reply_t *atom =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    const xcb_atom_t clientList = atom ? atom->atom : XCB_ATOM_NONE;
+    const xcb_atom_t clientList = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(atom);
     xcb_flush(c);
     theWatch() = new WindowChanges(root, !(before & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY), clientList);
