@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "activities/ActivityChoice.h"
 #include "client/ClientWindowParts.h"
 #include "client/FragAktClient.h"
@@ -40,6 +42,7 @@
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Monitors.h"
+#include "platform/X11WindowChanges.h"
 #include "tools/PickerHub.h"
 #include "tools/Switcher.h"
 
@@ -134,6 +137,17 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     // Without its socket the client cannot hear the main program; it still sends.
     if (!Link->listen())
         qWarning("tymclient: the link cannot listen: %s", qPrintable(Link->errorString()));
+
+    // The main program's windows come and go with it (killed, its X windows go too; started,
+    // its splash and clock appear): the bar looks for it after a change of the session's
+    // windows, not every second, so that neither program wakes for nothing. Without the X
+    // server's reports it looks every second.
+    if (auto *windows = platform::x11::WindowChanges::instance()) {
+        m_windowsReported = true;
+        // A program killed closes its sockets and its X connection one after the other: the
+        // second look finds the link gone should the first come between them.
+        connect(windows, &platform::x11::WindowChanges::changed, this, [this] { m_looksLeft = 2; });
+    }
 
     timRefresh = new QTimer(this);
     timRefresh->setObjectName(QStringLiteral("timRefresh"));
@@ -817,8 +831,10 @@ void TfrmQorClient::secondTick()
     UpdateStatus(StatusEvent::Refresh);
     // A main program that went away without a word (it crashed, or was killed) is noticed
     // here, and one that starts again is found.
-    if (!m_closing && Side.SendQueue.isEmpty())
+    if (!m_closing && Side.SendQueue.isEmpty() && (m_looksLeft > 0 || !m_windowsReported)) {
+        m_looksLeft = std::max(0, m_looksLeft - 1);
         Link->probe();
+    }
 }
 
 // ---- the selector ------------------------------------------------------------------------

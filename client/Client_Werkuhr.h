@@ -165,6 +165,10 @@ private:
     TDateTime m_lastShown = 0;
     bool m_ending = false;
     bool m_closing = false;
+    // Whether the X server reports the session's window changes, and how many seconds are
+    // left to look for the main program after the last one (at the start: one look).
+    bool m_windowsReported = false;
+    int m_looksLeft = 1;
     bool m_inCaption = false;
     bool m_inWidth = false;
     bool m_dragging = false;

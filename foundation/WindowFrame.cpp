@@ -16,6 +16,7 @@
 #include "foundation/Translate.h"
 #include "platform/Desktop.h"
 #include "platform/X11Session.h"
+#include "platform/X11WindowChanges.h"
 #include <QWindow>
 
 namespace
@@ -25,18 +26,25 @@ const char *const FrameProperty = "tymWindowFrame";
 // A title bar and borders the window manager has not reported yet (before the first map).
 const QMargins AssumedFrame(8, 32, 8, 8);
 
-// How often a window that stays in view looks where the others in view are: the clock
-// grows or moves without telling another program.
-constexpr int InViewWatchMs = 1000;
+// A window that stays in view looks where the others in view are so long after a change of
+// them: the changes that come meanwhile (each step of a dragged window) go with that look.
+constexpr int InViewSettleMs = 50;
 // How often a window whose frame the window manager has not reported yet looks again (every
 // 100 ms) before it takes the usual frame: a busy window manager may take seconds.
 constexpr int FrameWaitTries = 30;
 const char *const InViewWatchName = "inViewWatch";
 
-// The timer of a window that stays in view, with where the others lay at its last check.
+// The check of a window that stays in view, started by a change of the windows in view (in
+// this program or another: the clock grows or moves without telling the bar), with where the
+// others lay at its last check. Nothing runs while nothing changes.
 struct InViewWatch : QTimer {
     using QTimer::QTimer;
     QList<QRect> seen;
+    void changed()
+    {
+        if (!isActive())
+            start();
+    }
 };
 
 InViewWatch *inViewWatch(const QObject *frame)
@@ -175,20 +183,52 @@ QList<QPointer<QWidget>> &keptInView()
     static QList<QPointer<QWidget>> windows;
     return windows;
 }
+
+// Tells the other windows in view of this program when one of them appears, goes, moves or
+// changes its size (the other programs' windows are told by the X server).
+class InViewChanges : public QObject
+{
+public:
+    explicit InViewChanges(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("inViewChanges"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        const QEvent::Type t = e->type();
+        if (watched == m_window &&
+            (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide))
+            for (const QPointer<QWidget> &w : std::as_const(keptInView()))
+                if (w && w != m_window)
+                    if (TWindowFrame *frame = TWindowFrame::of(w))
+                        if (InViewWatch *watch = inViewWatch(frame))
+                            watch->changed();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget *m_window;
+};
 } // namespace
 
 void TWindowFrame::KeepInView(QWidget *w, const QString &role)
 {
     w->setWindowRole(role);
     keptInView().removeAll(nullptr);
-    if (!keptInView().contains(w))
+    if (!keptInView().contains(w)) {
         keptInView() << w;
+        new InViewChanges(w);
+    }
     TWindowFrame *frame = of(w);
     if (!frame || frame->m_mode != Placement::Stored || inViewWatch(frame))
         return;
     auto *watch = new InViewWatch(frame);
     watch->setObjectName(QLatin1String(InViewWatchName));
-    watch->setInterval(InViewWatchMs);
+    watch->setSingleShot(true);
+    watch->setInterval(InViewSettleMs);
     connect(watch, &QTimer::timeout, frame, [frame, watch] {
         if (!frame->m_shown || !frame->m_window->isVisible())
             return;
@@ -196,7 +236,8 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
         if (InViewRects(frame->m_window) != watch->seen)
             frame->keepClear(0);
     });
-    watch->start();
+    if (auto *x11 = platform::x11::WindowChanges::instance())
+        connect(x11, &platform::x11::WindowChanges::changed, watch, &InViewWatch::changed);
 }
 
 QList<QRect> TWindowFrame::InViewRects(const QWidget *except)

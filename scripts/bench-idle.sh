@@ -67,7 +67,8 @@ done
 sleep 2
 for i in "${!bins[@]}"; do stop "${pids[$i]}"; done
 for i in "${!bins[@]}"; do pids[$i]=$(start "$i"); done
-sleep 10
+# As bench/run.sh: the clock does a start's one-time work at its first whole minute.
+sleep 75
 for i in "${!bins[@]}"; do sample "${pids[$i]}" > "$tmp/s0.$i"; done
 t0=$(date +%s%3N)
 sleep "$secs"
