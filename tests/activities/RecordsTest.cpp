@@ -488,7 +488,7 @@ TEST_F(Records, AFollowedRowStaysOnItsRecordWhenRowsBeforeItGoOrCome)
         const QStringList record = followed == 0 ? QStringList()
                                                  : QStringList{log.Cell(followed, TActivityLog::colActivity),
                                                                log.Cell(followed, TActivityLog::colBegin)};
-        EXPECT_EQ(record, c.expected) << "row " << followed;
+        EXPECT_EQ(record.join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << "row " << followed;
     }
 }
 
