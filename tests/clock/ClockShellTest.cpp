@@ -473,6 +473,14 @@ QStringList beginsAround(TDateTime before, TDateTime after)
     return ::testing::AssertionSuccess();
 }
 
+// This month's archiving counts as done (kept over a restart): its clean-up, at a real
+// minute that falls into a test, lines the day's first record up with the work's begin,
+// and in these quick tests every record before the running one is of no length and goes.
+void archivingDoneThisMonth()
+{
+    frmAktivitaeten->lblArchiv->setText(archive::ArchiveMonthText(Now()));
+}
+
 } // namespace
 
 // Work that goes on after "Arbeit beendet" (unticked, or a click on the clock) asks for the
@@ -480,11 +488,8 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 // so is a restart after the day ended with the absence running.
 TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
 {
-    // This month's archiving counts as done: its clean-up, at a minute that falls into the
-    // test, would line the day's first record up with the work's begin, and here every
-    // record before the running one is of no length and goes.
     ASSERT_TRUE(recordingStarted());
-    frmAktivitaeten->lblArchiv->setText(archive::ArchiveMonthText(Now()));
+    archivingDoneThisMonth();
     ASSERT_EQ(frmUhr->ActivityMenus->CurrentActivity, ActivityNames[0]);
 
     auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
@@ -567,6 +572,7 @@ TEST_F(ClockShell, AChoiceAfterTheMonthlyArchivingStillNamesTheRecordTheResumeBe
 TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRestart)
 {
     ASSERT_TRUE(recordingStarted());
+    archivingDoneThisMonth();
     frmUhr->EndProgram();
     DestroyStartupWindows();
     Terminating = false;
