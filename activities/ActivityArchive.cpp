@@ -209,18 +209,13 @@ ArchiveRun MoveOldRecords(TActivityLog &Log, TDateTime Today, const QString &Use
         Log.SaveRecords();
         return run;
     }
-    // The rows as they were, should the log not take the change (a copy of the row table;
-    // the rows' bytes are shared).
-    const TLogRows kept = Log.Rows;
-    Log.Rows.remove(1, k);
-    if (!Log.SaveRecords()) {
-        // Both or neither: the archive gets its old content back, the log its rows.
+    if (!Log.RemoveRowsAndSave(1, k)) {
+        // Both or neither: the archive gets its old content back, the log keeps its rows.
         const QString path = ArchiveFileName(UserDir, year);
         if (existed)
             WriteFileSafely(path, before);
         else
             QFile::remove(path);
-        Log.Rows = kept;
         Log.MarkChanged();
         run.failed = true;
         return run;

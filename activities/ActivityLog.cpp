@@ -383,15 +383,54 @@ bool TActivityLog::InsertRow(int Row)
     if (Row < 1 || Row > RowCount())
         return false;
     Rows.insert(Row, QStringList(ColCount(), QString()));
+    if (m_followed.row && *m_followed.row >= Row)
+        moveFollowed(1);
     return true;
 }
 
-bool TActivityLog::DeleteRow(int Row)
+bool TActivityLog::DeleteRow(int Row, bool IntoPrevious)
 {
     if (Row < 1 || Row >= RowCount())
         return false;
     Rows.removeAt(Row);
+    if (IntoPrevious && m_followed.row && *m_followed.row == Row)
+        moveFollowed(-1);
+    else
+        rowsRemoved(Row, 1);
     return true;
+}
+
+bool TActivityLog::RemoveRowsAndSave(int First, int Count)
+{
+    if (First < 1 || Count < 1 || First + Count > RowCount())
+        return false;
+    const TLogRows kept = Rows;
+    const int followed = m_followed.row ? *m_followed.row : 0;
+    const int unsaved = m_followed.unsaved;
+    Rows.remove(First, Count);
+    rowsRemoved(First, Count);
+    if (SaveRecords())
+        return true;
+    Rows = kept;
+    if (m_followed.row) {
+        *m_followed.row = followed;
+        m_followed.unsaved = unsaved;
+    }
+    return false;
+}
+
+void TActivityLog::moveFollowed(int by)
+{
+    *m_followed.row += by;
+    m_followed.unsaved += by;
+}
+
+void TActivityLog::rowsRemoved(int First, int Count)
+{
+    if (!m_followed.row || *m_followed.row < First)
+        return;
+    // A followed record among the removed ones is gone: its number becomes 0.
+    moveFollowed(*m_followed.row >= First + Count ? -Count : -*m_followed.row);
 }
 
 // ---- reading cells ----
@@ -636,6 +675,7 @@ bool TActivityLog::SaveRecords()
         // The changed rows give their cells back: the text is held once, as written.
         Rows.adopt(bytes);
     }
+    m_followed.unsaved = 0;
     setChanged(false);
     return true;
 }
@@ -658,6 +698,9 @@ void TActivityLog::ResetLogClick()
         Rows[0].fill(QString());
         ReadBytes(bytes);
         m_readFailed = false;
+        // The followed record is back where the file keeps it.
+        if (m_followed.row)
+            moveFollowed(-m_followed.unsaved);
         SetHeadings();
         RecomputeCurrentActivity();
     }

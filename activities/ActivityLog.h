@@ -142,6 +142,17 @@ public:
     // Called where a switch to a real activity closes the activity chooser.
     std::function<void()> OnCloseChooser;
 
+    // A row number kept outside the log (the clock's current record, which a choice made
+    // later names) stays on its record while rows are inserted or deleted before it: by the
+    // monthly archiving, the clean-up actions, edits by hand. It becomes 0 when its record is
+    // deleted, and goes back with the rows at a "Reset"; a copy of the log leaves it alone.
+    // nullptr: none.
+    void FollowRow(int *Row)
+    {
+        m_followed.row = Row;
+        m_followed.unsaved = 0;
+    }
+
     // ---- the file ----
 
     // The grid as the file holds it.
@@ -235,8 +246,12 @@ public:
     void MarkChanged() { setChanged(true); }
     // Inserts an empty row before Row (1 .. RowCount()); false outside.
     bool InsertRow(int Row);
-    // Removes record Row (1 .. LastRow()); false outside.
-    bool DeleteRow(int Row);
+    // Removes record Row (1 .. LastRow()); false outside. IntoPrevious: the record was
+    // merged into the one before it, which then stands for it (FollowRow).
+    bool DeleteRow(int Row, bool IntoPrevious = false);
+    // Removes the records First .. First + Count - 1 in one go and saves; when the save
+    // fails, the rows stay as they were. The monthly archiving moves them out so.
+    bool RemoveRowsAndSave(int First, int Count);
 
     // ---- reading cells ----
 
@@ -257,6 +272,17 @@ private:
     void ensureColumns(int Count);
     bool firstRowIsRecord() const;
     TDateTime placeholderBegin(TDateTime Now) const;
+
+    // Not copied: a copy's edits (the analysis cleans one) must not move the original's row.
+    struct FollowedRow {
+        int *row = nullptr;
+        int unsaved = 0; // what the row's number moved by since the last save
+        FollowedRow() = default;
+        FollowedRow(const FollowedRow &) {}
+        FollowedRow &operator=(const FollowedRow &) { return *this; }
+    } m_followed;
+    void moveFollowed(int by);
+    void rowsRemoved(int First, int Count);
 
     bool m_readFailed = false; // the file exists but could not be read at start
     bool m_holdSaves = false;  // saves are only noted (HoldSaves)

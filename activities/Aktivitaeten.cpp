@@ -248,6 +248,9 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
 
     Log.OnChangedMarker = [this](bool changed) { markRecordsChanged(changed); };
     Log.OnCloseChooser = [] { CloseActivityChooser(); };
+    // The clock's record of the current activity (a choice still to come names it) keeps
+    // its row through the monthly archiving and the clean-ups.
+    Log.FollowRow(&::CurrentLogRow);
     if (!Terminating) {
         if (!UserIniFile.isEmpty())
             RestoreFormStorageFromIni(FormStorageAuswerten, QString());

@@ -206,7 +206,7 @@ void mergeEqual(L &log)
             log.SetCell(r, L::colDuration, QString());
             log.SetCell(r, L::colNote,
                         AppendWithBarIfMissing(log.Cell(r, L::colNote), log.Cell(n, L::colNote)));
-            log.DeleteRow(n);
+            log.DeleteRow(n, true);
             continue; // the same row against its new successor
         }
         ++r;

@@ -418,6 +418,116 @@ TEST_F(Records, ArchivingIsAllOrNothing)
     EXPECT_EQ(records(), (Rows{old1, now}));
 }
 
+// The clock keeps the row of its current record, which a choice made later names: the
+// monthly run, the clean-ups and edits by hand move it with its record.
+TEST_F(Records, AFollowedRowStaysOnItsRecordWhenRowsBeforeItGoOrCome)
+{
+    const QStringList old = rec("Z", "04.12.2023", "08:00", "12:00");
+    struct Case {
+        const char *what;
+        Rows log;
+        int followed;
+        std::function<void(TActivityLog &)> change;
+        QStringList expected; // activity and begin of the followed row; empty: none is left
+    };
+    const auto action = [](int index) {
+        return [index](TActivityLog &l) { cleanup::RunCleanupAction(l, index, day(2024, 6, 6), nullptr); };
+    };
+    const Case cases[] = {
+        {"the monthly run after a resume in the minute work ended",
+         {old, rec(Prog, "06.06.2024", "08:00", ""), rec("A", "06.06.2024", "08:00", "08:00"),
+          rec(Away, "06.06.2024", "08:00", "08:00"), rec(NotAvailable, "06.06.2024", "08:00", "")},
+         5,
+         [](TActivityLog &l) {
+             QString month;
+             archive::ArchiveOldRecords(l, month, day(2024, 6, 6), UserDir, nullptr);
+         },
+         {NotAvailable, "08:00"}},
+        {"program rows before it go, the one after it stays",
+         {rec(Prog, "06.06.2024", "07:55", "08:00"), rec("A", "06.06.2024", "08:00", ""),
+          rec(Prog, "06.06.2024", "09:00", "")},
+         2,
+         action(1),
+         {"A", "08:00"}},
+        {"merged into the same activity before it",
+         {rec("A", "06.06.2024", "08:00", "09:00"), rec("A", "06.06.2024", "09:00", "")},
+         2,
+         action(5),
+         {"A", "08:00"}},
+        {"a break filled in before it",
+         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:30", "")},
+         2,
+         action(4),
+         {"B", "09:30"}},
+        {"a row inserted by hand before it",
+         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:00", "10:00"),
+          rec("C", "06.06.2024", "10:00", "")},
+         2,
+         [](TActivityLog &l) { records::InsertRowAfter(l, 1); },
+         {"B", "09:00"}},
+        {"a record before it deleted by hand",
+         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:00", "10:00"),
+          rec("C", "06.06.2024", "10:00", "")},
+         2,
+         [](TActivityLog &l) { records::DeleteRecord(l, 1); },
+         {"B", "09:00"}},
+        {"its own record deleted by hand",
+         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:00", "10:00"),
+          rec("C", "06.06.2024", "10:00", "")},
+         2,
+         [](TActivityLog &l) { records::DeleteRecord(l, 2); },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        set(c.log);
+        int followed = c.followed;
+        log.FollowRow(&followed);
+        c.change(log);
+        log.FollowRow(nullptr);
+        const QStringList record = followed == 0 ? QStringList()
+                                                 : QStringList{log.Cell(followed, TActivityLog::colActivity),
+                                                               log.Cell(followed, TActivityLog::colBegin)};
+        EXPECT_EQ(record.join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << "row " << followed;
+    }
+}
+
+// What does not stay leaves the followed row alone: an archiving whose log cannot be saved,
+// edits taken back by "Reset", and the clean-up of a copy (the analysis cleans one).
+TEST_F(Records, AFollowedRowStaysWhereTheRowsStay)
+{
+    // With their durations: the archiving's clean-up writes them.
+    const QStringList old = rec("Z", "04.12.2023", "08:00", "12:00", "", "4:00");
+    const QStringList a = rec("A", "06.06.2024", "08:00", "09:00", "", "1:00"),
+                      b = rec("B", "06.06.2024", "09:00", "");
+    int followed = 3;
+    log.FollowRow(&followed);
+
+    set({old, a, b});
+    log.FileName = dir.filePath("blocker/Aktivitäten.log");
+    writeFile(dir.filePath("blocker"), "a file where the folder would be");
+    QString month;
+    EXPECT_TRUE(archive::ArchiveOldRecords(log, month, day(2024, 6, 6), UserDir, nullptr).failed);
+    EXPECT_EQ(records(), (Rows{old, a, b}));
+    EXPECT_EQ(followed, 3);
+
+    log.FileName = UserDir + QString::fromUtf8("Aktivitäten.log");
+    ASSERT_TRUE(log.SaveRecords());
+    records::InsertRowAfter(log, 1);
+    records::DeleteRecord(log, 1);
+    records::DeleteRecord(log, 2); // A
+    ASSERT_EQ(followed, 2);
+    log.ResetLogClick();
+    EXPECT_EQ(records(), (Rows{old, a, b}));
+    EXPECT_EQ(followed, 3);
+
+    TActivityLog copy = log;
+    cleanup::RunCleanupAction(copy, 1, day(2024, 6, 6), nullptr);
+    records::DeleteRecord(copy, 1);
+    EXPECT_EQ(followed, 3);
+    log.FollowRow(nullptr);
+}
+
 TEST_F(Records, TheMonthlyMoveReadsOnlyDatesAndWritesTheBytesTheCellsWould)
 {
     // The log as the file holds it; the move of 2 May 2024 (everything before 1 February

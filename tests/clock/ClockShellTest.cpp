@@ -24,6 +24,7 @@
 #include "../common/RecordingOpener.h"
 #include "../common/TestFiles.h"
 #include "StartedClock.h"
+#include "activities/ActivityArchive.h"
 #include "activities/ActivityLog.h"
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
@@ -472,6 +473,14 @@ QStringList beginsAround(TDateTime before, TDateTime after)
     return ::testing::AssertionSuccess();
 }
 
+// This month's archiving counts as done (kept over a restart): its clean-up, at a real
+// minute that falls into a test, lines the day's first record up with the work's begin,
+// and in these quick tests every record before the running one is of no length and goes.
+void archivingDoneThisMonth()
+{
+    frmAktivitaeten->lblArchiv->setText(archive::ArchiveMonthText(Now()));
+}
+
 } // namespace
 
 // Work that goes on after "Arbeit beendet" (unticked, or a click on the clock) asks for the
@@ -480,6 +489,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
 {
     ASSERT_TRUE(recordingStarted());
+    archivingDoneThisMonth();
     ASSERT_EQ(frmUhr->ActivityMenus->CurrentActivity, ActivityNames[0]);
 
     auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
@@ -522,12 +532,47 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
     EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
 }
 
+// The month's first minute of a running clock archives, and its clean-up renumbers the log
+// (the program's row and the records of no length go) while the chooser asks after a
+// resume: the choice still names the record the resume began. The clock's own timer runs,
+// a minute a second.
+TEST_F(ClockShell, AChoiceAfterTheMonthlyArchivingStillNamesTheRecordTheResumeBegan)
+{
+    ASSERT_TRUE(recordingStarted());
+    auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
+    done->click();
+    ASSERT_FALSE(frmUhr->day().workDayRunning());
+    done->click();
+    ASSERT_TRUE(
+        waitUntil([] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); }, 5000));
+    frmAktivitaeten->lblArchiv->clear(); // this month's run is still to come
+
+    const TDateTime start = Now();
+    QElapsedTimer running;
+    running.start();
+    TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
+    const bool archived = waitUntil([] { return !frmAktivitaeten->lblArchiv->text().isEmpty(); }, 10000);
+    TfrmUhr::TickClock = nullptr;
+    ASSERT_TRUE(archived);
+
+    // The clean-up lines the day's first record up with the work's begin: with the records
+    // of this quick test of no length, that may be the resumed one, so its begin is not asked.
+    ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
+    EXPECT_EQ(lastActivityRecord().value(0), ActivityNames[1]);
+    EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
+    const TActivityLog &log = frmAktivitaeten->Log;
+    for (int r = 1; r <= log.LastRow(); ++r)
+        EXPECT_FALSE(IsActivityTextEither(log.Cell(r, TActivityLog::colActivity), txtNotAvailable))
+            << "a placeholder left in row " << r;
+}
+
 // A restart whose standstill the user calls absence, answered in the real start dialog:
 // the running activity gave way to the absence, so the chooser asks, and the choice is
 // booked from the restart.
 TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRestart)
 {
     ASSERT_TRUE(recordingStarted());
+    archivingDoneThisMonth();
     frmUhr->EndProgram();
     DestroyStartupWindows();
     Terminating = false;

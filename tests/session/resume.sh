@@ -32,6 +32,10 @@ else
     LANGUAGE_VALUE=10000; RECORD_KEY=r; PRESENCE_KEY=p; AWAY="Away ..."
 fi
 printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+# This month's archiving counts as done: its clean-up, at the first minute of the clock,
+# lines the day's first record up with the work's begin, and in this quick session every
+# record but the running one is of no length and goes.
+(umask 077 && printf '[Aktivitaeten]\r\nlblArchiv_Caption=%s\r\n' "$(date +%Y%m)" >"$INI")
 
 openbox --sm-disable >/dev/null 2>&1 &
 WM_PID=$!
@@ -99,14 +103,20 @@ click_done
 wait_for 20 chooser_ready || fail "no activity chooser when work went on"
 shot 2-chooser
 xdotool key Down Down Return
-booked() { last_row | grep -vqF -- "$AWAY" && [ "$(last_row | cut -f3)" != "" ]; }
-wait_for 20 booked || fail "the chosen activity is not booked: $(last_row)"
+# The resume writes the placeholder at once, the choice renames it: the wait ends only on a
+# row with a begin that is neither the absence nor the placeholder.
+booked() {
+    local row
+    row=$(last_row)
+    [ -n "$(echo "$row" | cut -f3)" ] && ! echo "$row" | grep -qF -- "$AWAY" &&
+        ! echo "$row" | grep -qE '^(NICHT VERF|NOT AVAILABLE)'
+}
+wait_for 20 booked || fail "the chosen activity is not booked; the log's last row: $(last_row)"
 ROW=$(last_row)
 echo "booked: $ROW (resumed at $RESUMED)"
 BEGIN=$(echo "$ROW" | cut -f3)
 NOW=$(date -d "+30 sec" +%H:%M)
 [ "$BEGIN" = "$RESUMED" ] || [ "$BEGIN" = "$NOW" ] || fail "the activity begins at $BEGIN, work went on at $RESUMED"
-echo "$ROW" | grep -qE '^(NICHT VERF|NOT AVAILABLE)' && fail "the placeholder was booked: $ROW"
 shot 3-booked
 
 kill -TERM "$CLOCK_PID"
