@@ -48,6 +48,7 @@
 #include "protocol/AbsencePublish.h"
 #include "protocol/AbsenceRefresh.h"
 #include "protocol/HtmlPage.h"
+#include "protocol/MonthStore.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "protocol/TeamWorkbook.h"
@@ -987,8 +988,8 @@ void TfrmAbwesenheiten::ReadOwnAbsences()
         DayKindYear kinds{};
         FillPlainDayKinds(kinds, year);
         // The kinds come from the year model itself: two kinds may share a colour.
-        if (frmProtokoll && year == current)
-            kinds = frmProtokoll->CurrentYearKinds;
+        if (monthStore && monthStore->IsLoaded() && year == current)
+            kinds = monthStore->CurrentYearKinds;
         else if (frmProtokoll && frmProtokoll->OverviewYear == year)
             kinds = frmProtokoll->OverviewYearKinds;
         else
