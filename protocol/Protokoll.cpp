@@ -1445,7 +1445,8 @@ void TfrmProtokoll::SaveSettings()
 void TfrmProtokoll::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
-    m_store.SetInView(false);
+    // A minimized window stays visible and keeps following the running day.
+    m_store.SetInView(isVisible());
     SaveSettings();
     // Cells of today the user began but did not finish follow the clock again; finished
     // edits stay (marked) until they are saved or reset.
