@@ -7,14 +7,15 @@
 #include "foundation/DateTime.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
+#include "protocol/MonthStore.h"
 #include "protocol/Protokoll.h"
 
 void TProtocolWindowDays::RefreshToday(TDateTime Today)
 {
     int day = 0;
     DecodeDate(Today, m_year, m_month, day);
-    if (frmProtokoll)
-        frmProtokoll->RefreshTodayRow(true, m_year, m_month, day);
+    if (monthStore)
+        monthStore->RefreshTodayRow(true, m_year, m_month, day);
 }
 
 static TProtocolDays::Day dayOfRow(const MonthGrid &grid, int row)
@@ -27,8 +28,8 @@ QList<TProtocolDays::Day> TProtocolWindowDays::Month(int Year, int Month)
     QList<Day> days;
     MonthGrid grid(MonthGrid::Role::PreviousMonths);
     const MonthGrid *source = &grid;
-    if (Year == m_year && Month == m_month && frmProtokoll) {
-        source = &frmProtokoll->CurrentMonth;
+    if (Year == m_year && Month == m_month && monthStore) {
+        source = &monthStore->CurrentMonth;
     } else {
         BuildMonthGrid(grid, Year, Month);
         if (ReadPreviousMonthFile(grid, Year, Month, false, false).status != MonthReadStatus::Read)
@@ -43,7 +44,7 @@ namespace
 {
 bool showsCurrentMonth(int Year, int Month)
 {
-    return frmProtokoll && frmProtokoll->CurrentMonth.cell(0, 0) == MonthHeading(Year, Month);
+    return monthStore && monthStore->CurrentMonth.cell(0, 0) == MonthHeading(Year, Month);
 }
 } // namespace
 
@@ -52,14 +53,14 @@ analysis::Protocol::Month TAnalysisProtocolWindow::ReadMonth(int Year, int Month
     if (!showsCurrentMonth(Year, Month))
         return analysis::ReadMonthFileDays(Year, Month);
     if (Year == TodayYear && Month == TodayMonth)
-        frmProtokoll->RefreshTodayRow(true, Year, Month, TodayDay);
-    return analysis::MonthOfGrid(frmProtokoll->CurrentMonth, frmProtokoll->Options.decimalHours);
+        monthStore->RefreshTodayRow(true, Year, Month, TodayDay);
+    return analysis::MonthOfGrid(monthStore->CurrentMonth, monthStore->Options.decimalHours);
 }
 
 bool TAnalysisProtocolWindow::WriteMonth(int Year, int Month, const QList<Change> &Changes)
 {
     if (showsCurrentMonth(Year, Month)) {
-        if (frmProtokoll->MonthHasUnsavedEdits())
+        if (monthStore->MonthHasUnsavedEdits())
             return false;
         // Today's values come from the running day, which SetTodayBreak and SetTodayAway
         // have corrected.
@@ -67,9 +68,9 @@ bool TAnalysisProtocolWindow::WriteMonth(int Year, int Month, const QList<Change
         for (const Change &c : Changes)
             if (!(Year == TodayYear && Month == TodayMonth && c.day == TodayDay))
                 past << c;
-        analysis::ApplyChanges(frmProtokoll->CurrentMonth, past, frmProtokoll->Options.decimalHours);
-        frmProtokoll->MarkMonthChanged();
-        return frmProtokoll->SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
+        analysis::ApplyChanges(monthStore->CurrentMonth, past, monthStore->Options.decimalHours);
+        monthStore->MarkMonthChanged();
+        return monthStore->SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
     }
     if (frmProtokoll && ProtocolViewYear == Year && ProtocolViewMonth == Month &&
         frmProtokoll->PreviousMonth.cell(0, 0) == MonthHeading(Year, Month)) {
@@ -82,8 +83,8 @@ bool TAnalysisProtocolWindow::WriteMonth(int Year, int Month, const QList<Change
                 frmProtokoll->PreviousCellEdited(c.day, col, changed.cell(c.day, col));
         return frmProtokoll->SavePreviousMonth();
     }
-    const MonthOptions options = frmProtokoll ? frmProtokoll->Options : MonthOptions{};
-    const DayKindYear kinds = frmProtokoll ? frmProtokoll->CurrentYearKinds : DayKindYear{};
+    const MonthOptions options = monthStore ? monthStore->Options : MonthOptions{};
+    const DayKindYear kinds = monthStore ? monthStore->CurrentYearKinds : DayKindYear{};
     return analysis::WriteMonthFileChanges(Year, Month, Changes, kinds, options);
 }
 
@@ -97,6 +98,6 @@ void TAnalysisProtocolWindow::SetTodayAway(qint64 Seconds)
 {
     AwayNow = double(Seconds) / 86400.0;
     AwayTotal = AwayNow;
-    if (frmProtokoll)
-        frmProtokoll->TodayAbsentText = analysis::ClockText(Seconds, false);
+    if (monthStore)
+        monthStore->TodayAbsentText = analysis::ClockText(Seconds, false);
 }

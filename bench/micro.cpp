@@ -25,6 +25,7 @@
 #include "protocol/DayRows.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
+#include "tests/common/NoDayProtocol.h"
 
 namespace
 {
@@ -41,7 +42,8 @@ public:
 // A working day begun at 8:00; next() is its next second from 9:00 on.
 struct RunningDay {
     PlainHost host;
-    ClockDay day{host};
+    NoDayProtocol noProtocol;
+    ClockDay day{host, noProtocol};
     TDateTime morning = EncodeDate(2026, 3, 10) + EncodeTime(8, 0, 0);
     int s = 0;
     RunningDay()

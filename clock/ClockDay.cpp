@@ -84,17 +84,17 @@ bool ClockDay::restore(TDateTime now, const QString &dateFormat)
         if (ActivityRecording)
             m_host.setActivityStart(ActivityBegin);
         m_awayTotal = m_awayNow = m_workEndedAt = 0;
-        m_host.clearTodayRow();
+        m_protocol.clearTodayRow();
     } else {
         // An unreadable stored begin keeps the begin proposed at start; the next update
         // writes it into the edit.
         readTimeEdit(v.edtArbeitsbeginn_Text, BeginForm, m_workStart);
-        m_awayTotal = m_host.todaysAwayInProtocol();
+        m_awayTotal = m_protocol.todaysAwayInProtocol();
     }
     // Unreadable stored times fall back to the day's plan and are rewritten by the next update.
     const int weekday = DayOfWeekIso(m_today);
     if (!readTimeEdit(v.edtPlanArbeitszeit_Text, PlanForm, m_planned))
-        readTimeEdit(m_host.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday),
+        readTimeEdit(m_protocol.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday),
                      PlanForm, m_planned);
     if (!readTimeEdit(v.edtPause_Text, PauseForm, m_breakToday))
         readTimeEdit(m_host.fixedPauseText(weekday), PauseForm, m_breakToday);
@@ -116,7 +116,7 @@ void ClockDay::dayStart(bool mode, bool useOffset, TDateTime time)
     v.edtArbeitsbeginn_Text = hhnn(m_workStart);
     const int weekday = DayOfWeekIso(m_today);
     v.edtPlanArbeitszeit_Text =
-        m_host.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday);
+        m_protocol.isFreeDay(m_today) ? QStringLiteral("0:00") : m_host.plannedTimeText(weekday);
     readTimeEdit(v.edtPlanArbeitszeit_Text, PlanForm, m_planned);
     if (m_host.breakRule() == BreakRuleKind::Fixed) {
         m_break.ruleSetsPause = true;
@@ -168,7 +168,7 @@ void ClockDay::perSecondUpdate(TDateTime now, const QString &dateFormat)
         dayChange(now, dateFormat);
 
     m_awayNow = ComputeAwayNow(m_workDayRunning, m_awayTotal, m_workEndedAt, now);
-    m_host.setTodayAway(m_awayNow > 0 ? durationText(m_awayNow) : QString());
+    m_protocol.setTodayAway(m_awayNow > 0 ? durationText(m_awayNow) : QString());
 
     if (m_workDayRunning) {
         readEdits();
@@ -184,14 +184,14 @@ void ClockDay::perSecondUpdate(TDateTime now, const QString &dateFormat)
             m_lastPauseText = v.edtPause_Text;
         }
         v.cbxManuellePausenzeit_Checked = m_break.pauseManual;
-        m_host.setTodayTexts(v.edtArbeitsbeginn_Text, v.edtPause_Text, v.edtPlanArbeitszeit_Text);
+        m_protocol.setTodayTexts(v.edtArbeitsbeginn_Text, v.edtPause_Text, v.edtPlanArbeitszeit_Text);
         m_figures = ComputeDayFigures(
             {m_tickNow, m_workStart, m_planned, m_breakToday, m_awayNow, m_host.breakRule()});
     } else if (daystate::IsBlankTime(v.edtArbeitsbeginn_Text) || daystate::IsBlankTime(v.edtPause_Text) ||
                daystate::IsBlankTime(v.edtPlanArbeitszeit_Text)) {
         m_planned = 0;
         m_figures = DayFigures();
-        m_host.setTodayTexts(QString(), QString(), QString());
+        m_protocol.setTodayTexts(QString(), QString(), QString());
     }
     publishGlobals();
 }
@@ -221,20 +221,20 @@ void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
 
     // The old day's row: a running day ends at 23:59:59, an ended one at its end.
     if (m_workDayRunning)
-        m_host.setDayRow(oldDay, v.edtArbeitsbeginn_Text, v.edtPause_Text,
-                         m_awayNow > 0 ? durationText(m_awayNow) : QString(), QStringLiteral("23:59:59"));
+        m_protocol.setDayRow(oldDay, v.edtArbeitsbeginn_Text, v.edtPause_Text,
+                             m_awayNow > 0 ? durationText(m_awayNow) : QString(), QStringLiteral("23:59:59"));
     else
-        m_host.setDayRow(oldDay, QString(), QString(),
-                         m_awayTotal > 0 ? durationText(m_awayTotal) : QString(),
-                         m_workEndedAt > 0 ? hhnn(m_workEndedAt) : QString());
-    m_host.writeDay(oldDay);
+        m_protocol.setDayRow(oldDay, QString(), QString(),
+                             m_awayTotal > 0 ? durationText(m_awayTotal) : QString(),
+                             m_workEndedAt > 0 ? hhnn(m_workEndedAt) : QString());
+    m_protocol.writeDay(oldDay);
     if (YearOf(oldDay) != y)
-        m_host.startNewYear(m_today);
+        m_protocol.startNewYear(m_today);
     else if (MonthOf(oldDay) != m)
-        m_host.startNewMonth(m_today);
+        m_protocol.startNewMonth(m_today);
 
     m_awayTotal = m_awayNow = m_workEndedAt = 0;
-    m_host.clearTodayEnd();
+    m_protocol.clearTodayEnd();
     m_break.pauseTyping = false;
     m_break.pauseManual = false;
     v.cbxManuellePausenzeit_Checked = false;
@@ -246,10 +246,10 @@ void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
         v.edtPause_Text = QStringLiteral(" :  ");
         v.edtPlanArbeitszeit_Text = QStringLiteral("  :  ");
         m_breakToday = 0; // no work yet: no break either
-        m_host.setTodayTexts(QString(), QString(), QString());
+        m_protocol.setTodayTexts(QString(), QString(), QString());
     }
     m_host.saveDayState();
-    m_host.writeDay(m_today);
+    m_protocol.writeDay(m_today);
 }
 
 void ClockDay::setWorkEnded(bool ended, TDateTime now, const QString &dateFormat)
@@ -261,7 +261,7 @@ void ClockDay::setWorkEnded(bool ended, TDateTime now, const QString &dateFormat
     if (ended) {
         m_workEndedDate = DateOf(now);
         m_workEndedAt = RoundToMinute(now);
-        m_host.writeDay(m_today);
+        m_protocol.writeDay(m_today);
         m_workDayRunning = false;
         m_host.switchActivity(ActivityTextAway(), QString());
     } else {

@@ -4,14 +4,16 @@
 // midnight. It never reads the clock itself: every call takes "now" (a date-time), so a
 // test can run a whole day, a restart and a midnight in milliseconds.
 //
-// What it needs of the settings, the protocol and the activities it asks through
-// ClockDayHost, which the clock window implements.
+// What it needs of the settings and the activities it asks through ClockDayHost, which the
+// clock window implements; today's row and the month file it writes through DayProtocol,
+// which the month store supplies, so the day is written with or without a protocol window.
 
 #include <QString>
 
 #include "clock/BreakRule.h"
 #include "clock/DayFigures.h"
 #include "clock/DayState.h"
+#include "protocol/DayProtocol.h"
 
 class ClockDayHost
 {
@@ -26,27 +28,6 @@ public:
     virtual FlexibleBreaks flexibleBreaks() const { return {}; }
     virtual int programStartOffsetMinutes() const = 0;      // subtracted from a start
     virtual bool industrialFormat() const { return false; } // durations as decimal hours
-
-    // Protocol: today's row and the month files.
-    virtual bool isFreeDay(TDateTime /*date*/) const { return false; } // holiday, vacation, sick
-    virtual TDateTime todaysAwayInProtocol() const { return 0; }
-    virtual void setTodayTexts(const QString & /*begin*/, const QString & /*pause*/,
-                               const QString & /*planned*/)
-    {
-    }
-    virtual void setTodayAway(const QString & /*away*/) {}
-    virtual void clearTodayRow() {}
-    // The protocol's end text of today, left at "23:59:59" by the closing of the old day.
-    virtual void clearTodayEnd() {}
-    // The old day's row at a change of day: begin, pause, away and end as texts
-    // (an empty text leaves the cell alone).
-    virtual void setDayRow(TDateTime /*date*/, const QString & /*begin*/, const QString & /*pause*/,
-                           const QString & /*away*/, const QString & /*end*/)
-    {
-    }
-    virtual void writeDay(TDateTime /*date*/) {}
-    virtual void startNewMonth(TDateTime /*newDay*/) {}
-    virtual void startNewYear(TDateTime /*newDay*/) {}
 
     // Activities.
     virtual void endActivitiesAt(TDateTime /*dateTime*/) {}
@@ -70,7 +51,7 @@ struct TickResult {
 class ClockDay
 {
 public:
-    explicit ClockDay(ClockDayHost &host) : m_host(host) {}
+    ClockDay(ClockDayHost &host, DayProtocol &protocol) : m_host(host), m_protocol(protocol) {}
 
     DayStateValues v; // the stored values (the edits' texts and labels)
 
@@ -139,6 +120,7 @@ private:
     QString durationText(TDateTime d) const;
 
     ClockDayHost &m_host;
+    DayProtocol &m_protocol;
     bool m_workDayRunning = true;
     TDateTime m_today = 0; // the date of the running day
     TDateTime m_tickNow = 0, m_workStart = 0, m_planned = 0, m_breakToday = 0;

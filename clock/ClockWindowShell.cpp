@@ -541,7 +541,7 @@ void TfrmUhr::buildTimesRecord()
     t.NetWorkedNegative = f.presence <= m_day.breakToday();
     t.EndTime = !running ? 0 : pastClosing ? f.allowedUntil : f.closingTime;
     t.DayCaption = text(pastClosing ? 1308 : 1307);
-    t.WeekCaption = text(frmProtokoll && frmProtokoll->Week().overPlan ? 1315 : 1314);
+    t.WeekCaption = text(m_store.Week().overPlan ? 1315 : 1314);
     t.EndCaption = text(pastClosing ? 1311 : 1310);
     t.TimerRemaining = MiniTimerEnd > 0 ? MiniTimerEnd - Now() : 0;
     t.WorkEnded = !running;

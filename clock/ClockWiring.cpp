@@ -30,7 +30,7 @@
 #include "protocol/AbsenceRefresh.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
-#include "protocol/Protokoll.h"
+#include "protocol/MonthStore.h"
 #include "reminders/Arbeitsende.h"
 #include "reminders/Meldung.h"
 #include "reminders/PausenMeldung.h"
@@ -100,11 +100,8 @@ void TClockWiring::showSecond()
         panel->setGauge(false, 0, 1, 0, font, back);
     }
 
-    WeekValues week;
-    if (frmProtokoll) {
-        const WeekFigures &w = frmProtokoll->Week();
-        week = {true, w.overPlan, w.overPlan ? w.overtime : w.remaining, w.worked};
-    }
+    const WeekFigures &w = m_clock.m_store.Week();
+    const WeekValues week{true, w.overPlan, w.overPlan ? w.overtime : w.remaining, w.worked};
     PanelInputs in;
     in.mode = m_clock.DisplayMode;
     in.modeAfterTimer = m_clock.DisplayModeAfterTimer;
@@ -500,18 +497,17 @@ void TClockWiring::fullHour(TDateTime now)
 {
     if (m_clock.Stage.value() >= 7)
         m_clock.SaveDayState();
-    if (m_clock.m_day.workDayRunning() && frmProtokoll && !frmProtokoll->isVisible())
+    if (m_clock.m_day.workDayRunning() && !m_clock.m_store.InView())
         m_clock.writeDay(DateOf(now));
 }
 
 void TClockWiring::minuteWeekFigure(TDateTime)
 {
-    if (!frmProtokoll)
-        return;
-    if (frmProtokoll->isVisible())
-        frmProtokoll->RefreshTodayRow(m_clock.m_day.workDayRunning(), TodayYear, TodayMonth, TodayDay);
+    MonthStore &store = m_clock.m_store;
+    if (store.InView())
+        store.RefreshTodayRow(m_clock.m_day.workDayRunning(), TodayYear, TodayMonth, TodayDay);
     else
-        frmProtokoll->ComputeWeekFigures(false);
+        store.ComputeWeekFigures(false);
 }
 
 bool TClockWiring::activityReminderShown() const
@@ -531,28 +527,27 @@ QString TClockWiring::currentActivity() const
 
 bool TClockWiring::weekOverPlan() const
 {
-    return frmProtokoll && frmProtokoll->Week().overPlan;
+    return m_clock.m_store.Week().overPlan;
 }
 
 TDateTime TClockWiring::weekEnd() const
 {
-    return frmProtokoll ? frmProtokoll->Week().expectedEnd : 0;
+    return m_clock.m_store.Week().expectedEnd;
 }
 
 QChar TClockWiring::dayKind(TDateTime date) const
 {
-    if (!frmProtokoll || YearOf(date) != TodayYear)
+    if (YearOf(date) != TodayYear)
         return {};
     const int slot = DaySlot(YearOf(date), MonthOf(date), DayOf(date));
-    return slot > 0 ? frmProtokoll->CurrentYearKinds[MonthOf(date)][slot] : QChar();
+    return slot > 0 ? m_clock.m_store.CurrentYearKinds[MonthOf(date)][slot] : QChar();
 }
 
 QString TClockWiring::holidayName(TDateTime date) const
 {
-    if (!frmProtokoll)
-        return {};
-    return frmProtokoll->GetHolidayName(MonthOf(date), DaySlot(YearOf(date), MonthOf(date), DayOf(date)),
-                                        frmProtokoll->CurrentYearKinds);
+    const MonthStore &store = m_clock.m_store;
+    return store.GetHolidayName(MonthOf(date), DaySlot(YearOf(date), MonthOf(date), DayOf(date)),
+                                store.CurrentYearKinds);
 }
 
 QString TClockWiring::previewDoneDate() const

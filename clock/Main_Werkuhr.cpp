@@ -166,7 +166,7 @@ protected:
 
 } // namespace
 
-TfrmUhr::TfrmUhr(QWidget *parent) : QWidget(parent)
+TfrmUhr::TfrmUhr(MonthStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
@@ -723,8 +723,7 @@ void TfrmUhr::firstShow()
     // The day state, read at the first show, on top of today's month.
     Stage.raise(4);
     updateProtocolOptions();
-    if (frmProtokoll)
-        frmProtokoll->LoadCurrentMonth();
+    m_store.LoadCurrentMonth();
     {
         TMemIniFile ini(UserIniFile);
         daystate::Load(ini, m_day.v);
@@ -737,6 +736,7 @@ void TfrmUhr::firstShow()
     if (m_placement)
         RestoreFormPlacementFromPosFile(m_placement.get());
     Stage.raise(5);
+    m_store.OpenDayWrites();
 
     firstShowShell();
     const bool showTimes = m_day.v.mnuZeiten_Checked, showPresence = m_day.v.mnuAbwesenheit_Checked;
@@ -881,8 +881,8 @@ void TfrmUhr::timUhrzeitTimer()
     ActivityMenus->Housekeeping();
     if (frmAktivitaeten && frmAktivitaeten->Log.SaveHeld() && Stage.value() >= 7)
         frmAktivitaeten->Log.SaveHeldRecords();
-    if (r.second && frmProtokoll)
-        frmProtokoll->ComputeWeekTotals();
+    if (r.second)
+        m_store.ComputeWeekTotals();
     if (r.second) {
         perSecondDisplay();
         m_wiring->miniTimerSecond(now);
@@ -1057,12 +1057,12 @@ QString TfrmUhr::clockHint() const
 void TfrmUhr::perSecondDisplay()
 {
     syncEditsFromDay();
-    if (frmProtokoll && frmProtokoll->isVisible()) {
+    if (m_store.InView()) {
         // Today's end: the running time while the day runs, else the time work ended.
         const bool running = m_day.workDayRunning();
         if (!running)
-            frmProtokoll->TodayEndText = FormatDateTime(QStringLiteral("h:nn"), m_day.workEndedAt());
-        frmProtokoll->RefreshTodayRow(running, TodayYear, TodayMonth, TodayDay);
+            m_store.TodayEndText = FormatDateTime(QStringLiteral("h:nn"), m_day.workEndedAt());
+        m_store.RefreshTodayRow(running, TodayYear, TodayMonth, TodayDay);
     }
     // Colours, gauge, text, hint and picture; only what changed is repainted.
     m_wiring->showSecond();
@@ -1350,64 +1350,18 @@ bool TfrmUhr::industrialFormat() const
 
 void TfrmUhr::updateProtocolOptions()
 {
-    if (!frmProtokoll)
-        return;
     MonthOptions o;
     o.decimalHours = industrialFormat();
     o.fixedBreakRule = breakRule() == BreakRuleKind::Fixed;
     for (int iso = 1; iso <= 7; ++iso)
         o.weekdayPlan[iso % 7 + 1] = plannedTimeText(iso); // DayOfWeek: 1 = Sunday
     o.runOnMinutes = clockoptions::intValue(QStringLiteral("edtNachlauf"));
-    if (!frmProtokoll->RunningDay)
-        frmProtokoll->RunningDay = [this] {
+    if (!m_store.RunningDay)
+        m_store.RunningDay = [this] {
             const DayFigures &f = m_day.figures();
             return RunningDayFigures{m_day.planned(), f.netWorked, f.dayBalance};
         };
-    frmProtokoll->ApplyOptions(o);
-}
-
-bool TfrmUhr::isFreeDay(TDateTime date) const
-{
-    return frmProtokoll && frmProtokoll->IsFreeDay(date);
-}
-
-TDateTime TfrmUhr::todaysAwayInProtocol() const
-{
-    if (!frmProtokoll)
-        return 0;
-    return ParseDuration(frmProtokoll->CurrentMonth.cell(TodayDay, 4), industrialFormat());
-}
-
-void TfrmUhr::setTodayTexts(const QString &begin, const QString &pause, const QString &planned)
-{
-    if (!frmProtokoll)
-        return;
-    frmProtokoll->TodayBeginText = begin;
-    frmProtokoll->TodayPauseText = pause;
-    frmProtokoll->TodayPlannedText = planned;
-}
-
-void TfrmUhr::setTodayAway(const QString &away)
-{
-    if (frmProtokoll)
-        frmProtokoll->TodayAbsentText = away;
-}
-
-void TfrmUhr::clearTodayRow()
-{
-    if (!frmProtokoll)
-        return;
-    frmProtokoll->TodayBeginText.clear();
-    frmProtokoll->TodayPauseText.clear();
-    frmProtokoll->TodayAbsentText.clear();
-    frmProtokoll->TodayEndText.clear();
-    frmProtokoll->TodayPlannedText.clear();
-}
-
-void TfrmUhr::clearTodayEnd()
-{
-    if (frmProtokoll)
-        frmProtokoll->TodayEndText.clear();
+    m_store.ApplyOptions(o);
 }
 
 void TfrmUhr::setActivityStart(TDateTime begin)
@@ -1429,42 +1383,11 @@ void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
     TActivityLog::AppendLineToFile(TfrmAktivitaeten::LogFileName(), b.logLine);
 }
 
-void TfrmUhr::setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
-                        const QString &end)
-{
-    if (!frmProtokoll)
-        return;
-    if (!begin.isEmpty())
-        frmProtokoll->TodayBeginText = begin;
-    if (!pause.isEmpty())
-        frmProtokoll->TodayPauseText = pause;
-    frmProtokoll->TodayAbsentText = away;
-    frmProtokoll->TodayEndText = end;
-    frmProtokoll->RefreshTodayRow(false, YearOf(date), MonthOf(date), DayOf(date));
-}
-
-void TfrmUhr::writeDay(TDateTime date)
-{
-    saveDay(date);
-}
-
 bool TfrmUhr::saveDay(TDateTime date)
 {
-    if (!frmProtokoll || Stage.value() <= 4 || SkipDataSave)
+    if (Stage.value() <= 4 || SkipDataSave)
         return true; // nothing to write yet, or the user chose not to save
-    return frmProtokoll->SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
-}
-
-void TfrmUhr::startNewMonth(TDateTime)
-{
-    if (frmProtokoll)
-        frmProtokoll->StartNewMonth();
-}
-
-void TfrmUhr::startNewYear(TDateTime)
-{
-    if (frmProtokoll)
-        frmProtokoll->StartNewYear();
+    return m_store.SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
 }
 
 void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
@@ -1507,22 +1430,20 @@ void TfrmUhr::applyLock(LockTarget target, const QString &cell)
     case LockTarget::None:
         return;
     }
-    if (frmProtokoll) {
-        if (!readable) {
-            // The protocol's cell goes back to what the clock keeps.
-            const int col = target == LockTarget::Pause ? 3 : target == LockTarget::Planned ? 7 : 4;
-            frmProtokoll->CurrentMonth.setCell(TodayDay, col,
-                                               target == LockTarget::Away
-                                                   ? FormatDuration(QStringLiteral("h:nn"), m_day.awayTotal())
-                                                   : QString());
-        }
-        frmProtokoll->LockPending[int(target) - 1] = false;
+    if (!readable) {
+        // The protocol's cell goes back to what the clock keeps.
+        const int col = target == LockTarget::Pause ? 3 : target == LockTarget::Planned ? 7 : 4;
+        m_store.CurrentMonth.setCell(TodayDay, col,
+                                     target == LockTarget::Away
+                                         ? FormatDuration(QStringLiteral("h:nn"), m_day.awayTotal())
+                                         : QString());
     }
+    m_store.LockPending[int(target) - 1] = false;
     // ZeitenChange: the edits show the values, the protocol gets them back, the day state
     // is kept.
     syncEditsFromDay();
-    if (frmProtokoll && frmProtokoll->isVisible())
-        frmProtokoll->RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    if (m_store.InView())
+        m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     if (Stage.value() > 6)
         SaveDayState();
 }

@@ -17,6 +17,7 @@
 #include "foundation/FormStage.h"
 #include "foundation/Mond.h"
 #include "link/LinkRecords.h"
+#include "protocol/MonthStore.h"
 
 class QCheckBox;
 class QLabel;
@@ -50,7 +51,8 @@ class TfrmUhr : public QWidget, public ClockDayHost
 {
     Q_OBJECT
 public:
-    explicit TfrmUhr(QWidget *parent = nullptr);
+    // store: today's month and year, which the day writes into.
+    explicit TfrmUhr(MonthStore &store, QWidget *parent = nullptr);
     ~TfrmUhr() override;
 
     // "&Info ...": shows the about box, or brings an open one to the front.
@@ -136,21 +138,11 @@ public:
     FlexibleBreaks flexibleBreaks() const override;
     int programStartOffsetMinutes() const override;
     bool industrialFormat() const override;
-    bool isFreeDay(TDateTime date) const override;
     void saveDayState() override { SaveDayState(); }
-    TDateTime todaysAwayInProtocol() const override;
-    void setTodayTexts(const QString &begin, const QString &pause, const QString &planned) override;
-    void setTodayAway(const QString &away) override;
-    void clearTodayRow() override;
-    void clearTodayEnd() override;
     void setActivityStart(TDateTime begin) override;
-    void setDayRow(TDateTime date, const QString &begin, const QString &pause, const QString &away,
-                   const QString &end) override;
-    void writeDay(TDateTime date) override;
-    // Writes the day into the month file; false when that failed.
+    // Writes the day into the month file once the day state was read; false when that failed.
+    void writeDay(TDateTime date) { saveDay(date); }
     bool saveDay(TDateTime date);
-    void startNewMonth(TDateTime newDay) override;
-    void startNewYear(TDateTime newDay) override;
     void endActivitiesAt(TDateTime dateTime) override;
     void switchActivity(const QString &name, const QString &note) override;
     void switchActivityAt(TDateTime time, const QString &name) override;
@@ -308,7 +300,8 @@ private:
     void answerHello(quint32 handle);
     void linkRunning();
 
-    ClockDay m_day{*this};
+    MonthStore &m_store;
+    ClockDay m_day{*this, m_store};
     QFrame *panContainer = nullptr;
     TClockPanel *panUhr = nullptr;
     QWidget *panInfos = nullptr, *panSwitch = nullptr, *panZeiten = nullptr;

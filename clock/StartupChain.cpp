@@ -12,6 +12,8 @@
 #include "foundation/Icons.h"
 #include "foundation/Var_und_Const.h"
 #include "protocol/Abwesenheiten.h"
+#include "protocol/Datumsformat.h"
+#include "protocol/MonthStore.h"
 #include "protocol/Protokoll.h"
 #include "reminders/Timers.h"
 #include "settings/Optionen.h"
@@ -74,9 +76,16 @@ int StartupChain::run()
     WindowsShuttingDown = false;
 
     SplashScreen = new TSplashScreen();
+    // Today's month and year exist before any window: the clock's day writes into them
+    // whether or not the protocol window is ever made.
+    if (!monthStore)
+        monthStore = new MonthStore();
+    monthStore->AskDateFormat = [](QString &dateText, QString &format) {
+        return ::AskDateFormat(nullptr, dateText, format);
+    };
     info(QStringLiteral("Create Main Window"));
 
-    frmUhr = new TfrmUhr();
+    frmUhr = new TfrmUhr(*monthStore);
     if (stopAt(ClockCreated))
         return exitWith(1), 1;
     waitUntil([] { return frmUhr && frmUhr->IsReady(); });
@@ -134,9 +143,9 @@ int StartupChain::run()
         o->OnSaveDataNow = [] {
             if (frmAktivitaeten)
                 frmAktivitaeten->SaveRecords();
-            if (frmProtokoll && !SkipDataSave) {
+            if (monthStore && !SkipDataSave) {
                 const TDateTime today = FromQDateTime(QDateTime::currentDateTime());
-                frmProtokoll->SaveCurrentMonth(false, YearOf(today), MonthOf(today), DayOf(today));
+                monthStore->SaveCurrentMonth(false, YearOf(today), MonthOf(today), DayOf(today));
             }
         };
         o->OnDayKindColorsApplied = [](QObject *) {
@@ -154,7 +163,7 @@ int StartupChain::run()
         return exitWith(5), 5;
 
     info(QStringLiteral("Create Protocol"));
-    frmProtokoll = new TfrmProtokoll();
+    frmProtokoll = new TfrmProtokoll(*monthStore);
     if (frmProtokoll) {
         TfrmUhr *u = frmUhr;
         frmProtokoll->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
@@ -213,4 +222,5 @@ void DestroyStartupWindows()
         SplashScreen->OnClosed = nullptr;
     delete SplashScreen.data();
     delete frmUhr.data();
+    delete monthStore.data();
 }

@@ -31,6 +31,7 @@
 #include "protocol/AbsencePages.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/HtmlPage.h"
+#include "protocol/MonthStore.h"
 #include "protocol/Protokoll.h"
 #include "protocol/TeamWorkbook.h"
 
@@ -356,8 +357,8 @@ void TfrmAbwesenheiten::ReadOwnAbsences()
         DayKindYear kinds{};
         FillPlainDayKinds(kinds, year);
         // The kinds come from the year model itself: two kinds may share a colour.
-        if (frmProtokoll && year == current)
-            kinds = frmProtokoll->CurrentYearKinds;
+        if (monthStore && monthStore->IsLoaded() && year == current)
+            kinds = monthStore->CurrentYearKinds;
         else if (frmProtokoll && frmProtokoll->OverviewYear == year)
             kinds = frmProtokoll->OverviewYearKinds;
         else

@@ -132,14 +132,6 @@ PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
     return b;
 }
 
-// Today and the clock's time of day: the moment the running day was last computed.
-TDateTime ProtocolNow()
-{
-    if (TodayYear < 1 || TodayMonth < 1 || TodayDay < 1)
-        return 0;
-    return EncodeDate(TodayYear, TodayMonth, TodayDay) + (TickNow - std::floor(TickNow));
-}
-
 // The in-place editor of the month grid: a masked edit for times and durations, a plain
 // one (Windows-1252 only) for the note; the window decides and takes the result.
 class MonthCellDelegate : public QStyledItemDelegate
@@ -180,7 +172,9 @@ private:
     TfrmProtokoll *m_w;
 };
 
-TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
+TfrmProtokoll::TfrmProtokoll(MonthStore &store, QWidget *parent)
+    : QWidget(parent, Qt::Window), CurrentMonth(store.CurrentMonth), CurrentYearKinds(store.CurrentYearKinds),
+      CurrentYearGrid(store.CurrentYearGrid), Options(store.Options), m_store(store)
 {
     if (Terminating)
         return;
@@ -190,8 +184,9 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     setTag(this, 2600);
     new TSwitcherEntry(this);
     new TWindowFrame(this, QStringLiteral("Protokoll"), QSize(860, 760));
-    AskDateFormat = [this](QString &dateText, QString &format) {
-        return ::AskDateFormat(this, dateText, format);
+    // The store outlives the window: once it is gone the question has no owner.
+    m_store.AskDateFormat = [window = QPointer<TfrmProtokoll>(this)](QString &dateText, QString &format) {
+        return ::AskDateFormat(window, dateText, format);
     };
     AskUnsaved = [this] { return AskUnsavedChanges(this, text(2600), text(7600)); };
     // The holiday window marks the holidays; it exists only while the user has it open.
@@ -204,6 +199,7 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     };
     ConnectHolidayWindow();
     buildWindow();
+    connectStore();
 
     m_storage = std::make_unique<TFormStorage>(this, QStringLiteral("FormStorageProtokoll"),
                                                QStringLiteral("Protokoll"));
@@ -224,8 +220,8 @@ TfrmProtokoll::TfrmProtokoll(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     Stage.raise(2);
 
-    fillCurrentYear();
-    BuildCurrentMonth();
+    m_store.KindColouring = yearOptions();
+    m_store.Load();
     fillOverviewYearList();
     fillOverviewYear(cbbJahre->currentText().toInt());
     if (TodayYear > 0 && TodayMonth > 0)
@@ -249,11 +245,28 @@ QPointer<TfrmProtokoll> holidayReceiver;
 
 TfrmProtokoll::~TfrmProtokoll()
 {
+    m_store.SetInView(false);
     if (holidayReceiver != this)
         return;
     TfrmQuotierung::ProtocolHolidayHandler = nullptr;
     if (frmQuotierung)
         frmQuotierung->OnSendCommand = nullptr;
+}
+
+void TfrmProtokoll::connectStore()
+{
+    connect(&m_store, &MonthStore::monthChanged, this, [this] {
+        showMonth();
+        // A new day moves the marker along.
+        if (m_todayMark != QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay)))
+            MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
+    });
+    connect(&m_store, &MonthStore::yearLoaded, this, &TfrmProtokoll::currentYearLoaded);
+    connect(&m_store, &MonthStore::unsavedChanged, this, &TfrmProtokoll::showUnsavedMarks);
+    connect(&m_store, &MonthStore::newYearBeginning, this, &TfrmProtokoll::newYearBeginning);
+    connect(&m_store, &MonthStore::newYearStarted, this, &TfrmProtokoll::startNewYear);
+    connect(&m_store, &MonthStore::newMonthStarted, this, &TfrmProtokoll::startNewMonth);
+    connect(&m_store, &MonthStore::durationFormatChanged, this, &TfrmProtokoll::durationFormatChanged);
 }
 
 void TfrmProtokoll::ConnectHolidayWindow()
@@ -525,11 +538,11 @@ bool TfrmProtokoll::SetYearDayKind(int col, int row, QChar kind)
 void TfrmProtokoll::yearDayChanged(int month)
 {
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
-    m_monthChanged[qBound(0, month, 12)] = true;
+    m_store.MonthKindsChanged[qBound(0, month, 12)] = true;
     MarkYearChanged(TodayYear, month);
     showYear();
     if (month == TodayMonth)
-        RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+        m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     previousKindsChanged(TodayYear, month);
     // Unsaved vacation marks count in the vacation account at once.
     if (pcntListen)
@@ -570,20 +583,6 @@ void TfrmProtokoll::OpenYearDay(int col, int row)
     }
 }
 
-bool TfrmProtokoll::writeChangedPastMonths(int year, int month)
-{
-    bool ok = true;
-    for (int m = 1; m < month; ++m) {
-        if (!m_monthChanged[m])
-            continue;
-        if (RewriteMonthKinds(year, m, CurrentYearKinds, CurrentYearKinds, Options))
-            m_monthChanged[m] = false;
-        else
-            ok = false;
-    }
-    return ok;
-}
-
 bool TfrmProtokoll::SaveCurrentYear()
 {
     if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()))
@@ -591,17 +590,17 @@ bool TfrmProtokoll::SaveCurrentYear()
     // The month on the previous-months page is written as shown, edits and all.
     if (!writeShownPreviousMonth(TodayYear))
         return false;
-    const bool monthsWritten = writeChangedPastMonths(TodayYear, TodayMonth);
+    const bool monthsWritten = m_store.WriteChangedPastMonths(TodayYear, TodayMonth);
     // The current month's file carries today's kinds; later months have no file yet.
-    const bool monthWritten = !(m_monthChanged[TodayMonth] || MonthHasUnsavedEdits()) ||
+    const bool monthWritten = !(m_store.MonthKindsChanged[TodayMonth] || MonthHasUnsavedEdits()) ||
                               WriteMonthFile(CurrentMonth, TodayYear, TodayMonth, true, CurrentYearKinds);
     if (monthWritten) {
-        m_monthCauses &= ~CauseMonth;
-        m_monthChanged[TodayMonth] = false;
+        m_store.ClearMonthCause(CauseMonth);
+        m_store.MonthKindsChanged[TodayMonth] = false;
     }
     if (!monthsWritten || !monthWritten)
         return false;
-    m_monthChanged.fill(false);
+    m_store.MonthKindsChanged.fill(false);
     ClearYearChanged();
     if (m_storage && !UserIniFile.isEmpty())
         SaveFormStorageToIni(m_storage.get(), UserIniFile);
@@ -610,13 +609,13 @@ bool TfrmProtokoll::SaveCurrentYear()
 
 void TfrmProtokoll::ResetCurrentYear()
 {
-    const bool monthChanged = m_monthChanged[TodayMonth];
+    const bool monthChanged = m_store.MonthKindsChanged[TodayMonth];
     fillCurrentYear();
     if (monthChanged)
-        LoadCurrentMonth();
+        m_store.LoadCurrentMonth();
     ClearYearChanged();
     showYear();
-    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     if (ProtocolViewYear == TodayYear)
         loadPreviousMonth();
 }
@@ -889,12 +888,12 @@ YearGridOptions TfrmProtokoll::yearOptions(bool overview) const
 
 void TfrmProtokoll::fillCurrentYear()
 {
-    if (TodayYear < 1)
-        return;
-    BuildYearGrid(CurrentYearGrid, CurrentYearKinds, TodayYear, yearOptions(), !UserDir.isEmpty(),
-                  Options.decimalHours);
-    m_yearOfModel = TodayYear;
-    m_monthChanged.fill(false);
+    m_store.KindColouring = yearOptions();
+    m_store.LoadCurrentYear();
+}
+
+void TfrmProtokoll::currentYearLoaded()
+{
     m_todayMark = QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
     showYear();
 }
@@ -911,44 +910,6 @@ void TfrmProtokoll::MarkTodayInYearGrid(int Year, int Month, int Day)
         colourCurrentMonth();
         countMonthKinds();
     }
-}
-
-bool TfrmProtokoll::IsHoliday(int Month, int Slot, const DayKindYear &Kinds)
-{
-    return Month >= 1 && Month <= 12 && Slot >= 1 && Slot <= 38 && Kinds[Month][Slot] == u'H';
-}
-
-bool TfrmProtokoll::IsVacation(int Month, int Slot, const DayKindYear &Kinds)
-{
-    return Month >= 1 && Month <= 12 && Slot >= 1 && Slot <= 38 && Kinds[Month][Slot] == u'U';
-}
-
-bool TfrmProtokoll::IsSickDay(int Month, int Slot, const DayKindYear &Kinds)
-{
-    return Month >= 1 && Month <= 12 && Slot >= 1 && Slot <= 38 && Kinds[Month][Slot] == u'K';
-}
-
-QString TfrmProtokoll::GetHolidayName(int Month, int Slot, const DayKindYear &Kinds) const
-{
-    if (!IsHoliday(Month, Slot, Kinds))
-        return QString();
-    const QString name = HolidayNameOfCell(CurrentYearGrid, Month, Slot);
-    return name.isEmpty() ? text(2655) : name;
-}
-
-bool TfrmProtokoll::IsFreeDay(TDateTime date) const
-{
-    if (YearOf(date) != TodayYear)
-        return false;
-    const int month = MonthOf(date), slot = DaySlot(YearOf(date), month, DayOf(date));
-    return IsHoliday(month, slot, CurrentYearKinds) || IsVacation(month, slot, CurrentYearKinds) ||
-           IsSickDay(month, slot, CurrentYearKinds);
-}
-
-QChar TfrmProtokoll::todayKind(int day) const
-{
-    const int slot = DaySlot(TodayYear, TodayMonth, day);
-    return slot > 0 && slot < 39 ? CurrentYearKinds[TodayMonth][slot] : QChar();
 }
 
 void TfrmProtokoll::SetDayKind(int day, QChar kind)
@@ -978,11 +939,11 @@ void TfrmProtokoll::TakeHolidays(int Year)
     if (!TakeHolidaysIntoGrid(Year, CurrentYearGrid, CurrentYearKinds))
         return;
     for (int m = 1; m <= 12; ++m)
-        m_monthChanged[m] = true;
+        m_store.MonthKindsChanged[m] = true;
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
     MarkYearChanged(Year, 0);
     showYear();
-    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     SelectPage(tabAktJahr);
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -1006,86 +967,14 @@ void TfrmProtokoll::OnHolidayMessage(QObject *sender, const CommandMessage &mess
 // ---------------------------------------------------------------------------------------
 // Current month
 
-void TfrmProtokoll::BuildCurrentMonth()
-{
-    if (TodayYear < 1 || TodayMonth < 1)
-        return;
-    BuildMonthGrid(CurrentMonth, TodayYear, TodayMonth);
-    LoadCurrentMonth();
-}
-
-void TfrmProtokoll::LoadCurrentMonth()
-{
-    const MonthReadOutcome outcome =
-        ::LoadCurrentMonth(CurrentMonth, TodayYear, TodayMonth, TodayDay, CurrentYearKinds, Options,
-                           AskDateFormat, HolidayNameOfDay);
-    CloseDateFormatQuestion();
-    m_monthChanged[qBound(0, int(TodayMonth), 12)] = false;
-    if (outcome.status == MonthReadStatus::Read)
-        monthComputed(TodayMonth, outcome.computed);
-    else
-        showMonth();
-    if (!YearHasUnsavedEdits())
-        ClearMonthChanged();
-}
-
-void TfrmProtokoll::RefreshTodayRow(bool SetEnd, int Year, int Month, int Day)
-{
-    // Only into the grid of that month; at the change of month the grid still shows the old
-    // month, whose last day the clock closes here.
-    if (CurrentMonth.cell(0, 0) != MonthHeading(Year, Month))
-        return;
-    const RunningDayTexts texts{TodayBeginText, TodayPauseText, TodayAbsentText, TodayEndText,
-                                TodayPlannedText};
-    // A day before today (the old day closed at midnight) is a past day like any other.
-    const bool over = EncodeDate(Year, Month, Day) < EncodeDate(TodayYear, TodayMonth, TodayDay);
-    monthComputed(Month, ::RefreshTodayRow(CurrentMonth, texts, TodayCellEdited, SetEnd, Year, Month, Day,
-                                           TickNow, WorkDayRunning, CurrentYearKinds, Options, over));
-    // A new day moves the marker along.
-    if (m_todayMark != QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay)))
-        MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
-}
-
 void TfrmProtokoll::recomputeMonth()
 {
-    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
-}
-
-bool TfrmProtokoll::SaveCurrentMonth(bool ShowErrors, int Year, int Month, int Day)
-{
-    if (Year == TodayYear && Month == TodayMonth && Day == TodayDay) {
-        RefreshTodayRow(true, Year, Month, Day);
-    } else if (WorkDayRunning) {
-        // The stored day is over: it ends at midnight.
-        TodayEndText = QStringLiteral("23:59:59");
-        RefreshTodayRow(false, Year, Month, Day);
-    }
-    // The month file stores the day kinds of the year model: marked kinds go into the year
-    // file with it, so both files always tell the same (also when the clock saves the day
-    // or the program ends).
-    // At New Year today's globals already show the new year while the model still holds
-    // the year that ended: its marks are saved as that year's.
-    if (YearHasUnsavedEdits() && Year == m_yearOfModel) {
-        if (!SaveYearGrid(CurrentYearGrid, m_yearOfModel, CurrentYearKinds, ProtocolNow()) ||
-            !writeChangedPastMonths(Year, Month))
-            return false;
-        m_monthChanged.fill(false);
-        ClearYearChanged();
-    }
-    const bool written = WriteMonthFile(CurrentMonth, Year, Month, ShowErrors, CurrentYearKinds);
-    if (written) {
-        m_monthCauses &= ~CauseMonth;
-        if (!m_monthCauses)
-            ClearMonthChanged();
-        m_week.forgetFiles();
-    }
-    TodayCellEdited = {};
-    return written;
+    m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
 }
 
 bool TfrmProtokoll::saveAll()
 {
-    return SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
+    return m_store.SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
 }
 
 void TfrmProtokoll::saveClicked()
@@ -1099,10 +988,10 @@ void TfrmProtokoll::resetClicked()
         fillCurrentYear();
         ClearYearChanged();
     }
-    LoadCurrentMonth();
-    TodayCellEdited = {};
+    m_store.LoadCurrentMonth();
+    m_store.TodayCellEdited = {};
     ClearMonthChanged();
-    RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     // The reloaded values of today go to the clock window when the row is complete.
     for (const int col : {2, 3, 4, 7})
         if (!CurrentMonth.cell(TodayDay, col).trimmed().isEmpty())
@@ -1110,33 +999,13 @@ void TfrmProtokoll::resetClicked()
     ClearMonthChanged();
 }
 
-void TfrmProtokoll::ApplyOptions(const MonthOptions &options)
+void TfrmProtokoll::durationFormatChanged()
 {
-    const bool formatChanged = options.decimalHours != Options.decimalHours;
-    Options = options;
-    if (!IsCreated())
-        return;
-    if (formatChanged) {
-        // The grid's durations are rewritten in the new form by the recomputation.
-        BuildYearGrid(CurrentYearGrid, CurrentYearKinds, TodayYear, yearOptions(), !UserDir.isEmpty(),
-                      Options.decimalHours);
-    }
-    recomputeMonth();
-    // The month shown on the previous-months page follows as well; what was typed there and
-    // not yet saved stays, only in the new form.
-    if (formatChanged && ProtocolViewYear > 0 &&
+    // The month shown on the previous-months page follows the new form; what was typed there
+    // and not yet saved stays, only in the new form.
+    if (ProtocolViewYear > 0 &&
         PreviousMonth.cell(0, MonthGrid::colDate) == MonthHeading(ProtocolViewYear, ProtocolViewMonth))
         RecomputePreviousMonth();
-    ComputeWeekFigures(true);
-}
-
-void TfrmProtokoll::monthComputed(int month, const MonthComputeResult &result)
-{
-    if (result.forCurrentYearGrid && month >= 1 && month <= 12)
-        for (auto it = result.yearCells.cbegin(); it != result.yearCells.cend(); ++it)
-            CurrentYearGrid.setText(month, it.key(), it.value());
-    showMonth();
-    ComputeWeekFigures(false);
 }
 
 void TfrmProtokoll::colourCurrentMonth()
@@ -1144,7 +1013,7 @@ void TfrmProtokoll::colourCurrentMonth()
     for (int d = 1; d <= CurrentMonth.dayCount(); ++d) {
         QColor back;
         const int slot = DaySlot(TodayYear, TodayMonth, d);
-        const QChar kind = todayKind(d);
+        const QChar kind = m_store.TodayKind(d);
         const int flag = KindFlagIndex(kind);
         if (d == TodayDay)
             back = DayKindColors[3];
@@ -1254,7 +1123,7 @@ bool TfrmProtokoll::BeforeEdit(int row, int col)
     m_curRow = row;
     m_curCol = col;
     if (row == TodayDay)
-        todayEdited(TodayCellEdited, col) = lockIndex(col) >= 0;
+        todayEdited(m_store.TodayCellEdited, col) = lockIndex(col) >= 0;
     m_valueBeforeEdit = CurrentMonth.cell(row, col);
     m_editing = true;
     return true;
@@ -1263,9 +1132,10 @@ bool TfrmProtokoll::BeforeEdit(int row, int col)
 void TfrmProtokoll::CancelEdit(int row, int col)
 {
     if (row == TodayDay && lockIndex(col) >= 0) {
-        const QString running[4] = {TodayBeginText, TodayPauseText, TodayAbsentText, TodayPlannedText};
+        const QString running[4] = {m_store.TodayBeginText, m_store.TodayPauseText, m_store.TodayAbsentText,
+                                    m_store.TodayPlannedText};
         CurrentMonth.setCell(row, col, running[lockIndex(col)]);
-        todayEdited(TodayCellEdited, col) = false;
+        todayEdited(m_store.TodayCellEdited, col) = false;
     } else if (row >= 1 && row <= CurrentMonth.dayCount()) {
         CurrentMonth.setCell(row, col, m_valueBeforeEdit);
     }
@@ -1303,13 +1173,13 @@ void TfrmProtokoll::sendLock(int col, const QString &value)
     const int i = lockIndex(col);
     if (i < 0)
         return;
-    LockPending[i] = true;
+    m_store.LockPending[i] = true;
     const CommandMessage message{QLatin1String(LockWords[i]), value};
     emit lockCommandSent(message);
     if (OnSendCommand)
         OnSendCommand(this, message);
     // The clock took the value: today's row follows it from now on.
-    todayEdited(TodayCellEdited, col) = false;
+    todayEdited(m_store.TodayCellEdited, col) = false;
     recomputeMonth();
 }
 
@@ -1445,41 +1315,15 @@ void TfrmProtokoll::setTabMark(QWidget *page, int textId, bool marked)
     pcntProtokolle->setTabText(i, (marked ? QStringLiteral("* ") : QString()) + text(textId));
 }
 
-void TfrmProtokoll::MarkMonthChanged(int cause)
+void TfrmProtokoll::showUnsavedMarks()
 {
-    m_monthCauses |= cause;
-    setTabMark(tabAktMonat, 2611, true);
+    const bool month = m_store.MonthHasUnsavedEdits(), year = m_store.YearHasUnsavedEdits();
+    setTabMark(tabAktMonat, 2611, month);
     for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
-        b->setEnabled(true);
-}
-
-void TfrmProtokoll::ClearMonthChanged()
-{
-    m_monthCauses = 0;
-    setTabMark(tabAktMonat, 2611, false);
-    for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
-        b->setEnabled(false);
-}
-
-void TfrmProtokoll::MarkYearChanged(int Year, int Month)
-{
-    m_yearCauses |= CauseYear;
-    setTabMark(tabAktJahr, 2610, true);
+        b->setEnabled(month);
+    setTabMark(tabAktJahr, 2610, year);
     for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
-        b->setEnabled(true);
-    if (Year == TodayYear && (Month == TodayMonth || Month == 0))
-        MarkMonthChanged(CauseYear);
-}
-
-void TfrmProtokoll::ClearYearChanged()
-{
-    m_yearCauses = 0;
-    setTabMark(tabAktJahr, 2610, false);
-    for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
-        b->setEnabled(false);
-    m_monthCauses &= ~CauseYear;
-    if (!m_monthCauses)
-        ClearMonthChanged();
+        b->setEnabled(year);
 }
 
 void TfrmProtokoll::SelectPage(QWidget *page)
@@ -1491,6 +1335,7 @@ void TfrmProtokoll::SelectPage(QWidget *page)
 
 void TfrmProtokoll::kindButtonToggled()
 {
+    m_store.KindColouring = yearOptions();
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
     showYear();
     showMonth();
@@ -1503,7 +1348,7 @@ void TfrmProtokoll::popupAt(int row, const QPoint &globalPos)
     m_popupDay = row;
     m_popupCol = 0;
     grdAktMonat->setCurrentCell(row, qMax(m_curCol, 2));
-    const QChar kind = todayKind(row);
+    const QChar kind = m_store.TodayKind(row);
     const auto actions = popupProtokoll->actions();
     for (int i = 0; i < 8 && i < actions.size(); ++i) {
         actions[i]->setChecked(kind == QChar(KindLetters[i]));
@@ -1583,8 +1428,9 @@ void TfrmProtokoll::showEvent(QShowEvent *e)
     if (Terminating)
         return;
     Stage.raise(6);
-    RefreshTodayRow(true, TodayYear, TodayMonth, TodayDay);
-    ComputeWeekFigures(true);
+    m_store.SetInView(true);
+    m_store.RefreshTodayRow(true, TodayYear, TodayMonth, TodayDay);
+    m_store.ComputeWeekFigures(true);
     if (grdAktMonat->currentRow() < 1 && TodayDay >= 1)
         grdAktMonat->setCurrentCell(TodayDay, MonthGrid::colBegin);
     Stage.raise(7);
@@ -1599,11 +1445,13 @@ void TfrmProtokoll::SaveSettings()
 void TfrmProtokoll::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
+    // A minimized window stays visible and keeps following the running day.
+    m_store.SetInView(isVisible());
     SaveSettings();
     // Cells of today the user began but did not finish follow the clock again; finished
     // edits stay (marked) until they are saved or reset.
     if (!m_editing)
-        TodayCellEdited = {};
+        m_store.TodayCellEdited = {};
 }
 
 void TfrmProtokoll::closeEvent(QCloseEvent *e)
@@ -1704,31 +1552,8 @@ bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
 // ---------------------------------------------------------------------------------------
 // Week figures, change of month and year, texts and colours
 
-void TfrmProtokoll::ComputeWeekFigures(bool Force)
+void TfrmProtokoll::startNewMonth()
 {
-    if (!IsCreated() && !Force)
-        return;
-    const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
-    m_week.compute(Force, isVisible(), ProtocolNow(), CurrentMonth, CurrentYearKinds, running, Options,
-                   LoadYearKinds);
-    if (OnWeekFiguresComputed)
-        OnWeekFiguresComputed();
-}
-
-void TfrmProtokoll::ComputeWeekTotals()
-{
-    const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
-    m_week.computeTotals(ProtocolNow(), CurrentYearKinds, running);
-    if (OnWeekFiguresComputed)
-        OnWeekFiguresComputed();
-}
-
-void TfrmProtokoll::StartNewMonth()
-{
-    TodayCellEdited = {};
-    ClearMonthChanged();
-    BuildCurrentMonth();
-    ComputeWeekFigures(true);
     // The month that ended is a previous month now: the lists offer it, and the overtime
     // account gives it its stored figure and today's month a row.
     fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
@@ -1743,14 +1568,16 @@ void TfrmProtokoll::StartNewMonth()
     }
 }
 
-void TfrmProtokoll::StartNewYear()
+void TfrmProtokoll::newYearBeginning()
 {
     // The overview may hold the year that begins: its marks go into its file first, so the
-    // current-year page reads them, and from now on that year is edited there alone.
+    // store reads them, and from now on that year is edited on the current-year page alone.
     if (OverviewYear == TodayYear && OverviewHasUnsavedEdits())
         SaveOverviewYear();
-    fillCurrentYear();
-    ClearYearChanged();
+}
+
+void TfrmProtokoll::startNewYear()
+{
     fillOverviewYearList();
     if (OverviewYear == TodayYear && !OverviewHasUnsavedEdits())
         ShowOverviewYear(cbbJahre->currentText().toInt());
@@ -1758,7 +1585,6 @@ void TfrmProtokoll::StartNewYear()
         const QSignalBlocker block(cbbJahre);
         cbbJahre->setCurrentText(QString::number(OverviewYear));
     }
-    StartNewMonth();
 }
 
 void TfrmProtokoll::ReloadTexts()
@@ -1791,8 +1617,8 @@ void TfrmProtokoll::ReloadTexts()
         fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
         showPreviousMonth();
     }
-    setTabMark(tabAktMonat, 2611, m_monthCauses != 0);
-    setTabMark(tabAktJahr, 2610, m_yearCauses != 0);
+    setTabMark(tabAktMonat, 2611, m_store.MonthHasUnsavedEdits());
+    setTabMark(tabAktJahr, 2610, m_store.YearHasUnsavedEdits());
     if (pcntListen) {
         markListChanged(tabUeberzeit, btnSaveUeberzeit->isEnabled());
         markListChanged(tabUrlaub, btnSaveUrlaub->isEnabled());
@@ -1825,4 +1651,3 @@ void TfrmProtokoll::ApplyDayKindColors()
     showYear();
     showMonth();
 }
-

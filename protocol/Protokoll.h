@@ -3,10 +3,10 @@
 //
 // Its pages: the current year (F5), the current month (F6), previous months (F7), year
 // overviews (F8) and the lists of overtime (F9), calendar weeks (F10) and vacation (F11).
-// A page whose content is not there yet stays hidden. The window keeps the current
-// year's day kinds, the week figures for the clock window and today's row, which the
-// clock window feeds and the user may correct; such corrections go back to the clock
-// window as lock commands.
+// A page whose content is not there yet stays hidden. Today's month and year, the week
+// figures and today's row live in the month store; the window shows them, lets the user
+// correct them and redraws on the store's signals. Corrections of today's row go back to
+// the clock window as lock commands.
 
 #include <QPoint>
 #include <QPointer>
@@ -23,6 +23,7 @@
 #include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
+#include "protocol/MonthStore.h"
 #include "protocol/OvertimeAccount.h"
 #include "protocol/VacationAccount.h"
 #include "protocol/WeekFigures.h"
@@ -45,7 +46,7 @@ class TfrmProtokoll : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmProtokoll(QWidget *parent = nullptr);
+    explicit TfrmProtokoll(MonthStore &store, QWidget *parent = nullptr);
     ~TfrmProtokoll() override;
 
     FormStage Stage;
@@ -55,53 +56,12 @@ public:
     // command of the holiday window other than "TAKE_HOLIDAYS" go there.
     TCommandEvent OnSendCommand;
 
-    // The current-month grid (grdAktMonat) and the current year's day kinds.
-    MonthGrid CurrentMonth{MonthGrid::Role::CurrentMonth};
-    DayKindYear CurrentYearKinds{};
-    YearGrid CurrentYearGrid;
-    // The settings the day arithmetic reads. Set them with ApplyOptions, which recomputes.
-    MonthOptions Options;
-    void ApplyOptions(const MonthOptions &options);
-
-    // The running day as the clock window hands it over: begin, pause and planned time on
-    // every change of its edits, absence and end from its per-second update.
-    QString TodayBeginText, TodayPauseText, TodayAbsentText, TodayEndText, TodayPlannedText;
-    // Cells of today's row the user is editing; the running day leaves them alone.
-    TodayCellEdits TodayCellEdited;
-    // A lock command was sent for begin, pause, absence, planned; the clock clears it.
-    std::array<bool, 4> LockPending{};
-
-    // Reads today's month file into the current-month grid and computes it.
-    void LoadCurrentMonth();
-    // (Re)builds the current-month page for today's month and reads its file.
-    void BuildCurrentMonth();
-    // Writes the running day into row Day of the current-month grid and recomputes it.
-    void RefreshTodayRow(bool SetEnd, int Year, int Month, int Day);
-    // Closes the day (at midnight when Day is over while the work day runs) and writes the
-    // current month, and the year file when day kinds changed. True when written; the
-    // unsaved mark stays otherwise.
-    bool SaveCurrentMonth(bool ShowErrors, int Year, int Month, int Day);
-
-    // The change of month and of year at midnight (today's globals are already the new day).
-    void StartNewMonth();
-    void StartNewYear();
-
-    // The week figures: rebuilt when the week changed, with Force, or while the window is
-    // in view; otherwise only the totals.
-    void ComputeWeekFigures(bool Force);
-    // Today's record from the running day and the totals (every second).
-    void ComputeWeekTotals();
-    const WeekFigures &Week() const { return m_week.Figures; }
-
-    // Day queries on a copy of a year's kinds.
-    static bool IsHoliday(int Month, int Slot, const DayKindYear &Kinds);
-    static bool IsVacation(int Month, int Slot, const DayKindYear &Kinds);
-    static bool IsSickDay(int Month, int Slot, const DayKindYear &Kinds);
-    // The name of a holiday of the current year ("ein Feiertag" when it has none); empty
-    // for other kinds.
-    QString GetHolidayName(int Month, int Slot, const DayKindYear &Kinds) const;
-    // Holiday, vacation or sick on date of the current year: the day's planned time is 0.
-    bool IsFreeDay(TDateTime date) const;
+    // Today's month and year, shown here: the store's grids and settings.
+    MonthStore &Store() const { return m_store; }
+    MonthGrid &CurrentMonth;
+    DayKindYear &CurrentYearKinds;
+    YearGrid &CurrentYearGrid;
+    const MonthOptions &Options;
 
     // The holiday window's messages: "TAKE_HOLIDAYS" and a year are handled here, every
     // other message goes on to the clock window.
@@ -186,13 +146,19 @@ public:
     void ApplyDayKindColors();
 
     // Unsaved-change marks ("* " before the page's caption; its save and reset enabled).
-    enum Cause { CauseYear = 1, CauseMonth = 2, CausePrevious = 8, CauseOverview = 32 };
-    void MarkMonthChanged(int cause = CauseMonth);
-    void ClearMonthChanged();
-    bool MonthHasUnsavedEdits() const { return m_monthCauses != 0; }
-    void MarkYearChanged(int Year, int Month);
-    void ClearYearChanged();
-    bool YearHasUnsavedEdits() const { return m_yearCauses != 0; }
+    // Those of today's month and year are the store's.
+    enum Cause {
+        CauseYear = MonthStore::CauseYear,
+        CauseMonth = MonthStore::CauseMonth,
+        CausePrevious = 8,
+        CauseOverview = 32
+    };
+    void MarkMonthChanged(int cause = CauseMonth) { m_store.MarkMonthChanged(cause); }
+    void ClearMonthChanged() { m_store.ClearMonthChanged(); }
+    bool MonthHasUnsavedEdits() const { return m_store.MonthHasUnsavedEdits(); }
+    void MarkYearChanged(int Year, int Month) { m_store.MarkYearChanged(Year, Month); }
+    void ClearYearChanged() { m_store.ClearYearChanged(); }
+    bool YearHasUnsavedEdits() const { return m_store.YearHasUnsavedEdits(); }
 
     // What to do with unsaved edits when the window is hidden: save, discard or stay.
     using UnsavedAnswer = ::UnsavedAnswer;
@@ -200,15 +166,6 @@ public:
     // Hides the window; unsaved edits are asked about first. False when it stays open
     // (the user cancelled, or the save failed).
     bool CloseWindow();
-
-    // The date-format question the readers ask; the dialog unless replaced.
-    DateFormatAsker AskDateFormat;
-    // The holiday name of a day of today's month, for the notes of a month without a file.
-    std::function<QString(int day)> HolidayNameOfDay;
-    // The running day's figures for today's week record (the clock window's).
-    std::function<RunningDayFigures()> RunningDay;
-    // Raised after the week figures were computed (also their totals each second).
-    std::function<void()> OnWeekFiguresComputed;
 
     // The current-month page, for the clock window's keys and for tests.
     QTableWidget *grdAktMonat = nullptr;
@@ -363,8 +320,14 @@ private:
     void showMonth();
     void colourCurrentMonth();
     void countMonthKinds();
-    void monthComputed(int month, const MonthComputeResult &result);
     void recomputeMonth();
+    void connectStore();
+    void currentYearLoaded();
+    void durationFormatChanged();
+    void showUnsavedMarks();
+    void startNewMonth();
+    void newYearBeginning();
+    void startNewYear();
     void sendLock(int col, const QString &value);
     void setTabMark(QWidget *page, int textId, bool marked);
     void kindButtonToggled();
@@ -372,10 +335,9 @@ private:
     void saveClicked();
     void resetClicked();
     bool saveAll();
-    QChar todayKind(int day) const;
     YearGridOptions yearOptions(bool overview = false) const;
 
-    WeekFiguresBuilder m_week;
+    MonthStore &m_store;
     std::unique_ptr<TFormStorage> m_storage;
     MonthCellDelegate *m_delegate = nullptr;
     QMenu *popupProtokoll = nullptr;
@@ -393,8 +355,6 @@ private:
     QLabel *lblHeute = nullptr;
     QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,
                 *btnResetAktMonat = nullptr, *btnHtmlAktMonat = nullptr, *btnCopyAktMonat = nullptr;
-    int m_monthCauses = 0, m_yearCauses = 0;
-    std::array<bool, 13> m_monthChanged{}; // MonthChanged of the current year
     QString m_valueBeforeEdit;
     bool m_editing = false;
     bool m_showing = false;
@@ -419,7 +379,6 @@ private:
     // A press on a label cell of the overview grid: moving on drags the whole year away
     // (onto the team calendar's sheet).
     QPoint m_todayMark;
-    int m_yearOfModel = 0; // the year CurrentYearGrid and CurrentYearKinds hold
     bool m_overviewDragPending = false;
     QPoint m_overviewDragStart;
     std::array<GridHighlight, 2> m_highlight{}; // current year, overview

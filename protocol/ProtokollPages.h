@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "foundation/DateTime.h"
+#include "protocol/MonthStore.h"
 
 class MonthGrid;
 class QPushButton;
@@ -22,9 +23,6 @@ struct PageButtons {
 };
 PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
                            const std::function<void()> &onExport = {});
-
-// Today and the clock's time of day: the moment the running day was last computed.
-TDateTime ProtocolNow();
 
 // A kind filter button; its pressed state is stored as "Down".
 class KindButton : public QToolButton

@@ -285,7 +285,7 @@ void TfrmProtokoll::loadPreviousMonth()
     ::LoadPreviousMonth(PreviousMonth, y, m, viewed, CurrentYearKinds, Options);
     // Marks of the year page not yet saved belong to this month as well.
     const bool kindsChanged =
-        (y == TodayYear && m_monthChanged[m]) || (y == OverviewYear && m_overviewChanged[m]);
+        (y == TodayYear && m_store.MonthKindsChanged[m]) || (y == OverviewYear && m_overviewChanged[m]);
     m_previousCauses = 0;
     markPreviousChanged(CausePreviousKinds, kindsChanged);
     showPreviousMonth();
@@ -473,7 +473,7 @@ bool TfrmProtokoll::writeShownPreviousMonth(int year)
     if (!WriteMonthFile(PreviousMonth, year, m, true, CurrentYearKinds))
         return false;
     if (year == TodayYear)
-        m_monthChanged[m] = false;
+        m_store.MonthKindsChanged[m] = false;
     if (year == OverviewYear)
         m_overviewChanged[m] = false;
     markPreviousChanged(CausePrevious | CausePreviousKinds, false);
@@ -494,7 +494,7 @@ bool TfrmProtokoll::SavePreviousMonth()
         ok = SaveOverviewYear();
     QApplication::restoreOverrideCursor();
     if (ok)
-        ComputeWeekFigures(true);
+        m_store.ComputeWeekFigures(true);
     return ok;
 }
 

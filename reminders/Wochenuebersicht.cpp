@@ -151,8 +151,8 @@ WeekFigures TfrmWoche::figures() const
     if (m_figures) {
         if (const WeekFigures *f = m_figures())
             return *f;
-    } else if (frmProtokoll) {
-        return frmProtokoll->Week();
+    } else if (monthStore) {
+        return monthStore->Week();
     }
     return {};
 }
@@ -280,12 +280,12 @@ TfrmWoche *OpenWeekOverview()
 {
     if (!frmWoche) {
         frmWoche = new TfrmWoche;
-        if (frmProtokoll) {
-            frmProtokoll->OnWeekFiguresComputed = [] {
+        if (monthStore) {
+            QObject::connect(monthStore, &MonthStore::weekFiguresChanged, frmWoche, [] {
                 if (frmWoche && frmWoche->isVisible())
                     frmWoche->FillWeekGrid();
-            };
-            frmProtokoll->ComputeWeekFigures(true);
+            });
+            monthStore->ComputeWeekFigures(true);
         }
     }
     frmWoche->FillWeekGrid();

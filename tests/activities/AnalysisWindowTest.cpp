@@ -14,8 +14,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "activities/Aktivitaeten.h"
@@ -338,7 +338,8 @@ TEST_F(AnalysisWindow, WriteBackNeverGoesOverUnsavedEditsOfTheProtocol)
     TodayMonth = 3;
     TodayDay = 20;
     CollectedMessages messages;
-    frmProtokoll = new TfrmProtokoll();
+    monthStore = new MonthStore();
+    frmProtokoll = new TfrmProtokoll(*monthStore);
     BuildMonthGrid(frmProtokoll->CurrentMonth, 2024, 3);
     frmProtokoll->CurrentMonth.setCell(4, MonthGrid::colPause, "0:45");
     frmProtokoll->MarkMonthChanged();
@@ -354,6 +355,7 @@ TEST_F(AnalysisWindow, WriteBackNeverGoesOverUnsavedEditsOfTheProtocol)
     EXPECT_TRUE(messages.shown.value(0).contains("2024/03"));
     Terminating = true;
     delete frmProtokoll.data();
+    delete monthStore.data();
     Terminating = false;
 }
 

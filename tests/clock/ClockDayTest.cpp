@@ -24,7 +24,7 @@ struct Row {
 // The clock's neighbours as the day sees them: the protocol's today texts and rows, and a
 // real activity log on the test's "now" (no file unless a test gives it one). Every call
 // the day makes is recorded, so a wrong date fails a test.
-class FakeHost : public ClockDayHost
+class FakeHost : public ClockDayHost, public DayProtocol
 {
 public:
     BreakRuleKind rule = BreakRuleKind::Fixed;
@@ -43,6 +43,7 @@ public:
     QString fixedPauseText(int weekday) const override { return weekday <= 5 ? "0:45" : "0:00"; }
     BreakRuleKind breakRule() const override { return rule; }
     int programStartOffsetMinutes() const override { return 5; }
+    bool isFreeDay(TDateTime) const override { return false; }
     TDateTime todaysAwayInProtocol() const override { return protocolAway; }
     void setTodayTexts(const QString &b, const QString &p, const QString &pl) override
     {
@@ -51,6 +52,7 @@ public:
         todayPlanned = pl;
     }
     void setTodayAway(const QString &a) override { todayAway = a; }
+    void clearTodayRow() override {}
     void clearTodayEnd() override { todayEnd.clear(); }
     void setDayRow(TDateTime d, const QString &b, const QString &p, const QString &a,
                    const QString &e) override
@@ -58,7 +60,11 @@ public:
         rows << Row{d, b, p, a, e};
         todayEnd = e;
     }
-    void writeDay(TDateTime d) override { written << d; }
+    bool writeDay(TDateTime d) override
+    {
+        written << d;
+        return true;
+    }
     void startNewMonth(TDateTime) override { ++newMonths; }
     void startNewYear(TDateTime) override { ++newYears; }
     void endActivitiesAt(TDateTime t) override
@@ -156,7 +162,7 @@ protected:
 TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
 {
     // Tuesday morning, first start of the day: begin 5 minutes before the program start.
-    ClockDay day(host);
+    ClockDay day(host, host);
     day.v.lblLetzterStart_Caption = "09.03.2026";
     day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 5), Fmt);
@@ -190,7 +196,7 @@ TEST_F(ClockDayTest, ASimulatedDayWithAbsenceEndRestartAndMidnight)
 
     TMemIniFile reread;
     reread.setText(ini.text());
-    ClockDay again(host);
+    ClockDay again(host, host);
     daystate::Load(reread, again.v);
     EXPECT_EQ(again.v.edtPlanArbeitszeit_Text, "7:30"); // the file's value is trimmed
     host.protocolAway = EncodeTime(0, 30, 0);
@@ -228,7 +234,7 @@ TEST_F(ClockDayTest, MidnightWithTheDayEndedLeavesTheEditsEmpty)
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1-%2-%3").arg(c.year).arg(c.month).arg(c.day).toStdString());
         FakeHost h;
-        ClockDay day(h);
+        ClockDay day(h, h);
         day.setWorkStart(EncodeTime(7, 0, 0));
         day.restore(at(c.year, c.month, c.day, 7, 0), Fmt);
         day.setWorkEnded(true, at(c.year, c.month, c.day, 15, 42, 40), Fmt);
@@ -250,7 +256,7 @@ TEST_F(ClockDayTest, MidnightWithTheDayEndedLeavesTheEditsEmpty)
 
 TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
 {
-    ClockDay day(host);
+    ClockDay day(host, host);
     day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 0), Fmt);
     run(day, at(2026, 3, 10, 12, 0), at(2026, 3, 10, 12, 0, 2), "YYYY-MM-DD");
@@ -258,7 +264,7 @@ TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
     // A restart with the other format continues the day.
     TMemIniFile ini;
     daystate::Save(ini, day.v);
-    ClockDay again(host);
+    ClockDay again(host, host);
     daystate::Load(ini, again.v);
     again.setWorkStart(EncodeTime(12, 5, 0));
     again.restore(at(2026, 3, 10, 12, 10), "YYYY-MM-DD");
@@ -272,7 +278,7 @@ TEST_F(ClockDayTest, DateFormatChangeDuringTheDayIsNoNewDay)
 
 TEST_F(ClockDayTest, EndedTodayAndResumedTomorrowStartsANewDay)
 {
-    ClockDay day(host);
+    ClockDay day(host, host);
     day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 0), Fmt);
     day.setWorkEnded(true, at(2026, 3, 10, 17, 0), Fmt);
@@ -283,7 +289,7 @@ TEST_F(ClockDayTest, EndedTodayAndResumedTomorrowStartsANewDay)
 TEST_F(ClockDayTest, BreakRuleRunsInThePerSecondUpdate)
 {
     host.rule = BreakRuleKind::FullTime;
-    ClockDay day(host);
+    ClockDay day(host, host);
     day.v.edtPlanArbeitszeit_Text = " 4:00";
     day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 14, 8, 0), Fmt); // Saturday: the plan gives 0:00
@@ -322,7 +328,7 @@ TEST_F(ClockDayTest, TheActivityBeginAtAStartIsReadableAndANewDayBeginsItWithThe
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeHost h;
-        ClockDay day(h);
+        ClockDay day(h, h);
         day.v.lblLetzterStart_Caption = c.lastStart;
         day.v.lblAktBeginn_Caption = QString::fromUtf8(c.storedBegin);
         day.v.edtArbeitsbeginn_Text = "08:00";
@@ -341,7 +347,7 @@ TEST_F(ClockDayTest, TheActivityBeginAtAStartIsReadableAndANewDayBeginsItWithThe
 
 TEST_F(ClockDayTest, ActivityLabelsMoveOn)
 {
-    ClockDay day(host);
+    ClockDay day(host, host);
     for (const char *a : {"A", "Pause", "B", "C"})
         day.setCurrentActivity(a);
     EXPECT_EQ(day.v.lblAktuelleAktivitaet_Caption, "C");
@@ -354,7 +360,7 @@ TEST_F(ClockDayTest, ActivityLabelsMoveOn)
 // with a program row and the same activity.
 TEST_F(ClockDayTest, TwoMidnightsWithAnActivityRunningCloseEachDay)
 {
-    ClockDay day(host);
+    ClockDay day(host, host);
     startRecordedDay(day, host);
     EXPECT_EQ(host.activityStarts, QList<TDateTime>{at(2026, 3, 10, 8, 0)}); // the log keeps the new begin
     ActivityBegin = host.log.ActivityStart;
@@ -454,7 +460,7 @@ TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
         QTemporaryDir dir;
         FakeHost first;
         first.log.FileName = dir.filePath("Aktivitäten.log");
-        ClockDay day(first);
+        ClockDay day(first, first);
         startRecordedDay(day, first);
         run(day, at(2026, 3, 10, 11, 59, 59), at(2026, 3, 10, 12, 0), Fmt, &first);
         if (c.workEndedAtNoon) {
@@ -478,7 +484,7 @@ TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
         second.log.FileName = first.log.FileName;
         second.log.LoadAtStart({});
         second.protocolAway = day.awayNow(); // the protocol's absence of today, as last written
-        ClockDay again(second);
+        ClockDay again(second, second);
         daystate::Load(ini, again.v);
         again.setWorkStart(EncodeTime(13, 0, 0));
         second.now = at(2026, 3, 10, 13, 0);
@@ -499,7 +505,7 @@ TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
 // midnight: the old day is closed first, so its evening is no absence of the new day.
 TEST_F(ClockDayTest, UntickedNextMorningBeforeTheFirstRunStartsAFreshDay)
 {
-    ClockDay day(host);
+    ClockDay day(host, host);
     day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 0), Fmt);
     run(day, at(2026, 3, 10, 16, 59, 59), at(2026, 3, 10, 17, 0));
@@ -537,7 +543,7 @@ TEST_F(ClockDayTest, UnreadableStoredTimesAreRewritten)
     for (const auto &c : cases) {
         SCOPED_TRACE((c.begin + " " + c.pause + " " + c.plan).toStdString());
         FakeHost h;
-        ClockDay day(h);
+        ClockDay day(h, h);
         day.v.lblLetzterStart_Caption = "10.03.2026";
         day.v.edtArbeitsbeginn_Text = c.begin;
         day.v.edtPause_Text = c.pause;
@@ -556,7 +562,7 @@ TEST_F(ClockDayTest, UnreadableStoredTimesAreRewritten)
     }
 
     // While the day runs, a bad text is replaced by the value read last.
-    ClockDay day(host);
+    ClockDay day(host, host);
     day.v.lblLetzterStart_Caption = "10.03.2026";
     day.v.edtArbeitsbeginn_Text = "08:00";
     day.restore(at(2026, 3, 10, 14, 0), Fmt);
@@ -572,7 +578,7 @@ TEST_F(ClockDayTest, UnreadableStoredTimesAreRewritten)
 
 TEST_F(ClockDayTest, AnEditThatHoldsNoTimeLeavesTheStoredTimeAsItWas)
 {
-    ClockDay day(host);
+    ClockDay day(host, host);
     day.setWorkStart(EncodeTime(8, 0, 0));
     day.restore(at(2026, 3, 10, 8, 5), Fmt);
     ASSERT_EQ(day.v.edtArbeitsbeginn_Text, "08:00");

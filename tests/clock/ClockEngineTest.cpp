@@ -14,6 +14,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Var_und_Const.h"
+#include "tests/common/NoDayProtocol.h"
 
 namespace
 {
@@ -119,7 +120,8 @@ TEST(ClockEngine, ASimulatedDayRaisesEachAlertOnceAtItsTime)
     LanguageOffset = LanguageGerman;
     DateFormat = QStringLiteral("DD.MM.YYYY");
     DayHost dayHost;
-    ClockDay day(dayHost);
+    NoDayProtocol noProtocol;
+    ClockDay day(dayHost, noProtocol);
     RecordingHost host;
     host.options = {{"cbxFeierabend", "1"},      {"cbxFeierabendText", "1"},
                     {"cbxAnkuendigung", "1"},    {"cbxAnkuendigungText", "1"},

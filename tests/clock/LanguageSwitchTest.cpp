@@ -61,7 +61,8 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
     const TDateTime savedTick = TickNow;
     TickNow = 46000.5;
     frmOptionen = new TfrmOptionen;
-    frmProtokoll = new TfrmProtokoll;
+    MonthStore protocolStore;
+    frmProtokoll = new TfrmProtokoll(protocolStore);
     frmSwitcher = new TfrmSwitcher;
     frmQuotierung = new TfrmQuotierung;
     auto *activities = new TfrmAktivitaeten;

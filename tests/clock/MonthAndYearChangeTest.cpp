@@ -16,6 +16,7 @@
 #include "foundation/Var_und_Const.h"
 #include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
+#include "protocol/MonthStore.h"
 #include "protocol/Protokoll.h"
 
 namespace
@@ -50,6 +51,18 @@ protected:
         for (int i = 0; i < c->count(); ++i)
             out << c->itemText(i);
         return out;
+    }
+    // The line of a day in its month file; empty when the file or the line is missing.
+    static QString rowOf(int year, int month, int day)
+    {
+        QFile file(MonthFilePaths(year, month).txt);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const QString date = FormatDateTime(DateFormat, EncodeDate(year, month, day));
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith(date.toLatin1()))
+                return QString::fromLatin1(line);
+        return QString();
     }
 };
 
@@ -111,16 +124,40 @@ TEST_F(RunningAcross, MidnightWritesTheDayIntoItsMonthFileWithTheProtocolNeverOp
     at(y, 11, 14, 23, 59, 30);
     at(y, 11, 15, 0, 0, 5);
     EXPECT_FALSE(frmProtokoll->isVisible());
-
-    QFile file(MonthFilePaths(y, 11).txt);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    const QString date = FormatDateTime(DateFormat, EncodeDate(y, 11, 14));
-    QString row;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith(date.toLatin1()))
-            row = QString::fromLatin1(line);
     // The running day ends at midnight.
-    EXPECT_TRUE(row.contains(QStringLiteral("23:59"))) << row.toStdString();
+    EXPECT_TRUE(rowOf(y, 11, 14).contains(QStringLiteral("23:59"))) << rowOf(y, 11, 14).toStdString();
+}
+
+// Without any protocol window the clock's day still closes each day into its month file,
+// within a month and at the turn of a month and of a year; the next day then lands in the
+// new month's file.
+TEST_F(RunningAcross, EveryDayChangeWritesTheMonthFileWithoutAProtocolWindow)
+{
+    delete frmProtokoll.data();
+    ASSERT_FALSE(frmProtokoll);
+    const int y = QDate::currentDate().year() + 1;
+    struct Turn {
+        const char *name;
+        QDate last; // the day that ends at midnight
+    };
+    const Turn turns[] = {
+        {"within a month", QDate(y, 10, 14)},
+        {"turn of a month", QDate(y, 10, 31)},
+        {"turn of a year", QDate(y, 12, 31)},
+    };
+    for (const Turn &t : turns) {
+        SCOPED_TRACE(t.name);
+        const QDate next = t.last.addDays(1);
+        at(t.last.year(), t.last.month(), t.last.day(), 23, 59, 30);
+        at(next.year(), next.month(), next.day(), 0, 0, 5);
+        const QString ended = rowOf(t.last.year(), t.last.month(), t.last.day());
+        EXPECT_TRUE(ended.contains(QStringLiteral("23:59"))) << ended.toStdString();
+        // The new day is written too, into the new month's file.
+        EXPECT_FALSE(rowOf(next.year(), next.month(), next.day()).isEmpty());
+    }
+    ASSERT_TRUE(monthStore);
+    EXPECT_EQ(monthStore->CurrentMonth.cell(0, 0), MonthHeading(y + 1, 1));
+    EXPECT_EQ(monthStore->YearOfModel(), y + 1);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "foundation/Var_und_Const.h"
 #include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
+#include "protocol/MonthStore.h"
 #include "protocol/Protokoll.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -186,9 +187,9 @@ TEST_F(StartupChainTest, TodaysBeginEditedInTheProtocolBecomesTheClocksBegin)
 
     EXPECT_EQ(frmUhr->day().v.edtArbeitsbeginn_Text, "07:15");
     EXPECT_EQ(begin->text().trimmed(), "07:15");
-    EXPECT_FALSE(p.LockPending[0]); // the clock took it
+    EXPECT_FALSE(p.Store().LockPending[0]); // the clock took it
     // From now on today's row follows the clock again.
-    EXPECT_FALSE(p.TodayCellEdited.begin);
+    EXPECT_FALSE(p.Store().TodayCellEdited.begin);
 
     // A break that cannot be read leaves the clock's break alone and empties the cell.
     const QString pauseBefore = frmUhr->day().v.edtPause_Text;
@@ -197,7 +198,7 @@ TEST_F(StartupChainTest, TodaysBeginEditedInTheProtocolBecomesTheClocksBegin)
     EXPECT_EQ(p.CurrentMonth.cell(TodayDay, MonthGrid::colPause), "");
 }
 
-// The clock plans 0:00 on holidays, vacation and sick days: it asks the protocol, which
+// The clock plans 0:00 on holidays, vacation and sick days: it asks the month store, which
 // knows the year's day kinds from the year file.
 TEST_F(StartupChainTest, TheClockKnowsTodaysFreeDayFromTheYearFile)
 {
@@ -214,8 +215,9 @@ TEST_F(StartupChainTest, TheClockKnowsTodaysFreeDayFromTheYearFile)
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
     const TDateTime date = EncodeDate(today.year(), today.month(), today.day());
-    EXPECT_TRUE(frmUhr->isFreeDay(date));
-    EXPECT_FALSE(frmUhr->isFreeDay(date + 400));
+    ASSERT_TRUE(monthStore);
+    EXPECT_TRUE(monthStore->isFreeDay(date));
+    EXPECT_FALSE(monthStore->isFreeDay(date + 400));
 }
 
 // A day the program end could not write into the month file is named once at the next

@@ -31,11 +31,16 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
 {
     const QFont saved = AppFont;
     AppFont = QFont(QStringLiteral("DejaVu Serif"), 11);
+    MonthStore protocolStore;
     const std::pair<const char *, std::function<QWidget *()>> windows[] = {
-        {"options", [] { return new TfrmOptionen; }},         {"protocol", [] { return new TfrmProtokoll; }},
-        {"activities", [] { return new TfrmAktivitaeten; }},  {"selector", [] { return new TfrmSwitcher; }},
-        {"start dialog", [] { return new TfrmStart; }},       {"splash", [] { return new TSplashScreen; }},
-        {"date format", [] { return new TfrmDatumsformat; }}, {"holidays", [] { return new TfrmQuotierung; }},
+        {"options", [] { return new TfrmOptionen; }},
+        {"protocol", [&protocolStore] { return new TfrmProtokoll(protocolStore); }},
+        {"activities", [] { return new TfrmAktivitaeten; }},
+        {"selector", [] { return new TfrmSwitcher; }},
+        {"start dialog", [] { return new TfrmStart; }},
+        {"splash", [] { return new TSplashScreen; }},
+        {"date format", [] { return new TfrmDatumsformat; }},
+        {"holidays", [] { return new TfrmQuotierung; }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);

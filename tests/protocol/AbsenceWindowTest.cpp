@@ -250,8 +250,9 @@ TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
 {
     frmSwitcher = new TfrmSwitcher;
     TfrmAbwesenheiten *team = ShowAbsenceWindow();
+    MonthStore protocolStore;
     const std::pair<int, QWidget *> windows[] = {
-        {2600, new TfrmProtokoll}, {3500, team}, {3670, new TfrmImportAwh(team)}};
+        {2600, new TfrmProtokoll(protocolStore)}, {3500, team}, {3670, new TfrmImportAwh(team)}};
     for (const auto &[tag, window] : windows) {
         SCOPED_TRACE(tag);
         window->show();
@@ -333,7 +334,8 @@ TEST_F(AbsenceWindowTest, DroppedKindsAndTheProtocolsYearReachTheSheet)
 
     // The protocol's overview of 2025: the first drop starts a sheet of 2025, the second
     // takes its kinds and holiday names.
-    TfrmProtokoll protocol;
+    MonthStore protocolStore;
+    TfrmProtokoll protocol(protocolStore);
     frmProtokoll = &protocol;
     protocol.OverviewYear = 2025;
     BuildYearGrid(protocol.OverviewYearGrid, protocol.OverviewYearKinds, 2025, AllKindsShown(), false, false);
@@ -601,7 +603,8 @@ TEST_F(AbsenceWindowTest, AHangingPublishFolderDoesNotHoldUpTheTeamGrid)
                               folder + QStringLiteral("/Bert_2024.awh")));
     QFile published(folder + QStringLiteral("/Bert_2024.awh"));
     ASSERT_TRUE(published.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(published.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        published.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
     published.close();
 
     PublishFolders folders;

@@ -27,10 +27,10 @@ protected:
         // January 2:15 overtime, February -3:30, each from one weekday.
         writeWorkedMonth(2024, 1, {{10, "8:00", "0:30", "", "18:45", "8:00", {}}});
         writeWorkedMonth(2024, 2, {{12, "8:00", "0:30", "", "13:00", "8:00", {}}});
-        w = std::make_unique<TfrmProtokoll>();
+        w = std::make_unique<TfrmProtokoll>(store);
         w->CurrentYearKinds = kinds;
-        w->Options = options;
-        w->LoadCurrentMonth();
+        store.Options = options;
+        store.LoadCurrentMonth();
         w->show();
     }
     void TearDown() override
@@ -49,6 +49,7 @@ protected:
         return g->item(row, col) ? g->item(row, col)->text() : QString();
     }
     QString listCaption(QWidget *page) const { return w->pcntListen->tabText(w->pcntListen->indexOf(page)); }
+    MonthStore store;
     std::unique_ptr<TfrmProtokoll> w;
 };
 

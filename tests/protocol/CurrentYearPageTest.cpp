@@ -147,8 +147,8 @@ protected:
         TodayDay = 10;
         distinctKindColours();
         writeFile(MonthFilePaths(2024, 3).txt, marchFile());
-        w = std::make_unique<TfrmProtokoll>();
-        w->Options = options;
+        w = std::make_unique<TfrmProtokoll>(store);
+        store.Options = options;
         w->resize(1100, 1300);
         w->show();
         w->SelectPage(w->tabAktJahr);
@@ -194,6 +194,7 @@ protected:
     QLineEdit *counter(const char *name) const { return w->findChild<QLineEdit *>(name); }
     QToolButton *filter(const char *name) const { return w->findChild<QToolButton *>(name); }
 
+    MonthStore store;
     std::unique_ptr<TfrmProtokoll> w;
     QTableWidget *grid = nullptr;
 };

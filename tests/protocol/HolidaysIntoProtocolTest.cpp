@@ -29,8 +29,8 @@ protected:
         TodayYear = 2027;
         TodayMonth = 1;
         TodayDay = 4;
-        w = std::make_unique<TfrmProtokoll>();
-        w->Options = options;
+        w = std::make_unique<TfrmProtokoll>(store);
+        store.Options = options;
         holidays = ShowHolidayWindow();
         holidays->RegionGroup(CountryDE)->button(6)->click(); // Hessen
         holidays->spnYear->setValue(2027);
@@ -57,10 +57,11 @@ protected:
     }
     QByteArray savedYearFile()
     {
-        EXPECT_TRUE(w->SaveCurrentMonth(true, 2027, 1, 4));
+        EXPECT_TRUE(store.SaveCurrentMonth(true, 2027, 1, 4));
         return readFile(YearFilePath(2027));
     }
 
+    MonthStore store;
     std::unique_ptr<TfrmProtokoll> w;
     TfrmQuotierung *holidays = nullptr;
 };
@@ -76,7 +77,7 @@ TEST_F(HolidaysIntoProtocolTest, Hessen2027GivesTheGoldenYearFile)
     EXPECT_EQ(kind(1, 1), u'H');
     EXPECT_EQ(cell(1, 1).background, DayKindColor(u'H'));
     EXPECT_EQ(cell(1, 1).hint, "01.01.\r\nNeujahr");
-    EXPECT_EQ(w->GetHolidayName(3, DaySlot(2027, 3, 26), w->CurrentYearKinds), "Karfreitag");
+    EXPECT_EQ(store.GetHolidayName(3, DaySlot(2027, 3, 26), w->CurrentYearKinds), "Karfreitag");
     // A holiday of the list that Hessen does not keep names its day all the same.
     EXPECT_EQ(kind(11, 1), u'-');
     EXPECT_EQ(cell(11, 1).hint, "01.11.\r\nAllerheiligen");
@@ -84,7 +85,8 @@ TEST_F(HolidaysIntoProtocolTest, Hessen2027GivesTheGoldenYearFile)
     EXPECT_FALSE(w->YearHasUnsavedEdits());
 
     // Read back by a new protocol window: the same holidays.
-    TfrmProtokoll again;
+    MonthStore againStore;
+    TfrmProtokoll again(againStore);
     EXPECT_EQ(again.CurrentYearKinds, w->CurrentYearKinds);
     EXPECT_EQ(HolidayNameOfCell(again.CurrentYearGrid, 12, DaySlot(2027, 12, 26)), "2. Weihnachtstag");
 }
@@ -136,7 +138,7 @@ TEST_F(HolidaysIntoProtocolTest, TheWindowsFindEachOther)
     w.reset();
     EXPECT_FALSE(holidays->OnSendCommand);
     holidays->btnUebernahme->click(); // nobody listens: nothing happens
-    w = std::make_unique<TfrmProtokoll>();
+    w = std::make_unique<TfrmProtokoll>(store);
     holidays->btnUebernahme->click();
     EXPECT_EQ(kind(10, 3), u'H');
 

@@ -32,9 +32,9 @@ protected:
             before[m] = readFile(MonthFilePaths(2023, m).txt);
             stamp[m] = QFileInfo(MonthFilePaths(2023, m).txt).lastModified();
         }
-        w = std::make_unique<TfrmProtokoll>();
+        w = std::make_unique<TfrmProtokoll>(store);
         w->CurrentYearKinds = kinds;
-        w->Options = options;
+        store.Options = options;
         w->show();
     }
     void TearDown() override
@@ -55,6 +55,7 @@ protected:
                 return line.split(u'\t').value(10);
         return QString();
     }
+    MonthStore store;
     std::unique_ptr<TfrmProtokoll> w;
     QByteArray before[4];
     QDateTime stamp[4];

@@ -57,10 +57,10 @@ protected:
     }
     void create()
     {
-        w = std::make_unique<TfrmProtokoll>();
+        w = std::make_unique<TfrmProtokoll>(store);
         w->FirstRecordedYear = [] { return 2022; };
         w->CurrentYearKinds = kinds;
-        w->Options = options;
+        store.Options = options;
         w->show();
     }
     void TearDown() override
@@ -70,6 +70,7 @@ protected:
         Terminating = false;
     }
     QPushButton *button(const char *name) const { return w->findChild<QPushButton *>(name); }
+    MonthStore store;
     std::unique_ptr<TfrmProtokoll> w;
 };
 
@@ -148,7 +149,7 @@ TEST_F(PreviousMonthsPageTest, TheShownMonthFollowsTheDurationFormatAndKeepsItsE
         SCOPED_TRACE(c.decimal ? "decimal hours" : "hours and minutes");
         MonthOptions o = options;
         o.decimalHours = c.decimal;
-        w->ApplyOptions(o);
+        store.ApplyOptions(o);
         EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colPause), c.storedPause);
         EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colWorked), c.storedWorked);
         EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colNote), "Notiz");

@@ -31,14 +31,15 @@ protected:
     void SetUp() override
     {
         ProtocolTest::SetUp();
-        w = std::make_unique<TfrmProtokoll>();
+        w = std::make_unique<TfrmProtokoll>(store);
         w->CurrentYearKinds = kinds;
-        w->Options = options;
-        w->LoadCurrentMonth();
-        w->TodayBeginText = "8:00";
-        w->TodayPauseText = "0:30";
-        w->TodayPlannedText = "8:00";
+        store.Options = options;
+        store.LoadCurrentMonth();
+        store.TodayBeginText = "8:00";
+        store.TodayPauseText = "0:30";
+        store.TodayPlannedText = "8:00";
     }
+    MonthStore store;
     std::unique_ptr<TfrmProtokoll> w;
 };
 
@@ -46,19 +47,20 @@ TEST_F(ProtokollTest, SavingTodayWritesTheRunningDay)
 {
     WorkDayRunning = true;
     TickNow = 16.5 / 24;
-    w->TodayCellEdited.begin = true; // the user typed another begin
+    store.TodayCellEdited.begin = true; // the user typed another begin
     w->CurrentMonth.setCell(20, MonthGrid::colBegin, "7:30");
     w->CurrentMonth.Unsaved = true;
-    ASSERT_TRUE(w->SaveCurrentMonth(true, 2024, 3, 20));
+    ASSERT_TRUE(store.SaveCurrentMonth(true, 2024, 3, 20));
     EXPECT_FALSE(w->CurrentMonth.Unsaved);
-    EXPECT_FALSE(w->TodayCellEdited.begin);
+    EXPECT_FALSE(store.TodayCellEdited.begin);
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colEnd), "16:30");
 
     // Read back in a new window: the day is there.
-    TfrmProtokoll again;
+    MonthStore againStore;
+    TfrmProtokoll again(againStore);
     again.CurrentYearKinds = kinds;
-    again.Options = options;
-    again.LoadCurrentMonth();
+    againStore.Options = options;
+    againStore.LoadCurrentMonth();
     EXPECT_EQ(again.CurrentMonth.cell(20, MonthGrid::colBegin), "7:30");
     EXPECT_EQ(again.CurrentMonth.cell(20, MonthGrid::colWorked), "8:30");
 }
@@ -68,7 +70,7 @@ TEST_F(ProtokollTest, APastDayStillRunningEndsAtMidnight)
 {
     WorkDayRunning = true;
     TodayDay = 21;
-    ASSERT_TRUE(w->SaveCurrentMonth(false, 2024, 3, 20));
+    ASSERT_TRUE(store.SaveCurrentMonth(false, 2024, 3, 20));
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colEnd), "23:59:59");
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colWorked), "15:30");
 }
@@ -78,7 +80,7 @@ TEST_F(ProtokollTest, AFailedSaveKeepsTheUnsavedMark)
     QDir().mkpath(MonthFilePaths(2024, 3).neu + "/blocked");
     CollectedMessages messages;
     w->CurrentMonth.Unsaved = true;
-    EXPECT_FALSE(w->SaveCurrentMonth(true, 2024, 3, 20));
+    EXPECT_FALSE(store.SaveCurrentMonth(true, 2024, 3, 20));
     EXPECT_TRUE(w->CurrentMonth.Unsaved);
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(MonthFilePaths(2024, 3).txt));
@@ -103,10 +105,11 @@ TEST_F(ProtokollTest, TheLastDayOfAMonthIsClosedAsAPastDay)
         TodayYear = quint16(c.year);
         TodayMonth = quint16(c.month);
         TodayDay = 31;
-        TfrmProtokoll p;
+        MonthStore pStore;
+        TfrmProtokoll p(pStore);
         p.CurrentYearKinds = kinds;
-        p.Options = options;
-        p.LoadCurrentMonth();
+        pStore.Options = options;
+        pStore.LoadCurrentMonth();
         fill(p.CurrentMonth, {{28, "8:00", "0:30", "", "16:30", "8:00", {}}});
 
         // Midnight: the clock is on the first of the next month and closes the 31st.
@@ -115,12 +118,12 @@ TEST_F(ProtokollTest, TheLastDayOfAMonthIsClosedAsAPastDay)
         TodayMonth = quint16(next.month());
         TodayDay = 1;
         WorkDayRunning = c.running;
-        p.TodayBeginText = "8:00";
-        p.TodayPauseText = "0:30";
-        p.TodayPlannedText = "8:00";
-        p.TodayEndText = c.end;
-        p.RefreshTodayRow(false, c.year, c.month, 31);
-        ASSERT_TRUE(p.SaveCurrentMonth(false, c.year, c.month, 31));
+        pStore.TodayBeginText = "8:00";
+        pStore.TodayPauseText = "0:30";
+        pStore.TodayPlannedText = "8:00";
+        pStore.TodayEndText = c.end;
+        pStore.RefreshTodayRow(false, c.year, c.month, 31);
+        ASSERT_TRUE(pStore.SaveCurrentMonth(false, c.year, c.month, 31));
 
         const MonthGrid &g = p.CurrentMonth;
         EXPECT_EQ(g.cell(31, MonthGrid::colWorked), c.worked);
@@ -179,23 +182,41 @@ protected:
     QList<CommandMessage> sent;
 };
 
+// Others change today's month through the store (the clock's day, the analysis writing
+// back): the window shows their rows and their unsaved mark as its own.
+TEST_F(ProtokollWindowTest, ChangesMadeThroughTheStoreShowInTheWindow)
+{
+    store.setDayRow(EncodeDate(2024, 3, 19), QStringLiteral("9:10"), QStringLiteral("0:30"), QString(),
+                    QStringLiteral("17:00"));
+    const QTableWidgetItem *begin = w->grdAktMonat->item(19, MonthGrid::colBegin);
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(begin->text().trimmed(), "9:10");
+
+    store.MarkMonthChanged();
+    EXPECT_EQ(tabCaption(), "* Aktueller Monat [F6]");
+    EXPECT_TRUE(button("btnSaveAktMonat")->isEnabled());
+    ASSERT_TRUE(store.SaveCurrentMonth(false, 2024, 3, 20));
+    EXPECT_EQ(tabCaption(), "Aktueller Monat [F6]");
+    EXPECT_FALSE(button("btnSaveAktMonat")->isEnabled());
+}
+
 TEST_F(ProtokollWindowTest, EditingTodaysBeginSendsTheLockAndEscapeRestoresTheRunningValue)
 {
     ASSERT_EQ(w->CurrentMonth.cell(20, MonthGrid::colEnd), "16:30");
     type(20, MonthGrid::colBegin, " 7:15");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0], (CommandMessage{"ARBEITSBEGINN_LOCK", "7:15"}));
-    EXPECT_TRUE(w->LockPending[0]);
+    EXPECT_TRUE(store.LockPending[0]);
     EXPECT_EQ(tabCaption(), "* Aktueller Monat [F6]");
     EXPECT_TRUE(button("btnSaveAktMonat")->isEnabled());
 
     // Escape instead: the running day's begin comes back, nothing is sent.
     sent.clear();
-    w->TodayPauseText = "0:45";
+    store.TodayPauseText = "0:45";
     type(20, MonthGrid::colPause, "1:30", Qt::Key_Escape);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colPause), "0:45");
-    EXPECT_FALSE(w->TodayCellEdited.pause);
+    EXPECT_FALSE(store.TodayCellEdited.pause);
 
     // A past day: the month is recomputed, Escape gives back that day's text.
     type(5, MonthGrid::colBegin, " 8:00");
@@ -299,7 +320,7 @@ TEST_F(ProtokollWindowTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
     w->AfterEdit(2, MonthGrid::colPause, "0:30");
     w->PasteCell();
     EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "0:30");
-    ASSERT_TRUE(w->SaveCurrentMonth(true, 2024, 3, 20));
+    ASSERT_TRUE(store.SaveCurrentMonth(true, 2024, 3, 20));
     const QList<QByteArray> lines = readFile(MonthFilePaths(2024, 3).txt).split('\n');
     EXPECT_EQ(lines.size(), 1 + 31 + 2 + 1);
     EXPECT_EQ(lines[3].count('\t'), 11);
@@ -336,14 +357,16 @@ TEST_F(ProtokollWindowTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
     year[3][sick] = u'K';
     ASSERT_TRUE(WriteYearFile(grid, 2024, year));
 
-    TfrmProtokoll p;
-    EXPECT_TRUE(p.IsFreeDay(EncodeDate(2024, 3, 29)));
-    EXPECT_TRUE(p.IsFreeDay(EncodeDate(2024, 3, 21)));
-    EXPECT_TRUE(p.IsFreeDay(EncodeDate(2024, 3, 22)));
-    EXPECT_FALSE(p.IsFreeDay(EncodeDate(2024, 3, 25)));
-    EXPECT_FALSE(p.IsFreeDay(EncodeDate(2025, 3, 21))); // another year is not known here
-    EXPECT_EQ(p.GetHolidayName(3, goodFriday, p.CurrentYearKinds), "Karfreitag");
-    EXPECT_EQ(p.GetHolidayName(3, vacation, p.CurrentYearKinds), "");
+    MonthStore pStore;
+
+    TfrmProtokoll p(pStore);
+    EXPECT_TRUE(pStore.IsFreeDay(EncodeDate(2024, 3, 29)));
+    EXPECT_TRUE(pStore.IsFreeDay(EncodeDate(2024, 3, 21)));
+    EXPECT_TRUE(pStore.IsFreeDay(EncodeDate(2024, 3, 22)));
+    EXPECT_FALSE(pStore.IsFreeDay(EncodeDate(2024, 3, 25)));
+    EXPECT_FALSE(pStore.IsFreeDay(EncodeDate(2025, 3, 21))); // another year is not known here
+    EXPECT_EQ(pStore.GetHolidayName(3, goodFriday, p.CurrentYearKinds), "Karfreitag");
+    EXPECT_EQ(pStore.GetHolidayName(3, vacation, p.CurrentYearKinds), "");
 
     // Marking a day from the menu marks the month, and saving writes both files.
     p.SetDayKind(25, u'S');
@@ -361,7 +384,7 @@ TEST_F(ProtokollWindowTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
 
     // The clock's save of the day (or of the program's end) keeps a marked kind as well.
     p.SetDayKind(26, u'R');
-    ASSERT_TRUE(p.SaveCurrentMonth(false, 2024, 3, 20));
+    ASSERT_TRUE(pStore.SaveCurrentMonth(false, 2024, 3, 20));
     LoadYearKinds(2024, back);
     EXPECT_EQ(back[3][DaySlot(2024, 3, 26)], u'R');
     EXPECT_FALSE(p.YearHasUnsavedEdits());
@@ -376,11 +399,11 @@ TEST_F(ProtokollWindowTest, OptionsChangedInTheSettingsApplyAtOnce)
     MonthOptions o = options;
     o.decimalHours = true;
     o.weekdayPlan[6] = "6:00"; // Friday
-    w->ApplyOptions(o);
+    store.ApplyOptions(o);
     EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colPause), "0,75");
     EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colWorked), "8,25");
     // Friday 22 March is still to come this week: it plans the new six hours.
-    EXPECT_NEAR(w->Week().days[5].planned * 24, 6.0, 1e-9);
+    EXPECT_NEAR(store.Week().days[5].planned * 24, 6.0, 1e-9);
 }
 
 // Switching the duration format re-formats the rows the window holds: what the user typed
@@ -402,7 +425,7 @@ TEST_F(ProtokollWindowTest, UnsavedEditsStayThroughTheDurationFormatSwitch)
         SCOPED_TRACE(c.decimal ? "decimal hours" : "hours and minutes");
         MonthOptions o = options;
         o.decimalHours = c.decimal;
-        w->ApplyOptions(o);
+        store.ApplyOptions(o);
         QApplication::processEvents();
         EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colBegin), begin);
         EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colPause), c.pause);
@@ -436,7 +459,7 @@ TEST_F(ProtokollWindowTest, HolidayMessagesAreTakenOrPassedOn)
     w->OnHolidayMessage(nullptr, {"TAKE_HOLIDAYS", "zwanzig"});
     w->OnHolidayMessage(nullptr, {"MELDER_CLOSED", "x"});
     EXPECT_EQ(taken, QList<int>{2024});
-    EXPECT_TRUE(w->IsFreeDay(EncodeDate(2024, 3, 29)));
+    EXPECT_TRUE(store.IsFreeDay(EncodeDate(2024, 3, 29)));
     EXPECT_TRUE(w->YearHasUnsavedEdits());
     EXPECT_EQ(sent, (QList<CommandMessage>{{"MELDER_CLOSED", "x"}}));
 }
@@ -448,7 +471,8 @@ TEST_F(ProtokollWindowTest, TheKindFiltersAreKeptInTheSettingsFile)
     EXPECT_FALSE(w->findChild<QToolButton *>("btnUrlaub")->isChecked()); // the year page's twin
     w->hide();
     EXPECT_TRUE(readFile(UserIniFile).contains("btnUrlaub_Down=False"));
-    TfrmProtokoll again;
+    MonthStore againStore;
+    TfrmProtokoll again(againStore);
     EXPECT_FALSE(again.findChild<QToolButton *>("btnUrlaubM")->isChecked());
     EXPECT_TRUE(again.findChild<QToolButton *>("btnKrankM")->isChecked());
     UserIniFile.clear();
