@@ -191,7 +191,7 @@ class InViewChanges : public QObject
 public:
     explicit InViewChanges(QWidget *window) : QObject(window), m_window(window)
     {
-        setObjectName(QStringLiteral("inViewChanges"));
+        // Left unnamed: the window's named objects are what its stored settings are bound to.
         window->installEventFilter(this);
     }
 
