@@ -22,6 +22,8 @@ function(tym_use_pch target kind)
   endif()
 endfunction()
 
+set(TYM_TEST_BATCH 8 CACHE STRING "Test files compiled together in one unit (unity build)")
+
 # tym_test(NAME LIBS...): one test executable per folder under tests/, made of every
 # .cpp there plus the shared test main; each GoogleTest case is registered with CTest
 # and runs offscreen, in the C locale, with a private home folder.
@@ -31,6 +33,9 @@ function(tym_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE tym_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
   tym_use_pch(${name} Test)
+  # Compiled in batches of files: the templates of GoogleTest, GoogleMock and Qt that every
+  # test file instantiates are compiled once per batch instead of once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYM_TEST_BATCH})
   tym_sanitizer_options(${name})
   target_compile_definitions(${name} PRIVATE
       TYM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
