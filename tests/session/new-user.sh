@@ -136,7 +136,14 @@ window_faults() {
         fi
     done
 }
-windows_clear() { ! window_faults | grep -qv '^ok$'; }
+# windows_clear: every framed window's place is right; FAULTS keeps the lines of this look.
+windows_clear() {
+    local line
+    FAULTS=$(window_faults)
+    while IFS= read -r line; do
+        [ -z "$line" ] || [ "$line" = ok ] || return 1
+    done <<<"$FAULTS"
+}
 check_windows() {
     local where=$1 cx cy cw ch
     wait_for 20 windows_managed || fail "$where: a window was not taken over by the window manager"
@@ -145,9 +152,10 @@ check_windows() {
     wait_for 5 windows_clear
     local line
     while IFS= read -r line; do
+        [ -n "$line" ] || continue
         CHECKED_WINDOWS=$((CHECKED_WINDOWS + 1))
         [ "$line" = ok ] || fail "$where: $line"
-    done < <(window_faults)
+    done <<<"$FAULTS"
     read -r cx cy cw ch <<<"$(clock_place)"
     [ -n "$ch" ] || return 0
     # The bar looks where the clock is about once a second: it may still be on its way.
