@@ -1,5 +1,11 @@
 # Shared build helpers of the tymclock suite.
 
+# The test programs compile in batches of files (unity build): the Qt, standard, GoogleTest
+# and GoogleMock templates that every test file instantiates are compiled once per batch
+# instead of once per file, in under half the time. Names local to a test file (static,
+# anonymous namespace) must therefore differ between the test files of one folder.
+set(TYM_UNITY_BATCH 8 CACHE STRING "Test files compiled as one unit")
+
 # tym_library(NAME DIR LIBS...): a static library made of every .cpp/.h of one folder
 # (sub-folders excluded), so that adding a file needs no edit here.
 function(tym_library name)
@@ -12,6 +18,15 @@ function(tym_library name)
   add_library(${name} STATIC ${_src})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   tym_use_pch(${name} Library)
+endfunction()
+
+# tym_resources(TARGET NAME ...): qt_add_resources for a library of the suite. The object
+# library Qt adds to hold the compiled resources has no Qt classes: no moc pass for it.
+function(tym_resources target name)
+  qt_add_resources(${target} ${name} ${ARGN} OUTPUT_TARGETS _targets)
+  if(_targets)
+    set_target_properties(${_targets} PROPERTIES AUTOMOC OFF)
+  endif()
 endfunction()
 
 # tym_use_pch(TARGET KIND): TARGET reuses the precompiled header of its kind (Library or
@@ -31,6 +46,7 @@ function(tym_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE tym_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
   tym_use_pch(${name} Test)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYM_UNITY_BATCH})
   tym_sanitizer_options(${name})
   target_compile_definitions(${name} PRIVATE
       TYM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"

@@ -18,6 +18,8 @@
 #include "tests/common/TestFiles.h"
 
 using namespace analysis;
+// analysis::Display is named in full: the test files compiled in one unit with this one bring
+// in X11's Display (through QApplication).
 
 namespace
 {
@@ -98,7 +100,7 @@ protected:
         UserDir.clear();
     }
     // The texts of a row found by its caption, day columns then sum, percent, count, average.
-    QStringList row(const Table &t, const QString &caption, Look look = {Display::Clock, 2}) const
+    QStringList row(const Table &t, const QString &caption, Look look = {analysis::Display::Clock, 2}) const
     {
         for (int r = 2; r < t.gridRowCount(); ++r)
             if (CellText(t, r, 0, look) == caption) {
@@ -392,24 +394,26 @@ TEST_F(Analysis, ClockAndDecimalHoursRenderTheSameSeconds)
     const Table t = Compute(in);
     FormatSettings.DecimalSeparator = u'.';
     struct Case {
-        Display display;
+        analysis::Display display;
         int decimals;
         QStringList cells; // day 1, day 2, day 3, sum, percent, count, average
     } cases[] = {
-        {Display::Clock, 2, {"7:30:00", "19:30:00", "", "27:00:00", "100%", "2", "13:30:00"}},
-        {Display::Decimal, 2, {"7.50", "19.50", "", "27.00", "100%", "2", "13.50"}},
-        {Display::ClockToggled, 2, {"07:30:00", "19:30:00", "", "27:00:00", "100%", "2", "13:30:00"}},
-        {Display::Decimal, 0, {"8", "20", "", "27", "100%", "2", "14"}},
+        {analysis::Display::Clock, 2, {"7:30:00", "19:30:00", "", "27:00:00", "100%", "2", "13:30:00"}},
+        {analysis::Display::Decimal, 2, {"7.50", "19.50", "", "27.00", "100%", "2", "13.50"}},
+        {analysis::Display::ClockToggled,
+         2,
+         {"07:30:00", "19:30:00", "", "27:00:00", "100%", "2", "13:30:00"}},
+        {analysis::Display::Decimal, 0, {"8", "20", "", "27", "100%", "2", "14"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(row(t, "Arbeitszeit (ohne Pause)", {c.display, c.decimals}), c.cells) << int(c.display);
     // Going back and forth many times never drifts: the texts come from the seconds.
     for (int i = 0; i < 50; ++i)
-        (void)CellText(t, t.gridRowCount() - 1, 1, {Display::Decimal, 1});
-    EXPECT_EQ(CellText(t, t.gridRowCount() - 1, 1, {Display::ClockToggled, 1}), "07:30:00");
+        (void)CellText(t, t.gridRowCount() - 1, 1, {analysis::Display::Decimal, 1});
+    EXPECT_EQ(CellText(t, t.gridRowCount() - 1, 1, {analysis::Display::ClockToggled, 1}), "07:30:00");
     // Dates, weekdays, begin and end never change with the display.
-    EXPECT_EQ(CellText(t, rowDate, 1, {Display::Decimal, 2}), "04.03.2024");
-    EXPECT_EQ(CellText(t, rowWeekday, 1, {Display::Decimal, 2}), "Mo");
+    EXPECT_EQ(CellText(t, rowDate, 1, {analysis::Display::Decimal, 2}), "04.03.2024");
+    EXPECT_EQ(CellText(t, rowWeekday, 1, {analysis::Display::Decimal, 2}), "Mo");
     LanguageOffset = LanguageEnglish;
     LoadNameTables();
     EXPECT_EQ(CellText(t, rowWeekday, 2, {}), "Tu");

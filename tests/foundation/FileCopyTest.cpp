@@ -19,7 +19,7 @@
 namespace
 {
 
-void write(const QString &path, const QByteArray &bytes)
+void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(FileCopyTest, CopyKeepsTimeAndHandlesFolderTargets)
 {
-    write(p("a.txt"), "hello");
+    writeBytes(p("a.txt"), "hello");
     const QDateTime old = QDateTime::currentDateTime().addDays(-3).addMSecs(-123);
     setTime(p("a.txt"), old);
     QDir().mkpath(p("dir"));
@@ -78,8 +78,8 @@ TEST_F(FileCopyTest, CopyKeepsTimeAndHandlesFolderTargets)
 
 TEST_F(FileCopyTest, MoveSaysWhetherItMovedOrOnlyCopied)
 {
-    write(p("src.txt"), "new");
-    write(p("dst.txt"), "old");
+    writeBytes(p("src.txt"), "new");
+    writeBytes(p("dst.txt"), "old");
     EXPECT_EQ(MoveFile(p("src.txt"), p("dst.txt")), MoveResult::Copied);
     EXPECT_EQ(read(p("dst.txt")), QByteArray("new"));
     EXPECT_TRUE(QFileInfo::exists(p("src.txt")));
@@ -112,7 +112,7 @@ TEST_F(FileCopyTest, EnsureDirectoryCreatesParentsAndReportsFailure)
         EXPECT_EQ(QFileInfo(p(level)).permissions() & others, QFile::Permissions()) << level;
     QString relative = "relative/dir";
     EXPECT_FALSE(EnsureDirectory(relative, true));
-    write(p("file"), "x");
+    writeBytes(p("file"), "x");
     QString blocked = p("file/sub");
     EXPECT_FALSE(EnsureDirectory(blocked, true));
     ASSERT_EQ(m.shown.size(), 1);
@@ -148,10 +148,10 @@ TEST_F(FileCopyTest, SharedFoldersTakeTheRightsTheUmaskGives)
 
 TEST_F(FileCopyTest, DirectoryTreeCopiesAllButTheExcludedFiles)
 {
-    write(p("src/a.txt"), "a");
-    write(p("src/b.key"), "b");
-    write(p("src/sub/c.key"), "c"); // the mask applies to files in the top folder only
-    write(p("src/sub/deeper/d.txt"), "d");
+    writeBytes(p("src/a.txt"), "a");
+    writeBytes(p("src/b.key"), "b");
+    writeBytes(p("src/sub/c.key"), "c"); // the mask applies to files in the top folder only
+    writeBytes(p("src/sub/deeper/d.txt"), "d");
     QString source = p("src"), dest = p("dst/");
     EXPECT_TRUE(CopyDirectoryTree(source, dest, "*.key", true));
     EXPECT_EQ(read(p("dst/a.txt")), QByteArray("a"));
@@ -163,7 +163,7 @@ TEST_F(FileCopyTest, DirectoryTreeCopiesAllButTheExcludedFiles)
 TEST_F(FileCopyTest, DirectoryTreeRefusesNestedFolders)
 {
     Messages m;
-    write(p("data/a.txt"), "a");
+    writeBytes(p("data/a.txt"), "a");
     QString source = p("data"), dest = p("data/backup");
     EXPECT_FALSE(CopyDirectoryTree(source, dest, {}, true));
     EXPECT_FALSE(QFileInfo::exists(p("data/backup")));
@@ -176,7 +176,7 @@ TEST_F(FileCopyTest, DirectoryTreeRefusesNestedFolders)
 TEST_F(FileCopyTest, AbortThroughProgressStopsTheCopy)
 {
     for (int i = 0; i < 5; ++i)
-        write(p(QString("src/f%1.txt").arg(i)), "x");
+        writeBytes(p(QString("src/f%1.txt").arg(i)), "x");
     QString source = p("src"), dest = p("dst");
     int seen = 0;
     EXPECT_TRUE(CopyDirectoryTree(source, dest, {}, false, [&](const QString &) { return ++seen < 3; }));
@@ -186,14 +186,14 @@ TEST_F(FileCopyTest, AbortThroughProgressStopsTheCopy)
 TEST_F(FileCopyTest, NewerFilesByTimeOrSize)
 {
     const QDateTime t = QDateTime::currentDateTime().addDays(-1);
-    write(p("s/same.txt"), "same");
-    write(p("d/same.txt"), "same");
-    write(p("s/sized.txt"), "longer");
-    write(p("d/sized.txt"), "short");
-    write(p("s/newer.txt"), "new");
-    write(p("d/newer.txt"), "old");
-    write(p("s/missing.txt"), "m");
-    write(p("s/other.dat"), "o");
+    writeBytes(p("s/same.txt"), "same");
+    writeBytes(p("d/same.txt"), "same");
+    writeBytes(p("s/sized.txt"), "longer");
+    writeBytes(p("d/sized.txt"), "short");
+    writeBytes(p("s/newer.txt"), "new");
+    writeBytes(p("d/newer.txt"), "old");
+    writeBytes(p("s/missing.txt"), "m");
+    writeBytes(p("s/other.dat"), "o");
     for (const char *n : {"same.txt", "sized.txt"}) {
         setTime(p(QString("s/") + n), t);
         setTime(p(QString("d/") + n), t);
@@ -231,7 +231,7 @@ TEST_F(FileCopyTest, PruningTouchesOnlyDatedFoldersAndNeverToday)
 
 TEST_F(FileCopyTest, ThreadsReportOnTheMainThread)
 {
-    write(p("src/a.txt"), "a");
+    writeBytes(p("src/a.txt"), "a");
     auto *t = new TCopyWholeDir(p("src"), p("dst"), {}, "Backup", false);
     bool done = false, result = false;
     QString extra;
@@ -261,8 +261,8 @@ TEST_F(FileCopyTest, ThreadsReportOnTheMainThread)
 TEST(FileCopyOnAWorker, Text100IsShownByTheMainThread)
 {
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("src/a.txt")), "a");
-    write(dir.filePath(QStringLiteral("blocker")), "a file where the target folder should go");
+    writeBytes(dir.filePath(QStringLiteral("src/a.txt")), "a");
+    writeBytes(dir.filePath(QStringLiteral("blocker")), "a file where the target folder should go");
     QString source = dir.filePath(QStringLiteral("src"));
     QString dest = dir.filePath(QStringLiteral("blocker/copy"));
 

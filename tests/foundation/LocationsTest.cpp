@@ -11,10 +11,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tests/common/QtPrinters.h"
 
 #include "tests/common/TestUser.h"
 

@@ -22,7 +22,7 @@ constexpr TDateTime OneDay = 1.0;
 constexpr TDateTime Second = 1.0 / 86400;
 
 // Handles events until done() holds. The limit only keeps a broken build from hanging.
-template <class F> bool processUntil(F done)
+template <class F> bool runEventsUntil(F done)
 {
     QDeadlineTimer limit(60000);
     while (!done() && !limit.hasExpired()) {
@@ -94,7 +94,7 @@ protected:
         };
         if (!worker->isRunning() && !worker->isFinished())
             worker->start();
-        ASSERT_TRUE(processUntil([&] { return ended; }));
+        ASSERT_TRUE(runEventsUntil([&] { return ended; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(alive.isNull()) << "the worker did not free itself";
     }
@@ -157,7 +157,7 @@ TEST_F(ProgramStartTest, EveryStarterPassesAnArgumentUnchanged)
         SCOPED_TRACE(s.name);
         const QString out = path(QString::fromLatin1(s.name).replace(QLatin1Char(' '), QLatin1Char('_')));
         ASSERT_TRUE(s.start({QStringLiteral("-c"), script, QStringLiteral("sh"), nasty, out}));
-        ASSERT_TRUE(processUntil([&] { return QFile::exists(out); }));
+        ASSERT_TRUE(runEventsUntil([&] { return QFile::exists(out); }));
         QFile f(out);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(f.readAll()), nasty);
@@ -264,7 +264,7 @@ TEST_F(ProgramStartTest, RunProgramHoldsUserInputUntilTheProgramEnded)
         }));
     EXPECT_EQ(clicksDuringWait, 0);
     EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(processUntil([&] { return clicks == 1; }));
+    EXPECT_TRUE(runEventsUntil([&] { return clicks == 1; }));
 }
 
 TEST_F(ProgramStartTest, ProgramOutlivingItsTimeOutIsKilledAndReportedAsTimedOut)

@@ -15,10 +15,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/UserSession.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tests/common/QtPrinters.h"
 
 namespace
 {

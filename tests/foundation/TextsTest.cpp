@@ -20,8 +20,8 @@
 namespace
 {
 
-struct LanguageGuard {
-    ~LanguageGuard() { LanguageOffset = LanguageGerman; }
+struct GermanAfterwards {
+    ~GermanAfterwards() { LanguageOffset = LanguageGerman; }
 };
 
 TEST(TextTable, ParsesBothLanguagesAndEscapes)
@@ -60,7 +60,7 @@ TEST(TextTable, EscapeRoundTrips)
 TEST(TextTable, BuiltInTableIsCleanAndHasTheNamedTexts)
 {
     EXPECT_TRUE(Texts().errors().isEmpty()) << Texts().errors().join(u'\n').toStdString();
-    LanguageGuard g;
+    GermanAfterwards g;
     LanguageOffset = LanguageGerman;
     EXPECT_EQ(text(0), QStringLiteral("TfrmUhr"));
     EXPECT_EQ(text(1), QStringLiteral("KVX:QORB/QVT"));
@@ -76,7 +76,7 @@ TEST(TextTable, BuiltInTableIsCleanAndHasTheNamedTexts)
 
 TEST(NameTables, FollowTheLanguage)
 {
-    LanguageGuard g;
+    GermanAfterwards g;
     LanguageOffset = LanguageGerman;
     LoadNameTables();
     EXPECT_EQ(MonthNames[3], QStringLiteral("März"));
@@ -178,7 +178,7 @@ void expectCaptions(Form &f, const std::function<QString(int)> &t)
 
 TEST(TranslateForm, SetsCaptionsByKindInBothLanguagesAndBack)
 {
-    LanguageGuard g;
+    GermanAfterwards g;
     Form f;
     ASSERT_EQ(de(1546), QStringLiteral("A&llgemein"));
     ASSERT_EQ(en(1547), QStringLiteral("General"));
@@ -196,7 +196,7 @@ TEST(TranslateForm, SetsCaptionsByKindInBothLanguagesAndBack)
 
 TEST(TranslateForm, AllFormsReachesEveryTopLevelWindow)
 {
-    LanguageGuard g;
+    GermanAfterwards g;
     Form a, b;
     LanguageOffset = LanguageEnglish;
     TranslateAllForms();
@@ -206,7 +206,7 @@ TEST(TranslateForm, AllFormsReachesEveryTopLevelWindow)
 
 TEST(StandardButtons, MessageBoxesSpeakTheProgramsLanguage)
 {
-    LanguageGuard g;
+    GermanAfterwards g;
     InstallStandardButtonTexts();
     InstallStandardButtonTexts(); // once is enough; a second call changes nothing
     const auto captions = [] {

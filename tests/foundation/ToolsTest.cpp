@@ -19,7 +19,7 @@
 namespace
 {
 
-QString q(const char *s)
+QString utf8(const char *s)
 {
     return QString::fromUtf8(s);
 }
@@ -47,7 +47,7 @@ TEST(Tools, ExtractParentDir)
         {"", 1, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ExtractParentDir(q(c.path), c.levels), q(c.want)) << c.path << " up " << c.levels;
+        EXPECT_EQ(ExtractParentDir(utf8(c.path), c.levels), utf8(c.want)) << c.path << " up " << c.levels;
 }
 
 // A machine with a system disk, a separate /home, a stick mounted by the desktop, one by
@@ -77,7 +77,7 @@ TEST(Tools, MountRootOf)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MountRootOf(q(c.path), Mounts), q(c.root)) << c.path;
+        EXPECT_EQ(MountRootOf(utf8(c.path), Mounts), utf8(c.root)) << c.path;
 }
 
 TEST(Tools, SetDriveLetterMovesAPathOntoAnotherMountRoot)
@@ -101,7 +101,8 @@ TEST(Tools, SetDriveLetterMovesAPathOntoAnotherMountRoot)
         {"", "/media/ann/STICK", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SetDriveLetter(q(c.path), q(c.drive), Mounts), q(c.want)) << c.path << " onto " << c.drive;
+        EXPECT_EQ(SetDriveLetter(utf8(c.path), utf8(c.drive), Mounts), utf8(c.want))
+            << c.path << " onto " << c.drive;
 }
 
 TEST(Tools, IsDrivePresentLooksForAMountRootNamedByTheLetter)
@@ -123,8 +124,8 @@ TEST(Tools, SpecialFolders)
 {
     EXPECT_EQ(GetSpecialFolder(CSIDL_PERSONAL),
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_APPDATA), q("/etc/xdg"));
-    EXPECT_EQ(GetSpecialFolder(CSIDL_SYSTEM), q("/usr/bin"));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_APPDATA), utf8("/etc/xdg"));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_SYSTEM), utf8("/usr/bin"));
     for (int csidl :
          {int(CSIDL_PERSONAL), int(CSIDL_APPDATA), int(CSIDL_LOCAL_APPDATA), int(CSIDL_PROFILE)}) {
         const QString f = GetSpecialFolder(csidl);
@@ -144,7 +145,7 @@ TEST(Tools, SetFileDateTime)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(q("abwesenheit.txt"));
+    const QString file = dir.filePath(utf8("abwesenheit.txt"));
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -157,7 +158,7 @@ TEST(Tools, SetFileDateTime)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Inhalt\r\n")); // the contents stay
 
-    const QString missing = dir.filePath(q("fehlt.txt"));
+    const QString missing = dir.filePath(utf8("fehlt.txt"));
     EXPECT_FALSE(SetFileDateTime(missing, toTDateTime(when)));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(SetFileDateTime(dir.path(), toTDateTime(when)));
@@ -187,29 +188,29 @@ TEST(Tools, BrowseForFolderStartsAtStartDirAndShowsThePath)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString start = dir.filePath(q("Daten"));
-    ASSERT_TRUE(QDir().mkpath(start + q("/Sub")));
+    const QString start = dir.filePath(utf8("Daten"));
+    ASSERT_TRUE(QDir().mkpath(start + utf8("/Sub")));
 
     QString status;
     onDialog([&](QFileDialog *dlg) {
-        EXPECT_EQ(dlg->windowTitle(), q("Benutzerverzeichnis wählen"));
-        auto *lbl = dlg->findChild<QLabel *>(q("lblStatus"));
+        EXPECT_EQ(dlg->windowTitle(), utf8("Benutzerverzeichnis wählen"));
+        auto *lbl = dlg->findChild<QLabel *>(utf8("lblStatus"));
         ASSERT_NE(lbl, nullptr);
         EXPECT_GE(dlg->layout()->indexOf(lbl), 0); // a row of the dialog, not a stray child
         EXPECT_EQ(lbl->text(), start);
-        emit dlg->currentChanged(start + q("/Sub"));
+        emit dlg->currentChanged(start + utf8("/Sub"));
         status = lbl->text();
         accept(dlg);
     });
-    EXPECT_EQ(BrowseForFolder(q("Benutzerverzeichnis wählen"), start), start);
-    EXPECT_EQ(status, start + q("/Sub"));
+    EXPECT_EQ(BrowseForFolder(utf8("Benutzerverzeichnis wählen"), start), start);
+    EXPECT_EQ(status, start + utf8("/Sub"));
 
     // A folder that does not exist yet opens at its nearest existing parent.
     onDialog([](QFileDialog *dlg) { accept(dlg); });
-    EXPECT_EQ(BrowseForFolder(q("x"), q("\"") + start + q("/neu/tiefer\"")), start);
+    EXPECT_EQ(BrowseForFolder(utf8("x"), utf8("\"") + start + utf8("/neu/tiefer\"")), start);
 
     onDialog([](QFileDialog *dlg) { dlg->reject(); });
-    EXPECT_EQ(BrowseForFolder(q("x"), start), QString());
+    EXPECT_EQ(BrowseForFolder(utf8("x"), start), QString());
 }
 
 TEST(Tools, BrowseForFolderFromStartsInTheSpecialFolder)
@@ -217,13 +218,13 @@ TEST(Tools, BrowseForFolderFromStartsInTheSpecialFolder)
     const QString docs = GetSpecialFolder(CSIDL_PERSONAL);
     ASSERT_TRUE(QDir().mkpath(docs));
     onDialog([](QFileDialog *dlg) { accept(dlg); });
-    EXPECT_EQ(BrowseForFolderFrom(CSIDL_PERSONAL, q("Ordner")), docs);
+    EXPECT_EQ(BrowseForFolderFrom(CSIDL_PERSONAL, utf8("Ordner")), docs);
 
     onDialog([](QFileDialog *dlg) { accept(dlg); });
-    EXPECT_EQ(BrowseForFolderFrom(CSIDL_DRIVES, q("Suchpfad")), q("/"));
+    EXPECT_EQ(BrowseForFolderFrom(CSIDL_DRIVES, utf8("Suchpfad")), utf8("/"));
 
     onDialog([](QFileDialog *dlg) { dlg->reject(); });
-    EXPECT_EQ(BrowseForFolderFrom(CSIDL_PERSONAL, q("Ordner")), QString());
+    EXPECT_EQ(BrowseForFolderFrom(CSIDL_PERSONAL, utf8("Ordner")), QString());
 }
 
 } // namespace

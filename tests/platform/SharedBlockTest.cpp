@@ -33,7 +33,7 @@ protected:
     QByteArray old;
 };
 
-mode_t modeOf(const QString &path)
+mode_t blockModeOf(const QString &path)
 {
     struct stat st {
     };
@@ -46,7 +46,7 @@ TEST_F(SharedBlockTest, APrivateBlockHoldsWhatWasWrittenAndGoesWithItsOwner)
         platform::SharedBlock block(QStringLiteral("QorbInfoMapping"), 8);
         ASSERT_TRUE(block.isValid()) << block.errorString().toStdString();
         EXPECT_EQ(block.fileName(), at(QStringLiteral("QorbInfoMapping")));
-        EXPECT_EQ(modeOf(block.fileName()), 0600u);
+        EXPECT_EQ(blockModeOf(block.fileName()), 0600u);
         EXPECT_EQ(block.read(), QByteArray(8, '\0'));
         ASSERT_TRUE(block.write("abc"));
         EXPECT_EQ(block.read(), QByteArray("abc\0\0\0\0\0", 8));
@@ -66,7 +66,7 @@ TEST_F(SharedBlockTest, ALeftOverOfTheSameUserIsTakenOverAndAnythingElseRefused)
     platform::SharedBlock taken(QStringLiteral("left"), 4);
     ASSERT_TRUE(taken.isValid()) << taken.errorString().toStdString();
     EXPECT_EQ(taken.read(), QByteArray(4, '\0'));
-    EXPECT_EQ(modeOf(taken.fileName()), 0600u);
+    EXPECT_EQ(blockModeOf(taken.fileName()), 0600u);
 
     // A link planted under the name: refused, its target untouched.
     writeFile(runtime.path() + QStringLiteral("/victim"), "precious");

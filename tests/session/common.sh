@@ -3,21 +3,27 @@
 # are set; SHOT_PREFIX names the pictures, WAIT_STEP is the time between two looks.
 
 fail() { echo "FAILED: $*"; FAILED=1; }
-step() { echo "--- $*"; }
+step() { echo "--- $* (at $SECONDS s)"; }
 
 # wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
 # with the machine to itself needs at the most; beside other sessions on a loaded machine the
 # programs run several times slower, so every limit is stretched by PATIENCE: waiting longer
 # costs time only when something is wrong.
 PATIENCE=6
+# A wait of several seconds is named in the output: where a session's time goes.
 wait_for() {
     local limit=$(($1 * PATIENCE))
     shift
+    local start=$SECONDS
     local end=$((SECONDS + limit))
     while ! "$@"; do
-        [ $SECONDS -ge $end ] && return 1
+        if [ $SECONDS -ge $end ]; then
+            echo "(gave up after $((SECONDS - start)) s: $*)" >&2
+            return 1
+        fi
         sleep "${WAIT_STEP:-0.2}"
     done
+    [ $((SECONDS - start)) -lt 3 ] || echo "(waited $((SECONDS - start)) s: $*)" >&2
 }
 
 # is_active <window>: the window manager gave that window the keyboard focus.
@@ -42,12 +48,34 @@ other_window_active() {
     [ -n "$w" ] && [ "$w" != "$2" ] && xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -qx "$w"
 }
 
+# window_info <window>: what xwininfo says of the window, read in the shell itself (the checks
+# run many times a second, and a helper process for each value slowed a session more than
+# the programs did): WIN_X, WIN_Y (its place on the screen), WIN_WIDTH, WIN_HEIGHT,
+# WIN_VIEWABLE and WIN_OVERRIDE (yes or no). False once the window is gone.
+window_info() {
+    local info line
+    WIN_X= WIN_Y= WIN_WIDTH= WIN_HEIGHT= WIN_VIEWABLE=no WIN_OVERRIDE=no
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    while IFS= read -r line; do
+        case $line in
+            *"Absolute upper-left X:"*) WIN_X=${line##*:} ;;
+            *"Absolute upper-left Y:"*) WIN_Y=${line##*:} ;;
+            *" Width:"*) WIN_WIDTH=${line##*:} ;;
+            *" Height:"*) WIN_HEIGHT=${line##*:} ;;
+            *"Map State: IsViewable"*) WIN_VIEWABLE=yes ;;
+            *"Override Redirect State: yes"*) WIN_OVERRIDE=yes ;;
+        esac
+    done <<<"$info"
+    WIN_X=${WIN_X// /} WIN_Y=${WIN_Y// /} WIN_WIDTH=${WIN_WIDTH// /} WIN_HEIGHT=${WIN_HEIGHT// /}
+    [ -n "$WIN_WIDTH" ]
+}
+
 # popup_open <pid> [n]: at least n (1) menus or dropped-down lists of that process are shown
 # (a submenu counts on its own): the windows that bypass the window manager.
 popup_open() {
     local w n=0
     for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && n=$((n + 1))
+        window_info "$w" && [ "$WIN_OVERRIDE" = yes ] && n=$((n + 1))
     done
     [ "$n" -ge "${2:-1}" ]
 }

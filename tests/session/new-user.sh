@@ -56,20 +56,18 @@ count_is() { [ "$(events "$1")" -ge "$2" ]; }
 # The frame of window w (its title bar and borders included): "x y width height top", top
 # being the title bar's height; nothing for a window without a frame (the clock, menus).
 frame_of() {
-    local X= Y= WIDTH= HEIGHT= extents info
+    local extents
     # xwininfo gives the client's place on the screen (xdotool's counts the frame in twice).
-    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
-    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    [ -n "$WIDTH" ] || return 1
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    window_info "$1" || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null)
+    [[ $extents == *=* ]] || return 1
+    extents=${extents#*=}
+    extents=${extents// /}
     [ -n "$extents" ] || return 1
     local l r t b
     IFS=, read -r l r t b <<<"$extents"
     [ "$t" -gt 0 ] || return 1
-    echo "$((X - l)) $((Y - t)) $((WIDTH + l + r)) $((HEIGHT + t + b)) $t"
+    echo "$((WIN_X - l)) $((WIN_Y - t)) $((WIN_WIDTH + l + r)) $((WIN_HEIGHT + t + b)) $t"
 }
 # Every framed window of the clock: its title bar clear of the clock, and the whole window on
 # the screen.
@@ -80,31 +78,30 @@ CHECKED_WINDOWS=0
 windows_managed() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: no' || continue
-        xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || return 1
+        window_info "$w" && [ "$WIN_OVERRIDE" = no ] || continue
+        [[ $(xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]] || return 1
     done
 }
 CHECKED_BARS=0
 # windows_with_role <role>: the shown windows of the session with that WM_WINDOW_ROLE.
 windows_with_role() {
-    local w
-    for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g'); do
-        xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "= \"$1\"$" &&
-            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+    local w list
+    list=$(xprop -root _NET_CLIENT_LIST 2>/dev/null)
+    [[ $list == *"# "* ]] || return 0
+    list=${list#*# }
+    for w in ${list//,/}; do
+        [[ $(xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null) == *"= \"$1\"" ]] &&
+            window_info "$w" && [ "$WIN_VIEWABLE" = yes ] && echo "$w"
     done
 }
 # bar_faults <clock x y width height>: what is wrong with the place of the client bar, which
 # the client starts beside the clock. It has no frame, so the clock must leave all of it clear
 # (else the start of its activity is hidden), and it lies on the screen.
 bar_faults() {
-    local cx=$1 cy=$2 cw=$3 ch=$4 w info bx by bw bh
+    local cx=$1 cy=$2 cw=$3 ch=$4 w bx by bw bh
     for w in $(windows_with_role tymclient-bar); do
-        info=$(xwininfo -id "$w" 2>/dev/null) || continue
-        bx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-        by=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-        bw=$(sed -n 's/^ *Width: *//p' <<<"$info")
-        bh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-        [ -n "$bw" ] || continue
+        window_info "$w" || continue
+        bx=$WIN_X by=$WIN_Y bw=$WIN_WIDTH bh=$WIN_HEIGHT
         if [ $bx -lt $((cx + cw)) ] && [ $cx -lt $((bx + bw)) ] && [ $by -lt $((cy + ch)) ] && [ $cy -lt $((by + bh)) ]; then
             echo "the client bar ($bx,$by ${bw}x$bh) lies under the clock ($cx,$cy ${cw}x$ch)"
         fi
@@ -116,12 +113,8 @@ bar_faults() {
 bar_clear() { [ -z "$(bar_faults "$@")" ]; }
 # clock_place: "x y width height" of the clock, which has no frame; nothing once it is gone.
 clock_place() {
-    local info
-    info=$(xwininfo -id "$CLOCK" 2>/dev/null) || return 0
-    echo "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" \
-        "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" \
-        "$(sed -n 's/^ *Width: *//p' <<<"$info")" \
-        "$(sed -n 's/^ *Height: *//p' <<<"$info")"
+    window_info "$CLOCK" || return 0
+    echo "$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT"
 }
 # window_faults: one line for each framed window of the clock that shows: "ok", or what is
 # wrong with its place (its title bar under the clock, or off the screen).
@@ -143,7 +136,14 @@ window_faults() {
         fi
     done
 }
-windows_clear() { ! window_faults | grep -qv '^ok$'; }
+# windows_clear: every framed window's place is right; FAULTS keeps the lines of this look.
+windows_clear() {
+    local line
+    FAULTS=$(window_faults)
+    while IFS= read -r line; do
+        [ -z "$line" ] || [ "$line" = ok ] || return 1
+    done <<<"$FAULTS"
+}
 check_windows() {
     local where=$1 cx cy cw ch
     wait_for 20 windows_managed || fail "$where: a window was not taken over by the window manager"
@@ -152,9 +152,10 @@ check_windows() {
     wait_for 5 windows_clear
     local line
     while IFS= read -r line; do
+        [ -n "$line" ] || continue
         CHECKED_WINDOWS=$((CHECKED_WINDOWS + 1))
         [ "$line" = ok ] || fail "$where: $line"
-    done < <(window_faults)
+    done <<<"$FAULTS"
     read -r cx cy cw ch <<<"$(clock_place)"
     [ -n "$ch" ] || return 0
     # The bar looks where the clock is about once a second: it may still be on its way.

@@ -18,7 +18,7 @@
 namespace
 {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeIniFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -30,7 +30,7 @@ TEST(MainIniNames, SameFileResolvesPathsButKeepsCase)
 {
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("a/qor_main.ini"));
-    writeFile(real, "x");
+    writeIniFile(real, "x");
     ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("link.ini"))));
     struct Case {
         const char *a, *b;
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         MainIniFile = dir.filePath(QStringLiteral("now/qor_main.ini"));
-        writeFile(MainIniFile, "[PortableApp]\r\nPC-ID=1\r\n");
+        writeIniFile(MainIniFile, "[PortableApp]\r\nPC-ID=1\r\n");
         TfrmMainIni::ShowMessageHook = [this](const QString &t) { messages << t; };
     }
     void TearDown() override
@@ -86,7 +86,7 @@ protected:
 TEST_F(MainIniDialog, ExistingFileIsRecordedInTheUserHiveAndTheDialogCloses)
 {
     const QString other = dir.filePath(QStringLiteral("other place/qor_main.ini"));
-    writeFile(other, "y");
+    writeIniFile(other, "y");
     TfrmMainIni f(nullptr, &registry);
     f.show();
     EXPECT_FALSE(button(f, "btnIniPlaceVerwenden")->isEnabled()) << "the current file is no new place";
@@ -136,7 +136,7 @@ TEST_F(MainIniDialog, CopyGoesIntoAFolderOrUnderTheIniExtension)
 
 TEST_F(MainIniDialog, FailedCopyIsReportedAndNothingIsRecorded)
 {
-    writeFile(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    writeIniFile(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
     TfrmMainIni f(nullptr, &registry);
     f.show();
     enter(f, dir.filePath(QStringLiteral("blocker/sub/qor_main.ini")));
@@ -151,11 +151,11 @@ TEST_F(MainIniDialog, FailedCopyIsReportedAndNothingIsRecorded)
 TEST_F(MainIniDialog, UnwritableRegistryKeepsTheDialogOpen)
 {
     // The user hive's file lies under a file, so it cannot be written.
-    writeFile(dir.filePath(QStringLiteral("notadir")), "x");
+    writeIniFile(dir.filePath(QStringLiteral("notadir")), "x");
     Registry locked(dir.filePath(QStringLiteral("machine.ini")),
                     dir.filePath(QStringLiteral("notadir/user.ini")));
     const QString other = dir.filePath(QStringLiteral("b/qor_main.ini"));
-    writeFile(other, "y");
+    writeIniFile(other, "y");
     TfrmMainIni f(nullptr, &locked);
     f.show();
     enter(f, other);

@@ -25,7 +25,7 @@ namespace
 {
 using namespace restorebackup;
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeFolderFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -33,7 +33,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readFolderFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -46,17 +46,17 @@ protected:
     {
         root = dir.path() + "/";
         places = {root + "backup", root + "data/", root + "settings/tymclock.ini"};
-        writeFile(places.userDir + "Arbeitszeit.txt", "heute");
-        writeFile(places.iniFile, "[Optionen]\r\nx=heute\r\n");
-        writeFile(root + "settings/Menu.akt",
-                  menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 1}, {2, 2}}));
+        writeFolderFile(places.userDir + "Arbeitszeit.txt", "heute");
+        writeFolderFile(places.iniFile, "[Optionen]\r\nx=heute\r\n");
+        writeFolderFile(root + "settings/Menu.akt",
+                        menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 1}, {2, 2}}));
         backup("2025_03_28", "damals");
     }
     void backup(const QString &folder, const QByteArray &what)
     {
         const QString b = root + "backup/" + folder + "/";
-        writeFile(b + "Arbeitszeit.txt", what);
-        writeFile(b + "tymclock.ini", "[Optionen]\r\nx=" + what + "\r\n");
+        writeFolderFile(b + "Arbeitszeit.txt", what);
+        writeFolderFile(b + "tymclock.ini", "[Optionen]\r\nx=" + what + "\r\n");
     }
     QTemporaryDir dir;
     QString root;
@@ -97,37 +97,37 @@ TEST_F(RestoreTest, TheListShowsOnlyDatedFoldersOldestFirstInEitherLanguage)
 
 TEST_F(RestoreTest, ARestoreKeepsTheCurrentStateForUndo)
 {
-    const QByteArray menuBefore = readFile(root + "settings/Menu.akt");
-    writeFile(root + "backup/2025_03_28/Menu.akt",
-              menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 2}, {2, 2}}));
+    const QByteArray menuBefore = readFolderFile(root + "settings/Menu.akt");
+    writeFolderFile(root + "backup/2025_03_28/Menu.akt",
+                    menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 2}, {2, 2}}));
     const Outcome o = Restore(places, "2025_03_28", true, true);
     EXPECT_EQ(o.refused, Refusal::None);
     EXPECT_TRUE(o.errors.isEmpty()) << o.errors.join('\n').toStdString();
     EXPECT_TRUE(o.dataRestored && o.iniRestored && o.dataUndoSaved && o.iniUndoSaved && o.restartNeeded);
-    EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "damals");
-    EXPECT_TRUE(readFile(places.iniFile).contains("x=damals"));
+    EXPECT_EQ(readFolderFile(places.userDir + "Arbeitszeit.txt"), "damals");
+    EXPECT_TRUE(readFolderFile(places.iniFile).contains("x=damals"));
     EXPECT_EQ(o.companionsCopied, QStringList{"Menu.akt"});
-    EXPECT_EQ(readFile(UndoFolder(places.backupDir) + "Menu.akt"), menuBefore);
+    EXPECT_EQ(readFolderFile(UndoFolder(places.backupDir) + "Menu.akt"), menuBefore);
 
     const Outcome u = Undo(places, true, true);
     EXPECT_TRUE(u.dataRestored && u.iniRestored);
-    EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "heute");
-    EXPECT_TRUE(readFile(places.iniFile).contains("x=heute"));
-    EXPECT_EQ(readFile(root + "settings/Menu.akt"), menuBefore);
+    EXPECT_EQ(readFolderFile(places.userDir + "Arbeitszeit.txt"), "heute");
+    EXPECT_TRUE(readFolderFile(places.iniFile).contains("x=heute"));
+    EXPECT_EQ(readFolderFile(root + "settings/Menu.akt"), menuBefore);
 }
 
 TEST_F(RestoreTest, ACutOrForeignTreeFileLeavesTheTreesAndTheRestGoesOn)
 {
     const QByteArray whole = menutrees::EncodeTreeFile(menutrees::TimesMagic, {{2, 2}, {3, 1}});
-    const QByteArray before = readFile(root + "settings/Menu.akt");
-    writeFile(root + "backup/2025_03_28/Menu.akt", "fremde Datei");
-    writeFile(root + "backup/2025_03_28/Times.akt", whole.left(whole.size() - 3));
+    const QByteArray before = readFolderFile(root + "settings/Menu.akt");
+    writeFolderFile(root + "backup/2025_03_28/Menu.akt", "fremde Datei");
+    writeFolderFile(root + "backup/2025_03_28/Times.akt", whole.left(whole.size() - 3));
     const Outcome o = Restore(places, "2025_03_28", false, true);
     EXPECT_TRUE(o.iniRestored);
     EXPECT_EQ(o.companionsRefused, (QStringList{"Menu.akt", "Times.akt"}));
-    EXPECT_EQ(readFile(root + "settings/Menu.akt"), before);
+    EXPECT_EQ(readFolderFile(root + "settings/Menu.akt"), before);
     EXPECT_FALSE(QFile::exists(root + "settings/Times.akt"));
-    EXPECT_TRUE(readFile(places.iniFile).contains("x=damals"));
+    EXPECT_TRUE(readFolderFile(places.iniFile).contains("x=damals"));
     EXPECT_TRUE(IsWholeTreeFile(whole, "Times.akt"));
     EXPECT_FALSE(IsWholeTreeFile(whole, "Menu.akt"));
 }
@@ -135,7 +135,7 @@ TEST_F(RestoreTest, ACutOrForeignTreeFileLeavesTheTreesAndTheRestGoesOn)
 TEST_F(RestoreTest, AMissingOrNestedBackupFolderIsRefusedAndNothingIsDeleted)
 {
     // An undo copy of an earlier restore, and data inside what would be emptied.
-    writeFile(UndoFolder(places.backupDir) + "alt.txt", "undo");
+    writeFolderFile(UndoFolder(places.backupDir) + "alt.txt", "undo");
     const struct {
         const char *name;
         Places p;
@@ -151,30 +151,30 @@ TEST_F(RestoreTest, AMissingOrNestedBackupFolderIsRefusedAndNothingIsDeleted)
          Refusal::Nested},
     };
     QDir().mkpath(places.userDir + "sicherung/2025_03_28");
-    writeFile(root + "backup/Undo/data/wichtig.txt", "bleibt");
+    writeFolderFile(root + "backup/Undo/data/wichtig.txt", "bleibt");
     for (const auto &c : cases) {
         const Outcome o = Restore(c.p, "2025_03_28", true, true);
         EXPECT_EQ(o.refused, c.refusal) << c.name;
         EXPECT_FALSE(o.dataRestored || o.iniRestored) << c.name;
-        EXPECT_EQ(readFile(UndoFolder(places.backupDir) + "alt.txt"), "undo") << c.name;
-        EXPECT_EQ(readFile(root + "backup/Undo/data/wichtig.txt"), "bleibt") << c.name;
-        EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "heute") << c.name;
+        EXPECT_EQ(readFolderFile(UndoFolder(places.backupDir) + "alt.txt"), "undo") << c.name;
+        EXPECT_EQ(readFolderFile(root + "backup/Undo/data/wichtig.txt"), "bleibt") << c.name;
+        EXPECT_EQ(readFolderFile(places.userDir + "Arbeitszeit.txt"), "heute") << c.name;
     }
 }
 
 TEST_F(RestoreTest, ADataRestoreFailingMidwayPutsTheSavedStateBack)
 {
-    writeFile(root + "backup/2025_03_28/zweite.txt", "damals");
-    writeFile(places.userDir + "zweite.txt", "heute");
+    writeFolderFile(root + "backup/2025_03_28/zweite.txt", "damals");
+    writeFolderFile(places.userDir + "zweite.txt", "heute");
     // The second file cannot be replaced: its folder entry is a folder in the data.
     QFile::remove(places.userDir + "zweite.txt");
     QDir().mkpath(places.userDir + "zweite.txt");
-    writeFile(places.userDir + "zweite.txt/inhalt", "heute");
+    writeFolderFile(places.userDir + "zweite.txt/inhalt", "heute");
     const Outcome o = Restore(places, "2025_03_28", true, false);
     EXPECT_FALSE(o.dataRestored);
     EXPECT_FALSE(o.restartNeeded);
     EXPECT_FALSE(o.errors.isEmpty());
-    EXPECT_EQ(readFile(places.userDir + "Arbeitszeit.txt"), "heute");
+    EXPECT_EQ(readFolderFile(places.userDir + "Arbeitszeit.txt"), "heute");
 }
 
 TEST(DataPlaces, FoldersCompareAsTheFileSystemSeesThem)
@@ -221,8 +221,8 @@ protected:
         Portable = false;
         SkipDataSave = false;
         Terminating = false;
-        writeFile(UserDir + "Arbeitszeit.txt", "heute");
-        writeFile(MainIniFile, "[ICH]\r\n");
+        writeFolderFile(UserDir + "Arbeitszeit.txt", "heute");
+        writeFolderFile(MainIniFile, "[ICH]\r\n");
         TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
         TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
         TfrmOptionen::AskHook = [this](const QString &t) {
@@ -250,7 +250,7 @@ protected:
     // The main parameter file cannot be written: a file holds its folder's name.
     void blockMainIni()
     {
-        writeFile(root + "blocker", "");
+        writeFolderFile(root + "blocker", "");
         MainIniFile = root + "blocker/qor_main.ini";
     }
 
@@ -275,7 +275,7 @@ TEST_F(DataPagesTest, TheCurrentFolderAgainInAnyFormLeavesTheButtonsOff)
 TEST_F(DataPagesTest, AnUnwritableMainParameterFileKeepsEverythingWhereItWas)
 {
     QDir().mkpath(root + "neu");
-    writeFile(root + "neu/Arbeitszeit.txt", "andere");
+    writeFolderFile(root + "neu/Arbeitszeit.txt", "andere");
     blockMainIni();
     bool saved = false;
     form->OnSaveDataNow = [&saved] { saved = true; };
@@ -291,17 +291,17 @@ TEST_F(DataPagesTest, AnUnwritableMainParameterFileKeepsEverythingWhereItWas)
         EXPECT_EQ(form->Settings().textValue("dirUserPath"), root + "data") << action;
     }
     EXPECT_TRUE(saved);
-    EXPECT_EQ(readFile(UserDir + "Arbeitszeit.txt"), "heute");
+    EXPECT_EQ(readFolderFile(UserDir + "Arbeitszeit.txt"), "heute");
 }
 
 TEST_F(DataPagesTest, CopyingIntoAFolderThatHoldsFilesAsksFirst)
 {
-    writeFile(root + "neu/Arbeitszeit.txt", "andere");
+    writeFolderFile(root + "neu/Arbeitszeit.txt", "andere");
     form->Settings().setText("dirUserPath", root + "neu");
     answer = false;
     button("btnUserPathKopieren")->click();
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(readFile(root + "neu/Arbeitszeit.txt"), "andere");
+    EXPECT_EQ(readFolderFile(root + "neu/Arbeitszeit.txt"), "andere");
     EXPECT_EQ(UserDir, root + "data/");
 
     // An empty target is used without asking; the place goes into the main parameter file.
@@ -309,7 +309,7 @@ TEST_F(DataPagesTest, CopyingIntoAFolderThatHoldsFilesAsksFirst)
     form->Settings().setText("dirUserPath", root + "leer");
     button("btnUserPathKopieren")->click();
     EXPECT_EQ(messages, QStringList{text(35)});
-    EXPECT_EQ(readFile(root + "leer/Arbeitszeit.txt"), "heute");
+    EXPECT_EQ(readFolderFile(root + "leer/Arbeitszeit.txt"), "heute");
     EXPECT_EQ(UserDir, root + "leer/");
     EXPECT_TRUE(form->RestartNeeded);
     EXPECT_EQ(OpenMainIni().ReadString("ICH", "UserPath", ""), root + "leer/");
@@ -317,7 +317,7 @@ TEST_F(DataPagesTest, CopyingIntoAFolderThatHoldsFilesAsksFirst)
 
 TEST_F(DataPagesTest, ACopiedSettingsFileGetsItsExtensionAndStaysOwnerOnly)
 {
-    writeFile(UserIniFile, "[Optionen]\r\n");
+    writeFolderFile(UserIniFile, "[Optionen]\r\n");
     QFile::setPermissions(UserIniFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     int changed = 0;
     form->OnSettingsFileChanged = [&changed](QObject *) { ++changed; };
@@ -365,9 +365,9 @@ TEST_F(DataPagesTest, TheUsbSectionIsWrittenAndReadBack)
 
 TEST_F(DataPagesTest, RestoreAndUndoFromThePage)
 {
-    writeFile(UserIniFile, "[Optionen]\r\nx=heute\r\n");
-    writeFile(root + "backup/2025_03_28/Arbeitszeit.txt", "damals");
-    writeFile(root + "backup/2025_03_28/tymclock.ini", "[Optionen]\r\nx=damals\r\n");
+    writeFolderFile(UserIniFile, "[Optionen]\r\nx=heute\r\n");
+    writeFolderFile(root + "backup/2025_03_28/Arbeitszeit.txt", "damals");
+    writeFolderFile(root + "backup/2025_03_28/tymclock.ini", "[Optionen]\r\nx=damals\r\n");
     QDir().mkpath(root + "backup/Alt");
     form->Settings().setText("dirBackup", root + "backup");
     form->btnRefreshRestoreListClick();
@@ -378,7 +378,7 @@ TEST_F(DataPagesTest, RestoreAndUndoFromThePage)
     form->Settings().setBool("cbxRestoreDaten", true);
     ASSERT_TRUE(button("btnRestore")->isEnabled());
     button("btnRestore")->click();
-    EXPECT_EQ(readFile(UserDir + "Arbeitszeit.txt"), "damals");
+    EXPECT_EQ(readFolderFile(UserDir + "Arbeitszeit.txt"), "damals");
     EXPECT_TRUE(SkipDataSave);
     EXPECT_TRUE(form->RestartNeeded);
     auto *undoData = form->findChild<QCheckBox *>("cbxUndoDaten");
@@ -389,7 +389,7 @@ TEST_F(DataPagesTest, RestoreAndUndoFromThePage)
     undoData->setChecked(true);
     ASSERT_TRUE(button("btnRestoreUndo")->isEnabled());
     button("btnRestoreUndo")->click();
-    EXPECT_EQ(readFile(UserDir + "Arbeitszeit.txt"), "heute");
+    EXPECT_EQ(readFolderFile(UserDir + "Arbeitszeit.txt"), "heute");
     EXPECT_FALSE(undoData->isEnabled());
 }
 

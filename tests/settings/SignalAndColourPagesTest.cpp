@@ -22,7 +22,7 @@
 namespace
 {
 
-TDateTime at(int h, int m, int s = 0)
+TDateTime pageTimeAt(int h, int m, int s = 0)
 {
     return EncodeDate(2026, 3, 10) + EncodeTime(h, m, s);
 }
@@ -102,14 +102,14 @@ TEST_F(SignalAndColourPagesTest, GongAndShipsBellAreNeverOnTogether)
     s.setBool("rbtnStundengongOn", true);
     s.setBool("cbxHalbeStunde", true);
     for (const char *m : {"00", "15", "30", "45", "07"})
-        f->PlayQuarterHourGong(QLatin1String(m), at(10, QString(m).toInt()));
+        f->PlayQuarterHourGong(QLatin1String(m), pageTimeAt(10, QString(m).toInt()));
     EXPECT_EQ(sound.played, QStringList({"WAVE_VOLLE_STUNDE@0", "WAVE_HALBE_STUNDE@0"}));
     // Gong off, bell on: the bell strikes at the full and the half hour.
     sound.played.clear();
     s.setBool("rbtnGlasenOn", true);
-    f->PlayQuarterHourGong("15", at(10, 15));
+    f->PlayQuarterHourGong("15", pageTimeAt(10, 15));
     EXPECT_TRUE(sound.played.isEmpty());
-    f->PlayQuarterHourGong("30", at(10, 30));
+    f->PlayQuarterHourGong("30", pageTimeAt(10, 30));
     EXPECT_EQ(sound.played, QStringList({"WAVE_GLASEN_DOPPELSCHLAG@0", "WAVE_GLASEN_DOPPELSCHLAG@0",
                                          "WAVE_GLASEN_SCHLAG@0"}));
 }
@@ -121,21 +121,21 @@ TEST_F(SignalAndColourPagesTest, TheEndOfWorkActionRunsOnceADayAndIsRememberedAt
     s.setText("edtHoechstArbeitszeit", "10:30");
     s.setText("edtNieArbeitMakro", "Macro(<Ctrl+S>)");
     s.setText("edtNieArbeitMakroAnzeige", "<Ctrl+S>");
-    f->CheckWorkEndLimits(at(19, 0), EncodeTime(10, 30, 0));
+    f->CheckWorkEndLimits(pageTimeAt(19, 0), EncodeTime(10, 30, 0));
     EXPECT_TRUE(prompts.isEmpty());
-    f->CheckWorkEndLimits(at(19, 1), EncodeTime(10, 31, 0));
+    f->CheckWorkEndLimits(pageTimeAt(19, 1), EncodeTime(10, 31, 0));
     ASSERT_EQ(prompts.size(), 1);
     // The default asks and waits: the prompt with its title, the macro and the wait time.
     EXPECT_EQ(prompts[0], "Arbeitszeiten - Nie Arbeiten - Makro definieren|<Ctrl+S>|02:30");
     EXPECT_EQ(fileValue("lblLetzteErinnerungArbeitszeitende_Caption"), "2026-03-10");
-    f->CheckWorkEndLimits(at(19, 2), EncodeTime(10, 32, 0));
+    f->CheckWorkEndLimits(pageTimeAt(19, 2), EncodeTime(10, 32, 0));
     EXPECT_EQ(prompts.size(), 1);
     // A restart the same day reads the memory and does not run it again.
     f = std::make_unique<TfrmOptionen>();
     f->LoadAtStart();
     f->ShowWorkEndPrompt = [this](const QString &t, const QString &, const QString &) { prompts << t; };
     f->Settings().setBool("cbxHoechstArbeitszeit", true);
-    f->CheckWorkEndLimits(at(19, 3), EncodeTime(10, 33, 0));
+    f->CheckWorkEndLimits(pageTimeAt(19, 3), EncodeTime(10, 33, 0));
     EXPECT_EQ(prompts.size(), 1);
     // "Direkt ausführen" runs the macro without a prompt.
     QStringList macros;
@@ -157,7 +157,7 @@ TEST_F(SignalAndColourPagesTest, AnUnreadableStoredLimitIsNamedOnceAndCountsAsOf
     f->LoadAtStart();
     f->ShowWorkEndPrompt = [this](const QString &t, const QString &, const QString &) { prompts << t; };
     for (int m = 0; m < 3; ++m)
-        f->CheckWorkEndLimits(at(23, m), 0);
+        f->CheckWorkEndLimits(pageTimeAt(23, m), 0);
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1) << f->Settings().textValue("edtNieArbeitNach").toStdString();
     EXPECT_TRUE(messages[0].contains("2x:00")) << messages[0].toStdString();
@@ -251,12 +251,12 @@ TEST_F(SignalAndColourPagesTest, TheBreakPagesShowTheCountDown)
     auto *bar = f->findChild<QProgressBar *>("pctNaechsteMikropause");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->format(), "10:00");
-    f->TickBreaks(QString(), false, at(8, 0));
-    f->TickBreaks(QString(), false, at(8, 5));
+    f->TickBreaks(QString(), false, pageTimeAt(8, 0));
+    f->TickBreaks(QString(), false, pageTimeAt(8, 5));
     EXPECT_EQ(bar->value(), 50);
     EXPECT_EQ(bar->format(), "5:00");
     // Not while the current activity is a pause.
-    f->TickBreaks(text(305), false, at(8, 8));
+    f->TickBreaks(text(305), false, pageTimeAt(8, 8));
     EXPECT_EQ(bar->format(), "5:00");
 }
 

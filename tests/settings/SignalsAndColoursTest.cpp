@@ -19,7 +19,7 @@
 namespace
 {
 
-TDateTime at(int h, int m)
+TDateTime colourTimeAt(int h, int m)
 {
     return EncodeDate(2026, 3, 10) + EncodeTime(h, m, 0);
 }
@@ -37,7 +37,7 @@ struct SignalsTest : ::testing::Test {
         PresentationMode = false;
     }
     QTemporaryDir dir;
-    SettingsStore store{at(8, 0)};
+    SettingsStore store{colourTimeAt(8, 0)};
     FakeSound sound;
     QStringList spoken;
     bool speechUsable = true;
@@ -95,9 +95,9 @@ TEST_F(SignalsTest, NothingSoundsInPresentationModeNotEvenATest)
     PresentationMode = true;
     players.PlayEvent(SignalPlayers::Event::ProgramStart, "x", true);
     players.PlayBreak(SignalPlayers::Break::MicroEnd, true);
-    players.PlayGong(SignalPlayers::Gong::FullHour, at(9, 0));
+    players.PlayGong(SignalPlayers::Gong::FullHour, colourTimeAt(9, 0));
     ShipsBell bell(&sound);
-    EXPECT_FALSE(bell.Strike(at(9, 0)));
+    EXPECT_FALSE(bell.Strike(colourTimeAt(9, 0)));
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_TRUE(spoken.isEmpty());
 }
@@ -121,15 +121,15 @@ TEST_F(SignalsTest, TheGongSaysTheHourAsEachLanguageCountsIt)
     };
     for (const Case &c : cases) {
         LanguageOffset = c.language;
-        EXPECT_EQ(SignalPlayers::GongText(c.gong, at(c.h, c.m)), QString::fromUtf8(c.said));
+        EXPECT_EQ(SignalPlayers::GongText(c.gong, colourTimeAt(c.h, c.m)), QString::fromUtf8(c.said));
     }
     // The gong presses the test buttons: priority 0, and its words expire.
     LanguageOffset = LanguageGerman;
     store.setBool("rbtnStundengongEspeak", true);
-    players.PlayGong(G::QuarterPast, at(0, 15));
+    players.PlayGong(G::QuarterPast, colourTimeAt(0, 15));
     EXPECT_EQ(spoken, QStringList{"Es ist viertel nach 0|expires"});
     store.setBool("rbtnStundengongOn", true);
-    players.PlayGong(G::QuarterPast, at(0, 15));
+    players.PlayGong(G::QuarterPast, colourTimeAt(0, 15));
     EXPECT_EQ(sound.played, QStringList{"WAVE_VIERTEL_NACH@0"});
 }
 
@@ -189,7 +189,7 @@ TEST(ShipsBell, OneSequenceOnTheSoundOutputAndOneBellAtATime)
 TEST(ClockColours, SchemesKeepSystemColoursAndTheirOwnNumbers)
 {
     using namespace clockcolours;
-    SettingsStore store(at(8, 0));
+    SettingsStore store(colourTimeAt(8, 0));
     // Nothing stored yet: the fallbacks.
     EXPECT_EQ(Colours(store, State::AfterClosing).text, ColorRef::clInactiveCaptionText);
     ApplyScheme(store, 2); // scheme 3
@@ -225,7 +225,7 @@ TEST(ClockColours, SchemesKeepSystemColoursAndTheirOwnNumbers)
 TEST(ClockColours, DayKindLettersAndRefusedDuplicates)
 {
     using namespace clockcolours;
-    SettingsStore store(at(8, 0));
+    SettingsStore store(colourTimeAt(8, 0));
     const std::array<int, 12> colours = DayKindNumbers(store);
     struct Case {
         QChar letter;
