@@ -562,8 +562,7 @@ bool TfrmUhr::formCreate()
     // The link with the client and the screen saver.
     startLink();
 
-    m_placement = std::make_unique<TFormPlacement>(this);
-    m_placement->IniSection = QStringLiteral("Hauptfenster");
+    m_placement = std::make_unique<TFormPlacement>(this, QStringLiteral("Hauptfenster"));
     return true;
 }
 
