@@ -17,10 +17,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSet>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
@@ -112,6 +112,17 @@ namespace
 TDateTime Now()
 {
     return FromQDateTime(QDateTime::currentDateTime());
+}
+
+// Every window of the program, in the order of their object names: a walk over them all
+// reaches the windows added later too and goes the same way at every run (Qt lists them in
+// no fixed order).
+QWidgetList windowsByName()
+{
+    QWidgetList windows = QApplication::topLevelWidgets();
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const QWidget *a, const QWidget *b) { return a->objectName() < b->objectName(); });
+    return windows;
 }
 
 QString driveSerialFrom(const QString &machineId)
@@ -561,8 +572,7 @@ bool TfrmUhr::formCreate()
     // The link with the client and the screen saver.
     startLink();
 
-    m_placement = std::make_unique<TFormPlacement>(this);
-    m_placement->IniSection = QStringLiteral("Hauptfenster");
+    m_placement = std::make_unique<TFormPlacement>(this, QStringLiteral("Hauptfenster"));
     return true;
 }
 
@@ -1533,60 +1543,13 @@ void TfrmUhr::SetAppFont(QObject *)
     // The client reads the font itself; it is told at once.
     QueueClientItem(QStringLiteral("2SetFont"));
     SendNextItem();
-    // The other windows that exist, in a fixed order, by their object names; each takes the
-    // font only when it differs from its own.
-    static const char *const order[] = {"frmOptionen",
-                                        "frmProtokoll",
-                                        "frmAbfrage",
-                                        "frmAktivitaeten",
-                                        "frmZeiten",
-                                        "frmPlanErinnerung",
-                                        "frmTrans",
-                                        "frmPlanung",
-                                        "frmAufgabenPlan",
-                                        "frmPlanLoeschen",
-                                        "frmWoche",
-                                        "frmVariablen",
-                                        "frmTimer",
-                                        "frmNochmal",
-                                        "frmTimers",
-                                        "frmMeldung",
-                                        "frmUnveraendert",
-                                        "frmEspeak",
-                                        "frmExport",
-                                        "frmQuotierung",
-                                        "frmAbwesenheiten",
-                                        "frmZeitenrechner",
-                                        "frmImportAwh",
-                                        "frmPflege",
-                                        "frmUpdate",
-                                        "frmDebugInfo",
-                                        "frmFtpClient",
-                                        "frmAktChange",
-                                        "frmAktivitaetenauswahl",
-                                        "frmArbeitsende",
-                                        "frmMainIni",
-                                        "frmAssistent",
-                                        "frmDatumsformat",
-                                        "frmResume"};
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto take = [this, &f](QWidget *w) {
-        if (w != this && w->font() != f) {
+    // Every other window made with the shared frame; each takes the font only when it
+    // differs from its own.
+    for (QWidget *w : windowsByName())
+        if (w != this && TWindowFrame::of(w) && w->font() != f) {
             w->setFont(f);
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), w->objectName());
         }
-    };
-    QSet<QWidget *> done;
-    for (const char *name : order)
-        for (QWidget *w : windows)
-            if (w->objectName() == QLatin1String(name)) {
-                take(w);
-                done.insert(w);
-            }
-    // Then every other window made with the shared frame, so that none keeps the old font.
-    for (QWidget *w : windows)
-        if (!done.contains(w) && TWindowFrame::of(w))
-            take(w);
 }
 
 void TfrmUhr::NormalizeStayOnTop(QObject *)
@@ -1684,20 +1647,12 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
     const QString positions = FormPosFileName(UserDir);
     // The windows' stored settings come from the new file; the running day stays as it is
     // and goes into the new file at its next save. Storages kept elsewhere (the position
-    // file) stay where they are. The windows go in a fixed order, by their object names.
-    static const char *const order[] = {"frmUhr",           "frmOptionen",      "frmProtokoll",
-                                        "frmAktivitaeten",  "frmAbwesenheiten", "frmPlanErinnerung",
-                                        "frmPlanung",       "frmPlanLoeschen",  "frmCountDownPlan",
-                                        "frmEspeak",        "frmExport",        "frmFtpClient",
-                                        "frmQuotierung",    "frmTimer",         "frmTimers",
-                                        "frmZeitenrechner", "frmPflege"};
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const char *name : order)
-        for (QWidget *w : windows)
-            if (w->objectName() == QLatin1String(name))
-                for (TFormStorage *storage : w->findChildren<TFormStorage *>())
-                    if (storage->IniFileName != positions)
-                        RepointFormStorage(w, storage);
+    // file) stay where they are. Every window that keeps settings follows, so that none of
+    // them writes what it shows from the old file into the new one.
+    for (QWidget *w : windowsByName())
+        for (TFormStorage *storage : w->findChildren<TFormStorage *>())
+            if (storage->Form() == w && storage->IniFileName != positions)
+                RepointFormStorage(w, storage);
     const SettingsStore &s = frmOptionen->Settings();
     WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
                   (UsbMode && IniOnUsb));

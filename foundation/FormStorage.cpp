@@ -375,24 +375,20 @@ bool fixedSize(const QWidget *w)
 
 } // namespace
 
-TFormPlacement::TFormPlacement(QWidget *form, const QString &name) : QObject(form), m_form(form)
+TFormPlacement::TFormPlacement(QWidget *form, const QString &section, const QString &name)
+    : QObject(form), IniSection(section), m_form(form)
 {
     setObjectName(name);
-}
-
-QString TFormPlacement::Section() const
-{
-    if (!IniSection.isEmpty())
-        return IniSection;
-    return m_form ? QString::fromLatin1(m_form->metaObject()->className()) : QString();
 }
 
 bool TFormPlacement::readStored(const TMemIniFile &ini)
 {
     PositionRestored = false;
+    if (IniSection.isEmpty())
+        return false;
     if (!StorePosition || !m_form)
         return true;
-    const QString section = Section();
+    const QString &section = IniSection;
     bool bad = false;
     const auto left = readInt(ini, section, KeyLeft, bad);
     const auto top = readInt(ini, section, KeyTop, bad);
@@ -420,6 +416,8 @@ bool TFormPlacement::readStored(const TMemIniFile &ini)
 
 bool TFormPlacement::writeStored(TMemIniFile &ini) const
 {
+    if (IniSection.isEmpty())
+        return false;
     if (!StorePosition || !m_form)
         return true;
     const Qt::WindowStates ws = m_form->windowState();
@@ -430,7 +428,7 @@ bool TFormPlacement::writeStored(TMemIniFile &ini) const
     const int state = ws.testFlag(Qt::WindowMaximized)   ? StateMaximized
                       : ws.testFlag(Qt::WindowMinimized) ? StateMinimized
                                                          : StateNormal;
-    const QString section = Section();
+    const QString &section = IniSection;
     return ini.WriteInteger(section, KeyLeft, r.x()) && ini.WriteInteger(section, KeyTop, r.y()) &&
            ini.WriteInteger(section, KeyWidth, r.width()) &&
            ini.WriteInteger(section, KeyHeight, r.height()) && ini.WriteInteger(section, KeyState, state);
@@ -472,7 +470,8 @@ bool TFormPlacement::SaveFormPlacement()
     try {
         if (OnSavePlacement)
             OnSavePlacement(this);
-        if (IniFileName.isEmpty())
+        // Without a section there is nothing to keep, and the file stays untouched.
+        if (IniFileName.isEmpty() || IniSection.isEmpty())
             return false;
         TMemIniFile ini(IniFileName);
         // An unreadable file is never overwritten: its other sections would be lost.
@@ -487,22 +486,22 @@ bool TFormPlacement::SaveFormPlacement()
 
 TFormStorage::TFormStorage(QWidget *form, const QString &name, const QString &section,
                            const QStringList &storedProps)
-    : TFormPlacement(form, name), StoredProps(storedProps)
+    : TFormPlacement(form, section, name), StoredProps(storedProps)
 {
-    IniSection = section;
+    Q_ASSERT(!section.isEmpty());
     StorePosition = false;
 }
 
 bool TFormStorage::readStored(const TMemIniFile &ini)
 {
     const bool position = TFormPlacement::readStored(ini);
-    return RestoreStoredProps(Form(), StoredProps, ini, Section()) && position;
+    return !IniSection.isEmpty() && RestoreStoredProps(Form(), StoredProps, ini, IniSection) && position;
 }
 
 bool TFormStorage::writeStored(TMemIniFile &ini) const
 {
     const bool position = TFormPlacement::writeStored(ini);
-    return SaveStoredProps(Form(), StoredProps, ini, Section()) && position;
+    return !IniSection.isEmpty() && SaveStoredProps(Form(), StoredProps, ini, IniSection) && position;
 }
 
 // ---- The four routines every window uses --------------------------------------------------

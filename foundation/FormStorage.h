@@ -37,19 +37,20 @@ QString FormPosFileName(const QString &dir);
 bool FileExistsOrCreate(const QString &fileName);
 
 // The window's placement: left, top, width, height (its client area) and state, kept in
-// Section() of IniFileName.
+// section IniSection of IniFileName.
 class TFormPlacement : public QObject
 {
     Q_OBJECT
 public:
-    explicit TFormPlacement(QWidget *form, const QString &name = QStringLiteral("FormStoragePosition"));
+    // section: the window's own section; never taken from its class, whose name may change.
+    // Empty only for a window that keeps no position of its own: nothing is then read or
+    // written.
+    TFormPlacement(QWidget *form, const QString &section,
+                   const QString &name = QStringLiteral("FormStoragePosition"));
 
     QWidget *Form() const { return m_form; }
     QString IniFileName;
-    // Empty: the window's class name. Every window of the program names its section, so that
-    // a renamed class keeps its stored position.
     QString IniSection;
-    QString Section() const;
     bool StorePosition = true;
     // Set when the last read found a stored position and applied it.
     bool PositionRestored = false;
@@ -85,8 +86,9 @@ class TFormStorage : public TFormPlacement
 {
     Q_OBJECT
 public:
-    explicit TFormStorage(QWidget *form, const QString &name, const QString &section = QString(),
-                          const QStringList &storedProps = QStringList());
+    // section: never empty (a storage always has something to keep).
+    TFormStorage(QWidget *form, const QString &name, const QString &section,
+                 const QStringList &storedProps = QStringList());
 
     QStringList StoredProps; // "component.Property"
 

@@ -258,13 +258,12 @@ QList<QRect> TWindowFrame::InViewRects(const QWidget *except)
 TWindowFrame::TWindowFrame(QWidget *window, const QString &section, const QSize &designClientSize,
                            Placement placement)
     : QObject(window), m_window(window), m_design(designClientSize), m_mode(placement),
-      m_placement(new TFormPlacement(window))
+      m_placement(new TFormPlacement(window, section))
 {
     setObjectName(QStringLiteral("WindowFrame"));
     // A window whose position the frame keeps names its section: a section taken from the
     // class name would move, and lose, the stored position whenever the class is renamed.
     Q_ASSERT(placement == Placement::ByWindow || !section.isEmpty());
-    m_placement->IniSection = section;
     window->setProperty(FrameProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     ApplyAppFont(window);
     InstallStandardButtonTexts();

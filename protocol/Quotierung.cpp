@@ -231,8 +231,7 @@ TfrmQuotierung::TfrmQuotierung(QWidget *parent) : QWidget(parent, Qt::Window)
     m_storage =
         new TFormStorage(this, QStringLiteral("FormStorageQuotierung"), QStringLiteral("Feiertage"), props);
     m_storage->StorePosition = false;
-    m_placement = new TFormPlacement(this);
-    m_placement->IniSection = QStringLiteral("Feiertage");
+    m_placement = new TFormPlacement(this, QStringLiteral("Feiertage"));
     RestoreFormStorageFromIni(m_storage, QString());
     restorePlacement();
 }

@@ -2,7 +2,12 @@
 // scaling and stored position at its first show; on a small screen the large windows fit
 // it and keep clear of the clock.
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -17,6 +22,8 @@
 #include "activities/Aktivitaeten.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
+#include "foundation/FormStorage.h"
+#include "foundation/IniFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
@@ -168,5 +175,68 @@ TEST_F(EveryOpenWindow, IsListedInTheWindowSelector)
         if (qobject_cast<TfrmSwitcher *>(w.data()) || tagOf(w) <= 0)
             continue;
         EXPECT_TRUE(listed.contains(tagOf(w))) << w->objectName().toStdString() << " " << tagOf(w);
+    }
+}
+
+// The settings file moved to another place while every window is open: each window that keeps
+// settings of its own takes them from the new file at once, and keeps it for its next save,
+// whatever window it is; what is kept in the position file stays there.
+TEST_F(EveryOpenWindow, FollowsTheSettingsFileToItsNewPlace)
+{
+    const QString positions = FormPosFileName(UserDir);
+    const QString moved = dir.path() + QStringLiteral("/elsewhere/tymclock.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    // The new file holds every window's settings as they stand, each stored check box turned
+    // over, so that a window that kept the old file shows the old state.
+    struct Flipped {
+        QPointer<QCheckBox> box;
+        bool was;
+        QString where;
+    };
+    QList<Flipped> flipped;
+    QList<QPointer<TFormStorage>> kept, inPositions;
+    TMemIniFile next(moved);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        for (TFormStorage *storage : w->findChildren<TFormStorage *>()) {
+            if (storage->Form() != w)
+                continue;
+            if (storage->IniFileName == positions) {
+                inPositions << storage;
+                continue;
+            }
+            kept << storage;
+            ASSERT_TRUE(storage->WriteValues(next)) << storage->objectName().toStdString();
+            for (const QString &entry : std::as_const(storage->StoredProps)) {
+                const QString component = entry.section(u'.', 0, 0);
+                auto *box = qobject_cast<QCheckBox *>(FindComponent(w, component));
+                // A box of an exclusive group would turn its neighbours over too.
+                if (entry.section(u'.', 1) != u"Checked" || !box || box->autoExclusive() ||
+                    (box->group() && box->group()->exclusive()))
+                    continue;
+                next.WriteString(storage->IniSection, StoredValueKey(component, QStringLiteral("Checked")),
+                                 box->isChecked() ? QStringLiteral("False") : QStringLiteral("True"));
+                flipped.append({box, box->isChecked(), w->objectName() + u'/' + component});
+            }
+        }
+    ASSERT_TRUE(next.UpdateFile());
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_FALSE(flipped.isEmpty());
+
+    UserIniFile = moved;
+    frmOptionen->OnSettingsFileChanged(frmOptionen);
+
+    for (const QPointer<TFormStorage> &storage : std::as_const(kept)) {
+        ASSERT_TRUE(storage);
+        EXPECT_EQ(storage->IniFileName.toStdString(), moved.toStdString())
+            << storage->Form()->objectName().toStdString() << "/" << storage->objectName().toStdString();
+    }
+    for (const Flipped &f : std::as_const(flipped)) {
+        ASSERT_TRUE(f.box) << f.where.toStdString();
+        EXPECT_EQ(f.box->isChecked(), !f.was) << f.where.toStdString();
+    }
+    for (const QPointer<TFormStorage> &storage : std::as_const(inPositions)) {
+        ASSERT_TRUE(storage);
+        EXPECT_EQ(storage->IniFileName.toStdString(), positions.toStdString())
+            << storage->objectName().toStdString();
     }
 }

@@ -100,7 +100,7 @@ QList<CrashPointWriter> writers(const QString &dir)
              QWidget form;
              form.setObjectName("TfrmWerkuhr");
              form.setGeometry(100 * v, 50 * v, 300 + v, 120);
-             TFormPlacement placement(&form);
+             TFormPlacement placement(&form, QStringLiteral("Hauptfenster"));
              placement.IniFileName = position;
              return placement.SaveFormPlacement();
          },

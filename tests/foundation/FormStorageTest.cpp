@@ -124,8 +124,7 @@ TEST_F(FormStorageTest, PositionIsSavedAndRestoredThroughThePositionFile)
 
     QWidget form;
     form.setGeometry(100, 120, 300, 200);
-    TFormPlacement position(&form);
-    position.IniSection = QStringLiteral("Woche");
+    TFormPlacement position(&form, QStringLiteral("Woche"));
     EXPECT_EQ(position.objectName(), QStringLiteral("FormStoragePosition"));
     ASSERT_TRUE(SaveFormPlacementToPosFile(&position));
     EXPECT_EQ(position.IniFileName, posFile);
@@ -136,8 +135,7 @@ TEST_F(FormStorageTest, PositionIsSavedAndRestoredThroughThePositionFile)
 
     QWidget again;
     again.setGeometry(5, 5, 50, 50);
-    TFormPlacement restore(&again);
-    restore.IniSection = QStringLiteral("Woche");
+    TFormPlacement restore(&again, QStringLiteral("Woche"));
     ASSERT_TRUE(RestoreFormPlacementFromPosFile(&restore));
     EXPECT_EQ(again.geometry(), QRect(100, 120, 300, 200));
 
@@ -146,20 +144,28 @@ TEST_F(FormStorageTest, PositionIsSavedAndRestoredThroughThePositionFile)
     form.setWindowState(Qt::WindowMaximized);
     ASSERT_TRUE(SaveFormPlacementToPosFile(&position));
     QWidget third;
-    TFormPlacement restoreThird(&third);
-    restoreThird.IniSection = QStringLiteral("Woche");
+    TFormPlacement restoreThird(&third, QStringLiteral("Woche"));
     ASSERT_TRUE(RestoreFormPlacementFromPosFile(&restoreThird));
     EXPECT_TRUE(third.windowState().testFlag(Qt::WindowMaximized));
 }
 
-TEST_F(FormStorageTest, DefaultSectionIsTheWindowClass)
+// A placement that names no section keeps nothing: no section is made up from the window's
+// class, whose name may change (a stored position would be lost, or another window's taken).
+TEST_F(FormStorageTest, APlacementWithoutASectionNeitherWritesNorReadsOne)
 {
+    const QByteArray stored = "[QDialog]\r\nLeft=30\r\nTop=40\r\nWidth=200\r\nHeight=100\r\nState=0\r\n";
+    writeFile(FormPosFileName(UserDir), stored);
     QDialog dialog;
-    TFormPlacement position(&dialog);
-    EXPECT_EQ(position.Section(), QStringLiteral("QDialog"));
-    dialog.setGeometry(30, 40, 200, 100);
-    ASSERT_TRUE(SaveFormPlacementToPosFile(&position));
-    EXPECT_TRUE(TMemIniFile(FormPosFileName(UserDir)).SectionExists(QStringLiteral("QDialog")));
+    dialog.setGeometry(60, 70, 250, 150);
+    TFormPlacement position(&dialog, QString());
+
+    EXPECT_FALSE(RestoreFormPlacementFromPosFile(&position));
+    EXPECT_FALSE(position.PositionRestored);
+    EXPECT_EQ(dialog.geometry(), QRect(60, 70, 250, 150));
+    EXPECT_FALSE(SaveFormPlacementToPosFile(&position));
+    QFile file(FormPosFileName(UserDir));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
 }
 
 TEST_F(FormStorageTest, PositionOffEveryScreenComesBackOnScreen)
@@ -175,8 +181,7 @@ TEST_F(FormStorageTest, PositionOffEveryScreenComesBackOnScreen)
                                                 .arg(c.top)
                                                 .toLatin1());
         QWidget form;
-        TFormPlacement position(&form);
-        position.IniSection = QStringLiteral("Zeiten");
+        TFormPlacement position(&form, QStringLiteral("Zeiten"));
         ASSERT_TRUE(RestoreFormPlacementFromPosFile(&position));
         EXPECT_TRUE(screen.contains(form.geometry())) << c.left << "," << c.top;
         EXPECT_EQ(form.size(), QSize(300, 200));
@@ -189,8 +194,7 @@ TEST_F(FormStorageTest, MinimisedWindowComesBackNormalAndFixedSizeIsKept)
               "[Zeiten]\r\nLeft=40\r\nTop=50\r\nWidth=900\r\nHeight=700\r\nState=1\r\n");
     QWidget form;
     form.setFixedSize(250, 150);
-    TFormPlacement position(&form);
-    position.IniSection = QStringLiteral("Zeiten");
+    TFormPlacement position(&form, QStringLiteral("Zeiten"));
     ASSERT_TRUE(RestoreFormPlacementFromPosFile(&position));
     EXPECT_EQ(form.geometry(), QRect(40, 50, 250, 150));
     EXPECT_FALSE(form.windowState().testFlag(Qt::WindowMinimized));
@@ -200,7 +204,7 @@ TEST_F(FormStorageTest, MissingOrUnwritablePlaces)
 {
     QWidget form;
     form.setGeometry(10, 20, 200, 100);
-    TFormPlacement position(&form);
+    TFormPlacement position(&form, QStringLiteral("Zeiten"));
     int restored = 0;
     position.OnRestorePlacement = [&](QObject *sender) {
         EXPECT_EQ(sender, &position);
