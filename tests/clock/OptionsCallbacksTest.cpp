@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
+#include "../common/TestFiles.h"
 
 #include "clock/DisplaySettings.h"
 #include "clock/Main_Werkuhr.h"
@@ -533,13 +534,6 @@ struct StoredOptions {
     int outerFrame;            // 0 lowered, 1 none, 2 raised
     int transparency;          // percent
 };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // The tree files and the settings as an earlier run left them in folder.
 void writeStoredOptions(const QString &folder, const StoredOptions &o)
