@@ -37,6 +37,12 @@ public:
     QString fixedPauseText(int weekday) const override { return weekday <= 5 ? "0:45" : "0:00"; }
     BreakRuleKind breakRule() const override { return BreakRuleKind::FullTime; }
     int programStartOffsetMinutes() const override { return 0; }
+    // The activities and the saved day state are not what these runs look at.
+    void endActivitiesAt(TDateTime) override {}
+    void switchActivity(const QString &, const QString &) override {}
+    void switchActivityAt(TDateTime, const QString &) override {}
+    void setActivityStart(TDateTime) override {}
+    void saveDayState() override {}
 };
 
 // A working day begun at 8:00; next() is its next second from 9:00 on.

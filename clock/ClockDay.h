@@ -29,15 +29,16 @@ public:
     virtual int programStartOffsetMinutes() const = 0;      // subtracted from a start
     virtual bool industrialFormat() const { return false; } // durations as decimal hours
 
-    // Activities.
-    virtual void endActivitiesAt(TDateTime /*dateTime*/) {}
-    virtual void switchActivity(const QString & /*name*/, const QString & /*note*/) {}
-    virtual void switchActivityAt(TDateTime /*time*/, const QString & /*name*/) {}
+    // Activities. Every host must carry these out: a default that does nothing would let a
+    // host that forgot one compile and lose the day's activity records.
+    virtual void endActivitiesAt(TDateTime dateTime) = 0;
+    virtual void switchActivity(const QString &name, const QString &note) = 0;
+    virtual void switchActivityAt(TDateTime time, const QString &name) = 0;
     // The begin of the current activity, as the log is to keep it.
-    virtual void setActivityStart(TDateTime /*begin*/) {}
+    virtual void setActivityStart(TDateTime begin) = 0;
 
     // Persistence of the day state.
-    virtual void saveDayState() {}
+    virtual void saveDayState() = 0;
 };
 
 // What one 100 ms run of the clock did.

@@ -27,6 +27,12 @@ public:
     QString fixedPauseText(int) const override { return QStringLiteral("0:45"); }
     BreakRuleKind breakRule() const override { return rule; }
     int programStartOffsetMinutes() const override { return 0; }
+    // The activities and the saved day state are not what these runs look at.
+    void endActivitiesAt(TDateTime) override {}
+    void switchActivity(const QString &, const QString &) override {}
+    void switchActivityAt(TDateTime, const QString &) override {}
+    void setActivityStart(TDateTime) override {}
+    void saveDayState() override {}
 };
 
 // Records what the engine does as "hh:nn event" rows.
