@@ -139,28 +139,27 @@ std::optional<AbsenceFileHeader> ReadAbsenceFileHeader(const QString &dir, const
 bool AddImportEntry(ListViewData &list, const AbsenceFileHeader &h, const QString &ownUserId,
                     const QString &ownPassword, ImportSecrets &secrets)
 {
-    using namespace import;
     for (const ListViewItem &it : list.items)
-        if (it.caption == h.pattern && ImportSub(it, UserId) == h.userId &&
-            ImportSub(it, PcUser) == h.pcUser && ImportSub(it, Person) == h.person &&
-            ImportSub(it, StaffNumber) == h.staffNumber)
+        if (it.caption == h.pattern && ImportSub(it, import::UserId) == h.userId &&
+            ImportSub(it, import::PcUser) == h.pcUser && ImportSub(it, import::Person) == h.person &&
+            ImportSub(it, import::StaffNumber) == h.staffNumber)
             return false;
     ListViewItem item;
     item.checked = true;
-    item.imageIndex = Found;
-    SetImportSub(item, Pattern, h.pattern);
-    SetImportSub(item, PcUser, h.pcUser);
-    SetImportSub(item, Person, h.person);
-    SetImportSub(item, StaffNumber, h.staffNumber);
+    item.imageIndex = import::Found;
+    SetImportSub(item, import::Pattern, h.pattern);
+    SetImportSub(item, import::PcUser, h.pcUser);
+    SetImportSub(item, import::Person, h.person);
+    SetImportSub(item, import::StaffNumber, h.staffNumber);
     QString name = h.pattern;
     for (const QString &s : {h.person, h.staffNumber, h.pcUser})
         if (!s.isEmpty()) {
             name = s;
             break;
         }
-    SetImportSub(item, Display, h.prefix + name);
-    SetImportSub(item, UserId, h.userId);
-    SetImportSub(item, Password,
+    SetImportSub(item, import::Display, h.prefix + name);
+    SetImportSub(item, import::UserId, h.userId);
+    SetImportSub(item, import::Password,
                  !h.userId.isEmpty() && h.userId == ownUserId ? secrets.Seal(ownPassword) : QString());
     list.items << item;
     return true;

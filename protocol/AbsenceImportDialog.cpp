@@ -19,8 +19,6 @@
 #include "protocol/AbsencePages.h"
 #include "tools/SwitcherEntry.h"
 
-using namespace absencepages;
-
 // ---- naming dialog ------------------------------------------------------------------------
 
 TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
@@ -64,7 +62,7 @@ TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
     QLineEdit *sources[3] = {edtPcUser, edtName, edtPnr};
     const int tags[3] = {3672, 3673, 3674};
     for (int i = 0; i < 3; ++i) {
-        btnUebernehmen[i] = button(this,
+        btnUebernehmen[i] = absencepages::button(this,
                                    i == 0   ? "btnUebernehmen1"
                                    : i == 1 ? "btnUebernehmen2"
                                             : "btnUebernehmen3",
@@ -80,8 +78,8 @@ TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
     add(3677, edtPcId);
     add(3678, edtPasswort);
     auto *buttons = new QHBoxLayout;
-    auto *ok = button(this, "btnOK", 1101);
-    auto *cancel = btnAbbrechen = button(this, "btnAbbrechen", 1102);
+    auto *ok = absencepages::button(this, "btnOK", 1101);
+    auto *cancel = btnAbbrechen = absencepages::button(this, "btnAbbrechen", 1102);
     ok->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(ok);

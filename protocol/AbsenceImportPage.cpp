@@ -19,19 +19,17 @@
 #include "protocol/AbsencePages.h"
 #include "settings/Optionen.h"
 
-using namespace absencepages;
-
 QWidget *TfrmAbwesenheiten::buildImportTab()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabImport"));
     auto *v = new QVBoxLayout(page);
     auto *top = new QHBoxLayout;
-    auto *change = button(page, "btnImportAendern", 1114);
-    auto *del = button(page, "btnImportLoeschen", 1115);
-    auto *list = button(page, "btnAuflisten", 3537);
-    auto *up = button(page, "btnAuf", 3538);
-    auto *down = button(page, "btnAb", 3539);
+    auto *change = absencepages::button(page, "btnImportAendern", 1114);
+    auto *del = absencepages::button(page, "btnImportLoeschen", 1115);
+    auto *list = absencepages::button(page, "btnAuflisten", 3537);
+    auto *up = absencepages::button(page, "btnAuf", 3538);
+    auto *down = absencepages::button(page, "btnAb", 3539);
     for (QPushButton *b : {change, del, list, up, down})
         top->addWidget(b);
     top->addStretch();
@@ -78,11 +76,11 @@ QWidget *TfrmAbwesenheiten::buildImportTab()
     });
 
     auto *bottom = new QHBoxLayout;
-    auto *close = button(page, "btnCloseImport", 1108);
-    btnSaveCloseImport = button(page, "btnSaveCloseImport", 1107);
-    btnSaveImport = button(page, "btnSaveImport", 1106);
-    btnResetImport = button(page, "btnResetImport", 1109);
-    auto *dirs = button(page, "btnPubDirs", 3550);
+    auto *close = absencepages::button(page, "btnCloseImport", 1108);
+    btnSaveCloseImport = absencepages::button(page, "btnSaveCloseImport", 1107);
+    btnSaveImport = absencepages::button(page, "btnSaveImport", 1106);
+    btnResetImport = absencepages::button(page, "btnResetImport", 1109);
+    auto *dirs = absencepages::button(page, "btnPubDirs", 3550);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(btnSaveCloseImport, &QPushButton::clicked, this, [this] {
         SaveImportList();
@@ -151,7 +149,7 @@ void TfrmAbwesenheiten::showImportList()
 
 void TfrmAbwesenheiten::ListAbsenceFiles()
 {
-    fetchFromPublishFolders();
+    absencepages::fetchFromPublishFolders();
     ListLocalAbsenceFiles();
 }
 
@@ -272,7 +270,7 @@ void TfrmAbwesenheiten::applyImportColumnWidths()
         bool ok = false;
         const int w = qRound(m_colWidths[c]->property("Value").toDouble(&ok));
         // A width that cannot be read, or would hide the column, takes the default.
-        const int width = ok && w > 0 ? w : ImportColumnDefaults[c];
+        const int width = ok && w > 0 ? w : absencepages::ImportColumnDefaults[c];
         m_colWidths[c]->setProperty("Value", double(width));
         if (c != import::Reserved)
             lstImport->setColumnWidth(view++, width);

@@ -38,8 +38,6 @@
 #include "protocol/Quotierung.h"
 #include "protocol/YearMarking.h"
 
-using namespace absencepages;
-
 QWidget *TfrmAbwesenheiten::buildSheetTab()
 {
     auto *page = new QWidget;
@@ -56,8 +54,8 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     top->addWidget(ln);
     top->addWidget(edtName, 1);
     top->addWidget(TaggedLabel(page, 3552));
-    btnNewThisYear = button(page, "btnNewThisYear", 0);
-    btnNewNextYear = button(page, "btnNewNextYear", 0);
+    btnNewThisYear = absencepages::button(page, "btnNewThisYear", 0);
+    btnNewNextYear = absencepages::button(page, "btnNewNextYear", 0);
     connect(btnNewThisYear, &QPushButton::clicked, this, [this] { NewSheet(m_team.FirstYear()); });
     connect(btnNewNextYear, &QPushButton::clicked, this, [this] { NewSheet(m_team.FirstYear() + 1); });
     top->addWidget(btnNewThisYear);
@@ -136,11 +134,11 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     left->addLayout(counts);
 
     auto *buttons = new QHBoxLayout;
-    auto *close = button(page, "btnCloseJahr", 1108);
+    auto *close = absencepages::button(page, "btnCloseJahr", 1108);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    btnPublishJahr = button(page, "btnPublishJahr", 3573);
-    btnSaveJahr = button(page, "btnSaveJahr", 1106);
-    btnResetJahr = button(page, "btnResetJahr", 1109);
+    btnPublishJahr = absencepages::button(page, "btnPublishJahr", 3573);
+    btnSaveJahr = absencepages::button(page, "btnSaveJahr", 1106);
+    btnResetJahr = absencepages::button(page, "btnResetJahr", 1109);
     connect(btnPublishJahr, &QPushButton::clicked, this, [this] { SaveSheet(true); });
     connect(btnSaveJahr, &QPushButton::clicked, this, [this] { SaveSheet(false); });
     connect(btnResetJahr, &QPushButton::clicked, this, [this] {
@@ -149,8 +147,8 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
         else
             OpenSheetFile(m_sheetFile);
     });
-    btnFeiertage = button(page, "btnFeiertage", 3562);
-    btnFeiertageUebernehmen = button(page, "btnFeiertageUebernehmen", 3563);
+    btnFeiertage = absencepages::button(page, "btnFeiertage", 3562);
+    btnFeiertageUebernehmen = absencepages::button(page, "btnFeiertageUebernehmen", 3563);
     btnFeiertageUebernehmen->setEnabled(false);
     connect(btnFeiertage, &QPushButton::clicked, this, &TfrmAbwesenheiten::btnFeiertageClick);
     connect(btnFeiertageUebernehmen, &QPushButton::clicked, this,
@@ -166,13 +164,13 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     h->addLayout(left, 3);
 
     auto *right = new QVBoxLayout;
-    auto *rw = button(page, "btnReadWrite", 3560);
+    auto *rw = absencepages::button(page, "btnReadWrite", 3560);
     flbAbwDateien = new QListWidget(page);
     flbAbwDateien->setObjectName(QStringLiteral("flbAbwDateien"));
     edtDatei = new QLineEdit(page);
     edtDatei->setObjectName(QStringLiteral("edtDatei"));
     edtDatei->setReadOnly(true);
-    auto *ro = button(page, "btnReadOnly", 3561);
+    auto *ro = absencepages::button(page, "btnReadOnly", 3561);
     flbAwhDateien = new QListWidget(page);
     flbAwhDateien->setObjectName(QStringLiteral("flbAwhDateien"));
     lblFileInfo = new QLabel(page);

@@ -35,8 +35,6 @@
 #include "protocol/Protokoll.h"
 #include "protocol/TeamWorkbook.h"
 
-using namespace absencepages;
-
 namespace
 {
 
@@ -76,7 +74,7 @@ QVariant TeamGridModel::data(const QModelIndex &index, int role) const
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole: {
         if (col == selectedCol || row == selectedRow)
-            return col == todayCol ? DayKindColors[3] : SelectedCell;
+            return col == todayCol ? DayKindColors[3] : absencepages::SelectedCell;
         if (const QColor c = TeamLetterColour(letter); c.isValid())
             return c;
         if (col == todayCol)
@@ -161,16 +159,16 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
     };
     for (const Nav &n : navs) {
         QPushButton *b =
-            button(page, n.name, n.caption ? 0 : 3520, n.caption ? QLatin1String(n.caption) : QString());
+            absencepages::button(page, n.name, n.caption ? 0 : 3520, n.caption ? QLatin1String(n.caption) : QString());
         if (n.hint)
             b->setProperty("hintId", n.hint);
         connect(b, &QPushButton::clicked, this, n.run);
         nav->addWidget(b);
     }
-    btnUpdate = button(page, "btnUpdate", 1128);
+    btnUpdate = absencepages::button(page, "btnUpdate", 1128);
     connect(btnUpdate, &QPushButton::clicked, this, &TfrmAbwesenheiten::btnUpdateClick);
     nav->addWidget(btnUpdate);
-    btnFtp = button(page, "btnFtp", 0, QStringLiteral("FTP"));
+    btnFtp = absencepages::button(page, "btnFtp", 0, QStringLiteral("FTP"));
     connect(btnFtp, &QPushButton::clicked, this, [] {
         if (AbsenceFtp.show)
             AbsenceFtp.show();
@@ -249,11 +247,11 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
     v->addWidget(grdAbwesenheiten, 1);
 
     auto *bottom = new QHBoxLayout;
-    auto *close = button(page, "btnCloseAbwesenheiten", 1108);
+    auto *close = absencepages::button(page, "btnCloseAbwesenheiten", 1108);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *html = button(page, "btnHtml", 1110);
+    auto *html = absencepages::button(page, "btnHtml", 1110);
     connect(html, &QPushButton::clicked, this, [this] { btnHtmlClick(); });
-    auto *copy = button(page, "btnCopy", 1111);
+    auto *copy = absencepages::button(page, "btnCopy", 1111);
     connect(copy, &QPushButton::clicked, this, [this] { btnCopyClick(); });
     edtStartDatum = new QSpinBox(page);
     edtStartDatum->setObjectName(QStringLiteral("edtStartDatum"));
@@ -298,7 +296,7 @@ QWidget *TfrmAbwesenheiten::buildWorkbookTab()
     auto *g = new QGridLayout(group);
     fnmNeueExcel = new QLineEdit(group);
     fnmNeueExcel->setObjectName(QStringLiteral("fnmNeueExcel"));
-    auto *browse = button(group, "btnNeueExcelWaehlen", 0, QStringLiteral("..."));
+    auto *browse = absencepages::button(group, "btnNeueExcelWaehlen", 0, QStringLiteral("..."));
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString f = AskWorkbookName();
         if (!f.isEmpty())
@@ -311,7 +309,7 @@ QWidget *TfrmAbwesenheiten::buildWorkbookTab()
     cbxNeueExcelAnzeigen->setObjectName(QStringLiteral("cbxNeueExcelAnzeigen"));
     setTag(cbxNeueExcelAnzeigen, 3579);
     cbxNeueExcelAnzeigen->setChecked(true);
-    auto *create = button(group, "btnExcelCreate", 3578);
+    auto *create = absencepages::button(group, "btnExcelCreate", 3578);
     connect(create, &QPushButton::clicked, this, [this] { btnExcelCreateClick(); });
     g->addWidget(TaggedLabel(group, 3576), 0, 0);
     g->addWidget(fnmNeueExcel, 0, 1);
@@ -323,7 +321,7 @@ QWidget *TfrmAbwesenheiten::buildWorkbookTab()
     v->addWidget(group);
     v->addStretch();
     auto *bottom = new QHBoxLayout;
-    auto *close = button(page, "btnCloseOle", 1108);
+    auto *close = absencepages::button(page, "btnCloseOle", 1108);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     bottom->addWidget(close);
     bottom->addStretch();
@@ -336,7 +334,7 @@ QWidget *TfrmAbwesenheiten::buildWorkbookTab()
 void TfrmAbwesenheiten::btnUpdateClick()
 {
     ShowTeamFiles();
-    fetchFromPublishFolders();
+    absencepages::fetchFromPublishFolders();
 }
 
 void TfrmAbwesenheiten::ShowTeamFiles()

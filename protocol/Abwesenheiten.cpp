@@ -27,8 +27,6 @@
 #include "settings/Optionen.h"
 #include "tools/SwitcherEntry.h"
 
-using namespace absencepages;
-
 namespace absencepages
 {
 
@@ -100,7 +98,7 @@ TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Wind
     for (int c = 0; c < 8; ++c) {
         m_colWidths[c] = new QObject(this);
         m_colWidths[c]->setObjectName(QStringLiteral("Col%1Width").arg(c));
-        m_colWidths[c]->setProperty("Value", double(ImportColumnDefaults[c]));
+        m_colWidths[c]->setProperty("Value", double(absencepages::ImportColumnDefaults[c]));
         stored << QStringLiteral("Col%1Width.Value").arg(c);
     }
     m_storage = new TFormStorage(this, QStringLiteral("FormStorageAbwesend"), QStringLiteral("Abwesenheiten"),
@@ -179,7 +177,7 @@ void TfrmAbwesenheiten::ApplyDayKindColors()
         if (!k.isEmpty())
             paint(e, TeamLetterColour(k));
         else
-            paint(e, e->objectName() == QLatin1String("edtHeuteA") ? DayKindColors[3] : SelectedCell);
+            paint(e, e->objectName() == QLatin1String("edtHeuteA") ? DayKindColors[3] : absencepages::SelectedCell);
     }
     for (QLineEdit *e : m_counts)
         if (e)
