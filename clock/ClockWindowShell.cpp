@@ -44,7 +44,7 @@
 namespace
 {
 
-TDateTime Now()
+TDateTime shellNow()
 {
     return FromQDateTime(QDateTime::currentDateTime());
 }
@@ -203,7 +203,7 @@ DisplayAvailability TfrmUhr::displayAvailability() const
     for (size_t i = 0; i < on.size(); ++i)
         a.switchedOff[i] = !on[i];
     a.miniTimerRunning = MiniTimerEnd > 0;
-    a.hasBattery = Battery().BatteryPresent(Now());
+    a.hasBattery = Battery().BatteryPresent(shellNow());
     a.running = Stage.value() > 6;
     return a;
 }
@@ -212,7 +212,7 @@ void TfrmUhr::PowerStatusChanged()
 {
     if (Terminating || Stage.value() < 7)
         return;
-    Battery().ForcePowerStatusUpdate(Now());
+    Battery().ForcePowerStatusUpdate(shellNow());
     m_wiring->showSecond();
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("power"), panUhr->text());
 }
@@ -313,7 +313,7 @@ bool TfrmUhr::QueueStayOnTop()
     QueueClientItem(QStringLiteral("2STAYONTOP"));
     ReshowCountdown = 2;
     wakeHousekeeping();
-    LastRaised = Now();
+    LastRaised = shellNow();
     return true;
 }
 
@@ -441,14 +441,14 @@ void TfrmUhr::startLink()
     auto rest = std::make_shared<TPeerRest>();
     m_link = std::make_unique<TClientLink>(
         [rest](const QString &className, int message, const QByteArray &record) {
-            if (!rest->MayTry(className, Now()))
+            if (!rest->MayTry(className, shellNow()))
                 return tymlink::LINK_NO_ANSWER;
             bool hung = false;
             const int result = tymlink::SendLinkMessage(className, message, record, LinkSendTimeoutMs, &hung);
-            rest->Report(className, hung, Now());
+            rest->Report(className, hung, shellNow());
             return result;
         },
-        Now(), LanguageOffset);
+        shellNow(), LanguageOffset);
     TimesData.WorkCaption = text(1309);
     TimesData.TimerCaption = QStringLiteral("Timer");
     m_linkServer = new tymlink::LinkServer(this);
@@ -473,7 +473,7 @@ void TfrmUhr::stopLink()
     // The client closes on this; it goes at once, past the pacing.
     m_link->SendQueue = QStringList{QStringLiteral("2Server will shut down")};
     m_link->LastItemSent = 0;
-    m_link->SendNextItem(Now());
+    m_link->SendNextItem(shellNow());
     if (m_linkServer)
         m_linkServer->close();
 }
@@ -497,7 +497,7 @@ void TfrmUhr::SendNextItem()
     // Items wait until the clock runs; the first show starts the timer again.
     if (Terminating || !m_link || Stage.value() < 7)
         return;
-    if (m_link->SendNextItem(Now()) == TClientLink::Sent::TooEarly)
+    if (m_link->SendNextItem(shellNow()) == TClientLink::Sent::TooEarly)
         timDatenSenden->start();
 }
 
@@ -543,7 +543,7 @@ void TfrmUhr::buildTimesRecord()
     t.DayCaption = text(pastClosing ? 1308 : 1307);
     t.WeekCaption = text(m_store.Week().overPlan ? 1315 : 1314);
     t.EndCaption = text(pastClosing ? 1311 : 1310);
-    t.TimerRemaining = MiniTimerEnd > 0 ? MiniTimerEnd - Now() : 0;
+    t.TimerRemaining = MiniTimerEnd > 0 ? MiniTimerEnd - shellNow() : 0;
     t.WorkEnded = !running;
     t.PastClosing = pastClosing;
     t.Alarm = m_wiring->alarm();

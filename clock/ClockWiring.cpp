@@ -43,7 +43,7 @@
 
 namespace
 {
-TDateTime Now()
+TDateTime wiringNow()
 {
     return FromQDateTime(QDateTime::currentDateTime());
 }
@@ -79,7 +79,7 @@ void TClockWiring::showSecond()
     ClockDay &day = m_clock.m_day;
     const DayFigures &f = day.figures();
     const DisplayDay d = DisplayDayOf(day, clockoptions::breakRule());
-    const TDateTime now = Now();
+    const TDateTime now = wiringNow();
     TClockPanel *panel = m_clock.panUhr;
 
     const ClosingStateResult state = Engine.secondPassed(d, {now, f.closingTime, f.allowedUntil, weekEnd()});
@@ -270,7 +270,7 @@ void TClockWiring::bringToTopmostAfterWait()
 void TClockWiring::showAlert(int kind, const QString &text, int parts)
 {
     const DayFigures &f = m_clock.m_day.figures();
-    Engine.Alerts.ShowAlert(kind, QString(), parts, text, {Now(), f.closingTime, f.allowedUntil, weekEnd()});
+    Engine.Alerts.ShowAlert(kind, QString(), parts, text, {wiringNow(), f.closingTime, f.allowedUntil, weekEnd()});
 }
 
 QString TClockWiring::allowedUntilText() const
@@ -403,7 +403,7 @@ void TClockWiring::showNotice(int titleId, const QString &text, bool keepOpen, i
     m_clock.ensureReminders();
     if (!Reminders)
         return;
-    const TDateTime now = Now();
+    const TDateTime now = wiringNow();
     Reminders->Manager().AddReminder(text, FormatDateTime(DateFormat, now),
                                      FormatDateTime(QStringLiteral("hh:nn"), now), QString(),
                                      titleId ? ::text(titleId) : QString(), QStringLiteral("0"), QString(),
@@ -442,7 +442,7 @@ void TClockWiring::balloon(const QString &text)
 void TClockWiring::speak(const QString &text)
 {
     if (Reminders)
-        Reminders->Speech().SpeakText({}, text, true, QString(), Now());
+        Reminders->Speech().SpeakText({}, text, true, QString(), wiringNow());
     ActivityReminderShown = false;
 }
 

@@ -31,7 +31,7 @@
 
 namespace
 {
-constexpr int WindowTag = 1450;
+constexpr int DebugInfoWindowTag = 1450;
 }
 
 DebugFacts DebugFactsNow(TDateTime built)
@@ -120,7 +120,7 @@ TfrmDebugInfo::TfrmDebugInfo(TDateTime built, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmDebugInfo"));
     new TWindowFrame(this, QStringLiteral("Variablen"), QSize(520, 420));
-    setTag(this, WindowTag);
+    setTag(this, DebugInfoWindowTag);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(200, 150);
 
@@ -159,7 +159,7 @@ void TfrmDebugInfo::FillInfo()
 void TfrmDebugInfo::ReloadTexts()
 {
     TranslateForm(this);
-    setWindowTitle(text(WindowTag));
+    setWindowTitle(text(DebugInfoWindowTag));
     btnCopy->setText(text(1111));
     btnClose->setText(text(1108));
     FillInfo();
@@ -188,13 +188,13 @@ void TfrmDebugInfo::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+        frmSwitcher->RegisterWindow(DebugInfoWindowTag);
 }
 
 void TfrmDebugInfo::hideEvent(QHideEvent *e)
 {
     if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+        frmSwitcher->UnregisterWindow(DebugInfoWindowTag);
     QWidget::hideEvent(e);
 }
 
@@ -208,7 +208,7 @@ void TfrmDebugInfo::changeEvent(QEvent *e)
         QCursor::setPos(btnClose->mapToGlobal(btnClose->rect().center()));
     }
     if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+        frmSwitcher->MoveWindowToTop(DebugInfoWindowTag);
 }
 
 TfrmDebugInfo *ShowDebugInfoWindow(TDateTime built)

@@ -43,7 +43,7 @@
 namespace
 {
 
-constexpr int WindowTag = 4000;
+constexpr int FtpWindowTag = 4000;
 
 TDateTime Now()
 {
@@ -128,7 +128,7 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
     // Larger than the old design's 510 x 281: six tab captions and the log's date column
     // must fit in the interface font.
     new TWindowFrame(this, QStringLiteral("FTP-Client"), QSize(700, 420));
-    setTag(this, WindowTag);
+    setTag(this, FtpWindowTag);
     if (frmIcons)
         setWindowIcon(frmIcons->icon(QStringLiteral("imgFtpClient")));
 
@@ -554,7 +554,7 @@ void TfrmFtpClient::ReloadTexts()
     btnRetryGet->setText(text(4002).section(u' ', 0, 0).prepend(u'&'));
     btnRetryList->setText(btnRetryGet->text());
     lblConnect->setText(text(spConnect->property("on").toBool() ? 4012 : 4011));
-    setWindowTitle(text(WindowTag));
+    setWindowTitle(text(FtpWindowTag));
 }
 
 void TfrmFtpClient::ApplyFont(const QFont &f)
@@ -929,13 +929,13 @@ void TfrmFtpClient::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+        frmSwitcher->RegisterWindow(FtpWindowTag);
 }
 
 void TfrmFtpClient::hideEvent(QHideEvent *e)
 {
     if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+        frmSwitcher->UnregisterWindow(FtpWindowTag);
     QWidget::hideEvent(e);
 }
 
@@ -943,7 +943,7 @@ void TfrmFtpClient::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+        frmSwitcher->MoveWindowToTop(FtpWindowTag);
 }
 
 void TfrmFtpClient::closeEvent(QCloseEvent *e)
@@ -956,7 +956,7 @@ void TfrmFtpClient::closeEvent(QCloseEvent *e)
     SaveFormStorageToIni(m_storage, QString());
     Stage = 3;
     if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(WindowTag);
+        frmSwitcher->UnregisterWindow(FtpWindowTag);
     QWidget::closeEvent(e);
 }
 

@@ -30,7 +30,7 @@
 
 namespace
 {
-constexpr int WindowTag = 5400;
+constexpr int InfoFileWindowTag = 5400;
 // A notice file is a few lines; a larger answer is no such file.
 constexpr qint64 MaxNoticeFile = 1 << 20;
 
@@ -55,7 +55,7 @@ TfrmGetInfoFile::TfrmGetInfoFile(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmGetInfoFile"));
     new TWindowFrame(this, QStringLiteral("GetInfoFile"), QSize(300, 135), TWindowFrame::Placement::ByWindow);
-    setTag(this, WindowTag);
+    setTag(this, InfoFileWindowTag);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QApplication::windowIcon());
 
@@ -85,7 +85,7 @@ TfrmGetInfoFile::TfrmGetInfoFile(QWidget *parent) : QWidget(parent, Qt::Window)
     root->addLayout(row);
     connect(btnAbbrechen, &QPushButton::clicked, this, &TfrmGetInfoFile::btnAbbrechenClick);
     TranslateForm(this);
-    setWindowTitle(text(WindowTag));
+    setWindowTitle(text(InfoFileWindowTag));
     lblSuche->setText(text(5401));
     btnAbbrechen->setText(text(1102));
 }
@@ -214,12 +214,12 @@ void TfrmGetInfoFile::showEvent(QShowEvent *e)
         }
     }
     if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+        frmSwitcher->RegisterWindow(InfoFileWindowTag);
 }
 
 void TfrmGetInfoFile::hideEvent(QHideEvent *e)
 {
     if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+        frmSwitcher->UnregisterWindow(InfoFileWindowTag);
     QWidget::hideEvent(e);
 }

@@ -20,14 +20,14 @@
 
 namespace
 {
-constexpr int WindowTag = 3960;
+constexpr int TransferWindowTag = 3960;
 }
 
 TfrmTrans::TfrmTrans(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTrans"));
     new TWindowFrame(this, QStringLiteral("Tranformation"), QSize(410, 118));
-    setTag(this, WindowTag);
+    setTag(this, TransferWindowTag);
     auto *v = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     edtAktivitaet = new QLineEdit(this);
@@ -113,7 +113,7 @@ void TfrmTrans::showEvent(QShowEvent *e)
     if (ActivationStage == 0)
         ActivationStage = 1;
     if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+        frmSwitcher->RegisterWindow(TransferWindowTag);
 }
 
 void TfrmTrans::changeEvent(QEvent *e)
@@ -126,12 +126,12 @@ void TfrmTrans::changeEvent(QEvent *e)
         QCursor::setPos(btnAbbrechen->mapToGlobal(btnAbbrechen->rect().center()));
     }
     if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+        frmSwitcher->MoveWindowToTop(TransferWindowTag);
 }
 
 void TfrmTrans::hideEvent(QHideEvent *e)
 {
     if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(WindowTag);
+        frmSwitcher->UnregisterWindow(TransferWindowTag);
     QDialog::hideEvent(e);
 }

@@ -12,7 +12,7 @@ namespace update
 namespace
 {
 
-QString withoutBlanks(QString s)
+QString updateNameWithoutBlanks(QString s)
 {
     s.remove(u' ');
     return s;
@@ -75,15 +75,15 @@ VersionFile ParseVersionFile(const QStringList &lines)
     if (lines.isEmpty())
         return f;
     const QString &first = lines[0];
-    const QString version = withoutBlanks(first.left(12));
+    const QString version = updateNameWithoutBlanks(first.left(12));
     const qsizetype tab = first.indexOf(u'\t');
-    const QString suffix = tab < 0 ? QString() : withoutBlanks(first.mid(tab + 1, 15));
+    const QString suffix = tab < 0 ? QString() : updateNameWithoutBlanks(first.mid(tab + 1, 15));
     if (!isVersion(version) || !isSuffix(suffix))
         return f;
     f.version = version;
     f.suffix = suffix;
     if (lines.size() > 1) {
-        const QString md5 = withoutBlanks(lines[1].left(32));
+        const QString md5 = updateNameWithoutBlanks(lines[1].left(32));
         if (isMd5(md5))
             f.md5 = md5.toLower();
     }
@@ -110,7 +110,7 @@ std::optional<PageOffer> DownloadPageOffer(const QStringList &lines, const QStri
         if (line.left(11) != key)
             continue;
         const qsizetype tab = line.indexOf(u'\t');
-        const QString version = tab < 0 ? QString() : withoutBlanks(line.mid(tab + 1, 12));
+        const QString version = tab < 0 ? QString() : updateNameWithoutBlanks(line.mid(tab + 1, 12));
         const QString address = lines[k + 1].trimmed();
         const QUrl url(address, QUrl::StrictMode);
         const bool web = url.isValid() &&
@@ -186,7 +186,7 @@ NoticeReading ReadNoticeFile(const QStringList &lines, int mode, const QDate &to
     if (lines.isEmpty())
         return r;
     bool ok = false;
-    int n = withoutBlanks(lines[0]).toInt(&ok);
+    int n = updateNameWithoutBlanks(lines[0]).toInt(&ok);
     if (!ok)
         n = 4;
     // A count of 0 or less gives no records: such a file cannot be whole.

@@ -43,7 +43,7 @@
 namespace
 {
 
-constexpr int WindowTag = 3000;
+constexpr int WebUpdateWindowTag = 3000;
 // The version file and the notes are small; a larger answer is no such file.
 constexpr qint64 MaxTextAnswer = 1 << 20;
 
@@ -138,7 +138,7 @@ TfrmUpdate::TfrmUpdate(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmUpdate"));
     new TWindowFrame(this, QStringLiteral("Update"), QSize(), TWindowFrame::Placement::ByWindow);
-    setTag(this, WindowTag);
+    setTag(this, WebUpdateWindowTag);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QApplication::windowIcon());
     buildControls();
@@ -277,7 +277,7 @@ void TfrmUpdate::buildControls()
 
 void TfrmUpdate::ReloadTexts()
 {
-    setWindowTitle(text(WindowTag));
+    setWindowTitle(text(WebUpdateWindowTag));
     lblAktuelleVersion->setText(text(3004));
     lblNeueVersion->setText(text(3005));
     btnWiederholen->setText(text(3003));
@@ -292,7 +292,7 @@ void TfrmUpdate::ReloadTexts()
         fetchNotesAgain();
     }
     if (m_question) {
-        m_question->setWindowTitle(text(WindowTag));
+        m_question->setWindowTitle(text(WebUpdateWindowTag));
         m_question->setText(installQuestionText());
         // Qt names the standard buttons once, when they are made.
         m_question->button(QMessageBox::Yes)->setText(text(8964));
@@ -793,7 +793,7 @@ void TfrmUpdate::btnInstallierenClick()
     }
     if (refusedAsRoot(local) || m_question)
         return;
-    auto *box = new QMessageBox(QMessageBox::Question, text(WindowTag), installQuestionText(),
+    auto *box = new QMessageBox(QMessageBox::Question, text(WebUpdateWindowTag), installQuestionText(),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("UpdateInstallQuestion"));
     box->setTextFormat(Qt::PlainText);
@@ -902,13 +902,13 @@ void TfrmUpdate::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+        frmSwitcher->RegisterWindow(WebUpdateWindowTag);
 }
 
 void TfrmUpdate::hideEvent(QHideEvent *e)
 {
     if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+        frmSwitcher->UnregisterWindow(WebUpdateWindowTag);
     QWidget::hideEvent(e);
 }
 
@@ -916,7 +916,7 @@ void TfrmUpdate::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+        frmSwitcher->MoveWindowToTop(WebUpdateWindowTag);
 }
 
 void TfrmUpdate::closeEvent(QCloseEvent *e)

@@ -7,7 +7,7 @@
 
 namespace
 {
-bool hasLineBreak(const QString &s)
+bool listTextHasLineBreak(const QString &s)
 {
     return s.contains(u'\r') || s.contains(u'\n');
 }
@@ -196,18 +196,18 @@ bool TIniList::ReadBool(const QString &section, const QString &key, bool def) co
 
 bool TIniList::isSafeSection(const QString &section)
 {
-    return !hasLineBreak(section) && !section.contains(u']');
+    return !listTextHasLineBreak(section) && !section.contains(u']');
 }
 
 bool TIniList::isSafeKey(const QString &key) const
 {
-    return !key.isEmpty() && !hasLineBreak(key) && !key.contains(Separator) && !key.startsWith(u'[') &&
+    return !key.isEmpty() && !listTextHasLineBreak(key) && !key.contains(Separator) && !key.startsWith(u'[') &&
            !key.trimmed().startsWith(u';') && !key.trimmed().startsWith(u'[');
 }
 
 bool TIniList::isSafeValue(const QString &value)
 {
-    return !hasLineBreak(value);
+    return !listTextHasLineBreak(value);
 }
 
 bool TIniList::WriteString(const QString &section, const QString &key, const QString &value)

@@ -2,17 +2,17 @@
 
 #include <QtGlobal>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
 
-constexpr double Pi = 3.14159265358979323846;
 // TDateTime's day 0 (1899-12-30) as a Julian day.
 constexpr double JulianDayOfDay0 = 2415018.5;
 
 double sinDeg(double d)
 {
-    return std::sin(d * Pi / 180.0);
+    return std::sin(d * std::numbers::pi / 180.0);
 }
 
 } // namespace
@@ -27,7 +27,7 @@ double MoonIlluminationAt(TDateTime utc)
     const double d = 297.8502042 + 445267.1115168 * t - 0.00163 * t2 + t3 / 545868.0 - t4 / 113065000.0;
     const double i = 180.0 - d - 6.289 * sinDeg(mMoon) + 2.1 * sinDeg(mSun) - 1.274 * sinDeg(2 * d - mMoon) -
                      0.658 * sinDeg(2 * d) - 0.214 * sinDeg(2 * mMoon) - 0.11 * sinDeg(d);
-    return (1.0 + std::cos(i * Pi / 180.0)) / 2.0 * 100.0;
+    return (1.0 + std::cos(i * std::numbers::pi / 180.0)) / 2.0 * 100.0;
 }
 
 double TMoon::UpdateMoonIllumination(TDateTime utc)

@@ -10,14 +10,13 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include "foundation/DateTime.h"
 #include "platform/DesktopOpen.h"
 
 namespace
 {
 
-constexpr qint64 MSecsPerDay = 24LL * 60 * 60 * 1000;
-
-QString unquoted(const QString &s)
+QString unquotedFileName(const QString &s)
 {
     const QString t = s.trimmed();
     if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
@@ -80,7 +79,7 @@ QString FindOnPath(const QString &name)
 
 ShellTarget ClassifyShellTarget(const QString &FileName, const QString &Dir)
 {
-    const QString name = unquoted(FileName);
+    const QString name = unquotedFileName(FileName);
     if (name.isEmpty())
         return {};
     if (looksLikeUrl(name))

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "foundation/DateTime.h"
 
@@ -144,14 +145,13 @@ void TLongitude::SetDegrees(int value)
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
 double rad(double deg)
 {
-    return deg * Pi / 180;
+    return deg * std::numbers::pi / 180;
 }
 double deg(double r)
 {
-    return r * 180 / Pi;
+    return r * 180 / std::numbers::pi;
 }
 
 double julianDay(int y, int m, int d)

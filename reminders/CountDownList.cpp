@@ -7,11 +7,11 @@
 
 namespace
 {
-constexpr int CountDownSubItems = 7;
+constexpr int CountDownRowSubItems = 7;
 
 // Comparisons to the millisecond: a target built from a date and a time differs from the
 // same minute built otherwise in its last bits.
-qint64 msOf(TDateTime value)
+qint64 targetMs(TDateTime value)
 {
     return qint64(std::llround(value * MSecsPerDay));
 }
@@ -30,14 +30,14 @@ int sign(qint64 v)
 
 CountDownStageChoice CountDownStagesAvailable(TDateTime target, TDateTime now)
 {
-    const qint64 n = msOf(now);
+    const qint64 n = targetMs(now);
     const TDateTime before[CountDownStages] = {
         target - 1.0 / MinsPerDay, target - 1.0 / HoursPerDay, target - 1, target - 7,
         AddMonths(-1, target),     AddYears(-1, target)};
     CountDownStageChoice c;
     for (int s = 0; s < CountDownStages; ++s)
-        c.stages[s] = msOf(before[s]) > n;
-    c.expiry = msOf(target) > n;
+        c.stages[s] = targetMs(before[s]) > n;
+    c.expiry = targetMs(target) > n;
     return c;
 }
 
@@ -55,7 +55,7 @@ void WriteCountDownRow(ListViewItem &row, const QString &description, TDateTime 
                        const QString &interval)
 {
     row.caption = description.trimmed();
-    row.subItems = QStringList(CountDownSubItems, QString());
+    row.subItems = QStringList(CountDownRowSubItems, QString());
     row.subItems[0] = ShortDayNames[DayOfWeekIso(target)];
     row.subItems[1] = RowDateTime(target);
     row.subItems[4] = interval;
@@ -82,7 +82,7 @@ int CompareCountDownRows(const ListViewItem &a, const ListViewItem &b, int colum
         const auto key = [](TDateTime t) {
             int y = 0, m = 0, d = 0;
             DecodeDate(t, y, m, d);
-            const qint64 minute = msOf(TimeOf(t)) / 60000;
+            const qint64 minute = targetMs(TimeOf(t)) / 60000;
             return std::array<qint64, 4>{m, d, minute, y};
         };
         const auto ka = key(targetOr0(a)), kb = key(targetOr0(b));
@@ -90,7 +90,7 @@ int CompareCountDownRows(const ListViewItem &a, const ListViewItem &b, int colum
     }
     case 3:
     case 4:
-        return sign(msOf(targetOr0(a)) - msOf(targetOr0(b)));
+        return sign(targetMs(targetOr0(a)) - targetMs(targetOr0(b)));
     default:
         return sign(a.subItems.value(column - 1).compare(b.subItems.value(column - 1), Qt::CaseInsensitive));
     }

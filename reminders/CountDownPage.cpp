@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr int VisibleColumns = 5;
+constexpr int VisibleCountDownColumns = 5;
 } // namespace
 
 TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
@@ -31,11 +31,11 @@ TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
     setObjectName(QStringLiteral("tabCountDown"));
     lstTimers = new QTreeWidget(this);
     lstTimers->setObjectName(QStringLiteral("lstTimers"));
-    lstTimers->setColumnCount(VisibleColumns);
+    lstTimers->setColumnCount(VisibleCountDownColumns);
     lstTimers->setRootIsDecorated(false);
     lstTimers->setUniformRowHeights(true);
     lstTimers->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_columnFit = new ColumnFit(lstTimers, VisibleColumns);
+    m_columnFit = new ColumnFit(lstTimers, VisibleCountDownColumns);
     lstTimers->header()->setSectionsClickable(true);
     btnCDNeu = TaggedButton(this, "btnCDNeu", 1113);
     btnCDKopiere = TaggedButton(this, "btnCDKopiere", 1111);
@@ -135,7 +135,7 @@ void TCountDownPage::RefreshList()
         const ListViewItem &row = list.items[i];
         QTreeWidgetItem *item = lstTimers->topLevelItem(i);
         item->setText(0, row.caption);
-        for (int c = 1; c < VisibleColumns; ++c)
+        for (int c = 1; c < VisibleCountDownColumns; ++c)
             item->setText(c, row.subItems.value(c - 1));
         item->setSelected(row.selected);
         if (row.selected)

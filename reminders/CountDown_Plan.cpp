@@ -29,7 +29,7 @@
 
 namespace
 {
-template <class W> W *named(QWidget *parent, const QString &name, int tag = 0)
+template <class W> W *namedPlanWidget(QWidget *parent, const QString &name, int tag = 0)
 {
     auto *w = new W(parent);
     w->setObjectName(name);
@@ -60,38 +60,38 @@ TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *
     setTag(this, 5130);
     setModal(true);
 
-    panArt = named<QLabel>(this, QStringLiteral("panArt"));
+    panArt = namedPlanWidget<QLabel>(this, QStringLiteral("panArt"));
     panArt->setAlignment(Qt::AlignCenter);
     panArt->setFrameShape(QFrame::Panel);
     panArt->setFrameShadow(QFrame::Raised);
-    edtBezeichnung = named<QLineEdit>(this, QStringLiteral("edtBezeichnung"));
-    auto *lblBezeichnung = named<QLabel>(this, QStringLiteral("lblBezeichnung"), 5157);
+    edtBezeichnung = namedPlanWidget<QLineEdit>(this, QStringLiteral("edtBezeichnung"));
+    auto *lblBezeichnung = namedPlanWidget<QLabel>(this, QStringLiteral("lblBezeichnung"), 5157);
     lblBezeichnung->setBuddy(edtBezeichnung);
-    dtpDatum = named<QDateEdit>(this, QStringLiteral("dtpDatum"));
+    dtpDatum = namedPlanWidget<QDateEdit>(this, QStringLiteral("dtpDatum"));
     dtpDatum->setCalendarPopup(true);
     dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    auto *lblDatum = named<QLabel>(this, QStringLiteral("lblDatum"), 5155);
+    auto *lblDatum = namedPlanWidget<QLabel>(this, QStringLiteral("lblDatum"), 5155);
     lblDatum->setBuddy(dtpDatum);
-    edtZeit = named<TMaskEdit>(this, QStringLiteral("edtZeit"));
+    edtZeit = namedPlanWidget<TMaskEdit>(this, QStringLiteral("edtZeit"));
     edtZeit->setEditMask(QStringLiteral("!90:00;1;_"));
     edtZeit->setMaskText(QStringLiteral("00:00"));
     edtZeit->setMaximumWidth(edtZeit->fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 12);
-    auto *lblZeit = named<QLabel>(this, QStringLiteral("lblZeit"), 5156);
+    auto *lblZeit = namedPlanWidget<QLabel>(this, QStringLiteral("lblZeit"), 5156);
     lblZeit->setBuddy(edtZeit);
 
-    gbxErinnern = named<QGroupBox>(this, QStringLiteral("gbxErinnern"), 5158);
+    gbxErinnern = namedPlanWidget<QGroupBox>(this, QStringLiteral("gbxErinnern"), 5158);
     auto *grid = new QGridLayout(gbxErinnern);
     for (int s = CountDownStages - 1; s >= 0; --s) {
         const StageControl &c = StageControls[s];
         const int row = CountDownStages - 1 - s;
-        cbxStage[s] = named<QCheckBox>(gbxErinnern, QLatin1String(c.box));
+        cbxStage[s] = namedPlanWidget<QCheckBox>(gbxErinnern, QLatin1String(c.box));
         cbxStage[s]->setText(QStringLiteral("&%1.").arg(row + 1));
         cbxStage[s]->setChecked(true);
-        edtStage[s] = named<QSpinBox>(gbxErinnern, QLatin1String(c.edit));
+        edtStage[s] = namedPlanWidget<QSpinBox>(gbxErinnern, QLatin1String(c.edit));
         edtStage[s]->setRange(1, c.limit);
         edtStage[s]->setValue(c.initial);
         lblStage[s] =
-            named<QLabel>(gbxErinnern, QStringLiteral("lbl") + QLatin1String(c.box + 3), c.labelTag);
+            namedPlanWidget<QLabel>(gbxErinnern, QStringLiteral("lbl") + QLatin1String(c.box + 3), c.labelTag);
         lblStage[s]->setBuddy(edtStage[s]);
         grid->addWidget(cbxStage[s], row, 0);
         grid->addWidget(edtStage[s], row, 1);
@@ -101,15 +101,15 @@ TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *
                 cbxStage[s]->setChecked(true);
         });
     }
-    cbxAblauf = named<QCheckBox>(gbxErinnern, QStringLiteral("cbxAblauf"), 5165);
+    cbxAblauf = namedPlanWidget<QCheckBox>(gbxErinnern, QStringLiteral("cbxAblauf"), 5165);
     cbxAblauf->setChecked(true);
     grid->addWidget(cbxAblauf, CountDownStages, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 
-    btnOK = named<QPushButton>(this, QStringLiteral("btnOK"), 1101);
+    btnOK = namedPlanWidget<QPushButton>(this, QStringLiteral("btnOK"), 1101);
     btnOK->setDefault(true);
     btnOK->setEnabled(false);
-    btnAbbrechen = named<QPushButton>(this, QStringLiteral("btnAbbrechen"), 1102);
+    btnAbbrechen = namedPlanWidget<QPushButton>(this, QStringLiteral("btnAbbrechen"), 1102);
 
     auto *fields = new QGridLayout;
     fields->addWidget(lblBezeichnung, 0, 0);

@@ -44,7 +44,7 @@ namespace
 {
 const QString Marker = QStringLiteral("* ");
 
-template <class T> T *named(QWidget *parent, const char *name, int tag = 0)
+template <class T> T *namedSpeechWidget(QWidget *parent, const char *name, int tag = 0)
 {
     auto *w = new T(parent);
     w->setObjectName(QLatin1String(name));
@@ -84,35 +84,35 @@ TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *
 
     auto *main = new QVBoxLayout(this);
     auto *top = new QGridLayout;
-    btnAllesVorlesen = named<QPushButton>(this, "btnAllesVorlesen", 5301);
-    btnMarkierungVorlesen = named<QPushButton>(this, "btnMarkierungVorlesen", 5302);
-    btnStop = named<QPushButton>(this, "btnStop", 5002);
-    btnClose = named<QPushButton>(this, "btnClose", 1108);
+    btnAllesVorlesen = namedSpeechWidget<QPushButton>(this, "btnAllesVorlesen", 5301);
+    btnMarkierungVorlesen = namedSpeechWidget<QPushButton>(this, "btnMarkierungVorlesen", 5302);
+    btnStop = namedSpeechWidget<QPushButton>(this, "btnStop", 5002);
+    btnClose = namedSpeechWidget<QPushButton>(this, "btnClose", 1108);
     top->addWidget(btnAllesVorlesen, 0, 0);
     top->addWidget(btnMarkierungVorlesen, 1, 0);
     top->addWidget(btnStop, 0, 1);
     top->addWidget(btnClose, 1, 1);
-    auto *source = named<QWidget>(this, "grpQuelle");
+    auto *source = namedSpeechWidget<QWidget>(this, "grpQuelle");
     auto *sl = new QVBoxLayout(source);
     sl->setContentsMargins(0, 0, 0, 0);
-    rbtnDatei = named<QRadioButton>(source, "rbtnDatei", 5303);
-    rbtnZwischenablage = named<QRadioButton>(source, "rbtnZwischenablage", 5304);
+    rbtnDatei = namedSpeechWidget<QRadioButton>(source, "rbtnDatei", 5303);
+    rbtnZwischenablage = namedSpeechWidget<QRadioButton>(source, "rbtnZwischenablage", 5304);
     rbtnDatei->setChecked(true);
     sl->addWidget(rbtnDatei);
     sl->addWidget(rbtnZwischenablage);
-    auto *action = named<QWidget>(this, "grpAktion");
+    auto *action = namedSpeechWidget<QWidget>(this, "grpAktion");
     auto *al = new QVBoxLayout(action);
     al->setContentsMargins(0, 0, 0, 0);
-    rbtnVorlesen = named<QRadioButton>(action, "rbtnVorlesen", 5310);
-    rbtnSpeichern = named<QRadioButton>(action, "rbtnSpeichern", 5311);
+    rbtnVorlesen = namedSpeechWidget<QRadioButton>(action, "rbtnVorlesen", 5310);
+    rbtnSpeichern = namedSpeechWidget<QRadioButton>(action, "rbtnSpeichern", 5311);
     rbtnVorlesen->setChecked(true);
     al->addWidget(rbtnVorlesen);
     al->addWidget(rbtnSpeichern);
     top->addWidget(source, 0, 2, 2, 1);
     top->addWidget(action, 0, 3, 2, 1);
-    cbxZeilenumbruch = named<QCheckBox>(this, "cbxZeilenumbruch", 5307);
+    cbxZeilenumbruch = namedSpeechWidget<QCheckBox>(this, "cbxZeilenumbruch", 5307);
     cbxZeilenumbruch->setChecked(true);
-    cbbSprache = named<QComboBox>(this, "cbbSprache");
+    cbbSprache = namedSpeechWidget<QComboBox>(this, "cbbSprache");
     cbbSprache->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     top->addWidget(cbxZeilenumbruch, 0, 4);
     top->addWidget(cbbSprache, 1, 4);
@@ -120,33 +120,33 @@ TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *
     main->addLayout(top);
 
     // The file side: volumes, folders, files and filter beside the editor.
-    panDatei = named<QWidget>(this, "panDatei");
+    panDatei = namedSpeechWidget<QWidget>(this, "panDatei");
     auto *dl = new QVBoxLayout(panDatei);
     dl->setContentsMargins(0, 0, 0, 0);
-    splitter = named<QSplitter>(panDatei, "splitter");
-    panDateien = named<QWidget>(splitter, "panDateien");
+    splitter = namedSpeechWidget<QSplitter>(panDatei, "splitter");
+    panDateien = namedSpeechWidget<QWidget>(splitter, "panDateien");
     auto *fl = new QVBoxLayout(panDateien);
     fl->setContentsMargins(0, 0, 0, 0);
-    DriveComboBox = named<QComboBox>(panDateien, "DriveComboBox");
-    DirectoryListBox = named<QTreeView>(panDateien, "DirectoryListBox");
-    FileListBox = named<QListView>(panDateien, "FileListBox");
-    FilterComboBox = named<QComboBox>(panDateien, "FilterComboBox");
+    DriveComboBox = namedSpeechWidget<QComboBox>(panDateien, "DriveComboBox");
+    DirectoryListBox = namedSpeechWidget<QTreeView>(panDateien, "DirectoryListBox");
+    FileListBox = namedSpeechWidget<QListView>(panDateien, "FileListBox");
+    FilterComboBox = namedSpeechWidget<QComboBox>(panDateien, "FilterComboBox");
     fl->addWidget(DriveComboBox);
     fl->addWidget(DirectoryListBox, 1);
     fl->addSpacing(10);
     fl->addWidget(FileListBox, 1);
     fl->addWidget(FilterComboBox);
-    panMemo = named<QWidget>(splitter, "panMemo");
+    panMemo = namedSpeechWidget<QWidget>(splitter, "panMemo");
     auto *ml = new QVBoxLayout(panMemo);
     ml->setContentsMargins(0, 0, 0, 0);
-    lblDatei = named<QLabel>(panMemo, "lblDatei");
+    lblDatei = namedSpeechWidget<QLabel>(panMemo, "lblDatei");
     lblDatei->setTextFormat(Qt::PlainText);
     lblDatei->setCursor(Qt::PointingHandCursor);
     lblDatei->setContextMenuPolicy(Qt::CustomContextMenu);
     QFont underlined = lblDatei->font();
     underlined.setUnderline(true);
     lblDatei->setFont(underlined);
-    memoDatei = named<QPlainTextEdit>(panMemo, "memoDatei");
+    memoDatei = namedSpeechWidget<QPlainTextEdit>(panMemo, "memoDatei");
     ml->addWidget(lblDatei);
     ml->addWidget(memoDatei, 1);
     splitter->addWidget(panDateien);
@@ -155,7 +155,7 @@ TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *
     splitter->setSizes({200, 420});
     dl->addWidget(splitter);
     main->addWidget(panDatei, 1);
-    memoZwischenablage = named<QPlainTextEdit>(this, "memoZwischenablage");
+    memoZwischenablage = namedSpeechWidget<QPlainTextEdit>(this, "memoZwischenablage");
     memoZwischenablage->hide();
     main->addWidget(memoZwischenablage, 1);
 

@@ -78,16 +78,16 @@ MiniTimerSecond MiniTimerTick(TDateTime end, TDateTime now, bool splashShowing, 
 
 namespace
 {
-const QString Section = QStringLiteral("Mini-Timer");
+const QString MiniTimerSection = QStringLiteral("Mini-Timer");
 const QString ItemsSection = QStringLiteral("Mini-Timer.cbbMeldung_Items");
 } // namespace
 
 MiniTimerStored LoadMiniTimerStored(const TMemIniFile &ini)
 {
     MiniTimerStored s;
-    s.timer = ini.ReadString(Section, QStringLiteral("edtTimer_Text"), s.timer);
+    s.timer = ini.ReadString(MiniTimerSection, QStringLiteral("edtTimer_Text"), s.timer);
     s.text =
-        ini.ReadString(Section, QStringLiteral("cbbMeldung_Text"), QString()).left(MiniTimerMessageLength);
+        ini.ReadString(MiniTimerSection, QStringLiteral("cbbMeldung_Text"), QString()).left(MiniTimerMessageLength);
     const int count =
         qBound(0, ini.ReadInteger(ItemsSection, QStringLiteral("Count"), 0), MiniTimerRecentMessages);
     for (int i = 0; i < count; ++i) {
@@ -101,8 +101,8 @@ MiniTimerStored LoadMiniTimerStored(const TMemIniFile &ini)
 
 void SaveMiniTimerStored(TMemIniFile &ini, const MiniTimerStored &s)
 {
-    ini.WriteString(Section, QStringLiteral("edtTimer_Text"), s.timer);
-    ini.WriteString(Section, QStringLiteral("cbbMeldung_Text"), s.text);
+    ini.WriteString(MiniTimerSection, QStringLiteral("edtTimer_Text"), s.timer);
+    ini.WriteString(MiniTimerSection, QStringLiteral("cbbMeldung_Text"), s.text);
     ini.EraseSection(ItemsSection);
     ini.WriteInteger(ItemsSection, QStringLiteral("Count"), int(s.items.size()));
     for (int i = 0; i < s.items.size(); ++i)

@@ -28,9 +28,9 @@
 
 namespace
 {
-constexpr int VisibleColumns = 5;
+constexpr int VisibleReminderColumns = 5;
 
-bool in(int v, int lo, int hi)
+bool inRange(int v, int lo, int hi)
 {
     return v >= lo && v <= hi;
 }
@@ -124,11 +124,11 @@ TReminderPage::TReminderPage(ReminderManager &manager, QWidget *parent) : QWidge
 
     lstErinnerung = new QTreeWidget(this);
     lstErinnerung->setObjectName(QStringLiteral("lstErinnerung"));
-    lstErinnerung->setColumnCount(VisibleColumns);
+    lstErinnerung->setColumnCount(VisibleReminderColumns);
     lstErinnerung->setRootIsDecorated(false);
     lstErinnerung->setUniformRowHeights(true);
     lstErinnerung->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_columnFit = new ColumnFit(lstErinnerung, VisibleColumns);
+    m_columnFit = new ColumnFit(lstErinnerung, VisibleReminderColumns);
 
     btnDelete = TaggedButton(this, "btnDelete", 1115);
     btnDeleteAll = TaggedButton(this, "btnDeleteAll", 8153);
@@ -220,7 +220,7 @@ void TReminderPage::RefreshList()
     for (const ListViewItem &row : list.items) {
         auto *item = new QTreeWidgetItem(lstErinnerung);
         item->setText(0, row.caption);
-        for (int c = 1; c < VisibleColumns; ++c)
+        for (int c = 1; c < VisibleReminderColumns; ++c)
             item->setText(c, row.subItems.value(c - 1));
         item->setIcon(0, QIcon(ReminderPicture(row.imageIndex, 16)));
         if (row.selected)
@@ -356,7 +356,7 @@ void TReminderPage::UebernehmenClick(bool planned)
     const int picture = row.imageIndex;
     const int caption = tagOf(planned ? btnPlanzeit : btnIstzeit);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (in(picture, 0, 3) && (caption == CaptionPlanTime || caption == CaptionActualTime)) {
+    if (inRange(picture, 0, 3) && (caption == CaptionPlanTime || caption == CaptionActualTime)) {
         const bool chooser = ChooserExists && ChooserExists();
         const CommandMessage command = ReminderTabActions(m_manager).TakeOver(index, planned, chooser, now());
         if (SendCommand)
@@ -365,7 +365,7 @@ void TReminderPage::UebernehmenClick(bool planned)
             btnDeleteClick();
         else if (TaskDone)
             TaskDone(row.caption);
-    } else if (in(picture, 0, 3) || in(picture, 15, 17)) {
+    } else if (inRange(picture, 0, 3) || inRange(picture, 15, 17)) {
         if (TaskDone)
             TaskDone(row.caption);
     } else if (picture == 10) {
@@ -376,7 +376,7 @@ void TReminderPage::UebernehmenClick(bool planned)
             frmTimer->close();
         }
         btnDeleteClick();
-    } else if (in(picture, 18, 19)) {
+    } else if (inRange(picture, 18, 19)) {
         if (TfrmWoche *week = OpenWeekOverview()) {
             week->show();
             week->raise();
@@ -394,7 +394,7 @@ void TReminderPage::lstErinnerungDblClick()
     if (index < 0 || index >= list.items.size())
         return;
     const ListViewItem &row = list.items[index];
-    if (in(row.imageIndex, 15, 17) && EditTask)
+    if (inRange(row.imageIndex, 15, 17) && EditTask)
         EditTask(row.caption, row.imageIndex - 14);
 }
 

@@ -8,12 +8,12 @@
 
 namespace
 {
-bool in(int v, int lo, int hi)
+bool withinRange(int v, int lo, int hi)
 {
     return v >= lo && v <= hi;
 }
 
-void selectOnly(ListViewData &list, int index)
+void selectOnlyRow(ListViewData &list, int index)
 {
     for (int i = 0; i < list.items.size(); ++i)
         list.items[i].selected = i == index;
@@ -43,24 +43,24 @@ int SnoozeIndexOf(const ListViewItem &row)
 ContextButtons ContextButtonsFor(int picture, const ReminderContext &c)
 {
     ContextButtons b;
-    b.actualEnabled = in(picture, 0, 3) || in(picture, 18, 19) || (picture == 10 && !c.miniTimerExists);
-    if (in(picture, 0, 3))
+    b.actualEnabled = withinRange(picture, 0, 3) || withinRange(picture, 18, 19) || (picture == 10 && !c.miniTimerExists);
+    if (withinRange(picture, 0, 3))
         b.planEnabled = !c.chooserExists && c.datedToday && c.startNotBeforeLastLog;
     else if (picture == 10)
         b.planEnabled = c.miniTimerVisible;
     else
-        b.planEnabled = in(picture, 15, 17);
+        b.planEnabled = withinRange(picture, 15, 17);
 
     if (picture == 10) {
         b.planCaption = CaptionCloseMiniTimer;
         b.actualCaption = CaptionOpenMiniTimer;
-    } else if (in(picture, 15, 17)) {
+    } else if (withinRange(picture, 15, 17)) {
         b.planCaption = CaptionTaskDone;
-    } else if (in(picture, 1, 3) && !b.planEnabled) {
+    } else if (withinRange(picture, 1, 3) && !b.planEnabled) {
         // A due task that cannot be taken over by its plan can still be marked done.
         b.planEnabled = true;
         b.planCaption = CaptionTaskDone;
-    } else if (in(picture, 18, 19)) {
+    } else if (withinRange(picture, 18, 19)) {
         b.actualCaption = CaptionWeekOverview;
     }
     return b;
@@ -68,7 +68,7 @@ ContextButtons ContextButtonsFor(int picture, const ReminderContext &c)
 
 QString ReminderWhenText(int picture, const QString &date, const QString &start, const QString &end)
 {
-    if (!in(picture, 0, 3))
+    if (!withinRange(picture, 0, 3))
         return Format(text(3492), {date, start});
     // An empty end would read "until  o'clock".
     if (!end.isEmpty() && start != end)
@@ -122,7 +122,7 @@ void ReminderTabActions::Snooze(int index, int period, TDateTime now)
     ListViewData &snoozed = m_manager.list(ReminderManager::Snoozed);
     snoozed.items.removeIf([&](const ListViewItem &row) {
         return row.imageIndex == picture &&
-               (in(picture, 4, 9) || (in(picture, 15, 17) && row.caption == reminder.caption));
+               (withinRange(picture, 4, 9) || (withinRange(picture, 15, 17) && row.caption == reminder.caption));
     });
     ListViewItem row;
     row.caption = reminder.caption;
@@ -144,7 +144,7 @@ int ReminderTabActions::Delete(int index)
     m_manager.DropSpeech(reminders.items[index].caption);
     reminders.items.removeAt(index);
     const int next = reminders.items.isEmpty() ? -1 : qMin<int>(index, int(reminders.items.size()) - 1);
-    selectOnly(reminders, next);
+    selectOnlyRow(reminders, next);
     m_manager.SaveList(ReminderManager::Reminders);
     return next;
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-QString sub(const ListViewItem &row, int column)
+QString taskSubItem(const ListViewItem &row, int column)
 {
     return row.subItems.value(column);
 }
@@ -15,13 +15,13 @@ QString sub(const ListViewItem &row, int column)
 TDateTime dateOf(const ListViewItem &row, int column)
 {
     TDateTime v = 0;
-    return ParseRowDateTime(sub(row, column), v) ? v : 0;
+    return ParseRowDateTime(taskSubItem(row, column), v) ? v : 0;
 }
 
 int weekdayOf(const ListViewItem &row, int column)
 {
     TDateTime v = 0;
-    return ParseRowDateTime(sub(row, column), v) ? DayOfWeekIso(v) : 0;
+    return ParseRowDateTime(taskSubItem(row, column), v) ? DayOfWeekIso(v) : 0;
 }
 
 template <class T> int order(T a, T b)
@@ -46,11 +46,11 @@ int CompareTaskRows(const ListViewItem &a, const ListViewItem &b, int column)
         r = order(weekdayOf(a, column), weekdayOf(b, column));
         break;
     default:
-        r = sub(a, column - 1).compare(sub(b, column - 1), Qt::CaseInsensitive);
+        r = taskSubItem(a, column - 1).compare(taskSubItem(b, column - 1), Qt::CaseInsensitive);
         break;
     }
     if (r == 0 && column != 1)
-        r = sub(a, 0).compare(sub(b, 0), Qt::CaseInsensitive);
+        r = taskSubItem(a, 0).compare(taskSubItem(b, 0), Qt::CaseInsensitive);
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
@@ -69,7 +69,7 @@ bool CompleteTaskRows(ListViewData &list, const QString &name, TDateTime now, co
         if (row.caption != name)
             continue;
         found = true;
-        if (sub(row, 3) == QLatin1String("-") || row.imageIndex == TaskDone) {
+        if (taskSubItem(row, 3) == QLatin1String("-") || row.imageIndex == TaskDone) {
             while (row.subItems.size() < 4)
                 row.subItems.append(QString());
             row.checked = false;

@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr int VisibleColumns = 7;
+constexpr int VisibleTaskColumns = 7;
 
 // The list shows the status picture as a small coloured mark.
 QIcon statusIcon(int picture)
@@ -43,11 +43,11 @@ TTaskListPage::TTaskListPage(ReminderManager &manager, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("tabErledigungen"));
     lstAufgabe = new QTreeWidget(this);
     lstAufgabe->setObjectName(QStringLiteral("lstAufgabe"));
-    lstAufgabe->setColumnCount(VisibleColumns);
+    lstAufgabe->setColumnCount(VisibleTaskColumns);
     lstAufgabe->setRootIsDecorated(false);
     lstAufgabe->setUniformRowHeights(true);
     lstAufgabe->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_columnFit = new ColumnFit(lstAufgabe, VisibleColumns);
+    m_columnFit = new ColumnFit(lstAufgabe, VisibleTaskColumns);
     lstAufgabe->header()->setSectionsClickable(true);
     btnNeu = TaggedButton(this, "btnNeu", 1113);
     btnKopiere = TaggedButton(this, "btnKopiere", 1111);
@@ -126,7 +126,7 @@ void TTaskListPage::RefreshList()
     for (const ListViewItem &row : list.items) {
         auto *item = new QTreeWidgetItem(lstAufgabe);
         item->setText(0, row.caption);
-        for (int c = 1; c < VisibleColumns; ++c)
+        for (int c = 1; c < VisibleTaskColumns; ++c)
             item->setText(c, row.subItems.value(c - 1));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);

@@ -18,7 +18,7 @@ bool readRowDate(const QString &text, TDateTime &date, QString &time)
     return true;
 }
 
-QString sub(const ListViewItem &row, int column)
+QString planSubItem(const ListViewItem &row, int column)
 {
     return row.subItems.value(column);
 }
@@ -36,16 +36,16 @@ TaskRowTexts TaskRowTextsOf(const ListViewItem &row)
 {
     TaskRowTexts t;
     t.name = row.caption;
-    t.priority = sub(row, 0);
-    t.comment = sub(row, 1);
-    t.lastRun = row.imageIndex == 3 ? QStringLiteral("-") : sub(row, 3);
-    t.nextDate = sub(row, 5);
-    t.interval = sub(row, 6);
-    t.program = sub(row, 8);
-    t.activityField = sub(row, 9);
-    t.inAdvance = sub(row, 10);
-    t.end = sub(row, 11);
-    t.parameter = sub(row, 13);
+    t.priority = planSubItem(row, 0);
+    t.comment = planSubItem(row, 1);
+    t.lastRun = row.imageIndex == 3 ? QStringLiteral("-") : planSubItem(row, 3);
+    t.nextDate = planSubItem(row, 5);
+    t.interval = planSubItem(row, 6);
+    t.program = planSubItem(row, 8);
+    t.activityField = planSubItem(row, 9);
+    t.inAdvance = planSubItem(row, 10);
+    t.end = planSubItem(row, 11);
+    t.parameter = planSubItem(row, 13);
     t.remind = row.checked;
     return t;
 }

@@ -30,7 +30,7 @@
 
 namespace
 {
-TDateTime wallClock()
+TDateTime timerWallClock()
 {
     return FromQDateTime(QDateTime::currentDateTime());
 }
@@ -40,7 +40,7 @@ QString timeMask()
     return QStringLiteral("!90:00:00;1;_");
 }
 
-QPushButton *button(QWidget *parent, const char *name, int tag)
+QPushButton *timerButton(QWidget *parent, const char *name, int tag)
 {
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -99,10 +99,10 @@ TfrmTimer::TfrmTimer(QWidget *parent) : QWidget(parent, Qt::Window)
     hourglass = new QMovie(QStringLiteral(":/pictures/hourglass.gif"), QByteArray(), this);
     aniRun->setMovie(hourglass);
     aniRun->hide();
-    btnStartStop = button(this, "btnStartStop", 5001);
+    btnStartStop = timerButton(this, "btnStartStop", 5001);
     btnStartStop->setDefault(true);
-    btnReset = button(this, "btnReset", 1109);
-    btnClose = button(this, "btnClose", 1108);
+    btnReset = timerButton(this, "btnReset", 1109);
+    btnClose = timerButton(this, "btnClose", 1108);
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblCountDown, 0, 0);
@@ -177,7 +177,7 @@ void TfrmTimer::ShowStopped()
 void TfrmTimer::btnStartStopClick()
 {
     if (!Running()) {
-        const TDateTime now = Clock ? Clock() : wallClock();
+        const TDateTime now = Clock ? Clock() : timerWallClock();
         const auto end = MiniTimerEndOf(edtCountDown->maskText(), now);
         if (!end) {
             // A count-down that cannot be read never looks as if it ran.
@@ -324,9 +324,9 @@ TfrmNochmal::TfrmNochmal(QWidget *parent) : QDialog(parent)
     lblWarntext->setObjectName(QStringLiteral("lblWarntext"));
     lblWarntext->setWordWrap(true);
     lblWarntext->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    btnTimer = button(this, "btnTimer", 5011);
+    btnTimer = timerButton(this, "btnTimer", 5011);
     btnTimer->setDefault(true);
-    btnClose = button(this, "btnClose", 1108);
+    btnClose = timerButton(this, "btnClose", 1108);
     auto *row = new QHBoxLayout;
     row->addWidget(imgInfo);
     row->addWidget(lblWarntext, 1);

@@ -41,7 +41,7 @@
 
 namespace
 {
-QString named(const char *base, int n)
+QString numberedName(const char *base, int n)
 {
     return QLatin1String(base) + QString::number(n);
 }
@@ -57,7 +57,7 @@ QString startStopCaption(bool running, int n)
     return withoutAmpersand(running ? 5002 : 5001) + QStringLiteral(" &") + QString::number(n);
 }
 
-QPushButton *button(QWidget *parent, const QString &name, int tag)
+QPushButton *timersButton(QWidget *parent, const QString &name, int tag)
 {
     auto *b = new QPushButton(parent);
     b->setObjectName(name);
@@ -122,16 +122,16 @@ TfrmTimers::TfrmTimers(QWidget *parent) : QWidget(parent, Qt::Window)
     pcntEinstellung->setObjectName(QStringLiteral("pcntEinstellung"));
     for (int n = 1; n <= EightTimerCount; ++n) {
         Controls &c = m_c[size_t(n - 1)];
-        c.panTimer = led(panEinstellung, named("panTimer", n));
+        c.panTimer = led(panEinstellung, numberedName("panTimer", n));
         c.panTimer->installEventFilter(this);
         leds->addWidget(c.panTimer);
         pcntEinstellung->addTab(buildPage(n), QStringLiteral("Timer &%1").arg(n));
     }
     leds->addStretch();
-    btnStartStop = button(panEinstellung, QStringLiteral("btnStartStop"), 5001);
-    btnReset = button(panEinstellung, QStringLiteral("btnReset"), 1109);
-    btnUebersicht = button(panEinstellung, QStringLiteral("btnUebersicht"), 4902);
-    btnClose1 = button(panEinstellung, QStringLiteral("btnClose1"), 1108);
+    btnStartStop = timersButton(panEinstellung, QStringLiteral("btnStartStop"), 5001);
+    btnReset = timersButton(panEinstellung, QStringLiteral("btnReset"), 1109);
+    btnUebersicht = timersButton(panEinstellung, QStringLiteral("btnUebersicht"), 4902);
+    btnClose1 = timersButton(panEinstellung, QStringLiteral("btnClose1"), 1108);
     auto *row = new QHBoxLayout;
     row->addWidget(btnStartStop);
     row->addWidget(btnReset);
@@ -187,24 +187,24 @@ QWidget *TfrmTimers::buildOverview()
         grid->addWidget(TaggedLabel(pan, id), 0, col++);
     for (int n = 1; n <= EightTimerCount; ++n) {
         Controls &c = m_c[size_t(n - 1)];
-        c.panLedTimer = led(pan, named("panLedTimer", n));
+        c.panLedTimer = led(pan, numberedName("panLedTimer", n));
         c.panLedTimer->installEventFilter(this);
         c.panNameTimer = new QLabel(pan);
-        c.panNameTimer->setObjectName(named("panNameTimer", n));
+        c.panNameTimer->setObjectName(numberedName("panNameTimer", n));
         c.panNameTimer->setMinimumWidth(110);
         c.panTypTimer = new QLabel(pan);
-        c.panTypTimer->setObjectName(named("panTypTimer", n));
+        c.panTypTimer->setObjectName(numberedName("panTypTimer", n));
         c.panTypTimer->installEventFilter(this);
         c.panJMTTimer = new QLabel(pan);
-        c.panJMTTimer->setObjectName(named("panJMTTimer", n));
+        c.panJMTTimer->setObjectName(numberedName("panJMTTimer", n));
         c.panSMSTimer = new QLabel(pan);
-        c.panSMSTimer->setObjectName(named("panSMSTimer", n));
+        c.panSMSTimer->setObjectName(numberedName("panSMSTimer", n));
         for (QLabel *l : {c.panNameTimer, c.panTypTimer, c.panJMTTimer, c.panSMSTimer}) {
             l->setFrameShape(QFrame::Panel);
             l->setFrameShadow(QFrame::Sunken);
         }
-        c.btnStartStopTimer = button(pan, named("btnStartStopTimer", n), 0);
-        c.btnResetTimer = button(pan, named("btnResetTimer", n), 0);
+        c.btnStartStopTimer = timersButton(pan, numberedName("btnStartStopTimer", n), 0);
+        c.btnResetTimer = timersButton(pan, numberedName("btnResetTimer", n), 0);
         grid->addWidget(c.panLedTimer, n, 0);
         grid->addWidget(c.panNameTimer, n, 1);
         grid->addWidget(c.panTypTimer, n, 2);
@@ -216,10 +216,10 @@ QWidget *TfrmTimers::buildOverview()
         connect(c.btnResetTimer, &QPushButton::clicked, this, [this, n] { btnResetTimerClick(n); });
     }
     grid->setColumnStretch(1, 1);
-    btnAlleStarten = button(pan, QStringLiteral("btnAlleStarten"), 4921);
-    btnAlleStoppen = button(pan, QStringLiteral("btnAlleStoppen"), 4922);
-    btnEinstellungen = button(pan, QStringLiteral("btnEinstellungen"), 4903);
-    btnClose2 = button(pan, QStringLiteral("btnClose2"), 1108);
+    btnAlleStarten = timersButton(pan, QStringLiteral("btnAlleStarten"), 4921);
+    btnAlleStoppen = timersButton(pan, QStringLiteral("btnAlleStoppen"), 4922);
+    btnEinstellungen = timersButton(pan, QStringLiteral("btnEinstellungen"), 4903);
+    btnClose2 = timersButton(pan, QStringLiteral("btnClose2"), 1108);
     auto *row = new QHBoxLayout;
     row->addWidget(btnAlleStarten);
     row->addWidget(btnAlleStoppen);
@@ -242,25 +242,25 @@ QWidget *TfrmTimers::buildPage(int n)
 {
     Controls &c = m_c[size_t(n - 1)];
     auto *page = new QWidget;
-    page->setObjectName(named("tabTimer", n));
+    page->setObjectName(numberedName("tabTimer", n));
 
     c.edtName = new QLineEdit(page);
-    c.edtName->setObjectName(named("edtName", n));
+    c.edtName->setObjectName(numberedName("edtName", n));
     c.edtName->setMaxLength(16);
     c.edtName->setText(QStringLiteral("Timer %1").arg(n));
-    c.grpTimer = new TRadioGroup(page, named("grpTimer", n), {text(4908), text(4909)}, 2);
+    c.grpTimer = new TRadioGroup(page, numberedName("grpTimer", n), {text(4908), text(4909)}, 2);
     c.grpTimer->setItemIndex(0);
     c.rbtnWert = new QRadioButton(page);
-    c.rbtnWert->setObjectName(named("rbtnWert", n));
+    c.rbtnWert->setObjectName(numberedName("rbtnWert", n));
     setTag(c.rbtnWert, 8209);
     c.rbtnWert->setChecked(true);
     c.rbtnDatum = new QRadioButton(page);
-    c.rbtnDatum->setObjectName(named("rbtnDatum", n));
+    c.rbtnDatum->setObjectName(numberedName("rbtnDatum", n));
     setTag(c.rbtnDatum, 8210);
 
     auto spin = [page](const char *base, int n, int max, int value) {
         auto *s = new QSpinBox(page);
-        s->setObjectName(named(base, n));
+        s->setObjectName(numberedName(base, n));
         s->setRange(0, max);
         s->setValue(value);
         s->setAlignment(Qt::AlignRight);
@@ -273,36 +273,36 @@ QWidget *TfrmTimers::buildPage(int n)
     c.edtMinuten = spin("edtMinuten", n, 59, 30);
     c.edtSekunden = spin("edtSekunden", n, 59, 0);
     c.dtpDatum = new QDateEdit(page);
-    c.dtpDatum->setObjectName(named("dtpDatum", n));
+    c.dtpDatum->setObjectName(numberedName("dtpDatum", n));
     c.dtpDatum->setCalendarPopup(true);
     c.dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     c.dtpDatum->setDate(ToQDate(DateOf(now())));
     c.edtUhrzeit = new TMaskEdit(page);
-    c.edtUhrzeit->setObjectName(named("edtUhrzeit", n));
+    c.edtUhrzeit->setObjectName(numberedName("edtUhrzeit", n));
     c.edtUhrzeit->setEditMask(QStringLiteral("!90:00:00;1;_"), FormatSettings.TimeSeparator);
     c.edtUhrzeit->setMaskText(QStringLiteral("00:00:00").replace(u':', FormatSettings.TimeSeparator));
     c.cbxJetzt = new QCheckBox(page);
-    c.cbxJetzt->setObjectName(named("cbxJetzt", n));
+    c.cbxJetzt->setObjectName(numberedName("cbxJetzt", n));
     setTag(c.cbxJetzt, 4920);
     c.cbxMeldung = new QCheckBox(page);
-    c.cbxMeldung->setObjectName(named("cbxMeldung", n));
+    c.cbxMeldung->setObjectName(numberedName("cbxMeldung", n));
     setTag(c.cbxMeldung, 8217);
     c.cbxMeldung->setChecked(true);
     c.edtMeldung = new QLineEdit(page);
-    c.edtMeldung->setObjectName(named("edtMeldung", n));
+    c.edtMeldung->setObjectName(numberedName("edtMeldung", n));
     c.edtMeldung->setMaxLength(160);
     c.cbxSound = new QCheckBox(page);
-    c.cbxSound->setObjectName(named("cbxSound", n));
+    c.cbxSound->setObjectName(numberedName("cbxSound", n));
     setTag(c.cbxSound, 8218);
     c.fnmSound = new QLineEdit(page);
-    c.fnmSound->setObjectName(named("fnmSound", n));
-    c.btnSoundFile = button(page, named("btnSoundFile", n), 0);
+    c.fnmSound->setObjectName(numberedName("fnmSound", n));
+    c.btnSoundFile = timersButton(page, numberedName("btnSoundFile", n), 0);
     c.btnSoundFile->setText(QStringLiteral("..."));
     c.btnSoundFile->setFixedWidth(c.btnSoundFile->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) +
                                   16);
-    c.btnTestSound = button(page, named("btnTestSound", n), 8219);
+    c.btnTestSound = timersButton(page, numberedName("btnTestSound", n), 8219);
     c.Reset = new QLineEdit(page);
-    c.Reset->setObjectName(named("Reset", n));
+    c.Reset->setObjectName(numberedName("Reset", n));
     c.Reset->setReadOnly(true);
     c.Reset->setMaxLength(22);
     c.Reset->hide();

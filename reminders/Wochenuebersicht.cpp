@@ -28,9 +28,9 @@
 namespace
 {
 constexpr int DefaultWidth = 68, UnreadableWidth = 61, DayColumnWidth = 28;
-const QString Section = QStringLiteral("Woche");
+const QString WeekSection = QStringLiteral("Woche");
 
-QPushButton *button(QWidget *parent, const char *name, int tag)
+QPushButton *weekButton(QWidget *parent, const char *name, int tag)
 {
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -61,7 +61,7 @@ TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function
     setObjectName(QStringLiteral("frmWoche"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Tool);
-    new TWindowFrame(this, Section, QSize(310, 220));
+    new TWindowFrame(this, WeekSection, QSize(310, 220));
     new TSwitcherEntry(this);
     setTag(this, 5125);
     setMinimumSize(250, 180);
@@ -83,11 +83,11 @@ TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function
     Col1Width = widthHolder(this, "Col1Width");
     Col2Width = widthHolder(this, "Col2Width");
 
-    btnHtml = button(this, "btnHtml", 1110);
-    btnCopy = button(this, "btnCopy", 1111);
-    btnTimekeeper = button(this, "btnTimekeeper", 5126);
+    btnHtml = weekButton(this, "btnHtml", 1110);
+    btnCopy = weekButton(this, "btnCopy", 1111);
+    btnTimekeeper = weekButton(this, "btnTimekeeper", 5126);
     btnTimekeeper->setDefault(true);
-    btnClose = button(this, "btnClose", 1108);
+    btnClose = weekButton(this, "btnClose", 1108);
     btnClose->setShortcut(Qt::Key_Escape);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnHtml, btnCopy, btnTimekeeper, btnClose})
@@ -108,10 +108,10 @@ TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function
     const TMemIniFile pos(FormPosFileName(UserDir));
     for (QSpinBox *holder : {Col0Width, Col1Width, Col2Width}) {
         const QString key = holder->objectName() + QStringLiteral("_Value");
-        if (!pos.ValueExists(Section, key))
+        if (!pos.ValueExists(WeekSection, key))
             continue;
         bool ok = false;
-        const int v = pos.ReadString(Section, key, QString()).trimmed().toInt(&ok);
+        const int v = pos.ReadString(WeekSection, key, QString()).trimmed().toInt(&ok);
         holder->setValue(ok && v >= 10 && v <= 100 ? v : UnreadableWidth);
     }
     TranslateForm(this);
@@ -269,7 +269,7 @@ void TfrmWoche::closeEvent(QCloseEvent *e)
         TMemIniFile pos(posFile);
         if (pos.errorString().isEmpty()) {
             for (QSpinBox *holder : holders)
-                pos.WriteInteger(Section, holder->objectName() + QStringLiteral("_Value"), holder->value());
+                pos.WriteInteger(WeekSection, holder->objectName() + QStringLiteral("_Value"), holder->value());
             pos.UpdateFile();
         }
     }

@@ -69,9 +69,9 @@ bool WriteLocation(Registry &registry, const QString &file)
 
 namespace
 {
-constexpr int WindowTag = 3080;
+constexpr int IniPathWindowTag = 3080;
 
-QPushButton *button(QWidget *parent, const char *name, int tag)
+QPushButton *iniPathButton(QWidget *parent, const char *name, int tag)
 {
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -91,7 +91,7 @@ TfrmMainIni::TfrmMainIni(QWidget *parent, Registry *registry)
 {
     setObjectName(QStringLiteral("frmMainIni"));
     new TWindowFrame(this, QStringLiteral("MainIni"), QSize(520, 190));
-    setTag(this, WindowTag);
+    setTag(this, IniPathWindowTag);
 
     auto *grid = new QGridLayout(this);
     auto *info = new QLabel(this);
@@ -112,14 +112,14 @@ TfrmMainIni::TfrmMainIni(QWidget *parent, Registry *registry)
     btnIniPlaceBrowse->setObjectName(QStringLiteral("fnmIniPlaceButton"));
     btnIniPlaceBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     grid->addWidget(btnIniPlaceBrowse, 2, 2);
-    btnIniPlaceOpen = button(this, "btnIniPlaceOpen", 0);
+    btnIniPlaceOpen = iniPathButton(this, "btnIniPlaceOpen", 0);
     btnIniPlaceOpen->setText(QStringLiteral("..."));
     grid->addWidget(btnIniPlaceOpen, 2, 3);
     auto *row = new QHBoxLayout;
-    btnIniPlaceReset = button(this, "btnIniPlaceReset", 1595);
-    btnIniPlaceVerwenden = button(this, "btnIniPlaceVerwenden", 1596);
-    btnIniPlaceKopieren = button(this, "btnIniPlaceKopieren", 1597);
-    btnAbbrechen = button(this, "btnAbbrechen", 1102);
+    btnIniPlaceReset = iniPathButton(this, "btnIniPlaceReset", 1595);
+    btnIniPlaceVerwenden = iniPathButton(this, "btnIniPlaceVerwenden", 1596);
+    btnIniPlaceKopieren = iniPathButton(this, "btnIniPlaceKopieren", 1597);
+    btnAbbrechen = iniPathButton(this, "btnAbbrechen", 1102);
     row->addWidget(btnIniPlaceReset);
     row->addStretch(1);
     row->addWidget(btnIniPlaceVerwenden);
@@ -137,7 +137,7 @@ TfrmMainIni::TfrmMainIni(QWidget *parent, Registry *registry)
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnIniPlaceBrowse, &QPushButton::clicked, this, [this] {
         const QString start = mainini::FieldFile(fnmIniPlace->text());
-        const QString chosen = QFileDialog::getSaveFileName(this, text(WindowTag), start,
+        const QString chosen = QFileDialog::getSaveFileName(this, text(IniPathWindowTag), start,
                                                             QStringLiteral("qor_main.ini (qor_main.ini)"),
                                                             nullptr, QFileDialog::DontConfirmOverwrite);
         if (!chosen.isEmpty())
@@ -164,7 +164,7 @@ void TfrmMainIni::message(const QString &msg)
     if (ShowMessageHook)
         ShowMessageHook(msg);
     else
-        QMessageBox::information(this, text(WindowTag), msg);
+        QMessageBox::information(this, text(IniPathWindowTag), msg);
 }
 
 void TfrmMainIni::btnIniPlaceResetClick()
@@ -245,13 +245,13 @@ void TfrmMainIni::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->RegisterWindow(WindowTag);
+        frmSwitcher->RegisterWindow(IniPathWindowTag);
 }
 
 void TfrmMainIni::hideEvent(QHideEvent *e)
 {
     if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+        frmSwitcher->UnregisterWindow(IniPathWindowTag);
     QDialog::hideEvent(e);
 }
 
@@ -267,5 +267,5 @@ void TfrmMainIni::changeEvent(QEvent *e)
     if (!Portable)
         fnmIniPlaceChange();
     if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+        frmSwitcher->MoveWindowToTop(IniPathWindowTag);
 }

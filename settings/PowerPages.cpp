@@ -17,7 +17,7 @@
 
 namespace
 {
-QString withoutAmpersand(QString s)
+QString powerCaption(QString s)
 {
     return s.remove(u'&');
 }
@@ -98,8 +98,8 @@ bool TfrmOptionen::editMacro(const QString &title, QString &macro)
 
 void TfrmOptionen::batteryMacroClick(const QString &field, int group)
 {
-    const QString title = withoutAmpersand(text(1536)) + QStringLiteral(" -") +
-                          withoutAmpersand(text(group)) + QStringLiteral("- ") + withoutAmpersand(text(7291));
+    const QString title = powerCaption(text(1536)) + QStringLiteral(" -") +
+                          powerCaption(text(group)) + QStringLiteral("- ") + powerCaption(text(7291));
     QString macro = storedmacro::Unwrap(m_store.textValue(field));
     if (!editMacro(title, macro))
         return;
@@ -173,8 +173,8 @@ void TfrmOptionen::btnShowStarterClick()
 
 void TfrmOptionen::btnNieArbeitMakroClick()
 {
-    const QString title = withoutAmpersand(text(1505)) + QStringLiteral(" - ") +
-                          withoutAmpersand(text(7128)) + QStringLiteral(" - ") + withoutAmpersand(text(7291));
+    const QString title = powerCaption(text(1505)) + QStringLiteral(" - ") +
+                          powerCaption(text(7128)) + QStringLiteral(" - ") + powerCaption(text(7291));
     QString macro = m_store.textValue(QStringLiteral("edtNieArbeitMakroAnzeige"));
     if (!editMacro(title, macro))
         return;

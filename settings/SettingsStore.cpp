@@ -17,11 +17,11 @@ namespace F = Catalogue::F;
 namespace
 {
 
-const QDate Epoch(1899, 12, 30);
+const QDate DayZero(1899, 12, 30);
 
 int yearOf(TDateTime t)
 {
-    return Epoch.addDays(qint64(std::floor(t))).year();
+    return DayZero.addDays(qint64(std::floor(t))).year();
 }
 
 bool isBoolKind(Kind k)

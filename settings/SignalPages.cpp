@@ -131,7 +131,7 @@ const GongTest GongTests[] = {
     {"btnTestViertelVor", "cbxViertelVor", "45", SignalPlayers::Gong::QuarterTo},
 };
 
-QString withoutAmpersand(QString caption)
+QString signalCaption(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
 }
@@ -275,7 +275,7 @@ void TfrmOptionen::CheckWorkEndLimits(TDateTime at, TDateTime netWorked)
         TMeldung::Create(
             Format(::text(7779),
                    {m_workEnd.UnreadableText(edit, m_store.textValue(edit)),
-                    withoutAmpersand(::text(edit == QLatin1String("edtNieArbeitNach") ? 1972 : 7288))}),
+                    signalCaption(::text(edit == QLatin1String("edtNieArbeitNach") ? 1972 : 7288))}),
             windowTitle(), MB_OK | MB_ICONWARNING);
     if (r.outcome != WorkEndLimit::Outcome::Reached)
         return;
@@ -296,9 +296,9 @@ void TfrmOptionen::CheckWorkEndLimits(TDateTime at, TDateTime netWorked)
 
 void TfrmOptionen::btnTestNieArbeitMakroClick()
 {
-    const QString title = withoutAmpersand(::text(1505)) + QStringLiteral(" - ") +
-                          withoutAmpersand(::text(7128)) + QStringLiteral(" - ") +
-                          withoutAmpersand(::text(7291));
+    const QString title = signalCaption(::text(1505)) + QStringLiteral(" - ") +
+                          signalCaption(::text(7128)) + QStringLiteral(" - ") +
+                          signalCaption(::text(7291));
     const QString macro = m_store.textValue(QStringLiteral("edtNieArbeitMakroAnzeige"));
     if (m_store.boolValue(QStringLiteral("rbtnNieArbeitAusfuehren"))) {
         if (OnRunMacro && !macro.trimmed().isEmpty())
