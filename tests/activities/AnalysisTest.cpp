@@ -26,7 +26,7 @@ namespace
 
 const QString Sep = QString(QChar(0xAF));
 
-QStringList rec(const QString &name, const QString &date, const QString &duration, const QString &note = {})
+QStringList analysisRow(const QString &name, const QString &date, const QString &duration, const QString &note = {})
 {
     return {name, date, QStringLiteral("8:00"), QStringLiteral("9:00"), duration, note};
 }
@@ -128,13 +128,13 @@ protected:
 TEST_F(Analysis, RecordsOfADaySumInOneCellAndUndefinedNamesGetARowOfTheirOwn)
 {
     in.options.deactivated = false;
-    in.records = {rec("Projekt" + Sep + "Code", "04.03.2024", "2:00", "Review"),
-                  rec("Projekt" + Sep + "Code", "04.03.2024", "1:30", "Review"),
-                  rec("Projekt" + Sep + "Code", "04.03.2024", "0:30", "Bugfix"),
-                  rec("Projekt" + Sep + "Test", "05.03.2024", "1:00", "Suite"),
-                  rec("Projekt", "05.03.2024", "0:15"), // the bare group name
-                  rec("Weggefallen", "06.03.2024", "4:00"),
-                  rec("Allgemein", "07.03.2024", "9:00")}; // after the period
+    in.records = {analysisRow("Projekt" + Sep + "Code", "04.03.2024", "2:00", "Review"),
+                  analysisRow("Projekt" + Sep + "Code", "04.03.2024", "1:30", "Review"),
+                  analysisRow("Projekt" + Sep + "Code", "04.03.2024", "0:30", "Bugfix"),
+                  analysisRow("Projekt" + Sep + "Test", "05.03.2024", "1:00", "Suite"),
+                  analysisRow("Projekt", "05.03.2024", "0:15"), // the bare group name
+                  analysisRow("Weggefallen", "06.03.2024", "4:00"),
+                  analysisRow("Allgemein", "07.03.2024", "9:00")}; // after the period
     const Table t = Compute(in);
 
     // The cell of two records on one day holds their sum and each note once.
@@ -167,7 +167,7 @@ TEST_F(Analysis, RecordsOfADaySumInOneCellAndUndefinedNamesGetARowOfTheirOwn)
 
 TEST_F(Analysis, EmptyActivitiesAndDaysStayOrGoByTheOptions)
 {
-    in.records = {rec("Allgemein", "05.03.2024", "2:00")};
+    in.records = {analysisRow("Allgemein", "05.03.2024", "2:00")};
     struct Case {
         bool keepEmpty, dropDays;
         int days;
@@ -206,8 +206,8 @@ TEST_F(Analysis, TheProtocolsDaysComeFromTheModelForTheCurrentMonthAndFromFilesB
     protocol.setDay(2024, 3, 4, "0:45", "1:00");
     protocol.setDay(2024, 3, 5, "");
     protocol.setDay(2024, 2, 28, "0:30");
-    in.records = {rec("Allgemein", "28.02.2024", "8:00"), rec("Allgemein", "04.03.2024", "7:00"),
-                  rec("Allgemein", "05.03.2024", "7:00"), rec("Pause", "05.03.2024", "0:30")};
+    in.records = {analysisRow("Allgemein", "28.02.2024", "8:00"), analysisRow("Allgemein", "04.03.2024", "7:00"),
+                  analysisRow("Allgemein", "05.03.2024", "7:00"), analysisRow("Pause", "05.03.2024", "0:30")};
     const Table t = Compute(in);
     const int feb28 = t.columnOfDate(EncodeDate(2024, 2, 28));
     const int mar4 = t.columnOfDate(EncodeDate(2024, 3, 4));
@@ -275,8 +275,8 @@ TEST_F(Analysis, WithoutWriteBackTheActivitiesStretchToTheProtocolsBreak)
     // Work 8:00 with 1:00 recorded break, 0:30 in the protocol: 0:30 more work, spread by
     // share: 6:00 becomes 6:22:30.
     protocol.setDay(2024, 3, 4, "0:30");
-    in.records = {rec("Allgemein", "04.03.2024", "6:00"), rec("Projekt" + Sep + "Code", "04.03.2024", "2:00"),
-                  rec("Pause", "04.03.2024", "1:00")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "6:00"), analysisRow("Projekt" + Sep + "Code", "04.03.2024", "2:00"),
+                  analysisRow("Pause", "04.03.2024", "1:00")};
     Table t = Compute(in);
     EXPECT_EQ(row(t, "Allgemein").value(0), "6:22:30");
     EXPECT_EQ(row(t, "Projekt" + Sep + "Code").value(0), "2:07:30");
@@ -285,8 +285,8 @@ TEST_F(Analysis, WithoutWriteBackTheActivitiesStretchToTheProtocolsBreak)
 
     // Shares that do not divide evenly are rounded once, and the day still adds up.
     protocol.setDay(2024, 3, 4, "0:01");
-    in.records = {rec("Allgemein", "04.03.2024", "1:00"), rec("Projekt" + Sep + "Code", "04.03.2024", "1:00"),
-                  rec("Projekt" + Sep + "Test", "04.03.2024", "0:20"), rec("Pause", "04.03.2024", "0:00")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "1:00"), analysisRow("Projekt" + Sep + "Code", "04.03.2024", "1:00"),
+                  analysisRow("Projekt" + Sep + "Test", "04.03.2024", "0:20"), analysisRow("Pause", "04.03.2024", "0:00")};
     t = Compute(in);
     qint64 sum = 0;
     for (const Row &r : t.rows)
@@ -299,7 +299,7 @@ TEST_F(Analysis, WithoutWriteBackTheActivitiesStretchToTheProtocolsBreak)
     // A protocol break longer than the whole day leaves no negative times.
     protocol.setDay(2024, 3, 4, "5:00");
     in.options.keepEmptyActivities = true;
-    in.records = {rec("Allgemein", "04.03.2024", "1:00"), rec("Pause", "04.03.2024", "0:00")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "1:00"), analysisRow("Pause", "04.03.2024", "0:00")};
     t = Compute(in);
     EXPECT_EQ(row(t, "Allgemein").value(0), "0:00:00");
 }
@@ -318,12 +318,12 @@ TEST_F(Analysis, WriteBackPutsTheRecordedBreakIntoTheProtocolOncePerMonth)
     protocol.setDay(2024, 3, 4, "0:30", "1:00"); // nothing recorded: left as it is
     protocol.setDay(2024, 3, 20, "0:30");        // today
     protocol.setDay(2024, 3, 21, "0:30");        // tomorrow
-    in.records = {rec("Allgemein", "27.02.2024", "8:00"), rec("Pause", "27.02.2024", "0:45"),
-                  rec("Allgemein", "28.02.2024", "8:00"), rec("Pause", "28.02.2024", "1:00"),
-                  rec("Allgemein", "29.02.2024", "8:00"), rec("Pause", "29.02.2024", "0:45"),
-                  rec("Allgemein", "01.03.2024", "8:00"), rec("Allgemein", "20.03.2024", "4:00"),
-                  rec("Pause", "20.03.2024", "0:15"),     rec("Allgemein", "21.03.2024", "4:00"),
-                  rec("Pause", "21.03.2024", "0:15")};
+    in.records = {analysisRow("Allgemein", "27.02.2024", "8:00"), analysisRow("Pause", "27.02.2024", "0:45"),
+                  analysisRow("Allgemein", "28.02.2024", "8:00"), analysisRow("Pause", "28.02.2024", "1:00"),
+                  analysisRow("Allgemein", "29.02.2024", "8:00"), analysisRow("Pause", "29.02.2024", "0:45"),
+                  analysisRow("Allgemein", "01.03.2024", "8:00"), analysisRow("Allgemein", "20.03.2024", "4:00"),
+                  analysisRow("Pause", "20.03.2024", "0:15"),     analysisRow("Allgemein", "21.03.2024", "4:00"),
+                  analysisRow("Pause", "21.03.2024", "0:15")};
     Table t = Compute(in);
     ASSERT_EQ(protocol.writes.size(), 2);
     EXPECT_EQ(protocol.writes[0].year * 100 + protocol.writes[0].month, 202402);
@@ -360,37 +360,37 @@ TEST_F(Analysis, SumsSharesAndTheirTexts)
     in.from = EncodeDate(2024, 3, 4);
     in.to = EncodeDate(2024, 3, 7);
     // 27 hours of work: 24 of them "Allgemein", 3:22:30 (12,50 %) "Code" ... 1:21 (5 %).
-    in.records = {rec("Allgemein", "04.03.2024", "7:30"),
-                  rec("Allgemein", "05.03.2024", "7:30"),
-                  rec("Allgemein", "06.03.2024", "6:09"),
-                  rec("Projekt" + Sep + "Code", "06.03.2024", "3:22"),
-                  rec("Projekt" + Sep + "Test", "07.03.2024", "1:21"),
-                  rec("Allgemein", "07.03.2024", "1:18")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "7:30"),
+                  analysisRow("Allgemein", "05.03.2024", "7:30"),
+                  analysisRow("Allgemein", "06.03.2024", "6:09"),
+                  analysisRow("Projekt" + Sep + "Code", "06.03.2024", "3:22"),
+                  analysisRow("Projekt" + Sep + "Test", "07.03.2024", "1:21"),
+                  analysisRow("Allgemein", "07.03.2024", "1:18")};
     const Table t = Compute(in);
     EXPECT_EQ(row(t, "Arbeitszeit (ohne Pause)"),
               QStringList({"7:30:00", "7:30:00", "9:31:00", "2:39:00", "27:10:00", "100%", "4", "6:47:30"}));
     EXPECT_EQ(row(t, "Projekt" + Sep + "Test").mid(4, 2), QStringList({"1:21:00", " 4,97%"}));
 
     // The share texts: two decimals, regional separator, padded below 10 %.
-    in.records = {rec("Allgemein", "04.03.2024", "7:00"), rec("Projekt" + Sep + "Code", "04.03.2024", "1:00"),
-                  rec("Projekt" + Sep + "Test", "05.03.2024", "19:00")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "7:00"), analysisRow("Projekt" + Sep + "Code", "04.03.2024", "1:00"),
+                  analysisRow("Projekt" + Sep + "Test", "05.03.2024", "19:00")};
     Table s = Compute(in);
     EXPECT_EQ(row(s, "Arbeitszeit (ohne Pause)").mid(4, 2), QStringList({"27:00:00", "100%"}));
     EXPECT_EQ(row(s, "Allgemein").value(5), "25,93%");
     EXPECT_EQ(row(s, "Projekt" + Sep + "Code").value(5), " 3,70%");
-    in.records = {rec("Allgemein", "04.03.2024", "7:00"),
-                  rec("Projekt" + Sep + "Code", "04.03.2024", "1:00")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "7:00"),
+                  analysisRow("Projekt" + Sep + "Code", "04.03.2024", "1:00")};
     s = Compute(in);
     EXPECT_EQ(row(s, "Projekt" + Sep + "Code").value(5), "12,50%");
-    in.records = {rec("Allgemein", "04.03.2024", "19:00"),
-                  rec("Projekt" + Sep + "Code", "04.03.2024", "1:00")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "19:00"),
+                  analysisRow("Projekt" + Sep + "Code", "04.03.2024", "1:00")};
     FormatSettings.DecimalSeparator = u'.';
     EXPECT_EQ(row(Compute(in), "Projekt" + Sep + "Code").value(5), " 5.00%");
 }
 
 TEST_F(Analysis, ClockAndDecimalHoursRenderTheSameSeconds)
 {
-    in.records = {rec("Allgemein", "04.03.2024", "7:30"), rec("Allgemein", "05.03.2024", "19:30")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "7:30"), analysisRow("Allgemein", "05.03.2024", "19:30")};
     const Table t = Compute(in);
     FormatSettings.DecimalSeparator = u'.';
     struct Case {
@@ -450,7 +450,7 @@ TEST_F(Analysis, TheTableAsTabLinesAndTheHtmlFileName)
 {
     in.options.userName = "Erika";
     in.from = in.to = EncodeDate(2024, 3, 4);
-    in.records = {rec("Allgemein", "04.03.2024", "7:30")};
+    in.records = {analysisRow("Allgemein", "04.03.2024", "7:30")};
     const Table t = Compute(in);
     const QStringList lines = TabText(t, {}).split("\r\n");
     EXPECT_EQ(lines.value(0), "Erika\t04.03.2024\t\t% von der \tAnzahl\tSumme / ");

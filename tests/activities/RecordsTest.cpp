@@ -24,15 +24,15 @@ namespace
 {
 
 using Rows = QList<QStringList>;
-const QString Prog = QStringLiteral("PROGRAMMLAUFZEIT");
+const QString ProgRecord = QStringLiteral("PROGRAMMLAUFZEIT");
 const QString ProgEn = QStringLiteral("PROGRAM_DURATION");
-const QString Away = QStringLiteral("Abwesend ...");
+const QString AwayRecord = QStringLiteral("Abwesend ...");
 const QString Pause = QStringLiteral("Pause");
-const QString NotAvailable = QString::fromUtf8("NICHT VERFÜGBAR");
-const QStringList Headings{"Aktivität", "Datum", "Start", "Ende", "Dauer", "Notiz"};
+const QString NotAvailableRecord = QString::fromUtf8("NICHT VERFÜGBAR");
+const QStringList HeadingRow{"Aktivität", "Datum", "Start", "Ende", "Dauer", "Notiz"};
 
 // A record of a day "dd.mm.yyyy": activity, date, begin, end, duration, note.
-QStringList rec(const QString &name, const QString &date, const QString &begin, const QString &end,
+QStringList recordRow(const QString &name, const QString &date, const QString &begin, const QString &end,
                 const QString &note = {}, const QString &duration = {})
 {
     return {name, date, begin, end, duration, note};
@@ -62,7 +62,7 @@ protected:
         UserDir.clear();
         DateFormat = QStringLiteral("dd.mm.yyyy");
     }
-    void set(const Rows &records) { log.Rows = Rows{Headings} + records; }
+    void set(const Rows &records) { log.Rows = Rows{HeadingRow} + records; }
     Rows records() const { return log.Rows.mid(1); }
 
     QTemporaryDir dir;
@@ -82,33 +82,33 @@ TEST_F(Records, InsertingARowTakesItsTimesFromTheNeighbours)
     };
     const Case cases[] = {
         {"after a row that ran to midnight: the next day from 00:00",
-         {rec("A", "05.03.2024", "22:00", "23:59:59"), rec("B", "06.03.2024", "08:00", "")},
+         {recordRow("A", "05.03.2024", "22:00", "23:59:59"), recordRow("B", "06.03.2024", "08:00", "")},
          1,
-         rec("", "06.03.2024", "00:00", "08:00")},
+         recordRow("", "06.03.2024", "00:00", "08:00")},
         {"between two rows of a day: from the first's end to the second's begin",
-         {rec("A", "05.03.2024", "08:00", "09:00"), rec("B", "05.03.2024", "10:00", "11:00"),
-          rec("C", "05.03.2024", "11:00", "")},
+         {recordRow("A", "05.03.2024", "08:00", "09:00"), recordRow("B", "05.03.2024", "10:00", "11:00"),
+          recordRow("C", "05.03.2024", "11:00", "")},
          1,
-         rec("", "05.03.2024", "09:00", "10:00")},
+         recordRow("", "05.03.2024", "09:00", "10:00")},
         {"after a program row: from the end of the row before it",
-         {rec("A", "05.03.2024", "08:00", "10:00"), rec(Prog, "05.03.2024", "10:30", "11:00"),
-          rec("B", "05.03.2024", "11:00", "12:00"), rec("C", "05.03.2024", "12:00", "")},
+         {recordRow("A", "05.03.2024", "08:00", "10:00"), recordRow(ProgRecord, "05.03.2024", "10:30", "11:00"),
+          recordRow("B", "05.03.2024", "11:00", "12:00"), recordRow("C", "05.03.2024", "12:00", "")},
          2,
-         rec("", "05.03.2024", "10:00", "11:00")},
+         recordRow("", "05.03.2024", "10:00", "11:00")},
         {"before a program row that is the last row: up to its begin",
-         {rec("A", "05.03.2024", "08:00", "10:00"), rec(ProgEn, "05.03.2024", "10:30", "")},
+         {recordRow("A", "05.03.2024", "08:00", "10:00"), recordRow(ProgEn, "05.03.2024", "10:30", "")},
          1,
-         rec("", "05.03.2024", "10:00", "10:30")},
+         recordRow("", "05.03.2024", "10:00", "10:30")},
         {"before a program row: up to the begin of the row after it",
-         {rec("A", "05.03.2024", "08:00", "10:00"), rec(Prog, "05.03.2024", "10:30", "10:45"),
-          rec("B", "05.03.2024", "10:50", "")},
+         {recordRow("A", "05.03.2024", "08:00", "10:00"), recordRow(ProgRecord, "05.03.2024", "10:30", "10:45"),
+          recordRow("B", "05.03.2024", "10:50", "")},
          1,
-         rec("", "05.03.2024", "10:00", "10:50")},
+         recordRow("", "05.03.2024", "10:00", "10:50")},
         {"before a row of another day: up to midnight",
-         {rec("A", "05.03.2024", "08:00", "10:00"), rec("B", "06.03.2024", "08:00", "")},
+         {recordRow("A", "05.03.2024", "08:00", "10:00"), recordRow("B", "06.03.2024", "08:00", "")},
          1,
-         rec("", "05.03.2024", "10:00", "23:59:59")},
-        {"never after the last row", {rec("A", "05.03.2024", "08:00", "")}, 1, {}},
+         recordRow("", "05.03.2024", "10:00", "23:59:59")},
+        {"never after the last row", {recordRow("A", "05.03.2024", "08:00", "")}, 1, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,31 +132,31 @@ TEST_F(Records, AnInsertedRowKeepsTheWholeDateOfALongDateFormat)
     DateFormat = QStringLiteral("yyyy-mm-dd (ddd)");
     const QString date = FormatDateTime(DateFormat, day(2024, 3, 5));
     ASSERT_GT(date.size(), 10);
-    set({rec("A", date, "08:00", "10:00"), rec("B", date, "11:00", "")});
+    set({recordRow("A", date, "08:00", "10:00"), recordRow("B", date, "11:00", "")});
     ASSERT_EQ(records::InsertRowAfter(log, 1), 2);
-    EXPECT_EQ(log.Rows.at(2), rec("", date, "10:00", "11:00"));
+    EXPECT_EQ(log.Rows.at(2), recordRow("", date, "10:00", "11:00"));
 }
 
 TEST_F(Records, DeletingAndReplacingSpareTheRunningRecordsPlace)
 {
-    set({rec(Away, "05.03.2024", "08:00", "09:00"), rec("A", "05.03.2024", "09:00", "10:00"),
-         rec(Away, "05.03.2024", "10:00", "")});
+    set({recordRow(AwayRecord, "05.03.2024", "08:00", "09:00"), recordRow("A", "05.03.2024", "09:00", "10:00"),
+         recordRow(AwayRecord, "05.03.2024", "10:00", "")});
     EXPECT_FALSE(records::DeleteRecord(log, 3)); // the last row
-    EXPECT_EQ(records::ReplaceActivity(log, Away, "Kunde"), 2);
+    EXPECT_EQ(records::ReplaceActivity(log, AwayRecord, "Kunde"), 2);
     EXPECT_EQ(log.Cell(1, 0), "Kunde");
     EXPECT_EQ(log.Cell(3, 0), "Kunde");
     EXPECT_EQ(log.CurrentActivity, "Kunde");
     EXPECT_EQ(records::ReplaceActivity(log, "Kunde", "Kunde"), 0);
-    EXPECT_EQ(records::ReplaceActivity(log, "Kunde", Prog), 0);
+    EXPECT_EQ(records::ReplaceActivity(log, "Kunde", ProgRecord), 0);
     EXPECT_TRUE(records::DeleteRecord(log, 1));
     EXPECT_EQ(log.RowCount(), 3);
 }
 
 TEST_F(Records, AdjustingTimesMovesTheLinkedNeighbours)
 {
-    set({rec("A", "05.03.2024", "07:00", "08:00"), rec(Prog, "05.03.2024", "07:55", "08:00"),
-         rec("B", "05.03.2024", "08:00", "09:00"), rec("C", "05.03.2024", "09:00", "10:00"),
-         rec("D", "05.03.2024", "10:00", "23:59:59"), rec("E", "06.03.2024", "00:00", "")});
+    set({recordRow("A", "05.03.2024", "07:00", "08:00"), recordRow(ProgRecord, "05.03.2024", "07:55", "08:00"),
+         recordRow("B", "05.03.2024", "08:00", "09:00"), recordRow("C", "05.03.2024", "09:00", "10:00"),
+         recordRow("D", "05.03.2024", "10:00", "23:59:59"), recordRow("E", "06.03.2024", "00:00", "")});
     // The row before the program row is linked, in either language.
     records::LinkedRows linked;
     records::TTimesAdjuster a = records::TTimesAdjuster::FromLog(log, 3, linked);
@@ -197,9 +197,9 @@ TEST_F(Records, AdjustingTimesMovesTheLinkedNeighbours)
     }
     a.SetDuration("01:30");
     a.WriteTo(log, 3, linked);
-    EXPECT_EQ(log.Rows.at(1), rec("A", "05.03.2024", "07:00", "08:00"));
-    EXPECT_EQ(log.Rows.at(3), rec("B", "05.03.2024", "08:00", "09:30"));
-    EXPECT_EQ(log.Rows.at(4), rec("C", "05.03.2024", "09:30", "10:00"));
+    EXPECT_EQ(log.Rows.at(1), recordRow("A", "05.03.2024", "07:00", "08:00"));
+    EXPECT_EQ(log.Rows.at(3), recordRow("B", "05.03.2024", "08:00", "09:30"));
+    EXPECT_EQ(log.Rows.at(4), recordRow("C", "05.03.2024", "09:30", "10:00"));
     // An end shown as "23:59" and left alone keeps its seconds.
     records::TTimesAdjuster d = records::TTimesAdjuster::FromLog(log, 5, linked);
     d.SetEnd("23:59");
@@ -213,7 +213,7 @@ TEST_F(Records, MasksAndTheSearchForTheSameActivity)
     EXPECT_EQ(records::DateEditMask("yyyy-mm-dd"), "!0000-90-90;1;_");
     EXPECT_EQ(records::DateEditMask("m/d/yy"), "!90/90/00;1;_");
     EXPECT_EQ(records::DateEditMask("dd. mmmm yyyy"), "");
-    const Rows rows{Headings, {"A"}, {"B"}, {"A"}, {"C"}};
+    const Rows rows{HeadingRow, {"A"}, {"B"}, {"A"}, {"C"}};
     EXPECT_EQ(records::RowWithSameActivity(rows, 3, false), 1);
     EXPECT_EQ(records::RowWithSameActivity(rows, 1, true), 3);
     EXPECT_EQ(records::RowWithSameActivity(rows, 3, true), -1);
@@ -244,16 +244,16 @@ public:
 TEST_F(Records, EachActionOnASmallLog)
 {
     const TDateTime today = day(2024, 3, 6);
-    const Rows start{rec("A", "04.03.2024", "08:00", "09:00", "a1"),
-                     rec("A", "04.03.2024", "09:00", "10:00", "a2"),
-                     rec(Prog, "04.03.2024", "10:00", "10:05"),
-                     rec("B", "04.03.2024", "10:30", "10:30"),
-                     rec("Break", "05.03.2024", "08:00", "09:00"),
-                     rec("C", "05.03.2024", "09:30", "11:00"),
-                     rec("D", "07.03.2024", "08:00", "09:00"),
-                     rec("X", "kein Datum", "08:00", "09:00"),
-                     rec(Prog, "3.?.2024", "", ""), // no date to read: only actions 2 and 3 delete it
-                     rec("E", "08.03.2024", "09:00", "09:00")}; // the last row: never touched by 1-6
+    const Rows start{recordRow("A", "04.03.2024", "08:00", "09:00", "a1"),
+                     recordRow("A", "04.03.2024", "09:00", "10:00", "a2"),
+                     recordRow(ProgRecord, "04.03.2024", "10:00", "10:05"),
+                     recordRow("B", "04.03.2024", "10:30", "10:30"),
+                     recordRow("Break", "05.03.2024", "08:00", "09:00"),
+                     recordRow("C", "05.03.2024", "09:30", "11:00"),
+                     recordRow("D", "07.03.2024", "08:00", "09:00"),
+                     recordRow("X", "kein Datum", "08:00", "09:00"),
+                     recordRow(ProgRecord, "3.?.2024", "", ""), // no date to read: only actions 2 and 3 delete it
+                     recordRow("E", "08.03.2024", "09:00", "09:00")}; // the last row: never touched by 1-6
     struct Case {
         int index;
         Rows expected;
@@ -263,13 +263,13 @@ TEST_F(Records, EachActionOnASmallLog)
         {1, {start[0], start[1], start[3], start[4], start[5], start[6], start[7], start[9]}},
         {2, {start[0], start[1], start[2], start[4], start[5], start[6], start[7], start[9]}},
         {3,
-         {start[0], start[1], rec(Pause, "05.03.2024", "08:00", "09:00"), start[5], start[7], start[8],
+         {start[0], start[1], recordRow(Pause, "05.03.2024", "08:00", "09:00"), start[5], start[7], start[8],
           start[9]}},
         {4,
-         {start[0], start[1], start[2], rec(Pause, "04.03.2024", "10:05", "10:30"), start[3], start[4],
-          rec(Pause, "05.03.2024", "09:00", "09:30"), start[5], start[6], start[7], start[8], start[9]}},
+         {start[0], start[1], start[2], recordRow(Pause, "04.03.2024", "10:05", "10:30"), start[3], start[4],
+          recordRow(Pause, "05.03.2024", "09:00", "09:30"), start[5], start[6], start[7], start[8], start[9]}},
         {5,
-         {rec("A", "04.03.2024", "08:00", "10:00", "a1|a2"), start[2], start[3], start[4], start[5], start[6],
+         {recordRow("A", "04.03.2024", "08:00", "10:00", "a1|a2"), start[2], start[3], start[4], start[5], start[6],
           start[7], start[8], start[9]}},
     };
     for (const Case &c : cases) {
@@ -285,22 +285,22 @@ TEST_F(Records, EachActionOnASmallLog)
 TEST_F(Records, ActionNineCleansFillsMergesAndComputesTheDurations)
 {
     ProtocolStub protocol;
-    set({rec("A", "05.03.2024", "08:00", "09:00"), rec(Prog, "05.03.2024", "09:00", "09:02"),
-         rec("A", "05.03.2024", "09:00", "10:00"), rec("B", "05.03.2024", "10:00", "10:00"),
-         rec("B", "05.03.2024", "10:30", "12:00"), rec("F", "09.03.2024", "08:00", "09:00"),
-         rec("C", "06.03.2024", "08:00", "")});
+    set({recordRow("A", "05.03.2024", "08:00", "09:00"), recordRow(ProgRecord, "05.03.2024", "09:00", "09:02"),
+         recordRow("A", "05.03.2024", "09:00", "10:00"), recordRow("B", "05.03.2024", "10:00", "10:00"),
+         recordRow("B", "05.03.2024", "10:30", "12:00"), recordRow("F", "09.03.2024", "08:00", "09:00"),
+         recordRow("C", "06.03.2024", "08:00", "")});
     cleanup::RunCleanupAction(log, 8, day(2024, 3, 6), &protocol);
     EXPECT_TRUE(protocol.refreshed);
-    EXPECT_EQ(records(), (Rows{rec("A", "05.03.2024", "08:00", "10:00", "", "2:00"),
-                               rec(Pause, "05.03.2024", "10:00", "10:30", "", "0:30"),
-                               rec("B", "05.03.2024", "10:30", "12:00", "", "1:30"),
-                               rec("C", "06.03.2024", "08:00", "", "", "")}));
+    EXPECT_EQ(records(), (Rows{recordRow("A", "05.03.2024", "08:00", "10:00", "", "2:00"),
+                               recordRow(Pause, "05.03.2024", "10:00", "10:30", "", "0:30"),
+                               recordRow("B", "05.03.2024", "10:30", "12:00", "", "1:30"),
+                               recordRow("C", "06.03.2024", "08:00", "", "", "")}));
 }
 
 TEST_F(Records, ActionEightCountsOverlapsOnce)
 {
-    set({rec("A", "05.03.2024", "09:00", "11:00"), rec("B", "05.03.2024", "10:00", "12:00"),
-         rec(Prog, "05.03.2024", "12:00", "23:59:59"), rec("C", "06.03.2024", "xx", "")});
+    set({recordRow("A", "05.03.2024", "09:00", "11:00"), recordRow("B", "05.03.2024", "10:00", "12:00"),
+         recordRow(ProgRecord, "05.03.2024", "12:00", "23:59:59"), recordRow("C", "06.03.2024", "xx", "")});
     cleanup::RunCleanupAction(log, 7, day(2024, 3, 6), nullptr);
     EXPECT_EQ(log.Cell(1, TActivityLog::colDuration), "2:00");
     EXPECT_EQ(log.Cell(2, TActivityLog::colDuration), "1:00");
@@ -315,15 +315,15 @@ TEST_F(Records, ActionSevenLinesTheDaysUpWithTheProtocol)
     protocol.days["12.03.2024"] = {"8:10", "17:00"}; // a worked day without records
     protocol.days["13.03.2024"] = {"", ""};          // no month file: an empty begin
     protocol.days["14.03.2024"] = {"9:00", "18:15"};
-    set({rec("A", "11.03.2024", "08:00", "12:00"), rec("B", "11.03.2024", "12:00", "23:59:59"),
-         rec("A", "13.03.2024", "08:20", "12:00"), rec("B", "13.03.2024", "12:00", "15:00"),
-         rec("C", "14.03.2024", "09:05", "")});
+    set({recordRow("A", "11.03.2024", "08:00", "12:00"), recordRow("B", "11.03.2024", "12:00", "23:59:59"),
+         recordRow("A", "13.03.2024", "08:20", "12:00"), recordRow("B", "13.03.2024", "12:00", "15:00"),
+         recordRow("C", "14.03.2024", "09:05", "")});
     cleanup::RunCleanupAction(log, 6, day(2024, 3, 14), &protocol);
     EXPECT_EQ(
         records(),
-        (Rows{rec("A", "11.03.2024", "07:45", "12:00"), rec("B", "11.03.2024", "12:00", "16:30"),
-              rec(NotAvailable, "12.03.2024", "08:10", "17:00"), rec("A", "13.03.2024", "08:20", "12:00"),
-              rec("B", "13.03.2024", "12:00", "15:00"), rec("C", "14.03.2024", "09:00", "18:15")}));
+        (Rows{recordRow("A", "11.03.2024", "07:45", "12:00"), recordRow("B", "11.03.2024", "12:00", "16:30"),
+              recordRow(NotAvailableRecord, "12.03.2024", "08:10", "17:00"), recordRow("A", "13.03.2024", "08:20", "12:00"),
+              recordRow("B", "13.03.2024", "12:00", "15:00"), recordRow("C", "14.03.2024", "09:00", "18:15")}));
     // Three months back and this one, each read once.
     EXPECT_EQ(protocol.monthsRead, (QList<int>{202312, 202401, 202402, 202403}));
 }
@@ -340,12 +340,12 @@ QByteArray archiveLine(const QStringList &cells)
 
 TEST_F(Records, ArchivingOverHalfAYear)
 {
-    const QStringList dec1 = rec("A", "04.12.2023", "08:00", "12:00", "", "4:00");
-    const QStringList dec2 = rec("B", "05.12.2023", "08:00", "09:00", QString::fromUtf8("Notiz ä"), "1:00");
-    const QStringList jan = rec("C", "10.01.2024", "08:00", "09:30", "", "1:30");
-    const QStringList feb = rec("D", "29.02.2024", "08:00", "10:00", "", "2:00");
-    const QStringList apr = rec("E", "02.04.2024", "08:00", "09:00", "", "1:00");
-    const QStringList now = rec("F", "03.06.2024", "08:00", "", "", "");
+    const QStringList dec1 = recordRow("A", "04.12.2023", "08:00", "12:00", "", "4:00");
+    const QStringList dec2 = recordRow("B", "05.12.2023", "08:00", "09:00", QString::fromUtf8("Notiz ä"), "1:00");
+    const QStringList jan = recordRow("C", "10.01.2024", "08:00", "09:30", "", "1:30");
+    const QStringList feb = recordRow("D", "29.02.2024", "08:00", "10:00", "", "2:00");
+    const QStringList apr = recordRow("E", "02.04.2024", "08:00", "09:00", "", "1:00");
+    const QStringList now = recordRow("F", "03.06.2024", "08:00", "", "", "");
     set({dec1, dec2, jan, feb, apr, now});
     QString month = QStringLiteral("202404");
     ProtocolStub protocol;
@@ -380,12 +380,12 @@ TEST_F(Records, ArchivingOverHalfAYear)
 
 TEST_F(Records, ArchivingIsAllOrNothing)
 {
-    const QStringList old1 = rec("A", "04.12.2023", "08:00", "12:00", "", "4:00");
-    const QStringList old2 = rec("B", "05.12.2023", "08:00", "09:00", "", "1:00");
-    const QStringList now = rec("F", "03.05.2024", "08:00", "", "", "");
+    const QStringList old1 = recordRow("A", "04.12.2023", "08:00", "12:00", "", "4:00");
+    const QStringList old2 = recordRow("B", "05.12.2023", "08:00", "09:00", "", "1:00");
+    const QStringList now = recordRow("F", "03.05.2024", "08:00", "", "", "");
     const QString a2023 = archive::ArchiveFileName(UserDir, 2023);
     QDir().mkpath(UserDir + "2023");
-    writeFile(a2023, archiveLine(rec("Z", "01.01.2023", "08:00", "09:00", "", "1:00")));
+    writeFile(a2023, archiveLine(recordRow("Z", "01.01.2023", "08:00", "09:00", "", "1:00")));
     const QByteArray before = readFile(a2023);
 
     // The log cannot be saved: the archive stays byte for byte, the rows stay in the log.
@@ -422,7 +422,7 @@ TEST_F(Records, ArchivingIsAllOrNothing)
 // monthly run, the clean-ups and edits by hand move it with its record.
 TEST_F(Records, AFollowedRowStaysOnItsRecordWhenRowsBeforeItGoOrCome)
 {
-    const QStringList old = rec("Z", "04.12.2023", "08:00", "12:00");
+    const QStringList old = recordRow("Z", "04.12.2023", "08:00", "12:00");
     struct Case {
         const char *what;
         Rows log;
@@ -435,45 +435,45 @@ TEST_F(Records, AFollowedRowStaysOnItsRecordWhenRowsBeforeItGoOrCome)
     };
     const Case cases[] = {
         {"the monthly run after a resume in the minute work ended",
-         {old, rec(Prog, "06.06.2024", "08:00", ""), rec("A", "06.06.2024", "08:00", "08:00"),
-          rec(Away, "06.06.2024", "08:00", "08:00"), rec(NotAvailable, "06.06.2024", "08:00", "")},
+         {old, recordRow(ProgRecord, "06.06.2024", "08:00", ""), recordRow("A", "06.06.2024", "08:00", "08:00"),
+          recordRow(AwayRecord, "06.06.2024", "08:00", "08:00"), recordRow(NotAvailableRecord, "06.06.2024", "08:00", "")},
          5,
          [](TActivityLog &l) {
              QString month;
              archive::ArchiveOldRecords(l, month, day(2024, 6, 6), UserDir, nullptr);
          },
-         {NotAvailable, "08:00"}},
+         {NotAvailableRecord, "08:00"}},
         {"program rows before it go, the one after it stays",
-         {rec(Prog, "06.06.2024", "07:55", "08:00"), rec("A", "06.06.2024", "08:00", ""),
-          rec(Prog, "06.06.2024", "09:00", "")},
+         {recordRow(ProgRecord, "06.06.2024", "07:55", "08:00"), recordRow("A", "06.06.2024", "08:00", ""),
+          recordRow(ProgRecord, "06.06.2024", "09:00", "")},
          2,
          action(1),
          {"A", "08:00"}},
         {"merged into the same activity before it",
-         {rec("A", "06.06.2024", "08:00", "09:00"), rec("A", "06.06.2024", "09:00", "")},
+         {recordRow("A", "06.06.2024", "08:00", "09:00"), recordRow("A", "06.06.2024", "09:00", "")},
          2,
          action(5),
          {"A", "08:00"}},
         {"a break filled in before it",
-         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:30", "")},
+         {recordRow("A", "06.06.2024", "08:00", "09:00"), recordRow("B", "06.06.2024", "09:30", "")},
          2,
          action(4),
          {"B", "09:30"}},
         {"a row inserted by hand before it",
-         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:00", "10:00"),
-          rec("C", "06.06.2024", "10:00", "")},
+         {recordRow("A", "06.06.2024", "08:00", "09:00"), recordRow("B", "06.06.2024", "09:00", "10:00"),
+          recordRow("C", "06.06.2024", "10:00", "")},
          2,
          [](TActivityLog &l) { records::InsertRowAfter(l, 1); },
          {"B", "09:00"}},
         {"a record before it deleted by hand",
-         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:00", "10:00"),
-          rec("C", "06.06.2024", "10:00", "")},
+         {recordRow("A", "06.06.2024", "08:00", "09:00"), recordRow("B", "06.06.2024", "09:00", "10:00"),
+          recordRow("C", "06.06.2024", "10:00", "")},
          2,
          [](TActivityLog &l) { records::DeleteRecord(l, 1); },
          {"B", "09:00"}},
         {"its own record deleted by hand",
-         {rec("A", "06.06.2024", "08:00", "09:00"), rec("B", "06.06.2024", "09:00", "10:00"),
-          rec("C", "06.06.2024", "10:00", "")},
+         {recordRow("A", "06.06.2024", "08:00", "09:00"), recordRow("B", "06.06.2024", "09:00", "10:00"),
+          recordRow("C", "06.06.2024", "10:00", "")},
          2,
          [](TActivityLog &l) { records::DeleteRecord(l, 2); },
          {}},
@@ -497,9 +497,9 @@ TEST_F(Records, AFollowedRowStaysOnItsRecordWhenRowsBeforeItGoOrCome)
 TEST_F(Records, AFollowedRowStaysWhereTheRowsStay)
 {
     // With their durations: the archiving's clean-up writes them.
-    const QStringList old = rec("Z", "04.12.2023", "08:00", "12:00", "", "4:00");
-    const QStringList a = rec("A", "06.06.2024", "08:00", "09:00", "", "1:00"),
-                      b = rec("B", "06.06.2024", "09:00", "");
+    const QStringList old = recordRow("Z", "04.12.2023", "08:00", "12:00", "", "4:00");
+    const QStringList a = recordRow("A", "06.06.2024", "08:00", "09:00", "", "1:00"),
+                      b = recordRow("B", "06.06.2024", "09:00", "");
     int followed = 3;
     log.FollowRow(&followed);
 
@@ -667,21 +667,21 @@ TEST_F(Records, HistoryReadsArchivesOnlyForOldRangesAndMarksTheLogsRows)
     QDir().mkpath(UserDir + "2023");
     QDir().mkpath(UserDir + "2024");
     writeFile(archive::ArchiveFileName(UserDir, 2023),
-              archiveLine(rec("A", "04.12.2023", "08:00", "12:00", "n1", "4:00")) +
+              archiveLine(recordRow("A", "04.12.2023", "08:00", "12:00", "n1", "4:00")) +
                   "kaputt\tkein Datum\t\r\n" +
-                  archiveLine(rec("Break", "05.12.2023", "12:00", "12:30", "", "0:30")));
+                  archiveLine(recordRow("Break", "05.12.2023", "12:00", "12:30", "", "0:30")));
     // A line of an older conversion: no TAB after its note, which is still read.
     writeFile(archive::ArchiveFileName(UserDir, 2024),
               "B\t10.01.2024\t08:00\t09:00\t1:00\tohne Tab\r\n" +
-                  archiveLine(rec("X", "15.04.2024", "08:00", "09:00")));
-    set({rec("E", "02.04.2024", "08:00", "09:00", "", "1:00"), rec("F", "03.06.2024", "08:00", "")});
+                  archiveLine(recordRow("X", "15.04.2024", "08:00", "09:00")));
+    set({recordRow("E", "02.04.2024", "08:00", "09:00", "", "1:00"), recordRow("F", "03.06.2024", "08:00", "")});
     const TDateTime today = day(2024, 6, 3);
 
     const QList<archive::HistoryRow> recent =
         archive::LoadHistory(UserDir, day(2024, 4, 1), today, today, log);
     ASSERT_EQ(recent.size(), 2); // no archive read: its April line is not shown
     EXPECT_TRUE(recent[0].current && recent[1].current);
-    EXPECT_EQ(recent[0].cells, rec("E", "02.04.2024", "08:00", "09:00", "", "1:00"));
+    EXPECT_EQ(recent[0].cells, recordRow("E", "02.04.2024", "08:00", "09:00", "", "1:00"));
 
     const QList<archive::HistoryRow> all = archive::LoadHistory(UserDir, day(2023, 1, 1), today, today, log);
     QStringList shown;

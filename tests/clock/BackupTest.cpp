@@ -16,7 +16,7 @@
 namespace
 {
 
-TDateTime at(int y, int m, int d, int h = 0, int n = 0)
+TDateTime backupAt(int y, int m, int d, int h = 0, int n = 0)
 {
     return ComposeDateTime(EncodeDate(y, m, d), EncodeTime(h, n, 0));
 }
@@ -33,55 +33,55 @@ TEST(BackupSchedule, PlansTheNextAutomaticBackup)
 {
     const PlanCase cases[] = {
         {"daily, planned yesterday noon, run today",
-         {at(2025, 3, 9, 12), true, 1},
-         at(2025, 3, 10, 14),
-         at(2025, 3, 11, 12),
+         {backupAt(2025, 3, 9, 12), true, 1},
+         backupAt(2025, 3, 10, 14),
+         backupAt(2025, 3, 11, 12),
          true},
         {"daily, missed for a week",
-         {at(2025, 3, 1, 8), true, 1},
-         at(2025, 3, 8, 9),
-         at(2025, 3, 9, 8),
+         {backupAt(2025, 3, 1, 8), true, 1},
+         backupAt(2025, 3, 8, 9),
+         backupAt(2025, 3, 9, 8),
          true},
-        {"weekly", {at(2025, 3, 3, 7, 30), true, 2}, at(2025, 3, 3, 7, 31), at(2025, 3, 10, 7, 30), true},
+        {"weekly", {backupAt(2025, 3, 3, 7, 30), true, 2}, backupAt(2025, 3, 3, 7, 31), backupAt(2025, 3, 10, 7, 30), true},
         {"weekly, run exactly at the next plan",
-         {at(2025, 3, 3, 7), true, 2},
-         at(2025, 3, 10, 7),
-         at(2025, 3, 17, 7),
+         {backupAt(2025, 3, 3, 7), true, 2},
+         backupAt(2025, 3, 10, 7),
+         backupAt(2025, 3, 17, 7),
          true},
         {"monthly from 31 January",
-         {at(2025, 1, 31, 9), true, 3},
-         at(2025, 1, 31, 9),
-         at(2025, 2, 28, 9),
+         {backupAt(2025, 1, 31, 9), true, 3},
+         backupAt(2025, 1, 31, 9),
+         backupAt(2025, 2, 28, 9),
          true},
         {"monthly from 31 January in a leap year",
-         {at(2024, 1, 31, 9), true, 3},
-         at(2024, 2, 1, 0),
-         at(2024, 2, 29, 9),
+         {backupAt(2024, 1, 31, 9), true, 3},
+         backupAt(2024, 2, 1, 0),
+         backupAt(2024, 2, 29, 9),
          true},
         {"monthly from 31 January keeps the 31st after February",
-         {at(2025, 1, 31, 9), true, 3},
-         at(2025, 2, 28, 10),
-         at(2025, 3, 31, 9),
+         {backupAt(2025, 1, 31, 9), true, 3},
+         backupAt(2025, 2, 28, 10),
+         backupAt(2025, 3, 31, 9),
          true},
         {"monthly across the year",
-         {at(2025, 12, 15, 18), true, 3},
-         at(2025, 12, 16, 0),
-         at(2026, 1, 15, 18),
+         {backupAt(2025, 12, 15, 18), true, 3},
+         backupAt(2025, 12, 16, 0),
+         backupAt(2026, 1, 15, 18),
          true},
         {"once switches the automatic backup off",
-         {at(2025, 3, 9, 12), true, 0},
-         at(2025, 3, 10, 14),
-         at(2025, 3, 9, 12),
+         {backupAt(2025, 3, 9, 12), true, 0},
+         backupAt(2025, 3, 10, 14),
+         backupAt(2025, 3, 9, 12),
          false},
         {"not yet due: unchanged",
-         {at(2025, 3, 11, 12), true, 1},
-         at(2025, 3, 10, 14),
-         at(2025, 3, 11, 12),
+         {backupAt(2025, 3, 11, 12), true, 1},
+         backupAt(2025, 3, 10, 14),
+         backupAt(2025, 3, 11, 12),
          true},
         {"automatic backup off: unchanged",
-         {at(2025, 3, 9, 12), false, 1},
-         at(2025, 3, 10, 14),
-         at(2025, 3, 9, 12),
+         {backupAt(2025, 3, 9, 12), false, 1},
+         backupAt(2025, 3, 10, 14),
+         backupAt(2025, 3, 9, 12),
          false},
     };
     for (const PlanCase &c : cases) {
@@ -195,7 +195,7 @@ protected:
         j.sideFiles = {{tmp.path() + "/ini/tymclock.ini", "tymclock.ini"},
                        {tmp.path() + "/ini/Menu.akt", "Menu.akt"},
                        {tmp.path() + "/ini/Times.akt", "Times.akt"}};
-        j.schedule = {at(2025, 3, 9, 12), true, 1};
+        j.schedule = {backupAt(2025, 3, 9, 12), true, 1};
         return j;
     }
 
@@ -219,7 +219,7 @@ protected:
 
     QTemporaryDir tmp;
     QString data, base;
-    TDateTime now = at(2025, 3, 10, 14);
+    TDateTime now = backupAt(2025, 3, 10, 14);
     backup::Chain chain;
     QStringList messages, volume;
     QList<backup::Result> results;
@@ -247,7 +247,7 @@ TEST_F(BackupChainTest, CopiesTheDataAndSideFilesIntoTodaysFolderAndPrunesOldOne
     // The warning, the plan for tomorrow, and the volume around the backup.
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(" 300 MB")) << messages[0].toStdString();
-    EXPECT_NEAR(r.schedule.next, at(2025, 3, 11, 12), 1e-6);
+    EXPECT_NEAR(r.schedule.next, backupAt(2025, 3, 11, 12), 1e-6);
     EXPECT_TRUE(r.schedule.on);
     EXPECT_EQ(volume, (QStringList{"mount", "dismount"}));
 }
@@ -261,7 +261,7 @@ TEST_F(BackupChainTest, ASecondBackupOfTheDayReplacesTheFirstOnlyWhenComplete)
     EXPECT_EQ(readFile(base + "/2025_03_10/2025_03.txt"), "March, later");
     EXPECT_EQ(folders(), QStringList{"2025_03_10"});
     // A manual backup leaves the plan as it was.
-    EXPECT_NEAR(r.schedule.next, at(2025, 3, 9, 12), 1e-6);
+    EXPECT_NEAR(r.schedule.next, backupAt(2025, 3, 9, 12), 1e-6);
     EXPECT_EQ(volume, (QStringList{"mount shown", "dismount shown", "mount shown", "dismount shown"}));
 }
 
@@ -346,7 +346,7 @@ TEST_F(BackupChainTest, RefusesAndReportsWhatCannotWork)
         // A refused automatic backup is planned on like one that ran (daily at 12:00, now the
         // 10th at 14:00: the 11th); a manual one leaves the plan.
         if (c.outcome == backup::Outcome::Refused) {
-            EXPECT_EQ(r.schedule.next, c.kind == 0 ? at(2025, 3, 11, 12) : j.schedule.next) << c.what;
+            EXPECT_EQ(r.schedule.next, c.kind == 0 ? backupAt(2025, 3, 11, 12) : j.schedule.next) << c.what;
         }
     }
     EXPECT_FALSE(QDir(data + "/Backup").exists());

@@ -440,7 +440,7 @@ QStringList lastActivityRecord()
     return {};
 }
 
-TDateTime Now()
+TDateTime shellTestNow()
 {
     return FromQDateTime(QDateTime::currentDateTime());
 }
@@ -468,7 +468,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
     if (::testing::AssertionResult asked = chooseWhenAsked(name); !asked)
         return asked;
     const QStringList record = lastActivityRecord();
-    if (record.value(0) != name || !beginsAround(before, Now()).contains(record.value(1)))
+    if (record.value(0) != name || !beginsAround(before, shellTestNow()).contains(record.value(1)))
         return ::testing::AssertionFailure() << "booked: " << record.join(u'|').toStdString();
     return ::testing::AssertionSuccess();
 }
@@ -478,7 +478,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 // and in these quick tests every record before the running one is of no length and goes.
 void archivingDoneThisMonth()
 {
-    frmAktivitaeten->lblArchiv->setText(archive::ArchiveMonthText(Now()));
+    frmAktivitaeten->lblArchiv->setText(archive::ArchiveMonthText(shellTestNow()));
 }
 
 } // namespace
@@ -506,9 +506,9 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
         done->click();
         ASSERT_FALSE(frmUhr->day().workDayRunning());
         EXPECT_TRUE(IsActivityTextEither(lastActivityRecord().value(0), txtAway));
-        const TDateTime before = Now();
+        const TDateTime before = shellTestNow();
         r.resume();
-        const TDateTime after = Now();
+        const TDateTime after = shellTestNow();
         ASSERT_TRUE(frmUhr->day().workDayRunning());
         ASSERT_TRUE(chooseWhenAsked(r.chosen));
         const QStringList record = lastActivityRecord();
@@ -526,7 +526,7 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
     StartupChain again;
     again.delay = [](int) {};
     ASSERT_EQ(again.run(), 0);
-    const TDateTime before = Now();
+    const TDateTime before = shellTestNow();
     frmUhr->show();
     ASSERT_TRUE(ActivityRecording);
     EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
@@ -547,7 +547,7 @@ TEST_F(ClockShell, AChoiceAfterTheMonthlyArchivingStillNamesTheRecordTheResumeBe
         waitUntil([] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); }, 5000));
     frmAktivitaeten->lblArchiv->clear(); // this month's run is still to come
 
-    const TDateTime start = Now();
+    const TDateTime start = shellTestNow();
     QElapsedTimer running;
     running.start();
     TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
@@ -602,7 +602,7 @@ TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRes
     answer.start(20);
     StartupChain again;
     again.delay = [](int) {};
-    const TDateTime before = Now();
+    const TDateTime before = shellTestNow();
     ASSERT_EQ(again.run(), 0);
     answer.stop();
     ASSERT_TRUE(answered) << "the restart question never came";
@@ -623,11 +623,11 @@ TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
     s.setBool("cbxAktRemind", true);
     s.setText("edtAktRemind", "0:01");
     s.setBool("rbtnBalloon", true);
-    ActivityBegin = RoundToMinute(Now()) - EncodeTime(0, 5, 0, 0);
+    ActivityBegin = RoundToMinute(shellTestNow()) - EncodeTime(0, 5, 0, 0);
     s.setBool("cbxBackup", true);
     s.setInt("cbbRepeat", 1); // daily
     s.setText("dirBackup", UserDir + "Backup");
-    const TDateTime due = RoundToMinute(Now()) - EncodeTime(0, 2, 0, 0);
+    const TDateTime due = RoundToMinute(shellTestNow()) - EncodeTime(0, 2, 0, 0);
     NextBackupTime = due;
     QStringList shown;
     TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { shown << t; });

@@ -12,7 +12,7 @@ namespace
 {
 
 // A clock that writes down what it is asked to do; the release goes to the real watcher.
-class RecordingHost : public power::Host
+class RecordingPowerHost : public power::Host
 {
 public:
     power::Options options;
@@ -103,7 +103,7 @@ TEST(PowerEvents, AnswerLogindsAnnouncementsByTheStandbyOptions)
     };
     for (const PowerCase &c : cases) {
         WindowsShuttingDown = false;
-        RecordingHost host;
+        RecordingPowerHost host;
         host.options = c.options;
         host.presence = c.presence;
         const QDBusConnection conn = bus.connect();
@@ -147,7 +147,7 @@ TEST(PowerEvents, TheResumeDialogsAnswers)
         {power::ResumeChoice::EndProgram, false, {"close"}},
     };
     for (const auto &c : cases) {
-        RecordingHost host;
+        RecordingPowerHost host;
         host.presence = c.presence;
         power::Events events(host);
         events.resumeAnswered(c.choice);

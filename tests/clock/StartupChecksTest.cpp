@@ -7,7 +7,7 @@
 namespace
 {
 
-const QString Fmt = "DD.MM.YYYY";
+const QString StartupDateFmt = "DD.MM.YYYY";
 
 TEST(StartupChecks, VersionText)
 {
@@ -27,7 +27,7 @@ TEST(StartupChecks, AFileFromAnotherPcLosesItsPasswordsAndSaysSo)
                 "[FTP-Client]\nedtFtp3Pw_Text=eQ==\n"
                 "[Hauptfenster]\nDO_NOT_DELETE=" +
                 PasswordDigest("pw", key) + "\nPC-ID=OTHER-PC\n");
-    const SettingsFileCheck c = CheckSettingsFile(ini, "THIS-PC", key, EncodeDate(2026, 3, 10), Fmt, false);
+    const SettingsFileCheck c = CheckSettingsFile(ini, "THIS-PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
     EXPECT_TRUE(c.wiped);
     EXPECT_TRUE(c.warnTampered);
     EXPECT_FALSE(c.passwordSet); // no start password is asked
@@ -43,7 +43,7 @@ TEST(StartupChecks, FirstRunIsWipedSilentlyAndAPasswordIsRecognised)
 {
     const int key = 77;
     TMemIniFile fresh;
-    const SettingsFileCheck first = CheckSettingsFile(fresh, "PC", key, EncodeDate(2026, 3, 10), Fmt, false);
+    const SettingsFileCheck first = CheckSettingsFile(fresh, "PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
     EXPECT_TRUE(first.wiped);
     EXPECT_FALSE(first.warnTampered);
     EXPECT_TRUE(first.firstStartToday);
@@ -51,7 +51,7 @@ TEST(StartupChecks, FirstRunIsWipedSilentlyAndAPasswordIsRecognised)
     TMemIniFile ini;
     ini.setText("[Hauptfenster]\nDO_NOT_DELETE=" + PasswordDigest("geheim", key) +
                 "\nPC-ID=PC\nlblLetzterStart_Caption=10.03.2026\nFirstStartDone_Checked=True\n");
-    const SettingsFileCheck c = CheckSettingsFile(ini, "PC", key, EncodeDate(2026, 3, 10), Fmt, false);
+    const SettingsFileCheck c = CheckSettingsFile(ini, "PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
     EXPECT_FALSE(c.wiped);
     EXPECT_TRUE(c.passwordSet);
     EXPECT_TRUE(c.firstStartDone);

@@ -23,7 +23,7 @@
 namespace
 {
 
-const QByteArray Package = QByteArray("!<arch>\ndebian-binary   ").repeated(500); // 12.000 bytes
+const QByteArray LargePackage = QByteArray("!<arch>\ndebian-binary   ").repeated(500); // 12.000 bytes
 
 QByteArray notes(const char *text)
 {
@@ -167,15 +167,15 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
              watchdogMs = 61000;
              return waitUntil([w] { return w->panWiederholen->isVisible(); }, 5000);
          }},
-        {"offered with notes", [&] { offerNewer(MD5OfBytes(Package)); },
+        {"offered with notes", [&] { offerNewer(MD5OfBytes(LargePackage)); },
          [](TfrmUpdate *w) {
              return waitUntil([w] { return w->panInfo->isVisible() && w->StatusIs(3007); }, 15000);
          }},
         {"downloading",
          [&] {
-             offerNewer(MD5OfBytes(Package));
-             LocalHttpServer::Answer part(200, Package.left(1000));
-             part.announced = Package.size();
+             offerNewer(MD5OfBytes(LargePackage));
+             LocalHttpServer::Answer part(200, LargePackage.left(1000));
+             part.announced = LargePackage.size();
              part.hold = true;
              server.set(packagePath(QStringLiteral("2.5.0.3")), part);
          },
@@ -185,7 +185,7 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
              w->btnDownload->click();
              return waitUntil([w] { return w->BytesReceived == 1000; }, 15000);
          }},
-        {"asking before the package is handed on", [&] { offerNewer(MD5OfBytes(Package)); },
+        {"asking before the package is handed on", [&] { offerNewer(MD5OfBytes(LargePackage)); },
          [](TfrmUpdate *w) {
              if (!waitUntil([w] { return w->btnDownload->isEnabled() && w->panInfo->isVisible(); }, 15000))
                  return false;
@@ -209,7 +209,7 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        server.set(packagePath(QStringLiteral("2.5.0.3")), {200, Package});
+        server.set(packagePath(QStringLiteral("2.5.0.3")), {200, LargePackage});
         watchdogMs = 0;
         c.serve();
         const QPointer<TfrmUpdate> w = ShowUpdateWindow();
@@ -223,8 +223,8 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
 // during a download once the package is there.
 TEST_F(UpdateAndDiagnosticsTexts, UpdateNotesFollowTheLanguage)
 {
-    offerNewer(MD5OfBytes(Package));
-    LocalHttpServer::Answer late(200, Package);
+    offerNewer(MD5OfBytes(LargePackage));
+    LocalHttpServer::Answer late(200, LargePackage);
     late.delayMs = 1500;
     server.set(packagePath(QStringLiteral("2.5.0.3")), late);
     const QPointer<TfrmUpdate> w = ShowUpdateWindow();

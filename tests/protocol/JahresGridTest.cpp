@@ -11,12 +11,12 @@
 namespace
 {
 
-QByteArray fixture(const char *name)
+QByteArray gridFixture(const char *name)
 {
     return readFile(QStringLiteral(TYM_FIXTURES_DIR "/year/") + QLatin1String(name));
 }
 
-struct Mark {
+struct GridMark {
     int month, day;
     QChar kind;
     const char *holiday;
@@ -25,7 +25,7 @@ struct Mark {
 // 2024: holidays (one without a name), sickness, vacation, a day off, a business trip,
 // work at home, training and "other"; the golden file was made from the calendar, not
 // from this code.
-const QList<Mark> marks2024 = {
+const QList<GridMark> marks2024 = {
     {1, 1, u'H', "Neujahr"},
     {3, 29, u'H', "Karfreitag"},
     {4, 1, u'H', "Ostermontag"},
@@ -99,13 +99,13 @@ TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
     struct Case {
         int year;
         const char *fixture;
-        QList<Mark> marks;
+        QList<GridMark> marks;
     };
     for (const Case &c :
          QList<Case>{{2025, "year_2025_plain.txt", {}}, {2024, "year_2024_absences.txt", marks2024}}) {
         SCOPED_TRACE(c.year);
         BuildYearGrid(grid, yearKinds, c.year, AllKindsShown(), false, false);
-        for (const Mark &m : c.marks) {
+        for (const GridMark &m : c.marks) {
             const int slot = DaySlot(c.year, m.month, m.day);
             yearKinds[m.month][slot] = m.kind;
             if (m.holiday)
@@ -114,7 +114,7 @@ TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
         ASSERT_TRUE(WriteYearFile(grid, c.year, yearKinds));
         const QString path = YearFilePath(c.year);
         EXPECT_TRUE(path.endsWith(QString::fromUtf8("/%1/Jahresübersicht_%1.txt").arg(c.year)));
-        EXPECT_EQ(readFile(path), fixture(c.fixture));
+        EXPECT_EQ(readFile(path), gridFixture(c.fixture));
         EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
         EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
@@ -124,7 +124,7 @@ TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
         DayKindYear backKinds{};
         BuildYearGrid(back, backKinds, c.year, AllKindsShown(), true, false);
         EXPECT_EQ(backKinds, yearKinds);
-        for (const Mark &m : c.marks) {
+        for (const GridMark &m : c.marks) {
             const int slot = DaySlot(c.year, m.month, m.day);
             EXPECT_EQ(back.at(m.month, slot).background, DayKindColor(m.kind));
             if (m.holiday) {
@@ -133,7 +133,7 @@ TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
         }
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(WriteYearFile(back, c.year, backKinds));
-        EXPECT_EQ(readFile(path), fixture(c.fixture));
+        EXPECT_EQ(readFile(path), gridFixture(c.fixture));
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
 TEST_F(JahresGridTest, GoldenHtmlYearPageWithAbsences)
 {
     BuildYearGrid(grid, yearKinds, 2024, AllKindsShown(), false, false);
-    for (const Mark &m : marks2024)
+    for (const GridMark &m : marks2024)
         yearKinds[m.month][DaySlot(2024, m.month, m.day)] = m.kind;
     ColorYearGrid(grid, yearKinds, AllKindsShown());
     const DayKindCounts counts = CountDayKinds(&grid, yearKinds);
@@ -154,7 +154,7 @@ TEST_F(JahresGridTest, GoldenHtmlYearPageWithAbsences)
 
 TEST_F(JahresGridTest, ReadingIgnoresFieldsOutsideTheDaysAndHonoursTheFilters)
 {
-    QByteArray bytes = fixture("year_2024_absences.txt");
+    QByteArray bytes = gridFixture("year_2024_absences.txt");
     // Slot 1 of February 2024 is no day ("#"); a "U" there must not become a day.
     QList<QByteArray> lines = bytes.split('\n');
     QList<QByteArray> f = lines[1].split('\t');

@@ -27,7 +27,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray fixture(const QString &name)
+QByteArray monthFixture(const QString &name)
 {
     return readBytes(QStringLiteral(TYM_FIXTURES_DIR "/month/") + name);
 }
@@ -96,17 +96,17 @@ TEST_F(MonthFileTest, WritesTheGoldenFilesByteForByte)
         ASSERT_TRUE(WriteMonthFile(g, 2024, 3, true, kinds));
         EXPECT_FALSE(g.Unsaved);
         EXPECT_EQ(readBytes(names().txt),
-                  fixture(decimal ? "Arbeitszeit_202403_decimal.txt" : "Arbeitszeit_202403.txt"));
+                  monthFixture(decimal ? "Arbeitszeit_202403_decimal.txt" : "Arbeitszeit_202403.txt"));
         EXPECT_FALSE(QFileInfo::exists(names().neu));
     }
     // The second write kept the first as the previous version.
-    EXPECT_EQ(readBytes(names().alt), fixture("Arbeitszeit_202403.txt"));
+    EXPECT_EQ(readBytes(names().alt), monthFixture("Arbeitszeit_202403.txt"));
 }
 
 TEST_F(MonthFileTest, BothReadersGiveBackWhatWasWritten)
 {
     const MonthGrid written = marchGrid(false);
-    writeBytes(names().txt, fixture("Arbeitszeit_202403.txt"));
+    writeBytes(names().txt, monthFixture("Arbeitszeit_202403.txt"));
 
     MonthGrid previous(MonthGrid::Role::PreviousMonths);
     bool rewritten = true;
@@ -138,7 +138,7 @@ TEST_F(MonthFileTest, ConvertsBetweenDecimalHoursAndHoursAndMinutes)
                  {"Arbeitszeit_202403.txt", "Arbeitszeit_202403_decimal.txt", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
-        writeBytes(names().txt, fixture(c.from));
+        writeBytes(names().txt, monthFixture(c.from));
         options.decimalHours = c.decimal;
         TodayMonth = 3;
         TodayDay = 31;
@@ -147,16 +147,16 @@ TEST_F(MonthFileTest, ConvertsBetweenDecimalHoursAndHoursAndMinutes)
         EXPECT_EQ(current.cell(1, MonthGrid::colPause), c.decimal ? "0,50" : "0:30");
         EXPECT_EQ(current.cell(4, MonthGrid::colAbsent), c.decimal ? "0,33" : "0:20");
         ASSERT_TRUE(WriteMonthFile(current, 2024, 3, true, kinds));
-        EXPECT_EQ(readBytes(names().txt), fixture(c.to));
+        EXPECT_EQ(readBytes(names().txt), monthFixture(c.to));
 
         // The previous-months loader converts on sight: the file is written again.
-        writeBytes(names().txt, fixture(c.from));
+        writeBytes(names().txt, monthFixture(c.from));
         TodayMonth = 4;
         MonthGrid previous(MonthGrid::Role::PreviousMonths);
         bool rewritten = false;
         LoadPreviousMonth(previous, 2024, 3, &kinds, kinds, options, &rewritten);
         EXPECT_TRUE(rewritten);
-        EXPECT_EQ(readBytes(names().txt), fixture(c.to));
+        EXPECT_EQ(readBytes(names().txt), monthFixture(c.to));
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(MonthFileTest, DecimalHoursSurviveAnotherLocale)
 {
     options.decimalHours = true;
     FormatSettings.DecimalSeparator = u'.';
-    writeBytes(names().txt, fixture("Arbeitszeit_202403_decimal.txt"));
+    writeBytes(names().txt, monthFixture("Arbeitszeit_202403_decimal.txt"));
     CollectedMessages messages;
     MonthGrid g(MonthGrid::Role::PreviousMonths);
     bool rewritten = false;
@@ -176,13 +176,13 @@ TEST_F(MonthFileTest, DecimalHoursSurviveAnotherLocale)
     EXPECT_EQ(row(g, 4).mid(2, 7), QStringList({"7:30", "0.75", "0.33", "17:10", "8.58", "8.00", "0.58"}));
     EXPECT_EQ(g.cell(g.sumRow(), MonthGrid::colWorked), "58.33");
     EXPECT_TRUE(rewritten);
-    EXPECT_EQ(readBytes(names().txt), fixture("Arbeitszeit_202403_decimal.txt").replace(',', '.'));
+    EXPECT_EQ(readBytes(names().txt), monthFixture("Arbeitszeit_202403_decimal.txt").replace(',', '.'));
 }
 
 TEST_F(MonthFileTest, ReadsOlderLayoutsIntoTheRightColumns)
 {
     // Without weekday and note columns, date format and flag: the current month.
-    writeBytes(names().txt, fixture("Arbeitszeit_202403_old.txt"));
+    writeBytes(names().txt, monthFixture("Arbeitszeit_202403_old.txt"));
     TodayMonth = 3;
     TodayDay = 20;
     MonthGrid current(MonthGrid::Role::CurrentMonth);
@@ -193,7 +193,7 @@ TEST_F(MonthFileTest, ReadsOlderLayoutsIntoTheRightColumns)
 
     // English headings without the absence column, with kind letters: a month of 2019.
     const MonthFileNames may = MonthFilePaths(2019, 5);
-    writeBytes(may.txt, fixture("Arbeitszeit_201905_old.txt"));
+    writeBytes(may.txt, monthFixture("Arbeitszeit_201905_old.txt"));
     MonthGrid previous(MonthGrid::Role::PreviousMonths);
     bool rewritten = false;
     LoadPreviousMonth(previous, 2019, 5, nullptr, kinds, options, &rewritten);
@@ -252,7 +252,7 @@ TEST_F(MonthFileTest, AsksOnceForTheDateFormatOfForeignDates)
 
 TEST_F(MonthFileTest, UnreadableCellsAreReportedAndNeverWrittenBackEmpty)
 {
-    QByteArray bytes = fixture("Arbeitszeit_202403.txt");
+    QByteArray bytes = monthFixture("Arbeitszeit_202403.txt");
     bytes.replace("\t8:00\t0:45\t\t18:30\t", "\t8:00\t0;45\t\t18:30\t");
     writeBytes(names().txt, bytes);
     CollectedMessages messages;
@@ -375,8 +375,8 @@ TEST_F(MonthFileTest, FailedWritesAreReportedAndChangeNothing)
 // What a reader finds after any state a write can leave behind.
 TEST_F(MonthFileTest, LocateRecoversTheNewestCompleteMonth)
 {
-    const QByteArray oldMonth = fixture("Arbeitszeit_202403.txt");
-    const QByteArray newMonth = fixture("Arbeitszeit_202403_decimal.txt");
+    const QByteArray oldMonth = monthFixture("Arbeitszeit_202403.txt");
+    const QByteArray newMonth = monthFixture("Arbeitszeit_202403_decimal.txt");
     const QByteArray torn = newMonth.left(newMonth.size() / 2);
     const QByteArray none;
     struct Case {

@@ -19,7 +19,7 @@
 namespace
 {
 
-const TDateTime Now = dt(2026, 5, 4, 10, 0); // a Monday
+const TDateTime ListNow = dt(2026, 5, 4, 10, 0); // a Monday
 
 ListViewItem oneTime(const QString &text, const QString &date)
 {
@@ -84,7 +84,7 @@ protected:
             ReminderManager::Host h = host();
             h.removeSpeech = [this](const QString &t) { removedSpeech << t; };
             m_manager = std::make_unique<ReminderManager>(userDir, &settings, h);
-            m_manager->Create(Now, userDir + QStringLiteral("tymclock.ini"));
+            m_manager->Create(ListNow, userDir + QStringLiteral("tymclock.ini"));
         }
         return *m_manager;
     }
@@ -109,7 +109,7 @@ protected:
         return file;
     }
 
-    TDateTime clock = Now;
+    TDateTime clock = ListNow;
     QStringList removedSpeech;
     std::function<bool(TfrmAufgabenPlan &)> fillEditor;
     int editorsShown = 0;
@@ -203,7 +203,7 @@ TEST_F(TaskList, DoneRemovesRemindersSpeechAndReachesTheFile)
     EXPECT_FALSE(make().tasksChanged());
 
     // Twice: still done, the later time. The recurring one advances a week from now.
-    clock = Now + EncodeTime(1, 30, 0);
+    clock = ListNow + EncodeTime(1, 30, 0);
     page().TaskDone("Anruf");
     EXPECT_EQ(tasks().items[0].imageIndex, TaskDone);
     EXPECT_EQ(tasks().items[0].subItems[3], "04.05.2026 11:30");

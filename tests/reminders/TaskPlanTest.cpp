@@ -22,7 +22,7 @@
 namespace
 {
 
-const TDateTime Today = dt(2026, 5, 4); // a Monday
+const TDateTime PlanToday = dt(2026, 5, 4); // a Monday
 
 TaskRowTexts rowTexts(const char *name, const char *last, const char *next, const TaskInterval &rule,
                       const char *end, const char *activity = "F 00:00", const char *advance = "00:00")
@@ -108,7 +108,7 @@ TEST(TaskPlanValues, RowsLoadAndWriteBackToTheSameTexts)
     cases.push_back({rowTexts("Abgabe", "-", "29.05.2026", defaults, "-", "T 00:00"), false});
 
     for (const Case &c : cases) {
-        const TaskPlanValues v = LoadTaskPlan(c.row, Today);
+        const TaskPlanValues v = LoadTaskPlan(c.row, PlanToday);
         EXPECT_EQ(v.recurring, c.recurring) << c.row.name.toStdString();
         ListViewItem written;
         WriteTaskRow(written, v);
@@ -136,7 +136,7 @@ TEST(TaskPlanValues, BrokenTextsFallBackAndADateIsReadWhole)
     row.interval = QStringLiteral("F 4 x 25:00 F y F F 40 F F 0 z F F F F F F F F F F F F 0 q F ");
     row.priority = QStringLiteral("hoch");
     row.inAdvance = QStringLiteral("0:30");
-    const TaskPlanValues v = LoadTaskPlan(row, Today);
+    const TaskPlanValues v = LoadTaskPlan(row, PlanToday);
     EXPECT_EQ(v.rule.stepUnit, StepWeeks); // "x"
     EXPECT_EQ(v.rule.stepCount, 4);
     EXPECT_EQ(v.rule.timeOfDay, "00:00");
@@ -153,26 +153,26 @@ TEST(TaskPlanValues, BrokenTextsFallBackAndADateIsReadWhole)
     // would lose a digit.
     for (const char *stored : {"7.4.2026 19:05", "07.04.2026 19:05", "  7.4.2026 19:05 "}) {
         row.lastRun = QLatin1String(stored);
-        const TaskPlanValues w = LoadTaskPlan(row, Today);
+        const TaskPlanValues w = LoadTaskPlan(row, PlanToday);
         EXPECT_EQ(w.date, dt(2026, 4, 7)) << stored;
         EXPECT_EQ(w.time, "19:05") << stored;
     }
     row.lastRun = QStringLiteral("kaputt");
-    EXPECT_EQ(LoadTaskPlan(row, Today).date, Today);
+    EXPECT_EQ(LoadTaskPlan(row, PlanToday).date, PlanToday);
 }
 
 TEST(TaskPlanValues, ThePreviewIsTheRuleChainStepByStep)
 {
     AbsenceTable table;
-    LoadAbsenceTable(table, Today, false);
+    LoadAbsenceTable(table, PlanToday, false);
     for (const TaskInterval &rule : everyToken()) {
-        TaskPlanValues v = NewTaskPlan(Today);
+        TaskPlanValues v = NewTaskPlan(PlanToday);
         v.rule = rule;
         v.time = QStringLiteral("08:30");
         const auto steps = TaskPlanPreview(v, table);
         TDateTime time = 0;
         ParseClockTime(rule.keepTime ? v.time : rule.timeOfDay, time);
-        const TDateTime basis = Today + time;
+        const TDateTime basis = PlanToday + time;
         EXPECT_EQ(steps[0], basis);
         EXPECT_EQ(steps[6], NextRuleDate(rule, table, basis)) << rule.stepUnit;
         EXPECT_EQ(steps, RuleChainSteps(rule, table, basis));
@@ -189,7 +189,7 @@ protected:
         LanguageOffset = 0;
         Terminating = false;
         LoadNameTables();
-        editor = new TfrmAufgabenPlan(Today, {"Planung", "Projekt¯Test"});
+        editor = new TfrmAufgabenPlan(PlanToday, {"Planung", "Projekt¯Test"});
         editor->PlaySound = [this](const QString &f, int p) { played << f + u'|' + QString::number(p); };
         editor->StartProgram = [this](const QString &f, const QStringList &a, const QString &d) {
             started << f + u'|' + a.join(u'|') + u'|' + d;
@@ -208,7 +208,7 @@ TEST_F(TaskEditor, ANewTaskNeedsANameAndPreviewsToday)
     editor->show();
     EXPECT_EQ(editor->panArt->text(), text(5171));
     EXPECT_FALSE(editor->btnOK->isEnabled());
-    EXPECT_EQ(editor->edtSchritt[0]->text(), TaskPlanPreviewText(Today));
+    EXPECT_EQ(editor->edtSchritt[0]->text(), TaskPlanPreviewText(PlanToday));
     editor->edtAufgabe->setText("Bericht");
     EXPECT_TRUE(editor->btnOK->isEnabled());
     editor->cbxAktivitaet->click();
@@ -222,7 +222,7 @@ TEST_F(TaskEditor, ANewTaskNeedsANameAndPreviewsToday)
     const auto steps = TaskPlanPreview(editor->Values(), editor->Absences);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(editor->edtSchritt[i]->text(), TaskPlanPreviewText(steps[i])) << i;
-    EXPECT_EQ(editor->edtSchritt[1]->text(), TaskPlanPreviewText(Today + 14));
+    EXPECT_EQ(editor->edtSchritt[1]->text(), TaskPlanPreviewText(PlanToday + 14));
 }
 
 TEST_F(TaskEditor, CountLimitsFollowUnitAndWeekdayKind)
