@@ -1,10 +1,13 @@
 # Shared build helpers of the tymclock suite.
 
-# The test programs compile in batches of files (unity build): the Qt, standard, GoogleTest
-# and GoogleMock templates that every test file instantiates are compiled once per batch
-# instead of once per file, in under half the time. Names local to a test file (static,
-# anonymous namespace) must therefore differ between the test files of one folder.
+# The test programs and the libraries compile in batches of files (unity build): the Qt,
+# standard, GoogleTest and GoogleMock templates that every file instantiates are compiled
+# once per batch instead of once per file, in under half the time. Names local to a file
+# (static, anonymous namespace) must therefore differ between the files of one folder, and
+# a file keeps its `using namespace` inside a function or namespace, where it cannot reach
+# the next file of its batch.
 set(TYM_UNITY_BATCH 8 CACHE STRING "Test files compiled as one unit")
+set(TYM_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library files compiled as one unit")
 
 # tym_library(NAME DIR LIBS...): a static library made of every .cpp/.h of one folder
 # (sub-folders excluded), so that adding a file needs no edit here.
@@ -18,6 +21,18 @@ function(tym_library name)
   add_library(${name} STATIC ${_src})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   tym_use_pch(${name} Library)
+  set_target_properties(${name} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYM_LIBRARY_UNITY_BATCH})
+  # A `using namespace` at file scope would reach every later file of its batch and could
+  # quietly turn a call there to another overload: such a file compiles on its own.
+  foreach(_file IN LISTS _src)
+    if(_file MATCHES "\\.cpp$")
+      file(STRINGS ${_file} _using REGEX "^using namespace ")
+      if(_using)
+        set_source_files_properties(${_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # tym_resources(TARGET NAME ...): qt_add_resources for a library of the suite. The object
