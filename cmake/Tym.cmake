@@ -7,7 +7,13 @@
 # a file keeps its `using namespace` inside a function or namespace, where it cannot reach
 # the next file of its batch.
 set(TYM_UNITY_BATCH 8 CACHE STRING "Test files compiled as one unit")
-set(TYM_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library files compiled as one unit")
+# The plain build compiles each library file on its own, so that it still finds the include
+# a file forgot and the file before it in a batch brings along (0: no batches).
+if(TYM_PCH)
+  set(TYM_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library files compiled as one unit (0: each alone)")
+else()
+  set(TYM_LIBRARY_UNITY_BATCH 0 CACHE STRING "Library files compiled as one unit (0: each alone)")
+endif()
 
 # tym_library(NAME DIR LIBS...): a static library made of every .cpp/.h of one folder
 # (sub-folders excluded), so that adding a file needs no edit here.
@@ -21,18 +27,20 @@ function(tym_library name)
   add_library(${name} STATIC ${_src})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   tym_use_pch(${name} Library)
-  set_target_properties(${name} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYM_LIBRARY_UNITY_BATCH})
-  # A `using namespace` at file scope would reach every later file of its batch and could
-  # quietly turn a call there to another overload: such a file compiles on its own.
-  foreach(_file IN LISTS _src)
-    if(_file MATCHES "\\.cpp$")
-      file(STRINGS ${_file} _using REGEX "^using namespace ")
-      if(_using)
-        set_source_files_properties(${_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(TYM_LIBRARY_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYM_LIBRARY_UNITY_BATCH})
+    # A `using namespace` at file scope would reach every later file of its batch and could
+    # quietly turn a call there to another overload: such a file compiles on its own.
+    foreach(_file IN LISTS _src)
+      if(_file MATCHES "\\.cpp$")
+        file(STRINGS ${_file} _using REGEX "^using namespace ")
+        if(_using)
+          set_source_files_properties(${_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
       endif()
-    endif()
-  endforeach()
+    endforeach()
+  endif()
 endfunction()
 
 # tym_resources(TARGET NAME ...): qt_add_resources for a library of the suite. The object
