@@ -6,21 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "activities/ActivityNames.h"
 #include "activities/Aktivitaeten.h"
@@ -31,113 +25,56 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
-#include "clock/ClockPickers.h"
 #include "clock/ClockRemote.h"
+#include "clock/ClockWindowParts.h"
 #include "clock/ClockWiring.h"
 #include "clock/DesktopTools.h"
-#include "clock/DisplaySettings.h"
-#include "clock/LanguageSwitch.h"
-#include "clock/LockCommands.h"
 #include "clock/ProblemReport.h"
 #include "clock/ProgramEnd.h"
 #include "clock/SplashScreen.h"
-#include "clock/Starten.h"
-#include "clock/StartupChecks.h"
-#include "clock/UpdateSearch.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/Exportieren.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
-#include "foundation/AppFont.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
-#include "foundation/FileCopy.h"
 #include "foundation/FormStorage.h"
-#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
-#include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
-#include "foundation/MyMd5.h"
 #include "foundation/RemoteInbox.h"
-#include "foundation/SafeFile.h"
-#include "foundation/SpeechTexts.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_ListView.h"
-#include "foundation/Translate.h"
 #include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
-#include "foundation/WindowTextCheck.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
-#include "platform/Monitors.h"
-#include "platform/Session.h"
-#include "platform/SystemFacts.h"
 #include "protocol/Abwesenheiten.h"
-#include "protocol/DayRows.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "reminders/Aktiv_Erinnern.h"
-#include "reminders/Arbeitsende.h"
 #include "reminders/Espeaker.h"
 #include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
-#include "reminders/RoterRahmen.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
 #include "reminders/Wochenuebersicht.h"
-#include "settings/ClockColours.h"
-#include "settings/KeyFiles.h"
 #include "settings/MainIniPath.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 #include "settings/Pflege.h"
 #include "settings/SettingsStore.h"
-#include "settings/Volumes.h"
 #include "tools/Switcher.h"
 #include "tools/Zeitrechner.h"
 
-#ifndef TYM_VERSION
-#define TYM_VERSION "0.0.0"
-#endif
+using namespace clockwindow;
 
 namespace
 {
-
-TDateTime Now()
-{
-    return FromQDateTime(QDateTime::currentDateTime());
-}
-
-// Every window of the program, in the order of their object names: a walk over them all
-// reaches the windows added later too and goes the same way at every run (Qt lists them in
-// no fixed order).
-QWidgetList windowsByName()
-{
-    QWidgetList windows = QApplication::topLevelWidgets();
-    std::stable_sort(windows.begin(), windows.end(),
-                     [](const QWidget *a, const QWidget *b) { return a->objectName() < b->objectName(); });
-    return windows;
-}
-
-QString driveSerialFrom(const QString &machineId)
-{
-    const QString hex = (machineId + QStringLiteral("00000000")).left(8).toUpper();
-    return hex.left(4) + QLatin1Char('-') + hex.mid(4);
-}
-
-// The program's date format from the system's short date format.
-QString systemDateFormat()
-{
-    QString f = FormatSettings.ShortDateFormat.toUpper();
-    f.replace(u'/', FormatSettings.DateSeparator);
-    return f.left(16);
-}
 
 // A time edit of the day state: digits overwrite the mask's places one by one, so "0800"
 // typed from the first place gives 08:00.
@@ -150,30 +87,6 @@ TMaskEdit *timeEdit(QWidget *parent, const char *name, const QString &mask)
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 14);
     return e;
 }
-
-// Counts keystrokes and mouse presses in any of the program's windows as user input. It is a
-// filter of its own: the clock window filters its panel and edits, and an application-wide
-// filter on the same object would see each of their events a second time.
-class UserInputWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        const bool input = e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress;
-        if (input)
-            LastUserInput = Now();
-        // The 200 ms housekeeping sleeps while nothing happens; input and a window coming up
-        // wake it (it follows the current activity and blinks what blinks).
-        if ((input || (e->type() == QEvent::Show && watched->isWidgetType() &&
-                       static_cast<QWidget *>(watched)->isWindow())) &&
-            frmUhr && frmUhr->tim200ms() && !frmUhr->tim200ms()->isActive())
-            frmUhr->tim200ms()->start();
-        return QObject::eventFilter(watched, e);
-    }
-};
 
 } // namespace
 
@@ -215,14 +128,6 @@ TfrmUhr::~TfrmUhr()
     delete findChild<QObject *>(QStringLiteral("activationWatch"), Qt::FindDirectChildrenOnly);
     // The wizard's steps call into the clock.
     delete frmAssistent.data();
-}
-
-// The clock sleeps until the next whole second of the wall clock, when the display can
-// change; a few milliseconds late, so that the second has surely begun.
-void TfrmUhr::armClock()
-{
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch() % 1000;
-    timUhrzeit->start(int(1000 - ms + 3));
 }
 
 void TfrmUhr::buildWindow()
@@ -439,387 +344,6 @@ void TfrmUhr::buildWindow()
     m_wiring = std::make_unique<TClockWiring>(*this);
 }
 
-bool TfrmUhr::formCreate()
-{
-    move(200, 0);
-    ComputerName = QSysInfo::machineHostName();
-    WindowsDir.clear();
-    DriveSerialNumber = driveSerialFrom(GetWindowsProductId());
-
-    // User identity and language, from the main parameter file.
-    {
-        MainParameterFile main = OpenMainIni();
-        bool ok = false;
-        UserIdSource =
-            main.ReadString(UserSection, QStringLiteral("UserId-Source"), Portable ? "5" : "3").toInt(&ok);
-        if (!ok)
-            UserIdSource = Portable ? 5 : 3;
-        UserId = UserIdFor(UserIdSource, UserSection, GetWindowsProductId(), GetFirstMacAddress(),
-                           DriveSerialNumber, ComputerName,
-                           main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
-        const QString lang = main.ReadBool(QStringLiteral("USB"), QStringLiteral("USB"), false)
-                                 ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
-                                 : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
-        LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
-    }
-    if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish")
-                                                         : QStringLiteral("mnuDeutsch")))
-        a->setChecked(true);
-    ScrambleKey = DeriveScrambleKey(UserId);
-    LoadNameTables();
-
-    TranslateForm(this);
-    ProgramTitle = windowTitle();
-    QApplication::setApplicationName(ProgramTitle);
-    ProgramVersion = ProgramVersionText(QStringLiteral(TYM_VERSION ".0"));
-    if (SplashScreen) {
-        TranslateForm(SplashScreen);
-        SplashScreen->SetCaptions();
-        if (!SplashScreen->isVisible())
-            SplashScreen->show();
-        SplashScreen->repaint();
-    }
-
-    const TDateTime now = Now();
-    TenHours = EncodeTime(10, 0, 0);
-    FifteenMinutes = EncodeTime(0, 15, 0);
-    ThirtySeconds = EncodeTime(0, 0, 30);
-    OneSecond = EncodeTime(0, 0, 1);
-    NextAbsenceSync = RoundToMinute(now + EncodeTime(0, 7, 33));
-    LastUserInput = now;
-    WorkDayRunning = true;
-    ActivityMenusDirty = true;
-    FirstStartToday = StandstillWasWork = StandstillWasAbsence = SkipDataSave = PresentationMode = false;
-    ActivityReminderShown = false;
-    ProgramPasswordKey = 0;
-    AwayTotal = AwayNow = WorkEndedAt = 0;
-    DateFormat = systemDateFormat();
-    DayMonthFormat = DateFormat.left(6);
-    DayFormat = DateFormat.left(3);
-    int y, m, d;
-    DecodeDate(now, y, m, d);
-    TodayYear = quint16(y);
-    TodayMonth = quint16(m);
-    TodayDay = quint16(d);
-    for (const QString &p : QApplication::arguments().mid(1)) {
-        if (p.toUpper().startsWith(QLatin1String("GOON")))
-            GoOnStart = true;
-        if (p.toUpper() == QLatin1String("/D"))
-            CmdLineD = true;
-    }
-
-    if (!mountVolumesAtStart())
-        return false;
-    if (!ensureSettingsFile())
-        return false;
-    platform::raiseProcessPriority();
-
-    // A settings file that exists but cannot be read (another user's, say) is never written
-    // over: the program runs on the default values and saves nothing into it.
-    TMemIniFile ini(UserIniFile);
-    m_settingsUnreadable = !ini.errorString().isEmpty();
-    if (m_settingsUnreadable)
-        ShowMessage(MessageKind::Warning, Format(text(7501), {UserIniFile}));
-
-    // Does the settings file belong to this PC?
-    const SettingsFileCheck check =
-        CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
-    FirstStartToday = check.firstStartToday;
-    m_passwordSet = check.passwordSet;
-    if (check.wiped && !m_settingsUnreadable) {
-        ini.UpdateFile();
-        const QString dir = QFileInfo(UserIniFile).absolutePath() + u'/';
-        for (const char *list : {"DataKeyFiles.lst", "BackupKeyFiles.lst"})
-            if (QFileInfo::exists(dir + QLatin1String(list)))
-                SaveListView(ListViewData(), dir + QLatin1String(list), false);
-        if (check.warnTampered)
-            ShowMessage(MessageKind::Warning, text(33));
-    }
-    if (!check.firstStartDone)
-        m_firstRunPending = true;
-
-    // The proposed begin of work and the start questions.
-    const StartOptions opts = ReadStartOptions(ini);
-    const qint64 up = platform::uptimeMs();
-    const TDateTime systemStart = up >= 0 ? now - up / 86400000.0 : now;
-    const WorkStartProposal proposal = ProposeWorkStart(now, systemStart, opts);
-    m_day.setWorkStart(proposal.proposed);
-    if (FirstStartToday) {
-        if (opts.askAtFirstStart) {
-            if (!runStartDialog(0, QString(), proposal.system, proposal.program))
-                return false;
-        } else if (m_passwordSet && !runStartDialog(2, QString(), 0, 0)) {
-            return false;
-        }
-    } else {
-        QString since;
-        const TDateTime fileTime = GetFileDateTime(UserIniFile);
-        if (AskAtRestart(
-                opts,
-                ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("lblProgEnde_Caption"), {}),
-                fileTime, now, since)) {
-            if (!runStartDialog(1, since, 0, 0))
-                return false;
-        } else if (m_passwordSet && !runStartDialog(2, QString(), 0, 0)) {
-            return false;
-        }
-    }
-    bookStandstill(ini, now);
-
-    // Keystrokes and mouse input of the program's own windows count as user input.
-    qApp->installEventFilter(new UserInputWatch(this));
-
-    // The link with the client and the screen saver.
-    startLink();
-
-    m_placement = std::make_unique<TFormPlacement>(this, QStringLiteral("Hauptfenster"));
-    return true;
-}
-
-bool TfrmUhr::mountVolumesAtStart()
-{
-    if (!QFileInfo(UserIniFile).isFile())
-        return true;
-    SettingsStore crypt(Now());
-    crypt.restore(TMemIniFile(UserIniFile), Catalogue::Group::Crypt);
-    const bool data = crypt.boolValue(QStringLiteral("cbxTCDataMount"));
-    const bool backup = crypt.boolValue(QStringLiteral("cbxTCBackupMount"));
-    if (!data && !backup)
-        return true;
-    TVolumes volumes(crypt);
-    // The key files as a manual mount takes them; a list that cannot be read is reported
-    // when the options load it.
-    for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup})
-        volumes.KeyFiles[v - 1] = keyfiles::Load(keyfiles::ListFileName(UserIniFile, v));
-    for (const auto &[on, volume, splashText] :
-         {std::tuple{data, TVolumes::Data, 1285}, std::tuple{backup, TVolumes::Backup, 1286}}) {
-        if (!on)
-            continue;
-        if (SplashScreen)
-            SplashScreen->SetInfoText(Format(text(splashText), {QStringLiteral("0:00")}));
-        volumes.MountAndWait(volume, false);
-    }
-    const QString mountPoint = volumes.specOf(TVolumes::Data).mountPoint;
-    const QString dataDir = QDir::cleanPath(UserDir);
-    if (data && TVolumes::Holds(mountPoint, dataDir) && !volumes.isMounted(mountPoint)) {
-        // Never an empty data folder in place of the user's: the program does not start.
-        StopProgram(Format(text(7804), {dataDir}));
-        return false;
-    }
-    // The data folder waited for the mount (the start gate left it alone).
-    if (data) {
-        Locations places(SessionLocationEnvironment(QApplication::arguments().mid(1)),
-                         Locations::stateFromGlobals());
-        places.CreateFolders();
-        for (const QString &m : places.messages())
-            ShowMessage(MessageKind::Error, m);
-    }
-    return true;
-}
-
-bool TfrmUhr::ensureSettingsFile()
-{
-    // A first start: an empty settings file is made where the locations put it.
-    if (!QFileInfo::exists(UserIniFile)) {
-        QDir().mkpath(QFileInfo(UserIniFile).absolutePath());
-        WriteFileSafely(UserIniFile, QByteArray());
-    }
-    for (int attempt = 0; !QFileInfo(UserIniFile).isFile(); ++attempt) {
-        if (attempt >= 3) {
-            ShowMessage(MessageKind::Error, Format(text(131), {UserIniFile}));
-            StopProgram();
-            return false;
-        }
-        ShowMessage(MessageKind::Warning, text(132));
-        const QString chosen = QFileDialog::getSaveFileName(DialogOwner(), text(1594), UserIniFile, text(200),
-                                                            nullptr, QFileDialog::DontConfirmOverwrite);
-        if (chosen.isEmpty())
-            continue;
-        if (!QFileInfo::exists(chosen))
-            WriteFileSafely(chosen, QByteArray());
-        UserIniFile = chosen;
-        WriteIniPlace(false);
-    }
-    QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
-}
-
-bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemProposal,
-                             TDateTime programProposal)
-{
-    if (!frmStart)
-        frmStart = new TfrmStart();
-    if (mode < 2) {
-        if (m_passwordSet)
-            frmStart->ShowPassword();
-        else
-            frmStart->HidePassword();
-    }
-    const QString hhnn = QStringLiteral("hh:nn");
-    if (mode == 0)
-        frmStart->ShowFirstStart(FormatDateTime(hhnn, m_day.workStart()),
-                                 FormatDateTime(hhnn, systemProposal), FormatDateTime(hhnn, programProposal));
-    else if (mode == 1)
-        frmStart->ShowRestart(since);
-    else
-        frmStart->ShowPasswordOnly();
-    const bool ok = frmStart->exec() == QDialog::Accepted;
-    const QString password = frmStart->password();
-    const QString begin = frmStart->workStartText();
-    const bool standstillIsWork = frmStart->standstillIsWork();
-    delete frmStart.data();
-    if (!ok) {
-        StopProgram();
-        return false;
-    }
-    if (m_passwordSet) {
-        TMemIniFile ini(UserIniFile);
-        const QString stored =
-            ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), {});
-        const progpassword::Match match = progpassword::Verify(password, stored, ScrambleKey);
-        if (match == progpassword::Match::No) {
-            // A wrong password ends the program, and says so.
-            StopProgram(text(8915));
-            return false;
-        }
-        if (match == progpassword::Match::YesOldForm) {
-            // The unsalted check value of older files is replaced at its first use.
-            const QString verifier = progpassword::MakeVerifier(password, ScrambleKey);
-            if (!verifier.isEmpty() &&
-                ini.WriteString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), verifier))
-                ini.UpdateFile();
-        }
-    }
-    // Only whether a password is set: the password list derives its own key from the text.
-    ProgramPasswordKey = password.isEmpty() ? 0 : 1;
-    if (m_passwordSet)
-        m_listPassword = password;
-    if (TDateTime t = 0; mode == 0 && ReadTimeInForm(begin, QStringLiteral("hh:nn"), t))
-        m_day.setWorkStart(t);
-    if (mode == 1) {
-        StandstillWasWork = standstillIsWork;
-        StandstillWasAbsence = !standstillIsWork;
-    }
-    return true;
-}
-
-void TfrmUhr::StopProgram(const QString &message)
-{
-    m_placement.reset();
-    Terminating = true;
-    if (SplashScreen)
-        SplashScreen->close();
-    if (!message.isEmpty())
-        ShowMessage(MessageKind::Error, message);
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
-void TfrmUhr::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (Terminating)
-        return;
-    Stage.raise(6);
-    if (Stage.value() < 7)
-        firstShow();
-    if (!timUhrzeit->isActive())
-        armClock();
-    HideTaskbarButtonWhenDue();
-    UpdateActivationStatus(3);
-}
-
-void TfrmUhr::firstShow()
-{
-    // The day state, read at the first show, on top of today's month.
-    Stage.raise(4);
-    updateProtocolOptions();
-    m_store.LoadCurrentMonth();
-    {
-        TMemIniFile ini(UserIniFile);
-        daystate::Load(ini, m_day.v);
-    }
-    if (m_firstRunPending)
-        m_day.v.FirstStartDone_Checked = true;
-    const bool newDay = m_day.restore(Now(), DateFormat);
-    if (m_life)
-        m_life->ConvertOldBackupFolders();
-    if (m_placement)
-        RestoreFormPlacementFromPosFile(m_placement.get());
-    Stage.raise(5);
-    m_store.OpenDayWrites();
-
-    firstShowShell();
-    const bool showTimes = m_day.v.mnuZeiten_Checked, showPresence = m_day.v.mnuAbwesenheit_Checked;
-    if (showTimes)
-        toggleInfos(mnuZeiten, panZeiten);
-    if (showPresence)
-        toggleInfos(mnuAbwesenheit, panSwitch);
-    ActivityMenus->CurrentActivity = m_day.v.lblAktuelleAktivitaet_Caption;
-    ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
-    ActivityMenus->EnsureSampleDefinitions();
-    // The start's first records (the program run, the activity going on) are written at the
-    // clock's first tick, once it shows: with years of records the whole log took long to
-    // write and held the window back.
-    if (frmAktivitaeten)
-        frmAktivitaeten->Log.HoldSaves(true);
-    m_day.startupSwitch(DateFormat);
-    // A new day, or work that went on without a chosen activity or from an absence (also
-    // the absence just booked for the standstill), asks for the activity; any other one
-    // goes on.
-    const QString current = m_day.v.lblAktuelleAktivitaet_Caption;
-    AskActivityPending = ActivityRecording && (newDay || IsActivityTextEither(current, txtAway) ||
-                                               IsActivityTextEither(current, txtNotAvailable));
-    if (AskActivityPending)
-        ActivityMenus->Housekeeping();
-    else
-        ActivityMenus->ResumeCurrentActivity();
-    syncEditsFromDay();
-    timUhrzeitTimer();
-    if (frmAktivitaeten)
-        frmAktivitaeten->Log.HoldSaves(false);
-    if (!m_day.v.lblNichtGeschrieben_Caption.isEmpty()) {
-        ShowMessage(MessageKind::Warning, Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption}));
-        m_day.v.lblNichtGeschrieben_Caption.clear();
-    }
-    SaveDayState();
-    Stage.raise(7);
-    linkRunning();
-    ensureReminders();
-    playStartSignal();
-    writeDay(m_day.today());
-
-    // The very first start leads the user through the settings; the splash makes way.
-    if (m_firstRunPending && !Terminating) {
-        m_firstRunPending = false;
-        OpenWizard(true);
-        if (SplashScreen)
-            SplashScreen->close();
-    }
-
-    // Commands: the "SHOW=" ones of the command line now, the others once the splash has
-    // closed (so the windows they address exist by then), but none of them while the
-    // wizard of the first start leads the user; a later start's at once.
-    if (!Terminating) {
-        const QStringList args = QApplication::arguments().mid(1);
-        QueueRemoteCommands(remote::ShowParameters(args), false);
-        if (!SplashScreen && !frmAssistent)
-            queueLaterParams();
-        connect(&RemoteCommands(), &RemoteInbox::commandsQueued, this,
-                [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
-        QueueRemoteCommands(RemoteCommands().takeAll(), false);
-    }
-    // The start-up's reading of the data files is over; its freed buffers go back.
-    QTimer::singleShot(0, this, [] { platform::ReleaseFreeMemory(); });
-}
-
-void TfrmUhr::queueLaterParams()
-{
-    if (m_laterParamsQueued || Terminating)
-        return;
-    m_laterParamsQueued = true;
-    QueueRemoteCommands(remote::LaterParameters(QApplication::arguments().mid(1)), false);
-}
-
 void TfrmUhr::QueueRemoteCommands(const QStringList &commands, bool atFront)
 {
     if (Terminating || commands.isEmpty())
@@ -828,12 +352,6 @@ void TfrmUhr::QueueRemoteCommands(const QStringList &commands, bool atFront)
         m_remote->Runner().prepend(commands);
     else
         m_remote->Runner().append(commands);
-}
-
-void TfrmUhr::SelectDisplayMode(int mode)
-{
-    DisplayMode = mode;
-    panUhr->setText(clockText());
 }
 
 void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
@@ -859,201 +377,6 @@ void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
     }
 }
 
-void TfrmUhr::syncAbsenceFilesWhenDue(TDateTime now)
-{
-    // The colleagues' absence files are fetched from the FTP servers once an hour, by a
-    // window that stays hidden and closes itself after the run.
-    if (Stage.value() <= 6 || now < NextAbsenceSync || !frmOptionen ||
-        !clockoptions::boolValue(QStringLiteral("cbxPublishAbsence")) ||
-        !clockoptions::boolValue(QStringLiteral("cbxPublishFtp")))
-        return;
-    NextAbsenceSync = RoundToMinute(now + EncodeTime(1, 0, 0));
-    const bool made = !frmFtpClient;
-    TfrmFtpClient *w = OpenFtpClient(false);
-    if (!w)
-        return;
-    if (made)
-        QueueStayOnTop();
-    w->StartDownload();
-}
-
-void TfrmUhr::timUhrzeitTimer()
-{
-    if (Terminating) {
-        timUhrzeit->stop();
-        if (Stage.value() < 12)
-            close();
-        return;
-    }
-    timUhrzeit->stop();
-    const TDateTime now = TickClock ? TickClock() : Now();
-    const TickResult r = m_day.wake(now, DateFormat);
-    ActivityMenus->Housekeeping();
-    if (frmAktivitaeten && frmAktivitaeten->Log.SaveHeld() && Stage.value() >= 7)
-        frmAktivitaeten->Log.SaveHeldRecords();
-    if (r.second)
-        m_store.ComputeWeekTotals();
-    if (r.second) {
-        perSecondDisplay();
-        m_wiring->miniTimerSecond(now);
-        askForActivityWhenPending();
-        automaticUpdateSearch(now);
-    }
-    if (r.second && frmOptionen && Stage.value() > 6) {
-        // The session's idle time is asked for only while a break reminder stops for it.
-        const auto idle =
-            clockoptions::tickOptions().idleStop ? m_tools->Idle.Poll(frmOptionen->Settings()) : std::nullopt;
-        if (idle)
-            frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
-        frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
-    }
-    if (frmArbeitsende)
-        frmArbeitsende->UpdateCountDown();
-    if (r.minute && frmOptionen && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
-        frmOptionen->MinuteTasks(now, m_day.figures().netWorked);
-    if (r.minute) {
-        m_wiring->Engine.minutePassed(now, r.minuteText);
-        // The splash rolls up and stays hidden until the end: only a visible one counts.
-        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && !PresentationMode) {
-            ensureReminders();
-            if (Reminders)
-                Reminders->MinuteCheck(now);
-        }
-        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && frmAktivitaeten)
-            frmAktivitaeten->CheckPlanReminders(now);
-        // The pickers of the hotkeys switched on are made ahead, one a minute, so that a
-        // hotkey opens its picker at once.
-        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && m_pickers)
-            m_pickers->PreCreateOne(
-                [](int n) { return clockoptions::boolValue(QStringLiteral("cbxHotkey%1").arg(n)); });
-    }
-    if (r.second)
-        m_wiring->batteryLogWhenDue(now);
-    // Every second, last: a look at the window in front, for the changes of activation
-    // that came without an event the clock saw.
-    if (r.second)
-        UpdateActivationStatus(0);
-    if (!Terminating)
-        armClock();
-}
-
-void TfrmUhr::on200ms()
-{
-    if (Terminating) {
-        m_tim200ms->stop();
-        return;
-    }
-    const bool splash = SplashScreen && SplashScreen->isVisible();
-    if (SplashScreen)
-        SplashScreen->CountdownTick();
-    ActivityMenus->Housekeeping();
-    shellHousekeeping();
-    const bool frame = frmRahmen && frmRahmen->isVisible();
-    if (frame)
-        frmRahmen->Blink();
-    if (frmOptionen)
-        frmOptionen->TickColorPreview();
-    if (frmTimers)
-        frmTimers->TickAllTimers();
-    // Awake while the splash, the red frame, the options' colour preview, the eight timers
-    // or a clock hidden for a while needs it, and for a second after input.
-    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || frmTimers || ReshowCountdown > 0 ||
-        LastUserInput > Now() - EncodeTime(0, 0, 1))
-        return;
-    m_tim200ms->stop();
-}
-
-void TfrmUhr::wakeHousekeeping()
-{
-    if (m_tim200ms && !m_tim200ms->isActive())
-        m_tim200ms->start();
-}
-
-void TfrmUhr::automaticUpdateSearch(TDateTime now)
-{
-    if (!frmOptionen)
-        return;
-    const SettingsStore &s = frmOptionen->Settings();
-    updatesearch::View v;
-    v.searchOn = Stage.value() > 6 && s.boolValue(QStringLiteral("cbxUpdate")) && !PresentationMode &&
-                 !frmAktivitaetenauswahl;
-    // Off, the search decides nothing: the rest is not read each second.
-    if (!v.searchOn)
-        return;
-    v.windowExists = frmUpdate;
-    if (frmUpdate) {
-        v.windowVisible = frmUpdate->isVisible();
-        v.downloadEnabled = frmUpdate->btnDownload->isEnabled();
-        v.retryShown = !frmUpdate->panWiederholen->isHidden();
-        v.noNewerShown = frmUpdate->StatusIs(3009);
-        v.offered = frmUpdate->edtNeueVersion->text();
-    }
-    v.declined = s.textValue(QStringLiteral("lblAbgelehnteVersion"));
-    v.now = now;
-    v.nextCheck = frmOptionen->GetNextUpdateCheck();
-    v.weekly = s.intValue(QStringLiteral("cbbUpdate")) == 1;
-    const updatesearch::Decision d = updatesearch::Decide(v);
-    if (d.nextCheck != v.nextCheck)
-        frmOptionen->SetNextUpdateCheck(d.nextCheck);
-    switch (d.action) {
-    case updatesearch::Action::Create:
-        frmUpdate = new TfrmUpdate; // hidden: the check runs in the background
-        break;
-    case updatesearch::Action::Show:
-        frmUpdate->setWindowFlag(Qt::WindowStaysOnTopHint);
-        ShowUpdateWindow();
-        break;
-    case updatesearch::Action::CloseDeclined:
-    case updatesearch::Action::CloseNothingNew:
-        frmUpdate->close();
-        break;
-    case updatesearch::Action::None:
-        return;
-    }
-    // A window made, shown or closed in the background may have pushed the clock back.
-    QueueStayOnTop();
-}
-
-void TfrmUhr::askForActivityWhenPending()
-{
-    if (!ActivityRecording || Terminating) {
-        AskActivityPending = false;
-        return;
-    }
-    if (!AskActivityPending || Stage.value() < 7)
-        return;
-    AskActivityPending = false;
-    // The chooser names the pending record: the placeholder opened when work went on, or a
-    // new one from now (a start that found an absence or no chosen activity).
-    const bool placeholderPending =
-        frmAktivitaeten && CurrentLogRow > 0 && CurrentLogRow <= frmAktivitaeten->Log.LastRow() &&
-        IsActivityTextEither(frmAktivitaeten->Log.Cell(CurrentLogRow, TActivityLog::colActivity),
-                             txtNotAvailable);
-    if (placeholderPending)
-        ActivityMenus->ShowChooser(ActivityNames);
-    else
-        ActivityMenus->AskForActivity();
-}
-
-void TfrmUhr::syncEditsFromDay()
-{
-    m_syncing = true;
-    const std::pair<TMaskEdit *, QString> edits[] = {{edtArbeitsbeginn, m_day.v.edtArbeitsbeginn_Text},
-                                                     {edtPause, m_day.v.edtPause_Text},
-                                                     {edtPlanArbeitszeit, m_day.v.edtPlanArbeitszeit_Text}};
-    for (size_t i = 0; i < std::size(edits); ++i) {
-        const auto &[edit, value] = edits[i];
-        auto &[syncedValue, shownText] = m_syncedEdits[i];
-        if (edit->hasFocus() || edit->text() == value || (value == syncedValue && edit->text() == shownText))
-            continue;
-        edit->setMaskText(value);
-        syncedValue = value;
-        shownText = edit->text();
-    }
-    cbxNachHause->setChecked(!m_day.workDayRunning());
-    m_syncing = false;
-}
-
 QString TfrmUhr::clockText() const
 {
     return panUhr->text();
@@ -1062,21 +385,6 @@ QString TfrmUhr::clockText() const
 QString TfrmUhr::clockHint() const
 {
     return panUhr->toolTip();
-}
-
-void TfrmUhr::perSecondDisplay()
-{
-    syncEditsFromDay();
-    if (m_store.InView()) {
-        // Today's end: the running time while the day runs, else the time work ended.
-        const bool running = m_day.workDayRunning();
-        if (!running)
-            m_store.TodayEndText = FormatDateTime(QStringLiteral("h:nn"), m_day.workEndedAt());
-        m_store.RefreshTodayRow(running, TodayYear, TodayMonth, TodayDay);
-    }
-    // Colours, gauge, text, hint and picture; only what changed is repainted.
-    m_wiring->showSecond();
-    shellPerSecond();
 }
 
 void TfrmUhr::cbxNachHauseClick(bool checked)
@@ -1308,98 +616,6 @@ void TfrmUhr::closeEvent(QCloseEvent *e)
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TfrmUhr::endActivitiesAt(TDateTime dateTime)
-{
-    ActivityMenus->EndActivitiesAt(dateTime);
-}
-
-void TfrmUhr::switchActivity(const QString &name, const QString &note)
-{
-    ActivityMenus->SwitchActivity(name, note);
-}
-
-void TfrmUhr::switchActivityAt(TDateTime time, const QString &name)
-{
-    ActivityMenus->SwitchActivityAt(time, name);
-}
-
-bool TfrmUhr::optionsReady() const
-{
-    return true;
-}
-
-QString TfrmUhr::plannedTimeText(int isoWeekday) const
-{
-    return clockoptions::plannedTime(isoWeekday);
-}
-
-QString TfrmUhr::fixedPauseText(int isoWeekday) const
-{
-    return clockoptions::fixedPause(isoWeekday);
-}
-
-BreakRuleKind TfrmUhr::breakRule() const
-{
-    return clockoptions::breakRule();
-}
-
-FlexibleBreaks TfrmUhr::flexibleBreaks() const
-{
-    return clockoptions::flexibleBreaks();
-}
-
-int TfrmUhr::programStartOffsetMinutes() const
-{
-    return clockoptions::intValue(QStringLiteral("edtOffset"));
-}
-
-bool TfrmUhr::industrialFormat() const
-{
-    return clockoptions::industrialFormat();
-}
-
-void TfrmUhr::updateProtocolOptions()
-{
-    MonthOptions o;
-    o.decimalHours = industrialFormat();
-    o.fixedBreakRule = breakRule() == BreakRuleKind::Fixed;
-    for (int iso = 1; iso <= 7; ++iso)
-        o.weekdayPlan[iso % 7 + 1] = plannedTimeText(iso); // DayOfWeek: 1 = Sunday
-    o.runOnMinutes = clockoptions::intValue(QStringLiteral("edtNachlauf"));
-    if (!m_store.RunningDay)
-        m_store.RunningDay = [this] {
-            const DayFigures &f = m_day.figures();
-            return RunningDayFigures{m_day.planned(), f.netWorked, f.dayBalance};
-        };
-    m_store.ApplyOptions(o);
-}
-
-void TfrmUhr::setActivityStart(TDateTime begin)
-{
-    if (frmAktivitaeten)
-        frmAktivitaeten->SetActivityStart(begin);
-}
-
-void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
-{
-    if (!StandstillWasWork && !StandstillWasAbsence)
-        return;
-    const StandstillBooking b = BookStandstill(ini, StandstillWasWork, StandstillWasAbsence,
-                                               GetFileDateTime(UserIniFile), DateOf(now), DateFormat);
-    if (b.activity.isEmpty() || m_settingsUnreadable)
-        return;
-    ini.UpdateFile();
-    // A log that cannot be read is left alone; the activities window says so.
-    TActivityLog::AppendLineToFile(TfrmAktivitaeten::LogFileName(), b.logLine);
-}
-
-bool TfrmUhr::saveDay(TDateTime date)
-{
-    if (Stage.value() <= 4 || SkipDataSave)
-        return true; // nothing to write yet, or the user chose not to save
-    return m_store.SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
-}
-
 void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
 {
     m_wiring->Commands.ExecuteCommand(message);
@@ -1407,102 +623,9 @@ void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
     ActivityMenus->Housekeeping();
 }
 
-void TfrmUhr::applyLock(LockTarget target, const QString &cell)
-{
-    // The user's own edit in the clock window is finished first, then the protocol's
-    // value replaces it.
-    if (QWidget *f = focusWidget(); f == edtArbeitsbeginn || f == edtPause || f == edtPlanArbeitszeit)
-        f->clearFocus();
-    const bool industrial = industrialFormat();
-    QString value;
-    const bool readable = ReadLockValue(cell, target, industrial, value);
-    switch (target) {
-    case LockTarget::Begin:
-        m_day.setBeginText(cell);
-        break;
-    case LockTarget::Pause:
-        if (readable) {
-            m_day.pauseEnter();
-            m_day.pauseKey();
-            m_day.pauseExit(value);
-        }
-        break;
-    case LockTarget::Planned:
-        if (readable)
-            m_day.setPlannedText(value);
-        break;
-    case LockTarget::Away:
-        if (!m_day.workDayRunning())
-            return;
-        if (readable)
-            m_day.setAwayTotal(StrToDuration(value));
-        break;
-    case LockTarget::None:
-        return;
-    }
-    if (!readable) {
-        // The protocol's cell goes back to what the clock keeps.
-        const int col = target == LockTarget::Pause ? 3 : target == LockTarget::Planned ? 7 : 4;
-        m_store.CurrentMonth.setCell(TodayDay, col,
-                                     target == LockTarget::Away
-                                         ? FormatDuration(QStringLiteral("h:nn"), m_day.awayTotal())
-                                         : QString());
-    }
-    m_store.LockPending[int(target) - 1] = false;
-    // ZeitenChange: the edits show the values, the protocol gets them back, the day state
-    // is kept.
-    syncEditsFromDay();
-    if (m_store.InView())
-        m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
-    if (Stage.value() > 6)
-        SaveDayState();
-}
-
 void TfrmUhr::RunMacro(QObject *, const QString &name, const QString &macroText, bool atFront)
 {
     m_tools->Actions.RunMacro(name, macroText, atFront);
-}
-
-void TfrmUhr::mnuSpracheClick(QAction *item)
-{
-    if (Stage.value() <= 6 || !item)
-        return;
-    if (item->objectName() == QLatin1String("mnuDeutsch"))
-        LanguageOffset = LanguageGerman;
-    else if (item->objectName() == QLatin1String("mnuEnglish"))
-        LanguageOffset = LanguageEnglish;
-    else
-        return;
-    item->setChecked(true);
-    SwitchLanguage();
-    MainParameterFile main = OpenMainIni();
-    SaveLanguage(main, UserSection, LanguageOffset,
-                 frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxUSBstick")));
-}
-
-void TfrmUhr::SwitchLanguage()
-{
-    TLanguageSwitch sw;
-    sw.TranslateWindows = [] {
-        TranslateAllForms();
-        if (SplashScreen && SplashScreen->isVisible())
-            SplashScreen->SetCaptions();
-    };
-    sw.ReloadWindowTexts = [] { ReloadOpenWindowTexts(); };
-    sw.SetProgramTitle = [this] {
-        ProgramTitle = windowTitle();
-        QApplication::setApplicationName(ProgramTitle);
-    };
-    sw.CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
-    sw.SetCurrentActivity = [this](const QString &name) { ActivityMenus->RenameCurrentActivity(name); };
-    sw.RebuildActivityMenus = [this] {
-        ActivityMenusDirty = true;
-        // The menus, and the activity label, which may say "no activity recording".
-        ActivityMenus->Housekeeping();
-    };
-    sw.Switch(Stage.value() > 6);
-    windowtexts::RecordFaultsOfShownWindows();
-    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("language"), QString::number(LanguageOffset));
 }
 
 void TfrmUhr::ConnectOptions(TfrmOptionen *options)
@@ -1521,173 +644,10 @@ void TfrmUhr::mnuUpdateClick(QObject *)
     ShowUpdateWindow();
 }
 
-void TfrmUhr::SetAppFont(QObject *)
-{
-    if (!frmOptionen)
-        return;
-    const SettingsStore &s = frmOptionen->Settings();
-    const QString name = s.textValue(QStringLiteral("edtSchriftartAktuell")).trimmed();
-    const int size = s.textValue(QStringLiteral("edtSchriftartGroesse")).trimmed().toInt();
-    if (name.isEmpty() || size < 6 || size > 18)
-        return;
-    QFont f = AppFont;
-    f.setFamily(name);
-    f.setPointSize(size);
-    AppFont = f;
-    FontName = name;
-    FontSize = size;
-    if (font() != f)
-        setFont(f);
-    // The options dialog shows the font in use and sizes its own headers from it.
-    frmOptionen->ApplyFont(f);
-    // The client reads the font itself; it is told at once.
-    QueueClientItem(QStringLiteral("2SetFont"));
-    SendNextItem();
-    // Every other window made with the shared frame; each takes the font only when it
-    // differs from its own.
-    for (QWidget *w : windowsByName())
-        if (w != this && TWindowFrame::of(w) && w->font() != f) {
-            w->setFont(f);
-            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), w->objectName());
-        }
-}
-
-void TfrmUhr::NormalizeStayOnTop(QObject *)
-{
-    if (Terminating || !isVisible())
-        return;
-    platform::SetWindowTopMost(this, true);
-}
-
-void TfrmUhr::ApplyDisplaySettings(QObject *)
-{
-    // The protocol takes the new plans, break rule, run-on and duration format at once.
-    updateProtocolOptions();
-    if (!frmOptionen)
-        return;
-    const SettingsStore &s = frmOptionen->Settings();
-
-    // Transparency, where the desktop can show it.
-    platform::SetTransparency(this, qRound(s.floatValue(QStringLiteral("edtTransparenz"))),
-                              platform::OpacityRounding::Round);
-
-    // The protocol in view shows today (and its colours and counters) as now applied.
-    if (frmProtokoll && frmProtokoll->isVisible()) {
-        frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
-        frmProtokoll->FormActivate();
-    }
-
-    GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
-
-    // The menu items the user switched off in the menu tree, once per change of the tree.
-    menutrees::Marks &marks = frmOptionen->TreeMarks();
-    if (marks.menuChanged) {
-        marks.menuChanged = false;
-        for (int i = 0; i < menutrees::MenuNodeCount; ++i) {
-            const bool on = marks.menu[size_t(i)];
-            for (const QString &name : displaysettings::MenuItemsOf(menutrees::MenuNodes[i].number))
-                for (QObject *o : findChildren<QObject *>(name)) {
-                    QAction *a = qobject_cast<QAction *>(o);
-                    if (auto *m = qobject_cast<QMenu *>(o))
-                        a = m->menuAction();
-                    if (!a)
-                        continue;
-                    a->setVisible(on);
-                    a->setProperty("helpContext", displaysettings::HelpContextFor(on));
-                }
-        }
-    }
-
-    // The display modes: a mode switched off moves the clock on when it shows that mode.
-    if (marks.timesChanged) {
-        marks.timesChanged = false;
-        if (Stage.value() > 6 && displaysettings::ShownModeSwitchedOff(DisplayMode, DisplayModesOn()))
-            btnSwitchClick();
-    }
-    // (Minimising reads cbxMinimizeToTry each time, so the tray follows it at once.)
-    SendClientSettings();
-}
-
-displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
-{
-    static_assert(std::tuple_size_v<displaysettings::DisplayModesOn> == menutrees::TimesNodeCount);
-    if (frmOptionen)
-        return frmOptionen->TreeMarks().times;
-    displaysettings::DisplayModesOn on;
-    on.fill(true);
-    return on;
-}
-
-void TfrmUhr::GrowUpwards(bool up)
-{
-    auto *col = static_cast<QVBoxLayout *>(panContainer->layout());
-    const bool clockOnTop = col->indexOf(panUhr) < col->indexOf(panInfos);
-    if (up != clockOnTop)
-        return; // already as wanted
-    // The info panel goes above the clock (or back below it); the window moves so the clock
-    // stays where it is on the screen.
-    const int infoHeight = panInfos->isHidden() ? 0 : panInfos->height();
-    col->removeWidget(panInfos);
-    col->insertWidget(up ? 0 : col->count(), panInfos);
-    // Back down by what growing moved the window, unless the info panel changed since.
-    const int lastShift = m_growShift && m_growShift->second == infoHeight ? m_growShift->first : -infoHeight;
-    int shift = 0;
-    const int top =
-        displaysettings::GrowTop(geometry(), infoHeight, up, lastShift, platform::screenArea(this), shift);
-    m_growShift = up ? std::optional<std::pair<int, int>>({shift, infoHeight}) : std::nullopt;
-    move(x(), top);
-}
-
-void TfrmUhr::ApplySettingsFileLocation(QObject *)
-{
-    if (m_settingsFileBusy || !frmOptionen)
-        return;
-    m_settingsFileBusy = true;
-    frmOptionen->GetUserIniFile(UserIniFile);
-    const QString positions = FormPosFileName(UserDir);
-    // The windows' stored settings come from the new file; the running day stays as it is
-    // and goes into the new file at its next save. Storages kept elsewhere (the position
-    // file) stay where they are. Every window that keeps settings follows, so that none of
-    // them writes what it shows from the old file into the new one.
-    for (QWidget *w : windowsByName())
-        for (TFormStorage *storage : w->findChildren<TFormStorage *>())
-            if (storage->Form() == w && storage->IniFileName != positions)
-                RepointFormStorage(w, storage);
-    const SettingsStore &s = frmOptionen->Settings();
-    WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
-                  (UsbMode && IniOnUsb));
-    // The client runs on the new settings file from now on.
-    mnuClientStartenClick();
-    m_settingsFileBusy = false;
-}
-
-void TfrmUhr::RepointFormStorage(QWidget *form, TFormPlacement *storage)
-{
-    if (!frmOptionen || !form || !storage)
-        return;
-    if (!form->isVisible()) {
-        RestoreFormStorageFromIni(storage, QString());
-        return;
-    }
-    // A visible window keeps being normal, minimised or maximised as it was.
-    const Qt::WindowStates state = form->windowState();
-    RestoreFormStorageFromIni(storage, QString());
-    if (form->windowState() != state)
-        form->setWindowState(state);
-}
-
 void TfrmUhr::WizardFinished(QObject *)
 {
     if (frmOptionen)
         frmOptionen->btnOKClick();
-}
-
-void TfrmUhr::ApplyAppearance(QObject *)
-{
-    if (!frmOptionen)
-        return;
-    clockcolours::ShowOuterBevel(
-        panUhr, clockcolours::OuterBevel(frmOptionen->Settings().intValue(QStringLiteral("grpAussen"))));
 }
 
 void TfrmUhr::ApplyIdleDetection(QObject *)
@@ -1698,29 +658,6 @@ void TfrmUhr::TestActivityReminder(QObject *)
 {
     ActivityReminderShown = true;
     m_wiring->Engine.Alerts.CheckActivityReminder(true, Now(), ActivityBegin, ActivityMenus->CurrentActivity);
-}
-void TfrmUhr::playStartSignal()
-{
-    if (!frmOptionen || !frmOptionen->Signals() ||
-        !clockoptions::boolValue(QStringLiteral("cbxSoundProgrammstart")))
-        return;
-    // The start's signal (its wave, or the welcome where speech is chosen), then in speech
-    // the begin of work.
-    if (!clockoptions::boolValue(QStringLiteral("rbtnSoundOff")))
-        frmOptionen->Signals()->PlayEvent(
-            SignalPlayers::Event::ProgramStart,
-            text(SignalPlayers::EventTextId(SignalPlayers::Event::ProgramStart)), false);
-    if (clockoptions::boolValue(QStringLiteral("rbtnSoundEspeak")) && Reminders)
-        Reminders->Speech().SpeakText({}, text(1212) + TimeToSpeechText(m_day.workStart()), true, QString(),
-                                      Now());
-}
-
-void TfrmUhr::SplashClosed(QObject *)
-{
-    // The idle detection waits for the clock to run free of the splash.
-    ApplyIdleDetection(nullptr);
-    if (Stage.value() > 6 && !frmAssistent)
-        queueLaterParams();
 }
 
 void TfrmUhr::BringToFront()

@@ -1,0 +1,204 @@
+// How the clock window looks: the shared font, the place on top, the options' display
+// settings and display modes, the direction the info panel grows, and the language.
+
+#include "clock/Main_Werkuhr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "clock/ActivityMenus.h"
+#include "clock/ClockPanel.h"
+#include "clock/ClockWindowParts.h"
+#include "clock/DisplaySettings.h"
+#include "clock/LanguageSwitch.h"
+#include "clock/SplashScreen.h"
+#include "foundation/AppFont.h"
+#include "foundation/Locations.h"
+#include "foundation/TestRecord.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "foundation/WindowFrame.h"
+#include "foundation/WindowTextCheck.h"
+#include "platform/Desktop.h"
+#include "platform/Monitors.h"
+#include "protocol/Protokoll.h"
+#include "settings/ClockColours.h"
+#include "settings/Optionen.h"
+#include "settings/SettingsStore.h"
+
+using namespace clockwindow;
+
+void TfrmUhr::SelectDisplayMode(int mode)
+{
+    DisplayMode = mode;
+    panUhr->setText(clockText());
+}
+
+void TfrmUhr::mnuSpracheClick(QAction *item)
+{
+    if (Stage.value() <= 6 || !item)
+        return;
+    if (item->objectName() == QLatin1String("mnuDeutsch"))
+        LanguageOffset = LanguageGerman;
+    else if (item->objectName() == QLatin1String("mnuEnglish"))
+        LanguageOffset = LanguageEnglish;
+    else
+        return;
+    item->setChecked(true);
+    SwitchLanguage();
+    MainParameterFile main = OpenMainIni();
+    SaveLanguage(main, UserSection, LanguageOffset,
+                 frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxUSBstick")));
+}
+
+void TfrmUhr::SwitchLanguage()
+{
+    TLanguageSwitch sw;
+    sw.TranslateWindows = [] {
+        TranslateAllForms();
+        if (SplashScreen && SplashScreen->isVisible())
+            SplashScreen->SetCaptions();
+    };
+    sw.ReloadWindowTexts = [] { ReloadOpenWindowTexts(); };
+    sw.SetProgramTitle = [this] {
+        ProgramTitle = windowTitle();
+        QApplication::setApplicationName(ProgramTitle);
+    };
+    sw.CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
+    sw.SetCurrentActivity = [this](const QString &name) { ActivityMenus->RenameCurrentActivity(name); };
+    sw.RebuildActivityMenus = [this] {
+        ActivityMenusDirty = true;
+        // The menus, and the activity label, which may say "no activity recording".
+        ActivityMenus->Housekeeping();
+    };
+    sw.Switch(Stage.value() > 6);
+    windowtexts::RecordFaultsOfShownWindows();
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("language"), QString::number(LanguageOffset));
+}
+
+void TfrmUhr::SetAppFont(QObject *)
+{
+    if (!frmOptionen)
+        return;
+    const SettingsStore &s = frmOptionen->Settings();
+    const QString name = s.textValue(QStringLiteral("edtSchriftartAktuell")).trimmed();
+    const int size = s.textValue(QStringLiteral("edtSchriftartGroesse")).trimmed().toInt();
+    if (name.isEmpty() || size < 6 || size > 18)
+        return;
+    QFont f = AppFont;
+    f.setFamily(name);
+    f.setPointSize(size);
+    AppFont = f;
+    FontName = name;
+    FontSize = size;
+    if (font() != f)
+        setFont(f);
+    // The options dialog shows the font in use and sizes its own headers from it.
+    frmOptionen->ApplyFont(f);
+    // The client reads the font itself; it is told at once.
+    QueueClientItem(QStringLiteral("2SetFont"));
+    SendNextItem();
+    // Every other window made with the shared frame; each takes the font only when it
+    // differs from its own.
+    for (QWidget *w : windowsByName())
+        if (w != this && TWindowFrame::of(w) && w->font() != f) {
+            w->setFont(f);
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("font"), w->objectName());
+        }
+}
+
+void TfrmUhr::NormalizeStayOnTop(QObject *)
+{
+    if (Terminating || !isVisible())
+        return;
+    platform::SetWindowTopMost(this, true);
+}
+
+void TfrmUhr::ApplyDisplaySettings(QObject *)
+{
+    // The protocol takes the new plans, break rule, run-on and duration format at once.
+    updateProtocolOptions();
+    if (!frmOptionen)
+        return;
+    const SettingsStore &s = frmOptionen->Settings();
+
+    // Transparency, where the desktop can show it.
+    platform::SetTransparency(this, qRound(s.floatValue(QStringLiteral("edtTransparenz"))),
+                              platform::OpacityRounding::Round);
+
+    // The protocol in view shows today (and its colours and counters) as now applied.
+    if (frmProtokoll && frmProtokoll->isVisible()) {
+        frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
+        frmProtokoll->FormActivate();
+    }
+
+    GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
+
+    // The menu items the user switched off in the menu tree, once per change of the tree.
+    menutrees::Marks &marks = frmOptionen->TreeMarks();
+    if (marks.menuChanged) {
+        marks.menuChanged = false;
+        for (int i = 0; i < menutrees::MenuNodeCount; ++i) {
+            const bool on = marks.menu[size_t(i)];
+            for (const QString &name : displaysettings::MenuItemsOf(menutrees::MenuNodes[i].number))
+                for (QObject *o : findChildren<QObject *>(name)) {
+                    QAction *a = qobject_cast<QAction *>(o);
+                    if (auto *m = qobject_cast<QMenu *>(o))
+                        a = m->menuAction();
+                    if (!a)
+                        continue;
+                    a->setVisible(on);
+                    a->setProperty("helpContext", displaysettings::HelpContextFor(on));
+                }
+        }
+    }
+
+    // The display modes: a mode switched off moves the clock on when it shows that mode.
+    if (marks.timesChanged) {
+        marks.timesChanged = false;
+        if (Stage.value() > 6 && displaysettings::ShownModeSwitchedOff(DisplayMode, DisplayModesOn()))
+            btnSwitchClick();
+    }
+    // (Minimising reads cbxMinimizeToTry each time, so the tray follows it at once.)
+    SendClientSettings();
+}
+
+displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
+{
+    static_assert(std::tuple_size_v<displaysettings::DisplayModesOn> == menutrees::TimesNodeCount);
+    if (frmOptionen)
+        return frmOptionen->TreeMarks().times;
+    displaysettings::DisplayModesOn on;
+    on.fill(true);
+    return on;
+}
+
+void TfrmUhr::GrowUpwards(bool up)
+{
+    auto *col = static_cast<QVBoxLayout *>(panContainer->layout());
+    const bool clockOnTop = col->indexOf(panUhr) < col->indexOf(panInfos);
+    if (up != clockOnTop)
+        return; // already as wanted
+    // The info panel goes above the clock (or back below it); the window moves so the clock
+    // stays where it is on the screen.
+    const int infoHeight = panInfos->isHidden() ? 0 : panInfos->height();
+    col->removeWidget(panInfos);
+    col->insertWidget(up ? 0 : col->count(), panInfos);
+    // Back down by what growing moved the window, unless the info panel changed since.
+    const int lastShift = m_growShift && m_growShift->second == infoHeight ? m_growShift->first : -infoHeight;
+    int shift = 0;
+    const int top =
+        displaysettings::GrowTop(geometry(), infoHeight, up, lastShift, platform::screenArea(this), shift);
+    m_growShift = up ? std::optional<std::pair<int, int>>({shift, infoHeight}) : std::nullopt;
+    move(x(), top);
+}
+
+void TfrmUhr::ApplyAppearance(QObject *)
+{
+    if (!frmOptionen)
+        return;
+    clockcolours::ShowOuterBevel(
+        panUhr, clockcolours::OuterBevel(frmOptionen->Settings().intValue(QStringLiteral("grpAussen"))));
+}

@@ -1,0 +1,144 @@
+// The clock window's answers to its day: the settings the day reads, the activities it
+// switches, and today's row of the protocol it writes and takes locked values from.
+
+#include "clock/Main_Werkuhr.h"
+
+#include "activities/Aktivitaeten.h"
+#include "clock/ActivityMenus.h"
+#include "clock/ClockOptions.h"
+#include "clock/LockCommands.h"
+#include "foundation/DateTime.h"
+#include "foundation/Durations.h"
+#include "foundation/Var_und_Const.h"
+#include "protocol/DayRows.h"
+#include "settings/MaskEdit.h"
+
+void TfrmUhr::endActivitiesAt(TDateTime dateTime)
+{
+    ActivityMenus->EndActivitiesAt(dateTime);
+}
+
+void TfrmUhr::switchActivity(const QString &name, const QString &note)
+{
+    ActivityMenus->SwitchActivity(name, note);
+}
+
+void TfrmUhr::switchActivityAt(TDateTime time, const QString &name)
+{
+    ActivityMenus->SwitchActivityAt(time, name);
+}
+
+bool TfrmUhr::optionsReady() const
+{
+    return true;
+}
+
+QString TfrmUhr::plannedTimeText(int isoWeekday) const
+{
+    return clockoptions::plannedTime(isoWeekday);
+}
+
+QString TfrmUhr::fixedPauseText(int isoWeekday) const
+{
+    return clockoptions::fixedPause(isoWeekday);
+}
+
+BreakRuleKind TfrmUhr::breakRule() const
+{
+    return clockoptions::breakRule();
+}
+
+FlexibleBreaks TfrmUhr::flexibleBreaks() const
+{
+    return clockoptions::flexibleBreaks();
+}
+
+int TfrmUhr::programStartOffsetMinutes() const
+{
+    return clockoptions::intValue(QStringLiteral("edtOffset"));
+}
+
+bool TfrmUhr::industrialFormat() const
+{
+    return clockoptions::industrialFormat();
+}
+
+void TfrmUhr::updateProtocolOptions()
+{
+    MonthOptions o;
+    o.decimalHours = industrialFormat();
+    o.fixedBreakRule = breakRule() == BreakRuleKind::Fixed;
+    for (int iso = 1; iso <= 7; ++iso)
+        o.weekdayPlan[iso % 7 + 1] = plannedTimeText(iso); // DayOfWeek: 1 = Sunday
+    o.runOnMinutes = clockoptions::intValue(QStringLiteral("edtNachlauf"));
+    if (!m_store.RunningDay)
+        m_store.RunningDay = [this] {
+            const DayFigures &f = m_day.figures();
+            return RunningDayFigures{m_day.planned(), f.netWorked, f.dayBalance};
+        };
+    m_store.ApplyOptions(o);
+}
+
+void TfrmUhr::setActivityStart(TDateTime begin)
+{
+    if (frmAktivitaeten)
+        frmAktivitaeten->SetActivityStart(begin);
+}
+
+bool TfrmUhr::saveDay(TDateTime date)
+{
+    if (Stage.value() <= 4 || SkipDataSave)
+        return true; // nothing to write yet, or the user chose not to save
+    return m_store.SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
+}
+
+void TfrmUhr::applyLock(LockTarget target, const QString &cell)
+{
+    // The user's own edit in the clock window is finished first, then the protocol's
+    // value replaces it.
+    if (QWidget *f = focusWidget(); f == edtArbeitsbeginn || f == edtPause || f == edtPlanArbeitszeit)
+        f->clearFocus();
+    const bool industrial = industrialFormat();
+    QString value;
+    const bool readable = ReadLockValue(cell, target, industrial, value);
+    switch (target) {
+    case LockTarget::Begin:
+        m_day.setBeginText(cell);
+        break;
+    case LockTarget::Pause:
+        if (readable) {
+            m_day.pauseEnter();
+            m_day.pauseKey();
+            m_day.pauseExit(value);
+        }
+        break;
+    case LockTarget::Planned:
+        if (readable)
+            m_day.setPlannedText(value);
+        break;
+    case LockTarget::Away:
+        if (!m_day.workDayRunning())
+            return;
+        if (readable)
+            m_day.setAwayTotal(StrToDuration(value));
+        break;
+    case LockTarget::None:
+        return;
+    }
+    if (!readable) {
+        // The protocol's cell goes back to what the clock keeps.
+        const int col = target == LockTarget::Pause ? 3 : target == LockTarget::Planned ? 7 : 4;
+        m_store.CurrentMonth.setCell(TodayDay, col,
+                                     target == LockTarget::Away
+                                         ? FormatDuration(QStringLiteral("h:nn"), m_day.awayTotal())
+                                         : QString());
+    }
+    m_store.LockPending[int(target) - 1] = false;
+    // ZeitenChange: the edits show the values, the protocol gets them back, the day state
+    // is kept.
+    syncEditsFromDay();
+    if (m_store.InView())
+        m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+    if (Stage.value() > 6)
+        SaveDayState();
+}

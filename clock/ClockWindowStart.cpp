@@ -1,0 +1,556 @@
+// The clock window's start: the user and the settings file found, the volumes mounted, the
+// start dialog asked, and at the first show the day state read and the start's commands
+// queued. Also where the settings file moves to when the options name another one.
+
+#include "clock/Main_Werkuhr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTimer>
+
+#include "activities/ActivityNames.h"
+#include "activities/Aktivitaeten.h"
+#include "clock/ActivityMenus.h"
+#include "clock/Assistent.h"
+#include "clock/ClockLifecycle.h"
+#include "clock/ClockOptions.h"
+#include "clock/ClockWindowParts.h"
+#include "clock/RemoteCommands.h"
+#include "clock/SplashScreen.h"
+#include "clock/Starten.h"
+#include "clock/StartupChecks.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Durations.h"
+#include "foundation/FileCopy.h"
+#include "foundation/FormStorage.h"
+#include "foundation/Format.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/IniFile.h"
+#include "foundation/Locations.h"
+#include "foundation/MessageSink.h"
+#include "foundation/MyMd5.h"
+#include "foundation/RemoteInbox.h"
+#include "foundation/SafeFile.h"
+#include "foundation/SpeechTexts.h"
+#include "foundation/Texts.h"
+#include "foundation/Tools_ListView.h"
+#include "foundation/Translate.h"
+#include "foundation/Var_und_Const.h"
+#include "platform/Session.h"
+#include "platform/SystemFacts.h"
+#include "reminders/ReminderModule.h"
+#include "reminders/SpeechQueue.h"
+#include "settings/KeyFiles.h"
+#include "settings/Optionen.h"
+#include "settings/SettingsStore.h"
+#include "settings/Volumes.h"
+
+#ifndef TYM_VERSION
+#define TYM_VERSION "0.0.0"
+#endif
+
+using namespace clockwindow;
+
+namespace
+{
+
+QString driveSerialFrom(const QString &machineId)
+{
+    const QString hex = (machineId + QStringLiteral("00000000")).left(8).toUpper();
+    return hex.left(4) + QLatin1Char('-') + hex.mid(4);
+}
+
+// The program's date format from the system's short date format.
+QString systemDateFormat()
+{
+    QString f = FormatSettings.ShortDateFormat.toUpper();
+    f.replace(u'/', FormatSettings.DateSeparator);
+    return f.left(16);
+}
+
+// Counts keystrokes and mouse presses in any of the program's windows as user input. It is a
+// filter of its own: the clock window filters its panel and edits, and an application-wide
+// filter on the same object would see each of their events a second time.
+class UserInputWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        const bool input = e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress;
+        if (input)
+            LastUserInput = Now();
+        // The 200 ms housekeeping sleeps while nothing happens; input and a window coming up
+        // wake it (it follows the current activity and blinks what blinks).
+        if ((input || (e->type() == QEvent::Show && watched->isWidgetType() &&
+                       static_cast<QWidget *>(watched)->isWindow())) &&
+            frmUhr && frmUhr->tim200ms() && !frmUhr->tim200ms()->isActive())
+            frmUhr->tim200ms()->start();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+} // namespace
+
+bool TfrmUhr::formCreate()
+{
+    move(200, 0);
+    ComputerName = QSysInfo::machineHostName();
+    WindowsDir.clear();
+    DriveSerialNumber = driveSerialFrom(GetWindowsProductId());
+
+    // User identity and language, from the main parameter file.
+    {
+        MainParameterFile main = OpenMainIni();
+        bool ok = false;
+        UserIdSource =
+            main.ReadString(UserSection, QStringLiteral("UserId-Source"), Portable ? "5" : "3").toInt(&ok);
+        if (!ok)
+            UserIdSource = Portable ? 5 : 3;
+        UserId = UserIdFor(UserIdSource, UserSection, GetWindowsProductId(), GetFirstMacAddress(),
+                           DriveSerialNumber, ComputerName,
+                           main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
+        const QString lang = main.ReadBool(QStringLiteral("USB"), QStringLiteral("USB"), false)
+                                 ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
+                                 : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
+        LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
+    }
+    if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish")
+                                                         : QStringLiteral("mnuDeutsch")))
+        a->setChecked(true);
+    ScrambleKey = DeriveScrambleKey(UserId);
+    LoadNameTables();
+
+    TranslateForm(this);
+    ProgramTitle = windowTitle();
+    QApplication::setApplicationName(ProgramTitle);
+    ProgramVersion = ProgramVersionText(QStringLiteral(TYM_VERSION ".0"));
+    if (SplashScreen) {
+        TranslateForm(SplashScreen);
+        SplashScreen->SetCaptions();
+        if (!SplashScreen->isVisible())
+            SplashScreen->show();
+        SplashScreen->repaint();
+    }
+
+    const TDateTime now = Now();
+    TenHours = EncodeTime(10, 0, 0);
+    FifteenMinutes = EncodeTime(0, 15, 0);
+    ThirtySeconds = EncodeTime(0, 0, 30);
+    OneSecond = EncodeTime(0, 0, 1);
+    NextAbsenceSync = RoundToMinute(now + EncodeTime(0, 7, 33));
+    LastUserInput = now;
+    WorkDayRunning = true;
+    ActivityMenusDirty = true;
+    FirstStartToday = StandstillWasWork = StandstillWasAbsence = SkipDataSave = PresentationMode = false;
+    ActivityReminderShown = false;
+    ProgramPasswordKey = 0;
+    AwayTotal = AwayNow = WorkEndedAt = 0;
+    DateFormat = systemDateFormat();
+    DayMonthFormat = DateFormat.left(6);
+    DayFormat = DateFormat.left(3);
+    int y, m, d;
+    DecodeDate(now, y, m, d);
+    TodayYear = quint16(y);
+    TodayMonth = quint16(m);
+    TodayDay = quint16(d);
+    for (const QString &p : QApplication::arguments().mid(1)) {
+        if (p.toUpper().startsWith(QLatin1String("GOON")))
+            GoOnStart = true;
+        if (p.toUpper() == QLatin1String("/D"))
+            CmdLineD = true;
+    }
+
+    if (!mountVolumesAtStart())
+        return false;
+    if (!ensureSettingsFile())
+        return false;
+    platform::raiseProcessPriority();
+
+    // A settings file that exists but cannot be read (another user's, say) is never written
+    // over: the program runs on the default values and saves nothing into it.
+    TMemIniFile ini(UserIniFile);
+    m_settingsUnreadable = !ini.errorString().isEmpty();
+    if (m_settingsUnreadable)
+        ShowMessage(MessageKind::Warning, Format(text(7501), {UserIniFile}));
+
+    // Does the settings file belong to this PC?
+    const SettingsFileCheck check =
+        CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
+    FirstStartToday = check.firstStartToday;
+    m_passwordSet = check.passwordSet;
+    if (check.wiped && !m_settingsUnreadable) {
+        ini.UpdateFile();
+        const QString dir = QFileInfo(UserIniFile).absolutePath() + u'/';
+        for (const char *list : {"DataKeyFiles.lst", "BackupKeyFiles.lst"})
+            if (QFileInfo::exists(dir + QLatin1String(list)))
+                SaveListView(ListViewData(), dir + QLatin1String(list), false);
+        if (check.warnTampered)
+            ShowMessage(MessageKind::Warning, text(33));
+    }
+    if (!check.firstStartDone)
+        m_firstRunPending = true;
+
+    // The proposed begin of work and the start questions.
+    const StartOptions opts = ReadStartOptions(ini);
+    const qint64 up = platform::uptimeMs();
+    const TDateTime systemStart = up >= 0 ? now - up / 86400000.0 : now;
+    const WorkStartProposal proposal = ProposeWorkStart(now, systemStart, opts);
+    m_day.setWorkStart(proposal.proposed);
+    if (FirstStartToday) {
+        if (opts.askAtFirstStart) {
+            if (!runStartDialog(0, QString(), proposal.system, proposal.program))
+                return false;
+        } else if (m_passwordSet && !runStartDialog(2, QString(), 0, 0)) {
+            return false;
+        }
+    } else {
+        QString since;
+        const TDateTime fileTime = GetFileDateTime(UserIniFile);
+        if (AskAtRestart(
+                opts,
+                ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("lblProgEnde_Caption"), {}),
+                fileTime, now, since)) {
+            if (!runStartDialog(1, since, 0, 0))
+                return false;
+        } else if (m_passwordSet && !runStartDialog(2, QString(), 0, 0)) {
+            return false;
+        }
+    }
+    bookStandstill(ini, now);
+
+    // Keystrokes and mouse input of the program's own windows count as user input.
+    qApp->installEventFilter(new UserInputWatch(this));
+
+    // The link with the client and the screen saver.
+    startLink();
+
+    m_placement = std::make_unique<TFormPlacement>(this, QStringLiteral("Hauptfenster"));
+    return true;
+}
+
+bool TfrmUhr::mountVolumesAtStart()
+{
+    if (!QFileInfo(UserIniFile).isFile())
+        return true;
+    SettingsStore crypt(Now());
+    crypt.restore(TMemIniFile(UserIniFile), Catalogue::Group::Crypt);
+    const bool data = crypt.boolValue(QStringLiteral("cbxTCDataMount"));
+    const bool backup = crypt.boolValue(QStringLiteral("cbxTCBackupMount"));
+    if (!data && !backup)
+        return true;
+    TVolumes volumes(crypt);
+    // The key files as a manual mount takes them; a list that cannot be read is reported
+    // when the options load it.
+    for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup})
+        volumes.KeyFiles[v - 1] = keyfiles::Load(keyfiles::ListFileName(UserIniFile, v));
+    for (const auto &[on, volume, splashText] :
+         {std::tuple{data, TVolumes::Data, 1285}, std::tuple{backup, TVolumes::Backup, 1286}}) {
+        if (!on)
+            continue;
+        if (SplashScreen)
+            SplashScreen->SetInfoText(Format(text(splashText), {QStringLiteral("0:00")}));
+        volumes.MountAndWait(volume, false);
+    }
+    const QString mountPoint = volumes.specOf(TVolumes::Data).mountPoint;
+    const QString dataDir = QDir::cleanPath(UserDir);
+    if (data && TVolumes::Holds(mountPoint, dataDir) && !volumes.isMounted(mountPoint)) {
+        // Never an empty data folder in place of the user's: the program does not start.
+        StopProgram(Format(text(7804), {dataDir}));
+        return false;
+    }
+    // The data folder waited for the mount (the start gate left it alone).
+    if (data) {
+        Locations places(SessionLocationEnvironment(QApplication::arguments().mid(1)),
+                         Locations::stateFromGlobals());
+        places.CreateFolders();
+        for (const QString &m : places.messages())
+            ShowMessage(MessageKind::Error, m);
+    }
+    return true;
+}
+
+bool TfrmUhr::ensureSettingsFile()
+{
+    // A first start: an empty settings file is made where the locations put it.
+    if (!QFileInfo::exists(UserIniFile)) {
+        QDir().mkpath(QFileInfo(UserIniFile).absolutePath());
+        WriteFileSafely(UserIniFile, QByteArray());
+    }
+    for (int attempt = 0; !QFileInfo(UserIniFile).isFile(); ++attempt) {
+        if (attempt >= 3) {
+            ShowMessage(MessageKind::Error, Format(text(131), {UserIniFile}));
+            StopProgram();
+            return false;
+        }
+        ShowMessage(MessageKind::Warning, text(132));
+        const QString chosen = QFileDialog::getSaveFileName(DialogOwner(), text(1594), UserIniFile, text(200),
+                                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        if (chosen.isEmpty())
+            continue;
+        if (!QFileInfo::exists(chosen))
+            WriteFileSafely(chosen, QByteArray());
+        UserIniFile = chosen;
+        WriteIniPlace(false);
+    }
+    QFile::setPermissions(UserIniFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemProposal,
+                             TDateTime programProposal)
+{
+    if (!frmStart)
+        frmStart = new TfrmStart();
+    if (mode < 2) {
+        if (m_passwordSet)
+            frmStart->ShowPassword();
+        else
+            frmStart->HidePassword();
+    }
+    const QString hhnn = QStringLiteral("hh:nn");
+    if (mode == 0)
+        frmStart->ShowFirstStart(FormatDateTime(hhnn, m_day.workStart()),
+                                 FormatDateTime(hhnn, systemProposal), FormatDateTime(hhnn, programProposal));
+    else if (mode == 1)
+        frmStart->ShowRestart(since);
+    else
+        frmStart->ShowPasswordOnly();
+    const bool ok = frmStart->exec() == QDialog::Accepted;
+    const QString password = frmStart->password();
+    const QString begin = frmStart->workStartText();
+    const bool standstillIsWork = frmStart->standstillIsWork();
+    delete frmStart.data();
+    if (!ok) {
+        StopProgram();
+        return false;
+    }
+    if (m_passwordSet) {
+        TMemIniFile ini(UserIniFile);
+        const QString stored =
+            ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), {});
+        const progpassword::Match match = progpassword::Verify(password, stored, ScrambleKey);
+        if (match == progpassword::Match::No) {
+            // A wrong password ends the program, and says so.
+            StopProgram(text(8915));
+            return false;
+        }
+        if (match == progpassword::Match::YesOldForm) {
+            // The unsalted check value of older files is replaced at its first use.
+            const QString verifier = progpassword::MakeVerifier(password, ScrambleKey);
+            if (!verifier.isEmpty() &&
+                ini.WriteString(QStringLiteral("Hauptfenster"), QStringLiteral("DO_NOT_DELETE"), verifier))
+                ini.UpdateFile();
+        }
+    }
+    // Only whether a password is set: the password list derives its own key from the text.
+    ProgramPasswordKey = password.isEmpty() ? 0 : 1;
+    if (m_passwordSet)
+        m_listPassword = password;
+    if (TDateTime t = 0; mode == 0 && ReadTimeInForm(begin, QStringLiteral("hh:nn"), t))
+        m_day.setWorkStart(t);
+    if (mode == 1) {
+        StandstillWasWork = standstillIsWork;
+        StandstillWasAbsence = !standstillIsWork;
+    }
+    return true;
+}
+
+void TfrmUhr::StopProgram(const QString &message)
+{
+    m_placement.reset();
+    Terminating = true;
+    if (SplashScreen)
+        SplashScreen->close();
+    if (!message.isEmpty())
+        ShowMessage(MessageKind::Error, message);
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TfrmUhr::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (Terminating)
+        return;
+    Stage.raise(6);
+    if (Stage.value() < 7)
+        firstShow();
+    if (!timUhrzeit->isActive())
+        armClock();
+    HideTaskbarButtonWhenDue();
+    UpdateActivationStatus(3);
+}
+
+void TfrmUhr::firstShow()
+{
+    // The day state, read at the first show, on top of today's month.
+    Stage.raise(4);
+    updateProtocolOptions();
+    m_store.LoadCurrentMonth();
+    {
+        TMemIniFile ini(UserIniFile);
+        daystate::Load(ini, m_day.v);
+    }
+    if (m_firstRunPending)
+        m_day.v.FirstStartDone_Checked = true;
+    const bool newDay = m_day.restore(Now(), DateFormat);
+    if (m_life)
+        m_life->ConvertOldBackupFolders();
+    if (m_placement)
+        RestoreFormPlacementFromPosFile(m_placement.get());
+    Stage.raise(5);
+    m_store.OpenDayWrites();
+
+    firstShowShell();
+    const bool showTimes = m_day.v.mnuZeiten_Checked, showPresence = m_day.v.mnuAbwesenheit_Checked;
+    if (showTimes)
+        toggleInfos(mnuZeiten, panZeiten);
+    if (showPresence)
+        toggleInfos(mnuAbwesenheit, panSwitch);
+    ActivityMenus->CurrentActivity = m_day.v.lblAktuelleAktivitaet_Caption;
+    ActivityMenus->ActivityBeginText = m_day.v.lblAktBeginn_Caption;
+    ActivityMenus->EnsureSampleDefinitions();
+    // The start's first records (the program run, the activity going on) are written at the
+    // clock's first tick, once it shows: with years of records the whole log took long to
+    // write and held the window back.
+    if (frmAktivitaeten)
+        frmAktivitaeten->Log.HoldSaves(true);
+    m_day.startupSwitch(DateFormat);
+    // A new day, or work that went on without a chosen activity or from an absence (also
+    // the absence just booked for the standstill), asks for the activity; any other one
+    // goes on.
+    const QString current = m_day.v.lblAktuelleAktivitaet_Caption;
+    AskActivityPending = ActivityRecording && (newDay || IsActivityTextEither(current, txtAway) ||
+                                               IsActivityTextEither(current, txtNotAvailable));
+    if (AskActivityPending)
+        ActivityMenus->Housekeeping();
+    else
+        ActivityMenus->ResumeCurrentActivity();
+    syncEditsFromDay();
+    timUhrzeitTimer();
+    if (frmAktivitaeten)
+        frmAktivitaeten->Log.HoldSaves(false);
+    if (!m_day.v.lblNichtGeschrieben_Caption.isEmpty()) {
+        ShowMessage(MessageKind::Warning, Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption}));
+        m_day.v.lblNichtGeschrieben_Caption.clear();
+    }
+    SaveDayState();
+    Stage.raise(7);
+    linkRunning();
+    ensureReminders();
+    playStartSignal();
+    writeDay(m_day.today());
+
+    // The very first start leads the user through the settings; the splash makes way.
+    if (m_firstRunPending && !Terminating) {
+        m_firstRunPending = false;
+        OpenWizard(true);
+        if (SplashScreen)
+            SplashScreen->close();
+    }
+
+    // Commands: the "SHOW=" ones of the command line now, the others once the splash has
+    // closed (so the windows they address exist by then), but none of them while the
+    // wizard of the first start leads the user; a later start's at once.
+    if (!Terminating) {
+        const QStringList args = QApplication::arguments().mid(1);
+        QueueRemoteCommands(remote::ShowParameters(args), false);
+        if (!SplashScreen && !frmAssistent)
+            queueLaterParams();
+        connect(&RemoteCommands(), &RemoteInbox::commandsQueued, this,
+                [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
+        QueueRemoteCommands(RemoteCommands().takeAll(), false);
+    }
+    // The start-up's reading of the data files is over; its freed buffers go back.
+    QTimer::singleShot(0, this, [] { platform::ReleaseFreeMemory(); });
+}
+
+void TfrmUhr::queueLaterParams()
+{
+    if (m_laterParamsQueued || Terminating)
+        return;
+    m_laterParamsQueued = true;
+    QueueRemoteCommands(remote::LaterParameters(QApplication::arguments().mid(1)), false);
+}
+
+void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
+{
+    if (!StandstillWasWork && !StandstillWasAbsence)
+        return;
+    const StandstillBooking b = BookStandstill(ini, StandstillWasWork, StandstillWasAbsence,
+                                               GetFileDateTime(UserIniFile), DateOf(now), DateFormat);
+    if (b.activity.isEmpty() || m_settingsUnreadable)
+        return;
+    ini.UpdateFile();
+    // A log that cannot be read is left alone; the activities window says so.
+    TActivityLog::AppendLineToFile(TfrmAktivitaeten::LogFileName(), b.logLine);
+}
+
+void TfrmUhr::ApplySettingsFileLocation(QObject *)
+{
+    if (m_settingsFileBusy || !frmOptionen)
+        return;
+    m_settingsFileBusy = true;
+    frmOptionen->GetUserIniFile(UserIniFile);
+    const QString positions = FormPosFileName(UserDir);
+    // The windows' stored settings come from the new file; the running day stays as it is
+    // and goes into the new file at its next save. Storages kept elsewhere (the position
+    // file) stay where they are. Every window that keeps settings follows, so that none of
+    // them writes what it shows from the old file into the new one.
+    for (QWidget *w : windowsByName())
+        for (TFormStorage *storage : w->findChildren<TFormStorage *>())
+            if (storage->Form() == w && storage->IniFileName != positions)
+                RepointFormStorage(w, storage);
+    const SettingsStore &s = frmOptionen->Settings();
+    WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
+                  (UsbMode && IniOnUsb));
+    // The client runs on the new settings file from now on.
+    mnuClientStartenClick();
+    m_settingsFileBusy = false;
+}
+
+void TfrmUhr::RepointFormStorage(QWidget *form, TFormPlacement *storage)
+{
+    if (!frmOptionen || !form || !storage)
+        return;
+    if (!form->isVisible()) {
+        RestoreFormStorageFromIni(storage, QString());
+        return;
+    }
+    // A visible window keeps being normal, minimised or maximised as it was.
+    const Qt::WindowStates state = form->windowState();
+    RestoreFormStorageFromIni(storage, QString());
+    if (form->windowState() != state)
+        form->setWindowState(state);
+}
+
+void TfrmUhr::playStartSignal()
+{
+    if (!frmOptionen || !frmOptionen->Signals() ||
+        !clockoptions::boolValue(QStringLiteral("cbxSoundProgrammstart")))
+        return;
+    // The start's signal (its wave, or the welcome where speech is chosen), then in speech
+    // the begin of work.
+    if (!clockoptions::boolValue(QStringLiteral("rbtnSoundOff")))
+        frmOptionen->Signals()->PlayEvent(
+            SignalPlayers::Event::ProgramStart,
+            text(SignalPlayers::EventTextId(SignalPlayers::Event::ProgramStart)), false);
+    if (clockoptions::boolValue(QStringLiteral("rbtnSoundEspeak")) && Reminders)
+        Reminders->Speech().SpeakText({}, text(1212) + TimeToSpeechText(m_day.workStart()), true, QString(),
+                                      Now());
+}
+
+void TfrmUhr::SplashClosed(QObject *)
+{
+    // The idle detection waits for the clock to run free of the splash.
+    ApplyIdleDetection(nullptr);
+    if (Stage.value() > 6 && !frmAssistent)
+        queueLaterParams();
+}
