@@ -22,8 +22,10 @@ TClockPanel::TClockPanel(QWidget *parent) : QFrame(parent)
 
 void TClockPanel::fitSize()
 {
-    // The widest texts of every mode and both languages, with room for the picture.
-    const QFontMetrics fm(font());
+    // The widest texts of every mode and both languages, with room for the picture. The
+    // metrics are kept for the change of each second, until the font changes.
+    m_metrics.emplace(font(), this);
+    const QFontMetrics &fm = *m_metrics;
     int w = 0;
     for (const char *sample : {"ü -00:00:00", "Ü 000:00:00", "+M 00.0000%", "Akku 100%", "T 00:00:00"})
         w = qMax(w, fm.horizontalAdvance(QString::fromUtf8(sample)));
@@ -83,8 +85,38 @@ void TClockPanel::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    const QRect changed = changedTextRect(m_text, text);
     m_text = text;
-    update(outsideChildren(textArea()));
+    update(outsideChildren(changed));
+}
+
+QRect TClockPanel::changedTextRect(const QString &before, const QString &after) const
+{
+    const QRect area = textArea();
+    const int count = int(after.size());
+    if (before.size() != count || !m_metrics)
+        return area;
+    // A new second changes the last digits. Where the texts are equally wide, the characters
+    // before and after the change stay where they were, so only the stretch between them is
+    // painted and sent to the X server.
+    const QFontMetrics &fm = *m_metrics;
+    const int width = fm.horizontalAdvance(after);
+    if (width != fm.horizontalAdvance(before))
+        return area;
+    int first = 0;
+    while (first < count && before.at(first) == after.at(first))
+        ++first;
+    int last = count - 1;
+    while (last > first && before.at(last) == after.at(last))
+        --last;
+    // One character more on each side: a kerned pair across the edge of the change, and
+    // glyphs that reach past their advance (the font's widest bearings), are painted too.
+    const int left = fm.horizontalAdvance(after.left(qMax(0, first - 1)));
+    const int right = fm.horizontalAdvance(after.left(qMin(count, last + 2)));
+    const int spill = qMax(0, -qMin(fm.minLeftBearing(), fm.minRightBearing())) + 1;
+    // The text is centred in the area: it begins half the free room in.
+    const int x = area.left() + (area.width() - width) / 2;
+    return QRect(x + left - spill, area.top(), right - left + 2 * spill, area.height()).intersected(area);
 }
 
 void TClockPanel::setColours(const QColor &back, const QColor &font)
