@@ -22,10 +22,13 @@ TClockPanel::TClockPanel(QWidget *parent) : QFrame(parent)
 
 void TClockPanel::fitSize()
 {
-    // The widest texts of every mode and both languages, with room for the picture. The
-    // metrics are kept for the change of each second, until the font changes.
+    // The metrics the painter takes are kept for the change of each second, until the font
+    // changes, with the width a glyph may reach past its advance (found over all the font's
+    // glyphs: once per font, not per second).
     m_metrics.emplace(font(), this);
-    const QFontMetrics &fm = *m_metrics;
+    m_spill = qMax(0, -qMin(m_metrics->minLeftBearing(), m_metrics->minRightBearing())) + 1;
+    // The widest texts of every mode and both languages, with room for the picture.
+    const QFontMetrics fm(font());
     int w = 0;
     for (const char *sample : {"ü -00:00:00", "Ü 000:00:00", "+M 00.0000%", "Akku 100%", "T 00:00:00"})
         w = qMax(w, fm.horizontalAdvance(QString::fromUtf8(sample)));
@@ -113,7 +116,7 @@ QRect TClockPanel::changedTextRect(const QString &before, const QString &after) 
     // glyphs that reach past their advance (the font's widest bearings), are painted too.
     const int left = fm.horizontalAdvance(after.left(qMax(0, first - 1)));
     const int right = fm.horizontalAdvance(after.left(qMin(count, last + 2)));
-    const int spill = qMax(0, -qMin(fm.minLeftBearing(), fm.minRightBearing())) + 1;
+    const int spill = m_spill;
     // The text is centred in the area: it begins half the free room in.
     const int x = area.left() + (area.width() - width) / 2;
     return QRect(x + left - spill, area.top(), right - left + 2 * spill, area.height()).intersected(area);

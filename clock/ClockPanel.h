@@ -60,6 +60,7 @@ private:
     int m_min = 0, m_max = 1, m_pos = 0, m_status = 999;
     QPixmap m_picture; // drawn once per status, not per paint
     std::optional<QFontMetrics> m_metrics;
+    int m_spill = 1;
 };
 
 // A status picture drawn at size (the program's own small pictures).
