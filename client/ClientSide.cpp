@@ -75,7 +75,7 @@ TClientSide::TClientSide(TDateTime now) : Settings(ClientStartSettings()), Activ
 
 void TClientSide::QueueHello()
 {
-    SendQueue << QStringLiteral("2Client ist da\t%1").arg(HelloHandle);
+    Queue(QStringLiteral("2Client ist da\t%1").arg(HelloHandle));
 }
 
 std::optional<TRequestRecord> TClientSide::TakeNextRequest()
@@ -92,6 +92,7 @@ std::optional<TRequestRecord> TClientSide::TakeNextRequest()
 void TClientSide::PutBack(const TRequestRecord &request)
 {
     SendQueue.prepend(QString::number(request.Kind) + request.Text);
+    tellQueued();
 }
 
 InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, const QString &endOfWork)
@@ -162,8 +163,8 @@ InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, c
             break;
         }
     }
-    SendQueue << Acknowledgement;
     m_acknowledged = true;
+    Queue(Acknowledgement);
     return action;
 }
 

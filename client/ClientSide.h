@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "link/LinkRecords.h"
@@ -71,8 +72,15 @@ public:
     // The number the hello names this client by.
     quint32 HelloHandle = 0;
 
+    // Told of every line that joins the queue (the window sends it soon).
+    std::function<void()> Queued;
+
     void QueueHello();
-    void Queue(const QString &line) { SendQueue << line; }
+    void Queue(const QString &line)
+    {
+        SendQueue << line;
+        tellQueued();
+    }
 
     // The oldest queued line as its record, taken out of the queue; nullopt when empty.
     std::optional<tymlink::TRequestRecord> TakeNextRequest();
@@ -98,5 +106,10 @@ public:
     static std::optional<QString> TranslatedSpecialName(const QString &name);
 
 private:
+    void tellQueued()
+    {
+        if (Queued)
+            Queued();
+    }
     bool m_acknowledged = false;
 };

@@ -57,6 +57,8 @@ constexpr int LabelMargin = 36;
 constexpr int GripSize = 3;
 constexpr int MinListHeight = 150;
 constexpr TDateTime TenSeconds = 10.0 / 86400.0;
+// The refresh's step while something is under way (milliseconds).
+constexpr int RefreshStep = 100;
 
 // The client's picture: a bar with the green status strip at its left.
 QIcon clientIcon()
@@ -149,10 +151,15 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
         connect(windows, &platform::x11::WindowChanges::changed, this, [this] { m_looksLeft = 2; });
     }
 
+    // The refresh sleeps to the next whole second unless something is under way; precise,
+    // so that a second's step comes just after the second and not a twentieth before it.
     timRefresh = new QTimer(this);
     timRefresh->setObjectName(QStringLiteral("timRefresh"));
-    timRefresh->setInterval(100);
+    timRefresh->setSingleShot(true);
+    timRefresh->setTimerType(Qt::PreciseTimer);
+    timRefresh->setInterval(RefreshStep);
     connect(timRefresh, &QTimer::timeout, this, &TfrmQorClient::refreshTick);
+    Side.Queued = [this] { refreshSoon(); };
     timDatenSenden = new QTimer(this);
     timDatenSenden->setObjectName(QStringLiteral("timDatenSenden"));
     timDatenSenden->setInterval(4);
@@ -184,6 +191,21 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     Stage.raise(3);
     restoreStorage();
     timRefresh->start();
+}
+
+void TfrmQorClient::armRefresh()
+{
+    if (m_closing)
+        return;
+    const bool underWay =
+        m_hideCountdown > 0 || m_hiddenForAWhile || m_topMostPending || !Side.SendQueue.isEmpty();
+    timRefresh->start(underWay ? RefreshStep : 1000 - QTime::currentTime().msec() + 2);
+}
+
+void TfrmQorClient::refreshSoon()
+{
+    if (!m_closing && timRefresh && (!timRefresh->isActive() || timRefresh->remainingTime() > RefreshStep))
+        timRefresh->start(RefreshStep);
 }
 
 TfrmQorClient::~TfrmQorClient()
@@ -768,13 +790,16 @@ void TfrmQorClient::HideForAWhile()
         return;
     m_hiddenForAWhile = true;
     m_hideCountdown = 30;
+    refreshSoon();
     hide();
 }
 
 void TfrmQorClient::RequestReshow()
 {
-    if (!m_closing && !m_hiddenForAWhile && m_hideCountdown == 0)
+    if (!m_closing && !m_hiddenForAWhile && m_hideCountdown == 0) {
         m_hideCountdown = 2;
+        refreshSoon();
+    }
 }
 
 void TfrmQorClient::EnsureStayOnTop(bool delayed)
@@ -787,6 +812,7 @@ void TfrmQorClient::EnsureStayOnTop(bool delayed)
             show();
     }
     m_topMostPending = true;
+    refreshSoon();
 }
 
 void TfrmQorClient::refreshTick()
@@ -823,6 +849,7 @@ void TfrmQorClient::refreshTick()
         m_timeText = now;
         secondTick();
     }
+    armRefresh();
 }
 
 void TfrmQorClient::secondTick()

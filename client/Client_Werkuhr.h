@@ -114,8 +114,8 @@ public:
         *mnuAktivitaetenAuswerten, *mnuAktivitaetenhistorie, *mnuLanguageSprache, *mnuDeutsch, *mnuEnglish,
         *mnuInfo, *mnuWiederherstellen, *mnuMinimieren, *mnuBeenden;
     QSystemTrayIcon *TrayIcon;
-    QTimer *timRefresh;
-    QTimer *timDatenSenden;
+    QTimer *timRefresh = nullptr;
+    QTimer *timDatenSenden = nullptr;
     QPointer<TfrmFragAktClient> Chooser;
 
 protected:
@@ -133,6 +133,12 @@ private:
     void buildMenu();
     void restoreStorage();
     void refreshTick();
+    // Arms the refresh for its next step: a tenth of a second later while something is under
+    // way (a line to send, a hide or re-show, a raise), otherwise just after the next whole
+    // second, when the running time moves on.
+    void armRefresh();
+    // Something was set under way: the refresh comes within a tenth of a second.
+    void refreshSoon();
     void secondTick();
     void sent(const tymlink::TRequestRecord &request, TMainLink::Outcome outcome);
     void presence(bool running);

@@ -22,6 +22,11 @@ TClockPanel::TClockPanel(QWidget *parent) : QFrame(parent)
 
 void TClockPanel::fitSize()
 {
+    // The metrics the painter takes are kept for the change of each second, until the font
+    // changes, with the width a glyph may reach past its advance (found over all the font's
+    // glyphs: once per font, not per second).
+    m_metrics.emplace(font(), this);
+    m_spill = qMax(0, -qMin(m_metrics->minLeftBearing(), m_metrics->minRightBearing())) + 1;
     // The widest texts of every mode and both languages, with room for the picture.
     const QFontMetrics fm(font());
     int w = 0;
@@ -83,8 +88,38 @@ void TClockPanel::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    const QRect changed = changedTextRect(m_text, text);
     m_text = text;
-    update(outsideChildren(textArea()));
+    update(outsideChildren(changed));
+}
+
+QRect TClockPanel::changedTextRect(const QString &before, const QString &after) const
+{
+    const QRect area = textArea();
+    const int count = int(after.size());
+    if (before.size() != count || !m_metrics)
+        return area;
+    // A new second changes the last digits. Where the texts are equally wide, the characters
+    // before and after the change stay where they were, so only the stretch between them is
+    // painted and sent to the X server.
+    const QFontMetrics &fm = *m_metrics;
+    const int width = fm.horizontalAdvance(after);
+    if (width != fm.horizontalAdvance(before))
+        return area;
+    int first = 0;
+    while (first < count && before.at(first) == after.at(first))
+        ++first;
+    int last = count - 1;
+    while (last > first && before.at(last) == after.at(last))
+        --last;
+    // One character more on each side: a kerned pair across the edge of the change, and
+    // glyphs that reach past their advance (the font's widest bearings), are painted too.
+    const int left = fm.horizontalAdvance(after.left(qMax(0, first - 1)));
+    const int right = fm.horizontalAdvance(after.left(qMin(count, last + 2)));
+    const int spill = m_spill;
+    // The text is centred in the area: it begins half the free room in.
+    const int x = area.left() + (area.width() - width) / 2;
+    return QRect(x + left - spill, area.top(), right - left + 2 * spill, area.height()).intersected(area);
 }
 
 void TClockPanel::setColours(const QColor &back, const QColor &font)

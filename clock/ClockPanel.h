@@ -6,9 +6,11 @@
 // the reserve at the right end (the clock button) is not repainted with every second.
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QList>
 #include <QPixmap>
+#include <optional>
 
 class TClockPanel : public QFrame
 {
@@ -45,6 +47,8 @@ protected:
 
 private:
     QRect textArea() const;
+    // The part of the text area that differs between two texts.
+    QRect changedTextRect(const QString &before, const QString &after) const;
     QRegion outsideChildren(const QRect &area) const;
     QRect gaugeArea() const;
     QRect pictureArea() const;
@@ -55,6 +59,8 @@ private:
     bool m_gaugeVisible = false;
     int m_min = 0, m_max = 1, m_pos = 0, m_status = 999;
     QPixmap m_picture; // drawn once per status, not per paint
+    std::optional<QFontMetrics> m_metrics;
+    int m_spill = 1;
 };
 
 // A status picture drawn at size (the program's own small pictures).

@@ -244,8 +244,9 @@ void MonthStore::ComputeWeekFigures(bool Force)
 void MonthStore::ComputeWeekTotals()
 {
     const RunningDayFigures running = RunningDay ? RunningDay() : RunningDayFigures{};
-    m_week.computeTotals(ProtocolNow(), CurrentYearKinds, running);
-    emit weekFiguresChanged();
+    // A second in which no figure moved (the work day ended, a pause) redraws nothing.
+    if (m_week.computeTotals(ProtocolNow(), CurrentYearKinds, running))
+        emit weekFiguresChanged();
 }
 
 void MonthStore::StartNewMonth()

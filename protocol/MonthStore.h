@@ -77,7 +77,8 @@ public:
     // The week figures: rebuilt when the week changed, with Force, or while the protocol is
     // in view; otherwise only the totals.
     void ComputeWeekFigures(bool Force);
-    // Today's record from the running day and the totals (every second).
+    // Today's record from the running day and the totals (every second); the figures are
+    // told as changed only when one of them moved.
     void ComputeWeekTotals();
     const WeekFigures &Week() const { return m_week.Figures; }
     // The protocol window is in view: the week's records are rebuilt at every computation.
@@ -134,7 +135,7 @@ signals:
     void monthChanged();
     // The current year's grid and kinds were read again.
     void yearLoaded();
-    // The week figures were computed (also their totals each second).
+    // The week figures were computed (also their totals, in a second that changed one).
     void weekFiguresChanged();
     // A mark of MonthCauses or YearHasUnsavedEdits changed.
     void unsavedChanged();

@@ -125,13 +125,20 @@ void WeekFiguresBuilder::compute(bool force, bool refresh, TDateTime now, const 
     totals(now);
 }
 
-void WeekFiguresBuilder::computeTotals(TDateTime now, const DayKindYear &currentYearKinds,
+bool WeekFiguresBuilder::computeTotals(TDateTime now, const DayKindYear &currentYearKinds,
                                        const RunningDayFigures &running)
 {
     const TDateTime today = std::floor(now);
-    if (Figures.week == WeekOfYear(today)) {
-        WeekDayRecord &r = Figures.days[DayOfWeekIso(today)];
-        r.kind = DayKindOf(currentYearKinds, today);
+    if (today != m_today.date) {
+        const int year = YearOf(today), month = MonthOf(today);
+        m_today = {today, WeekOfYear(today), DayOfWeekIso(today), month, DaySlot(year, month, DayOf(today))};
+    }
+    const WeekFigures before = Figures;
+    if (Figures.week == m_today.week) {
+        WeekDayRecord &r = Figures.days[m_today.weekday];
+        // The kind is read every time: a day marked on the year page counts at once.
+        r.kind =
+            m_today.slot > 0 && m_today.slot < 39 ? currentYearKinds[m_today.month][m_today.slot] : QChar();
         r.planned = running.planned;
         r.worked = running.netWorked;
         r.overtime = running.dayBalance;
@@ -139,6 +146,7 @@ void WeekFiguresBuilder::computeTotals(TDateTime now, const DayKindYear &current
             r.planned = r.worked = r.overtime = 0;
     }
     totals(now);
+    return !(Figures == before);
 }
 
 void WeekFiguresBuilder::totals(TDateTime now)

@@ -21,6 +21,7 @@ struct WeekDayRecord {
     TDateTime date = 0;
     TDateTime planned = 0, worked = 0, overtime = 0;
     QChar kind; // the day kind; character 0 while unknown
+    friend bool operator==(const WeekDayRecord &, const WeekDayRecord &) = default;
 };
 
 struct WeekFigures {
@@ -28,6 +29,7 @@ struct WeekFigures {
     std::array<WeekDayRecord, 8> days{}; // 1 = Monday .. 7 = Sunday
     TDateTime planned = 0, worked = 0, overtime = 0, remaining = 0, expectedEnd = 0;
     bool overPlan = false;
+    friend bool operator==(const WeekFigures &, const WeekFigures &) = default;
 };
 
 // The running day as the clock window computes it.
@@ -51,8 +53,9 @@ public:
                  const DayKindYear &currentYearKinds, const RunningDayFigures &running,
                  const MonthOptions &options, const YearKindsLoader &loadYearKinds);
 
-    // Today's record from the running day, then the totals (every second).
-    void computeTotals(TDateTime now, const DayKindYear &currentYearKinds, const RunningDayFigures &running);
+    // Today's record from the running day, then the totals (every second). True when a
+    // figure changed.
+    bool computeTotals(TDateTime now, const DayKindYear &currentYearKinds, const RunningDayFigures &running);
 
     // Forgets the month read for the week and the other year's kinds (after the files
     // changed, e.g. a save of that month).
@@ -67,6 +70,12 @@ private:
     int m_otherYear = 0, m_otherMonthNo = 0;
     std::unique_ptr<DayKindYear> m_otherYearKinds;
     int m_otherKindsYear = 0;
+    // Where today lies, worked out once a day for the totals of each second: its week,
+    // weekday and cell of the year's kinds.
+    struct TodayPlace {
+        TDateTime date = -1;
+        int week = 0, weekday = 0, month = 0, slot = 0;
+    } m_today;
 };
 
 // The kind of date in kinds (the model of date's year).

@@ -2,6 +2,8 @@
 // finding the main program and losing it, info items and the list, choices from the chooser
 // and the inline list, the shut-down, and what the client refuses.
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -13,7 +15,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "client/Client_Werkuhr.h"
 #include "client/FragAktClient.h"
@@ -141,6 +145,44 @@ TEST_F(ClientWindow, WithoutTheMainProgramItSaysSoWaitsAndFindsItAgainAfterItWen
     ASSERT_EQ(main->info(1, QStringLiteral("Pause")), LINK_HANDLED);
     ASSERT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Pause [00:00:0")); }, 10000))
         << label().toStdString();
+}
+
+TEST_F(ClientWindow, AtRestTheBarWakesOnceASecondAndALineQueuedGoesOutAtOnce)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    FormatSettings = TFormatSettings{};
+    ASSERT_EQ(main.info(1, QStringLiteral("Pause")), LINK_HANDLED);
+    ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("0Info angekommen")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client->Side.SendQueue.isEmpty(); }, 10000));
+
+    // Nothing under way: the real timer runs once a second, each run just after a whole
+    // second, and the running time on the bar still moves on with each.
+    struct Run {
+        qint64 at;
+        QString label;
+    };
+    std::vector<Run> runs;
+    QObject::connect(client->timRefresh, &QTimer::timeout, client, [&] {
+        runs.push_back({QDateTime::currentMSecsSinceEpoch(), label()});
+    });
+    QElapsedTimer period;
+    period.start();
+    ASSERT_TRUE(waitUntil([&] { return runs.size() >= 4; }, 15000));
+    const qint64 elapsed = period.elapsed();
+    EXPECT_LE(qint64(runs.size()), elapsed / 1000 + 2) << "runs in " << elapsed << " ms";
+    std::set<QString> labels;
+    for (const Run &r : runs)
+        labels.insert(r.label);
+    EXPECT_GE(labels.size(), 2u) << label().toStdString();
+    EXPECT_TRUE(label().startsWith(QStringLiteral("Pause ["))) << label().toStdString();
+
+    // A line queued from the bar (a page of the menu) does not wait for the next second.
+    const qint64 queuedAt = QDateTime::currentMSecsSinceEpoch();
+    client->mnuAktivitaetenPlanen->trigger();
+    EXPECT_LE(client->timRefresh->remainingTime(), 100);
+    ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("3AKT_PLAN")); }, 10000));
+    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const Run &r) { return r.at >= queuedAt; }));
 }
 
 TEST_F(ClientWindow, TheChooserAndTheInlineListSendTheChoice)

@@ -1,12 +1,14 @@
 // The clock's second while nothing else happens: it comes on the wall clock's whole second,
 // repaints only the text that changed, and asks the session for its idle time only while a
-// break reminder needs it. The panel on its own: a change repaints its own part.
+// break reminder needs it. The panel on its own: a change repaints its own part, and of a
+// new text only where it differs.
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QTimer>
@@ -131,6 +133,67 @@ TEST(ClockPanel, AChangeRepaintsOnlyItsOwnPartAndNeverTheButtonOnIt)
     panel->setColours(Qt::red, Qt::yellow);
     settle();
     EXPECT_GT(paints.count(panel), 0);
+}
+
+TEST(ClockPanel, ANewTextRepaintsWhereItDiffersAndNoOldPixelStays)
+{
+    QWidget window;
+    auto *col = new QHBoxLayout(&window);
+    auto *panel = new TClockPanel(&window);
+    col->addWidget(panel);
+    QFont big = panel->font();
+    big.setPointSize(20);
+    panel->setFont(big);
+    panel->setText(QStringLiteral("08:00:00"));
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }, 5000));
+    settle();
+    PaintCounter paints;
+    paints.watch(panel);
+
+    // Each pair of texts one second, a mode or a display apart. The pixels that differ
+    // between the two texts painted whole must all lie in what the change repainted; a
+    // change of the last digits repaints a narrow part of the panel.
+    struct Change {
+        const char *before, *after;
+        bool narrow;
+    };
+    const std::vector<Change> changes = {
+        {"08:00:00", "08:00:01", true},
+        {"08:00:09", "08:00:10", true},
+        {"08:59:59", "09:00:00", false},
+        {"9:59:59", "10:00:00", false},
+        {"T 00:00:05", "T 00:00:04", true},
+        {"A -00:00:01", "A +00:00:00", false},
+        {"A -00:30:02", "\u00dc 000:00:00", false},
+        {"Akku 99%", "Akku 100%", false},
+        {"\u00fc 11:11:11", "\u00fc 11:11:17", true},
+    };
+    const QRect full = panel->rect();
+    for (const Change &c : changes) {
+        const QString before = QString::fromUtf8(c.before), after = QString::fromUtf8(c.after);
+        panel->setText(before);
+        settle();
+        const QImage was = panel->grab().toImage();
+        paints.clear();
+        panel->setText(after);
+        settle();
+        const QRegion repainted = paints.painted(panel);
+        const QImage is = panel->grab().toImage();
+        ASSERT_EQ(was.size(), is.size());
+        int differing = 0, outside = 0;
+        for (int y = 0; y < is.height(); ++y)
+            for (int x = 0; x < is.width(); ++x)
+                if (was.pixel(x, y) != is.pixel(x, y)) {
+                    ++differing;
+                    outside += !repainted.contains(QPoint(x, y));
+                }
+        EXPECT_GT(differing, 0) << c.before << " -> " << c.after;
+        EXPECT_EQ(outside, 0) << c.before << " -> " << c.after;
+        if (c.narrow) {
+            EXPECT_LT(repainted.boundingRect().width(), full.width() / 2) << c.before << " -> " << c.after;
+        }
+    }
 }
 
 class SecondAtRest : public ShownClock

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "../common/TestFiles.h"
@@ -94,6 +95,98 @@ TEST_F(WeekFiguresTest, BetweenRebuildsOnlyTodayAndTheTotalsMove)
 
     b.compute(true, false, now, may, kinds, running, options, LoadYearKinds);
     expectDuration(b.Figures.days[1].worked, 0, "rebuilt without the file");
+}
+
+TEST_F(WeekFiguresTest, TheTotalsOfEachSecondFollowTodayAcrossMidnightAKindMarkedAndTheNextWeek)
+{
+    WeekFiguresBuilder b;
+    b.compute(false, false, now, may, kinds, running, options, LoadYearKinds);
+    // Worked before today: Monday 8.5 hours (Tuesday a day off); planned 8 a working day.
+    struct Step {
+        const char *what;
+        TDateTime at;
+        RunningDayFigures day;
+        std::function<void()> before;
+        bool changed;
+        double worked, planned;
+        int weekday; // the record today's figures went to; 0 for none
+    };
+    const std::vector<Step> steps = {
+        {"a second of work", now + hours(0.001), {hours(8), hours(4.5), hours(-3.5)}, {}, true, 13, 24, 3},
+        {"the same second again",
+         now + hours(0.001),
+         {hours(8), hours(4.5), hours(-3.5)},
+         {},
+         false,
+         13,
+         24,
+         3},
+        // Today marked a day off on the year page while nobody works: it counts nothing.
+        {"today marked a day off",
+         now + hours(0.002),
+         {hours(8), 0, hours(-8)},
+         [&] { kinds[5][DaySlot(2024, 5, 1)] = u'F'; },
+         true,
+         8.5,
+         16,
+         3},
+        {"and marked back",
+         now + hours(0.002),
+         {hours(8), 0, hours(-8)},
+         [&] { kinds[5][DaySlot(2024, 5, 1)] = QChar(); },
+         true,
+         8.5,
+         24,
+         3},
+        // Past midnight before any rebuild: Wednesday keeps its last figures, Thursday takes
+        // the running day.
+        {"past midnight",
+         EncodeDate(2024, 5, 2) + hours(0.5),
+         {hours(8), hours(0.5), hours(-7.5)},
+         {},
+         true,
+         9,
+         24,
+         4},
+        // A new week before its rebuild: no record of the old week takes today's figures.
+        {"a new week",
+         EncodeDate(2024, 5, 6) + hours(9),
+         {hours(8), hours(1), hours(-7)},
+         {},
+         true,
+         9,
+         24,
+         0},
+    };
+    for (const Step &st : steps) {
+        if (st.before)
+            st.before();
+        const WeekFigures was = b.Figures;
+        EXPECT_EQ(b.computeTotals(st.at, kinds, st.day), st.changed) << st.what;
+        const WeekFigures &f = b.Figures;
+        expectDuration(f.worked, st.worked, st.what);
+        expectDuration(f.planned, st.planned, st.what);
+        expectDuration(f.remaining, st.planned - st.worked, st.what);
+        EXPECT_EQ(f.expectedEnd, RoundToMinute(st.at + f.remaining)) << st.what;
+        for (int d = 1; d <= 7; ++d) {
+            if (d == st.weekday)
+                continue;
+            EXPECT_EQ(f.days[d], was.days[d]) << st.what << ", weekday " << d;
+        }
+        if (st.weekday) {
+            const WeekDayRecord &r = f.days[st.weekday];
+            EXPECT_EQ(r.kind, kinds[5][DaySlot(2024, 5, DayOf(st.at))]) << st.what;
+            const bool off = r.kind == u'F' && st.day.netWorked == 0;
+            expectDuration(r.worked, off ? 0 : st.day.netWorked * 24, st.what);
+            expectDuration(r.planned, off ? 0 : st.day.planned * 24, st.what);
+        }
+    }
+    // The new week's rebuild then takes its own days.
+    b.compute(false, false, EncodeDate(2024, 5, 6) + hours(9), may, kinds, {hours(8), hours(1), hours(-7)},
+              options, LoadYearKinds);
+    EXPECT_EQ(b.Figures.week, 19);
+    expectDuration(b.Figures.days[1].worked, 1, "Monday of the new week");
+    expectDuration(b.Figures.worked, 1, "the new week");
 }
 
 TEST_F(WeekFiguresTest, AWeekIntoTheNextYearTakesThatYearsKinds)
