@@ -149,8 +149,15 @@ CHANGING=(
     "[Hauptfenster] lblLetzterStart_Caption" # the day of the last start
     "[Hauptfenster] lblLetzterStart_Tag"     # the same as a day number
     "[Hauptfenster] edtArbeitsbeginn_Text"   # the begin of today's work: a new day begins at the start
+    "[Hauptfenster] lblErinnerung_Caption"   # the day the preview of the coming days was last shown
     "[Aktivitaeten] lblArchiv_Caption"       # the month the activity log was last tidied: the run's
 )
+# The export keeps the columns the user chose by the names it shows them with: in the other
+# language they come back translated.
+if [ "$LANGUAGE" != de ]; then
+    CHANGING+=("[Export] lbxAbwesendAuswahl_Items" "[Export] lbxArbeitAuswahl_Items"
+               "[Export] lbxAktivitaetAuswahl_Items" "[Export] lbxUeberzeitAuswahl_Items")
+fi
 # The team calendar shows months before today back to January of this year at the most: in
 # January a kept "one month before" comes back as none.
 before=$(ini_lines "$KEPT/data/tymclock.ini" | LC_ALL=C sed -n 's/^\[Abwesenheiten\] edtStartDatum_Value=//p')
@@ -184,9 +191,15 @@ recorded_days() {
     LC_ALL=C grep -a '^[0-9][0-9]\.[0-9][0-9]\.[0-9]\{4\}	' "$1" |
         LC_ALL=C grep -av -e "^$FIRST_DAY	" -e "^$LAST_DAY	" | tr -d '\r' | cut -f1-8,10-
 }
-# activities <log>: the activities recorded, each with its day, in their order; the rows of the
-# program's own running time are left out (the log's tidying at a new month drops them).
-activities() { tr -d '\r' <"$1" | LC_ALL=C awk -F '\t' 'NR > 1 && $1 != "PROGRAMMLAUFZEIT" { print $1 "\t" $2 }'; }
+# activities <log...>: the activities recorded, each with its day, in their order (the heading
+# is in the language of the program); the rows of the program's own running time are left
+# out: the log's tidying at a new month drops them.
+activities() {
+    cat "$@" | tr -d '\r' | LC_ALL=C awk -F '\t' '$2 ~ /^[0-9][0-9]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9]$/ &&
+        $1 != "PROGRAMMLAUFZEIT" && $1 != "PROGRAM_DURATION" { print $1 "\t" $2 }'
+}
+# At a new year the log's rows of the years before go into the archive of their year.
+ARCHIVES=$(cd "$DATA" && find . -path './[0-9][0-9][0-9][0-9]/Aktivitäten_[0-9][0-9][0-9][0-9].log' | sed 's|^\./||' | LC_ALL=C sort)
 
 while IFS= read -r file; do
     kept=$KEPT/data/$file now=$DATA/$file
@@ -207,23 +220,25 @@ $found" ;;
                 [ -z "$(differences recorded_days "${kept%.alt}.txt" "$now")" ] ||
                 fail "$file: the days changed: $(differences recorded_days "$kept" "$now")" ;;
         Aktivitäten.log)
-            # The run adds its own rows after the recorded ones.
-            [ "$(activities "$now" | head -n "$(activities "$kept" | wc -l)")" = "$(activities "$kept")" ] ||
-                fail "$file: the recorded activities changed: $(differences activities "$kept" "$now")" ;;
+            # The recorded activities are in the archives of their years or still in the
+            # log, and the run's come after them.
+            recorded=$(cd "$DATA" && activities $ARCHIVES "$file")
+            [ "$(head -n "$(activities "$kept" | wc -l)" <<<"$recorded")" = "$(activities "$kept")" ] ||
+                fail "$file: the recorded activities changed: $(diff <(activities "$kept") <(echo "$recorded"))" ;;
         *) cmp -s "$kept" "$now" || fail "$file changed" ;;
     esac
 done < <(cd "$KEPT/data" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 compare_ini qor_main.ini "$KEPT/qor_main.ini" "$MAIN_INI"
 
-# A file the fixture does not have: the month files of the run's days, nothing else (a file
-# kept under another name than before shows here).
+# A file the fixture does not have: the month files of the run's days and the activity
+# archives, nothing else (a file kept under another name than before shows here).
 RUN_MONTHS=$(for day in "$FIRST_DAY" "$LAST_DAY"; do
     IFS=. read -r _ month year <<<"$day"
     echo "$year/Arbeitszeit_$year$month.txt"
     echo "$year/Arbeitszeit_$year$month.alt"
 done)
 while IFS= read -r file; do
-    [ -f "$KEPT/data/$file" ] || grep -qxF -- "$file" <<<"$RUN_MONTHS" || fail "a new file: $file"
+    [ -f "$KEPT/data/$file" ] || grep -qxF -- "$file" <<<"$RUN_MONTHS"$'\n'"$ARCHIVES" || fail "a new file: $file"
 done < <(cd "$DATA" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 
 [ $FAILED -eq 0 ] && echo "PASSED ($LANGUAGE)"
