@@ -83,10 +83,19 @@ wait_for 90 only_clock || { shot 0-start; echo "the clock did not come up alone:
 CLOCK=$(clock_window)
 shot 1-started
 
-# other_window: the one shown window of the clock besides its own.
+# windows: the shown windows of the clock besides its own, but for its notices. A notice
+# ("work ended at ...", at once on a day without planned work) stays on top of the others,
+# which none of the windows opened here does; it may come at any minute of the run.
+windows() {
+    local w
+    for w in $(shown); do
+        [ "$w" != "$CLOCK" ] && [[ $(xprop -id "$w" _NET_WM_STATE 2>/dev/null) != *_NET_WM_STATE_ABOVE* ]] && echo "$w"
+    done
+}
+# other_window: the one such window.
 other_window() {
     local w
-    w=$(shown | grep -vx "$CLOCK")
+    w=$(windows)
     [ -n "$w" ] && [ "$(echo "$w" | wc -l)" -eq 1 ] && echo "$w"
 }
 # placed <window> <left> <top> <width> <height>: the window manager has taken the window over
@@ -95,7 +104,7 @@ placed() {
     [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]] && window_info "$1" &&
         [ "$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT" = "$2 $3 $4 $5" ]
 }
-no_other_window() { [ -z "$(shown | grep -vx "$CLOCK")" ]; }
+no_other_window() { [ -z "$(windows)" ]; }
 
 # The windows the user had moved and sized, by the command that opens them and the section
 # of the position file they are kept in.
@@ -149,6 +158,7 @@ CHANGING=(
     "[Hauptfenster] lblLetzterStart_Caption" # the day of the last start
     "[Hauptfenster] lblLetzterStart_Tag"     # the same as a day number
     "[Hauptfenster] edtArbeitsbeginn_Text"   # the begin of today's work: a new day begins at the start
+    "[Hauptfenster] edtPlanArbeitszeit_Text" # today's planned work, the plan of its weekday
     "[Hauptfenster] lblErinnerung_Caption"   # the day the preview of the coming days was last shown
     "[Aktivitaeten] lblArchiv_Caption"       # the month the activity log was last tidied: the run's
 )
@@ -185,11 +195,12 @@ $found"
 # run's.
 LAST_DAY=$(date +%d.%m.%Y)
 # recorded_days <month file>: the rows of every other day, with what was recorded on it
-# (begin, pause, absence, end, work time, plan, note, kind of day); the overtime is left out,
-# which the program fills in once the day is over.
+# (begin, pause, absence, end, work time, plan, note, kind of day). Left out are the name of
+# the weekday, written in the language of the program, and the overtime, which the program
+# fills in once the day is over.
 recorded_days() {
     LC_ALL=C grep -a '^[0-9][0-9]\.[0-9][0-9]\.[0-9]\{4\}	' "$1" |
-        LC_ALL=C grep -av -e "^$FIRST_DAY	" -e "^$LAST_DAY	" | tr -d '\r' | cut -f1-8,10-
+        LC_ALL=C grep -av -e "^$FIRST_DAY	" -e "^$LAST_DAY	" | tr -d '\r' | cut -f1,3-8,10-
 }
 # activities <log...>: the activities recorded, each with its day, in their order (the heading
 # is in the language of the program); the rows of the program's own running time are left
