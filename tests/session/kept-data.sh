@@ -3,8 +3,9 @@
 # is taken up by this one unchanged, under a window manager, driven by xdotool: each window
 # the user had moved and sized opens where and as large as it was kept; the windows are closed
 # (the options with OK, so every value they show is written back) and the program ends; then
-# every key of the ini files holds the value it had, no key was added, and every other file
-# is the same byte for byte, but for what the date of the run must change.
+# every key of the ini files holds the value it had, no key or file was added, and every other
+# file is the same byte for byte, but for what the date and the language of the run must change
+# (each is listed below with its reason): the test passes on any day after the fixture's.
 #
 # A window that looked for its position, its column widths or a setting under another name
 # than the stored one shows the default instead and writes it back on close (under its new
@@ -77,21 +78,31 @@ FIRST_DAY=$(date +%d.%m.%Y)
 "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 shown() { xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null; }
-# The splash rolls itself up after its countdown: the clock's own window is left.
-only_clock() { [ "$(shown | wc -l)" -eq 1 ] && clock_window >/dev/null; }
-wait_for 90 only_clock || { shot 0-start; echo "the clock did not come up alone: $(shown | wc -l) windows"; exit 1; }
-CLOCK=$(clock_window)
-shot 1-started
-
 # windows: the shown windows of the clock besides its own, but for its notices. A notice
-# ("work ended at ...", at once on a day without planned work) stays on top of the others,
-# which none of the windows opened here does; it may come at any minute of the run.
+# ("work ended at ...", at once on a day without planned work) is a small tool window on top
+# of the others, which none of the windows opened here is; it may come at any minute of the
+# run, the first one among them.
 windows() {
     local w
     for w in $(shown); do
-        [ "$w" != "$CLOCK" ] && [[ $(xprop -id "$w" _NET_WM_STATE 2>/dev/null) != *_NET_WM_STATE_ABOVE* ]] && echo "$w"
+        [ "$w" = "$CLOCK" ] && continue
+        [[ $(xprop -id "$w" _NET_WM_WINDOW_TYPE _NET_WM_STATE 2>/dev/null | tr -d '\n') == *_UTILITY*_ABOVE* ]] || echo "$w"
     done
 }
+# the_clock: the clock's own window, by the role the client bar finds it with (a notice is as
+# small as the clock).
+the_clock() {
+    local w
+    for w in $(shown); do
+        [[ $(xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null) == *'"tymclock-clock"' ]] && echo "$w" && return 0
+    done
+    return 1
+}
+# The splash rolls itself up after its countdown: the clock's own window is left.
+only_clock() { CLOCK=$(the_clock) && [ -z "$(windows)" ]; }
+wait_for 90 only_clock || { shot 0-start; echo "the clock did not come up alone: $(shown | wc -l) windows"; exit 1; }
+shot 1-started
+
 # other_window: the one such window.
 other_window() {
     local w
