@@ -170,6 +170,7 @@ CHANGING=(
     "[Hauptfenster] lblLetzterStart_Tag"     # the same as a day number
     "[Hauptfenster] edtArbeitsbeginn_Text"   # the begin of today's work: a new day begins at the start
     "[Hauptfenster] edtPlanArbeitszeit_Text" # today's planned work, the plan of its weekday
+    "[Hauptfenster] edtPause_Text"           # today's break: none on a day without planned work
     "[Hauptfenster] lblErinnerung_Caption"   # the day the preview of the coming days was last shown
     "[Aktivitaeten] lblArchiv_Caption"       # the month the activity log was last tidied: the run's
 )
