@@ -10,6 +10,9 @@
 # A window that looked for its position, its column widths or a setting under another name
 # than the stored one shows the default instead and writes it back on close (under its new
 # name): the place it opens at, a changed value or a key that was not there before shows it.
+# Not seen here: a stored property whose component was renamed in the window finds nothing
+# and is neither read nor written, so the file keeps its value and only the window shows the
+# default; the object-name record of the StoredNames suite guards those names.
 #
 # Run inside an X session of 1280x800 (the fixture's screen; x-display.sh or xvfb-run):
 #   kept-data.sh <tymclock> <de|en> <fixture folder> <screenshot folder>
