@@ -99,6 +99,11 @@ QString maskedValue(const QString &key, const QString &value)
         return QStringLiteral("<screen>");
     if (key == u"PC-ID")
         return QStringLiteral("<machine>");
+    // The day the preview of the coming days was last shown: it stays empty until the
+    // preview's time of day (11:00 by default) has passed, so a run in the morning writes it
+    // empty and a run in the afternoon writes the day.
+    if (key == u"lblErinnerung_Caption")
+        return QStringLiteral("<day>");
     if (!UserDir.isEmpty() && value.contains(QDir::cleanPath(UserDir)))
         return QString(value).replace(QDir::cleanPath(UserDir), QStringLiteral("<data>"));
     if (dayLike.match(value).hasMatch())
