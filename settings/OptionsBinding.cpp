@@ -231,3 +231,37 @@ bool TfrmOptionen::ApplyEnabled() const
 {
     return m_btnAnwenden && m_btnAnwenden->isEnabled();
 }
+
+void TfrmOptionen::WatchHotKeyEdits(QObject *filter)
+{
+    m_hotKeyFilter = filter;
+    connectHotKeyEdits();
+}
+
+void TfrmOptionen::SetHotKeyEditEnabled(int n, bool enabled)
+{
+    if (n < 1 || n > 8)
+        return;
+    m_hotKeyEditEnabled[size_t(n)] = enabled;
+    if (QWidget *edit = findChild<QWidget *>(QStringLiteral("HotKey%1").arg(n)))
+        edit->setEnabled(enabled);
+}
+
+void TfrmOptionen::connectHotKeyEdits()
+{
+    for (int n = 1; n <= 8; ++n) {
+        QWidget *edit = findChild<QWidget *>(QStringLiteral("HotKey%1").arg(n));
+        if (!edit)
+            continue;
+        edit->setEnabled(m_hotKeyEditEnabled[size_t(n)]);
+        if (!m_hotKeyFilter)
+            continue;
+        // The focus goes to the edit's own line (its focus proxy).
+        QList<QWidget *> parts = edit->findChildren<QWidget *>();
+        parts << edit;
+        for (QWidget *part : parts) {
+            part->setProperty("hotkeyNumber", n);
+            part->installEventFilter(m_hotKeyFilter);
+        }
+    }
+}

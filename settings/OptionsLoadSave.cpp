@@ -15,7 +15,6 @@
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/SafeFile.h"
-#include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "settings/DateFormats.h"
@@ -179,13 +178,12 @@ void TfrmOptionen::restoreOptions()
     // Every restore.
     m_store.setText(QStringLiteral("edtNieArbeitMakroAnzeige"),
                     storedmacro::Unwrap(m_store.textValue(QStringLiteral("edtNieArbeitMakro"))));
-    if (auto *client = findChild<QCheckBox *>(QStringLiteral("cbxClientStart"))) {
-        const bool present = QFileInfo::exists(ExeDir + QStringLiteral("tymclient")) ||
-                             QFileInfo::exists(ExeDir + QStringLiteral("tymclient.exe"));
-        client->setEnabled(present);
-        if (!present)
-            m_store.setBool(QStringLiteral("cbxClientStart"), false);
-    }
+    m_clientPresent = QFileInfo::exists(ExeDir + QStringLiteral("tymclient")) ||
+                      QFileInfo::exists(ExeDir + QStringLiteral("tymclient.exe"));
+    if (!m_clientPresent)
+        m_store.setBool(QStringLiteral("cbxClientStart"), false);
+    if (auto *client = findChild<QCheckBox *>(QStringLiteral("cbxClientStart")))
+        client->setEnabled(m_clientPresent);
     ApplyDayKindColors();
     loadClockColours();
 
@@ -369,7 +367,7 @@ void TfrmOptionen::btnResetClick()
         restoreOptions();
         m_treeMarks.menuChanged = false;
         m_treeMarks.timesChanged = false;
-        setTag(findChild<QWidget *>(QStringLiteral("edtRecentCount")), 0);
+        m_recentChanged = false;
         ResetInProgress = false;
         m_btnAnwenden->setEnabled(false);
     }
