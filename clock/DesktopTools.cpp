@@ -104,21 +104,11 @@ void TClockDesktopTools::ConnectOptions(TfrmOptionen *options)
         return StartRecentWatch();
     };
     // Entering and leaving a hotkey edit: the combination gets its modifiers when left.
-    for (int n = 1; n <= 8; ++n) {
-        if (QWidget *edit = options->findChild<QWidget *>(QStringLiteral("HotKey%1").arg(n))) {
-            // The focus goes to the edit's own line (its focus proxy).
-            QList<QWidget *> parts = edit->findChildren<QWidget *>();
-            parts << edit;
-            for (QWidget *part : parts) {
-                part->setProperty("hotkeyNumber", n);
-                part->installEventFilter(this);
-            }
-        }
-    }
+    options->WatchHotKeyEdits(this);
     QPointer<TfrmOptionen> o = options;
     m_hotkeys->SetEditEnabled = [o](int n, bool enabled) {
-        if (QWidget *edit = o ? o->findChild<QWidget *>(QStringLiteral("HotKey%1").arg(n)) : nullptr)
-            edit->setEnabled(enabled);
+        if (o)
+            o->SetHotKeyEditEnabled(n, enabled);
     };
 }
 

@@ -16,7 +16,6 @@
 #include "foundation/Format.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramStart.h"
-#include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/KeyFiles.h"
@@ -320,18 +319,15 @@ void TfrmOptionen::showCryptProgramControls()
 }
 
 // ---- publish page ----------------------------------------------------------------------
-// The Tag of edtPcId says that the absence files must be published again at Apply.
 
 int TfrmOptionen::PublishPending() const
 {
-    const QWidget *w = findChild<QWidget *>(QStringLiteral("edtPcId"));
-    return w ? tagOf(w) : 0;
+    return m_publishPending;
 }
 
 void TfrmOptionen::setPublishPending(int flag)
 {
-    if (QWidget *w = findChild<QWidget *>(QStringLiteral("edtPcId")))
-        setTag(w, flag);
+    m_publishPending = flag;
 }
 
 void TfrmOptionen::enablePublishButton()

@@ -162,7 +162,6 @@ void TfrmOptionen::setupUserIdPage()
             e->setMaxLength(IdLength);
             e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(IdLength, u'W')) / 4 * 3 + 16);
         }
-    setTag(findChild<QWidget *>(QStringLiteral("edtUserId")), -1);
     if (auto *b = findChild<QAbstractButton *>(QStringLiteral("cbxUserIdSource")))
         connect(b, &QAbstractButton::clicked, this, [this] { cbxUserIdSourceClick(); });
     for (const char *name : SourceButtons)
@@ -197,17 +196,18 @@ void TfrmOptionen::cbxUserIdSourceClick()
     auto button = [this](int source) {
         return findChild<QAbstractButton *>(QLatin1String(SourceButtons[source - 1]));
     };
+    // A machine source can be used when it is known here; a portable installation has only its own ID.
+    auto usable = [this](int source) {
+        return source == 5 ||
+               (!Portable && !m_store.textValue(QLatin1String(SourceLabels[source - 1])).trimmed().isEmpty());
+    };
     if (on) {
-        for (int source = 1; source <= 4; ++source)
+        for (int source = 1; source <= 5; ++source)
             if (auto *b = button(source))
-                b->setEnabled(
-                    !Portable &&
-                    !m_store.textValue(QLatin1String(SourceLabels[source - 1])).trimmed().isEmpty());
-        if (auto *b = button(5))
-            b->setEnabled(true);
+                b->setEnabled(usable(source));
         // A checked source that cannot be used hands its check on to the next one.
         int source = CheckedUserIdSource();
-        while (source >= 1 && source <= 4 && button(source) && !button(source)->isEnabled())
+        while (source >= 1 && source <= 4 && !usable(source))
             ++source;
         if (source >= 1)
             m_store.setBool(QLatin1String(SourceButtons[source - 1]), true);
@@ -229,14 +229,13 @@ void TfrmOptionen::rbtnUserIdSourceClick()
 {
     if (Stage.value() < 7 || ResetInProgress || m_loading > 0)
         return;
-    auto *edit = findChild<QLineEdit *>(QStringLiteral("edtUserId"));
     const int source = CheckedUserIdSource();
     if (!m_store.boolValue(QStringLiteral("cbxUserIdSource"))) {
         m_store.setText(QStringLiteral("edtUserId"), UserId);
-        setTag(edit, 0);
+        m_userIdSourceToSave = 0;
     } else if (source == 5) {
         setUserIdEditable(true);
-        setTag(edit, 5);
+        m_userIdSourceToSave = 5;
         if (m_store.textValue(QStringLiteral("edtUserId")).isEmpty())
             btnNewUserIdClick();
         showInfo(::text(42));
@@ -247,15 +246,16 @@ void TfrmOptionen::rbtnUserIdSourceClick()
                                   m_store.textValue(QStringLiteral("lblMacAdresse")),
                                   m_store.textValue(QStringLiteral("lblFestplattennummer")),
                                   m_store.textValue(QStringLiteral("lblMaschinenName")), QString()));
-        setTag(edit, source);
+        m_userIdSourceToSave = source;
     }
     OptionHasChanged(this);
 }
 
 void TfrmOptionen::btnNewUserIdClick()
 {
-    auto *own = findChild<QAbstractButton *>(QStringLiteral("rbtnOwnSourceId"));
-    if (!own || !own->isEnabled() || !own->isChecked())
+    // Only for the own ID, chosen while the ID has a source of its own.
+    if (!m_store.boolValue(QStringLiteral("cbxUserIdSource")) ||
+        !m_store.boolValue(QStringLiteral("rbtnOwnSourceId")))
         return;
     m_store.setText(QStringLiteral("edtUserId"), MakeIdFromText(UserSection + DriveSerialNumber +
                                                                 FormatDateTime(QStringLiteral("c"), now())));
@@ -279,11 +279,10 @@ void TfrmOptionen::ShowUserIdSource()
 
 bool TfrmOptionen::SaveUserId()
 {
-    auto *edit = findChild<QLineEdit *>(QStringLiteral("edtUserId"));
-    const int tag = edit ? tagOf(edit) : -1;
-    if (tag < 0 || MainIniFile.isEmpty())
+    const int source = m_userIdSourceToSave;
+    if (source < 0 || MainIniFile.isEmpty())
         return false;
-    UserIdSource = tag;
+    UserIdSource = source;
     if (m_store.boolValue(QStringLiteral("cbxUserIdSource"))) {
         UserId = m_store.textValue(QStringLiteral("edtUserId"));
         m_store.setText(QStringLiteral("edtPcId"), UserId);
@@ -310,6 +309,6 @@ bool TfrmOptionen::SaveUserId()
     } catch (...) {
         mainOk = settingsOk = false;
     }
-    setTag(edit, -1);
+    m_userIdSourceToSave = -1;
     return mainOk && settingsOk;
 }

@@ -91,41 +91,6 @@ std::optional<QList<TreeEntry>> DecodeTreeFile(QByteArrayView bytes, QByteArrayV
     return entries;
 }
 
-QList<TreeEntry> MenuTreeEntries(const QTreeWidget *tree)
-{
-    QList<TreeEntry> entries;
-    for (const QTreeWidgetItem *item : flatNodes(tree))
-        entries << TreeEntry{item->data(0, Qt::UserRole).toInt(), markOf(item)};
-    return entries;
-}
-
-QList<TreeEntry> TimesTreeEntries(const QTreeWidget *tree)
-{
-    QList<TreeEntry> entries;
-    for (const QTreeWidgetItem *item : flatNodes(tree))
-        entries << TreeEntry{item->data(0, Qt::UserRole).toInt() + 1, markOf(item)};
-    return entries;
-}
-
-void ApplyMenuEntries(QTreeWidget *tree, const QList<TreeEntry> &entries)
-{
-    const QList<QTreeWidgetItem *> nodes = flatNodes(tree);
-    for (const TreeEntry &e : entries)
-        for (QTreeWidgetItem *item : nodes)
-            if (item->data(0, Qt::UserRole).toInt() == e.image) {
-                setMark(item, e.state);
-                break;
-            }
-}
-
-void ApplyTimesEntries(QTreeWidget *tree, const QList<TreeEntry> &entries)
-{
-    // The position names the display mode; the picture number is only its picture.
-    const QList<QTreeWidgetItem *> nodes = flatNodes(tree);
-    for (qsizetype i = 0; i < entries.size() && i < nodes.size(); ++i)
-        setMark(nodes[i], entries[i].state);
-}
-
 QString MenuTreeFile(const QString &settingsFile)
 {
     return besideSettings(settingsFile, "Menu.akt");
@@ -134,30 +99,6 @@ QString MenuTreeFile(const QString &settingsFile)
 QString TimesTreeFile(const QString &settingsFile)
 {
     return besideSettings(settingsFile, "Times.akt");
-}
-
-bool SaveMenuTree(const QTreeWidget *tree, const QString &file)
-{
-    return WriteFileSafely(file, EncodeTreeFile(MenuMagic, MenuTreeEntries(tree)));
-}
-
-bool SaveTimesTree(const QTreeWidget *tree, const QString &file)
-{
-    return WriteFileSafely(file, EncodeTreeFile(TimesMagic, TimesTreeEntries(tree)));
-}
-
-void LoadMenuTree(QTreeWidget *tree, const QString &file)
-{
-    MarkAll(tree, true);
-    if (const auto entries = readTreeFile(file, MenuMagic))
-        ApplyMenuEntries(tree, *entries);
-}
-
-void LoadTimesTree(QTreeWidget *tree, const QString &file)
-{
-    MarkAll(tree, true);
-    if (const auto entries = readTreeFile(file, TimesMagic))
-        ApplyTimesEntries(tree, *entries);
 }
 
 void MarkAll(QTreeWidget *tree, bool on)

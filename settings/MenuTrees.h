@@ -2,8 +2,9 @@
 // The two check trees of the display page: which items of the clock's menus are shown
 // (the menu tree) and which time displays the clock button cycles through (the time
 // tree). Each node carries its identity (the menu number, or the display mode's number)
-// in the user role and its check mark; the clock window reads both trees when settings
-// are applied. The node texts come from the text table and follow the language.
+// in the user role and its check mark. The clock follows the marks (Marks below), which
+// the trees show and take while the options window has its pages. The node texts come
+// from the text table and follow the language.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -65,26 +66,9 @@ QByteArray EncodeTreeFile(QByteArrayView magic, const QList<TreeEntry> &entries)
 // cut short gives the entries that are whole.
 std::optional<QList<TreeEntry>> DecodeTreeFile(QByteArrayView bytes, QByteArrayView magic);
 
-// The entries of a tree as the files keep them; a time node's picture is its mode + 1.
-QList<TreeEntry> MenuTreeEntries(const QTreeWidget *tree);
-QList<TreeEntry> TimesTreeEntries(const QTreeWidget *tree);
-// Marks from a file: a menu entry goes to the first node with its picture number (an
-// unknown one is skipped), a time entry to the node at its position (those beyond the last
-// node are ignored). Nodes the file does not name keep their marks; a mark other than on
-// or off changes nothing.
-void ApplyMenuEntries(QTreeWidget *tree, const QList<TreeEntry> &entries);
-void ApplyTimesEntries(QTreeWidget *tree, const QList<TreeEntry> &entries);
-
 // The files in the folder of the settings file.
 QString MenuTreeFile(const QString &settingsFile);
 QString TimesTreeFile(const QString &settingsFile);
-// Writes the tree's file; false when it could not be written.
-bool SaveMenuTree(const QTreeWidget *tree, const QString &file);
-bool SaveTimesTree(const QTreeWidget *tree, const QString &file);
-// Sets every node on, then takes the marks the file holds. A missing file, or one with
-// another magic, leaves every node on.
-void LoadMenuTree(QTreeWidget *tree, const QString &file);
-void LoadTimesTree(QTreeWidget *tree, const QString &file);
 // Every node on or off.
 void MarkAll(QTreeWidget *tree, bool on);
 
@@ -104,10 +88,12 @@ struct Marks {
         times.fill(true);
     }
 };
-// Marks from the tree files, as loading the filled trees from them gives: every node on,
-// then what each file holds.
+// Marks from the tree files: every node on, then what each file holds. A menu entry goes
+// to the first node with its picture number (an unknown one is skipped), a time entry to
+// the node at its position (those beyond the last node are ignored); a mark other than on
+// or off changes nothing. A missing file, or one with another magic, leaves every node on.
 void LoadMarks(Marks &marks, const QString &menuFile, const QString &timesFile);
-// The entries the files keep, in tree order, as the filled trees give them.
+// The entries the files keep, in tree order; a time node's picture is its mode + 1.
 QList<TreeEntry> MenuEntriesOf(const Marks &marks);
 QList<TreeEntry> TimesEntriesOf(const Marks &marks);
 // Writes a tree's file from the marks; false when it could not be written.

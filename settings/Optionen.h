@@ -110,6 +110,12 @@ public:
     void grpDatumFormatClick();
     void ApplyDateFormats();
 
+    // The eight hotkey edits (HotKey1..8): the desktop tools watch their focus through filter
+    // (each part of an edit carries its number as the property "hotkeyNumber") and say whether
+    // each can be edited. Both are kept here and given to the edits whenever they exist.
+    void WatchHotKeyEdits(QObject *filter);
+    void SetHotKeyEditEnabled(int n, bool enabled);
+
     // The marks of the menu and time trees, kept apart from the trees: the clock follows
     // them, and clears their change flags when it has.
     menutrees::Marks &TreeMarks() { return m_treeMarks; }
@@ -166,7 +172,7 @@ public:
     void VCSettingsAccepted(int volume, const VCMountSettings &values);
     // Reads both key-file lists beside the settings file (the start-up load).
     void LoadKeyFileLists();
-    // The publish page (BackupPages.cpp). Publishing is pending (Tag of edtPcId = 1) once
+    // The publish page (BackupPages.cpp). Publishing is pending (PublishPending() = 1) once
     // "publish absences" was ticked, a publish folder or the password changed after the
     // dialog was first activated; Apply then publishes from the current year on.
     void cbxPublishAbsenceClick(QObject *sender);
@@ -238,8 +244,8 @@ public:
     // The text id the status shows.
     int PasswordStatusTag() const;
 
-    // The user-ID page (IdentityPages.cpp). The ID edit's Tag holds the source to save (-1:
-    // nothing to save). SaveUserId writes the ID into the main parameter file and the
+    // The user-ID page (IdentityPages.cpp). The source to save is kept apart from the page
+    // (-1: nothing to save). SaveUserId writes the ID into the main parameter file and the
     // settings file and is true when both read back as written.
     void cbxUserIdSourceClick();
     void rbtnUserIdSourceClick();
@@ -329,8 +335,9 @@ public:
     // Starts the starter (tests answer it); false when it did not start.
     static inline std::function<bool(const QString &program)> StartStarterHook;
     // A recent-files setting changed: the two delete options follow cbxRecentDelete, and
-    // the recent-files picker is to be rebuilt (Tag of edtRecentCount).
+    // the recent-files picker is to be rebuilt (RecentListChanged, until a reset).
     void RecentHasChange();
+    bool RecentListChanged() const { return m_recentChanged; }
     // Durations in decimal hours or not: the protocol follows at once (through
     // OnDurationFormatChanged), and a restart is offered once per run.
     void cbxArbeitszeitImIndustrieformatClick();
@@ -500,6 +507,17 @@ private:
     void showCryptProgramControls();
     QToolButton *addOpenFolderButton(const QString &field, const QString &name);
     void setPublishPending(int flag);
+    // The absence files are to be published again at Apply (1); kept here, not on a
+    // control of the publish page, so that it holds without the page.
+    int m_publishPending = 0;
+    bool m_recentChanged = false;
+    int m_userIdSourceToSave = -1;
+    // The client program lies beside this one: only then can it be started with the clock.
+    bool m_clientPresent = true;
+    // The hotkey edits' focus watcher and enabled states (index 1 to 8).
+    QPointer<QObject> m_hotKeyFilter;
+    std::array<bool, 9> m_hotKeyEditEnabled{true, true, true, true, true, true, true, true, true};
+    void connectHotKeyEdits();
     void enablePublishButton();
     void publishIfPending();
     void timeEditChanged(const QString &name);

@@ -8,7 +8,6 @@
 
 #include "foundation/Format.h"
 #include "foundation/ProgramStart.h"
-#include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
@@ -200,8 +199,7 @@ void TfrmOptionen::RecentHasChange()
     if (m_loading > 0 || Stage.value() < 3)
         return;
     // The recent-files picker is built anew when the settings are applied.
-    if (auto *count = findChild<QWidget *>(QStringLiteral("edtRecentCount")))
-        setTag(count, 1);
+    m_recentChanged = true;
     OptionHasChanged(nullptr);
 }
 

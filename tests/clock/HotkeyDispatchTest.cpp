@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,6 +10,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
+#include "settings/HotKeyCode.h"
+#include "settings/HotkeyService.h"
+#include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/CollectedMessages.h"
 #include "tools/PickerHub.h"
@@ -181,6 +186,50 @@ TEST(RecentWatch, AMissingFolderIsNamedAndTheWatchStartsOnceItIsThere)
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", oldData);
+}
+
+// The options window's hotkey edits as the desktop tools watch them: leaving an edit gives its
+// combination the modifiers a global hotkey needs, and a hotkey that is switched on cannot be
+// edited until it is switched off again.
+TEST(HotkeyEdits, LeavingAnEditFixesItsKeysAndASwitchedOnHotkeyIsLocked)
+{
+    TfrmOptionen options;
+    TClockDesktopTools tools;
+    tools.ConnectOptions(&options);
+    ASSERT_TRUE(tools.Hotkeys());
+    QStringList registered;
+    tools.Hotkeys()->Register = [&](int id, int code) {
+        registered << QStringLiteral("%1 %2").arg(id).arg(code);
+        return true;
+    };
+    tools.Hotkeys()->Unregister = [](int) {};
+    SettingsStore &s = options.Settings();
+    const struct {
+        int n, typed, kept;
+    } cases[] = {
+        {4, 'K' | HotKeyCode::Shift, 'K' | HotKeyCode::Ctrl | HotKeyCode::Alt},
+        {1, 'W' | HotKeyCode::Ctrl, 'W' | HotKeyCode::Ctrl},
+    };
+    for (const auto &c : cases) {
+        auto *edit = options.findChild<QWidget *>(QStringLiteral("HotKey%1").arg(c.n));
+        ASSERT_TRUE(edit) << c.n;
+        // The focus reaches the edit's line, not the edit itself.
+        QWidget *line = edit->focusProxy() ? edit->focusProxy() : edit;
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(line, &in);
+        s.setInt(QStringLiteral("HotKey%1").arg(c.n), c.typed);
+        QCoreApplication::sendEvent(line, &out);
+        EXPECT_EQ(s.intValue(QStringLiteral("HotKey%1").arg(c.n)), c.kept) << c.n;
+
+        EXPECT_TRUE(edit->isEnabled()) << c.n;
+        registered.clear();
+        s.setBool(QStringLiteral("cbxHotkey%1").arg(c.n), true);
+        EXPECT_FALSE(edit->isEnabled()) << c.n;
+        EXPECT_EQ(registered, QStringList{QStringLiteral("%1 %2").arg(10000 + c.n).arg(c.kept)}) << c.n;
+        s.setBool(QStringLiteral("cbxHotkey%1").arg(c.n), false);
+        EXPECT_TRUE(edit->isEnabled()) << c.n;
+    }
+    tools.Stop();
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // finds the old marks or the new ones, never a torn file.
 
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "foundation/DateTime.h"
@@ -15,28 +14,29 @@
 namespace
 {
 
-// Version 1 has every node on, version 2 every second node off.
-QString marksAfterLoad(void (*load)(QTreeWidget *, const QString &), void (*fill)(QTreeWidget *),
-                       const QString &file)
+// Version 1 has every node on, version 2 every second node off; read back as the marks the
+// next start loads ("1" on, "2" off), or nothing while the file is empty.
+QString marksAfterLoad(bool menu, const QString &file)
 {
-    QTreeWidget tree;
-    fill(&tree);
-    load(&tree, file);
-    QString marks;
-    for (const menutrees::TreeEntry &e : menutrees::MenuTreeEntries(&tree))
-        marks += e.state == menutrees::MarkOn ? u'1' : u'2';
-    return readFile(file).isEmpty() ? QString() : marks;
+    menutrees::Marks marks;
+    menutrees::LoadMarks(marks, menu ? file : QString(), menu ? QString() : file);
+    QString shown;
+    for (const menutrees::TreeEntry &e :
+         menu ? menutrees::MenuEntriesOf(marks) : menutrees::TimesEntriesOf(marks))
+        shown += e.state == menutrees::MarkOn ? u'1' : u'2';
+    return readFile(file).isEmpty() ? QString() : shown;
 }
 
-bool saveVersion(bool (*save)(const QTreeWidget *, const QString &), void (*fill)(QTreeWidget *),
-                 const QString &file, int version)
+bool saveVersion(bool (*save)(const menutrees::Marks &, const QString &), const QString &file, int version)
 {
-    QTreeWidget tree;
-    fill(&tree);
-    if (version == 2)
-        for (int i = 0; i < 8; i += 2)
-            tree.topLevelItem(i)->setCheckState(0, Qt::Unchecked);
-    return save(&tree, file);
+    menutrees::Marks marks;
+    if (version == 2) {
+        for (size_t i = 0; i < marks.menu.size(); i += 2)
+            marks.menu[i] = false;
+        for (size_t i = 0; i < marks.times.size(); i += 2)
+            marks.times[i] = false;
+    }
+    return save(marks, file);
 }
 
 // The sun export of year 2024 (version 1) or 2025 (version 2); read back as its first
@@ -74,10 +74,10 @@ QList<CrashPointWriter> writers(const QString &dir)
          [=] { return suncities::ReadValue(places, QStringLiteral("Ort")); }},
         {"sun export", sun, [=](int v) { return saveSunExport(sun, v); },
          [=] { return sunExportAfterLoad(sun); }},
-        {"menu tree", menu, [=](int v) { return saveVersion(SaveMenuTree, FillMenuTree, menu, v); },
-         [=] { return marksAfterLoad(LoadMenuTree, FillMenuTree, menu); }},
-        {"time tree", times, [=](int v) { return saveVersion(SaveTimesTree, FillTimesTree, times, v); },
-         [=] { return marksAfterLoad(LoadTimesTree, FillTimesTree, times); }},
+        {"menu tree", menu, [=](int v) { return saveVersion(SaveMenuMarks, menu, v); },
+         [=] { return marksAfterLoad(true, menu); }},
+        {"time tree", times, [=](int v) { return saveVersion(SaveTimesMarks, times, v); },
+         [=] { return marksAfterLoad(false, times); }},
     };
 }
 

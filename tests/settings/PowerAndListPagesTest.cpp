@@ -123,6 +123,26 @@ TEST_F(OptionPagesTest, WithoutTheStarterTheRestartChoicesCannotBeTicked)
     }
 }
 
+// The client is started with the clock only when it lies beside the program: without it the
+// box is off and cannot be ticked, also after a reset reads the file again.
+TEST_F(OptionPagesTest, WithoutTheClientItsStartIsOffAndLocked)
+{
+    for (bool present : {false, true}) {
+        QFile client(ExeDir + QStringLiteral("tymclient"));
+        if (present) {
+            ASSERT_TRUE(client.open(QIODevice::WriteOnly));
+            client.close();
+        }
+        open();
+        EXPECT_EQ(value("cbxClientStart"), present) << "the setting is on by default";
+        EXPECT_EQ(enabled("cbxClientStart"), present);
+        f->ReloadSettings();
+        EXPECT_EQ(value("cbxClientStart"), present) << "after a reset";
+        EXPECT_EQ(enabled("cbxClientStart"), present) << "after a reset";
+        f.reset();
+    }
+}
+
 TEST_F(OptionPagesTest, RecordingOffMovesAbsenceToEndingTheProgram)
 {
     putStarter();
@@ -272,10 +292,12 @@ TEST_F(OptionPagesTest, RecentDeleteOptionsFollowTheirSwitch)
     set("cbxRecentDelete", true);
     EXPECT_TRUE(enabled("cbxRecentDeleteWithoutDrive"));
     EXPECT_TRUE(enabled("cbxRecentDeleteWithMedia"));
-    EXPECT_EQ(f->findChild<QWidget *>("edtRecentCount")->property("tag").toInt(), 1);
+    EXPECT_TRUE(f->RecentListChanged());
     EXPECT_TRUE(f->ApplyEnabled());
     set("cbxRecentDelete", false);
     EXPECT_FALSE(enabled("cbxRecentDeleteWithoutDrive"));
+    f->btnResetClick();
+    EXPECT_FALSE(f->RecentListChanged());
 }
 
 class ListPagesTest : public OptionPagesTest
