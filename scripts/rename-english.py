@@ -24,6 +24,7 @@ Only the standard library is used.
 """
 
 import argparse
+import difflib
 import os
 import re
 import shutil
@@ -666,9 +667,19 @@ def run_folder(folder, dry_run, commit, fmt):
     for p, text in changes.items():
         with open(p, "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write(text)
-    touched = [p for p in changes if p.endswith(SOURCE_SUFFIXES)]
-    if fmt and touched:
-        subprocess.run([fmt, "-i", "--style=file", *touched], check=True)
+    if fmt:
+        # Only the changed lines: a longer name may need a new wrap, a renamed include a new
+        # place in its block; the rest of the file stays as its author left it.
+        for p, text in changes.items():
+            if not p.endswith(SOURCE_SUFFIXES):
+                continue
+            old = texts[next((o for o, n in plan.moves if n == p), p)].splitlines()
+            ranges = []
+            for tag, _, _, j1, j2 in difflib.SequenceMatcher(None, old, text.splitlines(), autojunk=False).get_opcodes():
+                if tag != "equal" and j2 > j1:
+                    ranges.append(f"--lines={j1 + 1}:{j2}")
+            if ranges:
+                subprocess.run([fmt, "-i", "--style=file", *ranges, p], check=True)
     if commit:
         git("add", "-u", "--", *changes.keys())
         summary = ", ".join(f"{o} -> {n}" for o, n in list(plan.names.items())[:6])
