@@ -24,7 +24,7 @@
 #include "exchange/WebUpdate.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopControl.h"
 #include "platform/SoundOutput.h"
 #include "protocol/Abwesenheiten.h"

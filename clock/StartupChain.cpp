@@ -10,7 +10,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
 #include "foundation/Icons.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/MonthStore.h"
@@ -97,7 +97,7 @@ int StartupChain::run()
     if (stopAt(ClockReady))
         return exitWith(2), 2;
 
-    frmIcons = new TfrmIcons(qApp);
+    iconsWindow = new IconsWindow(qApp);
     if (stopAt(IconsCreated))
         return exitWith(3), 3;
 
@@ -195,9 +195,9 @@ int StartupChain::run()
     if (stopAt(ActivitiesReady))
         return exitWith(7), 7;
     // The menus of the clock and of the activities take their pictures from the holder.
-    if (frmIcons) {
-        frmIcons->GiveMenuPictures(frmUhr);
-        frmIcons->GiveMenuPictures(frmAktivitaeten);
+    if (iconsWindow) {
+        iconsWindow->GiveMenuPictures(frmUhr);
+        iconsWindow->GiveMenuPictures(frmAktivitaeten);
     }
 
     if (splashShown()) {
@@ -217,7 +217,7 @@ void DestroyStartupWindows()
     delete frmProtokoll.data();
     delete frmOptionen.data();
     delete frmSwitcher.data();
-    delete frmIcons.data();
+    delete iconsWindow.data();
     if (SplashScreen)
         SplashScreen->OnClosed = nullptr;
     delete SplashScreen.data();

@@ -28,12 +28,12 @@
 #include "foundation/Format.h"
 #include "foundation/Icons.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListViewTree.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Quotierung.h"
 #include "settings/Optionen.h"
@@ -129,8 +129,8 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
     // must fit in the interface font.
     new TWindowFrame(this, QStringLiteral("FTP-Client"), QSize(700, 420));
     setTag(this, WindowTag);
-    if (frmIcons)
-        setWindowIcon(frmIcons->icon(QStringLiteral("imgFtpClient")));
+    if (iconsWindow)
+        setWindowIcon(iconsWindow->icon(QStringLiteral("imgFtpClient")));
 
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -202,8 +202,8 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
     mnuDateiLoeschen = popupListe->addAction(QString());
     mnuDateiLoeschen->setObjectName(QStringLiteral("mnuDateiLoeschen"));
     setTag(mnuDateiLoeschen, 1115);
-    if (frmIcons)
-        mnuDateiLoeschen->setIcon(frmIcons->icon(QStringLiteral("imgDelete")));
+    if (iconsWindow)
+        mnuDateiLoeschen->setIcon(iconsWindow->icon(QStringLiteral("imgDelete")));
     connect(lstListe, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         mnuDateiLoeschen->setEnabled(!lstListe->selectedItems().isEmpty());
         popupListe->popup(lstListe->viewport()->mapToGlobal(p));

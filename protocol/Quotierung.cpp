@@ -23,10 +23,10 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Abwesenheiten.h"
 #include "settings/Optionen.h"

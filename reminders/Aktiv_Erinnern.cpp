@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/X11Session.h"
 #include "reminders/Aufgaben_Plan.h"
@@ -27,9 +27,9 @@
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderPage.h"
 #include "reminders/ReminderTab.h"
-#include "tools/SwitcherEntry.h"
 #include "reminders/TaskListPage.h"
 #include "tools/Switcher.h"
+#include "tools/SwitcherEntry.h"
 
 TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent)
     : QWidget(parent, Qt::Window), m_manager(manager)

@@ -15,9 +15,9 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "tools/MakroErstellen.h"
 #include "tools/ProgAuswahl.h"

@@ -8,9 +8,9 @@
 
 #include "foundation/Format.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/StoredMacro.h"
 #include "tools/MakroErstellen.h"

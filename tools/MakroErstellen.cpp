@@ -13,10 +13,10 @@
 #include "foundation/Cp1252Validator.h"
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "tools/Variablen.h"
 
 namespace

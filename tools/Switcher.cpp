@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/Delay.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "platform/X11Session.h"
 #include "tools/UserList.h"

@@ -37,16 +37,16 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/Starten.h"
 #include "clock/StartupChain.h"
-#include "foundation/Akku.h"
+#include "foundation/Battery.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/IniFile.h"
-#include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "link/LinkRecords.h"
 #include "link/LinkTransport.h"
 #include "platform/PowerSupply.h"
@@ -630,7 +630,7 @@ TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
     const TDateTime due = RoundToMinute(Now()) - EncodeTime(0, 2, 0, 0);
     NextBackupTime = due;
     QStringList shown;
-    TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { shown << t; });
+    QueuedMessages::SetPresenter([&](const QString &t, const QString &, unsigned) { shown << t; });
 
     QTemporaryDir logDir;
     const QString events = logDir.filePath("events.log");
@@ -653,7 +653,7 @@ TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
     EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_EQ(NextBackupTime, due + 1);
     EXPECT_FALSE(QDir(UserDir + "Backup").exists());
-    TMeldung::SetPresenter({});
+    QueuedMessages::SetPresenter({});
 }
 
 // A machine with a battery (a power-supply folder shaped like the kernel's): the battery's

@@ -12,8 +12,8 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/LanguageSwitch.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "settings/Optionen.h"

@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/StoredMacro.h"
 #include "tools/MakroErstellen.h"

@@ -19,8 +19,8 @@
 #include "../common/QtPrinters.h"
 
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "tools/MakroErstellen.h"
 #include "tools/ProgAuswahl.h"
 #include "tools/Variablen.h"

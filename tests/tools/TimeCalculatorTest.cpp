@@ -16,8 +16,8 @@
 
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/Quotierung.h"
 #include "settings/MaskEdit.h"
 #include "tools/TimeCalculator.h"
