@@ -601,15 +601,21 @@ class Plan:
         if not self.stem_map:
             return None
         alts = "|".join(re.escape(o) for o in sorted(self.stem_map, key=len, reverse=True))
-        return re.compile(r"(?<![A-Za-z0-9_/])(" + alts + r")(\.h|\.cpp)\b")
+        return re.compile(r"(?<![A-Za-z0-9_])(" + alts + r")(\.h|\.cpp)\b")
 
     def path_sub(self, m):
         return self.stem_map[m.group(1)] + m.group(2)
 
-    def edit_build_file(self, text):
+    def edit_build_file(self, path, text):
         path_pat = self.path_re()
         if path_pat:
             text = path_pat.sub(self.path_sub, text)
+        # A CMake list names the files of its own folder without the folder.
+        here = {os.path.basename(o): os.path.basename(n) for o, n in self.stem_map.items()
+                if os.path.dirname(o) == os.path.dirname(path)}
+        if here:
+            bare = re.compile(r"(?<![A-Za-z0-9_/.])(" + "|".join(map(re.escape, here)) + r")(\.h|\.cpp)\b")
+            text = bare.sub(lambda m: here[m.group(1)] + m.group(2), text)
         if self.suites:
             text = word_re(self.suites).sub(lambda m: self.suites[m.group(0)], text)
         return text
@@ -650,7 +656,7 @@ def run_folder(folder, dry_run, commit, fmt):
     changes = {}
     for p, text in texts.items():
         target = moved.get(p, p)
-        new_text = plan.edit_source(p, target, text) if p.endswith(SOURCE_SUFFIXES) else plan.edit_build_file(text)
+        new_text = plan.edit_source(p, target, text) if p.endswith(SOURCE_SUFFIXES) else plan.edit_build_file(p, text)
         if new_text != text:
             changes[target] = new_text
     print(f"   edits in {len(changes)} files")
@@ -691,15 +697,76 @@ def run_folder(folder, dry_run, commit, fmt):
     return True
 
 
+def self_test():
+    """The lexer and the edits on the texts where a simple search and replace goes wrong."""
+    plan = Plan.__new__(Plan)
+    plan.stem_map = {"lib/Alt": "lib/New", "tests/lib/AltTest": "tests/lib/NewTest"}
+    plan.names = {"TfrmAlt": "NewWindow", "frmAlt": "newWindow"}
+    plan.suites = {"AltSuite": "NewSuite"}
+    plan.suite_files = {"AltSuite": {"tests/lib/AltTest.cpp"}}
+    cases = [
+        # (what, file after the moves, source text, expected text)
+        ("code and comment follow, the literal keeps the stored name", "lib/Use.cpp",
+         'TfrmAlt *w = frmAlt; // frmAlt\nw->setObjectName("frmAlt");',
+         'NewWindow *w = newWindow; // newWindow\nw->setObjectName("frmAlt");'),
+        ("an apostrophe in a comment opens no character literal", "lib/Use.cpp",
+         '// the window\'s name\nf("TfrmAlt", TfrmAlt::x);\n// it\'s\n',
+         '// the window\'s name\nf("TfrmAlt", NewWindow::x);\n// it\'s\n'),
+        ("raw string with quotes and a delimiter", "lib/Use.cpp",
+         'auto t = R"x(" frmAlt ")" TfrmAlt)x"; TfrmAlt a;',
+         'auto t = R"x(" frmAlt ")" TfrmAlt)x"; NewWindow a;'),
+        ("escaped quote and character literals", "lib/Use.cpp",
+         'f("a \\" frmAlt", \'"\', frmAlt, u8\'x\', L"TfrmAlt");',
+         'f("a \\" frmAlt", \'"\', newWindow, u8\'x\', L"TfrmAlt");'),
+        ("digit separators are no quotes", "lib/Use.cpp",
+         "int n = 1'000; frmAlt->n = 0x1'F;", "int n = 1'000; newWindow->n = 0x1'F;"),
+        ("longer names and other members stay", "lib/Use.cpp",
+         "TfrmAlter x; frmAlt2 y; MyTfrmAlt z;", "TfrmAlter x; frmAlt2 y; MyTfrmAlt z;"),
+        ("a backslash continues a line comment over a quote", "lib/Use.cpp",
+         '// see \\\n"frmAlt" frmAlt\nfrmAlt;', '// see \\\n"newWindow" newWindow\nnewWindow;'),
+        ("includes by folder path, by folder-local name, paths in comments", "lib/Use.cpp",
+         '#include "lib/Alt.h"\n#include "Alt.h"\n#  include "../lib/Alt.h"\n// lib/Alt.cpp:12\n',
+         '#include "lib/New.h"\n#include "New.h"\n#  include "../lib/New.h"\n// lib/New.cpp:12\n'),
+        ("a bare include from another folder names another file", "other/Use.cpp",
+         '#include "Alt.h"\n#include "lib/AltOther.h"\n', '#include "Alt.h"\n#include "lib/AltOther.h"\n'),
+        ("the moved test file: its moc file and its suite", "tests/lib/NewTest.cpp",
+         'TEST_F(AltSuite, Works) {}\nclass AltSuite {};\n#include "AltTest.moc"\n',
+         'TEST_F(NewSuite, Works) {}\nclass NewSuite {};\n#include "NewTest.moc"\n'),
+        ("a suite name elsewhere is somebody else's", "tests/lib/OtherTest.cpp",
+         "TEST(AltSuite, X) {}", "TEST(AltSuite, X) {}"),
+    ]
+    failed = 0
+    for what, path, text, expected in cases:
+        if "".join(piece for _, piece in lex(text)) != text:
+            print(f"FAIL {what}: the lexer loses text")
+            failed += 1
+        source = "tests/lib/AltTest.cpp" if path == "tests/lib/NewTest.cpp" else path
+        got = plan.edit_source(source, path, text)
+        if got != expected:
+            print(f"FAIL {what}:\n  got      {got!r}\n  expected {expected!r}")
+            failed += 1
+    build = plan.edit_build_file(
+        "lib/CMakeLists.txt",
+        "set(_a Alt.cpp Alt.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/Alt.cpp)\nctest -R 'AltSuite|Other'\n")
+    if build != "set(_a New.cpp New.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/New.cpp)\nctest -R 'NewSuite|Other'\n":
+        print(f"FAIL build files: {build!r}")
+        failed += 1
+    print(f"{len(cases) + 1 - failed} of {len(cases) + 1} cases pass")
+    return failed == 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     which = ap.add_mutually_exclusive_group(required=True)
+    which.add_argument("--self-test", action="store_true", help="check the lexer and the edits, touch nothing")
     which.add_argument("--folder", choices=ORDER)
     which.add_argument("--all", action="store_true", help="every folder, in order")
     ap.add_argument("--dry-run", action="store_true", help="report what would happen, change nothing")
     ap.add_argument("--commit", action="store_true", help="two commits per folder: moves, then edits")
     ap.add_argument("--no-format", action="store_true", help="leave the touched files unformatted")
     args = ap.parse_args()
+    if args.self_test:
+        sys.exit(0 if self_test() else 1)
 
     top = git("rev-parse", "--show-toplevel", capture=True).strip()
     os.chdir(top)
