@@ -607,6 +607,11 @@ class Plan:
         return self.stem_map[m.group(1)] + m.group(2)
 
     def edit_build_file(self, path, text):
+        # Suites first: a suite may carry the name a moved file takes (CalculatorWindow).
+        if self.suites:
+            alts = "|".join(re.escape(x) for x in sorted(self.suites, key=len, reverse=True))
+            suite = re.compile(r"(?<![A-Za-z0-9_])(" + alts + r")(?![A-Za-z0-9_]|\.(?:h|cpp)\b)")
+            text = suite.sub(lambda m: self.suites[m.group(1)], text)
         path_pat = self.path_re()
         if path_pat:
             text = path_pat.sub(self.path_sub, text)
@@ -616,8 +621,6 @@ class Plan:
         if here:
             bare = re.compile(r"(?<![A-Za-z0-9_/.])(" + "|".join(map(re.escape, here)) + r")(\.h|\.cpp)\b")
             text = bare.sub(lambda m: here[m.group(1)] + m.group(2), text)
-        if self.suites:
-            text = word_re(self.suites).sub(lambda m: self.suites[m.group(0)], text)
         return text
 
 
@@ -702,8 +705,8 @@ def self_test():
     plan = Plan.__new__(Plan)
     plan.stem_map = {"lib/Alt": "lib/New", "tests/lib/AltTest": "tests/lib/NewTest"}
     plan.names = {"TfrmAlt": "NewWindow", "frmAlt": "newWindow"}
-    plan.suites = {"AltSuite": "NewSuite"}
-    plan.suite_files = {"AltSuite": {"tests/lib/AltTest.cpp"}}
+    plan.suites = {"AltSuite": "NewSuite", "New": "NewTest"}
+    plan.suite_files = {"AltSuite": {"tests/lib/AltTest.cpp"}, "New": set()}
     cases = [
         # (what, file after the moves, source text, expected text)
         ("code and comment follow, the literal keeps the stored name", "lib/Use.cpp",
@@ -747,8 +750,8 @@ def self_test():
             failed += 1
     build = plan.edit_build_file(
         "lib/CMakeLists.txt",
-        "set(_a Alt.cpp Alt.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/Alt.cpp)\nctest -R 'AltSuite|Other'\n")
-    if build != "set(_a New.cpp New.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/New.cpp)\nctest -R 'NewSuite|Other'\n":
+        "set(_a Alt.cpp Alt.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/Alt.cpp)\nctest -R '^(AltSuite|New)\\.'\n")
+    if build != "set(_a New.cpp New.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/New.cpp)\nctest -R '^(NewSuite|NewTest)\\.'\n":
         print(f"FAIL build files: {build!r}")
         failed += 1
     print(f"{len(cases) + 1 - failed} of {len(cases) + 1} cases pass")
