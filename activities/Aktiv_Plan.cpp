@@ -355,8 +355,8 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
 
 TfrmPlanung::~TfrmPlanung()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(PlanungTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(PlanungTag);
 }
 
 void TfrmPlanung::ReloadTexts()

@@ -136,8 +136,8 @@ void TfrmPlanLoeschen::ReloadTexts()
 
 TfrmPlanLoeschen::~TfrmPlanLoeschen()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(PlanLoeschenTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(PlanLoeschenTag);
 }
 
 PlanDeleteFilter TfrmPlanLoeschen::Filter() const

@@ -174,15 +174,15 @@ void TfrmUhr::mnuProblemMeldenClick()
 void TfrmUhr::hookAboutBox(TAboutBoxDlg &about)
 {
     about.OnShow = [](QObject *) {
-        if (frmSwitcher)
-            frmSwitcher->RegisterWindow(1380);
+        if (selectorWindow)
+            selectorWindow->RegisterWindow(1380);
     };
     about.OnHide = [](QObject *) {
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(1380);
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(1380);
     };
     about.OnActivate = [](QObject *) {
-        if (frmSwitcher)
-            frmSwitcher->MoveWindowToTop(1380);
+        if (selectorWindow)
+            selectorWindow->MoveWindowToTop(1380);
     };
 }

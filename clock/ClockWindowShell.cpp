@@ -574,11 +574,11 @@ void TfrmUhr::answerHello(quint32 handle)
 {
     m_link->ClientHello(handle, LanguageOffset);
     // The client is listed in the window selector while it is there.
-    if (frmSwitcher) {
+    if (selectorWindow) {
         if (handle > 0)
-            frmSwitcher->RegisterWindow(ClientSelectorEntry);
+            selectorWindow->RegisterWindow(ClientSelectorEntry);
         else
-            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+            selectorWindow->UnregisterWindow(ClientSelectorEntry);
     }
     SendClientSettings();
     m_link->Queue(CurrentActivityItem(ActivityRecording,
@@ -678,12 +678,12 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         }
         break;
     case A::ClientGone:
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(ClientSelectorEntry);
         break;
     case A::ClientActivated:
-        if (frmSwitcher)
-            frmSwitcher->MoveWindowToTop(ClientSelectorEntry);
+        if (selectorWindow)
+            selectorWindow->MoveWindowToTop(ClientSelectorEntry);
         break;
     case A::OpenActivitiesPage: {
         RestoreFromTray(false);

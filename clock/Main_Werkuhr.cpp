@@ -99,8 +99,8 @@
 #include "settings/Pflege.h"
 #include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
+#include "tools/CalculatorWindow.h"
 #include "tools/Switcher.h"
-#include "tools/Zeitrechner.h"
 
 #ifndef TYM_VERSION
 #define TYM_VERSION "0.0.0"

@@ -102,18 +102,18 @@ int StartupChain::run()
         return exitWith(3), 3;
 
     info(QStringLiteral("Create Switcher"));
-    frmSwitcher = new TfrmSwitcher();
-    if (frmSwitcher) {
+    selectorWindow = new SelectorWindow();
+    if (selectorWindow) {
         TfrmUhr *uhr = frmUhr;
-        frmSwitcher->EnableCloseOnDeactivate();
-        frmSwitcher->OnItemAdded = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
-        frmSwitcher->OnItemRemoved = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
-        frmSwitcher->OnSelected = [uhr](QObject *s, quintptr wnd, int id, bool sel) {
+        selectorWindow->EnableCloseOnDeactivate();
+        selectorWindow->OnItemAdded = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
+        selectorWindow->OnItemRemoved = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
+        selectorWindow->OnSelected = [uhr](QObject *s, quintptr wnd, int id, bool sel) {
             uhr->WindowSelectorSelected(s, wnd, id, sel);
         };
-        frmSwitcher->OnShortcutToggle = [uhr](QObject *s, bool c) { uhr->StarterShortcutToggled(s, c); };
-        frmSwitcher->RegisterWindow(1300);
-        waitUntil([] { return frmSwitcher && frmSwitcher->IsInitialized(); });
+        selectorWindow->OnShortcutToggle = [uhr](QObject *s, bool c) { uhr->StarterShortcutToggled(s, c); };
+        selectorWindow->RegisterWindow(1300);
+        waitUntil([] { return selectorWindow && selectorWindow->IsInitialized(); });
     }
     if (stopAt(SwitcherReady))
         return exitWith(4), 4;
@@ -216,7 +216,7 @@ void DestroyStartupWindows()
     delete frmAktivitaeten.data();
     delete frmProtokoll.data();
     delete frmOptionen.data();
-    delete frmSwitcher.data();
+    delete selectorWindow.data();
     delete iconsWindow.data();
     if (SplashScreen)
         SplashScreen->OnClosed = nullptr;

@@ -187,14 +187,14 @@ void TfrmDebugInfo::btnCopyClick()
 void TfrmDebugInfo::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmDebugInfo::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }
 
@@ -207,8 +207,8 @@ void TfrmDebugInfo::changeEvent(QEvent *e)
         m_activated = true;
         QCursor::setPos(btnClose->mapToGlobal(btnClose->rect().center()));
     }
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 TfrmDebugInfo *ShowDebugInfoWindow(TDateTime built)

@@ -1146,14 +1146,14 @@ void TfrmExport::showEvent(QShowEvent *e)
     }
     for (Page p : {Absences, WorkTimes, Activities, Overtime})
         UpdateButtons(p);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmExport::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }
 
@@ -1165,8 +1165,8 @@ void TfrmExport::changeEvent(QEvent *e)
         return;
     for (Page p : {Absences, WorkTimes, Activities, Overtime})
         UpdateButtons(p);
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmExport::closeEvent(QCloseEvent *e)

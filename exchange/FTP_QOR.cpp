@@ -928,22 +928,22 @@ void TfrmFtpClient::keyPressEvent(QKeyEvent *e)
 void TfrmFtpClient::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmFtpClient::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }
 
 void TfrmFtpClient::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmFtpClient::closeEvent(QCloseEvent *e)
@@ -955,8 +955,8 @@ void TfrmFtpClient::closeEvent(QCloseEvent *e)
         m_worker->wait();
     SaveFormStorageToIni(m_storage, QString());
     Stage = 3;
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::closeEvent(e);
 }
 

@@ -213,13 +213,13 @@ void TfrmGetInfoFile::showEvent(QShowEvent *e)
             move(g.topLeft());
         }
     }
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmGetInfoFile::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }

@@ -112,8 +112,8 @@ void TfrmTrans::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (ActivationStage == 0)
         ActivationStage = 1;
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmTrans::changeEvent(QEvent *e)
@@ -125,13 +125,13 @@ void TfrmTrans::changeEvent(QEvent *e)
         ActivationStage = 2;
         QCursor::setPos(btnAbbrechen->mapToGlobal(btnAbbrechen->rect().center()));
     }
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmTrans::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(WindowTag);
     QDialog::hideEvent(e);
 }

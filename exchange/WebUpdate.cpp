@@ -902,22 +902,22 @@ void TfrmUpdate::watchdogTick()
 void TfrmUpdate::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmUpdate::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }
 
 void TfrmUpdate::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating && selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmUpdate::closeEvent(QCloseEvent *e)

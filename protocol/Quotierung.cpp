@@ -896,15 +896,15 @@ void TfrmQuotierung::btnCopyClick()
 void TfrmQuotierung::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
     m_stage = 2;
 }
 
 void TfrmQuotierung::hideEvent(QHideEvent *event)
 {
-    if (frmSwitcher && !event->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !event->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(event);
 }
 
@@ -916,8 +916,8 @@ void TfrmQuotierung::changeEvent(QEvent *event)
     btnHtml->setEnabled(Calculated);
     spnYearChange();
     UpdateCalculateButton();
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmQuotierung::closeEvent(QCloseEvent *event)

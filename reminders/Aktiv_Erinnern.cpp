@@ -265,8 +265,8 @@ void TfrmPlanErinnerung::showEvent(QShowEvent *e)
             if (w->objectName() == QLatin1String("frmUhr") && w->internalWinId())
                 own << quintptr(w->internalWinId());
         QList<std::pair<quintptr, quintptr>> selectors;
-        for (TfrmSwitcher *s : {frmSwitcher.data(), frmProgStarter.data(), frmMakroStarter.data(),
-                                frmTextbausteine.data(), frmClipboard.data(), frmPasswort.data()})
+        for (SelectorWindow *s : {selectorWindow.data(), programPicker.data(), macroPicker.data(),
+                                  textBlockPicker.data(), clipboardPicker.data(), passwordPicker.data()})
             if (s && s->internalWinId())
                 selectors.append({quintptr(s->internalWinId()), s->GetSwitchBackWindow()});
         m_returnWindow = ReturnWindowFor(platform::x11::activeWindow(), own, selectors);

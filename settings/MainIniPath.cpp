@@ -244,14 +244,14 @@ void TfrmMainIni::WriteMainIniLocation()
 void TfrmMainIni::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmMainIni::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(WindowTag);
     QDialog::hideEvent(e);
 }
 
@@ -266,6 +266,6 @@ void TfrmMainIni::changeEvent(QEvent *e)
     btnIniPlaceBrowse->setEnabled(!Portable);
     if (!Portable)
         fnmIniPlaceChange();
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }

@@ -13,7 +13,7 @@
 #include "foundation/Texts.h"
 #include "settings/Optionen.h"
 #include "settings/StoredMacro.h"
-#include "tools/MakroErstellen.h"
+#include "tools/MacroEditor.h"
 
 namespace
 {
@@ -76,9 +76,9 @@ void TfrmOptionen::noticeBoxChanged(const QString &box)
 
 bool TfrmOptionen::editMacro(const QString &title, QString &macro)
 {
-    if (!frmMakro)
-        frmMakro = new TfrmMakro(this);
-    QPointer<TfrmMakro> editor = frmMakro;
+    if (!macroEditor)
+        macroEditor = new MacroEditor(this);
+    QPointer<MacroEditor> editor = macroEditor;
     const auto done = qScopeGuard([editor] {
         if (editor) {
             editor->close();

@@ -209,8 +209,8 @@ TEST_F(ClientWindow, SettingsRecolourTheBarAndSwitchTheLanguage)
     EXPECT_EQ(client->btnCancel->text(), QStringLiteral("C&lose"));
     EXPECT_EQ(client->shpStatus->palette().color(QPalette::Window), QColor(0x03, 0x02, 0x01));
     // The main program's entry is in the client's window selector.
-    ASSERT_TRUE(frmSwitcher);
-    EXPECT_EQ(frmSwitcher->ItemCount(), 2);
+    ASSERT_TRUE(selectorWindow);
+    EXPECT_EQ(selectorWindow->ItemCount(), 2);
 }
 
 TEST_F(ClientWindow, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)

@@ -258,7 +258,7 @@ TEST_F(ClockMenus, EitherMenuThatOpensMarksTheClockActive)
         frmUhr->UpdateActivationStatus(2); // the program lost the focus
         ASSERT_GE(frmUhr->ActivationStatusNow(), 4) << name;
         open();
-        const bool others = frmSwitcher && frmSwitcher->HasOtherWindows();
+        const bool others = selectorWindow && selectorWindow->HasOtherWindows();
         EXPECT_EQ(frmUhr->ActivationStatusNow(), others ? 2 : 1) << name;
     }
 }

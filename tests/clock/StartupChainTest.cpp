@@ -63,7 +63,7 @@ protected:
     // Which of the chain's windows exist, in creation order.
     static std::vector<bool> created()
     {
-        return {!frmUhr.isNull(),      !iconsWindow.isNull(),  !frmSwitcher.isNull(),
+        return {!frmUhr.isNull(),      !iconsWindow.isNull(),  !selectorWindow.isNull(),
                 !frmOptionen.isNull(), !frmProtokoll.isNull(), !frmAktivitaeten.isNull()};
     }
 };
@@ -84,9 +84,9 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
                 frmOptionen->OnAppearanceChanged && frmOptionen->OnTestActivityReminder);
     EXPECT_TRUE(frmProtokoll->OnSendCommand);
     EXPECT_TRUE(frmAktivitaeten->OnSendCommand);
-    EXPECT_TRUE(frmSwitcher->OnItemAdded && frmSwitcher->OnItemRemoved && frmSwitcher->OnSelected &&
-                frmSwitcher->OnShortcutToggle && frmSwitcher->closesOnDeactivate());
-    EXPECT_EQ(frmSwitcher->windowIds(), QList<int>{1300});
+    EXPECT_TRUE(selectorWindow->OnItemAdded && selectorWindow->OnItemRemoved && selectorWindow->OnSelected &&
+                selectorWindow->OnShortcutToggle && selectorWindow->closesOnDeactivate());
+    EXPECT_EQ(selectorWindow->windowIds(), QList<int>{1300});
 
     ASSERT_TRUE(SplashScreen);
     EXPECT_TRUE(SplashScreen->isVisible());
@@ -149,7 +149,7 @@ TEST_F(StartupChainTest, SplashAlreadyGoneShowsNothingAndDoesNotFail)
     };
     EXPECT_EQ(chain.run(), 1);
     EXPECT_TRUE(SplashScreen.isNull());
-    EXPECT_TRUE(frmSwitcher.isNull());
+    EXPECT_TRUE(selectorWindow.isNull());
 }
 
 TEST_F(StartupChainTest, WaitsUntilAWindowReportsReady)
