@@ -431,6 +431,8 @@ def word_re(names):
 # ---- the plan for one folder --------------------------------------------------------------------
 
 class Plan:
+    file_rows = FILES
+
     def __init__(self, folder, files, texts):
         self.folder = folder
         self.moves = []          # (old path, new path)
@@ -567,6 +569,7 @@ class Plan:
                 names[old] = new
         pat = word_re(names) if names else None
         path_pat = self.path_re()
+        bare_pat = self.bare_re()
 
         def fix_include(piece):
             m = re.match(r'(#[ \t]*include[ \t]*")([^"]*)(")', piece)
@@ -594,6 +597,8 @@ class Plan:
                     piece = pat.sub(lambda m: names[m.group(0)], piece)
                 if path_pat:
                     piece = path_pat.sub(self.path_sub, piece)
+                if bare_pat:
+                    piece = bare_pat.sub(lambda m: self.bare_map()[m.group(1)] + m.group(2), piece)
             out.append(piece)
         return "".join(out)
 
@@ -602,6 +607,19 @@ class Plan:
             return None
         alts = "|".join(re.escape(o) for o in sorted(self.stem_map, key=len, reverse=True))
         return re.compile(r"(?<![A-Za-z0-9_])(" + alts + r")(\.h|\.cpp)\b")
+
+    def bare_map(self):
+        """Moved files a comment may name without their folder: those whose name is unique."""
+        every = [os.path.basename(o) for _, o, _, tests in self.file_rows for o in [o] + [t for t, _ in tests]]
+        return {os.path.basename(o): os.path.basename(n) for o, n in self.stem_map.items()
+                if every.count(os.path.basename(o)) == 1}
+
+    def bare_re(self):
+        names = self.bare_map()
+        if not names:
+            return None
+        alts = "|".join(re.escape(o) for o in sorted(names, key=len, reverse=True))
+        return re.compile(r"(?<![A-Za-z0-9_/.])(" + alts + r")(\.h|\.cpp)\b")
 
     def path_sub(self, m):
         return self.stem_map[m.group(1)] + m.group(2)
@@ -703,7 +721,9 @@ def run_folder(folder, dry_run, commit, fmt):
 def self_test():
     """The lexer and the edits on the texts where a simple search and replace goes wrong."""
     plan = Plan.__new__(Plan)
-    plan.stem_map = {"lib/Alt": "lib/New", "tests/lib/AltTest": "tests/lib/NewTest"}
+    plan.stem_map = {"lib/Alt": "lib/New", "tests/lib/AltTest": "tests/lib/NewTest", "lib/AltB": "lib/NewB"}
+    plan.file_rows = [("lib", "lib/Alt", "lib/New", [("tests/lib/AltTest", "tests/lib/NewTest")]),
+                      ("lib", "lib/AltB", "lib/NewB", []), ("other", "other/AltB", "other/NewerB", [])]
     plan.names = {"TfrmAlt": "NewWindow", "frmAlt": "newWindow"}
     plan.suites = {"AltSuite": "NewSuite", "New": "NewTest"}
     plan.suite_files = {"AltSuite": {"tests/lib/AltTest.cpp"}, "New": set()}
@@ -730,6 +750,9 @@ def self_test():
         ("includes by folder path, by folder-local name, paths in comments", "lib/Use.cpp",
          '#include "lib/Alt.h"\n#include "Alt.h"\n#  include "../lib/Alt.h"\n// lib/Alt.cpp:12\n',
          '#include "lib/New.h"\n#include "New.h"\n#  include "../lib/New.h"\n// lib/New.cpp:12\n'),
+        ("a comment names a moved file without its folder", "other/Use.cpp",
+         "// as in Alt.cpp, not in MyAlt.cpp, x/Alt.cpp or AltB.h (two of them)\n",
+         "// as in New.cpp, not in MyAlt.cpp, x/Alt.cpp or AltB.h (two of them)\n"),
         ("a bare include from another folder names another file", "other/Use.cpp",
          '#include "Alt.h"\n#include "lib/AltOther.h"\n', '#include "Alt.h"\n#include "lib/AltOther.h"\n'),
         ("the moved test file: its moc file and its suite", "tests/lib/NewTest.cpp",
@@ -750,8 +773,8 @@ def self_test():
             failed += 1
     build = plan.edit_build_file(
         "lib/CMakeLists.txt",
-        "set(_a Alt.cpp Alt.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/Alt.cpp)\nctest -R '^(AltSuite|New)\\.'\n")
-    if build != "set(_a New.cpp New.h AltB.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/New.cpp)\nctest -R '^(NewSuite|NewTest)\\.'\n":
+        "set(_a Alt.cpp Alt.h AltBx.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/Alt.cpp)\nctest -R '^(AltSuite|New)\\.'\n")
+    if build != "set(_a New.cpp New.h AltBx.cpp)\ntarget_sources(x PRIVATE ${SRC}/lib/New.cpp)\nctest -R '^(NewSuite|NewTest)\\.'\n":
         print(f"FAIL build files: {build!r}")
         failed += 1
     print(f"{len(cases) + 1 - failed} of {len(cases) + 1} cases pass")
