@@ -82,7 +82,8 @@ FILES = [
     ("reminders", "reminders/Aufgaben_Plan", "reminders/TaskPlanDialog", []),
     ("reminders", "reminders/CountDown_Plan", "reminders/CountDownPlanDialog", []),
     ("reminders", "reminders/Meldung", "reminders/NoticeDialog", []),
-    ("reminders", "reminders/PausenMeldung", "reminders/PauseNotice", []),
+    # PauseNotice is taken: the break reminders' interface that the dialog serves.
+    ("reminders", "reminders/PausenMeldung", "reminders/PauseNoticeDialog", []),
     ("reminders", "reminders/RoterRahmen", "reminders/RedFrame", []),
     # WeekOverview moves first: its name is free before the window takes a name next to it.
     ("reminders", "reminders/WeekOverview", "reminders/WeekTable", []),
@@ -144,7 +145,7 @@ CLASSES = [
     ("reminders", "TfrmAufgabenPlan", "TaskPlanDialog"),
     ("reminders", "TfrmCountDownPlan", "CountDownPlanDialog"),
     ("reminders", "TfrmMeldung", "NoticeDialog"),
-    ("reminders", "TfrmPause", "PauseNotice"),
+    ("reminders", "TfrmPause", "PauseNoticeDialog"),
     ("reminders", "TfrmRahmen", "RedFrame"),
     ("reminders", "TfrmWoche", "WeekOverviewWindow"),
     ("reminders", "TfrmTimer", "MiniTimerWindow"),
@@ -220,7 +221,7 @@ POINTERS = [
     ("reminders", "frmAufgabenPlan", "taskPlanDialog"),
     ("reminders", "frmCountDownPlan", "countDownPlanDialog"),
     ("reminders", "frmMeldung", "noticeDialog"),
-    ("reminders", "frmPause", "pauseNotice"),
+    ("reminders", "frmPause", "pauseNoticeDialog"),
     ("reminders", "frmRahmen", "redFrame"),
     ("reminders", "frmWoche", "weekOverviewWindow"),
     ("reminders", "frmTimer", "miniTimerWindow"),
@@ -304,10 +305,14 @@ STORED_LITERALS = {
     # Settings written under an objectName (the picker's list and visibility, stored properties),
     # as the tests spell them in their ini fixtures.
     "frmTextbausteine_lstEins=1", "frmTextbausteine_Active=2", "frmOptionen.Lines", "frmAktivitaeten:2:visible",
-    # Ini sections of windows whose section carries the old class name.
-    "TfrmStart", "TfrmOptionen", "TfrmPwChange",
     # The link's class constants (peers find each other by them) and text id 0.
     "TfrmUhr", "TfrmQorClient", "TfrmScrn",
+}
+# Stored only where the line says so: the ini sections of windows whose section carries the
+# old class name. Elsewhere (an assertion's label, a test's list) the same text is a class
+# name that a person renames or keeps.
+STORED_IN_CONTEXT = {
+    "TfrmStart": r"\bTWindowFrame\b", "TfrmOptionen": r"\bTWindowFrame\b", "TfrmPwChange": r"\bTWindowFrame\b",
 }
 
 SOURCE_SUFFIXES = (".h", ".cpp")
@@ -537,7 +542,10 @@ class Plan:
                         raw = RAW_PREFIX_RE.match(piece)
                         if raw:
                             body = piece[raw.end():len(piece) - len(raw.group(1)) - 2]
-                        if body not in STORED_LITERALS:
+                        context = STORED_IN_CONTEXT.get(body)
+                        stored = body in STORED_LITERALS or (
+                            context and re.search(context, self.texts[p].splitlines()[line - 1]))
+                        if not stored:
                             self.refusals.append(f"literal {p}:{line}: {piece}")
                     line += piece.count("\n")
 
