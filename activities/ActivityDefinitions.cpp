@@ -8,10 +8,10 @@
 #include "foundation/Codec1252.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/SafeFile.h"
 #include "foundation/TextOrder.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {

@@ -13,10 +13,10 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {

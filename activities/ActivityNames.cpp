@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 QString ActivityName(const QString &Group, const QString &Child)
 {

@@ -24,10 +24,10 @@
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
 #include "foundation/NamedWidget.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Pointer.h"
 #include "tools/Switcher.h"
@@ -355,8 +355,8 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
 
 TfrmPlanung::~TfrmPlanung()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(PlanungTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(PlanungTag);
 }
 
 void TfrmPlanung::ReloadTexts()

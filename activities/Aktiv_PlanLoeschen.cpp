@@ -16,9 +16,9 @@
 #include "foundation/DateEnter.h"
 #include "foundation/FormStorage.h"
 #include "foundation/NamedWidget.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "tools/Switcher.h"
 #include "tools/SwitcherEntry.h"
@@ -136,8 +136,8 @@ void TfrmPlanLoeschen::ReloadTexts()
 
 TfrmPlanLoeschen::~TfrmPlanLoeschen()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(PlanLoeschenTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(PlanLoeschenTag);
 }
 
 PlanDeleteFilter TfrmPlanLoeschen::Filter() const

@@ -40,10 +40,10 @@
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "tools/Switcher.h"
 
@@ -368,8 +368,8 @@ void TfrmAktivitaeten::showEvent(QShowEvent *e)
 {
     Stage.raise(6);
     EnsureRecordsView();
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(tagOf(this));
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(tagOf(this));
     QWidget::showEvent(e);
     Stage.raise(7);
 }
@@ -380,8 +380,8 @@ void TfrmAktivitaeten::changeEvent(QEvent *e)
         Stage.raise(8);
         // The definitions may have come or gone since the window was made.
         UpdateCalculateButton();
-        if (frmSwitcher)
-            frmSwitcher->MoveWindowToTop(tagOf(this));
+        if (selectorWindow)
+            selectorWindow->MoveWindowToTop(tagOf(this));
         Stage.raise(9);
     }
     QWidget::changeEvent(e);
@@ -411,8 +411,8 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
         btnResetLogClick();
     if (btnResetDef->isEnabled())
         btnResetDefClick();
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(tagOf(this));
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(tagOf(this));
     Stage.raise(11);
 }
 

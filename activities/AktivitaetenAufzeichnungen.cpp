@@ -28,9 +28,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/SystemFacts.h"
 
 namespace

@@ -16,10 +16,10 @@
 
 #include "activities/DefinitionTreeView.h"
 #include "activities/Query.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/UnsavedQuestion.h"
-#include "foundation/Var_und_Const.h"
 #include <QKeyEvent>
 #include <QTableView>
 

@@ -26,11 +26,11 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
-#include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {
@@ -378,7 +378,7 @@ void TfrmAktivitaeten::AddPlanEntries(bool copy)
 {
     const int existing = int(PlanRows().size());
     if (existing >= plan::MaxEntries) {
-        TMeldung::Create(text(3888), text(3889), MB_OK | MB_ICONINFORMATION);
+        QueuedMessages::Create(text(3888), text(3889), MB_OK | MB_ICONINFORMATION);
         return;
     }
     TfrmPlanung dialog(this);

@@ -4,7 +4,7 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 using namespace analysis;
 

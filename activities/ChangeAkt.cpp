@@ -68,8 +68,8 @@ TfrmAktChange::TfrmAktChange(QWidget *parent)
 
 TfrmAktChange::~TfrmAktChange()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(ChangeTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(ChangeTag);
 }
 
 void TfrmAktChange::SetActivities(const QString &From, const QStringList &Names)
@@ -116,21 +116,21 @@ void TfrmAktChange::resizeEvent(QResizeEvent *e)
 
 void TfrmAktChange::showEvent(QShowEvent *e)
 {
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(ChangeTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(ChangeTag);
     QDialog::showEvent(e);
 }
 
 void TfrmAktChange::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(ChangeTag);
+    if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(ChangeTag);
     QDialog::hideEvent(e);
 }
 
 void TfrmAktChange::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(ChangeTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
+        selectorWindow->MoveWindowToTop(ChangeTag);
     QDialog::changeEvent(e);
 }

@@ -9,9 +9,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 
 namespace cleanup
 {

@@ -48,8 +48,8 @@ TfrmAktivitaetenauswahl::TfrmAktivitaetenauswahl(QWidget *parent)
 
 TfrmAktivitaetenauswahl::~TfrmAktivitaetenauswahl()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(ChooserTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(ChooserTag);
 }
 
 void TfrmAktivitaetenauswahl::SetActivities(const QStringList &Names)
@@ -93,22 +93,22 @@ void TfrmAktivitaetenauswahl::btnNewAktClick()
 
 void TfrmAktivitaetenauswahl::showEvent(QShowEvent *e)
 {
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(ChooserTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(ChooserTag);
     QWidget::showEvent(e);
 }
 
 void TfrmAktivitaetenauswahl::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(ChooserTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(ChooserTag);
 }
 
 void TfrmAktivitaetenauswahl::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(ChooserTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
+        selectorWindow->MoveWindowToTop(ChooserTag);
     QWidget::changeEvent(e);
 }
 

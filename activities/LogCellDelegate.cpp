@@ -4,7 +4,7 @@
 #include "activities/RecordEditing.h"
 #include "foundation/Cp1252Validator.h"
 #include "foundation/Durations.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/MaskEdit.h"
 
 QString TLogCellDelegate::MaskOf(int Column)

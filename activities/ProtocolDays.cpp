@@ -2,7 +2,7 @@
 
 #include "activities/AnalysisProtocol.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 #include "foundation/DateTime.h"
 #include "protocol/MonthFile.h"

@@ -87,8 +87,8 @@ TfrmAbfrage::TfrmAbfrage(QWidget *parent)
 
 TfrmAbfrage::~TfrmAbfrage()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(QueryTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(QueryTag);
 }
 
 QString TfrmAbfrage::Title() const
@@ -114,23 +114,23 @@ bool TfrmAbfrage::eventFilter(QObject *watched, QEvent *e)
 
 void TfrmAbfrage::showEvent(QShowEvent *e)
 {
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(QueryTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(QueryTag);
     QDialog::showEvent(e);
 }
 
 void TfrmAbfrage::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(QueryTag);
+    if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(QueryTag);
     QDialog::hideEvent(e);
 }
 
 void TfrmAbfrage::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (frmSwitcher)
-            frmSwitcher->MoveWindowToTop(QueryTag);
+        if (selectorWindow)
+            selectorWindow->MoveWindowToTop(QueryTag);
         // The pointer rests on Cancel, so that a click without looking changes nothing.
         if (!m_activated) {
             m_activated = true;

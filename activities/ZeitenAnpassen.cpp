@@ -129,8 +129,8 @@ TfrmZeiten::TfrmZeiten(QWidget *parent)
 
 TfrmZeiten::~TfrmZeiten()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(ZeitenTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(ZeitenTag);
 }
 
 void TfrmZeiten::ApplyFont(const QFont &Font)
@@ -204,8 +204,8 @@ void TfrmZeiten::showTimes()
 
 void TfrmZeiten::showEvent(QShowEvent *e)
 {
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(ZeitenTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(ZeitenTag);
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
@@ -215,14 +215,14 @@ void TfrmZeiten::showEvent(QShowEvent *e)
 
 void TfrmZeiten::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(ZeitenTag);
+    if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(ZeitenTag);
     QDialog::hideEvent(e);
 }
 
 void TfrmZeiten::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(ZeitenTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
+        selectorWindow->MoveWindowToTop(ZeitenTag);
     QDialog::changeEvent(e);
 }

@@ -3,8 +3,8 @@
 // program title and version (they stand in the month files' footers).
 
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 inline void SetUpBenchGlobals()
 {

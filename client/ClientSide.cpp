@@ -5,8 +5,8 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 using namespace tymlink;
 

@@ -13,9 +13,9 @@
 #include "foundation/ColorRef.h"
 #include "foundation/FormStorage.h"
 #include "foundation/Locations.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Monitors.h"
@@ -78,8 +78,8 @@ void TfrmQorClient::presence(bool running)
     if (!running) {
         // What the bar showed is no longer known: it says so and waits.
         Side.ActivityName.clear();
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(MainProgramEntry);
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(MainProgramEntry);
         setLabel(text(txtMainNotRunning));
         return;
     }
@@ -111,8 +111,8 @@ void TfrmQorClient::HandleInfoItem(const TInfoRecord &item)
         HideForAWhile();
         break;
     case InfoAction::MainActivated:
-        if (frmSwitcher)
-            frmSwitcher->MoveWindowToTop(MainProgramEntry);
+        if (selectorWindow)
+            selectorWindow->MoveWindowToTop(MainProgramEntry);
         break;
     case InfoAction::StayOnTop:
         m_restoreRequested = false;
@@ -133,8 +133,8 @@ void TfrmQorClient::HandleInfoItem(const TInfoRecord &item)
         ApplyFont(AppFont);
         break;
     case InfoAction::ShutDown:
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(MainProgramEntry);
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(MainProgramEntry);
         close();
         return;
     }
@@ -165,9 +165,9 @@ void TfrmQorClient::HandleSettings(const TClientSettings &settings)
     panAktivitaet->setFrameStyle(inner);
     panAktivitaet->setLineWidth(settings.OuterBevel == 1 ? 1 : 2);
     if (settings.MainAppHandle == 0 || qint32(settings.MainAppHandle) < 0) {
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(MainProgramEntry);
-    } else if (TfrmSwitcher *s = Switcher(false)) {
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(MainProgramEntry);
+    } else if (SelectorWindow *s = Switcher(false)) {
         s->RegisterWindow(MainProgramEntry);
     }
     UpdateStatus(StatusEvent::Refresh);

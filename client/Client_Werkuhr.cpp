@@ -32,13 +32,13 @@
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Monitors.h"
@@ -176,8 +176,8 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
         if (m_closing)
             return;
         if (s == Qt::ApplicationActive) {
-            if (frmSwitcher)
-                frmSwitcher->MoveWindowToTop(ClientEntry);
+            if (selectorWindow)
+                selectorWindow->MoveWindowToTop(ClientEntry);
             UpdateStatus(StatusEvent::AppActivated);
             Side.Queue(QStringLiteral("2ClientActivated"));
             EnsureStayOnTop(false);
@@ -213,8 +213,8 @@ TfrmQorClient::~TfrmQorClient()
     qApp->removeEventFilter(this);
     if (Chooser)
         delete Chooser.data();
-    if (frmSwitcher)
-        delete frmSwitcher.data();
+    if (selectorWindow)
+        delete selectorWindow.data();
 }
 
 int TfrmQorClient::scaled(int v) const
@@ -441,8 +441,8 @@ void TfrmQorClient::ApplyLanguage()
         Side.ActivityList[0] = text(txtEndOfWork);
         fillLists();
     }
-    if (frmSwitcher)
-        frmSwitcher->TranslateTexts();
+    if (selectorWindow)
+        selectorWindow->TranslateTexts();
     UpdateCaption();
 }
 
@@ -464,16 +464,16 @@ void TfrmQorClient::ShowAbout()
     if (!m_about) {
         m_about = new TAboutBoxDlg(this);
         m_about->OnShow = [](QObject *) {
-            if (frmSwitcher)
-                frmSwitcher->RegisterWindow(AboutEntry);
+            if (selectorWindow)
+                selectorWindow->RegisterWindow(AboutEntry);
         };
         m_about->OnHide = [](QObject *) {
-            if (frmSwitcher)
-                frmSwitcher->UnregisterWindow(AboutEntry);
+            if (selectorWindow)
+                selectorWindow->UnregisterWindow(AboutEntry);
         };
         m_about->OnActivate = [](QObject *) {
-            if (frmSwitcher)
-                frmSwitcher->MoveWindowToTop(AboutEntry);
+            if (selectorWindow)
+                selectorWindow->MoveWindowToTop(AboutEntry);
         };
     }
     if (m_about->IsShowing()) {
@@ -553,7 +553,7 @@ void TfrmQorClient::AdjustWidth()
 
 bool TfrmQorClient::offersOtherWindows() const
 {
-    return frmSwitcher && frmSwitcher->HasOtherWindows();
+    return selectorWindow && selectorWindow->HasOtherWindows();
 }
 
 Foreground TfrmQorClient::foreground() const
@@ -563,7 +563,7 @@ Foreground TfrmQorClient::foreground() const
         return Foreground::OtherProgram;
     if (active == this)
         return Foreground::ClientWindow;
-    if (active == frmSwitcher.data())
+    if (active == selectorWindow.data())
         return Foreground::SelectorWindow;
     return Foreground::OtherOwnWindow;
 }
@@ -588,11 +588,11 @@ void TfrmQorClient::changeStatus(int next)
 {
     const bool wasInactive = m_status == 0 || m_status >= 4;
     if (wasInactive && next <= 3 && m_status != 0) {
-        if (frmSwitcher) {
+        if (selectorWindow) {
             if (next <= 2)
-                frmSwitcher->MoveWindowToTop(ClientEntry);
+                selectorWindow->MoveWindowToTop(ClientEntry);
             else if (QApplication::activeWindow())
-                frmSwitcher->MoveWindowToTopByCaption(QApplication::activeWindow()->windowTitle());
+                selectorWindow->MoveWindowToTopByCaption(QApplication::activeWindow()->windowTitle());
         }
         Side.Queue(QStringLiteral("2ClientActivated"));
     } else if (!wasInactive && next >= 4) {
@@ -866,12 +866,12 @@ void TfrmQorClient::secondTick()
 
 // ---- the selector ------------------------------------------------------------------------
 
-TfrmSwitcher *TfrmQorClient::Switcher(bool create)
+SelectorWindow *TfrmQorClient::Switcher(bool create)
 {
-    if (frmSwitcher || !create)
-        return frmSwitcher;
-    auto *s = new TfrmSwitcher(TfrmSwitcher::ClientSelector);
-    frmSwitcher = s;
+    if (selectorWindow || !create)
+        return selectorWindow;
+    auto *s = new SelectorWindow(SelectorWindow::ClientSelector);
+    selectorWindow = s;
     s->SetShortcutsVisible(cbxShortcutSwitcher->isChecked());
     s->EnableCloseOnDeactivate();
     s->OnItemAdded = [this](QObject *) { EnsureStayOnTop(false); };
@@ -895,23 +895,24 @@ void TfrmQorClient::ShowSwitcher(bool fullMode)
 
 void TfrmQorClient::FinishSwitcher(bool cancel, bool evenInFullMode)
 {
-    if (frmSwitcher && frmSwitcher->isVisible() && (evenInFullMode || !frmSwitcher->IsFullMode())) {
+    if (selectorWindow && selectorWindow->isVisible() && (evenInFullMode || !selectorWindow->IsFullMode())) {
         if (cancel)
-            frmSwitcher->ClickCancel();
+            selectorWindow->ClickCancel();
         else
-            frmSwitcher->ClickOK();
+            selectorWindow->ClickOK();
     }
     m_hub->CtrlTabPending = false;
 }
 
 void TfrmQorClient::SwitcherClosed(int selectedId, bool hasSelection)
 {
-    if (frmSwitcher && frmSwitcher->ModalResult() == TfrmSwitcher::mrOk && hasSelection && selectedId >= 0) {
+    if (selectorWindow && selectorWindow->ModalResult() == SelectorWindow::mrOk && hasSelection &&
+        selectedId >= 0) {
         switch (selectedId) {
         case MainProgramEntry:
             // The main program brings its own window up on the client's second-start message.
             if (SendLinkMessage(QLatin1String(ClockClass), WM_REMOTECONTROL, {}, 1000) != LINK_HANDLED)
-                frmSwitcher->UnregisterWindow(MainProgramEntry);
+                selectorWindow->UnregisterWindow(MainProgramEntry);
             break;
         case ClientEntry:
             raise();
@@ -922,17 +923,17 @@ void TfrmQorClient::SwitcherClosed(int selectedId, bool hasSelection)
                 Chooser->raise();
                 Chooser->activateWindow();
             } else {
-                frmSwitcher->UnregisterWindow(ChooserTag);
+                selectorWindow->UnregisterWindow(ChooserTag);
             }
             break;
         case AboutEntry:
             if (m_about && m_about->IsShowing())
                 m_about->BringToFront();
             else
-                frmSwitcher->UnregisterWindow(AboutEntry);
+                selectorWindow->UnregisterWindow(AboutEntry);
             break;
         default:
-            frmSwitcher->UnregisterWindow(selectedId);
+            selectorWindow->UnregisterWindow(selectedId);
             break;
         }
     }
@@ -977,8 +978,8 @@ void TfrmQorClient::closeEvent(QCloseEvent *e)
         frame->savePosition();
     if (Chooser)
         Chooser->close();
-    if (frmSwitcher)
-        frmSwitcher->close();
+    if (selectorWindow)
+        selectorWindow->close();
     e->accept();
     QCoreApplication::quit();
 }
@@ -987,8 +988,8 @@ void TfrmQorClient::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && !m_closing) {
         if (isActiveWindow()) {
-            if (frmSwitcher)
-                frmSwitcher->MoveWindowToTop(ClientEntry);
+            if (selectorWindow)
+                selectorWindow->MoveWindowToTop(ClientEntry);
             UpdateStatus(StatusEvent::FormActivated);
         } else {
             UpdateStatus(StatusEvent::FormDeactivated);

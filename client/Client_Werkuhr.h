@@ -33,7 +33,7 @@ class QTimer;
 class TAboutBoxDlg;
 class TFormStorage;
 class TfrmFragAktClient;
-class TfrmSwitcher;
+class SelectorWindow;
 class TPickerHub;
 
 class TfrmQorClient : public QWidget
@@ -90,7 +90,7 @@ public:
     void FinishSwitcher(bool cancel, bool evenInFullMode);
     void SwitcherClosed(int selectedId, bool hasSelection);
     // The selector of the client, made when missing and wired.
-    TfrmSwitcher *Switcher(bool create);
+    SelectorWindow *Switcher(bool create);
 
     // Components, by their names.
     QFrame *panAktivitaet;

@@ -44,8 +44,8 @@ TfrmFragAktClient::TfrmFragAktClient(QWidget *parent)
 
 TfrmFragAktClient::~TfrmFragAktClient()
 {
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(ChooserTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(ChooserTag);
 }
 
 void TfrmFragAktClient::SetList(const QStringList &entries)
@@ -99,21 +99,21 @@ void TfrmFragAktClient::btnCancelClick()
 
 void TfrmFragAktClient::showEvent(QShowEvent *e)
 {
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(ChooserTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(ChooserTag);
     QWidget::showEvent(e);
 }
 
 void TfrmFragAktClient::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(ChooserTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(ChooserTag);
 }
 
 void TfrmFragAktClient::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(ChooserTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
+        selectorWindow->MoveWindowToTop(ChooserTag);
     QWidget::changeEvent(e);
 }

@@ -9,11 +9,11 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "platform/Session.h"
 #include "tools/Switcher.h"
 

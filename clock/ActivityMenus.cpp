@@ -19,10 +19,10 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
-#include "foundation/Meldung.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 
 namespace
@@ -249,8 +249,8 @@ void TActivityMenus::RebuildActivityMenus()
         if (ActivityRecording)
             switchRecordingOff();
         if (QFileInfo::exists(fileName))
-            TMeldung::Create(Format(text(103), {QFileInfo(fileName).fileName()}), text(1222),
-                             MB_OK | MB_ICONWARNING);
+            QueuedMessages::Create(Format(text(103), {QFileInfo(fileName).fileName()}), text(1222),
+                                   MB_OK | MB_ICONWARNING);
     }
     Items = ActivityMenuItemsOfBytes(bytes, text(txtBreak));
     fillMenu(mnuAktivitaet1);

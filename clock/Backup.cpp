@@ -9,9 +9,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
-#include "foundation/Meldung.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 namespace backup
 {
@@ -178,7 +178,7 @@ bool Chain::start(const Job &job)
         // An automatic backup says so once a run: its plan moves on below, and a setting
         // that stays wrong must not pile up a message every time it comes due.
         if (job.kind != 0 || !m_refusalReported)
-            TMeldung::Create(Format(text(7801), {m_base}), text(1221), MB_OK | MB_ICONERROR);
+            QueuedMessages::Create(Format(text(7801), {m_base}), text(1221), MB_OK | MB_ICONERROR);
         if (job.kind == 0)
             m_refusalReported = true;
         finish(Outcome::Refused, m_base);
@@ -242,7 +242,7 @@ void Chain::folderReady(const QString &partial)
     m_partial = partial;
     const QString warning = FreeSpaceWarning(driveName(m_base), freeBytes(m_base), m_job.warnMb);
     if (!warning.isEmpty())
-        TMeldung::Create(warning, text(1300), MB_OK | MB_ICONWARNING);
+        QueuedMessages::Create(warning, text(1300), MB_OK | MB_ICONWARNING);
     QString source = cleanFolder(m_job.dataDir);
     auto *copy = new TCopyWholeDir(source, partial, QString(), QStringLiteral("Backup"), m_job.kind == 1);
     copy->OnDone = [this](TFileThread *t) { copyDone(static_cast<TCopyWholeDir *>(t)->Result); };
@@ -280,7 +280,7 @@ void Chain::copyDone(bool ok)
                 continue;
             const QString dest = partial + u'/' + f.second;
             if (!CopyFile(f.first, dest))
-                TMeldung::Create(Format(text(101), {dest}), text(1220), MB_OK | MB_ICONERROR);
+                QueuedMessages::Create(Format(text(101), {dest}), text(1220), MB_OK | MB_ICONERROR);
         }
         // A backup made earlier today stays until this one is complete.
         const QString dated = base + u'/' + DatedBackupName(today);
@@ -343,7 +343,7 @@ void Chain::reportOnce(const QString &textToShow, const QString &caption)
     if (m_job.kind == 0 && m_failReported)
         return;
     m_failReported = true;
-    TMeldung::Create(textToShow, caption, MB_OK | MB_ICONERROR);
+    QueuedMessages::Create(textToShow, caption, MB_OK | MB_ICONERROR);
 }
 
 } // namespace backup

@@ -17,8 +17,8 @@
 #include "exchange/FTP_QOR.h"
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/X11Session.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/Abwesenheiten.h"
@@ -34,17 +34,17 @@ namespace
 const char *optionsPageOf(int role)
 {
     switch (role) {
-    case TfrmSwitcher::ProgStarter:
+    case SelectorWindow::ProgStarter:
         return "tabProgrammStarter";
-    case TfrmSwitcher::MakroStarter:
+    case SelectorWindow::MakroStarter:
         return "tabMakroStarter";
-    case TfrmSwitcher::Textbausteine:
+    case SelectorWindow::Textbausteine:
         return "tabTextbausteine";
-    case TfrmSwitcher::Clipboard:
+    case SelectorWindow::Clipboard:
         return "tabClipboard";
-    case TfrmSwitcher::Passwort:
+    case SelectorWindow::Passwort:
         return "tabPasswortspeicher";
-    case TfrmSwitcher::Recent:
+    case SelectorWindow::Recent:
         return "tabRecent";
     default:
         return nullptr;
@@ -134,8 +134,8 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
 
 void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, bool hasSelection)
 {
-    auto *selector = qobject_cast<TfrmSwitcher *>(sender);
-    if (!selector || selector != frmSwitcher || selector->ModalResult() != TfrmSwitcher::mrOk ||
+    auto *selector = qobject_cast<SelectorWindow *>(sender);
+    if (!selector || selector != selectorWindow || selector->ModalResult() != SelectorWindow::mrOk ||
         !hasSelection || selectedId < 0)
         return;
     QWidget *active = QApplication::activeWindow();
@@ -169,7 +169,7 @@ void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, 
 
 void TfrmUhr::StarterShortcutToggled(QObject *sender, bool checked)
 {
-    if (auto *picker = qobject_cast<TfrmSwitcher *>(sender); picker && m_pickers)
+    if (auto *picker = qobject_cast<SelectorWindow *>(sender); picker && m_pickers)
         m_pickers->StoreState(picker, QStringLiteral("Shortcut"),
                               checked ? QStringLiteral("True") : QStringLiteral("False"));
 }
@@ -191,8 +191,8 @@ protected:
     {
         if (watched == m_clock && !Terminating && m_clock->Stage.value() >= 7) {
             if (e->type() == QEvent::WindowActivate) {
-                if (frmSwitcher)
-                    frmSwitcher->MoveWindowToTop(tagOf(m_clock));
+                if (selectorWindow)
+                    selectorWindow->MoveWindowToTop(tagOf(m_clock));
                 m_clock->UpdateActivationStatus(3);
             } else if (e->type() == QEvent::WindowDeactivate || e->type() == QEvent::Hide) {
                 m_clock->UpdateActivationStatus(4);
@@ -214,8 +214,8 @@ void TfrmUhr::connectActivation()
         if (Terminating || Stage.value() < 7)
             return;
         if (state == Qt::ApplicationActive) {
-            if (frmSwitcher)
-                frmSwitcher->MoveWindowToTop(tagOf(this));
+            if (selectorWindow)
+                selectorWindow->MoveWindowToTop(tagOf(this));
             UpdateActivationStatus(1);
             QueueClientItem(QStringLiteral("2QorbActivated"));
         } else {
@@ -234,22 +234,22 @@ void TfrmUhr::UpdateActivationStatus(int kind)
     QWidget *front = QApplication::activeWindow();
     ActivationInputs in;
     in.kind = kind;
-    in.selectorExists = frmSwitcher;
-    in.otherWindows = frmSwitcher && frmSwitcher->HasOtherWindows();
+    in.selectorExists = selectorWindow;
+    in.otherWindows = selectorWindow && selectorWindow->HasOtherWindows();
     in.clockActive = in.clockInFront = front == this;
     in.ownWindowInFront = front;
-    in.selectorInFront = front && front == frmSwitcher.data();
+    in.selectorInFront = front && front == selectorWindow.data();
     in.old = m_activation;
     const int status = ActivationStatus(in);
     const bool changed = status != m_activation;
     if (changed) {
         const bool wasInactive = m_activation == 4 || m_activation == 5;
         if (wasInactive && ActivationIsActive(status)) {
-            if (frmSwitcher) {
+            if (selectorWindow) {
                 if (status > 2 && front)
-                    frmSwitcher->MoveWindowToTopByCaption(front->windowTitle().left(128));
+                    selectorWindow->MoveWindowToTopByCaption(front->windowTitle().left(128));
                 else
-                    frmSwitcher->MoveWindowToTop(tagOf(this));
+                    selectorWindow->MoveWindowToTop(tagOf(this));
             }
             QueueClientItem(QStringLiteral("2QorbActivated"));
         }
@@ -273,7 +273,7 @@ void TfrmUhr::UpdateActivationStatus(int kind)
 void TfrmUhr::HideTaskbarButtonWhenDue()
 {
     const bool hideOption = !frmOptionen || clockoptions::boolValue(QStringLiteral("cbxHideWithinTaskbar"));
-    if (HideTaskbarButton(Stage.value(), hideOption, frmSwitcher && frmSwitcher->HasOtherWindows(),
+    if (HideTaskbarButton(Stage.value(), hideOption, selectorWindow && selectorWindow->HasOtherWindows(),
                           m_activation, TrayIcon, MinimizedToTray || isMinimized()))
         platform::x11::setSkipTaskbar(winId(), true);
 }

@@ -15,11 +15,11 @@
 #include "exchange/GetInfoFile.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
-#include "foundation/Meldung.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -153,10 +153,10 @@ void TfrmUhr::mnuProblemMeldenClick()
         // Without a mail program the report would go nowhere, unseen: the user writes from
         // wherever they write mail, to the address now in the clipboard.
         if (support.isEmpty()) {
-            TMeldung::Create(text(8978), text(1224), MB_OK | MB_ICONINFORMATION);
+            QueuedMessages::Create(text(8978), text(1224), MB_OK | MB_ICONINFORMATION);
         } else {
             QGuiApplication::clipboard()->setText(support);
-            TMeldung::Create(Format(text(8979), {support}), text(1224), MB_OK | MB_ICONINFORMATION);
+            QueuedMessages::Create(Format(text(8979), {support}), text(1224), MB_OK | MB_ICONINFORMATION);
         }
     } else {
         const QString subject =
@@ -174,15 +174,15 @@ void TfrmUhr::mnuProblemMeldenClick()
 void TfrmUhr::hookAboutBox(TAboutBoxDlg &about)
 {
     about.OnShow = [](QObject *) {
-        if (frmSwitcher)
-            frmSwitcher->RegisterWindow(1380);
+        if (selectorWindow)
+            selectorWindow->RegisterWindow(1380);
     };
     about.OnHide = [](QObject *) {
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(1380);
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(1380);
     };
     about.OnActivate = [](QObject *) {
-        if (frmSwitcher)
-            frmSwitcher->MoveWindowToTop(1380);
+        if (selectorWindow)
+            selectorWindow->MoveWindowToTop(1380);
     };
 }

@@ -1,7 +1,7 @@
 #include "clock/ClockPanel.h"
 
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 #include <QMouseEvent>
 #include <QPainter>

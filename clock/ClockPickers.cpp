@@ -9,26 +9,26 @@
 namespace
 {
 
-QPointer<TfrmSwitcher> &globalOf(TfrmSwitcher::Role role)
+QPointer<SelectorWindow> &globalOf(SelectorWindow::Role role)
 {
     switch (role) {
-    case TfrmSwitcher::ProgStarter:
-        return frmProgStarter;
-    case TfrmSwitcher::MakroStarter:
-        return frmMakroStarter;
-    case TfrmSwitcher::Textbausteine:
-        return frmTextbausteine;
-    case TfrmSwitcher::Clipboard:
-        return frmClipboard;
-    case TfrmSwitcher::Passwort:
-        return frmPasswort;
-    case TfrmSwitcher::Recent:
-        return frmRecent;
-    case TfrmSwitcher::Selector:
-    case TfrmSwitcher::ClientSelector: // the client's own; the clock makes none
+    case SelectorWindow::ProgStarter:
+        return programPicker;
+    case SelectorWindow::MakroStarter:
+        return macroPicker;
+    case SelectorWindow::Textbausteine:
+        return textBlockPicker;
+    case SelectorWindow::Clipboard:
+        return clipboardPicker;
+    case SelectorWindow::Passwort:
+        return passwordPicker;
+    case SelectorWindow::Recent:
+        return recentPicker;
+    case SelectorWindow::Selector:
+    case SelectorWindow::ClientSelector: // the client's own; the clock makes none
         break;
     }
-    return frmSwitcher;
+    return selectorWindow;
 }
 
 // A copy of a user list as the picker fill reads it.
@@ -42,18 +42,18 @@ TUserList listCopy(TUserLists::List list)
 
 } // namespace
 
-int UserListOfRole(TfrmSwitcher::Role role)
+int UserListOfRole(SelectorWindow::Role role)
 {
     switch (role) {
-    case TfrmSwitcher::ProgStarter:
+    case SelectorWindow::ProgStarter:
         return TUserLists::Programs;
-    case TfrmSwitcher::MakroStarter:
+    case SelectorWindow::MakroStarter:
         return TUserLists::Macros;
-    case TfrmSwitcher::Textbausteine:
+    case SelectorWindow::Textbausteine:
         return TUserLists::TextBlocks;
-    case TfrmSwitcher::Clipboard:
+    case SelectorWindow::Clipboard:
         return TUserLists::Clipboard;
-    case TfrmSwitcher::Passwort:
+    case SelectorWindow::Passwort:
         return TUserLists::Passwords;
     default:
         return -1;
@@ -79,25 +79,25 @@ TClockPickers::~TClockPickers()
     DiscardAll();
 }
 
-TfrmSwitcher *TClockPickers::Picker(int role, bool create)
+SelectorWindow *TClockPickers::Picker(int role, bool create)
 {
-    if (role < TfrmSwitcher::Selector || role > TfrmSwitcher::Recent)
+    if (role < SelectorWindow::Selector || role > SelectorWindow::Recent)
         return nullptr;
-    const auto r = TfrmSwitcher::Role(role);
-    QPointer<TfrmSwitcher> &picker = globalOf(r);
+    const auto r = SelectorWindow::Role(role);
+    QPointer<SelectorWindow> &picker = globalOf(r);
     // The window selector is made by the start-up with the windows' entries.
-    if (!picker && create && r != TfrmSwitcher::Selector)
+    if (!picker && create && r != SelectorWindow::Selector)
         picker = make(r);
-    else if (picker && create && r == TfrmSwitcher::Recent && picker->ItemCount() == 0)
+    else if (picker && create && r == SelectorWindow::Recent && picker->ItemCount() == 0)
         RescanRecent();
     return picker;
 }
 
 bool TClockPickers::PreCreateOne(const std::function<bool(int hotkey)> &hotkeyOn)
 {
-    const std::pair<TfrmSwitcher::Role, int> order[] = {
-        {TfrmSwitcher::Recent, 8},    {TfrmSwitcher::Textbausteine, 5}, {TfrmSwitcher::MakroStarter, 4},
-        {TfrmSwitcher::Clipboard, 6}, {TfrmSwitcher::ProgStarter, 3},   {TfrmSwitcher::Passwort, 7}};
+    const std::pair<SelectorWindow::Role, int> order[] = {
+        {SelectorWindow::Recent, 8},    {SelectorWindow::Textbausteine, 5}, {SelectorWindow::MakroStarter, 4},
+        {SelectorWindow::Clipboard, 6}, {SelectorWindow::ProgStarter, 3},   {SelectorWindow::Passwort, 7}};
     for (const auto &[role, hotkey] : order)
         if (!globalOf(role) && hotkeyOn(hotkey))
             return Picker(role, true) != nullptr;
@@ -106,13 +106,13 @@ bool TClockPickers::PreCreateOne(const std::function<bool(int hotkey)> &hotkeyOn
 
 void TClockPickers::Discard(TUserLists::List list)
 {
-    for (int role = TfrmSwitcher::ProgStarter; role <= TfrmSwitcher::Passwort; ++role) {
-        if (UserListOfRole(TfrmSwitcher::Role(role)) != list)
+    for (int role = SelectorWindow::ProgStarter; role <= SelectorWindow::Passwort; ++role) {
+        if (UserListOfRole(SelectorWindow::Role(role)) != list)
             continue;
-        QPointer<TfrmSwitcher> &picker = globalOf(TfrmSwitcher::Role(role));
+        QPointer<SelectorWindow> &picker = globalOf(SelectorWindow::Role(role));
         if (!picker)
             continue;
-        if (role == TfrmSwitcher::Clipboard && picker->isVisible()) {
+        if (role == SelectorWindow::Clipboard && picker->isVisible()) {
             // A picker in use (its Del key saves the history) shows the rows as they are now.
             QStringList names;
             for (int i = 0; i < UserLists().RowCount(list); ++i)
@@ -129,22 +129,22 @@ void TClockPickers::Discard(TUserLists::List list)
 
 void TClockPickers::DiscardAll()
 {
-    for (int role = TfrmSwitcher::ProgStarter; role <= TfrmSwitcher::Recent; ++role) {
-        QPointer<TfrmSwitcher> &picker = globalOf(TfrmSwitcher::Role(role));
+    for (int role = SelectorWindow::ProgStarter; role <= SelectorWindow::Recent; ++role) {
+        QPointer<SelectorWindow> &picker = globalOf(SelectorWindow::Role(role));
         delete picker.data();
         picker = nullptr;
     }
 }
 
-void TClockPickers::StoreState(TfrmSwitcher *picker, const QString &key, const QString &value)
+void TClockPickers::StoreState(SelectorWindow *picker, const QString &key, const QString &value)
 {
     if (picker && picker->HasSelection())
         SetStateLine(m_state, picker->objectName() + u'_' + key, value);
 }
 
-TfrmSwitcher *TClockPickers::make(TfrmSwitcher::Role role)
+SelectorWindow *TClockPickers::make(SelectorWindow::Role role)
 {
-    auto *p = new TfrmSwitcher(role);
+    auto *p = new SelectorWindow(role);
     p->EnableCloseOnDeactivate();
     p->OnItemAdded = p->OnItemRemoved = [this](QObject *) {
         if (ItemsChanged)
@@ -167,17 +167,17 @@ TfrmSwitcher *TClockPickers::make(TfrmSwitcher::Role role)
     };
     TPickerActions &a = m_actions;
     switch (role) {
-    case TfrmSwitcher::ProgStarter:
+    case SelectorWindow::ProgStarter:
         p->OnSelected = [&a, p](QObject *, quintptr back, int id, bool has) {
             a.ProgramStarterSelected(p->ModalResult(), back, id, has);
         };
         break;
-    case TfrmSwitcher::MakroStarter:
+    case SelectorWindow::MakroStarter:
         p->OnSelected = [&a, p](QObject *, quintptr back, int id, bool has) {
             a.MacroStarterSelected(p->ModalResult(), back, id, p->GetSelectedCaption(), has);
         };
         break;
-    case TfrmSwitcher::Textbausteine:
+    case SelectorWindow::Textbausteine:
         p->OnSelected = [&a, p](QObject *, quintptr back, int id, bool has) {
             a.TextStarterSelected(p->ModalResult(), back, id, has);
         };
@@ -185,7 +185,7 @@ TfrmSwitcher *TClockPickers::make(TfrmSwitcher::Role role)
             StoreState(p, QStringLiteral("Active"), QString::number(activeList));
         };
         break;
-    case TfrmSwitcher::Clipboard:
+    case SelectorWindow::Clipboard:
         p->OnSelected = [&a, p](QObject *, quintptr back, int id, bool has) {
             a.ClipSelected(p->ModalResult(), back, id, has);
         };
@@ -197,13 +197,13 @@ TfrmSwitcher *TClockPickers::make(TfrmSwitcher::Role role)
                 p->RemoveItemAt(0, row);
         };
         break;
-    case TfrmSwitcher::Passwort:
+    case SelectorWindow::Passwort:
         p->OnSelectedMode =
             p->OnSelectedPassword = [&a, p](QObject *, quintptr back, int id, bool has, int mode) {
                 a.PasswortStarterSelected(p->ModalResult(), back, id, has, mode);
             };
         break;
-    case TfrmSwitcher::Recent:
+    case SelectorWindow::Recent:
         p->OnSelected = [this, &a, p](QObject *, quintptr back, int id, bool has) {
             a.RecentSelected(p->ModalResult(), back,
                              has && id >= 0 && id < m_recent.size() ? &m_recent[id] : nullptr);
@@ -217,8 +217,8 @@ TfrmSwitcher *TClockPickers::make(TfrmSwitcher::Role role)
                 RescanRecent();
         };
         break;
-    case TfrmSwitcher::Selector:
-    case TfrmSwitcher::ClientSelector:
+    case SelectorWindow::Selector:
+    case SelectorWindow::ClientSelector:
         break;
     }
     if (const int list = UserListOfRole(role); list >= 0 && ListColour) {
@@ -238,9 +238,9 @@ TfrmSwitcher *TClockPickers::make(TfrmSwitcher::Role role)
     return p;
 }
 
-void TClockPickers::fill(TfrmSwitcher *picker)
+void TClockPickers::fill(SelectorWindow *picker)
 {
-    if (picker->role() == TfrmSwitcher::Recent) {
+    if (picker->role() == SelectorWindow::Recent) {
         RescanRecent();
         return;
     }
@@ -251,20 +251,20 @@ void TClockPickers::fill(TfrmSwitcher *picker)
 
 void TClockPickers::RescanRecent()
 {
-    TfrmSwitcher *picker = frmRecent;
+    SelectorWindow *picker = recentPicker;
     if (!picker || RecentRecord.isEmpty())
         return;
     const TRecentOptions options = RecentOptions ? RecentOptions() : TRecentOptions();
     auto *scan = new TGetRecentData(RecentRecord, options, picker);
-    QPointer<TfrmSwitcher> target = picker;
+    QPointer<SelectorWindow> target = picker;
     QPointer<TClockPickers> self = this;
     scan->OnDelivered = [self, target](const QList<TFileInformation> &files, int maxCount) {
         if (!target || !self)
             return;
         self->m_recent = files;
-        QList<TfrmSwitcher::RecentItem> items;
+        QList<SelectorWindow::RecentItem> items;
         for (const TFileInformation &f : files)
-            items << TfrmSwitcher::RecentItem{f.Name, f.Kind, f.Target, f.Program};
+            items << SelectorWindow::RecentItem{f.Name, f.Kind, f.Target, f.Program};
         target->SetRecentItems(items, maxCount);
     };
     scan->Start();

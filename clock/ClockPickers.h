@@ -23,7 +23,7 @@ public:
     ~TClockPickers() override;
 
     // The picker of a role (TPickerHub::Kind order), made and filled when asked and missing.
-    TfrmSwitcher *Picker(int role, bool create);
+    SelectorWindow *Picker(int role, bool create);
     // Makes at most one missing picker ahead of its first use (once a minute), the first
     // whose hotkey is switched on of: recent (hotkey 8), text blocks (5), macro starter (4),
     // clipboard (6), program starter (3), passwords (7). True when one was made.
@@ -46,17 +46,17 @@ public:
     void RescanRecent();
 
     // The day-state writers: "<picker>_Shortcut", "<picker>_<list>", "<picker>_Active".
-    void StoreState(TfrmSwitcher *picker, const QString &key, const QString &value);
+    void StoreState(SelectorWindow *picker, const QString &key, const QString &value);
 
 private:
-    TfrmSwitcher *make(TfrmSwitcher::Role role);
-    void fill(TfrmSwitcher *picker);
+    SelectorWindow *make(SelectorWindow::Role role);
+    void fill(SelectorWindow *picker);
     TPickerActions &m_actions;
     QStringList &m_state;
     QList<TFileInformation> m_recent; // the last scan, index = item id
 };
 
 // The list a picker role shows; the recent picker and the selector show none (-1).
-int UserListOfRole(TfrmSwitcher::Role role);
+int UserListOfRole(SelectorWindow::Role role);
 // Replaces or appends the line "key=value" of state.
 void SetStateLine(QStringList &state, const QString &key, const QString &value);

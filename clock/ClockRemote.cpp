@@ -24,7 +24,7 @@
 #include "exchange/WebUpdate.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopControl.h"
 #include "platform/SoundOutput.h"
 #include "protocol/Abwesenheiten.h"
@@ -39,9 +39,9 @@
 #include "reminders/Wochenuebersicht.h"
 #include "settings/Optionen.h"
 #include "settings/Volumes.h"
+#include "tools/CalculatorWindow.h"
 #include "tools/TextOutput.h"
 #include "tools/UserLists.h"
-#include "tools/Zeitrechner.h"
 
 using namespace remote;
 
@@ -388,8 +388,8 @@ void TClockRemote::closeWindow(Window w)
             frmExport->btnCloseClick();
         break;
     case Window::Calculator:
-        if (frmZeitenrechner)
-            frmZeitenrechner->btnCloseClick();
+        if (calculatorWindow)
+            calculatorWindow->btnCloseClick();
         break;
     case Window::MiniTimer:
         if (frmTimer)

@@ -26,14 +26,14 @@
 #include "clock/ClockPanel.h"
 #include "clock/ClockWiring.h"
 #include "clock/Main_Werkuhr.h"
-#include "foundation/Akku.h"
+#include "foundation/Battery.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "link/LinkTransport.h"
 #include "platform/MonitorGeometry.h"
 #include "platform/X11Session.h"
@@ -574,11 +574,11 @@ void TfrmUhr::answerHello(quint32 handle)
 {
     m_link->ClientHello(handle, LanguageOffset);
     // The client is listed in the window selector while it is there.
-    if (frmSwitcher) {
+    if (selectorWindow) {
         if (handle > 0)
-            frmSwitcher->RegisterWindow(ClientSelectorEntry);
+            selectorWindow->RegisterWindow(ClientSelectorEntry);
         else
-            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+            selectorWindow->UnregisterWindow(ClientSelectorEntry);
     }
     SendClientSettings();
     m_link->Queue(CurrentActivityItem(ActivityRecording,
@@ -678,12 +678,12 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         }
         break;
     case A::ClientGone:
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(ClientSelectorEntry);
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(ClientSelectorEntry);
         break;
     case A::ClientActivated:
-        if (frmSwitcher)
-            frmSwitcher->MoveWindowToTop(ClientSelectorEntry);
+        if (selectorWindow)
+            selectorWindow->MoveWindowToTop(ClientSelectorEntry);
         break;
     case A::OpenActivitiesPage: {
         RestoreFromTray(false);

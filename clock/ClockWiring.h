@@ -6,7 +6,7 @@
 
 #include "clock/ClockEngine.h"
 #include "clock/CommandChannel.h"
-#include "foundation/Akku.h"
+#include "foundation/Battery.h"
 
 class QTimer;
 class TfrmUhr;

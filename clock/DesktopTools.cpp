@@ -11,20 +11,20 @@
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/IdleTime.h"
 #include "platform/X11Session.h"
 #include "settings/HotKeyCode.h"
 #include "settings/HotkeyService.h"
 #include "settings/Optionen.h"
 #include "tools/ClipboardHistory.h"
+#include "tools/MacroQueryDialog.h"
 #include "tools/PickerHub.h"
 #include "tools/Recent.h"
 #include "tools/TextOutput.h"
 #include "tools/UserLists.h"
-#include "tools/Variablen.h"
 
 TClockDesktopTools::TClockDesktopTools(QObject *parent) : QObject(parent)
 {
@@ -47,7 +47,7 @@ TClockDesktopTools::TClockDesktopTools(QObject *parent) : QObject(parent)
         RemoteCommands().enqueue(commands, atFront);
     };
     Actions.AskQueries = [this](const QString &name, const QString &macroText, quintptr target) {
-        auto *dialog = new TfrmVariablen();
+        auto *dialog = new MacroQueryDialog();
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->LookupQuery = [](const QString &key) {
             return UserLists().LookupContent(TUserLists::Queries, key,

@@ -8,9 +8,9 @@
 #include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Locations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
@@ -22,9 +22,9 @@
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/Pflege.h"
-#include "tools/MakroErstellen.h"
+#include "tools/CalculatorWindow.h"
+#include "tools/MacroEditor.h"
 #include "tools/Switcher.h"
-#include "tools/Zeitrechner.h"
 
 QString ActivityNameAfterSwitch(const QString &name)
 {
@@ -62,9 +62,9 @@ void ReloadOpenWindowTexts()
         frmEspeak->ReloadTexts();
     if (frmProtokoll)
         frmProtokoll->ReloadTexts();
-    for (TfrmSwitcher *picker :
-         {frmSwitcher.data(), frmProgStarter.data(), frmMakroStarter.data(), frmTextbausteine.data(),
-          frmClipboard.data(), frmPasswort.data(), frmRecent.data()})
+    for (SelectorWindow *picker :
+         {selectorWindow.data(), programPicker.data(), macroPicker.data(), textBlockPicker.data(),
+          clipboardPicker.data(), passwordPicker.data(), recentPicker.data()})
         if (picker)
             picker->TranslateTexts();
     if (frmQuotierung)
@@ -77,8 +77,8 @@ void ReloadOpenWindowTexts()
         frmPlanErinnerung->ReloadTexts();
     if (frmTimers)
         frmTimers->ReloadTexts();
-    if (frmZeitenrechner)
-        frmZeitenrechner->TranslateTexts();
+    if (calculatorWindow)
+        calculatorWindow->TranslateTexts();
     if (frmAssistent)
         frmAssistent->ReloadTexts();
     if (frmAktivitaeten)
@@ -95,8 +95,8 @@ void ReloadOpenWindowTexts()
         frmDebugInfo->ReloadTexts();
     if (frmPflege)
         frmPflege->ReloadTexts();
-    if (frmMakro)
-        frmMakro->TranslateExamples();
+    if (macroEditor)
+        macroEditor->TranslateExamples();
 }
 
 void TLanguageSwitch::Switch(bool running)

@@ -15,7 +15,7 @@
 #include "clock/DisplaySettings.h"
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
-#include "foundation/Mond.h"
+#include "foundation/Moon.h"
 #include "link/LinkRecords.h"
 #include "protocol/MonthStore.h"
 

@@ -5,7 +5,7 @@
 #include "clock/ClockOptions.h"
 #include "clock/Main_Werkuhr.h"
 #include "foundation/DateTime.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"

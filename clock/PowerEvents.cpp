@@ -1,6 +1,6 @@
 #include "clock/PowerEvents.h"
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace power
 {

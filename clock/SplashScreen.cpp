@@ -13,9 +13,9 @@
 #include "foundation/ColorRef.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 

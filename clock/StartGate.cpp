@@ -9,13 +9,13 @@
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SaveLeftovers.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {

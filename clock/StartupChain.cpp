@@ -10,7 +10,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
 #include "foundation/Icons.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/MonthStore.h"
@@ -97,23 +97,23 @@ int StartupChain::run()
     if (stopAt(ClockReady))
         return exitWith(2), 2;
 
-    frmIcons = new TfrmIcons(qApp);
+    iconsWindow = new IconsWindow(qApp);
     if (stopAt(IconsCreated))
         return exitWith(3), 3;
 
     info(QStringLiteral("Create Switcher"));
-    frmSwitcher = new TfrmSwitcher();
-    if (frmSwitcher) {
+    selectorWindow = new SelectorWindow();
+    if (selectorWindow) {
         TfrmUhr *uhr = frmUhr;
-        frmSwitcher->EnableCloseOnDeactivate();
-        frmSwitcher->OnItemAdded = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
-        frmSwitcher->OnItemRemoved = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
-        frmSwitcher->OnSelected = [uhr](QObject *s, quintptr wnd, int id, bool sel) {
+        selectorWindow->EnableCloseOnDeactivate();
+        selectorWindow->OnItemAdded = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
+        selectorWindow->OnItemRemoved = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
+        selectorWindow->OnSelected = [uhr](QObject *s, quintptr wnd, int id, bool sel) {
             uhr->WindowSelectorSelected(s, wnd, id, sel);
         };
-        frmSwitcher->OnShortcutToggle = [uhr](QObject *s, bool c) { uhr->StarterShortcutToggled(s, c); };
-        frmSwitcher->RegisterWindow(1300);
-        waitUntil([] { return frmSwitcher && frmSwitcher->IsInitialized(); });
+        selectorWindow->OnShortcutToggle = [uhr](QObject *s, bool c) { uhr->StarterShortcutToggled(s, c); };
+        selectorWindow->RegisterWindow(1300);
+        waitUntil([] { return selectorWindow && selectorWindow->IsInitialized(); });
     }
     if (stopAt(SwitcherReady))
         return exitWith(4), 4;
@@ -195,9 +195,9 @@ int StartupChain::run()
     if (stopAt(ActivitiesReady))
         return exitWith(7), 7;
     // The menus of the clock and of the activities take their pictures from the holder.
-    if (frmIcons) {
-        frmIcons->GiveMenuPictures(frmUhr);
-        frmIcons->GiveMenuPictures(frmAktivitaeten);
+    if (iconsWindow) {
+        iconsWindow->GiveMenuPictures(frmUhr);
+        iconsWindow->GiveMenuPictures(frmAktivitaeten);
     }
 
     if (splashShown()) {
@@ -216,8 +216,8 @@ void DestroyStartupWindows()
     delete frmAktivitaeten.data();
     delete frmProtokoll.data();
     delete frmOptionen.data();
-    delete frmSwitcher.data();
-    delete frmIcons.data();
+    delete selectorWindow.data();
+    delete iconsWindow.data();
     if (SplashScreen)
         SplashScreen->OnClosed = nullptr;
     delete SplashScreen.data();

@@ -10,8 +10,8 @@
 #include "foundation/Durations.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Catalogue.h"
 
 QString ProgramVersionText(const QString &fourPartVersion)

@@ -10,8 +10,8 @@
 #include "foundation/AppFont.h"
 #include "foundation/Delay.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
 #include "foundation/TestHooks.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/Session.h"
 
 int main(int argc, char *argv[])

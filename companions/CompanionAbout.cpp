@@ -6,8 +6,8 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 bool ShowCompanionAbout(QPointer<TAboutBoxDlg> &about, QObject *owner, const QString &productName,
                         const QString &versionText)

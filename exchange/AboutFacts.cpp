@@ -3,8 +3,8 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 
 #include "exchange/About.h"
 #include "foundation/DateTime.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "platform/IdentityFacts.h"
 #include "platform/Session.h"
 #include "platform/SystemFacts.h"

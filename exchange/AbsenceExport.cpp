@@ -7,8 +7,8 @@
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/JahresGrid.h"
 

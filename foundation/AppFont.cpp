@@ -4,9 +4,9 @@
 #include <QLayout>
 #include <QWidget>
 
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Registry.h"
 #include "foundation/ScreenScaling.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "platform/Monitors.h"
 
 QString CurrentScreenRegistryKey()

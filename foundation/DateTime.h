@@ -17,7 +17,7 @@
 #include <QTime>
 #include <QtGlobal>
 
-using TDateTime = double; // the same alias as in Var_und_Const.h
+using TDateTime = double; // the same alias as in ProgramState.h
 
 inline constexpr qint64 MSecsPerDay = 86400000;
 inline constexpr int SecsPerDay = 86400;

@@ -1,7 +1,7 @@
 #include "foundation/DateTimeFormat.h"
 
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include <exception>
 
 #include "foundation/IniFile.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/SafeFile.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "platform/Monitors.h"
 
 // ---- Position file names ----------------------------------------------------------------

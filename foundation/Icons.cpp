@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
-const QStringList &TfrmIcons::Names()
+const QStringList &IconsWindow::Names()
 {
     static const QStringList names = {
         "imgBeenden",
@@ -61,7 +61,7 @@ const QStringList &TfrmIcons::Names()
     return names;
 }
 
-TfrmIcons::TfrmIcons(QObject *parent) : QObject(parent)
+IconsWindow::IconsWindow(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("frmIcons"));
     for (const QString &name : Names()) {
@@ -70,13 +70,13 @@ TfrmIcons::TfrmIcons(QObject *parent) : QObject(parent)
     }
 }
 
-QIcon TfrmIcons::icon(const QString &name) const
+QIcon IconsWindow::icon(const QString &name) const
 {
     const auto it = m_index.constFind(name);
     return it == m_index.cend() ? QIcon() : m_icons.value(*it);
 }
 
-void TfrmIcons::GiveMenuPictures(QWidget *window) const
+void IconsWindow::GiveMenuPictures(QWidget *window) const
 {
     if (!window)
         return;

@@ -9,11 +9,11 @@
 
 class QWidget;
 
-class TfrmIcons : public QObject
+class IconsWindow : public QObject
 {
     Q_OBJECT
 public:
-    explicit TfrmIcons(QObject *parent = nullptr);
+    explicit IconsWindow(QObject *parent = nullptr);
     QIcon icon(int index) const { return m_icons.value(index); }
     int count() const { return m_icons.size(); }
     // The picture by its name ("imgBeenden"); a null icon when there is none.
@@ -30,4 +30,4 @@ private:
     QHash<QString, int> m_index;
 };
 
-inline QPointer<TfrmIcons> frmIcons;
+inline QPointer<IconsWindow> iconsWindow;

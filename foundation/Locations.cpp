@@ -9,10 +9,10 @@
 
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Registry.h"
 #include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/PrivateFolder.h"
 #include "platform/UserSession.h"
 

@@ -24,7 +24,7 @@
 //
 // The rules are a plain class over given facts (Locations over LocationEnvironment), so
 // that they can be run for any installation; the free functions below run them for this
-// session on the globals of Var_und_Const.
+// session on the globals of ProgramState.
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QThread>
 
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramStateCommon.h"
 
 QWidget *DialogOwner()
 {

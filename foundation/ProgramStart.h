@@ -19,7 +19,7 @@
 #include <atomic>
 #include <functional>
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 // What a shell start would do with a name.
 enum class ShellTargetKind {

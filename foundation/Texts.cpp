@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramStateCommon.h"
 
 QString TextTable::unescape(const QString &field)
 {

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/ProgramState.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 
 // ---- Paths ----
 

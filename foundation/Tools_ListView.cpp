@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "foundation/Codec1252.h"
-#include "foundation/SafeFile.h"
 #include "foundation/Delay.h"
 #include "foundation/MyMd5.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
+#include "foundation/SafeFile.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include <QTranslator>
 
 #include "foundation/Notebook.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {

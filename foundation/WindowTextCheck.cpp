@@ -25,10 +25,10 @@
 
 #include <functional>
 
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 
 namespace windowtexts

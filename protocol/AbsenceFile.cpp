@@ -11,10 +11,10 @@
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "protocol/JahresGrid.h"
 
 namespace

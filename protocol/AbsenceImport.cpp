@@ -10,8 +10,8 @@
 #include "foundation/FileCopy.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/SafeFile.h"
-#include "foundation/Var_und_Const_Common.h"
 
 QString ImportListPath()
 {

@@ -12,9 +12,9 @@
 #include <QPushButton>
 
 #include "foundation/NamedWidget.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/AbsencePages.h"
 #include "tools/SwitcherEntry.h"

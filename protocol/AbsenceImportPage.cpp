@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/AbsencePages.h"
 #include "settings/Optionen.h"
 

@@ -7,9 +7,9 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "protocol/JahresGrid.h"
 #include "settings/Optionen.h"
 

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "protocol/AbsenceFile.h"
 
 bool CopyNewerAbsenceFiles(int &count, const QString &sourceDir, const QString &destDir,

@@ -12,9 +12,9 @@
 
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "tools/SwitcherEntry.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace
 {

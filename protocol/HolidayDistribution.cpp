@@ -10,9 +10,9 @@
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 
 using namespace Feiertage;
 

@@ -4,9 +4,9 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 QString HtmlPageHead(const QString &title)
 {

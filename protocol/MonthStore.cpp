@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "foundation/DateTime.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/Datumsformat.h"
 
 MonthStore::MonthStore(QObject *parent) : QObject(parent) {}

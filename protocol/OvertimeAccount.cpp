@@ -3,8 +3,8 @@
 #include "foundation/Calendar.h"
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/DayRows.h"
 #include "protocol/MonthFile.h"
 

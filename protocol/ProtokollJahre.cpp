@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/Protokoll.h"

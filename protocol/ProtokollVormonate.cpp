@@ -21,9 +21,9 @@
 
 #include "foundation/Codec1252.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthFile.h"

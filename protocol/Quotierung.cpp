@@ -23,10 +23,10 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Abwesenheiten.h"
 #include "settings/Optionen.h"
@@ -896,15 +896,15 @@ void TfrmQuotierung::btnCopyClick()
 void TfrmQuotierung::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
     m_stage = 2;
 }
 
 void TfrmQuotierung::hideEvent(QHideEvent *event)
 {
-    if (frmSwitcher && !event->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !event->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(event);
 }
 
@@ -916,8 +916,8 @@ void TfrmQuotierung::changeEvent(QEvent *event)
     btnHtml->setEnabled(Calculated);
     spnYearChange();
     UpdateCalculateButton();
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmQuotierung::closeEvent(QCloseEvent *event)

@@ -4,8 +4,8 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/DateTime.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/JahresGrid.h"
 
 void TeamCalendar::Build(int firstYear)

@@ -4,7 +4,7 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/Durations.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/MonthFile.h"
 
 namespace

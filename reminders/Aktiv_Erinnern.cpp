@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/X11Session.h"
 #include "reminders/Aufgaben_Plan.h"
@@ -27,9 +27,9 @@
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderPage.h"
 #include "reminders/ReminderTab.h"
-#include "tools/SwitcherEntry.h"
 #include "reminders/TaskListPage.h"
 #include "tools/Switcher.h"
+#include "tools/SwitcherEntry.h"
 
 TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent)
     : QWidget(parent, Qt::Window), m_manager(manager)
@@ -265,8 +265,8 @@ void TfrmPlanErinnerung::showEvent(QShowEvent *e)
             if (w->objectName() == QLatin1String("frmUhr") && w->internalWinId())
                 own << quintptr(w->internalWinId());
         QList<std::pair<quintptr, quintptr>> selectors;
-        for (TfrmSwitcher *s : {frmSwitcher.data(), frmProgStarter.data(), frmMakroStarter.data(),
-                                frmTextbausteine.data(), frmClipboard.data(), frmPasswort.data()})
+        for (SelectorWindow *s : {selectorWindow.data(), programPicker.data(), macroPicker.data(),
+                                  textBlockPicker.data(), clipboardPicker.data(), passwordPicker.data()})
             if (s && s->internalWinId())
                 selectors.append({quintptr(s->internalWinId()), s->GetSwitchBackWindow()});
         m_returnWindow = ReturnWindowFor(platform::x11::activeWindow(), own, selectors);

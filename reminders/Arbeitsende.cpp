@@ -14,10 +14,10 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/SoundOutput.h"
 #include "reminders/Meldung.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Calendar.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace
 {

@@ -16,16 +16,16 @@
 
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "reminders/CountDownList.h"
 #include "reminders/PageParts.h"
-#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {

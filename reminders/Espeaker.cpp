@@ -27,10 +27,10 @@
 
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "platform/RegularFile.h"

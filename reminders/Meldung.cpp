@@ -13,10 +13,10 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "reminders/NoticeWindows.h"
 #include "tools/Switcher.h"
@@ -105,8 +105,8 @@ TfrmMeldung::TfrmMeldung(QWidget *parent) : QDialog(parent)
 TfrmMeldung::~TfrmMeldung()
 {
     MessageWindowShown = false;
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(tagOf(this));
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(tagOf(this));
 }
 
 void TfrmMeldung::ApplyFont(const QFont &f)
@@ -121,9 +121,9 @@ void TfrmMeldung::SetCaptionId(int id)
     setWindowTitle(::text(id));
     FitWidthToCaption(this);
     setTag(this, id);
-    if (frmSwitcher && isVisible() && old != id) {
-        frmSwitcher->UnregisterWindow(old);
-        frmSwitcher->RegisterWindow(id);
+    if (selectorWindow && isVisible() && old != id) {
+        selectorWindow->UnregisterWindow(old);
+        selectorWindow->RegisterWindow(id);
     }
 }
 
@@ -161,23 +161,23 @@ void TfrmMeldung::showEvent(QShowEvent *event)
         QCursor::setPos(btnOK->mapToGlobal(btnOK->rect().center()));
     }
     m_showStage = 2;
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(tagOf(this));
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(tagOf(this));
 }
 
 void TfrmMeldung::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     m_showStage = 3;
-    if (frmSwitcher && !event->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(tagOf(this));
+    if (selectorWindow && !event->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(tagOf(this));
 }
 
 void TfrmMeldung::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(tagOf(this));
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
+        selectorWindow->MoveWindowToTop(tagOf(this));
 }
 
 // Esc closes a dialog through done() without a close event, and the close event of a shown

@@ -14,38 +14,38 @@ TSelectorEntry::TSelectorEntry(QWidget *window) : QObject(window), m_window(wind
 
 TSelectorEntry::~TSelectorEntry()
 {
-    if (m_registered && frmSwitcher)
-        frmSwitcher->UnregisterWindow(tagOf(m_window));
+    if (m_registered && selectorWindow)
+        selectorWindow->UnregisterWindow(tagOf(m_window));
 }
 
 void TSelectorEntry::Retag(int id)
 {
     const int old = tagOf(m_window);
     setTag(m_window, id);
-    if (m_registered && old != id && frmSwitcher) {
-        frmSwitcher->UnregisterWindow(old);
-        frmSwitcher->RegisterWindow(id);
+    if (m_registered && old != id && selectorWindow) {
+        selectorWindow->UnregisterWindow(old);
+        selectorWindow->RegisterWindow(id);
     }
 }
 
 bool TSelectorEntry::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_window && frmSwitcher) {
+    if (watched == m_window && selectorWindow) {
         const int id = tagOf(m_window);
         switch (e->type()) {
         case QEvent::Show:
-            frmSwitcher->RegisterWindow(id);
+            selectorWindow->RegisterWindow(id);
             m_registered = true;
             break;
         case QEvent::Hide:
             // Minimising hides a window spontaneously; it stays listed.
             if (!e->spontaneous()) {
-                frmSwitcher->UnregisterWindow(id);
+                selectorWindow->UnregisterWindow(id);
                 m_registered = false;
             }
             break;
         case QEvent::WindowActivate:
-            frmSwitcher->MoveWindowToTop(id);
+            selectorWindow->MoveWindowToTop(id);
             break;
         default:
             break;

@@ -10,9 +10,9 @@
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 #include "reminders/TaskList.h"
 #include "settings/SettingsStore.h"
 

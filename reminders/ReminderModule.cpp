@@ -5,10 +5,10 @@
 #include <QTimer>
 
 #include "foundation/Format.h"
-#include "foundation/Meldung.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/SoundOutput.h"
 #include <QTreeWidget>
 
@@ -91,7 +91,7 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
     host.splashShowing = [this] { return SplashShowing && SplashShowing(); };
     host.removeSpeech = [this](const QString &t) { m_speech->RemoveSpeech(t); };
     host.reportError = [](const QString &message) {
-        TMeldung::Create(message, text(1), MB_OK | MB_ICONERROR);
+        QueuedMessages::Create(message, text(1), MB_OK | MB_ICONERROR);
     };
     ReminderWindow = []() -> QWidget * { return OpenReminderWindow(); };
     m_manager = std::make_unique<ReminderManager>(userDir, settings, std::move(host));

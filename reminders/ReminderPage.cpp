@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/DateTimeFormat.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderTab.h"

@@ -1,6 +1,6 @@
 #include "reminders/ReminderSignals.h"
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/SettingsStore.h"
 #include "settings/Signals.h"

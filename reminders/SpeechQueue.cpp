@@ -13,8 +13,8 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "reminders/EspeakVoices.h"
 #include "settings/SettingsStore.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/ReminderManager.h"
 
 namespace

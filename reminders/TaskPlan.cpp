@@ -2,8 +2,8 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {

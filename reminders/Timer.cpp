@@ -18,15 +18,15 @@
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "reminders/Meldung.h"
 #include "reminders/MiniTimer.h"
-#include "tools/SwitcherEntry.h"
 #include "settings/MaskEdit.h"
+#include "tools/SwitcherEntry.h"
 
 namespace
 {

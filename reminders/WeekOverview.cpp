@@ -3,8 +3,8 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/JahresGrid.h"
 

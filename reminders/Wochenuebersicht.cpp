@@ -13,10 +13,10 @@
 
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "foundation/AppFont.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Registry.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/ScalePreview.h"
 

@@ -10,8 +10,8 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/DataPlaces.h"
 #include "settings/Optionen.h"
 

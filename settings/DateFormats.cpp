@@ -1,7 +1,7 @@
 #include "settings/DateFormats.h"
 
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/SettingsStore.h"
 
 TDateFormats SystemDateFormats(const TFormatSettings &system)

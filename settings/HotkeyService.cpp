@@ -1,6 +1,6 @@
 #include "settings/HotkeyService.h"
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/HotKeyCode.h"
 #include "settings/SettingsStore.h"
 

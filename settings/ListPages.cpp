@@ -15,14 +15,14 @@
 
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
-#include "tools/MakroErstellen.h"
-#include "tools/ProgAuswahl.h"
+#include "tools/MacroEditor.h"
+#include "tools/MacroQueryDialog.h"
+#include "tools/ProgramEntryDialog.h"
 #include "tools/SwitcherValues.h"
-#include "tools/Variablen.h"
 
 namespace
 {
@@ -162,7 +162,7 @@ void TfrmOptionen::setupListPages()
     if (valAbfrage)
         valAbfrage->OnTestClick = [](QObject *, const QString &name, const QString &definition,
                                      const QString &, const QString &, int) {
-            auto *dialog = new TfrmVariablen();
+            auto *dialog = new MacroQueryDialog();
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->ShowQueries(name, definition.trimmed(), 0, true);
         };
@@ -225,9 +225,9 @@ void TfrmOptionen::wireListEditors()
 
     wire(valProgStarter, [this, proposed](EditMode mode, const QString &name, const QString &path,
                                           const QString &parameter, const QString &, int) {
-        frmProgrammauswahl = new TfrmProgrammauswahl(this);
-        const auto done = closeAtEnd(frmProgrammauswahl);
-        TfrmProgrammauswahl *e = frmProgrammauswahl;
+        programEntryDialog = new ProgramEntryDialog(this);
+        const auto done = closeAtEnd(programEntryDialog);
+        ProgramEntryDialog *e = programEntryDialog;
         if (mode != EditMode::New) {
             e->edtName->setText(proposed(mode, name));
             e->fnmPfad->setText(path);
@@ -248,10 +248,10 @@ void TfrmOptionen::wireListEditors()
 
     wire(valMakro, [this, proposed](EditMode mode, const QString &name, const QString &macro, const QString &,
                                     const QString &, int) {
-        if (!frmMakro)
-            frmMakro = new TfrmMakro(this);
-        const auto done = closeAtEnd(frmMakro);
-        TfrmMakro *e = frmMakro;
+        if (!macroEditor)
+            macroEditor = new MacroEditor(this);
+        const auto done = closeAtEnd(macroEditor);
+        MacroEditor *e = macroEditor;
         if (OnRunMacro)
             e->OnRunMacro = OnRunMacro;
         e->LoadMacro(mode == EditMode::New ? QString() : proposed(mode, name),
@@ -271,10 +271,10 @@ void TfrmOptionen::wireListEditors()
 
     wire(valAbfrage, [this, proposed](EditMode mode, const QString &name, const QString &definition,
                                       const QString &, const QString &, int) {
-        if (!frmMakro)
-            frmMakro = new TfrmMakro(this);
-        const auto done = closeAtEnd(frmMakro);
-        TfrmMakro *e = frmMakro;
+        if (!macroEditor)
+            macroEditor = new MacroEditor(this);
+        const auto done = closeAtEnd(macroEditor);
+        MacroEditor *e = macroEditor;
         // A copy proposes "Kopie von " before the query's own name, inside its brackets.
         QString queryName = name;
         if (mode == EditMode::Copy) {
@@ -299,10 +299,10 @@ void TfrmOptionen::wireListEditors()
 
     wire(valTextbaustein, [this, proposed](EditMode mode, const QString &name, const QString &content,
                                            const QString &kinds, const QString &, int) {
-        if (!frmText)
-            frmText = new TfrmText(this);
-        const auto done = closeAtEnd(frmText);
-        TfrmText *e = frmText;
+        if (!textBlockEditor)
+            textBlockEditor = new TextBlockEditor(this);
+        const auto done = closeAtEnd(textBlockEditor);
+        TextBlockEditor *e = textBlockEditor;
         for (int i = 0; i <= valTextbaustein->LastIndex(); ++i)
             if (mode == EditMode::New || i != valTextbaustein->SelectedIndex())
                 e->AddBlockName(valTextbaustein->GetName(i));
@@ -324,10 +324,10 @@ void TfrmOptionen::wireListEditors()
     // reversible scramble) ever reaches the file.
     wire(valPasswort, [this, proposed](EditMode mode, const QString &name, const QString &user,
                                        const QString &macro, const QString &password, int icon) {
-        if (!frmPasswortauswahl)
-            frmPasswortauswahl = new TfrmPasswortauswahl(this);
-        const auto done = closeAtEnd(frmPasswortauswahl);
-        TfrmPasswortauswahl *e = frmPasswortauswahl;
+        if (!passwordEntryDialog)
+            passwordEntryDialog = new PasswordEntryDialog(this);
+        const auto done = closeAtEnd(passwordEntryDialog);
+        PasswordEntryDialog *e = passwordEntryDialog;
         e->OnRunMacro = OnRunMacro;
         e->QueryNames = [this] { return queryNames(); };
         if (mode != EditMode::New) {

@@ -18,7 +18,7 @@
 
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/BreakReminders.h"
 #include "settings/ClockColours.h"
 #include "settings/FlexibleRanges.h"

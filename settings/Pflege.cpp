@@ -23,10 +23,10 @@
 #include "foundation/FileCopy.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Monitors.h"
 #include "tools/Switcher.h"
@@ -355,15 +355,15 @@ void TfrmPflege::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     m_shownOnce = true;
-    if (!e->spontaneous() && frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (!e->spontaneous() && selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmPflege::hideEvent(QHideEvent *e)
 {
     if (!e->spontaneous()) {
-        if (frmSwitcher)
-            frmSwitcher->UnregisterWindow(WindowTag);
+        if (selectorWindow)
+            selectorWindow->UnregisterWindow(WindowTag);
         saveSettings();
     }
     QWidget::hideEvent(e);
@@ -381,8 +381,8 @@ void TfrmPflege::changeEvent(QEvent *e)
         m_activatedOnce = true;
         QCursor::setPos(btnClose->mapToGlobal(btnClose->rect().center()));
     }
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmPflege::closeEvent(QCloseEvent *e)

@@ -9,9 +9,9 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/RestoreBackup.h"

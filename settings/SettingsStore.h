@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/Catalogue.h"
 
 class TMemIniFile;

@@ -10,7 +10,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
-#include "foundation/Meldung.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "settings/Optionen.h"
@@ -272,7 +272,7 @@ void TfrmOptionen::CheckWorkEndLimits(TDateTime at, TDateTime netWorked)
 {
     const WorkEndLimit::Result r = m_workEnd.Check(m_store, at, netWorked, DateFormat);
     for (const QString &edit : r.newlyUnreadable)
-        TMeldung::Create(
+        QueuedMessages::Create(
             Format(::text(7779),
                    {m_workEnd.UnreadableText(edit, m_store.textValue(edit)),
                     signalCaption(::text(edit == QLatin1String("edtNieArbeitNach") ? 1972 : 7288))}),

@@ -6,9 +6,9 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SpeechTexts.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/SoundOutput.h"
 #include "settings/SettingsStore.h"
 

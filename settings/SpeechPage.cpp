@@ -13,9 +13,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SpeechTexts.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "platform/DesktopOpen.h"
 #include "settings/Optionen.h"
 

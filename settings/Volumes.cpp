@@ -7,11 +7,11 @@
 
 #include "foundation/Delay.h"
 #include "foundation/Format.h"
-#include "foundation/Meldung.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/SettingsStore.h"
 
 namespace
@@ -125,7 +125,7 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
 {
     const QString name = programName();
     const QString caption = Format(text(mount ? 1226 : 1241), {name});
-    auto say = [&](const QString &message) { TMeldung::Create(message, caption, MB_OK); };
+    auto say = [&](const QString &message) { QueuedMessages::Create(message, caption, MB_OK); };
     platform::VolumeTool &tool = *m_tool[v - 1];
     if (tool.busy()) {
         if (showMessages)
@@ -173,7 +173,7 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
     const QMetaObject::Connection conn = connect(
         &tool, &platform::VolumeTool::finished, this,
         [this, s, mount, interactive, showMessages, caption, name, whenDone](bool ok, int) {
-            auto say = [&](const QString &message) { TMeldung::Create(message, caption, MB_OK); };
+            auto say = [&](const QString &message) { QueuedMessages::Create(message, caption, MB_OK); };
             const bool mounted = isMounted(s.mountPoint);
             if (!Terminating) {
                 if (mount && (!ok || !mounted))

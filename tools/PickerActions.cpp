@@ -1,7 +1,7 @@
 #include "tools/PickerActions.h"
 
 #include "foundation/ProgramStart.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tools/QueryLanguage.h"
 #include "tools/TextOutput.h"
 #include "tools/UserLists.h"

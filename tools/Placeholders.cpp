@@ -4,8 +4,8 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {

@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/Delay.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "platform/X11Session.h"
 #include "tools/UserList.h"
@@ -39,7 +39,7 @@ struct RoleSetup {
     QChar letter;
 };
 
-RoleSetup setupOf(TfrmSwitcher::Role role)
+RoleSetup setupOf(SelectorWindow::Role role)
 {
     static const RoleSetup roles[] = {
         {"frmSwitcher", 1370, QColor(0xFF, 0xFF, 0xE3), QColor(0x30, 0x60, 0xC0), u'F'},
@@ -79,7 +79,7 @@ QString withoutAccel(QString s)
 }
 } // namespace
 
-TfrmSwitcher::TfrmSwitcher(Role role, QWidget *parent)
+SelectorWindow::SelectorWindow(Role role, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_role(role)
 {
     const RoleSetup setup = setupOf(role);
@@ -302,12 +302,12 @@ TfrmSwitcher::TfrmSwitcher(Role role, QWidget *parent)
     AdjustHeight();
 }
 
-TfrmSwitcher::~TfrmSwitcher()
+SelectorWindow::~SelectorWindow()
 {
     Stage.raise(20);
 }
 
-QListWidget *TfrmSwitcher::makeList(const char *name)
+QListWidget *SelectorWindow::makeList(const char *name)
 {
     auto *l = new QListWidget(panInhalt);
     l->setObjectName(QLatin1String(name));
@@ -323,17 +323,17 @@ QListWidget *TfrmSwitcher::makeList(const char *name)
 
 // ---- reading ----
 
-QListWidget *TfrmSwitcher::ActiveList() const
+QListWidget *SelectorWindow::ActiveList() const
 {
     return ListFor(ActiveTextList());
 }
 
-int TfrmSwitcher::ActiveTextList() const
+int SelectorWindow::ActiveTextList() const
 {
     return m_role == Textbausteine ? tagOf(panContent) : 0;
 }
 
-QListWidget *TfrmSwitcher::ListFor(int listNo) const
+QListWidget *SelectorWindow::ListFor(int listNo) const
 {
     if (m_role == Textbausteine && listNo == 1)
         return lstZwei;
@@ -342,89 +342,89 @@ QListWidget *TfrmSwitcher::ListFor(int listNo) const
     return lstEins;
 }
 
-QListWidgetItem *TfrmSwitcher::itemAt(int index) const
+QListWidgetItem *SelectorWindow::itemAt(int index) const
 {
     QListWidget *l = ActiveList();
     return index >= 0 && index < l->count() ? l->item(index) : nullptr;
 }
 
-int TfrmSwitcher::ItemCount() const
+int SelectorWindow::ItemCount() const
 {
     return ActiveList()->count();
 }
 
-bool TfrmSwitcher::HasSelection() const
+bool SelectorWindow::HasSelection() const
 {
     return ActiveList()->count() > 0 && ActiveList()->selectedItems().size() == 1;
 }
 
-int TfrmSwitcher::GetItemId(int index) const
+int SelectorWindow::GetItemId(int index) const
 {
     const QListWidgetItem *i = itemAt(index);
     return i ? i->data(IdRole).toInt() : -1;
 }
 
-QString TfrmSwitcher::GetItemCaption(int index) const
+QString SelectorWindow::GetItemCaption(int index) const
 {
     const QListWidgetItem *i = itemAt(index);
     return i ? i->text() : QString();
 }
 
-int TfrmSwitcher::GetItemImage(int index) const
+int SelectorWindow::GetItemImage(int index) const
 {
     const QListWidgetItem *i = itemAt(index);
     return i ? i->data(ImageRole).toInt() : -1;
 }
 
-bool TfrmSwitcher::GetItemFlagA(int index) const
+bool SelectorWindow::GetItemFlagA(int index) const
 {
     const QListWidgetItem *i = itemAt(index);
     return i && i->data(FlagARole).toBool();
 }
 
-bool TfrmSwitcher::GetItemFlagB(int index) const
+bool SelectorWindow::GetItemFlagB(int index) const
 {
     const QListWidgetItem *i = itemAt(index);
     return i && i->data(FlagBRole).toBool();
 }
 
-quintptr TfrmSwitcher::GetItemWindow(int index) const
+quintptr SelectorWindow::GetItemWindow(int index) const
 {
     const QListWidgetItem *i = itemAt(index);
     return i ? i->data(WindowRole).value<quintptr>() : 0;
 }
 
-QString TfrmSwitcher::GetSelectedCaption() const
+QString SelectorWindow::GetSelectedCaption() const
 {
     return HasSelection() ? ActiveList()->selectedItems().first()->text() : QString();
 }
 
-int TfrmSwitcher::GetSelectedId() const
+int SelectorWindow::GetSelectedId() const
 {
     return HasSelection() ? ActiveList()->selectedItems().first()->data(IdRole).toInt() : -1;
 }
 
-QString TfrmSwitcher::GetSelectedTarget() const
+QString SelectorWindow::GetSelectedTarget() const
 {
     return HasSelection() ? ActiveList()->selectedItems().first()->data(TextARole).toString() : QString();
 }
 
-QString TfrmSwitcher::GetSelectedProgram() const
+QString SelectorWindow::GetSelectedProgram() const
 {
     return HasSelection() ? ActiveList()->selectedItems().first()->data(TextBRole).toString() : QString();
 }
 
-quintptr TfrmSwitcher::GetSwitchBackWindow() const
+quintptr SelectorWindow::GetSwitchBackWindow() const
 {
     return isVisible() ? m_switchBack : 0;
 }
 
-bool TfrmSwitcher::HasOtherWindows() const
+bool SelectorWindow::HasOtherWindows() const
 {
     return windowIds().size() > (m_clientEntryPresent ? 2 : 1);
 }
 
-QList<int> TfrmSwitcher::windowIds() const
+QList<int> SelectorWindow::windowIds() const
 {
     QList<int> ids;
     for (int i = 0; i < lstEins->count(); ++i)
@@ -433,7 +433,7 @@ QList<int> TfrmSwitcher::windowIds() const
     return ids;
 }
 
-bool TfrmSwitcher::ShouldShow() const
+bool SelectorWindow::ShouldShow() const
 {
     if (isVisible())
         return false;
@@ -457,14 +457,14 @@ bool TfrmSwitcher::ShouldShow() const
     }
 }
 
-bool TfrmSwitcher::IsFullMode() const
+bool SelectorWindow::IsFullMode() const
 {
     return !panUnten->isHidden();
 }
 
 // ---- filling ----
 
-int TfrmSwitcher::rowOf(QListWidget *list, int id) const
+int SelectorWindow::rowOf(QListWidget *list, int id) const
 {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->data(IdRole).toInt() == id &&
@@ -473,8 +473,8 @@ int TfrmSwitcher::rowOf(QListWidget *list, int id) const
     return -1;
 }
 
-void TfrmSwitcher::AddOrUpdateItem(int listNo, int id, int image, const QString &caption, bool flagA,
-                                   bool flagB, bool atTop)
+void SelectorWindow::AddOrUpdateItem(int listNo, int id, int image, const QString &caption, bool flagA,
+                                     bool flagB, bool atTop)
 {
     QListWidget *list = ListFor(listNo);
     const int row = rowOf(list, id);
@@ -505,7 +505,7 @@ void TfrmSwitcher::AddOrUpdateItem(int listNo, int id, int image, const QString 
         OnItemAdded(this);
 }
 
-bool TfrmSwitcher::RemoveItemAt(int listNo, int index)
+bool SelectorWindow::RemoveItemAt(int listNo, int index)
 {
     QListWidget *list = ListFor(listNo);
     if (index < 0 || index >= list->count()) {
@@ -523,13 +523,13 @@ bool TfrmSwitcher::RemoveItemAt(int listNo, int index)
     return true;
 }
 
-void TfrmSwitcher::Clear(int listNo)
+void SelectorWindow::Clear(int listNo)
 {
     ListFor(listNo)->clear();
     AdjustHeight();
 }
 
-void TfrmSwitcher::SetClipboardItems(const QStringList &list)
+void SelectorWindow::SetClipboardItems(const QStringList &list)
 {
     const int before = lstEins->count();
     while (lstEins->count() > list.size())
@@ -548,7 +548,7 @@ void TfrmSwitcher::SetClipboardItems(const QStringList &list)
         AdjustHeight();
 }
 
-void TfrmSwitcher::SetRecentItems(const QList<RecentItem> &items, int maxCount)
+void SelectorWindow::SetRecentItems(const QList<RecentItem> &items, int maxCount)
 {
     const int oldIndex = lstEins->currentRow();
     const QString oldCaption = oldIndex >= 0 ? lstEins->item(oldIndex)->text() : QString();
@@ -580,19 +580,19 @@ void TfrmSwitcher::SetRecentItems(const QList<RecentItem> &items, int maxCount)
 
 // ---- the window entries ----
 
-void TfrmSwitcher::RegisterWindow(int windowId)
+void SelectorWindow::RegisterWindow(int windowId)
 {
     AddOrUpdateItem(0, windowId, -1, text(windowId), false, false, true);
 }
 
-void TfrmSwitcher::MoveWindowToTop(int windowId)
+void SelectorWindow::MoveWindowToTop(int windowId)
 {
     const int row = rowOf(lstEins, windowId);
     if (row > 0)
         moveItemToTop(lstEins, row);
 }
 
-void TfrmSwitcher::MoveWindowToTopByCaption(const QString &caption)
+void SelectorWindow::MoveWindowToTopByCaption(const QString &caption)
 {
     for (int i = 0; i < lstEins->count(); ++i)
         if (lstEins->item(i)->text() == caption) {
@@ -602,7 +602,7 @@ void TfrmSwitcher::MoveWindowToTopByCaption(const QString &caption)
         }
 }
 
-void TfrmSwitcher::moveItemToTop(QListWidget *list, int index)
+void SelectorWindow::moveItemToTop(QListWidget *list, int index)
 {
     if (index <= 0 || index >= list->count())
         return;
@@ -612,7 +612,7 @@ void TfrmSwitcher::moveItemToTop(QListWidget *list, int index)
         list->setCurrentRow(0);
 }
 
-void TfrmSwitcher::ChangeWindowId(int oldId, int newId)
+void SelectorWindow::ChangeWindowId(int oldId, int newId)
 {
     const int row = rowOf(lstEins, oldId);
     if (row < 0)
@@ -621,7 +621,7 @@ void TfrmSwitcher::ChangeWindowId(int oldId, int newId)
     lstEins->item(row)->setText(text(newId));
 }
 
-void TfrmSwitcher::UnregisterWindow(int windowId)
+void SelectorWindow::UnregisterWindow(int windowId)
 {
     const int selected = qMax(0, lstEins->currentRow());
     const QString caption = text(windowId);
@@ -648,7 +648,7 @@ void TfrmSwitcher::UnregisterWindow(int windowId)
     }
 }
 
-bool TfrmSwitcher::RefreshOtherWindows()
+bool SelectorWindow::RefreshOtherWindows()
 {
     for (int i = lstEins->count() - 1; i >= 0; --i)
         if (lstEins->item(i)->data(WindowRole).value<quintptr>() != 0)
@@ -685,7 +685,7 @@ bool TfrmSwitcher::RefreshOtherWindows()
 
 // ---- life and modes ----
 
-void TfrmSwitcher::TranslateTexts()
+void SelectorWindow::TranslateTexts()
 {
     const QString title = text(tagOf(this));
     lblInfo->setText(title);
@@ -702,7 +702,7 @@ void TfrmSwitcher::TranslateTexts()
         lblAuswahl->setText(withoutAccel(d->text()));
 }
 
-void TfrmSwitcher::Discard()
+void SelectorWindow::Discard()
 {
     for (QListWidget *l : {lstEins, lstZwei, lstDrei})
         if (l)
@@ -712,7 +712,7 @@ void TfrmSwitcher::Discard()
     close();
 }
 
-void TfrmSwitcher::SetFullMode(bool on)
+void SelectorWindow::SetFullMode(bool on)
 {
     if (on == IsFullMode())
         return;
@@ -722,7 +722,7 @@ void TfrmSwitcher::SetFullMode(bool on)
     btnOptionen->setVisible(on && bool(OnOptionsClick));
 }
 
-void TfrmSwitcher::ShowShortcutButtons(bool viaCheckBox)
+void SelectorWindow::ShowShortcutButtons(bool viaCheckBox)
 {
     if (viaCheckBox)
         cbxShortcut->setChecked(true);
@@ -732,7 +732,7 @@ void TfrmSwitcher::ShowShortcutButtons(bool viaCheckBox)
     }
 }
 
-void TfrmSwitcher::HideShortcutButtons(bool viaCheckBox)
+void SelectorWindow::HideShortcutButtons(bool viaCheckBox)
 {
     if (viaCheckBox)
         cbxShortcut->setChecked(false);
@@ -742,12 +742,12 @@ void TfrmSwitcher::HideShortcutButtons(bool viaCheckBox)
     }
 }
 
-void TfrmSwitcher::SetShortcutsVisible(bool visible)
+void SelectorWindow::SetShortcutsVisible(bool visible)
 {
     cbxShortcut->setChecked(visible);
 }
 
-void TfrmSwitcher::updateDigitButtons()
+void SelectorWindow::updateDigitButtons()
 {
     const int rows = ActiveList()->count();
     for (QPushButton *b : std::as_const(btnShortcut)) {
@@ -759,7 +759,7 @@ void TfrmSwitcher::updateDigitButtons()
     }
 }
 
-void TfrmSwitcher::AdjustHeight()
+void SelectorWindow::AdjustHeight()
 {
     if (!Stage.ready())
         return;
@@ -782,7 +782,7 @@ void TfrmSwitcher::AdjustHeight()
     updateDigitButtons();
 }
 
-void TfrmSwitcher::Show()
+void SelectorWindow::Show()
 {
     if (m_role == Selector)
         RefreshOtherWindows();
@@ -791,16 +791,16 @@ void TfrmSwitcher::Show()
     activateWindow();
 }
 
-void TfrmSwitcher::showEvent(QShowEvent *e)
+void SelectorWindow::showEvent(QShowEvent *e)
 {
     Stage.raise(6);
     m_modalResult = mrNone;
     m_closing = false;
     m_switchBack = platform::x11::activeWindow();
     // Shown from another picker, the way back leads to where that one was opened from.
-    for (TfrmSwitcher *other :
-         {frmPasswort.data(), frmClipboard.data(), frmTextbausteine.data(), frmMakroStarter.data(),
-          frmProgStarter.data(), frmSwitcher.data(), frmRecent.data()})
+    for (SelectorWindow *other :
+         {passwordPicker.data(), clipboardPicker.data(), textBlockPicker.data(), macroPicker.data(),
+          programPicker.data(), selectorWindow.data(), recentPicker.data()})
         if (other && other != this && other->isVisible() && m_switchBack &&
             other->testAttribute(Qt::WA_WState_Created) && quintptr(other->winId()) == m_switchBack) {
             m_switchBack = other->GetSwitchBackWindow();
@@ -835,14 +835,14 @@ void TfrmSwitcher::showEvent(QShowEvent *e)
     Stage.raise(7);
 }
 
-void TfrmSwitcher::hideEvent(QHideEvent *e)
+void SelectorWindow::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
     m_reportSelection = false;
     Stage.raise(11);
 }
 
-void TfrmSwitcher::SelectNext()
+void SelectorWindow::SelectNext()
 {
     QListWidget *l = ActiveList();
     if (l->count() == 0)
@@ -853,7 +853,7 @@ void TfrmSwitcher::SelectNext()
     activateWindow();
 }
 
-void TfrmSwitcher::SelectItem(QListWidget *list, int index)
+void SelectorWindow::SelectItem(QListWidget *list, int index)
 {
     if (!list || list->count() == 0 || index >= list->count())
         return;
@@ -865,7 +865,7 @@ void TfrmSwitcher::SelectItem(QListWidget *list, int index)
 
 // ---- buttons and closing ----
 
-void TfrmSwitcher::finish(int result, bool switchBack)
+void SelectorWindow::finish(int result, bool switchBack)
 {
     m_modalResult = result;
     if (switchBack && m_switchBack)
@@ -875,7 +875,7 @@ void TfrmSwitcher::finish(int result, bool switchBack)
     close();
 }
 
-void TfrmSwitcher::ClickOK()
+void SelectorWindow::ClickOK()
 {
     if (btnOK->isHidden()) {
         if (QPushButton *d = defaultExtraButton(); d && d->isEnabled())
@@ -896,12 +896,12 @@ void TfrmSwitcher::ClickOK()
     finish(mrOk, !windowSelector() && m_role != MakroStarter);
 }
 
-void TfrmSwitcher::ClickCancel()
+void SelectorWindow::ClickCancel()
 {
     finish(mrCancel, true);
 }
 
-QPushButton *TfrmSwitcher::defaultExtraButton() const
+QPushButton *SelectorWindow::defaultExtraButton() const
 {
     if (m_role == Textbausteine) {
         for (QPushButton *b : {btnMacro, btnUser, btnPw})
@@ -915,7 +915,7 @@ QPushButton *TfrmSwitcher::defaultExtraButton() const
     return nullptr;
 }
 
-void TfrmSwitcher::makeCurrent(QPushButton *b)
+void SelectorWindow::makeCurrent(QPushButton *b)
 {
     if (!b || !b->isEnabled() || b->isHidden())
         return;
@@ -924,7 +924,7 @@ void TfrmSwitcher::makeCurrent(QPushButton *b)
     lblAuswahl->setText(withoutAccel(b->text()));
 }
 
-void TfrmSwitcher::chooseTextList(int listNo)
+void SelectorWindow::chooseTextList(int listNo)
 {
     QPushButton *buttons[] = {btnMacro, btnUser, btnPw};
     QListWidget *lists[] = {lstEins, lstZwei, lstDrei};
@@ -945,7 +945,7 @@ void TfrmSwitcher::chooseTextList(int listNo)
     AdjustHeight();
 }
 
-void TfrmSwitcher::extraButtonClicked(QPushButton *b)
+void SelectorWindow::extraButtonClicked(QPushButton *b)
 {
     if (m_role == Textbausteine) {
         chooseTextList(b == btnMacro ? 0 : b == btnUser ? 1 : 2);
@@ -962,7 +962,7 @@ void TfrmSwitcher::extraButtonClicked(QPushButton *b)
     finish(result, b != btnMacro || m_role == Recent);
 }
 
-void TfrmSwitcher::closeEvent(QCloseEvent *e)
+void SelectorWindow::closeEvent(QCloseEvent *e)
 {
     if (m_closing) {
         QWidget::closeEvent(e);
@@ -1008,7 +1008,7 @@ void TfrmSwitcher::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
-bool TfrmSwitcher::event(QEvent *e)
+bool SelectorWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowDeactivate && m_closeOnDeactivate && isVisible()) {
         const int r = m_modalResult;
@@ -1018,7 +1018,7 @@ bool TfrmSwitcher::event(QEvent *e)
     return QWidget::event(e);
 }
 
-void TfrmSwitcher::keyPressEvent(QKeyEvent *e)
+void SelectorWindow::keyPressEvent(QKeyEvent *e)
 {
     const bool arrows = !btnUser->isHidden() && !btnPw->isHidden();
     if (arrows && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
@@ -1068,7 +1068,7 @@ void TfrmSwitcher::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmSwitcher::selectionChanged(QListWidget *list)
+void SelectorWindow::selectionChanged(QListWidget *list)
 {
     if (!Stage.ready())
         return;
@@ -1118,7 +1118,7 @@ void TfrmSwitcher::selectionChanged(QListWidget *list)
         OnSelectionChange(this, list, index);
 }
 
-void TfrmSwitcher::RestoreState(const QStringList &strings)
+void SelectorWindow::RestoreState(const QStringList &strings)
 {
     auto value = [&](const QString &key) -> std::optional<QString> {
         for (const QString &line : strings)
@@ -1148,7 +1148,7 @@ void TfrmSwitcher::RestoreState(const QStringList &strings)
         }
 }
 
-void FillPickerFromList(TfrmSwitcher *picker, const TUserList &list)
+void FillPickerFromList(SelectorWindow *picker, const TUserList &list)
 {
     if (!picker)
         return;
@@ -1159,7 +1159,7 @@ void FillPickerFromList(TfrmSwitcher *picker, const TUserList &list)
         if (!list.IsChecked(i))
             continue;
         const QString name = list.GetName(i);
-        if (picker->role() == TfrmSwitcher::Textbausteine) {
+        if (picker->role() == SelectorWindow::Textbausteine) {
             const QString kinds = list.GetParameter(i).toUpper();
             if (kinds.isEmpty() || kinds.contains(u'D'))
                 picker->AddOrUpdateItem(0, i, -1, name, false, false, false);
@@ -1167,7 +1167,7 @@ void FillPickerFromList(TfrmSwitcher *picker, const TUserList &list)
                 picker->AddOrUpdateItem(1, i, -1, name, false, false, false);
             if (kinds.contains(u'E'))
                 picker->AddOrUpdateItem(2, i, -1, name, false, false, false);
-        } else if (picker->role() == TfrmSwitcher::Passwort) {
+        } else if (picker->role() == SelectorWindow::Passwort) {
             picker->AddOrUpdateItem(0, i, list.GetIcon(i), name, !list.GetParameter(i).isEmpty(),
                                     !list.GetContent(i).isEmpty(), false);
         } else {

@@ -9,11 +9,11 @@
 // to its owner.
 //
 // Creation and use by the owner:
-//     frmProgStarter = new TfrmSwitcher(TfrmSwitcher::ProgStarter);
-//     frmProgStarter->EnableCloseOnDeactivate();
-//     frmProgStarter->OnSelected = ...;
-//     FillPickerFromList(frmProgStarter, launcherList);
-//     if (frmProgStarter->ShouldShow()) frmProgStarter->Show();
+//     programPicker = new SelectorWindow(SelectorWindow::ProgStarter);
+//     programPicker->EnableCloseOnDeactivate();
+//     programPicker->OnSelected = ...;
+//     FillPickerFromList(programPicker, launcherList);
+//     if (programPicker->ShouldShow()) programPicker->Show();
 
 #include <QPointer>
 #include <QWidget>
@@ -31,7 +31,7 @@ class QListWidgetItem;
 class QPushButton;
 class TUserList;
 
-class TfrmSwitcher : public QWidget, public TPicker
+class SelectorWindow : public QWidget, public TPicker
 {
     Q_OBJECT
 public:
@@ -60,8 +60,8 @@ public:
     using TSelectionEvent = std::function<void(QObject *sender, QListWidget *list, int itemIndex)>;
     using TClosedEvent = std::function<void(QObject *sender, int activeList)>;
 
-    explicit TfrmSwitcher(Role role = Selector, QWidget *parent = nullptr);
-    ~TfrmSwitcher() override;
+    explicit SelectorWindow(Role role = Selector, QWidget *parent = nullptr);
+    ~SelectorWindow() override;
 
     Role role() const { return m_role; }
     FormStage Stage;
@@ -203,16 +203,16 @@ private:
 };
 
 // The pickers, one global per role; null while a role's picker does not exist.
-inline QPointer<TfrmSwitcher> frmSwitcher;
-inline QPointer<TfrmSwitcher> frmProgStarter;
-inline QPointer<TfrmSwitcher> frmMakroStarter;
-inline QPointer<TfrmSwitcher> frmTextbausteine;
-inline QPointer<TfrmSwitcher> frmClipboard;
-inline QPointer<TfrmSwitcher> frmPasswort;
-inline QPointer<TfrmSwitcher> frmRecent;
+inline QPointer<SelectorWindow> selectorWindow;
+inline QPointer<SelectorWindow> programPicker;
+inline QPointer<SelectorWindow> macroPicker;
+inline QPointer<SelectorWindow> textBlockPicker;
+inline QPointer<SelectorWindow> clipboardPicker;
+inline QPointer<SelectorWindow> passwordPicker;
+inline QPointer<SelectorWindow> recentPicker;
 
 // Fills a picker with the checked rows of a user list (Id = row index): the text-block
 // picker sorts them into its duty, private and extra lists by their kind letters ("D", "P",
 // "E"; none = duty), the password picker marks rows with a macro (FlagA) or a user name
 // (FlagB) and shows their insert mode as image.
-void FillPickerFromList(TfrmSwitcher *picker, const TUserList &list);
+void FillPickerFromList(SelectorWindow *picker, const TUserList &list);

@@ -13,18 +13,18 @@ TSwitcherEntry::TSwitcherEntry(QWidget *window) : QObject(window), m_window(wind
 
 bool TSwitcherEntry::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_window && frmSwitcher) {
+    if (watched == m_window && selectorWindow) {
         switch (e->type()) {
         case QEvent::Show:
-            frmSwitcher->RegisterWindow(tagOf(m_window));
+            selectorWindow->RegisterWindow(tagOf(m_window));
             break;
         case QEvent::Hide:
             // Minimising hides a window spontaneously; it stays listed.
             if (!e->spontaneous())
-                frmSwitcher->UnregisterWindow(tagOf(m_window));
+                selectorWindow->UnregisterWindow(tagOf(m_window));
             break;
         case QEvent::WindowActivate:
-            frmSwitcher->MoveWindowToTop(tagOf(m_window));
+            selectorWindow->MoveWindowToTop(tagOf(m_window));
             break;
         default:
             break;

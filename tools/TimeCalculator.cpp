@@ -7,9 +7,9 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
-#include "foundation/Var_und_Const.h"
 
 namespace calculator
 {

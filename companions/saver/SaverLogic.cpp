@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {

@@ -16,11 +16,11 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "platform/PowerWatcher.h"
 

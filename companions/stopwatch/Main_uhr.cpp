@@ -25,10 +25,10 @@
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 
 namespace

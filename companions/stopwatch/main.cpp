@@ -5,9 +5,9 @@
 #include "companions/stopwatch/Main_uhr.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "platform/Session.h"
 
 int main(int argc, char *argv[])

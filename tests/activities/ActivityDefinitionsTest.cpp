@@ -7,7 +7,7 @@
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityNames.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramStateCommon.h"
 #include "tests/common/TestFiles.h"
 
 namespace

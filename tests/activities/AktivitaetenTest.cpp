@@ -19,7 +19,7 @@
 #include "activities/Aktivitaeten.h"
 #include "activities/FragAkt.h"
 #include "foundation/DateTime.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/Optionen.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/MonthFile.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"

@@ -27,7 +27,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/MonthFile.h"
 #include "protocol/Protokoll.h"
 #include "tests/common/CollectedMessages.h"

@@ -10,8 +10,8 @@
 #include "activities/ActivityLog.h"
 #include "activities/PlanList.h"
 #include "foundation/DateTime.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
-#include "foundation/Var_und_Const.h"
 #include "tests/common/CrashPoints.h"
 #include "tests/common/TestFiles.h"
 

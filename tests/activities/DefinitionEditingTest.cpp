@@ -19,7 +19,7 @@
 #include "activities/DefinitionTreeView.h"
 #include "activities/Query.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 

@@ -25,9 +25,9 @@
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Meldung.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {
@@ -332,12 +332,13 @@ TEST_F(PlanningTab, NewEntriesWithRepetitionsFillTheListUpToItsMaximum)
 
     // A full list refuses before the dialog.
     QStringList boxes;
-    const auto old = TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { boxes << t; });
+    const auto old =
+        QueuedMessages::SetPresenter([&](const QString &t, const QString &, unsigned) { boxes << t; });
     bool asked = false;
     frmAktivitaeten->RunPlanDialog = [&](TfrmPlanung &) { return asked = true; };
     frmAktivitaeten->AddPlanEntries(false);
     QApplication::processEvents();
-    TMeldung::SetPresenter(old);
+    QueuedMessages::SetPresenter(old);
     EXPECT_FALSE(asked);
     EXPECT_EQ(boxes, QStringList{text(3888)});
 }

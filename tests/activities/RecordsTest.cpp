@@ -16,7 +16,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 

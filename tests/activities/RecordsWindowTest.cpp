@@ -28,8 +28,8 @@
 #include "activities/Query.h"
 #include "activities/ZeitenAnpassen.h"
 #include "foundation/DateTime.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/MaskEdit.h"
 #include "tests/common/WaitFor.h"
 

@@ -6,8 +6,8 @@
 #include "client/ClientSide.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 using namespace tymlink;
 

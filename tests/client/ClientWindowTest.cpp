@@ -22,8 +22,8 @@
 #include "client/Client_Werkuhr.h"
 #include "client/FragAktClient.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
 #include "link/LinkTransport.h"
@@ -251,8 +251,8 @@ TEST_F(ClientWindow, SettingsRecolourTheBarAndSwitchTheLanguage)
     EXPECT_EQ(client->btnCancel->text(), QStringLiteral("C&lose"));
     EXPECT_EQ(client->shpStatus->palette().color(QPalette::Window), QColor(0x03, 0x02, 0x01));
     // The main program's entry is in the client's window selector.
-    ASSERT_TRUE(frmSwitcher);
-    EXPECT_EQ(frmSwitcher->ItemCount(), 2);
+    ASSERT_TRUE(selectorWindow);
+    EXPECT_EQ(selectorWindow->ItemCount(), 2);
 }
 
 TEST_F(ClientWindow, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)

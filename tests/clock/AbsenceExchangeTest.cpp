@@ -17,7 +17,7 @@
 #include "exchange/FTP_QOR.h"
 #include "foundation/DateTime.h"
 #include "foundation/Durations.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/Protokoll.h"

@@ -20,7 +20,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tests/common/TestFiles.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include "clock/Backup.h"
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
-#include "foundation/Meldung.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {
@@ -170,7 +170,7 @@ protected:
         writeFile(data + "/Protokoll/2025.txt", "year");
         writeFile(tmp.path() + "/ini/tymclock.ini", "[Hauptfenster]\r\n");
         writeFile(tmp.path() + "/ini/Menu.akt", "menu");
-        TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
+        QueuedMessages::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
         chain.now = [this] { return now; };
         chain.mountVolume = [this](bool show, std::function<void()> done) {
             volume << (show ? "mount shown" : "mount");
@@ -182,7 +182,7 @@ protected:
     void TearDown() override
     {
         Terminating = false;
-        TMeldung::SetPresenter({});
+        QueuedMessages::SetPresenter({});
     }
 
     backup::Job job(quint8 kind) const

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "clock/ClientLink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "link/LinkTransport.h"
 
 using namespace tymlink;

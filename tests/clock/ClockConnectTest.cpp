@@ -31,18 +31,18 @@
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/Abwesenheiten.h"
 #include "settings/Optionen.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
+#include "tools/CalculatorWindow.h"
 #include "tools/PickerHub.h"
 #include "tools/Switcher.h"
 #include "tools/SwitcherValues.h"
 #include "tools/UserLists.h"
-#include "tools/Zeitrechner.h"
 
 namespace
 {
@@ -128,26 +128,26 @@ TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
 
     TPickerHub *hub = frmUhr->DesktopTools()->Hub();
     ASSERT_TRUE(hub->HotkeyPressed(10004));
-    ASSERT_TRUE(frmMakroStarter);
-    EXPECT_TRUE(frmMakroStarter->isVisible());
-    EXPECT_TRUE(frmMakroStarter->IsFullMode());
-    ASSERT_EQ(frmMakroStarter->ItemCount(), 2);
-    EXPECT_EQ(frmMakroStarter->GetItemCaption(0), QStringLiteral("Aktivitäten"));
-    EXPECT_EQ(frmMakroStarter->GetItemCaption(1), QStringLiteral("Protokoll"));
-    frmMakroStarter->SelectItem(frmMakroStarter->lstEins, 0);
-    frmMakroStarter->ClickOK();
+    ASSERT_TRUE(macroPicker);
+    EXPECT_TRUE(macroPicker->isVisible());
+    EXPECT_TRUE(macroPicker->IsFullMode());
+    ASSERT_EQ(macroPicker->ItemCount(), 2);
+    EXPECT_EQ(macroPicker->GetItemCaption(0), QStringLiteral("Aktivitäten"));
+    EXPECT_EQ(macroPicker->GetItemCaption(1), QStringLiteral("Protokoll"));
+    macroPicker->SelectItem(macroPicker->lstEins, 0);
+    macroPicker->ClickOK();
     EXPECT_TRUE(waitUntil([] { return frmAktivitaeten && frmAktivitaeten->isVisible(); }, 10000));
 
     // A saved list drops its picker; the next use shows the list as it is now.
-    QPointer<TfrmSwitcher> old = frmMakroStarter.data();
+    QPointer<SelectorWindow> old = macroPicker.data();
     list.SetChecked(1, true);
     ASSERT_TRUE(macros->Save());
-    EXPECT_FALSE(frmMakroStarter);
+    EXPECT_FALSE(macroPicker);
     ASSERT_TRUE(hub->HotkeyPressed(10004));
-    ASSERT_TRUE(frmMakroStarter);
-    EXPECT_NE(frmMakroStarter.data(), old.data());
-    EXPECT_EQ(frmMakroStarter->ItemCount(), 3);
-    frmMakroStarter->ClickCancel();
+    ASSERT_TRUE(macroPicker);
+    EXPECT_NE(macroPicker.data(), old.data());
+    EXPECT_EQ(macroPicker->ItemCount(), 3);
+    macroPicker->ClickCancel();
 }
 
 // MACRO= and STARTER= reach the user's lists: the macro runs, the program starts with its
@@ -235,16 +235,16 @@ TEST_F(ClockConnect, TheCalculatorOpensFromTheMenuAndByCommandAndCloses)
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text(), text(8258));
     frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR")}, false);
-    ASSERT_TRUE(waitUntil([] { return frmZeitenrechner && frmZeitenrechner->isVisible(); }, 10000));
-    QPointer<TfrmZeitenrechner> first = frmZeitenrechner;
+    ASSERT_TRUE(waitUntil([] { return calculatorWindow && calculatorWindow->isVisible(); }, 10000));
+    QPointer<CalculatorWindow> first = calculatorWindow;
     item->trigger();
-    EXPECT_EQ(frmZeitenrechner, first);
+    EXPECT_EQ(calculatorWindow, first);
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=CALCULATOR")}, false);
-    ASSERT_TRUE(waitUntil([] { return !frmZeitenrechner; }, 10000));
+    ASSERT_TRUE(waitUntil([] { return !calculatorWindow; }, 10000));
     frmUhr->QueueRemoteCommands({QStringLiteral("SHOW=CALCULATOR")}, false);
-    ASSERT_TRUE(waitUntil([] { return frmZeitenrechner && frmZeitenrechner->isVisible(); }, 10000));
-    frmZeitenrechner->btnCloseClick();
-    EXPECT_TRUE(waitUntil([] { return !frmZeitenrechner; }, 10000));
+    ASSERT_TRUE(waitUntil([] { return calculatorWindow && calculatorWindow->isVisible(); }, 10000));
+    calculatorWindow->btnCloseClick();
+    EXPECT_TRUE(waitUntil([] { return !calculatorWindow; }, 10000));
 }
 
 // Switching recording on asks with the real chooser; its choice names the pending record,

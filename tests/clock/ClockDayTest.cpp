@@ -10,7 +10,7 @@
 #include "foundation/Durations.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tests/common/QtPrinters.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "clock/DayFigures.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "clock/ClockEngine.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tests/common/NoDayProtocol.h"
 
 namespace

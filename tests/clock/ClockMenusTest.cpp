@@ -22,12 +22,10 @@
 #include "exchange/About.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
-#include "foundation/Meldung.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
-#include "exchange/About.h"
-#include "foundation/Format.h"
 #include "settings/Optionen.h"
 #include "tests/clock/StartedClock.h"
 #include "tests/common/RecordingOpener.h"
@@ -152,8 +150,8 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
     // Without a mail program nothing would show: the user learns so, with the address in
     // the clipboard to write to.
     QStringList messages;
-    const TMeldung::TPresenter oldPresenter =
-        TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { messages << t; });
+    const QueuedMessages::TPresenter oldPresenter =
+        QueuedMessages::SetPresenter([&](const QString &t, const QString &, unsigned) { messages << t; });
     opener.mailProgram = false;
     const qsizetype openedBefore = opener.opened.size();
     item(tray(), "mnuProblemMelden")->trigger();
@@ -162,7 +160,7 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
         << messages.last().toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hilfe@example.org"));
     EXPECT_EQ(opener.opened.size(), openedBefore);
-    TMeldung::SetPresenter(oldPresenter);
+    QueuedMessages::SetPresenter(oldPresenter);
     opener.mailProgram = true;
     // DOWNLOAD= of a page that is not offered opens nothing.
     frmUhr->OpenDownloadPage(3);
@@ -260,7 +258,7 @@ TEST_F(ClockMenus, EitherMenuThatOpensMarksTheClockActive)
         frmUhr->UpdateActivationStatus(2); // the program lost the focus
         ASSERT_GE(frmUhr->ActivationStatusNow(), 4) << name;
         open();
-        const bool others = frmSwitcher && frmSwitcher->HasOtherWindows();
+        const bool others = selectorWindow && selectorWindow->HasOtherWindows();
         EXPECT_EQ(frmUhr->ActivationStatusNow(), others ? 2 : 1) << name;
     }
 }

@@ -37,16 +37,16 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/Starten.h"
 #include "clock/StartupChain.h"
-#include "foundation/Akku.h"
+#include "foundation/Battery.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/IniFile.h"
-#include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "link/LinkRecords.h"
 #include "link/LinkTransport.h"
 #include "platform/PowerSupply.h"
@@ -281,15 +281,15 @@ TEST_F(ClockShell, PickersOfTheHotkeysSwitchedOnAreMadeAheadOneAtATime)
     const auto hotkeyOn = [&on](int n) { return on.contains(n); };
     // Text blocks (5) before the program starter (3) before the passwords (7); the recent
     // picker and the others stay unmade with their hotkeys off.
-    const QList<QPointer<TfrmSwitcher> *> expected = {&frmTextbausteine, &frmProgStarter, &frmPasswort};
-    for (QPointer<TfrmSwitcher> *made : expected) {
+    const QList<QPointer<SelectorWindow> *> expected = {&textBlockPicker, &programPicker, &passwordPicker};
+    for (QPointer<SelectorWindow> *made : expected) {
         ASSERT_TRUE(pickers->PreCreateOne(hotkeyOn));
         EXPECT_TRUE(*made);
     }
     EXPECT_FALSE(pickers->PreCreateOne(hotkeyOn));
-    EXPECT_FALSE(frmMakroStarter);
-    EXPECT_FALSE(frmClipboard);
-    EXPECT_FALSE(frmRecent);
+    EXPECT_FALSE(macroPicker);
+    EXPECT_FALSE(clipboardPicker);
+    EXPECT_FALSE(recentPicker);
     pickers->DiscardAll();
 }
 
@@ -307,9 +307,9 @@ TEST_F(ClockShell, PickersAreMadeAheadOneEachMinuteOfTheRunningClock)
     running.start();
     TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
 
-    ASSERT_TRUE(waitUntil([] { return !frmTextbausteine.isNull(); }, 5000));
-    EXPECT_FALSE(frmProgStarter) << "two in one minute";
-    ASSERT_TRUE(waitUntil([] { return !frmProgStarter.isNull(); }, 5000));
+    ASSERT_TRUE(waitUntil([] { return !textBlockPicker.isNull(); }, 5000));
+    EXPECT_FALSE(programPicker) << "two in one minute";
+    ASSERT_TRUE(waitUntil([] { return !programPicker.isNull(); }, 5000));
     TfrmUhr::TickClock = nullptr;
     pickers->DiscardAll();
 }
@@ -630,7 +630,7 @@ TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
     const TDateTime due = RoundToMinute(shellTestNow()) - EncodeTime(0, 2, 0, 0);
     NextBackupTime = due;
     QStringList shown;
-    TMeldung::SetPresenter([&](const QString &t, const QString &, unsigned) { shown << t; });
+    QueuedMessages::SetPresenter([&](const QString &t, const QString &, unsigned) { shown << t; });
 
     QTemporaryDir logDir;
     const QString events = logDir.filePath("events.log");
@@ -653,7 +653,7 @@ TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
     EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_EQ(NextBackupTime, due + 1);
     EXPECT_FALSE(QDir(UserDir + "Backup").exists());
-    TMeldung::SetPresenter({});
+    QueuedMessages::SetPresenter({});
 }
 
 // A machine with a battery (a power-supply folder shaped like the kernel's): the battery's
@@ -862,20 +862,20 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
 // and its goodbye takes it off.
 TEST_F(ClockShell, TheClientHasItsEntryInTheWindowSelectorWhileItIsThere)
 {
-    ASSERT_TRUE(frmSwitcher);
+    ASSERT_TRUE(selectorWindow);
     const int client = TfrmUhr::ClientSelectorEntry;
     const auto request = [](int kind, const QString &text) {
         frmUhr->LinkRequest(tymlink::TRequestRecord{kind, text});
     };
     request(2, QStringLiteral("Client ist da\t4242"));
-    ASSERT_TRUE(frmSwitcher->windowIds().contains(client));
-    frmSwitcher->MoveWindowToTop(1300);
-    ASSERT_NE(frmSwitcher->windowIds().first(), client);
+    ASSERT_TRUE(selectorWindow->windowIds().contains(client));
+    selectorWindow->MoveWindowToTop(1300);
+    ASSERT_NE(selectorWindow->windowIds().first(), client);
     request(2, QStringLiteral("ClientActivated"));
-    EXPECT_EQ(frmSwitcher->windowIds().first(), client);
+    EXPECT_EQ(selectorWindow->windowIds().first(), client);
     request(2, QStringLiteral("SCH\u00dc\u00df"));
-    EXPECT_FALSE(frmSwitcher->windowIds().contains(client));
+    EXPECT_FALSE(selectorWindow->windowIds().contains(client));
     // A hello without a handle lists nothing.
     request(2, QStringLiteral("Client ist da\t"));
-    EXPECT_FALSE(frmSwitcher->windowIds().contains(client));
+    EXPECT_FALSE(selectorWindow->windowIds().contains(client));
 }

@@ -40,11 +40,11 @@
 #include "settings/MainIniPath.h"
 #include "settings/PasswordChange.h"
 #include "settings/Pflege.h"
-#include "tools/MakroErstellen.h"
-#include "tools/ProgAuswahl.h"
+#include "tools/CalculatorWindow.h"
+#include "tools/MacroEditor.h"
+#include "tools/MacroQueryDialog.h"
+#include "tools/ProgramEntryDialog.h"
 #include "tools/Switcher.h"
-#include "tools/Variablen.h"
-#include "tools/Zeitrechner.h"
 
 // Every window of the program, made afresh in the current language (the clock, the options,
 // the protocol, the activities and the holidays are open already).
@@ -77,20 +77,21 @@ inline QList<QWidget *> makeEveryOtherWindow()
                           new TfrmAktivitaetenauswahl,
                           new TfrmAktChange,
                           new TfrmAbfrage,
-                          new TfrmZeitenrechner,
-                          new TfrmVariablen,
-                          new TfrmMakro,
-                          new TfrmText,
-                          new TfrmProgrammauswahl,
-                          new TfrmPasswortauswahl,
+                          new CalculatorWindow,
+                          new MacroQueryDialog,
+                          new MacroEditor,
+                          new TextBlockEditor,
+                          new ProgramEntryDialog,
+                          new PasswordEntryDialog,
                           new TAboutBox};
     // The wizard of the first start may be open already; a second one would take its place.
     if (frmAssistent)
         frmAssistent->show();
     else
         made << new TfrmAssistent;
-    for (const auto role : {TfrmSwitcher::Selector, TfrmSwitcher::ProgStarter, TfrmSwitcher::MakroStarter})
-        made << new TfrmSwitcher(role);
+    for (const auto role :
+         {SelectorWindow::Selector, SelectorWindow::ProgStarter, SelectorWindow::MakroStarter})
+        made << new SelectorWindow(role);
     if (Reminders) {
         made << new TfrmEspeak(&Reminders->Speech(), Reminders->Speech().program());
         made << new TfrmPlanErinnerung(Reminders->Manager());

@@ -12,8 +12,8 @@
 
 #include "activities/Aktivitaeten.h"
 #include "clock/LanguageSwitch.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
 #include "settings/Optionen.h"
@@ -63,10 +63,10 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
     frmOptionen = new TfrmOptionen;
     MonthStore protocolStore;
     frmProtokoll = new TfrmProtokoll(protocolStore);
-    frmSwitcher = new TfrmSwitcher;
+    selectorWindow = new SelectorWindow;
     frmQuotierung = new TfrmQuotierung;
     auto *activities = new TfrmAktivitaeten;
-    const QList<QWidget *> windows = {frmOptionen, frmProtokoll, frmSwitcher, frmQuotierung, activities};
+    const QList<QWidget *> windows = {frmOptionen, frmProtokoll, selectorWindow, frmQuotierung, activities};
     TranslateOpenWindows();
     QList<QStringList> german;
     for (QWidget *w : windows)

@@ -7,7 +7,7 @@
 #include "clock/MinuteChecks.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace
 {

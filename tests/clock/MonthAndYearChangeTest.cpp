@@ -13,7 +13,7 @@
 #include "clock/Main_Werkuhr.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/StartupChecks.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/UserSession.h"
 #include "settings/KeyFiles.h"
 #include "tests/clock/TymclockProcess.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/PowerEvents.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/PowerWatcher.h"
 #include "tests/common/FakeLogind.h"
 #include "tests/common/WaitFor.h"

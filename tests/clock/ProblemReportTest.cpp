@@ -2,8 +2,8 @@
 
 #include "clock/ProblemReport.h"
 #include "foundation/DateTime.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "tests/common/WaitFor.h"
 
 using namespace remote;

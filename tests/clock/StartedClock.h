@@ -8,7 +8,7 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 class StartedClock : public ::testing::Test
 {

@@ -22,9 +22,9 @@
 #include "foundation/Icons.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
@@ -63,7 +63,7 @@ protected:
     // Which of the chain's windows exist, in creation order.
     static std::vector<bool> created()
     {
-        return {!frmUhr.isNull(),      !frmIcons.isNull(),     !frmSwitcher.isNull(),
+        return {!frmUhr.isNull(),      !iconsWindow.isNull(),  !selectorWindow.isNull(),
                 !frmOptionen.isNull(), !frmProtokoll.isNull(), !frmAktivitaeten.isNull()};
     }
 };
@@ -84,9 +84,9 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
                 frmOptionen->OnAppearanceChanged && frmOptionen->OnTestActivityReminder);
     EXPECT_TRUE(frmProtokoll->OnSendCommand);
     EXPECT_TRUE(frmAktivitaeten->OnSendCommand);
-    EXPECT_TRUE(frmSwitcher->OnItemAdded && frmSwitcher->OnItemRemoved && frmSwitcher->OnSelected &&
-                frmSwitcher->OnShortcutToggle && frmSwitcher->closesOnDeactivate());
-    EXPECT_EQ(frmSwitcher->windowIds(), QList<int>{1300});
+    EXPECT_TRUE(selectorWindow->OnItemAdded && selectorWindow->OnItemRemoved && selectorWindow->OnSelected &&
+                selectorWindow->OnShortcutToggle && selectorWindow->closesOnDeactivate());
+    EXPECT_EQ(selectorWindow->windowIds(), QList<int>{1300});
 
     ASSERT_TRUE(SplashScreen);
     EXPECT_TRUE(SplashScreen->isVisible());
@@ -149,7 +149,7 @@ TEST_F(StartupChainTest, SplashAlreadyGoneShowsNothingAndDoesNotFail)
     };
     EXPECT_EQ(chain.run(), 1);
     EXPECT_TRUE(SplashScreen.isNull());
-    EXPECT_TRUE(frmSwitcher.isNull());
+    EXPECT_TRUE(selectorWindow.isNull());
 }
 
 TEST_F(StartupChainTest, WaitsUntilAWindowReportsReady)
@@ -365,10 +365,10 @@ TEST_F(StartupChainTest, TheMenusTakeTheirPicturesFromTheHolder)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    ASSERT_TRUE(frmIcons);
-    for (const QString &name : TfrmIcons::Names()) {
+    ASSERT_TRUE(iconsWindow);
+    for (const QString &name : IconsWindow::Names()) {
         EXPECT_TRUE(QFile::exists(":/menu/" + name + ".png")) << name.toStdString();
-        EXPECT_FALSE(frmIcons->icon(name).pixmap(16).isNull()) << name.toStdString();
+        EXPECT_FALSE(iconsWindow->icon(name).pixmap(16).isNull()) << name.toStdString();
     }
     const struct {
         const char *item, *picture;
@@ -384,7 +384,7 @@ TEST_F(StartupChainTest, TheMenusTakeTheirPicturesFromTheHolder)
         const QAction *a = frmUhr->findChild<QAction *>(QLatin1String(i.item));
         ASSERT_TRUE(a) << i.item;
         EXPECT_EQ(a->icon().pixmap(16).toImage(),
-                  frmIcons->icon(QLatin1String(i.picture)).pixmap(16).toImage())
+                  iconsWindow->icon(QLatin1String(i.picture)).pixmap(16).toImage())
             << i.item;
     }
 }

@@ -18,7 +18,7 @@
 #include "activities/Aktivitaeten.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"

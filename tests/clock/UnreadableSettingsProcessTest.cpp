@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "tests/clock/TymclockProcess.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestUser.h"

@@ -10,7 +10,7 @@
 #include "exchange/WebUpdate.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 #include "settings/Optionen.h"
 #include "tests/common/RecordingOpener.h"

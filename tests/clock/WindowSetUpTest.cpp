@@ -24,8 +24,8 @@
 #include "clock/Starten.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/Protokoll.h"
@@ -43,7 +43,7 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
         {"options", [] { return new TfrmOptionen; }},
         {"protocol", [&protocolStore] { return new TfrmProtokoll(protocolStore); }},
         {"activities", [] { return new TfrmAktivitaeten; }},
-        {"selector", [] { return new TfrmSwitcher; }},
+        {"selector", [] { return new SelectorWindow; }},
         {"start dialog", [] { return new TfrmStart; }},
         {"splash", [] { return new TSplashScreen; }},
         {"date format", [] { return new TfrmDatumsformat; }},
@@ -168,11 +168,11 @@ TEST_F(EveryOpenWindow, HasTheFrameAndTakesANewInterfaceFont)
 // Each window with a caption of its own is listed in the window selector while it shows.
 TEST_F(EveryOpenWindow, IsListedInTheWindowSelector)
 {
-    ASSERT_TRUE(frmSwitcher);
-    const QList<int> listed = frmSwitcher->windowIds();
+    ASSERT_TRUE(selectorWindow);
+    const QList<int> listed = selectorWindow->windowIds();
     for (const QPointer<QWidget> &w : std::as_const(open)) {
         ASSERT_TRUE(w);
-        if (qobject_cast<TfrmSwitcher *>(w.data()) || tagOf(w) <= 0)
+        if (qobject_cast<SelectorWindow *>(w.data()) || tagOf(w) <= 0)
             continue;
         EXPECT_TRUE(listed.contains(tagOf(w))) << w->objectName().toStdString() << " " << tagOf(w);
     }

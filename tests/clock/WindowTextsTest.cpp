@@ -31,8 +31,8 @@
 #include "exchange/Exportieren.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/Trans.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
 #include "protocol/Abwesenheiten.h"
@@ -56,13 +56,13 @@
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"
 #include "settings/Pflege.h"
-#include "tools/MakroErstellen.h"
+#include "tools/CalculatorWindow.h"
+#include "tools/MacroEditor.h"
+#include "tools/MacroQueryDialog.h"
 #include "tools/PickerHub.h"
-#include "tools/ProgAuswahl.h"
+#include "tools/ProgramEntryDialog.h"
 #include "tools/Switcher.h"
 #include "tools/SwitcherValues.h"
-#include "tools/Variablen.h"
-#include "tools/Zeitrechner.h"
 #include <QComboBox>
 #include <functional>
 
@@ -205,7 +205,7 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmWoche", [] { return frmWoche.data(); }},
         {"frmAbwesenheiten", [] { return frmAbwesenheiten.data(); }},
         {"frmTimers", [] { return frmTimers.data(); }},
-        {"frmZeitenrechner", [] { return frmZeitenrechner.data(); }},
+        {"frmZeitenrechner", [] { return calculatorWindow.data(); }},
         {"frmPlanErinnerung", [] { return frmPlanErinnerung.data(); }},
         {"frmPflege", [] { return frmPflege.data(); }},
         {"frmFtpClient", [] { return frmFtpClient.data(); }},
@@ -213,13 +213,13 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmEspeak", [] { return frmEspeak.data(); }},
         {"frmKeyFiles", [] { return frmKeyFiles.data(); }},
         {"frmVCSettings", [] { return frmVCSettings.data(); }},
-        {"frmSwitcher", [] { return frmSwitcher.data(); }},
-        {"frmProgStarter", [] { return frmProgStarter.data(); }},
-        {"frmMakroStarter", [] { return frmMakroStarter.data(); }},
+        {"frmSwitcher", [] { return selectorWindow.data(); }},
+        {"frmProgStarter", [] { return programPicker.data(); }},
+        {"frmMakroStarter", [] { return macroPicker.data(); }},
         {"frmPlanung", [] { return frmPlanung.data(); }},
         {"frmPlanLoeschen", [] { return frmPlanLoeschen.data(); }},
         {"frmAufgabenPlan", [] { return frmAufgabenPlan.data(); }},
-        {"frmMakro", [] { return frmMakro.data(); }},
+        {"frmMakro", [] { return macroEditor.data(); }},
         {"frmUpdate", [] { return frmUpdate.data(); }},
     };
     for (const char *action :
@@ -365,13 +365,13 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
         {"team calendar", fromMenu("mnuAbwesenheiten", [] { return frmAbwesenheiten.data(); })},
         {"planned activity", plan},
         {"eight timers", fromMenu("mnuTimers", [] { return frmTimers.data(); })},
-        {"time calculator", fromMenu("mnuZeitRechner", [] { return frmZeitenrechner.data(); })},
-        {"window selector", picker(TPickerHub::Selector, [] { return frmSwitcher.data(); })},
+        {"time calculator", fromMenu("mnuZeitRechner", [] { return calculatorWindow.data(); })},
+        {"window selector", picker(TPickerHub::Selector, [] { return selectorWindow.data(); })},
         {"task", reminderTasks},
         {"reminders", fromMenu("mnuAktivitaetenerinnerung", [] { return frmPlanErinnerung.data(); })},
         {"deleting planned", planDelete},
-        {"program starter", picker(TPickerHub::ProgramStarter, [] { return frmProgStarter.data(); })},
-        {"macro starter", picker(TPickerHub::MacroStarter, [] { return frmMakroStarter.data(); })},
+        {"program starter", picker(TPickerHub::ProgramStarter, [] { return programPicker.data(); })},
+        {"macro starter", picker(TPickerHub::MacroStarter, [] { return macroPicker.data(); })},
         {"macro", macro},
         {"key files",
          [](const Check &check) {

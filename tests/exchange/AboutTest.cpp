@@ -10,7 +10,7 @@
 #include "exchange/About.h"
 #include "exchange/Aboutdlg.h"
 #include "foundation/DateTime.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Session.h"
 #include "platform/SystemFacts.h"

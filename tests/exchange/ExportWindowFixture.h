@@ -7,8 +7,8 @@
 
 #include "YearFileFixture.h"
 #include "exchange/Exportieren.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "platform/DesktopOpen.h"
 #include "tests/common/RecordingOpener.h"
 

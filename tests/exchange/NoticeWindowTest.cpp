@@ -17,9 +17,9 @@
 #include "exchange/GetInfoFile.h"
 #include "foundation/DateTime.h"
 #include "foundation/Locations.h"
-#include "foundation/Meldung.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
+#include "foundation/QueuedMessages.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(("[Update]\r\nAddress=" + server.base() + "\r\n").toLatin1());
         ini.close();
-        oldPresenter = TMeldung::SetPresenter([this](const QString &t, const QString &c, unsigned) {
+        oldPresenter = QueuedMessages::SetPresenter([this](const QString &t, const QString &c, unsigned) {
             boxes << t;
             captions << c;
         });
@@ -55,7 +55,7 @@ protected:
     {
         delete frmGetInfoFile.data();
         TfrmGetInfoFile::Today = nullptr;
-        TMeldung::SetPresenter(oldPresenter);
+        QueuedMessages::SetPresenter(oldPresenter);
         UserDir = oldUserDir;
         MainIniFile = oldMain;
     }
@@ -87,7 +87,7 @@ protected:
     QTemporaryDir dir;
     LocalHttpServer server;
     QStringList boxes, captions;
-    TMeldung::TPresenter oldPresenter;
+    QueuedMessages::TPresenter oldPresenter;
     QString oldUserDir, oldMain;
 };
 
@@ -148,8 +148,8 @@ TEST_F(NoticeWindow, WithoutDownloadOrServerTheKeptCopyServes)
 
 TEST(NoticeBox, ShowsTheServersTextAsWritten)
 {
-    const TMeldung::TPresenter old = TMeldung::SetPresenter({});
-    TMeldung::Create(QStringLiteral("<b>fett</b>"), QStringLiteral("Hinweis"), MB_OK);
+    const QueuedMessages::TPresenter old = QueuedMessages::SetPresenter({});
+    QueuedMessages::Create(QStringLiteral("<b>fett</b>"), QStringLiteral("Hinweis"), MB_OK);
     QMessageBox *shown = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -161,7 +161,7 @@ TEST(NoticeBox, ShowsTheServersTextAsWritten)
         5000));
     EXPECT_EQ(shown->textFormat(), Qt::PlainText);
     shown->close();
-    TMeldung::SetPresenter(old);
+    QueuedMessages::SetPresenter(old);
 }
 
 TEST(DebugInfoLines, BothLanguages)

@@ -18,12 +18,12 @@
 #include "LocalHttpServer.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Locations.h"
-#include "foundation/Meldung.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "foundation/WindowTextCheck.h"
 #include "platform/DesktopOpen.h"
 #include "tests/common/RecordingOpener.h"
@@ -64,7 +64,7 @@ protected:
         // The tests run as root here; the hand-over is refused to root.
         TfrmUpdate::EffectiveUserId = [] { return 1000u; };
         oldPresenter =
-            TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { boxes << t; });
+            QueuedMessages::SetPresenter([this](const QString &t, const QString &, unsigned) { boxes << t; });
         server.set(QStringLiteral("/info_de.rtf"), {200, Notes});
     }
     void TearDown() override
@@ -72,7 +72,7 @@ protected:
         delete frmUpdate.data();
         TfrmUpdate::WatchdogClock = nullptr;
         TfrmUpdate::EffectiveUserId = nullptr;
-        TMeldung::SetPresenter(oldPresenter);
+        QueuedMessages::SetPresenter(oldPresenter);
         platform::setDesktopOpener(nullptr);
         UserDir = old[0];
         MainIniFile = old[1];
@@ -167,7 +167,7 @@ protected:
     LocalHttpServer server;
     RecordingOpener opener;
     QStringList boxes;
-    TMeldung::TPresenter oldPresenter;
+    QueuedMessages::TPresenter oldPresenter;
     std::array<QString, 4> old;
     QElapsedTimer real;
 };

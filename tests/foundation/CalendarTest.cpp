@@ -5,7 +5,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace
 {

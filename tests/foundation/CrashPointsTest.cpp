@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "foundation/Akku.h"
+#include "foundation/Battery.h"
 #include "foundation/FileCopy.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"

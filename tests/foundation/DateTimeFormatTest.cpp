@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace
 {

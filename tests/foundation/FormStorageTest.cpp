@@ -16,7 +16,7 @@
 
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramStateCommon.h"
 #include "platform/Monitors.h"
 #include "tests/common/QtPrinters.h"
 

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "foundation/Locations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Registry.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 
 #include "tests/common/QtPrinters.h"
 

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "foundation/ProgramStart.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 
 namespace

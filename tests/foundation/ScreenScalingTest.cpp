@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/AppFont.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Registry.h"
 #include "foundation/ScreenScaling.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "tests/common/QtPrinters.h"
 
 namespace

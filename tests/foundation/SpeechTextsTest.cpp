@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/SpeechTexts.h"
-#include "foundation/Var_und_Const_Common.h"
 
 namespace
 {

@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Notebook.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 
 namespace
 {

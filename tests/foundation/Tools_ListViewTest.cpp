@@ -5,9 +5,9 @@
 #include <QTreeWidget>
 
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Tools_ListViewTree.h"
-#include "foundation/Var_und_Const.h"
 #include "tests/common/TestFiles.h"
 
 namespace

@@ -10,7 +10,7 @@
 
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/WaitUntil.h"

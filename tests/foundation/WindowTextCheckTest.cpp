@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowTextCheck.h"
 
 namespace

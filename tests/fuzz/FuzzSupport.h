@@ -15,7 +15,7 @@
 #include "foundation/Codec1252.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 // A broken promise is a crash, so libFuzzer keeps the input that showed it.
 #define FUZZ_CHECK(cond)                                                                                     \

@@ -7,7 +7,7 @@
 #include "activities/ActivityArchive.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 #include "activities/PlanList.h"
 #include "foundation/DateTime.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

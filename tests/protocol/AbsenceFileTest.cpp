@@ -9,7 +9,7 @@
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/MyMd5.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramStateCommon.h"
 #include "protocol/AbsenceFile.h"
 #include "protocol/JahresGrid.h"
 

@@ -248,7 +248,7 @@ TEST_F(AbsenceWindowTest, ClosingOverAnUnsavedSheetOrImportListAsks)
 // pointer on "Abbrechen" when it comes up.
 TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
 {
-    frmSwitcher = new TfrmSwitcher;
+    selectorWindow = new SelectorWindow;
     TfrmAbwesenheiten *team = ShowAbsenceWindow();
     MonthStore protocolStore;
     const std::pair<int, QWidget *> windows[] = {
@@ -256,9 +256,9 @@ TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
     for (const auto &[tag, window] : windows) {
         SCOPED_TRACE(tag);
         window->show();
-        EXPECT_TRUE(frmSwitcher->windowIds().contains(tag));
+        EXPECT_TRUE(selectorWindow->windowIds().contains(tag));
         window->hide();
-        EXPECT_FALSE(frmSwitcher->windowIds().contains(tag));
+        EXPECT_FALSE(selectorWindow->windowIds().contains(tag));
     }
     auto *naming = static_cast<TfrmImportAwh *>(windows[2].second);
     naming->show();
@@ -270,7 +270,7 @@ TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
     Terminating = true;
     delete windows[0].second;
     Terminating = false;
-    delete frmSwitcher.data();
+    delete selectorWindow.data();
 }
 
 // "Verzeichnisse" of the import list opens the options at the publish folders.

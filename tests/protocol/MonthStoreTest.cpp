@@ -8,7 +8,7 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/MonthStore.h"
 
 namespace

@@ -8,7 +8,7 @@
 
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
 #include "protocol/MonthFile.h"

@@ -5,7 +5,7 @@
 #include "TestDates.h"
 #include "YearFiles.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/IntervalCalc.h"
 
 namespace

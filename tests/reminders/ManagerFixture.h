@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDates.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/ReminderManager.h"
 #include "settings/SettingsStore.h"
 

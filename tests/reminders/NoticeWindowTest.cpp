@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "../common/QtPrinters.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "reminders/Meldung.h"
 #include "reminders/RoterRahmen.h"
 

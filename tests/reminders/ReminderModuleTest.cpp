@@ -6,7 +6,7 @@
 
 #include "../common/QtPrinters.h"
 #include "TestDates.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/Meldung.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"

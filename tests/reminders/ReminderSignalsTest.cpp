@@ -5,7 +5,7 @@
 #include "../common/QtPrinters.h"
 #include "../common/TestFiles.h"
 #include "TestDates.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/SoundOutput.h"
 #include "reminders/ReminderSignals.h"
 #include "reminders/SpeechQueue.h"

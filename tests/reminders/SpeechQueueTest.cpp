@@ -9,7 +9,7 @@
 #include "../common/WaitUntil.h"
 #include "FakeSynth.h"
 #include "TestDates.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/SettingsStore.h"
 

@@ -3,7 +3,7 @@
 #include "../common/QtPrinters.h"
 #include "TaskRows.h"
 #include "TestDates.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/ReminderManager.h"
 
 namespace

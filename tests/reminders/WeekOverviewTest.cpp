@@ -13,8 +13,8 @@
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "reminders/WeekOverview.h"
 #include "reminders/Wochenuebersicht.h"
 

@@ -7,8 +7,8 @@
 
 #include "../common/QtPrinters.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/BreakReminders.h"
 #include "settings/SettingsStore.h"
 #include "settings/WorkEndLimit.h"

@@ -3,7 +3,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/DateFormats.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "foundation/MyMd5.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/Volumes.h"

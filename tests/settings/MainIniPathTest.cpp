@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Locations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Registry.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/MainIniPath.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DateTime.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/BackupPages.h"
 #include "settings/PasswordChange.h"
 

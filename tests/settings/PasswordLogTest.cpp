@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "foundation/Meldung.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"
 #include "settings/Volumes.h"
@@ -43,7 +43,8 @@ protected:
         qtLog = &logged;
         previousHandler = qInstallMessageHandler(collect);
         previousSink = SetMessageSink([this](MessageKind, const QString &t) { logged << t; });
-        TMeldung::SetPresenter([this](const QString &t, const QString &c, unsigned) { logged << c << t; });
+        QueuedMessages::SetPresenter(
+            [this](const QString &t, const QString &c, unsigned) { logged << c << t; });
         TfrmOptionen::ShowErrorHook = [this](const QString &c, const QString &t) { logged << c << t; };
     }
     void TearDown() override
@@ -51,7 +52,7 @@ protected:
         qInstallMessageHandler(previousHandler);
         qtLog = nullptr;
         SetMessageSink(previousSink);
-        TMeldung::SetPresenter({});
+        QueuedMessages::SetPresenter({});
         TfrmOptionen::ShowErrorHook = nullptr;
         UserIniFile.clear();
         UserDir.clear();

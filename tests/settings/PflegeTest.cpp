@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FormStorage.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/Pflege.h"
 
 namespace

@@ -17,12 +17,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/StoredMacro.h"
-#include "tools/MakroErstellen.h"
-#include "tools/ProgAuswahl.h"
+#include "tools/MacroEditor.h"
+#include "tools/ProgramEntryDialog.h"
 #include "tools/SwitcherValues.h"
 
 namespace
@@ -191,7 +191,7 @@ TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
     f->Settings().setText(QStringLiteral("edtAkkuEntladenMakro"), QStringLiteral("Macro(SEND(a(b)))"));
     QString loaded;
     editor = [&loaded](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         loaded = m->memMakro->toPlainText();
         EXPECT_FALSE(m->edtMakroName->isEnabled()) << "the name is fixed";
         m->memMakro->setPlainText(QStringLiteral("BEEP()"));
@@ -204,7 +204,7 @@ TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
               QStringLiteral("Macro(BEEP())"));
 
     editor = [](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         m->memMakro->setPlainText(QStringLiteral("changed"));
         m->cbxChanged->setChecked(true);
         return false; // Cancel
@@ -212,7 +212,7 @@ TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
     f->findChild<QAbstractButton *>("btnAkkuEntladenMakro")->click();
     EXPECT_EQ(f->Settings().textValue(QStringLiteral("edtAkkuEntladenMakro")),
               QStringLiteral("Macro(BEEP())"));
-    EXPECT_FALSE(frmMakro) << "the editor is closed after every run";
+    EXPECT_FALSE(macroEditor) << "the editor is closed after every run";
 
     // A notice turned off takes its macro along.
     set("cbxAkkuEntladenMelden", true);
@@ -222,7 +222,7 @@ TEST_F(OptionPagesTest, BatteryAndWorkEndMacrosAreEditedUnwrapped)
     EXPECT_FALSE(enabled("cbxAkkuEntladenMakro"));
 
     editor = [](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         m->memMakro->setPlainText(QStringLiteral("CLOSE(x)"));
         m->cbxChanged->setChecked(true);
         return true;
@@ -317,7 +317,7 @@ TEST_F(ListPagesTest, NewChangeCopyAndCancelOnTheMacroList)
     TSwitcherValues *macros = f->valMakro;
     ASSERT_NE(macros, nullptr);
     editor = [](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         m->edtMakroName->setText(QStringLiteral("Gruss"));
         m->memMakro->setPlainText(QStringLiteral("SEND(Hallo)"));
         return true;
@@ -328,7 +328,7 @@ TEST_F(ListPagesTest, NewChangeCopyAndCancelOnTheMacroList)
 
     QStringList proposed;
     editor = [&proposed](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         proposed << m->edtMakroName->text();
         return true; // OK without a change
     };
@@ -341,7 +341,7 @@ TEST_F(ListPagesTest, NewChangeCopyAndCancelOnTheMacroList)
     EXPECT_EQ(macros->GetName(0), QStringLiteral("Gruss")) << "OK without a change leaves the row";
 
     editor = [](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         m->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
         m->cbxChanged->setChecked(true);
         return false; // Cancel
@@ -350,7 +350,7 @@ TEST_F(ListPagesTest, NewChangeCopyAndCancelOnTheMacroList)
     macros->btnAendern->click();
     EXPECT_EQ(macros->GetContent(0), QStringLiteral("SEND(Hallo)"));
     editor = [](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         m->memMakro->setPlainText(QStringLiteral("SEND(Tschuess)"));
         m->cbxChanged->setChecked(true);
         return true;
@@ -363,7 +363,7 @@ TEST_F(ListPagesTest, ProgramNeedsNameAndPath)
 {
     TSwitcherValues *programs = f->valProgStarter;
     editor = [](QDialog *d) {
-        auto *p = qobject_cast<TfrmProgrammauswahl *>(d);
+        auto *p = qobject_cast<ProgramEntryDialog *>(d);
         p->edtName->setText(QStringLiteral("Editor"));
         p->fnmPfad->setText(QString());
         return true;
@@ -371,7 +371,7 @@ TEST_F(ListPagesTest, ProgramNeedsNameAndPath)
     programs->btnNeu->click();
     EXPECT_EQ(programs->LastIndex(), -1);
     editor = [](QDialog *d) {
-        auto *p = qobject_cast<TfrmProgrammauswahl *>(d);
+        auto *p = qobject_cast<ProgramEntryDialog *>(d);
         p->edtName->setText(QStringLiteral("Editor"));
         p->fnmPfad->setText(QStringLiteral("  /usr/bin/editor "));
         p->memParameter->setPlainText(QStringLiteral("--new \"a b\""));
@@ -388,7 +388,7 @@ TEST_F(ListPagesTest, PasswordRowsRoundTripSealedInTheFile)
     TSwitcherValues *passwords = f->valPasswort;
     ASSERT_NE(passwords, nullptr);
     editor = [](QDialog *d) {
-        auto *p = qobject_cast<TfrmPasswortauswahl *>(d);
+        auto *p = qobject_cast<PasswordEntryDialog *>(d);
         p->edtName->setText(QStringLiteral("Bank"));
         p->edtUser->setText(QStringLiteral("max"));
         p->cbbUser->setCurrentText(QStringLiteral("<FK_TAB>"));
@@ -414,7 +414,7 @@ TEST_F(ListPagesTest, PasswordRowsRoundTripSealedInTheFile)
     passwords->Reload();
     QStringList seen;
     editor = [&seen](QDialog *d) {
-        auto *p = qobject_cast<TfrmPasswortauswahl *>(d);
+        auto *p = qobject_cast<PasswordEntryDialog *>(d);
         seen << p->edtUser->text() << p->cbbUser->currentText() << p->edtPw->text() << p->cbbPw->currentText()
              << QString::number(p->InsertMode()) << QString::number(p->IsChanged());
         return true;
@@ -429,7 +429,7 @@ TEST_F(ListPagesTest, ResetAndSaveDiscardTheListsSelector)
     QList<TUserLists::List> discarded;
     f->OnUserListReloaded = [&discarded](TUserLists::List l) { discarded << l; };
     editor = [](QDialog *d) {
-        auto *m = qobject_cast<TfrmMakro *>(d);
+        auto *m = qobject_cast<MacroEditor *>(d);
         m->edtMakroName->setText(QStringLiteral("a"));
         m->memMakro->setPlainText(QStringLiteral("b"));
         return true;

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SecretBox.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/ProgramPassword.h"
 #include "tests/common/CrashPoints.h"

@@ -15,7 +15,7 @@
 #include "../common/QtPrinters.h"
 #include "foundation/ColorRef.h"
 #include "foundation/IniFile.h"
-#include "foundation/Meldung.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "settings/Optionen.h"
 
@@ -36,8 +36,8 @@ protected:
         UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
         LanguageOffset = LanguageGerman;
         PresentationMode = false;
-        previous =
-            TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
+        previous = QueuedMessages::SetPresenter(
+            [this](const QString &t, const QString &, unsigned) { messages << t; });
         TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
         f = std::make_unique<TfrmOptionen>();
         f->LoadAtStart();
@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         f.reset();
-        TMeldung::SetPresenter(previous);
+        QueuedMessages::SetPresenter(previous);
         TfrmOptionen::ShowInfoHook = nullptr;
         TfrmOptionen::ChooseColourHook = nullptr;
         UserIniFile.clear();
@@ -70,7 +70,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TMeldung::TPresenter previous;
+    QueuedMessages::TPresenter previous;
     FakeSound sound;
     QStringList spoken, commands, prompts, messages;
     std::unique_ptr<TfrmOptionen> f;

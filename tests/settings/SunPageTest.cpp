@@ -20,9 +20,9 @@
 #include "../common/WaitUntil.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SunTime.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/SunCities.h"
 

@@ -10,10 +10,10 @@
 #include "tests/common/TestFiles.h"
 
 #include "foundation/Format.h"
-#include "foundation/Meldung.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
@@ -50,9 +50,9 @@ protected:
         volumes.tools.mount = "/bin/mount";
         volumes.tools.umount = "/bin/umount";
         volumes.isMounted = [this](const QString &) { return QFile::exists(tmp.filePath("mounted")); };
-        TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
+        QueuedMessages::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
     }
-    void TearDown() override { TMeldung::SetPresenter({}); }
+    void TearDown() override { QueuedMessages::SetPresenter({}); }
     QByteArray log() const
     {
         QFile f(tmp.filePath("log"));
@@ -215,7 +215,7 @@ protected:
         UserDir = dir.path() + QStringLiteral("/X/data/");
         UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
         ScrambleKey = 2718;
-        TMeldung::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
+        QueuedMessages::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
         writeExecutable(
             dir.filePath("pkexec"),
             "#!/bin/sh\n"
@@ -238,7 +238,7 @@ protected:
     void TearDown() override
     {
         f.reset();
-        TMeldung::SetPresenter({});
+        QueuedMessages::SetPresenter({});
         UserIniFile.clear();
         UserDir.clear();
         ScrambleKey = 0;

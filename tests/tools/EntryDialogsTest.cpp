@@ -19,11 +19,11 @@
 #include "../common/QtPrinters.h"
 
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
-#include "tools/MakroErstellen.h"
-#include "tools/ProgAuswahl.h"
-#include "tools/Variablen.h"
+#include "tools/MacroEditor.h"
+#include "tools/MacroQueryDialog.h"
+#include "tools/ProgramEntryDialog.h"
 
 namespace
 {
@@ -43,7 +43,7 @@ protected:
         LanguageOffset = LanguageGerman;
         ProgramPasswordKey = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmVariablen *>(w))
+            if (qobject_cast<MacroQueryDialog *>(w))
                 delete w;
     }
     QStringList messages;
@@ -86,7 +86,7 @@ TEST_F(EntryDialogs, ExamplesAreInsertedExactlyInBothLanguages)
          "Required=True|Shortcut=1|Items=Last Month;This Month;Last Week;This Week|"
          "Results=LastMonth;ThisMonth;LastWeek;ThisWeek"},
     };
-    TfrmMakro w;
+    MacroEditor w;
     for (const Case &c : cases) {
         LanguageOffset = c.language;
         QComboBox *list = c.query ? w.cbbQuery : w.cbbMacros;
@@ -119,7 +119,7 @@ TEST_F(EntryDialogs, ExamplesAreInsertedExactlyInBothLanguages)
 
 TEST_F(EntryDialogs, QueryModeKeysAndRefusedNames)
 {
-    TfrmMakro w;
+    MacroEditor w;
     w.LoadQuery(QStringLiteral("#Ask{Teesorte}#"), QStringLiteral("Caption=Welcher Tee?"));
     EXPECT_TRUE(w.QueryMode());
     EXPECT_TRUE(w.panQuery->isVisibleTo(&w));
@@ -159,7 +159,7 @@ TEST_F(EntryDialogs, QueryModeKeysAndRefusedNames)
 TEST_F(EntryDialogs, OkFollowsTheRequiredFieldsOfEveryDialog)
 {
     {
-        TfrmMakro m;
+        MacroEditor m;
         struct Case {
             bool query, nameFixed;
             const char *name, *body;
@@ -184,7 +184,7 @@ TEST_F(EntryDialogs, OkFollowsTheRequiredFieldsOfEveryDialog)
         EXPECT_FALSE(m.edtMakroName->isEnabled());
     }
     {
-        TfrmText t;
+        TextBlockEditor t;
         EXPECT_FALSE(t.btnOK->isEnabled());
         t.edtTextName->setText(QStringLiteral("Gruß"));
         EXPECT_FALSE(t.btnOK->isEnabled());
@@ -194,7 +194,7 @@ TEST_F(EntryDialogs, OkFollowsTheRequiredFieldsOfEveryDialog)
         EXPECT_FALSE(t.btnOK->isEnabled());
     }
     {
-        TfrmProgrammauswahl p;
+        ProgramEntryDialog p;
         EXPECT_FALSE(p.btnOK->isEnabled());
         p.edtName->setText(QStringLiteral("Rechner"));
         EXPECT_FALSE(p.btnOK->isEnabled());
@@ -202,7 +202,7 @@ TEST_F(EntryDialogs, OkFollowsTheRequiredFieldsOfEveryDialog)
         EXPECT_TRUE(p.btnOK->isEnabled());
     }
     {
-        TfrmPasswortauswahl p;
+        PasswordEntryDialog p;
         EXPECT_FALSE(p.btnOK->isEnabled());
         p.edtName->setText(QStringLiteral("Mail"));
         p.edtUser->setText(QStringLiteral("max"));
@@ -215,7 +215,7 @@ TEST_F(EntryDialogs, OkFollowsTheRequiredFieldsOfEveryDialog)
 // Edits count only once the dialog has been shown; loading an entry clears the flag.
 TEST_F(EntryDialogs, EditsCountOnlyOnceShown)
 {
-    TfrmText t;
+    TextBlockEditor t;
     t.LoadEntry(QStringLiteral("Gruß"), QStringLiteral("Hallo"), QStringLiteral("D"));
     t.edtTextName->setText(QStringLiteral("Gruß 2"));
     EXPECT_FALSE(t.IsChanged());
@@ -230,7 +230,7 @@ TEST_F(EntryDialogs, EditsCountOnlyOnceShown)
 
 TEST_F(EntryDialogs, TextBlockKindsVocabularyAndBlockReferences)
 {
-    TfrmText t;
+    TextBlockEditor t;
     struct Case {
         const char *kinds;
         bool dienst, privat, sonst, changed;
@@ -286,7 +286,7 @@ TEST_F(EntryDialogs, TextBlockKindsVocabularyAndBlockReferences)
 
 TEST_F(EntryDialogs, MemosRefuseWhatTheListFileCannotHoldAndKeepTheirLength)
 {
-    TfrmMakro m;
+    MacroEditor m;
     m.LoadMacro(QStringLiteral("M"), QString(), false);
     m.memMakro->setPlainText(QStringLiteral("Away=True\nSpeak=Text:\u20ac \u4e2d"));
     // The euro sign is in Windows-1252, the Chinese character is not; a macro is one line.
@@ -302,7 +302,7 @@ TEST_F(EntryDialogs, MemosRefuseWhatTheListFileCannotHoldAndKeepTheirLength)
 
 TEST_F(EntryDialogs, TestRunsTheMacroOrShowsTheQueryInTestMode)
 {
-    TfrmMakro m;
+    MacroEditor m;
     QStringList runs;
     m.OnRunMacro = [&](QObject *sender, const QString &name, const QString &text, bool atFront) {
         EXPECT_EQ(sender, &m);
@@ -314,9 +314,9 @@ TEST_F(EntryDialogs, TestRunsTheMacroOrShowsTheQueryInTestMode)
     EXPECT_EQ(runs, QStringList{QStringLiteral("Pause|Activity_Number=1")});
 
     const auto queryDialogs = [] {
-        QList<TfrmVariablen *> found;
+        QList<MacroQueryDialog *> found;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *v = qobject_cast<TfrmVariablen *>(w); v && v->isVisible())
+            if (auto *v = qobject_cast<MacroQueryDialog *>(w); v && v->isVisible())
                 found << v;
         return found;
     };
@@ -338,7 +338,7 @@ TEST_F(EntryDialogs, TestRunsTheMacroOrShowsTheQueryInTestMode)
 
 TEST_F(EntryDialogs, ProgramNameFromTheChosenPathAndTypedNamesStay)
 {
-    TfrmProgrammauswahl p;
+    ProgramEntryDialog p;
     p.ChooseFile = [](const QString &) { return QStringLiteral("/opt/tools/calc.sh"); };
     p.btnBrowseClick();
     EXPECT_EQ(p.fnmPfad->text(), QStringLiteral("/opt/tools/calc.sh"));
@@ -375,7 +375,7 @@ TEST_F(EntryDialogs, ProgramTestHandsTheParametersOverIntactAndReportsAFailedSta
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    TfrmProgrammauswahl p;
+    ProgramEntryDialog p;
     p.fnmPfad->setText(helper);
     p.memParameter->setPlainText(QStringLiteral("\"a b\" \"sag \"\"hi\"\"\" x;y $HOME `id`"));
     p.btnTestClick();
@@ -403,7 +403,7 @@ TEST_F(EntryDialogs, PasswordKeysSplitAndJoinAndTheClearTextBoxNeedsAProgramPass
         {"<FK_ENTER>", "", "<FK_ENTER>"},
         {"a<b", "a<b", ""},
     };
-    TfrmPasswortauswahl p;
+    PasswordEntryDialog p;
     for (const Case &c : cases) {
         p.SetUser(QLatin1String(c.stored));
         p.SetPassword(QLatin1String(c.stored));
@@ -456,13 +456,13 @@ TEST_F(EntryDialogs, PasswordKeysSplitAndJoinAndTheClearTextBoxNeedsAProgramPass
 
 TEST_F(EntryDialogs, ThePasswordRowsMacroComesFromTheMacroEditor)
 {
-    TfrmPasswortauswahl p;
+    PasswordEntryDialog p;
     p.edtName->setText(QStringLiteral("Mail"));
     p.edtMakro->setText(QStringLiteral("Away=True"));
     p.QueryNames = [] { return QStringList{QStringLiteral("#Ask{Tee}#"), QStringLiteral("#Ask{Essen}#")}; };
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        TfrmMakro *m = frmMakro;
+        MacroEditor *m = macroEditor;
         ASSERT_TRUE(m);
         seen = true;
         EXPECT_FALSE(m->edtMakroName->isEnabled());
@@ -475,13 +475,13 @@ TEST_F(EntryDialogs, ThePasswordRowsMacroComesFromTheMacroEditor)
     p.btnMakroClick();
     EXPECT_TRUE(seen);
     EXPECT_EQ(p.edtMakro->text(), QStringLiteral("Away=False"));
-    EXPECT_TRUE(frmMakro.isNull());
+    EXPECT_TRUE(macroEditor.isNull());
 
     // Cancelled: the macro stays.
     QTimer::singleShot(0, [] {
-        if (frmMakro) {
-            frmMakro->memMakro->setPlainText(QStringLiteral("Close=All"));
-            frmMakro->btnAbbrechen->click();
+        if (macroEditor) {
+            macroEditor->memMakro->setPlainText(QStringLiteral("Close=All"));
+            macroEditor->btnAbbrechen->click();
         }
     });
     p.btnMakroClick();

@@ -5,7 +5,7 @@
 
 #include "FakeUserLists.h"
 #include "KeyRecorder.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tests/common/WaitUntil.h"
 #include "tools/ClipboardHistory.h"
 #include "tools/PickerActions.h"

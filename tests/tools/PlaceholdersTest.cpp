@@ -5,7 +5,7 @@
 #include "tests/common/QtPrinters.h"
 
 #include "foundation/DateTime.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "tools/Placeholders.h"
 
 namespace

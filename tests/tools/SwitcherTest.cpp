@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "tools/Switcher.h"
 #include "tools/SwitcherEntry.h"
 #include "tools/UserList.h"
@@ -25,7 +25,7 @@ struct Choice {
     int mode = -1;
 };
 
-void wire(TfrmSwitcher *s, Choice &c)
+void wire(SelectorWindow *s, Choice &c)
 {
     s->OnSelected = [&c](QObject *, quintptr, int id, bool has) { c = {0, id, has, -1}; };
     s->OnHidden = [&c](QObject *, quintptr) { c = {1, -2, false, -1}; };
@@ -43,7 +43,7 @@ TUserList listWith(TUserListKind kind, const QList<TUserListRow> &rows)
 TEST(Switcher, WindowEntriesKeepTheirPlaceAndLeaveByIdOrCaption)
 {
     LanguageOffset = LanguageGerman;
-    TfrmSwitcher s;
+    SelectorWindow s;
     s.RegisterWindow(1300);
     s.RegisterWindow(2800);
     s.RegisterWindow(2980);
@@ -78,8 +78,8 @@ TEST(Switcher, WindowEntriesKeepTheirPlaceAndLeaveByIdOrCaption)
 TEST(Switcher, AMinimisedWindowStaysListedUntilItIsHidden)
 {
     LanguageOffset = LanguageGerman;
-    TfrmSwitcher selector;
-    frmSwitcher = &selector;
+    SelectorWindow selector;
+    selectorWindow = &selector;
     QWidget window;
     setTag(&window, 2800);
     new TSwitcherEntry(&window);
@@ -92,33 +92,33 @@ TEST(Switcher, AMinimisedWindowStaysListedUntilItIsHidden)
     EXPECT_EQ(selector.windowIds(), QList<int>{2800});
     window.hide();
     EXPECT_EQ(selector.windowIds(), QList<int>());
-    frmSwitcher = nullptr;
+    selectorWindow = nullptr;
 }
 
 TEST(Switcher, WhatEachRoleOffersBeforeItIsShown)
 {
     const struct {
-        TfrmSwitcher::Role role;
+        SelectorWindow::Role role;
         int entries;
         bool shows;
     } cases[] = {
-        {TfrmSwitcher::Selector, 1, false},      {TfrmSwitcher::Selector, 2, true},
-        {TfrmSwitcher::ProgStarter, 1, false},   {TfrmSwitcher::ProgStarter, 2, true},
-        {TfrmSwitcher::MakroStarter, 1, false},  {TfrmSwitcher::Textbausteine, 1, true},
-        {TfrmSwitcher::Textbausteine, 0, false}, {TfrmSwitcher::Clipboard, 1, true},
-        {TfrmSwitcher::Clipboard, 0, false},     {TfrmSwitcher::Passwort, 1, true},
-        {TfrmSwitcher::Recent, 0, true},
+        {SelectorWindow::Selector, 1, false},      {SelectorWindow::Selector, 2, true},
+        {SelectorWindow::ProgStarter, 1, false},   {SelectorWindow::ProgStarter, 2, true},
+        {SelectorWindow::MakroStarter, 1, false},  {SelectorWindow::Textbausteine, 1, true},
+        {SelectorWindow::Textbausteine, 0, false}, {SelectorWindow::Clipboard, 1, true},
+        {SelectorWindow::Clipboard, 0, false},     {SelectorWindow::Passwort, 1, true},
+        {SelectorWindow::Recent, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.role) << " with " << c.entries);
-        TfrmSwitcher s(c.role);
-        s.OtherWindows = [] { return std::optional<QList<TfrmSwitcher::OtherWindow>>(); };
+        SelectorWindow s(c.role);
+        s.OtherWindows = [] { return std::optional<QList<SelectorWindow::OtherWindow>>(); };
         for (int i = 0; i < c.entries; ++i)
             s.AddOrUpdateItem(0, 1300 + i, -1, QString("Eintrag %1").arg(i), false, false, false);
         EXPECT_EQ(s.ShouldShow(), c.shows);
     }
     // A text-block picker whose duty list is empty is not shown, however full the others.
-    TfrmSwitcher blocks(TfrmSwitcher::Textbausteine);
+    SelectorWindow blocks(SelectorWindow::Textbausteine);
     blocks.AddOrUpdateItem(1, 0, -1, "privat", false, false, false);
     blocks.AddOrUpdateItem(2, 1, -1, "sonst", false, false, false);
     EXPECT_FALSE(blocks.ShouldShow());
@@ -126,8 +126,8 @@ TEST(Switcher, WhatEachRoleOffersBeforeItIsShown)
 
 TEST(Switcher, TheSelectorOffersThePreviousWindowAndReportsTheChoice)
 {
-    TfrmSwitcher s;
-    s.OtherWindows = [] { return std::optional<QList<TfrmSwitcher::OtherWindow>>(); };
+    SelectorWindow s;
+    s.OtherWindows = [] { return std::optional<QList<SelectorWindow::OtherWindow>>(); };
     Choice c;
     wire(&s, c);
     for (int id : {1300, 2800, 2980})
@@ -151,12 +151,12 @@ TEST(Switcher, TheSelectorOffersThePreviousWindowAndReportsTheChoice)
 
 TEST(Switcher, OtherProgramsWindowsFollowTheOwnOnes)
 {
-    TfrmSwitcher s;
+    SelectorWindow s;
     bool offered = true;
-    s.OtherWindows = [&]() -> std::optional<QList<TfrmSwitcher::OtherWindow>> {
+    s.OtherWindows = [&]() -> std::optional<QList<SelectorWindow::OtherWindow>> {
         if (!offered)
             return std::nullopt;
-        return QList<TfrmSwitcher::OtherWindow>{{0x1200001, "Editor - Brief.txt"}, {0x1400007, "Terminal"}};
+        return QList<SelectorWindow::OtherWindow>{{0x1200001, "Editor - Brief.txt"}, {0x1400007, "Terminal"}};
     };
     s.RegisterWindow(1300);
     EXPECT_TRUE(s.ShouldShow()); // one own window, but others to switch to
@@ -176,7 +176,7 @@ TEST(Switcher, OtherProgramsWindowsFollowTheOwnOnes)
 
 TEST(Switcher, ThePasswordPickerOffersTheStepsARowHas)
 {
-    TfrmSwitcher p(TfrmSwitcher::Passwort);
+    SelectorWindow p(SelectorWindow::Passwort);
     FillPickerFromList(&p, listWith(TUserListKind::Passwords, {{"Bank", true, 1, "kunde", "{TAB}", "pw"},
                                                                {"Mail", true, 0, "ich", "", "pw"},
                                                                {"PIN", true, 0, "", "", "1234"},
@@ -206,7 +206,7 @@ TEST(Switcher, ThePasswordPickerOffersTheStepsARowHas)
 
 TEST(Switcher, TextBlocksAreListedInEachOfTheirKinds)
 {
-    TfrmSwitcher t(TfrmSwitcher::Textbausteine);
+    SelectorWindow t(SelectorWindow::Textbausteine);
     FillPickerFromList(&t, listWith(TUserListKind::TextBlocks, {{"Gruß", true, 0, "x", "", ""},
                                                                 {"Adresse", true, 0, "y", "DP", ""},
                                                                 {"Witz", true, 0, "z", "e", ""}}));
@@ -224,7 +224,7 @@ TEST(Switcher, TextBlocksAreListedInEachOfTheirKinds)
 
 TEST(Switcher, DigitKeysChooseTheirRowInFullMode)
 {
-    TfrmSwitcher s(TfrmSwitcher::ProgStarter);
+    SelectorWindow s(SelectorWindow::ProgStarter);
     Choice c;
     wire(&s, c);
     for (int i = 0; i < 12; ++i)
@@ -238,7 +238,7 @@ TEST(Switcher, DigitKeysChooseTheirRowInFullMode)
     EXPECT_EQ(c.result, 0);
     EXPECT_EQ(c.id, 9); // 0 is the tenth row
 
-    TfrmSwitcher few(TfrmSwitcher::ProgStarter);
+    SelectorWindow few(SelectorWindow::ProgStarter);
     Choice d;
     wire(&few, d);
     for (int i = 0; i < 3; ++i)
@@ -254,13 +254,13 @@ TEST(Switcher, DigitKeysChooseTheirRowInFullMode)
 
 TEST(Switcher, DiscardFreesThePicker)
 {
-    frmClipboard = new TfrmSwitcher(TfrmSwitcher::Clipboard);
-    frmClipboard->SetClipboardItems({"eins", "zwei"});
-    EXPECT_EQ(frmClipboard->ItemCount(), 2);
-    frmClipboard->SetClipboardItems({"drei"});
-    EXPECT_EQ(frmClipboard->GetItemCaption(0), "drei");
-    frmClipboard->Show();
-    frmClipboard->Discard();
+    clipboardPicker = new SelectorWindow(SelectorWindow::Clipboard);
+    clipboardPicker->SetClipboardItems({"eins", "zwei"});
+    EXPECT_EQ(clipboardPicker->ItemCount(), 2);
+    clipboardPicker->SetClipboardItems({"drei"});
+    EXPECT_EQ(clipboardPicker->GetItemCaption(0), "drei");
+    clipboardPicker->Show();
+    clipboardPicker->Discard();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(frmClipboard.isNull());
+    EXPECT_TRUE(clipboardPicker.isNull());
 }

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 #include "tools/SwitcherValues.h"

@@ -16,12 +16,12 @@
 
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
 #include "protocol/Quotierung.h"
 #include "settings/MaskEdit.h"
+#include "tools/CalculatorWindow.h"
 #include "tools/TimeCalculator.h"
-#include "tools/Zeitrechner.h"
 
 using namespace calculator;
 
@@ -244,7 +244,7 @@ TEST(TimeCalculatorAmounts, OnlyDigitsStay)
 }
 
 // The window on a fixed clock and a settings file of its own.
-class CalculatorWindow : public TimeCalculator
+class CalculatorWindowTest : public TimeCalculator
 {
 protected:
     void SetUp() override
@@ -257,7 +257,7 @@ protected:
     }
     void TearDown() override
     {
-        delete frmZeitenrechner.data();
+        delete calculatorWindow.data();
         TimeCalculator::TearDown();
     }
     void open()
@@ -268,10 +268,10 @@ protected:
     QStringList lines(QPlainTextEdit *m) const { return m->toPlainText().split(u'\n'); }
 
     QTemporaryDir dir;
-    QPointer<TfrmZeitenrechner> w;
+    QPointer<CalculatorWindow> w;
 };
 
-TEST_F(CalculatorWindow, KindsSwitchTheirFieldsAndAmountsKeepOnlyDigits)
+TEST_F(CalculatorWindowTest, KindsSwitchTheirFieldsAndAmountsKeepOnlyDigits)
 {
     EXPECT_TRUE(w->edtEndzeit->isEnabled());
     EXPECT_FALSE(w->edtStunden->isEnabled());
@@ -299,23 +299,23 @@ TEST_F(CalculatorWindow, KindsSwitchTheirFieldsAndAmountsKeepOnlyDigits)
     EXPECT_EQ(w->edtJahre->maxLength(), 3);
 }
 
-TEST_F(CalculatorWindow, F5AndF6SwitchPagesAndGiveTheFocusBack)
+TEST_F(CalculatorWindowTest, F5AndF6SwitchPagesAndGiveTheFocusBack)
 {
     w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->edtEndzeit->setFocus();
     QTest::keyClick(w->edtEndzeit, Qt::Key_F6);
-    EXPECT_EQ(w->pcntRechner->currentIndex(), TfrmZeitenrechner::PageDate);
+    EXPECT_EQ(w->pcntRechner->currentIndex(), CalculatorWindow::PageDate);
     w->dtEnde->setFocus();
     QTest::keyClick(w->dtEnde, Qt::Key_F5);
-    EXPECT_EQ(w->pcntRechner->currentIndex(), TfrmZeitenrechner::PageTime);
+    EXPECT_EQ(w->pcntRechner->currentIndex(), CalculatorWindow::PageTime);
     EXPECT_EQ(QApplication::focusWidget(), w->edtEndzeit);
     QTest::keyClick(w->edtEndzeit, Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), w->dtEnde);
 }
 
-TEST_F(CalculatorWindow, CalculateFillsTheActivePagesResultAndEmptyAmountsBecomeZero)
+TEST_F(CalculatorWindowTest, CalculateFillsTheActivePagesResultAndEmptyAmountsBecomeZero)
 {
     EXPECT_EQ(w->memZeitErgebnis->toPlainText(), QStringLiteral("Ergebnis"));
     w->btnJetztStartClick();
@@ -339,9 +339,9 @@ TEST_F(CalculatorWindow, CalculateFillsTheActivePagesResultAndEmptyAmountsBecome
               QStringList({"23:59:58 plus 30 hours, 2 seconds is:", "  54:00:00", "2 days, 06:00:00"}));
     EXPECT_EQ(w->memDatumErgebnis->toPlainText(), QStringLiteral("Result"));
     EXPECT_EQ(w->grpDatumArt->button(0)->text(), QStringLiteral("&Number of days"));
-    EXPECT_EQ(w->pcntRechner->tabText(TfrmZeitenrechner::PageDate), QStringLiteral("Date [F6]"));
+    EXPECT_EQ(w->pcntRechner->tabText(CalculatorWindow::PageDate), QStringLiteral("Date [F6]"));
 
-    w->SelectPage(TfrmZeitenrechner::PageDate);
+    w->SelectPage(CalculatorWindow::PageDate);
     w->dtStart->setDate(QDate(2024, 1, 1));
     w->btnHeuteEndeClick();
     EXPECT_EQ(w->dtEnde->date(), QDate(2026, 12, 31));
@@ -354,7 +354,7 @@ TEST_F(CalculatorWindow, CalculateFillsTheActivePagesResultAndEmptyAmountsBecome
     EXPECT_EQ(lines(w->memZeitErgebnis)[0], QStringLiteral("23:59:58 plus 30 Stunden, 2 Sekunden ist:"));
 }
 
-TEST_F(CalculatorWindow, FieldsComeBackFromTheSettingsFileAndTheCloseButtonFreesTheWindow)
+TEST_F(CalculatorWindowTest, FieldsComeBackFromTheSettingsFileAndTheCloseButtonFreesTheWindow)
 {
     w->edtStartzeit->setMaskText(QStringLiteral("   8:15:00"));
     w->edtEndzeit->setMaskText(QStringLiteral("1017:45:30"));
@@ -366,7 +366,7 @@ TEST_F(CalculatorWindow, FieldsComeBackFromTheSettingsFileAndTheCloseButtonFrees
     w->btnCloseClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    EXPECT_TRUE(frmZeitenrechner.isNull());
+    EXPECT_TRUE(calculatorWindow.isNull());
 
     const TMemIniFile ini(UserIniFile);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Rechner"), QStringLiteral("edtStartzeit_Text"), QString()),

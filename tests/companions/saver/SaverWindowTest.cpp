@@ -16,8 +16,8 @@
 #include "companions/saver/Scrn.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const_Common.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
 

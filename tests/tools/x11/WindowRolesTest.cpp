@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "platform/X11Session.h"
 #include "tests/common/QtPrinters.h"

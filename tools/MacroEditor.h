@@ -1,7 +1,7 @@
 #pragma once
-// TfrmMakro: the editor of one macro (list of macros) or one query definition (list of
+// MacroEditor: the editor of one macro (list of macros) or one query definition (list of
 // queries), with insertable query keys and examples and a Test button that runs the macro
-// at once or shows the query in test mode. TfrmText: the editor of one text block, with
+// at once or shows the query in test mode. TextBlockEditor: the editor of one text block, with
 // insertable block references, placeholders and key names and its three kinds.
 
 #include <QPointer>
@@ -24,15 +24,15 @@ QString MacroExampleText(int index);
 QString QueryExampleCaption(int index);
 QString QueryExampleText(int index);
 
-class TfrmMakro : public TEntryDialog
+class MacroEditor : public TEntryDialog
 {
     Q_OBJECT
 public:
     using TRunMacroEvent =
         std::function<void(QObject *sender, const QString &name, const QString &macroText, bool atFront)>;
 
-    explicit TfrmMakro(QWidget *parent = nullptr);
-    ~TfrmMakro() override;
+    explicit MacroEditor(QWidget *parent = nullptr);
+    ~MacroEditor() override;
 
     void LoadMacro(const QString &name, const QString &macroText, bool nameFixed);
     void LoadQuery(const QString &queryName, const QString &definition);
@@ -77,12 +77,12 @@ private:
 QStringList TextBlockVariableItems();
 QStringList TextBlockKeyItems();
 
-class TfrmText : public TEntryDialog
+class TextBlockEditor : public TEntryDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmText(QWidget *parent = nullptr);
-    ~TfrmText() override;
+    explicit TextBlockEditor(QWidget *parent = nullptr);
+    ~TextBlockEditor() override;
 
     // Kinds: "" a new entry (counts as edited), "NIL" none of the three, else "D", "P", "E".
     void LoadEntry(const QString &name, const QString &text, const QString &kinds);
@@ -107,5 +107,5 @@ protected:
     bool okAllowed() const override;
 };
 
-inline QPointer<TfrmMakro> frmMakro;
-inline QPointer<TfrmText> frmText;
+inline QPointer<MacroEditor> macroEditor;
+inline QPointer<TextBlockEditor> textBlockEditor;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DateTime.h"
-#include "foundation/Mond.h"
+#include "foundation/Moon.h"
 
 namespace
 {
@@ -11,7 +11,7 @@ TDateTime utc(int y, int m, int d, int h, int n)
 }
 } // namespace
 
-TEST(Mond, FullNewAndQuarterMoonsOfPublishedDates)
+TEST(MoonPhases, FullNewAndQuarterMoonsOfPublishedDates)
 {
     // Phases as published for 2024 (UTC): the simplified formula is good to about a percent.
     EXPECT_GT(MoonIlluminationAt(utc(2024, 1, 25, 17, 54)), 99.0);
@@ -25,7 +25,7 @@ TEST(Mond, FullNewAndQuarterMoonsOfPublishedDates)
         0.5);
 }
 
-TEST(Mond, TheTrendComparesWithTheValueBefore)
+TEST(MoonPhases, TheTrendComparesWithTheValueBefore)
 {
     TMoon moon;
     const TDateTime waxing = utc(2024, 1, 18, 3, 53);

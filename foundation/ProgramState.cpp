@@ -1,4 +1,4 @@
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 #include "foundation/Texts.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "foundation/Meldung.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 
 namespace
 {
@@ -28,28 +28,28 @@ struct Shown {
     QThread *thread;
 };
 
-class MeldungTest : public ::testing::Test
+class QueuedMessagesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TMeldung::SetPresenter([this](const QString &text, const QString &caption, unsigned flags) {
+        QueuedMessages::SetPresenter([this](const QString &text, const QString &caption, unsigned flags) {
             shown.push_back({text, caption, flags, QThread::currentThread()});
         });
     }
     void TearDown() override
     {
-        TMeldung::SetPresenter({});
+        QueuedMessages::SetPresenter({});
         Terminating = false;
     }
 
     std::vector<Shown> shown;
 };
 
-TEST_F(MeldungTest, RequestFromAWorkerIsShownOnTheMainThread)
+TEST_F(QueuedMessagesTest, RequestFromAWorkerIsShownOnTheMainThread)
 {
     std::thread worker(
-        [] { TMeldung::Create(QStringLiteral("Disk full"), QStringLiteral("Backup"), MB_ICONERROR); });
+        [] { QueuedMessages::Create(QStringLiteral("Disk full"), QStringLiteral("Backup"), MB_ICONERROR); });
     worker.join(); // the worker is done before anything was shown: it never waited for the box
     EXPECT_TRUE(shown.empty());
 
@@ -61,9 +61,9 @@ TEST_F(MeldungTest, RequestFromAWorkerIsShownOnTheMainThread)
     EXPECT_EQ(shown[0].thread, qApp->thread());
 }
 
-TEST_F(MeldungTest, RequestsLeftWhenTheProgramEndsAreDropped)
+TEST_F(QueuedMessagesTest, RequestsLeftWhenTheProgramEndsAreDropped)
 {
-    TMeldung::Create(QStringLiteral("late"), QStringLiteral("x"), MB_OK);
+    QueuedMessages::Create(QStringLiteral("late"), QStringLiteral("x"), MB_OK);
     Terminating = true;
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -71,12 +71,12 @@ TEST_F(MeldungTest, RequestsLeftWhenTheProgramEndsAreDropped)
 }
 
 // The real box: shown without a modal loop, above other windows, and gone when closed.
-TEST_F(MeldungTest, RealBoxDoesNotBlock)
+TEST_F(QueuedMessagesTest, RealBoxDoesNotBlock)
 {
-    TMeldung::SetPresenter({});
+    QueuedMessages::SetPresenter({});
     std::thread worker([] {
-        TMeldung::Create(QStringLiteral("Das Laufwerk X wurde getrennt."), QStringLiteral("Trennen"),
-                         MB_OK | MB_ICONWARNING);
+        QueuedMessages::Create(QStringLiteral("Das Laufwerk X wurde getrennt."), QStringLiteral("Trennen"),
+                               MB_OK | MB_ICONWARNING);
     });
     worker.join();
 

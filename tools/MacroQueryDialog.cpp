@@ -1,4 +1,4 @@
-#include "tools/Variablen.h"
+#include "tools/MacroQueryDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +20,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 
-TfrmVariablen::TfrmVariablen(QWidget *owner)
+MacroQueryDialog::MacroQueryDialog(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint)
 {
@@ -57,22 +57,23 @@ TfrmVariablen::TfrmVariablen(QWidget *owner)
     main->addWidget(panUnten);
     main->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
-    connect(btnOK, &QPushButton::clicked, this, &TfrmVariablen::btnOKClick);
-    connect(btnAbbrechen, &QPushButton::clicked, this, &TfrmVariablen::btnAbbrechenClick);
+    connect(btnOK, &QPushButton::clicked, this, &MacroQueryDialog::btnOKClick);
+    connect(btnAbbrechen, &QPushButton::clicked, this, &MacroQueryDialog::btnAbbrechenClick);
     m_countDownTimer = new QTimer(this);
     m_countDownTimer->setInterval(200);
-    connect(m_countDownTimer, &QTimer::timeout, this, &TfrmVariablen::CountDownTick);
+    connect(m_countDownTimer, &QTimer::timeout, this, &MacroQueryDialog::CountDownTick);
     TranslateForm(this);
 }
 
-TfrmVariablen::~TfrmVariablen() = default;
+MacroQueryDialog::~MacroQueryDialog() = default;
 
-TDateTime TfrmVariablen::now() const
+TDateTime MacroQueryDialog::now() const
 {
     return Now ? Now() : FromQDateTime(QDateTime::currentDateTime());
 }
 
-void TfrmVariablen::ShowQueries(const QString &name, const QString &text, quintptr targetWnd, bool testMode)
+void MacroQueryDialog::ShowQueries(const QString &name, const QString &text, quintptr targetWnd,
+                                   bool testMode)
 {
     m_macroName = name;
     m_macroText = text;
@@ -91,7 +92,7 @@ void TfrmVariablen::ShowQueries(const QString &name, const QString &text, quintp
     show();
 }
 
-void TfrmVariablen::AddQuery(const QString &token, const QString &definition)
+void MacroQueryDialog::AddQuery(const QString &token, const QString &definition)
 {
     if (m_rows.size() >= MaxQueryRows)
         return;
@@ -141,17 +142,17 @@ void TfrmVariablen::AddQuery(const QString &token, const QString &definition)
     queryChanged(i);
 }
 
-QWidget *TfrmVariablen::Field(int row) const
+QWidget *MacroQueryDialog::Field(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows[row].field : nullptr;
 }
 
-QLabel *TfrmVariablen::Label(int row) const
+QLabel *MacroQueryDialog::Label(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows[row].label : nullptr;
 }
 
-QString TfrmVariablen::fieldText(const Row &row) const
+QString MacroQueryDialog::fieldText(const Row &row) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(row.field))
         return combo->currentText();
@@ -160,13 +161,13 @@ QString TfrmVariablen::fieldText(const Row &row) const
     return {};
 }
 
-QString TfrmVariablen::answerOf(const Row &row) const
+QString MacroQueryDialog::answerOf(const Row &row) const
 {
     const QString text = fieldText(row);
     return row.entry.Kind == QLatin1String("SELECT") ? row.entry.SelectAnswer(text) : text;
 }
 
-bool TfrmVariablen::AllRequiredFilled() const
+bool MacroQueryDialog::AllRequiredFilled() const
 {
     for (const Row &r : m_rows)
         if (r.entry.Required && fieldText(r).isEmpty())
@@ -174,7 +175,7 @@ bool TfrmVariablen::AllRequiredFilled() const
     return true;
 }
 
-void TfrmVariablen::queryChanged(int i)
+void MacroQueryDialog::queryChanged(int i)
 {
     m_deadline = now() + m_maxWait; // every change restarts the count-down
     const Row &r = m_rows[i];
@@ -189,7 +190,7 @@ void TfrmVariablen::queryChanged(int i)
     updateInfo();
 }
 
-void TfrmVariablen::updateInfo()
+void MacroQueryDialog::updateInfo()
 {
     if (!m_info)
         return;
@@ -206,7 +207,7 @@ void TfrmVariablen::updateInfo()
     m_info->setPalette(p);
 }
 
-QLabel *TfrmVariablen::infoLabel(QLabel *&label)
+QLabel *MacroQueryDialog::infoLabel(QLabel *&label)
 {
     if (!label) {
         label = new QLabel(panInfo);
@@ -216,7 +217,7 @@ QLabel *TfrmVariablen::infoLabel(QLabel *&label)
     return label;
 }
 
-void TfrmVariablen::btnOKClick()
+void MacroQueryDialog::btnOKClick()
 {
     if (!AllRequiredFilled()) {
         infoLabel(m_info);
@@ -234,13 +235,13 @@ void TfrmVariablen::btnOKClick()
     close();
 }
 
-void TfrmVariablen::btnAbbrechenClick()
+void MacroQueryDialog::btnAbbrechenClick()
 {
     m_accepted = false;
     close();
 }
 
-void TfrmVariablen::CountDownTick()
+void MacroQueryDialog::CountDownTick()
 {
     if (!m_hasMaxWait) {
         m_countDownTimer->stop();
@@ -261,7 +262,7 @@ void TfrmVariablen::CountDownTick()
         btnAbbrechenClick();
 }
 
-void TfrmVariablen::showEvent(QShowEvent *e)
+void MacroQueryDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     adjustSize();
@@ -276,7 +277,7 @@ void TfrmVariablen::showEvent(QShowEvent *e)
     activateWindow();
 }
 
-void TfrmVariablen::closeEvent(QCloseEvent *e)
+void MacroQueryDialog::closeEvent(QCloseEvent *e)
 {
     if (m_target && ActivateTarget) {
         if (m_accepted)

@@ -1,4 +1,4 @@
-#include "tools/ProgAuswahl.h"
+#include "tools/ProgramEntryDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,11 +23,11 @@
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramStart.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
-#include "tools/MakroErstellen.h"
+#include "tools/MacroEditor.h"
 
 namespace
 {
@@ -77,9 +77,9 @@ void SplitKeyItem(const QString &stored, QString &text, QString &key)
     key = at < 0 ? QString() : stored.mid(at);
 }
 
-// ---- TfrmProgrammauswahl -------------------------------------------------------------
+// ---- ProgramEntryDialog -------------------------------------------------------------
 
-TfrmProgrammauswahl::TfrmProgrammauswahl(QWidget *parent)
+ProgramEntryDialog::ProgramEntryDialog(QWidget *parent)
     : TEntryDialog(parent, QStringLiteral("frmProgrammauswahl"), 3965, QStringLiteral("Programmauswahl"),
                    QSize(410, 200))
 {
@@ -117,26 +117,26 @@ TfrmProgrammauswahl::TfrmProgrammauswahl(QWidget *parent)
     main->addLayout(grid, 1);
     main->addLayout(buttonRow({btnTest}));
 
-    connect(edtName, &QLineEdit::textChanged, this, &TfrmProgrammauswahl::inputChanged);
-    connect(fnmPfad, &QLineEdit::textChanged, this, &TfrmProgrammauswahl::inputChanged);
-    connect(memParameter, &QPlainTextEdit::textChanged, this, &TfrmProgrammauswahl::inputChanged);
+    connect(edtName, &QLineEdit::textChanged, this, &ProgramEntryDialog::inputChanged);
+    connect(fnmPfad, &QLineEdit::textChanged, this, &ProgramEntryDialog::inputChanged);
+    connect(memParameter, &QPlainTextEdit::textChanged, this, &ProgramEntryDialog::inputChanged);
     // A typed path names the row once it is complete, when the field is left.
     connect(fnmPfad, &QLineEdit::editingFinished, this, [this] { PathChosen(fnmPfad->text()); });
-    connect(btnBrowse, &QToolButton::clicked, this, &TfrmProgrammauswahl::btnBrowseClick);
-    connect(btnTest, &QPushButton::clicked, this, &TfrmProgrammauswahl::btnTestClick);
+    connect(btnBrowse, &QToolButton::clicked, this, &ProgramEntryDialog::btnBrowseClick);
+    connect(btnTest, &QPushButton::clicked, this, &ProgramEntryDialog::btnTestClick);
     fnmPfad->installEventFilter(this);
     TranslateForm(this);
     Stage.raise(3);
 }
 
-TfrmProgrammauswahl::~TfrmProgrammauswahl() = default;
+ProgramEntryDialog::~ProgramEntryDialog() = default;
 
-bool TfrmProgrammauswahl::okAllowed() const
+bool ProgramEntryDialog::okAllowed() const
 {
     return !edtName->text().isEmpty() && !fnmPfad->text().isEmpty();
 }
 
-bool TfrmProgrammauswahl::eventFilter(QObject *watched, QEvent *e)
+bool ProgramEntryDialog::eventFilter(QObject *watched, QEvent *e)
 {
     // Entering the path field selects its text (after the click has placed the caret).
     if (watched == fnmPfad && e->type() == QEvent::FocusIn)
@@ -144,7 +144,7 @@ bool TfrmProgrammauswahl::eventFilter(QObject *watched, QEvent *e)
     return TEntryDialog::eventFilter(watched, e);
 }
 
-void TfrmProgrammauswahl::PathChosen(const QString &path)
+void ProgramEntryDialog::PathChosen(const QString &path)
 {
     if (fnmPfad->text() != path)
         fnmPfad->setText(path);
@@ -152,14 +152,14 @@ void TfrmProgrammauswahl::PathChosen(const QString &path)
         edtName->setText(QFileInfo(path.trimmed()).fileName().left(edtName->maxLength()));
 }
 
-void TfrmProgrammauswahl::btnBrowseClick()
+void ProgramEntryDialog::btnBrowseClick()
 {
     const QString chosen = ChooseFile ? ChooseFile(fnmPfad->text()) : chooseProgram(this, fnmPfad->text());
     if (!chosen.isEmpty())
         PathChosen(chosen);
 }
 
-void TfrmProgrammauswahl::btnTestClick()
+void ProgramEntryDialog::btnTestClick()
 {
     const QString path = fnmPfad->text().trimmed();
     if (path.isEmpty())
@@ -168,9 +168,9 @@ void TfrmProgrammauswahl::btnTestClick()
         ShowMessage(MessageKind::Warning, Format(text(3998), {path}));
 }
 
-// ---- TfrmPasswortauswahl -------------------------------------------------------------
+// ---- PasswordEntryDialog -------------------------------------------------------------
 
-TfrmPasswortauswahl::TfrmPasswortauswahl(QWidget *parent)
+PasswordEntryDialog::PasswordEntryDialog(QWidget *parent)
     : TEntryDialog(parent, QStringLiteral("frmPasswortauswahl"), 3690, QStringLiteral("Passwortauswahl"),
                    QSize(420, 226))
 {
@@ -233,36 +233,36 @@ TfrmPasswortauswahl::TfrmPasswortauswahl(QWidget *parent)
     main->addLayout(buttonRow({}));
 
     for (QLineEdit *e : {edtName, edtUser, edtPw, edtMakro})
-        connect(e, &QLineEdit::textChanged, this, &TfrmPasswortauswahl::inputChanged);
+        connect(e, &QLineEdit::textChanged, this, &PasswordEntryDialog::inputChanged);
     for (QComboBox *c : {cbbUser, cbbPw})
-        connect(c, &QComboBox::currentIndexChanged, this, &TfrmPasswortauswahl::inputChanged);
+        connect(c, &QComboBox::currentIndexChanged, this, &PasswordEntryDialog::inputChanged);
     for (QRadioButton *r : {rbtnZwischenablage, rbtnTastatur})
-        connect(r, &QRadioButton::toggled, this, &TfrmPasswortauswahl::inputChanged);
-    connect(btnMakro, &QPushButton::clicked, this, &TfrmPasswortauswahl::btnMakroClick);
-    connect(cbxPasswortAnzeigen, &QCheckBox::clicked, this, &TfrmPasswortauswahl::cbxPasswortAnzeigenClick);
+        connect(r, &QRadioButton::toggled, this, &PasswordEntryDialog::inputChanged);
+    connect(btnMakro, &QPushButton::clicked, this, &PasswordEntryDialog::btnMakroClick);
+    connect(cbxPasswortAnzeigen, &QCheckBox::clicked, this, &PasswordEntryDialog::cbxPasswortAnzeigenClick);
     TranslateForm(this);
     updateClearTextBox();
     Stage.raise(3);
 }
 
-TfrmPasswortauswahl::~TfrmPasswortauswahl()
+PasswordEntryDialog::~PasswordEntryDialog()
 {
     // The typed password does not outlive the dialog in its edit's buffer.
     edtPw->clear();
 }
 
-bool TfrmPasswortauswahl::okAllowed() const
+bool PasswordEntryDialog::okAllowed() const
 {
     return !edtName->text().isEmpty() && !edtPw->text().isEmpty();
 }
 
-void TfrmPasswortauswahl::showEvent(QShowEvent *e)
+void PasswordEntryDialog::showEvent(QShowEvent *e)
 {
     updateClearTextBox();
     TEntryDialog::showEvent(e);
 }
 
-void TfrmPasswortauswahl::updateClearTextBox()
+void PasswordEntryDialog::updateClearTextBox()
 {
     const bool allowed = ProgramPasswordKey != 0;
     cbxPasswortAnzeigen->setEnabled(allowed);
@@ -272,7 +272,7 @@ void TfrmPasswortauswahl::updateClearTextBox()
     }
 }
 
-void TfrmPasswortauswahl::cbxPasswortAnzeigenClick()
+void PasswordEntryDialog::cbxPasswortAnzeigenClick()
 {
     // Showing the password is no edit of the row.
     if (ProgramPasswordKey == 0) {
@@ -283,7 +283,7 @@ void TfrmPasswortauswahl::cbxPasswortAnzeigenClick()
     edtPw->setFocus();
 }
 
-void TfrmPasswortauswahl::SetUser(const QString &stored)
+void PasswordEntryDialog::SetUser(const QString &stored)
 {
     QString t, key;
     SplitKeyItem(stored, t, key);
@@ -291,7 +291,7 @@ void TfrmPasswortauswahl::SetUser(const QString &stored)
     selectKey(cbbUser, key);
 }
 
-void TfrmPasswortauswahl::SetPassword(const QString &stored)
+void PasswordEntryDialog::SetPassword(const QString &stored)
 {
     QString t, key;
     SplitKeyItem(stored, t, key);
@@ -299,31 +299,31 @@ void TfrmPasswortauswahl::SetPassword(const QString &stored)
     selectKey(cbbPw, key);
 }
 
-QString TfrmPasswortauswahl::User() const
+QString PasswordEntryDialog::User() const
 {
     return edtUser->text() + cbbUser->currentText();
 }
 
-QString TfrmPasswortauswahl::Password() const
+QString PasswordEntryDialog::Password() const
 {
     return edtPw->text() + cbbPw->currentText();
 }
 
-int TfrmPasswortauswahl::InsertMode() const
+int PasswordEntryDialog::InsertMode() const
 {
     return rbtnTastatur->isChecked() ? 1 : 0;
 }
 
-void TfrmPasswortauswahl::SetInsertMode(int icon)
+void PasswordEntryDialog::SetInsertMode(int icon)
 {
     (icon == 1 ? rbtnTastatur : rbtnZwischenablage)->setChecked(true);
 }
 
-void TfrmPasswortauswahl::btnMakroClick()
+void PasswordEntryDialog::btnMakroClick()
 {
-    if (!frmMakro)
-        frmMakro = new TfrmMakro(this);
-    TfrmMakro *editor = frmMakro;
+    if (!macroEditor)
+        macroEditor = new MacroEditor(this);
+    MacroEditor *editor = macroEditor;
     if (OnRunMacro)
         editor->OnRunMacro = OnRunMacro;
     editor->LoadMacro(edtName->text(), edtMakro->text(), true);

@@ -10,13 +10,13 @@
 #include "foundation/Texts.h"
 #include "tests/common/QtPrinters.h"
 #include "tools/KeyNames.h"
-#include "tools/Variablen.h"
+#include "tools/MacroQueryDialog.h"
 
 namespace
 {
 
 struct Dialog {
-    QPointer<TfrmVariablen> dlg = new TfrmVariablen;
+    QPointer<MacroQueryDialog> dlg = new MacroQueryDialog;
     TDateTime clock = EncodeDate(2026, 12, 14) + EncodeTime(9, 0, 0);
     int sent = 0;
     QStringList commands;

@@ -19,7 +19,7 @@ class QTimer;
 class QVBoxLayout;
 class QWidget;
 
-class TfrmVariablen : public QDialog
+class MacroQueryDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -27,8 +27,8 @@ public:
     using TSendMacroEvent =
         std::function<void(QObject *sender, const QString &name, const QStringList &commands)>;
 
-    explicit TfrmVariablen(QWidget *owner = nullptr);
-    ~TfrmVariablen() override;
+    explicit MacroQueryDialog(QWidget *owner = nullptr);
+    ~MacroQueryDialog() override;
 
     // The definition of a lookup key ("???" key "???" when the list has none).
     std::function<QString(const QString &key)> LookupQuery;
@@ -90,4 +90,4 @@ private:
     QLabel *m_info = nullptr, *m_countDown = nullptr;
 };
 
-inline QPointer<TfrmVariablen> frmVariablen;
+inline QPointer<MacroQueryDialog> macroQueryDialog;

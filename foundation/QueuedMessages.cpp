@@ -1,11 +1,11 @@
-#include "foundation/Meldung.h"
+#include "foundation/QueuedMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QtDebug>
 #include <utility>
 
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 
 namespace
 {
@@ -60,11 +60,11 @@ void showBox(const QString &text, const QString &caption, unsigned flags)
 }
 
 // Read and written on the main thread only.
-TMeldung::TPresenter presenter;
+QueuedMessages::TPresenter presenter;
 
 } // namespace
 
-void TMeldung::Create(const QString &Text, const QString &Caption, unsigned Flags)
+void QueuedMessages::Create(const QString &Text, const QString &Caption, unsigned Flags)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
@@ -84,7 +84,7 @@ void TMeldung::Create(const QString &Text, const QString &Caption, unsigned Flag
         Qt::QueuedConnection);
 }
 
-TMeldung::TPresenter TMeldung::SetPresenter(TPresenter presenter_)
+QueuedMessages::TPresenter QueuedMessages::SetPresenter(TPresenter presenter_)
 {
     return std::exchange(presenter, std::move(presenter_));
 }

@@ -1,4 +1,4 @@
-#include "tools/Zeitrechner.h"
+#include "tools/CalculatorWindow.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -18,10 +18,10 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/NamedWidget.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Quotierung.h"
 #include "settings/MaskEdit.h"
@@ -104,7 +104,7 @@ void setEnabledAll(std::initializer_list<QWidget *> widgets, bool on)
 }
 } // namespace
 
-TfrmZeitenrechner::TfrmZeitenrechner(QWidget *parent) : QWidget(parent, Qt::Window)
+CalculatorWindow::CalculatorWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmZeitenrechner"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -177,20 +177,20 @@ TfrmZeitenrechner::TfrmZeitenrechner(QWidget *parent) : QWidget(parent, Qt::Wind
     main->addWidget(pcntRechner, 1);
     main->addLayout(buttons);
 
-    connect(btnBerechnen, &QPushButton::clicked, this, &TfrmZeitenrechner::btnBerechnenClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmZeitenrechner::btnCloseClick);
-    connect(btnJetztStart, &QPushButton::clicked, this, &TfrmZeitenrechner::btnJetztStartClick);
-    connect(btnJetztEnde, &QPushButton::clicked, this, &TfrmZeitenrechner::btnJetztEndeClick);
-    connect(btnHeuteStart, &QPushButton::clicked, this, &TfrmZeitenrechner::btnHeuteStartClick);
-    connect(btnHeuteEnde, &QPushButton::clicked, this, &TfrmZeitenrechner::btnHeuteEndeClick);
-    connect(grpZeitArt, &TRadioGroup::itemClicked, this, &TfrmZeitenrechner::grpZeitArtClick);
-    connect(grpDatumArt, &TRadioGroup::itemClicked, this, &TfrmZeitenrechner::grpDatumArtClick);
+    connect(btnBerechnen, &QPushButton::clicked, this, &CalculatorWindow::btnBerechnenClick);
+    connect(btnClose, &QPushButton::clicked, this, &CalculatorWindow::btnCloseClick);
+    connect(btnJetztStart, &QPushButton::clicked, this, &CalculatorWindow::btnJetztStartClick);
+    connect(btnJetztEnde, &QPushButton::clicked, this, &CalculatorWindow::btnJetztEndeClick);
+    connect(btnHeuteStart, &QPushButton::clicked, this, &CalculatorWindow::btnHeuteStartClick);
+    connect(btnHeuteEnde, &QPushButton::clicked, this, &CalculatorWindow::btnHeuteEndeClick);
+    connect(grpZeitArt, &TRadioGroup::itemClicked, this, &CalculatorWindow::grpZeitArtClick);
+    connect(grpDatumArt, &TRadioGroup::itemClicked, this, &CalculatorWindow::grpDatumArtClick);
     for (QLineEdit *e : {edtStunden, edtMinuten, edtSekunden, edtJahre, edtMonate, edtTage})
         connect(e, &QLineEdit::textChanged, this, [this, e] { EditChange(e); });
     // The window is no dialog: Enter in a field calculates as the default button would.
     for (QLineEdit *e : {static_cast<QLineEdit *>(edtStartzeit), static_cast<QLineEdit *>(edtEndzeit),
                          edtStunden, edtMinuten, edtSekunden, edtJahre, edtMonate, edtTage})
-        connect(e, &QLineEdit::returnPressed, this, &TfrmZeitenrechner::btnBerechnenClick);
+        connect(e, &QLineEdit::returnPressed, this, &CalculatorWindow::btnBerechnenClick);
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
             [this] { SelectPage(PageTime); });
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
@@ -207,20 +207,20 @@ TfrmZeitenrechner::TfrmZeitenrechner(QWidget *parent) : QWidget(parent, Qt::Wind
     grpDatumArtClick();
 }
 
-TfrmZeitenrechner::~TfrmZeitenrechner() = default;
+CalculatorWindow::~CalculatorWindow() = default;
 
-TDateTime TfrmZeitenrechner::now() const
+TDateTime CalculatorWindow::now() const
 {
     return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
 }
 
-void TfrmZeitenrechner::ApplyFont(const QFont &f)
+void CalculatorWindow::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-void TfrmZeitenrechner::TranslateTexts()
+void CalculatorWindow::TranslateTexts()
 {
     grpZeitArt->setItems({text(5041), text(5042), text(5043)});
     grpDatumArt->setItems({text(5046), text(5047), text(5048)});
@@ -232,20 +232,20 @@ void TfrmZeitenrechner::TranslateTexts()
     showResult(PageDate);
 }
 
-void TfrmZeitenrechner::showResult(Page page)
+void CalculatorWindow::showResult(Page page)
 {
     QPlainTextEdit *memo = page == PageTime ? memZeitErgebnis : memDatumErgebnis;
     const auto &result = m_result[page];
     memo->setPlainText(result ? result().join(u'\n') : text(5055));
 }
 
-void TfrmZeitenrechner::SelectPage(Page page)
+void CalculatorWindow::SelectPage(Page page)
 {
     if (pcntRechner->currentIndex() != page)
         pcntRechner->setCurrentIndex(page);
 }
 
-void TfrmZeitenrechner::pcntRechnerChanging()
+void CalculatorWindow::pcntRechnerChanging()
 {
     // The page left keeps its focused control for the next visit.
     QWidget *f = focusWidget();
@@ -254,28 +254,28 @@ void TfrmZeitenrechner::pcntRechnerChanging()
         m_focus[m_shownPage] = f;
 }
 
-void TfrmZeitenrechner::pcntRechnerChange()
+void CalculatorWindow::pcntRechnerChange()
 {
     m_shownPage = pcntRechner->currentIndex();
     if (QWidget *f = m_focus[m_shownPage]; f && f->isEnabled())
         f->setFocus();
 }
 
-void TfrmZeitenrechner::grpZeitArtClick()
+void CalculatorWindow::grpZeitArtClick()
 {
     const bool difference = grpZeitArt->itemIndex() == calculator::TimeDifference;
     setEnabledAll({edtEndzeit, btnJetztEnde}, difference);
     setEnabledAll({edtStunden, edtMinuten, edtSekunden, lblStunden, lblMinuten, lblSekunden}, !difference);
 }
 
-void TfrmZeitenrechner::grpDatumArtClick()
+void CalculatorWindow::grpDatumArtClick()
 {
     const bool count = grpDatumArt->itemIndex() == calculator::DateCount;
     setEnabledAll({dtEnde, btnHeuteEnde}, count);
     setEnabledAll({edtJahre, edtMonate, edtTage, lblJahre, lblMonate, lblTage}, !count);
 }
 
-void TfrmZeitenrechner::EditChange(QLineEdit *edit)
+void CalculatorWindow::EditChange(QLineEdit *edit)
 {
     const QString typed = edit->text();
     const QString digits = calculator::DigitsOnly(typed);
@@ -287,7 +287,7 @@ void TfrmZeitenrechner::EditChange(QLineEdit *edit)
     edit->setCursorPosition(qMax(0, caret - removed));
 }
 
-void TfrmZeitenrechner::btnBerechnenClick()
+void CalculatorWindow::btnBerechnenClick()
 {
     // The result keeps the inputs it was made of, so that a language switch words it anew.
     if (pcntRechner->currentIndex() == PageTime) {
@@ -315,34 +315,34 @@ void TfrmZeitenrechner::btnBerechnenClick()
     }
 }
 
-void TfrmZeitenrechner::btnCloseClick()
+void CalculatorWindow::btnCloseClick()
 {
     close();
 }
 
-void TfrmZeitenrechner::btnJetztStartClick()
+void CalculatorWindow::btnJetztStartClick()
 {
     edtStartzeit->setMaskText(QStringLiteral("  ") + FormatDateTime(QStringLiteral("hh:nn:ss"), now()));
 }
 
-void TfrmZeitenrechner::btnJetztEndeClick()
+void CalculatorWindow::btnJetztEndeClick()
 {
     edtEndzeit->setMaskText(QStringLiteral("  ") + FormatDateTime(QStringLiteral("hh:nn:ss"), now()));
 }
 
-void TfrmZeitenrechner::btnHeuteStartClick()
+void CalculatorWindow::btnHeuteStartClick()
 {
     dtStart->setDate(ToQDate(DateOf(now())));
 }
 
-void TfrmZeitenrechner::btnHeuteEndeClick()
+void CalculatorWindow::btnHeuteEndeClick()
 {
     dtEnde->setDate(ToQDate(DateOf(now())));
 }
 
 // The fields in the settings file, each under "<component>_<property>" as the other
 // windows keep theirs; the masked times keep their blanks, the dates the regional form.
-void TfrmZeitenrechner::restoreFields()
+void CalculatorWindow::restoreFields()
 {
     const TMemIniFile ini(UserIniFile);
     auto timeField = [&](TMaskEdit *e) {
@@ -366,7 +366,7 @@ void TfrmZeitenrechner::restoreFields()
     }
 }
 
-void TfrmZeitenrechner::saveFields() const
+void CalculatorWindow::saveFields() const
 {
     TMemIniFile ini(UserIniFile);
     for (TMaskEdit *e : {edtStartzeit, edtEndzeit})
@@ -381,15 +381,15 @@ void TfrmZeitenrechner::saveFields() const
     ini.UpdateFile();
 }
 
-void TfrmZeitenrechner::closeEvent(QCloseEvent *e)
+void CalculatorWindow::closeEvent(QCloseEvent *e)
 {
     saveFields();
     QWidget::closeEvent(e);
 }
 
-TfrmZeitenrechner *OpenCalculator()
+CalculatorWindow *OpenCalculator()
 {
-    if (!frmZeitenrechner)
-        frmZeitenrechner = new TfrmZeitenrechner;
-    return frmZeitenrechner;
+    if (!calculatorWindow)
+        calculatorWindow = new CalculatorWindow;
+    return calculatorWindow;
 }

@@ -1,4 +1,4 @@
-#include "foundation/Mond.h"
+#include "foundation/Moon.h"
 
 #include <QtGlobal>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmZeitenrechner: the time and date calculator, a small tool window with a time tab
+// CalculatorWindow: the time and date calculator, a small tool window with a time tab
 // (difference of two times, a time plus or minus hours, minutes and seconds) and a date
 // tab (days, months and years between two dates, a date plus or minus years, months and
 // days). The arithmetic is calculator::CalculateTimes/CalculateDates; the window keeps its
@@ -21,14 +21,14 @@ class QTabWidget;
 class TMaskEdit;
 class TRadioGroup;
 
-class TfrmZeitenrechner : public QWidget
+class CalculatorWindow : public QWidget
 {
     Q_OBJECT
 public:
     enum Page : int { PageTime = 0, PageDate = 1 };
 
-    explicit TfrmZeitenrechner(QWidget *parent = nullptr);
-    ~TfrmZeitenrechner() override;
+    explicit CalculatorWindow(QWidget *parent = nullptr);
+    ~CalculatorWindow() override;
 
     // "now" of the Now and Today buttons; the wall clock when unset.
     std::function<TDateTime()> Clock;
@@ -79,7 +79,7 @@ private:
     int m_shownPage = PageTime;
 };
 
-inline QPointer<TfrmZeitenrechner> frmZeitenrechner;
+inline QPointer<CalculatorWindow> calculatorWindow;
 
 // The calculator, made when it does not exist yet (the caller shows it).
-TfrmZeitenrechner *OpenCalculator();
+CalculatorWindow *OpenCalculator();

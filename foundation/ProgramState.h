@@ -7,7 +7,7 @@
 #include <array>
 #include <atomic>
 
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramStateCommon.h"
 
 using TDateTime = double; // days since 1899-12-30; a day is 1.0
 

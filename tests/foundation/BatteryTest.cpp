@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include "../common/TestFiles.h"
-#include "foundation/Akku.h"
+#include "foundation/Battery.h"
 #include "foundation/Codec1252.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/PowerSupply.h"
 
 namespace

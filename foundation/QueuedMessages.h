@@ -18,7 +18,7 @@ inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
 
-class TMeldung
+class QueuedMessages
 {
 public:
     // Shows Text in a box titled Caption that stays above other windows; returns at once.

@@ -1,4 +1,4 @@
-#include "foundation/Akku.h"
+#include "foundation/Battery.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
-// TfrmProgrammauswahl: one row of the program starter (name, program or document path,
-// parameters) with a test start. TfrmPasswortauswahl: one row of the password store (name,
+// ProgramEntryDialog: one row of the program starter (name, program or document path,
+// parameters) with a test start. PasswordEntryDialog: one row of the password store (name,
 // user and password each with the key typed after it, the insert method, the row's macro).
 // The options window presets the fields, shows the dialog modally and reads them after OK.
 
@@ -16,14 +16,14 @@ class QPlainTextEdit;
 class QRadioButton;
 class QGroupBox;
 class QToolButton;
-class TfrmMakro;
+class MacroEditor;
 
-class TfrmProgrammauswahl : public TEntryDialog
+class ProgramEntryDialog : public TEntryDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmProgrammauswahl(QWidget *parent = nullptr);
-    ~TfrmProgrammauswahl() override;
+    explicit ProgramEntryDialog(QWidget *parent = nullptr);
+    ~ProgramEntryDialog() override;
 
     // The browse button's choice; a file dialog for programs or all files when unset.
     std::function<QString(const QString &current)> ChooseFile;
@@ -46,15 +46,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 };
 
-class TfrmPasswortauswahl : public TEntryDialog
+class PasswordEntryDialog : public TEntryDialog
 {
     Q_OBJECT
 public:
     using TRunMacroEvent =
         std::function<void(QObject *sender, const QString &name, const QString &macroText, bool atFront)>;
 
-    explicit TfrmPasswortauswahl(QWidget *parent = nullptr);
-    ~TfrmPasswortauswahl() override;
+    explicit PasswordEntryDialog(QWidget *parent = nullptr);
+    ~PasswordEntryDialog() override;
 
     // A stored user name or password split at "<FK_": the text into the edit, the key into
     // the drop-down list ("max<FK_TAB>" gives "max" and "<FK_TAB>").
@@ -90,8 +90,8 @@ private:
     void updateClearTextBox();
 };
 
-inline QPointer<TfrmProgrammauswahl> frmProgrammauswahl;
-inline QPointer<TfrmPasswortauswahl> frmPasswortauswahl;
+inline QPointer<ProgramEntryDialog> programEntryDialog;
+inline QPointer<PasswordEntryDialog> passwordEntryDialog;
 
 // Splits a stored value at its first "<FK_": the text before it and the key token.
 void SplitKeyItem(const QString &stored, QString &text, QString &key);

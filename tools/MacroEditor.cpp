@@ -1,4 +1,4 @@
-#include "tools/MakroErstellen.h"
+#include "tools/MacroEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,11 +13,11 @@
 #include "foundation/Cp1252Validator.h"
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
-#include "tools/Variablen.h"
+#include "tools/MacroQueryDialog.h"
 
 namespace
 {
@@ -130,9 +130,9 @@ QString QueryExampleText(int index)
     }
 }
 
-// ---- TfrmMakro -------------------------------------------------------------------------
+// ---- MacroEditor -------------------------------------------------------------------------
 
-TfrmMakro::TfrmMakro(QWidget *parent)
+MacroEditor::MacroEditor(QWidget *parent)
     : TEntryDialog(parent, QStringLiteral("frmMakro"), 3970, QStringLiteral("Makro erstellen"),
                    QSize(415, 255))
 {
@@ -210,12 +210,12 @@ TfrmMakro::TfrmMakro(QWidget *parent)
     main->addLayout(buttonRow({btnTest}));
 
     for (QLineEdit *e : {edtMakroName, edtQueryName})
-        connect(e, &QLineEdit::textChanged, this, &TfrmMakro::inputChanged);
-    connect(memMakro, &QPlainTextEdit::textChanged, this, &TfrmMakro::inputChanged);
-    connect(btnTest, &QPushButton::clicked, this, &TfrmMakro::btnTestClick);
-    connect(btnInsertQuery, &QPushButton::clicked, this, &TfrmMakro::btnInsertQueryClick);
-    connect(btnMakroExample, &QPushButton::clicked, this, &TfrmMakro::btnExampleClick);
-    connect(btnQueryExample, &QPushButton::clicked, this, &TfrmMakro::btnExampleClick);
+        connect(e, &QLineEdit::textChanged, this, &MacroEditor::inputChanged);
+    connect(memMakro, &QPlainTextEdit::textChanged, this, &MacroEditor::inputChanged);
+    connect(btnTest, &QPushButton::clicked, this, &MacroEditor::btnTestClick);
+    connect(btnInsertQuery, &QPushButton::clicked, this, &MacroEditor::btnInsertQueryClick);
+    connect(btnMakroExample, &QPushButton::clicked, this, &MacroEditor::btnExampleClick);
+    connect(btnQueryExample, &QPushButton::clicked, this, &MacroEditor::btnExampleClick);
 
     TranslateForm(this);
     if (edtAskBegin->text().toUpper() != AskBegin)
@@ -227,9 +227,9 @@ TfrmMakro::TfrmMakro(QWidget *parent)
     Stage.raise(3);
 }
 
-TfrmMakro::~TfrmMakro() = default;
+MacroEditor::~MacroEditor() = default;
 
-void TfrmMakro::ApplyMode()
+void MacroEditor::ApplyMode()
 {
     panMakro->setVisible(!m_queryMode);
     panMakroBeispiel->setVisible(!m_queryMode);
@@ -244,7 +244,7 @@ void TfrmMakro::ApplyMode()
     updateOk();
 }
 
-void TfrmMakro::TranslateExamples()
+void MacroEditor::TranslateExamples()
 {
     QStringList macros, queries;
     for (int i = 0; i < MacroExampleCount; ++i)
@@ -255,7 +255,7 @@ void TfrmMakro::TranslateExamples()
     setItemsKeepingIndex(cbbQuery, queries);
 }
 
-void TfrmMakro::LoadMacro(const QString &name, const QString &macroText, bool nameFixed)
+void MacroEditor::LoadMacro(const QString &name, const QString &macroText, bool nameFixed)
 {
     m_queryMode = false;
     ApplyMode();
@@ -270,7 +270,7 @@ void TfrmMakro::LoadMacro(const QString &name, const QString &macroText, bool na
     updateOk();
 }
 
-void TfrmMakro::LoadQuery(const QString &queryName, const QString &definition)
+void MacroEditor::LoadQuery(const QString &queryName, const QString &definition)
 {
     m_queryMode = true;
     ApplyMode();
@@ -282,32 +282,32 @@ void TfrmMakro::LoadQuery(const QString &queryName, const QString &definition)
     updateOk();
 }
 
-void TfrmMakro::AddQueryName(const QString &name)
+void MacroEditor::AddQueryName(const QString &name)
 {
     cbbAbfrage->addItem(name);
 }
 
-QString TfrmMakro::GetMacroName() const
+QString MacroEditor::GetMacroName() const
 {
     return edtMakroName->text().trimmed();
 }
 
-QString TfrmMakro::GetMacroText() const
+QString MacroEditor::GetMacroText() const
 {
     return memMakro->toPlainText().trimmed();
 }
 
-QString TfrmMakro::GetQueryText() const
+QString MacroEditor::GetQueryText() const
 {
     return memMakro->toPlainText().trimmed();
 }
 
-QString TfrmMakro::GetQueryName() const
+QString MacroEditor::GetQueryName() const
 {
     return edtAskBegin->text() + edtQueryName->text().trimmed() + edtAskEnd->text();
 }
 
-bool TfrmMakro::okAllowed() const
+bool MacroEditor::okAllowed() const
 {
     const bool hasText = !memMakro->toPlainText().isEmpty();
     if (!edtMakroName->isEnabled())
@@ -316,7 +316,7 @@ bool TfrmMakro::okAllowed() const
                        : !edtMakroName->text().isEmpty() && hasText;
 }
 
-void TfrmMakro::accept()
+void MacroEditor::accept()
 {
     // A macro finds its query by the text between "#Ask{" and the first "}#"; a ";" would
     // split the row of the query list.
@@ -329,14 +329,14 @@ void TfrmMakro::accept()
     TEntryDialog::accept();
 }
 
-void TfrmMakro::btnTestClick()
+void MacroEditor::btnTestClick()
 {
     const QString name =
         m_queryMode ? AskBegin + edtQueryName->text().trimmed() + AskEnd : edtMakroName->text().trimmed();
     const QString upper = name.toUpper();
     const QString body = memMakro->toPlainText().trimmed();
     if (m_queryMode || (upper.startsWith(AskBegin) && upper.indexOf(AskEnd, 6) >= 0)) {
-        auto *dialog = new TfrmVariablen();
+        auto *dialog = new MacroQueryDialog();
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->ShowQueries(name, body, quintptr(winId()), true);
         return;
@@ -345,12 +345,12 @@ void TfrmMakro::btnTestClick()
         OnRunMacro(this, name, body, false);
 }
 
-void TfrmMakro::btnInsertQueryClick()
+void MacroEditor::btnInsertQueryClick()
 {
     InsertIntoMemo(memMakro, cbbAbfrage->currentText());
 }
 
-void TfrmMakro::btnExampleClick()
+void MacroEditor::btnExampleClick()
 {
     if (m_queryMode) {
         InsertIntoMemo(memMakro, QueryExampleText(cbbQuery->currentIndex()));
@@ -362,7 +362,7 @@ void TfrmMakro::btnExampleClick()
         edtMakroName->setText(MacroExampleCaption(index));
 }
 
-// ---- TfrmText --------------------------------------------------------------------------
+// ---- TextBlockEditor --------------------------------------------------------------------------
 
 QStringList TextBlockVariableItems()
 {
@@ -394,7 +394,7 @@ QStringList TextBlockKeyItems()
     return items;
 }
 
-TfrmText::TfrmText(QWidget *parent)
+TextBlockEditor::TextBlockEditor(QWidget *parent)
     : TEntryDialog(parent, QStringLiteral("frmText"), 3976, QStringLiteral("Textbaustein erstellen"),
                    QSize(480, 250))
 {
@@ -419,7 +419,7 @@ TfrmText::TfrmText(QWidget *parent)
         auto *c = new QCheckBox(this);
         c->setObjectName(QLatin1String(name));
         setTag(c, tag);
-        connect(c, &QCheckBox::toggled, this, &TfrmText::inputChanged);
+        connect(c, &QCheckBox::toggled, this, &TextBlockEditor::inputChanged);
         return c;
     };
     cbxDienst = check("cbxDienst", 1153);
@@ -451,18 +451,18 @@ TfrmText::TfrmText(QWidget *parent)
     main->addLayout(buttonRow({}));
     setMinimumSize(480, 250);
 
-    connect(edtTextName, &QLineEdit::textChanged, this, &TfrmText::inputChanged);
-    connect(memTextbaustein, &QPlainTextEdit::textChanged, this, &TfrmText::inputChanged);
-    connect(btnBausteine, &QPushButton::clicked, this, &TfrmText::btnBausteineClick);
-    connect(btnVariable, &QPushButton::clicked, this, &TfrmText::btnVariableClick);
-    connect(btnTaste, &QPushButton::clicked, this, &TfrmText::btnTasteClick);
+    connect(edtTextName, &QLineEdit::textChanged, this, &TextBlockEditor::inputChanged);
+    connect(memTextbaustein, &QPlainTextEdit::textChanged, this, &TextBlockEditor::inputChanged);
+    connect(btnBausteine, &QPushButton::clicked, this, &TextBlockEditor::btnBausteineClick);
+    connect(btnVariable, &QPushButton::clicked, this, &TextBlockEditor::btnVariableClick);
+    connect(btnTaste, &QPushButton::clicked, this, &TextBlockEditor::btnTasteClick);
     TranslateForm(this);
     Stage.raise(3);
 }
 
-TfrmText::~TfrmText() = default;
+TextBlockEditor::~TextBlockEditor() = default;
 
-void TfrmText::LoadEntry(const QString &name, const QString &text, const QString &kinds)
+void TextBlockEditor::LoadEntry(const QString &name, const QString &text, const QString &kinds)
 {
     edtTextName->setText(name);
     memTextbaustein->setPlainText(text);
@@ -479,22 +479,22 @@ void TfrmText::LoadEntry(const QString &name, const QString &text, const QString
     updateOk();
 }
 
-void TfrmText::AddBlockName(const QString &name)
+void TextBlockEditor::AddBlockName(const QString &name)
 {
     cbbBausteine->addItem(name);
 }
 
-QString TfrmText::GetEntryName() const
+QString TextBlockEditor::GetEntryName() const
 {
     return edtTextName->text().trimmed();
 }
 
-QString TfrmText::GetEntryText() const
+QString TextBlockEditor::GetEntryText() const
 {
     return memTextbaustein->toPlainText();
 }
 
-QString TfrmText::GetEntryKinds() const
+QString TextBlockEditor::GetEntryKinds() const
 {
     QString kinds;
     if (cbxDienst->isChecked())
@@ -506,23 +506,23 @@ QString TfrmText::GetEntryKinds() const
     return kinds.isEmpty() ? QStringLiteral("NIL") : kinds;
 }
 
-bool TfrmText::okAllowed() const
+bool TextBlockEditor::okAllowed() const
 {
     return !edtTextName->text().isEmpty() && !memTextbaustein->toPlainText().isEmpty();
 }
 
-void TfrmText::btnBausteineClick()
+void TextBlockEditor::btnBausteineClick()
 {
     if (cbbBausteine->currentIndex() >= 0)
         InsertIntoMemo(memTextbaustein, QStringLiteral("#BLOCK{") + cbbBausteine->currentText() + AskEnd);
 }
 
-void TfrmText::btnVariableClick()
+void TextBlockEditor::btnVariableClick()
 {
     InsertIntoMemo(memTextbaustein, cbbFixVariables->currentText());
 }
 
-void TfrmText::btnTasteClick()
+void TextBlockEditor::btnTasteClick()
 {
     InsertIntoMemo(memTextbaustein, cbbKeys->currentText());
 }
