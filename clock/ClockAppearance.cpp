@@ -18,7 +18,7 @@
 #include "foundation/Locations.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
 #include "platform/Desktop.h"

@@ -9,7 +9,7 @@
 #include "clock/LockCommands.h"
 #include "foundation/DateTime.h"
 #include "foundation/Durations.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "protocol/DayRows.h"
 #include "settings/MaskEdit.h"
 

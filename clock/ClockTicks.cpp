@@ -26,7 +26,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "reminders/Arbeitsende.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/RoterRahmen.h"

@@ -40,7 +40,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/Session.h"
 #include "platform/SystemFacts.h"
 #include "reminders/ReminderModule.h"

@@ -47,7 +47,7 @@
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
@@ -69,7 +69,7 @@
 #include "settings/Pflege.h"
 #include "settings/SettingsStore.h"
 #include "tools/Switcher.h"
-#include "tools/Zeitrechner.h"
+#include "tools/CalculatorWindow.h"
 
 using namespace clockwindow;
 

@@ -24,7 +24,7 @@
 #include "foundation/Tools.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -187,14 +187,14 @@ void TfrmDebugInfo::btnCopyClick()
 void TfrmDebugInfo::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(DebugInfoWindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(DebugInfoWindowTag);
 }
 
 void TfrmDebugInfo::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(DebugInfoWindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(DebugInfoWindowTag);
     QWidget::hideEvent(e);
 }
 
@@ -207,8 +207,8 @@ void TfrmDebugInfo::changeEvent(QEvent *e)
         m_activated = true;
         QCursor::setPos(btnClose->mapToGlobal(btnClose->rect().center()));
     }
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(DebugInfoWindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(DebugInfoWindowTag);
 }
 
 TfrmDebugInfo *ShowDebugInfoWindow(TDateTime built)

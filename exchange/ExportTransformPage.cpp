@@ -20,7 +20,7 @@
 #include "exchange/Trans.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 
 using namespace exportwidgets;

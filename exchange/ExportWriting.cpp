@@ -18,8 +18,8 @@
 #include "exchange/FlatFile.h"
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "platform/DesktopOpen.h"
 
 namespace

@@ -23,8 +23,8 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
@@ -424,14 +424,14 @@ void TfrmExport::showEvent(QShowEvent *e)
     }
     for (Page p : {Absences, WorkTimes, Activities, Overtime})
         UpdateButtons(p);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WindowTag);
 }
 
 void TfrmExport::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(WindowTag);
+    if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }
 
@@ -443,8 +443,8 @@ void TfrmExport::changeEvent(QEvent *e)
         return;
     for (Page p : {Absences, WorkTimes, Activities, Overtime})
         UpdateButtons(p);
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(WindowTag);
 }
 
 void TfrmExport::closeEvent(QCloseEvent *e)

@@ -32,8 +32,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListViewTree.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
-#include "foundation/Var_und_Const_Common.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Quotierung.h"
 #include "settings/Optionen.h"
@@ -129,8 +129,8 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
     // must fit in the interface font.
     new TWindowFrame(this, QStringLiteral("FTP-Client"), QSize(700, 420));
     setTag(this, FtpWindowTag);
-    if (frmIcons)
-        setWindowIcon(frmIcons->icon(QStringLiteral("imgFtpClient")));
+    if (iconsWindow)
+        setWindowIcon(iconsWindow->icon(QStringLiteral("imgFtpClient")));
 
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -202,8 +202,8 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
     mnuDateiLoeschen = popupListe->addAction(QString());
     mnuDateiLoeschen->setObjectName(QStringLiteral("mnuDateiLoeschen"));
     setTag(mnuDateiLoeschen, 1115);
-    if (frmIcons)
-        mnuDateiLoeschen->setIcon(frmIcons->icon(QStringLiteral("imgDelete")));
+    if (iconsWindow)
+        mnuDateiLoeschen->setIcon(iconsWindow->icon(QStringLiteral("imgDelete")));
     connect(lstListe, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         mnuDateiLoeschen->setEnabled(!lstListe->selectedItems().isEmpty());
         popupListe->popup(lstListe->viewport()->mapToGlobal(p));
@@ -928,22 +928,22 @@ void TfrmFtpClient::keyPressEvent(QKeyEvent *e)
 void TfrmFtpClient::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(FtpWindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(FtpWindowTag);
 }
 
 void TfrmFtpClient::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(FtpWindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(FtpWindowTag);
     QWidget::hideEvent(e);
 }
 
 void TfrmFtpClient::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(FtpWindowTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
+        selectorWindow->MoveWindowToTop(FtpWindowTag);
 }
 
 void TfrmFtpClient::closeEvent(QCloseEvent *e)
@@ -955,8 +955,8 @@ void TfrmFtpClient::closeEvent(QCloseEvent *e)
         m_worker->wait();
     SaveFormStorageToIni(m_storage, QString());
     Stage = 3;
-    if (frmSwitcher)
-        frmSwitcher->UnregisterWindow(FtpWindowTag);
+    if (selectorWindow)
+        selectorWindow->UnregisterWindow(FtpWindowTag);
     QWidget::closeEvent(e);
 }
 

@@ -18,12 +18,12 @@
 #include "exchange/WebUpdate.h"
 #include "foundation/Codec1252.h"
 #include "foundation/Locations.h"
-#include "foundation/Meldung.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "platform/RegularFile.h"
 #include "tools/Switcher.h"
@@ -42,7 +42,7 @@ QStringList linesOf(const QByteArray &bytes)
 void showNotice(const update::NoticeReading &r)
 {
     if (r.notice)
-        TMeldung::Create(*r.notice, text(1300), MB_OK | MB_ICONINFORMATION);
+        QueuedMessages::Create(*r.notice, text(1300), MB_OK | MB_ICONINFORMATION);
 }
 } // namespace
 
@@ -213,13 +213,13 @@ void TfrmGetInfoFile::showEvent(QShowEvent *e)
             move(g.topLeft());
         }
     }
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(InfoFileWindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(InfoFileWindowTag);
 }
 
 void TfrmGetInfoFile::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(InfoFileWindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(InfoFileWindowTag);
     QWidget::hideEvent(e);
 }

@@ -112,8 +112,8 @@ void TfrmTrans::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (ActivationStage == 0)
         ActivationStage = 1;
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(TransferWindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(TransferWindowTag);
 }
 
 void TfrmTrans::changeEvent(QEvent *e)
@@ -125,13 +125,13 @@ void TfrmTrans::changeEvent(QEvent *e)
         ActivationStage = 2;
         QCursor::setPos(btnAbbrechen->mapToGlobal(btnAbbrechen->rect().center()));
     }
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(TransferWindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(TransferWindowTag);
 }
 
 void TfrmTrans::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous()) // minimised: it stays listed
-        frmSwitcher->UnregisterWindow(TransferWindowTag);
+    if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
+        selectorWindow->UnregisterWindow(TransferWindowTag);
     QDialog::hideEvent(e);
 }

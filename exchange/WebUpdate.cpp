@@ -25,14 +25,14 @@
 #include "foundation/Codec1252.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
-#include "foundation/Meldung.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/MyMd5.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PrivateFolder.h"
@@ -653,7 +653,7 @@ void TfrmUpdate::btnDownloadClick()
     if (!m_file) {
         Downloading = false;
         btnDownload->setEnabled(true);
-        TMeldung::Create(Format(text(101), {local}), text(3000), MB_OK | MB_ICONERROR);
+        QueuedMessages::Create(Format(text(101), {local}), text(3000), MB_OK | MB_ICONERROR);
         return;
     }
     m_watch.start(clockMs());
@@ -698,7 +698,7 @@ void TfrmUpdate::packageDone(bool failed)
     if (!m_file || m_fileFailed) {
         m_file.reset();
         btnDownload->setEnabled(true);
-        TMeldung::Create(Format(text(101), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONERROR);
+        QueuedMessages::Create(Format(text(101), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONERROR);
         return;
     }
     const bool complete = !failed && (ContentLength < 0 || BytesReceived == ContentLength);
@@ -719,7 +719,7 @@ void TfrmUpdate::packageDone(bool failed)
     m_file.reset();
     if (!committed) {
         btnDownload->setEnabled(true);
-        TMeldung::Create(Format(text(101), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONERROR);
+        QueuedMessages::Create(Format(text(101), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONERROR);
         return;
     }
     btnDownload->setEnabled(true);
@@ -728,7 +728,7 @@ void TfrmUpdate::packageDone(bool failed)
     if (Unattended)
         btnInstallierenClick();
     else if (!DownloadDirUsable)
-        TMeldung::Create(Format(text(130), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONINFORMATION);
+        QueuedMessages::Create(Format(text(130), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmUpdate::handleFailedDownload()
@@ -781,7 +781,7 @@ void TfrmUpdate::btnInstallierenClick()
     const QString local = LocalPackageFile();
     if (local.isEmpty() || !QFileInfo(local).isFile()) {
         btnInstallieren->setEnabled(false);
-        TMeldung::Create(Format(text(131), {local}), text(3000), MB_OK | MB_ICONWARNING);
+        QueuedMessages::Create(Format(text(131), {local}), text(3000), MB_OK | MB_ICONWARNING);
         return;
     }
     if (!packageVerified(local)) {
@@ -821,7 +821,7 @@ void TfrmUpdate::openPackage()
     // The desktop's installer takes it from here, with the user's rights; the program
     // itself never runs the package.
     if (!platform::desktopOpener().open(local, DownloadDir)) {
-        TMeldung::Create(Format(text(131), {local}), text(3000), MB_OK | MB_ICONWARNING);
+        QueuedMessages::Create(Format(text(131), {local}), text(3000), MB_OK | MB_ICONWARNING);
         return;
     }
     close();
@@ -834,7 +834,7 @@ bool TfrmUpdate::refusedAsRoot(const QString &file)
     const uint uid = EffectiveUserId ? EffectiveUserId() : platform::currentUserId();
     if (uid != 0)
         return false;
-    TMeldung::Create(Format(text(3019), {file}), text(3000), MB_OK | MB_ICONWARNING);
+    QueuedMessages::Create(Format(text(3019), {file}), text(3000), MB_OK | MB_ICONWARNING);
     return true;
 }
 
@@ -901,22 +901,22 @@ void TfrmUpdate::watchdogTick()
 void TfrmUpdate::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (frmSwitcher)
-        frmSwitcher->RegisterWindow(WebUpdateWindowTag);
+    if (selectorWindow)
+        selectorWindow->RegisterWindow(WebUpdateWindowTag);
 }
 
 void TfrmUpdate::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(WebUpdateWindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(WebUpdateWindowTag);
     QWidget::hideEvent(e);
 }
 
 void TfrmUpdate::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating && frmSwitcher)
-        frmSwitcher->MoveWindowToTop(WebUpdateWindowTag);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating && selectorWindow)
+        selectorWindow->MoveWindowToTop(WebUpdateWindowTag);
 }
 
 void TfrmUpdate::closeEvent(QCloseEvent *e)

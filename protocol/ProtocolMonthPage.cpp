@@ -23,7 +23,7 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/MonthEditing.h"

@@ -21,7 +21,7 @@
 #include "foundation/FormStorage.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/Protokoll.h"
 #include "protocol/ProtokollPages.h"

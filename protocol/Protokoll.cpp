@@ -20,7 +20,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/UnsavedQuestion.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Datumsformat.h"
 #include "protocol/HolidayTakeOver.h"

@@ -17,7 +17,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"

@@ -22,7 +22,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "tools/Switcher.h"
@@ -244,14 +244,14 @@ void TfrmMainIni::WriteMainIniLocation()
 void TfrmMainIni::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->RegisterWindow(IniPathWindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->RegisterWindow(IniPathWindowTag);
 }
 
 void TfrmMainIni::hideEvent(QHideEvent *e)
 {
-    if (frmSwitcher && !e->spontaneous())
-        frmSwitcher->UnregisterWindow(IniPathWindowTag);
+    if (selectorWindow && !e->spontaneous())
+        selectorWindow->UnregisterWindow(IniPathWindowTag);
     QDialog::hideEvent(e);
 }
 
@@ -266,6 +266,6 @@ void TfrmMainIni::changeEvent(QEvent *e)
     btnIniPlaceBrowse->setEnabled(!Portable);
     if (!Portable)
         fnmIniPlaceChange();
-    if (frmSwitcher)
-        frmSwitcher->MoveWindowToTop(IniPathWindowTag);
+    if (selectorWindow)
+        selectorWindow->MoveWindowToTop(IniPathWindowTag);
 }

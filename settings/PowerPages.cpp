@@ -9,10 +9,10 @@
 #include "foundation/Format.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/Texts.h"
-#include "foundation/Var_und_Const.h"
+#include "foundation/ProgramState.h"
 #include "settings/Optionen.h"
 #include "settings/StoredMacro.h"
-#include "tools/MakroErstellen.h"
+#include "tools/MacroEditor.h"
 
 namespace
 {
@@ -75,9 +75,9 @@ void TfrmOptionen::noticeBoxChanged(const QString &box)
 
 bool TfrmOptionen::editMacro(const QString &title, QString &macro)
 {
-    if (!frmMakro)
-        frmMakro = new TfrmMakro(this);
-    QPointer<TfrmMakro> editor = frmMakro;
+    if (!macroEditor)
+        macroEditor = new MacroEditor(this);
+    QPointer<MacroEditor> editor = macroEditor;
     const auto done = qScopeGuard([editor] {
         if (editor) {
             editor->close();
