@@ -20,8 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityArchive.h"
-#include "activities/Aktivitaeten.h"
 #include "activities/Analysis.h"
 #include "activities/AnalysisModel.h"
 #include "activities/AnalysisProtocol.h"
@@ -49,7 +49,7 @@ TDateTime dateOfEdit(const QDateEdit *e)
 
 } // namespace
 
-void TfrmAktivitaeten::buildAnalysisTab(QHBoxLayout *period)
+void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
 {
     QWidget *tab = tabAuswertung;
     auto button = [tab](const char *name, int tag) {
@@ -184,7 +184,7 @@ void TfrmAktivitaeten::buildAnalysisTab(QHBoxLayout *period)
     UpdateCalculateButton();
 }
 
-void TfrmAktivitaeten::UpdateCalculateButton()
+void ActivitiesWindow::UpdateCalculateButton()
 {
     // A date after today cannot be picked.
     const QDate today = ToQDate(DateOf(now()));
@@ -197,13 +197,13 @@ void TfrmAktivitaeten::UpdateCalculateButton()
                              !Definitions.isEmpty());
 }
 
-void TfrmAktivitaeten::SendActivityCommand(const QString &Name, const QString &Value)
+void ActivitiesWindow::SendActivityCommand(const QString &Name, const QString &Value)
 {
     if (OnSendCommand)
         OnSendCommand(this, {QStringLiteral("ACTIVITY"), Name, Value});
 }
 
-void TfrmAktivitaeten::showAnalysisStep(int step)
+void ActivitiesWindow::showAnalysisStep(int step)
 {
     // Painted at once, without a message loop: input waits until the run is over.
     panBalken->setText(text(2880 + step));
@@ -213,7 +213,7 @@ void TfrmAktivitaeten::showAnalysisStep(int step)
         panFortschritt->repaint();
 }
 
-void TfrmAktivitaeten::btnBerechnenClick()
+void ActivitiesWindow::btnBerechnenClick()
 {
     if (m_analysisRunning)
         return;
@@ -290,7 +290,7 @@ void TfrmAktivitaeten::btnBerechnenClick()
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmAktivitaeten::EnsureAnalysis(bool Clock, bool Decimal, TDateTime From, TDateTime To, double Decimals)
+void ActivitiesWindow::EnsureAnalysis(bool Clock, bool Decimal, TDateTime From, TDateTime To, double Decimals)
 {
     dtpVon->setDate(ToQDate(From));
     dtpBis->setDate(ToQDate(To));
@@ -302,7 +302,7 @@ void TfrmAktivitaeten::EnsureAnalysis(bool Clock, bool Decimal, TDateTime From, 
         btnBerechnenClick();
 }
 
-void TfrmAktivitaeten::ZeitformatClick(bool Decimal)
+void ActivitiesWindow::ZeitformatClick(bool Decimal)
 {
     MarkAnalysisStale();
     if (AnalysisModel->rowCount() < 6 || AnalysisModel->columnCount() < 5)
@@ -314,12 +314,12 @@ void TfrmAktivitaeten::ZeitformatClick(bool Decimal)
         grdAusw->resizeColumnToContents(c);
 }
 
-void TfrmAktivitaeten::btnCopyToClipboardClick()
+void ActivitiesWindow::btnCopyToClipboardClick()
 {
     QApplication::clipboard()->setText(analysis::TabText(AnalysisModel->Table(), AnalysisModel->Look()));
 }
 
-QString TfrmAktivitaeten::btnHTMLAuswClick()
+QString ActivitiesWindow::btnHTMLAuswClick()
 {
     const TAnalysisModel &m = *AnalysisModel;
     QList<HtmlRow> rows;
@@ -352,12 +352,12 @@ QString TfrmAktivitaeten::btnHTMLAuswClick()
     return path;
 }
 
-void TfrmAktivitaeten::analysisSelect(int Row, int Col)
+void ActivitiesWindow::analysisSelect(int Row, int Col)
 {
     grdAusw->setCurrentIndex(AnalysisModel->index(Row, Col));
 }
 
-void TfrmAktivitaeten::btnNachLinksAuswClick()
+void ActivitiesWindow::btnNachLinksAuswClick()
 {
     const QModelIndex cur = grdAusw->currentIndex();
     if (!cur.isValid() || cur.row() <= 0 || cur.column() <= 0)
@@ -369,7 +369,7 @@ void TfrmAktivitaeten::btnNachLinksAuswClick()
         Beep(2);
 }
 
-void TfrmAktivitaeten::btnNachRechtsAuswClick()
+void ActivitiesWindow::btnNachRechtsAuswClick()
 {
     const QModelIndex cur = grdAusw->currentIndex();
     if (!cur.isValid() || cur.row() <= 0 || cur.column() <= 0)
@@ -381,7 +381,7 @@ void TfrmAktivitaeten::btnNachRechtsAuswClick()
         Beep(2);
 }
 
-void TfrmAktivitaeten::grdAuswDblClick(int Col, int Row)
+void ActivitiesWindow::grdAuswDblClick(int Col, int Row)
 {
     const analysis::Table &t = AnalysisModel->Table();
     const analysis::JumpTarget target = analysis::JumpFor(t, Row, Col, AnalysisModel->Text(Row, Col));
@@ -427,7 +427,7 @@ void TfrmAktivitaeten::grdAuswDblClick(int Col, int Row)
     grdLog->setFocus();
 }
 
-void TfrmAktivitaeten::btnOptionenClick()
+void ActivitiesWindow::btnOptionenClick()
 {
     if (!frmOptionen)
         return;

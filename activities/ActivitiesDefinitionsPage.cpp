@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 
 #include "activities/DefinitionTreeView.h"
 #include "activities/Query.h"
@@ -23,7 +23,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 
-void TfrmAktivitaeten::buildDefinitionsTab()
+void ActivitiesWindow::buildDefinitionsTab()
 {
     QWidget *tab = tabDefinitionen;
     tvwAktivitaeten = new TDefinitionTreeView(tab);
@@ -92,11 +92,11 @@ void TfrmAktivitaeten::buildDefinitionsTab()
         popupDefAkt->popup(tvwAktivitaeten->viewport()->mapToGlobal(pos));
     });
 
-    const std::pair<QPushButton *, void (TfrmAktivitaeten::*)()> handlers[] = {
-        {btnNew, &TfrmAktivitaeten::AddDefinition},       {btnCopy, &TfrmAktivitaeten::CopyDefinition},
-        {btnEdit, &TfrmAktivitaeten::RenameDefinition},   {btnDel, &TfrmAktivitaeten::DeleteDefinition},
-        {btnNewSub, &TfrmAktivitaeten::AddSubDefinition}, {btnShow, &TfrmAktivitaeten::btnShowClick},
-        {btnHide, &TfrmAktivitaeten::btnHideClick}};
+    const std::pair<QPushButton *, void (ActivitiesWindow::*)()> handlers[] = {
+        {btnNew, &ActivitiesWindow::AddDefinition},       {btnCopy, &ActivitiesWindow::CopyDefinition},
+        {btnEdit, &ActivitiesWindow::RenameDefinition},   {btnDel, &ActivitiesWindow::DeleteDefinition},
+        {btnNewSub, &ActivitiesWindow::AddSubDefinition}, {btnShow, &ActivitiesWindow::btnShowClick},
+        {btnHide, &ActivitiesWindow::btnHideClick}};
     const QAction *items[] = {mnuNew, mnuCopy, mnuEdit, mnuDel, mnuNewSub, mnuShow, mnuHide};
     for (int i = 0; i < 7; ++i) {
         connect(handlers[i].first, &QPushButton::clicked, this, handlers[i].second);
@@ -123,7 +123,7 @@ void TfrmAktivitaeten::buildDefinitionsTab()
     });
 
     AskTitle = [this](TitleRequest &request) {
-        TfrmAbfrage dialog(this);
+        ActivityQueryDialog dialog(this);
         dialog.setWindowTitle(text(request.CaptionId));
         dialog.edtItem->setText(request.Title);
         dialog.cbxActive->setChecked(request.Active);
@@ -137,7 +137,7 @@ void TfrmAktivitaeten::buildDefinitionsTab()
     tvwAktivitaetenChange();
 }
 
-bool TfrmAktivitaeten::eventFilter(QObject *watched, QEvent *e)
+bool ActivitiesWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if ((watched == btnEdit || watched == btnDel) &&
         (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
@@ -153,8 +153,8 @@ bool TfrmAktivitaeten::eventFilter(QObject *watched, QEvent *e)
             drop->accept();
             // After the drag has ended: the operation rebuilds the tree.
             QMetaObject::invokeMethod(this,
-                                      watched == btnEdit ? &TfrmAktivitaeten::RenameDefinition
-                                                         : &TfrmAktivitaeten::DeleteDefinition,
+                                      watched == btnEdit ? &ActivitiesWindow::RenameDefinition
+                                                         : &ActivitiesWindow::DeleteDefinition,
                                       Qt::QueuedConnection);
         } else {
             drop->acceptProposedAction();
@@ -173,18 +173,18 @@ bool TfrmAktivitaeten::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TfrmAktivitaeten::showDefinitions(int select)
+void ActivitiesWindow::showDefinitions(int select)
 {
     tvwAktivitaeten->Show(Definitions, select);
     tvwAktivitaetenChange();
 }
 
-void TfrmAktivitaeten::RefreshDefinitions()
+void ActivitiesWindow::RefreshDefinitions()
 {
     showDefinitions(tvwAktivitaeten->SelectedNode());
 }
 
-void TfrmAktivitaeten::tvwAktivitaetenChange()
+void ActivitiesWindow::tvwAktivitaetenChange()
 {
     const bool mayAdd = Definitions.MayAdd();
     const int selected = tvwAktivitaeten->SelectedNode();
@@ -196,7 +196,7 @@ void TfrmAktivitaeten::tvwAktivitaetenChange()
     btnNewSub->setEnabled(mayAdd && hasSelection && Definitions.Nodes.at(selected).Level == 0);
 }
 
-bool TfrmAktivitaeten::askTitle(int captionId, const QString &proposed, bool active, QString &title,
+bool ActivitiesWindow::askTitle(int captionId, const QString &proposed, bool active, QString &title,
                                 bool &accepted)
 {
     TitleBuffer = proposed.left(MaxActivityTitleLength);
@@ -208,7 +208,7 @@ bool TfrmAktivitaeten::askTitle(int captionId, const QString &proposed, bool act
     return request.Active;
 }
 
-void TfrmAktivitaeten::AddDefinition()
+void ActivitiesWindow::AddDefinition()
 {
     if (!Definitions.MayAdd()) {
         tvwAktivitaetenChange();
@@ -225,7 +225,7 @@ void TfrmAktivitaeten::AddDefinition()
     tvwAktivitaetenChange();
 }
 
-void TfrmAktivitaeten::CopyDefinition()
+void ActivitiesWindow::CopyDefinition()
 {
     const int selected = tvwAktivitaeten->SelectedNode();
     if (!Definitions.MayAdd() || selected < 0) {
@@ -243,7 +243,7 @@ void TfrmAktivitaeten::CopyDefinition()
     tvwAktivitaetenChange();
 }
 
-void TfrmAktivitaeten::RenameDefinition()
+void ActivitiesWindow::RenameDefinition()
 {
     const int selected = tvwAktivitaeten->SelectedNode();
     if (selected < 0) {
@@ -262,7 +262,7 @@ void TfrmAktivitaeten::RenameDefinition()
     tvwAktivitaetenChange();
 }
 
-void TfrmAktivitaeten::AddSubDefinition()
+void ActivitiesWindow::AddSubDefinition()
 {
     const int selected = tvwAktivitaeten->SelectedNode();
     if (!Definitions.MayAdd() || selected < 0 || Definitions.Nodes.at(selected).Level != 0) {
@@ -280,7 +280,7 @@ void TfrmAktivitaeten::AddSubDefinition()
     tvwAktivitaetenChange();
 }
 
-void TfrmAktivitaeten::DeleteDefinition()
+void ActivitiesWindow::DeleteDefinition()
 {
     const int next = Definitions.DeleteDefinition(tvwAktivitaeten->SelectedNode());
     if (next != -2) {
@@ -290,7 +290,7 @@ void TfrmAktivitaeten::DeleteDefinition()
     tvwAktivitaetenChange();
 }
 
-void TfrmAktivitaeten::tvwAktivitaetenDblClick()
+void ActivitiesWindow::tvwAktivitaetenDblClick()
 {
     const int node = Definitions.ToggleActive(tvwAktivitaeten->SelectedNode());
     if (node >= 0) {
@@ -299,7 +299,7 @@ void TfrmAktivitaeten::tvwAktivitaetenDblClick()
     }
 }
 
-void TfrmAktivitaeten::DropDefinition(int Source, int Target, TActivityDefinitions::DropPlace Place)
+void ActivitiesWindow::DropDefinition(int Source, int Target, TActivityDefinitions::DropPlace Place)
 {
     const int node = Definitions.MoveDefinition(Source, Target, Place);
     if (node >= 0) {
@@ -308,24 +308,24 @@ void TfrmAktivitaeten::DropDefinition(int Source, int Target, TActivityDefinitio
     }
 }
 
-void TfrmAktivitaeten::btnShowClick()
+void ActivitiesWindow::btnShowClick()
 {
     tvwAktivitaeten->expandAll();
 }
 
-void TfrmAktivitaeten::btnHideClick()
+void ActivitiesWindow::btnHideClick()
 {
     tvwAktivitaeten->collapseAll();
 }
 
-bool TfrmAktivitaeten::btnSaveDefClick()
+bool ActivitiesWindow::btnSaveDefClick()
 {
     const bool saved = WriteDefinitionsFile(DefinitionsFileName());
     tvwAktivitaetenChange();
     return saved;
 }
 
-void TfrmAktivitaeten::btnResetDefClick()
+void ActivitiesWindow::btnResetDefClick()
 {
     setCursor(Qt::WaitCursor);
     tvwAktivitaeten->setUpdatesEnabled(false);
@@ -338,7 +338,7 @@ void TfrmAktivitaeten::btnResetDefClick()
     unsetCursor();
 }
 
-bool TfrmAktivitaeten::CloseWindow()
+bool ActivitiesWindow::CloseWindow()
 {
     if (!isVisible())
         return true;
@@ -369,7 +369,7 @@ bool TfrmAktivitaeten::CloseWindow()
     return true;
 }
 
-void TfrmAktivitaeten::closeEvent(QCloseEvent *e)
+void ActivitiesWindow::closeEvent(QCloseEvent *e)
 {
     if (Terminating || !isVisible() || CloseWindow())
         e->accept();

@@ -18,9 +18,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "activities/Aktiv_Plan.h"
-#include "activities/Aktiv_PlanLoeschen.h"
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
+#include "activities/PlanDeleteDialog.h"
+#include "activities/PlanDialog.h"
 #include "activities/PlanReminderSink.h"
 #include "activities/PlanRepeat.h"
 #include "foundation/DateTimeFormat.h"
@@ -110,7 +110,7 @@ void setCell(QTableWidget *g, int r, int c, const QString &value)
 }
 } // namespace
 
-void TfrmAktivitaeten::buildPlanningTab(QPushButton *previous, QPushButton *next, QPushButton *close)
+void ActivitiesWindow::buildPlanningTab(QPushButton *previous, QPushButton *next, QPushButton *close)
 {
     auto button = [this](const char *name, int tag) {
         auto *b = new QPushButton(tabPlanung);
@@ -202,7 +202,7 @@ void TfrmAktivitaeten::buildPlanningTab(QPushButton *previous, QPushButton *next
     layout->addLayout(bottom);
 }
 
-void TfrmAktivitaeten::loadPlanAtStart()
+void ActivitiesWindow::loadPlanAtStart()
 {
     setPlanRows({}, {}, -1);
     if (UserDir.isEmpty())
@@ -211,7 +211,7 @@ void TfrmAktivitaeten::loadPlanAtStart()
     btnResetPlanClick();
 }
 
-QList<PlanRow> TfrmAktivitaeten::PlanRows() const
+QList<PlanRow> ActivitiesWindow::PlanRows() const
 {
     QList<PlanRow> rows;
     if (planEmpty())
@@ -225,7 +225,7 @@ QList<PlanRow> TfrmAktivitaeten::PlanRows() const
     return rows;
 }
 
-QList<int> TfrmAktivitaeten::planIds() const
+QList<int> ActivitiesWindow::planIds() const
 {
     QList<int> ids;
     if (planEmpty())
@@ -235,7 +235,7 @@ QList<int> TfrmAktivitaeten::planIds() const
     return ids;
 }
 
-bool TfrmAktivitaeten::planEmpty() const
+bool ActivitiesWindow::planEmpty() const
 {
     return grdPlan->rowCount() < 2 || (grdPlan->rowCount() == 2 && IsEmptyPlanRow([this] {
                                            PlanRow row;
@@ -245,13 +245,13 @@ bool TfrmAktivitaeten::planEmpty() const
                                        }()));
 }
 
-int TfrmAktivitaeten::currentPlanRow() const
+int ActivitiesWindow::currentPlanRow() const
 {
     const int r = grdPlan->currentRow();
     return r >= 1 && r < grdPlan->rowCount() ? r : -1;
 }
 
-void TfrmAktivitaeten::setPlanRows(const QList<PlanRow> &rows, const QList<int> &ids, int currentId)
+void ActivitiesWindow::setPlanRows(const QList<PlanRow> &rows, const QList<int> &ids, int currentId)
 {
     const int col = qMax(0, grdPlan->currentColumn());
     int width = plan::Columns;
@@ -273,7 +273,7 @@ void TfrmAktivitaeten::setPlanRows(const QList<PlanRow> &rows, const QList<int> 
         grdPlan->setCurrentCell(current, col);
 }
 
-void TfrmAktivitaeten::btnResetPlanClick()
+void ActivitiesWindow::btnResetPlanClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int row = grdPlan->currentRow(), col = grdPlan->currentColumn();
@@ -321,7 +321,7 @@ void TfrmAktivitaeten::btnResetPlanClick()
     QApplication::restoreOverrideCursor();
 }
 
-bool TfrmAktivitaeten::SavePlanFile()
+bool ActivitiesWindow::SavePlanFile()
 {
     if (UserDir.isEmpty())
         return false;
@@ -346,7 +346,7 @@ bool TfrmAktivitaeten::SavePlanFile()
     return true;
 }
 
-void TfrmAktivitaeten::SortPlan()
+void ActivitiesWindow::SortPlan()
 {
     const QList<PlanRow> rows = PlanRows();
     const QList<int> ids = planIds();
@@ -362,7 +362,7 @@ void TfrmAktivitaeten::SortPlan()
     setPlanRows(sorted, sortedIds, currentId);
 }
 
-void TfrmAktivitaeten::planCellEdited(int row, int col, const QString &before)
+void ActivitiesWindow::planCellEdited(int row, int col, const QString &before)
 {
     if (row < 1 || row >= grdPlan->rowCount() || cellOf(grdPlan, row, col) == before)
         return;
@@ -374,14 +374,14 @@ void TfrmAktivitaeten::planCellEdited(int row, int col, const QString &before)
         SortPlan();
 }
 
-void TfrmAktivitaeten::AddPlanEntries(bool copy)
+void ActivitiesWindow::AddPlanEntries(bool copy)
 {
     const int existing = int(PlanRows().size());
     if (existing >= plan::MaxEntries) {
         QueuedMessages::Create(text(3888), text(3889), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    TfrmPlanung dialog(this);
+    PlanDialog dialog(this);
     const int current = currentPlanRow();
     if (copy && current > 0 && !cellOf(grdPlan, current, plan::colActivity).isEmpty()) {
         auto c = [&](int col) { return cellOf(grdPlan, current, col); };
@@ -415,13 +415,13 @@ void TfrmAktivitaeten::AddPlanEntries(bool copy)
         ShowMessage(MessageKind::Warning, text(2910));
 }
 
-void TfrmAktivitaeten::btnAendernPlanClick()
+void ActivitiesWindow::btnAendernPlanClick()
 {
     const int r = currentPlanRow();
     if (r < 1 || cellOf(grdPlan, r, plan::colActivity).isEmpty())
         return;
     auto c = [&](int col) { return cellOf(grdPlan, r, col); };
-    TfrmPlanung dialog(this);
+    PlanDialog dialog(this);
     dialog.PrepareChange(c(plan::colActivity), c(plan::colDate), c(plan::colStart), c(plan::colEnd),
                          c(plan::colNote), c(plan::colReminder));
     if (QWidget *w = dialog.ControlOfColumn(grdPlan->currentColumn()))
@@ -455,7 +455,7 @@ void TfrmAktivitaeten::btnAendernPlanClick()
         MarkPlanModified();
 }
 
-void TfrmAktivitaeten::btnLoeschenPlanClick()
+void ActivitiesWindow::btnLoeschenPlanClick()
 {
     const int r = currentPlanRow();
     if (r < 1 || planEmpty())
@@ -469,9 +469,9 @@ void TfrmAktivitaeten::btnLoeschenPlanClick()
     MarkPlanModified();
 }
 
-void TfrmAktivitaeten::btnMehrfachloeschenPlanClick()
+void ActivitiesWindow::btnMehrfachloeschenPlanClick()
 {
-    TfrmPlanLoeschen dialog(this);
+    PlanDeleteDialog dialog(this);
     const bool ok = RunPlanDeleteDialog ? RunPlanDeleteDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return;
@@ -497,13 +497,13 @@ void TfrmAktivitaeten::btnMehrfachloeschenPlanClick()
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmAktivitaeten::btnErinnernClick()
+void ActivitiesWindow::btnErinnernClick()
 {
     if (PlanReminders)
         PlanReminders->ShowInFront();
 }
 
-void TfrmAktivitaeten::CheckPlanReminders(TDateTime now)
+void ActivitiesWindow::CheckPlanReminders(TDateTime now)
 {
     if (!PlanReminders || planEmpty())
         return;

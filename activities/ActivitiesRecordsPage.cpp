@@ -14,17 +14,17 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityArchive.h"
+#include "activities/ActivityChooser.h"
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
-#include "activities/ChangeAkt.h"
+#include "activities/AdjustTimesDialog.h"
 #include "activities/CleanupActions.h"
-#include "activities/FragAkt.h"
 #include "activities/LogCellDelegate.h"
 #include "activities/ProtocolDays.h"
 #include "activities/RecordEditing.h"
-#include "activities/ZeitenAnpassen.h"
+#include "activities/ReplaceActivityDialog.h"
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
@@ -44,7 +44,7 @@ TDateTime dateOf(const QDateEdit *e)
 }
 } // namespace
 
-QHBoxLayout *TfrmAktivitaeten::buildRecordsTop()
+QHBoxLayout *ActivitiesWindow::buildRecordsTop()
 {
     QWidget *tab = tabAufzeichnungen;
     lblAktion = new QLabel(tab);
@@ -119,8 +119,8 @@ QHBoxLayout *TfrmAktivitaeten::buildRecordsTop()
     connect(grdLog, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { grdLogDblClick(i.row(), i.column()); });
 
-    RunTimesDialog = [](TfrmZeiten &d) { return d.exec() == QDialog::Accepted; };
-    RunReplaceDialog = [](TfrmAktChange &d) { return d.exec() == QDialog::Accepted; };
+    RunTimesDialog = [](AdjustTimesDialog &d) { return d.exec() == QDialog::Accepted; };
+    RunReplaceDialog = [](ReplaceActivityDialog &d) { return d.exec() == QDialog::Accepted; };
     Beep = [](int) { QApplication::beep(); };
     m_protocolDays = std::make_shared<TProtocolWindowDays>();
     ProtocolDays = m_protocolDays.get();
@@ -129,7 +129,7 @@ QHBoxLayout *TfrmAktivitaeten::buildRecordsTop()
 
 // ---- editing the records ----
 
-void TfrmAktivitaeten::ShowRecordsMenu(int Row, int Col, const QPoint &GlobalPos)
+void ActivitiesWindow::ShowRecordsMenu(int Row, int Col, const QPoint &GlobalPos)
 {
     ClickedCell = QPoint(Col, Row);
     if (Row < 1 || Row > Log.LastRow())
@@ -154,7 +154,7 @@ void TfrmAktivitaeten::ShowRecordsMenu(int Row, int Col, const QPoint &GlobalPos
     }
 }
 
-void TfrmAktivitaeten::AktivitaetClick(QAction *Item)
+void ActivitiesWindow::AktivitaetClick(QAction *Item)
 {
     if (!Item || Item->menu())
         return;
@@ -164,12 +164,12 @@ void TfrmAktivitaeten::AktivitaetClick(QAction *Item)
     SetRecordActivity(ClickedCell.y(), name, false);
 }
 
-void TfrmAktivitaeten::mnuErsetzenClick()
+void ActivitiesWindow::mnuErsetzenClick()
 {
     const int row = ClickedCell.y();
     if (row < 1 || row >= Log.LastRow())
         return;
-    TfrmAktChange dialog(this);
+    ReplaceActivityDialog dialog(this);
     dialog.SetActivities(Log.Cell(row, TActivityLog::colActivity),
                          QStringList{text(txtAway)} + ActivityNames);
     if (RunReplaceDialog && RunReplaceDialog(dialog) && !dialog.Result().isEmpty()) {
@@ -179,13 +179,13 @@ void TfrmAktivitaeten::mnuErsetzenClick()
     RefreshRecords();
 }
 
-void TfrmAktivitaeten::mnuEinfuegenClick()
+void ActivitiesWindow::mnuEinfuegenClick()
 {
     if (records::InsertRowAfter(Log, ClickedCell.y()) > 0)
         RefreshRecords();
 }
 
-void TfrmAktivitaeten::mnuLogLoeschenClick()
+void ActivitiesWindow::mnuLogLoeschenClick()
 {
     const int row = ClickedCell.y();
     if (!records::DeleteRecord(Log, row))
@@ -194,7 +194,7 @@ void TfrmAktivitaeten::mnuLogLoeschenClick()
     SelectLogRow(qMin(row, Log.LastRow()));
 }
 
-void TfrmAktivitaeten::mnuZeitenanpassenClick()
+void ActivitiesWindow::mnuZeitenanpassenClick()
 {
     const int r = ClickedCell.y();
     if (r < 1 || r > Log.LastRow() || IsProgramRun(Log.Cell(r, TActivityLog::colActivity)))
@@ -209,7 +209,7 @@ void TfrmAktivitaeten::mnuZeitenanpassenClick()
         m_logModel->SetCellColor(linked.previous, TActivityLog::colEnd, green);
     if (linked.next > 0)
         m_logModel->SetCellColor(linked.next, TActivityLog::colBegin, red);
-    TfrmZeiten dialog(this);
+    AdjustTimesDialog dialog(this);
     dialog.SetRows(Log, r, linked, times, ClickedCell.x());
     if (RunTimesDialog && RunTimesDialog(dialog))
         dialog.Adjuster.WriteTo(Log, r, linked);
@@ -217,7 +217,7 @@ void TfrmAktivitaeten::mnuZeitenanpassenClick()
     RefreshRecords();
 }
 
-void TfrmAktivitaeten::grdLogDblClick(int Row, int Col)
+void ActivitiesWindow::grdLogDblClick(int Row, int Col)
 {
     ClickedCell = QPoint(Col, Row);
     if (Row < 1 || Row > Log.LastRow())
@@ -230,7 +230,7 @@ void TfrmAktivitaeten::grdLogDblClick(int Row, int Col)
         mnuZeitenanpassenClick();
 }
 
-void TfrmAktivitaeten::JumpToSameActivity(QAbstractItemView *Grid, bool Forward)
+void ActivitiesWindow::JumpToSameActivity(QAbstractItemView *Grid, bool Forward)
 {
     const QModelIndex current = Grid->currentIndex();
     if (!current.isValid() || current.row() < 1)
@@ -257,7 +257,7 @@ void TfrmAktivitaeten::JumpToSameActivity(QAbstractItemView *Grid, bool Forward)
 
 // ---- clean-up ----
 
-void TfrmAktivitaeten::btnAktionClick()
+void ActivitiesWindow::btnAktionClick()
 {
     btnAktion->setEnabled(false);
     setCursor(Qt::WaitCursor);
@@ -266,7 +266,7 @@ void TfrmAktivitaeten::btnAktionClick()
     btnAktion->setEnabled(true);
 }
 
-void TfrmAktivitaeten::RunCleanupAction(int Index)
+void ActivitiesWindow::RunCleanupAction(int Index)
 {
     const int selected = CurrentLogRow();
     cleanup::RunCleanupAction(Log, Index, now(), ProtocolDays);
@@ -275,7 +275,7 @@ void TfrmAktivitaeten::RunCleanupAction(int Index)
         SelectLogRow(qMin(selected, Log.LastRow()));
 }
 
-void TfrmAktivitaeten::CleanupRecords(int Kind)
+void ActivitiesWindow::CleanupRecords(int Kind)
 {
     cleanup::CleanupRecords(Log, Kind, now(), ProtocolDays);
     RefreshRecords();
@@ -283,7 +283,7 @@ void TfrmAktivitaeten::CleanupRecords(int Kind)
 
 // ---- archive and history ----
 
-void TfrmAktivitaeten::ArchiveOldRecords()
+void ActivitiesWindow::ArchiveOldRecords()
 {
     QString month = lblArchiv->text();
     const archive::ArchiveRun run = archive::ArchiveOldRecords(Log, month, now(), UserDir, ProtocolDays);
@@ -294,7 +294,7 @@ void TfrmAktivitaeten::ArchiveOldRecords()
         platform::ReleaseFreeMemory();
 }
 
-void TfrmAktivitaeten::ConvertWentHomeRows()
+void ActivitiesWindow::ConvertWentHomeRows()
 {
     int year, m, d;
     DecodeDate(now(), year, m, d);
@@ -306,7 +306,7 @@ void TfrmAktivitaeten::ConvertWentHomeRows()
     }
 }
 
-void TfrmAktivitaeten::btnLadenHistClick()
+void ActivitiesWindow::btnLadenHistClick()
 {
     const int selRow = grdHist->currentRow();
     const int selCol = grdHist->currentColumn();
@@ -341,7 +341,7 @@ void TfrmAktivitaeten::btnLadenHistClick()
     unsetCursor();
 }
 
-void TfrmAktivitaeten::btnEntladenHistClick()
+void ActivitiesWindow::btnEntladenHistClick()
 {
     HistoryLoaded = false;
     btnLadenHist->setEnabled(false);

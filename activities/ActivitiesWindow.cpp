@@ -1,4 +1,4 @@
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "foundation/DateEnter.h"
 #include "foundation/TestRecord.h"
 
@@ -27,14 +27,14 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "activities/ActivityChooser.h"
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktiv_Plan.h"
-#include "activities/Aktiv_PlanLoeschen.h"
 #include "activities/AnalysisModel.h"
 #include "activities/CleanupActions.h"
-#include "activities/FragAkt.h"
 #include "activities/GridHeadings.h"
+#include "activities/PlanDeleteDialog.h"
+#include "activities/PlanDialog.h"
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
 #include "foundation/FormStorage.h"
@@ -66,7 +66,7 @@ QIcon DefinitionStateIcon(int flag)
     return QIcon(picture);
 }
 
-TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window)
+ActivitiesWindow::ActivitiesWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAktivitaeten"));
     setTag(this, 2800);
@@ -275,7 +275,7 @@ TfrmAktivitaeten::TfrmAktivitaeten(QWidget *parent) : QWidget(parent, Qt::Window
     }
 }
 
-void TfrmAktivitaeten::setGridHeadings()
+void ActivitiesWindow::setGridHeadings()
 {
     QStringList headings;
     for (int id = 2860; id <= 2865; ++id)
@@ -297,7 +297,7 @@ void TfrmAktivitaeten::setGridHeadings()
     grdPlan->resizeColumnToContents(6);
 }
 
-void TfrmAktivitaeten::EnsureRecordsView()
+void ActivitiesWindow::EnsureRecordsView()
 {
     if (m_logModel)
         return;
@@ -329,12 +329,12 @@ void TfrmAktivitaeten::EnsureRecordsView()
     });
 }
 
-int TfrmAktivitaeten::CurrentLogRow() const
+int ActivitiesWindow::CurrentLogRow() const
 {
     return grdLog->currentIndex().isValid() ? grdLog->currentIndex().row() : -1;
 }
 
-void TfrmAktivitaeten::SelectLogRow(int Row)
+void ActivitiesWindow::SelectLogRow(int Row)
 {
     EnsureRecordsView();
     if (Row < 0 || Row >= m_logModel->rowCount())
@@ -344,7 +344,7 @@ void TfrmAktivitaeten::SelectLogRow(int Row)
     grdLog->scrollTo(m_logModel->index(Row, col));
 }
 
-void TfrmAktivitaeten::ScrollGrid(bool toTop, bool records)
+void ActivitiesWindow::ScrollGrid(bool toTop, bool records)
 {
     if (records) {
         EnsureRecordsView();
@@ -364,7 +364,7 @@ void TfrmAktivitaeten::ScrollGrid(bool toTop, bool records)
         grdHist->scrollToBottom();
 }
 
-void TfrmAktivitaeten::showEvent(QShowEvent *e)
+void ActivitiesWindow::showEvent(QShowEvent *e)
 {
     Stage.raise(6);
     EnsureRecordsView();
@@ -374,7 +374,7 @@ void TfrmAktivitaeten::showEvent(QShowEvent *e)
     Stage.raise(7);
 }
 
-void TfrmAktivitaeten::changeEvent(QEvent *e)
+void ActivitiesWindow::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating) {
         Stage.raise(8);
@@ -387,7 +387,7 @@ void TfrmAktivitaeten::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
 }
 
-void TfrmAktivitaeten::hideEvent(QHideEvent *e)
+void ActivitiesWindow::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
     if (e->spontaneous())
@@ -401,8 +401,8 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
         if (dialog->isVisible())
             dialog->reject();
     // The planning dialog is no child of the window.
-    if (frmPlanung && frmPlanung->isVisible())
-        frmPlanung->reject();
+    if (planDialog && planDialog->isVisible())
+        planDialog->reject();
     // Hiding discards what was not saved, the planning first, then the records, then the
     // definitions.
     if (btnResetPlan->isEnabled())
@@ -416,12 +416,12 @@ void TfrmAktivitaeten::hideEvent(QHideEvent *e)
     Stage.raise(11);
 }
 
-bool TfrmAktivitaeten::SaveSettings()
+bool ActivitiesWindow::SaveSettings()
 {
     return SaveFormStorageToIni(FormStorageAuswerten, QString());
 }
 
-void TfrmAktivitaeten::keyPressEvent(QKeyEvent *e)
+void ActivitiesWindow::keyPressEvent(QKeyEvent *e)
 {
     // The function keys that the tab captions name select those tabs, from whichever
     // control has the focus (the controls leave these keys to the window).
@@ -445,7 +445,7 @@ void TfrmAktivitaeten::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmAktivitaeten::SelectPage(QWidget *Page)
+void ActivitiesWindow::SelectPage(QWidget *Page)
 {
     if (Page && pcntAktivitaeten->currentWidget() != Page)
         pcntAktivitaeten->setCurrentWidget(Page);
@@ -455,7 +455,7 @@ void TfrmAktivitaeten::SelectPage(QWidget *Page)
                              (isVisible() ? QStringLiteral(":visible") : QString()));
 }
 
-void TfrmAktivitaeten::pageChanged(int index)
+void ActivitiesWindow::pageChanged(int index)
 {
     // The focus of the page left is remembered and given back when it is shown again.
     if (m_lastPage)
@@ -465,7 +465,7 @@ void TfrmAktivitaeten::pageChanged(int index)
         w->setFocus();
 }
 
-void TfrmAktivitaeten::setMarker(QWidget *tab, int captionId, bool on,
+void ActivitiesWindow::setMarker(QWidget *tab, int captionId, bool on,
                                  std::initializer_list<QPushButton *> buttons)
 {
     const int index = pcntAktivitaeten->indexOf(tab);
@@ -484,54 +484,54 @@ void TfrmAktivitaeten::setMarker(QWidget *tab, int captionId, bool on,
         b->setEnabled(on);
 }
 
-void TfrmAktivitaeten::MarkDefinitionsModified()
+void ActivitiesWindow::MarkDefinitionsModified()
 {
     DefinitionsChanged = true;
     setMarker(tabDefinitionen, 2810, true, {btnSaveDef, btnSaveCloseDef, btnResetDef});
 }
 
-void TfrmAktivitaeten::ClearDefinitionsModified()
+void ActivitiesWindow::ClearDefinitionsModified()
 {
     DefinitionsChanged = false;
     setMarker(tabDefinitionen, 2810, false, {btnSaveDef, btnSaveCloseDef, btnResetDef});
 }
 
-void TfrmAktivitaeten::MarkPlanModified()
+void ActivitiesWindow::MarkPlanModified()
 {
     setMarker(tabPlanung, 2811, true, {btnSavePlan, btnSaveClosePlan, btnResetPlan});
 }
 
-void TfrmAktivitaeten::ClearPlanModified()
+void ActivitiesWindow::ClearPlanModified()
 {
     setMarker(tabPlanung, 2811, false, {btnSavePlan, btnSaveClosePlan, btnResetPlan});
     if (pcntAktivitaeten->currentWidget() == tabPlanung)
         grdPlan->setFocus();
 }
 
-void TfrmAktivitaeten::MarkRecordsModified()
+void ActivitiesWindow::MarkRecordsModified()
 {
     setMarker(tabAufzeichnungen, 2812, true, {btnSaveLog, btnSaveCloseLog, btnResetLog});
 }
 
-void TfrmAktivitaeten::ClearRecordsModified()
+void ActivitiesWindow::ClearRecordsModified()
 {
     setMarker(tabAufzeichnungen, 2812, false, {btnSaveLog, btnSaveCloseLog, btnResetLog});
     if (pcntAktivitaeten->currentWidget() == tabAufzeichnungen && isVisible())
         grdLog->setFocus();
 }
 
-void TfrmAktivitaeten::MarkAnalysisStale()
+void ActivitiesWindow::MarkAnalysisStale()
 {
     setMarker(tabAuswertung, 2813, true, {});
 }
 
-void TfrmAktivitaeten::ClearAnalysisStale()
+void ActivitiesWindow::ClearAnalysisStale()
 {
     setMarker(tabAuswertung, 2813, false, {});
     btnHTMLAusw->setEnabled(true);
 }
 
-void TfrmAktivitaeten::TranslateSpecialNames(TActivityLog &Records)
+void ActivitiesWindow::TranslateSpecialNames(TActivityLog &Records)
 {
     const bool german = LanguageOffset == LanguageGerman;
     for (int r = 1; r < Records.RowCount(); ++r)
@@ -539,7 +539,7 @@ void TfrmAktivitaeten::TranslateSpecialNames(TActivityLog &Records)
                         TranslatedSpecialName(Records.Cell(r, TActivityLog::colActivity), german));
 }
 
-void TfrmAktivitaeten::TranslateSpecialNames(QTableWidget *Grid)
+void ActivitiesWindow::TranslateSpecialNames(QTableWidget *Grid)
 {
     const bool german = LanguageOffset == LanguageGerman;
     for (int r = 1; r < Grid->rowCount(); ++r)
@@ -547,7 +547,7 @@ void TfrmAktivitaeten::TranslateSpecialNames(QTableWidget *Grid)
             item->setText(TranslatedSpecialName(item->text(), german));
 }
 
-void TfrmAktivitaeten::ReloadTexts()
+void ActivitiesWindow::ReloadTexts()
 {
     // The markers survive the new captions.
     const bool marked[] = {IsMarked(pcntAktivitaeten->tabText(0)), IsMarked(pcntAktivitaeten->tabText(1)),
@@ -556,10 +556,10 @@ void TfrmAktivitaeten::ReloadTexts()
     TranslateSpecialNames(grdPlan);
     TranslateSpecialNames(Log);
     TranslateSpecialNames(grdHist);
-    if (frmPlanung)
-        frmPlanung->ReloadTexts();
-    if (frmPlanLoeschen)
-        frmPlanLoeschen->ReloadTexts();
+    if (planDialog)
+        planDialog->ReloadTexts();
+    if (planDeleteDialog)
+        planDeleteDialog->ReloadTexts();
     if (IsActivityTextEither(Log.CurrentActivity, txtAway))
         Log.CurrentActivity = text(txtAway);
     else if (IsActivityTextEither(Log.CurrentActivity, txtBreak))
@@ -579,12 +579,12 @@ void TfrmAktivitaeten::ReloadTexts()
     RefreshRecords();
 }
 
-TDateTime TfrmAktivitaeten::now() const
+TDateTime ActivitiesWindow::now() const
 {
     return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
 }
 
-void TfrmAktivitaeten::markRecordsChanged(bool changed)
+void ActivitiesWindow::markRecordsChanged(bool changed)
 {
     if (changed)
         MarkRecordsModified();
@@ -594,19 +594,19 @@ void TfrmAktivitaeten::markRecordsChanged(bool changed)
 
 // ---- definitions ----
 
-QString TfrmAktivitaeten::DefinitionsFileName()
+QString ActivitiesWindow::DefinitionsFileName()
 {
     return UserDir + QStringLiteral("Aktivitäten.lst");
 }
 
-void TfrmAktivitaeten::ReadDefinitionsFile(const QString &FileName)
+void ActivitiesWindow::ReadDefinitionsFile(const QString &FileName)
 {
     if (Definitions.ReadDefinitionsFile(FileName) == TActivityDefinitions::ReadResult::Failed)
         ShowMessage(MessageKind::Warning, Format(text(103), {QFileInfo(FileName).fileName()}));
     RefreshDefinitions();
 }
 
-bool TfrmAktivitaeten::WriteDefinitionsFile(const QString &FileName)
+bool ActivitiesWindow::WriteDefinitionsFile(const QString &FileName)
 {
     const bool ok = Definitions.WriteDefinitionsFile(FileName);
     if (ok) {
@@ -616,7 +616,7 @@ bool TfrmAktivitaeten::WriteDefinitionsFile(const QString &FileName)
     return ok;
 }
 
-bool TfrmAktivitaeten::CreateDefaultDefinitions()
+bool ActivitiesWindow::CreateDefaultDefinitions()
 {
     if (!TActivityDefinitions::WriteDefaultDefinitions(DefinitionsFileName(), LanguageOffset))
         return false;
@@ -626,13 +626,13 @@ bool TfrmAktivitaeten::CreateDefaultDefinitions()
     return true;
 }
 
-void TfrmAktivitaeten::UpdateActiveFlags(int Index)
+void ActivitiesWindow::UpdateActiveFlags(int Index)
 {
     Definitions.UpdateActiveFlags(Index);
     RefreshDefinitions();
 }
 
-void TfrmAktivitaeten::DefinitionChanged(int Index)
+void ActivitiesWindow::DefinitionChanged(int Index)
 {
     if (Index >= 0)
         UpdateActiveFlags(Index);
@@ -641,71 +641,71 @@ void TfrmAktivitaeten::DefinitionChanged(int Index)
 
 // ---- the activity log ----
 
-QString TfrmAktivitaeten::LogFileName()
+QString ActivitiesWindow::LogFileName()
 {
     return UserDir + QStringLiteral("Aktivitäten.log");
 }
 
-int TfrmAktivitaeten::SwitchActivity(const QString &Name, const QString &Note)
+int ActivitiesWindow::SwitchActivity(const QString &Name, const QString &Note)
 {
     const int row = Log.SwitchActivity(Name, Note, now());
     RefreshRecords();
     return row;
 }
 
-int TfrmAktivitaeten::SwitchActivityAt(const QString &TimeText, const QString &Name, const QString &Note)
+int ActivitiesWindow::SwitchActivityAt(const QString &TimeText, const QString &Name, const QString &Note)
 {
     const int row = Log.SwitchActivityAt(TimeText, Name, Note, now());
     RefreshRecords();
     return row;
 }
 
-int TfrmAktivitaeten::AppendRecord(const QString &Name, const QString &Note, TDateTime When)
+int ActivitiesWindow::AppendRecord(const QString &Name, const QString &Note, TDateTime When)
 {
     const int row = Log.AppendRecord(Name, Note, When, now());
     RefreshRecords();
     return row;
 }
 
-void TfrmAktivitaeten::SetRecordActivity(int Row, const QString &Name, bool SaveNow)
+void ActivitiesWindow::SetRecordActivity(int Row, const QString &Name, bool SaveNow)
 {
     Log.SetRecordActivity(Row, Name, SaveNow);
     RefreshRecords();
 }
 
-void TfrmAktivitaeten::SetRecordNote(int Row, const QString &Note)
+void ActivitiesWindow::SetRecordNote(int Row, const QString &Note)
 {
     Log.SetRecordNote(Row, Note);
     RefreshRecords();
 }
 
-void TfrmAktivitaeten::UpdateEndTimes(TDateTime When)
+void ActivitiesWindow::UpdateEndTimes(TDateTime When)
 {
     Log.UpdateEndTimes(When);
     RefreshRecords();
 }
 
-void TfrmAktivitaeten::SetActivityStart(TDateTime When)
+void ActivitiesWindow::SetActivityStart(TDateTime When)
 {
     Log.SetActivityStart(When);
 }
 
-void TfrmAktivitaeten::RecomputeCurrentActivity()
+void ActivitiesWindow::RecomputeCurrentActivity()
 {
     Log.RecomputeCurrentActivity();
 }
 
-void TfrmAktivitaeten::SaveRecords()
+void ActivitiesWindow::SaveRecords()
 {
     Log.SaveRecords();
 }
 
-void TfrmAktivitaeten::btnSaveLogClick()
+void ActivitiesWindow::btnSaveLogClick()
 {
     Log.SaveLogClick();
 }
 
-void TfrmAktivitaeten::btnResetLogClick()
+void ActivitiesWindow::btnResetLogClick()
 {
     const QModelIndex current = grdLog->currentIndex();
     setCursor(Qt::WaitCursor);
@@ -716,7 +716,7 @@ void TfrmAktivitaeten::btnResetLogClick()
     unsetCursor();
 }
 
-void TfrmAktivitaeten::RefreshRecords()
+void ActivitiesWindow::RefreshRecords()
 {
     if (m_logModel)
         m_logModel->Sync();

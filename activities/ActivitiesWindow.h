@@ -26,8 +26,8 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class TProtocolDays;
-class TfrmZeiten;
-class TfrmAktChange;
+class AdjustTimesDialog;
+class ReplaceActivityDialog;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -49,18 +49,18 @@ struct Options;
 } // namespace analysis
 
 class TFormStorage;
-class TfrmPlanung;
-class TfrmPlanLoeschen;
+class PlanDialog;
+class PlanDeleteDialog;
 class PlanReminderSink;
 
 // The picture of a definition in the tree: active (flag 0) or inactive.
 QIcon DefinitionStateIcon(int flag);
 
-class TfrmAktivitaeten : public QWidget
+class ActivitiesWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmAktivitaeten(QWidget *parent = nullptr);
+    explicit ActivitiesWindow(QWidget *parent = nullptr);
 
     FormStage Stage;
     bool IsCreated() const { return Stage.ready(); }
@@ -96,7 +96,7 @@ public:
         QString Title;
         bool Active = true;
     };
-    // Runs the title dialog (TfrmAbfrage) modally unless replaced; true on OK.
+    // Runs the title dialog (ActivityQueryDialog) modally unless replaced; true on OK.
     std::function<bool(TitleRequest &)> AskTitle;
     // Carries the proposed title into the dialog and the accepted one out of it.
     QString TitleBuffer;
@@ -162,8 +162,8 @@ public:
     // A double click on a record: the note column is edited, any other adjusts the times.
     void grdLogDblClick(int Row, int Col);
     // The dialogs, run modally unless replaced (tests answer them); true on OK.
-    std::function<bool(TfrmZeiten &)> RunTimesDialog;
-    std::function<bool(TfrmAktChange &)> RunReplaceDialog;
+    std::function<bool(AdjustTimesDialog &)> RunTimesDialog;
+    std::function<bool(ReplaceActivityDialog &)> RunReplaceDialog;
     // The arrows: the nearest row above or below with the same activity; a beep when none.
     void JumpToSameActivity(QAbstractItemView *Grid, bool Forward);
     std::function<void(int kind)> Beep;
@@ -189,7 +189,7 @@ public:
     void btnLadenHistClick();
     void btnEntladenHistClick();
 
-    // ---- planning (AktivitaetenPlanung.cpp) ----
+    // ---- planning (ActivitiesPlanningPage.cpp) ----
     // Where due plan reminders go; the clock window sets it. Without it nothing is
     // handed over (and nothing marked as reminded).
     PlanReminderSink *PlanReminders = nullptr;
@@ -209,8 +209,8 @@ public:
     // The data rows of the list (none for the empty list).
     QList<PlanRow> PlanRows() const;
     // The dialogs, run modally unless replaced (tests answer them); true on OK.
-    std::function<bool(TfrmPlanung &)> RunPlanDialog;
-    std::function<bool(TfrmPlanLoeschen &)> RunPlanDeleteDialog;
+    std::function<bool(PlanDialog &)> RunPlanDialog;
+    std::function<bool(PlanDeleteDialog &)> RunPlanDeleteDialog;
     QPushButton *btnNeuPlan = nullptr, *btnKopierePlan = nullptr, *btnAendernPlan = nullptr,
                 *btnLoeschenPlan = nullptr, *btnMehrfachloeschenPlan = nullptr, *btnErinnern = nullptr;
     QMenu *popupPlanAkt = nullptr;
@@ -387,4 +387,4 @@ private:
     QWidget *m_lastPage = nullptr;
 };
 
-inline QPointer<TfrmAktivitaeten> frmAktivitaeten;
+inline QPointer<ActivitiesWindow> activitiesWindow;

@@ -1,4 +1,4 @@
-#include "activities/FragAkt.h"
+#include "activities/ActivityChooser.h"
 
 #include <QEvent>
 #include <QHideEvent>
@@ -20,7 +20,7 @@ constexpr int ChooserTag = 2980;
 constexpr int MaxRemarkLength = 120;
 } // namespace
 
-TfrmAktivitaetenauswahl::TfrmAktivitaetenauswahl(QWidget *parent)
+ActivityChooser::ActivityChooser(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAktivitaetenauswahl"));
@@ -46,25 +46,25 @@ TfrmAktivitaetenauswahl::TfrmAktivitaetenauswahl(QWidget *parent)
     FitWidthToCaption(this);
 }
 
-TfrmAktivitaetenauswahl::~TfrmAktivitaetenauswahl()
+ActivityChooser::~ActivityChooser()
 {
     if (selectorWindow)
         selectorWindow->UnregisterWindow(ChooserTag);
 }
 
-void TfrmAktivitaetenauswahl::SetActivities(const QStringList &Names)
+void ActivityChooser::SetActivities(const QStringList &Names)
 {
     Choice->SetList(Names, false);
 }
 
-void TfrmAktivitaetenauswahl::ApplyFont(const QFont &Font)
+void ActivityChooser::ApplyFont(const QFont &Font)
 {
     if (Font.family().isEmpty() || Font == font())
         return;
     setFont(Font);
 }
 
-void TfrmAktivitaetenauswahl::send(const CommandMessage &message)
+void ActivityChooser::send(const CommandMessage &message)
 {
     if (!OnSendCommand)
         return;
@@ -73,7 +73,7 @@ void TfrmAktivitaetenauswahl::send(const CommandMessage &message)
     unsetCursor();
 }
 
-void TfrmAktivitaetenauswahl::btnOKClick()
+void ActivityChooser::btnOKClick()
 {
     if (lbxAktivitaeten->count() > 0) {
         CommandMessage message{QStringLiteral("ACTIVITY")};
@@ -86,38 +86,38 @@ void TfrmAktivitaetenauswahl::btnOKClick()
     close();
 }
 
-void TfrmAktivitaetenauswahl::btnNewAktClick()
+void ActivityChooser::btnNewAktClick()
 {
     send({QStringLiteral("AKT_DEF")});
 }
 
-void TfrmAktivitaetenauswahl::showEvent(QShowEvent *e)
+void ActivityChooser::showEvent(QShowEvent *e)
 {
     if (selectorWindow)
         selectorWindow->RegisterWindow(ChooserTag);
     QWidget::showEvent(e);
 }
 
-void TfrmAktivitaetenauswahl::hideEvent(QHideEvent *e)
+void ActivityChooser::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
     if (selectorWindow && !e->spontaneous())
         selectorWindow->UnregisterWindow(ChooserTag);
 }
 
-void TfrmAktivitaetenauswahl::changeEvent(QEvent *e)
+void ActivityChooser::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
         selectorWindow->MoveWindowToTop(ChooserTag);
     QWidget::changeEvent(e);
 }
 
-TfrmAktivitaetenauswahl *OpenActivityChooser(const QStringList &names, const QString &context,
-                                             const TCommandEvent &onSendCommand)
+ActivityChooser *OpenActivityChooser(const QStringList &names, const QString &context,
+                                     const TCommandEvent &onSendCommand)
 {
-    if (!frmAktivitaetenauswahl)
-        frmAktivitaetenauswahl = new TfrmAktivitaetenauswahl();
-    TfrmAktivitaetenauswahl *w = frmAktivitaetenauswahl;
+    if (!activityChooser)
+        activityChooser = new ActivityChooser();
+    ActivityChooser *w = activityChooser;
     w->SetActivities(names);
     w->SetContext(context);
     w->OnSendCommand = onSendCommand;
@@ -129,6 +129,6 @@ TfrmAktivitaetenauswahl *OpenActivityChooser(const QStringList &names, const QSt
 
 void CloseActivityChooser()
 {
-    if (frmAktivitaetenauswahl)
-        frmAktivitaetenauswahl->close();
+    if (activityChooser)
+        activityChooser->close();
 }

@@ -4,7 +4,7 @@
 //   {"ACTIVITY", context, name, remark}      an activity was chosen
 //   {"ACTIVITY"}                             OK without a choice
 // and "Neue Aktivität" reports {"AKT_DEF"} through OnSendCommand, and the window closes
-// after OK (it frees itself; frmAktivitaetenauswahl is then null).
+// after OK (it frees itself; activityChooser is then null).
 //
 // The clock window opens it with OpenActivityChooser, which reuses an open chooser:
 //
@@ -24,12 +24,12 @@ class QListWidget;
 class QPushButton;
 class TActivityChoice;
 
-class TfrmAktivitaetenauswahl : public QWidget
+class ActivityChooser : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmAktivitaetenauswahl(QWidget *parent = nullptr);
-    ~TfrmAktivitaetenauswahl() override;
+    explicit ActivityChooser(QWidget *parent = nullptr);
+    ~ActivityChooser() override;
 
     TCommandEvent OnSendCommand;
     void SetContext(const QString &Text) { m_context = Text; }
@@ -59,11 +59,11 @@ private:
     QString m_context;
 };
 
-inline QPointer<TfrmAktivitaetenauswahl> frmAktivitaetenauswahl;
+inline QPointer<ActivityChooser> activityChooser;
 
 // Creates the chooser or reuses the open one, fills it with names, sets context and
 // callback, and shows it on top.
-TfrmAktivitaetenauswahl *OpenActivityChooser(const QStringList &names, const QString &context,
-                                             const TCommandEvent &onSendCommand);
+ActivityChooser *OpenActivityChooser(const QStringList &names, const QString &context,
+                                     const TCommandEvent &onSendCommand);
 // Closes an open chooser.
 void CloseActivityChooser();

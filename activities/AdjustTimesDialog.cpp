@@ -1,4 +1,4 @@
-#include "activities/ZeitenAnpassen.h"
+#include "activities/AdjustTimesDialog.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -21,7 +21,7 @@ namespace
 constexpr int ZeitenTag = 5020;
 }
 
-TfrmZeiten::TfrmZeiten(QWidget *parent)
+AdjustTimesDialog::AdjustTimesDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -124,23 +124,23 @@ TfrmZeiten::TfrmZeiten(QWidget *parent)
     onEdit(edtAktDiff, &records::TTimesAdjuster::SetDuration);
     onEdit(edtFolgeAktDiff, &records::TTimesAdjuster::SetNextDuration);
     TranslateForm(this);
-    frmZeiten = this;
+    adjustTimesDialog = this;
 }
 
-TfrmZeiten::~TfrmZeiten()
+AdjustTimesDialog::~AdjustTimesDialog()
 {
     if (selectorWindow)
         selectorWindow->UnregisterWindow(ZeitenTag);
 }
 
-void TfrmZeiten::ApplyFont(const QFont &Font)
+void AdjustTimesDialog::ApplyFont(const QFont &Font)
 {
     if (!Font.family().isEmpty() && Font != font())
         setFont(Font);
 }
 
-void TfrmZeiten::SetRows(const TActivityLog &Log, int Row, const records::LinkedRows &Linked,
-                         const records::TTimesAdjuster &Times, int FocusColumn)
+void AdjustTimesDialog::SetRows(const TActivityLog &Log, int Row, const records::LinkedRows &Linked,
+                                const records::TTimesAdjuster &Times, int FocusColumn)
 {
     Adjuster = Times;
     using L = TActivityLog;
@@ -174,7 +174,7 @@ void TfrmZeiten::SetRows(const TActivityLog &Log, int Row, const records::Linked
     focus->setFocus();
 }
 
-void TfrmZeiten::showTimes()
+void AdjustTimesDialog::showTimes()
 {
     m_updating = true;
     auto put = [](TMaskEdit *e, const QString &t) {
@@ -202,7 +202,7 @@ void TfrmZeiten::showTimes()
     m_updating = false;
 }
 
-void TfrmZeiten::showEvent(QShowEvent *e)
+void AdjustTimesDialog::showEvent(QShowEvent *e)
 {
     if (selectorWindow)
         selectorWindow->RegisterWindow(ZeitenTag);
@@ -213,14 +213,14 @@ void TfrmZeiten::showEvent(QShowEvent *e)
     }
 }
 
-void TfrmZeiten::hideEvent(QHideEvent *e)
+void AdjustTimesDialog::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
         selectorWindow->UnregisterWindow(ZeitenTag);
     QDialog::hideEvent(e);
 }
 
-void TfrmZeiten::changeEvent(QEvent *e)
+void AdjustTimesDialog::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
         selectorWindow->MoveWindowToTop(ZeitenTag);

@@ -13,12 +13,12 @@ class QLineEdit;
 class QPushButton;
 class TMaskEdit;
 
-class TfrmZeiten : public QDialog
+class AdjustTimesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmZeiten(QWidget *parent = nullptr);
-    ~TfrmZeiten() override;
+    explicit AdjustTimesDialog(QWidget *parent = nullptr);
+    ~AdjustTimesDialog() override;
 
     // Shows the three rows (a missing previous or next record hides its row) and the
     // adjuster's times. Focus: 2 begin, 3 end, 4 duration of the record.
@@ -48,4 +48,4 @@ private:
     QList<QWidget *> m_previousRow, m_nextRow;
 };
 
-inline QPointer<TfrmZeiten> frmZeiten;
+inline QPointer<AdjustTimesDialog> adjustTimesDialog;

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "activities/Aktiv_PlanLoeschen.h"
+#include "activities/PlanDeleteDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +29,7 @@ constexpr int PlanLoeschenTag = 3230;
 
 } // namespace
 
-TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
+PlanDeleteDialog::PlanDeleteDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmPlanLoeschen"));
@@ -126,21 +126,21 @@ TfrmPlanLoeschen::TfrmPlanLoeschen(QWidget *parent)
         connect(d, &QDateEdit::dateChanged, this, [this] { rbtnFlexiblerZeitraum->setChecked(true); });
     connect(cbbAktivitaet, &QComboBox::activated, this, [this] { rbtnMitAktivitaet->setChecked(true); });
     TranslateForm(this);
-    frmPlanLoeschen = this;
+    planDeleteDialog = this;
 }
 
-void TfrmPlanLoeschen::ReloadTexts()
+void PlanDeleteDialog::ReloadTexts()
 {
     TranslateItems(cbbAktivitaet, {txtBreak, txtAway, txtProgramRun});
 }
 
-TfrmPlanLoeschen::~TfrmPlanLoeschen()
+PlanDeleteDialog::~PlanDeleteDialog()
 {
     if (selectorWindow)
         selectorWindow->UnregisterWindow(PlanLoeschenTag);
 }
 
-PlanDeleteFilter TfrmPlanLoeschen::Filter() const
+PlanDeleteFilter PlanDeleteDialog::Filter() const
 {
     PlanDeleteFilter f;
     f.range = rbtnFesterZeitraum->isChecked()      ? PlanDeleteFilter::FixedPeriod
@@ -158,7 +158,7 @@ PlanDeleteFilter TfrmPlanLoeschen::Filter() const
     return f;
 }
 
-void TfrmPlanLoeschen::done(int r)
+void PlanDeleteDialog::done(int r)
 {
     if (!UserIniFile.isEmpty())
         SaveFormStorageToIni(FormStorage, QString());

@@ -1,5 +1,5 @@
 #pragma once
-// The multiple deletion dialog TfrmPlanLoeschen of the planned activities: which dates
+// The multiple deletion dialog PlanDeleteDialog of the planned activities: which dates
 // (all, past/today/future, or a period) and which entries (all, reminded, of one
 // activity). Its choices are kept in section "PlanLoeschen" of the settings file.
 
@@ -16,12 +16,12 @@ class QPushButton;
 class QRadioButton;
 class TFormStorage;
 
-class TfrmPlanLoeschen : public QDialog
+class PlanDeleteDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmPlanLoeschen(QWidget *parent = nullptr);
-    ~TfrmPlanLoeschen() override;
+    explicit PlanDeleteDialog(QWidget *parent = nullptr);
+    ~PlanDeleteDialog() override;
 
     // The choices as a filter of rows.
     PlanDeleteFilter Filter() const;
@@ -41,4 +41,4 @@ protected:
     void done(int r) override;
 };
 
-inline QPointer<TfrmPlanLoeschen> frmPlanLoeschen;
+inline QPointer<PlanDeleteDialog> planDeleteDialog;

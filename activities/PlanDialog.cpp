@@ -1,4 +1,4 @@
-#include "activities/Aktiv_Plan.h"
+#include "activities/PlanDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -68,7 +68,7 @@ void fillTexts(QComboBox *box, int first, int last)
 }
 } // namespace
 
-TfrmPlanung::TfrmPlanung(QWidget *parent)
+PlanDialog::PlanDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmPlanung"));
@@ -350,16 +350,16 @@ TfrmPlanung::TfrmPlanung(QWidget *parent)
     ReloadTexts();
     RepeatClick();
     UpdateOkButton();
-    frmPlanung = this;
+    planDialog = this;
 }
 
-TfrmPlanung::~TfrmPlanung()
+PlanDialog::~PlanDialog()
 {
     if (selectorWindow)
         selectorWindow->UnregisterWindow(PlanungTag);
 }
 
-void TfrmPlanung::ReloadTexts()
+void PlanDialog::ReloadTexts()
 {
     for (QComboBox *box : {cbbXtenMonatlich, cbbXtenJaehrlich})
         fillTexts(box, 3340, 3344);
@@ -373,14 +373,14 @@ void TfrmPlanung::ReloadTexts()
     TranslateForm(this);
 }
 
-void TfrmPlanung::PrepareNew()
+void PlanDialog::PrepareNew()
 {
     panArt->setProperty("textId", 3301);
     panArt->setText(text(3301));
 }
 
-void TfrmPlanung::PrepareCopy(const QString &Activity, const QString &Date, const QString &Start,
-                              const QString &End, const QString &Note, const QString &Reminder)
+void PlanDialog::PrepareCopy(const QString &Activity, const QString &Date, const QString &Start,
+                             const QString &End, const QString &Note, const QString &Reminder)
 {
     panArt->setProperty("textId", 3302);
     panArt->setText(text(3302));
@@ -389,8 +389,8 @@ void TfrmPlanung::PrepareCopy(const QString &Activity, const QString &Date, cons
     FillFields(Activity, Date, Start, End, Note, Reminder);
 }
 
-void TfrmPlanung::PrepareChange(const QString &Activity, const QString &Date, const QString &Start,
-                                const QString &End, const QString &Note, const QString &Reminder)
+void PlanDialog::PrepareChange(const QString &Activity, const QString &Date, const QString &Start,
+                               const QString &End, const QString &Note, const QString &Reminder)
 {
     panArt->setProperty("textId", 3303);
     panArt->setText(text(3303));
@@ -400,8 +400,8 @@ void TfrmPlanung::PrepareChange(const QString &Activity, const QString &Date, co
     UpdateOkButton();
 }
 
-void TfrmPlanung::FillFields(const QString &Activity, const QString &Date, const QString &Start,
-                             const QString &End, const QString &Note, const QString &Reminder)
+void PlanDialog::FillFields(const QString &Activity, const QString &Date, const QString &Start,
+                            const QString &End, const QString &Note, const QString &Reminder)
 {
     Updating = true;
     // An activity no longer among the definitions stays the entry's own: it is offered
@@ -425,22 +425,22 @@ void TfrmPlanung::FillFields(const QString &Activity, const QString &Date, const
     Updating = false;
 }
 
-QString TfrmPlanung::Activity() const
+QString PlanDialog::Activity() const
 {
     return cbbAktivitaet->currentText();
 }
 
-TDateTime TfrmPlanung::Date() const
+TDateTime PlanDialog::Date() const
 {
     return FromQDate(dtpDatum->date());
 }
 
-QString TfrmPlanung::ReminderText() const
+QString PlanDialog::ReminderText() const
 {
     return QString::number(edtErinnern->value());
 }
 
-PlanRepeat TfrmPlanung::Repeat() const
+PlanRepeat PlanDialog::Repeat() const
 {
     PlanRepeat r;
     if (rbtnTaeglich->isChecked())
@@ -476,7 +476,7 @@ PlanRepeat TfrmPlanung::Repeat() const
     return r;
 }
 
-QWidget *TfrmPlanung::ControlOfColumn(int col) const
+QWidget *PlanDialog::ControlOfColumn(int col) const
 {
     switch (col) {
     case plan::colActivity:
@@ -496,24 +496,24 @@ QWidget *TfrmPlanung::ControlOfColumn(int col) const
     }
 }
 
-QLineEdit *TfrmPlanung::timeEdit(PlanTime t) const
+QLineEdit *PlanDialog::timeEdit(PlanTime t) const
 {
     return t == PlanTime::Start ? edtAktStart : t == PlanTime::End ? edtAktEnde : edtAktDiff;
 }
 
-PlanTime TfrmPlanung::Fixed() const
+PlanTime PlanDialog::Fixed() const
 {
     return sbtnVon->isChecked()     ? PlanTime::Start
            : sbtnDauer->isChecked() ? PlanTime::Duration
                                     : PlanTime::End;
 }
 
-void TfrmPlanung::SetFixed(PlanTime t)
+void PlanDialog::SetFixed(PlanTime t)
 {
     (t == PlanTime::Start ? sbtnVon : t == PlanTime::End ? sbtnBis : sbtnDauer)->setChecked(true);
 }
 
-void TfrmPlanung::colourTimes()
+void PlanDialog::colourTimes()
 {
     const PlanTime fixed = Fixed();
     for (PlanTime t : {PlanTime::Start, PlanTime::End, PlanTime::Duration})
@@ -521,7 +521,7 @@ void TfrmPlanung::colourTimes()
                                        .arg(QLatin1String(t == fixed ? FixedColour : FreeColour)));
 }
 
-void TfrmPlanung::TimeChanged(PlanTime edited)
+void PlanDialog::TimeChanged(PlanTime edited)
 {
     if (Updating)
         return;
@@ -542,7 +542,7 @@ void TfrmPlanung::TimeChanged(PlanTime edited)
     Updating = false;
 }
 
-void TfrmPlanung::TimeEntered(PlanTime t)
+void PlanDialog::TimeEntered(PlanTime t)
 {
     EnteredTimes[int(t)] = timeEdit(t)->text();
     // The fixed time cannot be the one typed into: the mark moves on.
@@ -552,7 +552,7 @@ void TfrmPlanung::TimeEntered(PlanTime t)
                                         : PlanTime::Start);
 }
 
-void TfrmPlanung::TimeLeft(PlanTime t)
+void PlanDialog::TimeLeft(PlanTime t)
 {
     if (t == PlanTime::Duration) {
         Updating = true;
@@ -565,7 +565,7 @@ void TfrmPlanung::TimeLeft(PlanTime t)
         SetFixed(t);
 }
 
-bool TfrmPlanung::eventFilter(QObject *watched, QEvent *e)
+bool PlanDialog::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         for (PlanTime t : {PlanTime::Start, PlanTime::End, PlanTime::Duration}) {
@@ -583,7 +583,7 @@ bool TfrmPlanung::eventFilter(QObject *watched, QEvent *e)
     return QDialog::eventFilter(watched, e);
 }
 
-void TfrmPlanung::dtpDatumChange()
+void PlanDialog::dtpDatumChange()
 {
     if (Stage < 1)
         return;
@@ -604,13 +604,13 @@ void TfrmPlanung::dtpDatumChange()
     SyncingDate = false;
 }
 
-void TfrmPlanung::selectBy(QRadioButton *b)
+void PlanDialog::selectBy(QRadioButton *b)
 {
     if (!SyncingDate && !Updating)
         b->setChecked(true);
 }
 
-void TfrmPlanung::RepeatClick()
+void PlanDialog::RepeatClick()
 {
     auto *panels = findChild<QStackedWidget *>(QStringLiteral("panRepeat"));
     QWidget *shown = rbtnTaeglich->isChecked()       ? panTaeglich
@@ -623,7 +623,7 @@ void TfrmPlanung::RepeatClick()
     UpdateOkButton();
 }
 
-void TfrmPlanung::UpdateOkButton()
+void PlanDialog::UpdateOkButton()
 {
     bool anyDay = false;
     for (int iso = 1; iso <= 7; ++iso)
@@ -633,7 +633,7 @@ void TfrmPlanung::UpdateOkButton()
     btnOK->setEnabled(!weeklyEmpty && cbbAktivitaet->currentIndex() >= 0);
 }
 
-void TfrmPlanung::showEvent(QShowEvent *e)
+void PlanDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (Stage == 1) {
@@ -642,7 +642,7 @@ void TfrmPlanung::showEvent(QShowEvent *e)
     }
 }
 
-void TfrmPlanung::done(int r)
+void PlanDialog::done(int r)
 {
     // The change form keeps the stored choices of the new and copy forms.
     if (!m_changeForm && !UserIniFile.isEmpty())

@@ -1,10 +1,10 @@
 #pragma once
-// The planning dialog TfrmPlanung: one planned activity (activity, date, start, end,
+// The planning dialog PlanDialog: one planned activity (activity, date, start, end,
 // duration, note, reminder lead) and, for new and copied entries, its repetition rule
 // with the end condition. The activities window prepares it, runs it modally and reads
 // the result back:
 //
-//     TfrmPlanung dialog(this);
+//     PlanDialog dialog(this);
 //     dialog.PrepareNew();
 //     if (dialog.exec() == QDialog::Accepted) ... dialog.Repeat(), dialog.Activity() ...
 //
@@ -30,12 +30,12 @@ class QToolButton;
 class QWidget;
 class TFormStorage;
 
-class TfrmPlanung : public QDialog
+class PlanDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmPlanung(QWidget *parent = nullptr);
-    ~TfrmPlanung() override;
+    explicit PlanDialog(QWidget *parent = nullptr);
+    ~PlanDialog() override;
 
     void PrepareNew();
     void PrepareCopy(const QString &Activity, const QString &Date, const QString &Start, const QString &End,
@@ -113,4 +113,4 @@ private:
     bool m_changeForm = false;
 };
 
-inline QPointer<TfrmPlanung> frmPlanung;
+inline QPointer<PlanDialog> planDialog;

@@ -21,7 +21,7 @@ namespace
 constexpr int QueryTag = 3200;
 } // namespace
 
-TfrmAbfrage::TfrmAbfrage(QWidget *parent)
+ActivityQueryDialog::ActivityQueryDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAbfrage"));
@@ -82,28 +82,28 @@ TfrmAbfrage::TfrmAbfrage(QWidget *parent)
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog of fixed size
     TranslateForm(this);
-    frmAbfrage = this;
+    activityQueryDialog = this;
 }
 
-TfrmAbfrage::~TfrmAbfrage()
+ActivityQueryDialog::~ActivityQueryDialog()
 {
     if (selectorWindow)
         selectorWindow->UnregisterWindow(QueryTag);
 }
 
-QString TfrmAbfrage::Title() const
+QString ActivityQueryDialog::Title() const
 {
     return QString(edtItem->text()).remove(ActivityNameSeparator).left(MaxActivityTitleLength);
 }
 
-void TfrmAbfrage::ApplyFont(const QFont &Font)
+void ActivityQueryDialog::ApplyFont(const QFont &Font)
 {
     if (Font.family().isEmpty() || Font == font())
         return;
     setFont(Font);
 }
 
-bool TfrmAbfrage::eventFilter(QObject *watched, QEvent *e)
+bool ActivityQueryDialog::eventFilter(QObject *watched, QEvent *e)
 {
     // edtItemKeyPress: the key "¯" is swallowed.
     if (watched == edtItem && e->type() == QEvent::KeyPress &&
@@ -112,21 +112,21 @@ bool TfrmAbfrage::eventFilter(QObject *watched, QEvent *e)
     return QDialog::eventFilter(watched, e);
 }
 
-void TfrmAbfrage::showEvent(QShowEvent *e)
+void ActivityQueryDialog::showEvent(QShowEvent *e)
 {
     if (selectorWindow)
         selectorWindow->RegisterWindow(QueryTag);
     QDialog::showEvent(e);
 }
 
-void TfrmAbfrage::hideEvent(QHideEvent *e)
+void ActivityQueryDialog::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
         selectorWindow->UnregisterWindow(QueryTag);
     QDialog::hideEvent(e);
 }
 
-void TfrmAbfrage::changeEvent(QEvent *e)
+void ActivityQueryDialog::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (selectorWindow)

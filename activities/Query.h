@@ -2,7 +2,7 @@
 // The title dialog of the definitions: a title of at most 32 characters without "¯" and the
 // "Aktiv" tick. The caller sets the caption and the proposed title and runs it modally:
 //
-//     TfrmAbfrage dialog(this);
+//     ActivityQueryDialog dialog(this);
 //     dialog.setWindowTitle(text(3201));
 //     dialog.edtItem->setText(proposed);
 //     if (dialog.exec() == QDialog::Accepted) ... dialog.Title(), dialog.cbxActive->isChecked()
@@ -15,12 +15,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmAbfrage : public QDialog
+class ActivityQueryDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmAbfrage(QWidget *parent = nullptr);
-    ~TfrmAbfrage() override;
+    explicit ActivityQueryDialog(QWidget *parent = nullptr);
+    ~ActivityQueryDialog() override;
 
     // The title as typed, cut to 32 characters, without "¯".
     QString Title() const;
@@ -47,4 +47,4 @@ private:
     bool m_activated = false;
 };
 
-inline QPointer<TfrmAbfrage> frmAbfrage;
+inline QPointer<ActivityQueryDialog> activityQueryDialog;

@@ -1,4 +1,4 @@
-#include "activities/ChangeAkt.h"
+#include "activities/ReplaceActivityDialog.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,7 +18,7 @@ namespace
 constexpr int ChangeTag = 2990;
 }
 
-TfrmAktChange::TfrmAktChange(QWidget *parent)
+ReplaceActivityDialog::ReplaceActivityDialog(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAktChange"));
@@ -63,16 +63,16 @@ TfrmAktChange::TfrmAktChange(QWidget *parent)
     TranslateForm(this);
     // The design width cuts the English caption: the window takes the width its caption needs.
     FitWidthToCaption(this);
-    frmAktChange = this;
+    replaceActivityDialog = this;
 }
 
-TfrmAktChange::~TfrmAktChange()
+ReplaceActivityDialog::~ReplaceActivityDialog()
 {
     if (selectorWindow)
         selectorWindow->UnregisterWindow(ChangeTag);
 }
 
-void TfrmAktChange::SetActivities(const QString &From, const QStringList &Names)
+void ReplaceActivityDialog::SetActivities(const QString &From, const QStringList &Names)
 {
     edtVon->setText(From);
     lbxAktivitaeten->clear();
@@ -82,18 +82,18 @@ void TfrmAktChange::SetActivities(const QString &From, const QStringList &Names)
     btnOK->setEnabled(false);
 }
 
-QString TfrmAktChange::From() const
+QString ReplaceActivityDialog::From() const
 {
     return edtVon->text();
 }
 
-void TfrmAktChange::ApplyFont(const QFont &Font)
+void ReplaceActivityDialog::ApplyFont(const QFont &Font)
 {
     if (!Font.family().isEmpty() && Font != font())
         setFont(Font);
 }
 
-void TfrmAktChange::resizeEvent(QResizeEvent *e)
+void ReplaceActivityDialog::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
     // The field is as wide as the window less 75 pixels; the buttons share the free width.
@@ -114,21 +114,21 @@ void TfrmAktChange::resizeEvent(QResizeEvent *e)
     btnAbbrechen->setGeometry(2 * third + buttonW, height() - margin - buttonH, buttonW, buttonH);
 }
 
-void TfrmAktChange::showEvent(QShowEvent *e)
+void ReplaceActivityDialog::showEvent(QShowEvent *e)
 {
     if (selectorWindow)
         selectorWindow->RegisterWindow(ChangeTag);
     QDialog::showEvent(e);
 }
 
-void TfrmAktChange::hideEvent(QHideEvent *e)
+void ReplaceActivityDialog::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
         selectorWindow->UnregisterWindow(ChangeTag);
     QDialog::hideEvent(e);
 }
 
-void TfrmAktChange::changeEvent(QEvent *e)
+void ReplaceActivityDialog::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
         selectorWindow->MoveWindowToTop(ChangeTag);

@@ -10,12 +10,12 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class TfrmAktChange : public QDialog
+class ReplaceActivityDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmAktChange(QWidget *parent = nullptr);
-    ~TfrmAktChange() override;
+    explicit ReplaceActivityDialog(QWidget *parent = nullptr);
+    ~ReplaceActivityDialog() override;
 
     void SetActivities(const QString &From, const QStringList &Names);
     QString From() const;
@@ -38,4 +38,4 @@ private:
     QString m_result;
 };
 
-inline QPointer<TfrmAktChange> frmAktChange;
+inline QPointer<ReplaceActivityDialog> replaceActivityDialog;

@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityLog.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -117,8 +117,8 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     // The program end closes the running record at the current minute, and writes it even
     // when it comes while the start's first records wait for the clock to show.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (frmAktivitaeten)
-            frmAktivitaeten->Log.HoldSaves(false);
+        if (activitiesWindow)
+            activitiesWindow->Log.HoldSaves(false);
         EndActivitiesAt(RoundToMinute(now()));
     });
 }
@@ -191,8 +191,8 @@ void TActivityMenus::AskForActivity()
 {
     // The log gets a row now whose activity is still to be chosen; a choice from the menu
     // names it.
-    if (frmAktivitaeten)
-        CurrentLogRow = frmAktivitaeten->SwitchActivity(text(txtNotAvailable), QString());
+    if (activitiesWindow)
+        CurrentLogRow = activitiesWindow->SwitchActivity(text(txtNotAvailable), QString());
     Housekeeping();
     // The chooser names the pending record (it reports ACTIVITY / UPDATE).
     if (ShowChooser)
@@ -201,7 +201,7 @@ void TActivityMenus::AskForActivity()
 
 void TActivityMenus::UpdateActivityMenus()
 {
-    const bool defined = frmAktivitaeten && !frmAktivitaeten->Definitions.isEmpty();
+    const bool defined = activitiesWindow && !activitiesWindow->Definitions.isEmpty();
     if (!defined && ActivityRecording)
         switchRecordingOff();
     mnuAktivitaetenErfassen1->setEnabled(true);
@@ -240,7 +240,7 @@ void TActivityMenus::RebuildActivityMenus()
 {
     if (!ActivityMenusDirty)
         return;
-    const QString fileName = TfrmAktivitaeten::DefinitionsFileName();
+    const QString fileName = ActivitiesWindow::DefinitionsFileName();
     QByteArray bytes;
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) {
@@ -268,9 +268,9 @@ void TActivityMenus::AktivitaetClick(QAction *Item)
     if (!Item || Item->menu())
         return;
     const QString name = Item->property(NameProperty).toString();
-    if (!ActivityRecording || name.isEmpty() || IsActivityText(name, txtProgramRun) || !frmAktivitaeten)
+    if (!ActivityRecording || name.isEmpty() || IsActivityText(name, txtProgramRun) || !activitiesWindow)
         return;
-    if (const int row = frmAktivitaeten->SwitchActivity(name, QString()); row > 0)
+    if (const int row = activitiesWindow->SwitchActivity(name, QString()); row > 0)
         CurrentLogRow = row;
     Housekeeping();
 }
@@ -280,54 +280,54 @@ namespace
 
 void showActivitiesWindow()
 {
-    frmAktivitaeten->show();
-    if (frmAktivitaeten->isMinimized())
-        frmAktivitaeten->showNormal();
-    frmAktivitaeten->raise();
-    frmAktivitaeten->activateWindow();
+    activitiesWindow->show();
+    if (activitiesWindow->isMinimized())
+        activitiesWindow->showNormal();
+    activitiesWindow->raise();
+    activitiesWindow->activateWindow();
 }
 
 } // namespace
 
-void TActivityMenus::openActivitiesPage(QWidget *TfrmAktivitaeten::*page)
+void TActivityMenus::openActivitiesPage(QWidget *ActivitiesWindow::*page)
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return;
     // The page first, so the window never shows another one on its way up.
-    frmAktivitaeten->SelectPage(frmAktivitaeten->*page);
+    activitiesWindow->SelectPage(activitiesWindow->*page);
     showActivitiesWindow();
 }
 
 void TActivityMenus::mnuAktivitaetenDefinierenClick()
 {
-    openActivitiesPage(&TfrmAktivitaeten::tabDefinitionen);
+    openActivitiesPage(&ActivitiesWindow::tabDefinitionen);
 }
 
 void TActivityMenus::mnuAktivitaetenPlanenClick()
 {
-    openActivitiesPage(&TfrmAktivitaeten::tabPlanung);
+    openActivitiesPage(&ActivitiesWindow::tabPlanung);
 }
 
 void TActivityMenus::mnuAktivitaetenAuswertenClick()
 {
-    openActivitiesPage(&TfrmAktivitaeten::tabAuswertung);
+    openActivitiesPage(&ActivitiesWindow::tabAuswertung);
 }
 
 void TActivityMenus::mnuAktivitaetenhistorieClick()
 {
-    openActivitiesPage(&TfrmAktivitaeten::tabHistorie);
+    openActivitiesPage(&ActivitiesWindow::tabHistorie);
 }
 
 void TActivityMenus::mnuAktivitaetenlisteClick()
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return;
-    QTableView *grid = frmAktivitaeten->grdLog;
-    openActivitiesPage(&TfrmAktivitaeten::tabAufzeichnungen);
+    QTableView *grid = activitiesWindow->grdLog;
+    openActivitiesPage(&ActivitiesWindow::tabAufzeichnungen);
     // The first time in a run the list opens at its last record.
-    if (tagOf(grid) == 0 && frmAktivitaeten->Log.RowCount() > 0) {
+    if (tagOf(grid) == 0 && activitiesWindow->Log.RowCount() > 0) {
         setTag(grid, 1);
-        frmAktivitaeten->SelectLogRow(frmAktivitaeten->Log.LastRow());
+        activitiesWindow->SelectLogRow(activitiesWindow->Log.LastRow());
         grid->scrollToBottom();
         grid->setFocus();
     }
@@ -337,30 +337,30 @@ void TActivityMenus::EnsureSampleDefinitions()
 {
     // A new user starts with the sample definitions, so that the menus have something to
     // offer; an existing file, even an empty one, is the user's own and stays.
-    if (frmAktivitaeten && !UserDir.isEmpty() &&
-        !QFileInfo::exists(TfrmAktivitaeten::DefinitionsFileName()) &&
-        frmAktivitaeten->CreateDefaultDefinitions())
+    if (activitiesWindow && !UserDir.isEmpty() &&
+        !QFileInfo::exists(ActivitiesWindow::DefinitionsFileName()) &&
+        activitiesWindow->CreateDefaultDefinitions())
         ActivityMenusDirty = true;
 }
 
 void TActivityMenus::FirstShow()
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return;
     EnsureSampleDefinitions();
-    frmAktivitaeten->SwitchActivity(text(txtProgramRun), QString());
+    activitiesWindow->SwitchActivity(text(txtProgramRun), QString());
     ResumeCurrentActivity();
 }
 
 void TActivityMenus::ResumeCurrentActivity()
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return;
     if (CurrentActivity.isEmpty())
-        CurrentActivity = frmAktivitaeten->GetCurrentActivity();
+        CurrentActivity = activitiesWindow->GetCurrentActivity();
     if (ActivityRecording && !CurrentActivity.isEmpty() && !IsActivityText(CurrentActivity, txtAway) &&
         !IsActivityText(CurrentActivity, txtNotAvailable)) {
-        if (const int row = frmAktivitaeten->SwitchActivity(CurrentActivity, QString()); row > 0)
+        if (const int row = activitiesWindow->SwitchActivity(CurrentActivity, QString()); row > 0)
             CurrentLogRow = row;
     }
     Housekeeping();
@@ -370,19 +370,19 @@ void TActivityMenus::Housekeeping()
 {
     RebuildActivityMenus();
     // The records' activity menu offers the same items after its own two.
-    if (frmAktivitaeten && !frmAktivitaeten->FillActivityMenu)
-        frmAktivitaeten->FillActivityMenu = [this](QMenu *m) { fillMenu(m, 2); };
+    if (activitiesWindow && !activitiesWindow->FillActivityMenu)
+        activitiesWindow->FillActivityMenu = [this](QMenu *m) { fillMenu(m, 2); };
     if (mnuAktivitaetenErfassen1->isChecked() != ActivityRecording)
         setRecording(ActivityRecording); // switched elsewhere (day state, client, commands)
-    if (frmAktivitaeten) {
-        const QString current = frmAktivitaeten->GetCurrentActivity();
+    if (activitiesWindow) {
+        const QString current = activitiesWindow->GetCurrentActivity();
         if (ActivityRecording && !current.isEmpty() && current != CurrentActivity)
-            takeCurrentActivity(current, frmAktivitaeten->GetActivityStartText(),
-                                frmAktivitaeten->GetActivityStart());
-        if (frmAktivitaeten->GetActivityStart() != 0 &&
-            frmAktivitaeten->GetActivityStartText() != ActivityBeginText)
-            takeCurrentActivity(CurrentActivity, frmAktivitaeten->GetActivityStartText(),
-                                frmAktivitaeten->GetActivityStart());
+            takeCurrentActivity(current, activitiesWindow->GetActivityStartText(),
+                                activitiesWindow->GetActivityStart());
+        if (activitiesWindow->GetActivityStart() != 0 &&
+            activitiesWindow->GetActivityStartText() != ActivityBeginText)
+            takeCurrentActivity(CurrentActivity, activitiesWindow->GetActivityStartText(),
+                                activitiesWindow->GetActivityStart());
     }
     showActivity();
 }
@@ -404,25 +404,25 @@ void TActivityMenus::takeCurrentActivity(const QString &name, const QString &beg
 
 void TActivityMenus::EndActivitiesAt(TDateTime When)
 {
-    if (frmAktivitaeten)
-        frmAktivitaeten->UpdateEndTimes(When);
+    if (activitiesWindow)
+        activitiesWindow->UpdateEndTimes(When);
 }
 
 void TActivityMenus::SwitchActivity(const QString &Name, const QString &Note)
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return;
-    const int row = frmAktivitaeten->SwitchActivity(Name, Note);
+    const int row = activitiesWindow->SwitchActivity(Name, Note);
     if (row > 0 && !IsProgramRun(Name))
         CurrentLogRow = row;
 }
 
 void TActivityMenus::SwitchActivityAt(TDateTime Time, const QString &Name)
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return;
     const int row =
-        frmAktivitaeten->SwitchActivityAt(FormatDateTime(QStringLiteral("hh:nn"), Time), Name, QString());
+        activitiesWindow->SwitchActivityAt(FormatDateTime(QStringLiteral("hh:nn"), Time), Name, QString());
     if (row > 0)
         CurrentLogRow = row;
 }

@@ -2,7 +2,7 @@
 // The clock window's side of activity recording: the "Akti&vität" menus built from the
 // definitions file, switching recording on and off, switching from the menu, and showing
 // the current activity with its running time. The activity log itself is kept by the
-// activities window (frmAktivitaeten), which this side calls.
+// activities window (activitiesWindow), which this side calls.
 
 #include <QFont>
 #include <QList>
@@ -17,7 +17,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QWidget;
-class TfrmAktivitaeten;
+class ActivitiesWindow;
 
 using TDateTime = double;
 
@@ -119,5 +119,5 @@ private:
     void takeCurrentActivity(const QString &name, const QString &beginText, TDateTime begin);
     void fillMenu(QMenu *menu, int keep = 0);
     // Shows the activities window on one of its pages.
-    void openActivitiesPage(QWidget *TfrmAktivitaeten::*page);
+    void openActivitiesPage(QWidget *ActivitiesWindow::*page);
 };

@@ -8,7 +8,7 @@
 #include <QFrame>
 #include <QScreen>
 
-#include "activities/FragAkt.h"
+#include "activities/ActivityChooser.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPickers.h"
@@ -56,7 +56,7 @@ const char *optionsPageOf(int role)
 void TfrmUhr::connectChooser()
 {
     OpenActivityChooser = [this](const QStringList &names) {
-        TfrmAktivitaetenauswahl *w =
+        ActivityChooser *w =
             ::OpenActivityChooser(names, QStringLiteral("UPDATE"),
                                   [this](QObject *s, const CommandMessage &m) { ExecuteCommand(s, m); });
         // The chooser never covers the clock that asks: it goes below it (above it at the
@@ -73,7 +73,7 @@ void TfrmUhr::connectChooser()
         }
     };
     CloseActivityChooser = [] { ::CloseActivityChooser(); };
-    ActivityChooserShowing = [] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); };
+    ActivityChooserShowing = [] { return activityChooser && activityChooser->isVisible(); };
 }
 
 void TfrmUhr::connectPickers(TfrmOptionen *options)

@@ -3,7 +3,7 @@
 
 #include "clock/Main_Werkuhr.h"
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockOptions.h"
 #include "clock/LockCommands.h"
@@ -81,8 +81,8 @@ void TfrmUhr::updateProtocolOptions()
 
 void TfrmUhr::setActivityStart(TDateTime begin)
 {
-    if (frmAktivitaeten)
-        frmAktivitaeten->SetActivityStart(begin);
+    if (activitiesWindow)
+        activitiesWindow->SetActivityStart(begin);
 }
 
 bool TfrmUhr::saveDay(TDateTime date)

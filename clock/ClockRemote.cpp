@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/ClockLifecycle.h"
@@ -85,27 +85,27 @@ void TClockRemote::protocolPage(int n)
 
 void TClockRemote::activitiesPage(int n)
 {
-    postFunctionKey(frmAktivitaeten, n);
+    postFunctionKey(activitiesWindow, n);
 }
 
 TDateTime TClockRemote::analysisDate(DatePicker picker) const
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return 0;
     return FromQDate(
-        (picker == DatePicker::From ? frmAktivitaeten->dtpVon : frmAktivitaeten->dtpBis)->date());
+        (picker == DatePicker::From ? activitiesWindow->dtpVon : activitiesWindow->dtpBis)->date());
 }
 
 void TClockRemote::setAnalysisDate(DatePicker picker, TDateTime date)
 {
-    if (frmAktivitaeten && date > 0)
-        (picker == DatePicker::From ? frmAktivitaeten->dtpVon : frmAktivitaeten->dtpBis)
+    if (activitiesWindow && date > 0)
+        (picker == DatePicker::From ? activitiesWindow->dtpVon : activitiesWindow->dtpBis)
             ->setDate(ToQDate(date));
 }
 
 void TClockRemote::pressAnalysis(AnalysisButton button)
 {
-    TfrmAktivitaeten *w = frmAktivitaeten;
+    ActivitiesWindow *w = activitiesWindow;
     if (!w)
         return;
     // Each button only while it is enabled, as a click would be.
@@ -131,19 +131,19 @@ void TClockRemote::pressAnalysis(AnalysisButton button)
 
 int TClockRemote::recordActionCount() const
 {
-    return frmAktivitaeten && frmAktivitaeten->cbbAktion ? frmAktivitaeten->cbbAktion->count() : -1;
+    return activitiesWindow && activitiesWindow->cbbAktion ? activitiesWindow->cbbAktion->count() : -1;
 }
 
 void TClockRemote::runRecordAction(int n)
 {
-    if (frmAktivitaeten)
-        frmAktivitaeten->RunCleanupAction(n - 1);
+    if (activitiesWindow)
+        activitiesWindow->RunCleanupAction(n - 1);
 }
 
 void TClockRemote::pressRecords(RecordsButton button)
 {
     if (button == RecordsButton::Save)
-        PressEnabledButton(frmAktivitaeten, "btnSaveLog");
+        PressEnabledButton(activitiesWindow, "btnSaveLog");
 }
 
 bool TClockRemote::recordingOn() const
@@ -365,8 +365,8 @@ void TClockRemote::closeWindow(Window w)
             frmProtokoll->close();
         break;
     case Window::Activities:
-        if (frmAktivitaeten && frmAktivitaeten->isVisible())
-            PressEnabledButton(frmAktivitaeten, "btnCloseLog");
+        if (activitiesWindow && activitiesWindow->isVisible())
+            PressEnabledButton(activitiesWindow, "btnCloseLog");
         break;
     case Window::Holidays:
         if (frmQuotierung)

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "activities/ActivitiesWindow.h"
+#include "activities/ActivityChooser.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
-#include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPickers.h"
@@ -75,8 +75,8 @@ void TfrmUhr::timUhrzeitTimer()
     const TDateTime now = TickClock ? TickClock() : Now();
     const TickResult r = m_day.wake(now, DateFormat);
     ActivityMenus->Housekeeping();
-    if (frmAktivitaeten && frmAktivitaeten->Log.SaveHeld() && Stage.value() >= 7)
-        frmAktivitaeten->Log.SaveHeldRecords();
+    if (activitiesWindow && activitiesWindow->Log.SaveHeld() && Stage.value() >= 7)
+        activitiesWindow->Log.SaveHeldRecords();
     if (r.second)
         m_store.ComputeWeekTotals();
     if (r.second) {
@@ -105,8 +105,8 @@ void TfrmUhr::timUhrzeitTimer()
             if (Reminders)
                 Reminders->MinuteCheck(now);
         }
-        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && frmAktivitaeten)
-            frmAktivitaeten->CheckPlanReminders(now);
+        if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && activitiesWindow)
+            activitiesWindow->CheckPlanReminders(now);
         // The pickers of the hotkeys switched on are made ahead, one a minute, so that a
         // hotkey opens its picker at once.
         if (Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()) && m_pickers)
@@ -162,7 +162,7 @@ void TfrmUhr::automaticUpdateSearch(TDateTime now)
     const SettingsStore &s = frmOptionen->Settings();
     updatesearch::View v;
     v.searchOn = Stage.value() > 6 && s.boolValue(QStringLiteral("cbxUpdate")) && !PresentationMode &&
-                 !frmAktivitaetenauswahl;
+                 !activityChooser;
     // Off, the search decides nothing: the rest is not read each second.
     if (!v.searchOn)
         return;
@@ -212,8 +212,8 @@ void TfrmUhr::askForActivityWhenPending()
     // The chooser names the pending record: the placeholder opened when work went on, or a
     // new one from now (a start that found an absence or no chosen activity).
     const bool placeholderPending =
-        frmAktivitaeten && CurrentLogRow > 0 && CurrentLogRow <= frmAktivitaeten->Log.LastRow() &&
-        IsActivityTextEither(frmAktivitaeten->Log.Cell(CurrentLogRow, TActivityLog::colActivity),
+        activitiesWindow && CurrentLogRow > 0 && CurrentLogRow <= activitiesWindow->Log.LastRow() &&
+        IsActivityTextEither(activitiesWindow->Log.Cell(CurrentLogRow, TActivityLog::colActivity),
                              txtNotAvailable);
     if (placeholderPending)
         ActivityMenus->ShowChooser(ActivityNames);

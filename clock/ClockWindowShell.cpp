@@ -18,8 +18,8 @@
 #include <QToolButton>
 #include <memory>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
@@ -635,12 +635,12 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
             ActivityMenus->Housekeeping();
         }
         if (ActivityChooserShowing && ActivityChooserShowing() &&
-            IsActivityTextEither(ActivityMenus->CurrentActivity, txtNotAvailable) && frmAktivitaeten) {
+            IsActivityTextEither(ActivityMenus->CurrentActivity, txtNotAvailable) && activitiesWindow) {
             // The pending record gets the client's choice; no new record starts.
             if (CloseActivityChooser)
                 CloseActivityChooser();
-            frmAktivitaeten->SetRecordActivity(CurrentLogRow, r.Name, true);
-            frmAktivitaeten->SetRecordNote(CurrentLogRow, r.Remark);
+            activitiesWindow->SetRecordActivity(CurrentLogRow, r.Name, true);
+            activitiesWindow->SetRecordNote(CurrentLogRow, r.Remark);
         } else {
             SwitchFromClient = true;
             if (!m_day.workDayRunning()) {
@@ -670,7 +670,7 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         }
         break;
     case A::NoMenu:
-        if (frmAktivitaeten && !frmAktivitaeten->Definitions.isEmpty()) {
+        if (activitiesWindow && !activitiesWindow->Definitions.isEmpty()) {
             ActivityMenusDirty = true;
             ActivityMenus->RebuildActivityMenus();
         } else {
@@ -697,9 +697,9 @@ void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
         for (const auto &[page, command] : commands)
             if (r.page == page)
                 (ActivityMenus->*command)();
-        if (frmAktivitaeten) {
-            frmAktivitaeten->show();
-            frmAktivitaeten->raise();
+        if (activitiesWindow) {
+            activitiesWindow->show();
+            activitiesWindow->raise();
         }
         break;
     }

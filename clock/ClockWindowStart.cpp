@@ -13,8 +13,8 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/ClockLifecycle.h"
@@ -34,13 +34,13 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SafeFile.h"
 #include "foundation/SpeechTexts.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_ListView.h"
 #include "foundation/Translate.h"
-#include "foundation/ProgramState.h"
 #include "platform/Session.h"
 #include "platform/SystemFacts.h"
 #include "reminders/ReminderModule.h"
@@ -420,8 +420,8 @@ void TfrmUhr::firstShow()
     // The start's first records (the program run, the activity going on) are written at the
     // clock's first tick, once it shows: with years of records the whole log took long to
     // write and held the window back.
-    if (frmAktivitaeten)
-        frmAktivitaeten->Log.HoldSaves(true);
+    if (activitiesWindow)
+        activitiesWindow->Log.HoldSaves(true);
     m_day.startupSwitch(DateFormat);
     // A new day, or work that went on without a chosen activity or from an absence (also
     // the absence just booked for the standstill), asks for the activity; any other one
@@ -435,8 +435,8 @@ void TfrmUhr::firstShow()
         ActivityMenus->ResumeCurrentActivity();
     syncEditsFromDay();
     timUhrzeitTimer();
-    if (frmAktivitaeten)
-        frmAktivitaeten->Log.HoldSaves(false);
+    if (activitiesWindow)
+        activitiesWindow->Log.HoldSaves(false);
     if (!m_day.v.lblNichtGeschrieben_Caption.isEmpty()) {
         ShowMessage(MessageKind::Warning, Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption}));
         m_day.v.lblNichtGeschrieben_Caption.clear();
@@ -490,7 +490,7 @@ void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
         return;
     ini.UpdateFile();
     // A log that cannot be read is left alone; the activities window says so.
-    TActivityLog::AppendLineToFile(TfrmAktivitaeten::LogFileName(), b.logLine);
+    TActivityLog::AppendLineToFile(ActivitiesWindow::LogFileName(), b.logLine);
 }
 
 void TfrmUhr::ApplySettingsFileLocation(QObject *)

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
@@ -288,11 +288,11 @@ void TClockWiring::ensureRecordingOn()
 
 void TClockWiring::updateCurrentActivity(const QString &name, const QString &note)
 {
-    if (!frmAktivitaeten)
+    if (!activitiesWindow)
         return;
-    frmAktivitaeten->SetRecordActivity(CurrentLogRow, name, false);
-    frmAktivitaeten->SetRecordNote(CurrentLogRow, note);
-    frmAktivitaeten->SaveRecords();
+    activitiesWindow->SetRecordActivity(CurrentLogRow, name, false);
+    activitiesWindow->SetRecordNote(CurrentLogRow, note);
+    activitiesWindow->SaveRecords();
     m_clock.ActivityMenus->Housekeeping();
 }
 
@@ -307,8 +307,8 @@ void TClockWiring::newActivityAt(const QString &name, const QString &note, const
 {
     if (!m_clock.m_day.workDayRunning())
         m_clock.cbxNachHauseClick(false);
-    if (frmAktivitaeten) {
-        CurrentLogRow = frmAktivitaeten->SwitchActivityAt(begin, name, note);
+    if (activitiesWindow) {
+        CurrentLogRow = activitiesWindow->SwitchActivityAt(begin, name, note);
         m_clock.ActivityMenus->Housekeeping();
     }
 }
@@ -573,8 +573,8 @@ void TClockWiring::backupWhenDue(TDateTime now)
 
 void TClockWiring::archiveActivities(TDateTime)
 {
-    if (frmAktivitaeten)
-        frmAktivitaeten->ArchiveOldRecords();
+    if (activitiesWindow)
+        activitiesWindow->ArchiveOldRecords();
 }
 
 void TClockWiring::refreshAbsenceFiles()

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/ClockRemote.h"
@@ -46,7 +46,7 @@ void closeOvertimePage()
 
 void closeDefinitionsPage()
 {
-    closePage(frmAktivitaeten, "btnSaveCloseDef", "btnCloseDef");
+    closePage(activitiesWindow, "btnSaveCloseDef", "btnCloseDef");
 }
 
 void pressOptionsOK()
@@ -195,13 +195,13 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
         if (!wait(500))
             return;
         pressOptionsOK();
-        if (wizard->IsFirstVisit(7) && frmAktivitaeten &&
-            !QFileInfo::exists(TfrmAktivitaeten::DefinitionsFileName()) &&
-            !frmAktivitaeten->CreateDefaultDefinitions())
+        if (wizard->IsFirstVisit(7) && activitiesWindow &&
+            !QFileInfo::exists(ActivitiesWindow::DefinitionsFileName()) &&
+            !activitiesWindow->CreateDefaultDefinitions())
             QApplication::beep();
-        if (frmAktivitaeten)
-            frmAktivitaeten->SelectPage(frmAktivitaeten->tabDefinitionen);
-        highlight = frmAktivitaeten;
+        if (activitiesWindow)
+            activitiesWindow->SelectPage(activitiesWindow->tabDefinitionen);
+        highlight = activitiesWindow;
         break;
     case 8:
         closeDefinitionsPage();

@@ -1,6 +1,6 @@
 #include "clock/LanguageSwitch.h"
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
@@ -81,8 +81,8 @@ void ReloadOpenWindowTexts()
         calculatorWindow->TranslateTexts();
     if (frmAssistent)
         frmAssistent->ReloadTexts();
-    if (frmAktivitaeten)
-        frmAktivitaeten->ReloadTexts();
+    if (activitiesWindow)
+        activitiesWindow->ReloadTexts();
     if (frmAbwesenheiten)
         frmAbwesenheiten->ReloadTexts();
     if (frmKeyFiles)

@@ -16,9 +16,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "activities/ActivitiesWindow.h"
+#include "activities/ActivityChooser.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
-#include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/ClientLink.h"
@@ -43,11 +43,11 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ProgramState.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
-#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
@@ -68,8 +68,8 @@
 #include "settings/Optionen.h"
 #include "settings/Pflege.h"
 #include "settings/SettingsStore.h"
-#include "tools/Switcher.h"
 #include "tools/CalculatorWindow.h"
+#include "tools/Switcher.h"
 
 using namespace clockwindow;
 
@@ -239,7 +239,7 @@ void TfrmUhr::buildWindow()
     };
     addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
     addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
-    addWindow("mnuAktivitaeten", 8923, [] { return frmAktivitaeten.data(); });
+    addWindow("mnuAktivitaeten", 8923, [] { return activitiesWindow.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
     addWindow("mnuExport", 7417, [] { return ShowExportWindow(); });
@@ -474,8 +474,8 @@ void TfrmUhr::EndProgram()
         // once-only conversion: without them every start would repeat both.
         if (frmProtokoll)
             frmProtokoll->SaveSettings();
-        if (frmAktivitaeten)
-            frmAktivitaeten->SaveSettings();
+        if (activitiesWindow)
+            activitiesWindow->SaveSettings();
         m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
         // A day the end could not write is named at the next start.
         m_day.v.lblNichtGeschrieben_Caption =
@@ -518,7 +518,8 @@ void TfrmUhr::closeOtherWindowsAtEnd()
              return true;
          }},
         {"frmProtokoll", [visible] { return visible(frmProtokoll) && frmProtokoll->CloseWindow(); }},
-        {"frmAktivitaeten", [visible] { return visible(frmAktivitaeten) && frmAktivitaeten->CloseWindow(); }},
+        {"frmAktivitaeten",
+         [visible] { return visible(activitiesWindow) && activitiesWindow->CloseWindow(); }},
     };
     // The others close directly, found by their object names (a class name may change, the
     // names stay); those marked close also while hidden.
@@ -584,11 +585,11 @@ void TfrmUhr::ensureReminders()
     };
     Reminders->CurrentActivity = [this] { return ActivityMenus->CurrentActivity; };
     Reminders->SplashShowing = [] { return SplashScreen && SplashScreen->isVisible(); };
-    Reminders->ChooserOpen = [] { return frmAktivitaetenauswahl != nullptr; };
+    Reminders->ChooserOpen = [] { return activityChooser != nullptr; };
     Reminders->LastLogBegin = []() -> QString {
-        if (!frmAktivitaeten || frmAktivitaeten->Log.RowCount() <= 0)
+        if (!activitiesWindow || activitiesWindow->Log.RowCount() <= 0)
             return QString();
-        return frmAktivitaeten->Log.Cell(frmAktivitaeten->Log.LastRow(), TActivityLog::colBegin).left(5);
+        return activitiesWindow->Log.Cell(activitiesWindow->Log.LastRow(), TActivityLog::colBegin).left(5);
     };
     Reminders->OpenMiniTimer = [this] {
         if (TfrmTimer *t = OpenMiniTimer(

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
@@ -141,8 +141,8 @@ int StartupChain::run()
         o->OnAppearanceChanged = [u](QObject *s) { u->ApplyAppearance(s); };
         o->OnTestActivityReminder = [u](QObject *s) { u->TestActivityReminder(s); };
         o->OnSaveDataNow = [] {
-            if (frmAktivitaeten)
-                frmAktivitaeten->SaveRecords();
+            if (activitiesWindow)
+                activitiesWindow->SaveRecords();
             if (monthStore && !SkipDataSave) {
                 const TDateTime today = FromQDateTime(QDateTime::currentDateTime());
                 monthStore->SaveCurrentMonth(false, YearOf(today), MonthOf(today), DayOf(today));
@@ -178,26 +178,26 @@ int StartupChain::run()
         return exitWith(6), 6;
 
     info(QStringLiteral("Create Activity List"));
-    frmAktivitaeten = new TfrmAktivitaeten();
-    if (frmAktivitaeten) {
+    activitiesWindow = new ActivitiesWindow();
+    if (activitiesWindow) {
         TfrmUhr *u = frmUhr;
-        frmAktivitaeten->OnSendCommand = [u](QObject *s, const CommandMessage &m) {
+        activitiesWindow->OnSendCommand = [u](QObject *s, const CommandMessage &m) {
             u->ExecuteCommand(s, m);
         };
-        frmAktivitaeten->OnShowExport = [] {
+        activitiesWindow->OnShowExport = [] {
             TfrmExport *w = ShowExportWindow();
             w->SelectActivityTab(w->tabExporteinstellungen);
         };
         if (u)
-            frmAktivitaeten->PlanReminders = new TPlanReminderLink(*u, frmAktivitaeten);
-        waitUntil([] { return frmAktivitaeten && frmAktivitaeten->IsCreated(); });
+            activitiesWindow->PlanReminders = new TPlanReminderLink(*u, activitiesWindow);
+        waitUntil([] { return activitiesWindow && activitiesWindow->IsCreated(); });
     }
     if (stopAt(ActivitiesReady))
         return exitWith(7), 7;
     // The menus of the clock and of the activities take their pictures from the holder.
     if (iconsWindow) {
         iconsWindow->GiveMenuPictures(frmUhr);
-        iconsWindow->GiveMenuPictures(frmAktivitaeten);
+        iconsWindow->GiveMenuPictures(activitiesWindow);
     }
 
     if (splashShown()) {
@@ -213,7 +213,7 @@ int StartupChain::run()
 void DestroyStartupWindows()
 {
     delete frmTimers.data();
-    delete frmAktivitaeten.data();
+    delete activitiesWindow.data();
     delete frmProtokoll.data();
     delete frmOptionen.data();
     delete selectorWindow.data();

@@ -14,17 +14,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "activities/AnalysisModel.h"
 #include "exchange/ExportNaming.h"
 #include "exchange/ExportWidgets.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/ProgramState.h"
-#include "foundation/ProgramStateCommon.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
@@ -150,15 +150,15 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     CalendarOwner = qEnvironmentVariable("USER");
     // The activity page reads the activities window's analysis and follows its settings.
     EnsureAnalysis = [](const AnalysisRequest &r) -> const analysis::Table * {
-        if (!frmAktivitaeten)
+        if (!activitiesWindow)
             return nullptr;
-        frmAktivitaeten->EnsureAnalysis(r.clock, r.decimal, FromQDate(r.from), FromQDate(r.to), r.decimals);
-        return &frmAktivitaeten->AnalysisModel->Table();
+        activitiesWindow->EnsureAnalysis(r.clock, r.decimal, FromQDate(r.from), FromQDate(r.to), r.decimals);
+        return &activitiesWindow->AnalysisModel->Table();
     };
     CurrentAnalysis = []() -> std::optional<AnalysisRequest> {
-        if (!frmAktivitaeten)
+        if (!activitiesWindow)
             return std::nullopt;
-        const TfrmAktivitaeten *a = frmAktivitaeten;
+        const ActivitiesWindow *a = activitiesWindow;
         AnalysisRequest r{
             a->rbtnUhrzeit->isChecked(), a->rbtnIndustrie->isChecked(), {}, {}, a->edtNachkomma->value()};
         // Before its first run the window's period is no choice of the user's: the page
@@ -169,9 +169,9 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
         }
         return r;
     };
-    if (frmAktivitaeten) {
+    if (activitiesWindow) {
         // Each setting the user changes there is changed here too.
-        TfrmAktivitaeten *a = frmAktivitaeten;
+        ActivitiesWindow *a = activitiesWindow;
         const auto follow = [this, a](bool dates) {
             if (m_shown)
                 TakeAnalysisSettings(dates ? a->dtpVon->date() : QDate(), dates ? a->dtpBis->date() : QDate(),

@@ -15,9 +15,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "activities/ActivitiesWindow.h"
+#include "activities/ActivityChooser.h"
 #include "activities/ActivityLogModel.h"
-#include "activities/Aktivitaeten.h"
-#include "activities/FragAkt.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "settings/Optionen.h"
@@ -25,7 +25,7 @@
 namespace
 {
 
-class AktivitaetenWindow : public ::testing::Test
+class ActivitiesWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -36,8 +36,8 @@ protected:
     }
     void TearDown() override
     {
-        delete frmAktivitaeten.data();
-        delete frmAktivitaetenauswahl.data();
+        delete activitiesWindow.data();
+        delete activityChooser.data();
         LanguageOffset = LanguageGerman;
         UserDir.clear();
         ActivityRecording = false;
@@ -45,37 +45,37 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(AktivitaetenWindow, SampleDefinitionsAreWrittenOnceShownSortedAndRebuildTheMenus)
+TEST_F(ActivitiesWindowTest, SampleDefinitionsAreWrittenOnceShownSortedAndRebuildTheMenus)
 {
-    frmAktivitaeten = new TfrmAktivitaeten();
-    ASSERT_TRUE(frmAktivitaeten->CreateDefaultDefinitions());
+    activitiesWindow = new ActivitiesWindow();
+    ASSERT_TRUE(activitiesWindow->CreateDefaultDefinitions());
     EXPECT_TRUE(ActivityMenusDirty);
-    QTreeWidget *tree = frmAktivitaeten->tvwAktivitaeten;
+    QTreeWidget *tree = activitiesWindow->tvwAktivitaeten;
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "1. Projekt");
     EXPECT_EQ(tree->topLevelItem(0)->child(2)->text(0), "Präsentation erstellen");
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "Verwaltung");
-    EXPECT_FALSE(frmAktivitaeten->CreateDefaultDefinitions());
+    EXPECT_FALSE(activitiesWindow->CreateDefaultDefinitions());
 }
 
-TEST_F(AktivitaetenWindow, SwitchesLandInTheLogOfTheUserDataFolder)
+TEST_F(ActivitiesWindowTest, SwitchesLandInTheLogOfTheUserDataFolder)
 {
     ActivityRecording = true;
-    frmAktivitaeten = new TfrmAktivitaeten();
-    frmAktivitaeten->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 20); };
-    EXPECT_EQ(frmAktivitaeten->SwitchActivity("Verwaltung", "Post"), 1);
-    EXPECT_EQ(frmAktivitaeten->GetCurrentActivity(), "Verwaltung");
-    EXPECT_EQ(frmAktivitaeten->GetActivityStartText(), "05.03.2024 09:00:00");
+    activitiesWindow = new ActivitiesWindow();
+    activitiesWindow->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 20); };
+    EXPECT_EQ(activitiesWindow->SwitchActivity("Verwaltung", "Post"), 1);
+    EXPECT_EQ(activitiesWindow->GetCurrentActivity(), "Verwaltung");
+    EXPECT_EQ(activitiesWindow->GetActivityStartText(), "05.03.2024 09:00:00");
     QFile f(UserDir + "Aktivitäten.log");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
                                       "Verwaltung\t05.03.2024\t09:00\t\t\tPost\r\n"));
 }
 
-TEST_F(AktivitaetenWindow, FunctionKeysSwitchThePagesAndTheCloseButtonsHideTheWindow)
+TEST_F(ActivitiesWindowTest, FunctionKeysSwitchThePagesAndTheCloseButtonsHideTheWindow)
 {
-    frmAktivitaeten = new TfrmAktivitaeten();
-    TfrmAktivitaeten *w = frmAktivitaeten;
+    activitiesWindow = new ActivitiesWindow();
+    ActivitiesWindow *w = activitiesWindow;
     w->show();
     const struct {
         int key;
@@ -110,15 +110,15 @@ TEST_F(AktivitaetenWindow, FunctionKeysSwitchThePagesAndTheCloseButtonsHideTheWi
     w->btnSaveCloseDef->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->DefinitionsChanged);
-    QFile f(TfrmAktivitaeten::DefinitionsFileName());
+    QFile f(ActivitiesWindow::DefinitionsFileName());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("1\t1. Projekt\r\n\t1\t"));
 }
 
-TEST_F(AktivitaetenWindow, MarkersFollowTheUnsavedChangesOfEachTab)
+TEST_F(ActivitiesWindowTest, MarkersFollowTheUnsavedChangesOfEachTab)
 {
-    frmAktivitaeten = new TfrmAktivitaeten();
-    TfrmAktivitaeten *w = frmAktivitaeten;
+    activitiesWindow = new ActivitiesWindow();
+    ActivitiesWindow *w = activitiesWindow;
     QTabWidget *tabs = w->pcntAktivitaeten;
     auto caption = [&](QWidget *tab) { return tabs->tabText(tabs->indexOf(tab)); };
     EXPECT_EQ(caption(w->tabAufzeichnungen), "Aufzeichnungen [F7]");
@@ -154,11 +154,11 @@ TEST_F(AktivitaetenWindow, MarkersFollowTheUnsavedChangesOfEachTab)
     EXPECT_FALSE(w->DefinitionsChanged);
 }
 
-TEST_F(AktivitaetenWindow, TheRecordsAreShownThroughAModelMadeAtTheFirstShow)
+TEST_F(ActivitiesWindowTest, TheRecordsAreShownThroughAModelMadeAtTheFirstShow)
 {
     ActivityRecording = true;
-    frmAktivitaeten = new TfrmAktivitaeten();
-    TfrmAktivitaeten *w = frmAktivitaeten;
+    activitiesWindow = new ActivitiesWindow();
+    ActivitiesWindow *w = activitiesWindow;
     TDateTime now = EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 0);
     w->Clock = [&] { return now; };
     for (int i = 0; i < 3; ++i, now += EncodeTime(0, 30, 0))
@@ -192,11 +192,11 @@ TEST_F(AktivitaetenWindow, TheRecordsAreShownThroughAModelMadeAtTheFirstShow)
     EXPECT_EQ(w->CurrentLogRow(), 2);
 }
 
-TEST_F(AktivitaetenWindow, TheAnalysisAndHistorySettingsAreKeptInTheSettingsFile)
+TEST_F(ActivitiesWindowTest, TheAnalysisAndHistorySettingsAreKeptInTheSettingsFile)
 {
     UserIniFile = dir.path() + "/tymclock.ini";
     {
-        TfrmAktivitaeten w;
+        ActivitiesWindow w;
         w.dtpVon->setDate(QDate(2024, 1, 1));
         w.dtpBis->setDate(QDate(2024, 1, 31));
         w.rbtnIndustrie->setChecked(true);
@@ -204,7 +204,7 @@ TEST_F(AktivitaetenWindow, TheAnalysisAndHistorySettingsAreKeptInTheSettingsFile
         w.dtpVonHist->setDate(QDate(2023, 6, 1));
         ASSERT_TRUE(w.SaveSettings());
     }
-    TfrmAktivitaeten again;
+    ActivitiesWindow again;
     EXPECT_EQ(again.dtpVon->date(), QDate(2024, 1, 1));
     EXPECT_EQ(again.dtpBis->date(), QDate(2024, 1, 31));
     EXPECT_TRUE(again.rbtnIndustrie->isChecked());
@@ -219,15 +219,15 @@ TEST_F(AktivitaetenWindow, TheAnalysisAndHistorySettingsAreKeptInTheSettingsFile
     UserIniFile.clear();
 }
 
-TEST_F(AktivitaetenWindow, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMadeElsewhere)
+TEST_F(ActivitiesWindowTest, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMadeElsewhere)
 {
     ActivityRecording = true;
-    frmAktivitaeten = new TfrmAktivitaeten();
-    frmAktivitaeten->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 0); };
+    activitiesWindow = new ActivitiesWindow();
+    activitiesWindow->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 0, 0); };
     QList<CommandMessage> sent;
     const TCommandEvent collect = [&](QObject *, const CommandMessage &m) { sent << m; };
 
-    TfrmAktivitaetenauswahl *c = OpenActivityChooser({"Verwaltung", "Projekt"}, "UPDATE", collect);
+    ActivityChooser *c = OpenActivityChooser({"Verwaltung", "Projekt"}, "UPDATE", collect);
     // The long caption is not cut: the window is wider than its title needs in bold.
     QFont bold = c->font();
     bold.setBold(true);
@@ -243,7 +243,7 @@ TEST_F(AktivitaetenWindow, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMadeE
     c->btnOK->click();
     EXPECT_EQ(sent.last(), (CommandMessage{"ACTIVITY", "UPDATE", "Projekt", "mit Kunde"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(frmAktivitaetenauswahl.isNull());
+    EXPECT_TRUE(activityChooser.isNull());
 
     // OK with nothing chosen reports the bare command word.
     c = OpenActivityChooser({"Verwaltung"}, "UPDATE", collect);
@@ -254,23 +254,23 @@ TEST_F(AktivitaetenWindow, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMadeE
 
     // The placeholder keeps it open; a real activity closes it.
     OpenActivityChooser({"Verwaltung"}, "UPDATE", collect);
-    frmAktivitaeten->SwitchActivity(QString::fromUtf8("NICHT VERFÜGBAR"), QString());
+    activitiesWindow->SwitchActivity(QString::fromUtf8("NICHT VERFÜGBAR"), QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(frmAktivitaetenauswahl.isNull());
-    frmAktivitaeten->SwitchActivity("Verwaltung", QString());
+    EXPECT_FALSE(activityChooser.isNull());
+    activitiesWindow->SwitchActivity("Verwaltung", QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(frmAktivitaetenauswahl.isNull());
+    EXPECT_TRUE(activityChooser.isNull());
 }
 
 // The analysis follows the activities' options: its Options button opens them there.
-TEST_F(AktivitaetenWindow, TheOptionsButtonOpensTheActivitiesPageOfTheOptions)
+TEST_F(ActivitiesWindowTest, TheOptionsButtonOpensTheActivitiesPageOfTheOptions)
 {
     frmOptionen = new TfrmOptionen;
-    frmAktivitaeten = new TfrmAktivitaeten();
-    frmAktivitaeten->SelectPage(frmAktivitaeten->tabAuswertung);
-    frmAktivitaeten->show();
-    ASSERT_TRUE(frmAktivitaeten->btnOptionen->isVisible());
-    frmAktivitaeten->btnOptionen->click();
+    activitiesWindow = new ActivitiesWindow();
+    activitiesWindow->SelectPage(activitiesWindow->tabAuswertung);
+    activitiesWindow->show();
+    ASSERT_TRUE(activitiesWindow->btnOptionen->isVisible());
+    activitiesWindow->btnOptionen->click();
     EXPECT_TRUE(frmOptionen->isVisible());
     EXPECT_TRUE(frmOptionen->findChild<QWidget *>("cbxAutoPausenausgleich")->isVisible());
     delete frmOptionen.data();

@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "activities/Analysis.h"
 #include "activities/AnalysisModel.h"
 #include "activities/ProtocolDays.h"
@@ -97,8 +97,8 @@ protected:
                                                    "1. Projekt¯Code\t04.03.2024\t10:00\t12:30\t\t\r\n"
                                                    "Pause\t04.03.2024\t12:30\t13:00\t\t\r\n"
                                                    "Verwaltung\t05.03.2024\t08:00\t09:00\t\t\r\n")));
-        w = new TfrmAktivitaeten();
-        frmAktivitaeten = w;
+        w = new ActivitiesWindow();
+        activitiesWindow = w;
         w->Clock = [] { return EncodeDate(2024, 3, 20) + EncodeTime(12, 0, 0); };
         w->AnalysisProtocol = &protocol;
         w->AnalysisOptions = [this] { return options; };
@@ -133,7 +133,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TfrmAktivitaeten *w = nullptr;
+    ActivitiesWindow *w = nullptr;
     CountingProtocol protocol;
     Options options;
     QStringList protocolJumps;

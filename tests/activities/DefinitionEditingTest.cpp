@@ -13,9 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityDefinitions.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 #include "activities/DefinitionTreeView.h"
 #include "activities/Query.h"
 #include "foundation/MessageSink.h"
@@ -216,9 +216,9 @@ protected:
         UserDir = dir.path() + u'/';
         ActivityMenusDirty = false;
         writeFile(file(), "0\tKunde\r\n\t0\tAngebot\r\n0\tVerwaltung\r\n");
-        w = new TfrmAktivitaeten();
-        frmAktivitaeten = w;
-        w->AskTitle = [this](TfrmAktivitaeten::TitleRequest &r) {
+        w = new ActivitiesWindow();
+        activitiesWindow = w;
+        w->AskTitle = [this](ActivitiesWindow::TitleRequest &r) {
             asked << QString::number(r.CaptionId) + ":" + r.Title;
             if (answers.isEmpty())
                 return false;
@@ -229,7 +229,7 @@ protected:
     }
     void TearDown() override
     {
-        delete frmAktivitaeten.data();
+        delete activitiesWindow.data();
         UserDir.clear();
         LanguageOffset = LanguageGerman;
     }
@@ -237,7 +237,7 @@ protected:
     void select(int node) { w->tvwAktivitaeten->SelectNode(node); }
 
     QTemporaryDir dir;
-    TfrmAktivitaeten *w = nullptr;
+    ActivitiesWindow *w = nullptr;
     QStringList asked, answers;
     bool activeAnswer = true;
 };
@@ -311,7 +311,7 @@ TEST_F(DefinitionsTab, AFailedSaveKeepsTheUnsavedMark)
 
 TEST_F(DefinitionsTab, ClosingWithUnsavedEditsAsksAndLosesNothingSilently)
 {
-    using A = TfrmAktivitaeten::UnsavedAnswer;
+    using A = ActivitiesWindow::UnsavedAnswer;
     QList<A> answersToClose;
     int questions = 0;
     w->AskUnsaved = [&] {
@@ -375,7 +375,7 @@ TEST_F(DefinitionsTab, DropOnTheTreeAndOnTheDeleteButton)
 TEST(TitleDialog, TheFieldRefusesLongTitlesTheMacronAndCharactersTheFileCannotHold)
 {
     LanguageOffset = LanguageGerman;
-    TfrmAbfrage dialog;
+    ActivityQueryDialog dialog;
     dialog.show();
     QTest::keyClicks(dialog.edtItem, QString(40, u'x'));
     EXPECT_EQ(dialog.edtItem->text().size(), 32);

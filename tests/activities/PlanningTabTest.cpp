@@ -17,9 +17,9 @@
 
 #include "../common/CollectedMessages.h"
 #include "../common/DateTyping.h"
-#include "activities/Aktiv_Plan.h"
-#include "activities/Aktiv_PlanLoeschen.h"
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
+#include "activities/PlanDeleteDialog.h"
+#include "activities/PlanDialog.h"
 #include "activities/PlanList.h"
 #include "activities/PlanReminderSink.h"
 #include "foundation/Codec1252.h"
@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        delete frmAktivitaeten.data();
+        delete activitiesWindow.data();
         LanguageOffset = LanguageGerman;
         UserDir.clear();
         ActivityNames.clear();
@@ -86,17 +86,17 @@ protected:
         const auto rows = ReadPlanFile(PlanFileName(UserDir));
         return rows ? rows->mid(1) : QList<PlanRow>{};
     }
-    TfrmAktivitaeten *open()
+    ActivitiesWindow *open()
     {
-        frmAktivitaeten = new TfrmAktivitaeten();
-        frmAktivitaeten->Clock = [this] { return clock; };
-        frmAktivitaeten->PlanReminders = &sink;
-        return frmAktivitaeten;
+        activitiesWindow = new ActivitiesWindow();
+        activitiesWindow->Clock = [this] { return clock; };
+        activitiesWindow->PlanReminders = &sink;
+        return activitiesWindow;
     }
     // Types text into a cell of the list, as the cell editor hands it over.
     void typeInto(int row, int col, const QString &value)
     {
-        QTableWidget *g = frmAktivitaeten->grdPlan;
+        QTableWidget *g = activitiesWindow->grdPlan;
         QLineEdit editor;
         editor.setText(value);
         g->itemDelegate()->setModelData(&editor, g->model(), g->model()->index(row, col));
@@ -105,11 +105,11 @@ protected:
     QStringList column(int col) const
     {
         QStringList out;
-        for (const PlanRow &r : frmAktivitaeten->PlanRows())
+        for (const PlanRow &r : activitiesWindow->PlanRows())
             out << r.at(col);
         return out;
     }
-    bool marked() const { return frmAktivitaeten->btnSavePlan->isEnabled(); }
+    bool marked() const { return activitiesWindow->btnSavePlan->isEnabled(); }
 
     QTemporaryDir dir;
     RecordingSink sink;
@@ -137,7 +137,7 @@ TEST_F(PlanningTab, ADayOfPlanReminders)
         sink.added.clear();
         sink.fronts = sink.sounds = 0;
         clock = Today + StrToTimeDef(QLatin1String(s.time), 0);
-        frmAktivitaeten->CheckPlanReminders(clock);
+        activitiesWindow->CheckPlanReminders(clock);
         QStringList names;
         for (const QString &a : sink.added)
             names << a.section(u' ', 0, -3);
@@ -150,9 +150,9 @@ TEST_F(PlanningTab, ADayOfPlanReminders)
     EXPECT_FALSE(marked());
 
     // A restart reads the hand-overs from the file and repeats nothing.
-    delete frmAktivitaeten.data();
+    delete activitiesWindow.data();
     open();
-    frmAktivitaeten->CheckPlanReminders(Today + 1 + EncodeTime(12, 0, 0));
+    activitiesWindow->CheckPlanReminders(Today + 1 + EncodeTime(12, 0, 0));
     EXPECT_TRUE(sink.added.isEmpty());
     EXPECT_EQ(sink.fronts, 0);
 }
@@ -163,7 +163,7 @@ TEST_F(PlanningTab, AHandOverKeepsUnsavedEditsOutOfTheFileAndTheirMarkOn)
     open();
     typeInto(2, plan::colNote, "neu");
     ASSERT_TRUE(marked());
-    frmAktivitaeten->CheckPlanReminders(Today + EncodeTime(9, 55, 0));
+    activitiesWindow->CheckPlanReminders(Today + EncodeTime(9, 55, 0));
     ASSERT_EQ(sink.added.size(), 1);
     // The file has the hand-over and nothing of the edit; the grid keeps both and its mark.
     EXPECT_EQ(fileRows().at(0).at(plan::colReminder), "-");
@@ -172,81 +172,81 @@ TEST_F(PlanningTab, AHandOverKeepsUnsavedEditsOutOfTheFileAndTheirMarkOn)
     EXPECT_EQ(column(plan::colReminder), (QStringList{"-", "0"}));
     EXPECT_TRUE(marked());
     // Saving then writes the edit too.
-    ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
+    ASSERT_TRUE(activitiesWindow->SavePlanFile());
     EXPECT_EQ(fileRows().at(1).at(plan::colNote), "neu");
     EXPECT_FALSE(marked());
 }
 
 TEST_F(PlanningTab, UnsavedPlansAreNeverDroppedWithoutTheQuestion)
 {
-    using A = TfrmAktivitaeten::UnsavedAnswer;
+    using A = ActivitiesWindow::UnsavedAnswer;
     QList<A> answers;
     int questions = 0;
     auto add = [](const char *activity) {
-        frmAktivitaeten->RunPlanDialog = [activity](TfrmPlanung &d) {
+        activitiesWindow->RunPlanDialog = [activity](PlanDialog &d) {
             d.cbbAktivitaet->setCurrentText(activity);
             d.dtpDatum->setDate(ToQDate(Today));
             return true;
         };
-        frmAktivitaeten->AddPlanEntries(false);
+        activitiesWindow->AddPlanEntries(false);
     };
     // A data folder without a plan file.
     open();
-    frmAktivitaeten->AskUnsaved = [&] {
+    activitiesWindow->AskUnsaved = [&] {
         ++questions;
         return answers.takeFirst();
     };
-    frmAktivitaeten->show();
+    activitiesWindow->show();
     add("Büro");
     ASSERT_TRUE(marked());
     answers = {A::Cancel};
-    EXPECT_FALSE(frmAktivitaeten->CloseWindow());
-    EXPECT_TRUE(frmAktivitaeten->isVisible());
+    EXPECT_FALSE(activitiesWindow->CloseWindow());
+    EXPECT_TRUE(activitiesWindow->isVisible());
     EXPECT_TRUE(marked());
 
     // Discarded: the window comes back with the list as the (missing) file has it.
     answers = {A::Discard};
-    frmAktivitaeten->close();
-    EXPECT_FALSE(frmAktivitaeten->isVisible());
-    frmAktivitaeten->show();
-    EXPECT_TRUE(frmAktivitaeten->PlanRows().isEmpty());
+    activitiesWindow->close();
+    EXPECT_FALSE(activitiesWindow->isVisible());
+    activitiesWindow->show();
+    EXPECT_TRUE(activitiesWindow->PlanRows().isEmpty());
     EXPECT_FALSE(marked());
     EXPECT_FALSE(QFileInfo::exists(PlanFileName(UserDir)));
 
     add("Verwaltung");
     answers = {A::Save};
-    frmAktivitaeten->btnCloseLog->click();
-    EXPECT_FALSE(frmAktivitaeten->isVisible());
+    activitiesWindow->btnCloseLog->click();
+    EXPECT_FALSE(activitiesWindow->isVisible());
     EXPECT_EQ(questions, 3);
-    frmAktivitaeten->show();
+    activitiesWindow->show();
     EXPECT_EQ(column(plan::colActivity), QStringList{"Verwaltung"});
     EXPECT_FALSE(marked());
-    delete frmAktivitaeten.data();
+    delete activitiesWindow.data();
     EXPECT_EQ(fileRows().size(), 1);
     EXPECT_EQ(fileRows().value(0).value(plan::colActivity), "Verwaltung");
 
     // With the file there, an unsaved entry asks too; the next program run reads what was saved.
     open();
-    frmAktivitaeten->AskUnsaved = [&] {
+    activitiesWindow->AskUnsaved = [&] {
         ++questions;
         return answers.takeFirst();
     };
     EXPECT_EQ(column(plan::colActivity), QStringList{"Verwaltung"});
-    frmAktivitaeten->show();
+    activitiesWindow->show();
     add("Büro");
     answers = {A::Save};
-    frmAktivitaeten->btnCloseLog->click();
+    activitiesWindow->btnCloseLog->click();
     EXPECT_EQ(questions, 4);
     EXPECT_EQ(fileRows().size(), 2);
 
     // A file that cannot be read leaves the list and its mark: Reset reads nothing to go back to.
-    frmAktivitaeten->show();
+    activitiesWindow->show();
     add("Büro");
     QFile::remove(PlanFileName(UserDir));
     ASSERT_TRUE(QDir().mkpath(PlanFileName(UserDir)));
     CollectedMessages messages;
-    frmAktivitaeten->btnResetPlanClick();
-    EXPECT_EQ(frmAktivitaeten->PlanRows().size(), 3);
+    activitiesWindow->btnResetPlanClick();
+    EXPECT_EQ(activitiesWindow->PlanRows().size(), 3);
     EXPECT_TRUE(marked());
     EXPECT_EQ(messages.shown.size(), 1);
     ASSERT_TRUE(QDir().rmdir(PlanFileName(UserDir)));
@@ -264,7 +264,7 @@ TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillRemi
     } const refused[] = {{plan::colDate, "31.02.2024"}, {plan::colStart, "9:00"}, {plan::colReminder, "121"}};
     for (const Refused &r : refused) {
         typeInto(3, r.col, QString::fromUtf8(r.text));
-        EXPECT_NE(frmAktivitaeten->PlanRows().at(2).at(r.col), QString::fromUtf8(r.text)) << r.col;
+        EXPECT_NE(activitiesWindow->PlanRows().at(2).at(r.col), QString::fromUtf8(r.text)) << r.col;
     }
     EXPECT_EQ(messages.shown.size(), 3);
     EXPECT_FALSE(marked());
@@ -272,7 +272,7 @@ TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillRemi
     typeInto(3, plan::colDate, day(0));
     EXPECT_TRUE(marked());
     EXPECT_EQ(column(plan::colActivity), (QStringList{"Projekt¯Test", "Büro", "Verwaltung"}));
-    frmAktivitaeten->CheckPlanReminders(Today + EncodeTime(10, 0, 0));
+    activitiesWindow->CheckPlanReminders(Today + EncodeTime(10, 0, 0));
     EXPECT_EQ(sink.added, QStringList{"Projekt¯Test " + day(0) + " 10:00"});
     // A note change alone does not move the row.
     typeInto(3, plan::colNote, "x");
@@ -283,29 +283,29 @@ TEST_F(PlanningTab, TheChangeDialogReArmsAHandedOverReminderOnlyWhenItsTimeOrLea
 {
     struct Case {
         const char *what;
-        std::function<void(TfrmPlanung &)> edit;
+        std::function<void(PlanDialog &)> edit;
         QString reminder;
     } const cases[] = {
-        {"note", [](TfrmPlanung &d) { d.edtKommentar->setText("anders"); }, "-"},
-        {"lead", [](TfrmPlanung &d) { d.edtErinnern->setValue(10); }, "10"},
-        {"date", [](TfrmPlanung &d) { d.dtpDatum->setDate(ToQDate(Today - 1)); }, "0"},
-        {"start", [](TfrmPlanung &d) { d.edtAktStart->setText("07:00"); }, "0"},
+        {"note", [](PlanDialog &d) { d.edtKommentar->setText("anders"); }, "-"},
+        {"lead", [](PlanDialog &d) { d.edtErinnern->setValue(10); }, "10"},
+        {"date", [](PlanDialog &d) { d.dtpDatum->setDate(ToQDate(Today - 1)); }, "0"},
+        {"start", [](PlanDialog &d) { d.edtAktStart->setText("07:00"); }, "0"},
     };
     for (const Case &c : cases) {
         writePlan({entry("Büro", -2, "08:00", "-")});
         open();
-        frmAktivitaeten->grdPlan->setCurrentCell(1, plan::colNote);
+        activitiesWindow->grdPlan->setCurrentCell(1, plan::colNote);
         bool changeForm = false;
-        frmAktivitaeten->RunPlanDialog = [&](TfrmPlanung &d) {
+        activitiesWindow->RunPlanDialog = [&](PlanDialog &d) {
             changeForm = d.ChangeForm() && d.gbxWiederholung->isHidden();
             c.edit(d);
             return true;
         };
-        frmAktivitaeten->btnAendernPlanClick();
+        activitiesWindow->btnAendernPlanClick();
         EXPECT_TRUE(changeForm) << c.what;
-        EXPECT_EQ(frmAktivitaeten->PlanRows().at(0).at(plan::colReminder), c.reminder) << c.what;
+        EXPECT_EQ(activitiesWindow->PlanRows().at(0).at(plan::colReminder), c.reminder) << c.what;
         EXPECT_TRUE(marked()) << c.what;
-        delete frmAktivitaeten.data();
+        delete activitiesWindow.data();
     }
 }
 
@@ -317,15 +317,15 @@ TEST_F(PlanningTab, NewEntriesWithRepetitionsFillTheListUpToItsMaximum)
     writePlan(many);
     open();
     CollectedMessages messages;
-    frmAktivitaeten->RunPlanDialog = [](TfrmPlanung &d) {
+    activitiesWindow->RunPlanDialog = [](PlanDialog &d) {
         d.cbbAktivitaet->setCurrentText("Verwaltung");
         d.dtpDatum->setDate(ToQDate(Today));
         d.rbtnTaeglich->setChecked(true);
         d.edtEintragungen->setValue(5);
         return true;
     };
-    frmAktivitaeten->AddPlanEntries(false);
-    EXPECT_EQ(frmAktivitaeten->PlanRows().size(), 10000);
+    activitiesWindow->AddPlanEntries(false);
+    EXPECT_EQ(activitiesWindow->PlanRows().size(), 10000);
     EXPECT_EQ(column(plan::colDate).mid(9998), (QStringList{day(0), day(1)}));
     EXPECT_EQ(messages.shown, QStringList{text(2910)});
     EXPECT_TRUE(marked());
@@ -335,8 +335,8 @@ TEST_F(PlanningTab, NewEntriesWithRepetitionsFillTheListUpToItsMaximum)
     const auto old =
         QueuedMessages::SetPresenter([&](const QString &t, const QString &, unsigned) { boxes << t; });
     bool asked = false;
-    frmAktivitaeten->RunPlanDialog = [&](TfrmPlanung &) { return asked = true; };
-    frmAktivitaeten->AddPlanEntries(false);
+    activitiesWindow->RunPlanDialog = [&](PlanDialog &) { return asked = true; };
+    activitiesWindow->AddPlanEntries(false);
     QApplication::processEvents();
     QueuedMessages::SetPresenter(old);
     EXPECT_FALSE(asked);
@@ -348,7 +348,7 @@ TEST_F(PlanningTab, TheDialogKeepsItsActivityByNameAndRefusesAWeekWithoutDays)
     QTemporaryDir settings;
     UserIniFile = settings.path() + QStringLiteral("/tymclock.ini");
     {
-        TfrmPlanung d;
+        PlanDialog d;
         d.PrepareNew();
         d.cbbAktivitaet->setCurrentText("Projekt¯Test");
         d.rbtnWoechentlich->setChecked(true);
@@ -362,14 +362,14 @@ TEST_F(PlanningTab, TheDialogKeepsItsActivityByNameAndRefusesAWeekWithoutDays)
     // The definitions change: the name is found at its new place.
     ActivityNames = {QStringLiteral("Anfang"), QStringLiteral("Büro"), QStringLiteral("Projekt¯Test")};
     {
-        TfrmPlanung d;
+        PlanDialog d;
         EXPECT_EQ(d.cbbAktivitaet->currentText(), "Projekt¯Test");
         // Every opening starts without repetition.
         EXPECT_TRUE(d.rbtnNie->isChecked());
     }
     // An entry whose activity is no longer defined keeps it through a change.
     {
-        TfrmPlanung d;
+        PlanDialog d;
         d.PrepareChange("Gestrichen", "05.03.2024", "08:00", "09:00", "", "5");
         EXPECT_EQ(d.Activity(), "Gestrichen");
         EXPECT_TRUE(d.btnOK->isEnabled());
@@ -384,17 +384,17 @@ TEST_F(PlanningTab, MultipleDeletionOverBothFiltersAndDeletingEverythingLeavesOn
                               entry("Verwaltung", 0, "09:00", "-"), entry("Büro", 1, "08:00", "-")};
     struct Case {
         const char *what;
-        std::function<void(TfrmPlanLoeschen &)> choose;
+        std::function<void(PlanDeleteDialog &)> choose;
         QStringList left; // dates and activities of the rows left
     } const cases[] = {
         {"no box ticked",
-         [](TfrmPlanLoeschen &d) {
+         [](PlanDeleteDialog &d) {
              d.rbtnFesterZeitraum->setChecked(true);
              d.cbxVergangenheit->setChecked(false);
          },
          {"-1 Büro", "0 Büro", "0 Verwaltung", "1 Büro"}},
         {"today, reminded",
-         [](TfrmPlanLoeschen &d) {
+         [](PlanDeleteDialog &d) {
              d.rbtnFesterZeitraum->setChecked(true);
              d.cbxVergangenheit->setChecked(false);
              d.cbxHeute->setChecked(true);
@@ -402,60 +402,60 @@ TEST_F(PlanningTab, MultipleDeletionOverBothFiltersAndDeletingEverythingLeavesOn
          },
          {"-1 Büro", "0 Büro", "1 Büro"}},
         {"period, activity",
-         [](TfrmPlanLoeschen &d) {
+         [](PlanDeleteDialog &d) {
              d.dtpStart->setDate(ToQDate(Today));
              d.dtpEnde->setDate(ToQDate(Today + 1));
              d.cbbAktivitaet->setCurrentText("Büro");
              d.rbtnMitAktivitaet->setChecked(true);
          },
          {"-1 Büro", "0 Verwaltung"}},
-        {"everything", [](TfrmPlanLoeschen &d) { d.rbtnGesamt->setChecked(true); }, {}},
+        {"everything", [](PlanDeleteDialog &d) { d.rbtnGesamt->setChecked(true); }, {}},
     };
     for (const Case &c : cases) {
         writePlan(rows);
         open();
-        frmAktivitaeten->RunPlanDeleteDialog = [&](TfrmPlanLoeschen &d) {
+        activitiesWindow->RunPlanDeleteDialog = [&](PlanDeleteDialog &d) {
             c.choose(d);
             return true;
         };
         clock = Today + EncodeTime(12, 0, 0);
-        frmAktivitaeten->btnMehrfachloeschenPlanClick();
+        activitiesWindow->btnMehrfachloeschenPlanClick();
         QStringList left;
-        for (const PlanRow &r : frmAktivitaeten->PlanRows()) {
+        for (const PlanRow &r : activitiesWindow->PlanRows()) {
             TDateTime d = 0;
             ReadPlanDate(r.at(plan::colDate), DateFormat, d);
             left << QString::number(qint64(d - Today)) + u' ' + r.at(plan::colActivity);
         }
         EXPECT_EQ(left, c.left) << c.what;
         EXPECT_EQ(marked(), left.size() != rows.size()) << c.what;
-        EXPECT_EQ(frmAktivitaeten->grdPlan->rowCount(), 1 + qMax(1, int(left.size()))) << c.what;
+        EXPECT_EQ(activitiesWindow->grdPlan->rowCount(), 1 + qMax(1, int(left.size()))) << c.what;
         // Nothing reaches the file before the list is saved.
         EXPECT_EQ(fileRows().size(), rows.size()) << c.what;
-        delete frmAktivitaeten.data();
+        delete activitiesWindow.data();
     }
 }
 
 TEST_F(PlanningTab, AFailedSaveKeepsTheMarkAndTheEmptyListIsWrittenAsHeaderAndSixTabs)
 {
     open();
-    frmAktivitaeten->RunPlanDialog = [](TfrmPlanung &d) {
+    activitiesWindow->RunPlanDialog = [](PlanDialog &d) {
         d.cbbAktivitaet->setCurrentText("Büro");
         return true;
     };
-    frmAktivitaeten->AddPlanEntries(false);
-    ASSERT_EQ(frmAktivitaeten->PlanRows().size(), 1);
+    activitiesWindow->AddPlanEntries(false);
+    ASSERT_EQ(activitiesWindow->PlanRows().size(), 1);
     ASSERT_TRUE(QDir().mkpath(PlanFileName(UserDir))); // a folder where the file should be
     CollectedMessages messages;
-    EXPECT_FALSE(frmAktivitaeten->SavePlanFile());
+    EXPECT_FALSE(activitiesWindow->SavePlanFile());
     EXPECT_TRUE(marked());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown.first().contains("Aktivitäten.pln"));
 
     ASSERT_TRUE(QDir().rmdir(PlanFileName(UserDir)));
-    frmAktivitaeten->grdPlan->setCurrentCell(1, 0);
-    frmAktivitaeten->btnLoeschenPlanClick();
-    EXPECT_EQ(frmAktivitaeten->grdPlan->rowCount(), 2);
-    ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
+    activitiesWindow->grdPlan->setCurrentCell(1, 0);
+    activitiesWindow->btnLoeschenPlanClick();
+    EXPECT_EQ(activitiesWindow->grdPlan->rowCount(), 2);
+    ASSERT_TRUE(activitiesWindow->SavePlanFile());
     QFile f(PlanFileName(UserDir));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().endsWith("Erinnerung\r\n\t\t\t\t\t\t\r\n"));
@@ -468,16 +468,16 @@ TEST_F(PlanningTab, AWiderFileKeepsItsColumnsThroughALanguageSwitchAndASave)
          << "neun";
     writePlan({wide});
     open();
-    QTableWidget *g = frmAktivitaeten->grdPlan;
+    QTableWidget *g = activitiesWindow->grdPlan;
     ASSERT_EQ(g->columnCount(), 9);
     LanguageOffset = LanguageEnglish;
-    frmAktivitaeten->ReloadTexts();
+    activitiesWindow->ReloadTexts();
     EXPECT_EQ(g->columnCount(), 9);
     EXPECT_EQ(g->item(0, 0)->text(), "Activity");
     EXPECT_EQ(g->item(1, 8)->text(), "neun");
-    frmAktivitaeten->grdPlan->setCurrentCell(1, plan::colNote);
+    activitiesWindow->grdPlan->setCurrentCell(1, plan::colNote);
     typeInto(1, plan::colNote, "n");
-    ASSERT_TRUE(frmAktivitaeten->SavePlanFile());
+    ASSERT_TRUE(activitiesWindow->SavePlanFile());
     QFile f(PlanFileName(UserDir));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -513,16 +513,16 @@ TEST_F(PlanningTab, EveryDatePickerTakesTypedDigitsAfterAClick)
     };
     open();
     for (const char *name : {"dtpVon", "dtpBis", "dtpVonHist", "dtpBisHist"})
-        check(frmAktivitaeten, name);
+        check(activitiesWindow, name);
     {
-        TfrmPlanung d;
+        PlanDialog d;
         d.PrepareNew();
         d.rbtnTaeglich->setChecked(true);
         for (const char *name : {"dtpDatum", "dtpEnde"})
             check(&d, name);
     }
     {
-        TfrmPlanLoeschen d;
+        PlanDeleteDialog d;
         d.rbtnFlexiblerZeitraum->setChecked(true);
         for (const char *name : {"dtpStart", "dtpEnde"})
             check(&d, name);

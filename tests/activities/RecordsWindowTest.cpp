@@ -21,12 +21,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityLogModel.h"
-#include "activities/Aktivitaeten.h"
-#include "activities/ChangeAkt.h"
+#include "activities/AdjustTimesDialog.h"
 #include "activities/GridHeadings.h"
 #include "activities/Query.h"
-#include "activities/ZeitenAnpassen.h"
+#include "activities/ReplaceActivityDialog.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
@@ -47,8 +47,8 @@ protected:
         DateFormat = QStringLiteral("dd.mm.yyyy");
         ActivityRecording = true;
         UserDir = dir.path() + u'/';
-        w = new TfrmAktivitaeten();
-        frmAktivitaeten = w;
+        w = new ActivitiesWindow();
+        activitiesWindow = w;
         w->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(12, 0, 0); };
         w->Log.Rows =
             Rows{w->Log.Rows.value(0)} + Rows{
@@ -107,7 +107,7 @@ protected:
     QString cell(int row, int col) const { return w->Log.Cell(row, col); }
     bool marked() const
     {
-        return TfrmAktivitaeten::IsMarked(
+        return ActivitiesWindow::IsMarked(
             w->pcntAktivitaeten->tabText(w->pcntAktivitaeten->indexOf(w->tabAufzeichnungen)));
     }
     // The colour drawn at the top left of a cell.
@@ -118,7 +118,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TfrmAktivitaeten *w = nullptr;
+    ActivitiesWindow *w = nullptr;
     QTableView *grid = nullptr;
     TActivityLogModel *model = nullptr;
 };
@@ -183,7 +183,7 @@ TEST_F(RecordsWindow, MenuChoicesEditTheRowUnderTheMouse)
     // Adjust times: the linked cells are coloured while the dialog is open; a duration
     // typed for "Projekt" moves its end and the next record's begin.
     bool coloured = false;
-    w->RunTimesDialog = [&](TfrmZeiten &d) {
+    w->RunTimesDialog = [&](AdjustTimesDialog &d) {
         coloured = model->index(3, 2).data(Qt::BackgroundRole).isValid() &&
                    model->index(1, 3).data(Qt::BackgroundRole).isValid() &&
                    model->index(4, 2).data(Qt::BackgroundRole).isValid();
@@ -204,7 +204,7 @@ TEST_F(RecordsWindow, MenuChoicesEditTheRowUnderTheMouse)
     EXPECT_FALSE(model->index(3, 2).data(Qt::BackgroundRole).isValid()); // colours reset
 
     // Multi replace: every "Projekt" record becomes "Verwaltung"; the running one stays.
-    w->RunReplaceDialog = [](TfrmAktChange &d) {
+    w->RunReplaceDialog = [](ReplaceActivityDialog &d) {
         QTimer::singleShot(0, &d, [&d] {
             d.lbxAktivitaeten->doItemsLayout();
             const auto found = d.lbxAktivitaeten->findItems("Verwaltung", Qt::MatchExactly);
@@ -332,7 +332,7 @@ TEST_F(RecordsWindow, HidingCancelsTheOpenDialog)
     } cases[] = {
         {"adjust times",
          [&] {
-             w->RunTimesDialog = [&](TfrmZeiten &d) {
+             w->RunTimesDialog = [&](AdjustTimesDialog &d) {
                  hideWhenOpen(d);
                  d.edtAktEnde->setText("11:11");
                  return d.exec() == QDialog::Accepted;
@@ -343,7 +343,7 @@ TEST_F(RecordsWindow, HidingCancelsTheOpenDialog)
          [&] { return w->Log.Rows == before && !model->index(3, 2).data(Qt::BackgroundRole).isValid(); }},
         {"replace",
          [&] {
-             w->RunReplaceDialog = [&](TfrmAktChange &d) {
+             w->RunReplaceDialog = [&](ReplaceActivityDialog &d) {
                  hideWhenOpen(d);
                  d.lbxAktivitaeten->setCurrentRow(0);
                  return d.exec() == QDialog::Accepted;
@@ -356,8 +356,8 @@ TEST_F(RecordsWindow, HidingCancelsTheOpenDialog)
          [&] {
              w->SelectPage(w->tabDefinitionen);
              QTimer::singleShot(0, w, [this] {
-                 if (frmAbfrage && frmAbfrage->isVisible()) {
-                     frmAbfrage->edtItem->setText("Neu");
+                 if (activityQueryDialog && activityQueryDialog->isVisible()) {
+                     activityQueryDialog->edtItem->setText("Neu");
                      w->hide();
                  }
              });
@@ -381,7 +381,7 @@ TEST(ReplaceDialog, TheWindowIsWideEnoughForItsCaptionInBothLanguages)
 {
     for (const int language : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = language;
-        TfrmAktChange d;
+        ReplaceActivityDialog d;
         d.show();
         QFont bold = d.font();
         bold.setBold(true);

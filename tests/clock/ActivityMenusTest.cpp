@@ -14,8 +14,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 #include "clock/ActivityMenus.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -76,8 +76,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("0\tProjekt A\r\n\t0\tAnalyse\r\n\t0\tR&D\r\n1\tAlt\r\n");
         f.close();
-        frmAktivitaeten = new TfrmAktivitaeten();
-        frmAktivitaeten->Clock = [this] { return now; };
+        activitiesWindow = new ActivitiesWindow();
+        activitiesWindow->Clock = [this] { return now; };
         menus = new TActivityMenus(&clock);
         menus->Clock = [this] { return now; };
         menus->IsRunning = [] { return true; };
@@ -85,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        delete frmAktivitaeten.data();
+        delete activitiesWindow.data();
         UserDir.clear();
         ActivityRecording = false;
         ActivityNames.clear();
@@ -105,8 +105,8 @@ protected:
     QStringList logActivities() const
     {
         QStringList names;
-        for (int r = 1; r < frmAktivitaeten->Log.RowCount(); ++r)
-            names << frmAktivitaeten->Log.Cell(r, 0);
+        for (int r = 1; r < activitiesWindow->Log.RowCount(); ++r)
+            names << activitiesWindow->Log.Cell(r, 0);
         return names;
     }
 
@@ -181,7 +181,7 @@ TEST_F(ActivityMenusTest, WithoutDefinitionsRecordingSwitchesItselfOff)
     // A tree without definitions: the next pop-up switches recording off again.
     menus->mnuAktivitaetenErfassenClick();
     ASSERT_TRUE(ActivityRecording);
-    frmAktivitaeten->Definitions.Nodes.clear();
+    activitiesWindow->Definitions.Nodes.clear();
     menus->UpdateActivityMenus();
     EXPECT_FALSE(ActivityRecording);
     EXPECT_FALSE(menus->mnuAktivitaet1->isEnabled());
@@ -194,21 +194,21 @@ TEST_F(ActivityMenusTest, ARestartGoesOnWithTheCurrentActivity)
     menus->mnuAktivitaetenErfassenClick();
     menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse"));
     now += EncodeTime(2, 0, 0);
-    frmAktivitaeten->UpdateEndTimes(now); // program end at 11:00
-    delete frmAktivitaeten.data();
+    activitiesWindow->UpdateEndTimes(now); // program end at 11:00
+    delete activitiesWindow.data();
     delete menus;
     ActivityRecording = false;
 
     now += EncodeTime(1, 0, 0); // started again at 12:00
-    frmAktivitaeten = new TfrmAktivitaeten();
-    frmAktivitaeten->Clock = [this] { return now; };
+    activitiesWindow = new ActivitiesWindow();
+    activitiesWindow->Clock = [this] { return now; };
     ActivityRecording = true; // as the day state restores it
     menus = new TActivityMenus(&clock);
     menus->Clock = [this] { return now; };
     menus->FirstShow();
     EXPECT_EQ(logActivities(),
               (QStringList{"Projekt A" + M + "Analyse", "PROGRAMMLAUFZEIT", "Projekt A" + M + "Analyse"}));
-    EXPECT_EQ(frmAktivitaeten->Log.Cell(3, 2), "11:00"); // it goes on where it stopped
+    EXPECT_EQ(activitiesWindow->Log.Cell(3, 2), "11:00"); // it goes on where it stopped
     EXPECT_EQ(menus->lblAktivitaet->text(), "Projekt A - Analyse  3:00");
 }
 
@@ -218,12 +218,12 @@ TEST_F(ActivityMenusTest, ListCommandOpensTheRecordsAtTheLastRow)
     menus->mnuAktivitaetenErfassenClick();
     menus->AktivitaetClick(item(menus->mnuAktivitaet1, "Analyse"));
     menus->mnuAktivitaetenlisteClick();
-    EXPECT_TRUE(frmAktivitaeten->isVisible());
-    EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabAufzeichnungen);
-    EXPECT_EQ(frmAktivitaeten->CurrentLogRow(), 1);
-    EXPECT_EQ(frmAktivitaeten->grdLog->model()->index(1, 0).data().toString(), "Projekt A" + M + "Analyse");
+    EXPECT_TRUE(activitiesWindow->isVisible());
+    EXPECT_EQ(activitiesWindow->pcntAktivitaeten->currentWidget(), activitiesWindow->tabAufzeichnungen);
+    EXPECT_EQ(activitiesWindow->CurrentLogRow(), 1);
+    EXPECT_EQ(activitiesWindow->grdLog->model()->index(1, 0).data().toString(), "Projekt A" + M + "Analyse");
     menus->mnuAktivitaetenDefinierenClick();
-    EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabDefinitionen);
+    EXPECT_EQ(activitiesWindow->pcntAktivitaeten->currentWidget(), activitiesWindow->tabDefinitionen);
 }
 
 TEST_F(ActivityMenusTest, ALongActivityNameIsCutAndTheClockKeepsItsWidth)
@@ -273,14 +273,14 @@ TEST_F(ActivityMenusTest, ANewUserGetsTheSampleDefinitionsAndRecordingStaysOn)
         SCOPED_TRACE(l.language);
         LanguageOffset = l.language;
         ASSERT_TRUE(QFile::remove(file));
-        delete frmAktivitaeten.data();
-        frmAktivitaeten = new TfrmAktivitaeten();
-        frmAktivitaeten->Clock = [this] { return now; };
+        delete activitiesWindow.data();
+        activitiesWindow = new ActivitiesWindow();
+        activitiesWindow->Clock = [this] { return now; };
         ActivityRecording = false;
         menus->FirstShow();
         ASSERT_TRUE(QFileInfo::exists(file));
-        EXPECT_EQ(frmAktivitaeten->Definitions.count(), 7);
-        EXPECT_EQ(frmAktivitaeten->tvwAktivitaeten->topLevelItemCount(), 2);
+        EXPECT_EQ(activitiesWindow->Definitions.count(), 7);
+        EXPECT_EQ(activitiesWindow->tvwAktivitaeten->topLevelItemCount(), 2);
         const QString name = QString::fromUtf8(l.group) + M + QString::fromUtf8(l.child);
         EXPECT_TRUE(ActivityNames.contains(name)) << ActivityNames.join(", ").toStdString();
 
@@ -301,7 +301,7 @@ TEST_F(ActivityMenusTest, ANewUserGetsTheSampleDefinitionsAndRecordingStaysOn)
 
 TEST_F(ActivityMenusTest, TheDefinitionsTreeShowsActiveAndInactivePictures)
 {
-    QTreeWidget *tree = frmAktivitaeten->tvwAktivitaeten;
+    QTreeWidget *tree = activitiesWindow->tvwAktivitaeten;
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     const QImage active = DefinitionStateIcon(0).pixmap(16).toImage();
     const QImage inactive = DefinitionStateIcon(1).pixmap(16).toImage();

@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
+#include "activities/ActivitiesWindow.h"
+#include "activities/ActivityChooser.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 #include "activities/AnalysisModel.h"
-#include "activities/FragAkt.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/ClockRemote.h"
@@ -123,8 +123,8 @@ TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
     macros->AddEntry(QStringLiteral("Protokoll"), QStringLiteral("SHOW=TIMEKEEPING"), false);
     TUserList &list = const_cast<TUserList &>(macros->List());
     list.SetChecked(1, false); // an unchecked row is offered nowhere
-    ASSERT_TRUE(frmAktivitaeten);
-    frmAktivitaeten->hide();
+    ASSERT_TRUE(activitiesWindow);
+    activitiesWindow->hide();
 
     TPickerHub *hub = frmUhr->DesktopTools()->Hub();
     ASSERT_TRUE(hub->HotkeyPressed(10004));
@@ -136,7 +136,7 @@ TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
     EXPECT_EQ(macroPicker->GetItemCaption(1), QStringLiteral("Protokoll"));
     macroPicker->SelectItem(macroPicker->lstEins, 0);
     macroPicker->ClickOK();
-    EXPECT_TRUE(waitUntil([] { return frmAktivitaeten && frmAktivitaeten->isVisible(); }, 10000));
+    EXPECT_TRUE(waitUntil([] { return activitiesWindow && activitiesWindow->isVisible(); }, 10000));
 
     // A saved list drops its picker; the next use shows the list as it is now.
     QPointer<SelectorWindow> old = macroPicker.data();
@@ -154,11 +154,11 @@ TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
 // parameters as arguments.
 TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
 {
-    ASSERT_TRUE(frmAktivitaeten);
-    frmAktivitaeten->hide();
+    ASSERT_TRUE(activitiesWindow);
+    activitiesWindow->hide();
     frmOptionen->valMakro->AddEntry(QStringLiteral("Zeig"), QStringLiteral("SHOW=ACTIVITIES"), false);
     frmUhr->QueueRemoteCommands({QStringLiteral("MACRO=zeig")}, false);
-    EXPECT_TRUE(waitUntil([] { return frmAktivitaeten && frmAktivitaeten->isVisible(); }, 10000));
+    EXPECT_TRUE(waitUntil([] { return activitiesWindow && activitiesWindow->isVisible(); }, 10000));
 
     const QString helper = UserDir + QStringLiteral("starter helper.sh"),
                   out = UserDir + QStringLiteral("args.txt");
@@ -181,8 +181,8 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
 // page; the activity menu's analysis item shows the tab.
 TEST_F(ClockConnect, RemoteAnalysisCommandsRunTheAnalysisAndTheMenuShowsIt)
 {
-    ASSERT_TRUE(frmAktivitaeten);
-    TfrmAktivitaeten *w = frmAktivitaeten;
+    ASSERT_TRUE(activitiesWindow);
+    ActivitiesWindow *w = activitiesWindow;
     const TDateTime today = DateOf(FromQDateTime(QDateTime::currentDateTime()));
     const TDateTime first = FirstDayOfMonth(today);
     frmUhr->QueueRemoteCommands({QStringLiteral("ACTIVITIES=ANALYSE(THISMONTH)")}, false);
@@ -218,8 +218,8 @@ TEST_F(ClockConnect, TheExportWindowOpensByCommandAndFromTheAnalysis)
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=EXPORT")}, false);
     ASSERT_TRUE(waitUntil([] { return !frmExport; }, 10000));
 
-    ASSERT_TRUE(frmAktivitaeten);
-    frmAktivitaeten->btnExport->click();
+    ASSERT_TRUE(activitiesWindow);
+    activitiesWindow->btnExport->click();
     ASSERT_TRUE(frmExport);
     EXPECT_TRUE(frmExport->isVisible());
     EXPECT_EQ(frmExport->pcntAktivitaeten->currentWidget(), frmExport->tabExporteinstellungen);
@@ -251,23 +251,22 @@ TEST_F(ClockConnect, TheCalculatorOpensFromTheMenuAndByCommandAndCloses)
 // with the remark, and the log file holds it.
 TEST_F(ClockConnect, TheChooserAsksAndItsChoiceIsLogged)
 {
-    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_TRUE(activitiesWindow);
     if (ActivityRecording)
         frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
     frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
     ASSERT_TRUE(ActivityRecording);
-    ASSERT_TRUE(frmAktivitaetenauswahl);
-    EXPECT_TRUE(frmAktivitaetenauswahl->isVisible());
-    ASSERT_EQ(frmAktivitaetenauswahl->lbxAktivitaeten->count(), ActivityNames.size());
+    ASSERT_TRUE(activityChooser);
+    EXPECT_TRUE(activityChooser->isVisible());
+    ASSERT_EQ(activityChooser->lbxAktivitaeten->count(), ActivityNames.size());
     ASSERT_GT(ActivityNames.size(), 1);
     const QString chosen = ActivityNames.at(1);
 
-    frmAktivitaetenauswahl->lbxAktivitaeten->setCurrentRow(1);
-    frmAktivitaetenauswahl->edtRemark->setText(QStringLiteral("Besprechung über Öfen"));
-    frmAktivitaetenauswahl->btnOKClick();
-    EXPECT_TRUE(
-        waitUntil([] { return !frmAktivitaetenauswahl || !frmAktivitaetenauswahl->isVisible(); }, 5000));
-    EXPECT_EQ(frmAktivitaeten->GetCurrentActivity(), chosen);
+    activityChooser->lbxAktivitaeten->setCurrentRow(1);
+    activityChooser->edtRemark->setText(QStringLiteral("Besprechung über Öfen"));
+    activityChooser->btnOKClick();
+    EXPECT_TRUE(waitUntil([] { return !activityChooser || !activityChooser->isVisible(); }, 5000));
+    EXPECT_EQ(activitiesWindow->GetCurrentActivity(), chosen);
     EXPECT_EQ(frmUhr->ActivityMenus->CurrentActivity, chosen);
 
     QFile log(UserDir + QStringLiteral("Aktivitäten.log"));

@@ -24,11 +24,11 @@
 #include "../common/RecordingOpener.h"
 #include "../common/TestFiles.h"
 #include "StartedClock.h"
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityArchive.h"
+#include "activities/ActivityChooser.h"
 #include "activities/ActivityLog.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
-#include "activities/FragAkt.h"
 #include "activities/PlanReminderSink.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
@@ -145,7 +145,7 @@ TEST_F(ClockShell, HiddenForAWhileComesBackAndARestoreBringsTheClockOntoTheScree
 
 TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)
 {
-    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_TRUE(activitiesWindow);
     QStringList offered;
     bool chooserShowing = false;
     int closed = 0;
@@ -166,22 +166,22 @@ TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)
     ASSERT_TRUE(ActivityRecording);
     EXPECT_EQ(offered, ActivityNames);
     EXPECT_FALSE(offered.isEmpty());
-    EXPECT_TRUE(IsActivityText(frmAktivitaeten->GetCurrentActivity(), txtNotAvailable));
-    const int rows = frmAktivitaeten->Log.RowCount();
+    EXPECT_TRUE(IsActivityText(activitiesWindow->GetCurrentActivity(), txtNotAvailable));
+    const int rows = activitiesWindow->Log.RowCount();
 
     // The client's choice names the pending record; no new record starts.
     frmUhr->LinkRequest({1, offered.last() + QStringLiteral("\tvom Client")});
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(frmAktivitaeten->Log.RowCount(), rows);
-    EXPECT_EQ(frmAktivitaeten->GetCurrentActivity(), offered.last());
+    EXPECT_EQ(activitiesWindow->Log.RowCount(), rows);
+    EXPECT_EQ(activitiesWindow->GetCurrentActivity(), offered.last());
 
     // With recording off, a client's switch turns it on and starts a record.
     frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
     ASSERT_FALSE(ActivityRecording);
     frmUhr->LinkRequest({1, offered.first() + QStringLiteral("\t")});
     EXPECT_TRUE(ActivityRecording);
-    EXPECT_EQ(frmAktivitaeten->GetCurrentActivity(), offered.first());
-    EXPECT_GT(frmAktivitaeten->Log.RowCount(), rows);
+    EXPECT_EQ(activitiesWindow->GetCurrentActivity(), offered.first());
+    EXPECT_GT(activitiesWindow->Log.RowCount(), rows);
 
     // "GEHE_NACH_HAUSE" ends the working day.
     frmUhr->LinkRequest({2, QStringLiteral("GEHE_NACH_HAUSE")});
@@ -190,28 +190,28 @@ TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)
 
 TEST_F(ClockShell, TheClientOpensTheActivitiesWindowOnThePageItAsksFor)
 {
-    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_TRUE(activitiesWindow);
     const struct {
         const char *request;
         QWidget *page;
     } cases[] = {
-        {"AKT_PLAN", frmAktivitaeten->tabPlanung},     {"AKT_AUSWERT", frmAktivitaeten->tabAuswertung},
-        {"AKT_HIST", frmAktivitaeten->tabHistorie},    {"AKT_LIST", frmAktivitaeten->tabAufzeichnungen},
-        {"AKT_DEF", frmAktivitaeten->tabDefinitionen},
+        {"AKT_PLAN", activitiesWindow->tabPlanung},     {"AKT_AUSWERT", activitiesWindow->tabAuswertung},
+        {"AKT_HIST", activitiesWindow->tabHistorie},    {"AKT_LIST", activitiesWindow->tabAufzeichnungen},
+        {"AKT_DEF", activitiesWindow->tabDefinitionen},
     };
     for (const auto &c : cases) {
-        frmAktivitaeten->hide();
+        activitiesWindow->hide();
         frmUhr->LinkRequest({3, QString::fromLatin1(c.request)});
-        EXPECT_TRUE(frmAktivitaeten->isVisible()) << c.request;
-        EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), c.page) << c.request;
+        EXPECT_TRUE(activitiesWindow->isVisible()) << c.request;
+        EXPECT_EQ(activitiesWindow->pcntAktivitaeten->currentWidget(), c.page) << c.request;
     }
     // The chooser's "New activity" asks for the definitions through the command channel.
-    frmAktivitaeten->SelectPage(frmAktivitaeten->tabHistorie);
-    frmAktivitaeten->hide();
+    activitiesWindow->SelectPage(activitiesWindow->tabHistorie);
+    activitiesWindow->hide();
     frmUhr->ExecuteCommand(nullptr, {QStringLiteral("AKT_DEF")});
-    EXPECT_TRUE(frmAktivitaeten->isVisible());
-    EXPECT_EQ(frmAktivitaeten->pcntAktivitaeten->currentWidget(), frmAktivitaeten->tabDefinitionen);
-    frmAktivitaeten->hide();
+    EXPECT_TRUE(activitiesWindow->isVisible());
+    EXPECT_EQ(activitiesWindow->pcntAktivitaeten->currentWidget(), activitiesWindow->tabDefinitionen);
+    activitiesWindow->hide();
 }
 
 TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTheTray)
@@ -252,8 +252,8 @@ TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTh
 // its own; the window comes to the front, except in presentation mode.
 TEST_F(ClockShell, PlanRemindersReachTheReminderWindowButNotInPresentationMode)
 {
-    ASSERT_TRUE(frmAktivitaeten && frmAktivitaeten->PlanReminders);
-    PlanReminderSink *link = frmAktivitaeten->PlanReminders;
+    ASSERT_TRUE(activitiesWindow && activitiesWindow->PlanReminders);
+    PlanReminderSink *link = activitiesWindow->PlanReminders;
     link->AddReminder(QString::fromUtf8("Besprechung"), "31.03.2026", "10:00", "11:00", "Raum 3");
     ASSERT_TRUE(Reminders);
     const QList<ListViewItem> &rows = Reminders->Manager().list(ReminderManager::Reminders).items;
@@ -420,20 +420,20 @@ namespace
 // does: the item selected, then OK.
 ::testing::AssertionResult chooseWhenAsked(const QString &name)
 {
-    if (!waitUntil([] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); }, 5000))
+    if (!waitUntil([] { return activityChooser && activityChooser->isVisible(); }, 5000))
         return ::testing::AssertionFailure() << "the chooser never opened";
-    const auto items = frmAktivitaetenauswahl->lbxAktivitaeten->findItems(name, Qt::MatchExactly);
+    const auto items = activityChooser->lbxAktivitaeten->findItems(name, Qt::MatchExactly);
     if (items.isEmpty())
         return ::testing::AssertionFailure() << "not offered: " << name.toStdString();
     items.first()->setSelected(true);
-    frmAktivitaetenauswahl->btnOK->click();
+    activityChooser->btnOK->click();
     return ::testing::AssertionSuccess();
 }
 
 // The log's last record other than a program-running one: activity and begin "hh:nn".
 QStringList lastActivityRecord()
 {
-    const TActivityLog &log = frmAktivitaeten->Log;
+    const TActivityLog &log = activitiesWindow->Log;
     for (int r = log.LastRow(); r >= 1; --r)
         if (!IsActivityTextEither(log.Cell(r, TActivityLog::colActivity), txtProgramRun))
             return {log.Cell(r, TActivityLog::colActivity), log.Cell(r, TActivityLog::colBegin)};
@@ -454,7 +454,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 // Recording switched on from the menu, and the first activity chosen when the chooser asks.
 ::testing::AssertionResult recordingStarted()
 {
-    if (!frmAktivitaeten || ActivityNames.size() < 2)
+    if (!activitiesWindow || ActivityNames.size() < 2)
         return ::testing::AssertionFailure() << "no activities to choose from";
     frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
     if (!ActivityRecording)
@@ -478,7 +478,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 // and in these quick tests every record before the running one is of no length and goes.
 void archivingDoneThisMonth()
 {
-    frmAktivitaeten->lblArchiv->setText(archive::ArchiveMonthText(shellTestNow()));
+    activitiesWindow->lblArchiv->setText(archive::ArchiveMonthText(shellTestNow()));
 }
 
 } // namespace
@@ -543,15 +543,14 @@ TEST_F(ClockShell, AChoiceAfterTheMonthlyArchivingStillNamesTheRecordTheResumeBe
     done->click();
     ASSERT_FALSE(frmUhr->day().workDayRunning());
     done->click();
-    ASSERT_TRUE(
-        waitUntil([] { return frmAktivitaetenauswahl && frmAktivitaetenauswahl->isVisible(); }, 5000));
-    frmAktivitaeten->lblArchiv->clear(); // this month's run is still to come
+    ASSERT_TRUE(waitUntil([] { return activityChooser && activityChooser->isVisible(); }, 5000));
+    activitiesWindow->lblArchiv->clear(); // this month's run is still to come
 
     const TDateTime start = shellTestNow();
     QElapsedTimer running;
     running.start();
     TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
-    const bool archived = waitUntil([] { return !frmAktivitaeten->lblArchiv->text().isEmpty(); }, 10000);
+    const bool archived = waitUntil([] { return !activitiesWindow->lblArchiv->text().isEmpty(); }, 10000);
     TfrmUhr::TickClock = nullptr;
     ASSERT_TRUE(archived);
 
@@ -560,7 +559,7 @@ TEST_F(ClockShell, AChoiceAfterTheMonthlyArchivingStillNamesTheRecordTheResumeBe
     ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
     EXPECT_EQ(lastActivityRecord().value(0), ActivityNames[1]);
     EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
-    const TActivityLog &log = frmAktivitaeten->Log;
+    const TActivityLog &log = activitiesWindow->Log;
     for (int r = 1; r <= log.LastRow(); ++r)
         EXPECT_FALSE(IsActivityTextEither(log.Cell(r, TActivityLog::colActivity), txtNotAvailable))
             << "a placeholder left in row " << r;

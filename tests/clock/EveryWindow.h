@@ -4,12 +4,12 @@
 #include <QList>
 #include <QWidget>
 
-#include "activities/Aktiv_Plan.h"
-#include "activities/Aktiv_PlanLoeschen.h"
-#include "activities/ChangeAkt.h"
-#include "activities/FragAkt.h"
+#include "activities/ActivityChooser.h"
+#include "activities/AdjustTimesDialog.h"
+#include "activities/PlanDeleteDialog.h"
+#include "activities/PlanDialog.h"
 #include "activities/Query.h"
-#include "activities/ZeitenAnpassen.h"
+#include "activities/ReplaceActivityDialog.h"
 #include "clock/Assistent.h"
 #include "clock/Beenden.h"
 #include "clock/Main_Werkuhr.h"
@@ -71,12 +71,12 @@ inline QList<QWidget *> makeEveryOtherWindow()
                           new TfrmKeyFiles,
                           new TfrmVCSettings,
                           new TfrmPwChange,
-                          new TfrmPlanLoeschen,
-                          new TfrmZeiten,
-                          new TfrmPlanung,
-                          new TfrmAktivitaetenauswahl,
-                          new TfrmAktChange,
-                          new TfrmAbfrage,
+                          new PlanDeleteDialog,
+                          new AdjustTimesDialog,
+                          new PlanDialog,
+                          new ActivityChooser,
+                          new ReplaceActivityDialog,
+                          new ActivityQueryDialog,
                           new CalculatorWindow,
                           new MacroQueryDialog,
                           new MacroEditor,

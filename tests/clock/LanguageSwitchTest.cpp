@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/LanguageSwitch.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
@@ -65,7 +65,7 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
     frmProtokoll = new TfrmProtokoll(protocolStore);
     selectorWindow = new SelectorWindow;
     frmQuotierung = new TfrmQuotierung;
-    auto *activities = new TfrmAktivitaeten;
+    auto *activities = new ActivitiesWindow;
     const QList<QWidget *> windows = {frmOptionen, frmProtokoll, selectorWindow, frmQuotierung, activities};
     TranslateOpenWindows();
     QList<QStringList> german;

@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include "StartedClock.h"
+#include "activities/ActivitiesWindow.h"
 #include "activities/ActivityArchive.h"
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
-#include "activities/Aktivitaeten.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
 #include "foundation/Codec1252.h"
@@ -130,7 +130,7 @@ int writeTwoYearsOfRecords(TDateTime today, const QString &archivedMonth)
     ini.WriteString(QStringLiteral("Aktivitaeten"), QStringLiteral("cbxConvAway_Checked"),
                     QStringLiteral("True"));
     EXPECT_TRUE(ini.UpdateFile());
-    QFile log(TfrmAktivitaeten::LogFileName());
+    QFile log(ActivitiesWindow::LogFileName());
     EXPECT_TRUE(log.open(QIODevice::WriteOnly));
     log.write(bytes);
     return records;
@@ -144,7 +144,7 @@ void showClock()
     ASSERT_EQ(chain.run(), 0);
     frmUhr->show();
     ASSERT_GE(frmUhr->Stage.value(), 7);
-    ASSERT_TRUE(frmAktivitaeten);
+    ASSERT_TRUE(activitiesWindow);
 }
 
 TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWholeAfterwards)
@@ -157,14 +157,14 @@ TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWh
         writeTwoYearsOfRecords(today, QDate::currentDate().toString(QStringLiteral("yyyyMM")));
 
     ASSERT_NO_FATAL_FAILURE(showClock());
-    TActivityLog &read = frmAktivitaeten->Log;
+    TActivityLog &read = activitiesWindow->Log;
     EXPECT_EQ(read.CurrentActivity, "Heute");
     EXPECT_LT(read.DecodedCells(), 12 * 6) << "the start decoded more than today's rows";
 
     // The records grid and the analysis's reading of the log see every record.
     ASSERT_GE(read.RowCount(), records + 1);
-    frmAktivitaeten->EnsureRecordsView();
-    const auto *grid = frmAktivitaeten->findChild<QTableView *>(QStringLiteral("grdLog"));
+    activitiesWindow->EnsureRecordsView();
+    const auto *grid = activitiesWindow->findChild<QTableView *>(QStringLiteral("grdLog"));
     ASSERT_TRUE(grid && grid->model());
     EXPECT_EQ(grid->model()->rowCount(), read.RowCount());
     EXPECT_EQ(grid->model()->index(1, 1).data().toString(), FormatDateTime(DateFormat, first));
@@ -180,17 +180,17 @@ TEST_F(ShownClock, TheStartsFirstRecordsAreWrittenAtTheFirstTickAfterTheClockSho
     DestroyStartupWindows();
     const QDate date = QDate::currentDate();
     writeTwoYearsOfRecords(FromQDate(date), date.toString(QStringLiteral("yyyyMM")));
-    QFile file(TfrmAktivitaeten::LogFileName());
+    QFile file(ActivitiesWindow::LogFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
     auto onDisk = [&] {
-        QFile f(TfrmAktivitaeten::LogFileName());
+        QFile f(ActivitiesWindow::LogFileName());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
 
     ASSERT_NO_FATAL_FAILURE(showClock());
-    TActivityLog &log = frmAktivitaeten->Log;
+    TActivityLog &log = activitiesWindow->Log;
     ASSERT_TRUE(frmUhr->isVisible());
     EXPECT_EQ(onDisk(), before) << "the log was written before the clock showed";
     bool programRow = false;
@@ -218,9 +218,10 @@ TEST_F(ShownClock, AMonthsFirstStartShowsTheClockFirstAndArchivesAtTheNextMinute
     const QString archived = archive::ArchiveFileName(UserDir, oldest);
 
     ASSERT_NO_FATAL_FAILURE(showClock());
-    EXPECT_LT(frmAktivitaeten->Log.DecodedCells(), 12 * 6) << "the first show decoded more than today's rows";
+    EXPECT_LT(activitiesWindow->Log.DecodedCells(), 12 * 6)
+        << "the first show decoded more than today's rows";
     EXPECT_FALSE(QFileInfo::exists(archived));
-    const int rows = frmAktivitaeten->Log.RowCount();
+    const int rows = activitiesWindow->Log.RowCount();
 
     // The clock's own timer, a minute a second: the first minute of the running clock archives.
     const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
@@ -230,10 +231,10 @@ TEST_F(ShownClock, AMonthsFirstStartShowsTheClockFirstAndArchivesAtTheNextMinute
     const bool moved = waitUntil([&] { return QFileInfo::exists(archived); }, 10000);
     TfrmUhr::TickClock = nullptr;
     ASSERT_TRUE(moved);
-    EXPECT_EQ(frmAktivitaeten->lblArchiv->text(), date.toString(QStringLiteral("yyyyMM")));
-    EXPECT_LT(frmAktivitaeten->Log.RowCount(), rows);
+    EXPECT_EQ(activitiesWindow->lblArchiv->text(), date.toString(QStringLiteral("yyyyMM")));
+    EXPECT_LT(activitiesWindow->Log.RowCount(), rows);
     TDateTime firstLeft = 0;
-    ASSERT_TRUE(frmAktivitaeten->Log.RowDate(1, firstLeft));
+    ASSERT_TRUE(activitiesWindow->Log.RowDate(1, firstLeft));
     int y;
     DecodeDate(firstLeft, y, m, d);
     EXPECT_GT(y, oldest);

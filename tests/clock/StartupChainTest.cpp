@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/WaitUntil.h"
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/Main_Werkuhr.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartupChain.h"
@@ -64,7 +64,7 @@ protected:
     static std::vector<bool> created()
     {
         return {!frmUhr.isNull(),      !iconsWindow.isNull(),  !selectorWindow.isNull(),
-                !frmOptionen.isNull(), !frmProtokoll.isNull(), !frmAktivitaeten.isNull()};
+                !frmOptionen.isNull(), !frmProtokoll.isNull(), !activitiesWindow.isNull()};
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
                 frmOptionen->OnSettingsFileChanged && frmOptionen->OnIdleDetectionChanged &&
                 frmOptionen->OnAppearanceChanged && frmOptionen->OnTestActivityReminder);
     EXPECT_TRUE(frmProtokoll->OnSendCommand);
-    EXPECT_TRUE(frmAktivitaeten->OnSendCommand);
+    EXPECT_TRUE(activitiesWindow->OnSendCommand);
     EXPECT_TRUE(selectorWindow->OnItemAdded && selectorWindow->OnItemRemoved && selectorWindow->OnSelected &&
                 selectorWindow->OnShortcutToggle && selectorWindow->closesOnDeactivate());
     EXPECT_EQ(selectorWindow->windowIds(), QList<int>{1300});
@@ -133,7 +133,7 @@ TEST_F(StartupChainTest, StopWhileOptionsLoadLeavesLaterWindowsUncreated)
     EXPECT_EQ(chain.run(), 5);
     EXPECT_EQ(SplashScreen->infoText(), QStringLiteral("Exit #5: Timekeeping not created"));
     EXPECT_TRUE(frmProtokoll.isNull());
-    EXPECT_TRUE(frmAktivitaeten.isNull());
+    EXPECT_TRUE(activitiesWindow.isNull());
 }
 
 TEST_F(StartupChainTest, SplashAlreadyGoneShowsNothingAndDoesNotFail)
@@ -263,11 +263,11 @@ TEST_F(StartupChainTest, TheEndKeepsTheMonthOfTheLastArchivingAndTheConversion)
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
     frmUhr->show();
-    ASSERT_TRUE(frmAktivitaeten);
-    frmAktivitaeten->ArchiveOldRecords();
-    const QString month = frmAktivitaeten->lblArchiv->text();
+    ASSERT_TRUE(activitiesWindow);
+    activitiesWindow->ArchiveOldRecords();
+    const QString month = activitiesWindow->lblArchiv->text();
     EXPECT_EQ(month, QDate::currentDate().toString(QStringLiteral("yyyyMM")));
-    EXPECT_TRUE(frmAktivitaeten->cbxConvAway->isChecked());
+    EXPECT_TRUE(activitiesWindow->cbxConvAway->isChecked());
     frmUhr->EndProgram();
 
     const TMemIniFile ini(UserIniFile);
@@ -280,8 +280,8 @@ TEST_F(StartupChainTest, TheEndKeepsTheMonthOfTheLastArchivingAndTheConversion)
     StartupChain again;
     again.delay = [](int) {};
     ASSERT_EQ(again.run(), 0);
-    EXPECT_EQ(frmAktivitaeten->lblArchiv->text(), month);
-    EXPECT_TRUE(frmAktivitaeten->cbxConvAway->isChecked());
+    EXPECT_EQ(activitiesWindow->lblArchiv->text(), month);
+    EXPECT_TRUE(activitiesWindow->cbxConvAway->isChecked());
 }
 
 TEST(SplashScreen, CountdownHidesOnTheEleventhTick)

@@ -15,7 +15,7 @@
 
 #include "EveryWindow.h"
 #include "StartedClock.h"
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
@@ -161,10 +161,10 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
+        ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
         for (QWidget *w :
              {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(frmProtokoll),
-              static_cast<QWidget *>(frmAktivitaeten), static_cast<QWidget *>(ShowHolidayWindow())})
+              static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(ShowHolidayWindow())})
             w->show();
         const QList<QWidget *> others = makeEveryOtherWindow() + makeEveryToolWindow();
         for (QWidget *w : others) {

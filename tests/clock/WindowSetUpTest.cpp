@@ -19,7 +19,7 @@
 
 #include "EveryWindow.h"
 #include "StartedClock.h"
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/SplashScreen.h"
 #include "clock/Starten.h"
 #include "foundation/FormStorage.h"
@@ -42,7 +42,7 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
     const std::pair<const char *, std::function<QWidget *()>> windows[] = {
         {"options", [] { return new TfrmOptionen; }},
         {"protocol", [&protocolStore] { return new TfrmProtokoll(protocolStore); }},
-        {"activities", [] { return new TfrmAktivitaeten; }},
+        {"activities", [] { return new ActivitiesWindow; }},
         {"selector", [] { return new SelectorWindow; }},
         {"start dialog", [] { return new TfrmStart; }},
         {"splash", [] { return new TSplashScreen; }},
@@ -116,11 +116,11 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
+        ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
         for (QWidget *w : makeEveryOtherWindow() + makeEveryToolWindow())
             made << w;
         open = made;
-        open << frmUhr.data() << frmOptionen.data() << frmProtokoll.data() << frmAktivitaeten.data()
+        open << frmUhr.data() << frmOptionen.data() << frmProtokoll.data() << activitiesWindow.data()
              << ShowHolidayWindow();
         if (frmAssistent)
             open << frmAssistent.data();

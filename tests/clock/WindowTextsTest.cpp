@@ -12,13 +12,13 @@
 
 #include "EveryWindow.h"
 #include "StartedClock.h"
-#include "activities/Aktiv_Plan.h"
-#include "activities/Aktiv_PlanLoeschen.h"
-#include "activities/Aktivitaeten.h"
-#include "activities/ChangeAkt.h"
-#include "activities/FragAkt.h"
+#include "activities/ActivitiesWindow.h"
+#include "activities/ActivityChooser.h"
+#include "activities/AdjustTimesDialog.h"
+#include "activities/PlanDeleteDialog.h"
+#include "activities/PlanDialog.h"
 #include "activities/Query.h"
-#include "activities/ZeitenAnpassen.h"
+#include "activities/ReplaceActivityDialog.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/Beenden.h"
@@ -77,9 +77,9 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
+        ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
         for (QWidget *w : {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(frmProtokoll),
-                           static_cast<QWidget *>(frmAktivitaeten)})
+                           static_cast<QWidget *>(activitiesWindow)})
             w->show();
         ShowHolidayWindow();
     }
@@ -216,8 +216,8 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmSwitcher", [] { return selectorWindow.data(); }},
         {"frmProgStarter", [] { return programPicker.data(); }},
         {"frmMakroStarter", [] { return macroPicker.data(); }},
-        {"frmPlanung", [] { return frmPlanung.data(); }},
-        {"frmPlanLoeschen", [] { return frmPlanLoeschen.data(); }},
+        {"frmPlanung", [] { return planDialog.data(); }},
+        {"frmPlanLoeschen", [] { return planDeleteDialog.data(); }},
         {"frmAufgabenPlan", [] { return frmAufgabenPlan.data(); }},
         {"frmMakro", [] { return macroEditor.data(); }},
         {"frmUpdate", [] { return frmUpdate.data(); }},
@@ -258,7 +258,7 @@ TEST_F(WindowTexts, APlanDialogKeepsTheChosenBreakAndRepeatThroughASwitch)
 {
     switchTo(LanguageEnglish);
     bool ran = false;
-    frmAktivitaeten->RunPlanDialog = [&ran](TfrmPlanung &dialog) {
+    activitiesWindow->RunPlanDialog = [&ran](PlanDialog &dialog) {
         ran = true;
         const int item = dialog.cbbAktivitaet->findText(QStringLiteral("Break"));
         EXPECT_GE(item, 0);
@@ -271,8 +271,8 @@ TEST_F(WindowTexts, APlanDialogKeepsTheChosenBreakAndRepeatThroughASwitch)
         EXPECT_EQ(dialog.cbbTagMonatlich->currentText(), text(3353));
         return false;
     };
-    frmAktivitaeten->AddPlanEntries(false);
-    frmAktivitaeten->RunPlanDialog = nullptr;
+    activitiesWindow->AddPlanEntries(false);
+    activitiesWindow->RunPlanDialog = nullptr;
     EXPECT_TRUE(ran);
 }
 
@@ -332,20 +332,20 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
         frmPlanErinnerung->tabErledigungen->btnNeuClick();
     };
     const auto plan = [](const Check &check) {
-        frmAktivitaeten->RunPlanDialog = [&check](TfrmPlanung &dialog) {
+        activitiesWindow->RunPlanDialog = [&check](PlanDialog &dialog) {
             check(&dialog);
             return false;
         };
-        frmAktivitaeten->AddPlanEntries(false);
-        frmAktivitaeten->RunPlanDialog = nullptr;
+        activitiesWindow->AddPlanEntries(false);
+        activitiesWindow->RunPlanDialog = nullptr;
     };
     const auto planDelete = [](const Check &check) {
-        frmAktivitaeten->RunPlanDeleteDialog = [&check](TfrmPlanLoeschen &dialog) {
+        activitiesWindow->RunPlanDeleteDialog = [&check](PlanDeleteDialog &dialog) {
             check(&dialog);
             return false;
         };
-        frmAktivitaeten->btnMehrfachloeschenPlanClick();
-        frmAktivitaeten->RunPlanDeleteDialog = nullptr;
+        activitiesWindow->btnMehrfachloeschenPlanClick();
+        activitiesWindow->RunPlanDeleteDialog = nullptr;
     };
     const auto macro = [](const Check &check) {
         TfrmOptionen::ExecEditorHook = [&check](QDialog *editor) {

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/Assistent.h"
 #include "clock/ClockRemote.h"
@@ -189,7 +189,7 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_TRUE(frmAssistent->FirstRun());
     EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "FirstStartDone_Checked", ""), "True");
     TfrmAssistent *wizard = frmAssistent;
-    ASSERT_TRUE(frmOptionen && frmProtokoll && frmAktivitaeten);
+    ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
     const int clockHeight = frmUhr->height();
 
     const auto optionsOn = [](const char *control) {
@@ -228,11 +228,11 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
 
     wizard->btnWeiter->click(); // 7: the activity definitions, the protocol closed
     EXPECT_FALSE(frmProtokoll->isVisible());
-    EXPECT_TRUE(framed(frmAktivitaeten));
-    EXPECT_TRUE(frmAktivitaeten->tabDefinitionen->isVisible());
+    EXPECT_TRUE(framed(activitiesWindow));
+    EXPECT_TRUE(activitiesWindow->tabDefinitionen->isVisible());
 
     wizard->btnWeiter->click(); // 8: the clock with its activity menu, the client start
-    EXPECT_FALSE(frmAktivitaeten->isVisible());
+    EXPECT_FALSE(activitiesWindow->isVisible());
     // The client start (disabled here, without tymclient beside the program) is shown.
     EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("cbxClientStart"))->isVisible());
     EXPECT_TRUE(frmUhr->ActivityMenus->popupAkt->isVisible());

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportWindowFixture.h"
-#include "activities/Aktivitaeten.h"
+#include "activities/ActivitiesWindow.h"
 #include "exchange/ActivityExport.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
@@ -236,8 +236,8 @@ TEST_F(ActivityExport, TheActivitiesWindowsAnalysisIsExported)
               cp1252::encode(QStringLiteral("Aktivität\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
                                             "Verwaltung\t04.03.2024\t08:00\t10:15\t\tPost\r\n")));
     NoProtocol protocol;
-    auto *a = new TfrmAktivitaeten();
-    frmAktivitaeten = a;
+    auto *a = new ActivitiesWindow();
+    activitiesWindow = a;
     a->Clock = [] { return EncodeDate(2024, 3, 20) + EncodeTime(12, 0, 0); };
     a->AnalysisProtocol = &protocol;
     a->AnalysisOptions = [] { return analysis::Options(); };
