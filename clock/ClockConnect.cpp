@@ -121,15 +121,15 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
     options->OpenAbsenceImport = [] { ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage); };
     options->OpenFtpClient = [] { OpenFtpClient(true); };
     AbsenceFtp.upload = [](const QString &fileName) {
-        if (TfrmFtpClient *w = OpenFtpClient(true, TfrmFtpClient::TabUpload))
+        if (FtpClientWindow *w = OpenFtpClient(true, FtpClientWindow::TabUpload))
             w->StartUpload(fileName);
     };
     AbsenceFtp.withdraw = [](const QString &fileName) {
-        if (TfrmFtpClient *w = OpenFtpClient(true, TfrmFtpClient::TabDelete))
+        if (FtpClientWindow *w = OpenFtpClient(true, FtpClientWindow::TabDelete))
             w->StartDelete(fileName);
     };
-    AbsenceFtp.show = [] { OpenFtpClient(true, TfrmFtpClient::TabDownload); };
-    TfrmFtpClient::OnFilesDownloaded = [] { RefreshAbsenceWindowIfShown(); };
+    AbsenceFtp.show = [] { OpenFtpClient(true, FtpClientWindow::TabDownload); };
+    FtpClientWindow::OnFilesDownloaded = [] { RefreshAbsenceWindowIfShown(); };
 }
 
 void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, bool hasSelection)

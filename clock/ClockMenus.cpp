@@ -164,10 +164,10 @@ void TfrmUhr::mnuProblemMeldenClick()
         TStartShellExecute::Create(ProblemReportAddress(support, subject, text(1225)), {}, QString());
     }
     // A known problem and its workaround, when the makers posted one for today.
-    if (!frmGetInfoFile)
-        frmGetInfoFile = new TfrmGetInfoFile;
-    frmGetInfoFile->show();
-    frmGetInfoFile->SearchInfoFile(2, QDate::currentDate() > QDate(2017, 4, 30));
+    if (!infoFileWindow)
+        infoFileWindow = new InfoFileWindow;
+    infoFileWindow->show();
+    infoFileWindow->SearchInfoFile(2, QDate::currentDate() > QDate(2017, 4, 30));
 }
 
 // The about box takes its place in the window selector's list while it shows.

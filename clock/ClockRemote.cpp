@@ -19,7 +19,7 @@
 #include "clock/ProblemReport.h"
 #include "exchange/About.h"
 #include "exchange/DebugInfo.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/FormatSettings.h"
@@ -384,8 +384,8 @@ void TClockRemote::closeWindow(Window w)
             frmEspeak->btnCloseClick();
         break;
     case Window::Export:
-        if (frmExport)
-            frmExport->btnCloseClick();
+        if (exportWindow)
+            exportWindow->btnCloseClick();
         break;
     case Window::Calculator:
         if (calculatorWindow)
@@ -408,16 +408,16 @@ void TClockRemote::closeWindow(Window w)
             frmPlanErinnerung->close();
         break;
     case Window::Update:
-        if (frmUpdate)
-            frmUpdate->close();
+        if (updateWindow)
+            updateWindow->close();
         break;
     case Window::Variables:
-        if (frmDebugInfo)
-            frmDebugInfo->close();
+        if (debugInfoWindow)
+            debugInfoWindow->close();
         break;
     case Window::FtpClient:
-        if (frmFtpClient)
-            frmFtpClient->close();
+        if (ftpClientWindow)
+            ftpClientWindow->close();
         break;
     default:
         break;
@@ -599,13 +599,13 @@ void TClockRemote::pressUpdate(remote::UpdateButton button)
 {
     switch (button) {
     case remote::UpdateButton::Options:
-        PressEnabledButton(frmUpdate, "btnOptionen");
+        PressEnabledButton(updateWindow, "btnOptionen");
         break;
     case remote::UpdateButton::Download:
-        PressEnabledButton(frmUpdate, "btnDownload");
+        PressEnabledButton(updateWindow, "btnDownload");
         break;
     case remote::UpdateButton::Install:
-        PressEnabledButton(frmUpdate, "btnInstallieren");
+        PressEnabledButton(updateWindow, "btnInstallieren");
         break;
     }
 }

@@ -54,8 +54,8 @@ void TfrmUhr::syncAbsenceFilesWhenDue(TDateTime now)
         !clockoptions::boolValue(QStringLiteral("cbxPublishFtp")))
         return;
     NextAbsenceSync = RoundToMinute(now + EncodeTime(1, 0, 0));
-    const bool made = !frmFtpClient;
-    TfrmFtpClient *w = OpenFtpClient(false);
+    const bool made = !ftpClientWindow;
+    FtpClientWindow *w = OpenFtpClient(false);
     if (!w)
         return;
     if (made)
@@ -166,13 +166,13 @@ void TfrmUhr::automaticUpdateSearch(TDateTime now)
     // Off, the search decides nothing: the rest is not read each second.
     if (!v.searchOn)
         return;
-    v.windowExists = frmUpdate;
-    if (frmUpdate) {
-        v.windowVisible = frmUpdate->isVisible();
-        v.downloadEnabled = frmUpdate->btnDownload->isEnabled();
-        v.retryShown = !frmUpdate->panWiederholen->isHidden();
-        v.noNewerShown = frmUpdate->StatusIs(3009);
-        v.offered = frmUpdate->edtNeueVersion->text();
+    v.windowExists = updateWindow;
+    if (updateWindow) {
+        v.windowVisible = updateWindow->isVisible();
+        v.downloadEnabled = updateWindow->btnDownload->isEnabled();
+        v.retryShown = !updateWindow->panWiederholen->isHidden();
+        v.noNewerShown = updateWindow->StatusIs(3009);
+        v.offered = updateWindow->edtNeueVersion->text();
     }
     v.declined = s.textValue(QStringLiteral("lblAbgelehnteVersion"));
     v.now = now;
@@ -183,15 +183,15 @@ void TfrmUhr::automaticUpdateSearch(TDateTime now)
         frmOptionen->SetNextUpdateCheck(d.nextCheck);
     switch (d.action) {
     case updatesearch::Action::Create:
-        frmUpdate = new TfrmUpdate; // hidden: the check runs in the background
+        updateWindow = new UpdateWindow; // hidden: the check runs in the background
         break;
     case updatesearch::Action::Show:
-        frmUpdate->setWindowFlag(Qt::WindowStaysOnTopHint);
+        updateWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
         ShowUpdateWindow();
         break;
     case updatesearch::Action::CloseDeclined:
     case updatesearch::Action::CloseNothingNew:
-        frmUpdate->close();
+        updateWindow->close();
         break;
     case updatesearch::Action::None:
         return;

@@ -4,7 +4,7 @@
 #include "clock/Assistent.h"
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Locations.h"
@@ -54,10 +54,10 @@ void ReloadOpenWindowTexts()
 {
     if (frmOptionen)
         frmOptionen->ReloadTexts();
-    if (frmFtpClient)
-        frmFtpClient->ReloadTexts();
-    if (frmExport)
-        frmExport->ReloadTexts();
+    if (ftpClientWindow)
+        ftpClientWindow->ReloadTexts();
+    if (exportWindow)
+        exportWindow->ReloadTexts();
     if (frmEspeak)
         frmEspeak->ReloadTexts();
     if (frmProtokoll)
@@ -89,10 +89,10 @@ void ReloadOpenWindowTexts()
         frmKeyFiles->ReloadTexts();
     if (frmVCSettings)
         frmVCSettings->ReloadTexts();
-    if (frmUpdate)
-        frmUpdate->ReloadTexts();
-    if (frmDebugInfo)
-        frmDebugInfo->ReloadTexts();
+    if (updateWindow)
+        updateWindow->ReloadTexts();
+    if (debugInfoWindow)
+        debugInfoWindow->ReloadTexts();
     if (frmPflege)
         frmPflege->ReloadTexts();
     if (macroEditor)

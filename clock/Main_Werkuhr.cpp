@@ -33,7 +33,7 @@
 #include "clock/ProgramEnd.h"
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/DateTime.h"

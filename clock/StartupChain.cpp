@@ -6,7 +6,7 @@
 #include "clock/Main_Werkuhr.h"
 #include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
 #include "foundation/Icons.h"
@@ -185,7 +185,7 @@ int StartupChain::run()
             u->ExecuteCommand(s, m);
         };
         activitiesWindow->OnShowExport = [] {
-            TfrmExport *w = ShowExportWindow();
+            ExportWindow *w = ShowExportWindow();
             w->SelectActivityTab(w->tabExporteinstellungen);
         };
         if (u)

@@ -115,7 +115,7 @@ QStringList DebugInfoLines(const DebugFacts &f)
     };
 }
 
-TfrmDebugInfo::TfrmDebugInfo(TDateTime built, QWidget *parent)
+DebugInfoWindow::DebugInfoWindow(TDateTime built, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::Tool), m_built(built)
 {
     setObjectName(QStringLiteral("frmDebugInfo"));
@@ -144,19 +144,19 @@ TfrmDebugInfo::TfrmDebugInfo(TDateTime built, QWidget *parent)
     row->addWidget(btnCopy);
     row->addWidget(btnClose);
     root->addLayout(row);
-    connect(btnCopy, &QPushButton::clicked, this, &TfrmDebugInfo::btnCopyClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmDebugInfo::btnCloseClick);
+    connect(btnCopy, &QPushButton::clicked, this, &DebugInfoWindow::btnCopyClick);
+    connect(btnClose, &QPushButton::clicked, this, &DebugInfoWindow::btnCloseClick);
     ReloadTexts();
 }
 
-void TfrmDebugInfo::FillInfo()
+void DebugInfoWindow::FillInfo()
 {
     memInfo->setPlainText(DebugInfoLines(DebugFactsNow(m_built)).join(u'\n'));
     // The tabs align the values as in the texts: eight characters wide.
     memInfo->setTabStopDistance(QFontMetricsF(memInfo->font()).horizontalAdvance(QLatin1Char('x')) * 8);
 }
 
-void TfrmDebugInfo::ReloadTexts()
+void DebugInfoWindow::ReloadTexts()
 {
     TranslateForm(this);
     setWindowTitle(text(DebugInfoWindowTag));
@@ -165,13 +165,13 @@ void TfrmDebugInfo::ReloadTexts()
     FillInfo();
 }
 
-void TfrmDebugInfo::ApplyFont(const QFont &font)
+void DebugInfoWindow::ApplyFont(const QFont &font)
 {
     setFont(font);
     FillInfo();
 }
 
-QString TfrmDebugInfo::CopyText() const
+QString DebugInfoWindow::CopyText() const
 {
     QString out;
     for (const QString &l : memInfo->toPlainText().split(u'\n'))
@@ -179,26 +179,26 @@ QString TfrmDebugInfo::CopyText() const
     return out;
 }
 
-void TfrmDebugInfo::btnCopyClick()
+void DebugInfoWindow::btnCopyClick()
 {
     QApplication::clipboard()->setText(CopyText());
 }
 
-void TfrmDebugInfo::showEvent(QShowEvent *e)
+void DebugInfoWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (selectorWindow)
         selectorWindow->RegisterWindow(DebugInfoWindowTag);
 }
 
-void TfrmDebugInfo::hideEvent(QHideEvent *e)
+void DebugInfoWindow::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous())
         selectorWindow->UnregisterWindow(DebugInfoWindowTag);
     QWidget::hideEvent(e);
 }
 
-void TfrmDebugInfo::changeEvent(QEvent *e)
+void DebugInfoWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
@@ -211,14 +211,14 @@ void TfrmDebugInfo::changeEvent(QEvent *e)
         selectorWindow->MoveWindowToTop(DebugInfoWindowTag);
 }
 
-TfrmDebugInfo *ShowDebugInfoWindow(TDateTime built)
+DebugInfoWindow *ShowDebugInfoWindow(TDateTime built)
 {
-    if (!frmDebugInfo)
-        frmDebugInfo = new TfrmDebugInfo(built);
-    if (frmDebugInfo->isMinimized())
-        frmDebugInfo->showNormal();
-    frmDebugInfo->show();
-    frmDebugInfo->raise();
-    frmDebugInfo->activateWindow();
-    return frmDebugInfo;
+    if (!debugInfoWindow)
+        debugInfoWindow = new DebugInfoWindow(built);
+    if (debugInfoWindow->isMinimized())
+        debugInfoWindow->showNormal();
+    debugInfoWindow->show();
+    debugInfoWindow->raise();
+    debugInfoWindow->activateWindow();
+    return debugInfoWindow;
 }

@@ -32,12 +32,12 @@ DebugFacts DebugFactsNow(TDateTime built);
 // The lines in the current language.
 QStringList DebugInfoLines(const DebugFacts &facts);
 
-class TfrmDebugInfo : public QWidget
+class DebugInfoWindow : public QWidget
 {
     Q_OBJECT
 public:
     // built: the program's build time, as the about box shows it.
-    explicit TfrmDebugInfo(TDateTime built, QWidget *parent = nullptr);
+    explicit DebugInfoWindow(TDateTime built, QWidget *parent = nullptr);
 
     QPlainTextEdit *memInfo = nullptr;
     QPushButton *btnCopy = nullptr;
@@ -61,7 +61,7 @@ private:
     bool m_activated = false;
 };
 
-inline QPointer<TfrmDebugInfo> frmDebugInfo;
+inline QPointer<DebugInfoWindow> debugInfoWindow;
 
 // Creates the window when there is none and shows it in front.
-TfrmDebugInfo *ShowDebugInfoWindow(TDateTime built);
+DebugInfoWindow *ShowDebugInfoWindow(TDateTime built);

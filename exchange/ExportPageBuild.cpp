@@ -17,7 +17,7 @@
 
 #include "exchange/ExportNaming.h"
 #include "exchange/ExportWidgets.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
@@ -25,8 +25,8 @@
 
 using namespace exportwidgets;
 
-QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTextId, int count,
-                               QList<int> selection, QWidget *extra)
+QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int firstTextId, int count,
+                                 QList<int> selection, QWidget *extra)
 {
     TExportPage &pg = m_pages[p];
     pg.prefix = x;
@@ -220,7 +220,7 @@ QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTe
     grid->addLayout(bottom, 4, 0, 1, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
-    connect(pg.btnClose, &QPushButton::clicked, this, &TfrmExport::btnCloseClick);
+    connect(pg.btnClose, &QPushButton::clicked, this, &ExportWindow::btnCloseClick);
     std::function<void(bool)> run;
     if (p == Absences)
         run = [this](bool open) { ExportAbsences(open); };
@@ -237,7 +237,7 @@ QWidget *TfrmExport::buildPage(Page p, const QString &x, int tabTag, int firstTe
     return tab;
 }
 
-QWidget *TfrmExport::buildAbsenceExtra()
+QWidget *ExportWindow::buildAbsenceExtra()
 {
     auto *box = new QWidget;
     auto *h = new QHBoxLayout(box);
@@ -267,7 +267,7 @@ QWidget *TfrmExport::buildAbsenceExtra()
     return box;
 }
 
-QWidget *TfrmExport::buildActivityExtra()
+QWidget *ExportWindow::buildActivityExtra()
 {
     auto *box = new QWidget;
     auto *h = new QHBoxLayout(box);
@@ -308,7 +308,7 @@ QWidget *TfrmExport::buildActivityExtra()
     return box;
 }
 
-void TfrmExport::TakeAnalysisSettings(QDate from, QDate to, bool decimal, int decimals)
+void ExportWindow::TakeAnalysisSettings(QDate from, QDate to, bool decimal, int decimals)
 {
     TExportPage &pg = m_pages[Activities];
     const bool usedBefore = tagOf(pg.btnExport) != 0;

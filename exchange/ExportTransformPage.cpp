@@ -16,16 +16,16 @@
 
 #include "exchange/ExportNaming.h"
 #include "exchange/ExportWidgets.h"
-#include "exchange/Exportieren.h"
-#include "exchange/Trans.h"
+#include "exchange/ExportWindow.h"
+#include "exchange/TransformDialog.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 
 using namespace exportwidgets;
 
-QWidget *TfrmExport::buildTransformPage()
+QWidget *ExportWindow::buildTransformPage()
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("tabTransformation"));
@@ -68,20 +68,20 @@ QWidget *TfrmExport::buildTransformPage()
     connect(lstTransform, &QTreeWidget::itemDoubleClicked, this, [this] { TransChange(); });
     h->addWidget(lstTransform, 1);
     auto *buttons = new QVBoxLayout;
-    auto button = [&](QPushButton *&b, const char *name, int tag, void (TfrmExport::*slot)()) {
+    auto button = [&](QPushButton *&b, const char *name, int tag, void (ExportWindow::*slot)()) {
         b = named<QPushButton>(tab, QLatin1String(name));
         setTag(b, tag);
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
-    button(btnTransNeu, "btnTransNeu", 1113, &TfrmExport::TransNew);
-    button(btnTransAendern, "btnTransAendern", 1114, &TfrmExport::TransChange);
-    button(btnTransLoeschen, "btnTransLoeschen", 1115, &TfrmExport::TransDelete);
+    button(btnTransNeu, "btnTransNeu", 1113, &ExportWindow::TransNew);
+    button(btnTransAendern, "btnTransAendern", 1114, &ExportWindow::TransChange);
+    button(btnTransLoeschen, "btnTransLoeschen", 1115, &ExportWindow::TransDelete);
     button(btnAuf, "btnAuf", 3538, nullptr);
     button(btnAb, "btnAb", 3539, nullptr);
     button(btnTransSpeichern, "btnTransSpeichern", 1106, nullptr);
-    button(btnTransReset, "btnTransReset", 1109, &TfrmExport::TransReset);
-    button(btnUebernehmen, "btnUebernehmen", 1132, &TfrmExport::TransTakeOver);
+    button(btnTransReset, "btnTransReset", 1109, &ExportWindow::TransReset);
+    button(btnUebernehmen, "btnUebernehmen", 1132, &ExportWindow::TransTakeOver);
     connect(btnTransSpeichern, &QPushButton::clicked, this, [this] { TransSave(); });
     auto move = [this](int delta) {
         const int i = lstTransform->indexOfTopLevelItem(lstTransform->currentItem());
@@ -103,7 +103,7 @@ QWidget *TfrmExport::buildTransformPage()
 
 // ---- the transformation -------------------------------------------------------------------
 
-void TfrmExport::fillTransformList()
+void ExportWindow::fillTransformList()
 {
     m_bulk = true;
     lstTransform->clear();
@@ -120,7 +120,7 @@ void TfrmExport::fillTransformList()
     m_bulk = false;
 }
 
-void TfrmExport::transformCheckChanged()
+void ExportWindow::transformCheckChanged()
 {
     if (m_bulk || !m_shown)
         return;
@@ -137,13 +137,13 @@ void TfrmExport::transformCheckChanged()
     }
 }
 
-void TfrmExport::TransNew()
+void ExportWindow::TransNew()
 {
     if (Transformations.rows.size() >= TransformList::MaxRows) {
         QMessageBox::information(this, text(3889), text(3888));
         return;
     }
-    TfrmTrans dlg(this);
+    TransformDialog dlg(this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     Transformations.rows.append({dlg.activity(), true, dlg.exportName(), TransformRow::New});
@@ -151,13 +151,13 @@ void TfrmExport::TransNew()
     lstTransform->setCurrentItem(lstTransform->topLevelItem(lstTransform->topLevelItemCount() - 1));
 }
 
-void TfrmExport::TransChange()
+void ExportWindow::TransChange()
 {
     const int i = lstTransform->indexOfTopLevelItem(lstTransform->currentItem());
     if (i < 0 || i >= Transformations.rows.size())
         return;
     TransformRow &r = Transformations.rows[i];
-    TfrmTrans dlg(this);
+    TransformDialog dlg(this);
     dlg.setValues(r.activity, r.exportName);
     if (dlg.exec() != QDialog::Accepted || !dlg.changed())
         return;
@@ -166,7 +166,7 @@ void TfrmExport::TransChange()
     lstTransform->setCurrentItem(lstTransform->topLevelItem(i));
 }
 
-void TfrmExport::TransDelete()
+void ExportWindow::TransDelete()
 {
     const int i = lstTransform->indexOfTopLevelItem(lstTransform->currentItem());
     if (i < 0 || i >= Transformations.rows.size())
@@ -178,7 +178,7 @@ void TfrmExport::TransDelete()
             lstTransform->topLevelItem(qMin(i, lstTransform->topLevelItemCount() - 1)));
 }
 
-bool TfrmExport::TransSave()
+bool ExportWindow::TransSave()
 {
     fnmTransform->blockSignals(true);
     fnmTransform->setText(QuotedIfBlank(fnmTransform->text()));
@@ -188,13 +188,13 @@ bool TfrmExport::TransSave()
     return ok;
 }
 
-void TfrmExport::TransReset()
+void ExportWindow::TransReset()
 {
     Transformations.Load(Unquoted(fnmTransform->text()));
     fillTransformList();
 }
 
-void TfrmExport::TransTakeOver()
+void ExportWindow::TransTakeOver()
 {
     const QList<int> added =
         Transformations.TakeOver(TransformCandidates(DefinitionNames ? DefinitionNames() : ActivityNames));

@@ -1,4 +1,4 @@
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,7 +82,7 @@ FlatFileOptions TExportPage::options() const
 
 // ---- the window ---------------------------------------------------------------------------
 
-TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
+ExportWindow::ExportWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmExport"));
     new TWindowFrame(this, QStringLiteral("Export"), QSize(640, 397));
@@ -195,11 +195,11 @@ TfrmExport::TfrmExport(QWidget *parent) : QWidget(parent, Qt::Window)
     pcntAktivitaeten->setCurrentWidget(tabExporteinstellungen);
 }
 
-TfrmExport::~TfrmExport() = default;
+ExportWindow::~ExportWindow() = default;
 
 // ---- pages ------------------------------------------------------------------------------
 
-void TfrmExport::applyFirstUseDefaults(Page p)
+void ExportWindow::applyFirstUseDefaults(Page p)
 {
     TExportPage &pg = m_pages[p];
     if (tagOf(pg.btnExport) != 0)
@@ -222,13 +222,13 @@ void TfrmExport::applyFirstUseDefaults(Page p)
     setTag(pg.btnExport, 0);
 }
 
-void TfrmExport::markUsed(Page p)
+void ExportWindow::markUsed(Page p)
 {
     setTag(m_pages[p].btnExport, 1);
     m_pages[p].lblFertig->hide();
 }
 
-void TfrmExport::moveItems(Page p, bool toSelection, bool all)
+void ExportWindow::moveItems(Page p, bool toSelection, bool all)
 {
     TExportPage &pg = m_pages[p];
     TColumnList *from = toSelection ? pg.lbxVerfuegbar : pg.lbxAuswahl;
@@ -249,7 +249,7 @@ void TfrmExport::moveItems(Page p, bool toSelection, bool all)
     UpdateButtons(p);
 }
 
-void TfrmExport::moveSelected(Page p, int delta)
+void ExportWindow::moveSelected(Page p, int delta)
 {
     TColumnList *l = m_pages[p].lbxAuswahl;
     const int i = l->currentRow(), j = i + delta;
@@ -261,7 +261,7 @@ void TfrmExport::moveSelected(Page p, int delta)
     UpdateButtons(p);
 }
 
-void TfrmExport::UpdateButtons(Page p)
+void ExportWindow::UpdateButtons(Page p)
 {
     TExportPage &pg = m_pages[p];
     const bool flatOnly = p != Absences || absenceFormat() == AbsenceFormat::FlatFile;
@@ -280,12 +280,12 @@ void TfrmExport::UpdateButtons(Page p)
     pg.btnExportOpen->setEnabled(period);
 }
 
-AbsenceFormat TfrmExport::absenceFormat() const
+AbsenceFormat ExportWindow::absenceFormat() const
 {
     return AbsenceFormat(qBound(0, grpAbwesenheit->itemIndex(), 3));
 }
 
-void TfrmExport::absenceFormatChanged()
+void ExportWindow::absenceFormatChanged()
 {
     TExportPage &pg = m_pages[Absences];
     const AbsenceFormat f = absenceFormat();
@@ -297,7 +297,7 @@ void TfrmExport::absenceFormatChanged()
     UpdateButtons(Absences);
 }
 
-void TfrmExport::reconcileColumnLists(Page p)
+void ExportWindow::reconcileColumnLists(Page p)
 {
     TExportPage &pg = m_pages[p];
     const int foreignOffset = LanguageOffset == LanguageGerman ? LanguageEnglish : LanguageGerman;
@@ -318,7 +318,7 @@ void TfrmExport::reconcileColumnLists(Page p)
             delete pg.lbxVerfuegbar->takeItem(i);
 }
 
-void TfrmExport::translateColumnLists(Page p)
+void ExportWindow::translateColumnLists(Page p)
 {
     TExportPage &pg = m_pages[p];
     for (int k = 1; k <= pg.columnNames.size(); ++k) {
@@ -334,7 +334,7 @@ void TfrmExport::translateColumnLists(Page p)
     }
 }
 
-void TfrmExport::ReloadTexts()
+void ExportWindow::ReloadTexts()
 {
     grpAbwesenheit->setTitle(text(3726));
     grpAbwesenheit->setItems({text(3727), text(3728), text(3729), text(7416)});
@@ -357,7 +357,7 @@ void TfrmExport::ReloadTexts()
     absenceFormatChanged();
 }
 
-void TfrmExport::restoreSettings()
+void ExportWindow::restoreSettings()
 {
     RestoreFormStorageFromIni(m_storage, UserIniFile);
     for (TExportPage &pg : m_pages)
@@ -378,7 +378,7 @@ void TfrmExport::restoreSettings()
     ReloadTexts();
 }
 
-void TfrmExport::ApplyFont(const QFont &font)
+void ExportWindow::ApplyFont(const QFont &font)
 {
     if (font == this->font())
         return;
@@ -390,27 +390,27 @@ void TfrmExport::ApplyFont(const QFont &font)
     }
 }
 
-void TfrmExport::SelectExportTab(QWidget *tab)
+void ExportWindow::SelectExportTab(QWidget *tab)
 {
     if (pcntExport->currentWidget() != tab)
         pcntExport->setCurrentWidget(tab);
 }
 
-void TfrmExport::SelectActivityTab(QWidget *tab)
+void ExportWindow::SelectActivityTab(QWidget *tab)
 {
     SelectExportTab(tabAktivitaeten);
     if (pcntAktivitaeten->currentWidget() != tab)
         pcntAktivitaeten->setCurrentWidget(tab);
 }
 
-void TfrmExport::btnCloseClick()
+void ExportWindow::btnCloseClick()
 {
     close();
 }
 
 // ---- life cycle ---------------------------------------------------------------------------
 
-void TfrmExport::showEvent(QShowEvent *e)
+void ExportWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (!m_shown) {
@@ -428,14 +428,14 @@ void TfrmExport::showEvent(QShowEvent *e)
         selectorWindow->RegisterWindow(WindowTag);
 }
 
-void TfrmExport::hideEvent(QHideEvent *e)
+void ExportWindow::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
         selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(e);
 }
 
-void TfrmExport::changeEvent(QEvent *e)
+void ExportWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::LanguageChange || e->type() != QEvent::ActivationChange || !isActiveWindow() ||
@@ -447,14 +447,14 @@ void TfrmExport::changeEvent(QEvent *e)
         selectorWindow->MoveWindowToTop(WindowTag);
 }
 
-void TfrmExport::closeEvent(QCloseEvent *e)
+void ExportWindow::closeEvent(QCloseEvent *e)
 {
     if (m_shown && !UserIniFile.isEmpty())
         SaveFormStorageToIni(m_storage, UserIniFile);
     QWidget::closeEvent(e);
 }
 
-void TfrmExport::keyPressEvent(QKeyEvent *e)
+void ExportWindow::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_F5:
@@ -477,26 +477,26 @@ void TfrmExport::keyPressEvent(QKeyEvent *e)
     }
 }
 
-TfrmExport *ShowExportWindow()
+ExportWindow *ShowExportWindow()
 {
-    if (!frmExport)
-        frmExport = new TfrmExport;
-    if (frmExport->isMinimized())
-        frmExport->showNormal();
-    frmExport->show();
-    frmExport->raise();
-    frmExport->activateWindow();
-    return frmExport;
+    if (!exportWindow)
+        exportWindow = new ExportWindow;
+    if (exportWindow->isMinimized())
+        exportWindow->showNormal();
+    exportWindow->show();
+    exportWindow->raise();
+    exportWindow->activateWindow();
+    return exportWindow;
 }
 
-TfrmExport *ShowExportWindowAt(int kind, QDate from, QDate to)
+ExportWindow *ShowExportWindowAt(int kind, QDate from, QDate to)
 {
-    TfrmExport *w = ShowExportWindow();
-    const TfrmExport::Page page = kind == 1   ? TfrmExport::Absences
-                                  : kind == 2 ? TfrmExport::WorkTimes
-                                  : kind == 4 ? TfrmExport::Overtime
-                                              : TfrmExport::Activities;
-    if (page == TfrmExport::Activities)
+    ExportWindow *w = ShowExportWindow();
+    const ExportWindow::Page page = kind == 1   ? ExportWindow::Absences
+                                    : kind == 2 ? ExportWindow::WorkTimes
+                                    : kind == 4 ? ExportWindow::Overtime
+                                                : ExportWindow::Activities;
+    if (page == ExportWindow::Activities)
         return w;
     w->SelectExportTab(w->page(page).tab);
     w->page(page).dtpVon->setDate(from);

@@ -76,14 +76,14 @@ struct TExportPage {
     FlatFileOptions options() const;
 };
 
-class TfrmExport : public QWidget
+class ExportWindow : public QWidget
 {
     Q_OBJECT
 public:
     enum Page { Absences = 0, WorkTimes = 1, Activities = 2, Overtime = 3 };
 
-    explicit TfrmExport(QWidget *parent = nullptr);
-    ~TfrmExport() override;
+    explicit ExportWindow(QWidget *parent = nullptr);
+    ~ExportWindow() override;
 
     QTabWidget *pcntExport = nullptr;
     QTabWidget *pcntAktivitaeten = nullptr;
@@ -203,11 +203,11 @@ private:
     bool m_bulk = false;
 };
 
-inline QPointer<TfrmExport> frmExport;
+inline QPointer<ExportWindow> exportWindow;
 
 // Creates the window when it does not exist, restores it from minimised, shows it and
 // brings it to the front.
-TfrmExport *ShowExportWindow();
+ExportWindow *ShowExportWindow();
 // The protocol's hand-off: the window shown at the page of kind (1 absences, 2 work times,
 // 4 overtime) with its period from..to; any other kind only shows the window.
-TfrmExport *ShowExportWindowAt(int kind, QDate from, QDate to);
+ExportWindow *ShowExportWindowAt(int kind, QDate from, QDate to);

@@ -14,12 +14,12 @@
 #include <QStandardPaths>
 
 #include "exchange/ExportNaming.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "exchange/FlatFile.h"
 #include "foundation/Format.h"
-#include "foundation/Texts.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
 
 namespace
@@ -34,7 +34,7 @@ QString day8(QDate d)
 
 // ---- the absence export ---------------------------------------------------------------------
 
-QString TfrmExport::prepareFileName(Page p, const QString &name, bool &go)
+QString ExportWindow::prepareFileName(Page p, const QString &name, bool &go)
 {
     TExportPage &pg = m_pages[p];
     go = false;
@@ -56,13 +56,13 @@ QString TfrmExport::prepareFileName(Page p, const QString &name, bool &go)
     return file;
 }
 
-void TfrmExport::showResult(Page p, const QString &t)
+void ExportWindow::showResult(Page p, const QString &t)
 {
     m_pages[p].lblFertig->setText(t);
     m_pages[p].lblFertig->show();
 }
 
-int TfrmExport::ExportAbsences(bool open)
+int ExportWindow::ExportAbsences(bool open)
 {
     TExportPage &pg = m_pages[Absences];
     markUsed(Absences);
@@ -109,7 +109,7 @@ int TfrmExport::ExportAbsences(bool open)
     return written;
 }
 
-int TfrmExport::WriteCalendarFile(int kind, const QString &fileName)
+int ExportWindow::WriteCalendarFile(int kind, const QString &fileName)
 {
     const AbsenceKindNameTable names = LoadAbsenceKindNames();
     const QByteArray bytes = kind == 1 ? VCalendarBytes(m_days, names)
@@ -118,7 +118,7 @@ int TfrmExport::WriteCalendarFile(int kind, const QString &fileName)
     return WriteExportFile(fileName, bytes) ? int(m_days.size()) : -1;
 }
 
-int TfrmExport::WriteAbsenceFlatFile(const QString &fileName)
+int ExportWindow::WriteAbsenceFlatFile(const QString &fileName)
 {
     const TExportPage &pg = m_pages[Absences];
     const AbsenceKindNameTable names = LoadAbsenceKindNames();
@@ -129,7 +129,7 @@ int TfrmExport::WriteAbsenceFlatFile(const QString &fileName)
     return ExportFlatFile(fileName, flatHeader(Absences), records, pg.options()) ? int(m_days.size()) : -1;
 }
 
-QStringList TfrmExport::flatHeader(Page p) const
+QStringList ExportWindow::flatHeader(Page p) const
 {
     const TExportPage &pg = m_pages[p];
     const QList<int> cols = pg.selectedColumns();
@@ -140,7 +140,7 @@ QStringList TfrmExport::flatHeader(Page p) const
     return header;
 }
 
-void TfrmExport::finishExport(Page p, bool written, bool open, const QString &file, const QString &result)
+void ExportWindow::finishExport(Page p, bool written, bool open, const QString &file, const QString &result)
 {
     showResult(p, written ? result : text(111));
     if (written && open)
@@ -149,7 +149,7 @@ void TfrmExport::finishExport(Page p, bool written, bool open, const QString &fi
 
 // ---- the work-time and overtime exports ------------------------------------------------------
 
-int TfrmExport::ExportWorkTimes(bool open)
+int ExportWindow::ExportWorkTimes(bool open)
 {
     TExportPage &pg = m_pages[WorkTimes];
     markUsed(WorkTimes);
@@ -176,7 +176,7 @@ int TfrmExport::ExportWorkTimes(bool open)
     return written ? int(records.size()) : -1;
 }
 
-int TfrmExport::ExportActivities(bool open)
+int ExportWindow::ExportActivities(bool open)
 {
     TExportPage &pg = m_pages[Activities];
     markUsed(Activities);
@@ -204,7 +204,7 @@ int TfrmExport::ExportActivities(bool open)
     return written ? collected.days : -1;
 }
 
-int TfrmExport::ExportOvertime(bool open)
+int ExportWindow::ExportOvertime(bool open)
 {
     TExportPage &pg = m_pages[Overtime];
     markUsed(Overtime);
@@ -227,7 +227,7 @@ int TfrmExport::ExportOvertime(bool open)
     return written ? int(records.size()) : -1;
 }
 
-int TfrmExport::WriteMailAppointments(bool)
+int ExportWindow::WriteMailAppointments(bool)
 {
     // No mail program here takes appointments by automation: the days go into an
     // iCalendar file that the desktop hands to its calendar program, which imports them.

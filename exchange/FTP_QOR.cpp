@@ -72,10 +72,10 @@ bool PublishingByFtp()
 class PostingHost : public FtpRunHost
 {
 public:
-    explicit PostingHost(TfrmFtpClient *w) : m_window(w) {}
+    explicit PostingHost(FtpClientWindow *w) : m_window(w) {}
     void log(int textId, const QString &arg, LogKind kind) override
     {
-        QPointer<TfrmFtpClient> w = m_window;
+        QPointer<FtpClientWindow> w = m_window;
         QMetaObject::invokeMethod(
             m_window,
             [w, textId, arg, kind] {
@@ -86,7 +86,7 @@ public:
     }
     void connectionChanged(bool connected, const QString &host) override
     {
-        QPointer<TfrmFtpClient> w = m_window;
+        QPointer<FtpClientWindow> w = m_window;
         QMetaObject::invokeMethod(
             m_window,
             [w, connected, host] {
@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    TfrmFtpClient *m_window;
+    FtpClientWindow *m_window;
 };
 
 QPushButton *Button(QWidget *parent, const char *name, int tag)
@@ -121,7 +121,7 @@ QTreeWidget *List(QWidget *parent, const char *name, int columns)
 
 } // namespace
 
-TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
+FtpClientWindow::FtpClientWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmFtpClient"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -174,7 +174,7 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
         row->addWidget(abort);
         pv->addLayout(row);
         pcntFtpClient->addTab(page, QString());
-        connect(abort, &QPushButton::clicked, this, &TfrmFtpClient::AbortClick);
+        connect(abort, &QPushButton::clicked, this, &FtpClientWindow::AbortClick);
         return pv;
     };
     filePage("tabUpload", 4001, lstUpload, "lstUpload", 6, btnRetryPut, "btnRetryPut", 4001, btnAbortHoch,
@@ -208,7 +208,7 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
         mnuDateiLoeschen->setEnabled(!lstListe->selectedItems().isEmpty());
         popupListe->popup(lstListe->viewport()->mapToGlobal(p));
     });
-    connect(mnuDateiLoeschen, &QAction::triggered, this, &TfrmFtpClient::mnuDateiLoeschenClick);
+    connect(mnuDateiLoeschen, &QAction::triggered, this, &FtpClientWindow::mnuDateiLoeschenClick);
 
     pcntFtpClient->addTab(buildLogTab(), QString());
 
@@ -353,7 +353,7 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
         timClose->stop();
         timDownloadStart->start();
     });
-    connect(btnRetryList, &QPushButton::clicked, this, &TfrmFtpClient::StartDownload);
+    connect(btnRetryList, &QPushButton::clicked, this, &FtpClientWindow::StartDownload);
     connect(btnRetryDel, &QPushButton::clicked, this, [this] { timDeleteStart->start(); });
     btnRetryPut->setEnabled(false);
     btnRetryDel->setEnabled(false);
@@ -379,7 +379,7 @@ TfrmFtpClient::TfrmFtpClient(QWidget *parent) : QWidget(parent, Qt::Window)
     ApplyFont(font());
 }
 
-TfrmFtpClient::~TfrmFtpClient()
+FtpClientWindow::~FtpClientWindow()
 {
     // The base class hides the window after this part of it is gone.
     disconnect(m_focusWatch);
@@ -390,7 +390,7 @@ TfrmFtpClient::~TfrmFtpClient()
     }
 }
 
-QWidget *TfrmFtpClient::buildServerTab(int i)
+QWidget *FtpClientWindow::buildServerTab(int i)
 {
     auto *page = new QWidget(pcntFtpServer);
     page->setObjectName(QStringLiteral("tabServer%1").arg(i + 1));
@@ -454,7 +454,7 @@ QWidget *TfrmFtpClient::buildServerTab(int i)
     return page;
 }
 
-QWidget *TfrmFtpClient::buildProxyTab()
+QWidget *FtpClientWindow::buildProxyTab()
 {
     auto *page = new QWidget(pcntFtpServer);
     page->setObjectName(QStringLiteral("tabProxy"));
@@ -492,7 +492,7 @@ QWidget *TfrmFtpClient::buildProxyTab()
     return page;
 }
 
-QWidget *TfrmFtpClient::buildLogTab()
+QWidget *FtpClientWindow::buildLogTab()
 {
     auto *page = new QWidget(pcntFtpClient);
     page->setObjectName(QStringLiteral("tabLog"));
@@ -535,12 +535,12 @@ QWidget *TfrmFtpClient::buildLogTab()
             lblInfoText->setText(Format(text(4014), {FormatDateTime(QStringLiteral("c"), NextAbsenceSync)}));
     });
     connect(btnLogCopy, &QPushButton::clicked, this, [this] { CopyListViewAsText(*lstLog); });
-    connect(lstLog, &QTreeWidget::itemSelectionChanged, this, &TfrmFtpClient::updateRowLabel);
+    connect(lstLog, &QTreeWidget::itemSelectionChanged, this, &FtpClientWindow::updateRowLabel);
     lstLog->installEventFilter(this);
     return page;
 }
 
-void TfrmFtpClient::ReloadTexts()
+void FtpClientWindow::ReloadTexts()
 {
     QStringList fileHeads{text(4081)};
     for (int i = 0; i < 5; ++i)
@@ -557,7 +557,7 @@ void TfrmFtpClient::ReloadTexts()
     setWindowTitle(text(FtpWindowTag));
 }
 
-void TfrmFtpClient::ApplyFont(const QFont &f)
+void FtpClientWindow::ApplyFont(const QFont &f)
 {
     setFont(f);
     QFont bold = f;
@@ -567,7 +567,7 @@ void TfrmFtpClient::ApplyFont(const QFont &f)
 
 // ---- lists ---------------------------------------------------------------------------------
 
-QList<FtpFileRow> TfrmFtpClient::rows(const QTreeWidget *list) const
+QList<FtpFileRow> FtpClientWindow::rows(const QTreeWidget *list) const
 {
     QList<FtpFileRow> out;
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
@@ -580,7 +580,7 @@ QList<FtpFileRow> TfrmFtpClient::rows(const QTreeWidget *list) const
     return out;
 }
 
-void TfrmFtpClient::setRows(QTreeWidget *list, const QList<FtpFileRow> &rows)
+void FtpClientWindow::setRows(QTreeWidget *list, const QList<FtpFileRow> &rows)
 {
     list->clear();
     for (const FtpFileRow &row : rows) {
@@ -592,7 +592,7 @@ void TfrmFtpClient::setRows(QTreeWidget *list, const QList<FtpFileRow> &rows)
     list->resizeColumnToContents(0);
 }
 
-void TfrmFtpClient::removeFinished(QTreeWidget *list, QPushButton *button)
+void FtpClientWindow::removeFinished(QTreeWidget *list, QPushButton *button)
 {
     QList<FtpFileRow> keep;
     for (const FtpFileRow &row : rows(list))
@@ -603,7 +603,7 @@ void TfrmFtpClient::removeFinished(QTreeWidget *list, QPushButton *button)
         button->setEnabled(true);
 }
 
-void TfrmFtpClient::StartUpload(const QString &fileName)
+void FtpClientWindow::StartUpload(const QString &fileName)
 {
     FtpFileRow row{fileName, {}};
     for (int i = 0; i < 5; ++i)
@@ -615,7 +615,7 @@ void TfrmFtpClient::StartUpload(const QString &fileName)
     timClose->stop();
 }
 
-void TfrmFtpClient::StartDelete(const QString &fileName)
+void FtpClientWindow::StartDelete(const QString &fileName)
 {
     ShowTab(TabDelete);
     FtpFileRow row{fileName, {}};
@@ -627,7 +627,7 @@ void TfrmFtpClient::StartDelete(const QString &fileName)
     timDeleteStart->start();
 }
 
-void TfrmFtpClient::StartDownload()
+void FtpClientWindow::StartDownload()
 {
     timClose->stop();
     btnRetryGet->setEnabled(false);
@@ -636,7 +636,7 @@ void TfrmFtpClient::StartDownload()
     timDownloadStart->start();
 }
 
-void TfrmFtpClient::mnuDateiLoeschenClick()
+void FtpClientWindow::mnuDateiLoeschenClick()
 {
     QList<FtpFileRow> all = rows(lstDelete);
     for (QTreeWidgetItem *it : lstListe->selectedItems()) {
@@ -652,26 +652,26 @@ void TfrmFtpClient::mnuDateiLoeschenClick()
 
 // ---- runs ----------------------------------------------------------------------------------
 
-QString TfrmFtpClient::RemoteDir(int index)
+QString FtpClientWindow::RemoteDir(int index)
 {
     const QString dir = ::RemoteDir(edtDir[index]->text());
     edtDir[index]->setText(dir);
     return dir;
 }
 
-QString TfrmFtpClient::Password(int index) const
+QString FtpClientWindow::Password(int index) const
 {
     const QLineEdit *e = index < 5 ? edtPw[index] : edtSocksPw;
     return UnscrambleFromBase64(e->text(), ScrambleKey);
 }
 
-void TfrmFtpClient::SetPassword(int index, const QString &plain)
+void FtpClientWindow::SetPassword(int index, const QString &plain)
 {
     QLineEdit *e = index < 5 ? edtPw[index] : edtSocksPw;
     e->setText(plain.isEmpty() ? QString() : ScrambleToBase64(plain, ScrambleKey));
 }
 
-void TfrmFtpClient::askPassword(int index)
+void FtpClientWindow::askPassword(int index)
 {
     if (m_pwDialogOpen)
         return;
@@ -683,7 +683,7 @@ void TfrmFtpClient::askPassword(int index)
     m_pwDialogOpen = false;
 }
 
-FtpRunSetup TfrmFtpClient::runSetup()
+FtpRunSetup FtpClientWindow::runSetup()
 {
     FtpRunSetup s;
     for (int i = 0; i < 5; ++i) {
@@ -714,7 +714,8 @@ FtpRunSetup TfrmFtpClient::runSetup()
     return s;
 }
 
-void TfrmFtpClient::runInWorker(const std::function<void(FtpRuns &)> &work, const std::function<void()> &done)
+void FtpClientWindow::runInWorker(const std::function<void(FtpRuns &)> &work,
+                                  const std::function<void()> &done)
 {
     auto host = std::make_shared<PostingHost>(this);
     FtpRunSetup setup = runSetup();
@@ -732,7 +733,7 @@ void TfrmFtpClient::runInWorker(const std::function<void(FtpRuns &)> &work, cons
     m_worker->start();
 }
 
-void TfrmFtpClient::startTimerTick(QTimer *timer, Tab tab, const std::function<void()> &run)
+void FtpClientWindow::startTimerTick(QTimer *timer, Tab tab, const std::function<void()> &run)
 {
     timClose->stop();
     if (Busy() || m_worker || Terminating || Stage > 2)
@@ -742,7 +743,7 @@ void TfrmFtpClient::startTimerTick(QTimer *timer, Tab tab, const std::function<v
     run();
 }
 
-void TfrmFtpClient::TestServer(int index)
+void FtpClientWindow::TestServer(int index)
 {
     if (Busy() || m_worker)
         return;
@@ -772,14 +773,14 @@ void TfrmFtpClient::TestServer(int index)
                 });
 }
 
-void TfrmFtpClient::AbortClick()
+void FtpClientWindow::AbortClick()
 {
     Aborted = true;
     if (spConnect->property("on").toBool())
         AddLog(4052, QString(), LogKind::Error);
 }
 
-void TfrmFtpClient::finishRun(int endText, Tab tab)
+void FtpClientWindow::finishRun(int endText, Tab tab)
 {
     if (!isVisible()) {
         timClose->start(500);
@@ -798,13 +799,13 @@ void TfrmFtpClient::finishRun(int endText, Tab tab)
     ShowTab(TabLog);
 }
 
-void TfrmFtpClient::setTestButtons(bool enabled)
+void FtpClientWindow::setTestButtons(bool enabled)
 {
     for (QPushButton *b : btnTest)
         b->setEnabled(enabled);
 }
 
-void TfrmFtpClient::setConnected(bool connected, const QString &)
+void FtpClientWindow::setConnected(bool connected, const QString &)
 {
     spConnect->setProperty("on", connected);
     spConnect->setStyleSheet(connected ? QStringLiteral("background:#00FF00;")
@@ -821,7 +822,7 @@ void TfrmFtpClient::setConnected(bool connected, const QString &)
 
 // ---- log -----------------------------------------------------------------------------------
 
-void TfrmFtpClient::AddLog(int textId, const QString &arg, LogKind kind)
+void FtpClientWindow::AddLog(int textId, const QString &arg, LogKind kind)
 {
     if (Stage > 2)
         return;
@@ -842,7 +843,7 @@ void TfrmFtpClient::AddLog(int textId, const QString &arg, LogKind kind)
     updateRowLabel();
 }
 
-void TfrmFtpClient::updateCounters()
+void FtpClientWindow::updateCounters()
 {
     const std::pair<QLabel *, QPushButton *> shown[4] = {
         {lblWarn, btnWarn}, {lblError, btnError}, {lblInfo, btnInfo}, {lblFrage, btnFrage}};
@@ -852,14 +853,14 @@ void TfrmFtpClient::updateCounters()
     }
 }
 
-void TfrmFtpClient::updateRowLabel()
+void FtpClientWindow::updateRowLabel()
 {
     QTreeWidgetItem *current = lstLog->currentItem();
     const int row = current && current->isSelected() ? lstLog->indexOfTopLevelItem(current) + 1 : 0;
     lblZeile->setText(QStringLiteral("%1/%2").arg(row).arg(lstLog->topLevelItemCount()));
 }
 
-void TfrmFtpClient::selectNextOfKind(LogKind kind)
+void FtpClientWindow::selectNextOfKind(LogKind kind)
 {
     const int n = lstLog->topLevelItemCount();
     if (n == 0)
@@ -881,19 +882,19 @@ void TfrmFtpClient::selectNextOfKind(LogKind kind)
 
 // ---- tabs, keys, life ----------------------------------------------------------------------
 
-void TfrmFtpClient::ShowTab(Tab tab)
+void FtpClientWindow::ShowTab(Tab tab)
 {
     if (pcntFtpClient->currentIndex() != tab)
         pcntFtpClient->setCurrentIndex(tab);
 }
 
-void TfrmFtpClient::ShowServerTab(int index)
+void FtpClientWindow::ShowServerTab(int index)
 {
     if (pcntFtpServer->currentIndex() != index)
         pcntFtpServer->setCurrentIndex(index);
 }
 
-bool TfrmFtpClient::eventFilter(QObject *o, QEvent *e)
+bool FtpClientWindow::eventFilter(QObject *o, QEvent *e)
 {
     if (o == lstLog && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
@@ -901,12 +902,12 @@ bool TfrmFtpClient::eventFilter(QObject *o, QEvent *e)
             CopyListViewAsText(*lstLog);
             return true;
         }
-        QTimer::singleShot(0, this, &TfrmFtpClient::updateRowLabel);
+        QTimer::singleShot(0, this, &FtpClientWindow::updateRowLabel);
     }
     return QWidget::eventFilter(o, e);
 }
 
-void TfrmFtpClient::keyPressEvent(QKeyEvent *e)
+void FtpClientWindow::keyPressEvent(QKeyEvent *e)
 {
     if (e->modifiers() == Qt::NoModifier && e->key() >= Qt::Key_F5 && e->key() <= Qt::Key_F10) {
         ShowTab(Tab(e->key() - Qt::Key_F5));
@@ -925,28 +926,28 @@ void TfrmFtpClient::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmFtpClient::showEvent(QShowEvent *e)
+void FtpClientWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (selectorWindow)
         selectorWindow->RegisterWindow(FtpWindowTag);
 }
 
-void TfrmFtpClient::hideEvent(QHideEvent *e)
+void FtpClientWindow::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous())
         selectorWindow->UnregisterWindow(FtpWindowTag);
     QWidget::hideEvent(e);
 }
 
-void TfrmFtpClient::changeEvent(QEvent *e)
+void FtpClientWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
         selectorWindow->MoveWindowToTop(FtpWindowTag);
 }
 
-void TfrmFtpClient::closeEvent(QCloseEvent *e)
+void FtpClientWindow::closeEvent(QCloseEvent *e)
 {
     // The worker is told to stop and waited for: libcurl asks the abort request at least
     // once a second, so no request outlives the window.
@@ -960,17 +961,17 @@ void TfrmFtpClient::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
-TfrmFtpClient *OpenFtpClient(bool show, int tab)
+FtpClientWindow *OpenFtpClient(bool show, int tab)
 {
     if (Terminating)
         return nullptr;
-    if (!frmFtpClient) {
-        frmFtpClient = new TfrmFtpClient();
-        frmFtpClient->ShowTab(TfrmFtpClient::TabSettings);
+    if (!ftpClientWindow) {
+        ftpClientWindow = new FtpClientWindow();
+        ftpClientWindow->ShowTab(FtpClientWindow::TabSettings);
     }
-    TfrmFtpClient *w = frmFtpClient;
+    FtpClientWindow *w = ftpClientWindow;
     if (tab >= 0)
-        w->ShowTab(TfrmFtpClient::Tab(tab));
+        w->ShowTab(FtpClientWindow::Tab(tab));
     if (show) {
         if (w->isMinimized())
             w->showNormal();

@@ -25,14 +25,14 @@ class QTreeWidgetItem;
 class TFormStorage;
 class TRadioGroup;
 
-class TfrmFtpClient : public QWidget
+class FtpClientWindow : public QWidget
 {
     Q_OBJECT
 public:
     enum Tab { TabUpload, TabDownload, TabList, TabDelete, TabLog, TabSettings };
 
-    explicit TfrmFtpClient(QWidget *parent = nullptr);
-    ~TfrmFtpClient() override;
+    explicit FtpClientWindow(QWidget *parent = nullptr);
+    ~FtpClientWindow() override;
 
     // Queues an absence file (name without folder) for the active servers and starts the
     // upload timer.
@@ -133,8 +133,8 @@ private:
     bool m_pwDialogOpen = false;
 };
 
-inline QPointer<TfrmFtpClient> frmFtpClient;
+inline QPointer<FtpClientWindow> ftpClientWindow;
 
 // The window, made when missing (on its settings tab). show: shown (restored from
-// minimised) and in front; tab (a TfrmFtpClient::Tab) is shown when given.
-TfrmFtpClient *OpenFtpClient(bool show, int tab = -1);
+// minimised) and in front; tab (a FtpClientWindow::Tab) is shown when given.
+FtpClientWindow *OpenFtpClient(bool show, int tab = -1);

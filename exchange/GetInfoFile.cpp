@@ -51,7 +51,7 @@ bool SaveKeptNoticeCopy(const QString &path, const QByteArray &bytes)
     return WriteFileSafely(path, bytes);
 }
 
-TfrmGetInfoFile::TfrmGetInfoFile(QWidget *parent) : QWidget(parent, Qt::Window)
+InfoFileWindow::InfoFileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmGetInfoFile"));
     new TWindowFrame(this, QStringLiteral("GetInfoFile"), QSize(300, 135), TWindowFrame::Placement::ByWindow);
@@ -83,24 +83,24 @@ TfrmGetInfoFile::TfrmGetInfoFile(QWidget *parent) : QWidget(parent, Qt::Window)
     row->addWidget(btnAbbrechen);
     row->addStretch();
     root->addLayout(row);
-    connect(btnAbbrechen, &QPushButton::clicked, this, &TfrmGetInfoFile::btnAbbrechenClick);
+    connect(btnAbbrechen, &QPushButton::clicked, this, &InfoFileWindow::btnAbbrechenClick);
     TranslateForm(this);
     setWindowTitle(text(InfoFileWindowTag));
     lblSuche->setText(text(5401));
     btnAbbrechen->setText(text(1102));
 }
 
-TfrmGetInfoFile::~TfrmGetInfoFile()
+InfoFileWindow::~InfoFileWindow()
 {
     abortRequest();
 }
 
-QString TfrmGetInfoFile::KeptCopy()
+QString InfoFileWindow::KeptCopy()
 {
     return UserDir + text(13);
 }
 
-void TfrmGetInfoFile::abortRequest()
+void InfoFileWindow::abortRequest()
 {
     if (QNetworkReply *r = m_reply) {
         m_reply = nullptr;
@@ -110,7 +110,7 @@ void TfrmGetInfoFile::abortRequest()
     }
 }
 
-void TfrmGetInfoFile::SearchInfoFile(int mode, bool download)
+void InfoFileWindow::SearchInfoFile(int mode, bool download)
 {
     m_mode = mode;
     m_download = download;
@@ -120,7 +120,7 @@ void TfrmGetInfoFile::SearchInfoFile(int mode, bool download)
     const QUrl url(server.address + text(13));
     if (!download || server.address.isEmpty() || !update::IsAllowedAddress(url)) {
         m_download = false;
-        QTimer::singleShot(0, this, &TfrmGetInfoFile::EvaluateInfoFile);
+        QTimer::singleShot(0, this, &InfoFileWindow::EvaluateInfoFile);
         return;
     }
     if (!m_net)
@@ -154,7 +154,7 @@ void TfrmGetInfoFile::SearchInfoFile(int mode, bool download)
     });
 }
 
-void TfrmGetInfoFile::btnAbbrechenClick()
+void InfoFileWindow::btnAbbrechenClick()
 {
     if (m_reply) {
         abortRequest();
@@ -164,7 +164,7 @@ void TfrmGetInfoFile::btnAbbrechenClick()
     }
 }
 
-void TfrmGetInfoFile::EvaluateInfoFile()
+void InfoFileWindow::EvaluateInfoFile()
 {
     if (m_evaluated)
         return;
@@ -196,13 +196,13 @@ void TfrmGetInfoFile::EvaluateInfoFile()
     close();
 }
 
-void TfrmGetInfoFile::closeEvent(QCloseEvent *e)
+void InfoFileWindow::closeEvent(QCloseEvent *e)
 {
     abortRequest();
     QWidget::closeEvent(e);
 }
 
-void TfrmGetInfoFile::showEvent(QShowEvent *e)
+void InfoFileWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (!m_placed) {
@@ -217,7 +217,7 @@ void TfrmGetInfoFile::showEvent(QShowEvent *e)
         selectorWindow->RegisterWindow(InfoFileWindowTag);
 }
 
-void TfrmGetInfoFile::hideEvent(QHideEvent *e)
+void InfoFileWindow::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous())
         selectorWindow->UnregisterWindow(InfoFileWindowTag);

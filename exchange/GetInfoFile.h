@@ -19,12 +19,12 @@ class QPushButton;
 // Makes bytes (a whole notice file) the kept copy at path, replaced whole or not at all.
 bool SaveKeptNoticeCopy(const QString &path, const QByteArray &bytes);
 
-class TfrmGetInfoFile : public QWidget
+class InfoFileWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmGetInfoFile(QWidget *parent = nullptr);
-    ~TfrmGetInfoFile() override;
+    explicit InfoFileWindow(QWidget *parent = nullptr);
+    ~InfoFileWindow() override;
 
     // Today as the notices are read; tests put a day of their own in place.
     static inline std::function<QDate()> Today;
@@ -58,4 +58,4 @@ private:
     bool m_placed = false;
 };
 
-inline QPointer<TfrmGetInfoFile> frmGetInfoFile;
+inline QPointer<InfoFileWindow> infoFileWindow;

@@ -1,4 +1,4 @@
-#include "exchange/Trans.h"
+#include "exchange/TransformDialog.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -23,7 +23,7 @@ namespace
 constexpr int TransferWindowTag = 3960;
 }
 
-TfrmTrans::TfrmTrans(QWidget *parent) : QDialog(parent)
+TransformDialog::TransformDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTrans"));
     new TWindowFrame(this, QStringLiteral("Tranformation"), QSize(410, 118));
@@ -73,31 +73,31 @@ TfrmTrans::TfrmTrans(QWidget *parent) : QDialog(parent)
     TranslateForm(this);
 }
 
-TfrmTrans::~TfrmTrans() = default;
+TransformDialog::~TransformDialog() = default;
 
-void TfrmTrans::setValues(const QString &activity, const QString &exportName)
+void TransformDialog::setValues(const QString &activity, const QString &exportName)
 {
     edtAktivitaet->setText(activity);
     edtErsatz->setText(exportName);
     cbxChanged->setChecked(false);
 }
 
-QString TfrmTrans::activity() const
+QString TransformDialog::activity() const
 {
     return edtAktivitaet->text().trimmed();
 }
 
-QString TfrmTrans::exportName() const
+QString TransformDialog::exportName() const
 {
     return edtErsatz->text().trimmed();
 }
 
-bool TfrmTrans::changed() const
+bool TransformDialog::changed() const
 {
     return cbxChanged->isChecked();
 }
 
-bool TfrmTrans::eventFilter(QObject *o, QEvent *e)
+bool TransformDialog::eventFilter(QObject *o, QEvent *e)
 {
     // Entering an empty export name offers the activity's own name, selected.
     if (o == edtErsatz && e->type() == QEvent::FocusIn && edtErsatz->text().isEmpty()) {
@@ -107,7 +107,7 @@ bool TfrmTrans::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-void TfrmTrans::showEvent(QShowEvent *e)
+void TransformDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (ActivationStage == 0)
@@ -116,7 +116,7 @@ void TfrmTrans::showEvent(QShowEvent *e)
         selectorWindow->RegisterWindow(TransferWindowTag);
 }
 
-void TfrmTrans::changeEvent(QEvent *e)
+void TransformDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow())
@@ -129,7 +129,7 @@ void TfrmTrans::changeEvent(QEvent *e)
         selectorWindow->MoveWindowToTop(TransferWindowTag);
 }
 
-void TfrmTrans::hideEvent(QHideEvent *e)
+void TransformDialog::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous()) // minimised: it stays listed
         selectorWindow->UnregisterWindow(TransferWindowTag);

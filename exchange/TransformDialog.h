@@ -7,12 +7,12 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class TfrmTrans : public QDialog
+class TransformDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmTrans(QWidget *parent = nullptr);
-    ~TfrmTrans() override;
+    explicit TransformDialog(QWidget *parent = nullptr);
+    ~TransformDialog() override;
 
     QLineEdit *edtAktivitaet = nullptr;
     QLineEdit *edtErsatz = nullptr;

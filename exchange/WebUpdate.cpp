@@ -134,7 +134,7 @@ QString ChooseDownloadDir(const QString &setting, const QString &userDir, bool *
 
 // ---- the window ---------------------------------------------------------------------------
 
-TfrmUpdate::TfrmUpdate(QWidget *parent) : QWidget(parent, Qt::Window)
+UpdateWindow::UpdateWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmUpdate"));
     new TWindowFrame(this, QStringLiteral("Update"), QSize(), TWindowFrame::Placement::ByWindow);
@@ -161,23 +161,23 @@ TfrmUpdate::TfrmUpdate(QWidget *parent) : QWidget(parent, Qt::Window)
     m_net = new QNetworkAccessManager(this);
     timConnect = new QTimer(this);
     timConnect->setInterval(1000);
-    connect(timConnect, &QTimer::timeout, this, &TfrmUpdate::watchdogTick);
+    connect(timConnect, &QTimer::timeout, this, &UpdateWindow::watchdogTick);
     timGet = new QTimer(this);
     timGet->setSingleShot(true);
     timGet->setInterval(100);
-    connect(timGet, &QTimer::timeout, this, &TfrmUpdate::getTick);
+    connect(timGet, &QTimer::timeout, this, &UpdateWindow::getTick);
 
     adjustSize();
     centre();
     startCheck();
 }
 
-TfrmUpdate::~TfrmUpdate()
+UpdateWindow::~UpdateWindow()
 {
     abortRequest();
 }
 
-void TfrmUpdate::buildControls()
+void UpdateWindow::buildControls()
 {
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
@@ -268,14 +268,14 @@ void TfrmUpdate::buildControls()
     btnInstallieren->setEnabled(false);
     root->addLayout(buttons);
 
-    connect(btnDownload, &QPushButton::clicked, this, &TfrmUpdate::btnDownloadClick);
-    connect(btnInstallieren, &QPushButton::clicked, this, &TfrmUpdate::btnInstallierenClick);
-    connect(btnOptionen, &QPushButton::clicked, this, &TfrmUpdate::btnOptionenClick);
-    connect(btnAbbrechen, &QPushButton::clicked, this, &TfrmUpdate::btnAbbrechenClick);
-    connect(btnWiederholen, &QPushButton::clicked, this, &TfrmUpdate::btnWiederholenClick);
+    connect(btnDownload, &QPushButton::clicked, this, &UpdateWindow::btnDownloadClick);
+    connect(btnInstallieren, &QPushButton::clicked, this, &UpdateWindow::btnInstallierenClick);
+    connect(btnOptionen, &QPushButton::clicked, this, &UpdateWindow::btnOptionenClick);
+    connect(btnAbbrechen, &QPushButton::clicked, this, &UpdateWindow::btnAbbrechenClick);
+    connect(btnWiederholen, &QPushButton::clicked, this, &UpdateWindow::btnWiederholenClick);
 }
 
-void TfrmUpdate::ReloadTexts()
+void UpdateWindow::ReloadTexts()
 {
     setWindowTitle(text(WebUpdateWindowTag));
     lblAktuelleVersion->setText(text(3004));
@@ -300,12 +300,12 @@ void TfrmUpdate::ReloadTexts()
     }
 }
 
-QString TfrmUpdate::infoAddress() const
+QString UpdateWindow::infoAddress() const
 {
     return m_address.isEmpty() ? QString() : m_address + QStringLiteral("info_%1.rtf").arg(text(2));
 }
 
-void TfrmUpdate::fetchNotesAgain()
+void UpdateWindow::fetchNotesAgain()
 {
     // Notes still to come are fetched from the new address anyway.
     if (m_getTag == 0 || !timGet)
@@ -317,18 +317,18 @@ void TfrmUpdate::fetchNotesAgain()
         timGet->start();
 }
 
-QString TfrmUpdate::installQuestionText() const
+QString UpdateWindow::installQuestionText() const
 {
     return Format(text(3018), {edtNeueVersion->text(), LocalPackageFile()});
 }
 
-void TfrmUpdate::ApplyFont(const QFont &font)
+void UpdateWindow::ApplyFont(const QFont &font)
 {
     setFont(font);
     setBold(NewerOffered);
 }
 
-void TfrmUpdate::setBold(bool bold)
+void UpdateWindow::setBold(bool bold)
 {
     for (QWidget *w : {static_cast<QWidget *>(lblNeueVersion), static_cast<QWidget *>(edtNeueVersion)}) {
         QFont f = font();
@@ -337,7 +337,7 @@ void TfrmUpdate::setBold(bool bold)
     }
 }
 
-void TfrmUpdate::centre()
+void UpdateWindow::centre()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -350,19 +350,19 @@ void TfrmUpdate::centre()
     move(g.topLeft());
 }
 
-qint64 TfrmUpdate::clockMs() const
+qint64 UpdateWindow::clockMs() const
 {
     return WatchdogClock ? WatchdogClock() : QDateTime::currentMSecsSinceEpoch();
 }
 
-void TfrmUpdate::setStatus(int id, const FormatArgs &args)
+void UpdateWindow::setStatus(int id, const FormatArgs &args)
 {
     m_statusId = id;
     m_statusArgs = args;
     lblSize->setText(args.isEmpty() ? text(id) : Format(text(id), args));
 }
 
-void TfrmUpdate::setErrorFromStatus(bool firstAttempt)
+void UpdateWindow::setErrorFromStatus(bool firstAttempt)
 {
     m_errorId = m_statusId;
     m_errorArgs = m_statusArgs;
@@ -370,7 +370,7 @@ void TfrmUpdate::setErrorFromStatus(bool firstAttempt)
     showErrorLine();
 }
 
-void TfrmUpdate::showErrorLine()
+void UpdateWindow::showErrorLine()
 {
     if (m_errorId == 0)
         return;
@@ -378,14 +378,14 @@ void TfrmUpdate::showErrorLine()
     lblFehlerInfo->setText(m_errorFirst ? text(3016) + status : status);
 }
 
-QString TfrmUpdate::LocalPackageFile() const
+QString UpdateWindow::LocalPackageFile() const
 {
     const QString version = edtNeueVersion->text();
     const QString name = update::PackageName(LocalPackagePattern, version);
     return name.isEmpty() || version.isEmpty() ? QString() : DownloadDir + name;
 }
 
-void TfrmUpdate::EnableAutoInstall()
+void UpdateWindow::EnableAutoInstall()
 {
     Unattended = true;
     if (NewerOffered && btnDownload->isEnabled() && !Downloading)
@@ -394,7 +394,7 @@ void TfrmUpdate::EnableAutoInstall()
 
 // ---- requests -----------------------------------------------------------------------------
 
-void TfrmUpdate::startCheck()
+void UpdateWindow::startCheck()
 {
     m_watch.start(clockMs());
     timConnect->start();
@@ -403,7 +403,7 @@ void TfrmUpdate::startCheck()
         frmOptionen->SaveLastUpdateSearch(FromQDateTime(QDateTime::currentDateTime()));
 }
 
-void TfrmUpdate::abortRequest()
+void UpdateWindow::abortRequest()
 {
     if (QNetworkReply *r = m_reply) {
         m_reply = nullptr;
@@ -413,7 +413,7 @@ void TfrmUpdate::abortRequest()
     }
 }
 
-void TfrmUpdate::send(Request kind)
+void UpdateWindow::send(Request kind)
 {
     abortRequest();
     m_kind = kind;
@@ -471,7 +471,7 @@ void TfrmUpdate::send(Request kind)
     });
 }
 
-void TfrmUpdate::connectionAnswered()
+void UpdateWindow::connectionAnswered()
 {
     m_watch.stop();
     timConnect->stop();
@@ -484,7 +484,7 @@ void TfrmUpdate::connectionAnswered()
     }
 }
 
-void TfrmUpdate::takeHeaders(QNetworkReply *reply)
+void UpdateWindow::takeHeaders(QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400)
@@ -509,7 +509,7 @@ void TfrmUpdate::takeHeaders(QNetworkReply *reply)
         btnInstallieren->setEnabled(packageVerified(LocalPackageFile()));
 }
 
-void TfrmUpdate::replyFinished(QNetworkReply *reply, Request kind)
+void UpdateWindow::replyFinished(QNetworkReply *reply, Request kind)
 {
     const bool failed = reply->error() != QNetworkReply::NoError ||
                         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200;
@@ -548,7 +548,7 @@ void TfrmUpdate::replyFinished(QNetworkReply *reply, Request kind)
     }
 }
 
-void TfrmUpdate::versionAnswered(const QByteArray &body)
+void UpdateWindow::versionAnswered(const QByteArray &body)
 {
     VersionLines = update::SplitLines(cp1252::decode(body));
     const update::VersionFile file = update::ParseVersionFile(VersionLines);
@@ -593,7 +593,7 @@ void TfrmUpdate::versionAnswered(const QByteArray &body)
     }
 }
 
-void TfrmUpdate::getTick()
+void UpdateWindow::getTick()
 {
     if (!NewerOffered || Downloading || Terminating || OfferMode != 1)
         return;
@@ -606,7 +606,7 @@ void TfrmUpdate::getTick()
     }
 }
 
-void TfrmUpdate::infoAnswered(const QByteArray &body)
+void UpdateWindow::infoAnswered(const QByteArray &body)
 {
     m_getTag = 2;
     edtRichEdit->setHtml(RtfToHtml(body));
@@ -617,13 +617,13 @@ void TfrmUpdate::infoAnswered(const QByteArray &body)
 
 // ---- the package --------------------------------------------------------------------------
 
-bool TfrmUpdate::packageVerified(const QString &file) const
+bool UpdateWindow::packageVerified(const QString &file) const
 {
     return !file.isEmpty() && !PackageMd5.isEmpty() && QFileInfo(file).isFile() &&
            FileHasMD5(file, PackageMd5);
 }
 
-void TfrmUpdate::btnDownloadClick()
+void UpdateWindow::btnDownloadClick()
 {
     if (!NewerOffered || Downloading || !btnDownload->isEnabled())
         return;
@@ -663,7 +663,7 @@ void TfrmUpdate::btnDownloadClick()
     send(Request::Package);
 }
 
-void TfrmUpdate::packageData(const QByteArray &chunk)
+void UpdateWindow::packageData(const QByteArray &chunk)
 {
     if (chunk.isEmpty())
         return;
@@ -673,7 +673,7 @@ void TfrmUpdate::packageData(const QByteArray &chunk)
     showProgressText();
 }
 
-void TfrmUpdate::showProgressText()
+void UpdateWindow::showProgressText()
 {
     if (panProgress->isVisible() && ContentLength >= 0) {
         setStatus(3007, {IntToStrThousands(BytesReceived), IntToStrThousands(ContentLength)});
@@ -683,7 +683,7 @@ void TfrmUpdate::showProgressText()
     }
 }
 
-void TfrmUpdate::packageDone(bool failed)
+void UpdateWindow::packageDone(bool failed)
 {
     // The notes follow unless they are there (the download may have cut their request
     // short, or a switch of language asked for them anew meanwhile).
@@ -731,7 +731,7 @@ void TfrmUpdate::packageDone(bool failed)
         QueuedMessages::Create(Format(text(130), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONINFORMATION);
 }
 
-void TfrmUpdate::handleFailedDownload()
+void UpdateWindow::handleFailedDownload()
 {
     abortRequest();
     Downloading = false;
@@ -776,7 +776,7 @@ void TfrmUpdate::handleFailedDownload()
     }
 }
 
-void TfrmUpdate::btnInstallierenClick()
+void UpdateWindow::btnInstallierenClick()
 {
     const QString local = LocalPackageFile();
     if (local.isEmpty() || !QFileInfo(local).isFile()) {
@@ -803,12 +803,12 @@ void TfrmUpdate::btnInstallierenClick()
     m_question = box;
     connect(box, &QMessageBox::finished, this, [this, box](int) {
         if (box->clickedButton() == box->button(QMessageBox::Yes))
-            QTimer::singleShot(0, this, &TfrmUpdate::openPackage);
+            QTimer::singleShot(0, this, &UpdateWindow::openPackage);
     });
     box->open();
 }
 
-void TfrmUpdate::openPackage()
+void UpdateWindow::openPackage()
 {
     const QString local = LocalPackageFile();
     if (!packageVerified(local)) {
@@ -827,7 +827,7 @@ void TfrmUpdate::openPackage()
     close();
 }
 
-bool TfrmUpdate::refusedAsRoot(const QString &file)
+bool UpdateWindow::refusedAsRoot(const QString &file)
 {
     // Whatever the desktop starts for the package would run with root's rights, outside
     // the installer's own question for them.
@@ -838,20 +838,20 @@ bool TfrmUpdate::refusedAsRoot(const QString &file)
     return true;
 }
 
-void TfrmUpdate::btnOptionenClick()
+void UpdateWindow::btnOptionenClick()
 {
     if (frmOptionen)
         frmOptionen->ShowUpdatePage();
 }
 
-void TfrmUpdate::btnAbbrechenClick()
+void UpdateWindow::btnAbbrechenClick()
 {
     if (frmOptionen && !edtNeueVersion->text().isEmpty())
         frmOptionen->SaveRejectedVersion(edtNeueVersion->text());
     close();
 }
 
-void TfrmUpdate::btnWiederholenClick()
+void UpdateWindow::btnWiederholenClick()
 {
     panWiederholen->hide();
     m_watch.start(clockMs());
@@ -865,7 +865,7 @@ void TfrmUpdate::btnWiederholenClick()
     }
 }
 
-void TfrmUpdate::watchdogTick()
+void UpdateWindow::watchdogTick()
 {
     if (m_kind == Request::Version && !aniUpdate->isVisible())
         aniUpdate->show();
@@ -898,28 +898,28 @@ void TfrmUpdate::watchdogTick()
 
 // ---- window events ------------------------------------------------------------------------
 
-void TfrmUpdate::showEvent(QShowEvent *e)
+void UpdateWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (selectorWindow)
         selectorWindow->RegisterWindow(WebUpdateWindowTag);
 }
 
-void TfrmUpdate::hideEvent(QHideEvent *e)
+void UpdateWindow::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous())
         selectorWindow->UnregisterWindow(WebUpdateWindowTag);
     QWidget::hideEvent(e);
 }
 
-void TfrmUpdate::changeEvent(QEvent *e)
+void UpdateWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating && selectorWindow)
         selectorWindow->MoveWindowToTop(WebUpdateWindowTag);
 }
 
-void TfrmUpdate::closeEvent(QCloseEvent *e)
+void UpdateWindow::closeEvent(QCloseEvent *e)
 {
     // The request ends at once; a cut download leaves nothing behind.
     if (m_watch.running() || m_reply) {
@@ -935,14 +935,14 @@ void TfrmUpdate::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
-TfrmUpdate *ShowUpdateWindow()
+UpdateWindow *ShowUpdateWindow()
 {
-    if (!frmUpdate)
-        frmUpdate = new TfrmUpdate;
-    if (frmUpdate->isMinimized())
-        frmUpdate->showNormal();
-    frmUpdate->show();
-    frmUpdate->raise();
-    frmUpdate->activateWindow();
-    return frmUpdate;
+    if (!updateWindow)
+        updateWindow = new UpdateWindow;
+    if (updateWindow->isMinimized())
+        updateWindow->showNormal();
+    updateWindow->show();
+    updateWindow->raise();
+    updateWindow->activateWindow();
+    return updateWindow;
 }

@@ -64,12 +64,12 @@ QNetworkProxy UpdateProxy();
 QNetworkRequest UpdateRequest(const QUrl &url);
 void GuardRedirects(QNetworkReply *reply);
 
-class TfrmUpdate : public QWidget
+class UpdateWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmUpdate(QWidget *parent = nullptr);
-    ~TfrmUpdate() override;
+    explicit UpdateWindow(QWidget *parent = nullptr);
+    ~UpdateWindow() override;
 
     // The watchdog's clock in milliseconds; tests put a faster one in place.
     static inline std::function<qint64()> WatchdogClock;
@@ -187,7 +187,7 @@ private:
     bool m_activated = false;
 };
 
-inline QPointer<TfrmUpdate> frmUpdate;
+inline QPointer<UpdateWindow> updateWindow;
 
 // Creates the window (which starts the check) when there is none and shows it.
-TfrmUpdate *ShowUpdateWindow();
+UpdateWindow *ShowUpdateWindow();

@@ -63,11 +63,11 @@ protected:
     void TearDown() override
     {
         TfrmUhr::TickClock = nullptr;
-        delete frmFtpClient.data();
+        delete ftpClientWindow.data();
         ShownClock::TearDown();
     }
     // The FTP window with the local server as its first server.
-    static void configure(TfrmFtpClient *w, int port)
+    static void configure(FtpClientWindow *w, int port)
     {
         w->cbxAktiv[0]->setChecked(true);
         w->cbxPassive[0]->setChecked(true);
@@ -93,7 +93,7 @@ TEST_F(AbsenceExchange, TheHourlyDownloadRunsOnTheClocksOwnTimer)
 {
     writeFile(remote + QString::fromUtf8("/Bert_2026¯261213100000.awh"), "bert");
     ASSERT_FALSE(QFileInfo::exists(UserDir + QStringLiteral("Abwesenheit")));
-    TfrmFtpClient *w = OpenFtpClient(false);
+    FtpClientWindow *w = OpenFtpClient(false);
     ASSERT_TRUE(w);
     configure(w, server.port);
     bool shown = false;
@@ -105,7 +105,8 @@ TEST_F(AbsenceExchange, TheHourlyDownloadRunsOnTheClocksOwnTimer)
     TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
     NextAbsenceSync = RoundToMinute(start + EncodeTime(0, 2, 0));
 
-    ASSERT_TRUE(waitUntil([] { return frmFtpClient.isNull(); }, 30000)) << "the window closes after the run";
+    ASSERT_TRUE(waitUntil([] { return ftpClientWindow.isNull(); }, 30000))
+        << "the window closes after the run";
     TfrmUhr::TickClock = nullptr;
     EXPECT_EQ(readFile(local("Bert_2026.awh")), "bert");
     EXPECT_FALSE(shown) << "the hourly run works unseen";
@@ -135,25 +136,25 @@ TEST_F(AbsenceExchange, TheMinuteTaskStartsTheDownloadOnlyWhenDue)
     const TDateTime due = RoundToMinute(FromQDateTime(QDateTime::currentDateTime()) + 1.0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        delete frmFtpClient.data();
+        delete ftpClientWindow.data();
         frmOptionen->Settings().setBool(QStringLiteral("cbxPublishAbsence"), c.publishAbsence);
         frmOptionen->Settings().setBool(QStringLiteral("cbxPublishFtp"), c.publishFtp);
         if (c.windowOpen)
-            ASSERT_TRUE(OpenFtpClient(true, TfrmFtpClient::TabLog));
+            ASSERT_TRUE(OpenFtpClient(true, FtpClientWindow::TabLog));
         NextAbsenceSync = due;
         const TDateTime now = due + double(c.secondsAfterDue) / SecsPerDay;
         frmUhr->syncAbsenceFilesWhenDue(now);
 
         if (!c.runs) {
             EXPECT_EQ(NextAbsenceSync, due);
-            EXPECT_EQ(frmFtpClient.isNull(), !c.windowOpen);
+            EXPECT_EQ(ftpClientWindow.isNull(), !c.windowOpen);
             continue;
         }
         EXPECT_EQ(NextAbsenceSync, RoundToMinute(now + EncodeTime(1, 0, 0)));
-        ASSERT_TRUE(frmFtpClient);
-        EXPECT_TRUE(frmFtpClient->timDownloadStart->isActive());
-        EXPECT_FALSE(frmFtpClient->btnRetryList->isEnabled()) << "a download is on its way";
-        EXPECT_EQ(frmFtpClient->isVisible(), c.windowOpen);
+        ASSERT_TRUE(ftpClientWindow);
+        EXPECT_TRUE(ftpClientWindow->timDownloadStart->isActive());
+        EXPECT_FALSE(ftpClientWindow->btnRetryList->isEnabled()) << "a download is on its way";
+        EXPECT_EQ(ftpClientWindow->isVisible(), c.windowOpen);
     }
 }
 
@@ -166,11 +167,11 @@ TEST_F(AbsenceExchange, SavingTheAbsencesUploadsTheAbsenceFile)
     ASSERT_TRUE(frmProtokoll);
     ASSERT_TRUE(frmProtokoll->SetYearDayKind(6, DaySlot(year, 6, 10), u'U'));
     ASSERT_TRUE(frmProtokoll->SaveCurrentYear());
-    ASSERT_TRUE(frmFtpClient);
-    EXPECT_TRUE(frmFtpClient->isVisible());
+    ASSERT_TRUE(ftpClientWindow);
+    EXPECT_TRUE(ftpClientWindow->isVisible());
 
     ASSERT_TRUE(waitUntil([this] { return !QDir(remote).entryList(QDir::Files).isEmpty(); }, 30000));
-    ASSERT_TRUE(waitUntil([] { return frmFtpClient && !frmFtpClient->Busy(); }, 30000));
+    ASSERT_TRUE(waitUntil([] { return ftpClientWindow && !ftpClientWindow->Busy(); }, 30000));
     const QStringList published = QDir(remote).entryList(QDir::Files);
     ASSERT_EQ(published.size(), 1);
     const QStringList written =
@@ -193,7 +194,7 @@ TEST_F(AbsenceExchange, SavingWithoutFtpPublishingStartsNoUpload)
                   .entryList({QStringLiteral("*_????.a??")}, QDir::Files)
                   .size(),
               1);
-    EXPECT_TRUE(frmFtpClient.isNull());
+    EXPECT_TRUE(ftpClientWindow.isNull());
 }
 
 // The team calendar's FTP button shows the window on its download tab; that tab's button
@@ -206,16 +207,16 @@ TEST_F(AbsenceExchange, TheCalendarsButtonOpensTheDownloadTab)
     auto *button = calendar->findChild<QPushButton *>(QStringLiteral("btnFtp"));
     ASSERT_TRUE(button);
     button->click();
-    ASSERT_TRUE(frmFtpClient);
-    TfrmFtpClient *w = frmFtpClient;
+    ASSERT_TRUE(ftpClientWindow);
+    FtpClientWindow *w = ftpClientWindow;
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->pcntFtpClient->currentIndex(), TfrmFtpClient::TabDownload);
+    EXPECT_EQ(w->pcntFtpClient->currentIndex(), FtpClientWindow::TabDownload);
 
     configure(w, server.port);
     w->btnRetryGet->click();
     ASSERT_TRUE(waitUntil([this] { return QFileInfo::exists(local("Carla_2026.abw")); }, 30000));
     EXPECT_EQ(readFile(local("Carla_2026.abw")), "carla");
-    ASSERT_TRUE(waitUntil([] { return frmFtpClient && !frmFtpClient->Busy(); }, 30000));
+    ASSERT_TRUE(waitUntil([] { return ftpClientWindow && !ftpClientWindow->Busy(); }, 30000));
 }
 
 } // namespace

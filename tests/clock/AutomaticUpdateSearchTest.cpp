@@ -41,7 +41,7 @@ protected:
         frmUhr->QueueRemoteCommands({line}, false);
         return waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000);
     }
-    static bool questionShown(const TfrmUpdate *w)
+    static bool questionShown(const UpdateWindow *w)
     {
         return w && w->InstallQuestion() && w->InstallQuestion()->isVisible();
     }
@@ -80,8 +80,8 @@ TEST_F(AutomaticUpdateSearch, ClockTimerSearchesAndShowsOnlyANewerVersionNotDecl
         frmOptionen->Settings().setBool(QStringLiteral("cbxUpdate"), true);
 
         // The clock's tick makes the window, hidden, and the window asks the server.
-        ASSERT_TRUE(waitUntil([] { return !frmUpdate.isNull(); }, 5000));
-        const QPointer<TfrmUpdate> w = frmUpdate.data();
+        ASSERT_TRUE(waitUntil([] { return !updateWindow.isNull(); }, 5000));
+        const QPointer<UpdateWindow> w = updateWindow.data();
         EXPECT_FALSE(w->isVisible());
         ASSERT_TRUE(
             waitUntil([&] { return server.requests.contains(QStringLiteral("GET /version.txt")); }, 5000));
@@ -138,8 +138,8 @@ TEST_F(AutomaticUpdateSearch, UpdateNowFetchesAndVerifiesOnlyANewerVersionAndSti
         server.set(QStringLiteral("/version.txt"), {200, versionFile(offered, MD5OfBytes(Package))});
         server.set(packagePath(offered), {200, Package});
         ASSERT_TRUE(command(QStringLiteral("UPDATE=NOW")));
-        ASSERT_TRUE(frmUpdate && frmUpdate->isVisible());
-        const QPointer<TfrmUpdate> w = frmUpdate.data();
+        ASSERT_TRUE(updateWindow && updateWindow->isVisible());
+        const QPointer<UpdateWindow> w = updateWindow.data();
         if (c.fetched) {
             ASSERT_TRUE(waitUntil([&] { return questionShown(w); }, 15000));
             const QString local = w->LocalPackageFile();
@@ -166,8 +166,8 @@ TEST_F(AutomaticUpdateSearch, DownloadAndInstallCommandsPressOnlyEnabledButtons)
     server.set(packagePath(QStringLiteral("2.5.0.3")), {200, Package});
     frmOptionen->SetNextUpdateCheck(Now() - EncodeTime(0, 1, 0));
     frmOptionen->Settings().setBool(QStringLiteral("cbxUpdate"), true);
-    ASSERT_TRUE(waitUntil([] { return frmUpdate && frmUpdate->isVisible(); }, 15000));
-    const QPointer<TfrmUpdate> w = frmUpdate.data();
+    ASSERT_TRUE(waitUntil([] { return updateWindow && updateWindow->isVisible(); }, 15000));
+    const QPointer<UpdateWindow> w = updateWindow.data();
     ASSERT_TRUE(w->btnDownload->isEnabled());
 
     // Nothing downloaded yet: Install is not enabled, so the command does nothing.

@@ -25,7 +25,7 @@
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
 #include "exchange/DebugInfo.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Calendar.h"
@@ -214,17 +214,17 @@ TEST_F(ClockConnect, RemoteAnalysisCommandsRunTheAnalysisAndTheMenuShowsIt)
 TEST_F(ClockConnect, TheExportWindowOpensByCommandAndFromTheAnalysis)
 {
     frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=EXPORT")}, false);
-    ASSERT_TRUE(waitUntil([] { return frmExport && frmExport->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([] { return exportWindow && exportWindow->isVisible(); }, 10000));
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=EXPORT")}, false);
-    ASSERT_TRUE(waitUntil([] { return !frmExport; }, 10000));
+    ASSERT_TRUE(waitUntil([] { return !exportWindow; }, 10000));
 
     ASSERT_TRUE(activitiesWindow);
     activitiesWindow->btnExport->click();
-    ASSERT_TRUE(frmExport);
-    EXPECT_TRUE(frmExport->isVisible());
-    EXPECT_EQ(frmExport->pcntAktivitaeten->currentWidget(), frmExport->tabExporteinstellungen);
-    EXPECT_EQ(frmExport->pcntExport->currentWidget(), frmExport->tabAktivitaeten);
-    frmExport->close();
+    ASSERT_TRUE(exportWindow);
+    EXPECT_TRUE(exportWindow->isVisible());
+    EXPECT_EQ(exportWindow->pcntAktivitaeten->currentWidget(), exportWindow->tabExporteinstellungen);
+    EXPECT_EQ(exportWindow->pcntExport->currentWidget(), exportWindow->tabAktivitaeten);
+    exportWindow->close();
 }
 
 // The calculator comes from the tools menu and by OPEN= and SHOW=, one window at a time,
@@ -308,13 +308,13 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsUpdateA
                                  QStringLiteral("CLOSE=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE")},
                                 false);
     ASSERT_TRUE(waitUntil(idle, 30000));
-    EXPECT_TRUE(frmDebugInfo && frmDebugInfo->isVisible());
-    EXPECT_TRUE(frmUpdate && frmUpdate->isVisible());
+    EXPECT_TRUE(debugInfoWindow && debugInfoWindow->isVisible());
+    EXPECT_TRUE(updateWindow && updateWindow->isVisible());
     // The FTP window opened and closed again, and freed itself.
-    EXPECT_TRUE(waitUntil([] { return frmFtpClient.isNull(); }, 10000));
+    EXPECT_TRUE(waitUntil([] { return ftpClientWindow.isNull(); }, 10000));
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ALL")}, false);
     ASSERT_TRUE(waitUntil(idle, 30000));
-    EXPECT_TRUE(waitUntil([] { return !frmDebugInfo && !frmUpdate; }, 30000)) << "closed and freed";
+    EXPECT_TRUE(waitUntil([] { return !debugInfoWindow && !updateWindow; }, 30000)) << "closed and freed";
     EXPECT_EQ(visibleWindows(), before);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevels);
     EXPECT_TRUE(frmUhr && frmUhr->isVisible());

@@ -17,10 +17,10 @@
 #include "clock/Starten.h"
 #include "exchange/About.h"
 #include "exchange/DebugInfo.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
 #include "exchange/GetInfoFile.h"
-#include "exchange/Trans.h"
+#include "exchange/TransformDialog.h"
 #include "exchange/WebUpdate.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Datumsformat.h"
@@ -63,8 +63,8 @@ inline QList<QWidget *> makeEveryOtherWindow()
                           new TfrmImportAwh,
                           new TfrmAbwesenheiten,
                           new TfrmDatumsformat,
-                          new TfrmExport,
-                          new TfrmTrans,
+                          new ExportWindow,
+                          new TransformDialog,
                           new TfrmStart,
                           new TfrmResume,
                           new TfrmBeenden,
@@ -102,6 +102,6 @@ inline QList<QWidget *> makeEveryOtherWindow()
 // The windows of the exchange and maintenance tools, which the other walks leave out.
 inline QList<QWidget *> makeEveryToolWindow()
 {
-    return {new TfrmFtpClient, new TfrmUpdate,  new TfrmDebugInfo(46000.0),
-            new TfrmPflege,    new TfrmMainIni, new TfrmGetInfoFile};
+    return {new FtpClientWindow, new UpdateWindow, new DebugInfoWindow(46000.0),
+            new TfrmPflege,      new TfrmMainIni,  new InfoFileWindow};
 }

@@ -104,13 +104,13 @@ protected:
         server.set(QStringLiteral("/info_de.rtf"), {200, notes("Neu in 2.5.0.3")});
         server.set(QStringLiteral("/info_en.rtf"), {200, notes("New in 2.5.0.3")});
         // The watchdog's seconds stand still but where a case moves them.
-        TfrmUpdate::WatchdogClock = [this] { return watchdogMs; };
+        UpdateWindow::WatchdogClock = [this] { return watchdogMs; };
         // The windows are made in German (the clock starts in the language of the system).
         switchTo(LanguageGerman);
     }
     void TearDown() override
     {
-        delete frmDebugInfo.data();
+        delete debugInfoWindow.data();
         LanguageOffset = LanguageGerman;
         UpdateServerClock::TearDown();
     }
@@ -135,7 +135,7 @@ protected:
         }
         EXPECT_EQ(windowtexts::ShownTexts(w), german);
     }
-    static QString notesShown(const TfrmUpdate *w) { return w->edtRichEdit->toPlainText().trimmed(); }
+    static QString notesShown(const UpdateWindow *w) { return w->edtRichEdit->toPlainText().trimmed(); }
     void offerNewer(const QString &md5)
     {
         server.set(QStringLiteral("/version.txt"),
@@ -152,23 +152,23 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
     struct Case {
         const char *name;
         std::function<void()> serve;
-        std::function<bool(TfrmUpdate *)> reach; // brings the window to the state; false: not reached
+        std::function<bool(UpdateWindow *)> reach; // brings the window to the state; false: not reached
     };
     LocalHttpServer::Answer silent;
     silent.silent = true;
     const Case cases[] = {
         {"checking", [&] { server.set(QStringLiteral("/version.txt"), silent); },
-         [this](TfrmUpdate *w) {
+         [this](UpdateWindow *w) {
              watchdogMs = 3000;
              return waitUntil([w] { return w->StatusIs(3013) && w->aniUpdate->isVisible(); }, 5000);
          }},
         {"no answer", [&] { server.set(QStringLiteral("/version.txt"), silent); },
-         [this](TfrmUpdate *w) {
+         [this](UpdateWindow *w) {
              watchdogMs = 61000;
              return waitUntil([w] { return w->panWiederholen->isVisible(); }, 5000);
          }},
         {"offered with notes", [&] { offerNewer(MD5OfBytes(LargePackage)); },
-         [](TfrmUpdate *w) {
+         [](UpdateWindow *w) {
              return waitUntil([w] { return w->panInfo->isVisible() && w->StatusIs(3007); }, 15000);
          }},
         {"downloading",
@@ -179,14 +179,14 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
              part.hold = true;
              server.set(packagePath(QStringLiteral("2.5.0.3")), part);
          },
-         [](TfrmUpdate *w) {
+         [](UpdateWindow *w) {
              if (!waitUntil([w] { return w->btnDownload->isEnabled() && w->panInfo->isVisible(); }, 15000))
                  return false;
              w->btnDownload->click();
              return waitUntil([w] { return w->BytesReceived == 1000; }, 15000);
          }},
         {"asking before the package is handed on", [&] { offerNewer(MD5OfBytes(LargePackage)); },
-         [](TfrmUpdate *w) {
+         [](UpdateWindow *w) {
              if (!waitUntil([w] { return w->btnDownload->isEnabled() && w->panInfo->isVisible(); }, 15000))
                  return false;
              w->btnDownload->click();
@@ -196,8 +196,9 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
              return w->InstallQuestion() != nullptr;
          }},
         {"failed twice", [&] { offerNewer(MD5OfBytes("something else")); },
-         [](TfrmUpdate *w) {
-             for (const auto failed : {&TfrmUpdate::FirstAttemptFailed, &TfrmUpdate::SecondAttemptFailed}) {
+         [](UpdateWindow *w) {
+             for (const auto failed :
+                  {&UpdateWindow::FirstAttemptFailed, &UpdateWindow::SecondAttemptFailed}) {
                  if (!waitUntil([w] { return w->btnDownload->isEnabled(); }, 15000))
                      return false;
                  w->btnDownload->click();
@@ -212,7 +213,7 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateWindowInEachStateShowsOnlyTheNewLanguage
         server.set(packagePath(QStringLiteral("2.5.0.3")), {200, LargePackage});
         watchdogMs = 0;
         c.serve();
-        const QPointer<TfrmUpdate> w = ShowUpdateWindow();
+        const QPointer<UpdateWindow> w = ShowUpdateWindow();
         ASSERT_TRUE(c.reach(w));
         expectBothWaysClean(w);
         delete w.data();
@@ -227,7 +228,7 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateNotesFollowTheLanguage)
     LocalHttpServer::Answer late(200, LargePackage);
     late.delayMs = 1500;
     server.set(packagePath(QStringLiteral("2.5.0.3")), late);
-    const QPointer<TfrmUpdate> w = ShowUpdateWindow();
+    const QPointer<UpdateWindow> w = ShowUpdateWindow();
     ASSERT_TRUE(waitUntil([&] { return w->panInfo->isVisible(); }, 15000));
     EXPECT_EQ(notesShown(w), QStringLiteral("Neu in 2.5.0.3"));
     switchTo(LanguageEnglish);
@@ -246,7 +247,7 @@ TEST_F(UpdateAndDiagnosticsTexts, UpdateNotesFollowTheLanguage)
 
 TEST_F(UpdateAndDiagnosticsTexts, DiagnosticsWindowShowsOnlyTheNewLanguage)
 {
-    const QPointer<TfrmDebugInfo> w = ShowDebugInfoWindow(0);
+    const QPointer<DebugInfoWindow> w = ShowDebugInfoWindow(0);
     ASSERT_TRUE(w);
     const QString german = w->memInfo->toPlainText();
     expectBothWaysClean(w);

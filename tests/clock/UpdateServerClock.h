@@ -27,16 +27,16 @@ protected:
         oldVersion = ProgramVersion;
         ProgramVersion = QStringLiteral("2.5.0.2");
         platform::setDesktopOpener(&opener);
-        TfrmUpdate::EffectiveUserId = [] { return 1000u; };
+        UpdateWindow::EffectiveUserId = [] { return 1000u; };
         ASSERT_TRUE(
             OpenMainIni().WriteString(QStringLiteral("Update"), QStringLiteral("Address"), server.base()));
     }
     void TearDown() override
     {
         frmOptionen->Settings().setBool(QStringLiteral("cbxUpdate"), false);
-        delete frmUpdate.data();
-        TfrmUpdate::EffectiveUserId = nullptr;
-        TfrmUpdate::WatchdogClock = nullptr;
+        delete updateWindow.data();
+        UpdateWindow::EffectiveUserId = nullptr;
+        UpdateWindow::WatchdogClock = nullptr;
         platform::setDesktopOpener(nullptr);
         ProgramVersion = oldVersion;
         ShownClock::TearDown();

@@ -28,9 +28,9 @@
 #include "clock/Resume.h"
 #include "clock/Starten.h"
 #include "exchange/About.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
-#include "exchange/Trans.h"
+#include "exchange/TransformDialog.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/WindowFrame.h"
@@ -208,8 +208,8 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmZeitenrechner", [] { return calculatorWindow.data(); }},
         {"frmPlanErinnerung", [] { return frmPlanErinnerung.data(); }},
         {"frmPflege", [] { return frmPflege.data(); }},
-        {"frmFtpClient", [] { return frmFtpClient.data(); }},
-        {"frmExport", [] { return frmExport.data(); }},
+        {"frmFtpClient", [] { return ftpClientWindow.data(); }},
+        {"frmExport", [] { return exportWindow.data(); }},
         {"frmEspeak", [] { return frmEspeak.data(); }},
         {"frmKeyFiles", [] { return frmKeyFiles.data(); }},
         {"frmVCSettings", [] { return frmVCSettings.data(); }},
@@ -220,7 +220,7 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmPlanLoeschen", [] { return planDeleteDialog.data(); }},
         {"frmAufgabenPlan", [] { return frmAufgabenPlan.data(); }},
         {"frmMakro", [] { return macroEditor.data(); }},
-        {"frmUpdate", [] { return frmUpdate.data(); }},
+        {"frmUpdate", [] { return updateWindow.data(); }},
     };
     for (const char *action :
          {"mnuWochenuebersicht", "mnuAbwesenheiten", "mnuTimers", "mnuZeitRechner",
@@ -384,8 +384,8 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
              check(frmVCSettings);
          }},
         {"position files", fromMenu("mnuScreenFiles", [] { return frmPflege.data(); })},
-        {"transfer", fromMenu("mnuFtpClient", [] { return frmFtpClient.data(); })},
-        {"export", fromMenu("mnuExport", [] { return frmExport.data(); })},
+        {"transfer", fromMenu("mnuFtpClient", [] { return ftpClientWindow.data(); })},
+        {"export", fromMenu("mnuExport", [] { return exportWindow.data(); })},
         {"speech", fromMenu("mnuEspeak", [] { return frmEspeak.data(); })},
     };
     for (const Case &c : cases) {

@@ -74,22 +74,22 @@ analysis::Table fixedAnalysis()
     return t;
 }
 
-class ActivityExport : public ExportWindow
+class ActivityExport : public ExportWindowTest
 {
 protected:
     void SetUp() override
     {
-        ExportWindow::SetUp();
+        ExportWindowTest::SetUp();
         oldSettings = FormatSettings;
     }
     void TearDown() override
     {
         FormatSettings = oldSettings;
-        ExportWindow::TearDown();
+        ExportWindowTest::TearDown();
     }
     TFormatSettings oldSettings;
     analysis::Table table = fixedAnalysis();
-    QList<TfrmExport::AnalysisRequest> asked;
+    QList<ExportWindow::AnalysisRequest> asked;
 };
 
 TEST_F(ActivityExport, RecordsOfAFixedAnalysis)
@@ -133,8 +133,8 @@ TEST_F(ActivityExport, RecordsOfAFixedAnalysis)
          "06.03.2024\tArbeitszeit (ohne Pause)\t1:00:00\t\t\r\n",
          3},
     };
-    TfrmExport *w = open();
-    w->EnsureAnalysis = [this](const TfrmExport::AnalysisRequest &r) {
+    ExportWindow *w = open();
+    w->EnsureAnalysis = [this](const ExportWindow::AnalysisRequest &r) {
         asked << r;
         return &table;
     };
@@ -143,7 +143,7 @@ TEST_F(ActivityExport, RecordsOfAFixedAnalysis)
         {QStringLiteral("Pause"), false, QStringLiteral("Pause")},
         {QStringLiteral("Projekt A"), true, QStringLiteral("PA")},
         {QStringLiteral("Projekt A"), false, QStringLiteral("second row, never read")}};
-    TExportPage &pg = w->page(TfrmExport::Activities);
+    TExportPage &pg = w->page(ExportWindow::Activities);
     pg.lbxAuswahl->addItem(QStringLiteral("Notiz"));
     pg.cbxPostZeitraum->setChecked(false);
     pg.fnm->setText(UserDir + QStringLiteral("Export/Aktivitäten.txt"));
@@ -174,16 +174,16 @@ TEST_F(ActivityExport, RecordsOfAFixedAnalysis)
 
 TEST_F(ActivityExport, ExportAndOpenOpensOnlyAFileWithRecords)
 {
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     const analysis::Table empty;
-    w->EnsureAnalysis = [&](const TfrmExport::AnalysisRequest &) { return &empty; };
-    TExportPage &pg = w->page(TfrmExport::Activities);
+    w->EnsureAnalysis = [&](const ExportWindow::AnalysisRequest &) { return &empty; };
+    TExportPage &pg = w->page(ExportWindow::Activities);
     pg.cbxPostZeitraum->setChecked(false);
     pg.fnm->setText(UserDir + QStringLiteral("Export/A.txt"));
     EXPECT_EQ(w->ExportActivities(true), 0);
     EXPECT_TRUE(opener.opened.isEmpty());
     QFile::remove(UserDir + QStringLiteral("Export/A.txt"));
-    w->EnsureAnalysis = [this](const TfrmExport::AnalysisRequest &) { return &table; };
+    w->EnsureAnalysis = [this](const ExportWindow::AnalysisRequest &) { return &table; };
     pg.btnExportOpen->click();
     EXPECT_EQ(opener.opened, QStringList{UserDir + QStringLiteral("Export/A.txt")});
 }
@@ -192,15 +192,15 @@ TEST_F(ActivityExport, ExportAndOpenOpensOnlyAFileWithRecords)
 // at the first show and after every change there, without counting as the user's own use.
 TEST_F(ActivityExport, ThePageTakesTheAnalysisSettings)
 {
-    auto *w = new TfrmExport;
-    frmExport = w;
+    auto *w = new ExportWindow;
+    exportWindow = w;
     w->Today = [] { return QDate(2024, 3, 5); };
     w->CurrentAnalysis = [] {
-        return std::optional<TfrmExport::AnalysisRequest>(
+        return std::optional<ExportWindow::AnalysisRequest>(
             {false, true, QDate(2024, 2, 1), QDate(2024, 2, 29), 2});
     };
     w->show();
-    TExportPage &pg = w->page(TfrmExport::Activities);
+    TExportPage &pg = w->page(ExportWindow::Activities);
     EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 2, 1));
     EXPECT_EQ(pg.dtpBis->date(), QDate(2024, 2, 29));
     EXPECT_TRUE(w->rbtnIndustrie->isChecked());
@@ -248,8 +248,8 @@ TEST_F(ActivityExport, TheActivitiesWindowsAnalysisIsExported)
 
     // Before the window's first run its period is nobody's choice: the page keeps the
     // current month, and takes the time format and decimals.
-    TfrmExport *w = open();
-    TExportPage &pg = w->page(TfrmExport::Activities);
+    ExportWindow *w = open();
+    TExportPage &pg = w->page(ExportWindow::Activities);
     EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 1));
     EXPECT_EQ(pg.dtpBis->date(), QDate(2024, 3, 31));
     EXPECT_TRUE(w->rbtnIndustrie->isChecked());

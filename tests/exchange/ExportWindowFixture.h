@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "YearFileFixture.h"
-#include "exchange/Exportieren.h"
+#include "exchange/ExportWindow.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
 #include "platform/DesktopOpen.h"
 #include "tests/common/RecordingOpener.h"
 
-class ExportWindow : public ::testing::Test
+class ExportWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -30,17 +30,17 @@ protected:
     }
     void TearDown() override
     {
-        delete frmExport.data();
+        delete exportWindow.data();
         platform::setDesktopOpener(nullptr);
         LanguageOffset = LanguageGerman;
         UserDir = oldUserDir;
         UserIniFile = oldIni;
     }
-    TfrmExport *open()
+    ExportWindow *open()
     {
-        auto *w = new TfrmExport;
+        auto *w = new ExportWindow;
         w->Today = [] { return QDate(2024, 3, 5); };
-        frmExport = w;
+        exportWindow = w;
         w->show();
         return w;
     }

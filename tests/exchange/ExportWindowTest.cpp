@@ -16,8 +16,8 @@
 
 #include "ExportWindowFixture.h"
 #include "YearFileFixture.h"
-#include "exchange/Exportieren.h"
-#include "exchange/Trans.h"
+#include "exchange/ExportWindow.h"
+#include "exchange/TransformDialog.h"
 #include "foundation/Codec1252.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
@@ -33,10 +33,10 @@
 namespace
 {
 
-TEST_F(ExportWindow, TheAbsencePageWritesEachFormat)
+TEST_F(ExportWindowTest, TheAbsencePageWritesEachFormat)
 {
-    TfrmExport *w = open();
-    TExportPage &pg = w->page(TfrmExport::Absences);
+    ExportWindow *w = open();
+    TExportPage &pg = w->page(ExportWindow::Absences);
     pg.dtpVon->setDate(QDate(2024, 1, 1));
     pg.dtpBis->setDate(QDate(2024, 12, 31));
     pg.cbxPostZeitraum->setChecked(false);
@@ -71,20 +71,20 @@ TEST_F(ExportWindow, TheAbsencePageWritesEachFormat)
     EXPECT_EQ(readFile(opener.opened[0]).count("BEGIN:VEVENT"), 3);
 }
 
-TEST_F(ExportWindow, AFolderThatCannotBeMadeIsNamedInTheResult)
+TEST_F(ExportWindowTest, AFolderThatCannotBeMadeIsNamedInTheResult)
 {
-    TfrmExport *w = open();
-    TExportPage &pg = w->page(TfrmExport::Absences);
+    ExportWindow *w = open();
+    TExportPage &pg = w->page(ExportWindow::Absences);
     writeFile(UserDir + QStringLiteral("plainfile"), "x");
     pg.fnm->setText(UserDir + QStringLiteral("plainfile/sub/a.txt"));
     EXPECT_EQ(w->ExportAbsences(false), -1);
     EXPECT_EQ(pg.lblFertig->text(), QStringLiteral("Das gewählte Verzeichnis kann nicht erstellt werden"));
 }
 
-TEST_F(ExportWindow, ColumnChooserPeriodAndStoredSettings)
+TEST_F(ExportWindowTest, ColumnChooserPeriodAndStoredSettings)
 {
-    TfrmExport *w = open();
-    TExportPage &pg = w->page(TfrmExport::Overtime);
+    ExportWindow *w = open();
+    TExportPage &pg = w->page(ExportWindow::Overtime);
     EXPECT_EQ(pg.lbxAuswahl->names(),
               (QStringList{"Datum", "Überzeit", "Korrektur +", "Korrektur -", "Kumuliert"}));
     EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 1));
@@ -97,7 +97,7 @@ TEST_F(ExportWindow, ColumnChooserPeriodAndStoredSettings)
     EXPECT_EQ(pg.lbxAuswahl->names()[4], QStringLiteral("Name"));
     EXPECT_EQ(pg.selectedColumns(), (QList<int>{2, 5, 6, 7, 1, 9}));
 
-    TExportPage &abs = w->page(TfrmExport::Absences);
+    TExportPage &abs = w->page(ExportWindow::Absences);
     abs.dtpBis->setDate(QDate(2023, 12, 31)); // before From
     EXPECT_FALSE(abs.btnExport->isEnabled());
     EXPECT_FALSE(abs.btnExportOpen->isEnabled());
@@ -106,33 +106,33 @@ TEST_F(ExportWindow, ColumnChooserPeriodAndStoredSettings)
     abs.edtPrefix->setText(QStringLiteral("A"));
 
     w->close();
-    TfrmExport *again = open();
-    EXPECT_EQ(again->page(TfrmExport::Overtime).lbxAuswahl->names()[4], QStringLiteral("Name"));
-    EXPECT_FALSE(again->page(TfrmExport::Overtime).lbxVerfuegbar->names().contains(QStringLiteral("Name")));
-    EXPECT_EQ(again->page(TfrmExport::Absences).dtpBis->date(), QDate(2024, 6, 30));
-    EXPECT_EQ(again->page(TfrmExport::Absences).edtPrefix->text(), QStringLiteral("A"));
+    ExportWindow *again = open();
+    EXPECT_EQ(again->page(ExportWindow::Overtime).lbxAuswahl->names()[4], QStringLiteral("Name"));
+    EXPECT_FALSE(again->page(ExportWindow::Overtime).lbxVerfuegbar->names().contains(QStringLiteral("Name")));
+    EXPECT_EQ(again->page(ExportWindow::Absences).dtpBis->date(), QDate(2024, 6, 30));
+    EXPECT_EQ(again->page(ExportWindow::Absences).edtPrefix->text(), QStringLiteral("A"));
 }
 
-TEST_F(ExportWindow, ALanguageSwitchRenamesTheColumnsAndKeepsTheSelection)
+TEST_F(ExportWindowTest, ALanguageSwitchRenamesTheColumnsAndKeepsTheSelection)
 {
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     LanguageOffset = LanguageEnglish;
     TranslateForm(w);
     w->ReloadTexts();
-    TExportPage &pg = w->page(TfrmExport::Absences);
+    TExportPage &pg = w->page(ExportWindow::Absences);
     EXPECT_EQ(pg.lbxAuswahl->names(), (QStringList{"Date", "Absence (short)", "Absence (long)"}));
     EXPECT_EQ(pg.selectedColumns(), (QList<int>{2, 7, 8}));
     EXPECT_EQ(w->pcntExport->tabText(0), QStringLiteral("Absences [F5]"));
     // A selection stored in German is taken over when the window opens in English.
     w->close();
-    TfrmExport *again = open();
-    EXPECT_EQ(again->page(TfrmExport::Absences).lbxAuswahl->names(),
+    ExportWindow *again = open();
+    EXPECT_EQ(again->page(ExportWindow::Absences).lbxAuswahl->names(),
               (QStringList{"Date", "Absence (short)", "Absence (long)"}));
 }
 
-TEST_F(ExportWindow, TransformationPage)
+TEST_F(ExportWindowTest, TransformationPage)
 {
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     w->DefinitionNames = [] { return QStringList{"Projekte", "Projekte¯Kunde"}; };
     w->TransTakeOver();
     const int taken = w->lstTransform->topLevelItemCount();
@@ -154,7 +154,7 @@ TEST_F(ExportWindow, TransformationPage)
 
 TEST(TransDialog, OkCopiesTheActivityIntoAnEmptyExportNameAndMarksOnlyRealChanges)
 {
-    TfrmTrans dlg;
+    TransformDialog dlg;
     dlg.setValues(QStringLiteral("  Projekt A "), QString());
     dlg.show();
     dlg.btnOK->click();
@@ -170,19 +170,19 @@ namespace
 
 // The protocol's Export buttons: the window opens at the kind's page with the period given;
 // the overtime page takes whole months.
-TEST_F(ExportWindow, TheProtocolOpensItsPageWithItsPeriod)
+TEST_F(ExportWindowTest, TheProtocolOpensItsPageWithItsPeriod)
 {
     struct Case {
         int kind;
-        TfrmExport::Page page;
+        ExportWindow::Page page;
         QDate to;
-    } cases[] = {{1, TfrmExport::Absences, QDate(2024, 3, 19)},
-                 {2, TfrmExport::WorkTimes, QDate(2024, 3, 19)},
-                 {4, TfrmExport::Overtime, QDate(2024, 3, 31)}};
+    } cases[] = {{1, ExportWindow::Absences, QDate(2024, 3, 19)},
+                 {2, ExportWindow::WorkTimes, QDate(2024, 3, 19)},
+                 {4, ExportWindow::Overtime, QDate(2024, 3, 31)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
-        TfrmExport *w = ShowExportWindowAt(c.kind, QDate(2023, 12, 1), QDate(2024, 3, 19));
-        ASSERT_EQ(w, frmExport.data());
+        ExportWindow *w = ShowExportWindowAt(c.kind, QDate(2023, 12, 1), QDate(2024, 3, 19));
+        ASSERT_EQ(w, exportWindow.data());
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->pcntExport->currentWidget(), w->page(c.page).tab);
         EXPECT_EQ(w->page(c.page).dtpVon->date(), QDate(2023, 12, 1));
@@ -191,7 +191,7 @@ TEST_F(ExportWindow, TheProtocolOpensItsPageWithItsPeriod)
     }
     // Any other kind only shows the window where it was.
     ShowExportWindowAt(3, QDate(2020, 1, 1), QDate(2020, 1, 2));
-    EXPECT_EQ(frmExport->pcntExport->currentWidget(), frmExport->page(TfrmExport::Overtime).tab);
+    EXPECT_EQ(exportWindow->pcntExport->currentWidget(), exportWindow->page(ExportWindow::Overtime).tab);
 }
 
 } // namespace

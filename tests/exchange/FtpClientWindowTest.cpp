@@ -25,7 +25,7 @@
 namespace
 {
 
-class FtpClientWindow : public ::testing::Test
+class FtpClientWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -43,23 +43,23 @@ protected:
     }
     void TearDown() override
     {
-        delete frmFtpClient.data();
+        delete ftpClientWindow.data();
         UserDir = oldUserDir;
         UserIniFile = oldIni;
     }
-    TfrmFtpClient *open()
+    FtpClientWindow *open()
     {
-        frmFtpClient = new TfrmFtpClient;
-        return frmFtpClient;
+        ftpClientWindow = new FtpClientWindow;
+        return ftpClientWindow;
     }
     QTemporaryDir dir;
     QString oldUserDir, oldIni;
 };
 
 // The 501st row pushes out the first; the counters keep counting every row.
-TEST_F(FtpClientWindow, TheLogKeepsTheLast500Rows)
+TEST_F(FtpClientWindowTest, TheLogKeepsTheLast500Rows)
 {
-    TfrmFtpClient *w = open();
+    FtpClientWindow *w = open();
     for (int i = 1; i <= 501; ++i)
         w->AddLog(4020, QStringLiteral("file%1").arg(i), i == 1 ? LogKind::Error : LogKind::Step);
     ASSERT_EQ(w->lstLog->topLevelItemCount(), 500);
@@ -75,9 +75,9 @@ TEST_F(FtpClientWindow, TheLogKeepsTheLast500Rows)
 
 // Passwords are kept in their stored form only; directories are written back normalised;
 // everything comes back from section "FTP-Client" of the settings file.
-TEST_F(FtpClientWindow, SettingsAreStoredWithScrambledPasswords)
+TEST_F(FtpClientWindowTest, SettingsAreStoredWithScrambledPasswords)
 {
-    TfrmFtpClient *w = open();
+    FtpClientWindow *w = open();
     w->SetPassword(1, QStringLiteral("geheim"));
     EXPECT_NE(w->edtPw[1]->text(), QStringLiteral("geheim"));
     EXPECT_FALSE(w->edtPw[1]->text().isEmpty());
@@ -91,15 +91,15 @@ TEST_F(FtpClientWindow, SettingsAreStoredWithScrambledPasswords)
     EXPECT_TRUE(ini.contains("edtFtp2Host_Text=ftp.example.org"));
     EXPECT_FALSE(ini.contains("geheim"));
 
-    TfrmFtpClient *again = open();
+    FtpClientWindow *again = open();
     EXPECT_EQ(again->Password(1), QStringLiteral("geheim"));
     again->SetPassword(1, QString());
     EXPECT_EQ(again->edtPw[1]->text(), QString());
 }
 
-TEST_F(FtpClientWindow, NoTestWhileARunIsInProgress)
+TEST_F(FtpClientWindowTest, NoTestWhileARunIsInProgress)
 {
-    TfrmFtpClient *w = open();
+    FtpClientWindow *w = open();
     w->Uploading = true;
     w->TestServer(0);
     EXPECT_FALSE(w->Testing);
@@ -108,9 +108,9 @@ TEST_F(FtpClientWindow, NoTestWhileARunIsInProgress)
 
 // A file queued for upload goes through the real start timer and the worker; with no
 // server ticked its row is cleared and removed, and the end is logged.
-TEST_F(FtpClientWindow, AnUploadRunEndsThroughItsTimer)
+TEST_F(FtpClientWindowTest, AnUploadRunEndsThroughItsTimer)
 {
-    TfrmFtpClient *w = open();
+    FtpClientWindow *w = open();
     w->show();
     w->cbxAktiv[0]->setChecked(true);
     w->edtHost[0]->setText(QStringLiteral("127.0.0.1"));
@@ -128,21 +128,21 @@ TEST_F(FtpClientWindow, AnUploadRunEndsThroughItsTimer)
     EXPECT_TRUE(failed);
     EXPECT_TRUE(ended);
     EXPECT_EQ(w->lstUpload->topLevelItemCount(), 1) << "the row stays to do for the unreachable server";
-    EXPECT_EQ(w->pcntFtpClient->currentIndex(), TfrmFtpClient::TabLog) << "errors show the log";
+    EXPECT_EQ(w->pcntFtpClient->currentIndex(), FtpClientWindow::TabLog) << "errors show the log";
 }
 
 // The hourly download makes the window without showing it; it closes itself after the run.
-TEST_F(FtpClientWindow, AHiddenDownloadClosesTheWindow)
+TEST_F(FtpClientWindowTest, AHiddenDownloadClosesTheWindow)
 {
-    TfrmFtpClient *w = OpenFtpClient(false);
+    FtpClientWindow *w = OpenFtpClient(false);
     ASSERT_TRUE(w);
     w->StartDownload();
-    EXPECT_TRUE(waitUntil([] { return frmFtpClient.isNull(); }, 30000));
+    EXPECT_TRUE(waitUntil([] { return ftpClientWindow.isNull(); }, 30000));
 }
 
 // Not a check: the window after a download run against a local server, kept open for a look
 // from outside (xdotool and screenshots) until the file named by TYM_FTP_LOOK exists.
-TEST_F(FtpClientWindow, DISABLED_ShownForALook)
+TEST_F(FtpClientWindowTest, DISABLED_ShownForALook)
 {
     const QString stopFile = qEnvironmentVariable("TYM_FTP_LOOK");
     if (stopFile.isEmpty())
@@ -155,7 +155,7 @@ TEST_F(FtpClientWindow, DISABLED_ShownForALook)
     writeFile(remote + QString::fromUtf8("/Bert_2026¯261213100000.awh"), "bert");
     writeFile(remote + QString::fromUtf8("/Bert_2026¯261212100000.awh"), "bert old");
     writeFile(remote + QString::fromUtf8("/Carla_2026¯261201080000.abw"), "carla");
-    TfrmFtpClient *w = open();
+    FtpClientWindow *w = open();
     w->cbxAktiv[0]->setChecked(true);
     w->edtHost[0]->setText(QStringLiteral("127.0.0.1"));
     w->edtPort[0]->setText(QString::number(server.port));
@@ -173,7 +173,7 @@ TEST_F(FtpClientWindow, DISABLED_ShownForALook)
     w->StartDelete(QStringLiteral("Gone_2026.awh"));
     w->timUploadStart->stop();
     w->timDeleteStart->stop();
-    w->ShowTab(TfrmFtpClient::TabLog);
+    w->ShowTab(FtpClientWindow::TabLog);
     writeFile(stopFile + QStringLiteral(".ready"), "");
     waitUntil([&] { return QFileInfo::exists(stopFile); }, 600000);
 }

@@ -53,8 +53,8 @@ protected:
     }
     void TearDown() override
     {
-        delete frmGetInfoFile.data();
-        TfrmGetInfoFile::Today = nullptr;
+        delete infoFileWindow.data();
+        InfoFileWindow::Today = nullptr;
         QueuedMessages::SetPresenter(oldPresenter);
         UserDir = oldUserDir;
         MainIniFile = oldMain;
@@ -62,24 +62,24 @@ protected:
     // Runs a search on day; true when the window closed itself.
     bool search(QDate day, bool download)
     {
-        TfrmGetInfoFile::Today = [day] { return day; };
-        auto *w = new TfrmGetInfoFile;
-        frmGetInfoFile = w;
+        InfoFileWindow::Today = [day] { return day; };
+        auto *w = new InfoFileWindow;
+        infoFileWindow = w;
         w->show();
         w->SearchInfoFile(2, download);
-        const bool closed = waitUntil([] { return frmGetInfoFile.isNull(); }, 10000);
+        const bool closed = waitUntil([] { return infoFileWindow.isNull(); }, 10000);
         QCoreApplication::processEvents(); // the boxes are queued
         return closed;
     }
     void keep(const QByteArray &bytes)
     {
-        QFile f(TfrmGetInfoFile::KeptCopy());
+        QFile f(InfoFileWindow::KeptCopy());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
     QByteArray kept() const
     {
-        QFile f(TfrmGetInfoFile::KeptCopy());
+        QFile f(InfoFileWindow::KeptCopy());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QStringList dataFiles() const { return QDir(UserDir).entryList(QDir::Files | QDir::Hidden); }
@@ -195,7 +195,7 @@ TEST(DebugInfoLines, BothLanguages)
     EXPECT_TRUE(en[0].startsWith(QStringLiteral("Date and Time:\t\t")));
 }
 
-TEST(DebugInfoWindow, CopiesItsLinesWithCrLfAndRewritesThemAtALanguageSwitch)
+TEST(DebugInfoWindowTest, CopiesItsLinesWithCrLfAndRewritesThemAtALanguageSwitch)
 {
     LanguageOffset = LanguageGerman;
     auto *w = ShowDebugInfoWindow(0);
@@ -210,5 +210,5 @@ TEST(DebugInfoWindow, CopiesItsLinesWithCrLfAndRewritesThemAtALanguageSwitch)
     EXPECT_TRUE(w->memInfo->toPlainText().startsWith(QStringLiteral("Date and Time:")));
     EXPECT_EQ(w->btnCopy->text(), QStringLiteral("C&opy"));
     w->btnCloseClick();
-    EXPECT_TRUE(waitUntil([] { return frmDebugInfo.isNull(); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return debugInfoWindow.isNull(); }, 5000));
 }

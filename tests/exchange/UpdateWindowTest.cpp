@@ -42,7 +42,7 @@ QByteArray versionFile(const QString &version, const QString &md5, const QByteAr
            extra;
 }
 
-class UpdateWindow : public ::testing::Test
+class UpdateWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -62,16 +62,16 @@ protected:
         ini.close();
         platform::setDesktopOpener(&opener);
         // The tests run as root here; the hand-over is refused to root.
-        TfrmUpdate::EffectiveUserId = [] { return 1000u; };
+        UpdateWindow::EffectiveUserId = [] { return 1000u; };
         oldPresenter =
             QueuedMessages::SetPresenter([this](const QString &t, const QString &, unsigned) { boxes << t; });
         server.set(QStringLiteral("/info_de.rtf"), {200, Notes});
     }
     void TearDown() override
     {
-        delete frmUpdate.data();
-        TfrmUpdate::WatchdogClock = nullptr;
-        TfrmUpdate::EffectiveUserId = nullptr;
+        delete updateWindow.data();
+        UpdateWindow::WatchdogClock = nullptr;
+        UpdateWindow::EffectiveUserId = nullptr;
         QueuedMessages::SetPresenter(oldPresenter);
         platform::setDesktopOpener(nullptr);
         UserDir = old[0];
@@ -79,10 +79,10 @@ protected:
         MainIniMachineFile = old[2];
         ProgramVersion = old[3];
     }
-    TfrmUpdate *open()
+    UpdateWindow *open()
     {
-        auto *w = new TfrmUpdate;
-        frmUpdate = w;
+        auto *w = new UpdateWindow;
+        updateWindow = w;
         w->show();
         return w;
     }
@@ -97,7 +97,7 @@ protected:
         return int(server.requests.count(QStringLiteral("GET /tymclock_2.5.0.3_setup.deb")));
     }
     // Answers the install question; false when none shows.
-    bool answer(TfrmUpdate *w, QMessageBox::StandardButton button)
+    bool answer(UpdateWindow *w, QMessageBox::StandardButton button)
     {
         if (!waitUntil([w] { return w->InstallQuestion() && w->InstallQuestion()->isVisible(); }, 5000))
             return false;
@@ -109,7 +109,7 @@ protected:
     void holdRecheck()
     {
         real.start();
-        TfrmUpdate::WatchdogClock = [this] { return real.elapsed() * 25; };
+        UpdateWindow::WatchdogClock = [this] { return real.elapsed() * 25; };
         LocalHttpServer::Answer silent;
         silent.silent = true;
         server.set(QStringLiteral("/version.txt"), silent);
@@ -120,10 +120,10 @@ protected:
         LanguageOffset = offset;
         LoadNameTables();
         TranslateAllForms();
-        frmUpdate->ReloadTexts();
+        updateWindow->ReloadTexts();
     }
     // Every non-empty text the window and its question show, by control, in a stable order.
-    static QList<std::pair<QString, QString>> shownTexts(TfrmUpdate *w)
+    static QList<std::pair<QString, QString>> shownTexts(UpdateWindow *w)
     {
         QList<std::pair<QString, QString>> out{{QStringLiteral("title"), w->windowTitle()}};
         if (w->InstallQuestion())
@@ -143,7 +143,7 @@ protected:
     }
     // Every shown text changes with the language, but for words both languages share, and
     // no Alt key is offered twice in either.
-    static void expectEveryTextSwitched(TfrmUpdate *w)
+    static void expectEveryTextSwitched(UpdateWindow *w)
     {
         const auto german = shownTexts(w);
         EXPECT_EQ(windowtexts::MnemonicClashes(w), QStringList());
@@ -174,12 +174,12 @@ protected:
 
 } // namespace
 
-TEST_F(UpdateWindow, NewerVersionIsDownloadedVerifiedAndOpenedOnlyAfterTheUserAgreed)
+TEST_F(UpdateWindowTest, NewerVersionIsDownloadedVerifiedAndOpenedOnlyAfterTheUserAgreed)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
     EXPECT_TRUE(w->StatusIs(3010));
     EXPECT_EQ(w->edtNeueVersion->text(), QStringLiteral("2.5.0.3"));
@@ -215,12 +215,12 @@ TEST_F(UpdateWindow, NewerVersionIsDownloadedVerifiedAndOpenedOnlyAfterTheUserAg
     EXPECT_EQ(opener.opened, QStringList{local});
 }
 
-TEST_F(UpdateWindow, PackageChangedAfterItsCheckIsNotOpened)
+TEST_F(UpdateWindowTest, PackageChangedAfterItsCheckIsNotOpened)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
     w->btnDownload->click();
     ASSERT_TRUE(waitUntil([w] { return w->btnInstallieren->isEnabled(); }, 10000));
@@ -237,23 +237,23 @@ TEST_F(UpdateWindow, PackageChangedAfterItsCheckIsNotOpened)
     EXPECT_FALSE(w->btnInstallieren->isEnabled());
 }
 
-TEST_F(UpdateWindow, UnattendedDownloadsAndVerifiesButStillAsks)
+TEST_F(UpdateWindowTest, UnattendedDownloadsAndVerifiesButStillAsks)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     w->EnableAutoInstall();
     ASSERT_TRUE(waitUntil([w] { return w->InstallQuestion() != nullptr; }, 10000));
     EXPECT_EQ(packageGets(), 1);
     EXPECT_TRUE(opener.opened.isEmpty());
 }
 
-TEST_F(UpdateWindow, SameVersionOffersNothing)
+TEST_F(UpdateWindowTest, SameVersionOffersNothing)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.2"), MD5OfBytes(Package))});
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     w->EnableAutoInstall();
     ASSERT_TRUE(waitUntil([w] { return w->StatusIs(3009); }, 10000));
     EXPECT_FALSE(w->btnDownload->isEnabled());
@@ -262,13 +262,13 @@ TEST_F(UpdateWindow, SameVersionOffersNothing)
     EXPECT_EQ(packageGets(), 0);
 }
 
-TEST_F(UpdateWindow, VersionFileWithoutDigestOffersOnlyTheDownloadPage)
+TEST_F(UpdateWindowTest, VersionFileWithoutDigestOffersOnlyTheDownloadPage)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, QByteArray("2.5.0.3     \t\r\n\r\nDownload de\t2.5.0.3\r\nhttps://example.org/seite\r\n"
                                 "Download en\t2.5.0.3\r\nhttps://example.org/page\r\n")});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
     EXPECT_EQ(w->btnDownload->text(), QStringLiteral("&Download-Seite"));
     w->btnDownload->click();
@@ -276,7 +276,7 @@ TEST_F(UpdateWindow, VersionFileWithoutDigestOffersOnlyTheDownloadPage)
     EXPECT_EQ(packageGets(), 0);
 }
 
-TEST_F(UpdateWindow, LengthOfThePackageShownAndALocalFileOfThatSizeWithAnotherDigestNotOffered)
+TEST_F(UpdateWindowTest, LengthOfThePackageShownAndALocalFileOfThatSizeWithAnotherDigestNotOffered)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
@@ -285,7 +285,7 @@ TEST_F(UpdateWindow, LengthOfThePackageShownAndALocalFileOfThatSizeWithAnotherDi
     ASSERT_TRUE(local.open(QIODevice::WriteOnly));
     local.write(QByteArray(1234567, 'x'));
     local.close();
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(
         waitUntil([w] { return w->lblSize->text() == QStringLiteral("0 Byte von 1.234.567 Byte"); }, 10000));
     EXPECT_EQ(w->ContentLength, 1234567);
@@ -293,14 +293,14 @@ TEST_F(UpdateWindow, LengthOfThePackageShownAndALocalFileOfThatSizeWithAnotherDi
     EXPECT_FALSE(w->btnInstallieren->isEnabled());
 }
 
-TEST_F(UpdateWindow, CorruptPackageIsDeletedTriedAgainThenTheDownloadPageIsOffered)
+TEST_F(UpdateWindowTest, CorruptPackageIsDeletedTriedAgainThenTheDownloadPageIsOffered)
 {
     const QByteArray pages = "Download en\t2.5.0.3\r\nhttps://example.org/page\r\n"
                              "Download de\t2.5.0.3\r\nhttps://example.org/seite\r\n";
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes("something else"), pages)});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
     const QByteArray version = versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes("something else"), pages);
     holdRecheck();
@@ -325,12 +325,12 @@ TEST_F(UpdateWindow, CorruptPackageIsDeletedTriedAgainThenTheDownloadPageIsOffer
     EXPECT_EQ(opener.opened, QStringList{QStringLiteral("https://example.org/seite")});
 }
 
-TEST_F(UpdateWindow, CutDownloadLeavesNothingUnderThePackagesName)
+TEST_F(UpdateWindowTest, CutDownloadLeavesNothingUnderThePackagesName)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     servePackage(Package.left(1000), Package.size());
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
     holdRecheck();
     w->btnDownload->click();
@@ -339,15 +339,15 @@ TEST_F(UpdateWindow, CutDownloadLeavesNothingUnderThePackagesName)
     EXPECT_TRUE(downloadFolder().isEmpty());
 }
 
-TEST_F(UpdateWindow, SilentServerIsAskedAgainThenTheRetryPanelShowsAndClosingEndsTheRequest)
+TEST_F(UpdateWindowTest, SilentServerIsAskedAgainThenTheRetryPanelShowsAndClosingEndsTheRequest)
 {
     LocalHttpServer::Answer silent;
     silent.silent = true;
     server.set(QStringLiteral("/version.txt"), silent);
     // The real watchdog timer runs; its clock goes 25 seconds per real second.
     real.start();
-    TfrmUpdate::WatchdogClock = [this] { return real.elapsed() * 25; };
-    TfrmUpdate *w = open();
+    UpdateWindow::WatchdogClock = [this] { return real.elapsed() * 25; };
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->panWiederholen->isVisible(); }, 15000));
     EXPECT_TRUE(w->StatusIs(3014));
     EXPECT_GE(server.requests.count(QStringLiteral("GET /version.txt")), 3);
@@ -362,27 +362,27 @@ TEST_F(UpdateWindow, SilentServerIsAskedAgainThenTheRetryPanelShowsAndClosingEnd
     EXPECT_TRUE(waitUntil([&] { return server.disconnects > ended; }, 5000));
 }
 
-TEST_F(UpdateWindow, RedirectToPlainHttpIsRefused)
+TEST_F(UpdateWindowTest, RedirectToPlainHttpIsRefused)
 {
     LocalHttpServer::Answer moved(302);
     moved.extraHeaders = "Location: http://update.example.org/version.txt\r\n";
     server.set(QStringLiteral("/version.txt"), moved);
     real.start();
-    TfrmUpdate::WatchdogClock = [this] { return real.elapsed() * 25; };
-    TfrmUpdate *w = open();
+    UpdateWindow::WatchdogClock = [this] { return real.elapsed() * 25; };
+    UpdateWindow *w = open();
     // Refused like no answer: asked again, then the retry panel.
     ASSERT_TRUE(waitUntil([w] { return w->panWiederholen->isVisible(); }, 15000));
     EXPECT_GE(server.requests.count(QStringLiteral("GET /version.txt")), 2);
     EXPECT_FALSE(w->btnDownload->isEnabled());
 }
 
-TEST_F(UpdateWindow, RunningAsRootHandsNoPackageOver)
+TEST_F(UpdateWindowTest, RunningAsRootHandsNoPackageOver)
 {
-    TfrmUpdate::EffectiveUserId = [] { return 0u; };
+    UpdateWindow::EffectiveUserId = [] { return 0u; };
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     // Unattended, the package is downloaded and verified without a click; then refused.
     w->EnableAutoInstall();
     ASSERT_TRUE(waitUntil([this] { return !boxes.isEmpty(); }, 10000));
@@ -400,12 +400,12 @@ TEST_F(UpdateWindow, RunningAsRootHandsNoPackageOver)
     EXPECT_TRUE(QFile::exists(local)) << "kept for an installation as the user";
 }
 
-TEST_F(UpdateWindow, OfferAndInstallQuestionFollowALanguageSwitch)
+TEST_F(UpdateWindowTest, OfferAndInstallQuestionFollowALanguageSwitch)
 {
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled() && w->panInfo->isVisible(); }, 10000));
     expectEveryTextSwitched(w);
     EXPECT_EQ(w->lblSize->text(), QStringLiteral("0 bytes of 12.000 bytes"));
@@ -423,14 +423,14 @@ TEST_F(UpdateWindow, OfferAndInstallQuestionFollowALanguageSwitch)
     EXPECT_EQ(shownTexts(w), german);
 }
 
-TEST_F(UpdateWindow, FailedAttemptsFollowALanguageSwitch)
+TEST_F(UpdateWindowTest, FailedAttemptsFollowALanguageSwitch)
 {
     const QByteArray version = versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes("something else"),
                                            "Download de\t2.5.0.3\r\nhttps://example.org/seite\r\n"
                                            "Download en\t2.5.0.3\r\nhttps://example.org/page\r\n");
     server.set(QStringLiteral("/version.txt"), {200, version});
     servePackage(Package);
-    TfrmUpdate *w = open();
+    UpdateWindow *w = open();
     ASSERT_TRUE(waitUntil([w] { return w->btnDownload->isEnabled(); }, 10000));
     holdRecheck();
     w->btnDownload->click();

@@ -79,17 +79,17 @@ void writeMonths()
                    QStringLiteral("03. 06. 2024\tMo\t8:00\t0:30\t\t16:30\t8:00\t8:00\t0:00\t\tT\t\n") + Sums);
 }
 
-class WorkTimeExport : public ExportWindow
+class WorkTimeExport : public ExportWindowTest
 {
 protected:
-    TExportPage &page(TfrmExport *w) { return w->page(TfrmExport::WorkTimes); }
-    QString exported(TfrmExport *w) { return cp1252::decode(readFile(Unquoted(page(w).fnm->text()))); }
+    TExportPage &page(ExportWindow *w) { return w->page(ExportWindow::WorkTimes); }
+    QString exported(ExportWindow *w) { return cp1252::decode(readFile(Unquoted(page(w).fnm->text()))); }
 };
 
 TEST_F(WorkTimeExport, EveryLayoutIntoAllSixteenColumns)
 {
     writeMonths();
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     TExportPage &pg = page(w);
     w->cbxMitArbeitszeit->setChecked(false);
     pg.lbxAuswahl->clear();
@@ -129,7 +129,7 @@ TEST_F(WorkTimeExport, OnlyWorkedDaysOverTheYearBoundaryAndTheDateFormatOfToday)
     writeMonths();
     // Today's date format differs from the files'; the export writes it, the files keep theirs.
     DateFormat = QStringLiteral("YYYY-MM-DD");
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     TExportPage &pg = page(w);
     ASSERT_TRUE(w->cbxMitArbeitszeit->isChecked());
     EXPECT_EQ(pg.lbxAuswahl->names(), (QStringList{"Datum", "Arbeitsbeginn", "Arbeitsende"}));
@@ -165,7 +165,7 @@ TEST_F(WorkTimeExport, OnlyWorkedDaysOverTheYearBoundaryAndTheDateFormatOfToday)
 TEST_F(WorkTimeExport, ANoteWithSeparatorAndQuotesReadsBackAsTheSameFields)
 {
     writeMonths();
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     TExportPage &pg = page(w);
     pg.lbxAuswahl->clear();
     pg.lbxAuswahl->addItems({"Datum", "Notiz", "Arbeitszeit"});
@@ -193,7 +193,7 @@ TEST_F(WorkTimeExport, ANoteWithSeparatorAndQuotesReadsBackAsTheSameFields)
 TEST_F(WorkTimeExport, ExportAndOpenHandsTheFileToTheDesktop)
 {
     writeMonths();
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     TExportPage &pg = page(w);
     pg.cbxPostZeitraum->setChecked(false);
     pg.fnm->setText(UserDir + QStringLiteral("Export/AZ.txt"));
@@ -214,16 +214,16 @@ OvertimeMonthRow month(int year, int m, const char *label, const char *overtime,
     return r;
 }
 
-TEST_F(ExportWindow, TheOvertimePageExportsTheWholeMonthsOfThePeriod)
+TEST_F(ExportWindowTest, TheOvertimePageExportsTheWholeMonthsOfThePeriod)
 {
-    TfrmExport *w = open();
+    ExportWindow *w = open();
     w->OvertimeRows = [] {
         return QList<OvertimeMonthRow>{
             month(2024, 2, "Feb 2024", "1:00"), month(2024, 3, "Mär 2024", "2:15", "Umzug\r\nBüro"),
             month(2024, 4, "Apr 2024", "-0:30"), month(2024, 5, "Mai 2024", "0:00"),
             month(2024, 6, "Jun 2024", "3:00")};
     };
-    TExportPage &pg = w->page(TfrmExport::Overtime);
+    TExportPage &pg = w->page(ExportWindow::Overtime);
     pg.dtpVon->setDate(QDate(2024, 3, 15));
     pg.dtpBis->setDate(QDate(2024, 5, 10));
     EXPECT_EQ(pg.dtpVon->date(), QDate(2024, 3, 1));
