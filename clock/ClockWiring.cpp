@@ -185,8 +185,8 @@ void TClockWiring::miniTimerSecond(TDateTime now)
         Reminders->Manager().AddReminder(
             message, FormatDateTime(DateFormat, now), FormatDateTime(QStringLiteral("hh:nn"), now), QString(),
             ::text(5013), QStringLiteral("0"), QString(), QString(), KindMiniTimer, true, false);
-        if (!PresentationMode && Reminders->ReminderWindow)
-            BringWindowToFront(Reminders->ReminderWindow());
+        if (!PresentationMode && Reminders->EnsureReminderWindow)
+            BringWindowToFront(Reminders->EnsureReminderWindow());
     };
     const bool splash = SplashScreen && SplashScreen->isVisible();
     if (MiniTimerEverySecond(MiniTimerEnd, now, splash, m_clock.m_day.v.lblTimerMeldung_Caption, expiry)) {
@@ -408,8 +408,8 @@ void TClockWiring::showNotice(int titleId, const QString &text, bool keepOpen, i
                                      FormatDateTime(QStringLiteral("hh:nn"), now), QString(),
                                      titleId ? ::text(titleId) : QString(), QStringLiteral("0"), QString(),
                                      QString(), reminderKind, true, false);
-    if (!PresentationMode && Reminders->ReminderWindow)
-        BringWindowToFront(Reminders->ReminderWindow());
+    if (!PresentationMode && Reminders->EnsureReminderWindow)
+        BringWindowToFront(Reminders->EnsureReminderWindow());
 }
 
 bool TClockWiring::saverRunning() const

@@ -256,7 +256,7 @@ void TfrmUhr::buildWindow()
     addWindowIn(tools, "mnuWochenuebersicht", 8252, [] { return OpenWeekOverview(); });
     addWindowIn(tools, "mnuVariablenAnzeigen", 1884, [] { return ShowDebugInfoWindow(ProgramBuildTime()); });
     // The reminder window from the menu stays open with empty lists; each item shows its tab.
-    const auto reminderWindow = [this](TfrmPlanErinnerung::Tab page) {
+    const auto openReminderPage = [this](TfrmPlanErinnerung::Tab page) {
         return [this, page]() -> QWidget * {
             ensureReminders();
             TfrmPlanErinnerung *w = OpenReminderWindow();
@@ -268,9 +268,9 @@ void TfrmUhr::buildWindow()
             return w;
         };
     };
-    addWindowIn(tools, "mnuAktivitaetenerinnerung", 8157, reminderWindow(TfrmPlanErinnerung::TabReminders));
-    addWindowIn(tools, "mnuErledigungen", 8253, reminderWindow(TfrmPlanErinnerung::TabTasks));
-    addWindowIn(tools, "mnuCountdown", 8158, reminderWindow(TfrmPlanErinnerung::TabCountDowns));
+    addWindowIn(tools, "mnuAktivitaetenerinnerung", 8157, openReminderPage(TfrmPlanErinnerung::TabReminders));
+    addWindowIn(tools, "mnuErledigungen", 8253, openReminderPage(TfrmPlanErinnerung::TabTasks));
+    addWindowIn(tools, "mnuCountdown", 8158, openReminderPage(TfrmPlanErinnerung::TabCountDowns));
     // The tray menu has no letter left for the team calendar; it sits with the tools.
     addWindowIn(tools, "mnuAbwesenheiten", 8200,
                 [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
@@ -566,8 +566,8 @@ TfrmTimers *TfrmUhr::OpenEightTimers()
             Reminders->Manager().AddReminder(r.text, r.date, r.start, QString(), r.comment,
                                              QStringLiteral("0"), QString(), QString(), KindEightTimers,
                                              false, false);
-            if (!PresentationMode && Reminders->ReminderWindow)
-                BringWindowToFront(Reminders->ReminderWindow());
+            if (!PresentationMode && Reminders->EnsureReminderWindow)
+                BringWindowToFront(Reminders->EnsureReminderWindow());
         };
     }
     // The timers tick with the housekeeping, which must not sleep while the window exists.

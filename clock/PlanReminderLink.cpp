@@ -28,7 +28,7 @@ void ShowReminderWindowInFront(TfrmUhr &clock)
     clock.ensureReminders();
     if (PresentationMode || !Reminders)
         return;
-    QWidget *w = Reminders->ReminderWindow ? Reminders->ReminderWindow() : OpenReminderWindow();
+    QWidget *w = Reminders->EnsureReminderWindow ? Reminders->EnsureReminderWindow() : OpenReminderWindow();
     if (w)
         BringWindowToFront(w);
 }

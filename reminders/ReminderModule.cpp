@@ -76,8 +76,8 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
             frmPlanErinnerung->RefreshLists();
     };
     host.showInFront = [this] {
-        if (!PresentationMode && ReminderWindow)
-            BringWindowToFront(ReminderWindow());
+        if (!PresentationMode && EnsureReminderWindow)
+            BringWindowToFront(EnsureReminderWindow());
     };
     host.currentActivity = [this] { return CurrentActivity ? CurrentActivity() : QString(); };
     host.showActivityEndNotice = [this](const QString &activity) {
@@ -93,7 +93,7 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
     host.reportError = [](const QString &message) {
         QueuedMessages::Create(message, text(1), MB_OK | MB_ICONERROR);
     };
-    ReminderWindow = []() -> QWidget * { return OpenReminderWindow(); };
+    EnsureReminderWindow = []() -> QWidget * { return OpenReminderWindow(); };
     m_manager = std::make_unique<ReminderManager>(userDir, settings, std::move(host));
     m_manager->Create(now, iniFile);
     m_autoShow = std::make_unique<AutoShowDecision>();
@@ -182,7 +182,7 @@ void ReminderModule::decideAutoShow()
         if (PresentationMode)
             return;
         if (TfrmPlanErinnerung *w =
-                qobject_cast<TfrmPlanErinnerung *>(ReminderWindow ? ReminderWindow() : nullptr)) {
+                qobject_cast<TfrmPlanErinnerung *>(EnsureReminderWindow ? EnsureReminderWindow() : nullptr)) {
             w->RefreshLists();
             w->SelectTab(TfrmPlanErinnerung::TabReminders);
             BringWindowToFront(w);

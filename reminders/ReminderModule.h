@@ -64,7 +64,7 @@ public:
     std::function<bool()> SplashShowing;
     // The reminder window, made when missing (OpenReminderWindow unless the clock says
     // otherwise).
-    std::function<QWidget *()> ReminderWindow;
+    std::function<QWidget *()> EnsureReminderWindow;
     // What the reminder tab asks of the clock: the activity chooser is open, the begin
     // ("hh:mm") of the activity log's last row, and opening the mini-timer.
     std::function<bool()> ChooserOpen;

@@ -111,9 +111,9 @@ TEST(ProgramEnd, AWindowThatFailsToCloseDoesNotStopTheOthers)
             return true;
         };
     };
-    programend::CloseInOrder({{"TfrmOptionen", closes("options")},
-                              {"TfrmProtokoll", []() -> bool { throw std::runtime_error("refused"); }},
-                              {"TfrmEspeak", closes("speech")}},
+    programend::CloseInOrder({{"OptionsWindow", closes("options")},
+                              {"ProtocolWindow", []() -> bool { throw std::runtime_error("refused"); }},
+                              {"SpeechWindow", closes("speech")}},
                              [&beeps] { ++beeps; });
     EXPECT_EQ(closed, QStringList({"options", "speech"}));
     EXPECT_EQ(beeps, 1);
