@@ -22,7 +22,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
-#include "reminders/RoterRahmen.h"
+#include "reminders/RedFrame.h"
 #include "tools/SwitcherEntry.h"
 
 namespace
@@ -108,8 +108,8 @@ TfrmAssistent::TfrmAssistent(QWidget *parent)
 
 TfrmAssistent::~TfrmAssistent()
 {
-    if (frmRahmen)
-        delete frmRahmen.data();
+    if (redFrame)
+        delete redFrame.data();
 }
 
 void TfrmAssistent::SetFirstRun(bool value)
@@ -146,9 +146,9 @@ void TfrmAssistent::HighlightForm(QWidget *form)
 {
     if (!form)
         return;
-    if (!frmRahmen)
-        frmRahmen = new TfrmRahmen;
-    frmRahmen->PlaceAround(form);
+    if (!redFrame)
+        redFrame = new RedFrame;
+    redFrame->PlaceAround(form);
     if (form != this)
         moveBeside(form);
 }
@@ -204,8 +204,8 @@ void TfrmAssistent::showCurrentStep()
 {
     btnWeiter->setEnabled(false);
     btnZurueck->setEnabled(false);
-    if (frmRahmen)
-        frmRahmen->hide();
+    if (redFrame)
+        redFrame->hide();
     const int step = m_steps.step();
     setTag(panSchritt, step);
     panSchritt->setText(m_steps.header());
@@ -279,7 +279,7 @@ void TfrmAssistent::showEvent(QShowEvent *e)
 
 void TfrmAssistent::closeEvent(QCloseEvent *e)
 {
-    if (frmRahmen)
-        frmRahmen->close();
+    if (redFrame)
+        redFrame->close();
     QWidget::closeEvent(e);
 }

@@ -30,13 +30,13 @@
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Espeaker.h"
 #include "reminders/ReminderModule.h"
+#include "reminders/ReminderWindow.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
 #include "settings/Optionen.h"
 #include "settings/Volumes.h"
 #include "tools/CalculatorWindow.h"
@@ -211,7 +211,7 @@ bool TClockRemote::presentationMode() const
 
 bool TClockRemote::miniTimerExists() const
 {
-    return frmTimer;
+    return miniTimerWindow;
 }
 
 bool TClockRemote::miniTimerRunning() const
@@ -221,68 +221,68 @@ bool TClockRemote::miniTimerRunning() const
 
 void TClockRemote::miniTimerStartStop()
 {
-    if (frmTimer)
-        frmTimer->btnStartStopClick();
+    if (miniTimerWindow)
+        miniTimerWindow->btnStartStopClick();
 }
 
 void TClockRemote::miniTimerMessage(const QString &text)
 {
-    if (frmTimer)
-        frmTimer->SetMessageText(text);
+    if (miniTimerWindow)
+        miniTimerWindow->SetMessageText(text);
 }
 
 bool TClockRemote::miniTimerCountdown(const QString &hhmmss)
 {
-    if (!frmTimer)
+    if (!miniTimerWindow)
         return false;
     QString t = hhmmss;
-    frmTimer->SetCountDown(t.replace(u':', FormatSettings.TimeSeparator));
+    miniTimerWindow->SetCountDown(t.replace(u':', FormatSettings.TimeSeparator));
     return true;
 }
 
 void TClockRemote::miniTimerReset()
 {
-    if (frmTimer)
-        frmTimer->btnResetClick();
+    if (miniTimerWindow)
+        miniTimerWindow->btnResetClick();
 }
 
 bool TClockRemote::eightTimersExist() const
 {
-    return frmTimers;
+    return eightTimersWindow;
 }
 
 void TClockRemote::eightTimersTab(int n)
 {
-    if (frmTimers)
-        frmTimers->ShowTimerSettings(n);
+    if (eightTimersWindow)
+        eightTimersWindow->ShowTimerSettings(n);
 }
 
 void TClockRemote::eightTimersOverview()
 {
-    if (frmTimers)
-        frmTimers->btnUebersichtClick();
+    if (eightTimersWindow)
+        eightTimersWindow->btnUebersichtClick();
 }
 
 void TClockRemote::eightTimersSettings()
 {
-    if (frmTimers)
-        frmTimers->btnEinstellungenClick();
+    if (eightTimersWindow)
+        eightTimersWindow->btnEinstellungenClick();
 }
 
 void TClockRemote::eightTimers(remote::TimerAction action, int n)
 {
-    if (!frmTimers)
+    if (!eightTimersWindow)
         return;
     // n = 0: all eight
     switch (action) {
     case remote::TimerAction::Reset:
-        n ? frmTimers->ResetTimer(n) : frmTimers->ResetAllTimers();
+        n ? eightTimersWindow->ResetTimer(n) : eightTimersWindow->ResetAllTimers();
         break;
     case remote::TimerAction::Start:
-        n ? frmTimers->StartTimer(n) : frmTimers->btnAlleStartenClick();
+        n ? eightTimersWindow->StartTimer(n) : eightTimersWindow->btnAlleStartenClick();
         break;
     case remote::TimerAction::Stop:
-        n ? frmTimers->StopTimer(n) : frmTimers->btnAlleStoppenClick();
+        n ? eightTimersWindow->StopTimer(n) : eightTimersWindow->btnAlleStoppenClick();
         break;
     }
 }
@@ -380,8 +380,8 @@ void TClockRemote::closeWindow(Window w)
             AboutBox->hide();
         break;
     case Window::Espeak:
-        if (frmEspeak)
-            frmEspeak->btnCloseClick();
+        if (speechWindow)
+            speechWindow->btnCloseClick();
         break;
     case Window::Export:
         if (exportWindow)
@@ -392,20 +392,20 @@ void TClockRemote::closeWindow(Window w)
             calculatorWindow->btnCloseClick();
         break;
     case Window::MiniTimer:
-        if (frmTimer)
-            frmTimer->btnClose->click();
+        if (miniTimerWindow)
+            miniTimerWindow->btnClose->click();
         break;
     case Window::EightTimers:
-        if (frmTimers)
-            frmTimers->CloseWindow();
+        if (eightTimersWindow)
+            eightTimersWindow->CloseWindow();
         break;
     case Window::WeeklyOverview:
-        if (frmWoche)
-            frmWoche->close();
+        if (weekOverviewWindow)
+            weekOverviewWindow->close();
         break;
     case Window::Reminder:
-        if (frmPlanErinnerung)
-            frmPlanErinnerung->close();
+        if (reminderWindow)
+            reminderWindow->close();
         break;
     case Window::Update:
         if (updateWindow)

@@ -27,10 +27,10 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/ProgramState.h"
-#include "reminders/Arbeitsende.h"
+#include "reminders/RedFrame.h"
 #include "reminders/ReminderModule.h"
-#include "reminders/RoterRahmen.h"
 #include "reminders/Timers.h"
+#include "reminders/WorkEndPrompt.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
@@ -93,8 +93,8 @@ void TfrmUhr::timUhrzeitTimer()
             frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
         frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
     }
-    if (frmArbeitsende)
-        frmArbeitsende->UpdateCountDown();
+    if (workEndPrompt)
+        workEndPrompt->UpdateCountDown();
     if (r.minute && frmOptionen && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
         frmOptionen->MinuteTasks(now, m_day.figures().netWorked);
     if (r.minute) {
@@ -134,17 +134,17 @@ void TfrmUhr::on200ms()
         SplashScreen->CountdownTick();
     ActivityMenus->Housekeeping();
     shellHousekeeping();
-    const bool frame = frmRahmen && frmRahmen->isVisible();
+    const bool frame = redFrame && redFrame->isVisible();
     if (frame)
-        frmRahmen->Blink();
+        redFrame->Blink();
     if (frmOptionen)
         frmOptionen->TickColorPreview();
-    if (frmTimers)
-        frmTimers->TickAllTimers();
+    if (eightTimersWindow)
+        eightTimersWindow->TickAllTimers();
     // Awake while the splash, the red frame, the options' colour preview, the eight timers
     // or a clock hidden for a while needs it, and for a second after input.
-    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || frmTimers || ReshowCountdown > 0 ||
-        LastUserInput > Now() - EncodeTime(0, 0, 1))
+    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || eightTimersWindow ||
+        ReshowCountdown > 0 || LastUserInput > Now() - EncodeTime(0, 0, 1))
         return;
     m_tim200ms->stop();
 }

@@ -31,13 +31,13 @@
 #include "protocol/Abwesenheiten.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/MonthStore.h"
-#include "reminders/Arbeitsende.h"
-#include "reminders/Meldung.h"
-#include "reminders/PausenMeldung.h"
+#include "reminders/NoticeDialog.h"
+#include "reminders/PauseNoticeDialog.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
+#include "reminders/WorkEndPrompt.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
@@ -92,8 +92,8 @@ void TClockWiring::showSecond()
         panel->setColours(back, font);
         panel->setGauge(state.gaugeVisible, state.gaugeMin, state.gaugeMax, state.gaugePos, font,
                         GaugeBackground(font, back));
-        if (state.closeNotice && frmMeldung && frmMeldung->isVisible() && frmMeldung->NoticeId() == 0)
-            frmMeldung->close();
+        if (state.closeNotice && noticeDialog && noticeDialog->isVisible() && noticeDialog->NoticeId() == 0)
+            noticeDialog->close();
     } else {
         const auto [back, font] = PanelColours(PanelColour::Normal);
         panel->setColours(back, font);
@@ -139,8 +139,8 @@ void TClockWiring::showSecond()
     s.currentActivity = m_clock.ActivityMenus->CurrentActivity;
     s.remindersListed = Reminders && !Reminders->Manager().list(ReminderManager::Reminders).items.isEmpty();
     // The pause notice on screen: a coffee break, or the short rest of a micro pause.
-    s.pauseWindow = frmPause != nullptr;
-    s.microPause = frmPause && frmPause->CaptionId() == 1490;
+    s.pauseWindow = pauseNoticeDialog != nullptr;
+    s.microPause = pauseNoticeDialog && pauseNoticeDialog->CaptionId() == 1490;
     const int number = StatusPictureNumber(s);
     if (number != 999 && (number >= 10 || number == 1 || number == 2 || number == 3)) {
         // The battery choice: read only for the pictures that can show it.
@@ -375,28 +375,28 @@ void TClockWiring::showNotice(int titleId, const QString &text, bool keepOpen, i
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("notice"), QString::number(kind));
     if (clockoptions::boolValue(QStringLiteral("rbtnMeldefenster"))) {
-        if (frmMeldung && frmMeldung->isVisible())
-            frmMeldung->hide();
-        if (!frmMeldung) {
-            frmMeldung = new TfrmMeldung();
-            frmMeldung->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
+        if (noticeDialog && noticeDialog->isVisible())
+            noticeDialog->hide();
+        if (!noticeDialog) {
+            noticeDialog = new NoticeDialog();
+            noticeDialog->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
                 m_clock.ExecuteCommand(sender, m);
             };
         }
-        frmMeldung->SetNotice(titleId, text, style, keepOpen ? kind : 0);
+        noticeDialog->SetNotice(titleId, text, style, keepOpen ? kind : 0);
         // Over a running screen saver the notice waits behind it.
         if (!PresentationMode) {
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("notice window"),
                              saverRunning() ? QStringLiteral("behind") : QStringLiteral("in front"));
             if (saverRunning()) {
-                frmMeldung->setAttribute(Qt::WA_ShowWithoutActivating, true);
-                frmMeldung->show();
-                frmMeldung->setAttribute(Qt::WA_ShowWithoutActivating, false);
+                noticeDialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
+                noticeDialog->show();
+                noticeDialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
                 // The window keeps the mark of that show; a later notice may take the front.
-                if (QWindow *handle = frmMeldung->windowHandle())
+                if (QWindow *handle = noticeDialog->windowHandle())
                     handle->setProperty("_q_showWithoutActivating", QVariant());
             } else
-                frmMeldung->ShowInFront();
+                noticeDialog->ShowInFront();
         }
         return;
     }

@@ -14,11 +14,11 @@
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "reminders/Aktiv_Erinnern.h"
-#include "reminders/Aufgaben_Plan.h"
 #include "reminders/Espeaker.h"
+#include "reminders/ReminderWindow.h"
+#include "reminders/TaskPlanDialog.h"
 #include "reminders/Timers.h"
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/Pflege.h"
@@ -58,8 +58,8 @@ void ReloadOpenWindowTexts()
         ftpClientWindow->ReloadTexts();
     if (exportWindow)
         exportWindow->ReloadTexts();
-    if (frmEspeak)
-        frmEspeak->ReloadTexts();
+    if (speechWindow)
+        speechWindow->ReloadTexts();
     if (frmProtokoll)
         frmProtokoll->ReloadTexts();
     for (SelectorWindow *picker :
@@ -69,14 +69,14 @@ void ReloadOpenWindowTexts()
             picker->TranslateTexts();
     if (frmQuotierung)
         frmQuotierung->ReloadTexts();
-    if (frmWoche)
-        frmWoche->ReloadTexts();
-    if (frmAufgabenPlan)
-        frmAufgabenPlan->ReloadTexts();
-    if (frmPlanErinnerung)
-        frmPlanErinnerung->ReloadTexts();
-    if (frmTimers)
-        frmTimers->ReloadTexts();
+    if (weekOverviewWindow)
+        weekOverviewWindow->ReloadTexts();
+    if (taskPlanDialog)
+        taskPlanDialog->ReloadTexts();
+    if (reminderWindow)
+        reminderWindow->ReloadTexts();
+    if (eightTimersWindow)
+        eightTimersWindow->ReloadTexts();
     if (calculatorWindow)
         calculatorWindow->TranslateTexts();
     if (frmAssistent)

@@ -54,15 +54,15 @@
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/Espeaker.h"
-#include "reminders/Meldung.h"
+#include "reminders/NoticeDialog.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
+#include "reminders/ReminderWindow.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
 #include "settings/MainIniPath.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
@@ -256,10 +256,10 @@ void TfrmUhr::buildWindow()
     addWindowIn(tools, "mnuWochenuebersicht", 8252, [] { return OpenWeekOverview(); });
     addWindowIn(tools, "mnuVariablenAnzeigen", 1884, [] { return ShowDebugInfoWindow(ProgramBuildTime()); });
     // The reminder window from the menu stays open with empty lists; each item shows its tab.
-    const auto openReminderPage = [this](TfrmPlanErinnerung::Tab page) {
+    const auto openReminderPage = [this](ReminderWindow::Tab page) {
         return [this, page]() -> QWidget * {
             ensureReminders();
-            TfrmPlanErinnerung *w = OpenReminderWindow();
+            ReminderWindow *w = OpenReminderWindow();
             if (!w)
                 return nullptr;
             w->SetOpenedByUser();
@@ -268,9 +268,9 @@ void TfrmUhr::buildWindow()
             return w;
         };
     };
-    addWindowIn(tools, "mnuAktivitaetenerinnerung", 8157, openReminderPage(TfrmPlanErinnerung::TabReminders));
-    addWindowIn(tools, "mnuErledigungen", 8253, openReminderPage(TfrmPlanErinnerung::TabTasks));
-    addWindowIn(tools, "mnuCountdown", 8158, openReminderPage(TfrmPlanErinnerung::TabCountDowns));
+    addWindowIn(tools, "mnuAktivitaetenerinnerung", 8157, openReminderPage(ReminderWindow::TabReminders));
+    addWindowIn(tools, "mnuErledigungen", 8253, openReminderPage(ReminderWindow::TabTasks));
+    addWindowIn(tools, "mnuCountdown", 8158, openReminderPage(ReminderWindow::TabCountDowns));
     // The tray menu has no letter left for the team calendar; it sits with the tools.
     addWindowIn(tools, "mnuAbwesenheiten", 8200,
                 [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
@@ -508,7 +508,7 @@ void TfrmUhr::closeOtherWindowsAtEnd()
     const auto visible = [](QWidget *w) { return w && w->isVisible(); };
     std::vector<programend::CloseStep> steps = {
         // A notice that shows goes first.
-        {"frmMeldung", [] { return frmMeldung && MessageWindowShown && frmMeldung->close(); }},
+        {"frmMeldung", [] { return noticeDialog && MessageWindowShown && noticeDialog->close(); }},
         // The options by Cancel: nothing unsaved is applied at the end.
         {"frmOptionen",
          [visible] {
@@ -536,7 +536,7 @@ void TfrmUhr::closeOtherWindowsAtEnd()
                              for (QWidget *w : QApplication::topLevelWidgets())
                                  if (w->objectName() == QLatin1String(name) &&
                                      (evenHidden || w->isVisible())) {
-                                     if (auto *timers = qobject_cast<TfrmTimers *>(w))
+                                     if (auto *timers = qobject_cast<EightTimersWindow *>(w))
                                          timers->CloseWindow(); // keeps the timers' settings
                                      else
                                          w->close();
@@ -547,10 +547,10 @@ void TfrmUhr::closeOtherWindowsAtEnd()
     programend::CloseInOrder(steps, [] { QApplication::beep(); });
 }
 
-TfrmTimers *TfrmUhr::OpenEightTimers()
+EightTimersWindow *TfrmUhr::OpenEightTimers()
 {
-    const bool fresh = !frmTimers;
-    TfrmTimers *w =
+    const bool fresh = !eightTimersWindow;
+    EightTimersWindow *w =
         ::OpenEightTimers([this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); });
     if (fresh) {
         w->Sound = [this]() -> SoundOutput * {
@@ -592,7 +592,7 @@ void TfrmUhr::ensureReminders()
         return activitiesWindow->Log.Cell(activitiesWindow->Log.LastRow(), TActivityLog::colBegin).left(5);
     };
     Reminders->OpenMiniTimer = [this] {
-        if (TfrmTimer *t = OpenMiniTimer(
+        if (MiniTimerWindow *t = OpenMiniTimer(
                 [this](QObject *sender, const CommandMessage &m) { ExecuteCommand(sender, m); })) {
             t->show();
             t->raise();

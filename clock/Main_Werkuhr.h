@@ -46,7 +46,7 @@ namespace tymlink
 class LinkServer;
 }
 
-class TfrmTimers;
+class EightTimersWindow;
 class TfrmUhr : public QWidget, public ClockDayHost
 {
     Q_OBJECT
@@ -123,7 +123,7 @@ public:
     // Starts the 200 ms housekeeping when it sleeps.
     void wakeHousekeeping();
     // The eight timers, made when missing, with the clock's commands, sound and reminders.
-    TfrmTimers *OpenEightTimers();
+    EightTimersWindow *OpenEightTimers();
     // The text the clock panel shows and its hint (the tray hint).
     QString clockText() const;
     QString clockHint() const;

@@ -6,11 +6,11 @@
 #include "clock/Main_Werkuhr.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
-#include "reminders/Aktiv_Erinnern.h"
-#include "reminders/Meldung.h"
+#include "reminders/NoticeDialog.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderSignals.h"
+#include "reminders/ReminderWindow.h"
 
 TPlanReminderLink::TPlanReminderLink(TfrmUhr &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 

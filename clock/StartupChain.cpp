@@ -212,7 +212,7 @@ int StartupChain::run()
 
 void DestroyStartupWindows()
 {
-    delete frmTimers.data();
+    delete eightTimersWindow.data();
     delete activitiesWindow.data();
     delete frmProtokoll.data();
     delete frmOptionen.data();

@@ -15,7 +15,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "reminders/CountDownList.h"
-#include "reminders/CountDown_Plan.h"
+#include "reminders/CountDownPlanDialog.h"
 #include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/TaskList.h"
@@ -207,7 +207,7 @@ bool TCountDownPage::EditorOpen() const
     return m_editorOpen;
 }
 
-bool TCountDownPage::runEditor(TfrmCountDownPlan &editor)
+bool TCountDownPage::runEditor(CountDownPlanDialog &editor)
 {
     m_editorOpen = true;
     const bool ok = RunEditor ? RunEditor(editor) : editor.exec() == QDialog::Accepted;
@@ -223,9 +223,9 @@ void TCountDownPage::EditNewCountDown(bool copy)
         return;
     }
     const int row = SelectedIndex();
-    auto *editor = new TfrmCountDownPlan(Clock, this);
+    auto *editor = new CountDownPlanDialog(Clock, this);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    frmCountDownPlan = editor;
+    countDownPlanDialog = editor;
     if (!copy || row < 0 || list.items[row].caption.isEmpty()) {
         editor->PrepareNew();
     } else {
@@ -271,9 +271,9 @@ void TCountDownPage::btnCDAendernClick()
         return;
     }
     ListViewData &list = m_manager.list(ReminderManager::CountDowns);
-    auto *editor = new TfrmCountDownPlan(Clock, this);
+    auto *editor = new CountDownPlanDialog(Clock, this);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    frmCountDownPlan = editor;
+    countDownPlanDialog = editor;
     {
         const ListViewItem &r = list.items[row];
         editor->PrepareEdit(r.caption, r.subItems.value(1), r.subItems.value(4));

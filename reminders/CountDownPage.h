@@ -3,7 +3,7 @@
 // CountDown.lst with their remaining time, the buttons new, copy, change, delete, up,
 // down, save, close and reset, sorting by column and the unsaved-changes mark. The rows
 // live in the reminder manager's count-down list; the editor of one count-down is
-// TfrmCountDownPlan. Every new or changed row is processed once at once, so it shows its
+// CountDownPlanDialog. Every new or changed row is processed once at once, so it shows its
 // remaining time and announces a stage already reached.
 
 #include <QWidget>
@@ -15,7 +15,7 @@ class QPushButton;
 class ColumnFit;
 class QTreeWidget;
 class ReminderManager;
-class TfrmCountDownPlan;
+class CountDownPlanDialog;
 
 class TCountDownPage : public QWidget
 {
@@ -48,7 +48,7 @@ public:
 
     std::function<TDateTime()> Clock;
     // Shows the editor modally; true for OK. The dialog's exec() when empty.
-    std::function<bool(TfrmCountDownPlan &editor)> RunEditor;
+    std::function<bool(CountDownPlanDialog &editor)> RunEditor;
     std::function<void()> OnCaptionChanged;
     std::function<void()> OnOpenedByUser;
     // The window shows (the reload by the user then opens the editor).
@@ -63,7 +63,7 @@ public:
 
 private:
     void EditNewCountDown(bool copy);
-    bool runEditor(TfrmCountDownPlan &editor);
+    bool runEditor(CountDownPlanDialog &editor);
     void moveSelected(bool up);
     TDateTime now() const;
 

@@ -1,4 +1,4 @@
-#include "reminders/CountDown_Plan.h"
+#include "reminders/CountDownPlanDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,7 +50,7 @@ constexpr StageControl StageControls[CountDownStages] = {
 };
 } // namespace
 
-TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *parent)
+CountDownPlanDialog::CountDownPlanDialog(std::function<TDateTime()> clock, QWidget *parent)
     : QDialog(parent), m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("frmCountDownPlan"));
@@ -134,7 +134,7 @@ TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *
     connect(dtpDatum, &QDateEdit::dateChanged, this, [this] { dtpDatumChange(); });
     // Typed by the user (setting the text from code raises no signal).
     connect(edtZeit, &QLineEdit::textEdited, this, [this] { edtZeitChange(); });
-    connect(btnOK, &QPushButton::clicked, this, &TfrmCountDownPlan::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &CountDownPlanDialog::btnOKClick);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     dtpDatum->setDate(ToQDate(DateOf(now())));
@@ -151,14 +151,14 @@ TfrmCountDownPlan::TfrmCountDownPlan(std::function<TDateTime()> clock, QWidget *
     dtpDatumChange();
 }
 
-TfrmCountDownPlan::~TfrmCountDownPlan() = default;
+CountDownPlanDialog::~CountDownPlanDialog() = default;
 
-TDateTime TfrmCountDownPlan::now() const
+TDateTime CountDownPlanDialog::now() const
 {
     return NowBy(m_clock);
 }
 
-void TfrmCountDownPlan::ReloadTexts()
+void CountDownPlanDialog::ReloadTexts()
 {
     TranslateForm(this);
     for (int s = 0; s < CountDownStages; ++s)
@@ -168,7 +168,7 @@ void TfrmCountDownPlan::ReloadTexts()
         panArt->setText(text(heading));
 }
 
-void TfrmCountDownPlan::setHeading(int id)
+void CountDownPlanDialog::setHeading(int id)
 {
     setTag(panArt, id);
     QFont f = AppFont;
@@ -177,25 +177,25 @@ void TfrmCountDownPlan::setHeading(int id)
     panArt->setText(text(id));
 }
 
-void TfrmCountDownPlan::PrepareNew()
+void CountDownPlanDialog::PrepareNew()
 {
     setHeading(5152);
     dtpDatumChange();
 }
 
-void TfrmCountDownPlan::PrepareCopy(const QString &name, const QString &dateText, const QString &interval)
+void CountDownPlanDialog::PrepareCopy(const QString &name, const QString &dateText, const QString &interval)
 {
     setHeading(5153);
     LoadCountDown(name, dateText, interval);
 }
 
-void TfrmCountDownPlan::PrepareEdit(const QString &name, const QString &dateText, const QString &interval)
+void CountDownPlanDialog::PrepareEdit(const QString &name, const QString &dateText, const QString &interval)
 {
     setHeading(5154);
     LoadCountDown(name, dateText, interval);
 }
 
-void TfrmCountDownPlan::LoadCountDown(const QString &name, const QString &dateText, const QString &interval)
+void CountDownPlanDialog::LoadCountDown(const QString &name, const QString &dateText, const QString &interval)
 {
     edtBezeichnung->setText(name);
     // Token by token: a stage whose number does not read stays as it is.
@@ -226,19 +226,19 @@ void TfrmCountDownPlan::LoadCountDown(const QString &name, const QString &dateTe
     dtpDatumChange();
 }
 
-TDateTime TfrmCountDownPlan::Target() const
+TDateTime CountDownPlanDialog::Target() const
 {
     TDateTime time = 0;
     ParseClockTime(edtZeit->maskText().trimmed(), time);
     return FromQDate(dtpDatum->date()) + time;
 }
 
-QString TfrmCountDownPlan::Description() const
+QString CountDownPlanDialog::Description() const
 {
     return edtBezeichnung->text().trimmed();
 }
 
-void TfrmCountDownPlan::dtpDatumChange()
+void CountDownPlanDialog::dtpDatumChange()
 {
     const CountDownStageChoice available = CountDownStagesAvailable(Target(), now());
     for (int s = 0; s < CountDownStages; ++s)
@@ -248,7 +248,7 @@ void TfrmCountDownPlan::dtpDatumChange()
     cbxAblauf->setEnabled(available.expiry);
 }
 
-void TfrmCountDownPlan::edtZeitChange()
+void CountDownPlanDialog::edtZeitChange()
 {
     if (Stage < 1)
         return;
@@ -262,7 +262,7 @@ void TfrmCountDownPlan::edtZeitChange()
     dtpDatumChange();
 }
 
-void TfrmCountDownPlan::btnOKClick()
+void CountDownPlanDialog::btnOKClick()
 {
     dtpDatumChange();
     CountDownEditorState state;
@@ -279,7 +279,7 @@ void TfrmCountDownPlan::btnOKClick()
     accept();
 }
 
-void TfrmCountDownPlan::showEvent(QShowEvent *e)
+void CountDownPlanDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (Stage == 1 && !Terminating) {
@@ -288,7 +288,7 @@ void TfrmCountDownPlan::showEvent(QShowEvent *e)
     }
 }
 
-void TfrmCountDownPlan::saveStorage()
+void CountDownPlanDialog::saveStorage()
 {
     if (m_saved)
         return;
@@ -296,13 +296,13 @@ void TfrmCountDownPlan::saveStorage()
     SaveFormStorageToIni(m_storage, QString());
 }
 
-void TfrmCountDownPlan::closeEvent(QCloseEvent *e)
+void CountDownPlanDialog::closeEvent(QCloseEvent *e)
 {
     saveStorage();
     QDialog::closeEvent(e);
 }
 
-void TfrmCountDownPlan::done(int result)
+void CountDownPlanDialog::done(int result)
 {
     saveStorage();
     QDialog::done(result);

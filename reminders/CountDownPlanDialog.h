@@ -1,5 +1,5 @@
 #pragma once
-// The count-down plan editor TfrmCountDownPlan: the modal dialog in which one count-down
+// The count-down plan editor CountDownPlanDialog: the modal dialog in which one count-down
 // is described: its description, the target date and time, and at which approach stages
 // (so many years, months, weeks, days, hours or minutes before) and at the target itself
 // a reminder comes. Stages whose first whole unit already lies in the past are offered
@@ -23,13 +23,13 @@ class QSpinBox;
 class TFormStorage;
 class TMaskEdit;
 
-class TfrmCountDownPlan : public QDialog
+class CountDownPlanDialog : public QDialog
 {
     Q_OBJECT
 public:
     // clock: "now" for the stage availability (the wall clock when empty).
-    explicit TfrmCountDownPlan(std::function<TDateTime()> clock = {}, QWidget *parent = nullptr);
-    ~TfrmCountDownPlan() override;
+    explicit CountDownPlanDialog(std::function<TDateTime()> clock = {}, QWidget *parent = nullptr);
+    ~CountDownPlanDialog() override;
 
     void PrepareNew();
     void PrepareCopy(const QString &name, const QString &dateText, const QString &interval);
@@ -75,4 +75,4 @@ private:
     bool m_saved = false;
 };
 
-inline QPointer<TfrmCountDownPlan> frmCountDownPlan;
+inline QPointer<CountDownPlanDialog> countDownPlanDialog;

@@ -71,7 +71,7 @@ QString withoutMarker(QString label)
 }
 } // namespace
 
-TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *parent)
+SpeechWindow::SpeechWindow(SpeechQueue *queue, const QString &synthesizer, QWidget *parent)
     : QDialog(parent), m_queue(queue), m_synthesizer(synthesizer), m_dirs(new QFileSystemModel(this)),
       m_files(new QFileSystemModel(this))
 {
@@ -174,8 +174,8 @@ TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *
 
     connect(btnAllesVorlesen, &QPushButton::clicked, this, [this] { btnVorlesenClick(true); });
     connect(btnMarkierungVorlesen, &QPushButton::clicked, this, [this] { btnVorlesenClick(false); });
-    connect(btnStop, &QPushButton::clicked, this, &TfrmEspeak::btnStopClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmEspeak::btnCloseClick);
+    connect(btnStop, &QPushButton::clicked, this, &SpeechWindow::btnStopClick);
+    connect(btnClose, &QPushButton::clicked, this, &SpeechWindow::btnCloseClick);
     connect(rbtnZwischenablage, &QRadioButton::toggled, this, [this](bool on) { SelectSource(on); });
     connect(rbtnSpeichern, &QRadioButton::toggled, this, [this] { rbtnAktionClick(); });
     connect(cbxZeilenumbruch, &QCheckBox::toggled, this, [this] { applyWrap(); });
@@ -226,12 +226,12 @@ TfrmEspeak::TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *
     restore();
 }
 
-TfrmEspeak::~TfrmEspeak()
+SpeechWindow::~SpeechWindow()
 {
     disconnect(m_clipboard);
 }
 
-void TfrmEspeak::restore()
+void SpeechWindow::restore()
 {
     m_loading = true;
     setTag(cbbSprache, -1); // nothing stored: the language of the interface
@@ -264,7 +264,7 @@ void TfrmEspeak::restore()
     m_stage = 2;
 }
 
-void TfrmEspeak::fillDrives()
+void SpeechWindow::fillDrives()
 {
     DriveComboBox->clear();
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
@@ -281,7 +281,7 @@ void TfrmEspeak::fillDrives()
     }
 }
 
-void TfrmEspeak::showFolder(const QString &folder)
+void SpeechWindow::showFolder(const QString &folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
@@ -296,7 +296,7 @@ void TfrmEspeak::showFolder(const QString &folder)
     FileListBox->setRootIndex(m_files->setRootPath(folder));
 }
 
-void TfrmEspeak::applyFilter()
+void SpeechWindow::applyFilter()
 {
     const auto pairs = filterPairs(::text(208));
     const int i = FilterComboBox->currentIndex();
@@ -308,7 +308,7 @@ void TfrmEspeak::applyFilter()
     m_files->setNameFilters(masks);
 }
 
-void TfrmEspeak::applyWrap()
+void SpeechWindow::applyWrap()
 {
     const bool wrap = cbxZeilenumbruch->isChecked();
     for (QPlainTextEdit *m : {memoDatei, memoZwischenablage}) {
@@ -317,7 +317,7 @@ void TfrmEspeak::applyWrap()
     }
 }
 
-void TfrmEspeak::ReloadTexts()
+void SpeechWindow::ReloadTexts()
 {
     const bool loading = m_loading;
     m_loading = true;
@@ -333,7 +333,7 @@ void TfrmEspeak::ReloadTexts()
     applyFilter();
 }
 
-void TfrmEspeak::LoadVoiceList()
+void SpeechWindow::LoadVoiceList()
 {
     const bool loading = m_loading;
     m_loading = true;
@@ -348,7 +348,7 @@ void TfrmEspeak::LoadVoiceList()
     m_loading = loading;
 }
 
-QString TfrmEspeak::ChosenVoice() const
+QString SpeechWindow::ChosenVoice() const
 {
     const QString entry = cbbSprache->currentText();
     if (cbbSprache->count() == 0 || entry.isEmpty())
@@ -356,7 +356,7 @@ QString TfrmEspeak::ChosenVoice() const
     return entry.section(u' ', 0, 0);
 }
 
-void TfrmEspeak::ApplyFont(const QFont &f)
+void SpeechWindow::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
@@ -365,12 +365,12 @@ void TfrmEspeak::ApplyFont(const QFont &f)
     lblDatei->setFont(underlined);
 }
 
-QString TfrmEspeak::shownFile() const
+QString SpeechWindow::shownFile() const
 {
     return withoutMarker(lblDatei->text());
 }
 
-void TfrmEspeak::message(const QString &text)
+void SpeechWindow::message(const QString &text)
 {
     if (ShowMessageHook)
         ShowMessageHook(text);
@@ -378,7 +378,7 @@ void TfrmEspeak::message(const QString &text)
         QMessageBox::information(this, windowTitle(), text);
 }
 
-bool TfrmEspeak::LoadFile(const QString &path)
+bool SpeechWindow::LoadFile(const QString &path)
 {
     // Only an ordinary file is read: a FIFO would wait for a writer, a device never end.
     QByteArray bytes;
@@ -413,13 +413,13 @@ bool TfrmEspeak::LoadFile(const QString &path)
     return true;
 }
 
-void TfrmEspeak::SelectSource(bool clipboard)
+void SpeechWindow::SelectSource(bool clipboard)
 {
     panDatei->setVisible(!clipboard);
     memoZwischenablage->setVisible(clipboard);
     if (clipboard && !m_clipboard) {
-        m_clipboard =
-            connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmEspeak::clipboardChanged);
+        m_clipboard = connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+                              &SpeechWindow::clipboardChanged);
         clipboardChanged();
     } else if (!clipboard && m_clipboard) {
         disconnect(m_clipboard);
@@ -427,7 +427,7 @@ void TfrmEspeak::SelectSource(bool clipboard)
     }
 }
 
-void TfrmEspeak::clipboardChanged()
+void SpeechWindow::clipboardChanged()
 {
     memoZwischenablage->clear();
     const QString text = QApplication::clipboard()->text();
@@ -435,7 +435,7 @@ void TfrmEspeak::clipboardChanged()
         memoZwischenablage->setPlainText(text);
 }
 
-void TfrmEspeak::rbtnAktionClick()
+void SpeechWindow::rbtnAktionClick()
 {
     const bool save = rbtnSpeichern->isChecked();
     setTag(btnAllesVorlesen, save ? 5312 : 5301);
@@ -444,7 +444,7 @@ void TfrmEspeak::rbtnAktionClick()
     btnMarkierungVorlesen->setText(::text(tagOf(btnMarkierungVorlesen)));
 }
 
-void TfrmEspeak::btnVorlesenClick(bool all)
+void SpeechWindow::btnVorlesenClick(bool all)
 {
     QPushButton *pressed = all ? btnAllesVorlesen : btnMarkierungVorlesen;
     for (QPushButton *b : {btnAllesVorlesen, btnMarkierungVorlesen, btnStop})
@@ -485,7 +485,7 @@ void TfrmEspeak::btnVorlesenClick(bool all)
     pressed->setFocus();
 }
 
-void TfrmEspeak::btnStopClick()
+void SpeechWindow::btnStopClick()
 {
     for (QPushButton *b : {btnAllesVorlesen, btnMarkierungVorlesen, btnStop})
         b->setEnabled(false);
@@ -496,7 +496,7 @@ void TfrmEspeak::btnStopClick()
     btnStop->setFocus();
 }
 
-bool TfrmEspeak::eventFilter(QObject *watched, QEvent *event)
+bool SpeechWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblDatei && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !shownFile().isEmpty()) {
@@ -506,14 +506,14 @@ bool TfrmEspeak::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmEspeak::showEvent(QShowEvent *event)
+void SpeechWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (minimumWidth() < 100)
         setMinimumSize(size());
 }
 
-void TfrmEspeak::closeEvent(QCloseEvent *event)
+void SpeechWindow::closeEvent(QCloseEvent *event)
 {
     // Only the settings: the texts handed to the queue stay until they have been spoken.
     SaveFormStorageToIni(m_storage, QString());
@@ -522,10 +522,10 @@ void TfrmEspeak::closeEvent(QCloseEvent *event)
 
 QWidget *ShowEspeakWindow()
 {
-    if (!frmEspeak) {
+    if (!speechWindow) {
         if (!Reminders)
             return nullptr;
-        frmEspeak = new TfrmEspeak(&Reminders->Speech(), Reminders->Speech().program());
+        speechWindow = new SpeechWindow(&Reminders->Speech(), Reminders->Speech().program());
     }
-    return frmEspeak;
+    return speechWindow;
 }

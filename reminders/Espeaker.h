@@ -25,12 +25,12 @@ class QTreeView;
 class SpeechQueue;
 class TFormStorage;
 
-class TfrmEspeak : public QDialog
+class SpeechWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmEspeak(SpeechQueue *queue, const QString &synthesizer, QWidget *parent = nullptr);
-    ~TfrmEspeak() override;
+    SpeechWindow(SpeechQueue *queue, const QString &synthesizer, QWidget *parent = nullptr);
+    ~SpeechWindow() override;
 
     // The read or save buttons (all: the whole text, else the selection).
     void btnVorlesenClick(bool all);
@@ -90,7 +90,7 @@ private:
     QMetaObject::Connection m_clipboard;
 };
 
-inline QPointer<TfrmEspeak> frmEspeak;
+inline QPointer<SpeechWindow> speechWindow;
 
 // The speech window of the running program (made when needed); null without speech queue.
 QWidget *ShowEspeakWindow();

@@ -1,4 +1,4 @@
-#include "reminders/Meldung.h"
+#include "reminders/NoticeDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +51,7 @@ void BringWindowToFront(QWidget *w)
         QApplication::alert(w, 0);
 }
 
-TfrmMeldung::TfrmMeldung(QWidget *parent) : QDialog(parent)
+NoticeDialog::NoticeDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMeldung"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -102,20 +102,20 @@ TfrmMeldung::TfrmMeldung(QWidget *parent) : QDialog(parent)
     MessageWindowShown = true;
 }
 
-TfrmMeldung::~TfrmMeldung()
+NoticeDialog::~NoticeDialog()
 {
     MessageWindowShown = false;
     if (selectorWindow)
         selectorWindow->UnregisterWindow(tagOf(this));
 }
 
-void TfrmMeldung::ApplyFont(const QFont &f)
+void NoticeDialog::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-void TfrmMeldung::SetCaptionId(int id)
+void NoticeDialog::SetCaptionId(int id)
 {
     const int old = tagOf(this);
     setWindowTitle(::text(id));
@@ -127,7 +127,7 @@ void TfrmMeldung::SetCaptionId(int id)
     }
 }
 
-void TfrmMeldung::SetNotice(int captionId, const QString &text, int pictureKind, int noticeId)
+void NoticeDialog::SetNotice(int captionId, const QString &text, int pictureKind, int noticeId)
 {
     SetCaptionId(captionId);
     lblWarntext->setText(text);
@@ -140,14 +140,14 @@ void TfrmMeldung::SetNotice(int captionId, const QString &text, int pictureKind,
     adjustSize();
 }
 
-void TfrmMeldung::ShowInFront()
+void NoticeDialog::ShowInFront()
 {
     if (PresentationMode)
         return;
     BringWindowToFront(this);
 }
 
-void TfrmMeldung::showEvent(QShowEvent *event)
+void NoticeDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_showStage <= 0 && !Terminating) {
@@ -165,7 +165,7 @@ void TfrmMeldung::showEvent(QShowEvent *event)
         selectorWindow->RegisterWindow(tagOf(this));
 }
 
-void TfrmMeldung::hideEvent(QHideEvent *event)
+void NoticeDialog::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     m_showStage = 3;
@@ -173,7 +173,7 @@ void TfrmMeldung::hideEvent(QHideEvent *event)
         selectorWindow->UnregisterWindow(tagOf(this));
 }
 
-void TfrmMeldung::changeEvent(QEvent *event)
+void NoticeDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
@@ -182,21 +182,21 @@ void TfrmMeldung::changeEvent(QEvent *event)
 
 // Esc closes a dialog through done() without a close event, and the close event of a shown
 // dialog goes through done(): a shown notice closes in done(), a hidden one in closeEvent().
-void TfrmMeldung::done(int result)
+void NoticeDialog::done(int result)
 {
     if (isVisible())
         closing();
     QDialog::done(result);
 }
 
-void TfrmMeldung::closeEvent(QCloseEvent *event)
+void NoticeDialog::closeEvent(QCloseEvent *event)
 {
     if (!isVisible())
         closing();
     QDialog::closeEvent(event);
 }
 
-void TfrmMeldung::closing()
+void NoticeDialog::closing()
 {
     MessageWindowShown = false;
     if (!Terminating && cbxAbschalten->isChecked() && OnSendCommand) {

@@ -18,12 +18,12 @@ class QPushButton;
 // 6 done.
 inline constexpr int NoticePictureKinds = 7;
 
-class TfrmMeldung : public QDialog
+class NoticeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmMeldung(QWidget *parent = nullptr);
-    ~TfrmMeldung() override;
+    explicit NoticeDialog(QWidget *parent = nullptr);
+    ~NoticeDialog() override;
 
     // The caption is text id (which is also the window's id in the window selector).
     void SetCaptionId(int id);
@@ -63,7 +63,7 @@ private:
     int m_showStage = 0;
 };
 
-inline QPointer<TfrmMeldung> frmMeldung;
+inline QPointer<NoticeDialog> noticeDialog;
 
 // Shows w when hidden, restores it when minimized, raises and activates it; where the
 // window manager keeps the focus elsewhere the window is marked urgent (its caption

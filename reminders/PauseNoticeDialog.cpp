@@ -1,4 +1,4 @@
-#include "reminders/PausenMeldung.h"
+#include "reminders/PauseNoticeDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
-#include "reminders/Meldung.h"
+#include "reminders/NoticeDialog.h"
 #include "reminders/NoticeWindows.h"
 
 namespace
@@ -39,7 +39,7 @@ QString minutesSeconds(qint64 ms)
 }
 } // namespace
 
-TfrmPause::TfrmPause(QWidget *parent) : QDialog(parent)
+PauseNoticeDialog::PauseNoticeDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPause"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -115,30 +115,31 @@ TfrmPause::TfrmPause(QWidget *parent) : QDialog(parent)
     TranslateForm(this);
 }
 
-TfrmPause::~TfrmPause()
+PauseNoticeDialog::~PauseNoticeDialog()
 {
     SaveFormStorageToIni(m_storage, QString());
 }
 
-int TfrmPause::CaptionId() const
+int PauseNoticeDialog::CaptionId() const
 {
     return tagOf(this);
 }
 
-void TfrmPause::SetCaptionId(int captionId)
+void PauseNoticeDialog::SetCaptionId(int captionId)
 {
     setWindowTitle(::text(captionId));
     m_selector->Retag(captionId);
 }
 
-void TfrmPause::SetNotice(int captionId, const QString &note, qint64 remainingMs, const QString &barText)
+void PauseNoticeDialog::SetNotice(int captionId, const QString &note, qint64 remainingMs,
+                                  const QString &barText)
 {
     SetCaptionId(captionId);
     lblHinweistext->setText(note);
     SetProgress(0, barText, remainingMs);
 }
 
-void TfrmPause::SetProgress(int percent, const QString &caption, qint64 remainingMs)
+void PauseNoticeDialog::SetProgress(int percent, const QString &caption, qint64 remainingMs)
 {
     percent = qBound(0, percent, 100);
     pctPausendauer->setPercentShaded(percent);
@@ -147,14 +148,14 @@ void TfrmPause::SetProgress(int percent, const QString &caption, qint64 remainin
     pctRestpause->setCaption(minutesSeconds(remainingMs));
 }
 
-void TfrmPause::ButtonClick(bool postpone)
+void PauseNoticeDialog::ButtonClick(bool postpone)
 {
     if (Options)
         PauseNoticeButton(*Options, CaptionId(), postpone);
     close();
 }
 
-void TfrmPause::showEvent(QShowEvent *event)
+void PauseNoticeDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_placed)
@@ -166,7 +167,7 @@ void TfrmPause::showEvent(QShowEvent *event)
     CentreOnScreen(this);
 }
 
-void TfrmPause::keyPressEvent(QKeyEvent *event)
+void PauseNoticeDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         ButtonClick(false);
@@ -177,21 +178,21 @@ void TfrmPause::keyPressEvent(QKeyEvent *event)
 
 // Esc closes a dialog through done() without a close event, and the close event of a shown
 // dialog goes through done(): a shown notice closes in done(), a hidden one in closeEvent().
-void TfrmPause::done(int result)
+void PauseNoticeDialog::done(int result)
 {
     if (isVisible())
         closing();
     QDialog::done(result);
 }
 
-void TfrmPause::closeEvent(QCloseEvent *event)
+void PauseNoticeDialog::closeEvent(QCloseEvent *event)
 {
     if (!isVisible())
         closing();
     QDialog::closeEvent(event);
 }
 
-void TfrmPause::closing()
+void PauseNoticeDialog::closing()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (cbxFensterPosition->isChecked())
@@ -211,42 +212,42 @@ void TfrmPause::closing()
 
 int PauseNoticeWindow::titleId() const
 {
-    return frmPause ? frmPause->CaptionId() : 0;
+    return pauseNoticeDialog ? pauseNoticeDialog->CaptionId() : 0;
 }
 
 void PauseNoticeWindow::close()
 {
-    if (frmPause)
-        frmPause->close();
+    if (pauseNoticeDialog)
+        pauseNoticeDialog->close();
 }
 
 void PauseNoticeWindow::setNotice(int titleId, const QString &message, qint64 remainingMs,
                                   const QString &barCaption)
 {
-    if (!frmPause)
-        frmPause = new TfrmPause;
-    frmPause->Options = m_options;
-    frmPause->OnSendCommand = m_onSendCommand;
-    frmPause->SetNotice(titleId, message, remainingMs, barCaption);
+    if (!pauseNoticeDialog)
+        pauseNoticeDialog = new PauseNoticeDialog;
+    pauseNoticeDialog->Options = m_options;
+    pauseNoticeDialog->OnSendCommand = m_onSendCommand;
+    pauseNoticeDialog->SetNotice(titleId, message, remainingMs, barCaption);
 }
 
 void PauseNoticeWindow::setProgress(int percent, const QString &barCaption, qint64 remainingMs)
 {
-    if (frmPause)
-        frmPause->SetProgress(percent, barCaption, remainingMs);
+    if (pauseNoticeDialog)
+        pauseNoticeDialog->SetProgress(percent, barCaption, remainingMs);
 }
 
 void PauseNoticeWindow::showInFront(bool flash)
 {
-    if (!frmPause)
+    if (!pauseNoticeDialog)
         return;
-    BringWindowToFront(frmPause);
+    BringWindowToFront(pauseNoticeDialog);
     if (flash)
-        QApplication::alert(frmPause, 1000);
+        QApplication::alert(pauseNoticeDialog, 1000);
 }
 
 void PauseNoticeWindow::hide()
 {
-    if (frmPause)
-        frmPause->hide();
+    if (pauseNoticeDialog)
+        pauseNoticeDialog->hide();
 }

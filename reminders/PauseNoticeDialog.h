@@ -23,12 +23,12 @@ class TPERCENT;
 class TFormStorage;
 class TSelectorEntry;
 
-class TfrmPause : public QDialog
+class PauseNoticeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmPause(QWidget *parent = nullptr);
-    ~TfrmPause() override;
+    explicit PauseNoticeDialog(QWidget *parent = nullptr);
+    ~PauseNoticeDialog() override;
 
     // Caption id 1490 (micro pause) or 1492 (rest pause), the note, the pause left and the
     // caption of the bar of the pause passed.
@@ -67,9 +67,9 @@ private:
     bool m_placed = false;
 };
 
-inline QPointer<TfrmPause> frmPause;
+inline QPointer<PauseNoticeDialog> pauseNoticeDialog;
 
-// The break reminders' view of the pause notice: frmPause, made on demand and gone when it
+// The break reminders' view of the pause notice: pauseNoticeDialog, made on demand and gone when it
 // closes; it gets the options and their command callback.
 class PauseNoticeWindow : public PauseNotice
 {
@@ -78,7 +78,7 @@ public:
         : m_options(options), m_onSendCommand(std::move(onSendCommand))
     {
     }
-    bool exists() const override { return !frmPause.isNull(); }
+    bool exists() const override { return !pauseNoticeDialog.isNull(); }
     int titleId() const override;
     void close() override;
     void setNotice(int titleId, const QString &message, qint64 remainingMs,

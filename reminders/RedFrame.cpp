@@ -1,8 +1,8 @@
-#include "reminders/RoterRahmen.h"
+#include "reminders/RedFrame.h"
 
 #include <QMouseEvent>
 
-TfrmRahmen::TfrmRahmen(QWidget *parent) : QWidget(parent)
+RedFrame::RedFrame(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmRahmen"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -11,7 +11,7 @@ TfrmRahmen::TfrmRahmen(QWidget *parent) : QWidget(parent)
     setColor(Qt::red);
 }
 
-void TfrmRahmen::setColor(const QColor &c)
+void RedFrame::setColor(const QColor &c)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
@@ -19,12 +19,12 @@ void TfrmRahmen::setColor(const QColor &c)
     update();
 }
 
-QColor TfrmRahmen::color() const
+QColor RedFrame::color() const
 {
     return palette().color(QPalette::Window);
 }
 
-void TfrmRahmen::PlaceAround(QWidget *target)
+void RedFrame::PlaceAround(QWidget *target)
 {
     if (!target)
         return;
@@ -37,7 +37,7 @@ void TfrmRahmen::PlaceAround(QWidget *target)
     target->activateWindow();
 }
 
-void TfrmRahmen::Blink()
+void RedFrame::Blink()
 {
     ++m_blinkCount;
     setColor(m_blinkCount % 2 ? QColor(Qt::yellow) : QColor(Qt::red));
@@ -45,13 +45,13 @@ void TfrmRahmen::Blink()
         close();
 }
 
-void TfrmRahmen::mousePressEvent(QMouseEvent *event)
+void RedFrame::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     close();
 }
 
-void TfrmRahmen::hideEvent(QHideEvent *event)
+void RedFrame::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_blinkCount = 0;

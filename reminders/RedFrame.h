@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class TfrmRahmen : public QWidget
+class RedFrame : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmRahmen(QWidget *parent = nullptr);
+    explicit RedFrame(QWidget *parent = nullptr);
 
     // Restores and shows target, lays the frame around it and keeps target above the frame.
     void PlaceAround(QWidget *target);
@@ -28,4 +28,4 @@ private:
     int m_blinkCount = 0;
 };
 
-inline QPointer<TfrmRahmen> frmRahmen;
+inline QPointer<RedFrame> redFrame;

@@ -12,14 +12,14 @@
 #include "platform/SoundOutput.h"
 #include <QTreeWidget>
 
-#include "reminders/Aktiv_Erinnern.h"
-#include "reminders/Arbeitsende.h"
-#include "reminders/Meldung.h"
-#include "reminders/PausenMeldung.h"
+#include "reminders/NoticeDialog.h"
+#include "reminders/PauseNoticeDialog.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderPage.h"
 #include "reminders/ReminderSignals.h"
+#include "reminders/ReminderWindow.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/WorkEndPrompt.h"
 #include "settings/Optionen.h"
 
 namespace
@@ -64,16 +64,16 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
         TStartShellExecute::Create(f, params, dir);
     };
     host.selectReminderTab = [] {
-        if (frmPlanErinnerung) {
-            frmPlanErinnerung->RefreshLists();
-            frmPlanErinnerung->SelectPage(frmPlanErinnerung->tabErinnerungen);
-            if (frmPlanErinnerung->isVisible())
-                frmPlanErinnerung->tabErinnerungen->lstErinnerung->setFocus();
+        if (reminderWindow) {
+            reminderWindow->RefreshLists();
+            reminderWindow->SelectPage(reminderWindow->tabErinnerungen);
+            if (reminderWindow->isVisible())
+                reminderWindow->tabErinnerungen->lstErinnerung->setFocus();
         }
     };
     host.listsChanged = [] {
-        if (frmPlanErinnerung)
-            frmPlanErinnerung->RefreshLists();
+        if (reminderWindow)
+            reminderWindow->RefreshLists();
     };
     host.showInFront = [this] {
         if (!PresentationMode && EnsureReminderWindow)
@@ -81,12 +81,12 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
     };
     host.currentActivity = [this] { return CurrentActivity ? CurrentActivity() : QString(); };
     host.showActivityEndNotice = [this](const QString &activity) {
-        if (!frmMeldung)
-            frmMeldung = new TfrmMeldung;
+        if (!noticeDialog)
+            noticeDialog = new NoticeDialog;
         if (OnSendCommand)
-            frmMeldung->OnSendCommand = OnSendCommand;
-        frmMeldung->SetNotice(1223, Format(text(3487), {activity}), 6, 0);
-        frmMeldung->ShowInFront();
+            noticeDialog->OnSendCommand = OnSendCommand;
+        noticeDialog->SetNotice(1223, Format(text(3487), {activity}), 6, 0);
+        noticeDialog->ShowInFront();
     };
     host.splashShowing = [this] { return SplashShowing && SplashShowing(); };
     host.removeSpeech = [this](const QString &t) { m_speech->RemoveSpeech(t); };
@@ -106,11 +106,11 @@ ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, c
 ReminderModule::~ReminderModule()
 {
     // The reminder window shows this module's lists and goes with them.
-    delete frmPlanErinnerung.data();
-    if (frmPause)
-        frmPause->Options = nullptr;
-    if (frmArbeitsende)
-        frmArbeitsende->Sound = nullptr;
+    delete reminderWindow.data();
+    if (pauseNoticeDialog)
+        pauseNoticeDialog->Options = nullptr;
+    if (workEndPrompt)
+        workEndPrompt->Sound = nullptr;
     if (frmOptionen) {
         frmOptionen->SetPauseNotice(nullptr);
         frmOptionen->SetSignalOutputs(nullptr, {});
@@ -137,15 +137,15 @@ void ReminderModule::ServeOptions(TfrmOptionen &options)
     QPointer<TfrmOptionen> owner(&options);
     options.ShowWorkEndPrompt = [this, owner](const QString &title, const QString &macro,
                                               const QString &wait) {
-        if (!frmArbeitsende)
-            frmArbeitsende = new TfrmArbeitsende;
-        frmArbeitsende->Sound = m_sound.get();
-        frmArbeitsende->OnRunMacro = [owner](QObject *sender, const QString &name, const QString &text,
-                                             bool atFront) {
+        if (!workEndPrompt)
+            workEndPrompt = new WorkEndPrompt;
+        workEndPrompt->Sound = m_sound.get();
+        workEndPrompt->OnRunMacro = [owner](QObject *sender, const QString &name, const QString &text,
+                                            bool atFront) {
             if (owner && owner->OnRunMacro)
                 owner->OnRunMacro(sender, name, text, atFront);
         };
-        frmArbeitsende->StartCountDown(title, macro, wait);
+        workEndPrompt->StartCountDown(title, macro, wait);
     };
 }
 
@@ -181,22 +181,22 @@ void ReminderModule::decideAutoShow()
     case AutoShowDecision::Show:
         if (PresentationMode)
             return;
-        if (TfrmPlanErinnerung *w =
-                qobject_cast<TfrmPlanErinnerung *>(EnsureReminderWindow ? EnsureReminderWindow() : nullptr)) {
+        if (ReminderWindow *w =
+                qobject_cast<ReminderWindow *>(EnsureReminderWindow ? EnsureReminderWindow() : nullptr)) {
             w->RefreshLists();
-            w->SelectTab(TfrmPlanErinnerung::TabReminders);
+            w->SelectTab(ReminderWindow::TabReminders);
             BringWindowToFront(w);
         }
         return;
     // A window the user opened meanwhile stays, as it does when its lists become empty.
     case AutoShowDecision::Hide:
-        if (frmPlanErinnerung && !frmPlanErinnerung->OpenedByUser())
-            frmPlanErinnerung->hide();
+        if (reminderWindow && !reminderWindow->OpenedByUser())
+            reminderWindow->hide();
         return;
     case AutoShowDecision::Close:
         // The window's close handling decides whether it only hides or goes.
-        if (frmPlanErinnerung && !frmPlanErinnerung->OpenedByUser())
-            frmPlanErinnerung->close();
+        if (reminderWindow && !reminderWindow->OpenedByUser())
+            reminderWindow->close();
         return;
     case AutoShowDecision::Wait:
         return;

@@ -24,7 +24,7 @@
 #include "reminders/ReminderTab.h"
 #include "reminders/RuleStrings.h"
 #include "reminders/Timer.h"
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
 
 namespace
 {
@@ -290,8 +290,8 @@ void TReminderPage::lstErinnerungClick()
     const QString date = row.subItems.value(0), start = row.subItems.value(1);
     ReminderContext context;
     context.chooserExists = ChooserExists && ChooserExists();
-    context.miniTimerExists = frmTimer != nullptr;
-    context.miniTimerVisible = frmTimer && frmTimer->isVisible();
+    context.miniTimerExists = miniTimerWindow != nullptr;
+    context.miniTimerVisible = miniTimerWindow && miniTimerWindow->isVisible();
     context.datedToday = date == FormatDateTime(DateFormat, n) || date == RowDate(n);
     const QString lastBegin = LastLogBegin ? LastLogBegin() : QString();
     context.startNotBeforeLastLog = start.compare(lastBegin) >= 0;
@@ -372,12 +372,12 @@ void TReminderPage::UebernehmenClick(bool planned)
         if (caption == CaptionOpenMiniTimer) {
             if (OpenMiniTimer)
                 OpenMiniTimer();
-        } else if (frmTimer && frmTimer->isVisible()) {
-            frmTimer->close();
+        } else if (miniTimerWindow && miniTimerWindow->isVisible()) {
+            miniTimerWindow->close();
         }
         btnDeleteClick();
     } else if (inRange(picture, 18, 19)) {
-        if (TfrmWoche *week = OpenWeekOverview()) {
+        if (WeekOverviewWindow *week = OpenWeekOverview()) {
             week->show();
             week->raise();
         }

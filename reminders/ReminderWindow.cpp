@@ -1,4 +1,4 @@
-#include "reminders/Aktiv_Erinnern.h"
+#include "reminders/ReminderWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,19 +19,19 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "platform/X11Session.h"
-#include "reminders/Aufgaben_Plan.h"
 #include "reminders/CountDownPage.h"
-#include "reminders/CountDown_Plan.h"
+#include "reminders/CountDownPlanDialog.h"
 #include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderPage.h"
 #include "reminders/ReminderTab.h"
 #include "reminders/TaskListPage.h"
+#include "reminders/TaskPlanDialog.h"
 #include "tools/Switcher.h"
 #include "tools/SwitcherEntry.h"
 
-TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent)
+ReminderWindow::ReminderWindow(ReminderManager &manager, QWidget *parent)
     : QWidget(parent, Qt::Window), m_manager(manager)
 {
     Stage = 0;
@@ -114,7 +114,7 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
     pcntErinnern->addTab(tabErinnerungen, QString());
     pcntErinnern->addTab(tabErledigungen, QString());
     pcntErinnern->addTab(tabCountDown, QString());
-    connect(pcntErinnern, &QTabWidget::currentChanged, this, &TfrmPlanErinnerung::tabChanged);
+    connect(pcntErinnern, &QTabWidget::currentChanged, this, &ReminderWindow::tabChanged);
 
     edtSelectedIndex = new QLineEdit(this);
     edtSelectedIndex->setObjectName(QStringLiteral("edtSelectedIndex"));
@@ -154,9 +154,9 @@ TfrmPlanErinnerung::TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent
     Stage = 1;
 }
 
-TfrmPlanErinnerung::~TfrmPlanErinnerung() = default;
+ReminderWindow::~ReminderWindow() = default;
 
-std::array<TfrmPlanErinnerung::ColumnStore, 3> TfrmPlanErinnerung::columnStores() const
+std::array<ReminderWindow::ColumnStore, 3> ReminderWindow::columnStores() const
 {
     // The lists show only their visible columns: 5, 7 and 5.
     return {{{tabErinnerungen->lstErinnerung->header(), QStringLiteral("Reminder-List"), 5},
@@ -164,12 +164,12 @@ std::array<TfrmPlanErinnerung::ColumnStore, 3> TfrmPlanErinnerung::columnStores(
              {tabCountDown->lstTimers->header(), QStringLiteral("CountDown-List"), 5}}};
 }
 
-TDateTime TfrmPlanErinnerung::now() const
+TDateTime ReminderWindow::now() const
 {
     return NowBy(Clock);
 }
 
-void TfrmPlanErinnerung::ReloadTexts()
+void ReminderWindow::ReloadTexts()
 {
     TranslateForm(this);
     tabErinnerungen->ReloadTexts();
@@ -183,14 +183,14 @@ void TfrmPlanErinnerung::ReloadTexts()
     }
 }
 
-void TfrmPlanErinnerung::updateCaptions()
+void ReminderWindow::updateCaptions()
 {
     pcntErinnern->setTabText(0, text(8151));
     pcntErinnern->setTabText(1, tabErledigungen->TabCaption());
     pcntErinnern->setTabText(2, tabCountDown->TabCaption());
 }
 
-void TfrmPlanErinnerung::RefreshLists()
+void ReminderWindow::RefreshLists()
 {
     tabErinnerungen->RefreshList();
     tabErledigungen->RefreshList();
@@ -198,7 +198,7 @@ void TfrmPlanErinnerung::RefreshLists()
     updateCaptions();
 }
 
-void TfrmPlanErinnerung::restoreSelectedCountDown()
+void ReminderWindow::restoreSelectedCountDown()
 {
     const int count = int(m_manager.list(ReminderManager::CountDowns).items.size());
     bool ok = false;
@@ -210,7 +210,7 @@ void TfrmPlanErinnerung::restoreSelectedCountDown()
     tabCountDown->SelectIndex(index);
 }
 
-void TfrmPlanErinnerung::SelectPage(QWidget *page)
+void ReminderWindow::SelectPage(QWidget *page)
 {
     if (!page || pcntErinnern->currentWidget() == page)
         return;
@@ -219,12 +219,12 @@ void TfrmPlanErinnerung::SelectPage(QWidget *page)
     m_programSelects = false;
 }
 
-void TfrmPlanErinnerung::SelectTab(Tab tab)
+void ReminderWindow::SelectTab(Tab tab)
 {
     SelectPage(pcntErinnern->widget(tab));
 }
 
-void TfrmPlanErinnerung::tabChanged(int index)
+void ReminderWindow::tabChanged(int index)
 {
     QWidget *page = pcntErinnern->widget(index);
     // The control that had the focus on the page being left gets it back on return.
@@ -245,18 +245,18 @@ void TfrmPlanErinnerung::tabChanged(int index)
         target->setFocus();
 }
 
-bool TfrmPlanErinnerung::EditorOpen() const
+bool ReminderWindow::EditorOpen() const
 {
-    return frmAufgabenPlan != nullptr || tabCountDown->EditorOpen();
+    return taskPlanDialog != nullptr || tabCountDown->EditorOpen();
 }
 
-void TfrmPlanErinnerung::CloseUnlessOpenedByUser()
+void ReminderWindow::CloseUnlessOpenedByUser()
 {
     if (!m_openedByUser)
         close();
 }
 
-void TfrmPlanErinnerung::showEvent(QShowEvent *e)
+void ReminderWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (platform::x11::available()) {
@@ -277,7 +277,7 @@ void TfrmPlanErinnerung::showEvent(QShowEvent *e)
     }
 }
 
-void TfrmPlanErinnerung::hideEvent(QHideEvent *e)
+void ReminderWindow::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
     const quintptr back = std::exchange(m_returnWindow, 0);
@@ -292,7 +292,7 @@ void TfrmPlanErinnerung::hideEvent(QHideEvent *e)
             }
 }
 
-void TfrmPlanErinnerung::closeEvent(QCloseEvent *e)
+void ReminderWindow::closeEvent(QCloseEvent *e)
 {
     const bool ending = Terminating;
     edtSelectedIndex->setText(QString::number(qMax(0, tabCountDown->SelectedIndex())));
@@ -300,10 +300,10 @@ void TfrmPlanErinnerung::closeEvent(QCloseEvent *e)
     for (const auto &[header, section, count] : columnStores())
         SaveColumnWidths(header, section, count);
     if (ending) {
-        if (frmAufgabenPlan)
-            frmAufgabenPlan->reject();
-        if (frmCountDownPlan)
-            frmCountDownPlan->reject();
+        if (taskPlanDialog)
+            taskPlanDialog->reject();
+        if (countDownPlanDialog)
+            countDownPlanDialog->reject();
     }
     // Lists without unsaved edits are written now (the minute check's marks); edits wait
     // for the user's save or the program end, which writes them.
@@ -341,23 +341,23 @@ void TfrmPlanErinnerung::closeEvent(QCloseEvent *e)
     }
 }
 
-void TfrmPlanErinnerung::changeEvent(QEvent *e)
+void ReminderWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating)
         tabErinnerungen->lstErinnerungClick();
 }
 
-TfrmPlanErinnerung *OpenReminderWindow()
+ReminderWindow *OpenReminderWindow()
 {
     if (!Reminders)
         return nullptr;
-    if (!frmPlanErinnerung) {
-        frmPlanErinnerung = new TfrmPlanErinnerung(Reminders->Manager());
-        frmPlanErinnerung->OnSendCommand = [](QObject *sender, const CommandMessage &m) {
+    if (!reminderWindow) {
+        reminderWindow = new ReminderWindow(Reminders->Manager());
+        reminderWindow->OnSendCommand = [](QObject *sender, const CommandMessage &m) {
             if (Reminders && Reminders->OnSendCommand)
                 Reminders->OnSendCommand(sender, m);
         };
     }
-    return frmPlanErinnerung;
+    return reminderWindow;
 }

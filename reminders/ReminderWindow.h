@@ -1,5 +1,5 @@
 #pragma once
-// The reminder window TfrmPlanErinnerung: the tabs "Erinnerungen [F5]" (TReminderPage),
+// The reminder window ReminderWindow: the tabs "Erinnerungen [F5]" (TReminderPage),
 // "Aufgaben [F6]" (TTaskListPage) and "CountDown [F7]" (TCountDownPage) over the
 // reminder manager's lists. The lists and their minute check live in the reminder module,
 // so the window is only their view: closing it hides it while something is left to watch
@@ -22,12 +22,12 @@ class TReminderPage;
 class TTaskListPage;
 class ReminderManager;
 
-class TfrmPlanErinnerung : public QWidget
+class ReminderWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmPlanErinnerung(ReminderManager &manager, QWidget *parent = nullptr);
-    ~TfrmPlanErinnerung() override;
+    explicit ReminderWindow(ReminderManager &manager, QWidget *parent = nullptr);
+    ~ReminderWindow() override;
 
     void ReloadTexts();
     // Shows page unless it shows already, as if not chosen by the user.
@@ -85,8 +85,8 @@ private:
     quintptr m_returnWindow = 0;
 };
 
-inline QPointer<TfrmPlanErinnerung> frmPlanErinnerung;
+inline QPointer<ReminderWindow> reminderWindow;
 
 // The reminder window, made when it does not exist; null while the reminder module is not
 // there yet.
-TfrmPlanErinnerung *OpenReminderWindow();
+ReminderWindow *OpenReminderWindow();

@@ -14,11 +14,11 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "reminders/Aufgaben_Plan.h"
 #include "reminders/PageParts.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/TaskList.h"
 #include "reminders/TaskPlan.h"
+#include "reminders/TaskPlanDialog.h"
 
 namespace
 {
@@ -209,7 +209,7 @@ bool TTaskListPage::AnyTaskTicked() const
     return false;
 }
 
-bool TTaskListPage::editTask(TfrmAufgabenPlan &editor)
+bool TTaskListPage::editTask(TaskPlanDialog &editor)
 {
     if (RunEditor)
         return RunEditor(editor);
@@ -224,9 +224,9 @@ void TTaskListPage::EditNewTask(bool copy)
         return;
     }
     const int row = selectedRow();
-    auto *editor = new TfrmAufgabenPlan(now(), ActivityNames ? ActivityNames() : QStringList(), this);
+    auto *editor = new TaskPlanDialog(now(), ActivityNames ? ActivityNames() : QStringList(), this);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    frmAufgabenPlan = editor;
+    taskPlanDialog = editor;
     editor->Absences = m_manager.absenceTable();
     if (!copy || row < 0 || list.items[row].caption.isEmpty())
         editor->PrepareNew();
@@ -271,9 +271,9 @@ void TTaskListPage::btnAendernClick()
         return;
     }
     ListViewData &list = m_manager.list(ReminderManager::Tasks);
-    auto *editor = new TfrmAufgabenPlan(now(), ActivityNames ? ActivityNames() : QStringList(), this);
+    auto *editor = new TaskPlanDialog(now(), ActivityNames ? ActivityNames() : QStringList(), this);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    frmAufgabenPlan = editor;
+    taskPlanDialog = editor;
     editor->Absences = m_manager.absenceTable();
     editor->PrepareEdit(TaskRowTextsOf(list.items[row]));
     const QPointer<TTaskListPage> alive(this);

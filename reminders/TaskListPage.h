@@ -2,7 +2,7 @@
 // The task tab "Aufgaben [F6]" of the reminder window: the recurring and one-time tasks of
 // ToDo.lst with their ticks, the buttons new, copy, change, delete, done, save and reset,
 // sorting by column and the unsaved-changes mark. The rows live in the reminder manager's
-// task list; the editor of one task is TfrmAufgabenPlan.
+// task list; the editor of one task is TaskPlanDialog.
 
 #include <QWidget>
 #include <functional>
@@ -14,7 +14,7 @@ class ColumnFit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReminderManager;
-class TfrmAufgabenPlan;
+class TaskPlanDialog;
 
 class TTaskListPage : public QWidget
 {
@@ -46,7 +46,7 @@ public:
     // The activity names the editor offers.
     std::function<QStringList()> ActivityNames;
     // Shows the editor modally; true for OK. The dialog's exec() when empty.
-    std::function<bool(TfrmAufgabenPlan &editor)> RunEditor;
+    std::function<bool(TaskPlanDialog &editor)> RunEditor;
     // The caption of the tab changed (the mark was set or cleared).
     std::function<void()> OnCaptionChanged;
     // A button was pressed by the user.
@@ -60,7 +60,7 @@ public:
 
 private:
     void EditNewTask(bool copy);
-    bool editTask(TfrmAufgabenPlan &editor);
+    bool editTask(TaskPlanDialog &editor);
     int selectedRow() const;
     void select(int row);
     void updateButtons();

@@ -1,4 +1,4 @@
-#include "reminders/Aufgaben_Plan.h"
+#include "reminders/TaskPlanDialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -94,7 +94,7 @@ int countOf(const QSpinBox *box)
 }
 } // namespace
 
-TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activities, QWidget *parent)
+TaskPlanDialog::TaskPlanDialog(TDateTime today, const QStringList &activities, QWidget *parent)
     : QDialog(parent), m_today(DateOf(today))
 {
     setObjectName(QStringLiteral("frmAufgabenPlan"));
@@ -398,15 +398,15 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     // Handlers.
     connect(edtAufgabe, &QLineEdit::textChanged, this, [this] { updateOk(); });
     connect(cbbAktivitaet, &QComboBox::currentIndexChanged, this, [this] { updateOk(); });
-    connect(cbxAktivitaet, &QCheckBox::clicked, this, &TfrmAufgabenPlan::cbxAktivitaetClick);
-    connect(cbxMehrfach, &QCheckBox::clicked, this, &TfrmAufgabenPlan::cbxMehrfachClick);
-    connect(rbtnAusfuehrung, &QRadioButton::toggled, this, &TfrmAufgabenPlan::BerechnungsgrundlageClick);
+    connect(cbxAktivitaet, &QCheckBox::clicked, this, &TaskPlanDialog::cbxAktivitaetClick);
+    connect(cbxMehrfach, &QCheckBox::clicked, this, &TaskPlanDialog::cbxMehrfachClick);
+    connect(rbtnAusfuehrung, &QRadioButton::toggled, this, &TaskPlanDialog::BerechnungsgrundlageClick);
     connect(cbxUhrzeit, &QCheckBox::toggled, this, [this](bool on) {
         edtZeit->setEnabled(!on && cbxMehrfach->isChecked());
         WertChange();
     });
-    connect(cbbZeitraum, &QComboBox::currentIndexChanged, this, &TfrmAufgabenPlan::cbbZeitraumChange);
-    connect(cbbMonat, &QComboBox::currentIndexChanged, this, &TfrmAufgabenPlan::cbbMonatChange);
+    connect(cbbZeitraum, &QComboBox::currentIndexChanged, this, &TaskPlanDialog::cbbZeitraumChange);
+    connect(cbbMonat, &QComboBox::currentIndexChanged, this, &TaskPlanDialog::cbbMonatChange);
     connect(cbbWochentag1, &QComboBox::currentIndexChanged, this,
             [this] { weekdayKindChange(cbbWochentag1, edtWochentag1); });
     connect(cbbWochentag2, &QComboBox::currentIndexChanged, this,
@@ -417,29 +417,29 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
             cbxWochentagErhalten->setChecked(false);
         WertChange();
     });
-    connect(cbxWochentagErhalten, &QCheckBox::toggled, this, &TfrmAufgabenPlan::cbxWochentagErhaltenClick);
+    connect(cbxWochentagErhalten, &QCheckBox::toggled, this, &TaskPlanDialog::cbxWochentagErhaltenClick);
     for (TMaskEdit *e : {edtZeit, edtInVoraus, edtDauer, edtLastTime})
         connect(e, &QLineEdit::textEdited, this, [this, e] { timeChanged(e); });
-    connect(edtLastTime, &QLineEdit::editingFinished, this, &TfrmAufgabenPlan::refreshNext);
+    connect(edtLastTime, &QLineEdit::editingFinished, this, &TaskPlanDialog::refreshNext);
     connect(calLetzesMal, &QDateEdit::dateChanged, this, [this] {
         refreshNext();
         WertChange();
     });
     for (QSpinBox *s : {edtWert, edtTag, edtWochentag2})
-        connect(s, &QSpinBox::valueChanged, this, &TfrmAufgabenPlan::WertChange);
+        connect(s, &QSpinBox::valueChanged, this, &TaskPlanDialog::WertChange);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
              rbtnMonatJahrHalten, rbtnMonatFrueh, rbtnTagMonatHalten, rbtnTagFrueh, rbtnWochentagFrueh1,
              rbtnWochentagFrueh2, rbtnNurAbwesend, cbxFeiertage, cbxUrlaub, cbxFreierTag, cbxReise,
              cbxHeimarbeit, cbxSonst, cbxSchulung, cbxKrank, rbtnAbwesenheitFrueh})
-        connect(b, &QAbstractButton::toggled, this, &TfrmAufgabenPlan::WertChange);
+        connect(b, &QAbstractButton::toggled, this, &TaskPlanDialog::WertChange);
     connect(browse, &QToolButton::clicked, this, [this] {
         const QString file =
             QFileDialog::getOpenFileName(this, text(5218), QFileInfo(fnmExecute->text()).path());
         if (!file.isEmpty())
             fnmExecute->setText(file);
     });
-    connect(btnTest, &QPushButton::clicked, this, &TfrmAufgabenPlan::btnTestClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmAufgabenPlan::btnOKClick);
+    connect(btnTest, &QPushButton::clicked, this, &TaskPlanDialog::btnTestClick);
+    connect(btnOK, &QPushButton::clicked, this, &TaskPlanDialog::btnOKClick);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     calLetzesMal->setDate(qDate(m_today));
@@ -452,15 +452,15 @@ TfrmAufgabenPlan::TfrmAufgabenPlan(TDateTime today, const QStringList &activitie
     Stage = 1;
 }
 
-TfrmAufgabenPlan::~TfrmAufgabenPlan() = default;
+TaskPlanDialog::~TaskPlanDialog() = default;
 
-void TfrmAufgabenPlan::ApplyFont(const QFont &f)
+void TaskPlanDialog::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-void TfrmAufgabenPlan::ReloadTexts()
+void TaskPlanDialog::ReloadTexts()
 {
     for (int i = 0; i < 3; ++i)
         rbtnPrio[i]->setText(text(5177 + i));
@@ -475,13 +475,13 @@ void TfrmAufgabenPlan::ReloadTexts()
     BerechnungsgrundlageClick();
 }
 
-void TfrmAufgabenPlan::PrepareNew()
+void TaskPlanDialog::PrepareNew()
 {
     setTag(panArt, 5171);
     panArt->setText(text(5171));
 }
 
-void TfrmAufgabenPlan::PrepareCopy(const TaskRowTexts &row)
+void TaskPlanDialog::PrepareCopy(const TaskRowTexts &row)
 {
     setTag(panArt, 5172);
     panArt->setText(text(5172));
@@ -490,19 +490,19 @@ void TfrmAufgabenPlan::PrepareCopy(const TaskRowTexts &row)
     LoadTask(copy);
 }
 
-void TfrmAufgabenPlan::PrepareEdit(const TaskRowTexts &row)
+void TaskPlanDialog::PrepareEdit(const TaskRowTexts &row)
 {
     setTag(panArt, 5173);
     panArt->setText(text(5173));
     LoadTask(row);
 }
 
-void TfrmAufgabenPlan::LoadTask(const TaskRowTexts &row)
+void TaskPlanDialog::LoadTask(const TaskRowTexts &row)
 {
     setValues(LoadTaskPlan(row, m_today));
 }
 
-void TfrmAufgabenPlan::setValues(const TaskPlanValues &v)
+void TaskPlanDialog::setValues(const TaskPlanValues &v)
 {
     m_loading = true;
     cbxAktivitaet->setChecked(v.isActivity);
@@ -574,7 +574,7 @@ void TfrmAufgabenPlan::setValues(const TaskPlanValues &v)
     WertChange();
 }
 
-TaskPlanValues TfrmAufgabenPlan::Values() const
+TaskPlanValues TaskPlanDialog::Values() const
 {
     TaskPlanValues v;
     v.isActivity = cbxAktivitaet->isChecked();
@@ -626,12 +626,12 @@ TaskPlanValues TfrmAufgabenPlan::Values() const
     return v;
 }
 
-void TfrmAufgabenPlan::refreshNext()
+void TaskPlanDialog::refreshNext()
 {
     lblNext->setText(TaskPlanDateText(Values()));
 }
 
-void TfrmAufgabenPlan::WertChange()
+void TaskPlanDialog::WertChange()
 {
     if (m_loading)
         return;
@@ -640,13 +640,13 @@ void TfrmAufgabenPlan::WertChange()
         edtSchritt[i]->setText(TaskPlanPreviewText(steps[i]));
 }
 
-void TfrmAufgabenPlan::updateOk()
+void TaskPlanDialog::updateOk()
 {
     btnOK->setEnabled(cbxAktivitaet->isChecked() ? cbbAktivitaet->currentIndex() >= 0
                                                  : !edtAufgabe->text().isEmpty());
 }
 
-void TfrmAufgabenPlan::cbxAktivitaetClick()
+void TaskPlanDialog::cbxAktivitaetClick()
 {
     const bool activity = cbxAktivitaet->isChecked();
     cbbAktivitaet->setVisible(activity);
@@ -658,7 +658,7 @@ void TfrmAufgabenPlan::cbxAktivitaetClick()
     updateOk();
 }
 
-void TfrmAufgabenPlan::cbxMehrfachClick()
+void TaskPlanDialog::cbxMehrfachClick()
 {
     const bool on = cbxMehrfach->isChecked();
     for (QWidget *w : m_intervalControls)
@@ -672,7 +672,7 @@ void TfrmAufgabenPlan::cbxMehrfachClick()
     BerechnungsgrundlageClick();
 }
 
-void TfrmAufgabenPlan::BerechnungsgrundlageClick()
+void TaskPlanDialog::BerechnungsgrundlageClick()
 {
     const int id = !cbxMehrfach->isChecked() ? 5209 : rbtnPlanwert->isChecked() ? 5220 : 5184;
     setTag(lblLetztesMal, id);
@@ -687,14 +687,14 @@ void TfrmAufgabenPlan::BerechnungsgrundlageClick()
     WertChange();
 }
 
-void TfrmAufgabenPlan::cbbZeitraumChange()
+void TaskPlanDialog::cbbZeitraumChange()
 {
     const int limit = StepCountLimit(cbbZeitraum->currentIndex());
     edtWert->setMaximum(limit); // a larger value is cut to it
     WertChange();
 }
 
-void TfrmAufgabenPlan::cbbMonatChange()
+void TaskPlanDialog::cbbMonatChange()
 {
     const bool next = cbbMonat->currentIndex() == 13;
     if (next && rbtnMonatJahrHalten->isChecked())
@@ -703,7 +703,7 @@ void TfrmAufgabenPlan::cbbMonatChange()
     WertChange();
 }
 
-void TfrmAufgabenPlan::weekdayKindChange(QComboBox *kind, QSpinBox *count)
+void TaskPlanDialog::weekdayKindChange(QComboBox *kind, QSpinBox *count)
 {
     if (Stage >= 2 && !m_loading && count->value() == 0)
         count->setValue(1);
@@ -711,7 +711,7 @@ void TfrmAufgabenPlan::weekdayKindChange(QComboBox *kind, QSpinBox *count)
     WertChange();
 }
 
-void TfrmAufgabenPlan::cbxWochentagErhaltenClick()
+void TaskPlanDialog::cbxWochentagErhaltenClick()
 {
     const bool tied = cbxWochentagErhalten->isChecked();
     panRichtung->setEnabled(!tied && cbxMehrfach->isChecked());
@@ -729,7 +729,7 @@ void TfrmAufgabenPlan::cbxWochentagErhaltenClick()
     WertChange();
 }
 
-void TfrmAufgabenPlan::timeChanged(TMaskEdit *edit)
+void TaskPlanDialog::timeChanged(TMaskEdit *edit)
 {
     if (Stage >= 1) {
         const int caret = edit->cursorPosition();
@@ -744,14 +744,14 @@ void TfrmAufgabenPlan::timeChanged(TMaskEdit *edit)
     WertChange();
 }
 
-void TfrmAufgabenPlan::btnOKClick()
+void TaskPlanDialog::btnOKClick()
 {
     fnmExecute->setText(QuotedProgram(fnmExecute->text()));
     IntervalString = TaskIntervalToString(Values().rule);
     accept();
 }
 
-void TfrmAufgabenPlan::btnTestClick()
+void TaskPlanDialog::btnTestClick()
 {
     btnTest->setEnabled(false);
     const QString program = QuotedProgram(fnmExecute->text());
@@ -773,7 +773,7 @@ void TfrmAufgabenPlan::btnTestClick()
     btnTest->setEnabled(true);
 }
 
-void TfrmAufgabenPlan::showEvent(QShowEvent *e)
+void TaskPlanDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (Stage == 1 && !Terminating) {

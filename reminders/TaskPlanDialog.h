@@ -1,5 +1,5 @@
 #pragma once
-// The task plan editor TfrmAufgabenPlan: the modal dialog in which one task of the task
+// The task plan editor TaskPlanDialog: the modal dialog in which one task of the task
 // list is described, with the rules of a recurring task and a preview of its next date
 // step by step. The values go through TaskPlan (reading a row, writing one, the preview).
 
@@ -23,13 +23,13 @@ class QSpinBox;
 class QWidget;
 class TMaskEdit;
 
-class TfrmAufgabenPlan : public QDialog
+class TaskPlanDialog : public QDialog
 {
     Q_OBJECT
 public:
     // today: the day the dialog starts from; activities: the names of the activity list.
-    TfrmAufgabenPlan(TDateTime today, const QStringList &activities, QWidget *parent = nullptr);
-    ~TfrmAufgabenPlan() override;
+    TaskPlanDialog(TDateTime today, const QStringList &activities, QWidget *parent = nullptr);
+    ~TaskPlanDialog() override;
 
     void PrepareNew();
     void PrepareCopy(const TaskRowTexts &row);
@@ -117,4 +117,4 @@ private:
     QList<QWidget *> m_intervalControls;
 };
 
-inline QPointer<TfrmAufgabenPlan> frmAufgabenPlan;
+inline QPointer<TaskPlanDialog> taskPlanDialog;

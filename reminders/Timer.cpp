@@ -23,8 +23,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
-#include "reminders/Meldung.h"
 #include "reminders/MiniTimer.h"
+#include "reminders/NoticeDialog.h"
 #include "settings/MaskEdit.h"
 #include "tools/SwitcherEntry.h"
 
@@ -58,9 +58,9 @@ void runUnderHourglass(const TCommandEvent &handler, QObject *sender, const Comm
 }
 } // namespace
 
-// ---- TfrmTimer -----------------------------------------------------------------------
+// ---- MiniTimerWindow -----------------------------------------------------------------------
 
-TfrmTimer::TfrmTimer(QWidget *parent) : QWidget(parent, Qt::Window)
+MiniTimerWindow::MiniTimerWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmTimer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -121,11 +121,11 @@ TfrmTimer::TfrmTimer(QWidget *parent) : QWidget(parent, Qt::Window)
     main->addStretch();
     main->addLayout(buttons);
 
-    connect(btnStartStop, &QPushButton::clicked, this, &TfrmTimer::btnStartStopClick);
-    connect(btnReset, &QPushButton::clicked, this, &TfrmTimer::btnResetClick);
+    connect(btnStartStop, &QPushButton::clicked, this, &MiniTimerWindow::btnStartStopClick);
+    connect(btnReset, &QPushButton::clicked, this, &MiniTimerWindow::btnResetClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(edtCountDown, &QLineEdit::returnPressed, this, &TfrmTimer::btnStartStopClick);
-    connect(cbbMeldung->lineEdit(), &QLineEdit::textEdited, this, &TfrmTimer::cbbMeldungChange);
+    connect(edtCountDown, &QLineEdit::returnPressed, this, &MiniTimerWindow::btnStartStopClick);
+    connect(cbbMeldung->lineEdit(), &QLineEdit::textEdited, this, &MiniTimerWindow::cbbMeldungChange);
     cbbMeldung->lineEdit()->installEventFilter(this);
 
     const TMemIniFile ini(UserIniFile);
@@ -138,20 +138,20 @@ TfrmTimer::TfrmTimer(QWidget *parent) : QWidget(parent, Qt::Window)
     AutoComplete = true;
 }
 
-TfrmTimer::~TfrmTimer() = default;
+MiniTimerWindow::~MiniTimerWindow() = default;
 
-void TfrmTimer::ApplyFont(const QFont &f)
+void MiniTimerWindow::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-bool TfrmTimer::Running() const
+bool MiniTimerWindow::Running() const
 {
     return tagOf(btnStartStop) == 5002;
 }
 
-void TfrmTimer::ShowRunning()
+void MiniTimerWindow::ShowRunning()
 {
     edtTimer->setMaskText(edtCountDown->maskText());
     setTag(btnStartStop, 5002);
@@ -163,7 +163,7 @@ void TfrmTimer::ShowRunning()
     hourglass->start();
 }
 
-void TfrmTimer::ShowStopped()
+void MiniTimerWindow::ShowStopped()
 {
     setTag(btnStartStop, 5001);
     btnStartStop->setText(text(5001));
@@ -174,7 +174,7 @@ void TfrmTimer::ShowStopped()
     aniRun->hide();
 }
 
-void TfrmTimer::btnStartStopClick()
+void MiniTimerWindow::btnStartStopClick()
 {
     if (!Running()) {
         const TDateTime now = Clock ? Clock() : timerWallClock();
@@ -205,12 +205,12 @@ void TfrmTimer::btnStartStopClick()
     }
 }
 
-void TfrmTimer::send(TDateTime end, const QString &message)
+void MiniTimerWindow::send(TDateTime end, const QString &message)
 {
     runUnderHourglass(OnSendCommand, this, TimerRunMessage(end, message, Running()));
 }
 
-void TfrmTimer::btnResetClick()
+void MiniTimerWindow::btnResetClick()
 {
     edtCountDown->setMaskText(edtTimer->maskText());
     cbbMeldung->lineEdit()->selectAll();
@@ -218,17 +218,17 @@ void TfrmTimer::btnResetClick()
     edtCountDown->setFocus();
 }
 
-void TfrmTimer::SetMessageText(const QString &message)
+void MiniTimerWindow::SetMessageText(const QString &message)
 {
     cbbMeldung->setEditText(message.left(MiniTimerMessageLength));
 }
 
-void TfrmTimer::SetCountDown(const QString &countDown)
+void MiniTimerWindow::SetCountDown(const QString &countDown)
 {
     edtCountDown->setMaskText(countDown);
 }
 
-void TfrmTimer::cbbMeldungChange(const QString &typed)
+void MiniTimerWindow::cbbMeldungChange(const QString &typed)
 {
     if (!typed.isEmpty() && cbbMeldung->count() > 0 && AutoComplete) {
         QStringList items;
@@ -243,7 +243,7 @@ void TfrmTimer::cbbMeldungChange(const QString &typed)
     AutoComplete = true;
 }
 
-bool TfrmTimer::eventFilter(QObject *watched, QEvent *e)
+bool MiniTimerWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == cbbMeldung->lineEdit() && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
@@ -266,21 +266,21 @@ bool TfrmTimer::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TfrmTimer::showEvent(QShowEvent *e)
+void MiniTimerWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (MiniTimerEnd <= 0 || edtCountDown->maskText() == QStringLiteral("00:00:00"))
         edtCountDown->setMaskText(edtTimer->maskText());
 }
 
-void TfrmTimer::changeEvent(QEvent *e)
+void MiniTimerWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         AutoComplete = true;
 }
 
-void TfrmTimer::saveStored()
+void MiniTimerWindow::saveStored()
 {
     if (UserIniFile.isEmpty())
         return;
@@ -298,15 +298,15 @@ void TfrmTimer::saveStored()
     ini.UpdateFile();
 }
 
-void TfrmTimer::closeEvent(QCloseEvent *e)
+void MiniTimerWindow::closeEvent(QCloseEvent *e)
 {
     saveStored();
     QWidget::closeEvent(e);
 }
 
-// ---- TfrmNochmal ---------------------------------------------------------------------
+// ---- RepeatTimerDialog ---------------------------------------------------------------------
 
-TfrmNochmal::TfrmNochmal(QWidget *parent) : QDialog(parent)
+RepeatTimerDialog::RepeatTimerDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNochmal"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -341,31 +341,31 @@ TfrmNochmal::TfrmNochmal(QWidget *parent) : QDialog(parent)
     QFont bold = font();
     bold.setBold(true);
     setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text(5010)) * 6 / 5 + 110);
-    connect(btnTimer, &QPushButton::clicked, this, &TfrmNochmal::btnTimerClick);
+    connect(btnTimer, &QPushButton::clicked, this, &RepeatTimerDialog::btnTimerClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     TranslateForm(this);
 }
 
-TfrmNochmal::~TfrmNochmal() = default;
+RepeatTimerDialog::~RepeatTimerDialog() = default;
 
-void TfrmNochmal::ApplyFont(const QFont &f)
+void RepeatTimerDialog::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-void TfrmNochmal::SetMessage(const QString &message)
+void RepeatTimerDialog::SetMessage(const QString &message)
 {
     lblWarntext->setText(message);
 }
 
-void TfrmNochmal::btnTimerClick()
+void RepeatTimerDialog::btnTimerClick()
 {
     runUnderHourglass(OnSendCommand, this, {QStringLiteral("RETIMER")});
     close();
 }
 
-void TfrmNochmal::showEvent(QShowEvent *e)
+void RepeatTimerDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (!m_shown && !Terminating)
@@ -375,47 +375,47 @@ void TfrmNochmal::showEvent(QShowEvent *e)
 
 // ---- the clock's side ----------------------------------------------------------------
 
-TfrmTimer *OpenMiniTimer(const TCommandEvent &commands)
+MiniTimerWindow *OpenMiniTimer(const TCommandEvent &commands)
 {
-    if (!frmTimer) {
-        frmTimer = new TfrmTimer;
-        frmTimer->OnSendCommand = commands;
+    if (!miniTimerWindow) {
+        miniTimerWindow = new MiniTimerWindow;
+        miniTimerWindow->OnSendCommand = commands;
         if (MiniTimerEnd > 0)
-            frmTimer->ShowRunning();
+            miniTimerWindow->ShowRunning();
     }
-    return frmTimer;
+    return miniTimerWindow;
 }
 
 bool MiniTimerEverySecond(TDateTime end, TDateTime now, bool splashShowing, const QString &lastMessage,
                           const MiniTimerExpiry &expiry)
 {
     const MiniTimerSecond s = MiniTimerTick(end, now, splashShowing, PresentationMode, lastMessage);
-    const bool panel = frmTimer && frmTimer->isVisible();
+    const bool panel = miniTimerWindow && miniTimerWindow->isVisible();
     switch (s.action) {
     case MiniTimerSecond::Nothing:
         return false;
     case MiniTimerSecond::Remaining:
-        if (frmNochmal && frmNochmal->isVisible())
-            frmNochmal->close();
+        if (repeatTimerDialog && repeatTimerDialog->isVisible())
+            repeatTimerDialog->close();
         if (panel)
-            frmTimer->SetCountDown(s.remaining);
+            miniTimerWindow->SetCountDown(s.remaining);
         return false;
     case MiniTimerSecond::Expired:
         break;
     }
     if (panel) {
-        frmTimer->SetCountDown(frmTimer->edtTimer->maskText());
-        frmTimer->ShowStopped();
-    } else if (frmTimer) {
-        frmTimer->ShowStopped();
+        miniTimerWindow->SetCountDown(miniTimerWindow->edtTimer->maskText());
+        miniTimerWindow->ShowStopped();
+    } else if (miniTimerWindow) {
+        miniTimerWindow->ShowStopped();
     }
     if (expiry.asWindow) {
-        if (!frmNochmal)
-            frmNochmal = new TfrmNochmal;
-        frmNochmal->OnSendCommand = expiry.commands;
-        frmNochmal->SetMessage(s.message);
-        BringWindowToFront(frmNochmal);
-        QApplication::alert(frmNochmal, 0);
+        if (!repeatTimerDialog)
+            repeatTimerDialog = new RepeatTimerDialog;
+        repeatTimerDialog->OnSendCommand = expiry.commands;
+        repeatTimerDialog->SetMessage(s.message);
+        BringWindowToFront(repeatTimerDialog);
+        QApplication::alert(repeatTimerDialog, 0);
     } else if (expiry.addReminder) {
         expiry.addReminder(s.message);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The mini-timer's control panel TfrmTimer and its expiry message TfrmNochmal.
+// The mini-timer's control panel MiniTimerWindow and its expiry message RepeatTimerDialog.
 //
 // The running count-down belongs to the clock window (MiniTimerEnd): the panel starts and
 // stops it and reports both through OnSendCommand ("TIMER_RUN"); the clock counts it down
@@ -19,12 +19,12 @@ class QMovie;
 class QPushButton;
 class TMaskEdit;
 
-class TfrmTimer : public QWidget
+class MiniTimerWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmTimer(QWidget *parent = nullptr);
-    ~TfrmTimer() override;
+    explicit MiniTimerWindow(QWidget *parent = nullptr);
+    ~MiniTimerWindow() override;
 
     void btnStartStopClick();
     void btnResetClick();
@@ -64,12 +64,12 @@ private:
     void saveStored();
 };
 
-class TfrmNochmal : public QDialog
+class RepeatTimerDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmNochmal(QWidget *parent = nullptr);
-    ~TfrmNochmal() override;
+    explicit RepeatTimerDialog(QWidget *parent = nullptr);
+    ~RepeatTimerDialog() override;
 
     void SetMessage(const QString &message);
     void btnTimerClick();
@@ -87,20 +87,20 @@ private:
     bool m_shown = false;
 };
 
-inline QPointer<TfrmTimer> frmTimer;
-inline QPointer<TfrmNochmal> frmNochmal;
+inline QPointer<MiniTimerWindow> miniTimerWindow;
+inline QPointer<RepeatTimerDialog> repeatTimerDialog;
 
 // The mini-timer's panel, made when it does not exist, with the clock's command handler;
 // put into its running state while a count-down runs. The caller shows it.
-TfrmTimer *OpenMiniTimer(const TCommandEvent &commands);
+MiniTimerWindow *OpenMiniTimer(const TCommandEvent &commands);
 
 // One second of the clock window while a count-down runs: the panel shows the time left
 // and an open expiry message closes; at the end the panel goes back to its reset value
-// and the message appears, in TfrmNochmal (notices as a window) or as a reminder of kind
+// and the message appears, in RepeatTimerDialog (notices as a window) or as a reminder of kind
 // 12. True when the count-down ended (the clock sets MiniTimerEnd to 0).
 struct MiniTimerExpiry {
     bool asWindow = false;                                   // the option rbtnMeldefenster
-    TCommandEvent commands;                                  // the clock's handler, for TfrmNochmal
+    TCommandEvent commands;                                  // the clock's handler, for RepeatTimerDialog
     std::function<void(const QString &message)> addReminder; // kind 12, brought to the front
 };
 bool MiniTimerEverySecond(TDateTime end, TDateTime now, bool splashShowing, const QString &lastMessage,

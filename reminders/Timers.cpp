@@ -107,7 +107,7 @@ QStringList storedProps()
 }
 } // namespace
 
-TfrmTimers::TfrmTimers(QWidget *parent) : QWidget(parent, Qt::Window)
+EightTimersWindow::EightTimersWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmTimers"));
     new TWindowFrame(this, QStringLiteral("8-Timer"), QSize(600, 380));
@@ -148,11 +148,11 @@ TfrmTimers::TfrmTimers(QWidget *parent) : QWidget(parent, Qt::Window)
     main->addWidget(panEinstellung);
     panUebersicht->hide();
 
-    connect(btnStartStop, &QPushButton::clicked, this, &TfrmTimers::btnStartStopClick);
-    connect(btnReset, &QPushButton::clicked, this, &TfrmTimers::btnResetClick);
-    connect(btnUebersicht, &QPushButton::clicked, this, &TfrmTimers::btnUebersichtClick);
+    connect(btnStartStop, &QPushButton::clicked, this, &EightTimersWindow::btnStartStopClick);
+    connect(btnReset, &QPushButton::clicked, this, &EightTimersWindow::btnResetClick);
+    connect(btnUebersicht, &QPushButton::clicked, this, &EightTimersWindow::btnUebersichtClick);
     connect(btnClose1, &QPushButton::clicked, this, &QWidget::close);
-    connect(pcntEinstellung, &QTabWidget::currentChanged, this, &TfrmTimers::pcntEinstellungChange);
+    connect(pcntEinstellung, &QTabWidget::currentChanged, this, &EightTimersWindow::pcntEinstellungChange);
 
     m_storage =
         new TFormStorage(this, QStringLiteral("FormStorageTimer"), QStringLiteral("8-Timer"), storedProps());
@@ -175,9 +175,9 @@ TfrmTimers::TfrmTimers(QWidget *parent) : QWidget(parent, Qt::Window)
     pcntEinstellungChange();
 }
 
-TfrmTimers::~TfrmTimers() = default;
+EightTimersWindow::~EightTimersWindow() = default;
 
-QWidget *TfrmTimers::buildOverview()
+QWidget *EightTimersWindow::buildOverview()
 {
     auto *pan = new QWidget(this);
     pan->setObjectName(QStringLiteral("panUebersicht"));
@@ -231,14 +231,14 @@ QWidget *TfrmTimers::buildOverview()
     v->addLayout(grid);
     v->addStretch();
     v->addLayout(row);
-    connect(btnAlleStarten, &QPushButton::clicked, this, &TfrmTimers::btnAlleStartenClick);
-    connect(btnAlleStoppen, &QPushButton::clicked, this, &TfrmTimers::btnAlleStoppenClick);
-    connect(btnEinstellungen, &QPushButton::clicked, this, &TfrmTimers::btnEinstellungenClick);
+    connect(btnAlleStarten, &QPushButton::clicked, this, &EightTimersWindow::btnAlleStartenClick);
+    connect(btnAlleStoppen, &QPushButton::clicked, this, &EightTimersWindow::btnAlleStoppenClick);
+    connect(btnEinstellungen, &QPushButton::clicked, this, &EightTimersWindow::btnEinstellungenClick);
     connect(btnClose2, &QPushButton::clicked, this, &QWidget::close);
     return pan;
 }
 
-QWidget *TfrmTimers::buildPage(int n)
+QWidget *EightTimersWindow::buildPage(int n)
 {
     Controls &c = m_c[size_t(n - 1)];
     auto *page = new QWidget;
@@ -375,18 +375,18 @@ QWidget *TfrmTimers::buildPage(int n)
     return page;
 }
 
-TDateTime TfrmTimers::now() const
+TDateTime EightTimersWindow::now() const
 {
     return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
 }
 
-void TfrmTimers::ApplyFont(const QFont &f)
+void EightTimersWindow::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-void TfrmTimers::ReloadTexts()
+void EightTimersWindow::ReloadTexts()
 {
     for (int n = 1; n <= EightTimerCount; ++n) {
         const Controls &c = C(n);
@@ -399,7 +399,7 @@ void TfrmTimers::ReloadTexts()
     pcntEinstellungChange();
 }
 
-void TfrmTimers::readControls(int n)
+void EightTimersWindow::readControls(int n)
 {
     TTimerSlot &s = m_slots[size_t(n - 1)];
     const Controls &c = C(n);
@@ -416,7 +416,7 @@ void TfrmTimers::readControls(int n)
     s.Snapshot = c.Reset->text();
 }
 
-void TfrmTimers::showSlot(int n)
+void EightTimersWindow::showSlot(int n)
 {
     const TTimerSlot &s = Slot(n);
     const Controls &c = C(n);
@@ -446,7 +446,7 @@ void TfrmTimers::showSlot(int n)
         Format(QStringLiteral("%2.2d:%2.2d:%2.2d"), {s.Values.hours, s.Values.minutes, s.Values.seconds}));
 }
 
-void TfrmTimers::applyEnabling(int n)
+void EightTimersWindow::applyEnabling(int n)
 {
     const TTimerSlot &s = Slot(n);
     const Controls &c = C(n);
@@ -466,7 +466,7 @@ void TfrmTimers::applyEnabling(int n)
     c.btnResetTimer->setEnabled(!s.Running);
 }
 
-void TfrmTimers::updateLed(int n)
+void EightTimersWindow::updateLed(int n)
 {
     const int color = Slot(n).LedColor();
     setLed(C(n).panLedTimer, color);
@@ -474,7 +474,7 @@ void TfrmTimers::updateLed(int n)
     m_anyInUse = std::any_of(m_slots.begin(), m_slots.end(), [](const TTimerSlot &s) { return s.InUse(); });
 }
 
-void TfrmTimers::valuesChanged(int n)
+void EightTimersWindow::valuesChanged(int n)
 {
     const Controls &c = C(n);
     m_slots[size_t(n - 1)].Values = {c.edtJahre->value(),   c.edtMonate->value(),  c.edtTage->value(),
@@ -483,7 +483,7 @@ void TfrmTimers::valuesChanged(int n)
         UpdateTimer(n);
 }
 
-void TfrmTimers::timeTextChanged(int n)
+void EightTimersWindow::timeTextChanged(int n)
 {
     TMaskEdit *e = C(n).edtUhrzeit;
     const QString repaired = NormalizeTimeText(e->maskText(), QStringLiteral("hh:nn:ss"));
@@ -499,7 +499,7 @@ void TfrmTimers::timeTextChanged(int n)
         UpdateTimer(n);
 }
 
-void TfrmTimers::UpdateTimer(int n)
+void EightTimersWindow::UpdateTimer(int n)
 {
     TTimerSlot &s = m_slots[size_t(n - 1)];
     const bool wasRunning = s.Running;
@@ -519,7 +519,7 @@ void TfrmTimers::UpdateTimer(int n)
     }
 }
 
-void TfrmTimers::TickAllTimers()
+void EightTimersWindow::TickAllTimers()
 {
     m_ticking = true;
     try {
@@ -532,7 +532,7 @@ void TfrmTimers::TickAllTimers()
     m_ticking = false;
 }
 
-void TfrmTimers::StartTimer(int n)
+void EightTimersWindow::StartTimer(int n)
 {
     if (Slot(n).Running)
         return;
@@ -545,7 +545,7 @@ void TfrmTimers::StartTimer(int n)
         pcntEinstellungChange();
 }
 
-void TfrmTimers::StopTimer(int n)
+void EightTimersWindow::StopTimer(int n)
 {
     if (!Slot(n).Running)
         return;
@@ -556,7 +556,7 @@ void TfrmTimers::StopTimer(int n)
         pcntEinstellungChange();
 }
 
-void TfrmTimers::ResetTimer(int n)
+void EightTimersWindow::ResetTimer(int n)
 {
     if (Slot(n).Running)
         return;
@@ -578,25 +578,25 @@ void TfrmTimers::ResetTimer(int n)
         pcntEinstellungChange();
 }
 
-void TfrmTimers::ResetAllTimers()
+void EightTimersWindow::ResetAllTimers()
 {
     for (int n = 1; n <= EightTimerCount; ++n)
         ResetTimer(n);
 }
 
-void TfrmTimers::btnAlleStartenClick()
+void EightTimersWindow::btnAlleStartenClick()
 {
     for (int n = 1; n <= EightTimerCount; ++n)
         StartTimer(n);
 }
 
-void TfrmTimers::btnAlleStoppenClick()
+void EightTimersWindow::btnAlleStoppenClick()
 {
     for (int n = 1; n <= EightTimerCount; ++n)
         StopTimer(n);
 }
 
-void TfrmTimers::btnStartStopTimerClick(int n)
+void EightTimersWindow::btnStartStopTimerClick(int n)
 {
     if (Slot(n).Running)
         StopTimer(n);
@@ -604,33 +604,33 @@ void TfrmTimers::btnStartStopTimerClick(int n)
         StartTimer(n);
 }
 
-void TfrmTimers::btnStartStopClick()
+void EightTimersWindow::btnStartStopClick()
 {
     btnStartStopTimerClick(ActivePage());
 }
 
-void TfrmTimers::btnResetTimerClick(int n)
+void EightTimersWindow::btnResetTimerClick(int n)
 {
     if (!Slot(n).Running)
         ResetTimer(n);
 }
 
-void TfrmTimers::btnResetClick()
+void EightTimersWindow::btnResetClick()
 {
     ResetTimer(ActivePage());
 }
 
-bool TfrmTimers::SettingsShowing() const
+bool EightTimersWindow::SettingsShowing() const
 {
     return !panEinstellung->isHidden();
 }
 
-int TfrmTimers::ActivePage() const
+int EightTimersWindow::ActivePage() const
 {
     return qBound(1, pcntEinstellung->currentIndex() + 1, EightTimerCount);
 }
 
-void TfrmTimers::ShowTimerSettings(int n)
+void EightTimersWindow::ShowTimerSettings(int n)
 {
     if (n < 1 || n > EightTimerCount)
         return;
@@ -639,20 +639,20 @@ void TfrmTimers::ShowTimerSettings(int n)
     pcntEinstellungChange();
 }
 
-void TfrmTimers::btnEinstellungenClick()
+void EightTimersWindow::btnEinstellungenClick()
 {
     panUebersicht->hide();
     panEinstellung->show();
     pcntEinstellungChange();
 }
 
-void TfrmTimers::btnUebersichtClick()
+void EightTimersWindow::btnUebersichtClick()
 {
     panEinstellung->hide();
     panUebersicht->show();
 }
 
-void TfrmTimers::pcntEinstellungChange()
+void EightTimersWindow::pcntEinstellungChange()
 {
     const bool running = Slot(ActivePage()).Running;
     setTag(btnStartStop, running ? 5002 : 5001);
@@ -660,12 +660,12 @@ void TfrmTimers::pcntEinstellungChange()
     btnReset->setEnabled(!running);
 }
 
-void TfrmTimers::btnTestSoundClick(int n)
+void EightTimersWindow::btnTestSoundClick(int n)
 {
     playTimerSound(n, true);
 }
 
-void TfrmTimers::playTimerSound(int n, bool test)
+void EightTimersWindow::playTimerSound(int n, bool test)
 {
     const Controls &c = C(n);
     const auto sound =
@@ -679,7 +679,7 @@ void TfrmTimers::playTimerSound(int n, bool test)
         out->PlaySoundFile(sound->file, sound->priority);
 }
 
-void TfrmTimers::raiseTimerReminder(int n)
+void EightTimersWindow::raiseTimerReminder(int n)
 {
     const Controls &c = C(n);
     if (!c.cbxMeldung->isChecked() || !AddReminder)
@@ -687,7 +687,7 @@ void TfrmTimers::raiseTimerReminder(int n)
     AddReminder(TimerReminderFor(n, c.edtName->text(), c.edtMeldung->text(), now()));
 }
 
-bool TfrmTimers::eventFilter(QObject *watched, QEvent *e)
+bool EightTimersWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
@@ -709,7 +709,7 @@ bool TfrmTimers::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TfrmTimers::closeEvent(QCloseEvent *e)
+void EightTimersWindow::closeEvent(QCloseEvent *e)
 {
     SaveFormStorageToIni(m_storage, QString());
     // While a timer is in use the window only hides: the clock's ticks keep it running.
@@ -717,7 +717,7 @@ void TfrmTimers::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
-void TfrmTimers::CloseWindow()
+void EightTimersWindow::CloseWindow()
 {
     if (isVisible()) {
         close();
@@ -729,10 +729,10 @@ void TfrmTimers::CloseWindow()
         deleteLater();
 }
 
-TfrmTimers *OpenEightTimers(const TCommandEvent &commands)
+EightTimersWindow *OpenEightTimers(const TCommandEvent &commands)
 {
-    if (!frmTimers)
-        frmTimers = new TfrmTimers;
-    frmTimers->OnSendCommand = commands;
-    return frmTimers;
+    if (!eightTimersWindow)
+        eightTimersWindow = new EightTimersWindow;
+    eightTimersWindow->OnSendCommand = commands;
+    return eightTimersWindow;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmTimers, the eight timers: an overview of all eight with their LEDs, start and reset
+// EightTimersWindow, the eight timers: an overview of all eight with their LEDs, start and reset
 // buttons, and a settings page per timer. The window has no clock of its own: the clock
 // window calls TickAllTimers every 200 ms while the window exists, and the window only
 // hides on close while a timer is in use, so a hidden timer still ends with its sound and
@@ -28,12 +28,12 @@ class TFormStorage;
 class TMaskEdit;
 class TRadioGroup;
 
-class TfrmTimers : public QWidget
+class EightTimersWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmTimers(QWidget *parent = nullptr);
-    ~TfrmTimers() override;
+    explicit EightTimersWindow(QWidget *parent = nullptr);
+    ~EightTimersWindow() override;
 
     // What the clock lends: "now" (the wall clock when unset), the program's sound output,
     // and the reminder module's entry for a kind-20 reminder (it makes the module when
@@ -128,8 +128,8 @@ private:
     bool m_ticking = false;
 };
 
-inline QPointer<TfrmTimers> frmTimers;
+inline QPointer<EightTimersWindow> eightTimersWindow;
 
 // The window, made when it does not exist (its stored settings restored); the caller shows
 // it. The clock's commands are handed on with each reminder.
-TfrmTimers *OpenEightTimers(const TCommandEvent &commands);
+EightTimersWindow *OpenEightTimers(const TCommandEvent &commands);

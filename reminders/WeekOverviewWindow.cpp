@@ -1,4 +1,4 @@
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -22,7 +22,7 @@
 #include "protocol/HtmlPage.h"
 #include "protocol/Protokoll.h"
 #include "protocol/ProtokollPages.h"
-#include "reminders/Meldung.h"
+#include "reminders/NoticeDialog.h"
 #include "tools/SwitcherEntry.h"
 
 namespace
@@ -54,8 +54,8 @@ int scaled(const QWidget *w, int length)
 }
 } // namespace
 
-TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function<TDateTime()> clock,
-                     QWidget *parent)
+WeekOverviewWindow::WeekOverviewWindow(std::function<const WeekFigures *()> figures,
+                                       std::function<TDateTime()> clock, QWidget *parent)
     : QWidget(parent, Qt::Window), m_figures(std::move(figures)), m_now(std::move(clock))
 {
     setObjectName(QStringLiteral("frmWoche"));
@@ -96,8 +96,8 @@ TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function
     main->addWidget(grdWoche, 1);
     main->addLayout(buttons);
     connect(btnHtml, &QPushButton::clicked, this, [this] { btnHtmlClick(); });
-    connect(btnCopy, &QPushButton::clicked, this, &TfrmWoche::btnCopyClick);
-    connect(btnTimekeeper, &QPushButton::clicked, this, &TfrmWoche::btnTimekeeperClick);
+    connect(btnCopy, &QPushButton::clicked, this, &WeekOverviewWindow::btnCopyClick);
+    connect(btnTimekeeper, &QPushButton::clicked, this, &WeekOverviewWindow::btnTimekeeperClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(grdWoche, &QTableWidget::currentCellChanged, this,
             [this](int row, int col) { grdWocheSelectCell(col, row); });
@@ -126,7 +126,7 @@ TfrmWoche::TfrmWoche(std::function<const WeekFigures *()> figures, std::function
     fitToTexts();
 }
 
-void TfrmWoche::fitToTexts()
+void WeekOverviewWindow::fitToTexts()
 {
     for (int c = 0; c < WeekColumns; ++c) {
         const int had = c == 0 ? 0 : grdWoche->columnWidth(c);
@@ -144,9 +144,9 @@ void TfrmWoche::fitToTexts()
         resize(size().expandedTo(minimumSizeHint()));
 }
 
-TfrmWoche::~TfrmWoche() = default;
+WeekOverviewWindow::~WeekOverviewWindow() = default;
 
-WeekFigures TfrmWoche::figures() const
+WeekFigures WeekOverviewWindow::figures() const
 {
     if (m_figures) {
         if (const WeekFigures *f = m_figures())
@@ -157,18 +157,18 @@ WeekFigures TfrmWoche::figures() const
     return {};
 }
 
-TDateTime TfrmWoche::now() const
+TDateTime WeekOverviewWindow::now() const
 {
     return m_now ? m_now() : FromQDateTime(QDateTime::currentDateTime());
 }
 
-void TfrmWoche::ApplyFont(const QFont &f)
+void WeekOverviewWindow::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-void TfrmWoche::paintTable()
+void WeekOverviewWindow::paintTable()
 {
     WeekTable table = WeekOverviewTable(figures(), DateFormat);
     MarkWeekSelection(table, SelCol, SelRow);
@@ -187,12 +187,12 @@ void TfrmWoche::paintTable()
         }
 }
 
-void TfrmWoche::FillWeekGrid()
+void WeekOverviewWindow::FillWeekGrid()
 {
     paintTable();
 }
 
-void TfrmWoche::ReloadTexts()
+void WeekOverviewWindow::ReloadTexts()
 {
     TranslateForm(this);
     paintTable();
@@ -200,7 +200,7 @@ void TfrmWoche::ReloadTexts()
     fitToTexts();
 }
 
-void TfrmWoche::grdWocheSelectCell(int col, int row)
+void WeekOverviewWindow::grdWocheSelectCell(int col, int row)
 {
     // A fixed row or column keeps the selection it had.
     if (row >= 1 && row <= 7)
@@ -210,7 +210,7 @@ void TfrmWoche::grdWocheSelectCell(int col, int row)
     paintTable();
 }
 
-bool TfrmWoche::eventFilter(QObject *watched, QEvent *e)
+bool WeekOverviewWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == grdWoche->viewport() && e->type() == QEvent::MouseButtonPress) {
         const auto *m = static_cast<QMouseEvent *>(e);
@@ -229,13 +229,13 @@ bool TfrmWoche::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TfrmWoche::btnCopyClick()
+void WeekOverviewWindow::btnCopyClick()
 {
     const WeekTable table = WeekOverviewTable(figures(), DateFormat);
     CopyGridText(WeekRows, WeekColumns, [&table](int row, int col) { return table.at(col, row).text; });
 }
 
-QString TfrmWoche::btnHtmlClick()
+QString WeekOverviewWindow::btnHtmlClick()
 {
     const WeekFigures f = figures();
     const QString html = WeekPageHtml(WeekOverviewTable(f, DateFormat), f, now());
@@ -245,21 +245,21 @@ QString TfrmWoche::btnHtmlClick()
     return file;
 }
 
-void TfrmWoche::btnTimekeeperClick()
+void WeekOverviewWindow::btnTimekeeperClick()
 {
     if (!frmProtokoll)
         return;
     BringWindowToFront(frmProtokoll);
 }
 
-void TfrmWoche::showEvent(QShowEvent *e)
+void WeekOverviewWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     // A stored or scaled size never hides a part of the week or a button.
     resize(size().expandedTo(minimumSizeHint()));
 }
 
-void TfrmWoche::closeEvent(QCloseEvent *e)
+void WeekOverviewWindow::closeEvent(QCloseEvent *e)
 {
     QSpinBox *holders[] = {Col0Width, Col1Width, Col2Width};
     for (int c = 2; c < WeekColumns; ++c)
@@ -276,18 +276,18 @@ void TfrmWoche::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
-TfrmWoche *OpenWeekOverview()
+WeekOverviewWindow *OpenWeekOverview()
 {
-    if (!frmWoche) {
-        frmWoche = new TfrmWoche;
+    if (!weekOverviewWindow) {
+        weekOverviewWindow = new WeekOverviewWindow;
         if (monthStore) {
-            QObject::connect(monthStore, &MonthStore::weekFiguresChanged, frmWoche, [] {
-                if (frmWoche && frmWoche->isVisible())
-                    frmWoche->FillWeekGrid();
+            QObject::connect(monthStore, &MonthStore::weekFiguresChanged, weekOverviewWindow, [] {
+                if (weekOverviewWindow && weekOverviewWindow->isVisible())
+                    weekOverviewWindow->FillWeekGrid();
             });
             monthStore->ComputeWeekFigures(true);
         }
     }
-    frmWoche->FillWeekGrid();
-    return frmWoche;
+    weekOverviewWindow->FillWeekGrid();
+    return weekOverviewWindow;
 }

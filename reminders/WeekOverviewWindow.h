@@ -1,5 +1,5 @@
 #pragma once
-// The week overview TfrmWoche: the current week day by day with its totals, from the
+// The week overview WeekOverviewWindow: the current week day by day with its totals, from the
 // protocol window's week figures, refreshed whenever the protocol computes them. Copy,
 // an HTML page that opens at once, and a jump to the protocol window.
 
@@ -8,22 +8,22 @@
 #include <functional>
 
 #include "foundation/DateTime.h"
-#include "reminders/WeekOverview.h"
+#include "reminders/WeekTable.h"
 
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class TFormStorage;
 
-class TfrmWoche : public QWidget
+class WeekOverviewWindow : public QWidget
 {
     Q_OBJECT
 public:
     // figures: the week figures to show (the protocol window's when empty); clock: "now"
     // (the wall clock when empty).
-    explicit TfrmWoche(std::function<const WeekFigures *()> figures = {},
-                       std::function<TDateTime()> clock = {}, QWidget *parent = nullptr);
-    ~TfrmWoche() override;
+    explicit WeekOverviewWindow(std::function<const WeekFigures *()> figures = {},
+                                std::function<TDateTime()> clock = {}, QWidget *parent = nullptr);
+    ~WeekOverviewWindow() override;
 
     void FillWeekGrid();
     void ReloadTexts();
@@ -57,7 +57,7 @@ private:
     TFormStorage *m_storage = nullptr;
 };
 
-inline QPointer<TfrmWoche> frmWoche;
+inline QPointer<WeekOverviewWindow> weekOverviewWindow;
 
 // The week overview, made when it does not exist (the protocol window then refreshes it).
-TfrmWoche *OpenWeekOverview();
+WeekOverviewWindow *OpenWeekOverview();

@@ -1,4 +1,4 @@
-#include "reminders/WeekOverview.h"
+#include "reminders/WeekTable.h"
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"

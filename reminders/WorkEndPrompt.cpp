@@ -1,4 +1,4 @@
-#include "reminders/Arbeitsende.h"
+#include "reminders/WorkEndPrompt.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -20,7 +20,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "platform/SoundOutput.h"
-#include "reminders/Meldung.h"
+#include "reminders/NoticeDialog.h"
 #include "reminders/NoticeWindows.h"
 #include "settings/MaskEdit.h"
 
@@ -68,7 +68,7 @@ QFont sized(QFont f, int pixels, bool bold)
 }
 } // namespace
 
-TfrmArbeitsende::TfrmArbeitsende(QWidget *parent) : QDialog(parent)
+WorkEndPrompt::WorkEndPrompt(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmArbeitsende"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -131,9 +131,9 @@ TfrmArbeitsende::TfrmArbeitsende(QWidget *parent) : QDialog(parent)
     grid->setColumnStretch(3, 1);
     main->addLayout(grid);
 
-    connect(btnMakroAusfuehren, &QPushButton::clicked, this, &TfrmArbeitsende::btnMakroAusfuehrenClick);
-    connect(btnWeiterArbeiten, &QPushButton::clicked, this, &TfrmArbeitsende::btnWeiterArbeitenClick);
-    connect(btnFragen, &QPushButton::clicked, this, &TfrmArbeitsende::btnFragenClick);
+    connect(btnMakroAusfuehren, &QPushButton::clicked, this, &WorkEndPrompt::btnMakroAusfuehrenClick);
+    connect(btnWeiterArbeiten, &QPushButton::clicked, this, &WorkEndPrompt::btnWeiterArbeitenClick);
+    connect(btnFragen, &QPushButton::clicked, this, &WorkEndPrompt::btnFragenClick);
     // Each change is repaired, so the edit always holds a time "h:mm".
     connect(edtFragen, &QLineEdit::textEdited, this, [this] {
         const QString fixed = NormalizeTimeText(edtFragen->maskText(), QStringLiteral("h:nn"));
@@ -152,14 +152,14 @@ TfrmArbeitsende::TfrmArbeitsende(QWidget *parent) : QDialog(parent)
     m_count.Stage = 1;
 }
 
-TfrmArbeitsende::~TfrmArbeitsende() = default;
+WorkEndPrompt::~WorkEndPrompt() = default;
 
-TDateTime TfrmArbeitsende::now() const
+TDateTime WorkEndPrompt::now() const
 {
     return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
 }
 
-void TfrmArbeitsende::ApplyFont(const QFont &f)
+void WorkEndPrompt::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f); // the change event fits the fonts
@@ -167,22 +167,22 @@ void TfrmArbeitsende::ApplyFont(const QFont &f)
         fitFonts();
 }
 
-void TfrmArbeitsende::changeEvent(QEvent *event)
+void WorkEndPrompt::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::FontChange && lblCountDown)
         fitFonts();
 }
 
-void TfrmArbeitsende::fitFonts()
+void WorkEndPrompt::fitFonts()
 {
     // The heading and the count-down keep their sizes and take only the font's name.
     panTop->setFont(sized(font(), 21, true));
     lblCountDown->setFont(sized(font(), 48, true));
 }
 
-void TfrmArbeitsende::StartCountDown(const QString &macroName, const QString &macroText,
-                                     const QString &lengthText)
+void WorkEndPrompt::StartCountDown(const QString &macroName, const QString &macroText,
+                                   const QString &lengthText)
 {
     m_count.Start(now(), lengthText);
     lblCountDown->setText(FormatDateTime(QStringLiteral("nn:ss"), m_count.CountDownLength));
@@ -192,7 +192,7 @@ void TfrmArbeitsende::StartCountDown(const QString &macroName, const QString &ma
     BringWindowToFront(this);
 }
 
-void TfrmArbeitsende::showEvent(QShowEvent *event)
+void WorkEndPrompt::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_centred) {
@@ -201,14 +201,14 @@ void TfrmArbeitsende::showEvent(QShowEvent *event)
     }
     if (Sound && !PresentationMode)
         Sound->PlaySoundResource(QStringLiteral("WAVE_REMIND"), 250);
-    QPointer<TfrmArbeitsende> self(this);
+    QPointer<WorkEndPrompt> self(this);
     QTimer::singleShot(500, this, [self] {
         if (self && self->m_count.Stage == 2)
             self->m_count.Shown();
     });
 }
 
-void TfrmArbeitsende::UpdateCountDown()
+void WorkEndPrompt::UpdateCountDown()
 {
     const TWorkEndCountDown::Step step = m_count.Update(now(), isVisible());
     if (step.show)
@@ -223,7 +223,7 @@ void TfrmArbeitsende::UpdateCountDown()
         btnMakroAusfuehrenClick();
 }
 
-void TfrmArbeitsende::btnMakroAusfuehrenClick()
+void WorkEndPrompt::btnMakroAusfuehrenClick()
 {
     m_count.Stage = 4;
     if (OnRunMacro)
@@ -231,13 +231,13 @@ void TfrmArbeitsende::btnMakroAusfuehrenClick()
     close();
 }
 
-void TfrmArbeitsende::btnWeiterArbeitenClick()
+void WorkEndPrompt::btnWeiterArbeitenClick()
 {
     m_count.Stage = 4;
     close();
 }
 
-void TfrmArbeitsende::btnFragenClick()
+void WorkEndPrompt::btnFragenClick()
 {
     TDateTime in = 0;
     if (!ReadTimeInForm(edtFragen->maskText(), QStringLiteral("h:nn"), in))
@@ -246,7 +246,7 @@ void TfrmArbeitsende::btnFragenClick()
     hide();
 }
 
-bool TfrmArbeitsende::eventFilter(QObject *watched, QEvent *event)
+bool WorkEndPrompt::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
         KeyArmed = true;
@@ -267,7 +267,7 @@ bool TfrmArbeitsende::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------------------------------
 
-TfrmUnveraendert::TfrmUnveraendert(QWidget *parent) : QDialog(parent)
+UnchangedDayNotice::UnchangedDayNotice(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUnveraendert"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -294,11 +294,11 @@ TfrmUnveraendert::TfrmUnveraendert(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addStretch(1);
     main->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmUnveraendert::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &UnchangedDayNotice::btnOKClick);
     TranslateForm(this);
 }
 
-void TfrmUnveraendert::showEvent(QShowEvent *event)
+void UnchangedDayNotice::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_centred) {
@@ -307,17 +307,17 @@ void TfrmUnveraendert::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmUnveraendert::SetText(const QString &text)
+void UnchangedDayNotice::SetText(const QString &text)
 {
     lblWarntext->setText(text);
 }
 
-void TfrmUnveraendert::btnOKClick()
+void UnchangedDayNotice::btnOKClick()
 {
     close();
 }
 
-void TfrmUnveraendert::done(int result)
+void UnchangedDayNotice::done(int result)
 {
     if (isVisible())
         ActivityReminderShown = false;
@@ -326,17 +326,17 @@ void TfrmUnveraendert::done(int result)
 
 void ShowUnchangedActivity(const QString &text, bool saverRunning)
 {
-    if (!frmUnveraendert)
-        frmUnveraendert = new TfrmUnveraendert;
-    frmUnveraendert->SetText(text);
+    if (!unchangedDayNotice)
+        unchangedDayNotice = new UnchangedDayNotice;
+    unchangedDayNotice->SetText(text);
     if (saverRunning)
-        frmUnveraendert->show();
+        unchangedDayNotice->show();
     else
-        BringWindowToFront(frmUnveraendert);
+        BringWindowToFront(unchangedDayNotice);
 }
 
 void ConfirmUnchangedActivity()
 {
-    if (frmUnveraendert)
-        frmUnveraendert->btnOK->click();
+    if (unchangedDayNotice)
+        unchangedDayNotice->btnOK->click();
 }

@@ -18,12 +18,12 @@ class QPushButton;
 class SoundOutput;
 class TMaskEdit;
 
-class TfrmArbeitsende : public QDialog
+class WorkEndPrompt : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmArbeitsende(QWidget *parent = nullptr);
-    ~TfrmArbeitsende() override;
+    explicit WorkEndPrompt(QWidget *parent = nullptr);
+    ~WorkEndPrompt() override;
 
     // Shows the prompt with the macro and starts the count-down of lengthText ("mm:ss").
     void StartCountDown(const QString &macroName, const QString &macroText, const QString &lengthText);
@@ -62,13 +62,13 @@ private:
     bool m_centred = false;
 };
 
-inline QPointer<TfrmArbeitsende> frmArbeitsende;
+inline QPointer<WorkEndPrompt> workEndPrompt;
 
-class TfrmUnveraendert : public QDialog
+class UnchangedDayNotice : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmUnveraendert(QWidget *parent = nullptr);
+    explicit UnchangedDayNotice(QWidget *parent = nullptr);
     void SetText(const QString &text);
     // OK: the window closes.
     void btnOKClick();
@@ -85,7 +85,7 @@ private:
     bool m_centred = false;
 };
 
-inline QPointer<TfrmUnveraendert> frmUnveraendert;
+inline QPointer<UnchangedDayNotice> unchangedDayNotice;
 
 // The unchanged-activity notice with text (made when needed), raised unless the screen
 // saver runs; the window manager's refusal of the focus marks it urgent.

@@ -50,11 +50,11 @@
 #include "link/LinkRecords.h"
 #include "link/LinkTransport.h"
 #include "platform/PowerSupply.h"
-#include "reminders/Aktiv_Erinnern.h"
-#include "reminders/Meldung.h"
-#include "reminders/PausenMeldung.h"
+#include "reminders/NoticeDialog.h"
+#include "reminders/PauseNoticeDialog.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
+#include "reminders/ReminderWindow.h"
 #include "reminders/Timers.h"
 #include "settings/Catalogue.h"
 #include "settings/Optionen.h"
@@ -263,12 +263,12 @@ TEST_F(ClockShell, PlanRemindersReachTheReminderWindowButNotInPresentationMode)
 
     PresentationMode = true;
     link->ShowInFront();
-    EXPECT_FALSE(frmPlanErinnerung && frmPlanErinnerung->isVisible());
+    EXPECT_FALSE(reminderWindow && reminderWindow->isVisible());
     PresentationMode = false;
     link->ShowInFront();
-    ASSERT_TRUE(frmPlanErinnerung);
-    EXPECT_TRUE(frmPlanErinnerung->isVisible());
-    frmPlanErinnerung->hide();
+    ASSERT_TRUE(reminderWindow);
+    EXPECT_TRUE(reminderWindow->isVisible());
+    reminderWindow->hide();
     Reminders->Manager().list(ReminderManager::Reminders).items.clear();
 }
 
@@ -318,22 +318,22 @@ TEST_F(ClockShell, EachToolsMenuItemOfTheReminderWindowShowsItsOwnTab)
 {
     const struct {
         const char *item;
-        TfrmPlanErinnerung::Tab tab;
+        ReminderWindow::Tab tab;
     } cases[] = {
-        {"mnuErledigungen", TfrmPlanErinnerung::TabTasks},
-        {"mnuAktivitaetenerinnerung", TfrmPlanErinnerung::TabReminders},
-        {"mnuCountdown", TfrmPlanErinnerung::TabCountDowns},
-        {"mnuAktivitaetenerinnerung", TfrmPlanErinnerung::TabReminders},
+        {"mnuErledigungen", ReminderWindow::TabTasks},
+        {"mnuAktivitaetenerinnerung", ReminderWindow::TabReminders},
+        {"mnuCountdown", ReminderWindow::TabCountDowns},
+        {"mnuAktivitaetenerinnerung", ReminderWindow::TabReminders},
     };
     for (const auto &c : cases) {
         auto *item = frmUhr->findChild<QAction *>(QLatin1String(c.item));
         ASSERT_NE(item, nullptr) << c.item;
         item->trigger();
-        ASSERT_TRUE(frmPlanErinnerung);
-        EXPECT_TRUE(frmPlanErinnerung->isVisible()) << c.item;
-        EXPECT_EQ(frmPlanErinnerung->pcntErinnern->currentIndex(), int(c.tab)) << c.item;
+        ASSERT_TRUE(reminderWindow);
+        EXPECT_TRUE(reminderWindow->isVisible()) << c.item;
+        EXPECT_EQ(reminderWindow->pcntErinnern->currentIndex(), int(c.tab)) << c.item;
     }
-    frmPlanErinnerung->hide();
+    reminderWindow->hide();
 }
 
 // The notice tests of the closing time: "2" starts its program, "4" makes its picture the
@@ -375,14 +375,14 @@ TEST_F(ClockShell, TheEightTimersOpenFromTheMenuTickWithTheClockAndEndAsAReminde
     remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
     runner.append({"8-TIMERS=START:1"}); // no window yet: nothing
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
-    EXPECT_FALSE(frmTimers);
+    EXPECT_FALSE(eightTimersWindow);
 
     auto *item = frmUhr->findChild<QAction *>("mnuTimers");
     ASSERT_TRUE(item);
     item->trigger();
-    ASSERT_TRUE(frmTimers);
-    EXPECT_TRUE(frmTimers->isVisible());
-    QPointer<TfrmTimers> timers = frmTimers.data();
+    ASSERT_TRUE(eightTimersWindow);
+    EXPECT_TRUE(eightTimersWindow->isVisible());
+    QPointer<EightTimersWindow> timers = eightTimersWindow.data();
     for (QSpinBox *s : {timers->C(2).edtStunden, timers->C(2).edtMinuten})
         s->setValue(0);
     timers->C(2).edtSekunden->setValue(1);
@@ -741,11 +741,11 @@ TEST_F(ClockShell, ThePauseNoticeShowsInTheStatusPicture)
         int caption, picture;
     } notices[] = {{1490, 8}, {1492, 7}};
     for (const auto &n : notices) {
-        frmPause = new TfrmPause();
-        frmPause->SetCaptionId(n.caption);
+        pauseNoticeDialog = new PauseNoticeDialog();
+        pauseNoticeDialog->SetCaptionId(n.caption);
         EXPECT_TRUE(waitUntil([&] { return frmUhr->clockPanel()->statusPicture() == n.picture; }, 3000))
             << n.caption << ": " << frmUhr->clockPanel()->statusPicture();
-        delete frmPause.data();
+        delete pauseNoticeDialog.data();
     }
     EXPECT_TRUE(waitUntil(
         [] {
@@ -830,9 +830,9 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
     frmUhr->activateWindow();
     ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmUhr; }, 3000));
     frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
-    ASSERT_TRUE(frmPlanErinnerung);
-    EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmPlanErinnerung; }, 3000));
-    frmPlanErinnerung->hide();
+    ASSERT_TRUE(reminderWindow);
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == reminderWindow; }, 3000));
+    reminderWindow->hide();
     Reminders->Manager().list(ReminderManager::Reminders).items.clear();
 
     // The notice window: how it is shown (the test screen puts every shown window in front).
@@ -842,8 +842,8 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
     qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
     frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aktiv")});
     frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
-    ASSERT_TRUE(frmMeldung);
-    EXPECT_TRUE(frmMeldung->isVisible());
+    ASSERT_TRUE(noticeDialog);
+    EXPECT_TRUE(noticeDialog->isVisible());
     frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aus")});
     frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
     qunsetenv("TYM_TEST_EVENT_LOG");
@@ -854,7 +854,7 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
         if (line.contains("\"notice window\""))
             shown << QString::fromUtf8(line.mid(line.lastIndexOf(':') + 2).chopped(2));
     EXPECT_EQ(shown, QStringList({"behind", "in front"}));
-    frmMeldung->close();
+    noticeDialog->close();
 }
 
 // The client's hello lists it in the window selector, its activation moves it to the top

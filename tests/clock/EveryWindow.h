@@ -24,18 +24,18 @@
 #include "exchange/WebUpdate.h"
 #include "protocol/Abwesenheiten.h"
 #include "protocol/Datumsformat.h"
-#include "reminders/Aktiv_Erinnern.h"
-#include "reminders/Arbeitsende.h"
-#include "reminders/Aufgaben_Plan.h"
-#include "reminders/CountDown_Plan.h"
+#include "reminders/CountDownPlanDialog.h"
 #include "reminders/Espeaker.h"
-#include "reminders/Meldung.h"
-#include "reminders/PausenMeldung.h"
+#include "reminders/NoticeDialog.h"
+#include "reminders/PauseNoticeDialog.h"
 #include "reminders/ReminderModule.h"
+#include "reminders/ReminderWindow.h"
 #include "reminders/SpeechQueue.h"
+#include "reminders/TaskPlanDialog.h"
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
+#include "reminders/WorkEndPrompt.h"
 #include "settings/KeyFiles.h"
 #include "settings/MainIniPath.h"
 #include "settings/PasswordChange.h"
@@ -50,16 +50,16 @@
 // the protocol, the activities and the holidays are open already).
 inline QList<QWidget *> makeEveryOtherWindow()
 {
-    QList<QWidget *> made{new TfrmTimer,
-                          new TfrmNochmal,
-                          new TfrmWoche,
-                          new TfrmTimers,
-                          new TfrmPause,
-                          new TfrmCountDownPlan,
-                          new TfrmArbeitsende,
-                          new TfrmUnveraendert,
-                          new TfrmAufgabenPlan(46000.0, {QStringLiteral("A")}),
-                          new TfrmMeldung,
+    QList<QWidget *> made{new MiniTimerWindow,
+                          new RepeatTimerDialog,
+                          new WeekOverviewWindow,
+                          new EightTimersWindow,
+                          new PauseNoticeDialog,
+                          new CountDownPlanDialog,
+                          new WorkEndPrompt,
+                          new UnchangedDayNotice,
+                          new TaskPlanDialog(46000.0, {QStringLiteral("A")}),
+                          new NoticeDialog,
                           new TfrmImportAwh,
                           new TfrmAbwesenheiten,
                           new TfrmDatumsformat,
@@ -93,8 +93,8 @@ inline QList<QWidget *> makeEveryOtherWindow()
          {SelectorWindow::Selector, SelectorWindow::ProgStarter, SelectorWindow::MakroStarter})
         made << new SelectorWindow(role);
     if (Reminders) {
-        made << new TfrmEspeak(&Reminders->Speech(), Reminders->Speech().program());
-        made << new TfrmPlanErinnerung(Reminders->Manager());
+        made << new SpeechWindow(&Reminders->Speech(), Reminders->Speech().program());
+        made << new ReminderWindow(Reminders->Manager());
     }
     return made;
 }

@@ -292,7 +292,7 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
 // then reads (as the next start does) is the new font.
 TEST_F(OptionsCallbacks, AFontTakenOnTheFontPageReachesEveryOpenWindow)
 {
-    TfrmTimers timers;
+    EightTimersWindow timers;
     timers.show();
     ASSERT_TRUE(frmProtokoll);
     auto *combo = frmOptionen->findChild<QFontComboBox *>(QStringLiteral("FontComboBox"));

@@ -7,10 +7,10 @@
 
 #include "StartedClock.h"
 #include "foundation/Tools_ListView.h"
-#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderPage.h"
+#include "reminders/ReminderWindow.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -52,13 +52,13 @@ protected:
 
 TEST_F(ReminderWindowAtStart, OpenRemindersShowItSnoozedOnesAloneHideItNothingLeftClosesIt)
 {
-    EXPECT_FALSE(frmPlanErinnerung) << "nothing shows before the clock does";
+    EXPECT_FALSE(reminderWindow) << "nothing shows before the clock does";
     frmUhr->show();
     ASSERT_TRUE(decided());
-    ASSERT_TRUE(frmPlanErinnerung);
-    EXPECT_TRUE(frmPlanErinnerung->isVisible());
-    EXPECT_EQ(frmPlanErinnerung->pcntErinnern->currentWidget(),
-              static_cast<QWidget *>(frmPlanErinnerung->tabErinnerungen));
+    ASSERT_TRUE(reminderWindow);
+    EXPECT_TRUE(reminderWindow->isVisible());
+    EXPECT_EQ(reminderWindow->pcntErinnern->currentWidget(),
+              static_cast<QWidget *>(reminderWindow->tabErinnerungen));
 
     // Armed again (as after the clock window was placed anew) with the window up but not
     // opened by the user.
@@ -79,24 +79,24 @@ TEST_F(ReminderWindowAtStart, OpenRemindersShowItSnoozedOnesAloneHideItNothingLe
             m.list(ReminderManager::Reminders).items = {plannedActivity(QStringLiteral("Besprechung"))};
         if (c.snoozed)
             m.list(ReminderManager::Snoozed).items = {plannedActivity(QStringLiteral("Später"))};
-        TfrmPlanErinnerung *w = OpenReminderWindow();
+        ReminderWindow *w = OpenReminderWindow();
         ASSERT_TRUE(w);
         w->RefreshLists();
         w->show();
         Reminders->RequestAutoShow();
         ASSERT_TRUE(decided()) << c.what;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(!frmPlanErinnerung.isNull(), c.exists) << c.what;
-        EXPECT_EQ(frmPlanErinnerung && frmPlanErinnerung->isVisible(), c.visible) << c.what;
+        EXPECT_EQ(!reminderWindow.isNull(), c.exists) << c.what;
+        EXPECT_EQ(reminderWindow && reminderWindow->isVisible(), c.visible) << c.what;
     }
 
     // A window the user opened stays, empty or not.
-    TfrmPlanErinnerung *w = OpenReminderWindow();
+    ReminderWindow *w = OpenReminderWindow();
     w->SetOpenedByUser();
     w->show();
     Reminders->RequestAutoShow();
     ASSERT_TRUE(decided());
-    EXPECT_TRUE(frmPlanErinnerung && frmPlanErinnerung->isVisible());
+    EXPECT_TRUE(reminderWindow && reminderWindow->isVisible());
 }
 
 } // namespace

@@ -39,19 +39,19 @@
 #include "protocol/Datumsformat.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "reminders/Aktiv_Erinnern.h"
-#include "reminders/Arbeitsende.h"
-#include "reminders/Aufgaben_Plan.h"
-#include "reminders/CountDown_Plan.h"
+#include "reminders/CountDownPlanDialog.h"
 #include "reminders/Espeaker.h"
-#include "reminders/Meldung.h"
-#include "reminders/PausenMeldung.h"
+#include "reminders/NoticeDialog.h"
+#include "reminders/PauseNoticeDialog.h"
 #include "reminders/ReminderModule.h"
+#include "reminders/ReminderWindow.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/TaskListPage.h"
+#include "reminders/TaskPlanDialog.h"
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
+#include "reminders/WorkEndPrompt.h"
 #include "settings/KeyFiles.h"
 #include "settings/Optionen.h"
 #include "settings/PasswordChange.h"
@@ -202,15 +202,15 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
     // of such a window are not it and are left out; the dialogs that run modally are
     // checked in the next test.
     const QMap<QString, std::function<QWidget *()>> programsOwn = {
-        {"frmWoche", [] { return frmWoche.data(); }},
+        {"frmWoche", [] { return weekOverviewWindow.data(); }},
         {"frmAbwesenheiten", [] { return frmAbwesenheiten.data(); }},
-        {"frmTimers", [] { return frmTimers.data(); }},
+        {"frmTimers", [] { return eightTimersWindow.data(); }},
         {"frmZeitenrechner", [] { return calculatorWindow.data(); }},
-        {"frmPlanErinnerung", [] { return frmPlanErinnerung.data(); }},
+        {"frmPlanErinnerung", [] { return reminderWindow.data(); }},
         {"frmPflege", [] { return frmPflege.data(); }},
         {"frmFtpClient", [] { return ftpClientWindow.data(); }},
         {"frmExport", [] { return exportWindow.data(); }},
-        {"frmEspeak", [] { return frmEspeak.data(); }},
+        {"frmEspeak", [] { return speechWindow.data(); }},
         {"frmKeyFiles", [] { return frmKeyFiles.data(); }},
         {"frmVCSettings", [] { return frmVCSettings.data(); }},
         {"frmSwitcher", [] { return selectorWindow.data(); }},
@@ -218,7 +218,7 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmMakroStarter", [] { return macroPicker.data(); }},
         {"frmPlanung", [] { return planDialog.data(); }},
         {"frmPlanLoeschen", [] { return planDeleteDialog.data(); }},
-        {"frmAufgabenPlan", [] { return frmAufgabenPlan.data(); }},
+        {"frmAufgabenPlan", [] { return taskPlanDialog.data(); }},
         {"frmMakro", [] { return macroEditor.data(); }},
         {"frmUpdate", [] { return updateWindow.data(); }},
     };
@@ -324,12 +324,12 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
     };
     const auto reminderTasks = [menu](const Check &check) {
         menu("mnuErledigungen");
-        ASSERT_TRUE(frmPlanErinnerung);
-        frmPlanErinnerung->tabErledigungen->RunEditor = [&check](TfrmAufgabenPlan &editor) {
+        ASSERT_TRUE(reminderWindow);
+        reminderWindow->tabErledigungen->RunEditor = [&check](TaskPlanDialog &editor) {
             check(&editor);
             return false;
         };
-        frmPlanErinnerung->tabErledigungen->btnNeuClick();
+        reminderWindow->tabErledigungen->btnNeuClick();
     };
     const auto plan = [](const Check &check) {
         activitiesWindow->RunPlanDialog = [&check](PlanDialog &dialog) {
@@ -361,14 +361,14 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
         std::function<void(const Check &)> open;
     };
     const Case cases[] = {
-        {"week", fromMenu("mnuWochenuebersicht", [] { return frmWoche.data(); })},
+        {"week", fromMenu("mnuWochenuebersicht", [] { return weekOverviewWindow.data(); })},
         {"team calendar", fromMenu("mnuAbwesenheiten", [] { return frmAbwesenheiten.data(); })},
         {"planned activity", plan},
-        {"eight timers", fromMenu("mnuTimers", [] { return frmTimers.data(); })},
+        {"eight timers", fromMenu("mnuTimers", [] { return eightTimersWindow.data(); })},
         {"time calculator", fromMenu("mnuZeitRechner", [] { return calculatorWindow.data(); })},
         {"window selector", picker(TPickerHub::Selector, [] { return selectorWindow.data(); })},
         {"task", reminderTasks},
-        {"reminders", fromMenu("mnuAktivitaetenerinnerung", [] { return frmPlanErinnerung.data(); })},
+        {"reminders", fromMenu("mnuAktivitaetenerinnerung", [] { return reminderWindow.data(); })},
         {"deleting planned", planDelete},
         {"program starter", picker(TPickerHub::ProgramStarter, [] { return programPicker.data(); })},
         {"macro starter", picker(TPickerHub::MacroStarter, [] { return macroPicker.data(); })},
@@ -386,7 +386,7 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
         {"position files", fromMenu("mnuScreenFiles", [] { return frmPflege.data(); })},
         {"transfer", fromMenu("mnuFtpClient", [] { return ftpClientWindow.data(); })},
         {"export", fromMenu("mnuExport", [] { return exportWindow.data(); })},
-        {"speech", fromMenu("mnuEspeak", [] { return frmEspeak.data(); })},
+        {"speech", fromMenu("mnuEspeak", [] { return speechWindow.data(); })},
     };
     for (const Case &c : cases) {
         switchTo(LanguageEnglish);

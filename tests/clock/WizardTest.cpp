@@ -30,7 +30,7 @@
 #include "foundation/Texts.h"
 #include "protocol/Protokoll.h"
 #include "protocol/Quotierung.h"
-#include "reminders/RoterRahmen.h"
+#include "reminders/RedFrame.h"
 #include "settings/Optionen.h"
 #include "tests/common/WaitUntil.h"
 
@@ -160,8 +160,8 @@ protected:
     // The red frame lies 10 pixels around window.
     static bool framed(QWidget *window)
     {
-        return frmRahmen && frmRahmen->isVisible() && window && window->isVisible() &&
-               frmRahmen->geometry() == window->frameGeometry().adjusted(-10, -10, 10, 10);
+        return redFrame && redFrame->isVisible() && window && window->isVisible() &&
+               redFrame->geometry() == window->frameGeometry().adjusted(-10, -10, 10, 10);
     }
 
     // A mouse click on button while a step's drop-down list or menu is open: the press goes
@@ -256,7 +256,7 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_TRUE(framed(frmOptionen));
 
     // The red frame blinks with the clock's 200 ms tick and goes after its eighth blink.
-    ASSERT_TRUE(waitUntil([] { return !frmRahmen; }, 10000));
+    ASSERT_TRUE(waitUntil([] { return !redFrame; }, 10000));
 
     // Finished: the options take what was set, the wizard and its frame go.
     wizard->btnWeiter->click();
@@ -289,7 +289,7 @@ TEST_F(ClockWizard, ALaterStartHasNoWizardAndTheRemoteLanguageOpensAndClosesIt)
 
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
     ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 10000));
-    EXPECT_FALSE(frmRahmen);
+    EXPECT_FALSE(redFrame);
 }
 
 TEST_F(ClockWizard, APortableCopyGetsItsOwnIdentityAtItsFirstStartAndKeepsIt)

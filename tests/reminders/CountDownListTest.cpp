@@ -13,7 +13,7 @@
 #include "foundation/Texts.h"
 #include "reminders/CountDownList.h"
 #include "reminders/CountDownPage.h"
-#include "reminders/CountDown_Plan.h"
+#include "reminders/CountDownPlanDialog.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -25,19 +25,19 @@ const TDateTime Now = dt(2026, 12, 14, 12, 0);
 class CountDownEditor : public ReminderWindowTestBase
 {
 protected:
-    std::unique_ptr<TfrmCountDownPlan> editor()
+    std::unique_ptr<CountDownPlanDialog> editor()
     {
-        auto e = std::make_unique<TfrmCountDownPlan>([this] { return clock; });
+        auto e = std::make_unique<CountDownPlanDialog>([this] { return clock; });
         e->setAttribute(Qt::WA_DeleteOnClose, false);
         return e;
     }
-    static void setTarget(TfrmCountDownPlan &e, TDateTime target)
+    static void setTarget(CountDownPlanDialog &e, TDateTime target)
     {
         e.dtpDatum->setDate(ToQDate(DateOf(target)));
         e.edtZeit->setMaskText(RowTime(target));
         e.dtpDatumChange(); // as typing into the time field does
     }
-    static QString enabledStages(const TfrmCountDownPlan &e)
+    static QString enabledStages(const CountDownPlanDialog &e)
     {
         // Minutes to years, then the expiry box: "+" enabled, "-" disabled.
         QString s;
@@ -156,7 +156,7 @@ protected:
             manager(Now);
             m_page = std::make_unique<TCountDownPage>(*m_manager);
             m_page->Clock = [this] { return clock; };
-            m_page->RunEditor = [this](TfrmCountDownPlan &e) {
+            m_page->RunEditor = [this](CountDownPlanDialog &e) {
                 ++editorsShown;
                 return fillEditor ? fillEditor(e) : false;
             };
@@ -165,14 +165,14 @@ protected:
     }
     ListViewData &rows() { return m_manager->list(ReminderManager::CountDowns); }
 
-    std::function<bool(TfrmCountDownPlan &)> fillEditor;
+    std::function<bool(CountDownPlanDialog &)> fillEditor;
     int editorsShown = 0;
     std::unique_ptr<TCountDownPage> m_page;
 };
 
 TEST_F(CountDownList, NewAndChangedRowsAreProcessedAtOnce)
 {
-    fillEditor = [](TfrmCountDownPlan &e) {
+    fillEditor = [](CountDownPlanDialog &e) {
         e.edtBezeichnung->setText("  Abgabe ");
         setTarget(e, Now + 2 + 1.0 / 24);
         e.btnOKClick();
@@ -197,7 +197,7 @@ TEST_F(CountDownList, NewAndChangedRowsAreProcessedAtOnce)
     rows().items[0].subItems[5] = "X";
     rows().items[0].subItems[6] = RowDateTime(Now);
     m_manager->list(ReminderManager::Reminders).items.clear();
-    fillEditor = [](TfrmCountDownPlan &e) {
+    fillEditor = [](CountDownPlanDialog &e) {
         EXPECT_EQ(e.panArt->text(), text(5154));
         setTarget(e, Now + 30.0 / MinsPerDay);
         e.edtStage[0]->setValue(60);
@@ -211,7 +211,7 @@ TEST_F(CountDownList, NewAndChangedRowsAreProcessedAtOnce)
 
     // A cancelled editor changes nothing.
     const ListViewItem before = rows().items[0];
-    fillEditor = [](TfrmCountDownPlan &e) {
+    fillEditor = [](CountDownPlanDialog &e) {
         e.edtBezeichnung->setText("anders");
         return false;
     };
@@ -274,7 +274,7 @@ TEST_F(CountDownList, RowButtonsNeedARowAndResetOffersTheReloadedCountDown)
     // An empty list offers only "new".
     EXPECT_TRUE(p.btnCDNeu->isEnabled());
     EXPECT_EQ(rowButtons(), "00000");
-    fillEditor = [](TfrmCountDownPlan &e) {
+    fillEditor = [](CountDownPlanDialog &e) {
         e.edtBezeichnung->setText("Abgabe");
         setTarget(e, Now + 2);
         e.btnOKClick();
@@ -290,7 +290,7 @@ TEST_F(CountDownList, RowButtonsNeedARowAndResetOffersTheReloadedCountDown)
     // Reset on the shown window brings the saved row back and opens it in the editor.
     p.show();
     QString edited;
-    fillEditor = [&edited](TfrmCountDownPlan &e) {
+    fillEditor = [&edited](CountDownPlanDialog &e) {
         edited = e.edtBezeichnung->text();
         return false;
     };

@@ -100,7 +100,7 @@ TEST(EightTimerSounds, TheSoundByModeFileAndPresentation)
 }
 
 // The window on a fake clock, with a recording sound output and reminder entry.
-class EightTimersWindow : public ::testing::Test
+class EightTimersWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -116,13 +116,13 @@ protected:
     }
     void TearDown() override
     {
-        delete frmTimers.data();
+        delete eightTimersWindow.data();
         PresentationMode = false;
     }
     void open()
     {
         OpenEightTimers(nullptr);
-        w = frmTimers;
+        w = eightTimersWindow;
         w->Clock = [this] { return now; };
         w->Sound = [this] { return &sound; };
         w->AddReminder = [this](const TimerReminder &r) { reminders << r; };
@@ -137,7 +137,7 @@ protected:
     }
     void setValues(int n, TimerValues v)
     {
-        const TfrmTimers::Controls &c = w->C(n);
+        const EightTimersWindow::Controls &c = w->C(n);
         c.edtJahre->setValue(v.years);
         c.edtMonate->setValue(v.months);
         c.edtTage->setValue(v.days);
@@ -153,10 +153,10 @@ protected:
     TDateTime now = dt(2026, 5, 4, 9, 0, 0);
     FakeSound sound;
     QList<TimerReminder> reminders;
-    QPointer<TfrmTimers> w;
+    QPointer<EightTimersWindow> w;
 };
 
-TEST_F(EightTimersWindow, ACountDownOfZeroEndsOnTheFirstTickWithSoundReminderAndRedLed)
+TEST_F(EightTimersWindowTest, ACountDownOfZeroEndsOnTheFirstTickWithSoundReminderAndRedLed)
 {
     w->C(3).edtName->clear();
     w->C(3).cbxSound->setChecked(true);
@@ -180,7 +180,7 @@ TEST_F(EightTimersWindow, ACountDownOfZeroEndsOnTheFirstTickWithSoundReminderAnd
     EXPECT_TRUE(w->AnyTimerInUse());
 }
 
-TEST_F(EightTimersWindow, StopwatchesByValueAndByDate)
+TEST_F(EightTimersWindowTest, StopwatchesByValueAndByDate)
 {
     // By value: it goes on from 1:30:00.
     stopwatch(1);
@@ -192,7 +192,7 @@ TEST_F(EightTimersWindow, StopwatchesByValueAndByDate)
 
     // By date five minutes ahead: yellow while counting down to its zero point, then a
     // shot, a reminder, lime, and counting up from 0.
-    const TfrmTimers::Controls &c = w->C(2);
+    const EightTimersWindow::Controls &c = w->C(2);
     stopwatch(2);
     c.rbtnDatum->setChecked(true);
     c.cbxSound->setChecked(true);
@@ -222,9 +222,9 @@ TEST_F(EightTimersWindow, StopwatchesByValueAndByDate)
     EXPECT_EQ(shown(2), "00:00:03");
 }
 
-TEST_F(EightTimersWindow, StopAndStartGoOnAndResetUnlocksThenRestores)
+TEST_F(EightTimersWindowTest, StopAndStartGoOnAndResetUnlocksThenRestores)
 {
-    const TfrmTimers::Controls &c = w->C(1);
+    const EightTimersWindow::Controls &c = w->C(1);
     setValues(1, {0, 0, 0, 0, 0, 10});
     w->StartTimer(1);
     EXPECT_EQ(c.Reset->text(), "0 0 0 0 0 10 ");
@@ -261,9 +261,9 @@ TEST_F(EightTimersWindow, StopAndStartGoOnAndResetUnlocksThenRestores)
     EXPECT_EQ(reminders.size(), 1);
 }
 
-TEST_F(EightTimersWindow, ACountDownByDateRestoresItsSnapshotAndAnUnreadableOneChangesNothing)
+TEST_F(EightTimersWindowTest, ACountDownByDateRestoresItsSnapshotAndAnUnreadableOneChangesNothing)
 {
-    const TfrmTimers::Controls &c = w->C(1);
+    const EightTimersWindow::Controls &c = w->C(1);
     c.rbtnDatum->setChecked(true);
     c.dtpDatum->setDate(QDate(2026, 12, 24));
     c.edtUhrzeit->setMaskText("18:30:00");
@@ -285,7 +285,7 @@ TEST_F(EightTimersWindow, ACountDownByDateRestoresItsSnapshotAndAnUnreadableOneC
     EXPECT_EQ(c.edtUhrzeit->maskText(), "18:30:00");
 }
 
-TEST_F(EightTimersWindow, AHiddenWindowStillEndsItsTimersAndAnUnusedOneIsFreed)
+TEST_F(EightTimersWindowTest, AHiddenWindowStillEndsItsTimersAndAnUnusedOneIsFreed)
 {
     setValues(5, {0, 0, 0, 0, 0, 2});
     w->C(5).cbxSound->setChecked(true);
@@ -302,10 +302,10 @@ TEST_F(EightTimersWindow, AHiddenWindowStillEndsItsTimersAndAnUnusedOneIsFreed)
     w->show();
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(frmTimers);
+    EXPECT_FALSE(eightTimersWindow);
 }
 
-TEST_F(EightTimersWindow, InPresentationModeTheReminderIsListedWithoutSound)
+TEST_F(EightTimersWindowTest, InPresentationModeTheReminderIsListedWithoutSound)
 {
     PresentationMode = true;
     w->C(1).cbxSound->setChecked(true);
@@ -317,9 +317,9 @@ TEST_F(EightTimersWindow, InPresentationModeTheReminderIsListedWithoutSound)
     EXPECT_EQ(reminders.size(), 1);
 }
 
-TEST_F(EightTimersWindow, AnIdleTimerPreviewsItsEndAndAStopwatchFollowsNow)
+TEST_F(EightTimersWindowTest, AnIdleTimerPreviewsItsEndAndAStopwatchFollowsNow)
 {
-    const TfrmTimers::Controls &c = w->C(4);
+    const EightTimersWindow::Controls &c = w->C(4);
     setValues(4, {0, 1, 0, 2, 0, 0});
     EXPECT_EQ(c.dtpDatum->date(), QDate(2026, 6, 4));
     EXPECT_EQ(c.edtUhrzeit->maskText(), "11:00:00");
@@ -343,9 +343,9 @@ TEST_F(EightTimersWindow, AnIdleTimerPreviewsItsEndAndAStopwatchFollowsNow)
     EXPECT_EQ(c.edtUhrzeit->maskText(), "09:00:05");
 }
 
-TEST_F(EightTimersWindow, SettingsAreKeptInTheirOrderAndTheTypesFollowTheLanguage)
+TEST_F(EightTimersWindowTest, SettingsAreKeptInTheirOrderAndTheTypesFollowTheLanguage)
 {
-    const TfrmTimers::Controls &c = w->C(2);
+    const EightTimersWindow::Controls &c = w->C(2);
     c.edtName->setText("Pizza");
     stopwatch(2);
     c.rbtnDatum->setChecked(true);
@@ -384,7 +384,7 @@ TEST_F(EightTimersWindow, SettingsAreKeptInTheirOrderAndTheTypesFollowTheLanguag
     LanguageOffset = 0;
 }
 
-TEST_F(EightTimersWindow, TheOverviewAndTheSettingsPageActOnTheirTimer)
+TEST_F(EightTimersWindowTest, TheOverviewAndTheSettingsPageActOnTheirTimer)
 {
     w->btnUebersichtClick();
     EXPECT_FALSE(w->SettingsShowing());

@@ -117,7 +117,7 @@ TEST(MiniTimerClock, StoredSettingsReadBackAndAreBounded)
 }
 
 // The panel and its expiry message on a fake clock.
-class MiniTimerWindow : public ::testing::Test
+class MiniTimerWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -136,8 +136,8 @@ protected:
     }
     void TearDown() override
     {
-        delete frmTimer.data();
-        delete frmNochmal.data();
+        delete miniTimerWindow.data();
+        delete repeatTimerDialog.data();
         MiniTimerEnd = 0;
     }
     void open()
@@ -151,17 +151,17 @@ protected:
                 lastMessage = m.value(2);
             } else if (m.value(0) == "RETIMER") {
                 open();
-                frmTimer->show();
+                miniTimerWindow->show();
             }
         });
-        frmTimer->Clock = [this] { return now; };
-        frmTimer->Beep = [this] { ++beeps; };
+        miniTimerWindow->Clock = [this] { return now; };
+        miniTimerWindow->Beep = [this] { ++beeps; };
     }
     QStringList items() const
     {
         QStringList out;
-        for (int i = 0; i < frmTimer->cbbMeldung->count(); ++i)
-            out << frmTimer->cbbMeldung->itemText(i);
+        for (int i = 0; i < miniTimerWindow->cbbMeldung->count(); ++i)
+            out << miniTimerWindow->cbbMeldung->itemText(i);
         return out;
     }
 
@@ -172,48 +172,48 @@ protected:
     int beeps = 0;
 };
 
-TEST_F(MiniTimerWindow, StartAndStopReportToTheClock)
+TEST_F(MiniTimerWindowTest, StartAndStopReportToTheClock)
 {
-    frmTimer->show();
-    frmTimer->cbbMeldung->setEditText(" pizza ");
-    frmTimer->btnStartStop->click();
+    miniTimerWindow->show();
+    miniTimerWindow->cbbMeldung->setEditText(" pizza ");
+    miniTimerWindow->btnStartStop->click();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0], CommandMessage({"TIMER_RUN", "04.05.2026 09:10:00", "pizza", "Started"}));
     EXPECT_EQ(items(), QStringList({"pizza", "Tee"}));
-    EXPECT_EQ(frmTimer->cbbMeldung->currentText(), "pizza");
-    EXPECT_TRUE(frmTimer->Running());
-    EXPECT_EQ(frmTimer->btnStartStop->text(), text(5002));
-    EXPECT_FALSE(frmTimer->edtCountDown->isEnabled());
-    EXPECT_FALSE(frmTimer->btnReset->isEnabled());
-    EXPECT_TRUE(frmTimer->aniRun->isVisible());
+    EXPECT_EQ(miniTimerWindow->cbbMeldung->currentText(), "pizza");
+    EXPECT_TRUE(miniTimerWindow->Running());
+    EXPECT_EQ(miniTimerWindow->btnStartStop->text(), text(5002));
+    EXPECT_FALSE(miniTimerWindow->edtCountDown->isEnabled());
+    EXPECT_FALSE(miniTimerWindow->btnReset->isEnabled());
+    EXPECT_TRUE(miniTimerWindow->aniRun->isVisible());
 
-    frmTimer->btnStartStop->click();
+    miniTimerWindow->btnStartStop->click();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1], CommandMessage({"TIMER_RUN", "30.12.1899 00:00:00", "pizza", "Stopped"}));
-    EXPECT_FALSE(frmTimer->Running());
-    EXPECT_TRUE(frmTimer->edtCountDown->isEnabled());
-    EXPECT_FALSE(frmTimer->aniRun->isVisible());
+    EXPECT_FALSE(miniTimerWindow->Running());
+    EXPECT_TRUE(miniTimerWindow->edtCountDown->isEnabled());
+    EXPECT_FALSE(miniTimerWindow->aniRun->isVisible());
 }
 
-TEST_F(MiniTimerWindow, ACountDownThatCannotBeReadBeepsAndStaysStopped)
+TEST_F(MiniTimerWindowTest, ACountDownThatCannotBeReadBeepsAndStaysStopped)
 {
-    frmTimer->show();
-    frmTimer->edtCountDown->setEditMask(QString()); // as a stored text of another shape would come
-    frmTimer->edtCountDown->setText("zehn");
-    frmTimer->btnStartStop->click();
+    miniTimerWindow->show();
+    miniTimerWindow->edtCountDown->setEditMask(QString()); // as a stored text of another shape would come
+    miniTimerWindow->edtCountDown->setText("zehn");
+    miniTimerWindow->btnStartStop->click();
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_FALSE(frmTimer->Running());
-    EXPECT_TRUE(frmTimer->edtCountDown->isEnabled());
-    EXPECT_FALSE(frmTimer->aniRun->isVisible());
+    EXPECT_FALSE(miniTimerWindow->Running());
+    EXPECT_TRUE(miniTimerWindow->edtCountDown->isEnabled());
+    EXPECT_FALSE(miniTimerWindow->aniRun->isVisible());
     EXPECT_EQ(MiniTimerEnd, 0);
 }
 
-TEST_F(MiniTimerWindow, TypingCompletesAndBackspaceRemovesTheCompletedTail)
+TEST_F(MiniTimerWindowTest, TypingCompletesAndBackspaceRemovesTheCompletedTail)
 {
-    frmTimer->show();
-    frmTimer->activateWindow();
-    QLineEdit *edit = frmTimer->cbbMeldung->lineEdit();
+    miniTimerWindow->show();
+    miniTimerWindow->activateWindow();
+    QLineEdit *edit = miniTimerWindow->cbbMeldung->lineEdit();
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, "pi");
@@ -228,45 +228,45 @@ TEST_F(MiniTimerWindow, TypingCompletesAndBackspaceRemovesTheCompletedTail)
     EXPECT_EQ(edit->selectedText(), "zza");
 }
 
-TEST_F(MiniTimerWindow, TheClockCountsDownAndAnnouncesTheEnd)
+TEST_F(MiniTimerWindowTest, TheClockCountsDownAndAnnouncesTheEnd)
 {
-    frmTimer->show();
-    frmTimer->edtCountDown->setMaskText("00:00:30");
-    frmTimer->cbbMeldung->setEditText("Tee");
-    frmTimer->btnStartStop->click();
+    miniTimerWindow->show();
+    miniTimerWindow->edtCountDown->setMaskText("00:00:30");
+    miniTimerWindow->cbbMeldung->setEditText("Tee");
+    miniTimerWindow->btnStartStop->click();
     ASSERT_GT(MiniTimerEnd, 0);
 
     // Closed while running: the count-down goes on; reopened it shows the running state.
-    frmTimer->close();
+    miniTimerWindow->close();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(frmTimer.isNull());
+    ASSERT_TRUE(miniTimerWindow.isNull());
     QStringList reminders;
     MiniTimerExpiry asReminder;
     asReminder.addReminder = [&reminders](const QString &m) { reminders << m; };
     EXPECT_FALSE(
         MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 10), false, lastMessage, asReminder));
     open();
-    frmTimer->show();
-    EXPECT_TRUE(frmTimer->Running());
+    miniTimerWindow->show();
+    EXPECT_TRUE(miniTimerWindow->Running());
     EXPECT_FALSE(
         MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 12), false, lastMessage, asReminder));
-    EXPECT_EQ(frmTimer->edtCountDown->maskText(), "00:00:18");
+    EXPECT_EQ(miniTimerWindow->edtCountDown->maskText(), "00:00:18");
 
     // The end as a reminder of kind 12: the panel goes back to the reset value.
     EXPECT_TRUE(
         MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 0, 30), false, lastMessage, asReminder));
     EXPECT_EQ(reminders, QStringList({"Tee"}));
-    EXPECT_FALSE(frmTimer->Running());
-    EXPECT_EQ(frmTimer->edtCountDown->maskText(), "00:00:30");
-    EXPECT_TRUE(frmNochmal.isNull());
+    EXPECT_FALSE(miniTimerWindow->Running());
+    EXPECT_EQ(miniTimerWindow->edtCountDown->maskText(), "00:00:30");
+    EXPECT_TRUE(repeatTimerDialog.isNull());
 }
 
-TEST_F(MiniTimerWindow, TheExpiryWindowOffersTheMiniTimerAgain)
+TEST_F(MiniTimerWindowTest, TheExpiryWindowOffersTheMiniTimerAgain)
 {
-    frmTimer->show();
-    frmTimer->edtCountDown->setMaskText("00:05:00");
-    frmTimer->btnStartStop->click();
-    frmTimer->close();
+    miniTimerWindow->show();
+    miniTimerWindow->edtCountDown->setMaskText("00:05:00");
+    miniTimerWindow->btnStartStop->click();
+    miniTimerWindow->close();
     QCoreApplication::processEvents();
     MiniTimerExpiry asWindow;
     asWindow.asWindow = true;
@@ -274,33 +274,33 @@ TEST_F(MiniTimerWindow, TheExpiryWindowOffersTheMiniTimerAgain)
         sent << m;
         if (m.value(0) == "RETIMER") {
             open();
-            frmTimer->show();
+            miniTimerWindow->show();
         }
     };
     ASSERT_TRUE(MiniTimerEverySecond(MiniTimerEnd, now + EncodeTime(0, 6, 0), false, "", asWindow));
     MiniTimerEnd = 0;
-    ASSERT_FALSE(frmNochmal.isNull());
-    EXPECT_EQ(frmNochmal->lblWarntext->text(), text(5012));
-    EXPECT_EQ(frmNochmal->windowTitle(), text(5010));
-    frmNochmal->btnTimer->click();
+    ASSERT_FALSE(repeatTimerDialog.isNull());
+    EXPECT_EQ(repeatTimerDialog->lblWarntext->text(), text(5012));
+    EXPECT_EQ(repeatTimerDialog->windowTitle(), text(5010));
+    repeatTimerDialog->btnTimer->click();
     EXPECT_EQ(sent.last(), CommandMessage({"RETIMER"}));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(frmNochmal.isNull());
-    ASSERT_FALSE(frmTimer.isNull());
-    EXPECT_FALSE(frmTimer->Running());
-    EXPECT_EQ(frmTimer->edtCountDown->maskText(), "00:05:00"); // the reset value
+    EXPECT_TRUE(repeatTimerDialog.isNull());
+    ASSERT_FALSE(miniTimerWindow.isNull());
+    EXPECT_FALSE(miniTimerWindow->Running());
+    EXPECT_EQ(miniTimerWindow->edtCountDown->maskText(), "00:05:00"); // the reset value
 }
 
-TEST_F(MiniTimerWindow, CloseKeepsTheSettingsBesideTheClocksKeys)
+TEST_F(MiniTimerWindowTest, CloseKeepsTheSettingsBesideTheClocksKeys)
 {
     TMemIniFile clock(UserIniFile);
     clock.WriteString("Mini-Timer", "lblTimer_Caption", "04.05.2026 09:10:00");
     ASSERT_TRUE(clock.UpdateFile());
-    frmTimer->show();
-    frmTimer->edtCountDown->setMaskText("00:03:00");
-    frmTimer->cbbMeldung->setEditText("Kaffee");
-    frmTimer->btnStartStop->click();
-    frmTimer->close();
+    miniTimerWindow->show();
+    miniTimerWindow->edtCountDown->setMaskText("00:03:00");
+    miniTimerWindow->cbbMeldung->setEditText("Kaffee");
+    miniTimerWindow->btnStartStop->click();
+    miniTimerWindow->close();
     QCoreApplication::processEvents();
     const TMemIniFile ini(UserIniFile);
     EXPECT_EQ(ini.ReadString("Mini-Timer", "lblTimer_Caption", ""), "04.05.2026 09:10:00");

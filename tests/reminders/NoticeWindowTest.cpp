@@ -8,8 +8,8 @@
 #include "../common/QtPrinters.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "reminders/Meldung.h"
-#include "reminders/RoterRahmen.h"
+#include "reminders/NoticeDialog.h"
+#include "reminders/RedFrame.h"
 
 namespace
 {
@@ -22,13 +22,13 @@ protected:
         LanguageOffset = 0;
         Terminating = false;
         PresentationMode = false;
-        notice = new TfrmMeldung;
+        notice = new NoticeDialog;
         notice->Clock = [] { return QDateTime(QDate(2026, 5, 4), QTime(9, 15, 7)); };
         notice->OnSendCommand = [this](QObject *, const CommandMessage &m) { sent << m; };
     }
     void TearDown() override { delete notice.data(); }
 
-    QPointer<TfrmMeldung> notice;
+    QPointer<NoticeDialog> notice;
     QList<CommandMessage> sent;
 };
 
@@ -101,12 +101,12 @@ TEST_F(NoticeWindow, PresentationModeLeavesItWhereItIs)
     EXPECT_TRUE(notice->isVisible());
 }
 
-TEST(RedFrame, BlinksEightTimesAndCloses)
+TEST(RedFrameTest, BlinksEightTimesAndCloses)
 {
     QWidget target;
     target.setGeometry(200, 200, 300, 100);
-    auto *frame = new TfrmRahmen;
-    QPointer<TfrmRahmen> alive = frame;
+    auto *frame = new RedFrame;
+    QPointer<RedFrame> alive = frame;
     frame->PlaceAround(&target);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->geometry(), target.frameGeometry().adjusted(-10, -10, 10, 10));
@@ -121,7 +121,7 @@ TEST(RedFrame, BlinksEightTimesAndCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 
-    frame = new TfrmRahmen;
+    frame = new RedFrame;
     alive = frame;
     frame->PlaceAround(&target);
     frame->Blink();

@@ -21,10 +21,10 @@
 #include "foundation/PercentBar.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "reminders/Arbeitsende.h"
-#include "reminders/Meldung.h"
-#include "reminders/PausenMeldung.h"
+#include "reminders/NoticeDialog.h"
+#include "reminders/PauseNoticeDialog.h"
 #include "reminders/WorkEndCountDown.h"
+#include "reminders/WorkEndPrompt.h"
 #include "settings/MaskEdit.h"
 #include "settings/SettingsStore.h"
 
@@ -85,9 +85,9 @@ protected:
         Terminating = false;
         UserIniFile.clear();
     }
-    TfrmPause *open(int captionId)
+    PauseNoticeDialog *open(int captionId)
     {
-        auto *w = new TfrmPause;
+        auto *w = new PauseNoticeDialog;
         w->Options = &options;
         w->Clock = [] { return at(10, 5, 7); };
         w->OnSendCommand = [this](QObject *, const CommandMessage &m) { commands << m.join(u'|'); };
@@ -113,7 +113,7 @@ TEST_F(PauseNoticeTest, ButtonsPostponeOrSkipAndTheBarsShowThePauseLeft)
     };
     for (const Case &c : cases) {
         options.breaks.TickPauseReminder(true, false, false, false, 9 * 60000); // micro almost due
-        TfrmPause *w = open(c.caption);
+        PauseNoticeDialog *w = open(c.caption);
         EXPECT_EQ(w->windowTitle(), text(c.caption));
         EXPECT_EQ(w->pctRestpause->Caption(), c.caption == 1490 ? "0:30" : "5:00");
         EXPECT_EQ(w->pctRestpause->PercentShaded(), 100);
@@ -125,7 +125,7 @@ TEST_F(PauseNoticeTest, ButtonsPostponeOrSkipAndTheBarsShowThePauseLeft)
         options.breaks.ResetRestPause();
     }
     // Progress: 20 % of the pause passed, the pause left as "n:ss".
-    TfrmPause *w = open(1492);
+    PauseNoticeDialog *w = open(1492);
     w->SetProgress(20, "1:00", 4 * 60000);
     EXPECT_EQ(w->pctPausendauer->PercentShaded(), 20);
     EXPECT_EQ(w->pctRestpause->PercentShaded(), 80);
@@ -136,7 +136,7 @@ TEST_F(PauseNoticeTest, ButtonsPostponeOrSkipAndTheBarsShowThePauseLeft)
 TEST_F(PauseNoticeTest, SwitchingTheNoticeOffChoosesTheBalloonAndAppliesOnlyWhatIsItsOwn)
 {
     // Apply was not enabled: the balloon choice is saved at once.
-    TfrmPause *w = open(1490);
+    PauseNoticeDialog *w = open(1490);
     w->cbxAbschalten->setChecked(true);
     w->close();
     EXPECT_TRUE(options.store.boolValue("rbtnMikropauseAlsBalloon"));
@@ -168,7 +168,7 @@ TEST_F(PauseNoticeTest, ItOpensCentredUnlessItsPositionIsToBeKept)
     QTemporaryDir dir;
     UserDir = dir.path() + u'/';
     UserIniFile = dir.filePath("tymclock.ini");
-    QPointer<TfrmPause> w = open(1490);
+    QPointer<PauseNoticeDialog> w = open(1490);
     w->show();
     const QRect screen = w->screen()->availableGeometry();
     EXPECT_LE((w->frameGeometry().center() - screen.center()).manhattanLength(), 2);
@@ -227,7 +227,7 @@ TEST_F(PauseNoticeTest, EveryWayOutOfANoticeRunsItsClosing)
     const Notice notices[] = {
         {"notice",
          [&] {
-             auto *w = new TfrmMeldung;
+             auto *w = new NoticeDialog;
              w->Clock = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 5, 7)); };
              w->OnSendCommand = [&](QObject *, const CommandMessage &m) { sent << m.join(u'|'); };
              w->SetNotice(1416, "t", 2, 3);
@@ -244,7 +244,7 @@ TEST_F(PauseNoticeTest, EveryWayOutOfANoticeRunsItsClosing)
          [&] {
              options.breaks.ResetMicroPause();
              options.breaks.TickPauseReminder(true, false, false, false, 9 * 60000); // micro almost due
-             TfrmPause *w = open(1490);
+             PauseNoticeDialog *w = open(1490);
              w->show();
              return QPair<QDialog *, QPushButton *>(w, w->btnAbort);
          },
@@ -261,7 +261,7 @@ TEST_F(PauseNoticeTest, EveryWayOutOfANoticeRunsItsClosing)
          [&] {
              ActivityReminderShown = true;
              ShowUnchangedActivity("Projekt A", false);
-             return QPair<QDialog *, QPushButton *>(frmUnveraendert.data(), frmUnveraendert->btnOK);
+             return QPair<QDialog *, QPushButton *>(unchangedDayNotice.data(), unchangedDayNotice->btnOK);
          },
          [&] { return QString(ActivityReminderShown ? "still shown" : "answered"); },
          {{Button, "answered"}, {Esc, "answered"}, {CloseButton, "answered"}, {WindowManager, "answered"}}},
@@ -349,7 +349,7 @@ protected:
     {
         LanguageOffset = LanguageGerman;
         PresentationMode = false;
-        w = new TfrmArbeitsende;
+        w = new WorkEndPrompt;
         w->Clock = [this] { return now; };
         w->Sound = &sound;
         w->OnRunMacro = [this](QObject *, const QString &name, const QString &text, bool front) {
@@ -369,7 +369,7 @@ protected:
     TDateTime now = at(19, 0);
     FakeSound sound;
     QStringList macros;
-    QPointer<TfrmArbeitsende> w;
+    QPointer<WorkEndPrompt> w;
 };
 
 TEST_F(WorkEndPromptTest, TheWindowTicksWithItsSoundsAndRunsTheMacroThroughTheRunner)
@@ -418,14 +418,14 @@ TEST(UnchangedActivity, TheNoticeShowsTheTextAndOkAnswersIt)
     ActivityReminderShown = true;
     const QString t = Format(text(1405), {"2:00", "Projekt A"});
     ShowUnchangedActivity(t, false);
-    ASSERT_TRUE(frmUnveraendert);
-    EXPECT_EQ(frmUnveraendert->windowTitle(), text(1404));
-    EXPECT_EQ(frmUnveraendert->lblWarntext->text(),
+    ASSERT_TRUE(unchangedDayNotice);
+    EXPECT_EQ(unchangedDayNotice->windowTitle(), text(1404));
+    EXPECT_EQ(unchangedDayNotice->lblWarntext->text(),
               "Activity remained unchanged since 2:00 hours:\nProjekt A");
-    EXPECT_TRUE(frmUnveraendert->isVisible());
+    EXPECT_TRUE(unchangedDayNotice->isVisible());
     ConfirmUnchangedActivity();
     EXPECT_FALSE(ActivityReminderShown);
-    EXPECT_TRUE(waitFor([&] { return frmUnveraendert.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return unchangedDayNotice.isNull(); }));
     LanguageOffset = LanguageGerman;
 }
 

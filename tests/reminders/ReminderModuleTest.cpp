@@ -7,7 +7,7 @@
 #include "../common/QtPrinters.h"
 #include "TestDates.h"
 #include "foundation/ProgramState.h"
-#include "reminders/Meldung.h"
+#include "reminders/NoticeDialog.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "settings/SettingsStore.h"
@@ -36,13 +36,13 @@ TEST(ReminderModule, SnoozedActivityEndComesAsNoticeWithTheClocksHandler)
     module.Manager().list(ReminderManager::Snoozed).items = {end};
     module.MinuteCheck(dt(2026, 5, 4, 10, 0));
 
-    ASSERT_FALSE(frmMeldung.isNull());
-    EXPECT_EQ(frmMeldung->lblWarntext->text(),
+    ASSERT_FALSE(noticeDialog.isNull());
+    EXPECT_EQ(noticeDialog->lblWarntext->text(),
               "Die geplante Zeit für die Aktivität\nProjekt\nist abgelaufen.");
-    EXPECT_EQ(frmMeldung->PictureKind(), 6);
-    EXPECT_TRUE(frmMeldung->isVisible());
-    frmMeldung->cbxAbschalten->setChecked(true);
-    frmMeldung->close();
+    EXPECT_EQ(noticeDialog->PictureKind(), 6);
+    EXPECT_TRUE(noticeDialog->isVisible());
+    noticeDialog->cbxAbschalten->setChecked(true);
+    noticeDialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value(0), "MELDER_CLOSED");

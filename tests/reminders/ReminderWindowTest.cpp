@@ -18,12 +18,12 @@
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/Texts.h"
-#include "reminders/Aktiv_Erinnern.h"
 #include "reminders/CountDownList.h"
 #include "reminders/CountDownPage.h"
-#include "reminders/CountDown_Plan.h"
+#include "reminders/CountDownPlanDialog.h"
 #include "reminders/ReminderPage.h"
 #include "reminders/ReminderTab.h"
+#include "reminders/ReminderWindow.h"
 #include "reminders/TaskListPage.h"
 
 namespace
@@ -136,7 +136,7 @@ ListViewItem reminder(const QString &text, int picture, const QString &start = "
     return row;
 }
 
-class ReminderWindow : public ReminderWindowTestBase
+class ReminderWindowTest : public ReminderWindowTestBase
 {
 protected:
     void TearDown() override
@@ -146,10 +146,10 @@ protected:
         ReminderWindowTestBase::TearDown();
     }
     ReminderManager &lists() { return manager(clock); }
-    TfrmPlanErinnerung &window()
+    ReminderWindow &window()
     {
         if (!m_window) {
-            m_window = new TfrmPlanErinnerung(lists());
+            m_window = new ReminderWindow(lists());
             m_window->Clock = [this] { return clock; };
             m_window->OnSendCommand = [this](QObject *, const CommandMessage &m) { commands << m; };
         }
@@ -172,10 +172,10 @@ protected:
 
     TDateTime clock = dt(2026, 12, 14, 11, 0);
     QList<CommandMessage> commands;
-    QPointer<TfrmPlanErinnerung> m_window;
+    QPointer<ReminderWindow> m_window;
 };
 
-TEST_F(ReminderWindow, SnoozingReplacesTheSameWarningButNotAnotherTask)
+TEST_F(ReminderWindowTest, SnoozingReplacesTheSameWarningButNotAnotherTask)
 {
     clock = dt(2026, 12, 14, 10, 15, 40);
     rows(ReminderManager::Reminders).items = {reminder("Warnung A", 6), reminder("Aufgabe 1", 16),
@@ -199,7 +199,7 @@ TEST_F(ReminderWindow, SnoozingReplacesTheSameWarningButNotAnotherTask)
     EXPECT_TRUE(file("Erinnern.lst", ReminderManager::Reminders).items.isEmpty());
 }
 
-TEST_F(ReminderWindow, APlannedActivityIsTakenOverWithItsEndReminder)
+TEST_F(ReminderWindowTest, APlannedActivityIsTakenOverWithItsEndReminder)
 {
     rows(ReminderManager::Reminders).items = {reminder("Projekt¯Review", 0, "09:00", "10:30"),
                                               reminder("Projekt¯Review", 0, "09:00", "10:30")};
@@ -245,7 +245,7 @@ TEST_F(ReminderWindow, APlannedActivityIsTakenOverWithItsEndReminder)
     EXPECT_TRUE(rows(ReminderManager::Snoozed).items.isEmpty());
 }
 
-TEST_F(ReminderWindow, DeletingTheLastReminderClosesTheWindowOnlyWhenTheUserDidNotOpenIt)
+TEST_F(ReminderWindowTest, DeletingTheLastReminderClosesTheWindowOnlyWhenTheUserDidNotOpenIt)
 {
     rows(ReminderManager::Reminders).items = {reminder("Info", 4)};
     window().show();
@@ -264,7 +264,7 @@ TEST_F(ReminderWindow, DeletingTheLastReminderClosesTheWindowOnlyWhenTheUserDidN
     EXPECT_FALSE(window().tabErinnerungen->btnDeleteAll->isEnabled());
 }
 
-TEST_F(ReminderWindow, ClosingHidesWhileSomethingIsWatchedAndAnOpenEditorKeepsIt)
+TEST_F(ReminderWindowTest, ClosingHidesWhileSomethingIsWatchedAndAnOpenEditorKeepsIt)
 {
     rows(ReminderManager::Tasks).items = {taskRow("Bericht", "-", "20.12.2026", everyRule(1, 2))};
     window().show();
@@ -274,7 +274,7 @@ TEST_F(ReminderWindow, ClosingHidesWhileSomethingIsWatchedAndAnOpenEditorKeepsIt
 
     bool shownWhileEditing = false;
     window().show();
-    window().tabCountDown->RunEditor = [&](TfrmCountDownPlan &) {
+    window().tabCountDown->RunEditor = [&](CountDownPlanDialog &) {
         window().close();
         shownWhileEditing = window().isVisible();
         return false;
@@ -288,7 +288,7 @@ TEST_F(ReminderWindow, ClosingHidesWhileSomethingIsWatchedAndAnOpenEditorKeepsIt
     EXPECT_TRUE(windowFreed()) << "nothing left to watch";
 }
 
-TEST_F(ReminderWindow, ALanguageSwitchKeepsTheChosenPeriod)
+TEST_F(ReminderWindowTest, ALanguageSwitchKeepsTheChosenPeriod)
 {
     rows(ReminderManager::Reminders).items = {reminder("Lauf", 10), reminder("Woche", 18)};
     TReminderPage &page = *window().tabErinnerungen;
@@ -309,7 +309,7 @@ TEST_F(ReminderWindow, ALanguageSwitchKeepsTheChosenPeriod)
     EXPECT_EQ(page.ccbZeit->currentIndex(), 7) << "the row keeps its period";
 }
 
-TEST_F(ReminderWindow, ALanguageSwitchWritesTheCountDownTimesAnew)
+TEST_F(ReminderWindowTest, ALanguageSwitchWritesTheCountDownTimesAnew)
 {
     ListViewItem countDown;
     countDown.caption = "Urlaub";
@@ -329,7 +329,7 @@ TEST_F(ReminderWindow, ALanguageSwitchWritesTheCountDownTimesAnew)
     }
 }
 
-TEST_F(ReminderWindow, AtTheProgramEndTheWindowGoesAndUnsavedCountDownsAreStillWritten)
+TEST_F(ReminderWindowTest, AtTheProgramEndTheWindowGoesAndUnsavedCountDownsAreStillWritten)
 {
     ListViewItem saved, edited;
     WriteCountDownRow(saved, "Alt", dt(2027, 1, 1, 9, 0), "T 0 0 0 0 0 0 ");
@@ -352,10 +352,10 @@ TEST_F(ReminderWindow, AtTheProgramEndTheWindowGoesAndUnsavedCountDownsAreStillW
     EXPECT_EQ(file("CountDown.lst", ReminderManager::CountDowns).items.size(), 2);
 }
 
-TEST_F(ReminderWindow, F5ToF7PickTheTabsAndTheListsKeepTheirColumnWidths)
+TEST_F(ReminderWindowTest, F5ToF7PickTheTabsAndTheListsKeepTheirColumnWidths)
 {
     rows(ReminderManager::Reminders).items = {reminder("Lauf", 10)};
-    TfrmPlanErinnerung &w = window();
+    ReminderWindow &w = window();
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -376,7 +376,7 @@ TEST_F(ReminderWindow, F5ToF7PickTheTabsAndTheListsKeepTheirColumnWidths)
     const TMemIniFile pos(FormPosFileName(UserDir));
     EXPECT_EQ(pos.ReadInteger("ToDo-List", "Width2", 0), 123);
     EXPECT_EQ(pos.ReadInteger("CountDown-List", "Width1", 0), 77);
-    TfrmPlanErinnerung &again = window();
+    ReminderWindow &again = window();
     EXPECT_EQ(again.tabErledigungen->lstAufgabe->header()->sectionSize(2), 123);
     EXPECT_EQ(again.tabCountDown->lstTimers->header()->sectionSize(1), 77);
 }
@@ -400,14 +400,14 @@ void dragLastBorder(QHeaderView *header, int dx)
 // and the rest, a count-down's marker) are no sections of its view, so no border opens them;
 // the border after the last visible column widens that column, and the width stays when the
 // list is filled anew (as the minute check does) and when the window is made again.
-TEST_F(ReminderWindow, HiddenColumnsNeverOpenAndTheLastVisibleColumnKeepsTheWidthDraggedOpen)
+TEST_F(ReminderWindowTest, HiddenColumnsNeverOpenAndTheLastVisibleColumnKeepsTheWidthDraggedOpen)
 {
     ListViewItem withProgram = reminder("Lauf", 10);
     withProgram.subItems[5] = QStringLiteral("/opt/plan/start.sh");
     withProgram.subItems[6] = QStringLiteral("--verbose");
     rows(ReminderManager::Reminders).items = {withProgram};
     rows(ReminderManager::Tasks).items = {taskRow("Backup", "", "15.12.2026 08:00", everyRule(1, 2))};
-    TfrmPlanErinnerung &w = window();
+    ReminderWindow &w = window();
     w.resize(700, 400);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -444,7 +444,7 @@ TEST_F(ReminderWindow, HiddenColumnsNeverOpenAndTheLastVisibleColumnKeepsTheWidt
     w.close();
     ASSERT_TRUE(windowFreed());
     Terminating = false;
-    TfrmPlanErinnerung &again = window();
+    ReminderWindow &again = window();
     again.resize(700, 400);
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));

@@ -96,12 +96,12 @@ protected:
         writeFile(program, "#!/bin/sh\n");
         queue.setProgramOverride(program);
         queue.setVoices({"de", "en"});
-        TfrmEspeak::ShowMessageHook = [this](const QString &t) { messages << t; };
+        SpeechWindow::ShowMessageHook = [this](const QString &t) { messages << t; };
     }
     void TearDown() override
     {
-        TfrmEspeak::ShowMessageHook = nullptr;
-        TfrmEspeak::AskWaveFileHook = nullptr;
+        SpeechWindow::ShowMessageHook = nullptr;
+        SpeechWindow::AskWaveFileHook = nullptr;
         UserDir.clear();
         UserIniFile.clear();
     }
@@ -115,7 +115,7 @@ protected:
 
 TEST_F(SpeechWindowTest, TheSelectionIsReadNextAndEachTextKeepsItsOwnFileUntilItHasRun)
 {
-    QPointer<TfrmEspeak> w = new TfrmEspeak(&queue, QString());
+    QPointer<SpeechWindow> w = new SpeechWindow(&queue, QString());
     w->show();
     w->memoDatei->setPlainText("Erster Satz. Zweiter Satz.");
     // Texts wait in the queue while something is spoken.
@@ -154,14 +154,14 @@ TEST_F(SpeechWindowTest, TheSelectionIsReadNextAndEachTextKeepsItsOwnFileUntilIt
 
 TEST_F(SpeechWindowTest, AWindowClosedWhileItsEntryWaitsStillGetsItSaved)
 {
-    QPointer<TfrmEspeak> w = new TfrmEspeak(&queue, QString());
+    QPointer<SpeechWindow> w = new SpeechWindow(&queue, QString());
     w->show();
     w->rbtnZwischenablage->setChecked(true);
     w->memoZwischenablage->setPlainText(QString::fromUtf8("Grüße aus der Zwischenablage"));
     w->rbtnSpeichern->setChecked(true);
     EXPECT_EQ(w->btnAllesVorlesen->text(), text(5312));
     const QString wave = dir.filePath("gespeichert");
-    TfrmEspeak::AskWaveFileHook = [&](QWidget *) { return wave; };
+    SpeechWindow::AskWaveFileHook = [&](QWidget *) { return wave; };
     queue.SpeakText({}, "läuft", false, "de", 0);
     queue.tick(0);
     w->btnVorlesenClick(true);
@@ -173,9 +173,9 @@ TEST_F(SpeechWindowTest, AWindowClosedWhileItsEntryWaitsStillGetsItSaved)
     EXPECT_EQ(synth.runs[1].args.mid(0, 2), QStringList({"-w", wave + ".wav"}));
     EXPECT_EQ(synth.started[1], QString::fromUtf8("Grüße aus der Zwischenablage"));
     // A cancelled save dialog queues nothing.
-    w = new TfrmEspeak(&queue, QString());
+    w = new SpeechWindow(&queue, QString());
     w->show();
-    TfrmEspeak::AskWaveFileHook = [](QWidget *) { return QString(); };
+    SpeechWindow::AskWaveFileHook = [](QWidget *) { return QString(); };
     w->rbtnSpeichern->setChecked(true);
     w->memoDatei->setPlainText("x");
     w->btnVorlesenClick(true);
@@ -185,7 +185,7 @@ TEST_F(SpeechWindowTest, AWindowClosedWhileItsEntryWaitsStillGetsItSaved)
 
 TEST_F(SpeechWindowTest, FilesTooLargeOrNotTextAreRefusedWithAMessage)
 {
-    QPointer<TfrmEspeak> w = new TfrmEspeak(&queue, QString());
+    QPointer<SpeechWindow> w = new SpeechWindow(&queue, QString());
     w->show();
     const QString text1252 = dir.filePath("alt.txt");
     writeFile(text1252, QByteArray("Gr\xfc\xdf"
@@ -202,7 +202,7 @@ TEST_F(SpeechWindowTest, FilesTooLargeOrNotTextAreRefusedWithAMessage)
     const QString binary = dir.filePath("bild.png");
     writeFile(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const QString large = dir.filePath("gross.txt");
-    writeFile(large, QByteArray(TfrmEspeak::MaxFileBytes + 1, 'a'));
+    writeFile(large, QByteArray(SpeechWindow::MaxFileBytes + 1, 'a'));
     // A FIFO with no writer and a device that never ends are refused without reading.
     const QString fifo = dir.filePath("fifo.txt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -226,7 +226,7 @@ TEST_F(SpeechWindowTest, ItsSettingsComeBackWithTheNextWindow)
 {
     const QString file = dir.filePath("notiz.txt");
     writeFile(file, "Notiz");
-    QPointer<TfrmEspeak> w = new TfrmEspeak(&queue, QString());
+    QPointer<SpeechWindow> w = new SpeechWindow(&queue, QString());
     w->show();
     ASSERT_TRUE(w->LoadFile(file));
     w->memoDatei->appendPlainText("geändert");
@@ -235,7 +235,7 @@ TEST_F(SpeechWindowTest, ItsSettingsComeBackWithTheNextWindow)
     w->cbbSprache->setCurrentIndex(11); // "en Englisch"
     w->close();
     ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
-    w = new TfrmEspeak(&queue, QString());
+    w = new SpeechWindow(&queue, QString());
     w->show();
     EXPECT_TRUE(w->rbtnSpeichern->isChecked());
     EXPECT_EQ(w->btnAllesVorlesen->text(), text(5312));
@@ -248,7 +248,7 @@ TEST_F(SpeechWindowTest, ItsSettingsComeBackWithTheNextWindow)
     // A file that is gone is forgotten.
     ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
     QFile::remove(file);
-    w = new TfrmEspeak(&queue, QString());
+    w = new SpeechWindow(&queue, QString());
     EXPECT_TRUE(w->lblDatei->text().isEmpty());
     w->close();
 }
@@ -267,7 +267,7 @@ TEST(SpeechWindowEspeak, SavingRendersARealWaveFile)
     EspeakProcess synth;
     SpeechQueue queue(&synth, nullptr, UserDir);
     queue.setProgramOverride(espeak);
-    QPointer<TfrmEspeak> w = new TfrmEspeak(&queue, espeak);
+    QPointer<SpeechWindow> w = new SpeechWindow(&queue, espeak);
     w->show();
     // The installed voices: German and English stay offered.
     QStringList codes;
@@ -278,7 +278,7 @@ TEST(SpeechWindowEspeak, SavingRendersARealWaveFile)
     EXPECT_TRUE(codes.contains("fr"));
     w->cbbSprache->setCurrentIndex(int(codes.indexOf("de")));
     const QString wave = dir.filePath("satz.wav");
-    TfrmEspeak::AskWaveFileHook = [&](QWidget *) { return wave; };
+    SpeechWindow::AskWaveFileHook = [&](QWidget *) { return wave; };
     w->rbtnSpeichern->setChecked(true);
     w->memoDatei->setPlainText(QString::fromUtf8("Guten Morgen, schöne Grüße."));
     w->btnVorlesenClick(true);
@@ -302,7 +302,7 @@ TEST(SpeechWindowEspeak, SavingRendersARealWaveFile)
     EXPECT_GT(bytes.size(), 22050);
     queue.tick(0);
     EXPECT_TRUE(QDir(dir.path()).entryList({"eSpeak-*.tmp"}, QDir::Files).isEmpty());
-    TfrmEspeak::AskWaveFileHook = nullptr;
+    SpeechWindow::AskWaveFileHook = nullptr;
     UserDir.clear();
     UserIniFile.clear();
 }

@@ -12,9 +12,9 @@
 #include "TaskRows.h"
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
-#include "reminders/Aufgaben_Plan.h"
 #include "reminders/TaskList.h"
 #include "reminders/TaskListPage.h"
+#include "reminders/TaskPlanDialog.h"
 
 namespace
 {
@@ -93,7 +93,7 @@ protected:
         if (!m_page) {
             m_page = std::make_unique<TTaskListPage>(make());
             m_page->Clock = [this] { return clock; };
-            m_page->RunEditor = [this](TfrmAufgabenPlan &editor) {
+            m_page->RunEditor = [this](TaskPlanDialog &editor) {
                 ++editorsShown;
                 return fillEditor ? fillEditor(editor) : false;
             };
@@ -111,14 +111,14 @@ protected:
 
     TDateTime clock = ListNow;
     QStringList removedSpeech;
-    std::function<bool(TfrmAufgabenPlan &)> fillEditor;
+    std::function<bool(TaskPlanDialog &)> fillEditor;
     int editorsShown = 0;
     std::unique_ptr<TTaskListPage> m_page;
 };
 
 TEST_F(TaskList, NewCopiedAndChangedTasksBecomeRows)
 {
-    fillEditor = [](TfrmAufgabenPlan &e) {
+    fillEditor = [](TaskPlanDialog &e) {
         e.edtAufgabe->setText("  Bericht ");
         e.edtKommentar->setText(" monatlich ");
         return true;
@@ -143,7 +143,7 @@ TEST_F(TaskList, NewCopiedAndChangedTasksBecomeRows)
     tasks().items.last().checked = false;
     page().RefreshList();
     page().lstAufgabe->setCurrentItem(page().lstAufgabe->topLevelItem(1));
-    fillEditor = [](TfrmAufgabenPlan &e) {
+    fillEditor = [](TaskPlanDialog &e) {
         EXPECT_EQ(e.panArt->text(), text(5172));
         EXPECT_TRUE(e.cbxAktiv->isChecked());
         EXPECT_FALSE(e.cbxMehrfach->isChecked()); // picture 3 gives "-"
@@ -160,13 +160,13 @@ TEST_F(TaskList, NewCopiedAndChangedTasksBecomeRows)
     tasks().items[0].imageIndex = TaskEnded;
     page().RefreshList();
     page().lstAufgabe->setCurrentItem(page().lstAufgabe->topLevelItem(0));
-    fillEditor = [](TfrmAufgabenPlan &e) {
+    fillEditor = [](TaskPlanDialog &e) {
         e.edtAufgabe->setText("Bericht neu");
         return false;
     };
     page().btnAendernClick();
     EXPECT_EQ(tasks().items[0].caption, "Bericht");
-    fillEditor = [](TfrmAufgabenPlan &e) {
+    fillEditor = [](TaskPlanDialog &e) {
         EXPECT_EQ(e.panArt->text(), text(5173));
         e.edtAufgabe->setText("Bericht neu");
         return true;
@@ -256,7 +256,7 @@ TEST_F(TaskList, TheListKeepsAtMostAThousandAndOneRows)
     CollectedMessages messages;
     for (int i = 0; i < ReminderListMaxRows - 1; ++i)
         tasks().items << oneTime(QStringLiteral("t%1").arg(i), "05.05.2026");
-    fillEditor = [](TfrmAufgabenPlan &e) {
+    fillEditor = [](TaskPlanDialog &e) {
         e.edtAufgabe->setText("letzte");
         return true;
     };

@@ -15,8 +15,8 @@
 #include "TestDates.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "reminders/Aufgaben_Plan.h"
 #include "reminders/TaskPlan.h"
+#include "reminders/TaskPlanDialog.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -189,7 +189,7 @@ protected:
         LanguageOffset = 0;
         Terminating = false;
         LoadNameTables();
-        editor = new TfrmAufgabenPlan(PlanToday, {"Planung", "Projekt¯Test"});
+        editor = new TaskPlanDialog(PlanToday, {"Planung", "Projekt¯Test"});
         editor->PlaySound = [this](const QString &f, int p) { played << f + u'|' + QString::number(p); };
         editor->StartProgram = [this](const QString &f, const QStringList &a, const QString &d) {
             started << f + u'|' + a.join(u'|') + u'|' + d;
@@ -198,7 +198,7 @@ protected:
     void TearDown() override { delete editor.data(); }
 
     QTemporaryDir dir;
-    QPointer<TfrmAufgabenPlan> editor;
+    QPointer<TaskPlanDialog> editor;
     QStringList played, started;
 };
 

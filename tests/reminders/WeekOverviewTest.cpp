@@ -15,8 +15,8 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "reminders/WeekOverview.h"
-#include "reminders/Wochenuebersicht.h"
+#include "reminders/WeekOverviewWindow.h"
+#include "reminders/WeekTable.h"
 
 namespace
 {
@@ -76,16 +76,20 @@ protected:
     void TearDown() override
     {
         platform::setDesktopOpener(nullptr);
-        delete frmWoche.data();
+        delete weekOverviewWindow.data();
     }
-    TfrmWoche *open()
+    WeekOverviewWindow *open()
     {
-        frmWoche = new TfrmWoche([this] { return &week; }, [] { return dt(2026, 1, 28, 14, 5); });
-        frmWoche->FillWeekGrid();
-        return frmWoche;
+        weekOverviewWindow =
+            new WeekOverviewWindow([this] { return &week; }, [] { return dt(2026, 1, 28, 14, 5); });
+        weekOverviewWindow->FillWeekGrid();
+        return weekOverviewWindow;
     }
-    QString cell(int col, int row) const { return frmWoche->grdWoche->item(row, col)->text(); }
-    QColor back(int col, int row) const { return frmWoche->grdWoche->item(row, col)->background().color(); }
+    QString cell(int col, int row) const { return weekOverviewWindow->grdWoche->item(row, col)->text(); }
+    QColor back(int col, int row) const
+    {
+        return weekOverviewWindow->grdWoche->item(row, col)->background().color();
+    }
 
     QTemporaryDir dir;
     WeekFigures week = fixtureWeek();
@@ -108,7 +112,7 @@ TEST_F(WeekOverview, CellsColoursAndMarksOfTheWeek)
     EXPECT_EQ(cell(4, 8), "02:30"); // the week's overtime
 
     // Opened on a Wednesday: its row and the column "Arbeitszeit" carry the marks.
-    EXPECT_EQ(frmWoche->SelRow, 3);
+    EXPECT_EQ(weekOverviewWindow->SelRow, 3);
     EXPECT_EQ(back(0, 3), WeekMarkColour);
     EXPECT_EQ(back(1, 3), WeekMarkColour);
     EXPECT_EQ(back(2, 0), WeekMarkColour);
@@ -118,17 +122,17 @@ TEST_F(WeekOverview, CellsColoursAndMarksOfTheWeek)
     EXPECT_EQ(back(2, 5), DayKindColors[5]);
     EXPECT_EQ(back(4, 6), DayKindColors[1]);
     EXPECT_EQ(back(3, 7), DayKindColors[2]);
-    EXPECT_FALSE(frmWoche->grdWoche->item(2, 2)->background().style() != Qt::NoBrush);
+    EXPECT_FALSE(weekOverviewWindow->grdWoche->item(2, 2)->background().style() != Qt::NoBrush);
 
     // A click on another column's heading moves the column mark; a fixed cell keeps the row.
-    frmWoche->grdWocheSelectCell(4, 0);
-    EXPECT_EQ(frmWoche->SelCol, 4);
-    EXPECT_EQ(frmWoche->SelRow, 3);
+    weekOverviewWindow->grdWocheSelectCell(4, 0);
+    EXPECT_EQ(weekOverviewWindow->SelCol, 4);
+    EXPECT_EQ(weekOverviewWindow->SelRow, 3);
     EXPECT_EQ(back(4, 0), WeekMarkColour);
     EXPECT_NE(back(2, 0), WeekMarkColour);
 
     LanguageOffset = LanguageEnglish;
-    frmWoche->ReloadTexts();
+    weekOverviewWindow->ReloadTexts();
     EXPECT_EQ(cell(0, 0), "cw05");
     EXPECT_EQ(cell(2, 0), "Worked");
     EXPECT_EQ(cell(0, 8), "Sum");
@@ -146,7 +150,7 @@ TEST_F(WeekOverview, TheHtmlPageIsNamedByTheWeeksYearAndMatchesItsGolden)
     EXPECT_EQ(WeekPageFileName(turn), "Wochenübersicht_2026_KW01.html"); // not January 2025's page
 
     open();
-    const QString path = frmWoche->btnHtmlClick();
+    const QString path = weekOverviewWindow->btnHtmlClick();
     EXPECT_EQ(path, UserDir + "HTML/Wochenübersicht_2026_KW05.html");
     EXPECT_EQ(opener.opened, QStringList({path}));
     QFile written(path);
@@ -170,11 +174,11 @@ TEST_F(WeekOverview, StoredColumnWidthsAndTheUnreadableOne)
     pos.WriteString("Woche", "Col1Width_Value", "breit");
     ASSERT_TRUE(pos.UpdateFile());
     open();
-    EXPECT_EQ(frmWoche->Col0Width->value(), 80);
-    EXPECT_EQ(frmWoche->Col1Width->value(), 61);
-    EXPECT_EQ(frmWoche->Col2Width->value(), 68);
-    frmWoche->grdWoche->setColumnWidth(4, 90 * qMax(96, frmWoche->logicalDpiX()) / 96);
-    frmWoche->close();
+    EXPECT_EQ(weekOverviewWindow->Col0Width->value(), 80);
+    EXPECT_EQ(weekOverviewWindow->Col1Width->value(), 61);
+    EXPECT_EQ(weekOverviewWindow->Col2Width->value(), 68);
+    weekOverviewWindow->grdWoche->setColumnWidth(4, 90 * qMax(96, weekOverviewWindow->logicalDpiX()) / 96);
+    weekOverviewWindow->close();
     const TMemIniFile back(FormPosFileName(UserDir));
     EXPECT_EQ(back.ReadInteger("Woche", "Col2Width_Value", 0), 90);
 }
@@ -182,14 +186,14 @@ TEST_F(WeekOverview, StoredColumnWidthsAndTheUnreadableOne)
 TEST_F(WeekOverview, AfterASwitchEveryColumnHoldsItsTextsAndKeepsTheWidthItHad)
 {
     open();
-    QTableWidget *grid = frmWoche->grdWoche;
+    QTableWidget *grid = weekOverviewWindow->grdWoche;
     // A column the user widened stays so; the day column made for "Tag" must take "Day".
     grid->setColumnWidth(4, grid->columnWidth(4) + 40);
     QList<int> had;
     for (int c = 0; c < WeekColumns; ++c)
         had << grid->columnWidth(c);
     LanguageOffset = LanguageEnglish;
-    frmWoche->ReloadTexts();
+    weekOverviewWindow->ReloadTexts();
     LanguageOffset = LanguageGerman;
     EXPECT_EQ(cell(1, 0), QStringLiteral("Day"));
     for (int c = 0; c < WeekColumns; ++c) {
