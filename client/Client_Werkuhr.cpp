@@ -97,6 +97,10 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmQorClient"));
     setTag(this, ClientEntry);
+    // The bar shows at the session's start and again after each stay-on-top re-show: neither
+    // may take the keyboard from the window the user is typing into. Asking for the bar (its
+    // tray menu, the window selector) still brings it forward with the focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // The position goes to the position file under the bar's section; the bar restores its
     // settings itself (restoreStorage) before that.
     new TWindowFrame(this, QStringLiteral("Client-Fenster"), QSize(DesignWidth, DesignHeight));

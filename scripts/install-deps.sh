@@ -10,7 +10,7 @@ PACKAGES=(
   libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
   libx11-dev libxcb1-dev libxext-dev libxss-dev libxtst-dev
-  xvfb xauth xdotool xclip x11-xserver-utils openbox xcompmgr imagemagick
+  xvfb xauth xdotool xclip x11-utils x11-xserver-utils openbox xcompmgr imagemagick
   dbus dbus-x11 fonts-dejavu-core
   espeak-ng xdg-utils desktop-file-utils
   cryptsetup-bin

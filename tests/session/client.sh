@@ -19,8 +19,10 @@ FAILED=0
 CLOCK_PID=
 CLIENT_PID=
 WM_PID=
+OTHER_PID=
 
 cleanup() {
+    [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null && wait "$OTHER_PID" 2>/dev/null
     [ -n "$CLIENT_PID" ] && kill "$CLIENT_PID" 2>/dev/null && wait "$CLIENT_PID" 2>/dev/null
     [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
@@ -62,13 +64,35 @@ count_records() { records "$1" | wc -l; }
 
 # ---- the client alone ----
 step "client without the main program"
+# The user types into another program's window while the bar comes up: the bar must not take
+# the keyboard from it.
+other_window() { first_window --onlyvisible --name tym-typing-here; }
+# A window made while the window manager is still starting up may never be shown: it is
+# made again.
+for attempt in 1 2 3; do
+    display -title tym-typing-here -size 200x100 xc:white >/dev/null 2>&1 &
+    OTHER_PID=$!
+    wait_for 2 other_window >/dev/null && break
+    kill "$OTHER_PID" 2>/dev/null
+    wait "$OTHER_PID" 2>/dev/null
+    OTHER_PID=
+done
+[ -n "$(other_window)" ] || fail "no window of another program"
+OTHER=$(other_window)
+activate "$OTHER" || fail "the other program's window did not take the focus"
 TYM_TEST_EVENT_LOG=$CLIENT_LOG "$TYMCLIENT" "/U=$DATA/" "/I=$INI" &
 CLIENT_PID=$!
 wait_for 60 has_record client-main absent || fail "the client did not notice that the main program is missing"
 wait_for 20 has_record client-caption "$NOT_RUNNING" || fail "the client did not say that the main program is missing"
-client_window() { xdotool search --onlyvisible --pid "$CLIENT_PID" 2>/dev/null | head -1; }
+client_window() { first_window --onlyvisible --pid "$CLIENT_PID"; }
 wait_for 30 client_window >/dev/null || fail "no client window"
 CLIENT=$(client_window)
+# The window manager gives the focus while it maps the window: a moment after that.
+sleep 1
+[ "$(active_name)" = tym-typing-here ] || fail "the bar took the focus from another program's window when it showed up; the focus: $(active_name)"
+kill "$OTHER_PID" 2>/dev/null
+wait "$OTHER_PID" 2>/dev/null
+OTHER_PID=
 # Beside the clock, which a new user finds at the top left.
 xdotool windowmove "$CLIENT" 480 0
 sleep 0.5

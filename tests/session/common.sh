@@ -40,6 +40,37 @@ activate() {
     return 1
 }
 
+# first_window <xdotool search arguments...>: the first window found; false when there is none,
+# so that waiting on it waits.
+first_window() {
+    local w
+    w=$(xdotool search "$@" 2>/dev/null | head -1)
+    [ -n "$w" ] && echo "$w"
+}
+
+# active_name: the title of the window that has the focus, for a failure's message.
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null || echo "no window"; }
+
+# type_into <window> <key> <seconds> <condition...>: brings the window forward, types the key
+# and waits for the condition. A window that another one took the focus from between the two
+# (a program's window showing up just then) never saw the key: it is typed again. A key the
+# window did get is never typed twice, however slow the window is to answer it.
+type_into() {
+    local window=$1 key=$2 limit=$3 attempt
+    shift 3
+    for attempt in 1 2 3; do
+        activate "$window" || return 1
+        xdotool key "$key"
+        wait_for 2 "$@" 2>/dev/null && return 0
+        if is_active "$window"; then
+            wait_for "$limit" "$@"
+            return
+        fi
+        echo "(the focus went to '$(active_name)': $key typed again)" >&2
+    done
+    return 1
+}
+
 # other_window_active <pid> <window>: another window of that process than the one named has
 # the focus (a dialog it opened, which takes the keys typed next).
 other_window_active() {

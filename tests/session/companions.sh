@@ -55,7 +55,7 @@ openbox --sm-disable >/dev/null 2>&1 &
 WM_PID=$!
 wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
 
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+window_named() { first_window --onlyvisible --name "^$1\$"; }
 records() { grep "\"event\":\"$2\"" "$1" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/'; }
 has_record() { grep -q "\"event\":\"$2\"" "$1" 2>/dev/null && { [ -z "${3:-}" ] || records "$1" "$2" | grep -qxF -- "$3"; }; }
 now_ms() { date +%s%3N; }

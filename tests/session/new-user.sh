@@ -187,7 +187,7 @@ step "wizard"
 if [ "$LANGUAGE" = de ]; then WIZARD_TITLE="Erste Schritte"; NEXT_KEY=alt+w; FINISH_KEY=alt+f
 else WIZARD_TITLE="First Steps"; NEXT_KEY=alt+n; FINISH_KEY=alt+f; fi
 CLOCK=$(clock_window)
-wizard_window() { xdotool search --onlyvisible --name "$WIZARD_TITLE" 2>/dev/null | head -1; }
+wizard_window() { first_window --onlyvisible --name "$WIZARD_TITLE"; }
 wizard_gone() { [ -z "$(wizard_window)" ]; }
 wait_for 60 wizard_window >/dev/null || fail "no wizard at the first start"
 WIZARD=$(wizard_window)
@@ -201,17 +201,14 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
         xdotool key Escape
         wait_for 20 popup_closed "$CLOCK_PID" || fail "Escape left the list or menu of step $((n - 1)) open" ;;
     esac
-    activate "$WIZARD" || fail "the wizard did not take the focus before step $n"
-    xdotool key "$NEXT_KEY"
-    wait_for 30 count_is wizard "$n" || { fail "wizard step $n did not open its place"; break; }
+    type_into "$WIZARD" "$NEXT_KEY" 30 count_is wizard "$n" ||
+        { fail "wizard step $n did not open its place (the focus: $(active_name))"; break; }
     # The place a step opens is shown by the time the step is recorded.
     check_windows "wizard step $n"
     shot "1b-wizard-$(printf '%02d' "$n")"
 done
 check_texts "the wizard"
-activate "$WIZARD" || fail "the wizard did not take the focus before it finished"
-xdotool key "$FINISH_KEY"
-wait_for 30 wizard_gone || fail "the wizard did not finish"
+type_into "$WIZARD" "$FINISH_KEY" 30 wizard_gone || fail "the wizard did not finish (the focus: $(active_name))"
 # The splash rolls itself up after its countdown.
 splash_gone() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -le 1 ]; }
 wait_for 60 splash_gone || fail "the splash stayed"
