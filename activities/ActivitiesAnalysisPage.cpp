@@ -36,7 +36,7 @@
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/Optionen.h"
 
 namespace
@@ -179,7 +179,7 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
         return frmOptionen ? analysis::AnalysisOptionsOf(frmOptionen->Settings()) : analysis::Options{};
     };
     OnProtocolJump = [](TDateTime date, int col) {
-        return frmProtokoll && frmProtokoll->JumpToDate(date, col);
+        return protocolWindow && protocolWindow->JumpToDate(date, col);
     };
     UpdateCalculateButton();
 }

@@ -8,7 +8,7 @@
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/MonthStore.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 
 void TProtocolWindowDays::RefreshToday(TDateTime Today)
 {
@@ -72,16 +72,16 @@ bool TAnalysisProtocolWindow::WriteMonth(int Year, int Month, const QList<Change
         monthStore->MarkMonthChanged();
         return monthStore->SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
     }
-    if (frmProtokoll && ProtocolViewYear == Year && ProtocolViewMonth == Month &&
-        frmProtokoll->PreviousMonth.cell(0, 0) == MonthHeading(Year, Month)) {
-        if (frmProtokoll->PreviousMonthHasUnsavedEdits())
+    if (protocolWindow && ProtocolViewYear == Year && ProtocolViewMonth == Month &&
+        protocolWindow->PreviousMonth.cell(0, 0) == MonthHeading(Year, Month)) {
+        if (protocolWindow->PreviousMonthHasUnsavedEdits())
             return false;
-        MonthGrid changed = frmProtokoll->PreviousMonth;
-        analysis::ApplyChanges(changed, Changes, frmProtokoll->Options.decimalHours);
+        MonthGrid changed = protocolWindow->PreviousMonth;
+        analysis::ApplyChanges(changed, Changes, protocolWindow->Options.decimalHours);
         for (const Change &c : Changes)
             for (int col : {int(MonthGrid::colPause), int(MonthGrid::colAbsent)})
-                frmProtokoll->PreviousCellEdited(c.day, col, changed.cell(c.day, col));
-        return frmProtokoll->SavePreviousMonth();
+                protocolWindow->PreviousCellEdited(c.day, col, changed.cell(c.day, col));
+        return protocolWindow->SavePreviousMonth();
     }
     const MonthOptions options = monthStore ? monthStore->Options : MonthOptions{};
     const DayKindYear kinds = monthStore ? monthStore->CurrentYearKinds : DayKindYear{};

@@ -16,14 +16,14 @@
 #include "clock/SplashScreen.h"
 #include "foundation/AppFont.h"
 #include "foundation/Locations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Translate.h"
-#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
 #include "platform/Desktop.h"
 #include "platform/Monitors.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/ClockColours.h"
 #include "settings/Optionen.h"
 #include "settings/SettingsStore.h"
@@ -129,9 +129,9 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
                               platform::OpacityRounding::Round);
 
     // The protocol in view shows today (and its colours and counters) as now applied.
-    if (frmProtokoll && frmProtokoll->isVisible()) {
-        frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
-        frmProtokoll->FormActivate();
+    if (protocolWindow && protocolWindow->isVisible()) {
+        protocolWindow->MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
+        protocolWindow->FormActivate();
     }
 
     GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));

@@ -21,7 +21,7 @@
 #include "foundation/Tag.h"
 #include "platform/X11Session.h"
 #include "protocol/AbsencePublish.h"
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 #include "settings/ListPages.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -118,7 +118,7 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
     options->OnDurationFormatChanged = [this](QObject *) { updateProtocolOptions(); };
     SetUserLists(options->Lists());
     // The publish page's "Import" opens the team calendar on its import list.
-    options->OpenAbsenceImport = [] { ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage); };
+    options->OpenAbsenceImport = [] { ShowAbsenceWindow(AbsenceWindow::ImportPage); };
     options->OpenFtpClient = [] { OpenFtpClient(true); };
     AbsenceFtp.upload = [](const QString &fileName) {
         if (FtpClientWindow *w = OpenFtpClient(true, FtpClientWindow::TabUpload))

@@ -27,9 +27,9 @@
 #include "foundation/ProgramState.h"
 #include "platform/DesktopControl.h"
 #include "platform/SoundOutput.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/AbsenceWindow.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/Espeaker.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderWindow.h"
@@ -80,7 +80,7 @@ void TClockRemote::beep()
 
 void TClockRemote::protocolPage(int n)
 {
-    postFunctionKey(frmProtokoll, n);
+    postFunctionKey(protocolWindow, n);
 }
 
 void TClockRemote::activitiesPage(int n)
@@ -361,19 +361,19 @@ void TClockRemote::closeWindow(Window w)
             frmOptionen->btnAbbrechenClick();
         break;
     case Window::Timekeeping:
-        if (frmProtokoll && frmProtokoll->isVisible())
-            frmProtokoll->close();
+        if (protocolWindow && protocolWindow->isVisible())
+            protocolWindow->close();
         break;
     case Window::Activities:
         if (activitiesWindow && activitiesWindow->isVisible())
             PressEnabledButton(activitiesWindow, "btnCloseLog");
         break;
     case Window::Holidays:
-        if (frmQuotierung)
-            frmQuotierung->close();
+        if (holidayWindow)
+            holidayWindow->close();
         break;
     case Window::Absences:
-        PressEnabledButton(frmAbwesenheiten, "btnCloseAbwesenheiten");
+        PressEnabledButton(absenceWindow, "btnCloseAbwesenheiten");
         break;
     case Window::Info:
         if (AboutBox && AboutBox->isVisible())

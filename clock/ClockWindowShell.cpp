@@ -37,7 +37,7 @@
 #include "link/LinkTransport.h"
 #include "platform/MonitorGeometry.h"
 #include "platform/X11Session.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 

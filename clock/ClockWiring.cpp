@@ -28,7 +28,7 @@
 #include "platform/SoundOutput.h"
 #include "platform/Wallpaper.h"
 #include "protocol/AbsenceRefresh.h"
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/MonthStore.h"
 #include "reminders/NoticeDialog.h"

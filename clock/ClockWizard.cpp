@@ -23,8 +23,8 @@
 #include "foundation/ProgramState.h"
 #include "foundation/TestRecord.h"
 #include "foundation/WindowTextCheck.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
@@ -41,7 +41,7 @@ void closePage(QWidget *window, const char *saveClose, const char *close)
 
 void closeOvertimePage()
 {
-    closePage(frmProtokoll, "btnSaveCloseUeberzeit", "btnCloseUeberzeit");
+    closePage(protocolWindow, "btnSaveCloseUeberzeit", "btnCloseUeberzeit");
 }
 
 void closeDefinitionsPage()
@@ -141,8 +141,8 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
         highlight = frmOptionen;
         break;
     case 4:
-        if (frmQuotierung) {
-            frmQuotierung->close();
+        if (holidayWindow) {
+            holidayWindow->close();
             if (!wait(500))
                 return;
         }
@@ -155,7 +155,7 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
         closeOvertimePage();
         if (!wait(500))
             return;
-        TfrmQuotierung *holidays = ShowHolidayWindow();
+        HolidayWindow *holidays = ShowHolidayWindow();
         holidays->SelectPage(holidays->tabFeiertage);
         wizard->HighlightForm(holidays);
         wakeHousekeeping();
@@ -165,30 +165,30 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
         return;
     }
     case 6:
-        if (frmProtokoll && frmProtokoll->isVisible())
-            PressEnabledButton(frmProtokoll, "btnSaveAktJahr");
-        if (frmQuotierung)
-            frmQuotierung->close();
+        if (protocolWindow && protocolWindow->isVisible())
+            PressEnabledButton(protocolWindow, "btnSaveAktJahr");
+        if (holidayWindow)
+            holidayWindow->close();
         closeDefinitionsPage();
         if (!wait(500))
             return;
-        if (!frmProtokoll)
+        if (!protocolWindow)
             break;
-        frmProtokoll->SelectPage(frmProtokoll->tabListen);
-        frmProtokoll->SelectListPage(frmProtokoll->tabUeberzeit);
-        if (wizard->IsFirstVisit(6) && frmProtokoll->cbbJahrUeberzeit->count() > 0) {
+        protocolWindow->SelectPage(protocolWindow->tabListen);
+        protocolWindow->SelectListPage(protocolWindow->tabUeberzeit);
+        if (wizard->IsFirstVisit(6) && protocolWindow->cbbJahrUeberzeit->count() > 0) {
             // The latest year; its account is built as a change of the year builds it.
-            QComboBox *years = frmProtokoll->cbbJahrUeberzeit;
+            QComboBox *years = protocolWindow->cbbJahrUeberzeit;
             if (years->currentIndex() != years->count() - 1) {
                 years->setCurrentIndex(years->count() - 1);
             } else {
-                frmProtokoll->RebuildOvertimeMonthList();
-                frmProtokoll->BuildOvertimeAccount(true);
+                protocolWindow->RebuildOvertimeMonthList();
+                protocolWindow->BuildOvertimeAccount(true);
             }
         }
-        PressEnabledButton(frmProtokoll, "btnAktualisierenUeberzeit");
-        frmProtokoll->edtStartwertUeberzeit->setFocus(Qt::OtherFocusReason);
-        highlight = frmProtokoll;
+        PressEnabledButton(protocolWindow, "btnAktualisierenUeberzeit");
+        protocolWindow->edtStartwertUeberzeit->setFocus(Qt::OtherFocusReason);
+        highlight = protocolWindow;
         break;
     case 7:
         closeOvertimePage();

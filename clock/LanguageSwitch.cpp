@@ -11,9 +11,9 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/AbsenceWindow.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/Espeaker.h"
 #include "reminders/ReminderWindow.h"
 #include "reminders/TaskPlanDialog.h"
@@ -60,15 +60,15 @@ void ReloadOpenWindowTexts()
         exportWindow->ReloadTexts();
     if (speechWindow)
         speechWindow->ReloadTexts();
-    if (frmProtokoll)
-        frmProtokoll->ReloadTexts();
+    if (protocolWindow)
+        protocolWindow->ReloadTexts();
     for (SelectorWindow *picker :
          {selectorWindow.data(), programPicker.data(), macroPicker.data(), textBlockPicker.data(),
           clipboardPicker.data(), passwordPicker.data(), recentPicker.data()})
         if (picker)
             picker->TranslateTexts();
-    if (frmQuotierung)
-        frmQuotierung->ReloadTexts();
+    if (holidayWindow)
+        holidayWindow->ReloadTexts();
     if (weekOverviewWindow)
         weekOverviewWindow->ReloadTexts();
     if (taskPlanDialog)
@@ -83,8 +83,8 @@ void ReloadOpenWindowTexts()
         frmAssistent->ReloadTexts();
     if (activitiesWindow)
         activitiesWindow->ReloadTexts();
-    if (frmAbwesenheiten)
-        frmAbwesenheiten->ReloadTexts();
+    if (absenceWindow)
+        absenceWindow->ReloadTexts();
     if (frmKeyFiles)
         frmKeyFiles->ReloadTexts();
     if (frmVCSettings)

@@ -51,9 +51,9 @@
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/AbsenceWindow.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/Espeaker.h"
 #include "reminders/NoticeDialog.h"
 #include "reminders/ReminderManager.h"
@@ -238,7 +238,7 @@ void TfrmUhr::buildWindow()
         return addWindowIn(popupTray, name, tag, std::move(window));
     };
     addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
-    addWindow("mnuProtokollierung", 8922, [] { return frmProtokoll.data(); });
+    addWindow("mnuProtokollierung", 8922, [] { return protocolWindow.data(); });
     addWindow("mnuAktivitaeten", 8923, [] { return activitiesWindow.data(); });
     // Created on demand; it finds the protocol window by itself.
     addWindow("mnuFeiertage", 7850, [] { return ShowHolidayWindow(); });
@@ -272,8 +272,7 @@ void TfrmUhr::buildWindow()
     addWindowIn(tools, "mnuErledigungen", 8253, openReminderPage(ReminderWindow::TabTasks));
     addWindowIn(tools, "mnuCountdown", 8158, openReminderPage(ReminderWindow::TabCountDowns));
     // The tray menu has no letter left for the team calendar; it sits with the tools.
-    addWindowIn(tools, "mnuAbwesenheiten", 8200,
-                [] { return ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage); });
+    addWindowIn(tools, "mnuAbwesenheiten", 8200, [] { return ShowAbsenceWindow(AbsenceWindow::TeamPage); });
     addWindowIn(tools, "mnuZeitRechner", 8258, [] { return OpenCalculator(); });
     addWindowIn(tools, "mnuEspeak", 8300, [this]() -> QWidget * {
         ensureReminders();
@@ -472,8 +471,8 @@ void TfrmUhr::EndProgram()
         endActivitiesAt(now);
         // The windows' stored settings, among them the month of the last archiving and the
         // once-only conversion: without them every start would repeat both.
-        if (frmProtokoll)
-            frmProtokoll->SaveSettings();
+        if (protocolWindow)
+            protocolWindow->SaveSettings();
         if (activitiesWindow)
             activitiesWindow->SaveSettings();
         m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
@@ -517,7 +516,7 @@ void TfrmUhr::closeOtherWindowsAtEnd()
              frmOptionen->btnAbbrechenClick();
              return true;
          }},
-        {"frmProtokoll", [visible] { return visible(frmProtokoll) && frmProtokoll->CloseWindow(); }},
+        {"frmProtokoll", [visible] { return visible(protocolWindow) && protocolWindow->CloseWindow(); }},
         {"frmAktivitaeten",
          [visible] { return visible(activitiesWindow) && activitiesWindow->CloseWindow(); }},
     };

@@ -11,10 +11,10 @@
 #include "foundation/Delay.h"
 #include "foundation/Icons.h"
 #include "foundation/ProgramState.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/Datumsformat.h"
+#include "protocol/AbsenceWindow.h"
+#include "protocol/DateFormatDialog.h"
 #include "protocol/MonthStore.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/Timers.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -131,8 +131,8 @@ int StartupChain::run()
         o->OnSearchUpdate = [u](QObject *s) { u->mnuUpdateClick(s); };
         o->OnFontChanged = [u](QObject *s) { u->SetAppFont(s); };
         o->PublishAbsenceYears = [](int fromYear) {
-            if (frmProtokoll)
-                frmProtokoll->PublishAbsenceYears(fromYear);
+            if (protocolWindow)
+                protocolWindow->PublishAbsenceYears(fromYear);
         };
         o->OnNormalizeStayOnTop = [u](QObject *s) { u->NormalizeStayOnTop(s); };
         o->OnDisplaySettingsChanged = [u](QObject *s) { u->ApplyDisplaySettings(s); };
@@ -149,10 +149,10 @@ int StartupChain::run()
             }
         };
         o->OnDayKindColorsApplied = [](QObject *) {
-            if (frmProtokoll)
-                frmProtokoll->ApplyDayKindColors();
-            if (frmAbwesenheiten)
-                frmAbwesenheiten->ApplyDayKindColors();
+            if (protocolWindow)
+                protocolWindow->ApplyDayKindColors();
+            if (absenceWindow)
+                absenceWindow->ApplyDayKindColors();
         };
         u->ConnectOptions(o);
         o->LoadAtStart();
@@ -163,16 +163,16 @@ int StartupChain::run()
         return exitWith(5), 5;
 
     info(QStringLiteral("Create Protocol"));
-    frmProtokoll = new TfrmProtokoll(*monthStore);
-    if (frmProtokoll) {
+    protocolWindow = new ProtocolWindow(*monthStore);
+    if (protocolWindow) {
         TfrmUhr *u = frmUhr;
-        frmProtokoll->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
-        frmProtokoll->OnShowExport = [](int kind, TDateTime from, TDateTime to) {
+        protocolWindow->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
+        protocolWindow->OnShowExport = [](int kind, TDateTime from, TDateTime to) {
             ShowExportWindowAt(kind, ToQDate(from), ToQDate(to));
         };
-        waitUntil([] { return frmProtokoll && frmProtokoll->IsCreated(); });
+        waitUntil([] { return protocolWindow && protocolWindow->IsCreated(); });
         if (u)
-            u->ApplyDisplaySettings(frmProtokoll);
+            u->ApplyDisplaySettings(protocolWindow);
     }
     if (stopAt(ProtocolReady))
         return exitWith(6), 6;
@@ -214,7 +214,7 @@ void DestroyStartupWindows()
 {
     delete eightTimersWindow.data();
     delete activitiesWindow.data();
-    delete frmProtokoll.data();
+    delete protocolWindow.data();
     delete frmOptionen.data();
     delete selectorWindow.data();
     delete iconsWindow.data();

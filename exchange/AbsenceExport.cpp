@@ -10,7 +10,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "protocol/DayKindYear.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 YearCells LoadYearCells(int year)
 {

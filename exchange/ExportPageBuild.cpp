@@ -21,7 +21,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 
 using namespace exportwidgets;
 

@@ -26,8 +26,8 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "tools/Switcher.h"
 
 using namespace exportwidgets;
@@ -183,11 +183,11 @@ ExportWindow::ExportWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         connect(a->edtNachkomma, &QSpinBox::valueChanged, this, [follow] { follow(false); });
     }
     OvertimeRows = [] {
-        if (!frmProtokoll || !frmProtokoll->IsCreated())
+        if (!protocolWindow || !protocolWindow->IsCreated())
             return QList<OvertimeMonthRow>();
-        if (frmProtokoll->Overtime.months.isEmpty())
-            frmProtokoll->BuildOvertimeAccount(true);
-        return frmProtokoll->Overtime.months;
+        if (protocolWindow->Overtime.months.isEmpty())
+            protocolWindow->BuildOvertimeAccount(true);
+        return protocolWindow->Overtime.months;
     };
     TranslateForm(this);
     ReloadTexts();

@@ -15,7 +15,7 @@
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

@@ -21,7 +21,7 @@
 
 // ---- naming dialog ------------------------------------------------------------------------
 
-TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
+AbsenceImportDialog::AbsenceImportDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmImportAwh"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -100,7 +100,7 @@ TfrmImportAwh::TfrmImportAwh(QWidget *parent) : QDialog(parent)
     TranslateForm(this);
 }
 
-void TfrmImportAwh::FillDefaultName()
+void AbsenceImportDialog::FillDefaultName()
 {
     if (!edtAnzeige->text().isEmpty())
         return;
@@ -111,13 +111,13 @@ void TfrmImportAwh::FillDefaultName()
         }
 }
 
-void TfrmImportAwh::StartTracking()
+void AbsenceImportDialog::StartTracking()
 {
     cbxChange->setChecked(false);
     m_tracking = true;
 }
 
-void TfrmImportAwh::showEvent(QShowEvent *e)
+void AbsenceImportDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     m_pointerPlaced = false;
@@ -128,7 +128,7 @@ void TfrmImportAwh::showEvent(QShowEvent *e)
     edtAnzeige->setFocus();
 }
 
-void TfrmImportAwh::changeEvent(QEvent *e)
+void AbsenceImportDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     // The pointer rests on "Abbrechen", so a hasty click changes nothing.
@@ -138,7 +138,7 @@ void TfrmImportAwh::changeEvent(QEvent *e)
     }
 }
 
-bool TfrmImportAwh::eventFilter(QObject *o, QEvent *e)
+bool AbsenceImportDialog::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         FillDefaultName();

@@ -8,11 +8,11 @@ class QLineEdit;
 class QPushButton;
 
 // The naming dialog of an import entry.
-class TfrmImportAwh : public QDialog
+class AbsenceImportDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmImportAwh(QWidget *parent = nullptr);
+    explicit AbsenceImportDialog(QWidget *parent = nullptr);
     QLineEdit *edtDateien, *edtPcUser, *edtName, *edtPnr, *edtAnzeige, *edtPcId, *edtPasswort;
     QPushButton *btnUebernehmen[3];
     QCheckBox *cbxChange;
@@ -31,4 +31,4 @@ private:
     bool m_tracking = false;
     bool m_pointerPlaced = false; // once per showing, at its first activation
 };
-inline QPointer<TfrmImportAwh> frmImportAwh;
+inline QPointer<AbsenceImportDialog> absenceImportDialog;

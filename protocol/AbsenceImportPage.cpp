@@ -1,7 +1,7 @@
 // The team calendar window's import page: whose absence files the team page shows, under
 // which names, in which order.
 
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@
 #include "protocol/AbsencePages.h"
 #include "settings/Optionen.h"
 
-QWidget *TfrmAbwesenheiten::buildImportTab()
+QWidget *AbsenceWindow::buildImportTab()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabImport"));
@@ -110,7 +110,7 @@ QWidget *TfrmAbwesenheiten::buildImportTab()
 
 // ---- import tab -------------------------------------------------------------------------
 
-void TfrmAbwesenheiten::markImportChanged(bool on)
+void AbsenceWindow::markImportChanged(bool on)
 {
     m_importChanged = on;
     for (QPushButton *b : {btnSaveImport, btnSaveCloseImport, btnResetImport})
@@ -120,7 +120,7 @@ void TfrmAbwesenheiten::markImportChanged(bool on)
         pcntAbwesenheiten->setTabText(ImportPage, on ? QStringLiteral("* ") + ::text(3512) : ::text(3512));
 }
 
-void TfrmAbwesenheiten::showImportList()
+void AbsenceWindow::showImportList()
 {
     m_importBusy = true;
     const int selected = lstImport->selectedItems().size() == 1
@@ -147,20 +147,20 @@ void TfrmAbwesenheiten::showImportList()
     m_importBusy = false;
 }
 
-void TfrmAbwesenheiten::ListAbsenceFiles()
+void AbsenceWindow::ListAbsenceFiles()
 {
     absencepages::fetchFromPublishFolders();
     ListLocalAbsenceFiles();
 }
 
-void TfrmAbwesenheiten::ListLocalAbsenceFiles()
+void AbsenceWindow::ListLocalAbsenceFiles()
 {
     if (::ListAbsenceFiles(m_import, AbsenceDir(), userId(), publishPassword(), m_secrets) > 0)
         markImportChanged(true);
     showImportList();
 }
 
-bool TfrmAbwesenheiten::SaveImportList()
+bool AbsenceWindow::SaveImportList()
 {
     const ListFileResult r = ::SaveImportList(m_import, ImportListPath());
     if (!r.ok()) {
@@ -173,7 +173,7 @@ bool TfrmAbwesenheiten::SaveImportList()
     return true;
 }
 
-void TfrmAbwesenheiten::LoadImportList()
+void AbsenceWindow::LoadImportList()
 {
     const ListFileResult r = ::LoadImportList(m_import, ImportListPath());
     (void)r; // an unreadable list starts empty; the file stays for the user to mend
@@ -181,15 +181,15 @@ void TfrmAbwesenheiten::LoadImportList()
     showImportList();
 }
 
-bool TfrmAbwesenheiten::EditImportEntry(int index, const std::function<void(TfrmImportAwh &)> &fill)
+bool AbsenceWindow::EditImportEntry(int index, const std::function<void(AbsenceImportDialog &)> &fill)
 {
-    if (index < 0 || index >= m_import.items.size() || frmImportAwh)
+    if (index < 0 || index >= m_import.items.size() || absenceImportDialog)
         return false;
     m_importBusy = true;
     ListViewItem &it = m_import.items[index];
-    QPointer<TfrmImportAwh> dlg = new TfrmImportAwh(this);
+    QPointer<AbsenceImportDialog> dlg = new AbsenceImportDialog(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose, false); // read after exec, freed below
-    frmImportAwh = dlg;
+    absenceImportDialog = dlg;
     dlg->edtDateien->setText(it.caption);
     dlg->edtPcUser->setText(ImportSub(it, import::PcUser));
     dlg->edtName->setText(ImportSub(it, import::Person));
@@ -220,7 +220,7 @@ bool TfrmAbwesenheiten::EditImportEntry(int index, const std::function<void(Tfrm
     return changed;
 }
 
-void TfrmAbwesenheiten::DeleteImportEntry(int index)
+void AbsenceWindow::DeleteImportEntry(int index)
 {
     if (index < 0 || index >= m_import.items.size())
         return;
@@ -231,7 +231,7 @@ void TfrmAbwesenheiten::DeleteImportEntry(int index)
         lstImport->topLevelItem(std::min<int>(index, m_import.items.size() - 1))->setSelected(true);
 }
 
-void TfrmAbwesenheiten::MoveImportEntry(int index, bool up)
+void AbsenceWindow::MoveImportEntry(int index, bool up)
 {
     if (index < 0 || index >= m_import.items.size())
         return;
@@ -246,7 +246,7 @@ void TfrmAbwesenheiten::MoveImportEntry(int index, bool up)
     }
 }
 
-void TfrmAbwesenheiten::SortImport(int column)
+void AbsenceWindow::SortImport(int column)
 {
     m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
     m_sortColumn = column;
@@ -255,7 +255,7 @@ void TfrmAbwesenheiten::SortImport(int column)
     showImportList();
 }
 
-void TfrmAbwesenheiten::SetImportChecked(int index, bool checked)
+void AbsenceWindow::SetImportChecked(int index, bool checked)
 {
     if (index < 0 || index >= m_import.items.size() || m_import.items[index].checked == checked)
         return;
@@ -264,7 +264,7 @@ void TfrmAbwesenheiten::SetImportChecked(int index, bool checked)
     markImportChanged(true);
 }
 
-void TfrmAbwesenheiten::applyImportColumnWidths()
+void AbsenceWindow::applyImportColumnWidths()
 {
     for (int c = 0, view = 0; c < 8; ++c) {
         bool ok = false;
@@ -277,7 +277,7 @@ void TfrmAbwesenheiten::applyImportColumnWidths()
     }
 }
 
-void TfrmAbwesenheiten::storeImportColumnWidths()
+void AbsenceWindow::storeImportColumnWidths()
 {
     for (int c = 0, view = 0; c < 8; ++c)
         if (c != import::Reserved)

@@ -10,7 +10,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 #include "settings/Optionen.h"
 
 QStringList PublishFolders::inUse() const

@@ -1,7 +1,7 @@
 // The team calendar window's own sheet: a year of the user's own absences, painted or
 // dragged onto its days, the holidays taken over, saved and published.
 
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,11 +34,11 @@
 #include "foundation/Texts.h"
 #include "protocol/AbsencePages.h"
 #include "protocol/AbsencePublish.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
 
-QWidget *TfrmAbwesenheiten::buildSheetTab()
+QWidget *AbsenceWindow::buildSheetTab()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabJahr"));
@@ -101,7 +101,7 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     grdJahr->viewport()->installEventFilter(this);
     grdJahr->viewport()->setAcceptDrops(true);
     grdJahr->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdJahr, &QWidget::customContextMenuRequested, this, &TfrmAbwesenheiten::sheetPopup);
+    connect(grdJahr, &QWidget::customContextMenuRequested, this, &AbsenceWindow::sheetPopup);
     connect(grdJahr, &QTableWidget::cellEntered, this, [this](int row, int col) {
         if (m_painting && m_stage >= 9)
             PaintDay(col, row, m_paintKind);
@@ -150,9 +150,9 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
     btnFeiertage = absencepages::button(page, "btnFeiertage", 3562);
     btnFeiertageUebernehmen = absencepages::button(page, "btnFeiertageUebernehmen", 3563);
     btnFeiertageUebernehmen->setEnabled(false);
-    connect(btnFeiertage, &QPushButton::clicked, this, &TfrmAbwesenheiten::btnFeiertageClick);
+    connect(btnFeiertage, &QPushButton::clicked, this, &AbsenceWindow::btnFeiertageClick);
     connect(btnFeiertageUebernehmen, &QPushButton::clicked, this,
-            &TfrmAbwesenheiten::btnFeiertageUebernehmenClick);
+            &AbsenceWindow::btnFeiertageUebernehmenClick);
     buttons->addWidget(close);
     buttons->addWidget(btnFeiertage);
     buttons->addWidget(btnFeiertageUebernehmen);
@@ -206,7 +206,7 @@ QWidget *TfrmAbwesenheiten::buildSheetTab()
 
 // ---- own sheet --------------------------------------------------------------------------
 
-void TfrmAbwesenheiten::markSheetChanged(bool on)
+void AbsenceWindow::markSheetChanged(bool on)
 {
     m_sheetChanged = on;
     btnSaveJahr->setEnabled(on);
@@ -218,17 +218,17 @@ void TfrmAbwesenheiten::markSheetChanged(bool on)
     pcntAbwesenheiten->setTabText(SheetPage, on ? QStringLiteral("* ") + ::text(3513) : ::text(3513));
 }
 
-QString TfrmAbwesenheiten::SheetFileName() const
+QString AbsenceWindow::SheetFileName() const
 {
     return edtDatei->text();
 }
 
-QColor TfrmAbwesenheiten::SheetFileColour() const
+QColor AbsenceWindow::SheetFileColour() const
 {
     return m_sheetFileColour;
 }
 
-void TfrmAbwesenheiten::refreshFileLists()
+void AbsenceWindow::refreshFileLists()
 {
     const QDir dir(AbsenceDir());
     for (auto [list, mask] :
@@ -243,7 +243,7 @@ void TfrmAbwesenheiten::refreshFileLists()
     }
 }
 
-QStringList TfrmAbwesenheiten::OwnFiles() const
+QStringList AbsenceWindow::OwnFiles() const
 {
     QStringList out;
     for (int i = 0; i < flbAbwDateien->count(); ++i)
@@ -251,7 +251,7 @@ QStringList TfrmAbwesenheiten::OwnFiles() const
     return out;
 }
 
-QStringList TfrmAbwesenheiten::PublishedFiles() const
+QStringList AbsenceWindow::PublishedFiles() const
 {
     QStringList out;
     for (int i = 0; i < flbAwhDateien->count(); ++i)
@@ -259,7 +259,7 @@ QStringList TfrmAbwesenheiten::PublishedFiles() const
     return out;
 }
 
-void TfrmAbwesenheiten::showSheet()
+void AbsenceWindow::showSheet()
 {
     const QFont base = grdJahr->font();
     QFont bold = base;
@@ -282,7 +282,7 @@ void TfrmAbwesenheiten::showSheet()
     updateCounts();
 }
 
-void TfrmAbwesenheiten::updateCounts()
+void AbsenceWindow::updateCounts()
 {
     const DayKindCounts counts = CountDayKinds(&m_sheetGrid, m_sheetKinds);
     // CountDayKinds: holiday, working day, other, sick, training, home, trip, day off, vacation.
@@ -294,7 +294,7 @@ void TfrmAbwesenheiten::updateCounts()
             it->setText(m_sheetGrid.text(c, YearGrid::SumRow));
 }
 
-void TfrmAbwesenheiten::NewSheet(int year)
+void AbsenceWindow::NewSheet(int year)
 {
     m_sheetYear = year;
     YearGridOptions o = AllKindsShown();
@@ -314,7 +314,7 @@ void TfrmAbwesenheiten::NewSheet(int year)
     UpdateHolidayTakeOver();
 }
 
-void TfrmAbwesenheiten::SetSheetName(const QString &name)
+void AbsenceWindow::SetSheetName(const QString &name)
 {
     if (m_loading)
         return;
@@ -331,7 +331,7 @@ void TfrmAbwesenheiten::SetSheetName(const QString &name)
         markSheetChanged(!trimmed.isEmpty());
 }
 
-bool TfrmAbwesenheiten::OpenSheetFile(const QString &fileName)
+bool AbsenceWindow::OpenSheetFile(const QString &fileName)
 {
     const int year = AbsenceFileYear(fileName);
     if (year < AbsenceFirstYear || year > AbsenceLastYear) {
@@ -395,12 +395,12 @@ bool TfrmAbwesenheiten::OpenSheetFile(const QString &fileName)
 
 // A day of the sheet's year: the kinds say so, not the colours (a kind may be shown in any
 // colour the user chose, silver included).
-bool TfrmAbwesenheiten::isSheetDay(int col, int row) const
+bool AbsenceWindow::isSheetDay(int col, int row) const
 {
     return col >= 1 && col <= 12 && row >= 1 && row <= 37 && !m_sheetKinds[col][row].isNull();
 }
 
-void TfrmAbwesenheiten::SetDayKind(int col, int row, QChar kind)
+void AbsenceWindow::SetDayKind(int col, int row, QChar kind)
 {
     if (!isSheetDay(col, row))
         return;
@@ -410,7 +410,7 @@ void TfrmAbwesenheiten::SetDayKind(int col, int row, QChar kind)
     markSheetChanged(true);
 }
 
-void TfrmAbwesenheiten::ClearDayKind(int col, int row)
+void AbsenceWindow::ClearDayKind(int col, int row)
 {
     if (col < 1 || col > 12 || row < 1 || row > 37 || m_sheetKinds[col][row].isNull())
         return;
@@ -419,7 +419,7 @@ void TfrmAbwesenheiten::ClearDayKind(int col, int row)
     markSheetChanged(true);
 }
 
-void TfrmAbwesenheiten::PaintDay(int col, int row, QChar paintKind)
+void AbsenceWindow::PaintDay(int col, int row, QChar paintKind)
 {
     if (paintKind.isNull() || col < 1 || col > 12 || row < 1 || row > 37 || m_sheetKinds[col][row].isNull())
         return;
@@ -429,7 +429,7 @@ void TfrmAbwesenheiten::PaintDay(int col, int row, QChar paintKind)
         ClearDayKind(col, row);
 }
 
-bool TfrmAbwesenheiten::eventFilter(QObject *o, QEvent *e)
+bool AbsenceWindow::eventFilter(QObject *o, QEvent *e)
 {
     for (QLineEdit *field : m_counts)
         if (field && o == field) {
@@ -475,7 +475,7 @@ bool TfrmAbwesenheiten::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
-bool TfrmAbwesenheiten::DropKind(int col, int row, QChar kind)
+bool AbsenceWindow::DropKind(int col, int row, QChar kind)
 {
     if (!isSheetDay(col, row))
         return false;
@@ -489,7 +489,7 @@ bool TfrmAbwesenheiten::DropKind(int col, int row, QChar kind)
     return true;
 }
 
-void TfrmAbwesenheiten::DropOverview(int year, const DayKindYear &kinds, const YearGrid &grid)
+void AbsenceWindow::DropOverview(int year, const DayKindYear &kinds, const YearGrid &grid)
 {
     if (year != m_sheetYear) {
         // A first drop of another year only starts a sheet of that year; a second takes it.
@@ -511,7 +511,7 @@ void TfrmAbwesenheiten::DropOverview(int year, const DayKindYear &kinds, const Y
 
 // Kind fields (of this sheet or of the protocol) and the protocol's year overview dropped
 // on the sheet.
-bool TfrmAbwesenheiten::sheetDragEvent(QEvent *e)
+bool AbsenceWindow::sheetDragEvent(QEvent *e)
 {
     if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove && e->type() != QEvent::Drop)
         return false;
@@ -522,9 +522,9 @@ bool TfrmAbwesenheiten::sheetDragEvent(QEvent *e)
     bool accept = false;
     if (mime && mime->hasFormat(QLatin1String(YearGridMime))) {
         const int year = QString::fromLatin1(mime->data(QLatin1String(YearGridMime))).toInt();
-        accept = frmProtokoll && frmProtokoll->OverviewYear == year && year > 0;
+        accept = protocolWindow && protocolWindow->OverviewYear == year && year > 0;
         if (accept && e->type() == QEvent::Drop)
-            DropOverview(year, frmProtokoll->OverviewYearKinds, frmProtokoll->OverviewYearGrid);
+            DropOverview(year, protocolWindow->OverviewYearKinds, protocolWindow->OverviewYearGrid);
     } else if (mime && mime->hasFormat(QLatin1String(DayKindMime))) {
         const QByteArray k = mime->data(QLatin1String(DayKindMime));
         const QChar kind = k.size() == 1 ? QChar(QLatin1Char(k.at(0))) : QChar();
@@ -543,9 +543,9 @@ bool TfrmAbwesenheiten::sheetDragEvent(QEvent *e)
     return true;
 }
 
-void TfrmAbwesenheiten::btnFeiertageClick()
+void AbsenceWindow::btnFeiertageClick()
 {
-    TfrmQuotierung *h = ShowHolidayWindow();
+    HolidayWindow *h = ShowHolidayWindow();
     if (!h)
         return;
     h->SelectPage(h->tabFeiertage);
@@ -554,28 +554,28 @@ void TfrmAbwesenheiten::btnFeiertageClick()
     UpdateHolidayTakeOver();
 }
 
-void TfrmAbwesenheiten::UpdateHolidayTakeOver()
+void AbsenceWindow::UpdateHolidayTakeOver()
 {
     if (btnFeiertageUebernehmen)
-        btnFeiertageUebernehmen->setEnabled(frmQuotierung && frmQuotierung->isVisible() &&
-                                            frmQuotierung->Year() == m_sheetYear);
+        btnFeiertageUebernehmen->setEnabled(holidayWindow && holidayWindow->isVisible() &&
+                                            holidayWindow->Year() == m_sheetYear);
 }
 
-bool TfrmAbwesenheiten::btnFeiertageUebernehmenClick()
+bool AbsenceWindow::btnFeiertageUebernehmenClick()
 {
-    if (!frmQuotierung || !frmQuotierung->isVisible() || frmQuotierung->Year() != m_sheetYear) {
+    if (!holidayWindow || !holidayWindow->isVisible() || holidayWindow->Year() != m_sheetYear) {
         btnFeiertageUebernehmen->setEnabled(false);
         QApplication::beep();
         return false;
     }
     YearGridHolidayCells cells(m_sheetGrid);
-    frmQuotierung->TakeHolidaysIntoGrid(&cells, m_sheetKinds, m_sheetYear);
+    holidayWindow->TakeHolidaysIntoGrid(&cells, m_sheetKinds, m_sheetYear);
     showSheet();
     markSheetChanged(true);
     return true;
 }
 
-void TfrmAbwesenheiten::sheetPopup(const QPoint &pos)
+void AbsenceWindow::sheetPopup(const QPoint &pos)
 {
     const QModelIndex i = grdJahr->indexAt(pos);
     const int col = i.column(), row = i.row();
@@ -600,7 +600,7 @@ void TfrmAbwesenheiten::sheetPopup(const QPoint &pos)
         SetDayKind(col, row, chosen->data().toChar());
 }
 
-bool TfrmAbwesenheiten::SaveSheet(bool publish)
+bool AbsenceWindow::SaveSheet(bool publish)
 {
     if (edtName->text().trimmed().isEmpty()) {
         ShowMessage(MessageKind::Error, ::text(120));
@@ -636,7 +636,7 @@ bool TfrmAbwesenheiten::SaveSheet(bool publish)
     if (publish) {
         const PublishFolders folders = PublishFoldersFromOptions();
         if (year >= Today().year())
-            StartPublishing(target, folders, [this, guard = QPointer<TfrmAbwesenheiten>(this)](bool all) {
+            StartPublishing(target, folders, [this, guard = QPointer<AbsenceWindow>(this)](bool all) {
                 if (guard && all)
                     markSheetChanged(false);
             });
@@ -655,7 +655,7 @@ bool TfrmAbwesenheiten::SaveSheet(bool publish)
     return true;
 }
 
-bool TfrmAbwesenheiten::DeleteSheetFile(const QString &fileName)
+bool AbsenceWindow::DeleteSheetFile(const QString &fileName)
 {
     if (!IsAbsenceFileName(fileName) || fileName.contains(u'/'))
         return false;

@@ -1,7 +1,7 @@
 // The team calendar window's team page (everybody's absences side by side, its navigation,
 // the web page and the copy) and its workbook page.
 
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +32,7 @@
 #include "protocol/AbsencePublish.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/MonthStore.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "protocol/TeamWorkbook.h"
 
 namespace
@@ -136,7 +136,7 @@ void TeamGridModel::changed()
     emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
 }
 
-QWidget *TfrmAbwesenheiten::buildTeamTab()
+QWidget *AbsenceWindow::buildTeamTab()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabAbwesenheiten"));
@@ -166,7 +166,7 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
         nav->addWidget(b);
     }
     btnUpdate = absencepages::button(page, "btnUpdate", 1128);
-    connect(btnUpdate, &QPushButton::clicked, this, &TfrmAbwesenheiten::btnUpdateClick);
+    connect(btnUpdate, &QPushButton::clicked, this, &AbsenceWindow::btnUpdateClick);
     nav->addWidget(btnUpdate);
     btnFtp = absencepages::button(page, "btnFtp", 0, QStringLiteral("FTP"));
     connect(btnFtp, &QPushButton::clicked, this, [] {
@@ -283,7 +283,7 @@ QWidget *TfrmAbwesenheiten::buildTeamTab()
     return page;
 }
 
-QWidget *TfrmAbwesenheiten::buildWorkbookTab()
+QWidget *AbsenceWindow::buildWorkbookTab()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabOle"));
@@ -331,13 +331,13 @@ QWidget *TfrmAbwesenheiten::buildWorkbookTab()
 
 // ---- team tab ---------------------------------------------------------------------------
 
-void TfrmAbwesenheiten::btnUpdateClick()
+void AbsenceWindow::btnUpdateClick()
 {
     ShowTeamFiles();
     absencepages::fetchFromPublishFolders();
 }
 
-void TfrmAbwesenheiten::ShowTeamFiles()
+void AbsenceWindow::ShowTeamFiles()
 {
     btnUpdate->setEnabled(false);
     ReadOwnAbsences();
@@ -348,7 +348,7 @@ void TfrmAbwesenheiten::ShowTeamFiles()
     btnUpdate->setEnabled(true);
 }
 
-void TfrmAbwesenheiten::ReadOwnAbsences()
+void AbsenceWindow::ReadOwnAbsences()
 {
     const int current = Today().year();
     for (int year : {m_team.FirstYear(), m_team.FirstYear() + 1}) {
@@ -357,8 +357,8 @@ void TfrmAbwesenheiten::ReadOwnAbsences()
         // The kinds come from the year model itself: two kinds may share a colour.
         if (monthStore && monthStore->IsLoaded() && year == current)
             kinds = monthStore->CurrentYearKinds;
-        else if (frmProtokoll && frmProtokoll->OverviewYear == year)
-            kinds = frmProtokoll->OverviewYearKinds;
+        else if (protocolWindow && protocolWindow->OverviewYear == year)
+            kinds = protocolWindow->OverviewYearKinds;
         else
             LoadYearKinds(year, kinds);
         m_team.SetOwnYear(year, kinds);
@@ -366,7 +366,7 @@ void TfrmAbwesenheiten::ReadOwnAbsences()
     m_model->changed();
 }
 
-void TfrmAbwesenheiten::FillTeamRows()
+void AbsenceWindow::FillTeamRows()
 {
     const QString dir = AbsenceDir();
     QStringList shown;
@@ -400,20 +400,20 @@ void TfrmAbwesenheiten::FillTeamRows()
     m_model->reset();
 }
 
-void TfrmAbwesenheiten::SelectColumn(int col)
+void AbsenceWindow::SelectColumn(int col)
 {
     m_model->selectedCol = std::clamp(col, 1, m_team.ColumnCount() - 1);
     m_model->changed();
     centerSelectedColumn();
 }
 
-void TfrmAbwesenheiten::SelectRow(int teamRow)
+void AbsenceWindow::SelectRow(int teamRow)
 {
     m_model->selectedRow = teamRow;
     m_model->changed();
 }
 
-void TfrmAbwesenheiten::centerSelectedColumn()
+void AbsenceWindow::centerSelectedColumn()
 {
     const int width = grdAbwesenheiten->horizontalHeader()->defaultSectionSize();
     const int visible = std::max(1, grdAbwesenheiten->viewport()->width() / std::max(1, width));
@@ -422,28 +422,28 @@ void TfrmAbwesenheiten::centerSelectedColumn()
     grdAbwesenheiten->horizontalScrollBar()->setValue(left - 1);
 }
 
-void TfrmAbwesenheiten::btnHeuteClick()
+void AbsenceWindow::btnHeuteClick()
 {
     m_model->todayCol = m_team.ColumnOf(Today());
     SelectColumn(m_model->todayCol > 0 ? m_model->todayCol : 1);
 }
 
-void TfrmAbwesenheiten::btnMonatMinusClick()
+void AbsenceWindow::btnMonatMinusClick()
 {
     SelectColumn(m_team.MonthBack(SelectedColumn()));
 }
 
-void TfrmAbwesenheiten::btnMonatPlusClick()
+void AbsenceWindow::btnMonatPlusClick()
 {
     SelectColumn(m_team.MonthForward(SelectedColumn()));
 }
 
-TeamPeriod TfrmAbwesenheiten::Period() const
+TeamPeriod AbsenceWindow::Period() const
 {
     return CopyPeriod(Today(), edtStartDatum->value(), edtEndDatum->value());
 }
 
-void TfrmAbwesenheiten::updatePeriodLabel()
+void AbsenceWindow::updatePeriodLabel()
 {
     const QDate today = Today();
     edtStartDatum->setMinimum(1 - today.month());
@@ -477,7 +477,7 @@ QString TeamHtmlPage(const TeamCalendar &team, int todayCol)
     return HtmlPageHead(title) + HtmlTable(rows) + HtmlPageFoot();
 }
 
-QString TfrmAbwesenheiten::btnHtmlClick()
+QString AbsenceWindow::btnHtmlClick()
 {
     const QString name = Format(QStringLiteral("%s_%d-%d.html"),
                                 {::text(3581).remove(u' '), m_team.FirstYear(), m_team.FirstYear() + 1});
@@ -487,7 +487,7 @@ QString TfrmAbwesenheiten::btnHtmlClick()
     return path;
 }
 
-QString TfrmAbwesenheiten::btnCopyClick()
+QString AbsenceWindow::btnCopyClick()
 {
     const TeamPeriod p = Period();
     const int first = std::max(1, m_team.ColumnOf(p.start));
@@ -499,7 +499,7 @@ QString TfrmAbwesenheiten::btnCopyClick()
 
 // ---- workbook tab -----------------------------------------------------------------------
 
-bool TfrmAbwesenheiten::btnExcelCreateClick()
+bool AbsenceWindow::btnExcelCreateClick()
 {
     QString file = fnmNeueExcel->text().remove(u'"').trimmed();
     if (file.isEmpty()) {

@@ -1,4 +1,4 @@
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -48,7 +48,7 @@ void fetchFromPublishFolders()
 
 // ---- the window ---------------------------------------------------------------------------
 
-TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Window)
+AbsenceWindow::AbsenceWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmAbwesenheiten"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -112,7 +112,7 @@ TfrmAbwesenheiten::TfrmAbwesenheiten(QWidget *parent) : QWidget(parent, Qt::Wind
     m_stage = 3;
 }
 
-TfrmAbwesenheiten::~TfrmAbwesenheiten()
+AbsenceWindow::~AbsenceWindow()
 {
     m_stage = 20;
     // The grid's model and its corner label read the team calendar, which goes before the
@@ -124,17 +124,17 @@ TfrmAbwesenheiten::~TfrmAbwesenheiten()
     }
 }
 
-QString TfrmAbwesenheiten::userId() const
+QString AbsenceWindow::userId() const
 {
     return frmOptionen ? frmOptionen->GetUserId() : QString();
 }
 
-QString TfrmAbwesenheiten::publishPassword() const
+QString AbsenceWindow::publishPassword() const
 {
     return frmOptionen ? frmOptionen->GetPublishPassword() : QString();
 }
 
-void TfrmAbwesenheiten::ReloadTexts()
+void AbsenceWindow::ReloadTexts()
 {
     TranslateForm(this);
     setWindowTitle(::text(3500));
@@ -165,7 +165,7 @@ void TfrmAbwesenheiten::ReloadTexts()
     ApplyDayKindColors();
 }
 
-void TfrmAbwesenheiten::ApplyDayKindColors()
+void AbsenceWindow::ApplyDayKindColors()
 {
     auto paint = [](QLineEdit *e, const QColor &c) {
         QPalette p = e->palette();
@@ -189,7 +189,7 @@ void TfrmAbwesenheiten::ApplyDayKindColors()
     }
 }
 
-void TfrmAbwesenheiten::showEvent(QShowEvent *e)
+void AbsenceWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (m_stage < 9) {
@@ -200,7 +200,7 @@ void TfrmAbwesenheiten::showEvent(QShowEvent *e)
     }
 }
 
-void TfrmAbwesenheiten::closeEvent(QCloseEvent *e)
+void AbsenceWindow::closeEvent(QCloseEvent *e)
 {
     if ((m_sheetChanged || m_importChanged) && !Terminating && AskUnsaved) {
         switch (AskUnsaved()) {
@@ -219,14 +219,14 @@ void TfrmAbwesenheiten::closeEvent(QCloseEvent *e)
         }
     }
     m_stage = 16;
-    if (frmImportAwh)
-        frmImportAwh->reject();
+    if (absenceImportDialog)
+        absenceImportDialog->reject();
     storeImportColumnWidths();
     SaveFormStorageToIni(m_storage, QString());
     QWidget::closeEvent(e);
 }
 
-void TfrmAbwesenheiten::keyPressEvent(QKeyEvent *e)
+void AbsenceWindow::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() >= Qt::Key_F5 && e->key() <= Qt::Key_F8 && e->modifiers() == Qt::NoModifier) {
         SelectPage(e->key() - Qt::Key_F5);
@@ -235,46 +235,46 @@ void TfrmAbwesenheiten::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmAbwesenheiten::changeEvent(QEvent *e)
+void AbsenceWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating)
         UpdateHolidayTakeOver();
 }
 
-void TfrmAbwesenheiten::SelectPage(int page)
+void AbsenceWindow::SelectPage(int page)
 {
     if (page >= 0 && page < pcntAbwesenheiten->count())
         pcntAbwesenheiten->setCurrentIndex(page);
 }
 
-int TfrmAbwesenheiten::CurrentPage() const
+int AbsenceWindow::CurrentPage() const
 {
     return pcntAbwesenheiten->currentIndex();
 }
 
 // ---- creation from the outside -----------------------------------------------------------
 
-TfrmAbwesenheiten *ShowAbsenceWindow(int page)
+AbsenceWindow *ShowAbsenceWindow(int page)
 {
-    if (!frmAbwesenheiten)
-        frmAbwesenheiten = new TfrmAbwesenheiten;
-    frmAbwesenheiten->SelectPage(page);
-    frmAbwesenheiten->show();
-    frmAbwesenheiten->setWindowState(frmAbwesenheiten->windowState() & ~Qt::WindowMinimized);
-    frmAbwesenheiten->raise();
-    frmAbwesenheiten->activateWindow();
-    return frmAbwesenheiten;
+    if (!absenceWindow)
+        absenceWindow = new AbsenceWindow;
+    absenceWindow->SelectPage(page);
+    absenceWindow->show();
+    absenceWindow->setWindowState(absenceWindow->windowState() & ~Qt::WindowMinimized);
+    absenceWindow->raise();
+    absenceWindow->activateWindow();
+    return absenceWindow;
 }
 
 void RefreshAbsenceWindowIfShown()
 {
-    if (!frmAbwesenheiten || !frmAbwesenheiten->isVisible())
+    if (!absenceWindow || !absenceWindow->isVisible())
         return;
     // The files are here already: the window reads them again without fetching anew.
-    frmAbwesenheiten->ShowTeamFiles();
-    if (frmAbwesenheiten->CurrentPage() == TfrmAbwesenheiten::ImportPage)
-        frmAbwesenheiten->ListLocalAbsenceFiles();
+    absenceWindow->ShowTeamFiles();
+    if (absenceWindow->CurrentPage() == AbsenceWindow::ImportPage)
+        absenceWindow->ListLocalAbsenceFiles();
 }
 
 TAbsenceRefresh &AbsenceFileRefresh()

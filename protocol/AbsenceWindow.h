@@ -3,7 +3,7 @@
 // side by side), the import list that says whose files are shown, the own absence sheet
 // and the workbook export.
 //
-// Created on demand and freed when closed (frmAbwesenheiten is cleared then). The logic
+// Created on demand and freed when closed (absenceWindow is cleared then). The logic
 // lives in TeamCalendar, AbsenceImport, AbsenceFile and TeamWorkbook; the window wires it.
 // Its pages are built and run in AbsenceTeamPage.cpp, AbsenceImportPage.cpp and
 // AbsenceSheetPage.cpp.
@@ -18,8 +18,8 @@
 #include "foundation/UnsavedQuestion.h"
 #include "protocol/AbsenceImport.h"
 #include "protocol/AbsenceImportDialog.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/TeamCalendar.h"
+#include "protocol/YearGrid.h"
 
 class QCheckBox;
 class QLabel;
@@ -58,14 +58,14 @@ private:
     TeamCalendar &m_team;
 };
 
-class TfrmAbwesenheiten : public QWidget
+class AbsenceWindow : public QWidget
 {
     Q_OBJECT
 public:
     enum Page { TeamPage = 0, ImportPage = 1, SheetPage = 2, WorkbookPage = 3 };
 
-    explicit TfrmAbwesenheiten(QWidget *parent = nullptr);
-    ~TfrmAbwesenheiten() override;
+    explicit AbsenceWindow(QWidget *parent = nullptr);
+    ~AbsenceWindow() override;
 
     // Today's date; tests replace it.
     static inline std::function<QDate()> Today = [] { return QDate::currentDate(); };
@@ -107,7 +107,7 @@ public:
     void ListLocalAbsenceFiles();
     bool SaveImportList();
     void LoadImportList();
-    bool EditImportEntry(int index, const std::function<void(TfrmImportAwh &)> &fill = {});
+    bool EditImportEntry(int index, const std::function<void(AbsenceImportDialog &)> &fill = {});
     void DeleteImportEntry(int index);
     void MoveImportEntry(int index, bool up);
     void SortImport(int column);
@@ -224,10 +224,10 @@ private:
     TFormStorage *m_storage = nullptr;
 };
 
-inline QPointer<TfrmAbwesenheiten> frmAbwesenheiten;
+inline QPointer<AbsenceWindow> absenceWindow;
 
 // Creates the window when missing, selects page and shows it in front.
-TfrmAbwesenheiten *ShowAbsenceWindow(int page = TfrmAbwesenheiten::TeamPage);
+AbsenceWindow *ShowAbsenceWindow(int page = AbsenceWindow::TeamPage);
 // After new colleague files arrived: refreshes the window when it exists and is visible.
 void RefreshAbsenceWindowIfShown();
 

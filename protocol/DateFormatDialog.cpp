@@ -1,4 +1,4 @@
-#include "protocol/Datumsformat.h"
+#include "protocol/DateFormatDialog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -98,7 +98,7 @@ void DateFormatChoices(const QString &format, QChar regionalSeparator, int &sepa
         separatorIndex = 3;
 }
 
-TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
+DateFormatDialog::DateFormatDialog(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmDatumsformat"));
     setTag(this, 5385);
@@ -169,15 +169,15 @@ TfrmDatumsformat::TfrmDatumsformat(QWidget *owner) : QDialog(owner)
     TranslateForm(this);
 }
 
-TfrmDatumsformat *TfrmDatumsformat::CreateWithValues(QWidget *owner, const QString &dateText,
+DateFormatDialog *DateFormatDialog::CreateWithValues(QWidget *owner, const QString &dateText,
                                                      const QString &format)
 {
-    auto *f = new TfrmDatumsformat(owner);
+    auto *f = new DateFormatDialog(owner);
     f->SetValues(dateText, format);
     return f;
 }
 
-void TfrmDatumsformat::SetValues(const QString &dateText, const QString &format)
+void DateFormatDialog::SetValues(const QString &dateText, const QString &format)
 {
     edtDatum->setText(dateText);
     int sep = -1, order = -1;
@@ -190,17 +190,17 @@ void TfrmDatumsformat::SetValues(const QString &dateText, const QString &format)
     updateOk();
 }
 
-int TfrmDatumsformat::separatorIndex() const
+int DateFormatDialog::separatorIndex() const
 {
     return m_separators->checkedId();
 }
 
-int TfrmDatumsformat::orderIndex() const
+int DateFormatDialog::orderIndex() const
 {
     return m_orders->checkedId();
 }
 
-void TfrmDatumsformat::setSeparatorIndex(int index)
+void DateFormatDialog::setSeparatorIndex(int index)
 {
     if (QAbstractButton *b = m_separators->button(index))
         b->setChecked(true);
@@ -209,7 +209,7 @@ void TfrmDatumsformat::setSeparatorIndex(int index)
     groupClicked();
 }
 
-void TfrmDatumsformat::setOrderIndex(int index)
+void DateFormatDialog::setOrderIndex(int index)
 {
     if (QAbstractButton *b = m_orders->button(index))
         b->setChecked(true);
@@ -218,37 +218,37 @@ void TfrmDatumsformat::setOrderIndex(int index)
     groupClicked();
 }
 
-void TfrmDatumsformat::groupClicked()
+void DateFormatDialog::groupClicked()
 {
     edtDatumFormat->setText(
         BuildDateFormatPattern(separatorIndex(), orderIndex(), FormatSettings.DateSeparator));
     updateOk();
 }
 
-void TfrmDatumsformat::updateOk()
+void DateFormatDialog::updateOk()
 {
     btnOK->setEnabled(separatorIndex() >= 0 && orderIndex() >= 0);
 }
 
-void TfrmDatumsformat::showEvent(QShowEvent *event)
+void DateFormatDialog::showEvent(QShowEvent *event)
 {
     btnOptionen->setVisible(OptionsReady && OptionsReady());
     updateOk();
     QDialog::showEvent(event);
 }
 
-void TfrmDatumsformat::closeEvent(QCloseEvent *event)
+void DateFormatDialog::closeEvent(QCloseEvent *event)
 {
     // The close box ends the dialog for good; OK and Cancel only hide it for the next line.
     Release();
     QDialog::closeEvent(event);
 }
 
-void TfrmDatumsformat::Release()
+void DateFormatDialog::Release()
 {
     m_frame->savePosition();
-    if (frmDatumsformat == this)
-        frmDatumsformat = nullptr;
+    if (dateFormatDialog == this)
+        dateFormatDialog = nullptr;
     deleteLater();
 }
 
@@ -256,11 +256,11 @@ bool AskDateFormat(QWidget *owner, QString &dateText, QString &format)
 {
     if (answerOverride())
         return answerOverride()(dateText, format);
-    if (!frmDatumsformat)
-        frmDatumsformat = TfrmDatumsformat::CreateWithValues(owner, dateText, format);
+    if (!dateFormatDialog)
+        dateFormatDialog = DateFormatDialog::CreateWithValues(owner, dateText, format);
     else
-        frmDatumsformat->SetValues(dateText, format);
-    QPointer<TfrmDatumsformat> dialog = frmDatumsformat;
+        dateFormatDialog->SetValues(dateText, format);
+    QPointer<DateFormatDialog> dialog = dateFormatDialog;
     if (dialog->exec() != QDialog::Accepted || !dialog)
         return false;
     dateText = dialog->edtDatum->text();
@@ -277,8 +277,8 @@ DateFormatAnswerFn SetDateFormatAnswer(DateFormatAnswerFn answer)
 
 void CloseDateFormatQuestion()
 {
-    if (frmDatumsformat) {
-        frmDatumsformat->hide();
-        frmDatumsformat->Release();
+    if (dateFormatDialog) {
+        dateFormatDialog->hide();
+        dateFormatDialog->Release();
     }
 }

@@ -20,13 +20,13 @@ QString BuildDateFormatPattern(int separatorIndex, int orderIndex, QChar regiona
 // The choices that describe format, when it is longer than 4 characters (else both -1).
 void DateFormatChoices(const QString &format, QChar regionalSeparator, int &separatorIndex, int &orderIndex);
 
-class TfrmDatumsformat : public QDialog
+class DateFormatDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmDatumsformat(QWidget *owner = nullptr);
+    explicit DateFormatDialog(QWidget *owner = nullptr);
 
-    static TfrmDatumsformat *CreateWithValues(QWidget *owner, const QString &dateText, const QString &format);
+    static DateFormatDialog *CreateWithValues(QWidget *owner, const QString &dateText, const QString &format);
     void SetValues(const QString &dateText, const QString &format);
 
     int separatorIndex() const;
@@ -34,7 +34,7 @@ public:
     void setSeparatorIndex(int index);
     void setOrderIndex(int index);
 
-    // Ends the dialog for good: saves its position and frees it (frmDatumsformat := nil).
+    // Ends the dialog for good: saves its position and frees it (dateFormatDialog := nil).
     void Release();
 
     QLabel *lblProblem;
@@ -65,7 +65,7 @@ private:
 };
 
 // Created on the first question and kept until its close box is used.
-inline QPointer<TfrmDatumsformat> frmDatumsformat;
+inline QPointer<DateFormatDialog> dateFormatDialog;
 
 // The question a reader asks: shows the dialog modally with dateText and format; true after
 // OK with both replaced by the dialog's values. Tests and callers without a desktop put

@@ -1,4 +1,4 @@
-#include "protocol/Feiertage.h"
+#include "protocol/HolidayRules.h"
 
 #include "foundation/Calendar.h"
 

@@ -14,7 +14,7 @@
 #include <array>
 #include <vector>
 
-#include "protocol/Feiertage.h"
+#include "protocol/HolidayRules.h"
 
 enum HolidayCountry { CountryDE = 0, CountryAT, CountryCH, CountryHU, CountryUSA, CountryUK, CountryCount };
 

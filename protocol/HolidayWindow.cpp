@@ -1,4 +1,4 @@
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,7 +28,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -186,7 +186,7 @@ QAbstractButton *TRadioGroup::button(int index) const
 
 // ---- The window -----------------------------------------------------------------------
 
-TfrmQuotierung::TfrmQuotierung(QWidget *parent) : QWidget(parent, Qt::Window)
+HolidayWindow::HolidayWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmQuotierung"));
     setTag(this, WindowTag);
@@ -236,9 +236,9 @@ TfrmQuotierung::TfrmQuotierung(QWidget *parent) : QWidget(parent, Qt::Window)
     restorePlacement();
 }
 
-TfrmQuotierung::~TfrmQuotierung() = default;
+HolidayWindow::~HolidayWindow() = default;
 
-QWidget *TfrmQuotierung::buildHolidayTab()
+QWidget *HolidayWindow::buildHolidayTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("tabFeiertage"));
@@ -301,7 +301,7 @@ QWidget *TfrmQuotierung::buildHolidayTab()
     return tab;
 }
 
-QWidget *TfrmQuotierung::buildCountryPage(int c)
+QWidget *HolidayWindow::buildCountryPage(int c)
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout;
@@ -375,7 +375,7 @@ QWidget *TfrmQuotierung::buildCountryPage(int c)
     return page;
 }
 
-QWidget *TfrmQuotierung::buildUsaPage()
+QWidget *HolidayWindow::buildUsaPage()
 {
     auto *page = new QWidget;
     cbbUSA = new QComboBox(page);
@@ -462,7 +462,7 @@ QWidget *TfrmQuotierung::buildUsaPage()
     return page;
 }
 
-QWidget *TfrmQuotierung::buildDistributionTab()
+QWidget *HolidayWindow::buildDistributionTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("tabVerteilung"));
@@ -535,7 +535,7 @@ QWidget *TfrmQuotierung::buildDistributionTab()
     return tab;
 }
 
-void TfrmQuotierung::restorePlacement()
+void HolidayWindow::restorePlacement()
 {
     RestoreFormPlacementFromPosFile(m_placement);
     bool ok = false;
@@ -561,7 +561,7 @@ void TfrmQuotierung::restorePlacement()
     UpdateCalculateButton();
 }
 
-void TfrmQuotierung::boldNationwide()
+void HolidayWindow::boldNationwide()
 {
     for (int c = 0; c < CountryCount; ++c) {
         if (c == CountryUSA)
@@ -572,7 +572,7 @@ void TfrmQuotierung::boldNationwide()
     }
 }
 
-void TfrmQuotierung::ApplyFont(const QFont &font)
+void HolidayWindow::ApplyFont(const QFont &font)
 {
     setFont(font);
     boldNationwide();
@@ -581,17 +581,17 @@ void TfrmQuotierung::ApplyFont(const QFont &font)
 
 // ---- The choice -----------------------------------------------------------------------
 
-int TfrmQuotierung::Country() const
+int HolidayWindow::Country() const
 {
     return cbbCountry->currentIndex();
 }
 
-int TfrmQuotierung::Year() const
+int HolidayWindow::Year() const
 {
     return spnYear->value();
 }
 
-HolidaySelection TfrmQuotierung::Selection() const
+HolidaySelection HolidayWindow::Selection() const
 {
     HolidaySelection s;
     s.country = Country();
@@ -612,7 +612,7 @@ HolidaySelection TfrmQuotierung::Selection() const
     return s;
 }
 
-void TfrmQuotierung::writeChecks(const HolidaySelection &s, int c)
+void HolidayWindow::writeChecks(const HolidaySelection &s, int c)
 {
     for (size_t n = 0; n < m_checks[c].size() && n < s.checked[c].size(); ++n) {
         if (c == CountryUSA && int(n) == UsaNextNewYearSlot)
@@ -623,58 +623,58 @@ void TfrmQuotierung::writeChecks(const HolidaySelection &s, int c)
         m_checks[c][UsaNextNewYearSlot]->setChecked(s.checked[c][0] && s.usaWeekend[SaturdayNewYear]);
 }
 
-bool TfrmQuotierung::IsHolidayActive(int n) const
+bool HolidayWindow::IsHolidayActive(int n) const
 {
     return ::IsHolidayActive(Selection(), Country(), n);
 }
 
-::HolidayDate TfrmQuotierung::HolidayDateFor(int year, int n, bool *inYear) const
+::HolidayDate HolidayWindow::HolidayDateFor(int year, int n, bool *inYear) const
 {
     return HolidayDateOf(Selection(), Country(), year, n, inYear);
 }
 
-int TfrmQuotierung::HolidayCount() const
+int HolidayWindow::HolidayCount() const
 {
     return ::HolidayCount(Country());
 }
 
-QString TfrmQuotierung::HolidayNames(int n) const
+QString HolidayWindow::HolidayNames(int n) const
 {
     return HolidayName(Selection(), Country(), n);
 }
 
-QCheckBox *TfrmQuotierung::HolidayCheckBox(int country, int n) const
+QCheckBox *HolidayWindow::HolidayCheckBox(int country, int n) const
 {
     if (country < 0 || country >= CountryCount || n < 0 || size_t(n) >= m_checks[country].size())
         return nullptr;
     return m_checks[country][n];
 }
 
-QLabel *TfrmQuotierung::HolidayLabel(int country, int n) const
+QLabel *HolidayWindow::HolidayLabel(int country, int n) const
 {
     if (country < 0 || country >= CountryCount || n < 0 || size_t(n) >= m_labels[country].size())
         return nullptr;
     return m_labels[country][n];
 }
 
-TRadioGroup *TfrmQuotierung::RegionGroup(int country) const
+TRadioGroup *HolidayWindow::RegionGroup(int country) const
 {
     return country >= 0 && country < CountryCount ? m_regions[country] : nullptr;
 }
 
-void TfrmQuotierung::TakeHolidaysIntoGrid(HolidayGridCells *grid, DayKindYear &kinds, int year) const
+void HolidayWindow::TakeHolidaysIntoGrid(HolidayGridCells *grid, DayKindYear &kinds, int year) const
 {
     ::TakeHolidaysIntoGrid(Selection(), grid, kinds, year);
 }
 
-QString TfrmQuotierung::BuildDescription() const
+QString HolidayWindow::BuildDescription() const
 {
     return HolidayDescription(Selection());
 }
 
 // ---- Handlers -------------------------------------------------------------------------
 
-void TfrmQuotierung::cbbCountryChange()
+void HolidayWindow::cbbCountryChange()
 {
     const int c = Country();
     if (c < 0 || c >= CountryCount)
@@ -684,7 +684,7 @@ void TfrmQuotierung::cbbCountryChange()
     edtLaenderIndex->setText(QString::number(c));
 }
 
-void TfrmQuotierung::spnYearChange()
+void HolidayWindow::spnYearChange()
 {
     const int year = Year();
     if (year < spnYear->minimum() || year > spnYear->maximum())
@@ -712,11 +712,11 @@ void TfrmQuotierung::spnYearChange()
         }
     }
     // The team calendar's sheet takes holidays only of the year shown here.
-    if (frmAbwesenheiten && frmAbwesenheiten->isVisible())
-        frmAbwesenheiten->UpdateHolidayTakeOver();
+    if (absenceWindow && absenceWindow->isVisible())
+        absenceWindow->UpdateHolidayTakeOver();
 }
 
-void TfrmQuotierung::RegionClick(int c)
+void HolidayWindow::RegionClick(int c)
 {
     if (m_stage < 2 || m_busy)
         return;
@@ -732,7 +732,7 @@ void TfrmQuotierung::RegionClick(int c)
     m_busy = false;
 }
 
-void TfrmQuotierung::fillUsaSlots()
+void HolidayWindow::fillUsaSlots()
 {
     const int state = cbbUSA->currentIndex();
     for (int n = 0; n < UsaSlotCount; ++n) {
@@ -749,7 +749,7 @@ void TfrmQuotierung::fillUsaSlots()
     m_checks[CountryUSA][UsaNextNewYearSlot]->setChecked(m_checks[CountryUSA][0]->isChecked() && saturday);
 }
 
-void TfrmQuotierung::cbbUSAChange()
+void HolidayWindow::cbbUSAChange()
 {
     const int state = cbbUSA->currentIndex();
     if (m_stage == 0)
@@ -768,14 +768,14 @@ void TfrmQuotierung::cbbUSAChange()
     edtUSAIndex->setText(QString::number(state));
 }
 
-void TfrmQuotierung::btnUebernahmeClick()
+void HolidayWindow::btnUebernahmeClick()
 {
     WaitCursor wait;
     if (OnSendCommand)
         OnSendCommand(this, MakeTakeHolidaysCommand(Year()));
 }
 
-void TfrmQuotierung::btnCopyHolidayClick()
+void HolidayWindow::btnCopyHolidayClick()
 {
     btnCopyHoliday->setEnabled(false);
     QApplication::clipboard()->setText(
@@ -783,7 +783,7 @@ void TfrmQuotierung::btnCopyHolidayClick()
     btnCopyHoliday->setEnabled(true);
 }
 
-void TfrmQuotierung::ReloadTexts()
+void HolidayWindow::ReloadTexts()
 {
     {
         const QSignalBlocker block(cbbCountry);
@@ -803,7 +803,7 @@ void TfrmQuotierung::ReloadTexts()
     spnYearChange();
 }
 
-void TfrmQuotierung::SelectPage(QWidget *tab)
+void HolidayWindow::SelectPage(QWidget *tab)
 {
     if (pcntFeiertage->currentWidget() == tab)
         return;
@@ -819,12 +819,12 @@ void TfrmQuotierung::SelectPage(QWidget *tab)
 
 // ---- Distribution ---------------------------------------------------------------------
 
-void TfrmQuotierung::UpdateCalculateButton()
+void HolidayWindow::UpdateCalculateButton()
 {
     btnBerechnen->setEnabled(spnEndYear->value() >= spnStartYear->value());
 }
 
-void TfrmQuotierung::ComputeHolidayDistribution()
+void HolidayWindow::ComputeHolidayDistribution()
 {
     if (spnEndYear->value() < spnStartYear->value()) {
         btnBerechnen->setEnabled(false);
@@ -841,7 +841,7 @@ void TfrmQuotierung::ComputeHolidayDistribution()
     btnHtml->setEnabled(true);
 }
 
-void TfrmQuotierung::showDistribution()
+void HolidayWindow::showDistribution()
 {
     const DistributionTable &t = Distribution;
     grdQuotierung->clear();
@@ -865,7 +865,7 @@ void TfrmQuotierung::showDistribution()
     markSelection();
 }
 
-void TfrmQuotierung::markSelection()
+void HolidayWindow::markSelection()
 {
     const int rows = grdQuotierung->rowCount(), columns = grdQuotierung->columnCount();
     for (int r = 1; r < rows; ++r)
@@ -880,20 +880,20 @@ void TfrmQuotierung::markSelection()
         item->setBackground(SelectionColour);
 }
 
-void TfrmQuotierung::btnHtmlClick()
+void HolidayWindow::btnHtmlClick()
 {
     if (Calculated)
         WriteDistributionPage(Distribution, m_calculatedFor);
 }
 
-void TfrmQuotierung::btnCopyClick()
+void HolidayWindow::btnCopyClick()
 {
     QApplication::clipboard()->setText(Distribution.CopyText());
 }
 
 // ---- Life cycle -----------------------------------------------------------------------
 
-void TfrmQuotierung::showEvent(QShowEvent *event)
+void HolidayWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (selectorWindow)
@@ -901,14 +901,14 @@ void TfrmQuotierung::showEvent(QShowEvent *event)
     m_stage = 2;
 }
 
-void TfrmQuotierung::hideEvent(QHideEvent *event)
+void HolidayWindow::hideEvent(QHideEvent *event)
 {
     if (selectorWindow && !event->spontaneous()) // minimised: it stays listed
         selectorWindow->UnregisterWindow(WindowTag);
     QWidget::hideEvent(event);
 }
 
-void TfrmQuotierung::changeEvent(QEvent *event)
+void HolidayWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
@@ -920,7 +920,7 @@ void TfrmQuotierung::changeEvent(QEvent *event)
         selectorWindow->MoveWindowToTop(WindowTag);
 }
 
-void TfrmQuotierung::closeEvent(QCloseEvent *event)
+void HolidayWindow::closeEvent(QCloseEvent *event)
 {
     edtLaenderIndex->setText(QString::number(Country()));
     edtUSAIndex->setText(QString::number(cbbUSA->currentIndex()));
@@ -929,20 +929,20 @@ void TfrmQuotierung::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-TfrmQuotierung *ShowHolidayWindow()
+HolidayWindow *ShowHolidayWindow()
 {
-    if (!frmQuotierung) {
-        frmQuotierung = new TfrmQuotierung;
-        frmQuotierung->OnSendCommand = TfrmQuotierung::ProtocolHolidayHandler;
-        if (!TfrmQuotierung::FirstRecordedYear)
-            TfrmQuotierung::FirstRecordedYear = [] {
+    if (!holidayWindow) {
+        holidayWindow = new HolidayWindow;
+        holidayWindow->OnSendCommand = HolidayWindow::ProtocolHolidayHandler;
+        if (!HolidayWindow::FirstRecordedYear)
+            HolidayWindow::FirstRecordedYear = [] {
                 return frmOptionen
                            ? int(frmOptionen->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
                            : 0;
             };
     }
-    frmQuotierung->show();
-    frmQuotierung->raise();
-    frmQuotierung->activateWindow();
-    return frmQuotierung;
+    holidayWindow->show();
+    holidayWindow->raise();
+    holidayWindow->activateWindow();
+    return holidayWindow;
 }

@@ -4,7 +4,7 @@
 // distribution over a range of years. The check boxes are built from the holiday tables
 // (HolidayTables.h); the window keeps no rule of its own.
 //
-// Created on demand and freed when closed (frmQuotierung is cleared then). Its creator
+// Created on demand and freed when closed (holidayWindow is cleared then). Its creator
 // wires OnSendCommand to the protocol window, which takes {"TAKE_HOLIDAYS", year} and
 // calls TakeHolidaysIntoGrid on its year.
 
@@ -56,12 +56,12 @@ private:
     QButtonGroup *m_group;
 };
 
-class TfrmQuotierung : public QWidget
+class HolidayWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmQuotierung(QWidget *parent = nullptr);
-    ~TfrmQuotierung() override;
+    explicit HolidayWindow(QWidget *parent = nullptr);
+    ~HolidayWindow() override;
 
     // 0 while created, 1 created (settings restored), 2 shown.
     int Stage() const { return m_stage; }
@@ -174,7 +174,7 @@ private:
     TFormPlacement *m_placement = nullptr;
 };
 
-inline QPointer<TfrmQuotierung> frmQuotierung;
+inline QPointer<HolidayWindow> holidayWindow;
 
 // Creates the window when it does not exist, shows it and brings it to the front.
-TfrmQuotierung *ShowHolidayWindow();
+HolidayWindow *ShowHolidayWindow();

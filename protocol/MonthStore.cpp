@@ -5,7 +5,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "protocol/Datumsformat.h"
+#include "protocol/DateFormatDialog.h"
 
 MonthStore::MonthStore(QObject *parent) : QObject(parent) {}
 

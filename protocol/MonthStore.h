@@ -16,10 +16,10 @@
 #include "protocol/DayKindYear.h"
 #include "protocol/DayProtocol.h"
 #include "protocol/DayRows.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/WeekFigures.h"
+#include "protocol/YearGrid.h"
 
 class MonthStore : public QObject, public DayProtocol
 {

@@ -32,9 +32,9 @@
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
-#include "protocol/JahresGrid.h"
-#include "protocol/Protokoll.h"
-#include "protocol/ProtokollPages.h"
+#include "protocol/ProtocolPages.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 #include "settings/MaskEdit.h"
 #include "settings/Optionen.h"
 
@@ -188,13 +188,13 @@ QString standText()
 
 } // namespace
 
-int TfrmProtokoll::firstRecordedYear() const
+int ProtocolWindow::firstRecordedYear() const
 {
     const int year = FirstRecordedYear ? FirstRecordedYear() : 0;
     return year > 0 ? year : TodayYear;
 }
 
-void TfrmProtokoll::buildListsPage()
+void ProtocolWindow::buildListsPage()
 {
     if (!FirstRecordedYear)
         FirstRecordedYear = [] {
@@ -408,7 +408,7 @@ void TfrmProtokoll::buildListsPage()
     connect(pcntListen, &QTabWidget::currentChanged, this, [this] { buildShownList(); });
 }
 
-void TfrmProtokoll::buildShownList()
+void ProtocolWindow::buildShownList()
 {
     if (Stage.value() < 3)
         return;
@@ -419,14 +419,14 @@ void TfrmProtokoll::buildShownList()
         BuildOvertimeAccount(Overtime.months.isEmpty());
 }
 
-void TfrmProtokoll::SelectListPage(QWidget *page)
+void ProtocolWindow::SelectListPage(QWidget *page)
 {
     SelectPage(tabListen);
     if (pcntListen->currentWidget() != page)
         pcntListen->setCurrentWidget(page);
 }
 
-void TfrmProtokoll::FillAccountYearCombo(QComboBox *combo)
+void ProtocolWindow::FillAccountYearCombo(QComboBox *combo)
 {
     const QSignalBlocker block(combo);
     const QString selected = combo->currentText();
@@ -441,7 +441,7 @@ void TfrmProtokoll::FillAccountYearCombo(QComboBox *combo)
     combo->setCurrentIndex(i >= 0 ? i : 0);
 }
 
-void TfrmProtokoll::RebuildOvertimeMonthList()
+void ProtocolWindow::RebuildOvertimeMonthList()
 {
     const QSignalBlocker block(cbbMonatUeberzeit);
     bool ok = false;
@@ -462,7 +462,7 @@ void TfrmProtokoll::RebuildOvertimeMonthList()
     setTag(cbbMonatUeberzeit, qMax(index, 0));
 }
 
-OvertimeAccountInput TfrmProtokoll::overtimeInput() const
+OvertimeAccountInput ProtocolWindow::overtimeInput() const
 {
     OvertimeAccountInput in;
     bool ok = false;
@@ -484,7 +484,7 @@ OvertimeAccountInput TfrmProtokoll::overtimeInput() const
     return in;
 }
 
-void TfrmProtokoll::BuildOvertimeAccount(bool Rebuild)
+void ProtocolWindow::BuildOvertimeAccount(bool Rebuild)
 {
     if (Stage.value() < 2)
         return;
@@ -502,13 +502,13 @@ void TfrmProtokoll::BuildOvertimeAccount(bool Rebuild)
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmProtokoll::RefreshOvertimeAccount()
+void ProtocolWindow::RefreshOvertimeAccount()
 {
     ::RefreshOvertimeAccount(Overtime, overtimeInput());
     showOvertime();
 }
 
-void TfrmProtokoll::showOvertime()
+void ProtocolWindow::showOvertime()
 {
     QList<QList<ListCell>> rows{headings(2631, 6)};
     for (const OvertimeMonthRow &m : Overtime.months)
@@ -543,7 +543,7 @@ void TfrmProtokoll::showOvertime()
     }
 }
 
-void TfrmProtokoll::OvertimeCellEdited(int row, int col, const QString &value)
+void ProtocolWindow::OvertimeCellEdited(int row, int col, const QString &value)
 {
     if (row < 1 || row > Overtime.months.size() || col < 2 || col > 4)
         return;
@@ -556,7 +556,7 @@ void TfrmProtokoll::OvertimeCellEdited(int row, int col, const QString &value)
     markListChanged(tabUeberzeit, true);
 }
 
-bool TfrmProtokoll::SaveOvertimeAccount()
+bool ProtocolWindow::SaveOvertimeAccount()
 {
     for (const OvertimeMonthRow &m : Overtime.months)
         OvertimeCorrectionRows.set(m.year, m.month, m.plus, m.minus, m.note);
@@ -571,14 +571,14 @@ bool TfrmProtokoll::SaveOvertimeAccount()
     return true;
 }
 
-void TfrmProtokoll::ResetOvertimeAccount()
+void ProtocolWindow::ResetOvertimeAccount()
 {
     OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
     markListChanged(tabUeberzeit, false);
     BuildOvertimeAccount(true);
 }
 
-void TfrmProtokoll::OpenOvertimeMonth(int row, int col)
+void ProtocolWindow::OpenOvertimeMonth(int row, int col)
 {
     if ((col != 1 && col != 5) || row < 1 || row > Overtime.months.size())
         return;
@@ -592,7 +592,7 @@ void TfrmProtokoll::OpenOvertimeMonth(int row, int col)
     }
 }
 
-VacationAccountInput TfrmProtokoll::vacationInput() const
+VacationAccountInput ProtocolWindow::vacationInput() const
 {
     VacationAccountInput in;
     bool ok = false;
@@ -609,7 +609,7 @@ VacationAccountInput TfrmProtokoll::vacationInput() const
     return in;
 }
 
-void TfrmProtokoll::BuildVacationAccount(bool Rebuild)
+void ProtocolWindow::BuildVacationAccount(bool Rebuild)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (Rebuild || Vacation.rows.isEmpty()) {
@@ -624,13 +624,13 @@ void TfrmProtokoll::BuildVacationAccount(bool Rebuild)
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmProtokoll::RefreshVacationAccount()
+void ProtocolWindow::RefreshVacationAccount()
 {
     ::RefreshVacationAccount(Vacation, vacationInput());
     showVacation();
 }
 
-void TfrmProtokoll::showVacation()
+void ProtocolWindow::showVacation()
 {
     if (edtUrlaubProJahr->text() != Vacation.allowance && !Vacation.rows.isEmpty())
         edtUrlaubProJahr->setText(Vacation.allowance);
@@ -664,7 +664,7 @@ void TfrmProtokoll::showVacation()
                                               : text(1709));
 }
 
-void TfrmProtokoll::VacationCellEdited(int row, int col, const QString &value)
+void ProtocolWindow::VacationCellEdited(int row, int col, const QString &value)
 {
     if (row < 1 || row > Vacation.rows.size() || (col != 2 && col != 7))
         return;
@@ -677,7 +677,7 @@ void TfrmProtokoll::VacationCellEdited(int row, int col, const QString &value)
     markListChanged(tabUrlaub, true);
 }
 
-bool TfrmProtokoll::SaveVacationAccount()
+bool ProtocolWindow::SaveVacationAccount()
 {
     for (const VacationRow &r : Vacation.rows)
         VacationCorrectionRows.set(r.year, r.correction, r.note);
@@ -691,14 +691,14 @@ bool TfrmProtokoll::SaveVacationAccount()
     return true;
 }
 
-void TfrmProtokoll::ResetVacationAccount()
+void ProtocolWindow::ResetVacationAccount()
 {
     VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
     markListChanged(tabUrlaub, false);
     BuildVacationAccount(true);
 }
 
-void TfrmProtokoll::markListChanged(QWidget *page, bool on)
+void ProtocolWindow::markListChanged(QWidget *page, bool on)
 {
     const int i = pcntListen->indexOf(page);
     if (i >= 0)

@@ -21,15 +21,15 @@
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthGridKeys.h"
-#include "protocol/Protokoll.h"
-#include "protocol/ProtokollPages.h"
+#include "protocol/ProtocolPages.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -87,7 +87,7 @@ bool &todayEdited(TodayCellEdits &e, int col)
 class MonthCellDelegate : public QStyledItemDelegate
 {
 public:
-    MonthCellDelegate(TfrmProtokoll *w) : QStyledItemDelegate(w), m_w(w) {}
+    MonthCellDelegate(ProtocolWindow *w) : QStyledItemDelegate(w), m_w(w) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &index) const override
@@ -119,10 +119,10 @@ public:
     }
 
 private:
-    TfrmProtokoll *m_w;
+    ProtocolWindow *m_w;
 };
 
-QWidget *TfrmProtokoll::buildCurrentMonthPage()
+QWidget *ProtocolWindow::buildCurrentMonthPage()
 {
     auto *v = new QVBoxLayout(tabAktMonat);
 
@@ -274,7 +274,7 @@ QWidget *TfrmProtokoll::buildCurrentMonthPage()
     return tabAktMonat;
 }
 
-void TfrmProtokoll::SetDayKind(int day, QChar kind)
+void ProtocolWindow::SetDayKind(int day, QChar kind)
 {
     const int slot = DaySlot(TodayYear, TodayMonth, day);
     if (day < 1 || day > CurrentMonth.dayCount() || !IsStoredDayKind(kind))
@@ -283,7 +283,7 @@ void TfrmProtokoll::SetDayKind(int day, QChar kind)
     yearDayChanged(TodayMonth);
 }
 
-void TfrmProtokoll::ClearDayKind(int day)
+void ProtocolWindow::ClearDayKind(int day)
 {
     const int slot = DaySlot(TodayYear, TodayMonth, day);
     if (day < 1 || day > CurrentMonth.dayCount())
@@ -295,22 +295,22 @@ void TfrmProtokoll::ClearDayKind(int day)
 // ---------------------------------------------------------------------------------------
 // Current month
 
-void TfrmProtokoll::recomputeMonth()
+void ProtocolWindow::recomputeMonth()
 {
     m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
 }
 
-bool TfrmProtokoll::saveAll()
+bool ProtocolWindow::saveAll()
 {
     return m_store.SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
 }
 
-void TfrmProtokoll::saveClicked()
+void ProtocolWindow::saveClicked()
 {
     saveAll();
 }
 
-void TfrmProtokoll::resetClicked()
+void ProtocolWindow::resetClicked()
 {
     if (YearHasUnsavedEdits()) {
         fillCurrentYear();
@@ -327,7 +327,7 @@ void TfrmProtokoll::resetClicked()
     ClearMonthChanged();
 }
 
-void TfrmProtokoll::durationFormatChanged()
+void ProtocolWindow::durationFormatChanged()
 {
     // The month shown on the previous-months page follows the new form; what was typed there
     // and not yet saved stays, only in the new form.
@@ -336,7 +336,7 @@ void TfrmProtokoll::durationFormatChanged()
         RecomputePreviousMonth();
 }
 
-void TfrmProtokoll::colourCurrentMonth()
+void ProtocolWindow::colourCurrentMonth()
 {
     for (int d = 1; d <= CurrentMonth.dayCount(); ++d) {
         QColor back;
@@ -357,7 +357,7 @@ void TfrmProtokoll::colourCurrentMonth()
     }
 }
 
-void TfrmProtokoll::countMonthKinds()
+void ProtocolWindow::countMonthKinds()
 {
     const DayKindCounts counts = CountMonthKinds(CurrentYearKinds, TodayMonth);
     for (int i = 0; i < 9; ++i)
@@ -365,7 +365,7 @@ void TfrmProtokoll::countMonthKinds()
 }
 
 // The model into the table: texts, colours, fonts and what may be edited.
-void TfrmProtokoll::showMonth()
+void ProtocolWindow::showMonth()
 {
     if (!grdAktMonat || m_showing)
         return;
@@ -428,7 +428,7 @@ void TfrmProtokoll::showMonth()
     m_showing = false;
 }
 
-bool TfrmProtokoll::CellEditable(int row, int col) const
+bool ProtocolWindow::CellEditable(int row, int col) const
 {
     if (row < 1 || row > CurrentMonth.dayCount() || col < MonthGrid::colBegin ||
         col == MonthGrid::colWorked || col == MonthGrid::colOvertime)
@@ -437,14 +437,14 @@ bool TfrmProtokoll::CellEditable(int row, int col) const
     return row <= TodayDay || col == MonthGrid::colNote;
 }
 
-QString TfrmProtokoll::EditMask(int row, int col) const
+QString ProtocolWindow::EditMask(int row, int col) const
 {
     if (row < 1 || row > CurrentMonth.dayCount())
         return QString();
     return MonthEditMask(col, Options.decimalHours, FormatSettings.DecimalSeparator);
 }
 
-bool TfrmProtokoll::BeforeEdit(int row, int col)
+bool ProtocolWindow::BeforeEdit(int row, int col)
 {
     if (!CellEditable(row, col) || m_duplicating)
         return false;
@@ -457,7 +457,7 @@ bool TfrmProtokoll::BeforeEdit(int row, int col)
     return true;
 }
 
-void TfrmProtokoll::CancelEdit(int row, int col)
+void ProtocolWindow::CancelEdit(int row, int col)
 {
     if (row == TodayDay && lockIndex(col) >= 0) {
         const QString running[4] = {m_store.TodayBeginText, m_store.TodayPauseText, m_store.TodayAbsentText,
@@ -471,7 +471,7 @@ void TfrmProtokoll::CancelEdit(int row, int col)
     showMonth();
 }
 
-void TfrmProtokoll::AfterEdit(int row, int col, const QString &value)
+void ProtocolWindow::AfterEdit(int row, int col, const QString &value)
 {
     if (row < 1 || row > CurrentMonth.dayCount())
         return;
@@ -496,7 +496,7 @@ void TfrmProtokoll::AfterEdit(int row, int col, const QString &value)
     MarkMonthChanged(CauseMonth);
 }
 
-void TfrmProtokoll::sendLock(int col, const QString &value)
+void ProtocolWindow::sendLock(int col, const QString &value)
 {
     const int i = lockIndex(col);
     if (i < 0)
@@ -511,7 +511,7 @@ void TfrmProtokoll::sendLock(int col, const QString &value)
     recomputeMonth();
 }
 
-void TfrmProtokoll::DeleteCell(int row, int col)
+void ProtocolWindow::DeleteCell(int row, int col)
 {
     if (col == MonthGrid::colWorked || col == MonthGrid::colOvertime || row == TodayDay ||
         !CellEditable(row, col))
@@ -521,12 +521,12 @@ void TfrmProtokoll::DeleteCell(int row, int col)
     MarkMonthChanged(CauseMonth);
 }
 
-void TfrmProtokoll::CopyCell()
+void ProtocolWindow::CopyCell()
 {
     QGuiApplication::clipboard()->setText(CurrentMonth.cell(m_curRow, m_curCol));
 }
 
-void TfrmProtokoll::CutCell()
+void ProtocolWindow::CutCell()
 {
     if (!CellEditable(m_curRow, m_curCol) || (m_curRow == TodayDay && m_curCol != MonthGrid::colNote))
         return;
@@ -535,7 +535,7 @@ void TfrmProtokoll::CutCell()
     AfterEdit(m_curRow, m_curCol, QString());
 }
 
-void TfrmProtokoll::PasteCell()
+void ProtocolWindow::PasteCell()
 {
     const int row = m_curRow, col = m_curCol;
     const QString clip = QGuiApplication::clipboard()->text();
@@ -559,7 +559,7 @@ void TfrmProtokoll::PasteCell()
     AfterEdit(row, col, r.text);
 }
 
-void TfrmProtokoll::SetDuplicating(bool on)
+void ProtocolWindow::SetDuplicating(bool on)
 {
     m_duplicating = on;
     const auto triggers = on ? QAbstractItemView::NoEditTriggers
@@ -573,7 +573,7 @@ void TfrmProtokoll::SetDuplicating(bool on)
         EndDuplicate();
 }
 
-void TfrmProtokoll::btnMonthEditierenClick()
+void ProtocolWindow::btnMonthEditierenClick()
 {
     if (btnMonthEditieren && btnMonthDuplizieren) {
         btnMonthEditieren->setChecked(!m_duplicating);
@@ -581,7 +581,7 @@ void TfrmProtokoll::btnMonthEditierenClick()
     }
 }
 
-void TfrmProtokoll::DuplicateFrom(int row, int col)
+void ProtocolWindow::DuplicateFrom(int row, int col)
 {
     if (!m_duplicating || row < 1 || row > CurrentMonth.dayCount() || col < MonthGrid::colBegin)
         return;
@@ -590,7 +590,7 @@ void TfrmProtokoll::DuplicateFrom(int row, int col)
     m_duplicateOnPrevious = false;
 }
 
-void TfrmProtokoll::DuplicateInto(int row, int col)
+void ProtocolWindow::DuplicateInto(int row, int col)
 {
     if (!m_hasDuplicate || m_duplicateOnPrevious || row < 1 || row > CurrentMonth.dayCount() ||
         row >= TodayDay || col == MonthGrid::colWorked || col == MonthGrid::colOvertime ||
@@ -603,13 +603,13 @@ void TfrmProtokoll::DuplicateInto(int row, int col)
     MarkMonthChanged(CauseMonth);
 }
 
-void TfrmProtokoll::EndDuplicate()
+void ProtocolWindow::EndDuplicate()
 {
     m_hasDuplicate = false;
     m_duplicateValue.clear();
 }
 
-QString TfrmProtokoll::WriteMonthHtml()
+QString ProtocolWindow::WriteMonthHtml()
 {
     return WriteMonthGridHtml(CurrentMonth, TodayYear, TodayMonth);
 }
@@ -632,7 +632,7 @@ QString WriteMonthGridHtml(const MonthGrid &grid, int year, int month)
     return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), year, month}), html);
 }
 
-void TfrmProtokoll::popupAt(int row, const QPoint &globalPos)
+void ProtocolWindow::popupAt(int row, const QPoint &globalPos)
 {
     if (row < 1 || row > CurrentMonth.dayCount())
         return;
@@ -648,7 +648,7 @@ void TfrmProtokoll::popupAt(int row, const QPoint &globalPos)
     popupProtokoll->popup(globalPos);
 }
 
-bool TfrmProtokoll::DropKindOnCell(int row, int col, QChar kind)
+bool ProtocolWindow::DropKindOnCell(int row, int col, QChar kind)
 {
     if (row < 1 || row > CurrentMonth.dayCount() || col < 1)
         return false;

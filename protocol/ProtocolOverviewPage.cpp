@@ -21,11 +21,11 @@
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/AbsencePublish.h"
-#include "protocol/Protokoll.h"
-#include "protocol/ProtokollPages.h"
+#include "protocol/ProtocolPages.h"
+#include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
 
-QWidget *TfrmProtokoll::buildOverviewPage()
+QWidget *ProtocolWindow::buildOverviewPage()
 {
     auto *v = new QVBoxLayout(tabJahre);
     auto *top = new QHBoxLayout;
@@ -92,7 +92,7 @@ QWidget *TfrmProtokoll::buildOverviewPage()
 
 // Every year from the first recording year (at most 30 years back) to next year, but the
 // current one.
-void TfrmProtokoll::fillOverviewYearList()
+void ProtocolWindow::fillOverviewYearList()
 {
     const QSignalBlocker block(cbbJahre);
     const QString selected = cbbJahre->currentText();
@@ -106,7 +106,7 @@ void TfrmProtokoll::fillOverviewYearList()
     cbbJahre->setCurrentIndex(i >= 0 ? i : qMax(0, cbbJahre->count() - 2));
 }
 
-void TfrmProtokoll::fillOverviewYear(int year)
+void ProtocolWindow::fillOverviewYear(int year)
 {
     GridHighlight &h = m_highlight[1];
     h = GridHighlight{};
@@ -118,7 +118,7 @@ void TfrmProtokoll::fillOverviewYear(int year)
     showYear(true);
 }
 
-bool TfrmProtokoll::ShowOverviewYear(int Year)
+bool ProtocolWindow::ShowOverviewYear(int Year)
 {
     if (Year == OverviewYear)
         return true;
@@ -146,7 +146,7 @@ bool TfrmProtokoll::ShowOverviewYear(int Year)
     return true;
 }
 
-bool TfrmProtokoll::PublishAbsenceYears(int FromYear)
+bool ProtocolWindow::PublishAbsenceYears(int FromYear)
 {
     fillOverviewYearList();
     bool result = false;
@@ -166,7 +166,7 @@ bool TfrmProtokoll::PublishAbsenceYears(int FromYear)
     return result;
 }
 
-bool TfrmProtokoll::SetOverviewDayKind(int col, int row, QChar kind)
+bool ProtocolWindow::SetOverviewDayKind(int col, int row, QChar kind)
 {
     if (OverviewYear <= 0 || !MarkYearDay(OverviewYearGrid, OverviewYearKinds, col, row, kind))
         return false;
@@ -174,7 +174,7 @@ bool TfrmProtokoll::SetOverviewDayKind(int col, int row, QChar kind)
     return true;
 }
 
-void TfrmProtokoll::overviewDayChanged(int month)
+void ProtocolWindow::overviewDayChanged(int month)
 {
     ColorYearGrid(OverviewYearGrid, OverviewYearKinds, yearOptions(true));
     m_overviewChanged[qBound(0, month, 12)] = true;
@@ -185,7 +185,7 @@ void TfrmProtokoll::overviewDayChanged(int month)
         RefreshVacationAccount();
 }
 
-void TfrmProtokoll::markOverviewChanged(bool on)
+void ProtocolWindow::markOverviewChanged(bool on)
 {
     m_overviewCauses = on ? CauseOverview : 0;
     setTabMark(tabJahre, 2613, on);
@@ -194,7 +194,7 @@ void TfrmProtokoll::markOverviewChanged(bool on)
             b->setEnabled(on);
 }
 
-bool TfrmProtokoll::SaveOverviewYear()
+bool ProtocolWindow::SaveOverviewYear()
 {
     if (OverviewYear <= 0)
         return false;
@@ -225,7 +225,7 @@ bool TfrmProtokoll::SaveOverviewYear()
     return true;
 }
 
-void TfrmProtokoll::ResetOverviewYear()
+void ProtocolWindow::ResetOverviewYear()
 {
     if (OverviewYear > 0)
         fillOverviewYear(OverviewYear);

@@ -29,8 +29,8 @@
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGridKeys.h"
 #include "protocol/MonthNavigation.h"
-#include "protocol/Protokoll.h"
-#include "protocol/ProtokollPages.h"
+#include "protocol/ProtocolPages.h"
+#include "protocol/ProtocolWindow.h"
 
 namespace
 {
@@ -43,7 +43,7 @@ bool dayRowEditable(const MonthGrid &g, int row, int col)
 }
 } // namespace
 
-QWidget *TfrmProtokoll::buildPreviousMonthsPage()
+QWidget *ProtocolWindow::buildPreviousMonthsPage()
 {
     auto *v = new QVBoxLayout(tabHistorie);
     auto *top = new QHBoxLayout;
@@ -202,7 +202,7 @@ QWidget *TfrmProtokoll::buildPreviousMonthsPage()
     return tabHistorie;
 }
 
-void TfrmProtokoll::fillPreviousMonthLists(int year, int month)
+void ProtocolWindow::fillPreviousMonthLists(int year, int month)
 {
     const QSignalBlocker b1(cbbJahrMonate), b2(cbbMonatMonate);
     const QList<int> years = PreviousMonthYears(firstRecordedYear(), TodayYear, TodayMonth);
@@ -218,7 +218,7 @@ void TfrmProtokoll::fillPreviousMonthLists(int year, int month)
     btnWeiterMonate->setEnabled(NextOfferedMonth(years, {year, month}, TodayYear, TodayMonth).year > 0);
 }
 
-bool TfrmProtokoll::SelectPreviousMonth(int Year, int Month)
+bool ProtocolWindow::SelectPreviousMonth(int Year, int Month)
 {
     const QList<int> years = PreviousMonthYears(firstRecordedYear(), TodayYear, TodayMonth);
     if (!years.contains(Year) || Month < 1 || Month > PreviousMonthsOfYear(Year, TodayYear, TodayMonth))
@@ -248,7 +248,7 @@ bool TfrmProtokoll::SelectPreviousMonth(int Year, int Month)
     return true;
 }
 
-bool TfrmProtokoll::JumpToDate(TDateTime Date, int Col)
+bool ProtocolWindow::JumpToDate(TDateTime Date, int Col)
 {
     int y = 0, m = 0, d = 0;
     if (!DecodeDate(Date, y, m, d))
@@ -274,7 +274,7 @@ bool TfrmProtokoll::JumpToDate(TDateTime Date, int Col)
     return true;
 }
 
-void TfrmProtokoll::loadPreviousMonth()
+void ProtocolWindow::loadPreviousMonth()
 {
     const int y = ProtocolViewYear, m = ProtocolViewMonth;
     if (y <= 0 || m <= 0)
@@ -291,7 +291,7 @@ void TfrmProtokoll::loadPreviousMonth()
     showPreviousMonth();
 }
 
-void TfrmProtokoll::showPreviousMonth()
+void ProtocolWindow::showPreviousMonth()
 {
     if (!grdVormonate)
         return;
@@ -347,13 +347,13 @@ void TfrmProtokoll::showPreviousMonth()
             c, qMax(grdVormonate->columnWidth(c), fm.horizontalAdvance(QStringLiteral("000:00:00")) + 8));
 }
 
-void TfrmProtokoll::RecomputePreviousMonth()
+void ProtocolWindow::RecomputePreviousMonth()
 {
     ComputeMonthRows(PreviousMonth, ProtocolViewYear, ProtocolViewMonth, 0, CurrentYearKinds, Options);
     showPreviousMonth();
 }
 
-void TfrmProtokoll::PreviousCellEdited(int row, int col, const QString &value)
+void ProtocolWindow::PreviousCellEdited(int row, int col, const QString &value)
 {
     if (!dayRowEditable(PreviousMonth, row, col))
         return;
@@ -365,7 +365,7 @@ void TfrmProtokoll::PreviousCellEdited(int row, int col, const QString &value)
     markPreviousChanged(CausePrevious, true);
 }
 
-void TfrmProtokoll::DeletePreviousCell(int row, int col)
+void ProtocolWindow::DeletePreviousCell(int row, int col)
 {
     if (!dayRowEditable(PreviousMonth, row, col) || PreviousMonth.cell(row, col).isEmpty())
         return;
@@ -374,13 +374,13 @@ void TfrmProtokoll::DeletePreviousCell(int row, int col)
     markPreviousChanged(CausePrevious, true);
 }
 
-void TfrmProtokoll::CopyPreviousCell()
+void ProtocolWindow::CopyPreviousCell()
 {
     QGuiApplication::clipboard()->setText(
         PreviousMonth.cell(grdVormonate->currentRow(), grdVormonate->currentColumn()));
 }
 
-void TfrmProtokoll::CutPreviousCell()
+void ProtocolWindow::CutPreviousCell()
 {
     const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
     if (!dayRowEditable(PreviousMonth, row, col))
@@ -389,7 +389,7 @@ void TfrmProtokoll::CutPreviousCell()
     DeletePreviousCell(row, col);
 }
 
-void TfrmProtokoll::PastePreviousCell()
+void ProtocolWindow::PastePreviousCell()
 {
     const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
     const QString clip = QGuiApplication::clipboard()->text();
@@ -407,7 +407,7 @@ void TfrmProtokoll::PastePreviousCell()
     PreviousCellEdited(row, col, r.text);
 }
 
-void TfrmProtokoll::DuplicatePreviousFrom(int row, int col)
+void ProtocolWindow::DuplicatePreviousFrom(int row, int col)
 {
     if (!m_duplicating || row < 1 || row > PreviousMonth.dayCount() || col < MonthGrid::colBegin)
         return;
@@ -416,7 +416,7 @@ void TfrmProtokoll::DuplicatePreviousFrom(int row, int col)
     m_duplicateOnPrevious = true;
 }
 
-void TfrmProtokoll::DuplicatePreviousInto(int row, int col)
+void ProtocolWindow::DuplicatePreviousInto(int row, int col)
 {
     if (!m_hasDuplicate || !m_duplicateOnPrevious || !dayRowEditable(PreviousMonth, row, col) ||
         PreviousMonth.cell(row, col) == m_duplicateValue)
@@ -426,7 +426,7 @@ void TfrmProtokoll::DuplicatePreviousInto(int row, int col)
     markPreviousChanged(CausePrevious, true);
 }
 
-void TfrmProtokoll::SetPreviousDayKind(int day, QChar kind)
+void ProtocolWindow::SetPreviousDayKind(int day, QChar kind)
 {
     const int y = ProtocolViewYear, m = ProtocolViewMonth;
     if (y <= 0 || day < 1 || day > PreviousMonth.dayCount())
@@ -439,7 +439,7 @@ void TfrmProtokoll::SetPreviousDayKind(int day, QChar kind)
 }
 
 // A kind of the year model changed: the month shown takes it when it is that month.
-void TfrmProtokoll::previousKindsChanged(int year, int month)
+void ProtocolWindow::previousKindsChanged(int year, int month)
 {
     if (year != ProtocolViewYear || month != ProtocolViewMonth || !grdVormonate)
         return;
@@ -452,7 +452,7 @@ void TfrmProtokoll::previousKindsChanged(int year, int month)
     markPreviousChanged(CausePreviousKinds, true);
 }
 
-void TfrmProtokoll::markPreviousChanged(int cause, bool on)
+void ProtocolWindow::markPreviousChanged(int cause, bool on)
 {
     if (on)
         m_previousCauses |= cause;
@@ -465,7 +465,7 @@ void TfrmProtokoll::markPreviousChanged(int cause, bool on)
 }
 
 // Writes the month shown when it belongs to year and holds edits or new kinds.
-bool TfrmProtokoll::writeShownPreviousMonth(int year)
+bool ProtocolWindow::writeShownPreviousMonth(int year)
 {
     const int m = ProtocolViewMonth;
     if (ProtocolViewYear != year || m < 1 || !m_previousCauses)
@@ -480,7 +480,7 @@ bool TfrmProtokoll::writeShownPreviousMonth(int year)
     return true;
 }
 
-bool TfrmProtokoll::SavePreviousMonth()
+bool ProtocolWindow::SavePreviousMonth()
 {
     const int y = ProtocolViewYear;
     if (y <= 0)
@@ -498,7 +498,7 @@ bool TfrmProtokoll::SavePreviousMonth()
     return ok;
 }
 
-void TfrmProtokoll::ResetPreviousMonth()
+void ProtocolWindow::ResetPreviousMonth()
 {
     const int y = ProtocolViewYear;
     if (y == TodayYear && YearHasUnsavedEdits())

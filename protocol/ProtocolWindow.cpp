@@ -1,5 +1,5 @@
-#include "protocol/Protokoll.h"
-#include "protocol/ProtokollPages.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/ProtocolPages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,15 +16,15 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/UnsavedQuestion.h"
-#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
-#include "protocol/Datumsformat.h"
+#include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayTakeOver.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 #include "protocol/YearMarking.h"
 #include "tools/SwitcherEntry.h"
 
@@ -56,7 +56,7 @@ PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
     return b;
 }
 
-TfrmProtokoll::TfrmProtokoll(MonthStore &store, QWidget *parent)
+ProtocolWindow::ProtocolWindow(MonthStore &store, QWidget *parent)
     : QWidget(parent, Qt::Window), CurrentMonth(store.CurrentMonth), CurrentYearKinds(store.CurrentYearKinds),
       CurrentYearGrid(store.CurrentYearGrid), Options(store.Options), m_store(store)
 {
@@ -69,16 +69,16 @@ TfrmProtokoll::TfrmProtokoll(MonthStore &store, QWidget *parent)
     new TSwitcherEntry(this);
     new TWindowFrame(this, QStringLiteral("Protokoll"), QSize(860, 760));
     // The store outlives the window: once it is gone the question has no owner.
-    m_store.AskDateFormat = [window = QPointer<TfrmProtokoll>(this)](QString &dateText, QString &format) {
+    m_store.AskDateFormat = [window = QPointer<ProtocolWindow>(this)](QString &dateText, QString &format) {
         return ::AskDateFormat(window, dateText, format);
     };
     AskUnsaved = [this] { return AskUnsavedChanges(this, text(2600), text(7600)); };
     // The holiday window marks the holidays; it exists only while the user has it open.
     TakeHolidaysIntoGrid = [](int year, YearGrid &grid, DayKindYear &kinds) {
-        if (!frmQuotierung)
+        if (!holidayWindow)
             return false;
         YearGridHolidayCells cells(grid);
-        frmQuotierung->TakeHolidaysIntoGrid(&cells, kinds, year);
+        holidayWindow->TakeHolidaysIntoGrid(&cells, kinds, year);
         return true;
     };
     ConnectHolidayWindow();
@@ -124,20 +124,20 @@ TfrmProtokoll::TfrmProtokoll(MonthStore &store, QWidget *parent)
 namespace
 {
 // The protocol window the holiday window's messages go to: the one created last.
-QPointer<TfrmProtokoll> holidayReceiver;
+QPointer<ProtocolWindow> holidayReceiver;
 } // namespace
 
-TfrmProtokoll::~TfrmProtokoll()
+ProtocolWindow::~ProtocolWindow()
 {
     m_store.SetInView(false);
     if (holidayReceiver != this)
         return;
-    TfrmQuotierung::ProtocolHolidayHandler = nullptr;
-    if (frmQuotierung)
-        frmQuotierung->OnSendCommand = nullptr;
+    HolidayWindow::ProtocolHolidayHandler = nullptr;
+    if (holidayWindow)
+        holidayWindow->OnSendCommand = nullptr;
 }
 
-void TfrmProtokoll::connectStore()
+void ProtocolWindow::connectStore()
 {
     connect(&m_store, &MonthStore::monthChanged, this, [this] {
         showMonth();
@@ -145,26 +145,26 @@ void TfrmProtokoll::connectStore()
         if (m_todayMark != QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay)))
             MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
     });
-    connect(&m_store, &MonthStore::yearLoaded, this, &TfrmProtokoll::currentYearLoaded);
-    connect(&m_store, &MonthStore::unsavedChanged, this, &TfrmProtokoll::showUnsavedMarks);
-    connect(&m_store, &MonthStore::newYearBeginning, this, &TfrmProtokoll::newYearBeginning);
-    connect(&m_store, &MonthStore::newYearStarted, this, &TfrmProtokoll::startNewYear);
-    connect(&m_store, &MonthStore::newMonthStarted, this, &TfrmProtokoll::startNewMonth);
-    connect(&m_store, &MonthStore::durationFormatChanged, this, &TfrmProtokoll::durationFormatChanged);
+    connect(&m_store, &MonthStore::yearLoaded, this, &ProtocolWindow::currentYearLoaded);
+    connect(&m_store, &MonthStore::unsavedChanged, this, &ProtocolWindow::showUnsavedMarks);
+    connect(&m_store, &MonthStore::newYearBeginning, this, &ProtocolWindow::newYearBeginning);
+    connect(&m_store, &MonthStore::newYearStarted, this, &ProtocolWindow::startNewYear);
+    connect(&m_store, &MonthStore::newMonthStarted, this, &ProtocolWindow::startNewMonth);
+    connect(&m_store, &MonthStore::durationFormatChanged, this, &ProtocolWindow::durationFormatChanged);
 }
 
-void TfrmProtokoll::ConnectHolidayWindow()
+void ProtocolWindow::ConnectHolidayWindow()
 {
     holidayReceiver = this;
-    TfrmQuotierung::ProtocolHolidayHandler = [](QObject *sender, const CommandMessage &message) {
+    HolidayWindow::ProtocolHolidayHandler = [](QObject *sender, const CommandMessage &message) {
         if (holidayReceiver)
             holidayReceiver->OnHolidayMessage(sender, message);
     };
-    if (frmQuotierung)
-        frmQuotierung->OnSendCommand = TfrmQuotierung::ProtocolHolidayHandler;
+    if (holidayWindow)
+        holidayWindow->OnSendCommand = HolidayWindow::ProtocolHolidayHandler;
 }
 
-void TfrmProtokoll::buildWindow()
+void ProtocolWindow::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
     pcntProtokolle = new QTabWidget(this);
@@ -198,7 +198,7 @@ void TfrmProtokoll::buildWindow()
     installEventFilter(this);
 }
 
-void TfrmProtokoll::TakeHolidays(int Year)
+void ProtocolWindow::TakeHolidays(int Year)
 {
     if (Year != TodayYear || !TakeHolidaysIntoGrid)
         return; // other years come with the year-overview page
@@ -220,7 +220,7 @@ void TfrmProtokoll::TakeHolidays(int Year)
     activateWindow();
 }
 
-void TfrmProtokoll::OnHolidayMessage(QObject *sender, const CommandMessage &message)
+void ProtocolWindow::OnHolidayMessage(QObject *sender, const CommandMessage &message)
 {
     const TakeHolidaysRequest request = ReadTakeHolidaysCommand(message);
     if (request.isTakeHolidays) {
@@ -235,7 +235,7 @@ void TfrmProtokoll::OnHolidayMessage(QObject *sender, const CommandMessage &mess
 // ---------------------------------------------------------------------------------------
 // Marks, pages and showing
 
-void TfrmProtokoll::setTabMark(QWidget *page, int textId, bool marked)
+void ProtocolWindow::setTabMark(QWidget *page, int textId, bool marked)
 {
     const int i = pcntProtokolle->indexOf(page);
     if (i < 0)
@@ -243,7 +243,7 @@ void TfrmProtokoll::setTabMark(QWidget *page, int textId, bool marked)
     pcntProtokolle->setTabText(i, (marked ? QStringLiteral("* ") : QString()) + text(textId));
 }
 
-void TfrmProtokoll::showUnsavedMarks()
+void ProtocolWindow::showUnsavedMarks()
 {
     const bool month = m_store.MonthHasUnsavedEdits(), year = m_store.YearHasUnsavedEdits();
     setTabMark(tabAktMonat, 2611, month);
@@ -254,14 +254,14 @@ void TfrmProtokoll::showUnsavedMarks()
         b->setEnabled(year);
 }
 
-void TfrmProtokoll::SelectPage(QWidget *page)
+void ProtocolWindow::SelectPage(QWidget *page)
 {
     const int i = pcntProtokolle->indexOf(page);
     if (i >= 0 && pcntProtokolle->isTabVisible(i))
         pcntProtokolle->setCurrentIndex(i);
 }
 
-void TfrmProtokoll::kindButtonToggled()
+void ProtocolWindow::kindButtonToggled()
 {
     m_store.KindColouring = yearOptions();
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
@@ -269,7 +269,7 @@ void TfrmProtokoll::kindButtonToggled()
     showMonth();
 }
 
-bool TfrmProtokoll::CloseWindow()
+bool ProtocolWindow::CloseWindow()
 {
     if (!isVisible())
         return true;
@@ -308,14 +308,14 @@ bool TfrmProtokoll::CloseWindow()
     return true;
 }
 
-void TfrmProtokoll::changeEvent(QEvent *e)
+void ProtocolWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TfrmProtokoll::FormActivate()
+void ProtocolWindow::FormActivate()
 {
     if (Terminating || Stage.value() < 3)
         return;
@@ -334,7 +334,7 @@ void TfrmProtokoll::FormActivate()
     RebuildOvertimeMonthList();
 }
 
-void TfrmProtokoll::showEvent(QShowEvent *e)
+void ProtocolWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (Terminating)
@@ -348,13 +348,13 @@ void TfrmProtokoll::showEvent(QShowEvent *e)
     Stage.raise(7);
 }
 
-void TfrmProtokoll::SaveSettings()
+void ProtocolWindow::SaveSettings()
 {
     if (!UserIniFile.isEmpty() && m_storage)
         SaveFormStorageToIni(m_storage.get(), UserIniFile);
 }
 
-void TfrmProtokoll::hideEvent(QHideEvent *e)
+void ProtocolWindow::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
     // A minimized window stays visible and keeps following the running day.
@@ -366,7 +366,7 @@ void TfrmProtokoll::hideEvent(QHideEvent *e)
         m_store.TodayCellEdited = {};
 }
 
-void TfrmProtokoll::closeEvent(QCloseEvent *e)
+void ProtocolWindow::closeEvent(QCloseEvent *e)
 {
     if (Terminating || !isVisible()) {
         e->accept();
@@ -378,7 +378,7 @@ void TfrmProtokoll::closeEvent(QCloseEvent *e)
         e->ignore();
 }
 
-void TfrmProtokoll::keyPressEvent(QKeyEvent *e)
+void ProtocolWindow::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_F5:
@@ -417,7 +417,7 @@ QChar droppedKind(const QMimeData *data)
 }
 } // namespace
 
-bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
+bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (grdAktJahr && watched == grdAktJahr->viewport() && yearGridMouse(e, false))
         return true;
@@ -451,7 +451,7 @@ bool TfrmProtokoll::eventFilter(QObject *watched, QEvent *e)
 // ---------------------------------------------------------------------------------------
 // Week figures, change of month and year, texts and colours
 
-void TfrmProtokoll::startNewMonth()
+void ProtocolWindow::startNewMonth()
 {
     // The month that ended is a previous month now: the lists offer it, and the overtime
     // account gives it its stored figure and today's month a row.
@@ -467,7 +467,7 @@ void TfrmProtokoll::startNewMonth()
     }
 }
 
-void TfrmProtokoll::newYearBeginning()
+void ProtocolWindow::newYearBeginning()
 {
     // The overview may hold the year that begins: its marks go into its file first, so the
     // store reads them, and from now on that year is edited on the current-year page alone.
@@ -475,7 +475,7 @@ void TfrmProtokoll::newYearBeginning()
         SaveOverviewYear();
 }
 
-void TfrmProtokoll::startNewYear()
+void ProtocolWindow::startNewYear()
 {
     fillOverviewYearList();
     if (OverviewYear == TodayYear && !OverviewHasUnsavedEdits())
@@ -486,7 +486,7 @@ void TfrmProtokoll::startNewYear()
     }
 }
 
-void TfrmProtokoll::ReloadTexts()
+void ProtocolWindow::ReloadTexts()
 {
     LoadNameTables();
     TranslateForm(this);
@@ -542,7 +542,7 @@ void TfrmProtokoll::ReloadTexts()
         grdAktJahr->verticalHeader()->setDefaultSectionSize(QFontMetrics(grdAktJahr->font()).height() + 2);
 }
 
-void TfrmProtokoll::ApplyDayKindColors()
+void ProtocolWindow::ApplyDayKindColors()
 {
     if (!IsCreated())
         return;

@@ -20,13 +20,13 @@
 #include "foundation/UnsavedQuestion.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/MonthStore.h"
 #include "protocol/OvertimeAccount.h"
 #include "protocol/VacationAccount.h"
 #include "protocol/WeekFigures.h"
+#include "protocol/YearGrid.h"
 
 class QComboBox;
 class QGridLayout;
@@ -42,12 +42,12 @@ class TFormStorage;
 class TFormPlacement;
 class MonthCellDelegate;
 
-class TfrmProtokoll : public QWidget
+class ProtocolWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmProtokoll(MonthStore &store, QWidget *parent = nullptr);
-    ~TfrmProtokoll() override;
+    explicit ProtocolWindow(MonthStore &store, QWidget *parent = nullptr);
+    ~ProtocolWindow() override;
 
     FormStage Stage;
     bool IsCreated() const { return Stage.ready(); }
@@ -385,4 +385,4 @@ private:
     QPushButton *btnSaveJahre = nullptr, *btnSaveCloseJahre = nullptr, *btnResetJahre = nullptr;
 };
 
-inline QPointer<TfrmProtokoll> frmProtokoll;
+inline QPointer<ProtocolWindow> protocolWindow;

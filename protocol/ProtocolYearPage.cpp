@@ -19,12 +19,12 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
-#include "protocol/Protokoll.h"
-#include "protocol/ProtokollPages.h"
+#include "protocol/ProtocolPages.h"
+#include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
 
 // ---------------------------------------------------------------------------------------
@@ -32,8 +32,8 @@
 
 // The end of a page's kind filters: the working-day counter under its label in column
 // col, then "Alle" and "Keine", which set every filter down or up.
-void TfrmProtokoll::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
-                                      const QString &suffix)
+void ProtocolWindow::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
+                                       const QString &suffix)
 {
     auto *normal = new QLabel(page);
     normal->setObjectName(QStringLiteral("lblNormalerTag") + suffix);
@@ -59,7 +59,7 @@ void TfrmProtokoll::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col
 }
 
 // The kind filters and counters of a year page (suffix "" or "VJ") above its grid.
-void TfrmProtokoll::buildYearFilters(QWidget *page, QVBoxLayout *v, bool overview)
+void ProtocolWindow::buildYearFilters(QWidget *page, QVBoxLayout *v, bool overview)
 {
     const QString suffix = overview ? QStringLiteral("VJ") : QString();
     auto &buttons = overview ? m_kindButtonsOverview : m_kindButtonsYear;
@@ -106,7 +106,7 @@ void TfrmProtokoll::buildYearFilters(QWidget *page, QVBoxLayout *v, bool overvie
     v->addLayout(kinds);
 }
 
-QTableWidget *TfrmProtokoll::newYearTable(QWidget *page, const char *name, bool overview)
+QTableWidget *ProtocolWindow::newYearTable(QWidget *page, const char *name, bool overview)
 {
     auto *t = new QTableWidget(YearGrid::RowCount, YearGrid::ColCount, page);
     t->setObjectName(QLatin1String(name));
@@ -136,7 +136,7 @@ QTableWidget *TfrmProtokoll::newYearTable(QWidget *page, const char *name, bool 
     return t;
 }
 
-QWidget *TfrmProtokoll::buildCurrentYearPage()
+QWidget *ProtocolWindow::buildCurrentYearPage()
 {
     auto *v = new QVBoxLayout(tabAktJahr);
     buildYearFilters(tabAktJahr, v, false);
@@ -175,7 +175,7 @@ QWidget *TfrmProtokoll::buildCurrentYearPage()
 }
 
 // The model into the table: texts, colours, hints; today's day keeps the today colour.
-void TfrmProtokoll::showYear(bool overview)
+void ProtocolWindow::showYear(bool overview)
 {
     QTableWidget *table = yearTable(overview);
     if (!table)
@@ -228,19 +228,19 @@ void TfrmProtokoll::showYear(bool overview)
         }
 }
 
-void TfrmProtokoll::HighlightYearCell(bool overview, int col, int row)
+void ProtocolWindow::HighlightYearCell(bool overview, int col, int row)
 {
     HighlightGridHeaders(yearGrid(overview), col, row, m_highlight[overview ? 1 : 0]);
     showYear(overview);
 }
 
-void TfrmProtokoll::restoreYearLabels(bool overview)
+void ProtocolWindow::restoreYearLabels(bool overview)
 {
     ClearGridHighlight(yearGrid(overview), m_highlight[overview ? 1 : 0]);
     showYear(overview);
 }
 
-bool TfrmProtokoll::SetYearDayKind(int col, int row, QChar kind)
+bool ProtocolWindow::SetYearDayKind(int col, int row, QChar kind)
 {
     if (!MarkYearDay(CurrentYearGrid, CurrentYearKinds, col, row, kind))
         return false;
@@ -248,7 +248,7 @@ bool TfrmProtokoll::SetYearDayKind(int col, int row, QChar kind)
     return true;
 }
 
-void TfrmProtokoll::yearDayChanged(int month)
+void ProtocolWindow::yearDayChanged(int month)
 {
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
     m_store.MonthKindsChanged[qBound(0, month, 12)] = true;
@@ -262,7 +262,7 @@ void TfrmProtokoll::yearDayChanged(int month)
         RefreshVacationAccount();
 }
 
-void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos, bool overview)
+void ProtocolWindow::yearPopupAt(int col, int row, const QPoint &globalPos, bool overview)
 {
     const KindMenuState state = KindMenuFor(yearKinds(overview), col, row, yearOptions(overview));
     if (!state.isDay || !IsDayCell(yearGrid(overview), col, row))
@@ -279,7 +279,7 @@ void TfrmProtokoll::yearPopupAt(int col, int row, const QPoint &globalPos, bool 
     popupProtokoll->popup(globalPos);
 }
 
-void TfrmProtokoll::OpenYearDay(int col, int row)
+void ProtocolWindow::OpenYearDay(int col, int row)
 {
     if (col < 1 || col > TodayMonth || row < 1 || row > YearGrid::SumRow ||
         !IsDayCell(CurrentYearGrid, col, row))
@@ -296,7 +296,7 @@ void TfrmProtokoll::OpenYearDay(int col, int row)
     }
 }
 
-bool TfrmProtokoll::SaveCurrentYear()
+bool ProtocolWindow::SaveCurrentYear()
 {
     if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()))
         return false;
@@ -320,7 +320,7 @@ bool TfrmProtokoll::SaveCurrentYear()
     return true;
 }
 
-void TfrmProtokoll::ResetCurrentYear()
+void ProtocolWindow::ResetCurrentYear()
 {
     const bool monthChanged = m_store.MonthKindsChanged[TodayMonth];
     fillCurrentYear();
@@ -335,7 +335,7 @@ void TfrmProtokoll::ResetCurrentYear()
 
 // The mouse on the year grid: the right button opens the kind menu, the left one pressed
 // on a day paints its kind over the days it moves across.
-bool TfrmProtokoll::yearGridMouse(QEvent *e, bool overview)
+bool ProtocolWindow::yearGridMouse(QEvent *e, bool overview)
 {
     QTableWidget *table = yearTable(overview);
     YearGrid &grid = yearGrid(overview);
@@ -416,7 +416,7 @@ bool TfrmProtokoll::yearGridMouse(QEvent *e, bool overview)
 }
 
 // A counter dragged away carries its kind; a hidden kind's counter does not drag.
-bool TfrmProtokoll::kindCounterMouse(QLineEdit *counter, QEvent *e)
+bool ProtocolWindow::kindCounterMouse(QLineEdit *counter, QEvent *e)
 {
     if (e->type() != QEvent::MouseMove || !(static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton))
         return false;
@@ -438,7 +438,7 @@ bool TfrmProtokoll::kindCounterMouse(QLineEdit *counter, QEvent *e)
 // ---------------------------------------------------------------------------------------
 // Year model
 
-YearGridOptions TfrmProtokoll::yearOptions(bool overview) const
+YearGridOptions ProtocolWindow::yearOptions(bool overview) const
 {
     YearGridOptions o{};
     const auto &buttons = overview ? m_kindButtonsOverview : m_kindButtonsYear;
@@ -447,19 +447,19 @@ YearGridOptions TfrmProtokoll::yearOptions(bool overview) const
     return o;
 }
 
-void TfrmProtokoll::fillCurrentYear()
+void ProtocolWindow::fillCurrentYear()
 {
     m_store.KindColouring = yearOptions();
     m_store.LoadCurrentYear();
 }
 
-void TfrmProtokoll::currentYearLoaded()
+void ProtocolWindow::currentYearLoaded()
 {
     m_todayMark = QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
     showYear();
 }
 
-void TfrmProtokoll::MarkTodayInYearGrid(int Year, int Month, int Day)
+void ProtocolWindow::MarkTodayInYearGrid(int Year, int Month, int Day)
 {
     if (Year != TodayYear || Month < 1 || Month > 12 || Day < 1 || Day > DaysInAMonth(Year, Month))
         return;

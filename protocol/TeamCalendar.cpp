@@ -6,7 +6,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 void TeamCalendar::Build(int firstYear)
 {

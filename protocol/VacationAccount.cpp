@@ -4,7 +4,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/HtmlPage.h"
 

@@ -6,7 +6,7 @@
 #include <QChar>
 #include <array>
 
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 // What a dragged kind counter carries (one byte, the kind letter), and what a dragged year
 // overview carries (its year as decimal text).

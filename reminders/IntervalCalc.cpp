@@ -5,7 +5,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/FileCopy.h"
 #include "protocol/DayKindYear.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

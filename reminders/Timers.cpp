@@ -35,7 +35,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "platform/SoundOutput.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 #include "settings/MaskEdit.h"
 #include "tools/SwitcherEntry.h"
 

@@ -20,8 +20,8 @@
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
-#include "protocol/Protokoll.h"
-#include "protocol/ProtokollPages.h"
+#include "protocol/ProtocolPages.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/NoticeDialog.h"
 #include "tools/SwitcherEntry.h"
 
@@ -247,9 +247,9 @@ QString WeekOverviewWindow::btnHtmlClick()
 
 void WeekOverviewWindow::btnTimekeeperClick()
 {
-    if (!frmProtokoll)
+    if (!protocolWindow)
         return;
-    BringWindowToFront(frmProtokoll);
+    BringWindowToFront(protocolWindow);
 }
 
 void WeekOverviewWindow::showEvent(QShowEvent *e)

@@ -6,7 +6,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "protocol/HtmlPage.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

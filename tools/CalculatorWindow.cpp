@@ -23,7 +23,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 #include "settings/MaskEdit.h"
 #include "tools/EntryDialog.h"
 #include "tools/SwitcherEntry.h"

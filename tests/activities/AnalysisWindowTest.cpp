@@ -29,7 +29,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "protocol/MonthFile.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
@@ -339,22 +339,22 @@ TEST_F(AnalysisWindow, WriteBackNeverGoesOverUnsavedEditsOfTheProtocol)
     TodayDay = 20;
     CollectedMessages messages;
     monthStore = new MonthStore();
-    frmProtokoll = new TfrmProtokoll(*monthStore);
-    BuildMonthGrid(frmProtokoll->CurrentMonth, 2024, 3);
-    frmProtokoll->CurrentMonth.setCell(4, MonthGrid::colPause, "0:45");
-    frmProtokoll->MarkMonthChanged();
+    protocolWindow = new ProtocolWindow(*monthStore);
+    BuildMonthGrid(protocolWindow->CurrentMonth, 2024, 3);
+    protocolWindow->CurrentMonth.setCell(4, MonthGrid::colPause, "0:45");
+    protocolWindow->MarkMonthChanged();
     TAnalysisProtocolWindow windowProtocol({});
     w->AnalysisProtocol = &windowProtocol;
     options.writeBackToProtocol = true;
     w->btnBerechnenClick();
     // The protocol's unsaved month stays as it was, and the user is told.
-    EXPECT_EQ(frmProtokoll->CurrentMonth.cell(4, MonthGrid::colPause), "0:45");
-    EXPECT_TRUE(frmProtokoll->MonthHasUnsavedEdits());
+    EXPECT_EQ(protocolWindow->CurrentMonth.cell(4, MonthGrid::colPause), "0:45");
+    EXPECT_TRUE(protocolWindow->MonthHasUnsavedEdits());
     EXPECT_FALSE(QFileInfo::exists(MonthFilePaths(2024, 3).txt));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown.value(0).contains("2024/03"));
     Terminating = true;
-    delete frmProtokoll.data();
+    delete protocolWindow.data();
     delete monthStore.data();
     Terminating = false;
 }

@@ -18,9 +18,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Durations.h"
 #include "foundation/ProgramState.h"
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 #include "protocol/DayKindYear.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/Optionen.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
@@ -164,9 +164,9 @@ TEST_F(AbsenceExchange, SavingTheAbsencesUploadsTheAbsenceFile)
 {
     configure(OpenFtpClient(false), server.port);
     const int year = QDate::currentDate().year();
-    ASSERT_TRUE(frmProtokoll);
-    ASSERT_TRUE(frmProtokoll->SetYearDayKind(6, DaySlot(year, 6, 10), u'U'));
-    ASSERT_TRUE(frmProtokoll->SaveCurrentYear());
+    ASSERT_TRUE(protocolWindow);
+    ASSERT_TRUE(protocolWindow->SetYearDayKind(6, DaySlot(year, 6, 10), u'U'));
+    ASSERT_TRUE(protocolWindow->SaveCurrentYear());
     ASSERT_TRUE(ftpClientWindow);
     EXPECT_TRUE(ftpClientWindow->isVisible());
 
@@ -187,9 +187,9 @@ TEST_F(AbsenceExchange, SavingWithoutFtpPublishingStartsNoUpload)
 {
     frmOptionen->Settings().setBool(QStringLiteral("cbxPublishFtp"), false);
     const int year = QDate::currentDate().year();
-    ASSERT_TRUE(frmProtokoll);
-    ASSERT_TRUE(frmProtokoll->SetYearDayKind(6, DaySlot(year, 6, 10), u'U'));
-    ASSERT_TRUE(frmProtokoll->SaveCurrentYear());
+    ASSERT_TRUE(protocolWindow);
+    ASSERT_TRUE(protocolWindow->SetYearDayKind(6, DaySlot(year, 6, 10), u'U'));
+    ASSERT_TRUE(protocolWindow->SaveCurrentYear());
     EXPECT_EQ(QDir(UserDir + QStringLiteral("Abwesenheit"))
                   .entryList({QStringLiteral("*_????.a??")}, QDir::Files)
                   .size(),
@@ -202,7 +202,7 @@ TEST_F(AbsenceExchange, SavingWithoutFtpPublishingStartsNoUpload)
 TEST_F(AbsenceExchange, TheCalendarsButtonOpensTheDownloadTab)
 {
     writeFile(remote + QString::fromUtf8("/Carla_2026¯261201080000.abw"), "carla");
-    TfrmAbwesenheiten *calendar = ShowAbsenceWindow();
+    AbsenceWindow *calendar = ShowAbsenceWindow();
     ASSERT_TRUE(calendar);
     auto *button = calendar->findChild<QPushButton *>(QStringLiteral("btnFtp"));
     ASSERT_TRUE(button);

@@ -33,7 +33,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 #include "settings/Optionen.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
@@ -284,10 +284,10 @@ namespace
 TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsUpdateAndFtpWindows)
 {
     frmUhr->QueueRemoteCommands({QStringLiteral("show=absences")}, false);
-    ASSERT_TRUE(waitUntil([] { return frmAbwesenheiten && frmAbwesenheiten->isVisible(); }, 30000));
-    EXPECT_EQ(frmAbwesenheiten->CurrentPage(), TfrmAbwesenheiten::TeamPage);
+    ASSERT_TRUE(waitUntil([] { return absenceWindow && absenceWindow->isVisible(); }, 30000));
+    EXPECT_EQ(absenceWindow->CurrentPage(), AbsenceWindow::TeamPage);
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ABSENCES")}, false);
-    EXPECT_TRUE(waitUntil([] { return !frmAbwesenheiten; }, 30000)) << "closed and freed";
+    EXPECT_TRUE(waitUntil([] { return !absenceWindow; }, 30000)) << "closed and freed";
 
     // The first start's wizard is a window the program has; it goes first.
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);

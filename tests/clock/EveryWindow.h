@@ -22,8 +22,8 @@
 #include "exchange/GetInfoFile.h"
 #include "exchange/TransformDialog.h"
 #include "exchange/WebUpdate.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/Datumsformat.h"
+#include "protocol/AbsenceWindow.h"
+#include "protocol/DateFormatDialog.h"
 #include "reminders/CountDownPlanDialog.h"
 #include "reminders/Espeaker.h"
 #include "reminders/NoticeDialog.h"
@@ -60,9 +60,9 @@ inline QList<QWidget *> makeEveryOtherWindow()
                           new UnchangedDayNotice,
                           new TaskPlanDialog(46000.0, {QStringLiteral("A")}),
                           new NoticeDialog,
-                          new TfrmImportAwh,
-                          new TfrmAbwesenheiten,
-                          new TfrmDatumsformat,
+                          new AbsenceImportDialog,
+                          new AbsenceWindow,
+                          new DateFormatDialog,
                           new ExportWindow,
                           new TransformDialog,
                           new TfrmStart,

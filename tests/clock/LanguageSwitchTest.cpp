@@ -14,8 +14,8 @@
 #include "clock/LanguageSwitch.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -62,11 +62,11 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
     TickNow = 46000.5;
     frmOptionen = new TfrmOptionen;
     MonthStore protocolStore;
-    frmProtokoll = new TfrmProtokoll(protocolStore);
+    protocolWindow = new ProtocolWindow(protocolStore);
     selectorWindow = new SelectorWindow;
-    frmQuotierung = new TfrmQuotierung;
+    holidayWindow = new HolidayWindow;
     auto *activities = new ActivitiesWindow;
-    const QList<QWidget *> windows = {frmOptionen, frmProtokoll, selectorWindow, frmQuotierung, activities};
+    const QList<QWidget *> windows = {frmOptionen, protocolWindow, selectorWindow, holidayWindow, activities};
     TranslateOpenWindows();
     QList<QStringList> german;
     for (QWidget *w : windows)

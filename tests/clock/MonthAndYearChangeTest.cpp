@@ -14,10 +14,10 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/ProgramState.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {
@@ -69,7 +69,7 @@ protected:
 TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
 {
     const int y = QDate::currentDate().year() + 1;
-    TfrmProtokoll *p = frmProtokoll;
+    ProtocolWindow *p = protocolWindow;
     ASSERT_TRUE(p);
 
     // The last minute of November.
@@ -119,11 +119,11 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
 TEST_F(RunningAcross, MidnightWritesTheDayIntoItsMonthFileWithTheProtocolNeverOpened)
 {
     const int y = QDate::currentDate().year() + 1;
-    ASSERT_TRUE(frmProtokoll);
+    ASSERT_TRUE(protocolWindow);
     at(y, 11, 14, 9, 0, 0);
     at(y, 11, 14, 23, 59, 30);
     at(y, 11, 15, 0, 0, 5);
-    EXPECT_FALSE(frmProtokoll->isVisible());
+    EXPECT_FALSE(protocolWindow->isVisible());
     // The running day ends at midnight.
     EXPECT_TRUE(rowOf(y, 11, 14).contains(QStringLiteral("23:59"))) << rowOf(y, 11, 14).toStdString();
 }
@@ -133,8 +133,8 @@ TEST_F(RunningAcross, MidnightWritesTheDayIntoItsMonthFileWithTheProtocolNeverOp
 // new month's file.
 TEST_F(RunningAcross, EveryDayChangeWritesTheMonthFileWithoutAProtocolWindow)
 {
-    delete frmProtokoll.data();
-    ASSERT_FALSE(frmProtokoll);
+    delete protocolWindow.data();
+    ASSERT_FALSE(protocolWindow);
     const int y = QDate::currentDate().year() + 1;
     struct Turn {
         const char *name;

@@ -34,9 +34,9 @@
 #include "platform/MonitorGeometry.h"
 #include "platform/Monitors.h"
 #include "protocol/AbsenceFile.h"
-#include "protocol/Abwesenheiten.h"
+#include "protocol/AbsenceWindow.h"
 #include "protocol/DayKindYear.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/Timers.h"
 #include "settings/MenuTrees.h"
 #include "settings/Optionen.h"
@@ -207,12 +207,12 @@ TEST_F(OptionsCallbacks, GrowingUpAndBackReturnsTheWindowToItsPlaceAndNeverLeave
 
 TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowMinimised)
 {
-    ASSERT_TRUE(frmProtokoll);
-    auto *vacation = frmProtokoll->findChild<QAbstractButton *>(QStringLiteral("btnUrlaub"));
+    ASSERT_TRUE(protocolWindow);
+    auto *vacation = protocolWindow->findChild<QAbstractButton *>(QStringLiteral("btnUrlaub"));
     ASSERT_TRUE(vacation);
     const bool before = vacation->isChecked();
-    frmProtokoll->showMinimized();
-    ASSERT_TRUE(waitFor([] { return frmProtokoll->isMinimized(); }));
+    protocolWindow->showMinimized();
+    ASSERT_TRUE(waitFor([] { return protocolWindow->isMinimized(); }));
 
     // The new file holds another state of the protocol's stored button.
     const QString moved = dir.path() + QStringLiteral("/elsewhere/tymclock.ini");
@@ -241,9 +241,9 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
             if (positionStorages.contains(storage->objectName()))
                 EXPECT_EQ(storage->IniFileName, FormPosFileName(UserDir))
                     << storage->objectName().toStdString();
-    EXPECT_TRUE(frmProtokoll->isMinimized());
-    EXPECT_TRUE(frmProtokoll->isVisible());
-    frmProtokoll->hide();
+    EXPECT_TRUE(protocolWindow->isMinimized());
+    EXPECT_TRUE(protocolWindow->isVisible());
+    protocolWindow->hide();
 }
 
 TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
@@ -277,7 +277,7 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
     EXPECT_EQ(FontName, "DejaVu Serif");
     EXPECT_EQ(FontSize, 13);
     for (QWidget *w : {static_cast<QWidget *>(frmUhr.data()), static_cast<QWidget *>(frmOptionen.data()),
-                       static_cast<QWidget *>(frmProtokoll.data())}) {
+                       static_cast<QWidget *>(protocolWindow.data())}) {
         EXPECT_EQ(w->font().family(), "DejaVu Serif") << w->objectName().toStdString();
         EXPECT_EQ(w->font().pointSize(), 13) << w->objectName().toStdString();
     }
@@ -294,7 +294,7 @@ TEST_F(OptionsCallbacks, AFontTakenOnTheFontPageReachesEveryOpenWindow)
 {
     EightTimersWindow timers;
     timers.show();
-    ASSERT_TRUE(frmProtokoll);
+    ASSERT_TRUE(protocolWindow);
     auto *combo = frmOptionen->findChild<QFontComboBox *>(QStringLiteral("FontComboBox"));
     auto *take = frmOptionen->findChild<QAbstractButton *>(QStringLiteral("btnSchriftart"));
     ASSERT_TRUE(combo && take);
@@ -303,7 +303,7 @@ TEST_F(OptionsCallbacks, AFontTakenOnTheFontPageReachesEveryOpenWindow)
     take->click();
 
     const QList<QPair<const char *, QWidget *>> windows = {
-        {"clock", frmUhr}, {"options", frmOptionen}, {"protocol", frmProtokoll}, {"timers", &timers}};
+        {"clock", frmUhr}, {"options", frmOptionen}, {"protocol", protocolWindow}, {"timers", &timers}};
     for (const auto &[what, w] : windows) {
         EXPECT_EQ(w->font().family(), "DejaVu Serif") << what;
         EXPECT_EQ(w->font().pointSize(), 14) << what;
@@ -326,7 +326,7 @@ namespace
 // and the month still counts as unsaved. The restart is offered once.
 TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
 {
-    ASSERT_TRUE(frmProtokoll);
+    ASSERT_TRUE(protocolWindow);
     auto *box = frmOptionen->findChild<QAbstractButton *>(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
     ASSERT_TRUE(box);
     ASSERT_FALSE(box->isChecked());
@@ -338,17 +338,17 @@ TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
         asked << q;
         return false;
     };
-    const MonthGrid &month = frmProtokoll->CurrentMonth;
+    const MonthGrid &month = protocolWindow->CurrentMonth;
     // As the grid's editor hands them over.
     const auto type = [](int col, const QString &text) {
-        ASSERT_TRUE(frmProtokoll->BeforeEdit(TodayDay, col));
-        frmProtokoll->AfterEdit(TodayDay, col, text);
+        ASSERT_TRUE(protocolWindow->BeforeEdit(TodayDay, col));
+        protocolWindow->AfterEdit(TodayDay, col, text);
     };
     type(MonthGrid::colBegin, "7:00");
     type(MonthGrid::colPause, "0:45");
     type(MonthGrid::colNote, "Messe");
     ASSERT_EQ(month.cell(TodayDay, MonthGrid::colPause), "0:45");
-    ASSERT_TRUE(frmProtokoll->MonthHasUnsavedEdits());
+    ASSERT_TRUE(protocolWindow->MonthHasUnsavedEdits());
 
     const QString comma = FormatSettings.DecimalSeparator;
     const struct {
@@ -365,8 +365,9 @@ TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
         const QString pauses = month.cell(month.sumRow(), MonthGrid::colPause);
         EXPECT_EQ(pauses.contains(u':'), !c.decimal) << pauses.toStdString();
         EXPECT_EQ(month.cell(TodayDay, MonthGrid::colNote), "Messe");
-        EXPECT_EQ(frmProtokoll->grdAktMonat->item(TodayDay, MonthGrid::colPause)->text().trimmed(), c.pause);
-        EXPECT_TRUE(frmProtokoll->MonthHasUnsavedEdits());
+        EXPECT_EQ(protocolWindow->grdAktMonat->item(TodayDay, MonthGrid::colPause)->text().trimmed(),
+                  c.pause);
+        EXPECT_TRUE(protocolWindow->MonthHasUnsavedEdits());
     }
     EXPECT_EQ(asked, QStringList{text(122)});
     TfrmOptionen::ConfirmHook = nullptr;
@@ -377,27 +378,27 @@ TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
 // Applied settings put today's marker back on the protocol in view.
 TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)
 {
-    ASSERT_TRUE(frmProtokoll);
+    ASSERT_TRUE(protocolWindow);
     const QPoint today(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay));
     const int otherDay = TodayDay == 1 ? 2 : 1;
     const QPoint other(TodayMonth, DaySlot(TodayYear, TodayMonth, otherDay));
-    frmProtokoll->show();
-    frmProtokoll->MarkTodayInYearGrid(TodayYear, TodayMonth, otherDay);
-    ASSERT_EQ(frmProtokoll->TodayMark(), other);
+    protocolWindow->show();
+    protocolWindow->MarkTodayInYearGrid(TodayYear, TodayMonth, otherDay);
+    ASSERT_EQ(protocolWindow->TodayMark(), other);
     // An earlier first recording year reaches the protocol's year lists.
     frmOptionen->Settings().setFloat(QStringLiteral("edtErfassungsbeginn"), TodayYear - 5);
     frmUhr->ApplyDisplaySettings(frmOptionen);
-    EXPECT_EQ(frmProtokoll->TodayMark(), today);
-    EXPECT_EQ(frmProtokoll->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
-    EXPECT_EQ(frmProtokoll->cbbJahre->itemText(0), QString::number(TodayYear - 5));
-    EXPECT_EQ(frmProtokoll->cbbJahrMonate->itemText(0), QString::number(TodayYear - 5));
-    frmProtokoll->hide();
+    EXPECT_EQ(protocolWindow->TodayMark(), today);
+    EXPECT_EQ(protocolWindow->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
+    EXPECT_EQ(protocolWindow->cbbJahre->itemText(0), QString::number(TodayYear - 5));
+    EXPECT_EQ(protocolWindow->cbbJahrMonate->itemText(0), QString::number(TodayYear - 5));
+    protocolWindow->hide();
 }
 
 // New day-kind colours reach an open team calendar: its legends and its own sheet.
 TEST_F(OptionsCallbacks, NewDayKindColoursReachAnOpenTeamCalendar)
 {
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::SheetPage);
     w->NewSheet(TodayYear);
     const int slot = DaySlot(TodayYear, 7, 14);
     w->SetDayKind(7, slot, u'U');
@@ -461,7 +462,7 @@ TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
 // "Publish now" writes and copies the absence files of this year and the next.
 TEST_F(OptionsCallbacks, PublishNowPublishesThisYearAndTheNext)
 {
-    ASSERT_TRUE(frmProtokoll);
+    ASSERT_TRUE(protocolWindow);
     const QString folder = dir.path() + QStringLiteral("/published");
     SettingsStore &s = frmOptionen->Settings();
     s.setBool(QStringLiteral("cbxPublishAbsence"), true);

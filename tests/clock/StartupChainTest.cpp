@@ -25,10 +25,10 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
 
@@ -63,8 +63,8 @@ protected:
     // Which of the chain's windows exist, in creation order.
     static std::vector<bool> created()
     {
-        return {!frmUhr.isNull(),      !iconsWindow.isNull(),  !selectorWindow.isNull(),
-                !frmOptionen.isNull(), !frmProtokoll.isNull(), !activitiesWindow.isNull()};
+        return {!frmUhr.isNull(),      !iconsWindow.isNull(),    !selectorWindow.isNull(),
+                !frmOptionen.isNull(), !protocolWindow.isNull(), !activitiesWindow.isNull()};
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
                 frmOptionen->OnNormalizeStayOnTop && frmOptionen->OnDisplaySettingsChanged &&
                 frmOptionen->OnSettingsFileChanged && frmOptionen->OnIdleDetectionChanged &&
                 frmOptionen->OnAppearanceChanged && frmOptionen->OnTestActivityReminder);
-    EXPECT_TRUE(frmProtokoll->OnSendCommand);
+    EXPECT_TRUE(protocolWindow->OnSendCommand);
     EXPECT_TRUE(activitiesWindow->OnSendCommand);
     EXPECT_TRUE(selectorWindow->OnItemAdded && selectorWindow->OnItemRemoved && selectorWindow->OnSelected &&
                 selectorWindow->OnShortcutToggle && selectorWindow->closesOnDeactivate());
@@ -132,7 +132,7 @@ TEST_F(StartupChainTest, StopWhileOptionsLoadLeavesLaterWindowsUncreated)
     };
     EXPECT_EQ(chain.run(), 5);
     EXPECT_EQ(SplashScreen->infoText(), QStringLiteral("Exit #5: Timekeeping not created"));
-    EXPECT_TRUE(frmProtokoll.isNull());
+    EXPECT_TRUE(protocolWindow.isNull());
     EXPECT_TRUE(activitiesWindow.isNull());
 }
 
@@ -176,11 +176,11 @@ TEST_F(StartupChainTest, TodaysBeginEditedInTheProtocolBecomesTheClocksBegin)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    ASSERT_TRUE(frmUhr && frmProtokoll);
+    ASSERT_TRUE(frmUhr && protocolWindow);
     auto *begin = frmUhr->findChild<QLineEdit *>("edtArbeitsbeginn");
     ASSERT_TRUE(begin);
 
-    TfrmProtokoll &p = *frmProtokoll;
+    ProtocolWindow &p = *protocolWindow;
     p.CurrentMonth.setCell(TodayDay, MonthGrid::colEnd, "17:00");
     ASSERT_TRUE(p.BeforeEdit(TodayDay, MonthGrid::colBegin));
     p.AfterEdit(TodayDay, MonthGrid::colBegin, " 7:15");
@@ -398,9 +398,9 @@ TEST_F(StartupChainTest, EveryWindowItemOfTheClockMenuOpensAWindowWithContents)
          {"mnuOptionen", "mnuProtokollierung", "mnuAktivitaeten", "mnuZeiten", "mnuBeenden"})
         EXPECT_TRUE(frmUhr->findChild<QAction *>(QLatin1String(shown))->isVisible()) << shown;
     frmUhr->findChild<QAction *>(QStringLiteral("mnuProtokollierung"))->trigger();
-    ASSERT_TRUE(frmProtokoll && frmProtokoll->isVisible());
-    EXPECT_GT(frmProtokoll->grdAktMonat->rowCount(), 28);
-    frmProtokoll->hide();
+    ASSERT_TRUE(protocolWindow && protocolWindow->isVisible());
+    EXPECT_GT(protocolWindow->grdAktMonat->rowCount(), 28);
+    protocolWindow->hide();
 }
 
 } // namespace

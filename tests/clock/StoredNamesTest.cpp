@@ -20,8 +20,8 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/Optionen.h"
 
 namespace
@@ -161,9 +161,9 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
+        ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
         for (QWidget *w :
-             {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(frmProtokoll),
+             {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(protocolWindow),
               static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(ShowHolidayWindow())})
             w->show();
         const QList<QWidget *> others = makeEveryOtherWindow() + makeEveryToolWindow();
@@ -178,7 +178,7 @@ protected:
     {
         for (const QPointer<QWidget> &w : made)
             delete w.data();
-        delete frmQuotierung.data();
+        delete holidayWindow.data();
         StartedClock::TearDown();
     }
 

@@ -27,9 +27,9 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/WindowFrame.h"
-#include "protocol/Datumsformat.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/DateFormatDialog.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "settings/Optionen.h"
 #include "tests/common/QtPrinters.h"
 #include "tools/Switcher.h"
@@ -41,13 +41,13 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
     MonthStore protocolStore;
     const std::pair<const char *, std::function<QWidget *()>> windows[] = {
         {"options", [] { return new TfrmOptionen; }},
-        {"protocol", [&protocolStore] { return new TfrmProtokoll(protocolStore); }},
+        {"protocol", [&protocolStore] { return new ProtocolWindow(protocolStore); }},
         {"activities", [] { return new ActivitiesWindow; }},
         {"selector", [] { return new SelectorWindow; }},
         {"start dialog", [] { return new TfrmStart; }},
         {"splash", [] { return new TSplashScreen; }},
-        {"date format", [] { return new TfrmDatumsformat; }},
-        {"holidays", [] { return new TfrmQuotierung; }},
+        {"date format", [] { return new DateFormatDialog; }},
+        {"holidays", [] { return new HolidayWindow; }},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
@@ -88,7 +88,7 @@ TEST_F(ShownClock, OnASmallScreenTheLargeWindowsFitItAndKeepClearOfTheClock)
     const QRect clock = frmUhr->frameGeometry();
     ASSERT_TRUE(area.intersects(clock));
     const std::pair<const char *, QWidget *> windows[] = {
-        {"options", frmOptionen}, {"protocol", frmProtokoll}, {"holidays", ShowHolidayWindow()}};
+        {"options", frmOptionen}, {"protocol", protocolWindow}, {"holidays", ShowHolidayWindow()}};
     for (const auto &[name, w] : windows) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(w);
@@ -101,7 +101,7 @@ TEST_F(ShownClock, OnASmallScreenTheLargeWindowsFitItAndKeepClearOfTheClock)
         EXPECT_GE(w->width(), area.width() / 2);
         w->hide();
     }
-    delete frmQuotierung.data();
+    delete holidayWindow.data();
 }
 
 // Every window of the program open at once: those the clock opens at its start and every
@@ -116,11 +116,11 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
+        ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
         for (QWidget *w : makeEveryOtherWindow() + makeEveryToolWindow())
             made << w;
         open = made;
-        open << frmUhr.data() << frmOptionen.data() << frmProtokoll.data() << activitiesWindow.data()
+        open << frmUhr.data() << frmOptionen.data() << protocolWindow.data() << activitiesWindow.data()
              << ShowHolidayWindow();
         if (frmAssistent)
             open << frmAssistent.data();
@@ -133,7 +133,7 @@ protected:
     {
         for (const QPointer<QWidget> &w : std::as_const(made))
             delete w.data();
-        delete frmQuotierung.data();
+        delete holidayWindow.data();
         ShownClock::TearDown();
     }
 };

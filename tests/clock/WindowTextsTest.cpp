@@ -35,10 +35,10 @@
 #include "foundation/Texts.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/Datumsformat.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/AbsenceWindow.h"
+#include "protocol/DateFormatDialog.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/CountDownPlanDialog.h"
 #include "reminders/Espeaker.h"
 #include "reminders/NoticeDialog.h"
@@ -77,15 +77,15 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
-        for (QWidget *w : {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(frmProtokoll),
+        ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
+        for (QWidget *w : {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(protocolWindow),
                            static_cast<QWidget *>(activitiesWindow)})
             w->show();
         ShowHolidayWindow();
     }
     void TearDown() override
     {
-        delete frmQuotierung.data();
+        delete holidayWindow.data();
         LanguageOffset = LanguageGerman;
         StartedClock::TearDown();
     }
@@ -203,7 +203,7 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
     // checked in the next test.
     const QMap<QString, std::function<QWidget *()>> programsOwn = {
         {"frmWoche", [] { return weekOverviewWindow.data(); }},
-        {"frmAbwesenheiten", [] { return frmAbwesenheiten.data(); }},
+        {"frmAbwesenheiten", [] { return absenceWindow.data(); }},
         {"frmTimers", [] { return eightTimersWindow.data(); }},
         {"frmZeitenrechner", [] { return calculatorWindow.data(); }},
         {"frmPlanErinnerung", [] { return reminderWindow.data(); }},
@@ -362,7 +362,7 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
     };
     const Case cases[] = {
         {"week", fromMenu("mnuWochenuebersicht", [] { return weekOverviewWindow.data(); })},
-        {"team calendar", fromMenu("mnuAbwesenheiten", [] { return frmAbwesenheiten.data(); })},
+        {"team calendar", fromMenu("mnuAbwesenheiten", [] { return absenceWindow.data(); })},
         {"planned activity", plan},
         {"eight timers", fromMenu("mnuTimers", [] { return eightTimersWindow.data(); })},
         {"time calculator", fromMenu("mnuZeitRechner", [] { return calculatorWindow.data(); })},

@@ -28,8 +28,8 @@
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "reminders/RedFrame.h"
 #include "settings/Optionen.h"
 #include "tests/common/WaitUntil.h"
@@ -152,7 +152,7 @@ protected:
     {
         if (frmActivityMenus())
             frmActivityMenus()->popupAkt->hide();
-        delete frmQuotierung.data();
+        delete holidayWindow.data();
         StartedClock::TearDown();
     }
     static TActivityMenus *frmActivityMenus() { return frmUhr ? frmUhr->ActivityMenus : nullptr; }
@@ -189,7 +189,7 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_TRUE(frmAssistent->FirstRun());
     EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "FirstStartDone_Checked", ""), "True");
     TfrmAssistent *wizard = frmAssistent;
-    ASSERT_TRUE(frmOptionen && frmProtokoll && activitiesWindow);
+    ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
     const int clockHeight = frmUhr->height();
 
     const auto optionsOn = [](const char *control) {
@@ -213,21 +213,21 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
 
     wizard->btnWeiter->click(); // 5: the holiday window on its holidays, options closed
     EXPECT_FALSE(frmOptionen->isVisible());
-    ASSERT_TRUE(frmQuotierung);
-    EXPECT_TRUE(framed(frmQuotierung));
-    EXPECT_TRUE(frmQuotierung->tabFeiertage->isVisible());
-    EXPECT_TRUE(frmQuotierung->cbbCountry->view()->isVisible()) << "the country list drops down";
+    ASSERT_TRUE(holidayWindow);
+    EXPECT_TRUE(framed(holidayWindow));
+    EXPECT_TRUE(holidayWindow->tabFeiertage->isVisible());
+    EXPECT_TRUE(holidayWindow->cbbCountry->view()->isVisible()) << "the country list drops down";
 
     clickWhilePopupOpen(wizard->btnWeiter); // 6: the overtime account, its carry-over focused
     EXPECT_TRUE(waitUntil([&] { return wizard->CurrentStep() == 6; }, 5000)) << "the click was lost";
-    EXPECT_TRUE(waitUntil([] { return !frmQuotierung; }, 5000));
-    EXPECT_TRUE(framed(frmProtokoll));
-    EXPECT_EQ(frmProtokoll->pcntProtokolle->currentWidget(), frmProtokoll->tabListen);
-    EXPECT_EQ(frmProtokoll->pcntListen->currentWidget(), frmProtokoll->tabUeberzeit);
-    EXPECT_EQ(frmProtokoll->focusWidget(), static_cast<QWidget *>(frmProtokoll->edtStartwertUeberzeit));
+    EXPECT_TRUE(waitUntil([] { return !holidayWindow; }, 5000));
+    EXPECT_TRUE(framed(protocolWindow));
+    EXPECT_EQ(protocolWindow->pcntProtokolle->currentWidget(), protocolWindow->tabListen);
+    EXPECT_EQ(protocolWindow->pcntListen->currentWidget(), protocolWindow->tabUeberzeit);
+    EXPECT_EQ(protocolWindow->focusWidget(), static_cast<QWidget *>(protocolWindow->edtStartwertUeberzeit));
 
     wizard->btnWeiter->click(); // 7: the activity definitions, the protocol closed
-    EXPECT_FALSE(frmProtokoll->isVisible());
+    EXPECT_FALSE(protocolWindow->isVisible());
     EXPECT_TRUE(framed(activitiesWindow));
     EXPECT_TRUE(activitiesWindow->tabDefinitionen->isVisible());
 

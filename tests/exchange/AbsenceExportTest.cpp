@@ -11,7 +11,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
 #include "protocol/DayKindYear.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/DayKindYear.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 inline void WriteYearFile2024()
 {

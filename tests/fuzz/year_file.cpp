@@ -2,7 +2,7 @@
 // back as the same kinds and write again as the same bytes.
 
 #include "FuzzSupport.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

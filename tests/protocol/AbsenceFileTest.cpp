@@ -11,7 +11,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramStateCommon.h"
 #include "protocol/AbsenceFile.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "foundation/Codec1252.h"
 #include "foundation/MyMd5.h"
 #include "protocol/AbsenceImport.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

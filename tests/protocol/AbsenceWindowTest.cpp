@@ -30,9 +30,9 @@
 #include "protocol/AbsenceImport.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/AbsenceRefresh.h"
-#include "protocol/Abwesenheiten.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/AbsenceWindow.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
 #include "settings/Optionen.h"
 #include "tools/Switcher.h"
@@ -46,19 +46,19 @@ protected:
     void SetUp() override
     {
         ProtocolTest::SetUp();
-        TfrmAbwesenheiten::Today = [] { return QDate(2024, 3, 20); };
+        AbsenceWindow::Today = [] { return QDate(2024, 3, 20); };
         for (int i = 0; i < 12; ++i)
             DayKindColors[i] = QColor::fromRgb(0x202020 * (i + 1) % 0xFFFFFF);
     }
     void TearDown() override
     {
-        delete frmAbwesenheiten.data();
-        delete frmQuotierung.data();
-        TfrmAbwesenheiten::Today = [] { return QDate::currentDate(); };
+        delete absenceWindow.data();
+        delete holidayWindow.data();
+        AbsenceWindow::Today = [] { return QDate::currentDate(); };
     }
 
     // Drops mime on the cell (col, row) of the sheet's grid, as a drag from anywhere would.
-    static bool dropOnSheet(TfrmAbwesenheiten *w, int col, int row, QMimeData *mime)
+    static bool dropOnSheet(AbsenceWindow *w, int col, int row, QMimeData *mime)
     {
         auto *grid = w->findChild<QTableWidget *>(QStringLiteral("grdJahr"));
         const QPoint p = grid->visualRect(grid->model()->index(row, col)).center();
@@ -106,14 +106,14 @@ TEST_F(AbsenceWindowTest, ListedColleaguesGetRowsThatFollowTheirChecksAndPasswor
                   QStringLiteral("Anna"));
     colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
                   QStringLiteral("Bert"));
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::ImportPage);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->CurrentPage(), TfrmAbwesenheiten::ImportPage);
+    EXPECT_EQ(w->CurrentPage(), AbsenceWindow::ImportPage);
     w->ListAbsenceFiles();
     ASSERT_EQ(w->ImportList().items.size(), 2);
     EXPECT_TRUE(w->ImportChanged());
     // Anna's password is entered in the naming dialog.
-    EXPECT_TRUE(w->EditImportEntry(0, [](TfrmImportAwh &d) {
+    EXPECT_TRUE(w->EditImportEntry(0, [](AbsenceImportDialog &d) {
         EXPECT_EQ(d.edtAnzeige->text(), QStringLiteral("Anna"));
         d.edtPasswort->setText(QStringLiteral("pwA"));
         QTimer::singleShot(0, &d, [&d] { d.accept(); });
@@ -130,7 +130,7 @@ TEST_F(AbsenceWindowTest, ListedColleaguesGetRowsThatFollowTheirChecksAndPasswor
     EXPECT_EQ(t.Letter(col, bert), QStringLiteral("U"));
 
     // A wrong password empties Anna's row at the next refresh.
-    EXPECT_TRUE(w->EditImportEntry(0, [](TfrmImportAwh &d) {
+    EXPECT_TRUE(w->EditImportEntry(0, [](AbsenceImportDialog &d) {
         d.edtPasswort->setText(QStringLiteral("old"));
         QTimer::singleShot(0, &d, [&d] { d.accept(); });
     }));
@@ -153,7 +153,7 @@ TEST_F(AbsenceWindowTest, ListedColleaguesGetRowsThatFollowTheirChecksAndPasswor
 
 TEST_F(AbsenceWindowTest, TheOwnSheetIsNamedPaintedSavedAndReopenedGreen)
 {
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::SheetPage);
     w->NewSheet(2025);
     w->SetSheetName(QStringLiteral("Anna Muster"));
     EXPECT_EQ(w->SheetFileName(), QStringLiteral("Anna_Muster_2025.abw"));
@@ -173,7 +173,7 @@ TEST_F(AbsenceWindowTest, TheOwnSheetIsNamedPaintedSavedAndReopenedGreen)
 
     w->NewSheet(2024);
     EXPECT_TRUE(w->OpenSheetFile(QStringLiteral("Anna_Muster_2025.abw")));
-    EXPECT_EQ(w->SheetFileColour(), TfrmAbwesenheiten::Green);
+    EXPECT_EQ(w->SheetFileColour(), AbsenceWindow::Green);
     EXPECT_EQ(w->SheetKinds()[7][slot], QChar(u'U'));
     EXPECT_EQ(w->SheetKinds()[7][slot + 1], QChar(u'-'));
 
@@ -181,7 +181,7 @@ TEST_F(AbsenceWindowTest, TheOwnSheetIsNamedPaintedSavedAndReopenedGreen)
     colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QStringLiteral("pw"),
                   QStringLiteral("Bert"));
     EXPECT_FALSE(w->OpenSheetFile(QStringLiteral("Bert_2024.awh")));
-    EXPECT_EQ(w->SheetFileColour(), TfrmAbwesenheiten::Red);
+    EXPECT_EQ(w->SheetFileColour(), AbsenceWindow::Red);
 
     // A name is needed to save.
     CollectedMessages messages;
@@ -198,7 +198,7 @@ TEST_F(AbsenceWindowTest, ClosingOverAnUnsavedSheetOrImportListAsks)
     QList<A> answers;
     int questions = 0;
     const auto open = [&] {
-        TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+        AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::SheetPage);
         w->AskUnsaved = [&] {
             ++questions;
             return answers.takeFirst();
@@ -212,7 +212,7 @@ TEST_F(AbsenceWindowTest, ClosingOverAnUnsavedSheetOrImportListAsks)
     colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
                   QStringLiteral("Bert"));
 
-    TfrmAbwesenheiten *w = open();
+    AbsenceWindow *w = open();
     answers = {A::Cancel};
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
@@ -221,7 +221,7 @@ TEST_F(AbsenceWindowTest, ClosingOverAnUnsavedSheetOrImportListAsks)
     answers = {A::Discard};
     EXPECT_TRUE(w->close());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(frmAbwesenheiten);
+    EXPECT_FALSE(absenceWindow);
     EXPECT_FALSE(QFileInfo::exists(sheet));
 
     w = open();
@@ -234,7 +234,7 @@ TEST_F(AbsenceWindowTest, ClosingOverAnUnsavedSheetOrImportListAsks)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The saved list comes back; nothing unsaved: no question.
-    w = ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage);
+    w = ShowAbsenceWindow(AbsenceWindow::TeamPage);
     w->AskUnsaved = [&] {
         ++questions;
         return A::Cancel;
@@ -249,10 +249,10 @@ TEST_F(AbsenceWindowTest, ClosingOverAnUnsavedSheetOrImportListAsks)
 TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
 {
     selectorWindow = new SelectorWindow;
-    TfrmAbwesenheiten *team = ShowAbsenceWindow();
+    AbsenceWindow *team = ShowAbsenceWindow();
     MonthStore protocolStore;
     const std::pair<int, QWidget *> windows[] = {
-        {2600, new TfrmProtokoll(protocolStore)}, {3500, team}, {3670, new TfrmImportAwh(team)}};
+        {2600, new ProtocolWindow(protocolStore)}, {3500, team}, {3670, new AbsenceImportDialog(team)}};
     for (const auto &[tag, window] : windows) {
         SCOPED_TRACE(tag);
         window->show();
@@ -260,7 +260,7 @@ TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
         window->hide();
         EXPECT_FALSE(selectorWindow->windowIds().contains(tag));
     }
-    auto *naming = static_cast<TfrmImportAwh *>(windows[2].second);
+    auto *naming = static_cast<AbsenceImportDialog *>(windows[2].second);
     naming->show();
     naming->activateWindow();
     QApplication::processEvents();
@@ -277,7 +277,7 @@ TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
 TEST_F(AbsenceWindowTest, TheFoldersButtonOpensTheOptionsAtThePublishFolders)
 {
     frmOptionen = new TfrmOptionen;
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::ImportPage);
     w->findChild<QPushButton *>(QStringLiteral("btnPubDirs"))->click();
     EXPECT_TRUE(frmOptionen->isVisible());
     EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("dirPublish1"))->isVisible());
@@ -287,7 +287,7 @@ TEST_F(AbsenceWindowTest, TheFoldersButtonOpensTheOptionsAtThePublishFolders)
 // Years outside the absence files' range are neither saved nor opened.
 TEST_F(AbsenceWindowTest, SheetsBefore1900AndAfter2299AreRefused)
 {
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::SheetPage);
     const struct {
         int year;
         bool saved;
@@ -315,7 +315,7 @@ TEST_F(AbsenceWindowTest, SheetsBefore1900AndAfter2299AreRefused)
 // Kind fields dropped on the sheet, and the protocol's year overview dropped on it.
 TEST_F(AbsenceWindowTest, DroppedKindsAndTheProtocolsYearReachTheSheet)
 {
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::SheetPage);
     w->resize(1000, 900);
     w->NewSheet(2024);
     w->SetSheetName(QStringLiteral("Anna"));
@@ -335,8 +335,8 @@ TEST_F(AbsenceWindowTest, DroppedKindsAndTheProtocolsYearReachTheSheet)
     // The protocol's overview of 2025: the first drop starts a sheet of 2025, the second
     // takes its kinds and holiday names.
     MonthStore protocolStore;
-    TfrmProtokoll protocol(protocolStore);
-    frmProtokoll = &protocol;
+    ProtocolWindow protocol(protocolStore);
+    protocolWindow = &protocol;
     protocol.OverviewYear = 2025;
     BuildYearGrid(protocol.OverviewYearGrid, protocol.OverviewYearKinds, 2025, AllKindsShown(), false, false);
     const int newYear = DaySlot(2025, 1, 1), sick = DaySlot(2025, 2, 3);
@@ -366,7 +366,7 @@ TEST_F(AbsenceWindowTest, DroppedKindsAndTheProtocolsYearReachTheSheet)
                            AbsencePasswordDigest(QString(), 2025), QString());
     EXPECT_TRUE(read.ok());
     EXPECT_EQ(HolidayNameOfCell(grid, 1, newYear), QStringLiteral("Neujahr"));
-    frmProtokoll = nullptr;
+    protocolWindow = nullptr;
 }
 
 // The holiday buttons: the holiday window opens on the sheet's year, and its holidays are
@@ -374,16 +374,16 @@ TEST_F(AbsenceWindowTest, DroppedKindsAndTheProtocolsYearReachTheSheet)
 TEST_F(AbsenceWindowTest, TheSheetTakesHolidaysOfTheYearTheHolidayWindowShows)
 {
     UserIniFile = UserDir + QStringLiteral("tymclock.ini");
-    TfrmQuotierung::FirstRecordedYear = [] { return 2010; };
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::SheetPage);
+    HolidayWindow::FirstRecordedYear = [] { return 2010; };
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::SheetPage);
     w->NewSheet(2025);
     auto *takeOver = w->findChild<QPushButton *>(QStringLiteral("btnFeiertageUebernehmen"));
     EXPECT_FALSE(takeOver->isEnabled());
     EXPECT_FALSE(w->btnFeiertageUebernehmenClick()); // no holiday window: nothing
     w->findChild<QPushButton *>(QStringLiteral("btnFeiertage"))->click();
-    ASSERT_TRUE(frmQuotierung && frmQuotierung->isVisible());
-    EXPECT_EQ(frmQuotierung->Year(), 2025);
-    EXPECT_EQ(frmQuotierung->pcntFeiertage->currentWidget(), frmQuotierung->tabFeiertage);
+    ASSERT_TRUE(holidayWindow && holidayWindow->isVisible());
+    EXPECT_EQ(holidayWindow->Year(), 2025);
+    EXPECT_EQ(holidayWindow->pcntFeiertage->currentWidget(), holidayWindow->tabFeiertage);
     EXPECT_TRUE(takeOver->isEnabled());
 
     const int newYear = DaySlot(2025, 1, 1), vacation = DaySlot(2025, 7, 14);
@@ -394,12 +394,12 @@ TEST_F(AbsenceWindowTest, TheSheetTakesHolidaysOfTheYearTheHolidayWindowShows)
     EXPECT_TRUE(w->SheetChanged());
 
     // The holiday window on another year: the button goes off and the sheet stays.
-    frmQuotierung->spnYear->setValue(2026);
+    holidayWindow->spnYear->setValue(2026);
     EXPECT_FALSE(takeOver->isEnabled());
     w->ClearDayKind(1, newYear);
     EXPECT_FALSE(w->btnFeiertageUebernehmenClick());
     EXPECT_EQ(w->SheetKinds()[1][newYear], QChar(u'-'));
-    TfrmQuotierung::FirstRecordedYear = nullptr;
+    HolidayWindow::FirstRecordedYear = nullptr;
 }
 
 // The import list's column widths are kept in the settings file; an unreadable one gives
@@ -407,7 +407,7 @@ TEST_F(AbsenceWindowTest, TheSheetTakesHolidaysOfTheYearTheHolidayWindowShows)
 TEST_F(AbsenceWindowTest, TheImportListKeepsItsColumnWidths)
 {
     UserIniFile = UserDir + QStringLiteral("tymclock.ini");
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::ImportPage);
     auto *list = w->findChild<QTreeWidget *>(QStringLiteral("lstImport"));
     ASSERT_EQ(list->columnCount(), 7);
     // The defaults, in the shown columns (the reserved one is never shown).
@@ -418,7 +418,7 @@ TEST_F(AbsenceWindowTest, TheImportListKeepsItsColumnWidths)
     list->setColumnWidth(4, 150);
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(frmAbwesenheiten);
+    ASSERT_FALSE(absenceWindow);
     {
         TMemIniFile ini(UserIniFile);
         EXPECT_EQ(ini.ReadString(QStringLiteral("Abwesenheiten"), QStringLiteral("Col1Width_Value"), {}),
@@ -433,7 +433,7 @@ TEST_F(AbsenceWindowTest, TheImportListKeepsItsColumnWidths)
                         QStringLiteral("-5"));
         ASSERT_TRUE(ini.UpdateFile());
     }
-    w = ShowAbsenceWindow(TfrmAbwesenheiten::ImportPage);
+    w = ShowAbsenceWindow(AbsenceWindow::ImportPage);
     list = w->findChild<QTreeWidget *>(QStringLiteral("lstImport"));
     EXPECT_EQ(list->columnWidth(0), 130);
     EXPECT_EQ(list->columnWidth(1), 95);
@@ -445,7 +445,7 @@ TEST_F(AbsenceWindowTest, TheWorkbookAndThePageAreWrittenWithEscapedNames)
 {
     colleagueFile(UserDir, QStringLiteral("X_2024.awh"), QStringLiteral("X-ID"), QString(),
                   QStringLiteral("<b>Evil</b> & Co"));
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::WorkbookPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::WorkbookPage);
     QStringList opened;
     w->OpenFile = [&](const QString &f) {
         opened << f;
@@ -590,7 +590,7 @@ TEST_F(AbsenceWindowTest, AHangingPublishFolderDoesNotHoldUpTheTeamGrid)
                   QStringLiteral("Anna"));
     colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
                   QStringLiteral("Bert"));
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(TfrmAbwesenheiten::TeamPage);
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::TeamPage);
     ASSERT_TRUE(w);
     w->ListAbsenceFiles();
     ASSERT_TRUE(w->SaveImportList());
@@ -752,7 +752,7 @@ TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
     if (target.isEmpty())
         GTEST_SKIP();
     UserDir = target + u'/';
-    TfrmAbwesenheiten::Today = [] { return QDate::currentDate(); };
+    AbsenceWindow::Today = [] { return QDate::currentDate(); };
     // The options' default day-kind colours.
     const int colours[12] = {14215660, 14737632, 12632319, 11148540, 2400494, 12187712,
                              16367167, 16777152, 8454096,  12648447, 2470081, 49288};
@@ -762,10 +762,10 @@ TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
         qEnvironmentVariable("TYM_SHOT_LANG") == QLatin1String("en") ? LanguageEnglish : LanguageGerman;
     LoadNameTables();
     const int page = qEnvironmentVariableIntValue("TYM_SHOT_PAGE");
-    TfrmAbwesenheiten *w = ShowAbsenceWindow(page == 4 ? TfrmAbwesenheiten::ImportPage : page);
+    AbsenceWindow *w = ShowAbsenceWindow(page == 4 ? AbsenceWindow::ImportPage : page);
     w->resize(1000, 600);
     const int year = QDate::currentDate().year();
-    if (page == TfrmAbwesenheiten::SheetPage) {
+    if (page == AbsenceWindow::SheetPage) {
         w->OpenSheetFile(QStringLiteral("Anna_%1.awh").arg(year));
     }
     if (page == 4) {
@@ -773,8 +773,8 @@ TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
         // The dialog runs its own loop: it ends itself when the pictures are taken.
         auto *poll = new QTimer(w);
         QObject::connect(poll, &QTimer::timeout, w, [target] {
-            if (frmImportAwh && QFileInfo::exists(target + QStringLiteral("/done")))
-                frmImportAwh->reject();
+            if (absenceImportDialog && QFileInfo::exists(target + QStringLiteral("/done")))
+                absenceImportDialog->reject();
         });
         poll->start(100);
     }
@@ -782,8 +782,8 @@ TEST_F(AbsenceWindowTest, DISABLED_ShowSample)
     t.start();
     while (!QFileInfo::exists(target + QStringLiteral("/done")) && t.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (frmImportAwh)
-        frmImportAwh->reject();
+    if (absenceImportDialog)
+        absenceImportDialog->reject();
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ protected:
         // January 2:15 overtime, February -3:30, each from one weekday.
         writeWorkedMonth(2024, 1, {{10, "8:00", "0:30", "", "18:45", "8:00", {}}});
         writeWorkedMonth(2024, 2, {{12, "8:00", "0:30", "", "13:00", "8:00", {}}});
-        w = std::make_unique<TfrmProtokoll>(store);
+        w = std::make_unique<ProtocolWindow>(store);
         w->CurrentYearKinds = kinds;
         store.Options = options;
         store.LoadCurrentMonth();
@@ -50,7 +50,7 @@ protected:
     }
     QString listCaption(QWidget *page) const { return w->pcntListen->tabText(w->pcntListen->indexOf(page)); }
     MonthStore store;
-    std::unique_ptr<TfrmProtokoll> w;
+    std::unique_ptr<ProtocolWindow> w;
 };
 
 TEST_F(AccountPagesTest, OvertimePageShowsTheAccountAndSavesCorrections)
@@ -96,7 +96,7 @@ TEST_F(AccountPagesTest, UnsavedCorrectionsAreAskedAboutOnClosing)
     int asked = 0;
     w->AskUnsaved = [&] {
         ++asked;
-        return TfrmProtokoll::UnsavedAnswer::Discard;
+        return ProtocolWindow::UnsavedAnswer::Discard;
     };
     EXPECT_TRUE(w->CloseWindow());
     EXPECT_EQ(asked, 1);

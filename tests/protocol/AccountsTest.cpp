@@ -6,10 +6,10 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "protocol/AccountCorrections.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/OvertimeAccount.h"
 #include "protocol/VacationAccount.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceImport.h"
 #include "protocol/AccountCorrections.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 #include "tests/common/CrashPoints.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "protocol/MonthFile.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
 
 namespace
@@ -147,7 +147,7 @@ protected:
         TodayDay = 10;
         distinctKindColours();
         writeFile(MonthFilePaths(2024, 3).txt, marchFile());
-        w = std::make_unique<TfrmProtokoll>(store);
+        w = std::make_unique<ProtocolWindow>(store);
         store.Options = options;
         w->resize(1100, 1300);
         w->show();
@@ -195,7 +195,7 @@ protected:
     QToolButton *filter(const char *name) const { return w->findChild<QToolButton *>(name); }
 
     MonthStore store;
-    std::unique_ptr<TfrmProtokoll> w;
+    std::unique_ptr<ProtocolWindow> w;
     QTableWidget *grid = nullptr;
 };
 

@@ -8,19 +8,19 @@
 #include <gtest/gtest.h>
 
 #include "ProtocolTestSupport.h"
-#include "protocol/Datumsformat.h"
+#include "protocol/DateFormatDialog.h"
 
 namespace
 {
 
-using DatumsformatTest = ProtocolTest;
+using DateFormatDialogTest = ProtocolTest;
 
 QRadioButton *item(QWidget *group, int index)
 {
     return group->findChildren<QRadioButton *>().value(index);
 }
 
-TEST_F(DatumsformatTest, FormatsAndChoicesTable)
+TEST_F(DateFormatDialogTest, FormatsAndChoicesTable)
 {
     struct Case {
         QString format;
@@ -46,9 +46,9 @@ TEST_F(DatumsformatTest, FormatsAndChoicesTable)
     EXPECT_EQ(BuildDateFormatPattern(4, -1, u'.'), "  ,  ,  ");
 }
 
-TEST_F(DatumsformatTest, OkNeedsBothChoices)
+TEST_F(DateFormatDialogTest, OkNeedsBothChoices)
 {
-    TfrmDatumsformat *f = TfrmDatumsformat::CreateWithValues(nullptr, "03/15/2024", "MM/DD/YYYY");
+    DateFormatDialog *f = DateFormatDialog::CreateWithValues(nullptr, "03/15/2024", "MM/DD/YYYY");
     EXPECT_EQ(f->orderIndex(), 1);
     EXPECT_EQ(f->separatorIndex(), 2);
     EXPECT_EQ(f->edtDatumFormat->text(), "MM/DD/YYYY");
@@ -68,27 +68,27 @@ TEST_F(DatumsformatTest, OkNeedsBothChoices)
 
 // The real dialog, answered as a user would: the reader's question comes back with the
 // picked format; Cancel answers no; the close box frees the dialog.
-TEST_F(DatumsformatTest, AskShowsTheDialogAndReturnsTheChoice)
+TEST_F(DateFormatDialogTest, AskShowsTheDialogAndReturnsTheChoice)
 {
     QTimer::singleShot(0, [] {
-        ASSERT_TRUE(frmDatumsformat);
-        EXPECT_FALSE(frmDatumsformat->btnOptionen->isVisible());
-        item(frmDatumsformat->grpDatumReihenfolge, 1)->click();
-        item(frmDatumsformat->grpDatumTrennung, 2)->click();
-        frmDatumsformat->btnOK->click();
+        ASSERT_TRUE(dateFormatDialog);
+        EXPECT_FALSE(dateFormatDialog->btnOptionen->isVisible());
+        item(dateFormatDialog->grpDatumReihenfolge, 1)->click();
+        item(dateFormatDialog->grpDatumTrennung, 2)->click();
+        dateFormatDialog->btnOK->click();
     });
     QString dateText = "03/15/2024", format = "DD.MM.YYYY";
     EXPECT_TRUE(AskDateFormat(nullptr, dateText, format));
     EXPECT_EQ(format, "MM/DD/YYYY");
     EXPECT_EQ(dateText, "03/15/2024");
 
-    QTimer::singleShot(0, [] { frmDatumsformat->btnAbbrechen->click(); });
+    QTimer::singleShot(0, [] { dateFormatDialog->btnAbbrechen->click(); });
     EXPECT_FALSE(AskDateFormat(nullptr, dateText, format));
-    ASSERT_TRUE(frmDatumsformat) << "kept for the next line";
+    ASSERT_TRUE(dateFormatDialog) << "kept for the next line";
 
     CloseDateFormatQuestion();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(frmDatumsformat);
+    EXPECT_FALSE(dateFormatDialog);
 }
 
 } // namespace

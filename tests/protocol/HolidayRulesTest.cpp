@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "foundation/DateTime.h"
-#include "protocol/Feiertage.h"
+#include "protocol/HolidayRules.h"
 
 // Dates in failure messages as 2024-10-03.
 inline void PrintTo(const QDate &d, std::ostream *os)
@@ -32,7 +32,7 @@ QDate referenceEaster(int y)
     return QDate(y, month, day);
 }
 
-TEST(FeiertageTest, EasterAgreesWithAnIndependentAlgorithmOverItsCenturies)
+TEST(HolidayRulesTest, EasterAgreesWithAnIndependentAlgorithmOverItsCenturies)
 {
     for (int y = 1700; y <= 2199; ++y)
         ASSERT_EQ(dateOf(EasterSunday(y)), referenceEaster(y)) << y;
@@ -49,7 +49,7 @@ TEST(FeiertageTest, EasterAgreesWithAnIndependentAlgorithmOverItsCenturies)
     }
 }
 
-TEST(FeiertageTest, FeastsCountedFromEasterAndAdvent)
+TEST(HolidayRulesTest, FeastsCountedFromEasterAndAdvent)
 {
     struct Case {
         HolidayDate (*rule)(int);
@@ -75,7 +75,7 @@ TEST(FeiertageTest, FeastsCountedFromEasterAndAdvent)
         EXPECT_EQ(dateOf(c.rule(c.year)), c.expected) << c.year << " " << c.expected.toString().toStdString();
 }
 
-TEST(FeiertageTest, FirstOfTishriRowsAndItsCalendarRules)
+TEST(HolidayRulesTest, FirstOfTishriRowsAndItsCalendarRules)
 {
     struct Row {
         int year;
@@ -103,7 +103,7 @@ TEST(FeiertageTest, FirstOfTishriRowsAndItsCalendarRules)
     EXPECT_FALSE(YomKippur(2200));
 }
 
-TEST(FeiertageTest, NthWeekdaysAndBritishExceptions)
+TEST(HolidayRulesTest, NthWeekdaysAndBritishExceptions)
 {
     struct Case {
         HolidayDate (*rule)(int);

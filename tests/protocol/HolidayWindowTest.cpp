@@ -14,45 +14,45 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 
 namespace
 {
 
-class QuotierungTest : public ProtocolTest
+class HolidayWindowTest : public ProtocolTest
 {
 protected:
     void SetUp() override
     {
         ProtocolTest::SetUp();
         UserIniFile = UserDir + "tymclock.ini";
-        TfrmQuotierung::FirstRecordedYear = [] { return 2010; };
+        HolidayWindow::FirstRecordedYear = [] { return 2010; };
     }
     void TearDown() override
     {
-        if (frmQuotierung)
-            delete frmQuotierung.data();
-        TfrmQuotierung::FirstRecordedYear = nullptr;
+        if (holidayWindow)
+            delete holidayWindow.data();
+        HolidayWindow::FirstRecordedYear = nullptr;
     }
     // The window as the menu opens it, shown.
-    static TfrmQuotierung *open()
+    static HolidayWindow *open()
     {
-        TfrmQuotierung *f = ShowHolidayWindow();
+        HolidayWindow *f = ShowHolidayWindow();
         EXPECT_EQ(f->Stage(), 2);
         return f;
     }
     static void closeAndFree()
     {
-        frmQuotierung->close();
+        holidayWindow->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_FALSE(frmQuotierung) << "freed when closed";
+        ASSERT_FALSE(holidayWindow) << "freed when closed";
     }
     static QString stored(const QString &key)
     {
         TMemIniFile ini(UserIniFile);
         return ini.ReadString("Feiertage", key, "<missing>");
     }
-    static std::vector<int> checked(TfrmQuotierung *f, int country)
+    static std::vector<int> checked(HolidayWindow *f, int country)
     {
         std::vector<int> out;
         for (int n = 0; f->HolidayCheckBox(country, n); ++n)
@@ -62,9 +62,9 @@ protected:
     }
 };
 
-TEST_F(QuotierungTest, GermanyPageWithDatesCollisionAndPresets)
+TEST_F(HolidayWindowTest, GermanyPageWithDatesCollisionAndPresets)
 {
-    TfrmQuotierung *f = open();
+    HolidayWindow *f = open();
     EXPECT_EQ(f->windowTitle(), "KVX:QORB Feiertage");
     EXPECT_EQ(f->pcntFeiertage->tabText(1), "Verteilung [F6]");
     EXPECT_EQ(f->cbbCountry->currentText(), "Deutschland");
@@ -97,9 +97,9 @@ TEST_F(QuotierungTest, GermanyPageWithDatesCollisionAndPresets)
 }
 
 // The stored checks survive a new window: restoring the region does not run its preset.
-TEST_F(QuotierungTest, StoredChecksAndIndexesComeBack)
+TEST_F(HolidayWindowTest, StoredChecksAndIndexesComeBack)
 {
-    TfrmQuotierung *f = open();
+    HolidayWindow *f = open();
     f->RegionGroup(CountryDE)->button(2)->click(); // Berlin
     f->HolidayCheckBox(CountryDE, 10)->click();    // Friedensfest by hand
     f->cbbCountry->setCurrentIndex(CountryUSA);
@@ -154,12 +154,12 @@ TEST_F(QuotierungTest, StoredChecksAndIndexesComeBack)
     EXPECT_EQ(f->cbbUSA->currentIndex(), 50) << "clamped";
 }
 
-TEST_F(QuotierungTest, TakeOverCommandAndOtherCountries)
+TEST_F(HolidayWindowTest, TakeOverCommandAndOtherCountries)
 {
     QStringList sent;
-    TfrmQuotierung::ProtocolHolidayHandler = [&](QObject *, const CommandMessage &m) { sent = m; };
-    TfrmQuotierung *f = open();
-    TfrmQuotierung::ProtocolHolidayHandler = nullptr;
+    HolidayWindow::ProtocolHolidayHandler = [&](QObject *, const CommandMessage &m) { sent = m; };
+    HolidayWindow *f = open();
+    HolidayWindow::ProtocolHolidayHandler = nullptr;
     // A first opening shows the current year, ready to be taken over.
     EXPECT_EQ(f->spnYear->value(), TodayYear);
     EXPECT_TRUE(f->btnUebernahme->isEnabled());
@@ -204,9 +204,9 @@ TEST_F(QuotierungTest, TakeOverCommandAndOtherCountries)
     EXPECT_EQ(f->HolidayLabel(CountryUK, 9)->text(), "in 2012");
 }
 
-TEST_F(QuotierungTest, DistributionTab)
+TEST_F(HolidayWindowTest, DistributionTab)
 {
-    TfrmQuotierung *f = open();
+    HolidayWindow *f = open();
     f->SelectPage(f->tabVerteilung);
     EXPECT_EQ(f->pcntFeiertage->currentWidget(), f->tabVerteilung);
     EXPECT_EQ(f->lblStaat->text(), "noch nicht berechnet");
@@ -227,11 +227,11 @@ TEST_F(QuotierungTest, DistributionTab)
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\t2008\tSumme\tDurchschnitt\r\n"));
 }
 
-TEST_F(QuotierungTest, EnglishTexts)
+TEST_F(HolidayWindowTest, EnglishTexts)
 {
     LanguageOffset = LanguageEnglish;
     LoadNameTables();
-    TfrmQuotierung *f = open();
+    HolidayWindow *f = open();
     EXPECT_EQ(f->cbbCountry->currentText(), "Germany");
     EXPECT_EQ(f->HolidayCheckBox(CountryDE, 18)->text(), "International Women's Day:");
     f->cbbCountry->setCurrentIndex(CountryUSA);
@@ -242,7 +242,7 @@ TEST_F(QuotierungTest, EnglishTexts)
 // The take-over caption is the longest of its row ("Take over into timekeeping"): at the
 // window's smallest size (a small screen) it keeps room beside the button's edges, in both
 // languages and with a larger interface font.
-TEST_F(QuotierungTest, TheTakeOverCaptionKeepsRoomBesideTheButtonsEdges)
+TEST_F(HolidayWindowTest, TheTakeOverCaptionKeepsRoomBesideTheButtonsEdges)
 {
     const QFont saved = AppFont;
     for (const int points : {saved.pointSize(), saved.pointSize() + 6})
@@ -250,7 +250,7 @@ TEST_F(QuotierungTest, TheTakeOverCaptionKeepsRoomBesideTheButtonsEdges)
             AppFont.setPointSize(points);
             LanguageOffset = offset;
             LoadNameTables();
-            TfrmQuotierung *f = open();
+            HolidayWindow *f = open();
             f->resize(f->minimumSizeHint());
             f->layout()->activate();
             const QPushButton *b = f->btnUebernahme;

@@ -9,9 +9,9 @@
 #include "HolidayTestSupport.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
-#include "protocol/JahresGrid.h"
-#include "protocol/Protokoll.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {
@@ -25,11 +25,11 @@ protected:
     {
         ProtocolTest::SetUp();
         UserIniFile = UserDir + "tymclock.ini";
-        TfrmQuotierung::FirstRecordedYear = [] { return 2010; };
+        HolidayWindow::FirstRecordedYear = [] { return 2010; };
         TodayYear = 2027;
         TodayMonth = 1;
         TodayDay = 4;
-        w = std::make_unique<TfrmProtokoll>(store);
+        w = std::make_unique<ProtocolWindow>(store);
         store.Options = options;
         holidays = ShowHolidayWindow();
         holidays->RegionGroup(CountryDE)->button(6)->click(); // Hessen
@@ -38,11 +38,11 @@ protected:
     void TearDown() override
     {
         Terminating = true; // no questions when the windows go
-        if (frmQuotierung)
-            delete frmQuotierung.data();
+        if (holidayWindow)
+            delete holidayWindow.data();
         w.reset();
         Terminating = false;
-        TfrmQuotierung::FirstRecordedYear = nullptr;
+        HolidayWindow::FirstRecordedYear = nullptr;
         UserIniFile.clear();
     }
     QChar kind(int month, int day) const { return w->CurrentYearKinds[month][DaySlot(2027, month, day)]; }
@@ -62,8 +62,8 @@ protected:
     }
 
     MonthStore store;
-    std::unique_ptr<TfrmProtokoll> w;
-    TfrmQuotierung *holidays = nullptr;
+    std::unique_ptr<ProtocolWindow> w;
+    HolidayWindow *holidays = nullptr;
 };
 
 TEST_F(HolidaysIntoProtocolTest, Hessen2027GivesTheGoldenYearFile)
@@ -86,7 +86,7 @@ TEST_F(HolidaysIntoProtocolTest, Hessen2027GivesTheGoldenYearFile)
 
     // Read back by a new protocol window: the same holidays.
     MonthStore againStore;
-    TfrmProtokoll again(againStore);
+    ProtocolWindow again(againStore);
     EXPECT_EQ(again.CurrentYearKinds, w->CurrentYearKinds);
     EXPECT_EQ(HolidayNameOfCell(again.CurrentYearGrid, 12, DaySlot(2027, 12, 26)), "2. Weihnachtstag");
 }
@@ -138,12 +138,12 @@ TEST_F(HolidaysIntoProtocolTest, TheWindowsFindEachOther)
     w.reset();
     EXPECT_FALSE(holidays->OnSendCommand);
     holidays->btnUebernahme->click(); // nobody listens: nothing happens
-    w = std::make_unique<TfrmProtokoll>(store);
+    w = std::make_unique<ProtocolWindow>(store);
     holidays->btnUebernahme->click();
     EXPECT_EQ(kind(10, 3), u'H');
 
     // Without a holiday window there is nothing to take.
-    delete frmQuotierung.data();
+    delete holidayWindow.data();
     w->CurrentYearKinds[10][DaySlot(2027, 10, 3)] = u'*';
     w->OnHolidayMessage(nullptr, MakeTakeHolidaysCommand(2027));
     EXPECT_EQ(kind(10, 3), u'*');

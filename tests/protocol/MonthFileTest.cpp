@@ -6,7 +6,7 @@
 
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
-#include "protocol/Datumsformat.h"
+#include "protocol/DateFormatDialog.h"
 #include "protocol/MonthFile.h"
 #include "tests/common/CrashPoints.h"
 

@@ -11,9 +11,9 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ protected:
             before[m] = readFile(MonthFilePaths(2023, m).txt);
             stamp[m] = QFileInfo(MonthFilePaths(2023, m).txt).lastModified();
         }
-        w = std::make_unique<TfrmProtokoll>(store);
+        w = std::make_unique<ProtocolWindow>(store);
         w->CurrentYearKinds = kinds;
         store.Options = options;
         w->show();
@@ -56,7 +56,7 @@ protected:
         return QString();
     }
     MonthStore store;
-    std::unique_ptr<TfrmProtokoll> w;
+    std::unique_ptr<ProtocolWindow> w;
     QByteArray before[4];
     QDateTime stamp[4];
 };
@@ -100,7 +100,7 @@ TEST_F(OverviewPageTest, SavingAPastYearRewritesExactlyTheChangedMonths)
 TEST_F(OverviewPageTest, AnotherYearWithUnsavedMarksIsAskedAbout)
 {
     ASSERT_TRUE(w->SetOverviewDayKind(2, slot(2, 10), u'K'));
-    TfrmProtokoll::UnsavedAnswer answer = TfrmProtokoll::UnsavedAnswer::Cancel;
+    ProtocolWindow::UnsavedAnswer answer = ProtocolWindow::UnsavedAnswer::Cancel;
     int asked = 0;
     w->AskUnsaved = [&] {
         ++asked;
@@ -112,7 +112,7 @@ TEST_F(OverviewPageTest, AnotherYearWithUnsavedMarksIsAskedAbout)
     EXPECT_EQ(w->cbbJahre->currentText(), "2023");
     EXPECT_EQ(w->OverviewYearKinds[2][slot(2, 10)], u'K');
 
-    answer = TfrmProtokoll::UnsavedAnswer::Save;
+    answer = ProtocolWindow::UnsavedAnswer::Save;
     ASSERT_TRUE(w->ShowOverviewYear(2025));
     EXPECT_EQ(kindInFile(2, 10), "K");
     EXPECT_EQ(w->OverviewYear, 2025);

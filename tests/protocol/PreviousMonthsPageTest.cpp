@@ -12,10 +12,10 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthNavigation.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {
@@ -57,7 +57,7 @@ protected:
     }
     void create()
     {
-        w = std::make_unique<TfrmProtokoll>(store);
+        w = std::make_unique<ProtocolWindow>(store);
         w->FirstRecordedYear = [] { return 2022; };
         w->CurrentYearKinds = kinds;
         store.Options = options;
@@ -71,7 +71,7 @@ protected:
     }
     QPushButton *button(const char *name) const { return w->findChild<QPushButton *>(name); }
     MonthStore store;
-    std::unique_ptr<TfrmProtokoll> w;
+    std::unique_ptr<ProtocolWindow> w;
 };
 
 TEST_F(PreviousMonthsPageTest, OpensWithLastMonthAndBrowses)
@@ -113,7 +113,7 @@ TEST_F(PreviousMonthsPageTest, EditsAreMarkedSavedAndAskedAbout)
     int asked = 0;
     w->AskUnsaved = [&] {
         ++asked;
-        return TfrmProtokoll::UnsavedAnswer::Cancel;
+        return ProtocolWindow::UnsavedAnswer::Cancel;
     };
     EXPECT_FALSE(w->SelectPreviousMonth(2024, 1));
     EXPECT_EQ(asked, 1);

@@ -18,20 +18,20 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "platform/DesktopOpen.h"
-#include "protocol/JahresGrid.h"
-#include "protocol/Protokoll.h"
+#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 #include "settings/MaskEdit.h"
 
 namespace
 {
 
-class ProtokollTest : public ProtocolTest
+class ProtocolWindowTest : public ProtocolTest
 {
 protected:
     void SetUp() override
     {
         ProtocolTest::SetUp();
-        w = std::make_unique<TfrmProtokoll>(store);
+        w = std::make_unique<ProtocolWindow>(store);
         w->CurrentYearKinds = kinds;
         store.Options = options;
         store.LoadCurrentMonth();
@@ -40,10 +40,10 @@ protected:
         store.TodayPlannedText = "8:00";
     }
     MonthStore store;
-    std::unique_ptr<TfrmProtokoll> w;
+    std::unique_ptr<ProtocolWindow> w;
 };
 
-TEST_F(ProtokollTest, SavingTodayWritesTheRunningDay)
+TEST_F(ProtocolWindowTest, SavingTodayWritesTheRunningDay)
 {
     WorkDayRunning = true;
     TickNow = 16.5 / 24;
@@ -57,7 +57,7 @@ TEST_F(ProtokollTest, SavingTodayWritesTheRunningDay)
 
     // Read back in a new window: the day is there.
     MonthStore againStore;
-    TfrmProtokoll again(againStore);
+    ProtocolWindow again(againStore);
     again.CurrentYearKinds = kinds;
     againStore.Options = options;
     againStore.LoadCurrentMonth();
@@ -66,7 +66,7 @@ TEST_F(ProtokollTest, SavingTodayWritesTheRunningDay)
 }
 
 // The clock saves the stored day after midnight: a running day is closed at midnight.
-TEST_F(ProtokollTest, APastDayStillRunningEndsAtMidnight)
+TEST_F(ProtocolWindowTest, APastDayStillRunningEndsAtMidnight)
 {
     WorkDayRunning = true;
     TodayDay = 21;
@@ -75,7 +75,7 @@ TEST_F(ProtokollTest, APastDayStillRunningEndsAtMidnight)
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colWorked), "15:30");
 }
 
-TEST_F(ProtokollTest, AFailedSaveKeepsTheUnsavedMark)
+TEST_F(ProtocolWindowTest, AFailedSaveKeepsTheUnsavedMark)
 {
     QDir().mkpath(MonthFilePaths(2024, 3).neu + "/blocked");
     CollectedMessages messages;
@@ -89,7 +89,7 @@ TEST_F(ProtokollTest, AFailedSaveKeepsTheUnsavedMark)
 // The last day of a month (and of a year) is closed at midnight, when the clock already
 // shows the new day: it is a past day like the others, in the month's sum and average
 // rows, with its shortfall shown, and nothing would ever write that month again.
-TEST_F(ProtokollTest, TheLastDayOfAMonthIsClosedAsAPastDay)
+TEST_F(ProtocolWindowTest, TheLastDayOfAMonthIsClosedAsAPastDay)
 {
     const struct {
         int year, month;
@@ -106,7 +106,7 @@ TEST_F(ProtokollTest, TheLastDayOfAMonthIsClosedAsAPastDay)
         TodayMonth = quint16(c.month);
         TodayDay = 31;
         MonthStore pStore;
-        TfrmProtokoll p(pStore);
+        ProtocolWindow p(pStore);
         p.CurrentYearKinds = kinds;
         pStore.Options = options;
         pStore.LoadCurrentMonth();
@@ -136,12 +136,12 @@ TEST_F(ProtokollTest, TheLastDayOfAMonthIsClosedAsAPastDay)
 }
 
 // The window as the user meets it: shown, today's row fed by a running day.
-class ProtokollWindowTest : public ProtokollTest
+class ProtocolWindowShownTest : public ProtocolWindowTest
 {
 protected:
     void SetUp() override
     {
-        ProtokollTest::SetUp();
+        ProtocolWindowTest::SetUp();
         WorkDayRunning = true;
         TickNow = 16.5 / 24;
         w->OnSendCommand = [this](QObject *, const CommandMessage &m) { sent << m; };
@@ -184,7 +184,7 @@ protected:
 
 // Others change today's month through the store (the clock's day, the analysis writing
 // back): the window shows their rows and their unsaved mark as its own.
-TEST_F(ProtokollWindowTest, ChangesMadeThroughTheStoreShowInTheWindow)
+TEST_F(ProtocolWindowShownTest, ChangesMadeThroughTheStoreShowInTheWindow)
 {
     store.setDayRow(EncodeDate(2024, 3, 19), QStringLiteral("9:10"), QStringLiteral("0:30"), QString(),
                     QStringLiteral("17:00"));
@@ -200,7 +200,7 @@ TEST_F(ProtokollWindowTest, ChangesMadeThroughTheStoreShowInTheWindow)
     EXPECT_FALSE(button("btnSaveAktMonat")->isEnabled());
 }
 
-TEST_F(ProtokollWindowTest, EditingTodaysBeginSendsTheLockAndEscapeRestoresTheRunningValue)
+TEST_F(ProtocolWindowShownTest, EditingTodaysBeginSendsTheLockAndEscapeRestoresTheRunningValue)
 {
     ASSERT_EQ(w->CurrentMonth.cell(20, MonthGrid::colEnd), "16:30");
     type(20, MonthGrid::colBegin, " 7:15");
@@ -234,22 +234,22 @@ TEST_F(ProtokollWindowTest, EditingTodaysBeginSendsTheLockAndEscapeRestoresTheRu
     EXPECT_FALSE(w->CellEditable(w->CurrentMonth.sumRow(), MonthGrid::colPause));
 }
 
-TEST_F(ProtokollWindowTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilently)
+TEST_F(ProtocolWindowShownTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilently)
 {
     const QString neuBlocker = MonthFilePaths(2024, 3).neu + "/blocked";
     struct Case {
         const char *name;
-        TfrmProtokoll::UnsavedAnswer answer;
+        ProtocolWindow::UnsavedAnswer answer;
         bool blockSave;
         bool hidden;
         const char *beginAfter; // the edited past begin after the close
         const char *beginInFile;
     };
     const Case cases[] = {
-        {"cancel", TfrmProtokoll::UnsavedAnswer::Cancel, false, false, "9:00", nullptr},
-        {"save fails", TfrmProtokoll::UnsavedAnswer::Save, true, false, "9:00", nullptr},
-        {"discard", TfrmProtokoll::UnsavedAnswer::Discard, false, true, "", nullptr},
-        {"save", TfrmProtokoll::UnsavedAnswer::Save, false, true, "9:00", "9:00"},
+        {"cancel", ProtocolWindow::UnsavedAnswer::Cancel, false, false, "9:00", nullptr},
+        {"save fails", ProtocolWindow::UnsavedAnswer::Save, true, false, "9:00", nullptr},
+        {"discard", ProtocolWindow::UnsavedAnswer::Discard, false, true, "", nullptr},
+        {"save", ProtocolWindow::UnsavedAnswer::Save, false, true, "9:00", "9:00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,12 +275,12 @@ TEST_F(ProtokollWindowTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilently)
             EXPECT_TRUE(readFile(MonthFilePaths(2024, 3).txt).contains("9:00"));
         }
         QDir(MonthFilePaths(2024, 3).neu).removeRecursively();
-        w->AskUnsaved = [] { return TfrmProtokoll::UnsavedAnswer::Discard; };
+        w->AskUnsaved = [] { return ProtocolWindow::UnsavedAnswer::Discard; };
         w->CloseWindow();
     }
 }
 
-TEST_F(ProtokollWindowTest, AFailedSaveAndCloseKeepsTheWindowOpen)
+TEST_F(ProtocolWindowShownTest, AFailedSaveAndCloseKeepsTheWindowOpen)
 {
     w->AfterEdit(4, MonthGrid::colBegin, " 9:00");
     QDir().mkpath(MonthFilePaths(2024, 3).neu + "/blocked");
@@ -296,7 +296,7 @@ TEST_F(ProtokollWindowTest, AFailedSaveAndCloseKeepsTheWindowOpen)
     EXPECT_FALSE(w->MonthHasUnsavedEdits());
 }
 
-TEST_F(ProtokollWindowTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
+TEST_F(ProtocolWindowShownTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
 {
     w->AfterEdit(2, MonthGrid::colBegin, " 8:00");
     w->AfterEdit(2, MonthGrid::colEnd, "16:00");
@@ -345,7 +345,7 @@ TEST_F(ProtokollWindowTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colBegin), "8:00"); // the running day's own
 }
 
-TEST_F(ProtokollWindowTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
+TEST_F(ProtocolWindowShownTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
 {
     YearGrid grid;
     DayKindYear year{};
@@ -359,7 +359,7 @@ TEST_F(ProtokollWindowTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
 
     MonthStore pStore;
 
-    TfrmProtokoll p(pStore);
+    ProtocolWindow p(pStore);
     EXPECT_TRUE(pStore.IsFreeDay(EncodeDate(2024, 3, 29)));
     EXPECT_TRUE(pStore.IsFreeDay(EncodeDate(2024, 3, 21)));
     EXPECT_TRUE(pStore.IsFreeDay(EncodeDate(2024, 3, 22)));
@@ -390,7 +390,7 @@ TEST_F(ProtokollWindowTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
     EXPECT_FALSE(p.YearHasUnsavedEdits());
 }
 
-TEST_F(ProtokollWindowTest, OptionsChangedInTheSettingsApplyAtOnce)
+TEST_F(ProtocolWindowShownTest, OptionsChangedInTheSettingsApplyAtOnce)
 {
     w->AfterEdit(4, MonthGrid::colBegin, " 8:00");
     w->AfterEdit(4, MonthGrid::colPause, "0:45");
@@ -408,7 +408,7 @@ TEST_F(ProtokollWindowTest, OptionsChangedInTheSettingsApplyAtOnce)
 
 // Switching the duration format re-formats the rows the window holds: what the user typed
 // and has not saved yet stays, in the new form, and still counts as unsaved.
-TEST_F(ProtokollWindowTest, UnsavedEditsStayThroughTheDurationFormatSwitch)
+TEST_F(ProtocolWindowShownTest, UnsavedEditsStayThroughTheDurationFormatSwitch)
 {
     const QByteArray onDisk = readFile(MonthFilePaths(2024, 3).txt);
     type(4, MonthGrid::colBegin, " 8:00");
@@ -439,7 +439,7 @@ TEST_F(ProtokollWindowTest, UnsavedEditsStayThroughTheDurationFormatSwitch)
     EXPECT_EQ(readFile(MonthFilePaths(2024, 3).txt), onDisk);
 }
 
-TEST_F(ProtokollWindowTest, HolidayMessagesAreTakenOrPassedOn)
+TEST_F(ProtocolWindowShownTest, HolidayMessagesAreTakenOrPassedOn)
 {
     QList<int> taken;
     w->TakeHolidaysIntoGrid = [&](int year, YearGrid &grid, DayKindYear &k) {
@@ -464,7 +464,7 @@ TEST_F(ProtokollWindowTest, HolidayMessagesAreTakenOrPassedOn)
     EXPECT_EQ(sent, (QList<CommandMessage>{{"MELDER_CLOSED", "x"}}));
 }
 
-TEST_F(ProtokollWindowTest, TheKindFiltersAreKeptInTheSettingsFile)
+TEST_F(ProtocolWindowShownTest, TheKindFiltersAreKeptInTheSettingsFile)
 {
     UserIniFile = UserDir + "tymclock.ini";
     w->findChild<QToolButton *>("btnUrlaubM")->setChecked(false);
@@ -472,13 +472,13 @@ TEST_F(ProtokollWindowTest, TheKindFiltersAreKeptInTheSettingsFile)
     w->hide();
     EXPECT_TRUE(readFile(UserIniFile).contains("btnUrlaub_Down=False"));
     MonthStore againStore;
-    TfrmProtokoll again(againStore);
+    ProtocolWindow again(againStore);
     EXPECT_FALSE(again.findChild<QToolButton *>("btnUrlaubM")->isChecked());
     EXPECT_TRUE(again.findChild<QToolButton *>("btnKrankM")->isChecked());
     UserIniFile.clear();
 }
 
-TEST_F(ProtokollWindowTest, TheMonthAsAnHtmlPage)
+TEST_F(ProtocolWindowShownTest, TheMonthAsAnHtmlPage)
 {
     w->AfterEdit(4, MonthGrid::colNote, "<Besprechung> & mehr");
     const QString path = w->WriteMonthHtml();
@@ -512,7 +512,7 @@ bool dropKind(QObject *window, QTableWidget *grid, int row, int col, char kind)
 }
 } // namespace
 
-TEST_F(ProtokollWindowTest, AKindCounterDroppedOnADayMarksItAndTheWorkingDayCounterClearsIt)
+TEST_F(ProtocolWindowShownTest, AKindCounterDroppedOnADayMarksItAndTheWorkingDayCounterClearsIt)
 {
     QTableWidget *g = w->grdAktMonat;
     const int day = 5, slot = DaySlot(TodayYear, TodayMonth, day);

@@ -5,9 +5,9 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Durations.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
 #include "protocol/WeekFigures.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
-#include "protocol/JahresGrid.h"
 #include "protocol/MonthFile.h"
+#include "protocol/YearGrid.h"
 
 namespace
 {
@@ -48,7 +48,7 @@ const QList<GridMark> marks2024 = {
     {11, 22, u'O', nullptr},
 };
 
-class JahresGridTest : public ProtocolTest
+class YearGridTest : public ProtocolTest
 {
 protected:
     void SetUp() override
@@ -64,7 +64,7 @@ protected:
     DayKindYear yearKinds{};
 };
 
-TEST_F(JahresGridTest, WeekdayAlignedSlotsAndTheCalendarLayout)
+TEST_F(YearGridTest, WeekdayAlignedSlotsAndTheCalendarLayout)
 {
     BuildYearGrid(grid, yearKinds, 2024, AllKindsShown(), false, false);
     EXPECT_EQ(grid.text(0, 0), "2024");
@@ -94,7 +94,7 @@ TEST_F(JahresGridTest, WeekdayAlignedSlotsAndTheCalendarLayout)
     EXPECT_EQ(grid.text(12, 36), "KW01"); // Monday 30 December 2024 is in week 1 of 2025
 }
 
-TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
+TEST_F(YearGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
 {
     struct Case {
         int year;
@@ -140,7 +140,7 @@ TEST_F(JahresGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
 // The web page of the golden year 2024: the grid in its colours, the legend with every
 // kind's count and the footer, against bytes made from the calendar alone
 // (tests/fixtures/html/year_2024_absences.py).
-TEST_F(JahresGridTest, GoldenHtmlYearPageWithAbsences)
+TEST_F(YearGridTest, GoldenHtmlYearPageWithAbsences)
 {
     BuildYearGrid(grid, yearKinds, 2024, AllKindsShown(), false, false);
     for (const GridMark &m : marks2024)
@@ -152,7 +152,7 @@ TEST_F(JahresGridTest, GoldenHtmlYearPageWithAbsences)
     EXPECT_EQ(readFile(path), readFile(QStringLiteral(TYM_FIXTURES_DIR "/html/year_2024_absences.html")));
 }
 
-TEST_F(JahresGridTest, ReadingIgnoresFieldsOutsideTheDaysAndHonoursTheFilters)
+TEST_F(YearGridTest, ReadingIgnoresFieldsOutsideTheDaysAndHonoursTheFilters)
 {
     QByteArray bytes = gridFixture("year_2024_absences.txt");
     // Slot 1 of February 2024 is no day ("#"); a "U" there must not become a day.
@@ -185,7 +185,7 @@ TEST_F(JahresGridTest, ReadingIgnoresFieldsOutsideTheDaysAndHonoursTheFilters)
     EXPECT_EQ(CountMonthKinds(yearKinds, 8)[8], 5);
 }
 
-TEST_F(JahresGridTest, WorkedTimesComeFromTheMonthFilesOfPastMonths)
+TEST_F(YearGridTest, WorkedTimesComeFromTheMonthFilesOfPastMonths)
 {
     TodayYear = 2024;
     TodayMonth = 3;
@@ -221,7 +221,7 @@ TEST_F(JahresGridTest, WorkedTimesComeFromTheMonthFilesOfPastMonths)
     EXPECT_EQ(grid.text(4, 38), "05:00");
 }
 
-TEST_F(JahresGridTest, AFailedWriteIsReportedAndLeavesNoStrayFile)
+TEST_F(YearGridTest, AFailedWriteIsReportedAndLeavesNoStrayFile)
 {
     BuildYearGrid(grid, yearKinds, 2024, AllKindsShown(), false, false);
     QDir().mkpath(YearFilePath(2024) + "/blocked");

@@ -18,7 +18,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 #include "reminders/EightTimers.h"
 #include "reminders/Timers.h"
 #include "settings/MaskEdit.h"

@@ -6,7 +6,7 @@
 #include "../common/TestFiles.h"
 #include "TestDates.h"
 #include "foundation/Codec1252.h"
-#include "protocol/JahresGrid.h"
+#include "protocol/YearGrid.h"
 
 // A year overview file of year in userDir: every day a plain working day, Saturday or
 // Sunday, except the days given in absences (kind letters such as 'U' or 'H').

@@ -18,7 +18,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "protocol/Quotierung.h"
+#include "protocol/HolidayWindow.h"
 #include "settings/MaskEdit.h"
 #include "tools/CalculatorWindow.h"
 #include "tools/TimeCalculator.h"
