@@ -38,7 +38,7 @@ QString menuText(const QString &name)
 
 } // namespace
 
-TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
+TActivityMenus::TActivityMenus(QWidget *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("ActivityMenus"));
     const auto makeRecordingItem = [this](QObject *parent, const QString &name) {
@@ -57,7 +57,7 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
         return m;
     };
 
-    popupAkt = new QMenu(clockWindow);
+    popupAkt = new QMenu(owner);
     popupAkt->setObjectName(QStringLiteral("popupAkt"));
     mnuAktivitaetenErfassen1 = makeRecordingItem(popupAkt, QStringLiteral("mnuAktivitaetenErfassen1"));
     mnuAktivitaet1 = makeActivityMenu(popupAkt, QStringLiteral("mnuAktivitaet1"));
@@ -103,9 +103,9 @@ TActivityMenus::TActivityMenus(QWidget *clockWindow) : QObject(clockWindow)
     connect(popupAkt, &QMenu::aboutToShow, this, [this] { UpdateActivityMenus(); });
 
     mnuAktivitaetenErfassen2 = makeRecordingItem(this, QStringLiteral("mnuAktivitaetenErfassen2"));
-    mnuAktivitaet2 = makeActivityMenu(clockWindow, QStringLiteral("mnuAktivitaet2"));
+    mnuAktivitaet2 = makeActivityMenu(owner, QStringLiteral("mnuAktivitaet2"));
 
-    lblAktivitaet = new QLabel(clockWindow);
+    lblAktivitaet = new QLabel(owner);
     lblAktivitaet->setObjectName(QStringLiteral("lblAktivitaet"));
     lblAktivitaet->setAlignment(Qt::AlignCenter);
     // The label takes the width the clock gives it; its text never widens the clock.

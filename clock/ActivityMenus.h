@@ -26,7 +26,7 @@ class TActivityMenus : public QObject
     Q_OBJECT
 public:
     // Builds the menus and the display label as children of the clock window.
-    explicit TActivityMenus(QWidget *clockWindow);
+    explicit TActivityMenus(QWidget *owner);
 
     // Puts the items of the tray menu (recording, "Akti&vität", the commands that open the
     // activities window) at the top of Tray; each pop-up of Tray first updates them.

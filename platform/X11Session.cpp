@@ -144,7 +144,7 @@ QString windowTitle(Display *d, Window w)
 
 } // namespace
 
-std::optional<QList<ClientWindow>> clientWindows()
+std::optional<QList<TopLevelWindow>> clientWindows()
 {
     Display *d = display();
     if (!d || !ewmhManager(d))
@@ -155,9 +155,9 @@ std::optional<QList<ClientWindow>> clientWindows()
         ids = longProperty(d, root, "_NET_CLIENT_LIST", XA_WINDOW);
     if (ids.isEmpty() && XInternAtom(d, "_NET_CLIENT_LIST", True) == 0)
         return std::nullopt;
-    QList<ClientWindow> out;
+    QList<TopLevelWindow> out;
     for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
-        ClientWindow c;
+        TopLevelWindow c;
         c.id = quintptr(*it);
         c.title = windowTitle(d, Window(*it));
         const QList<unsigned long> pid = longProperty(d, Window(*it), "_NET_WM_PID", XA_CARDINAL);

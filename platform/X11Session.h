@@ -25,14 +25,14 @@ bool compositorRunning();
 std::optional<bool> windowAbove(quintptr window);
 
 // A top-level window the window manager lists (_NET_CLIENT_LIST_STACKING, topmost first).
-struct ClientWindow {
+struct TopLevelWindow {
     quintptr id = 0;
     QString title;  // _NET_WM_NAME, else WM_NAME
     qint64 pid = 0; // _NET_WM_PID, 0 when not given
 };
 // The windows of the session, most recently raised first; nullopt when no EWMH window
 // manager offers the list (or there is no display).
-std::optional<QList<ClientWindow>> clientWindows();
+std::optional<QList<TopLevelWindow>> clientWindows();
 // Where the shown windows whose WM_WINDOW_ROLE is one of roles lie, of any program: root
 // coordinates, the manager's frame included; but for the window except (a window's own id,
 // so that it does not count itself). The windows the EWMH window manager lists, or without

@@ -285,7 +285,7 @@ void ReminderWindow::hideEvent(QHideEvent *e)
         return;
     // Only a window that is still there and shown gets the focus back.
     if (const auto windows = platform::x11::clientWindows())
-        for (const platform::x11::ClientWindow &w : *windows)
+        for (const platform::x11::TopLevelWindow &w : *windows)
             if (w.id == back) {
                 platform::x11::activateWindow(back);
                 break;

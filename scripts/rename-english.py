@@ -307,6 +307,8 @@ STORED_LITERALS = {
     "frmTextbausteine_lstEins=1", "frmTextbausteine_Active=2", "frmOptionen.Lines", "frmAktivitaeten:2:visible",
     # The link's class constants (peers find each other by them) and text id 0.
     "TfrmUhr", "TfrmQorClient", "TfrmScrn",
+    # The clock's link endpoint on disk, named after its class constant.
+    "/TfrmUhr-%1.link",
 }
 # Stored only where the line says so: the ini sections of windows whose section carries the
 # old class name. Elsewhere (an assertion's label, a test's list) the same text is a class

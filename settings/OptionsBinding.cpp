@@ -41,7 +41,7 @@ void TfrmOptionen::bindControls()
             continue;
         const QString name = nameOf(s);
         QWidget *w = findChild<QWidget *>(name);
-        Q_ASSERT_X(w, "TfrmOptionen", s.name);
+        Q_ASSERT_X(w, "options window", s.name);
         auto edited = [this, name](const QVariant &v) {
             if (!m_syncing)
                 m_store.setValue(name, v);

@@ -128,7 +128,7 @@ void TfrmOptionen::buildPages()
         QFormLayout *owner = nullptr;
         if (s.box) {
             owner = c.boxes.value(QString::fromLatin1(s.box));
-            Q_ASSERT_X(owner, "TfrmOptionen", s.box);
+            Q_ASSERT_X(owner, "options window", s.box);
             auto *boxWidget = owner->parentWidget();
             if (c.layout->indexOf(boxWidget) < 0) {
                 c.layout->addWidget(boxWidget);

@@ -36,7 +36,7 @@ TfrmQorbStarter::TfrmQorbStarter(const QString &exeDir, const QStringList &param
                           Qt::WindowStaysOnTopHint),
       m_exeDir(exeDir)
 {
-    Q_ASSERT_X(!exeDir.isEmpty(), "TfrmQorbStarter", "The application has no path.");
+    Q_ASSERT_X(!exeDir.isEmpty(), "starter window", "The application has no path.");
     setObjectName(QStringLiteral("frmQorbStarter"));
     setTag(this, 1300);
     // Centred on the screen each time: no stored position.
