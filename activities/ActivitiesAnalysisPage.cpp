@@ -37,7 +37,7 @@
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/ProtocolWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -176,7 +176,7 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
         [this](const QString &name, const QString &value) { SendActivityCommand(name, value); });
     AnalysisProtocol = m_analysisProtocol.get();
     AnalysisOptions = [] {
-        return frmOptionen ? analysis::AnalysisOptionsOf(frmOptionen->Settings()) : analysis::Options{};
+        return optionsWindow ? analysis::AnalysisOptionsOf(optionsWindow->Settings()) : analysis::Options{};
     };
     OnProtocolJump = [](TDateTime date, int col) {
         return protocolWindow && protocolWindow->JumpToDate(date, col);
@@ -429,10 +429,10 @@ void ActivitiesWindow::grdAuswDblClick(int Col, int Row)
 
 void ActivitiesWindow::btnOptionenClick()
 {
-    if (!frmOptionen)
+    if (!optionsWindow)
         return;
-    frmOptionen->SelectCategoryOf("tabAktivitaet");
-    frmOptionen->show();
-    frmOptionen->raise();
-    frmOptionen->activateWindow();
+    optionsWindow->SelectCategoryOf("tabAktivitaet");
+    optionsWindow->show();
+    optionsWindow->raise();
+    optionsWindow->activateWindow();
 }

@@ -23,7 +23,7 @@
 #include "foundation/QueuedMessages.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -183,8 +183,8 @@ void TActivityMenus::mnuAktivitaetenErfassenClick()
         AskForActivity();
     }
     // The standby page offers absence only while activities are recorded.
-    if (frmOptionen)
-        frmOptionen->HibernateClick(nullptr);
+    if (optionsWindow)
+        optionsWindow->HibernateClick(nullptr);
 }
 
 void TActivityMenus::AskForActivity()

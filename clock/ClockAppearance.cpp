@@ -25,7 +25,7 @@
 #include "platform/Monitors.h"
 #include "protocol/ProtocolWindow.h"
 #include "settings/ClockColours.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 
 using namespace clockwindow;
@@ -50,7 +50,7 @@ void TfrmUhr::mnuSpracheClick(QAction *item)
     SwitchLanguage();
     MainParameterFile main = OpenMainIni();
     SaveLanguage(main, UserSection, LanguageOffset,
-                 frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxUSBstick")));
+                 optionsWindow && optionsWindow->Settings().boolValue(QStringLiteral("cbxUSBstick")));
 }
 
 void TfrmUhr::SwitchLanguage()
@@ -80,9 +80,9 @@ void TfrmUhr::SwitchLanguage()
 
 void TfrmUhr::SetAppFont(QObject *)
 {
-    if (!frmOptionen)
+    if (!optionsWindow)
         return;
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     const QString name = s.textValue(QStringLiteral("edtSchriftartAktuell")).trimmed();
     const int size = s.textValue(QStringLiteral("edtSchriftartGroesse")).trimmed().toInt();
     if (name.isEmpty() || size < 6 || size > 18)
@@ -96,7 +96,7 @@ void TfrmUhr::SetAppFont(QObject *)
     if (font() != f)
         setFont(f);
     // The options dialog shows the font in use and sizes its own headers from it.
-    frmOptionen->ApplyFont(f);
+    optionsWindow->ApplyFont(f);
     // The client reads the font itself; it is told at once.
     QueueClientItem(QStringLiteral("2SetFont"));
     SendNextItem();
@@ -120,9 +120,9 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
 {
     // The protocol takes the new plans, break rule, run-on and duration format at once.
     updateProtocolOptions();
-    if (!frmOptionen)
+    if (!optionsWindow)
         return;
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
 
     // Transparency, where the desktop can show it.
     platform::SetTransparency(this, qRound(s.floatValue(QStringLiteral("edtTransparenz"))),
@@ -137,7 +137,7 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     GrowUpwards(s.boolValue(QStringLiteral("cbxUhrNachOben")));
 
     // The menu items the user switched off in the menu tree, once per change of the tree.
-    menutrees::Marks &marks = frmOptionen->TreeMarks();
+    menutrees::Marks &marks = optionsWindow->TreeMarks();
     if (marks.menuChanged) {
         marks.menuChanged = false;
         for (int i = 0; i < menutrees::MenuNodeCount; ++i) {
@@ -168,8 +168,8 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
 displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
 {
     static_assert(std::tuple_size_v<displaysettings::DisplayModesOn> == menutrees::TimesNodeCount);
-    if (frmOptionen)
-        return frmOptionen->TreeMarks().times;
+    if (optionsWindow)
+        return optionsWindow->TreeMarks().times;
     displaysettings::DisplayModesOn on;
     on.fill(true);
     return on;
@@ -197,8 +197,8 @@ void TfrmUhr::GrowUpwards(bool up)
 
 void TfrmUhr::ApplyAppearance(QObject *)
 {
-    if (!frmOptionen)
+    if (!optionsWindow)
         return;
     clockcolours::ShowOuterBevel(
-        panUhr, clockcolours::OuterBevel(frmOptionen->Settings().intValue(QStringLiteral("grpAussen"))));
+        panUhr, clockcolours::OuterBevel(optionsWindow->Settings().intValue(QStringLiteral("grpAussen"))));
 }

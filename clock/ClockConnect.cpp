@@ -23,7 +23,7 @@
 #include "protocol/AbsencePublish.h"
 #include "protocol/AbsenceWindow.h"
 #include "settings/ListPages.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 #include "tools/SwitcherValues.h"
 
@@ -76,7 +76,7 @@ void TfrmUhr::connectChooser()
     ActivityChooserShowing = [] { return activityChooser && activityChooser->isVisible(); };
 }
 
-void TfrmUhr::connectPickers(TfrmOptionen *options)
+void TfrmUhr::connectPickers(OptionsWindow *options)
 {
     if (!options || m_pickers)
         return;
@@ -85,9 +85,9 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
     m_pickers->RecentRecord = m_tools->Actions.RecentRecord;
     m_pickers->RecentOptions = [] {
         TRecentOptions o;
-        if (!frmOptionen)
+        if (!optionsWindow)
             return o;
-        const SettingsStore &s = frmOptionen->Settings();
+        const SettingsStore &s = optionsWindow->Settings();
         o.MaxCount = qBound(10, s.intValue(QStringLiteral("edtRecentCount")), 40);
         o.WithDirectories = s.boolValue(QStringLiteral("cbxRecentDirectories"));
         o.DeleteDead = s.boolValue(QStringLiteral("cbxRecentDelete"));
@@ -98,15 +98,15 @@ void TfrmUhr::connectPickers(TfrmOptionen *options)
     };
     m_pickers->ShowOptionsPage = [](int role) {
         const char *sheet = optionsPageOf(role);
-        if (!frmOptionen || !sheet)
+        if (!optionsWindow || !sheet)
             return;
-        frmOptionen->SelectCategoryOf(sheet);
-        frmOptionen->show();
-        frmOptionen->raise();
-        frmOptionen->activateWindow();
+        optionsWindow->SelectCategoryOf(sheet);
+        optionsWindow->show();
+        optionsWindow->raise();
+        optionsWindow->activateWindow();
     };
     m_pickers->ListColour = [](int list) {
-        TOptionsUserLists *lists = frmOptionen ? frmOptionen->Lists() : nullptr;
+        TOptionsUserLists *lists = optionsWindow ? optionsWindow->Lists() : nullptr;
         TSwitcherValues *panel = lists ? lists->Panel(TUserLists::List(list)) : nullptr;
         return panel ? panel->ListColor() : QColor();
     };
@@ -229,7 +229,7 @@ void TfrmUhr::connectActivation()
 
 void TfrmUhr::UpdateActivationStatus(int kind)
 {
-    if (Terminating || !frmOptionen)
+    if (Terminating || !optionsWindow)
         return;
     QWidget *front = QApplication::activeWindow();
     ActivationInputs in;
@@ -272,7 +272,7 @@ void TfrmUhr::UpdateActivationStatus(int kind)
 
 void TfrmUhr::HideTaskbarButtonWhenDue()
 {
-    const bool hideOption = !frmOptionen || clockoptions::boolValue(QStringLiteral("cbxHideWithinTaskbar"));
+    const bool hideOption = !optionsWindow || clockoptions::boolValue(QStringLiteral("cbxHideWithinTaskbar"));
     if (HideTaskbarButton(Stage.value(), hideOption, selectorWindow && selectorWindow->HasOtherWindows(),
                           m_activation, TrayIcon, MinimizedToTray || isMinimized()))
         platform::x11::setSkipTaskbar(winId(), true);

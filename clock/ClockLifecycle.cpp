@@ -22,7 +22,7 @@
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 #include "platform/PowerWatcher.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/Volumes.h"
 
 namespace
@@ -34,8 +34,8 @@ TDateTime now()
 
 void backupRunning(bool running)
 {
-    if (frmOptionen)
-        frmOptionen->SetBackupRunning(running);
+    if (optionsWindow)
+        optionsWindow->SetBackupRunning(running);
 }
 } // namespace
 
@@ -45,18 +45,18 @@ TClockLifecycle::TClockLifecycle(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr)
     // The mount runs beside the clock (an asking pkexec may take its time); the user is told
     // that the backup waits for it.
     m_chain.mountVolume = [this](bool show, std::function<void()> done) {
-        if (frmOptionen && frmOptionen->Volumes() &&
+        if (optionsWindow && optionsWindow->Volumes() &&
             clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupMount")) &&
-            frmOptionen->Volumes()->Mount(TVolumes::Backup, false, show, done)) {
+            optionsWindow->Volumes()->Mount(TVolumes::Backup, false, show, done)) {
             m_uhr.ShowTrayBalloon(ProgramTitle, text(7803));
             return;
         }
         done();
     };
     m_chain.dismountVolume = [](bool show) {
-        if (frmOptionen && frmOptionen->Volumes() &&
+        if (optionsWindow && optionsWindow->Volumes() &&
             clockoptions::boolValue(QStringLiteral("cbxTCAutoBackupDismount")))
-            frmOptionen->Volumes()->DismountAndWait(TVolumes::Backup, show);
+            optionsWindow->Volumes()->DismountAndWait(TVolumes::Backup, show);
     };
     connect(&m_chain, &backup::Chain::finished, this, [this](const backup::Result &r) { backupFinished(r); });
 
@@ -84,9 +84,9 @@ TClockLifecycle::~TClockLifecycle() = default;
 
 void TClockLifecycle::StartBackup(quint8 kind)
 {
-    if (Terminating || m_chain.running() || !frmOptionen)
+    if (Terminating || m_chain.running() || !optionsWindow)
         return;
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     backup::Job job;
     job.kind = kind;
     job.dataDir = UserDir;
@@ -109,20 +109,21 @@ void TClockLifecycle::backupFinished(const backup::Result &r)
 {
     NextBackupTime = r.schedule.next;
     // A refused automatic backup is planned on like one that ran (a manual one keeps the plan).
-    if (frmOptionen && (r.outcome == backup::Outcome::Done || r.outcome == backup::Outcome::Refused) &&
+    if (optionsWindow && (r.outcome == backup::Outcome::Done || r.outcome == backup::Outcome::Refused) &&
         !Terminating) {
-        SettingsStore &s = frmOptionen->Settings();
+        SettingsStore &s = optionsWindow->Settings();
         if (s.boolValue(QStringLiteral("cbxBackup")) != r.schedule.on)
             s.setBool(QStringLiteral("cbxBackup"), r.schedule.on);
         s.setFloat(QStringLiteral("dtpBackup"), std::floor(r.schedule.next));
-        frmOptionen->SaveBackupDate();
+        optionsWindow->SaveBackupDate();
     }
     backupRunning(false);
 }
 
 void TClockLifecycle::BackupWhenDue(TDateTime at)
 {
-    if (frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxBackup")) && at >= NextBackupTime)
+    if (optionsWindow && optionsWindow->Settings().boolValue(QStringLiteral("cbxBackup")) &&
+        at >= NextBackupTime)
         StartBackup(0);
 }
 
@@ -152,16 +153,16 @@ void TClockLifecycle::EndWait()
     if (frmBeenden)
         frmBeenden->close();
 
-    const bool restart = frmOptionen && frmOptionen->RestartNeeded;
+    const bool restart = optionsWindow && optionsWindow->RestartNeeded;
     const programend::Dismounts d =
         programend::DismountsAtEnd(clockoptions::boolValue(QStringLiteral("cbxCCDataDismount")),
                                    clockoptions::boolValue(QStringLiteral("cbxCCBackupDismount")),
                                    m_chain.running(), WindowsShuttingDown, restart);
-    if (frmOptionen && frmOptionen->Volumes()) {
+    if (optionsWindow && optionsWindow->Volumes()) {
         if (d.data)
-            frmOptionen->Volumes()->DismountAndWait(TVolumes::Data, false);
+            optionsWindow->Volumes()->DismountAndWait(TVolumes::Data, false);
         if (d.backup)
-            frmOptionen->Volumes()->DismountAndWait(TVolumes::Backup, false);
+            optionsWindow->Volumes()->DismountAndWait(TVolumes::Backup, false);
     }
     if (restart && !WindowsShuttingDown)
         TStartShellExecute::Create(

@@ -21,7 +21,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -70,7 +70,7 @@ void TfrmUhr::popupTrayPopup()
         {"mnuClientStarten", !toolmenus::ClientProgram(ExeDir).isEmpty()},
         {"mnuStoppuhr", !toolmenus::StopwatchProgram(ExeDir).isEmpty()},
         {"mnuHandbuch", !toolmenus::ManualFile(ExeDir).isEmpty()},
-        {"mnuEspeak", frmOptionen && frmOptionen->EspeakAvailable},
+        {"mnuEspeak", optionsWindow && optionsWindow->EspeakAvailable},
     };
     for (const auto &[name, there] : present)
         if (QAction *a = popupTray->findChild<QAction *>(QLatin1String(name)))

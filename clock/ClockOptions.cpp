@@ -3,14 +3,14 @@
 #include <QPointer>
 
 #include "clock/HotkeyDispatch.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
 const SettingsStore &store()
 {
     static SettingsStore design(0);
-    return frmOptionen ? frmOptionen->Settings() : design;
+    return optionsWindow ? optionsWindow->Settings() : design;
 }
 
 // What the clock reads every second, kept until a setting changes: a lookup by name each

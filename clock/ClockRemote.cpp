@@ -37,7 +37,7 @@
 #include "reminders/Timer.h"
 #include "reminders/Timers.h"
 #include "reminders/WeekOverviewWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/Volumes.h"
 #include "tools/CalculatorWindow.h"
 #include "tools/TextOutput.h"
@@ -357,8 +357,8 @@ void TClockRemote::closeWindow(Window w)
             frmAssistent->btnSchliessen->click();
         break;
     case Window::Options:
-        if (frmOptionen && frmOptionen->isVisible())
-            frmOptionen->btnAbbrechenClick();
+        if (optionsWindow && optionsWindow->isVisible())
+            optionsWindow->btnAbbrechenClick();
         break;
     case Window::Timekeeping:
         if (protocolWindow && protocolWindow->isVisible())
@@ -472,10 +472,10 @@ void TClockRemote::speechStop()
 
 void TClockRemote::speechButton(SpeechButton button)
 {
-    using Test = TfrmOptionen::SpeechTest;
+    using Test = OptionsWindow::SpeechTest;
     const Test tests[] = {Test::Time, Test::Date, Test::Version};
-    if (frmOptionen)
-        frmOptionen->SpeakTest(tests[int(button)]);
+    if (optionsWindow)
+        optionsWindow->SpeakTest(tests[int(button)]);
 }
 
 void TClockRemote::speakText(const QString &text, const QString &voice)
@@ -531,37 +531,37 @@ void TClockRemote::startClient()
 
 bool TClockRemote::optionsExist() const
 {
-    return frmOptionen;
+    return optionsWindow;
 }
 
 void TClockRemote::optionsCategory(int index)
 {
-    if (frmOptionen)
-        frmOptionen->SelectCategory(index);
+    if (optionsWindow)
+        optionsWindow->SelectCategory(index);
 }
 
 void TClockRemote::optionsSubPage(int index)
 {
-    if (frmOptionen)
-        frmOptionen->SelectSubPage(index);
+    if (optionsWindow)
+        optionsWindow->SelectSubPage(index);
 }
 
 void TClockRemote::optionsReload()
 {
-    if (frmOptionen)
-        frmOptionen->ReloadSettings();
+    if (optionsWindow)
+        optionsWindow->ReloadSettings();
 }
 
 void TClockRemote::volume(bool mount, bool data)
 {
-    if (frmOptionen)
-        frmOptionen->MountVolume(data ? TVolumes::Data : TVolumes::Backup, mount);
+    if (optionsWindow)
+        optionsWindow->MountVolume(data ? TVolumes::Data : TVolumes::Backup, mount);
 }
 
 void TClockRemote::backupNow()
 {
-    if (frmOptionen)
-        frmOptionen->BackupNow();
+    if (optionsWindow)
+        optionsWindow->BackupNow();
 }
 
 void TClockRemote::startProgram(const QString &file, const QStringList &arguments, const QString &dir)

@@ -32,7 +32,7 @@
 #include "reminders/Timers.h"
 #include "reminders/WorkEndPrompt.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 
 using namespace clockwindow;
@@ -49,7 +49,7 @@ void TfrmUhr::syncAbsenceFilesWhenDue(TDateTime now)
 {
     // The colleagues' absence files are fetched from the FTP servers once an hour, by a
     // window that stays hidden and closes itself after the run.
-    if (Stage.value() <= 6 || now < NextAbsenceSync || !frmOptionen ||
+    if (Stage.value() <= 6 || now < NextAbsenceSync || !optionsWindow ||
         !clockoptions::boolValue(QStringLiteral("cbxPublishAbsence")) ||
         !clockoptions::boolValue(QStringLiteral("cbxPublishFtp")))
         return;
@@ -85,18 +85,18 @@ void TfrmUhr::timUhrzeitTimer()
         askForActivityWhenPending();
         automaticUpdateSearch(now);
     }
-    if (r.second && frmOptionen && Stage.value() > 6) {
+    if (r.second && optionsWindow && Stage.value() > 6) {
         // The session's idle time is asked for only while a break reminder stops for it.
-        const auto idle =
-            clockoptions::tickOptions().idleStop ? m_tools->Idle.Poll(frmOptionen->Settings()) : std::nullopt;
+        const auto idle = clockoptions::tickOptions().idleStop ? m_tools->Idle.Poll(optionsWindow->Settings())
+                                                               : std::nullopt;
         if (idle)
-            frmOptionen->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
-        frmOptionen->TickBreaks(ActivityMenus->CurrentActivity, false, now);
+            optionsWindow->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
+        optionsWindow->TickBreaks(ActivityMenus->CurrentActivity, false, now);
     }
     if (workEndPrompt)
         workEndPrompt->UpdateCountDown();
-    if (r.minute && frmOptionen && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
-        frmOptionen->MinuteTasks(now, m_day.figures().netWorked);
+    if (r.minute && optionsWindow && Stage.value() > 6 && !(SplashScreen && SplashScreen->isVisible()))
+        optionsWindow->MinuteTasks(now, m_day.figures().netWorked);
     if (r.minute) {
         m_wiring->Engine.minutePassed(now, r.minuteText);
         // The splash rolls up and stays hidden until the end: only a visible one counts.
@@ -137,13 +137,13 @@ void TfrmUhr::on200ms()
     const bool frame = redFrame && redFrame->isVisible();
     if (frame)
         redFrame->Blink();
-    if (frmOptionen)
-        frmOptionen->TickColorPreview();
+    if (optionsWindow)
+        optionsWindow->TickColorPreview();
     if (eightTimersWindow)
         eightTimersWindow->TickAllTimers();
     // Awake while the splash, the red frame, the options' colour preview, the eight timers
     // or a clock hidden for a while needs it, and for a second after input.
-    if (splash || frame || (frmOptionen && frmOptionen->isVisible()) || eightTimersWindow ||
+    if (splash || frame || (optionsWindow && optionsWindow->isVisible()) || eightTimersWindow ||
         ReshowCountdown > 0 || LastUserInput > Now() - EncodeTime(0, 0, 1))
         return;
     m_tim200ms->stop();
@@ -157,9 +157,9 @@ void TfrmUhr::wakeHousekeeping()
 
 void TfrmUhr::automaticUpdateSearch(TDateTime now)
 {
-    if (!frmOptionen)
+    if (!optionsWindow)
         return;
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     updatesearch::View v;
     v.searchOn = Stage.value() > 6 && s.boolValue(QStringLiteral("cbxUpdate")) && !PresentationMode &&
                  !activityChooser;
@@ -176,11 +176,11 @@ void TfrmUhr::automaticUpdateSearch(TDateTime now)
     }
     v.declined = s.textValue(QStringLiteral("lblAbgelehnteVersion"));
     v.now = now;
-    v.nextCheck = frmOptionen->GetNextUpdateCheck();
+    v.nextCheck = optionsWindow->GetNextUpdateCheck();
     v.weekly = s.intValue(QStringLiteral("cbbUpdate")) == 1;
     const updatesearch::Decision d = updatesearch::Decide(v);
     if (d.nextCheck != v.nextCheck)
-        frmOptionen->SetNextUpdateCheck(d.nextCheck);
+        optionsWindow->SetNextUpdateCheck(d.nextCheck);
     switch (d.action) {
     case updatesearch::Action::Create:
         updateWindow = new UpdateWindow; // hidden: the check runs in the background

@@ -38,7 +38,7 @@
 #include "platform/MonitorGeometry.h"
 #include "platform/X11Session.h"
 #include "protocol/ProtocolWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -503,7 +503,7 @@ void TfrmUhr::SendNextItem()
 
 void TfrmUhr::SendClientSettings()
 {
-    if (Terminating || !m_link || Stage.value() <= 6 || !frmOptionen)
+    if (Terminating || !m_link || Stage.value() <= 6 || !optionsWindow)
         return;
     const clockoptions::TickOptions &o = clockoptions::tickOptions();
     tymlink::TClientSettings s;
@@ -511,7 +511,7 @@ void TfrmUhr::SendClientSettings()
     // so the settings are not sent anew every second. Otherwise it takes the colours the
     // panel shows (normal or closing time).
     const auto [panelColour, fontColour] = m_wiring->alarmActive()
-                                               ? frmOptionen->AlarmColours()
+                                               ? optionsWindow->AlarmColours()
                                                : std::pair{panUhr->backColour(), panUhr->fontColour()};
     s.ClockColor = quint32(ColorRef::fromQColor(panelColour));
     s.ClockTextColor = quint32(ColorRef::fromQColor(fontColour));

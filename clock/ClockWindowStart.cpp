@@ -46,7 +46,7 @@
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/KeyFiles.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
 
@@ -495,10 +495,10 @@ void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
 
 void TfrmUhr::ApplySettingsFileLocation(QObject *)
 {
-    if (m_settingsFileBusy || !frmOptionen)
+    if (m_settingsFileBusy || !optionsWindow)
         return;
     m_settingsFileBusy = true;
-    frmOptionen->GetUserIniFile(UserIniFile);
+    optionsWindow->GetUserIniFile(UserIniFile);
     const QString positions = FormPosFileName(UserDir);
     // The windows' stored settings come from the new file; the running day stays as it is
     // and goes into the new file at its next save. Storages kept elsewhere (the position
@@ -508,7 +508,7 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
         for (TFormStorage *storage : w->findChildren<TFormStorage *>())
             if (storage->Form() == w && storage->IniFileName != positions)
                 RepointFormStorage(w, storage);
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
                   (UsbMode && IniOnUsb));
     // The client runs on the new settings file from now on.
@@ -518,7 +518,7 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
 
 void TfrmUhr::RepointFormStorage(QWidget *form, TFormPlacement *storage)
 {
-    if (!frmOptionen || !form || !storage)
+    if (!optionsWindow || !form || !storage)
         return;
     if (!form->isVisible()) {
         RestoreFormStorageFromIni(storage, QString());
@@ -533,13 +533,13 @@ void TfrmUhr::RepointFormStorage(QWidget *form, TFormPlacement *storage)
 
 void TfrmUhr::playStartSignal()
 {
-    if (!frmOptionen || !frmOptionen->Signals() ||
+    if (!optionsWindow || !optionsWindow->Signals() ||
         !clockoptions::boolValue(QStringLiteral("cbxSoundProgrammstart")))
         return;
     // The start's signal (its wave, or the welcome where speech is chosen), then in speech
     // the begin of work.
     if (!clockoptions::boolValue(QStringLiteral("rbtnSoundOff")))
-        frmOptionen->Signals()->PlayEvent(
+        optionsWindow->Signals()->PlayEvent(
             SignalPlayers::Event::ProgramStart,
             text(SignalPlayers::EventTextId(SignalPlayers::Event::ProgramStart)), false);
     if (clockoptions::boolValue(QStringLiteral("rbtnSoundEspeak")) && Reminders)

@@ -39,7 +39,7 @@
 #include "reminders/Timer.h"
 #include "reminders/WorkEndPrompt.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -51,9 +51,9 @@ TDateTime wiringNow()
 // The colours of the options' colour panels; fixed ones while the options do not exist.
 std::pair<QColor, QColor> PanelColours(PanelColour c)
 {
-    if (frmOptionen)
-        return c == PanelColour::Alarm ? frmOptionen->AlarmColours()
-                                       : frmOptionen->ClockColours(c == PanelColour::Closing);
+    if (optionsWindow)
+        return c == PanelColour::Alarm ? optionsWindow->AlarmColours()
+                                       : optionsWindow->ClockColours(c == PanelColour::Closing);
     switch (c) {
     case PanelColour::Closing:
         return {QColor(0xFF, 0xD7, 0x00), Qt::black};
@@ -250,16 +250,16 @@ void TClockWiring::saveMiniTimer()
 
 void TClockWiring::switchOptionOff(const QString &name)
 {
-    if (frmOptionen)
-        frmOptionen->Settings().setBool(name, false);
+    if (optionsWindow)
+        optionsWindow->Settings().setBool(name, false);
 }
 
 void TClockWiring::applyOptionsWhenPending()
 {
-    if (!frmOptionen)
+    if (!optionsWindow)
         return;
-    if (frmOptionen->ApplyEnabled())
-        frmOptionen->btnAnwendenClick();
+    if (optionsWindow->ApplyEnabled())
+        optionsWindow->btnAnwendenClick();
 }
 
 void TClockWiring::bringToTopmostAfterWait()
@@ -340,8 +340,8 @@ int TClockWiring::intOption(const QString &name) const
 
 void TClockWiring::setTextOption(const QString &name, const QString &value)
 {
-    if (frmOptionen)
-        frmOptionen->Settings().setText(name, value);
+    if (optionsWindow)
+        optionsWindow->Settings().setText(name, value);
 }
 
 bool TClockWiring::fileExists(const QString &path) const
@@ -365,8 +365,8 @@ void TClockWiring::playSound(Sound sound, const QString &spokenText)
     using E = SignalPlayers::Event;
     static const E events[] = {E::Reminder, E::EndOfWork, E::GoHome};
     const E event = events[int(sound)];
-    if (frmOptionen && frmOptionen->Signals())
-        frmOptionen->Signals()->PlayEvent(
+    if (optionsWindow && optionsWindow->Signals())
+        optionsWindow->Signals()->PlayEvent(
             event, spokenText.isEmpty() ? text(SignalPlayers::EventTextId(event)) : spokenText, false);
 }
 

@@ -26,7 +26,7 @@
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -51,8 +51,8 @@ void closeDefinitionsPage()
 
 void pressOptionsOK()
 {
-    if (frmOptionen)
-        frmOptionen->btnOKClick();
+    if (optionsWindow)
+        optionsWindow->btnOKClick();
 }
 
 } // namespace
@@ -87,8 +87,8 @@ void TfrmUhr::renewPortableUserId()
         return;
     UserId = MakeIdFromText(UserSection + DriveSerialNumber +
                             FormatDateTime(QStringLiteral("c"), FromQDateTime(QDateTime::currentDateTime())));
-    if (frmOptionen) {
-        SettingsStore &s = frmOptionen->Settings();
+    if (optionsWindow) {
+        SettingsStore &s = optionsWindow->Settings();
         s.setBool(QStringLiteral("cbxUserIdSource"), true);
         s.setBool(QStringLiteral("rbtnOwnSourceId"), true);
         s.setText(QStringLiteral("edtUserId"), UserId);
@@ -126,19 +126,19 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
         pressOptionsOK();
         break;
     case 1:
-        if (frmOptionen)
-            frmOptionen->ShowWorkingTimesPage();
-        highlight = frmOptionen;
+        if (optionsWindow)
+            optionsWindow->ShowWorkingTimesPage();
+        highlight = optionsWindow;
         break;
     case 2:
-        if (frmOptionen)
-            frmOptionen->ShowBreakRulePage(wizard->IsFirstVisit(2));
-        highlight = frmOptionen;
+        if (optionsWindow)
+            optionsWindow->ShowBreakRulePage(wizard->IsFirstVisit(2));
+        highlight = optionsWindow;
         break;
     case 3:
-        if (frmOptionen)
-            frmOptionen->ShowStartOffsetSetting();
-        highlight = frmOptionen;
+        if (optionsWindow)
+            optionsWindow->ShowStartOffsetSetting();
+        highlight = optionsWindow;
         break;
     case 4:
         if (holidayWindow) {
@@ -146,9 +146,9 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
             if (!wait(500))
                 return;
         }
-        if (frmOptionen)
-            frmOptionen->ShowEndOffsetSetting();
-        highlight = frmOptionen;
+        if (optionsWindow)
+            optionsWindow->ShowEndOffsetSetting();
+        highlight = optionsWindow;
         break;
     case 5: {
         pressOptionsOK();
@@ -208,8 +208,8 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
         mnuWiederherstellenClick(true);
         if (mnuZeiten->isChecked())
             toggleInfos(mnuZeiten, panZeiten);
-        if (frmOptionen)
-            frmOptionen->ShowClientStartSetting();
+        if (optionsWindow)
+            optionsWindow->ShowClientStartSetting();
         if (!wait(200))
             return;
         wizard->btnWeiter->setEnabled(true);
@@ -236,9 +236,9 @@ void TfrmUhr::WizardShowStep(QObject *sender, int step)
     case 10:
         if (mnuZeiten->isChecked())
             toggleInfos(mnuZeiten, panZeiten);
-        if (frmOptionen)
-            frmOptionen->ShowUpdatePage();
-        highlight = frmOptionen;
+        if (optionsWindow)
+            optionsWindow->ShowUpdatePage();
+        highlight = optionsWindow;
         break;
     default:
         QApplication::beep();

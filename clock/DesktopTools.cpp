@@ -18,7 +18,7 @@
 #include "platform/X11Session.h"
 #include "settings/HotKeyCode.h"
 #include "settings/HotkeyService.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/ClipboardHistory.h"
 #include "tools/MacroQueryDialog.h"
 #include "tools/PickerHub.h"
@@ -84,7 +84,7 @@ TClockDesktopTools::~TClockDesktopTools()
     Stop();
 }
 
-void TClockDesktopTools::ConnectOptions(TfrmOptionen *options)
+void TClockDesktopTools::ConnectOptions(OptionsWindow *options)
 {
     if (!options || m_hotkeys)
         return;
@@ -105,7 +105,7 @@ void TClockDesktopTools::ConnectOptions(TfrmOptionen *options)
     };
     // Entering and leaving a hotkey edit: the combination gets its modifiers when left.
     options->WatchHotKeyEdits(this);
-    QPointer<TfrmOptionen> o = options;
+    QPointer<OptionsWindow> o = options;
     m_hotkeys->SetEditEnabled = [o](int n, bool enabled) {
         if (o)
             o->SetHotKeyEditEnabled(n, enabled);

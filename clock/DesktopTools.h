@@ -16,7 +16,7 @@ class TTextOutput;
 class TClipboardHistory;
 class TDirWatchThread;
 class THotkeyService;
-class TfrmOptionen;
+class OptionsWindow;
 
 class TClockDesktopTools : public QObject
 {
@@ -35,7 +35,7 @@ public:
 
     // The options window's hotkey boxes drive the hotkeys and both services from now on
     // (before its start-up load, which sets the boxes).
-    void ConnectOptions(TfrmOptionen *options);
+    void ConnectOptions(OptionsWindow *options);
     // The recent-files watch on the folder of the desktop's record.
     bool StartRecentWatch();
     void StopRecentWatch();

@@ -20,8 +20,8 @@
 #include "reminders/Timers.h"
 #include "reminders/WeekOverviewWindow.h"
 #include "settings/KeyFiles.h"
-#include "settings/Optionen.h"
-#include "settings/Pflege.h"
+#include "settings/OptionsWindow.h"
+#include "settings/PositionFilesWindow.h"
 #include "tools/CalculatorWindow.h"
 #include "tools/MacroEditor.h"
 #include "tools/Switcher.h"
@@ -52,8 +52,8 @@ void TranslateOpenWindows()
 
 void ReloadOpenWindowTexts()
 {
-    if (frmOptionen)
-        frmOptionen->ReloadTexts();
+    if (optionsWindow)
+        optionsWindow->ReloadTexts();
     if (ftpClientWindow)
         ftpClientWindow->ReloadTexts();
     if (exportWindow)
@@ -85,16 +85,16 @@ void ReloadOpenWindowTexts()
         activitiesWindow->ReloadTexts();
     if (absenceWindow)
         absenceWindow->ReloadTexts();
-    if (frmKeyFiles)
-        frmKeyFiles->ReloadTexts();
-    if (frmVCSettings)
-        frmVCSettings->ReloadTexts();
+    if (keyFilesDialog)
+        keyFilesDialog->ReloadTexts();
+    if (veraCryptDialog)
+        veraCryptDialog->ReloadTexts();
     if (updateWindow)
         updateWindow->ReloadTexts();
     if (debugInfoWindow)
         debugInfoWindow->ReloadTexts();
-    if (frmPflege)
-        frmPflege->ReloadTexts();
+    if (positionFilesWindow)
+        positionFilesWindow->ReloadTexts();
     if (macroEditor)
         macroEditor->TranslateExamples();
 }

@@ -65,8 +65,8 @@
 #include "reminders/WeekOverviewWindow.h"
 #include "settings/MainIniPath.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
-#include "settings/Pflege.h"
+#include "settings/OptionsWindow.h"
+#include "settings/PositionFilesWindow.h"
 #include "settings/SettingsStore.h"
 #include "tools/CalculatorWindow.h"
 #include "tools/Switcher.h"
@@ -108,8 +108,8 @@ TfrmUhr::TfrmUhr(MonthStore &store, QWidget *parent) : QWidget(parent), m_store(
     };
     m_tools->Actions.CommandsPending = [this] { return m_remote && !m_remote->Runner().idle(); };
     m_tools->Idle.Unavailable = [] {
-        if (frmOptionen)
-            TIdleDetection::DisableIdleStop(frmOptionen->Settings());
+        if (optionsWindow)
+            TIdleDetection::DisableIdleStop(optionsWindow->Settings());
         ShowMessage(MessageKind::Warning, text(1240));
     };
     connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
@@ -237,7 +237,7 @@ void TfrmUhr::buildWindow()
     auto addWindow = [this, addWindowIn](const char *name, int tag, std::function<QWidget *()> window) {
         return addWindowIn(popupTray, name, tag, std::move(window));
     };
-    addWindow("mnuOptionen", 1004, [] { return frmOptionen.data(); });
+    addWindow("mnuOptionen", 1004, [] { return optionsWindow.data(); });
     addWindow("mnuProtokollierung", 8922, [] { return protocolWindow.data(); });
     addWindow("mnuAktivitaeten", 8923, [] { return activitiesWindow.data(); });
     // Created on demand; it finds the protocol window by itself.
@@ -280,12 +280,12 @@ void TfrmUhr::buildWindow()
     });
     // The place of the main parameter file, and the position files of past screen layouts.
     addWindowIn(tools, "mnuHauptparameterdatei", 5422, []() -> QWidget * {
-        TfrmMainIni::Open();
-        return frmMainIni.data();
+        MainIniDialog::Open();
+        return mainIniDialog.data();
     });
     addWindowIn(tools, "mnuScreenFiles", 5423, []() -> QWidget * {
-        TfrmPflege::Open();
-        return frmPflege.data();
+        PositionFilesWindow::Open();
+        return positionFilesWindow.data();
     });
     QAction *info = popupTray->addAction(QString());
     info->setObjectName(QStringLiteral("mnuInfo"));
@@ -511,9 +511,9 @@ void TfrmUhr::closeOtherWindowsAtEnd()
         // The options by Cancel: nothing unsaved is applied at the end.
         {"frmOptionen",
          [visible] {
-             if (!visible(frmOptionen))
+             if (!visible(optionsWindow))
                  return false;
-             frmOptionen->btnAbbrechenClick();
+             optionsWindow->btnAbbrechenClick();
              return true;
          }},
         {"frmProtokoll", [visible] { return visible(protocolWindow) && protocolWindow->CloseWindow(); }},
@@ -576,9 +576,9 @@ EightTimersWindow *TfrmUhr::OpenEightTimers()
 
 void TfrmUhr::ensureReminders()
 {
-    if (Reminders || !frmOptionen)
+    if (Reminders || !optionsWindow)
         return;
-    Reminders = new ReminderModule(UserDir, UserIniFile, &frmOptionen->Settings(), Now(), this);
+    Reminders = new ReminderModule(UserDir, UserIniFile, &optionsWindow->Settings(), Now(), this);
     Reminders->OnSendCommand = [this](QObject *sender, const CommandMessage &m) {
         ExecuteCommand(sender, m);
     };
@@ -597,11 +597,11 @@ void TfrmUhr::ensureReminders()
             t->raise();
         }
     };
-    frmOptionen->OnSpeak = [](const QStringList &options, const QString &text) {
+    optionsWindow->OnSpeak = [](const QStringList &options, const QString &text) {
         Reminders->Speech().SpeakText(options, text, false, QString(), Now());
     };
-    Reminders->ServeOptions(*frmOptionen);
-    frmOptionen->ShowBalloon = [this](const QString &title, const QString &text) {
+    Reminders->ServeOptions(*optionsWindow);
+    optionsWindow->ShowBalloon = [this](const QString &title, const QString &text) {
         ShowTrayBalloon(title, text);
     };
     // Reminders left open by the last session come up once the start-up has settled.
@@ -628,7 +628,7 @@ void TfrmUhr::RunMacro(QObject *, const QString &name, const QString &macroText,
     m_tools->Actions.RunMacro(name, macroText, atFront);
 }
 
-void TfrmUhr::ConnectOptions(TfrmOptionen *options)
+void TfrmUhr::ConnectOptions(OptionsWindow *options)
 {
     m_tools->ConnectOptions(options);
     connectPickers(options);
@@ -646,13 +646,13 @@ void TfrmUhr::mnuUpdateClick(QObject *)
 
 void TfrmUhr::WizardFinished(QObject *)
 {
-    if (frmOptionen)
-        frmOptionen->btnOKClick();
+    if (optionsWindow)
+        optionsWindow->btnOKClick();
 }
 
 void TfrmUhr::ApplyIdleDetection(QObject *)
 {
-    m_tools->Idle.Apply(Stage.value(), frmOptionen ? &frmOptionen->Settings() : nullptr);
+    m_tools->Idle.Apply(Stage.value(), optionsWindow ? &optionsWindow->Settings() : nullptr);
 }
 void TfrmUhr::TestActivityReminder(QObject *)
 {

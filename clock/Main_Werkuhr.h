@@ -33,7 +33,7 @@ class TClockLifecycle;
 class TClockDesktopTools;
 class TAboutBoxDlg;
 class TClockPickers;
-class TfrmOptionen;
+class OptionsWindow;
 class TClockRemote;
 class TClockPanel;
 class TClockWiring;
@@ -91,7 +91,7 @@ public:
     void SplashClosed(QObject *sender);
     // The options' hotkey boxes drive the global hotkeys and their services (before the
     // options load their settings).
-    void ConnectOptions(TfrmOptionen *options);
+    void ConnectOptions(OptionsWindow *options);
     // The language items of the tray menu, and the switch to LanguageOffset as it is now.
     void mnuSpracheClick(QAction *item);
     void SwitchLanguage();
@@ -246,7 +246,7 @@ private:
     int m_activation = 0;
     void connectActivation();
     // ClockConnect.cpp
-    void connectPickers(TfrmOptionen *options);
+    void connectPickers(OptionsWindow *options);
     void connectChooser();
     friend class TClockRemote; // the effects of remote commands (ClockRemote.cpp)
     TClockRemote *m_remote = nullptr;

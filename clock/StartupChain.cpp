@@ -16,7 +16,7 @@
 #include "protocol/MonthStore.h"
 #include "protocol/ProtocolWindow.h"
 #include "reminders/Timers.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -119,10 +119,10 @@ int StartupChain::run()
         return exitWith(4), 4;
 
     info(QStringLiteral("Create Options"));
-    frmOptionen = new TfrmOptionen();
-    if (!stopRequested() && frmOptionen) {
+    optionsWindow = new OptionsWindow();
+    if (!stopRequested() && optionsWindow) {
         TfrmUhr *u = frmUhr;
-        TfrmOptionen *o = frmOptionen;
+        OptionsWindow *o = optionsWindow;
         o->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
         o->OnRunMacro = [u](QObject *s, const QString &n, const QString &t, bool f) {
             u->RunMacro(s, n, t, f);
@@ -157,7 +157,7 @@ int StartupChain::run()
         u->ConnectOptions(o);
         o->LoadAtStart();
         o->LoadUserLists(u->TakeListPassword());
-        waitUntil([] { return frmOptionen && frmOptionen->IsReady(); });
+        waitUntil([] { return optionsWindow && optionsWindow->IsReady(); });
     }
     if (stopAt(OptionsReady))
         return exitWith(5), 5;
@@ -215,7 +215,7 @@ void DestroyStartupWindows()
     delete eightTimersWindow.data();
     delete activitiesWindow.data();
     delete protocolWindow.data();
-    delete frmOptionen.data();
+    delete optionsWindow.data();
     delete selectorWindow.data();
     delete iconsWindow.data();
     if (SplashScreen)

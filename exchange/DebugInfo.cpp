@@ -19,14 +19,14 @@
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Translate.h"
-#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -54,7 +54,7 @@ DebugFacts DebugFactsNow(TDateTime built)
     f.userSection = UserSection;
     f.computerName = ComputerName;
     f.configDir = GetSpecialFolder(CSIDL_COMMON_APPDATA);
-    f.usbStick = frmOptionen && frmOptionen->Settings().boolValue(QStringLiteral("cbxUSBstick"));
+    f.usbStick = optionsWindow && optionsWindow->Settings().boolValue(QStringLiteral("cbxUSBstick"));
     f.exeDir = ExeDir;
     f.mainIniFile = MainIniFile;
     f.userDir = UserDir;
@@ -69,9 +69,9 @@ DebugFacts DebugFactsNow(TDateTime built)
         f.virtualHeight = v.height();
         f.dpi = qRound(s->logicalDotsPerInch());
     }
-    if (frmOptionen) {
-        f.optionsHeight = frmOptionen->height();
-        f.optionsWidth = frmOptionen->width();
+    if (optionsWindow) {
+        f.optionsHeight = optionsWindow->height();
+        f.optionsWidth = optionsWindow->width();
     }
     return f;
 }

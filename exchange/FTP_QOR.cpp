@@ -36,7 +36,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/HolidayWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/PasswordChange.h"
 #include "tools/Switcher.h"
 
@@ -62,9 +62,9 @@ QIcon KindIcon(LogKind kind)
 
 bool PublishingByFtp()
 {
-    if (!frmOptionen)
+    if (!optionsWindow)
         return false;
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     return s.boolValue(QStringLiteral("cbxPublishAbsence")) && s.boolValue(QStringLiteral("cbxPublishFtp"));
 }
 
@@ -676,7 +676,7 @@ void FtpClientWindow::askPassword(int index)
     if (m_pwDialogOpen)
         return;
     m_pwDialogOpen = true;
-    TfrmPwChange dialog(this);
+    PasswordDialog dialog(this);
     dialog.InitSingleEntry(Password(index), 0);
     if (dialog.exec() == QDialog::Accepted)
         SetPassword(index, dialog.password());

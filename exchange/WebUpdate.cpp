@@ -25,19 +25,19 @@
 #include "foundation/Codec1252.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
-#include "foundation/QueuedMessages.h"
 #include "foundation/MyMd5.h"
+#include "foundation/ProgramState.h"
+#include "foundation/QueuedMessages.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools_Common.h"
 #include "foundation/Translate.h"
-#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PrivateFolder.h"
 #include "platform/UserSession.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -58,16 +58,16 @@ QString withSlash(QString dir)
 
 QNetworkProxy UpdateProxy()
 {
-    if (!frmOptionen)
+    if (!optionsWindow)
         return QNetworkProxy(QNetworkProxy::NoProxy);
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     const QString host = s.textValue(QStringLiteral("edtProxyHost")).trimmed();
     if (host.isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
     const int port = s.textValue(QStringLiteral("edtProxyPort")).trimmed().toInt();
     return QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port > 0 && port < 65536 ? port : 8080),
                          s.textValue(QStringLiteral("edtProxyUser")).trimmed(),
-                         frmOptionen->GetProxyPassword());
+                         optionsWindow->GetProxyPassword());
 }
 
 QNetworkRequest UpdateRequest(const QUrl &url)
@@ -153,7 +153,7 @@ UpdateWindow::UpdateWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     LocalPackagePattern = Portable ? server.portablePackage : server.package;
     PackageUrlPattern = server.address.isEmpty() ? QString() : server.address + LocalPackagePattern;
     DownloadDir = ChooseDownloadDir(
-        frmOptionen ? frmOptionen->Settings().textValue(QStringLiteral("dirUpdate")) : QString(), UserDir,
+        optionsWindow ? optionsWindow->Settings().textValue(QStringLiteral("dirUpdate")) : QString(), UserDir,
         &DownloadDirUsable);
     TranslateForm(this);
     ReloadTexts();
@@ -399,8 +399,8 @@ void UpdateWindow::startCheck()
     m_watch.start(clockMs());
     timConnect->start();
     send(Request::Version);
-    if (frmOptionen)
-        frmOptionen->SaveLastUpdateSearch(FromQDateTime(QDateTime::currentDateTime()));
+    if (optionsWindow)
+        optionsWindow->SaveLastUpdateSearch(FromQDateTime(QDateTime::currentDateTime()));
 }
 
 void UpdateWindow::abortRequest()
@@ -578,8 +578,8 @@ void UpdateWindow::versionAnswered(const QByteArray &body)
         } else {
             timGet->start();
         }
-        if (frmOptionen)
-            frmOptionen->SaveFoundUpdate(file.version);
+        if (optionsWindow)
+            optionsWindow->SaveFoundUpdate(file.version);
     } else if (!aniUpdate->isVisible()) {
         setStatus(3009);
     }
@@ -642,7 +642,7 @@ void UpdateWindow::btnDownloadClick()
     m_file.reset();
     m_fileFailed = false;
     DownloadDir = ChooseDownloadDir(
-        frmOptionen ? frmOptionen->Settings().textValue(QStringLiteral("dirUpdate")) : QString(), UserDir,
+        optionsWindow ? optionsWindow->Settings().textValue(QStringLiteral("dirUpdate")) : QString(), UserDir,
         &DownloadDirUsable);
     const QString local = LocalPackageFile();
     if (!local.isEmpty()) {
@@ -840,14 +840,14 @@ bool UpdateWindow::refusedAsRoot(const QString &file)
 
 void UpdateWindow::btnOptionenClick()
 {
-    if (frmOptionen)
-        frmOptionen->ShowUpdatePage();
+    if (optionsWindow)
+        optionsWindow->ShowUpdatePage();
 }
 
 void UpdateWindow::btnAbbrechenClick()
 {
-    if (frmOptionen && !edtNeueVersion->text().isEmpty())
-        frmOptionen->SaveRejectedVersion(edtNeueVersion->text());
+    if (optionsWindow && !edtNeueVersion->text().isEmpty())
+        optionsWindow->SaveRejectedVersion(edtNeueVersion->text());
     close();
 }
 

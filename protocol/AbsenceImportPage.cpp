@@ -17,7 +17,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "protocol/AbsencePages.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 QWidget *AbsenceWindow::buildImportTab()
 {
@@ -89,13 +89,13 @@ QWidget *AbsenceWindow::buildImportTab()
     connect(btnSaveImport, &QPushButton::clicked, this, [this] { SaveImportList(); });
     connect(btnResetImport, &QPushButton::clicked, this, [this] { LoadImportList(); });
     connect(dirs, &QPushButton::clicked, this, [] {
-        if (!frmOptionen)
+        if (!optionsWindow)
             return;
         // The publish page, at the folders.
-        frmOptionen->SelectCategoryOf("tabPublish");
-        frmOptionen->SelectSubPage(1);
-        frmOptionen->show();
-        frmOptionen->raise();
+        optionsWindow->SelectCategoryOf("tabPublish");
+        optionsWindow->SelectSubPage(1);
+        optionsWindow->show();
+        optionsWindow->raise();
     });
     bottom->addWidget(close);
     bottom->addWidget(dirs);

@@ -11,7 +11,7 @@
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
 #include "protocol/YearGrid.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 QStringList PublishFolders::inUse() const
 {
@@ -25,9 +25,9 @@ QStringList PublishFolders::inUse() const
 PublishFolders PublishFoldersFromOptions()
 {
     PublishFolders f;
-    if (!frmOptionen)
+    if (!optionsWindow)
         return f;
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     f.publishAbsence = s.boolValue(QStringLiteral("cbxPublishAbsence"));
     f.ftp = s.boolValue(QStringLiteral("cbxPublishFtp"));
     for (int i = 0; i < 3; ++i) {
@@ -147,7 +147,7 @@ bool PublishAbsenceFile(const YearGrid &grid, int year, const DayKindYear &kinds
 {
     // Without the options (or at the end of the program) there is nothing to publish; the
     // year file itself was written.
-    if (Terminating || !frmOptionen)
+    if (Terminating || !optionsWindow)
         return true;
     const PublishFolders folders = PublishFoldersFromOptions();
     if (!folders.publishAbsence)
@@ -159,12 +159,12 @@ bool PublishAbsenceFile(const YearGrid &grid, int year, const DayKindYear &kinds
     }
     if (year > AbsenceLastYear || year < TodayYear)
         return true;
-    const SettingsStore &s = frmOptionen->Settings();
+    const SettingsStore &s = optionsWindow->Settings();
     AbsenceWriteRequest request;
     request.year = year;
     request.fileName = PublishedAbsenceFileName(s.textValue(QStringLiteral("edtPNr")), UserSection, year);
-    request.password = frmOptionen->GetPublishPassword();
-    request.person.userId = frmOptionen->GetUserId();
+    request.password = optionsWindow->GetPublishPassword();
+    request.person.userId = optionsWindow->GetUserId();
     request.person.pcUser = UserSection;
     request.person.name = s.textValue(QStringLiteral("edtName"));
     request.person.staffNumber = s.textValue(QStringLiteral("edtPNr"));

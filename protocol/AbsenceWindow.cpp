@@ -24,7 +24,7 @@
 #include "foundation/WindowFrame.h"
 #include "protocol/AbsencePages.h"
 #include "protocol/AbsenceRefresh.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/SwitcherEntry.h"
 
 namespace absencepages
@@ -126,12 +126,12 @@ AbsenceWindow::~AbsenceWindow()
 
 QString AbsenceWindow::userId() const
 {
-    return frmOptionen ? frmOptionen->GetUserId() : QString();
+    return optionsWindow ? optionsWindow->GetUserId() : QString();
 }
 
 QString AbsenceWindow::publishPassword() const
 {
-    return frmOptionen ? frmOptionen->GetPublishPassword() : QString();
+    return optionsWindow ? optionsWindow->GetPublishPassword() : QString();
 }
 
 void AbsenceWindow::ReloadTexts()
@@ -281,7 +281,7 @@ TAbsenceRefresh &AbsenceFileRefresh()
 {
     static TAbsenceRefresh *refresh = [] {
         auto *r = new TAbsenceRefresh;
-        r->OwnUserId = [] { return frmOptionen ? frmOptionen->GetUserId() : QString(); };
+        r->OwnUserId = [] { return optionsWindow ? optionsWindow->GetUserId() : QString(); };
         r->OnNewFiles = [] { RefreshAbsenceWindowIfShown(); };
         return r;
     }();

@@ -29,7 +29,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/AbsenceWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -936,8 +936,8 @@ HolidayWindow *ShowHolidayWindow()
         holidayWindow->OnSendCommand = HolidayWindow::ProtocolHolidayHandler;
         if (!HolidayWindow::FirstRecordedYear)
             HolidayWindow::FirstRecordedYear = [] {
-                return frmOptionen
-                           ? int(frmOptionen->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
+                return optionsWindow
+                           ? int(optionsWindow->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
                            : 0;
             };
     }

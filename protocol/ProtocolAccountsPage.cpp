@@ -36,7 +36,7 @@
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 void CopyGridText(int rows, int columns, const std::function<QString(int row, int col)> &cell)
 {
@@ -198,8 +198,8 @@ void ProtocolWindow::buildListsPage()
 {
     if (!FirstRecordedYear)
         FirstRecordedYear = [] {
-            return frmOptionen
-                       ? int(frmOptionen->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
+            return optionsWindow
+                       ? int(optionsWindow->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
                        : 0;
         };
     auto *outer = new QVBoxLayout(tabListen);

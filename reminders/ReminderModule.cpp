@@ -20,7 +20,7 @@
 #include "reminders/ReminderWindow.h"
 #include "reminders/SpeechQueue.h"
 #include "reminders/WorkEndPrompt.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ TDateTime wallClock()
 class OptionsForPause : public PauseOptions
 {
 public:
-    explicit OptionsForPause(TfrmOptionen &options) : m_options(&options) {}
+    explicit OptionsForPause(OptionsWindow &options) : m_options(&options) {}
     BreakReminders &Breaks() override { return m_options->Breaks(); }
     SettingsStore &Settings() override { return m_options->Settings(); }
     bool ApplyEnabled() const override { return m_options && m_options->ApplyEnabled(); }
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    QPointer<TfrmOptionen> m_options;
+    QPointer<OptionsWindow> m_options;
 };
 
 ReminderModule::ReminderModule(const QString &userDir, const QString &iniFile, const SettingsStore *settings,
@@ -111,13 +111,13 @@ ReminderModule::~ReminderModule()
         pauseNoticeDialog->Options = nullptr;
     if (workEndPrompt)
         workEndPrompt->Sound = nullptr;
-    if (frmOptionen) {
-        frmOptionen->SetPauseNotice(nullptr);
-        frmOptionen->SetSignalOutputs(nullptr, {});
+    if (optionsWindow) {
+        optionsWindow->SetPauseNotice(nullptr);
+        optionsWindow->SetSignalOutputs(nullptr, {});
     }
 }
 
-void ReminderModule::ServeOptions(TfrmOptionen &options)
+void ReminderModule::ServeOptions(OptionsWindow &options)
 {
     options.SetSignalOutputs(m_sound.get(), [this](const QString &text, bool expiring) {
         m_speech->SpeakText({}, text, expiring, QString(), wallClock());
@@ -129,12 +129,12 @@ void ReminderModule::ServeOptions(TfrmOptionen &options)
     if (!m_pauseNotice)
         m_pauseNotice = std::make_unique<PauseNoticeWindow>(
             m_pauseOptions.get(),
-            [owner = QPointer<TfrmOptionen>(&options)](QObject *sender, const CommandMessage &m) {
+            [owner = QPointer<OptionsWindow>(&options)](QObject *sender, const CommandMessage &m) {
                 if (owner && owner->OnSendCommand)
                     owner->OnSendCommand(sender, m);
             });
     options.SetPauseNotice(m_pauseNotice.get());
-    QPointer<TfrmOptionen> owner(&options);
+    QPointer<OptionsWindow> owner(&options);
     options.ShowWorkEndPrompt = [this, owner](const QString &title, const QString &macro,
                                               const QString &wait) {
         if (!workEndPrompt)

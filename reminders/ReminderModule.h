@@ -20,7 +20,7 @@ class EspeakProcess;
 class ProcessSoundOutput;
 class SoundOutput;
 class QWidget;
-class TfrmOptionen;
+class OptionsWindow;
 class PauseNoticeWindow;
 class OptionsForPause;
 class AutoShowDecision;
@@ -42,7 +42,7 @@ public:
 
     // Lends the options window the sound output and the speech queue for its signals, the
     // pause notice window for the break reminders and the end-of-work prompt.
-    void ServeOptions(TfrmOptionen &options);
+    void ServeOptions(OptionsWindow &options);
 
     // The once-a-minute check; the caller leaves it out in presentation mode.
     void MinuteCheck(TDateTime now);

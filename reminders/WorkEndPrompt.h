@@ -10,7 +10,7 @@
 
 #include "foundation/DateTime.h"
 #include "reminders/WorkEndCountDown.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -34,7 +34,7 @@ public:
     void btnFragenClick();
     void ApplyFont(const QFont &font);
 
-    TfrmOptionen::TRunMacroEvent OnRunMacro;
+    OptionsWindow::TRunMacroEvent OnRunMacro;
     // The program's sound output (ticks and the opening sound); null: silent.
     SoundOutput *Sound = nullptr;
     // "now"; the wall clock when unset.

@@ -14,15 +14,15 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Registry.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/ScalePreview.h"
 
-Registry &TfrmOptionen::registry()
+Registry &OptionsWindow::registry()
 {
     return UseRegistry ? *UseRegistry : Registry::instance();
 }
 
-void TfrmOptionen::showRegistryError(int captionId)
+void OptionsWindow::showRegistryError(int captionId)
 {
     const QString title = ::text(captionId), message = ::text(3082);
     if (ShowErrorHook)
@@ -31,7 +31,7 @@ void TfrmOptionen::showRegistryError(int captionId)
         QMessageBox::warning(this, title, message);
 }
 
-void TfrmOptionen::setupFontPage()
+void OptionsWindow::setupFontPage()
 {
     if (auto *fc = findChild<QFontComboBox *>(QStringLiteral("FontComboBox")))
         connect(fc, &QFontComboBox::currentFontChanged, this, [this] { FontComboBoxChange(); });
@@ -42,7 +42,7 @@ void TfrmOptionen::setupFontPage()
     showFontInUse();
 }
 
-QFont TfrmOptionen::SampleFont() const
+QFont OptionsWindow::SampleFont() const
 {
     QFont f = AppFont;
     if (const auto *fc = findChild<QFontComboBox *>(QStringLiteral("FontComboBox")))
@@ -51,19 +51,19 @@ QFont TfrmOptionen::SampleFont() const
     return f;
 }
 
-void TfrmOptionen::FontComboBoxChange()
+void OptionsWindow::FontComboBoxChange()
 {
     // Only the sample follows the choice; the program's font changes at "Übernehmen".
     if (auto *sample = findChild<QLabel *>(QStringLiteral("panSchriftartTest")))
         sample->setFont(SampleFont());
 }
 
-void TfrmOptionen::edtFontSizeChange()
+void OptionsWindow::edtFontSizeChange()
 {
     FontComboBoxChange();
 }
 
-void TfrmOptionen::showFontInUse()
+void OptionsWindow::showFontInUse()
 {
     ++m_loading;
     const QString name = FontName.isEmpty() ? AppFont.family() : FontName;
@@ -79,7 +79,7 @@ void TfrmOptionen::showFontInUse()
     FontComboBoxChange();
 }
 
-void TfrmOptionen::btnSchriftartClick()
+void OptionsWindow::btnSchriftartClick()
 {
     const QFont f = SampleFont();
     Registry &reg = registry();
@@ -95,7 +95,7 @@ void TfrmOptionen::btnSchriftartClick()
         OnFontChanged(this);
 }
 
-void TfrmOptionen::ApplyFont(const QFont &f)
+void OptionsWindow::ApplyFont(const QFont &f)
 {
     if (font() == f)
         return;
@@ -110,13 +110,13 @@ void TfrmOptionen::ApplyFont(const QFont &f)
     // The dialogs that belong to the options follow; open previews come back in the font.
     if (Stage.value() > 0)
         for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            if (w->isWindow() && !qobject_cast<TfrmScaleBy *>(w) && w->font() != f)
+            if (w->isWindow() && !qobject_cast<ScalePreviewWindow *>(w) && w->font() != f)
                 w->setFont(f);
     if (CloseScalePreviews())
         QTimer::singleShot(10, this, [this] { btnSkalierungClick(); });
 }
 
-bool TfrmOptionen::ApplyChosenScaling(int z, bool usePixelsPerInch, int n)
+bool OptionsWindow::ApplyChosenScaling(int z, bool usePixelsPerInch, int n)
 {
     bool changed = false;
     ++m_loading;
@@ -149,21 +149,23 @@ bool TfrmOptionen::ApplyChosenScaling(int z, bool usePixelsPerInch, int n)
     return changed;
 }
 
-void TfrmOptionen::btnSkalierungClick()
+void OptionsWindow::btnSkalierungClick()
 {
     if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnSkalierung")))
         b->setEnabled(false);
     for (size_t i = 0; i < scalepreview::Table.size(); ++i) {
-        QPointer<TfrmScaleBy> &p = m_previews[i];
+        QPointer<ScalePreviewWindow> &p = m_previews[i];
         if (!p) {
-            p = new TfrmScaleBy(QLatin1String(scalepreview::Table[i].name), this);
-            p->OnTake = [this](TfrmScaleBy *, int z, bool ppi, int n) { ApplyChosenScaling(z, ppi, n); };
-            p->OnCancel = [this](TfrmScaleBy *) { ScalePreviewCancelled(); };
+            p = new ScalePreviewWindow(QLatin1String(scalepreview::Table[i].name), this);
+            p->OnTake = [this](ScalePreviewWindow *, int z, bool ppi, int n) {
+                ApplyChosenScaling(z, ppi, n);
+            };
+            p->OnCancel = [this](ScalePreviewWindow *) { ScalePreviewCancelled(); };
             p->CloseAll = [this] { CloseScalePreviews(); };
         }
     }
     placeScalePreviews();
-    for (const QPointer<TfrmScaleBy> &p : m_previews)
+    for (const QPointer<ScalePreviewWindow> &p : m_previews)
         p->show();
     // The window manager frames the previews some time after they are shown; they are
     // placed again once every frame is known (title bars counted), or after three seconds.
@@ -171,7 +173,7 @@ void TfrmOptionen::btnSkalierungClick()
     auto tries = std::make_shared<int>(0);
     connect(framed, &QTimer::timeout, this, [this, framed, tries] {
         const bool all =
-            std::all_of(m_previews.begin(), m_previews.end(), [](const QPointer<TfrmScaleBy> &p) {
+            std::all_of(m_previews.begin(), m_previews.end(), [](const QPointer<ScalePreviewWindow> &p) {
                 return !p || p->frameGeometry().size() != p->size();
             });
         if (!all && ++*tries < 30)
@@ -182,11 +184,11 @@ void TfrmOptionen::btnSkalierungClick()
     framed->start(100);
 }
 
-void TfrmOptionen::placeScalePreviews()
+void OptionsWindow::placeScalePreviews()
 {
-    QList<TfrmScaleBy *> open;
+    QList<ScalePreviewWindow *> open;
     QList<QSize> frames;
-    for (const QPointer<TfrmScaleBy> &p : m_previews)
+    for (const QPointer<ScalePreviewWindow> &p : m_previews)
         if (p) {
             open << p;
             frames << p->frameGeometry().size();
@@ -200,16 +202,16 @@ void TfrmOptionen::placeScalePreviews()
         open[i]->move(at[i]);
 }
 
-void TfrmOptionen::ScalePreviewCancelled()
+void OptionsWindow::ScalePreviewCancelled()
 {
     if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnSkalierung")))
         b->setEnabled(true);
 }
 
-bool TfrmOptionen::CloseScalePreviews()
+bool OptionsWindow::CloseScalePreviews()
 {
     bool open = false;
-    for (QPointer<TfrmScaleBy> &p : m_previews) {
+    for (QPointer<ScalePreviewWindow> &p : m_previews) {
         if (!p)
             continue;
         open = open || p->isVisible();
@@ -222,10 +224,10 @@ bool TfrmOptionen::CloseScalePreviews()
     return open;
 }
 
-QList<TfrmScaleBy *> TfrmOptionen::ScalePreviews() const
+QList<ScalePreviewWindow *> OptionsWindow::ScalePreviews() const
 {
-    QList<TfrmScaleBy *> list;
-    for (const QPointer<TfrmScaleBy> &p : m_previews)
+    QList<ScalePreviewWindow *> list;
+    for (const QPointer<ScalePreviewWindow> &p : m_previews)
         if (p)
             list << p.data();
     return list;

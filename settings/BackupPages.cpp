@@ -16,10 +16,10 @@
 #include "foundation/Format.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramStart.h"
-#include "foundation/Texts.h"
 #include "foundation/ProgramState.h"
+#include "foundation/Texts.h"
 #include "settings/KeyFiles.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/PasswordChange.h"
 #include "settings/Volumes.h"
 
@@ -55,14 +55,14 @@ const struct {
 };
 } // namespace
 
-void TfrmOptionen::UpdateNextBackupTime()
+void OptionsWindow::UpdateNextBackupTime()
 {
     NextBackupTime = backuppage::NextBackupTime(m_store.floatValue(QStringLiteral("dtpBackup")),
                                                 m_store.textValue(QStringLiteral("edtBackup")),
                                                 Stage.value() < 7, now(), NextBackupTime);
 }
 
-bool TfrmOptionen::BackupNow()
+bool OptionsWindow::BackupNow()
 {
     if (m_backupRunning)
         return false;
@@ -74,14 +74,14 @@ bool TfrmOptionen::BackupNow()
     return true;
 }
 
-void TfrmOptionen::SetBackupRunning(bool running)
+void OptionsWindow::SetBackupRunning(bool running)
 {
     m_backupRunning = running;
     if (auto *b = findChild<QPushButton *>(QStringLiteral("btnBackup")))
         b->setEnabled(!running);
 }
 
-void TfrmOptionen::setupBackupPages()
+void OptionsWindow::setupBackupPages()
 {
     auto button = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
     if (QPushButton *b = button("btnBackup"))
@@ -147,12 +147,12 @@ void TfrmOptionen::setupBackupPages()
         });
 }
 
-bool TfrmOptionen::askPassword(const QString &field, const QString &current, bool confirm, int maxLength)
+bool OptionsWindow::askPassword(const QString &field, const QString &current, bool confirm, int maxLength)
 {
-    if (frmPwChange)
+    if (passwordDialog)
         return false; // one at a time
-    frmPwChange = new TfrmPwChange(this);
-    QPointer<TfrmPwChange> dlg = frmPwChange;
+    passwordDialog = new PasswordDialog(this);
+    QPointer<PasswordDialog> dlg = passwordDialog;
     if (confirm)
         dlg->InitWithConfirmation(current, maxLength);
     else
@@ -184,7 +184,7 @@ QString volumeWord(int volume)
 
 // The key-file and mount-settings dialogs serve one volume at a time: while one is open,
 // the other volume's button is disabled, and closing the dialog enables both again.
-void TfrmOptionen::lockOtherVolumeButton(const QString &pattern, int volume, QDialog *dialog)
+void OptionsWindow::lockOtherVolumeButton(const QString &pattern, int volume, QDialog *dialog)
 {
     auto *other = findChild<QPushButton *>(pattern.arg(volumeWord(volume == 1 ? 2 : 1)));
     if (other)
@@ -201,7 +201,7 @@ void TfrmOptionen::lockOtherVolumeButton(const QString &pattern, int volume, QDi
     });
 }
 
-void TfrmOptionen::LoadKeyFileLists()
+void OptionsWindow::LoadKeyFileLists()
 {
     for (const int v : {1, 2}) {
         ListFileResult r;
@@ -215,22 +215,23 @@ void TfrmOptionen::LoadKeyFileLists()
     }
 }
 
-void TfrmOptionen::btnCCKeyFilesClick(int volume)
+void OptionsWindow::btnCCKeyFilesClick(int volume)
 {
-    if (!frmKeyFiles) {
-        frmKeyFiles = new TfrmKeyFiles(this);
-        frmKeyFiles->setProperty("volume", volume);
-        frmKeyFiles->setRows(m_volumes->KeyFiles[volume - 1]);
-        lockOtherVolumeButton(QStringLiteral("btnCC%1KeyFiles"), volume, frmKeyFiles);
-        connect(frmKeyFiles, &QDialog::accepted, this,
-                [this] { KeyFilesAccepted(frmKeyFiles->property("volume").toInt(), frmKeyFiles->rows()); });
+    if (!keyFilesDialog) {
+        keyFilesDialog = new KeyFilesDialog(this);
+        keyFilesDialog->setProperty("volume", volume);
+        keyFilesDialog->setRows(m_volumes->KeyFiles[volume - 1]);
+        lockOtherVolumeButton(QStringLiteral("btnCC%1KeyFiles"), volume, keyFilesDialog);
+        connect(keyFilesDialog, &QDialog::accepted, this, [this] {
+            KeyFilesAccepted(keyFilesDialog->property("volume").toInt(), keyFilesDialog->rows());
+        });
     }
-    frmKeyFiles->show();
-    frmKeyFiles->raise();
-    frmKeyFiles->activateWindow();
+    keyFilesDialog->show();
+    keyFilesDialog->raise();
+    keyFilesDialog->activateWindow();
 }
 
-bool TfrmOptionen::KeyFilesAccepted(int volume, const QStringList &rows)
+bool OptionsWindow::KeyFilesAccepted(int volume, const QStringList &rows)
 {
     bool saved = true;
     if (volume == 1 || volume == 2) {
@@ -244,12 +245,12 @@ bool TfrmOptionen::KeyFilesAccepted(int volume, const QStringList &rows)
     return saved;
 }
 
-void TfrmOptionen::btnVCSettingsClick(int volume)
+void OptionsWindow::btnVCSettingsClick(int volume)
 {
-    if (!frmVCSettings) {
+    if (!veraCryptDialog) {
         const QString w = volumeWord(volume);
-        frmVCSettings = new TfrmVCSettings(this);
-        frmVCSettings->setProperty("volume", volume);
+        veraCryptDialog = new VeraCryptDialog(this);
+        veraCryptDialog->setProperty("volume", volume);
         VCMountSettings v;
         v.hash = m_store.intValue(QStringLiteral("cbbVC%1HashPRF").arg(w));
         v.trueCryptMode = m_store.boolValue(QStringLiteral("cbxVC%1TrueCryptModus").arg(w));
@@ -257,18 +258,18 @@ void TfrmOptionen::btnVCSettingsClick(int volume)
         v.pim = UnscrambleFromBase64(m_store.textValue(QStringLiteral("edtVC%1PIM").arg(w)), ScrambleKey);
         v.removable = m_store.boolValue(QStringLiteral("cbxVC%1Wechselmedium").arg(w));
         v.headerBackup = m_store.boolValue(QStringLiteral("cbxVC%1HeaderSicherung").arg(w));
-        frmVCSettings->setValues(v);
-        lockOtherVolumeButton(QStringLiteral("btnVC%1Settings"), volume, frmVCSettings);
-        connect(frmVCSettings, &QDialog::accepted, this, [this] {
-            VCSettingsAccepted(frmVCSettings->property("volume").toInt(), frmVCSettings->values());
+        veraCryptDialog->setValues(v);
+        lockOtherVolumeButton(QStringLiteral("btnVC%1Settings"), volume, veraCryptDialog);
+        connect(veraCryptDialog, &QDialog::accepted, this, [this] {
+            VCSettingsAccepted(veraCryptDialog->property("volume").toInt(), veraCryptDialog->values());
         });
     }
-    frmVCSettings->show();
-    frmVCSettings->raise();
-    frmVCSettings->activateWindow();
+    veraCryptDialog->show();
+    veraCryptDialog->raise();
+    veraCryptDialog->activateWindow();
 }
 
-void TfrmOptionen::VCSettingsAccepted(int volume, const VCMountSettings &v)
+void OptionsWindow::VCSettingsAccepted(int volume, const VCMountSettings &v)
 {
     if (volume != 1 && volume != 2)
         return;
@@ -282,7 +283,7 @@ void TfrmOptionen::VCSettingsAccepted(int volume, const VCMountSettings &v)
     OptionHasChanged(this);
 }
 
-void TfrmOptionen::TrueCryptChange()
+void OptionsWindow::TrueCryptChange()
 {
     if (!m_volumes)
         return;
@@ -296,7 +297,7 @@ void TfrmOptionen::TrueCryptChange()
             w->setEnabled(usable[b.volume - 1] && mounted[b.volume - 1] != b.mount);
 }
 
-bool TfrmOptionen::MountVolume(int volume, bool mount)
+bool OptionsWindow::MountVolume(int volume, bool mount)
 {
     const auto v = TVolumes::Volume(volume);
     if (!m_volumes || (v != TVolumes::Data && v != TVolumes::Backup) || m_volumes->busy(v) ||
@@ -307,7 +308,7 @@ bool TfrmOptionen::MountVolume(int volume, bool mount)
     return true;
 }
 
-void TfrmOptionen::showCryptProgramControls()
+void OptionsWindow::showCryptProgramControls()
 {
     const bool vera = m_store.boolValue(QStringLiteral("rbnVeraCrypt"));
     for (const char *name : {"cbxWechselmedium", "cbxDataTimestamp", "cbxBackupTimestamp"})
@@ -320,23 +321,23 @@ void TfrmOptionen::showCryptProgramControls()
 
 // ---- publish page ----------------------------------------------------------------------
 
-int TfrmOptionen::PublishPending() const
+int OptionsWindow::PublishPending() const
 {
     return m_publishPending;
 }
 
-void TfrmOptionen::setPublishPending(int flag)
+void OptionsWindow::setPublishPending(int flag)
 {
     m_publishPending = flag;
 }
 
-void TfrmOptionen::enablePublishButton()
+void OptionsWindow::enablePublishButton()
 {
     if (auto *b = findChild<QPushButton *>(QStringLiteral("btnPublish")))
         b->setEnabled(m_store.boolValue(QStringLiteral("cbxPublishAbsence")));
 }
 
-void TfrmOptionen::cbxPublishAbsenceClick(QObject *sender)
+void OptionsWindow::cbxPublishAbsenceClick(QObject *sender)
 {
     if (ResetInProgress)
         return;
@@ -347,20 +348,20 @@ void TfrmOptionen::cbxPublishAbsenceClick(QObject *sender)
         OptionHasChanged(sender);
 }
 
-void TfrmOptionen::dirPublishChange(int folder)
+void OptionsWindow::dirPublishChange(int folder)
 {
     m_store.setBool(QStringLiteral("cbxPublish%1Aktiv").arg(folder), true);
     cbxPublishAbsenceClick(nullptr);
 }
 
-void TfrmOptionen::PasswortChange()
+void OptionsWindow::PasswortChange()
 {
     enablePublishButton();
     OptionHasChanged(this);
     cbxPublishAbsenceClick(nullptr);
 }
 
-void TfrmOptionen::btnPublishClick()
+void OptionsWindow::btnPublishClick()
 {
     if (auto *b = findChild<QPushButton *>(QStringLiteral("btnPublish")))
         b->setEnabled(false);
@@ -370,7 +371,7 @@ void TfrmOptionen::btnPublishClick()
     enablePublishButton();
 }
 
-void TfrmOptionen::cbxPublishFtpClick()
+void OptionsWindow::cbxPublishFtpClick()
 {
     if (!isVisible() || Stage.value() >= 12)
         return;
@@ -380,7 +381,7 @@ void TfrmOptionen::cbxPublishFtpClick()
             b->click();
 }
 
-void TfrmOptionen::publishIfPending()
+void OptionsWindow::publishIfPending()
 {
     if (m_store.boolValue(QStringLiteral("cbxPublishAbsence")) && PublishPending() == 1) {
         setPublishPending(0);
@@ -391,7 +392,7 @@ void TfrmOptionen::publishIfPending()
 
 // ---- folders, update and services that live in other windows ---------------------------
 
-QToolButton *TfrmOptionen::addOpenFolderButton(const QString &field, const QString &name)
+QToolButton *OptionsWindow::addOpenFolderButton(const QString &field, const QString &name)
 {
     QWidget *picker = findChild<QWidget *>(field + QStringLiteral("Button"));
     if (!picker || !picker->parentWidget())
@@ -410,7 +411,7 @@ QToolButton *TfrmOptionen::addOpenFolderButton(const QString &field, const QStri
     return nullptr;
 }
 
-bool TfrmOptionen::OpenFolderOf(const QString &field, bool create)
+bool OptionsWindow::OpenFolderOf(const QString &field, bool create)
 {
     QString dir = SettingsStore::unquote(m_store.textValue(field)).trimmed();
     dir.remove(u'"');
@@ -430,26 +431,26 @@ bool TfrmOptionen::OpenFolderOf(const QString &field, bool create)
     return true;
 }
 
-void TfrmOptionen::btnUpdateClick()
+void OptionsWindow::btnUpdateClick()
 {
     if (OnSearchUpdate && WebUpdateAvailable)
         OnSearchUpdate(this);
 }
 
-void TfrmOptionen::btnOpenPublishImportClick()
+void OptionsWindow::btnOpenPublishImportClick()
 {
     if (OpenAbsenceImport)
         OpenAbsenceImport();
 }
 
-void TfrmOptionen::btnFtpClientClick()
+void OptionsWindow::btnFtpClientClick()
 {
     if (OpenFtpClient)
         OpenFtpClient();
 }
 
 // A button whose window is not there is disabled rather than doing nothing.
-void TfrmOptionen::enableServiceButtons()
+void OptionsWindow::enableServiceButtons()
 {
     const std::pair<const char *, bool> buttons[] = {
         {"btnUpdate", WebUpdateAvailable && bool(OnSearchUpdate)},

@@ -18,7 +18,7 @@
 #include "foundation/Format.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 using clockcolours::State;
 
@@ -33,7 +33,7 @@ const State PanelStates[3] = {State::Normal, State::AfterClosing, State::Alarm};
 class FieldClicks : public QObject
 {
 public:
-    FieldClicks(TfrmOptionen *options, QObject *parent) : QObject(parent), m_options(options) {}
+    FieldClicks(OptionsWindow *options, QObject *parent) : QObject(parent), m_options(options) {}
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         auto *w = qobject_cast<QWidget *>(watched);
@@ -79,13 +79,13 @@ public:
     }
 
 private:
-    TfrmOptionen *m_options;
+    OptionsWindow *m_options;
     QWidget *m_pressed = nullptr;
 };
 
 } // namespace
 
-void TfrmOptionen::setupColourPages()
+void OptionsWindow::setupColourPages()
 {
     // The chooser popup of the clock panels: its Tag names the panel.
     m_popupFarben = new QMenu(this);
@@ -172,7 +172,7 @@ const char *groupButtonOf(const QString &panel)
 }
 } // namespace
 
-void TfrmOptionen::FarbeEnter(QWidget *panel)
+void OptionsWindow::FarbeEnter(QWidget *panel)
 {
     if (auto *frame = qobject_cast<QFrame *>(panel))
         frame->setFrameShadow(QFrame::Raised);
@@ -181,7 +181,7 @@ void TfrmOptionen::FarbeEnter(QWidget *panel)
         b->setEnabled(true);
 }
 
-void TfrmOptionen::FarbeExit(QWidget *panel)
+void OptionsWindow::FarbeExit(QWidget *panel)
 {
     if (auto *frame = qobject_cast<QFrame *>(panel))
         frame->setFrameShadow(QFrame::Sunken);
@@ -191,7 +191,7 @@ void TfrmOptionen::FarbeExit(QWidget *panel)
         b->setEnabled(false);
 }
 
-void TfrmOptionen::btnChangeColorsClick()
+void OptionsWindow::btnChangeColorsClick()
 {
     for (const char *name : clockcolours::DayKindPanels)
         if (m_focusedColour == QLatin1String(name)) {
@@ -200,13 +200,13 @@ void TfrmOptionen::btnChangeColorsClick()
         }
 }
 
-void TfrmOptionen::btnStatusColorsClick()
+void OptionsWindow::btnStatusColorsClick()
 {
     if (m_focusedColour.startsWith(QLatin1String("panStatus")))
         ChooseFieldColour(m_focusedColour);
 }
 
-void TfrmOptionen::applyFrames()
+void OptionsWindow::applyFrames()
 {
     const auto inner = clockcolours::InnerBevel(m_store.intValue(QStringLiteral("grpInnen")));
     const auto outer = clockcolours::OuterBevel(m_store.intValue(QStringLiteral("grpAussen")));
@@ -220,7 +220,7 @@ void TfrmOptionen::applyFrames()
     }
 }
 
-void TfrmOptionen::loadClockColours()
+void OptionsWindow::loadClockColours()
 {
     for (int i = 0; i < 3; ++i) {
         const clockcolours::Pair p = clockcolours::Colours(m_store, PanelStates[i]);
@@ -230,12 +230,12 @@ void TfrmOptionen::loadClockColours()
     applyFrames();
 }
 
-void TfrmOptionen::storeClockColours()
+void OptionsWindow::storeClockColours()
 {
     clockcolours::FillUnreadable(m_store);
 }
 
-void TfrmOptionen::btnSchemaClick(int scheme)
+void OptionsWindow::btnSchemaClick(int scheme)
 {
     clockcolours::ApplyScheme(m_store, scheme - 1);
     loadClockColours();
@@ -244,7 +244,7 @@ void TfrmOptionen::btnSchemaClick(int scheme)
     OptionHasChanged(this);
 }
 
-bool TfrmOptionen::chooseColour(const QString &title, const QColor &initial, QColor &chosen)
+bool OptionsWindow::chooseColour(const QString &title, const QColor &initial, QColor &chosen)
 {
     if (ChooseColourHook)
         return ChooseColourHook(title, initial, chosen);
@@ -267,7 +267,7 @@ bool TfrmOptionen::chooseColour(const QString &title, const QColor &initial, QCo
     return chosen.isValid();
 }
 
-void TfrmOptionen::ChooseClockColour(int panel, bool background)
+void OptionsWindow::ChooseClockColour(int panel, bool background)
 {
     if (panel < 1 || panel > 3)
         return;
@@ -286,7 +286,7 @@ void TfrmOptionen::ChooseClockColour(int panel, bool background)
         OnAppearanceChanged(this);
 }
 
-void TfrmOptionen::ChooseFieldColour(const QString &panel)
+void OptionsWindow::ChooseFieldColour(const QString &panel)
 {
     QWidget *field = findChild<QWidget *>(panel);
     if (!field || !m_store.contains(panel))
@@ -309,14 +309,14 @@ void TfrmOptionen::ChooseFieldColour(const QString &panel)
     OptionHasChanged(this);
 }
 
-void TfrmOptionen::btnDefaultColorsClick()
+void OptionsWindow::btnDefaultColorsClick()
 {
     clockcolours::DefaultDayKindColours(m_store);
     DayColoursChanged = true;
     OptionHasChanged(this);
 }
 
-void TfrmOptionen::showInfo(const QString &message)
+void OptionsWindow::showInfo(const QString &message)
 {
     if (ShowInfoHook)
         ShowInfoHook(message);
@@ -324,7 +324,7 @@ void TfrmOptionen::showInfo(const QString &message)
         QMessageBox::information(this, windowTitle(), message);
 }
 
-void TfrmOptionen::paintPanel(QWidget *w, const QColor &back, const QColor &fore)
+void OptionsWindow::paintPanel(QWidget *w, const QColor &back, const QColor &fore)
 {
     if (!w)
         return;
@@ -335,20 +335,20 @@ void TfrmOptionen::paintPanel(QWidget *w, const QColor &back, const QColor &fore
     w->setAutoFillBackground(true);
 }
 
-std::pair<QColor, QColor> TfrmOptionen::ClockColours(bool afterClosing) const
+std::pair<QColor, QColor> OptionsWindow::ClockColours(bool afterClosing) const
 {
     const clockcolours::Pair p =
         clockcolours::Colours(m_store, afterClosing ? State::AfterClosing : State::Normal);
     return {ColorRef::toQColor(p.back, palette()), ColorRef::toQColor(p.text, palette())};
 }
 
-std::pair<QColor, QColor> TfrmOptionen::AlarmColours() const
+std::pair<QColor, QColor> OptionsWindow::AlarmColours() const
 {
     const clockcolours::Pair p = clockcolours::Colours(m_store, State::Alarm);
     return {ColorRef::toQColor(p.back, palette()), ColorRef::toQColor(p.text, palette())};
 }
 
-void TfrmOptionen::TickColorPreview()
+void OptionsWindow::TickColorPreview()
 {
     auto *aussehen = findChild<QWidget *>(QStringLiteral("tabAussehen"));
     if (!isVisible() || !aussehen || !aussehen->isVisible())

@@ -13,7 +13,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "settings/DataPlaces.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ void enable(QObject *form, const char *name, bool on)
 }
 } // namespace
 
-void TfrmOptionen::setupDataFolderPage()
+void OptionsWindow::setupDataFolderPage()
 {
     const auto onClick = [this](const char *button, auto action) {
         if (auto *b = findChild<QAbstractButton *>(QLatin1String(button)))
@@ -36,7 +36,7 @@ void TfrmOptionen::setupDataFolderPage()
     onClick("btnIniPlaceKopieren", [this] { btnIniPlaceKopierenClick(); });
 }
 
-void TfrmOptionen::dirUserPathChange()
+void OptionsWindow::dirUserPathChange()
 {
     const QString chosen = m_store.textValue(QStringLiteral("dirUserPath"));
     const bool differs = !Portable && !chosen.trimmed().isEmpty() && !dataplaces::SameFolder(chosen, UserDir);
@@ -44,7 +44,7 @@ void TfrmOptionen::dirUserPathChange()
     enable(this, "btnUserPathKopieren", differs);
 }
 
-void TfrmOptionen::fnmIniPlaceChange()
+void OptionsWindow::fnmIniPlaceChange()
 {
     const QString chosen = m_store.textValue(QStringLiteral("fnmIniPlace"));
     const bool differs =
@@ -53,7 +53,7 @@ void TfrmOptionen::fnmIniPlaceChange()
     enable(this, "btnIniPlaceKopieren", differs);
 }
 
-bool TfrmOptionen::WriteUserPathSetting()
+bool OptionsWindow::WriteUserPathSetting()
 {
     if (Portable)
         return false;
@@ -61,7 +61,7 @@ bool TfrmOptionen::WriteUserPathSetting()
                            m_store.boolValue(QStringLiteral("cbxUsbUserDir")));
 }
 
-bool TfrmOptionen::WriteIniPlaceSetting()
+bool OptionsWindow::WriteIniPlaceSetting()
 {
     if (Portable)
         return false;
@@ -69,12 +69,12 @@ bool TfrmOptionen::WriteIniPlaceSetting()
                            m_store.boolValue(QStringLiteral("cbxUsbIni")));
 }
 
-void TfrmOptionen::ShowMainIniHint()
+void OptionsWindow::ShowMainIniHint()
 {
     showInfo(::text(36));
 }
 
-bool TfrmOptionen::ask(const QString &question)
+bool OptionsWindow::ask(const QString &question)
 {
     if (AskHook)
         return AskHook(question);
@@ -83,7 +83,7 @@ bool TfrmOptionen::ask(const QString &question)
 
 // Takes folder as the data folder: true when the main parameter file holds it; otherwise the
 // old folder and the saving of data are back as they were and the user is told.
-bool TfrmOptionen::switchUserDir(const QString &folder, bool skipSaving)
+bool OptionsWindow::switchUserDir(const QString &folder, bool skipSaving)
 {
     const QString oldDir = UserDir;
     const bool oldSkip = SkipDataSave;
@@ -109,7 +109,7 @@ bool TfrmOptionen::switchUserDir(const QString &folder, bool skipSaving)
     return false;
 }
 
-void TfrmOptionen::btnUserPathVerwendenClick()
+void OptionsWindow::btnUserPathVerwendenClick()
 {
     const QString chosen = m_store.textValue(QStringLiteral("dirUserPath"));
     if (dataplaces::SameFolder(chosen, UserDir) || chosen.trimmed().isEmpty()) {
@@ -122,7 +122,7 @@ void TfrmOptionen::btnUserPathVerwendenClick()
     switchUserDir(dataplaces::CanonicalFolder(chosen), true);
 }
 
-void TfrmOptionen::btnUserPathKopierenClick()
+void OptionsWindow::btnUserPathKopierenClick()
 {
     enable(this, "btnUserPathVerwenden", false);
     enable(this, "btnUserPathKopieren", false);
@@ -145,7 +145,7 @@ void TfrmOptionen::btnUserPathKopierenClick()
 
 // Takes file as the settings file; the old one stays in use when the main parameter file
 // cannot hold the new place.
-void TfrmOptionen::useIniFile(const QString &file)
+void OptionsWindow::useIniFile(const QString &file)
 {
     const QString oldFile = UserIniFile;
     UserIniFile = file;
@@ -161,7 +161,7 @@ void TfrmOptionen::useIniFile(const QString &file)
     ShowMainIniHint();
 }
 
-void TfrmOptionen::btnIniPlaceVerwendenClick()
+void OptionsWindow::btnIniPlaceVerwendenClick()
 {
     const QString chosen = m_store.textValue(QStringLiteral("fnmIniPlace"));
     if (dataplaces::SameFile(chosen, UserIniFile) || chosen.trimmed().isEmpty()) {
@@ -181,7 +181,7 @@ void TfrmOptionen::btnIniPlaceVerwendenClick()
         QMessageBox::warning(this, title, message);
 }
 
-void TfrmOptionen::btnIniPlaceKopierenClick()
+void OptionsWindow::btnIniPlaceKopierenClick()
 {
     enable(this, "btnIniPlaceVerwenden", false);
     enable(this, "btnIniPlaceKopieren", false);
@@ -210,7 +210,7 @@ const char *const UsbBoxes[] = {
 static_assert(std::size(UsbBoxes) == std::tuple_size_v<decltype(UsbKeys)>);
 } // namespace
 
-bool TfrmOptionen::WriteUsbSection()
+bool OptionsWindow::WriteUsbSection()
 {
     if (MainIniFile.isEmpty())
         return false;
@@ -233,7 +233,7 @@ bool TfrmOptionen::WriteUsbSection()
     return ok;
 }
 
-void TfrmOptionen::cbxUSBstickClick()
+void OptionsWindow::cbxUSBstickClick()
 {
     const bool on = m_store.boolValue(QStringLiteral("cbxUSBstick"));
     for (const char *name : UsbBoxes) {

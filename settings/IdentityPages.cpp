@@ -15,7 +15,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/ProgramPassword.h"
 #include "tools/SwitcherValues.h"
 
@@ -25,7 +25,7 @@ constexpr int PasswordLength = 32;
 const char *const PasswordFields[] = {"edtProgAltesPasswort", "edtProgPasswort", "edtProgWiederholung"};
 } // namespace
 
-void TfrmOptionen::setupPasswordPage()
+void OptionsWindow::setupPasswordPage()
 {
     for (const char *name : PasswordFields)
         if (auto *e = findChild<QLineEdit *>(QLatin1String(name)))
@@ -45,7 +45,7 @@ void TfrmOptionen::setupPasswordPage()
     showPasswordStatus(1780, true);
 }
 
-void TfrmOptionen::showPasswordStatus(int tag, bool good)
+void OptionsWindow::showPasswordStatus(int tag, bool good)
 {
     auto *label = findChild<QLabel *>(QStringLiteral("lblProgConfirmed"));
     if (label) {
@@ -64,13 +64,13 @@ void TfrmOptionen::showPasswordStatus(int tag, bool good)
     }
 }
 
-int TfrmOptionen::PasswordStatusTag() const
+int OptionsWindow::PasswordStatusTag() const
 {
     const auto *label = findChild<QLabel *>(QStringLiteral("lblProgConfirmed"));
     return label ? tagOf(label) : 0;
 }
 
-void TfrmOptionen::edtProgPasswortChange()
+void OptionsWindow::edtProgPasswortChange()
 {
     if (Stage.value() <= 7 || ResetInProgress)
         return;
@@ -89,7 +89,7 @@ void TfrmOptionen::edtProgPasswortChange()
     showPasswordStatus(s.tag, s.canSet);
 }
 
-void TfrmOptionen::btnProgPasswortSetzenClick()
+void OptionsWindow::btnProgPasswortSetzenClick()
 {
     const QString oldPassword = m_store.textValue(QStringLiteral("edtProgAltesPasswort"));
     const QString newPassword = m_store.textValue(QStringLiteral("edtProgPasswort"));
@@ -150,7 +150,7 @@ const char *const SourceLabels[] = {"lblProduktId", "lblMacAdresse", "lblFestpla
                                     "lblMaschinenName"};
 } // namespace
 
-void TfrmOptionen::setupUserIdPage()
+void OptionsWindow::setupUserIdPage()
 {
     m_store.setText(QStringLiteral("lblProduktId"), GetWindowsProductId());
     m_store.setText(QStringLiteral("lblMacAdresse"), GetFirstMacAddress());
@@ -171,7 +171,7 @@ void TfrmOptionen::setupUserIdPage()
         connect(b, &QAbstractButton::clicked, this, [this] { btnNewUserIdClick(); });
 }
 
-int TfrmOptionen::CheckedUserIdSource() const
+int OptionsWindow::CheckedUserIdSource() const
 {
     for (int i = 0; i < 5; ++i)
         if (m_store.boolValue(QLatin1String(SourceButtons[i])))
@@ -179,7 +179,7 @@ int TfrmOptionen::CheckedUserIdSource() const
     return 0;
 }
 
-void TfrmOptionen::setUserIdEditable(bool editable)
+void OptionsWindow::setUserIdEditable(bool editable)
 {
     auto *e = findChild<QLineEdit *>(QStringLiteral("edtUserId"));
     if (!e)
@@ -190,7 +190,7 @@ void TfrmOptionen::setUserIdEditable(bool editable)
     e->setPalette(p);
 }
 
-void TfrmOptionen::cbxUserIdSourceClick()
+void OptionsWindow::cbxUserIdSourceClick()
 {
     const bool on = m_store.boolValue(QStringLiteral("cbxUserIdSource"));
     auto button = [this](int source) {
@@ -225,7 +225,7 @@ void TfrmOptionen::cbxUserIdSourceClick()
     }
 }
 
-void TfrmOptionen::rbtnUserIdSourceClick()
+void OptionsWindow::rbtnUserIdSourceClick()
 {
     if (Stage.value() < 7 || ResetInProgress || m_loading > 0)
         return;
@@ -251,7 +251,7 @@ void TfrmOptionen::rbtnUserIdSourceClick()
     OptionHasChanged(this);
 }
 
-void TfrmOptionen::btnNewUserIdClick()
+void OptionsWindow::btnNewUserIdClick()
 {
     // Only for the own ID, chosen while the ID has a source of its own.
     if (!m_store.boolValue(QStringLiteral("cbxUserIdSource")) ||
@@ -262,7 +262,7 @@ void TfrmOptionen::btnNewUserIdClick()
     OptionHasChanged(this);
 }
 
-void TfrmOptionen::ShowUserIdSource()
+void OptionsWindow::ShowUserIdSource()
 {
     ++m_loading;
     const bool on = UserIdSource >= 1 && UserIdSource <= 5;
@@ -277,7 +277,7 @@ void TfrmOptionen::ShowUserIdSource()
     --m_loading;
 }
 
-bool TfrmOptionen::SaveUserId()
+bool OptionsWindow::SaveUserId()
 {
     const int source = m_userIdSourceToSave;
     if (source < 0 || MainIniFile.isEmpty())

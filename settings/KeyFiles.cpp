@@ -75,7 +75,7 @@ QLabel *wrapped(QWidget *parent, int tag)
 }
 } // namespace
 
-TfrmKeyFiles::TfrmKeyFiles(QWidget *parent) : QDialog(parent)
+KeyFilesDialog::KeyFilesDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKeyFiles"));
     new TWindowFrame(this, QStringLiteral("KeyFiles"), QSize(550, 305));
@@ -116,28 +116,28 @@ TfrmKeyFiles::TfrmKeyFiles(QWidget *parent) : QDialog(parent)
             [this] { addFiles(QFileDialog::getOpenFileNames(this, text(5110), QString(), text(7645))); });
     connect(btnAddPath, &QPushButton::clicked, this,
             [this] { addPath(BrowseForFolderFrom(CSIDL_DRIVES, text(5109))); });
-    connect(btnRemove, &QPushButton::clicked, this, &TfrmKeyFiles::removeSelected);
-    connect(btnRemoveAll, &QPushButton::clicked, this, &TfrmKeyFiles::removeAll);
+    connect(btnRemove, &QPushButton::clicked, this, &KeyFilesDialog::removeSelected);
+    connect(btnRemoveAll, &QPushButton::clicked, this, &KeyFilesDialog::removeAll);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lstKeyFiles, &QTreeWidget::itemSelectionChanged, this, &TfrmKeyFiles::updateButtons);
+    connect(lstKeyFiles, &QTreeWidget::itemSelectionChanged, this, &KeyFilesDialog::updateButtons);
     ReloadTexts();
     updateButtons();
 }
 
-void TfrmKeyFiles::ReloadTexts()
+void KeyFilesDialog::ReloadTexts()
 {
     TranslateForm(this);
     lstKeyFiles->setHeaderLabels({text(5101)});
 }
 
-void TfrmKeyFiles::setRows(const QStringList &rows)
+void KeyFilesDialog::setRows(const QStringList &rows)
 {
     lstKeyFiles->clear();
     addFiles(rows);
 }
 
-QStringList TfrmKeyFiles::rows() const
+QStringList KeyFilesDialog::rows() const
 {
     QStringList r;
     for (int i = 0; i < lstKeyFiles->topLevelItemCount(); ++i)
@@ -145,7 +145,7 @@ QStringList TfrmKeyFiles::rows() const
     return r;
 }
 
-void TfrmKeyFiles::addFiles(const QStringList &files)
+void KeyFilesDialog::addFiles(const QStringList &files)
 {
     for (const QString &f : files)
         if (!f.isEmpty())
@@ -153,31 +153,31 @@ void TfrmKeyFiles::addFiles(const QStringList &files)
     updateButtons();
 }
 
-void TfrmKeyFiles::addPath(const QString &folder)
+void KeyFilesDialog::addPath(const QString &folder)
 {
     addFiles({folder});
 }
 
-void TfrmKeyFiles::removeSelected()
+void KeyFilesDialog::removeSelected()
 {
     if (lstKeyFiles->selectedItems().size() == 1)
         delete lstKeyFiles->selectedItems().first();
     updateButtons();
 }
 
-void TfrmKeyFiles::removeAll()
+void KeyFilesDialog::removeAll()
 {
     lstKeyFiles->clear();
     updateButtons();
 }
 
-void TfrmKeyFiles::updateButtons()
+void KeyFilesDialog::updateButtons()
 {
     btnRemove->setEnabled(lstKeyFiles->selectedItems().size() == 1);
     btnRemoveAll->setEnabled(lstKeyFiles->topLevelItemCount() > 0);
 }
 
-TfrmVCSettings::TfrmVCSettings(QWidget *parent) : QDialog(parent)
+VeraCryptDialog::VeraCryptDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmVCSettings"));
     new TWindowFrame(this, QStringLiteral("VeraCryptSettings"), QSize(440, 151));
@@ -232,7 +232,7 @@ TfrmVCSettings::TfrmVCSettings(QWidget *parent) : QDialog(parent)
     ReloadTexts();
 }
 
-void TfrmVCSettings::ReloadTexts()
+void VeraCryptDialog::ReloadTexts()
 {
     TranslateForm(this);
     const int chosen = cbbVCHashPRF->currentIndex();
@@ -242,7 +242,7 @@ void TfrmVCSettings::ReloadTexts()
     cbbVCHashPRF->setCurrentIndex(qMax(0, chosen));
 }
 
-void TfrmVCSettings::setValues(const VCMountSettings &v)
+void VeraCryptDialog::setValues(const VCMountSettings &v)
 {
     cbbVCHashPRF->setCurrentIndex(v.hash >= 0 && v.hash < cbbVCHashPRF->count() ? v.hash : 0);
     cbxVCTrueCryptModus->setChecked(v.trueCryptMode);
@@ -252,7 +252,7 @@ void TfrmVCSettings::setValues(const VCMountSettings &v)
     cbxVCHeaderSicherung->setChecked(v.headerBackup);
 }
 
-VCMountSettings TfrmVCSettings::values() const
+VCMountSettings VeraCryptDialog::values() const
 {
     VCMountSettings v;
     v.hash = qMax(0, cbbVCHashPRF->currentIndex());

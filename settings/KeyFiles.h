@@ -1,5 +1,5 @@
 #pragma once
-// The key files of an encrypted volume: the list dialog TfrmKeyFiles, and the list files
+// The key files of an encrypted volume: the list dialog KeyFilesDialog, and the list files
 // "DataKeyFiles.lst" and "BackupKeyFiles.lst" beside the settings file, which keep the
 // rows scrambled in the binary list format.
 
@@ -22,11 +22,11 @@ QStringList Load(const QString &fileName, ListFileResult *result = nullptr);
 ListFileResult Save(const QString &fileName, const QStringList &rows);
 } // namespace keyfiles
 
-class TfrmKeyFiles : public QDialog
+class KeyFilesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmKeyFiles(QWidget *parent = nullptr);
+    explicit KeyFilesDialog(QWidget *parent = nullptr);
 
     void setRows(const QStringList &rows);
     // The captions and the column header in the current language.
@@ -61,11 +61,11 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-class TfrmVCSettings : public QDialog
+class VeraCryptDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmVCSettings(QWidget *parent = nullptr);
+    explicit VeraCryptDialog(QWidget *parent = nullptr);
     void setValues(const VCMountSettings &values);
     VCMountSettings values() const;
     // The captions and the hash names in the current language; the choice stays.
@@ -78,5 +78,5 @@ private:
     QLineEdit *edtVCPIM = nullptr;
 };
 
-inline QPointer<TfrmKeyFiles> frmKeyFiles;
-inline QPointer<TfrmVCSettings> frmVCSettings;
+inline QPointer<KeyFilesDialog> keyFilesDialog;
+inline QPointer<VeraCryptDialog> veraCryptDialog;

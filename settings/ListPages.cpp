@@ -18,7 +18,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/MacroEditor.h"
 #include "tools/MacroQueryDialog.h"
 #include "tools/ProgramEntryDialog.h"
@@ -101,7 +101,7 @@ bool TOptionsUserLists::Save(List list)
 
 // ---- the options window's side ----------------------------------------------------------
 
-void TfrmOptionen::setupListPages()
+void OptionsWindow::setupListPages()
 {
     std::array<TSwitcherValues *, UserListKindCount> panels{};
     for (int k = 0; k < UserListKindCount; ++k) {
@@ -172,14 +172,14 @@ void TfrmOptionen::setupListPages()
 
 // ---- New, Change and Copy: the entry dialogs -------------------------------------------
 
-bool TfrmOptionen::runEditor(QDialog *editor)
+bool OptionsWindow::runEditor(QDialog *editor)
 {
     if (ExecEditorHook)
         return ExecEditorHook(editor);
     return editor->exec() == QDialog::Accepted;
 }
 
-QStringList TfrmOptionen::queryNames() const
+QStringList OptionsWindow::queryNames() const
 {
     QStringList names;
     if (valAbfrage)
@@ -204,7 +204,7 @@ template <typename T> auto closeAtEnd(QPointer<T> &global)
 }
 } // namespace
 
-void TfrmOptionen::wireListEditors()
+void OptionsWindow::wireListEditors()
 {
     const auto wire = [](TSwitcherValues *panel, auto edit) {
         if (!panel)
@@ -352,7 +352,7 @@ void TfrmOptionen::wireListEditors()
     });
 }
 
-void TfrmOptionen::LoadUserLists(const QString &programPassword)
+void OptionsWindow::LoadUserLists(const QString &programPassword)
 {
     if (!m_userLists)
         return;
@@ -379,7 +379,7 @@ void TfrmOptionen::LoadUserLists(const QString &programPassword)
     }
 }
 
-void TfrmOptionen::translateListColumns()
+void OptionsWindow::translateListColumns()
 {
     if (!m_userLists)
         return;
@@ -392,18 +392,18 @@ void TfrmOptionen::translateListColumns()
     }
 }
 
-TOptionsUserLists *TfrmOptionen::Lists() const
+TOptionsUserLists *OptionsWindow::Lists() const
 {
     return m_userLists.get();
 }
 
-void TfrmOptionen::RunProgramStarterEntry(int index)
+void OptionsWindow::RunProgramStarterEntry(int index)
 {
     if (valProgStarter)
         StartProgramEntry(valProgStarter->GetContent(index), valProgStarter->GetParameter(index));
 }
 
-void TfrmOptionen::StartProgramEntry(const QString &path, const QString &parameter)
+void OptionsWindow::StartProgramEntry(const QString &path, const QString &parameter)
 {
     if (path.trimmed().isEmpty())
         return;

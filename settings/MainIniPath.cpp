@@ -86,7 +86,7 @@ QString withoutAmpersand(QString s)
 }
 } // namespace
 
-TfrmMainIni::TfrmMainIni(QWidget *parent, Registry *registry)
+MainIniDialog::MainIniDialog(QWidget *parent, Registry *registry)
     : QDialog(parent), m_registry(registry ? *registry : Registry::instance())
 {
     setObjectName(QStringLiteral("frmMainIni"));
@@ -148,18 +148,18 @@ TfrmMainIni::TfrmMainIni(QWidget *parent, Registry *registry)
     TranslateForm(this);
 }
 
-void TfrmMainIni::Open()
+void MainIniDialog::Open()
 {
-    if (!frmMainIni) {
-        frmMainIni = new TfrmMainIni;
-        frmMainIni->setAttribute(Qt::WA_DeleteOnClose);
+    if (!mainIniDialog) {
+        mainIniDialog = new MainIniDialog;
+        mainIniDialog->setAttribute(Qt::WA_DeleteOnClose);
     }
-    frmMainIni->show();
-    frmMainIni->raise();
-    frmMainIni->activateWindow();
+    mainIniDialog->show();
+    mainIniDialog->raise();
+    mainIniDialog->activateWindow();
 }
 
-void TfrmMainIni::message(const QString &msg)
+void MainIniDialog::message(const QString &msg)
 {
     if (ShowMessageHook)
         ShowMessageHook(msg);
@@ -167,13 +167,13 @@ void TfrmMainIni::message(const QString &msg)
         QMessageBox::information(this, text(IniPathWindowTag), msg);
 }
 
-void TfrmMainIni::btnIniPlaceResetClick()
+void MainIniDialog::btnIniPlaceResetClick()
 {
     fnmIniPlace->setText(mainini::FieldText(MainIniFile));
     fnmIniPlaceChange();
 }
 
-void TfrmMainIni::fnmIniPlaceChange()
+void MainIniDialog::fnmIniPlaceChange()
 {
     const QString file = mainini::FieldFile(fnmIniPlace->text());
     const bool other = !file.isEmpty() && !mainini::SameFile(file, MainIniFile);
@@ -181,14 +181,14 @@ void TfrmMainIni::fnmIniPlaceChange()
     btnIniPlaceKopieren->setEnabled(other);
 }
 
-void TfrmMainIni::btnIniPlaceOpenClick()
+void MainIniDialog::btnIniPlaceOpenClick()
 {
     const QString file = mainini::FieldFile(fnmIniPlace->text());
     if (!file.isEmpty())
         platform::desktopOpener().open(file, QString());
 }
 
-void TfrmMainIni::btnIniPlaceVerwendenClick()
+void MainIniDialog::btnIniPlaceVerwendenClick()
 {
     const QString file = mainini::FieldFile(fnmIniPlace->text());
     if (mainini::SameFile(file, MainIniFile)) {
@@ -201,7 +201,7 @@ void TfrmMainIni::btnIniPlaceVerwendenClick()
         message(Format(text(1812), {withoutAmpersand(text(1597))}));
 }
 
-void TfrmMainIni::btnIniPlaceKopierenClick()
+void MainIniDialog::btnIniPlaceKopierenClick()
 {
     QString file = mainini::FieldFile(fnmIniPlace->text());
     if (mainini::SameFile(file, MainIniFile)) {
@@ -229,7 +229,7 @@ void TfrmMainIni::btnIniPlaceKopierenClick()
     fnmIniPlaceChange();
 }
 
-void TfrmMainIni::WriteMainIniLocation()
+void MainIniDialog::WriteMainIniLocation()
 {
     const QString file = mainini::FieldFile(fnmIniPlace->text());
     if (!mainini::WriteLocation(m_registry, file)) {
@@ -241,21 +241,21 @@ void TfrmMainIni::WriteMainIniLocation()
     close();
 }
 
-void TfrmMainIni::showEvent(QShowEvent *e)
+void MainIniDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (selectorWindow && !e->spontaneous())
         selectorWindow->RegisterWindow(IniPathWindowTag);
 }
 
-void TfrmMainIni::hideEvent(QHideEvent *e)
+void MainIniDialog::hideEvent(QHideEvent *e)
 {
     if (selectorWindow && !e->spontaneous())
         selectorWindow->UnregisterWindow(IniPathWindowTag);
     QDialog::hideEvent(e);
 }
 
-void TfrmMainIni::changeEvent(QEvent *e)
+void MainIniDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)

@@ -27,12 +27,12 @@ bool SameFile(const QString &a, const QString &b);
 bool WriteLocation(Registry &registry, const QString &file);
 } // namespace mainini
 
-class TfrmMainIni : public QDialog
+class MainIniDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmMainIni(QWidget *parent = nullptr, Registry *registry = nullptr);
-    // The one dialog of the program (frmMainIni), made when missing and freed when closed.
+    explicit MainIniDialog(QWidget *parent = nullptr, Registry *registry = nullptr);
+    // The one dialog of the program (mainIniDialog), made when missing and freed when closed.
     static void Open();
 
     void btnIniPlaceResetClick();
@@ -59,4 +59,4 @@ private:
                 *btnIniPlaceVerwenden = nullptr, *btnIniPlaceKopieren = nullptr, *btnAbbrechen = nullptr;
 };
 
-inline QPointer<TfrmMainIni> frmMainIni;
+inline QPointer<MainIniDialog> mainIniDialog;

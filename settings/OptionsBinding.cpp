@@ -16,8 +16,8 @@
 #include "foundation/Tag.h"
 #include "settings/HotKeyCode.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
 #include "settings/OptionsInternal.h"
+#include "settings/OptionsWindow.h"
 
 using Catalogue::Kind;
 using Catalogue::Setting;
@@ -34,7 +34,7 @@ QDate dateOf(double dayNumber)
 
 } // namespace
 
-void TfrmOptionen::bindControls()
+void OptionsWindow::bindControls()
 {
     for (const Setting &s : Catalogue::settings()) {
         if (!s.hasValue())
@@ -97,7 +97,7 @@ void TfrmOptionen::bindControls()
     }
 }
 
-void TfrmOptionen::syncControl(const QString &name)
+void OptionsWindow::syncControl(const QString &name)
 {
     const Setting *s = Catalogue::find(name);
     QWidget *w = s ? findChild<QWidget *>(name) : nullptr;
@@ -175,7 +175,7 @@ void TfrmOptionen::syncControl(const QString &name)
     m_syncing = was;
 }
 
-void TfrmOptionen::storeChanged(const QString &name)
+void OptionsWindow::storeChanged(const QString &name)
 {
     syncControl(name);
     // A text that does not fit a masked edit is shown in the mask's places; the store
@@ -218,7 +218,7 @@ void TfrmOptionen::storeChanged(const QString &name)
         OptionHasChanged(findChild<QWidget *>(name));
 }
 
-void TfrmOptionen::OptionHasChanged(QObject *)
+void OptionsWindow::OptionHasChanged(QObject *)
 {
     if (Stage.value() < 8 || ResetInProgress || m_loading > 0)
         return;
@@ -227,18 +227,18 @@ void TfrmOptionen::OptionHasChanged(QObject *)
     LastUserInput = now();
 }
 
-bool TfrmOptionen::ApplyEnabled() const
+bool OptionsWindow::ApplyEnabled() const
 {
     return m_btnAnwenden && m_btnAnwenden->isEnabled();
 }
 
-void TfrmOptionen::WatchHotKeyEdits(QObject *filter)
+void OptionsWindow::WatchHotKeyEdits(QObject *filter)
 {
     m_hotKeyFilter = filter;
     connectHotKeyEdits();
 }
 
-void TfrmOptionen::SetHotKeyEditEnabled(int n, bool enabled)
+void OptionsWindow::SetHotKeyEditEnabled(int n, bool enabled)
 {
     if (n < 1 || n > 8)
         return;
@@ -247,7 +247,7 @@ void TfrmOptionen::SetHotKeyEditEnabled(int n, bool enabled)
         edit->setEnabled(enabled);
 }
 
-void TfrmOptionen::connectHotKeyEdits()
+void OptionsWindow::connectHotKeyEdits()
 {
     for (int n = 1; n <= 8; ++n) {
         QWidget *edit = findChild<QWidget *>(QStringLiteral("HotKey%1").arg(n));

@@ -19,7 +19,7 @@
 #include "foundation/Tools.h"
 #include "settings/DateFormats.h"
 #include "settings/MenuTrees.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/StoredMacro.h"
 #include "settings/UpdateBookkeeping.h"
 
@@ -38,7 +38,7 @@ QString onProgramDrive(const QString &path)
 
 } // namespace
 
-void TfrmOptionen::LoadAtStart()
+void OptionsWindow::LoadAtStart()
 {
     if (Terminating || !m_pcntOptionen)
         return;
@@ -68,7 +68,7 @@ void TfrmOptionen::LoadAtStart()
     edtNieArbeitMakroAnzeigeChange();
 }
 
-void TfrmOptionen::btnUserPathResetClick()
+void OptionsWindow::btnUserPathResetClick()
 {
     QString dir = UserDir;
     while (dir.size() > 1 && dir.endsWith(u'/'))
@@ -78,13 +78,13 @@ void TfrmOptionen::btnUserPathResetClick()
     m_store.setText(QStringLiteral("dirUserPath"), dir);
 }
 
-void TfrmOptionen::btnIniPlaceResetClick()
+void OptionsWindow::btnIniPlaceResetClick()
 {
     m_store.setText(QStringLiteral("fnmIniPlace"),
                     UserIniFile.contains(u' ') ? u'"' + UserIniFile + u'"' : UserIniFile);
 }
 
-void TfrmOptionen::restoreCrypt()
+void OptionsWindow::restoreCrypt()
 {
     ++m_loading;
     // The USB page mirrors the [USB] flags.
@@ -129,7 +129,7 @@ void TfrmOptionen::restoreCrypt()
     --m_loading;
 }
 
-void TfrmOptionen::restoreOptions()
+void OptionsWindow::restoreOptions()
 {
     ++m_loading;
     const TMemIniFile ini(UserIniFile);
@@ -209,7 +209,7 @@ void TfrmOptionen::restoreOptions()
     --m_loading;
 }
 
-void TfrmOptionen::ApplyDayKindColors()
+void OptionsWindow::ApplyDayKindColors()
 {
     for (int i = 0; i < 12; ++i)
         DayKindColors[i] = ColorRef::toQColor(
@@ -221,7 +221,7 @@ void TfrmOptionen::ApplyDayKindColors()
 // ---------------------------------------------------------------------------------------
 // Apply, OK, Cancel, Reset
 
-void TfrmOptionen::btnAnwendenClick()
+void OptionsWindow::btnAnwendenClick()
 {
     m_btnAnwenden->setEnabled(false);
     m_btnReset->setEnabled(false);
@@ -247,7 +247,7 @@ void TfrmOptionen::btnAnwendenClick()
     publishIfPending();
 }
 
-void TfrmOptionen::grpDatumFormatClick()
+void OptionsWindow::grpDatumFormatClick()
 {
     // Shown values, not settings: showing them changes nothing to apply.
     const TDateFormats f = PageDateFormats(m_store);
@@ -257,14 +257,14 @@ void TfrmOptionen::grpDatumFormatClick()
     --m_loading;
 }
 
-void TfrmOptionen::ApplyDateFormats()
+void OptionsWindow::ApplyDateFormats()
 {
     grpDatumFormatClick();
     for (const TRefusedDateFormat &r : ::ApplyDateFormats(PageDateFormats(m_store)))
         showError(Format(text(7711), {r.refused, r.kept}));
 }
 
-bool TfrmOptionen::saveSettings()
+bool OptionsWindow::saveSettings()
 {
     if (UserIniFile.isEmpty())
         return false;
@@ -307,7 +307,7 @@ bool TfrmOptionen::saveSettings()
     return true;
 }
 
-void TfrmOptionen::loadTrees()
+void OptionsWindow::loadTrees()
 {
     if (UserIniFile.isEmpty())
         return;
@@ -320,7 +320,7 @@ void TfrmOptionen::loadTrees()
     menutrees::ShowMarks(m_treeMarks, menu, times);
 }
 
-bool TfrmOptionen::SaveUndoFlags()
+bool OptionsWindow::SaveUndoFlags()
 {
     TMemIniFile ini(UserIniFile);
     if (!ini.errorString().isEmpty())
@@ -329,7 +329,7 @@ bool TfrmOptionen::SaveUndoFlags()
     return ini.UpdateFile();
 }
 
-void TfrmOptionen::SaveBackupDate()
+void OptionsWindow::SaveBackupDate()
 {
     TMemIniFile ini(UserIniFile);
     if (!ini.errorString().isEmpty())
@@ -341,7 +341,7 @@ void TfrmOptionen::SaveBackupDate()
         showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
 }
 
-void TfrmOptionen::btnOKClick()
+void OptionsWindow::btnOKClick()
 {
     ApplyOnHide = ApplyEnabled();
     if (isVisible())
@@ -350,7 +350,7 @@ void TfrmOptionen::btnOKClick()
         FormHide();
 }
 
-void TfrmOptionen::btnAbbrechenClick()
+void OptionsWindow::btnAbbrechenClick()
 {
     ApplyOnHide = false;
     if (isVisible())
@@ -359,7 +359,7 @@ void TfrmOptionen::btnAbbrechenClick()
         FormHide();
 }
 
-void TfrmOptionen::btnResetClick()
+void OptionsWindow::btnResetClick()
 {
     if (ApplyEnabled()) {
         ResetInProgress = true;
@@ -375,7 +375,7 @@ void TfrmOptionen::btnResetClick()
     m_btnReset->setEnabled(false);
 }
 
-void TfrmOptionen::ReloadSettings()
+void OptionsWindow::ReloadSettings()
 {
     m_btnAnwenden->setEnabled(true);
     m_btnReset->setEnabled(true);

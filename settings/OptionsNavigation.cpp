@@ -6,9 +6,9 @@
 #include <QTabWidget>
 
 #include "foundation/Notebook.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
-void TfrmOptionen::fillCategoryList()
+void OptionsWindow::fillCategoryList()
 {
     const bool was = m_syncing;
     m_syncing = true;
@@ -25,12 +25,12 @@ void TfrmOptionen::fillCategoryList()
     showSection();
 }
 
-int TfrmOptionen::CurrentCategory() const
+int OptionsWindow::CurrentCategory() const
 {
     return m_pcntOptionen ? m_pcntOptionen->currentIndex() : -1;
 }
 
-void TfrmOptionen::SelectCategory(int index)
+void OptionsWindow::SelectCategory(int index)
 {
     if (!m_pcntOptionen || m_pcntOptionen->count() == 0)
         return;
@@ -45,7 +45,7 @@ void TfrmOptionen::SelectCategory(int index)
     showSection();
 }
 
-void TfrmOptionen::SelectSubPage(int index)
+void OptionsWindow::SelectSubPage(int index)
 {
     if (!m_pcntOptionen)
         return;
@@ -56,7 +56,7 @@ void TfrmOptionen::SelectSubPage(int index)
     showSection();
 }
 
-void TfrmOptionen::SelectCategoryOf(const char *sheet)
+void OptionsWindow::SelectCategoryOf(const char *sheet)
 {
     const auto pages = Catalogue::pages();
     for (size_t i = 0; i < pages.size(); ++i)
@@ -64,7 +64,7 @@ void TfrmOptionen::SelectCategoryOf(const char *sheet)
             SelectCategory(int(i));
 }
 
-void TfrmOptionen::showSettingPage(const char *sheet, int subPage, const char *control)
+void OptionsWindow::showSettingPage(const char *sheet, int subPage, const char *control)
 {
     SelectCategoryOf(sheet);
     if (subPage >= 0)
@@ -75,27 +75,27 @@ void TfrmOptionen::showSettingPage(const char *sheet, int subPage, const char *c
             w->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmOptionen::ShowWorkingTimesPage()
+void OptionsWindow::ShowWorkingTimesPage()
 {
     showSettingPage("tabArbeitszeiten", 0, "edtMontag");
 }
 
-void TfrmOptionen::ShowBreakRulePage(bool focusFixedRule)
+void OptionsWindow::ShowBreakRulePage(bool focusFixedRule)
 {
     showSettingPage("tabPausen", -1, focusFixedRule ? "rbtnFesteRegelung" : nullptr);
 }
 
-void TfrmOptionen::ShowStartOffsetSetting()
+void OptionsWindow::ShowStartOffsetSetting()
 {
     showSettingPage("tabStart", 0, "edtOffset");
 }
 
-void TfrmOptionen::ShowEndOffsetSetting()
+void OptionsWindow::ShowEndOffsetSetting()
 {
     showSettingPage("tabStart", 0, "edtNachlauf");
 }
 
-void TfrmOptionen::ShowClientStartSetting()
+void OptionsWindow::ShowClientStartSetting()
 {
     showSettingPage("tabStart", 0, nullptr);
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -104,12 +104,12 @@ void TfrmOptionen::ShowClientStartSetting()
         w->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmOptionen::ShowUpdatePage()
+void OptionsWindow::ShowUpdatePage()
 {
     showSettingPage("tabUpdate", 0, "cbxUpdate");
 }
 
-void TfrmOptionen::showSection()
+void OptionsWindow::showSection()
 {
     if (!m_pcntOptionen || !m_panSection)
         return;

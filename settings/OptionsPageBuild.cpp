@@ -31,8 +31,8 @@
 #include "foundation/Tag.h"
 #include "foundation/Tools.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
 #include "settings/OptionsInternal.h"
+#include "settings/OptionsWindow.h"
 
 using Catalogue::Kind;
 using Catalogue::Setting;
@@ -78,7 +78,7 @@ QWidget *scrolled(QWidget *content)
 
 } // namespace
 
-void TfrmOptionen::buildPages()
+void OptionsWindow::buildPages()
 {
     const auto pages = Catalogue::pages();
     std::vector<std::vector<PageContent>> content(pages.size());
@@ -387,7 +387,7 @@ void TfrmOptionen::buildPages()
     }
 }
 
-void TfrmOptionen::fillItems()
+void OptionsWindow::fillItems()
 {
     for (const Setting &s : Catalogue::settings()) {
         const QString name = nameOf(s);

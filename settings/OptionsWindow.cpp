@@ -1,4 +1,4 @@
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ constexpr int OptionsCaptionId = 7090;
 
 } // namespace
 
-TfrmOptionen::TfrmOptionen(QWidget *parent)
+OptionsWindow::OptionsWindow(QWidget *parent)
     : QDialog(parent), m_store(now()),
       m_ranges(
           {[this](FlexibleRanges::Field f) { return m_store.textValue(FlexibleRanges::componentName(f)); },
@@ -110,7 +110,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
         if (s.hasValue())
             syncControl(nameOf(s));
     }
-    connect(&m_store, &SettingsStore::valueChanged, this, &TfrmOptionen::storeChanged);
+    connect(&m_store, &SettingsStore::valueChanged, this, &OptionsWindow::storeChanged);
     if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnUserPathReset")))
         connect(b, &QAbstractButton::clicked, this, [this] { btnUserPathResetClick(); });
     if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnIniPlaceReset")))
@@ -125,7 +125,7 @@ TfrmOptionen::TfrmOptionen(QWidget *parent)
     move(200, 150);
 }
 
-TfrmOptionen::~TfrmOptionen()
+OptionsWindow::~OptionsWindow()
 {
     Stage.raise(20);
     // The desktop tools no longer reach lists that go with this window.
@@ -133,7 +133,7 @@ TfrmOptionen::~TfrmOptionen()
         SetUserLists(nullptr);
 }
 
-TDateTime TfrmOptionen::now()
+TDateTime OptionsWindow::now()
 {
     if (NowHook)
         return NowHook();
@@ -144,7 +144,7 @@ TDateTime TfrmOptionen::now()
 // ---------------------------------------------------------------------------------------
 // The window's frame
 
-void TfrmOptionen::buildWindow()
+void OptionsWindow::buildWindow()
 {
     auto *outer = new QVBoxLayout(this);
     auto *middle = new QHBoxLayout;
@@ -208,7 +208,7 @@ void TfrmOptionen::buildWindow()
 // ---------------------------------------------------------------------------------------
 // Texts
 
-void TfrmOptionen::ReloadTexts()
+void OptionsWindow::ReloadTexts()
 {
     TranslateForm(this);
     translateListColumns();
@@ -241,10 +241,10 @@ void TfrmOptionen::ReloadTexts()
         menutrees::ReloadTreeTexts(menu, times);
     }
     // Open dialogs of the volume page.
-    if (frmKeyFiles)
-        frmKeyFiles->ReloadTexts();
-    if (frmVCSettings)
-        frmVCSettings->ReloadTexts();
+    if (keyFilesDialog)
+        keyFilesDialog->ReloadTexts();
+    if (veraCryptDialog)
+        veraCryptDialog->ReloadTexts();
     fillItems();
     fillCategoryList();
     showBreakRule();
@@ -252,7 +252,7 @@ void TfrmOptionen::ReloadTexts()
 
 // The file pickers' dialog titles, filters and hints. Programs have no extension here, so
 // the program pickers offer every file.
-void TfrmOptionen::reloadPickerTexts(const QString &program)
+void OptionsWindow::reloadPickerTexts(const QString &program)
 {
     static const struct {
         const char *name;
@@ -309,12 +309,12 @@ void TfrmOptionen::reloadPickerTexts(const QString &program)
 // ---------------------------------------------------------------------------------------
 // Passwords
 
-QString TfrmOptionen::GetProxyPassword() const
+QString OptionsWindow::GetProxyPassword() const
 {
     return UnscrambleFromBase64(m_store.textValue(QStringLiteral("edtProxyPw")), ScrambleKey);
 }
 
-QString TfrmOptionen::GetPublishPassword() const
+QString OptionsWindow::GetPublishPassword() const
 {
     return UnscrambleFromBase64(m_store.textValue(QStringLiteral("edtPubPw")), ScrambleKey);
 }
@@ -322,7 +322,7 @@ QString TfrmOptionen::GetPublishPassword() const
 // ---------------------------------------------------------------------------------------
 // Window events
 
-void TfrmOptionen::FormShow()
+void OptionsWindow::FormShow()
 {
     Stage.raise(6);
     Stage.raise(7);
@@ -338,7 +338,7 @@ void TfrmOptionen::FormShow()
     }
 }
 
-void TfrmOptionen::FormActivate()
+void OptionsWindow::FormActivate()
 {
     if (Terminating)
         return;
@@ -357,7 +357,7 @@ void TfrmOptionen::FormActivate()
     cbxUndoClick();
 }
 
-void TfrmOptionen::FormHide()
+void OptionsWindow::FormHide()
 {
     CloseScalePreviews();
     Stage.raise(Stage.value() >= 16 ? 18 : 10);
@@ -375,35 +375,35 @@ void TfrmOptionen::FormHide()
     Stage.raise(Stage.value() >= 18 ? 19 : 11);
 }
 
-void TfrmOptionen::showEvent(QShowEvent *e)
+void OptionsWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (!e->spontaneous())
         FormShow();
 }
 
-void TfrmOptionen::hideEvent(QHideEvent *e)
+void OptionsWindow::hideEvent(QHideEvent *e)
 {
     QDialog::hideEvent(e);
     if (!e->spontaneous())
         FormHide();
 }
 
-void TfrmOptionen::changeEvent(QEvent *e)
+void OptionsWindow::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TfrmOptionen::closeEvent(QCloseEvent *e)
+void OptionsWindow::closeEvent(QCloseEvent *e)
 {
     Stage.raise(16);
     QDialog::closeEvent(e);
     Stage.raise(17);
 }
 
-void TfrmOptionen::showError(const QString &message)
+void OptionsWindow::showError(const QString &message)
 {
     const QString title = windowTitle();
     if (ShowErrorHook)
@@ -415,7 +415,7 @@ void TfrmOptionen::showError(const QString &message)
 // ---------------------------------------------------------------------------------------
 // Update bookkeeping
 
-QString TfrmOptionen::shownLabelText(const QString &name) const
+QString OptionsWindow::shownLabelText(const QString &name) const
 {
     const QString value = m_store.textValue(name);
     // The last search is kept in ISO 8601 and shown in the date form of the day.
@@ -424,7 +424,7 @@ QString TfrmOptionen::shownLabelText(const QString &name) const
     return value;
 }
 
-bool TfrmOptionen::writeUpdateLabel(const QString &name, const QString &value)
+bool OptionsWindow::writeUpdateLabel(const QString &name, const QString &value)
 {
     m_store.setText(name, value);
     // Written at once: the web update runs outside the dialog's Apply.
@@ -435,17 +435,17 @@ bool TfrmOptionen::writeUpdateLabel(const QString &name, const QString &value)
            ini.UpdateFile();
 }
 
-bool TfrmOptionen::SaveLastUpdateSearch(TDateTime when)
+bool OptionsWindow::SaveLastUpdateSearch(TDateTime when)
 {
     return writeUpdateLabel(QStringLiteral("lblLetzteSuche"), updatebook::StoredSearchTime(when));
 }
 
-bool TfrmOptionen::SaveFoundUpdate(const QString &version)
+bool OptionsWindow::SaveFoundUpdate(const QString &version)
 {
     return writeUpdateLabel(QStringLiteral("lblGefundenesUpdate"), version);
 }
 
-bool TfrmOptionen::SaveRejectedVersion(const QString &version)
+bool OptionsWindow::SaveRejectedVersion(const QString &version)
 {
     return writeUpdateLabel(QStringLiteral("lblAbgelehnteVersion"), version);
 }

@@ -48,15 +48,15 @@ class TSunTime;
 class TOptionsUserLists;
 class TUserLists;
 
-class TfrmOptionen : public QDialog
+class OptionsWindow : public QDialog
 {
     Q_OBJECT
 public:
     using TRunMacroEvent =
         std::function<void(QObject *sender, const QString &name, const QString &macroText, bool atFront)>;
 
-    explicit TfrmOptionen(QWidget *parent = nullptr);
-    ~TfrmOptionen() override;
+    explicit OptionsWindow(QWidget *parent = nullptr);
+    ~OptionsWindow() override;
 
     FormStage Stage;
     bool IsReady() const { return Stage.ready(); }
@@ -285,7 +285,7 @@ public:
     void btnSkalierungClick();
     void ScalePreviewCancelled();
     bool CloseScalePreviews();
-    QList<TfrmScaleBy *> ScalePreviews() const;
+    QList<ScalePreviewWindow *> ScalePreviews() const;
     // The registry the font and scaling go to (tests set their own).
     static inline Registry *UseRegistry = nullptr;
 
@@ -492,7 +492,7 @@ private:
     void setUndoFlag(const char *name, bool enabled);
     void showPasswordStatus(int tag, bool good);
     QListWidget *m_lbxRestore = nullptr;
-    std::array<QPointer<TfrmScaleBy>, scalepreview::Count> m_previews;
+    std::array<QPointer<ScalePreviewWindow>, scalepreview::Count> m_previews;
     void placeScalePreviews();
     void showInfo(const QString &text);
     bool chooseColour(const QString &title, const QColor &initial, QColor &chosen);
@@ -575,4 +575,4 @@ private:
     clockcolours::PreviewBlink m_previewBlink;
 };
 
-inline QPointer<TfrmOptionen> frmOptionen;
+inline QPointer<OptionsWindow> optionsWindow;

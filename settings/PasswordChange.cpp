@@ -38,7 +38,7 @@ QLabel *legend(QWidget *parent, const QColor &colour, int tag)
 }
 } // namespace
 
-TfrmPwChange::TfrmPwChange(QWidget *parent) : QDialog(parent)
+PasswordDialog::PasswordDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPwChange"));
     setTag(this, 5380);
@@ -89,17 +89,17 @@ TfrmPwChange::TfrmPwChange(QWidget *parent) : QDialog(parent)
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edtPasswort, &QLineEdit::textChanged, this, &TfrmPwChange::CheckConfirmation);
-    connect(edtPwConfirmed, &QLineEdit::textChanged, this, &TfrmPwChange::CheckConfirmation);
-    connect(cbxPasswortAnzeigen, &QCheckBox::clicked, this, &TfrmPwChange::cbxPasswortAnzeigenClick);
+    connect(edtPasswort, &QLineEdit::textChanged, this, &PasswordDialog::CheckConfirmation);
+    connect(edtPwConfirmed, &QLineEdit::textChanged, this, &PasswordDialog::CheckConfirmation);
+    connect(cbxPasswortAnzeigen, &QCheckBox::clicked, this, &PasswordDialog::cbxPasswortAnzeigenClick);
 
     TranslateForm(this);
     resize(QSize(340, 188).expandedTo(sizeHint()));
 }
 
-TfrmPwChange::~TfrmPwChange() = default;
+PasswordDialog::~PasswordDialog() = default;
 
-void TfrmPwChange::InitSingleEntry(const QString &text, int maxLength)
+void PasswordDialog::InitSingleEntry(const QString &text, int maxLength)
 {
     if (maxLength > 0)
         edtPasswort->setMaxLength(maxLength);
@@ -110,7 +110,7 @@ void TfrmPwChange::InitSingleEntry(const QString &text, int maxLength)
     CheckConfirmation();
 }
 
-void TfrmPwChange::InitWithConfirmation(const QString &text, int maxLength)
+void PasswordDialog::InitWithConfirmation(const QString &text, int maxLength)
 {
     if (maxLength > 0) {
         edtPasswort->setMaxLength(maxLength);
@@ -122,12 +122,12 @@ void TfrmPwChange::InitWithConfirmation(const QString &text, int maxLength)
     CheckConfirmation();
 }
 
-QString TfrmPwChange::password() const
+QString PasswordDialog::password() const
 {
     return edtPasswort->text();
 }
 
-void TfrmPwChange::CheckConfirmation()
+void PasswordDialog::CheckConfirmation()
 {
     if (panConfirm->isHidden()) {
         m_matches = true;
@@ -141,7 +141,7 @@ void TfrmPwChange::CheckConfirmation()
     edtPwConfirmed->setPalette(p);
 }
 
-void TfrmPwChange::cbxPasswortAnzeigenClick(bool checked)
+void PasswordDialog::cbxPasswortAnzeigenClick(bool checked)
 {
     if (ProgramPasswordKey == 0) {
         cbxPasswortAnzeigen->setChecked(false);
@@ -154,7 +154,7 @@ void TfrmPwChange::cbxPasswortAnzeigenClick(bool checked)
     edtPasswort->setFocus();
 }
 
-void TfrmPwChange::showEvent(QShowEvent *e)
+void PasswordDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (m_shown || Terminating)

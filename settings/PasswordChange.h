@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class TfrmPwChange : public QDialog
+class PasswordDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -20,8 +20,8 @@ public:
     // fits the first also fits the confirmation (volume passwords reach 64).
     static constexpr int DefaultMaxLength = 64;
 
-    explicit TfrmPwChange(QWidget *parent = nullptr);
-    ~TfrmPwChange() override;
+    explicit PasswordDialog(QWidget *parent = nullptr);
+    ~PasswordDialog() override;
 
     void InitSingleEntry(const QString &text, int maxLength = 0);
     void InitWithConfirmation(const QString &text, int maxLength = 0);
@@ -45,4 +45,4 @@ private:
     bool m_matches = true;
 };
 
-inline QPointer<TfrmPwChange> frmPwChange;
+inline QPointer<PasswordDialog> passwordDialog;

@@ -14,7 +14,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -110,7 +110,7 @@ constexpr int CaptionBreak = 7296;
 
 } // namespace
 
-void TfrmOptionen::setupTimeEdits()
+void OptionsWindow::setupTimeEdits()
 {
     const QChar sep = FormatSettings.TimeSeparator;
     for (const TimeEdit &t : TimeEdits) {
@@ -128,7 +128,7 @@ void TfrmOptionen::setupTimeEdits()
         connect(e, &TMaskEdit::entered, this, [this, e] { edtBackupEnter(e); });
 }
 
-void TfrmOptionen::setupBreakPage()
+void OptionsWindow::setupBreakPage()
 {
     // The legal rules in words, in the place of the two panels.
     auto *rules = findChild<QGroupBox *>(QStringLiteral("grpPausenregel"));
@@ -177,7 +177,7 @@ void TfrmOptionen::setupBreakPage()
 // ---------------------------------------------------------------------------------------
 // Change events
 
-void TfrmOptionen::timeEditChanged(const QString &name)
+void OptionsWindow::timeEditChanged(const QString &name)
 {
     if (isOneOf(name, PlanEdits)) {
         ArbeitszeitChange(findChild<QWidget *>(name));
@@ -194,7 +194,7 @@ void TfrmOptionen::timeEditChanged(const QString &name)
     }
 }
 
-void TfrmOptionen::repairTimeText(const QString &name, const QString &pattern)
+void OptionsWindow::repairTimeText(const QString &name, const QString &pattern)
 {
     auto *e = findChild<TMaskEdit *>(name);
     if (!e || !e->isMasked())
@@ -206,7 +206,7 @@ void TfrmOptionen::repairTimeText(const QString &name, const QString &pattern)
         m_store.setText(name, repaired);
 }
 
-void TfrmOptionen::ArbeitszeitChange(QObject *sender)
+void OptionsWindow::ArbeitszeitChange(QObject *sender)
 {
     // Before the dialog was first shown only a load (no sender) computes the total.
     if (sender && Stage.value() <= 6)
@@ -230,13 +230,13 @@ void TfrmOptionen::ArbeitszeitChange(QObject *sender)
     m_store.setText(QStringLiteral("edtWoche"), FormatDuration(QStringLiteral("hh:nn"), sum));
 }
 
-void TfrmOptionen::rbtnRegelungClick(QObject *sender)
+void OptionsWindow::rbtnRegelungClick(QObject *sender)
 {
     showBreakRule();
     OptionHasChanged(sender);
 }
 
-void TfrmOptionen::showBreakRule()
+void OptionsWindow::showBreakRule()
 {
     const bool fullTime = m_store.boolValue(QStringLiteral("rbtnVollzeitmitarbeiter"));
     const bool partTime = m_store.boolValue(QStringLiteral("rbtnTeilzeitmitarbeiter"));
@@ -261,7 +261,7 @@ void TfrmOptionen::showBreakRule()
 // ---------------------------------------------------------------------------------------
 // Entering a time edit
 
-void TfrmOptionen::keepLastValidTime(TMaskEdit *edit)
+void OptionsWindow::keepLastValidTime(TMaskEdit *edit)
 {
     if (!edit)
         return;
@@ -277,7 +277,7 @@ void TfrmOptionen::keepLastValidTime(TMaskEdit *edit)
         name, FormatDateTime(shortHours ? QStringLiteral("h:nn") : QStringLiteral("hh:nn"), LastValidTime));
 }
 
-void TfrmOptionen::edtTagEnter(QObject *sender)
+void OptionsWindow::edtTagEnter(QObject *sender)
 {
     auto *e = qobject_cast<TMaskEdit *>(sender);
     if (!e)
@@ -288,12 +288,12 @@ void TfrmOptionen::edtTagEnter(QObject *sender)
     e->setSelection(1, -1);
 }
 
-void TfrmOptionen::edtTagKeyUp(QObject *sender)
+void OptionsWindow::edtTagKeyUp(QObject *sender)
 {
     keepLastValidTime(qobject_cast<TMaskEdit *>(sender));
 }
 
-void TfrmOptionen::edtBackupEnter(QObject *sender)
+void OptionsWindow::edtBackupEnter(QObject *sender)
 {
     if (auto *e = qobject_cast<TMaskEdit *>(sender))
         e->setSelection(1, -1);

@@ -1,4 +1,4 @@
-#include "settings/Pflege.h"
+#include "settings/PositionFilesWindow.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -129,7 +129,7 @@ QLabel *label(QWidget *parent, int tag)
 }
 } // namespace
 
-TfrmPflege::TfrmPflege(QWidget *parent) : QWidget(parent, Qt::Window)
+PositionFilesWindow::PositionFilesWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmPflege"));
     new TWindowFrame(this, QStringLiteral("Bildschirm"), QSize(560, 350));
@@ -181,9 +181,9 @@ TfrmPflege::TfrmPflege(QWidget *parent) : QWidget(parent, Qt::Window)
     ReloadTexts();
 }
 
-TfrmPflege::~TfrmPflege() = default;
+PositionFilesWindow::~PositionFilesWindow() = default;
 
-void TfrmPflege::ReloadTexts()
+void PositionFilesWindow::ReloadTexts()
 {
     TranslateForm(this);
     QStringList captions;
@@ -192,18 +192,18 @@ void TfrmPflege::ReloadTexts()
     lstScreenFiles->setHeaderLabels(captions);
 }
 
-void TfrmPflege::Open()
+void PositionFilesWindow::Open()
 {
-    if (!frmPflege) {
-        frmPflege = new TfrmPflege;
-        frmPflege->setAttribute(Qt::WA_DeleteOnClose);
+    if (!positionFilesWindow) {
+        positionFilesWindow = new PositionFilesWindow;
+        positionFilesWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
-    frmPflege->show();
-    frmPflege->raise();
-    frmPflege->activateWindow();
+    positionFilesWindow->show();
+    positionFilesWindow->raise();
+    positionFilesWindow->activateWindow();
 }
 
-void TfrmPflege::restoreSettings()
+void PositionFilesWindow::restoreSettings()
 {
     const TMemIniFile settings(UserIniFile);
     ColumnToSort = std::clamp(settings.ReadInteger(Section, QStringLiteral("ColumnToSort"), 0), 0, 4);
@@ -217,7 +217,7 @@ void TfrmPflege::restoreSettings()
     }
 }
 
-void TfrmPflege::saveSettings()
+void PositionFilesWindow::saveSettings()
 {
     if (!UserIniFile.isEmpty()) {
         TMemIniFile settings(UserIniFile);
@@ -236,7 +236,7 @@ void TfrmPflege::saveSettings()
     pos.UpdateFile();
 }
 
-void TfrmPflege::ScanPositionFiles()
+void PositionFilesWindow::ScanPositionFiles()
 {
     if (platform::MonitorCount() > 1)
         edtScreenResolution->setText(QStringLiteral("%1,%2 --> %3,%4")
@@ -253,7 +253,7 @@ void TfrmPflege::ScanPositionFiles()
     fill();
 }
 
-void TfrmPflege::fill()
+void PositionFilesWindow::fill()
 {
     std::stable_sort(m_rows.begin(), m_rows.end(), [this](const posfiles::Row &a, const posfiles::Row &b) {
         return posfiles::Compare(a, b, ColumnToSort, SortDir == 1) < 0;
@@ -290,7 +290,7 @@ void TfrmPflege::fill()
     lstScreenFiles->setCurrentItem(lstScreenFiles->topLevelItem(row));
 }
 
-void TfrmPflege::lstScreenFilesColumnClick(int column)
+void PositionFilesWindow::lstScreenFilesColumnClick(int column)
 {
     if (column == ColumnToSort)
         SortDir = SortDir == 1 ? 0 : 1;
@@ -305,7 +305,7 @@ void TfrmPflege::lstScreenFilesColumnClick(int column)
             lstScreenFiles->setCurrentItem(lstScreenFiles->topLevelItem(i));
 }
 
-QStringList TfrmPflege::shownNames() const
+QStringList PositionFilesWindow::shownNames() const
 {
     QStringList names;
     for (int i = 0; i < lstScreenFiles->topLevelItemCount(); ++i)
@@ -313,13 +313,13 @@ QStringList TfrmPflege::shownNames() const
     return names;
 }
 
-int TfrmPflege::selectedRow() const
+int PositionFilesWindow::selectedRow() const
 {
     const QList<QTreeWidgetItem *> sel = lstScreenFiles->selectedItems();
     return sel.size() == 1 ? lstScreenFiles->indexOfTopLevelItem(sel.first()) : -1;
 }
 
-bool TfrmPflege::ConfirmDeleteCurrent()
+bool PositionFilesWindow::ConfirmDeleteCurrent()
 {
     if (ConfirmHook)
         return ConfirmHook(text(34));
@@ -327,7 +327,7 @@ bool TfrmPflege::ConfirmDeleteCurrent()
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-void TfrmPflege::btnDeleteClick()
+void PositionFilesWindow::btnDeleteClick()
 {
     const int row = selectedRow();
     if (row < 0 || row >= m_rows.size())
@@ -346,12 +346,12 @@ void TfrmPflege::btnDeleteClick()
     ScanPositionFiles();
 }
 
-void TfrmPflege::btnCloseClick()
+void PositionFilesWindow::btnCloseClick()
 {
     close();
 }
 
-void TfrmPflege::showEvent(QShowEvent *e)
+void PositionFilesWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     m_shownOnce = true;
@@ -359,7 +359,7 @@ void TfrmPflege::showEvent(QShowEvent *e)
         selectorWindow->RegisterWindow(WindowTag);
 }
 
-void TfrmPflege::hideEvent(QHideEvent *e)
+void PositionFilesWindow::hideEvent(QHideEvent *e)
 {
     if (!e->spontaneous()) {
         if (selectorWindow)
@@ -369,7 +369,7 @@ void TfrmPflege::hideEvent(QHideEvent *e)
     QWidget::hideEvent(e);
 }
 
-void TfrmPflege::changeEvent(QEvent *e)
+void PositionFilesWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::LanguageChange)
@@ -385,13 +385,13 @@ void TfrmPflege::changeEvent(QEvent *e)
         selectorWindow->MoveWindowToTop(WindowTag);
 }
 
-void TfrmPflege::closeEvent(QCloseEvent *e)
+void PositionFilesWindow::closeEvent(QCloseEvent *e)
 {
     saveSettings();
     QWidget::closeEvent(e);
 }
 
-void TfrmPflege::keyPressEvent(QKeyEvent *e)
+void PositionFilesWindow::keyPressEvent(QKeyEvent *e)
 {
     // The Delete key acts only once a key was let go in the window, so that a key still
     // held from elsewhere deletes nothing.
@@ -403,7 +403,7 @@ void TfrmPflege::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmPflege::keyReleaseEvent(QKeyEvent *e)
+void PositionFilesWindow::keyReleaseEvent(QKeyEvent *e)
 {
     m_keyReleased = true;
     QWidget::keyReleaseEvent(e);

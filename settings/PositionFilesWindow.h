@@ -39,13 +39,13 @@ int Compare(const Row &a, const Row &b, int column, bool descending);
 bool DeleteListed(const QString &dir, const QString &name, const QStringList &listed);
 } // namespace posfiles
 
-class TfrmPflege : public QWidget
+class PositionFilesWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmPflege(QWidget *parent = nullptr);
-    ~TfrmPflege() override;
-    // The one window of the program (frmPflege), made when missing and freed when closed.
+    explicit PositionFilesWindow(QWidget *parent = nullptr);
+    ~PositionFilesWindow() override;
+    // The one window of the program (positionFilesWindow), made when missing and freed when closed.
     static void Open();
     // The captions and the list's column headings in the current language.
     void ReloadTexts();
@@ -89,4 +89,4 @@ private:
     bool m_saved = false;
 };
 
-inline QPointer<TfrmPflege> frmPflege;
+inline QPointer<PositionFilesWindow> positionFilesWindow;

@@ -8,9 +8,9 @@
 
 #include "foundation/Format.h"
 #include "foundation/ProgramStart.h"
-#include "foundation/Texts.h"
 #include "foundation/ProgramState.h"
-#include "settings/Optionen.h"
+#include "foundation/Texts.h"
+#include "settings/OptionsWindow.h"
 #include "settings/StoredMacro.h"
 #include "tools/MacroEditor.h"
 
@@ -22,12 +22,12 @@ QString powerCaption(QString s)
 }
 } // namespace
 
-QString TfrmOptionen::StarterFile()
+QString OptionsWindow::StarterFile()
 {
     return ExeDir + QStringLiteral("tymstart");
 }
 
-void TfrmOptionen::setupPowerPages()
+void OptionsWindow::setupPowerPages()
 {
     const auto onClick = [this](const char *name, auto action) {
         if (auto *b = findChild<QAbstractButton *>(QLatin1String(name)))
@@ -62,7 +62,7 @@ void TfrmOptionen::setupPowerPages()
 
 // ---- battery ------------------------------------------------------------------------------
 
-void TfrmOptionen::noticeBoxChanged(const QString &box)
+void OptionsWindow::noticeBoxChanged(const QString &box)
 {
     // "...Melden" -> "...Makro": the macro runs only with its notice.
     const QString macroBox = QString(box).replace(QLatin1String("Melden"), QLatin1String("Makro"));
@@ -73,7 +73,7 @@ void TfrmOptionen::noticeBoxChanged(const QString &box)
         w->setEnabled(on);
 }
 
-bool TfrmOptionen::editMacro(const QString &title, QString &macro)
+bool OptionsWindow::editMacro(const QString &title, QString &macro)
 {
     if (!macroEditor)
         macroEditor = new MacroEditor(this);
@@ -95,7 +95,7 @@ bool TfrmOptionen::editMacro(const QString &title, QString &macro)
     return true;
 }
 
-void TfrmOptionen::batteryMacroClick(const QString &field, int group)
+void OptionsWindow::batteryMacroClick(const QString &field, int group)
 {
     const QString title = powerCaption(text(1536)) + QStringLiteral(" -") +
                           powerCaption(text(group)) + QStringLiteral("- ") + powerCaption(text(7291));
@@ -108,7 +108,7 @@ void TfrmOptionen::batteryMacroClick(const QString &field, int group)
 
 // ---- standby ------------------------------------------------------------------------------
 
-void TfrmOptionen::HibernateClick(QObject *sender)
+void OptionsWindow::HibernateClick(QObject *sender)
 {
     if (Stage.value() < 3)
         return;
@@ -134,7 +134,7 @@ void TfrmOptionen::HibernateClick(QObject *sender)
         OptionHasChanged(sender);
 }
 
-void TfrmOptionen::updateStandbyControls()
+void OptionsWindow::updateStandbyControls()
 {
     const bool starter = QFileInfo(StarterFile()).isFile();
     const auto enable = [this](const char *name, bool on) {
@@ -150,7 +150,7 @@ void TfrmOptionen::updateStandbyControls()
     enable("cbxAutostart", canStart && value("cbxQorbStarten"));
 }
 
-void TfrmOptionen::btnShowStarterClick()
+void OptionsWindow::btnShowStarterClick()
 {
     auto *button = findChild<QWidget *>(QStringLiteral("btnShowStarter"));
     if (button)
@@ -170,7 +170,7 @@ void TfrmOptionen::btnShowStarterClick()
 
 // ---- the work-end macro ----------------------------------------------------------------
 
-void TfrmOptionen::btnNieArbeitMakroClick()
+void OptionsWindow::btnNieArbeitMakroClick()
 {
     const QString title = powerCaption(text(1505)) + QStringLiteral(" - ") +
                           powerCaption(text(7128)) + QStringLiteral(" - ") + powerCaption(text(7291));
@@ -182,7 +182,7 @@ void TfrmOptionen::btnNieArbeitMakroClick()
     OptionHasChanged(nullptr);
 }
 
-void TfrmOptionen::edtNieArbeitMakroAnzeigeChange()
+void OptionsWindow::edtNieArbeitMakroAnzeigeChange()
 {
     if (auto *b = findChild<QWidget *>(QStringLiteral("btnTestNieArbeitMakro")))
         b->setEnabled(!m_store.textValue(QStringLiteral("edtNieArbeitMakroAnzeige")).isEmpty());
@@ -190,7 +190,7 @@ void TfrmOptionen::edtNieArbeitMakroAnzeigeChange()
 
 // ---- shared handlers --------------------------------------------------------------------
 
-void TfrmOptionen::RecentHasChange()
+void OptionsWindow::RecentHasChange()
 {
     const bool deleting = m_store.boolValue(QStringLiteral("cbxRecentDelete"));
     for (const char *name : {"cbxRecentDeleteWithoutDrive", "cbxRecentDeleteWithMedia"})
@@ -203,7 +203,7 @@ void TfrmOptionen::RecentHasChange()
     OptionHasChanged(nullptr);
 }
 
-void TfrmOptionen::cbxArbeitszeitImIndustrieformatClick()
+void OptionsWindow::cbxArbeitszeitImIndustrieformatClick()
 {
     // Not for the values of the start-up load.
     if (m_loading > 0 || Stage.value() < 3)

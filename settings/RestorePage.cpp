@@ -13,7 +13,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "settings/KeyFiles.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/RestoreBackup.h"
 
 namespace
@@ -24,7 +24,7 @@ template <class T> T *child(const QObject *o, const char *name)
 }
 } // namespace
 
-void TfrmOptionen::setupRestorePage()
+void OptionsWindow::setupRestorePage()
 {
     auto *group = child<QGroupBox>(this, "grpRestore");
     auto *form = group ? qobject_cast<QFormLayout *>(group->layout()) : nullptr;
@@ -51,7 +51,7 @@ void TfrmOptionen::setupRestorePage()
     cbxUndoClick();
 }
 
-void TfrmOptionen::btnRefreshRestoreListClick()
+void OptionsWindow::btnRefreshRestoreListClick()
 {
     if (!m_lbxRestore)
         return;
@@ -68,7 +68,7 @@ void TfrmOptionen::btnRefreshRestoreListClick()
     cbxRestoreClick();
 }
 
-QStringList TfrmOptionen::RestoreListLines() const
+QStringList OptionsWindow::RestoreListLines() const
 {
     QStringList lines;
     if (m_lbxRestore)
@@ -77,7 +77,7 @@ QStringList TfrmOptionen::RestoreListLines() const
     return lines;
 }
 
-void TfrmOptionen::cbxRestoreClick()
+void OptionsWindow::cbxRestoreClick()
 {
     auto *b = child<QPushButton>(this, "btnRestore");
     if (!b)
@@ -88,7 +88,7 @@ void TfrmOptionen::cbxRestoreClick()
                   m_lbxRestore->currentItem()->isSelected());
 }
 
-void TfrmOptionen::cbxUndoClick()
+void OptionsWindow::cbxUndoClick()
 {
     auto *b = child<QPushButton>(this, "btnRestoreUndo");
     auto checked = [this](const char *name) {
@@ -99,12 +99,12 @@ void TfrmOptionen::cbxUndoClick()
         b->setEnabled(checked("cbxUndoDaten") || checked("cbxUndoIniDatei"));
 }
 
-restorebackup::Places TfrmOptionen::restorePlaces() const
+restorebackup::Places OptionsWindow::restorePlaces() const
 {
     return {m_store.textValue(QStringLiteral("dirBackup")), UserDir, UserIniFile};
 }
 
-void TfrmOptionen::showRestoreOutcome(const restorebackup::Outcome &o)
+void OptionsWindow::showRestoreOutcome(const restorebackup::Outcome &o)
 {
     if (o.refused == restorebackup::Refusal::NoBackupFolder)
         showError(Format(::text(7924), {m_store.textValue(QStringLiteral("dirBackup"))}));
@@ -131,7 +131,7 @@ void TfrmOptionen::showRestoreOutcome(const restorebackup::Outcome &o)
         LoadKeyFileLists();
 }
 
-void TfrmOptionen::setUndoFlag(const char *name, bool enabled)
+void OptionsWindow::setUndoFlag(const char *name, bool enabled)
 {
     if (auto *b = child<QCheckBox>(this, name)) {
         b->setChecked(false);
@@ -140,7 +140,7 @@ void TfrmOptionen::setUndoFlag(const char *name, bool enabled)
     }
 }
 
-void TfrmOptionen::btnRestoreClick()
+void OptionsWindow::btnRestoreClick()
 {
     for (const char *name : {"btnRestore", "btnRestoreUndo"})
         if (auto *b = child<QPushButton>(this, name))
@@ -174,7 +174,7 @@ void TfrmOptionen::btnRestoreClick()
         RestartProgram();
 }
 
-void TfrmOptionen::btnRestoreUndoClick()
+void OptionsWindow::btnRestoreUndoClick()
 {
     if (auto *b = child<QPushButton>(this, "btnRestoreUndo"))
         b->setEnabled(false);
@@ -202,7 +202,7 @@ void TfrmOptionen::btnRestoreUndoClick()
         RestartProgram();
 }
 
-void TfrmOptionen::RestartProgram()
+void OptionsWindow::RestartProgram()
 {
     showInfo(::text(35));
     RestartNeeded = true;

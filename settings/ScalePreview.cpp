@@ -134,7 +134,7 @@ QList<QPoint> Arrange(const QList<QSize> &frames, const QRect &work)
 
 } // namespace scalepreview
 
-TfrmScaleBy::TfrmScaleBy(const QString &name, QWidget *parent)
+ScalePreviewWindow::ScalePreviewWindow(const QString &name, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -174,8 +174,8 @@ TfrmScaleBy::TfrmScaleBy(const QString &name, QWidget *parent)
     buttons->addWidget(take);
     buttons->addWidget(cancelButton);
     outer->addLayout(buttons);
-    connect(take, &QPushButton::clicked, this, &TfrmScaleBy::btnTakeClick);
-    connect(cancelButton, &QPushButton::clicked, this, &TfrmScaleBy::btnCancelClick);
+    connect(take, &QPushButton::clicked, this, &ScalePreviewWindow::btnTakeClick);
+    connect(cancelButton, &QPushButton::clicked, this, &ScalePreviewWindow::btnCancelClick);
     TranslateForm(this);
 
     const scalepreview::Entry *e = scalepreview::Find(name);
@@ -217,19 +217,19 @@ TfrmScaleBy::TfrmScaleBy(const QString &name, QWidget *parent)
     setWindowTitle(QStringLiteral("%1 (%2 dpi)").arg(::text(2009)).arg(ppi));
 }
 
-void TfrmScaleBy::btnTakeClick()
+void ScalePreviewWindow::btnTakeClick()
 {
     if (OnTake)
         OnTake(this, Z, Scaled, N);
     cancel(false);
 }
 
-void TfrmScaleBy::btnCancelClick()
+void ScalePreviewWindow::btnCancelClick()
 {
     cancel(true);
 }
 
-void TfrmScaleBy::cancel(bool fireEvent)
+void ScalePreviewWindow::cancel(bool fireEvent)
 {
     if (Closing)
         return;
@@ -241,7 +241,7 @@ void TfrmScaleBy::cancel(bool fireEvent)
     close();
 }
 
-void TfrmScaleBy::closeEvent(QCloseEvent *e)
+void ScalePreviewWindow::closeEvent(QCloseEvent *e)
 {
     // Closing one preview by its close box closes them all, as "Abbrechen" does.
     if (!Closing) {

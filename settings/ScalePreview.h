@@ -59,18 +59,18 @@ QList<QPoint> Arrange(const QList<QSize> &frames, const QRect &workArea);
 
 } // namespace scalepreview
 
-class TfrmScaleBy : public QWidget
+class ScalePreviewWindow : public QWidget
 {
     Q_OBJECT
 public:
     // parent: the options dialog, which owns the previews and places them.
-    TfrmScaleBy(const QString &name, QWidget *parent);
+    ScalePreviewWindow(const QString &name, QWidget *parent);
 
     int Z = 96, N = 96;
     bool Scaled = false; // scaled by the screen's pixels per inch
     bool Closing = false;
-    std::function<void(TfrmScaleBy *sender, int z, bool usePixelsPerInch, int n)> OnTake;
-    std::function<void(TfrmScaleBy *sender)> OnCancel;
+    std::function<void(ScalePreviewWindow *sender, int z, bool usePixelsPerInch, int n)> OnTake;
+    std::function<void(ScalePreviewWindow *sender)> OnCancel;
     // Every open preview closes once; set by the options dialog.
     std::function<void()> CloseAll;
 

@@ -13,7 +13,7 @@
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ namespace
 class OptionsBreakView : public BreakReminderView
 {
 public:
-    explicit OptionsBreakView(TfrmOptionen &options) : m_options(options) {}
+    explicit OptionsBreakView(OptionsWindow &options) : m_options(options) {}
     void setNextBar(bool micro, int percent, const QString &caption) override
     {
         setBar(micro ? "pctNaechsteMikropause" : "pctNaechsteRuhepause", percent, caption);
@@ -65,7 +65,7 @@ private:
             bar->setFormat(caption);
         }
     }
-    TfrmOptionen &m_options;
+    OptionsWindow &m_options;
 };
 
 struct NoticeTest {
@@ -138,7 +138,7 @@ QString signalCaption(QString caption)
 
 } // namespace
 
-void TfrmOptionen::setupSignalPages()
+void OptionsWindow::setupSignalPages()
 {
     m_breakView = std::make_unique<OptionsBreakView>(*this);
     m_breaks = std::make_unique<BreakReminders>(m_store, *m_breakView);
@@ -240,7 +240,7 @@ void TfrmOptionen::setupSignalPages()
     enableDetection();
 }
 
-void TfrmOptionen::SetSignalOutputs(SoundOutput *sound, SignalPlayers::SpeakFunction speak)
+void OptionsWindow::SetSignalOutputs(SoundOutput *sound, SignalPlayers::SpeakFunction speak)
 {
     m_signals = std::make_unique<SignalPlayers>(&m_store, sound, std::move(speak));
     m_signals->speechAvailable = [this] { return EspeakAvailable; };
@@ -253,7 +253,7 @@ void TfrmOptionen::SetSignalOutputs(SoundOutput *sound, SignalPlayers::SpeakFunc
     m_shipsBell = new ShipsBell(sound, this);
 }
 
-void TfrmOptionen::TickBreaks(const QString &currentActivity, bool saverRunning, TDateTime at)
+void OptionsWindow::TickBreaks(const QString &currentActivity, bool saverRunning, TDateTime at)
 {
     const qint64 elapsed =
         m_lastBreakTick > 0 ? qMax<qint64>(0, Round((at - m_lastBreakTick) * MSecsPerDay)) : 0;
@@ -263,12 +263,12 @@ void TfrmOptionen::TickBreaks(const QString &currentActivity, bool saverRunning,
     m_breaks->Tick(false, false, saverRunning, elapsed);
 }
 
-void TfrmOptionen::UpdateIdleState(bool userActive, TDateTime idleTime)
+void OptionsWindow::UpdateIdleState(bool userActive, TDateTime idleTime)
 {
     m_breaks->UpdateIdleState(userActive, Round(idleTime * MSecsPerDay));
 }
 
-void TfrmOptionen::CheckWorkEndLimits(TDateTime at, TDateTime netWorked)
+void OptionsWindow::CheckWorkEndLimits(TDateTime at, TDateTime netWorked)
 {
     const WorkEndLimit::Result r = m_workEnd.Check(m_store, at, netWorked, DateFormat);
     for (const QString &edit : r.newlyUnreadable)
@@ -294,7 +294,7 @@ void TfrmOptionen::CheckWorkEndLimits(TDateTime at, TDateTime netWorked)
     btnTestNieArbeitMakroClick();
 }
 
-void TfrmOptionen::btnTestNieArbeitMakroClick()
+void OptionsWindow::btnTestNieArbeitMakroClick()
 {
     const QString title = signalCaption(::text(1505)) + QStringLiteral(" - ") +
                           signalCaption(::text(7128)) + QStringLiteral(" - ") +
@@ -309,7 +309,7 @@ void TfrmOptionen::btnTestNieArbeitMakroClick()
         ShowWorkEndPrompt(title, macro, m_store.textValue(QStringLiteral("edtNieArbeitWarten")));
 }
 
-void TfrmOptionen::PlayQuarterHourGong(const QString &minute, TDateTime at)
+void OptionsWindow::PlayQuarterHourGong(const QString &minute, TDateTime at)
 {
     if (PresentationMode)
         return;
@@ -324,13 +324,13 @@ void TfrmOptionen::PlayQuarterHourGong(const QString &minute, TDateTime at)
         m_shipsBell->Strike(at);
 }
 
-void TfrmOptionen::MinuteTasks(TDateTime at, TDateTime netWorked)
+void OptionsWindow::MinuteTasks(TDateTime at, TDateTime netWorked)
 {
     CheckWorkEndLimits(at, netWorked);
     PlayQuarterHourGong(FormatDateTime(QStringLiteral("nn"), at), at);
 }
 
-void TfrmOptionen::TestNotice(const QString &command, const QString &part)
+void OptionsWindow::TestNotice(const QString &command, const QString &part)
 {
     if (OnSendCommand)
         OnSendCommand(this, CommandMessage{command, part});

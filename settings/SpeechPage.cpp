@@ -17,7 +17,7 @@
 #include "foundation/SpeechTexts.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -65,7 +65,7 @@ QString EspeakModify(int variant, int volume, int speed)
     return EspeakVariant(variant) + Format(QStringLiteral(" -a %d -s %d "), {volume, speed});
 }
 
-void TfrmOptionen::eSpeakModify()
+void OptionsWindow::eSpeakModify()
 {
     m_store.setText(QStringLiteral("edtEspeakModify"),
                     EspeakModify(m_store.intValue(QStringLiteral("edtVoice")),
@@ -73,7 +73,7 @@ void TfrmOptionen::eSpeakModify()
                                  m_store.intValue(QStringLiteral("edtWorteProMinute"))));
 }
 
-void TfrmOptionen::fnmEspeakChange()
+void OptionsWindow::fnmEspeakChange()
 {
     // An empty path means the espeak-ng of the system, as the speech queue runs it.
     const QString path = m_store.pathValue(QStringLiteral("fnmEspeak"));
@@ -88,7 +88,7 @@ void TfrmOptionen::fnmEspeakChange()
     }
 }
 
-void TfrmOptionen::SpeakTest(SpeechTest which)
+void OptionsWindow::SpeakTest(SpeechTest which)
 {
     if (!OnSpeak)
         return;
@@ -105,7 +105,7 @@ void TfrmOptionen::SpeakTest(SpeechTest which)
     }
 }
 
-void TfrmOptionen::setupSpeechPage()
+void OptionsWindow::setupSpeechPage()
 {
     const struct {
         const char *name;
@@ -124,7 +124,7 @@ void TfrmOptionen::setupSpeechPage()
         new LinkClick(l, [this] { lblEspeakDownloadClick(); });
 }
 
-void TfrmOptionen::btnSarchEspeakClick()
+void OptionsWindow::btnSarchEspeakClick()
 {
     if (Terminating)
         return;
@@ -138,7 +138,7 @@ void TfrmOptionen::btnSarchEspeakClick()
     m_store.setText(QStringLiteral("fnmEspeak"), SettingsStore::quoteIfBlank(found));
 }
 
-void TfrmOptionen::lblEspeakDownloadClick()
+void OptionsWindow::lblEspeakDownloadClick()
 {
     // Only a web page: the address is a setting, and the opener would start whatever
     // program a local file or another scheme is associated with.

@@ -23,7 +23,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SunCities.h"
 
 namespace
@@ -41,12 +41,12 @@ QString placesFile()
 }
 } // namespace
 
-TSunTime &TfrmOptionen::SunTime()
+TSunTime &OptionsWindow::SunTime()
 {
     return *m_sunTime;
 }
 
-void TfrmOptionen::setupSunPage()
+void OptionsWindow::setupSunPage()
 {
     m_sunTime = std::make_unique<TSunTime>();
     // The day the store took for "today" when it was made.
@@ -61,10 +61,10 @@ void TfrmOptionen::setupSunPage()
         else if (name == QLatin1String("cbbStadt") && !m_sunSyncing && m_loading == 0)
             cbbStadtChange();
     });
-    const std::pair<const char *, void (TfrmOptionen::*)()> buttons[] = {
-        {"btnStadtSpeichern", &TfrmOptionen::btnStadtSpeichernClick},
-        {"btnStadtLoeschen", &TfrmOptionen::btnStadtLoeschenClick},
-        {"btnSunriseDateiErstellen", &TfrmOptionen::btnSunriseDateiErstellenClick},
+    const std::pair<const char *, void (OptionsWindow::*)()> buttons[] = {
+        {"btnStadtSpeichern", &OptionsWindow::btnStadtSpeichernClick},
+        {"btnStadtLoeschen", &OptionsWindow::btnStadtLoeschenClick},
+        {"btnSunriseDateiErstellen", &OptionsWindow::btnSunriseDateiErstellenClick},
     };
     for (const auto &[name, handler] : buttons)
         if (auto *b = findChild<QAbstractButton *>(QLatin1String(name)))
@@ -74,7 +74,7 @@ void TfrmOptionen::setupSunPage()
         connect(open, &QAbstractButton::clicked, this, [this] { btnSunrisePathOpenClick(); });
 }
 
-void TfrmOptionen::applySunPlace()
+void OptionsWindow::applySunPlace()
 {
     TSunTime &sun = *m_sunTime;
     const auto edit = [this](const char *name) { return m_store.intValue(QLatin1String(name)); };
@@ -110,7 +110,7 @@ void TfrmOptionen::applySunPlace()
             setTag(w, edit(name));
 }
 
-void TfrmOptionen::sunValueChanged(const QString &name)
+void OptionsWindow::sunValueChanged(const QString &name)
 {
     if (m_sunSyncing)
         return;
@@ -135,7 +135,7 @@ void TfrmOptionen::sunValueChanged(const QString &name)
     ShowSunTimes();
 }
 
-void TfrmOptionen::scheduleSunDayChange()
+void OptionsWindow::scheduleSunDayChange()
 {
     const TDateTime t = now();
     if (std::floor(t) != m_sunToday) {
@@ -147,7 +147,7 @@ void TfrmOptionen::scheduleSunDayChange()
     m_sunDayTimer->start(int(std::min(std::ceil(toMidnight), double(MSecsPerDay))) + 20);
 }
 
-void TfrmOptionen::sunDayChange()
+void OptionsWindow::sunDayChange()
 {
     const TDateTime today = std::floor(now());
     if (today != m_sunToday) {
@@ -162,7 +162,7 @@ void TfrmOptionen::sunDayChange()
     scheduleSunDayChange();
 }
 
-void TfrmOptionen::ShowSystemTimeZone()
+void OptionsWindow::ShowSystemTimeZone()
 {
     if (Stage.value() < 3 || !m_sunTime->UseSysTimeZone())
         return;
@@ -178,7 +178,7 @@ void TfrmOptionen::ShowSystemTimeZone()
     m_sunSyncing = was;
 }
 
-void TfrmOptionen::ShowSunTimes()
+void OptionsWindow::ShowSunTimes()
 {
     if (Stage.value() < 3)
         return;
@@ -199,7 +199,7 @@ void TfrmOptionen::ShowSunTimes()
 
 // ---- places ---------------------------------------------------------------------------
 
-void TfrmOptionen::LoadCityList()
+void OptionsWindow::LoadCityList()
 {
     if (!QFileInfo::exists(placesFile()))
         return;
@@ -216,7 +216,7 @@ void TfrmOptionen::LoadCityList()
     m_sunSyncing = was;
 }
 
-void TfrmOptionen::enableCityButtons()
+void OptionsWindow::enableCityButtons()
 {
     const bool any = !m_store.textValue(QStringLiteral("cbbStadt")).isEmpty();
     for (const char *name : {"btnStadtSpeichern", "btnStadtLoeschen"})
@@ -224,7 +224,7 @@ void TfrmOptionen::enableCityButtons()
             b->setEnabled(any);
 }
 
-void TfrmOptionen::btnStadtSpeichernClick()
+void OptionsWindow::btnStadtSpeichernClick()
 {
     const QString name = m_store.textValue(QStringLiteral("cbbStadt"));
     if (name.isEmpty())
@@ -255,7 +255,7 @@ void TfrmOptionen::btnStadtSpeichernClick()
     LoadCityList();
 }
 
-void TfrmOptionen::btnStadtLoeschenClick()
+void OptionsWindow::btnStadtLoeschenClick()
 {
     const QString name = m_store.textValue(QStringLiteral("cbbStadt"));
     QString error;
@@ -273,7 +273,7 @@ void TfrmOptionen::btnStadtLoeschenClick()
     }
 }
 
-void TfrmOptionen::cbbStadtChange()
+void OptionsWindow::cbbStadtChange()
 {
     OptionHasChanged(nullptr);
     enableCityButtons();
@@ -312,7 +312,7 @@ QString exportFileName(const QString &field)
 }
 } // namespace
 
-bool TfrmOptionen::confirm(const QString &question)
+bool OptionsWindow::confirm(const QString &question)
 {
     if (ConfirmHook)
         return ConfirmHook(question);
@@ -320,7 +320,7 @@ bool TfrmOptionen::confirm(const QString &question)
            QMessageBox::Yes;
 }
 
-void TfrmOptionen::btnSunriseDateiErstellenClick()
+void OptionsWindow::btnSunriseDateiErstellenClick()
 {
     auto *button = findChild<QWidget *>(QStringLiteral("btnSunriseDateiErstellen"));
     if (button)
@@ -380,7 +380,7 @@ void TfrmOptionen::btnSunriseDateiErstellenClick()
         platform::desktopOpener().open(file, QString());
 }
 
-void TfrmOptionen::btnSunrisePathOpenClick()
+void OptionsWindow::btnSunrisePathOpenClick()
 {
     const QString file = exportFileName(m_store.textValue(QStringLiteral("fnmSunrise")));
     if (file.isEmpty()) {

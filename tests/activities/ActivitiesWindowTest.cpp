@@ -20,7 +20,7 @@
 #include "activities/ActivityLogModel.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -265,15 +265,15 @@ TEST_F(ActivitiesWindowTest, TheChooserReportsTheChoiceAndClosesWhenASwitchIsMad
 // The analysis follows the activities' options: its Options button opens them there.
 TEST_F(ActivitiesWindowTest, TheOptionsButtonOpensTheActivitiesPageOfTheOptions)
 {
-    frmOptionen = new TfrmOptionen;
+    optionsWindow = new OptionsWindow;
     activitiesWindow = new ActivitiesWindow();
     activitiesWindow->SelectPage(activitiesWindow->tabAuswertung);
     activitiesWindow->show();
     ASSERT_TRUE(activitiesWindow->btnOptionen->isVisible());
     activitiesWindow->btnOptionen->click();
-    EXPECT_TRUE(frmOptionen->isVisible());
-    EXPECT_TRUE(frmOptionen->findChild<QWidget *>("cbxAutoPausenausgleich")->isVisible());
-    delete frmOptionen.data();
+    EXPECT_TRUE(optionsWindow->isVisible());
+    EXPECT_TRUE(optionsWindow->findChild<QWidget *>("cbxAutoPausenausgleich")->isVisible());
+    delete optionsWindow.data();
 }
 
 } // namespace

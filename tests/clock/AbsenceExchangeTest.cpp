@@ -21,7 +21,7 @@
 #include "protocol/AbsenceWindow.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/ProtocolWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/exchange/LocalFtpServer.h"
@@ -54,9 +54,9 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_GT(server.port, 0);
-        ASSERT_TRUE(frmOptionen);
-        frmOptionen->Settings().setBool(QStringLiteral("cbxPublishAbsence"), true);
-        frmOptionen->Settings().setBool(QStringLiteral("cbxPublishFtp"), true);
+        ASSERT_TRUE(optionsWindow);
+        optionsWindow->Settings().setBool(QStringLiteral("cbxPublishAbsence"), true);
+        optionsWindow->Settings().setBool(QStringLiteral("cbxPublishFtp"), true);
         remote = server.file(QStringLiteral("Abwesenheit"));
         ASSERT_TRUE(QDir().mkpath(remote));
     }
@@ -137,8 +137,8 @@ TEST_F(AbsenceExchange, TheMinuteTaskStartsTheDownloadOnlyWhenDue)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         delete ftpClientWindow.data();
-        frmOptionen->Settings().setBool(QStringLiteral("cbxPublishAbsence"), c.publishAbsence);
-        frmOptionen->Settings().setBool(QStringLiteral("cbxPublishFtp"), c.publishFtp);
+        optionsWindow->Settings().setBool(QStringLiteral("cbxPublishAbsence"), c.publishAbsence);
+        optionsWindow->Settings().setBool(QStringLiteral("cbxPublishFtp"), c.publishFtp);
         if (c.windowOpen)
             ASSERT_TRUE(OpenFtpClient(true, FtpClientWindow::TabLog));
         NextAbsenceSync = due;
@@ -185,7 +185,7 @@ TEST_F(AbsenceExchange, SavingTheAbsencesUploadsTheAbsenceFile)
 // Publishing to folders only: the absence file is written, and no FTP window comes up.
 TEST_F(AbsenceExchange, SavingWithoutFtpPublishingStartsNoUpload)
 {
-    frmOptionen->Settings().setBool(QStringLiteral("cbxPublishFtp"), false);
+    optionsWindow->Settings().setBool(QStringLiteral("cbxPublishFtp"), false);
     const int year = QDate::currentDate().year();
     ASSERT_TRUE(protocolWindow);
     ASSERT_TRUE(protocolWindow->SetYearDayKind(6, DaySlot(year, 6, 10), u'U'));

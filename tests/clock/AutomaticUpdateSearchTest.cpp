@@ -19,7 +19,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/MyMd5.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "settings/UpdateBookkeeping.h"
 #include "tests/common/WaitUntil.h"
@@ -72,12 +72,12 @@ TEST_F(AutomaticUpdateSearch, ClockTimerSearchesAndShowsOnlyANewerVersionNotDecl
         server.requests.clear();
         server.set(QStringLiteral("/version.txt"),
                    {200, versionFile(QString::fromLatin1(c.offered), MD5OfBytes("package"))});
-        frmOptionen->Settings().setText(QStringLiteral("lblAbgelehnteVersion"),
-                                        QString::fromLatin1(c.declined));
+        optionsWindow->Settings().setText(QStringLiteral("lblAbgelehnteVersion"),
+                                          QString::fromLatin1(c.declined));
         // The last search long ago, the next one due.
-        ASSERT_TRUE(frmOptionen->SaveLastUpdateSearch(EncodeDate(2020, 1, 1)));
-        frmOptionen->SetNextUpdateCheck(Now() - EncodeTime(0, 1, 0));
-        frmOptionen->Settings().setBool(QStringLiteral("cbxUpdate"), true);
+        ASSERT_TRUE(optionsWindow->SaveLastUpdateSearch(EncodeDate(2020, 1, 1)));
+        optionsWindow->SetNextUpdateCheck(Now() - EncodeTime(0, 1, 0));
+        optionsWindow->Settings().setBool(QStringLiteral("cbxUpdate"), true);
 
         // The clock's tick makes the window, hidden, and the window asks the server.
         ASSERT_TRUE(waitUntil([] { return !updateWindow.isNull(); }, 5000));
@@ -103,12 +103,12 @@ TEST_F(AutomaticUpdateSearch, ClockTimerSearchesAndShowsOnlyANewerVersionNotDecl
             EXPECT_TRUE(w->StatusIs(3010));
             EXPECT_EQ(stored(QStringLiteral("lblGefundenesUpdate")), QString::fromLatin1(c.offered));
         }
-        EXPECT_NEAR(frmOptionen->GetNextUpdateCheck(), searched + c.nextInDays, 5.0 / SecsPerDay);
+        EXPECT_NEAR(optionsWindow->GetNextUpdateCheck(), searched + c.nextInDays, 5.0 / SecsPerDay);
         TDateTime when = 0;
         ASSERT_TRUE(updatebook::ReadSearchTime(stored(QStringLiteral("lblLetzteSuche")), when));
         EXPECT_NEAR(when, searched, 5.0 / SecsPerDay);
 
-        frmOptionen->Settings().setBool(QStringLiteral("cbxUpdate"), false);
+        optionsWindow->Settings().setBool(QStringLiteral("cbxUpdate"), false);
         delete w.data();
     }
 }
@@ -164,8 +164,8 @@ TEST_F(AutomaticUpdateSearch, DownloadAndInstallCommandsPressOnlyEnabledButtons)
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     server.set(packagePath(QStringLiteral("2.5.0.3")), {200, Package});
-    frmOptionen->SetNextUpdateCheck(Now() - EncodeTime(0, 1, 0));
-    frmOptionen->Settings().setBool(QStringLiteral("cbxUpdate"), true);
+    optionsWindow->SetNextUpdateCheck(Now() - EncodeTime(0, 1, 0));
+    optionsWindow->Settings().setBool(QStringLiteral("cbxUpdate"), true);
     ASSERT_TRUE(waitUntil([] { return updateWindow && updateWindow->isVisible(); }, 15000));
     const QPointer<UpdateWindow> w = updateWindow.data();
     ASSERT_TRUE(w->btnDownload->isEnabled());

@@ -34,7 +34,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "protocol/AbsenceWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
@@ -55,7 +55,7 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && frmOptionen->valMakro && frmOptionen->valProgStarter);
+        ASSERT_TRUE(optionsWindow && optionsWindow->valMakro && optionsWindow->valProgStarter);
     }
 };
 
@@ -69,27 +69,27 @@ TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
         TSwitcherValues *panel;
         const char *file, *page;
     } panels[] = {
-        {frmOptionen->valProgStarter, "Launcher.lst", "tabProgrammStarter"},
-        {frmOptionen->valMakro, "Macro.lst", "tabMakroStarter"},
-        {frmOptionen->valAbfrage, "Query.lst", "tabAbfragen"},
-        {frmOptionen->valTextbaustein, "TextBlock.lst", "tabTextbausteine"},
-        {frmOptionen->valClipboard, "Clipboard.lst", "tabClipboard"},
+        {optionsWindow->valProgStarter, "Launcher.lst", "tabProgrammStarter"},
+        {optionsWindow->valMakro, "Macro.lst", "tabMakroStarter"},
+        {optionsWindow->valAbfrage, "Query.lst", "tabAbfragen"},
+        {optionsWindow->valTextbaustein, "TextBlock.lst", "tabTextbausteine"},
+        {optionsWindow->valClipboard, "Clipboard.lst", "tabClipboard"},
     };
     for (const auto &p : panels) {
         ASSERT_TRUE(p.panel) << p.file;
         EXPECT_EQ(p.panel->FileName(), UserDir + QLatin1String(p.file));
-        auto *page = frmOptionen->findChild<QWidget *>(QLatin1String(p.page));
+        auto *page = optionsWindow->findChild<QWidget *>(QLatin1String(p.page));
         ASSERT_TRUE(page) << p.page;
         EXPECT_TRUE(page->isAncestorOf(p.panel)) << p.file;
     }
-    ASSERT_TRUE(frmOptionen->valPasswort);
-    EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("tabPasswortspeicher"))
-                    ->isAncestorOf(frmOptionen->valPasswort));
-    EXPECT_TRUE(frmOptionen->valPasswort->FileName().isEmpty()); // no program password
+    ASSERT_TRUE(optionsWindow->valPasswort);
+    EXPECT_TRUE(optionsWindow->findChild<QWidget *>(QStringLiteral("tabPasswortspeicher"))
+                    ->isAncestorOf(optionsWindow->valPasswort));
+    EXPECT_TRUE(optionsWindow->valPasswort->FileName().isEmpty()); // no program password
 
     // With the program password the list has its file, sealed: the password is not in it.
-    frmOptionen->LoadUserLists(QStringLiteral("Geheimnis"));
-    TSwitcherValues *passwords = frmOptionen->valPasswort;
+    optionsWindow->LoadUserLists(QStringLiteral("Geheimnis"));
+    TSwitcherValues *passwords = optionsWindow->valPasswort;
     EXPECT_EQ(passwords->FileName(), UserDir + QStringLiteral("Passwords.lst"));
     passwords->AddEntryComplete(QStringLiteral("Post"), QStringLiteral("ann"), QString(),
                                 QStringLiteral("Passwort-4711"), 1, false);
@@ -102,12 +102,12 @@ TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
     ASSERT_EQ(reread.Load(), TUserList::LoadResult::Loaded);
     EXPECT_EQ(reread.GetExtra(0), QStringLiteral("Passwort-4711"));
 
-    frmOptionen->valMakro->AddEntry(QStringLiteral("Gruß"), QStringLiteral("SHOW=ACTIVITIES"), false);
+    optionsWindow->valMakro->AddEntry(QStringLiteral("Gruß"), QStringLiteral("SHOW=ACTIVITIES"), false);
     EXPECT_EQ(UserLists().RowCount(TUserLists::Macros), 1);
     EXPECT_EQ(UserLists().LookupContent(TUserLists::Macros, QStringLiteral("gruß")),
               QStringLiteral("SHOW=ACTIVITIES"));
     UserLists().AddEntry(TUserLists::Clipboard, QStringLiteral("eins"), QStringLiteral("eins"), true);
-    EXPECT_EQ(frmOptionen->valClipboard->GetContent(0), QStringLiteral("eins"));
+    EXPECT_EQ(optionsWindow->valClipboard->GetContent(0), QStringLiteral("eins"));
     ASSERT_TRUE(UserLists().Save(TUserLists::Clipboard));
     EXPECT_TRUE(QFile::exists(UserDir + QStringLiteral("Clipboard.lst")));
 }
@@ -117,7 +117,7 @@ TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
 // hotkey shows the new rows.
 TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
 {
-    TSwitcherValues *macros = frmOptionen->valMakro;
+    TSwitcherValues *macros = optionsWindow->valMakro;
     macros->AddEntry(QStringLiteral("Aktivitäten"), QStringLiteral("SHOW=ACTIVITIES"), false);
     macros->AddEntry(QStringLiteral("Aus"), QStringLiteral("SHOW=TIMEKEEPING"), false);
     macros->AddEntry(QStringLiteral("Protokoll"), QStringLiteral("SHOW=TIMEKEEPING"), false);
@@ -156,7 +156,7 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
 {
     ASSERT_TRUE(activitiesWindow);
     activitiesWindow->hide();
-    frmOptionen->valMakro->AddEntry(QStringLiteral("Zeig"), QStringLiteral("SHOW=ACTIVITIES"), false);
+    optionsWindow->valMakro->AddEntry(QStringLiteral("Zeig"), QStringLiteral("SHOW=ACTIVITIES"), false);
     frmUhr->QueueRemoteCommands({QStringLiteral("MACRO=zeig")}, false);
     EXPECT_TRUE(waitUntil([] { return activitiesWindow && activitiesWindow->isVisible(); }, 10000));
 
@@ -168,8 +168,8 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
         f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n").toUtf8());
     }
     QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    frmOptionen->valProgStarter->AddEntryWithParameter(QStringLiteral("Helfer"), helper,
-                                                       QStringLiteral("\"a b\" c"), false);
+    optionsWindow->valProgStarter->AddEntryWithParameter(QStringLiteral("Helfer"), helper,
+                                                         QStringLiteral("\"a b\" c"), false);
     frmUhr->QueueRemoteCommands({QStringLiteral("STARTER=helfer"), QStringLiteral("STARTER= Helfer")}, false);
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }, 15000));
     QFile f(out);

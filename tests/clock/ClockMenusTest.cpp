@@ -26,7 +26,7 @@
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tests/clock/StartedClock.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
@@ -250,7 +250,7 @@ TEST_F(ClockMenus, TheClockMenuNamesItsItemsByTheClosingTimeAndDisablesWhatCanno
 // (1 alone, 2 with other windows in the selector).
 TEST_F(ClockMenus, EitherMenuThatOpensMarksTheClockActive)
 {
-    ASSERT_TRUE(frmOptionen);
+    ASSERT_TRUE(optionsWindow);
     const std::pair<const char *, std::function<void()>> menus[] = {
         {"tray menu", [] { emit tray()->aboutToShow(); }},
         {"clock menu", [] { emit frmUhr->ActivityMenus->popupAkt->aboutToShow(); }}};

@@ -57,7 +57,7 @@
 #include "reminders/ReminderWindow.h"
 #include "reminders/Timers.h"
 #include "settings/Catalogue.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
 #include "tools/Switcher.h"
@@ -299,9 +299,9 @@ TEST_F(ClockShell, PickersAreMadeAheadOneEachMinuteOfTheRunningClock)
     TClockPickers *pickers = frmUhr->Pickers();
     ASSERT_NE(pickers, nullptr);
     pickers->DiscardAll();
-    ASSERT_TRUE(frmOptionen);
+    ASSERT_TRUE(optionsWindow);
     for (int n = 1; n <= 8; ++n)
-        frmOptionen->Settings().setBool(QStringLiteral("cbxHotkey%1").arg(n), n == 3 || n == 5);
+        optionsWindow->Settings().setBool(QStringLiteral("cbxHotkey%1").arg(n), n == 3 || n == 5);
     const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
     QElapsedTimer running;
     running.start();
@@ -340,7 +340,7 @@ TEST_F(ClockShell, EachToolsMenuItemOfTheReminderWindowShowsItsOwnTab)
 // desktop picture, also for paths with blanks (which the pages keep in double quotes).
 TEST_F(ClockShell, NoticeTestsStartTheProgramAndSetTheDesktopPicture)
 {
-    ASSERT_TRUE(frmOptionen);
+    ASSERT_TRUE(optionsWindow);
     QTemporaryDir files;
     const QString program = files.filePath("mein Programm.sh"), picture = files.filePath("Bild am Abend.png");
     for (const QString &f : {program, picture}) {
@@ -348,7 +348,7 @@ TEST_F(ClockShell, NoticeTestsStartTheProgramAndSetTheDesktopPicture)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    SettingsStore &s = frmOptionen->Settings();
+    SettingsStore &s = optionsWindow->Settings();
     s.setText("fnmFeierabendProg", program);
     s.setText("fnmFeierabendDesk", picture);
     RecordingOpener opener;
@@ -617,8 +617,8 @@ TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRes
 // inside the data folder) is reported once and planned on like one that ran.
 TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
 {
-    ASSERT_TRUE(frmOptionen);
-    SettingsStore &s = frmOptionen->Settings();
+    ASSERT_TRUE(optionsWindow);
+    SettingsStore &s = optionsWindow->Settings();
     s.setBool("cbxAktRemind", true);
     s.setText("edtAktRemind", "0:01");
     s.setBool("rbtnBalloon", true);
@@ -708,10 +708,10 @@ TEST_F(ClockShell, TheBatteryDisplayIsReachedByMenuButtonAndCommandWhereABattery
 // tray menu offers the speech window only where a speech program is installed.
 TEST_F(ClockShell, MinimizeByCommandUsesTheTrayAndTheSpeechItemNeedsTheSpeechProgram)
 {
-    ASSERT_TRUE(frmOptionen);
+    ASSERT_TRUE(optionsWindow);
     if (!frmUhr->TrayIcon)
         frmUhr->TrayIcon = new QSystemTrayIcon(frmUhr);
-    frmOptionen->Settings().setBool("cbxMinimizeToTry", true);
+    optionsWindow->Settings().setBool("cbxMinimizeToTry", true);
     remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
     runner.append({"MINIMIZE=TRUE"});
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
@@ -725,7 +725,7 @@ TEST_F(ClockShell, MinimizeByCommandUsesTheTrayAndTheSpeechItemNeedsTheSpeechPro
     QAction *speech = frmUhr->findChild<QAction *>("mnuEspeak");
     ASSERT_TRUE(speech);
     for (const bool installed : {false, true}) {
-        frmOptionen->EspeakAvailable = installed;
+        optionsWindow->EspeakAvailable = installed;
         frmUhr->popupTrayPopup();
         EXPECT_EQ(speech->isVisible(), installed);
     }
@@ -735,8 +735,8 @@ TEST_F(ClockShell, MinimizeByCommandUsesTheTrayAndTheSpeechItemNeedsTheSpeechPro
 // 7 for any other break; gone with the notice.
 TEST_F(ClockShell, ThePauseNoticeShowsInTheStatusPicture)
 {
-    ASSERT_TRUE(frmOptionen);
-    frmOptionen->Settings().setBool("cbxShowStatus", true);
+    ASSERT_TRUE(optionsWindow);
+    optionsWindow->Settings().setBool("cbxShowStatus", true);
     const struct {
         int caption, picture;
     } notices[] = {{1490, 8}, {1492, 7}};
@@ -789,7 +789,7 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
     ASSERT_TRUE(waitUntil([&] { return !records.isEmpty() && records.last().Alarm; }, 5000));
     EXPECT_TRUE(records.last().PastClosing);
     // The panel blinks; the client's colour is the alarm colour, sent once.
-    const auto alarm = frmOptionen->AlarmColours();
+    const auto alarm = optionsWindow->AlarmColours();
     ASSERT_TRUE(waitUntil(
         [&] {
             return !settings.isEmpty() &&
@@ -824,8 +824,8 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
 // behind a running screen saver; in the reminder list the reminder window comes forward.
 TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
 {
-    ASSERT_TRUE(frmOptionen);
-    SettingsStore &s = frmOptionen->Settings();
+    ASSERT_TRUE(optionsWindow);
+    SettingsStore &s = optionsWindow->Settings();
     s.setBool("rbtnMeldefenster", false);
     frmUhr->activateWindow();
     ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmUhr; }, 3000));

@@ -39,7 +39,7 @@
 #include "settings/KeyFiles.h"
 #include "settings/MainIniPath.h"
 #include "settings/PasswordChange.h"
-#include "settings/Pflege.h"
+#include "settings/PositionFilesWindow.h"
 #include "tools/CalculatorWindow.h"
 #include "tools/MacroEditor.h"
 #include "tools/MacroQueryDialog.h"
@@ -68,9 +68,9 @@ inline QList<QWidget *> makeEveryOtherWindow()
                           new TfrmStart,
                           new TfrmResume,
                           new TfrmBeenden,
-                          new TfrmKeyFiles,
-                          new TfrmVCSettings,
-                          new TfrmPwChange,
+                          new KeyFilesDialog,
+                          new VeraCryptDialog,
+                          new PasswordDialog,
                           new PlanDeleteDialog,
                           new AdjustTimesDialog,
                           new PlanDialog,
@@ -102,6 +102,6 @@ inline QList<QWidget *> makeEveryOtherWindow()
 // The windows of the exchange and maintenance tools, which the other walks leave out.
 inline QList<QWidget *> makeEveryToolWindow()
 {
-    return {new FtpClientWindow, new UpdateWindow, new DebugInfoWindow(46000.0),
-            new TfrmPflege,      new TfrmMainIni,  new InfoFileWindow};
+    return {new FtpClientWindow,     new UpdateWindow,  new DebugInfoWindow(46000.0),
+            new PositionFilesWindow, new MainIniDialog, new InfoFileWindow};
 }

@@ -12,7 +12,7 @@
 #include "foundation/Texts.h"
 #include "settings/HotKeyCode.h"
 #include "settings/HotkeyService.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/CollectedMessages.h"
 #include "tools/PickerHub.h"
@@ -193,7 +193,7 @@ TEST(RecentWatch, AMissingFolderIsNamedAndTheWatchStartsOnceItIsThere)
 // edited until it is switched off again.
 TEST(HotkeyEdits, LeavingAnEditFixesItsKeysAndASwitchedOnHotkeyIsLocked)
 {
-    TfrmOptionen options;
+    OptionsWindow options;
     TClockDesktopTools tools;
     tools.ConnectOptions(&options);
     ASSERT_TRUE(tools.Hotkeys());

@@ -16,7 +16,7 @@
 #include "foundation/Texts.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -60,13 +60,14 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
     // keeps a slow run from reading a later second after the switch back.
     const TDateTime savedTick = TickNow;
     TickNow = 46000.5;
-    frmOptionen = new TfrmOptionen;
+    optionsWindow = new OptionsWindow;
     MonthStore protocolStore;
     protocolWindow = new ProtocolWindow(protocolStore);
     selectorWindow = new SelectorWindow;
     holidayWindow = new HolidayWindow;
     auto *activities = new ActivitiesWindow;
-    const QList<QWidget *> windows = {frmOptionen, protocolWindow, selectorWindow, holidayWindow, activities};
+    const QList<QWidget *> windows = {optionsWindow, protocolWindow, selectorWindow, holidayWindow,
+                                      activities};
     TranslateOpenWindows();
     QList<QStringList> german;
     for (QWidget *w : windows)
@@ -77,7 +78,7 @@ TEST(LanguageSwitch, EveryOpenWindowShowsTheSameTextsAfterASwitchThereAndBack)
     LanguageOffset = LanguageEnglish;
     sw.Switch(true);
     EXPECT_EQ(MonthNames[3], QStringLiteral("March"));
-    EXPECT_NE(textsOf(frmOptionen), german[0]);
+    EXPECT_NE(textsOf(optionsWindow), german[0]);
     LanguageOffset = LanguageGerman;
     sw.Switch(true);
     EXPECT_EQ(MonthNames[3], QStringLiteral("März"));

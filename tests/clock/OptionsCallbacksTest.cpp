@@ -39,7 +39,7 @@
 #include "protocol/ProtocolWindow.h"
 #include "reminders/Timers.h"
 #include "settings/MenuTrees.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tests/common/WaitFor.h"
 
 using namespace displaysettings;
@@ -104,12 +104,12 @@ protected:
         StartedClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmUhr && frmOptionen);
+        ASSERT_TRUE(frmUhr && optionsWindow);
     }
 
     static QTreeWidget *tree(const char *name)
     {
-        return frmOptionen->findChild<QTreeWidget *>(QLatin1String(name));
+        return optionsWindow->findChild<QTreeWidget *>(QLatin1String(name));
     }
 
     // Ticks or clears the node at index (tree order) of an options tree, as the user's
@@ -137,17 +137,17 @@ TEST_F(OptionsCallbacks, ApplyingTwiceLeavesTheMenusUntouchedTheSecondTime)
     ASSERT_TRUE(times && presence);
     ASSERT_EQ(menutrees::MenuNodes[1].number, 2); // "Zeiten"
     mark("tvwMenu", 1, false);
-    EXPECT_TRUE(frmOptionen->TreeMarks().menuChanged);
-    frmOptionen->btnAnwendenClick();
+    EXPECT_TRUE(optionsWindow->TreeMarks().menuChanged);
+    optionsWindow->btnAnwendenClick();
     EXPECT_FALSE(times->isVisible());
     EXPECT_EQ(times->property("helpContext").toInt(), 1);
     EXPECT_TRUE(presence->isVisible());
     EXPECT_EQ(presence->property("helpContext").toInt(), 0);
-    EXPECT_FALSE(frmOptionen->TreeMarks().menuChanged);
+    EXPECT_FALSE(optionsWindow->TreeMarks().menuChanged);
 
     // Applied again without a change of the tree: the menus stay as something else left them.
     times->setVisible(true);
-    frmOptionen->btnAnwendenClick();
+    optionsWindow->btnAnwendenClick();
     EXPECT_TRUE(times->isVisible());
 }
 
@@ -156,11 +156,11 @@ TEST_F(OptionsCallbacks, SwitchingOffTheShownDisplayModeMovesTheClockOn)
     showClock();
     frmUhr->DisplayMode = 1;
     mark("tvwZeiten", 4, false); // mode 5 off
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(frmUhr->DisplayMode, 1); // another mode was switched off: nothing at once
 
     mark("tvwZeiten", 0, false); // now the shown one
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(frmUhr->DisplayMode, 2);
     // The button skips the switched-off mode 5 (and the mini-timer and battery modes).
     frmUhr->DisplayMode = 4;
@@ -179,29 +179,29 @@ TEST_F(OptionsCallbacks, GrowingUpAndBackReturnsTheWindowToItsPlaceAndNeverLeave
     ASSERT_TRUE(waitFor([&] { return info->height() > 0 && clock->height() > 0; }));
     const QRect area = platform::screenArea(frmUhr);
     ASSERT_TRUE(area.isValid());
-    SettingsStore &s = frmOptionen->Settings();
+    SettingsStore &s = optionsWindow->Settings();
 
     frmUhr->move(area.left() + 100, area.top() + 300);
     const QPoint place = frmUhr->pos();
     const int clockOnScreen = frmUhr->mapToGlobal(clock->pos()).y();
     s.setBool(QStringLiteral("cbxUhrNachOben"), true);
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(frmUhr->y(), place.y() - info->height());
     ASSERT_TRUE(waitFor([&] { return clock->y() > info->y(); }));
     EXPECT_EQ(frmUhr->mapToGlobal(clock->pos()).y(), clockOnScreen); // the clock stayed put
-    frmUhr->ApplyDisplaySettings(frmOptionen);                       // applied again: nothing moves
+    frmUhr->ApplyDisplaySettings(optionsWindow);                     // applied again: nothing moves
     EXPECT_EQ(frmUhr->y(), place.y() - info->height());
     s.setBool(QStringLiteral("cbxUhrNachOben"), false);
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(frmUhr->pos(), place);
 
     // At the top of the screen it stays on the screen, and comes back to the same place.
     frmUhr->move(area.left() + 100, area.top());
     s.setBool(QStringLiteral("cbxUhrNachOben"), true);
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(frmUhr->y(), area.top());
     s.setBool(QStringLiteral("cbxUhrNachOben"), false);
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(frmUhr->y(), area.top());
 }
 
@@ -232,7 +232,7 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
             if (storage->IniFileName == FormPosFileName(UserDir))
                 positionStorages << storage->objectName();
     UserIniFile = moved;
-    frmOptionen->OnSettingsFileChanged(frmOptionen);
+    optionsWindow->OnSettingsFileChanged(optionsWindow);
 
     EXPECT_EQ(vacation->isChecked(), !before);
     EXPECT_EQ(timers->findChild<QLineEdit *>(QStringLiteral("edtName1"))->text(), "Tee");
@@ -248,10 +248,10 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
 
 TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
 {
-    auto *sample = frmOptionen->findChild<QFrame *>(QStringLiteral("panNormal"));
+    auto *sample = optionsWindow->findChild<QFrame *>(QStringLiteral("panNormal"));
     auto *clock = frmUhr->findChild<QFrame *>(QStringLiteral("panUhr"));
     ASSERT_TRUE(sample && clock);
-    SettingsStore &s = frmOptionen->Settings();
+    SettingsStore &s = optionsWindow->Settings();
     // The outer frame's choice: the sample and the clock take it at once.
     const struct {
         int choice;
@@ -272,18 +272,18 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
 
     s.setText(QStringLiteral("edtSchriftartAktuell"), QStringLiteral("DejaVu Serif"));
     s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("13"));
-    frmOptionen->OnFontChanged(frmOptionen);
+    optionsWindow->OnFontChanged(optionsWindow);
     EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2SetFont"))) << "the client is told";
     EXPECT_EQ(FontName, "DejaVu Serif");
     EXPECT_EQ(FontSize, 13);
-    for (QWidget *w : {static_cast<QWidget *>(frmUhr.data()), static_cast<QWidget *>(frmOptionen.data()),
+    for (QWidget *w : {static_cast<QWidget *>(frmUhr.data()), static_cast<QWidget *>(optionsWindow.data()),
                        static_cast<QWidget *>(protocolWindow.data())}) {
         EXPECT_EQ(w->font().family(), "DejaVu Serif") << w->objectName().toStdString();
         EXPECT_EQ(w->font().pointSize(), 13) << w->objectName().toStdString();
     }
     // A size the options cannot hold changes nothing.
     s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("99"));
-    frmOptionen->OnFontChanged(frmOptionen);
+    optionsWindow->OnFontChanged(optionsWindow);
     EXPECT_EQ(FontSize, 13);
 }
 
@@ -295,15 +295,15 @@ TEST_F(OptionsCallbacks, AFontTakenOnTheFontPageReachesEveryOpenWindow)
     EightTimersWindow timers;
     timers.show();
     ASSERT_TRUE(protocolWindow);
-    auto *combo = frmOptionen->findChild<QFontComboBox *>(QStringLiteral("FontComboBox"));
-    auto *take = frmOptionen->findChild<QAbstractButton *>(QStringLiteral("btnSchriftart"));
+    auto *combo = optionsWindow->findChild<QFontComboBox *>(QStringLiteral("FontComboBox"));
+    auto *take = optionsWindow->findChild<QAbstractButton *>(QStringLiteral("btnSchriftart"));
     ASSERT_TRUE(combo && take);
     combo->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
-    frmOptionen->Settings().setFloat(QStringLiteral("edtFontSize"), 14);
+    optionsWindow->Settings().setFloat(QStringLiteral("edtFontSize"), 14);
     take->click();
 
     const QList<QPair<const char *, QWidget *>> windows = {
-        {"clock", frmUhr}, {"options", frmOptionen}, {"protocol", protocolWindow}, {"timers", &timers}};
+        {"clock", frmUhr}, {"options", optionsWindow}, {"protocol", protocolWindow}, {"timers", &timers}};
     for (const auto &[what, w] : windows) {
         EXPECT_EQ(w->font().family(), "DejaVu Serif") << what;
         EXPECT_EQ(w->font().pointSize(), 14) << what;
@@ -327,14 +327,15 @@ namespace
 TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
 {
     ASSERT_TRUE(protocolWindow);
-    auto *box = frmOptionen->findChild<QAbstractButton *>(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+    auto *box =
+        optionsWindow->findChild<QAbstractButton *>(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
     ASSERT_TRUE(box);
     ASSERT_FALSE(box->isChecked());
-    frmOptionen->show();
-    ASSERT_TRUE(waitFor([] { return frmOptionen->IsReady(); }));
+    optionsWindow->show();
+    ASSERT_TRUE(waitFor([] { return optionsWindow->IsReady(); }));
     QStringList asked;
-    TfrmOptionen::RestartOffered = false;
-    TfrmOptionen::ConfirmHook = [&asked](const QString &q) {
+    OptionsWindow::RestartOffered = false;
+    OptionsWindow::ConfirmHook = [&asked](const QString &q) {
         asked << q;
         return false;
     };
@@ -370,9 +371,9 @@ TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
         EXPECT_TRUE(protocolWindow->MonthHasUnsavedEdits());
     }
     EXPECT_EQ(asked, QStringList{text(122)});
-    TfrmOptionen::ConfirmHook = nullptr;
-    TfrmOptionen::RestartOffered = false;
-    frmOptionen->hide();
+    OptionsWindow::ConfirmHook = nullptr;
+    OptionsWindow::RestartOffered = false;
+    optionsWindow->hide();
 }
 
 // Applied settings put today's marker back on the protocol in view.
@@ -386,8 +387,8 @@ TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)
     protocolWindow->MarkTodayInYearGrid(TodayYear, TodayMonth, otherDay);
     ASSERT_EQ(protocolWindow->TodayMark(), other);
     // An earlier first recording year reaches the protocol's year lists.
-    frmOptionen->Settings().setFloat(QStringLiteral("edtErfassungsbeginn"), TodayYear - 5);
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    optionsWindow->Settings().setFloat(QStringLiteral("edtErfassungsbeginn"), TodayYear - 5);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(protocolWindow->TodayMark(), today);
     EXPECT_EQ(protocolWindow->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
     EXPECT_EQ(protocolWindow->cbbJahre->itemText(0), QString::number(TodayYear - 5));
@@ -402,8 +403,8 @@ TEST_F(OptionsCallbacks, NewDayKindColoursReachAnOpenTeamCalendar)
     w->NewSheet(TodayYear);
     const int slot = DaySlot(TodayYear, 7, 14);
     w->SetDayKind(7, slot, u'U');
-    frmOptionen->Settings().setText(QStringLiteral("panUrlaub"), QString::number(0x030201));
-    frmOptionen->ApplyDayKindColors();
+    optionsWindow->Settings().setText(QStringLiteral("panUrlaub"), QString::number(0x030201));
+    optionsWindow->ApplyDayKindColors();
     const QColor chosen(1, 2, 3);
     EXPECT_EQ(DayKindColors[5], chosen);
     for (const char *field : {"edtUrlaubA", "edtUrlaub"})
@@ -421,7 +422,7 @@ TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
     QTreeWidget *menu = tree("tvwMenu"), *times = tree("tvwZeiten");
     const int language = LanguageOffset;
     LanguageOffset = LanguageGerman;
-    frmOptionen->ReloadTexts();
+    optionsWindow->ReloadTexts();
     ASSERT_EQ(times->topLevelItemCount(), 8);
     QList<QTreeWidgetItem *> nodes;
     for (QTreeWidgetItemIterator it(menu); *it; ++it)
@@ -436,27 +437,27 @@ TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
     EXPECT_EQ(absences->text(0), QStringLiteral("Team Abwesenheiten"));
     EXPECT_EQ(times->topLevelItem(7)->text(0), QStringLiteral("Mond"));
 
-    frmOptionen->TreeMarks().menuChanged = false;
+    optionsWindow->TreeMarks().menuChanged = false;
     absences->setCheckState(0, Qt::Unchecked); // as the user's click does
-    EXPECT_TRUE(frmOptionen->TreeMarks().menuChanged);
-    frmUhr->ApplyDisplaySettings(frmOptionen);
+    EXPECT_TRUE(optionsWindow->TreeMarks().menuChanged);
+    frmUhr->ApplyDisplaySettings(optionsWindow);
     auto *item = frmUhr->findChild<QAction *>(QStringLiteral("mnuAbwesenheiten"));
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isVisible());
     EXPECT_EQ(item->property("helpContext").toInt(), 1);
 
     LanguageOffset = LanguageEnglish;
-    frmOptionen->ReloadTexts();
+    optionsWindow->ReloadTexts();
     EXPECT_EQ(absences->text(0), QStringLiteral("Team absences"));
     EXPECT_EQ(times->topLevelItem(7)->text(0), QStringLiteral("Moon"));
     EXPECT_EQ(absences->checkState(0), Qt::Unchecked);
-    EXPECT_FALSE(frmOptionen->TreeMarks().menuChanged) << "new texts are no change of the user";
+    EXPECT_FALSE(optionsWindow->TreeMarks().menuChanged) << "new texts are no change of the user";
     LanguageOffset = LanguageGerman;
-    frmOptionen->ReloadTexts();
+    optionsWindow->ReloadTexts();
     EXPECT_EQ(nodes.first()->text(0), QStringLiteral("Anwesenheit"));
     EXPECT_EQ(nodes.last()->text(0), QString::fromUtf8("Präsentationsmodus"));
     LanguageOffset = language;
-    frmOptionen->ReloadTexts();
+    optionsWindow->ReloadTexts();
 }
 
 // "Publish now" writes and copies the absence files of this year and the next.
@@ -464,12 +465,12 @@ TEST_F(OptionsCallbacks, PublishNowPublishesThisYearAndTheNext)
 {
     ASSERT_TRUE(protocolWindow);
     const QString folder = dir.path() + QStringLiteral("/published");
-    SettingsStore &s = frmOptionen->Settings();
+    SettingsStore &s = optionsWindow->Settings();
     s.setBool(QStringLiteral("cbxPublishAbsence"), true);
     s.setBool(QStringLiteral("cbxPublish1Aktiv"), true);
     s.setText(QStringLiteral("dirPublish1"), folder);
     s.setText(QStringLiteral("edtPNr"), QStringLiteral("4711"));
-    frmOptionen->btnPublishClick();
+    optionsWindow->btnPublishClick();
     for (int year : {int(TodayYear), TodayYear + 1}) {
         const QString file =
             folder + u'/' + PublishedAbsenceFileName(QStringLiteral("4711"), UserSection, year);
@@ -486,25 +487,25 @@ TEST_F(OptionsCallbacks, TheBackupNowButtonStartsOneBackupAtATime)
 {
     QTemporaryDir backups; // apart from the data folder, which a backup may not lie in
     const QString target = backups.path();
-    frmOptionen->Settings().setText(QStringLiteral("dirBackup"), target);
-    auto *button = frmOptionen->findChild<QPushButton *>(QStringLiteral("btnBackup"));
+    optionsWindow->Settings().setText(QStringLiteral("dirBackup"), target);
+    auto *button = optionsWindow->findChild<QPushButton *>(QStringLiteral("btnBackup"));
     ASSERT_TRUE(button && button->isEnabled());
     button->click();
-    EXPECT_TRUE(frmOptionen->BackupRunning());
+    EXPECT_TRUE(optionsWindow->BackupRunning());
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_FALSE(frmOptionen->BackupNow()) << "a second press while it runs";
-    ASSERT_TRUE(waitFor([] { return !frmOptionen->BackupRunning(); }));
+    EXPECT_FALSE(optionsWindow->BackupNow()) << "a second press while it runs";
+    ASSERT_TRUE(waitFor([] { return !optionsWindow->BackupRunning(); }));
     EXPECT_TRUE(button->isEnabled());
     const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_EQ(made.size(), 1) << made.join(u' ').toStdString();
 
     // With no backup wired, a press starts nothing and leaves the button usable.
-    const auto wired = frmOptionen->OnBackupNow;
-    frmOptionen->OnBackupNow = nullptr;
-    EXPECT_TRUE(frmOptionen->BackupNow());
-    EXPECT_FALSE(frmOptionen->BackupRunning());
+    const auto wired = optionsWindow->OnBackupNow;
+    optionsWindow->OnBackupNow = nullptr;
+    EXPECT_TRUE(optionsWindow->BackupNow());
+    EXPECT_FALSE(optionsWindow->BackupRunning());
     EXPECT_TRUE(button->isEnabled());
-    frmOptionen->OnBackupNow = wired;
+    optionsWindow->OnBackupNow = wired;
 }
 
 // Every entry of the menu tree names menu items the clock has, so switching it off hides
@@ -567,7 +568,7 @@ protected:
         StartedClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmUhr && frmOptionen);
+        ASSERT_TRUE(frmUhr && optionsWindow);
     }
 
     // The clock and the options window show o.
@@ -592,9 +593,9 @@ protected:
         EXPECT_EQ(frmUhr->DisplayModesOn(), modes);
 
         // The frame as the colour page hands it on; the sample shows the same.
-        frmOptionen->OnAppearanceChanged(frmOptionen);
+        optionsWindow->OnAppearanceChanged(optionsWindow);
         auto *clock = frmUhr->findChild<QFrame *>(QStringLiteral("panUhr"));
-        auto *sample = frmOptionen->findChild<QFrame *>(QStringLiteral("panNormal"));
+        auto *sample = optionsWindow->findChild<QFrame *>(QStringLiteral("panNormal"));
         ASSERT_TRUE(clock && sample);
         EXPECT_EQ(clock->frameShape(), o.outerFrame == 1 ? QFrame::NoFrame : QFrame::Panel);
         EXPECT_EQ(sample->frameShape(), clock->frameShape());
@@ -609,9 +610,9 @@ protected:
                         1e-3);
 
         // The opened window's controls.
-        frmOptionen->show();
+        optionsWindow->show();
         QList<QTreeWidgetItem *> menuNodes;
-        for (QTreeWidgetItemIterator it(frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwMenu")));
+        for (QTreeWidgetItemIterator it(optionsWindow->findChild<QTreeWidget *>(QStringLiteral("tvwMenu")));
              *it; ++it)
             menuNodes << *it;
         ASSERT_EQ(menuNodes.size(), menutrees::MenuNodeCount);
@@ -619,16 +620,16 @@ protected:
             EXPECT_EQ(menuNodes[i]->checkState(0) == Qt::Checked,
                       !o.menuNumbersOff.contains(menutrees::MenuNodes[i].number))
                 << i;
-        auto *times = frmOptionen->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+        auto *times = optionsWindow->findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
         ASSERT_EQ(times->topLevelItemCount(), 8);
         for (int mode = 1; mode <= 8; ++mode)
             EXPECT_EQ(times->topLevelItem(mode - 1)->checkState(0) == Qt::Checked, !o.modesOff.contains(mode))
                 << mode;
-        EXPECT_EQ(frmOptionen->findChild<QSpinBox *>(QStringLiteral("edtTransparenz"))->value(),
+        EXPECT_EQ(optionsWindow->findChild<QSpinBox *>(QStringLiteral("edtTransparenz"))->value(),
                   o.transparency);
-        EXPECT_EQ(frmOptionen->findChild<QButtonGroup *>(QStringLiteral("grpAussenButtons"))->checkedId(),
+        EXPECT_EQ(optionsWindow->findChild<QButtonGroup *>(QStringLiteral("grpAussenButtons"))->checkedId(),
                   o.outerFrame);
-        frmOptionen->btnAbbrechenClick();
+        optionsWindow->btnAbbrechenClick();
     }
 };
 
@@ -648,8 +649,8 @@ TEST_P(StoredOptionsClock, OptionsReadAgainWhileTheWindowIsClosedAreShownWhenItO
                                 (GetParam().outerFrame + 1) % 3,
                                 GetParam().transparency + 5};
     writeStoredOptions(dir.path(), changed);
-    ASSERT_FALSE(frmOptionen->isVisible());
-    frmOptionen->ReloadSettings();
+    ASSERT_FALSE(optionsWindow->isVisible());
+    optionsWindow->ReloadSettings();
     expectShown(changed);
 }
 

@@ -20,7 +20,7 @@
 #include "clock/ClockPanel.h"
 #include "clock/DesktopTools.h"
 #include "clock/Main_Werkuhr.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
 
@@ -268,7 +268,7 @@ TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
     EXPECT_EQ(idleAsked, 0);
 
     // Switched on, the next second asks.
-    SettingsStore &store = frmOptionen->Settings();
+    SettingsStore &store = optionsWindow->Settings();
     store.setBool(QStringLiteral("cbxMikropause"), true);
     store.setBool(QStringLiteral("cbxMikropauseUntaetig"), true);
     EXPECT_TRUE(waitUntil([&] { return idleAsked > 0; }, 5000));

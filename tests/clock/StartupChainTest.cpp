@@ -29,7 +29,7 @@
 #include "protocol/MonthStore.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -63,8 +63,8 @@ protected:
     // Which of the chain's windows exist, in creation order.
     static std::vector<bool> created()
     {
-        return {!frmUhr.isNull(),      !iconsWindow.isNull(),    !selectorWindow.isNull(),
-                !frmOptionen.isNull(), !protocolWindow.isNull(), !activitiesWindow.isNull()};
+        return {!frmUhr.isNull(),        !iconsWindow.isNull(),    !selectorWindow.isNull(),
+                !optionsWindow.isNull(), !protocolWindow.isNull(), !activitiesWindow.isNull()};
     }
 };
 
@@ -77,11 +77,11 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
     EXPECT_EQ(created(), std::vector<bool>(6, true));
     EXPECT_EQ(waits, 0); // every window was ready when created: no real waiting
 
-    EXPECT_TRUE(frmOptionen->OnSendCommand && frmOptionen->OnRunMacro && frmOptionen->OnBackupNow &&
-                frmOptionen->OnSearchUpdate && frmOptionen->OnFontChanged &&
-                frmOptionen->OnNormalizeStayOnTop && frmOptionen->OnDisplaySettingsChanged &&
-                frmOptionen->OnSettingsFileChanged && frmOptionen->OnIdleDetectionChanged &&
-                frmOptionen->OnAppearanceChanged && frmOptionen->OnTestActivityReminder);
+    EXPECT_TRUE(optionsWindow->OnSendCommand && optionsWindow->OnRunMacro && optionsWindow->OnBackupNow &&
+                optionsWindow->OnSearchUpdate && optionsWindow->OnFontChanged &&
+                optionsWindow->OnNormalizeStayOnTop && optionsWindow->OnDisplaySettingsChanged &&
+                optionsWindow->OnSettingsFileChanged && optionsWindow->OnIdleDetectionChanged &&
+                optionsWindow->OnAppearanceChanged && optionsWindow->OnTestActivityReminder);
     EXPECT_TRUE(protocolWindow->OnSendCommand);
     EXPECT_TRUE(activitiesWindow->OnSendCommand);
     EXPECT_TRUE(selectorWindow->OnItemAdded && selectorWindow->OnItemRemoved && selectorWindow->OnSelected &&

@@ -22,7 +22,7 @@
 #include "foundation/WindowFrame.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -161,9 +161,9 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
+        ASSERT_TRUE(optionsWindow && protocolWindow && activitiesWindow);
         for (QWidget *w :
-             {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(protocolWindow),
+             {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
               static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(ShowHolidayWindow())})
             w->show();
         const QList<QWidget *> others = makeEveryOtherWindow() + makeEveryToolWindow();

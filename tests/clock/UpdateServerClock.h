@@ -12,7 +12,7 @@
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/exchange/LocalHttpServer.h"
 
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        frmOptionen->Settings().setBool(QStringLiteral("cbxUpdate"), false);
+        optionsWindow->Settings().setBool(QStringLiteral("cbxUpdate"), false);
         delete updateWindow.data();
         UpdateWindow::EffectiveUserId = nullptr;
         UpdateWindow::WatchdogClock = nullptr;

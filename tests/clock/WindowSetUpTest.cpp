@@ -30,7 +30,7 @@
 #include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tests/common/QtPrinters.h"
 #include "tools/Switcher.h"
 
@@ -40,7 +40,7 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
     AppFont = QFont(QStringLiteral("DejaVu Serif"), 11);
     MonthStore protocolStore;
     const std::pair<const char *, std::function<QWidget *()>> windows[] = {
-        {"options", [] { return new TfrmOptionen; }},
+        {"options", [] { return new OptionsWindow; }},
         {"protocol", [&protocolStore] { return new ProtocolWindow(protocolStore); }},
         {"activities", [] { return new ActivitiesWindow; }},
         {"selector", [] { return new SelectorWindow; }},
@@ -88,7 +88,7 @@ TEST_F(ShownClock, OnASmallScreenTheLargeWindowsFitItAndKeepClearOfTheClock)
     const QRect clock = frmUhr->frameGeometry();
     ASSERT_TRUE(area.intersects(clock));
     const std::pair<const char *, QWidget *> windows[] = {
-        {"options", frmOptionen}, {"protocol", protocolWindow}, {"holidays", ShowHolidayWindow()}};
+        {"options", optionsWindow}, {"protocol", protocolWindow}, {"holidays", ShowHolidayWindow()}};
     for (const auto &[name, w] : windows) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(w);
@@ -116,11 +116,11 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
+        ASSERT_TRUE(optionsWindow && protocolWindow && activitiesWindow);
         for (QWidget *w : makeEveryOtherWindow() + makeEveryToolWindow())
             made << w;
         open = made;
-        open << frmUhr.data() << frmOptionen.data() << protocolWindow.data() << activitiesWindow.data()
+        open << frmUhr.data() << optionsWindow.data() << protocolWindow.data() << activitiesWindow.data()
              << ShowHolidayWindow();
         if (frmAssistent)
             open << frmAssistent.data();
@@ -148,10 +148,10 @@ TEST_F(EveryOpenWindow, HasTheFrameAndTakesANewInterfaceFont)
                                ? QStringLiteral("DejaVu Sans Mono")
                                : QStringLiteral("DejaVu Serif");
     const int size = AppFont.pointSize() == 13 ? 14 : 13;
-    SettingsStore &s = frmOptionen->Settings();
+    SettingsStore &s = optionsWindow->Settings();
     s.setText(QStringLiteral("edtSchriftartAktuell"), family);
     s.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(size));
-    frmOptionen->OnFontChanged(frmOptionen);
+    optionsWindow->OnFontChanged(optionsWindow);
 
     for (const QPointer<QWidget> &w : std::as_const(open)) {
         ASSERT_TRUE(w);
@@ -223,7 +223,7 @@ TEST_F(EveryOpenWindow, FollowsTheSettingsFileToItsNewPlace)
     ASSERT_FALSE(flipped.isEmpty());
 
     UserIniFile = moved;
-    frmOptionen->OnSettingsFileChanged(frmOptionen);
+    optionsWindow->OnSettingsFileChanged(optionsWindow);
 
     for (const QPointer<TFormStorage> &storage : std::as_const(kept)) {
         ASSERT_TRUE(storage);

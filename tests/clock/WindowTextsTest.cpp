@@ -53,9 +53,9 @@
 #include "reminders/WeekOverviewWindow.h"
 #include "reminders/WorkEndPrompt.h"
 #include "settings/KeyFiles.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/PasswordChange.h"
-#include "settings/Pflege.h"
+#include "settings/PositionFilesWindow.h"
 #include "tools/CalculatorWindow.h"
 #include "tools/MacroEditor.h"
 #include "tools/MacroQueryDialog.h"
@@ -77,8 +77,8 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
-        for (QWidget *w : {static_cast<QWidget *>(frmOptionen), static_cast<QWidget *>(protocolWindow),
+        ASSERT_TRUE(optionsWindow && protocolWindow && activitiesWindow);
+        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
                            static_cast<QWidget *>(activitiesWindow)})
             w->show();
         ShowHolidayWindow();
@@ -207,12 +207,12 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         {"frmTimers", [] { return eightTimersWindow.data(); }},
         {"frmZeitenrechner", [] { return calculatorWindow.data(); }},
         {"frmPlanErinnerung", [] { return reminderWindow.data(); }},
-        {"frmPflege", [] { return frmPflege.data(); }},
+        {"frmPflege", [] { return positionFilesWindow.data(); }},
         {"frmFtpClient", [] { return ftpClientWindow.data(); }},
         {"frmExport", [] { return exportWindow.data(); }},
         {"frmEspeak", [] { return speechWindow.data(); }},
-        {"frmKeyFiles", [] { return frmKeyFiles.data(); }},
-        {"frmVCSettings", [] { return frmVCSettings.data(); }},
+        {"frmKeyFiles", [] { return keyFilesDialog.data(); }},
+        {"frmVCSettings", [] { return veraCryptDialog.data(); }},
         {"frmSwitcher", [] { return selectorWindow.data(); }},
         {"frmProgStarter", [] { return programPicker.data(); }},
         {"frmMakroStarter", [] { return macroPicker.data(); }},
@@ -228,8 +228,8 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
         openFromTheMenu(action);
     for (const auto kind : {TPickerHub::Selector, TPickerHub::ProgramStarter, TPickerHub::MacroStarter})
         frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
-    frmOptionen->btnCCKeyFilesClick(1);
-    frmOptionen->btnVCSettingsClick(2);
+    optionsWindow->btnCCKeyFilesClick(1);
+    optionsWindow->btnVCSettingsClick(2);
     ShowUpdateWindow();
     QStringList checked;
     for (const int offset : {LanguageEnglish, LanguageGerman, LanguageEnglish}) {
@@ -348,13 +348,13 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
         activitiesWindow->RunPlanDeleteDialog = nullptr;
     };
     const auto macro = [](const Check &check) {
-        TfrmOptionen::ExecEditorHook = [&check](QDialog *editor) {
+        OptionsWindow::ExecEditorHook = [&check](QDialog *editor) {
             check(editor);
             return false;
         };
-        ASSERT_TRUE(frmOptionen->valMakro && frmOptionen->valMakro->OnNeuClick);
-        frmOptionen->valMakro->OnNeuClick(nullptr);
-        TfrmOptionen::ExecEditorHook = nullptr;
+        ASSERT_TRUE(optionsWindow->valMakro && optionsWindow->valMakro->OnNeuClick);
+        optionsWindow->valMakro->OnNeuClick(nullptr);
+        OptionsWindow::ExecEditorHook = nullptr;
     };
     struct Case {
         const char *name;
@@ -375,15 +375,15 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
         {"macro", macro},
         {"key files",
          [](const Check &check) {
-             frmOptionen->btnCCKeyFilesClick(1);
-             check(frmKeyFiles);
+             optionsWindow->btnCCKeyFilesClick(1);
+             check(keyFilesDialog);
          }},
         {"volume settings",
          [](const Check &check) {
-             frmOptionen->btnVCSettingsClick(1);
-             check(frmVCSettings);
+             optionsWindow->btnVCSettingsClick(1);
+             check(veraCryptDialog);
          }},
-        {"position files", fromMenu("mnuScreenFiles", [] { return frmPflege.data(); })},
+        {"position files", fromMenu("mnuScreenFiles", [] { return positionFilesWindow.data(); })},
         {"transfer", fromMenu("mnuFtpClient", [] { return ftpClientWindow.data(); })},
         {"export", fromMenu("mnuExport", [] { return exportWindow.data(); })},
         {"speech", fromMenu("mnuEspeak", [] { return speechWindow.data(); })},

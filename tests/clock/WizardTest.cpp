@@ -31,7 +31,7 @@
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "reminders/RedFrame.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -189,18 +189,18 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_TRUE(frmAssistent->FirstRun());
     EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "FirstStartDone_Checked", ""), "True");
     TfrmAssistent *wizard = frmAssistent;
-    ASSERT_TRUE(frmOptionen && protocolWindow && activitiesWindow);
+    ASSERT_TRUE(optionsWindow && protocolWindow && activitiesWindow);
     const int clockHeight = frmUhr->height();
 
     const auto optionsOn = [](const char *control) {
-        return frmOptionen->isVisible() && frmOptionen->focusWidget() &&
-               frmOptionen->focusWidget()->objectName() == QLatin1String(control);
+        return optionsWindow->isVisible() && optionsWindow->focusWidget() &&
+               optionsWindow->focusWidget()->objectName() == QLatin1String(control);
     };
     wizard->btnWeiter->click(); // 1: the working plan, on Monday
-    EXPECT_TRUE(framed(frmOptionen));
+    EXPECT_TRUE(framed(optionsWindow));
     EXPECT_TRUE(optionsOn("edtMontag"));
     wizard->btnWeiter->click(); // 2: the break rule, the fixed rule on the first visit
-    EXPECT_TRUE(framed(frmOptionen));
+    EXPECT_TRUE(framed(optionsWindow));
     EXPECT_TRUE(optionsOn("rbtnFesteRegelung"));
     wizard->btnWeiter->click(); // 3: the start offset
     EXPECT_TRUE(optionsOn("edtOffset"));
@@ -209,10 +209,10 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     wizard->btnWeiter->click();
     wizard->btnWeiter->click(); // 4: the run-on
     EXPECT_TRUE(optionsOn("edtNachlauf"));
-    EXPECT_TRUE(framed(frmOptionen));
+    EXPECT_TRUE(framed(optionsWindow));
 
     wizard->btnWeiter->click(); // 5: the holiday window on its holidays, options closed
-    EXPECT_FALSE(frmOptionen->isVisible());
+    EXPECT_FALSE(optionsWindow->isVisible());
     ASSERT_TRUE(holidayWindow);
     EXPECT_TRUE(framed(holidayWindow));
     EXPECT_TRUE(holidayWindow->tabFeiertage->isVisible());
@@ -234,7 +234,7 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     wizard->btnWeiter->click(); // 8: the clock with its activity menu, the client start
     EXPECT_FALSE(activitiesWindow->isVisible());
     // The client start (disabled here, without tymclient beside the program) is shown.
-    EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("cbxClientStart"))->isVisible());
+    EXPECT_TRUE(optionsWindow->findChild<QWidget *>(QStringLiteral("cbxClientStart"))->isVisible());
     EXPECT_TRUE(frmUhr->ActivityMenus->popupAkt->isVisible());
     EXPECT_TRUE(wizard->btnWeiter->isEnabled() && wizard->btnZurueck->isEnabled());
 
@@ -242,7 +242,7 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     clickWhilePopupOpen(wizard->btnWeiter); // 9: today's times shown under the clock
     EXPECT_TRUE(waitUntil([&] { return wizard->CurrentStep() == 9; }, 5000)) << "the click was lost";
     EXPECT_FALSE(frmUhr->ActivityMenus->popupAkt->isVisible());
-    EXPECT_FALSE(frmOptionen->isVisible());
+    EXPECT_FALSE(optionsWindow->isVisible());
     EXPECT_TRUE(times->isChecked());
     EXPECT_TRUE(framed(frmUhr));
     ASSERT_TRUE(frmUhr->focusWidget());
@@ -253,14 +253,14 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_FALSE(times->isChecked());
     EXPECT_EQ(frmUhr->height(), clockHeight) << "the clock is as small as before the times showed";
     EXPECT_TRUE(optionsOn("cbxUpdate"));
-    EXPECT_TRUE(framed(frmOptionen));
+    EXPECT_TRUE(framed(optionsWindow));
 
     // The red frame blinks with the clock's 200 ms tick and goes after its eighth blink.
     ASSERT_TRUE(waitUntil([] { return !redFrame; }, 10000));
 
     // Finished: the options take what was set, the wizard and its frame go.
     wizard->btnWeiter->click();
-    EXPECT_FALSE(frmOptionen->isVisible());
+    EXPECT_FALSE(optionsWindow->isVisible());
     ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 5000));
 }
 
@@ -284,7 +284,7 @@ TEST_F(ClockWizard, ALaterStartHasNoWizardAndTheRemoteLanguageOpensAndClosesIt)
     EXPECT_FALSE(frmAssistent->FirstRun());
     // Its steps do their extras never: the fixed rule is not focused at step 2.
     frmAssistent->ShowStep(2);
-    EXPECT_NE(frmOptionen->focusWidget() ? frmOptionen->focusWidget()->objectName() : QString(),
+    EXPECT_NE(optionsWindow->focusWidget() ? optionsWindow->focusWidget()->objectName() : QString(),
               QStringLiteral("rbtnFesteRegelung"));
 
     frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
@@ -304,8 +304,8 @@ TEST_F(ClockWizard, APortableCopyGetsItsOwnIdentityAtItsFirstStartAndKeepsIt)
     EXPECT_NE(id, wasId);
     EXPECT_EQ(OpenMainIni().ReadString("PortableApp", "PC-ID", ""), id);
     EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "PC-ID", ""), id);
-    EXPECT_EQ(frmOptionen->Settings().textValue(QStringLiteral("edtUserId")), id);
-    EXPECT_TRUE(frmOptionen->Settings().boolValue(QStringLiteral("rbtnOwnSourceId")));
+    EXPECT_EQ(optionsWindow->Settings().textValue(QStringLiteral("edtUserId")), id);
+    EXPECT_TRUE(optionsWindow->Settings().boolValue(QStringLiteral("rbtnOwnSourceId")));
 
     // A second first-run wizard on the same computer keeps the identity.
     delete frmAssistent.data();

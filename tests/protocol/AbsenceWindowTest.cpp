@@ -34,7 +34,7 @@
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -276,12 +276,12 @@ TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
 // "Verzeichnisse" of the import list opens the options at the publish folders.
 TEST_F(AbsenceWindowTest, TheFoldersButtonOpensTheOptionsAtThePublishFolders)
 {
-    frmOptionen = new TfrmOptionen;
+    optionsWindow = new OptionsWindow;
     AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::ImportPage);
     w->findChild<QPushButton *>(QStringLiteral("btnPubDirs"))->click();
-    EXPECT_TRUE(frmOptionen->isVisible());
-    EXPECT_TRUE(frmOptionen->findChild<QWidget *>(QStringLiteral("dirPublish1"))->isVisible());
-    delete frmOptionen.data();
+    EXPECT_TRUE(optionsWindow->isVisible());
+    EXPECT_TRUE(optionsWindow->findChild<QWidget *>(QStringLiteral("dirPublish1"))->isVisible());
+    delete optionsWindow.data();
 }
 
 // Years outside the absence files' range are neither saved nor opened.

@@ -20,7 +20,7 @@
 #include "foundation/Registry.h"
 #include "foundation/Texts.h"
 #include "platform/IdentityFacts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/ScalePreview.h"
 #include "tests/common/WaitUntil.h"
 
@@ -56,15 +56,15 @@ protected:
         QDir().mkpath(UserDir);
         platform::setIdentityFacts(&facts);
         registry = std::make_unique<Registry>(root + "machine.ini", root + "reg/user.ini");
-        TfrmOptionen::UseRegistry = registry.get();
-        TfrmOptionen::ShowErrorHook = [this](const QString &title, const QString &t) {
+        OptionsWindow::UseRegistry = registry.get();
+        OptionsWindow::ShowErrorHook = [this](const QString &title, const QString &t) {
             errors << title + ": " + t;
         };
-        TfrmOptionen::ShowInfoHook = [this](const QString &t) { infos << t; };
+        OptionsWindow::ShowInfoHook = [this](const QString &t) { infos << t; };
     }
     void open()
     {
-        form = std::make_unique<TfrmOptionen>();
+        form = std::make_unique<OptionsWindow>();
         form->LoadAtStart();
         form->FormShow();
         form->FormActivate();
@@ -73,9 +73,9 @@ protected:
     {
         form.reset();
         platform::setIdentityFacts(nullptr);
-        TfrmOptionen::UseRegistry = nullptr;
-        TfrmOptionen::ShowErrorHook = nullptr;
-        TfrmOptionen::ShowInfoHook = nullptr;
+        OptionsWindow::UseRegistry = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
+        OptionsWindow::ShowInfoHook = nullptr;
         Terminating = false;
         Portable = false;
         UserDir.clear();
@@ -88,7 +88,7 @@ protected:
     QString root;
     FakeFacts facts;
     std::unique_ptr<Registry> registry;
-    std::unique_ptr<TfrmOptionen> form;
+    std::unique_ptr<OptionsWindow> form;
     QStringList errors, infos;
 };
 
@@ -211,9 +211,9 @@ TEST_F(OptionsPageTest, AFontTakenThereIsStoredAndAnnouncedAndStaysAfterCancel)
     QFile blocker(root + "blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     Registry unwritable(root + "machine.ini", root + "blocker/user.ini");
-    TfrmOptionen::UseRegistry = &unwritable;
+    OptionsWindow::UseRegistry = &unwritable;
     find("btnSchriftart")->click();
-    TfrmOptionen::UseRegistry = registry.get();
+    OptionsWindow::UseRegistry = registry.get();
     EXPECT_EQ(errors, QStringList{text(2011) + ": " + text(3082)});
     FontName.clear();
 }
@@ -305,7 +305,7 @@ TEST_F(OptionsPageTest, ThePreviewsOpenTogetherAndCloseTogether)
     open();
     find("btnSkalierung")->click();
     EXPECT_FALSE(find("btnSkalierung")->isEnabled());
-    QList<TfrmScaleBy *> previews = form->ScalePreviews();
+    QList<ScalePreviewWindow *> previews = form->ScalePreviews();
     ASSERT_EQ(previews.size(), 14);
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(previews[i]->objectName(), scalepreview::Table[i].name);

@@ -18,7 +18,7 @@
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramState.h"
 #include "settings/KeyFiles.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/Volumes.h"
 
 namespace
@@ -33,18 +33,18 @@ protected:
         UserIniFile = dir.filePath(QStringLiteral("conf/tymclock.ini"));
         QDir().mkpath(dir.filePath(QStringLiteral("conf")));
         ScrambleKey = 4711;
-        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &t) { errors << t; };
+        OptionsWindow::ShowErrorHook = [this](const QString &, const QString &t) { errors << t; };
     }
     void TearDown() override
     {
-        TfrmOptionen::ShowErrorHook = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
         UserIniFile.clear();
         UserDir.clear();
         ScrambleKey = 0;
     }
-    std::unique_ptr<TfrmOptionen> open()
+    std::unique_ptr<OptionsWindow> open()
     {
-        auto f = std::make_unique<TfrmOptionen>();
+        auto f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         f->FormShow();
         f->FormActivate();
@@ -103,7 +103,7 @@ TEST_F(KeyFilesTest, TheListsAreKeptScrambledBesideTheSettingsFileAndReadAtTheSt
 
 TEST_F(KeyFilesTest, TheKeyFileDialogAddsAndRemovesRows)
 {
-    TfrmKeyFiles dlg;
+    KeyFilesDialog dlg;
     dlg.show();
     auto *remove = dlg.findChild<QPushButton *>("btnRemove");
     auto *removeAll = dlg.findChild<QPushButton *>("btnRemoveAll");
@@ -141,16 +141,16 @@ TEST_F(KeyFilesTest, OneDialogAtATimeWithTheOtherVolumesButtonDisabled)
 
     f->KeyFilesAccepted(2, {"/k/backup"});
     f->btnCCKeyFilesClick(2);
-    ASSERT_TRUE(frmKeyFiles);
-    EXPECT_EQ(frmKeyFiles->rows(), QStringList{"/k/backup"});
+    ASSERT_TRUE(keyFilesDialog);
+    EXPECT_EQ(keyFilesDialog->rows(), QStringList{"/k/backup"});
     EXPECT_FALSE(dataKeys->isEnabled());
     EXPECT_TRUE(backupKeys->isEnabled());
-    frmKeyFiles->addFiles({"/k/second"});
-    frmKeyFiles->accept();
+    keyFilesDialog->addFiles({"/k/second"});
+    keyFilesDialog->accept();
     EXPECT_EQ(f->Volumes()->KeyFiles[1], QStringList({"/k/backup", "/k/second"}));
-    frmKeyFiles->close();
+    keyFilesDialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(frmKeyFiles);
+    EXPECT_FALSE(keyFilesDialog);
     EXPECT_TRUE(dataKeys->isEnabled());
 
     // VeraCrypt: the mount settings come from the hidden controls and go back into them.
@@ -161,40 +161,40 @@ TEST_F(KeyFilesTest, OneDialogAtATimeWithTheOtherVolumesButtonDisabled)
     f->Settings().setBool("cbxVCDataPIM", true);
     f->Settings().setText("edtVCDataPIM", ScrambleToBase64("485", ScrambleKey));
     f->btnVCSettingsClick(1);
-    ASSERT_TRUE(frmVCSettings);
+    ASSERT_TRUE(veraCryptDialog);
     EXPECT_FALSE(backupVc->isEnabled());
-    VCMountSettings shown = frmVCSettings->values();
+    VCMountSettings shown = veraCryptDialog->values();
     EXPECT_EQ(shown.hash, 3);
     EXPECT_TRUE(shown.usePim);
     EXPECT_EQ(shown.pim, "485");
-    EXPECT_EQ(frmVCSettings->findChild<QComboBox *>("cbbVCHashPRF")->currentText(), "HMAC-SHA-256");
-    auto *pim = frmVCSettings->findChild<QLineEdit *>("edtVCPIM");
+    EXPECT_EQ(veraCryptDialog->findChild<QComboBox *>("cbbVCHashPRF")->currentText(), "HMAC-SHA-256");
+    auto *pim = veraCryptDialog->findChild<QLineEdit *>("edtVCPIM");
     pim->clear();
     QTest::keyClicks(pim, "12x34567890123"); // ten digits at most
-    EXPECT_EQ(frmVCSettings->values().pim, "1234567890");
+    EXPECT_EQ(veraCryptDialog->values().pim, "1234567890");
     VCMountSettings changed = shown;
     changed.hash = 0;
     changed.pim = "900";
     changed.headerBackup = true;
     changed.trueCryptMode = true;
-    frmVCSettings->setValues(changed);
-    frmVCSettings->accept();
+    veraCryptDialog->setValues(changed);
+    veraCryptDialog->accept();
     EXPECT_EQ(f->Settings().intValue("cbbVCDataHashPRF"), 0);
     EXPECT_TRUE(f->Settings().boolValue("cbxVCDataHeaderSicherung"));
     EXPECT_TRUE(f->Settings().boolValue("cbxVCDataTrueCryptModus"));
     EXPECT_NE(f->Settings().textValue("edtVCDataPIM"), "900");
     EXPECT_EQ(UnscrambleFromBase64(f->Settings().textValue("edtVCDataPIM"), ScrambleKey), "900");
-    frmVCSettings->close();
+    veraCryptDialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(backupVc->isEnabled());
 
     // The options window may go (the program ends) while either dialog is open.
     f->btnCCKeyFilesClick(1);
     f->btnVCSettingsClick(2);
-    ASSERT_TRUE(frmKeyFiles && frmVCSettings);
+    ASSERT_TRUE(keyFilesDialog && veraCryptDialog);
     f.reset();
-    EXPECT_FALSE(frmKeyFiles);
-    EXPECT_FALSE(frmVCSettings);
+    EXPECT_FALSE(keyFilesDialog);
+    EXPECT_FALSE(veraCryptDialog);
 }
 
 } // namespace
@@ -209,18 +209,18 @@ TEST(KeyFilesPictures, DISABLED_BothDialogsInBothLanguages)
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = offset;
         const QString lang = offset == LanguageGerman ? "de" : "en";
-        TfrmKeyFiles keys;
+        KeyFilesDialog keys;
         keys.setRows({"/media/anna/KEYS/schlüssel.key", "/home/anna/Schlüssel"});
         keys.show();
         QCoreApplication::processEvents();
         keys.grab().save(QDir::tempPath() + "/i13-keyfiles-" + lang + ".png");
-        TfrmVCSettings vc;
+        VeraCryptDialog vc;
         vc.show();
         QCoreApplication::processEvents();
         vc.grab().save(QDir::tempPath() + "/i13-vcsettings-" + lang + ".png");
         QTemporaryDir dir;
         UserIniFile = dir.filePath("tymclock.ini");
-        TfrmOptionen options;
+        OptionsWindow options;
         options.LoadAtStart();
         options.Settings().setBool("rbnVeraCrypt", true);
         options.show();

@@ -53,18 +53,18 @@ TEST(MainIniNames, FieldQuotesNamesWithBlanks)
     EXPECT_EQ(mainini::FieldFile(QStringLiteral(" \"/x/my file.ini\" ")), QStringLiteral("/x/my file.ini"));
 }
 
-class MainIniDialog : public ::testing::Test
+class MainIniDialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         MainIniFile = dir.filePath(QStringLiteral("now/qor_main.ini"));
         writeIniFile(MainIniFile, "[PortableApp]\r\nPC-ID=1\r\n");
-        TfrmMainIni::ShowMessageHook = [this](const QString &t) { messages << t; };
+        MainIniDialog::ShowMessageHook = [this](const QString &t) { messages << t; };
     }
     void TearDown() override
     {
-        TfrmMainIni::ShowMessageHook = nullptr;
+        MainIniDialog::ShowMessageHook = nullptr;
         MainIniFile.clear();
     }
     QString registered() const
@@ -72,22 +72,22 @@ protected:
         return registry.readString(RegistryHive::CurrentUser, MainIniRegistryKey, QStringLiteral("MainIni"))
             .value_or(QString());
     }
-    void enter(TfrmMainIni &f, const QString &text)
+    void enter(MainIniDialog &f, const QString &text)
     {
         f.findChild<QLineEdit *>("fnmIniPlace")->setText(text);
     }
-    QPushButton *button(TfrmMainIni &f, const char *name) { return f.findChild<QPushButton *>(name); }
+    QPushButton *button(MainIniDialog &f, const char *name) { return f.findChild<QPushButton *>(name); }
 
     QTemporaryDir dir;
     Registry registry{dir.filePath(QStringLiteral("machine.ini")), dir.filePath(QStringLiteral("user.ini"))};
     QStringList messages;
 };
 
-TEST_F(MainIniDialog, ExistingFileIsRecordedInTheUserHiveAndTheDialogCloses)
+TEST_F(MainIniDialogTest, ExistingFileIsRecordedInTheUserHiveAndTheDialogCloses)
 {
     const QString other = dir.filePath(QStringLiteral("other place/qor_main.ini"));
     writeIniFile(other, "y");
-    TfrmMainIni f(nullptr, &registry);
+    MainIniDialog f(nullptr, &registry);
     f.show();
     EXPECT_FALSE(button(f, "btnIniPlaceVerwenden")->isEnabled()) << "the current file is no new place";
     enter(f, mainini::FieldText(other));
@@ -99,9 +99,9 @@ TEST_F(MainIniDialog, ExistingFileIsRecordedInTheUserHiveAndTheDialogCloses)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainIniDialog, MissingFileIsRefusedWithTheCopyButtonNamed)
+TEST_F(MainIniDialogTest, MissingFileIsRefusedWithTheCopyButtonNamed)
 {
-    TfrmMainIni f(nullptr, &registry);
+    MainIniDialog f(nullptr, &registry);
     enter(f, dir.filePath(QStringLiteral("nowhere/qor_main.ini")));
     f.btnIniPlaceVerwendenClick();
     ASSERT_EQ(messages.size(), 1);
@@ -109,7 +109,7 @@ TEST_F(MainIniDialog, MissingFileIsRefusedWithTheCopyButtonNamed)
     EXPECT_TRUE(registered().isEmpty());
 }
 
-TEST_F(MainIniDialog, CopyGoesIntoAFolderOrUnderTheIniExtension)
+TEST_F(MainIniDialogTest, CopyGoesIntoAFolderOrUnderTheIniExtension)
 {
     struct Case {
         const char *field, *target;
@@ -118,7 +118,7 @@ TEST_F(MainIniDialog, CopyGoesIntoAFolderOrUnderTheIniExtension)
         QDir().mkpath(dir.filePath(QStringLiteral("copyDir")));
         QDir().mkpath(dir.filePath(QStringLiteral("named")));
         const QString before = MainIniFile;
-        TfrmMainIni f(nullptr, &registry);
+        MainIniDialog f(nullptr, &registry);
         f.show();
         enter(f, dir.filePath(QLatin1String(c.field)));
         f.btnIniPlaceKopierenClick();
@@ -134,10 +134,10 @@ TEST_F(MainIniDialog, CopyGoesIntoAFolderOrUnderTheIniExtension)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainIniDialog, FailedCopyIsReportedAndNothingIsRecorded)
+TEST_F(MainIniDialogTest, FailedCopyIsReportedAndNothingIsRecorded)
 {
     writeIniFile(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
-    TfrmMainIni f(nullptr, &registry);
+    MainIniDialog f(nullptr, &registry);
     f.show();
     enter(f, dir.filePath(QStringLiteral("blocker/sub/qor_main.ini")));
     f.btnIniPlaceKopierenClick();
@@ -148,7 +148,7 @@ TEST_F(MainIniDialog, FailedCopyIsReportedAndNothingIsRecorded)
     EXPECT_TRUE(button(f, "btnIniPlaceKopieren")->isEnabled()) << "the user may try again";
 }
 
-TEST_F(MainIniDialog, UnwritableRegistryKeepsTheDialogOpen)
+TEST_F(MainIniDialogTest, UnwritableRegistryKeepsTheDialogOpen)
 {
     // The user hive's file lies under a file, so it cannot be written.
     writeIniFile(dir.filePath(QStringLiteral("notadir")), "x");
@@ -156,7 +156,7 @@ TEST_F(MainIniDialog, UnwritableRegistryKeepsTheDialogOpen)
                     dir.filePath(QStringLiteral("notadir/user.ini")));
     const QString other = dir.filePath(QStringLiteral("b/qor_main.ini"));
     writeIniFile(other, "y");
-    TfrmMainIni f(nullptr, &locked);
+    MainIniDialog f(nullptr, &locked);
     f.show();
     enter(f, other);
     f.btnIniPlaceVerwendenClick();

@@ -34,7 +34,7 @@
 #include "settings/Catalogue.h"
 #include "settings/KeyFiles.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SpeechPage.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/WaitUntil.h"
@@ -42,18 +42,18 @@
 namespace
 {
 
-class OptionenTest : public ::testing::Test
+class OptionsWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         UserDir = dir.path() + QStringLiteral("/");
         UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
-        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &text) { errors << text; };
+        OptionsWindow::ShowErrorHook = [this](const QString &, const QString &text) { errors << text; };
     }
     void TearDown() override
     {
-        TfrmOptionen::ShowErrorHook = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
         UserIniFile.clear();
         UserDir.clear();
     }
@@ -75,9 +75,9 @@ protected:
         return TMemIniFile(UserIniFile).ReadString(QStringLiteral("Optionen"), key, QStringLiteral("<none>"));
     }
     // A dialog loaded from the settings file and, unless told otherwise, shown and activated.
-    std::unique_ptr<TfrmOptionen> open(bool activated = true)
+    std::unique_ptr<OptionsWindow> open(bool activated = true)
     {
-        auto f = std::make_unique<TfrmOptionen>();
+        auto f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         if (activated) {
             f->FormShow();
@@ -90,7 +90,7 @@ protected:
     QStringList errors;
 };
 
-TEST_F(OptionenTest, TheDataStoragePageShowsTheFolderAndFileTheProgramRunsWith)
+TEST_F(OptionsWindowTest, TheDataStoragePageShowsTheFolderAndFileTheProgramRunsWith)
 {
     const QString plain = dir.path();
     const struct {
@@ -116,7 +116,7 @@ TEST_F(OptionenTest, TheDataStoragePageShowsTheFolderAndFileTheProgramRunsWith)
     }
 }
 
-TEST_F(OptionenTest, TheTreesAreKeptBesideTheSettingsFileAndResetBringsTheirMarksBack)
+TEST_F(OptionsWindowTest, TheTreesAreKeptBesideTheSettingsFileAndResetBringsTheirMarksBack)
 {
     auto f = open();
     auto *menu = f->findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
@@ -168,7 +168,7 @@ TEST_F(OptionenTest, TheTreesAreKeptBesideTheSettingsFileAndResetBringsTheirMark
 
 } // namespace
 
-TEST_F(OptionenTest, AnEditIsLiveAtOnceAndApplyWritesIt)
+TEST_F(OptionsWindowTest, AnEditIsLiveAtOnceAndApplyWritesIt)
 {
     writeFile(QStringLiteral("[Hauptfenster]\r\nFirstStartDone_Checked=True\r\n"));
     auto f = open();
@@ -200,7 +200,7 @@ TEST_F(OptionenTest, AnEditIsLiveAtOnceAndApplyWritesIt)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(OptionenTest, ChangesBeforeTheFirstActivationDoNotEnableApply)
+TEST_F(OptionsWindowTest, ChangesBeforeTheFirstActivationDoNotEnableApply)
 {
     auto f = open(false);
     f->findChild<QCheckBox *>(QStringLiteral("cbxHide"))->setChecked(true);
@@ -212,7 +212,7 @@ TEST_F(OptionenTest, ChangesBeforeTheFirstActivationDoNotEnableApply)
     EXPECT_TRUE(f->ApplyEnabled());
 }
 
-TEST_F(OptionenTest, CancelDropsEveryUnappliedChangeAndLeavesTheFileAlone)
+TEST_F(OptionsWindowTest, CancelDropsEveryUnappliedChangeAndLeavesTheFileAlone)
 {
     writeFile(QStringLiteral("[Optionen]\r\nedtName_Text=Erika Muster\r\nrbtnSoundOff_Checked=True\r\n"));
     const QByteArray before = fileBytes();
@@ -236,7 +236,7 @@ TEST_F(OptionenTest, CancelDropsEveryUnappliedChangeAndLeavesTheFileAlone)
     EXPECT_EQ(fileBytes(), before);
 }
 
-TEST_F(OptionenTest, OkSavesOnlyWhenApplyIsEnabled)
+TEST_F(OptionsWindowTest, OkSavesOnlyWhenApplyIsEnabled)
 {
     writeFile(QStringLiteral("[Optionen]\r\nedtNachlauf_Value=4\r\n"));
     const QByteArray before = fileBytes();
@@ -253,7 +253,7 @@ TEST_F(OptionenTest, OkSavesOnlyWhenApplyIsEnabled)
     EXPECT_FALSE(f->ApplyEnabled());
 }
 
-TEST_F(OptionenTest, ResetReadsTheFileBack)
+TEST_F(OptionsWindowTest, ResetReadsTheFileBack)
 {
     writeFile(QStringLiteral("[Optionen]\r\ncbxBackup_Checked=True\r\ndtpBackup_Date=45400\r\n"));
     auto f = open();
@@ -279,7 +279,7 @@ TEST_F(OptionenTest, ResetReadsTheFileBack)
     EXPECT_FALSE(f->Settings().boolValue(QStringLiteral("cbxBackup")));
 }
 
-TEST_F(OptionenTest, AStartWithAnEmptyFileShowsTheDesignValues)
+TEST_F(OptionsWindowTest, AStartWithAnEmptyFileShowsTheDesignValues)
 {
     auto f = open(false);
     EXPECT_EQ(f->findChild<TMaskEdit *>(QStringLiteral("edtFreitag"))->maskText(), QStringLiteral(" 7:30"));
@@ -294,7 +294,7 @@ TEST_F(OptionenTest, AStartWithAnEmptyFileShowsTheDesignValues)
               QStringLiteral("Start und Ende - Allgemein"));
 }
 
-TEST_F(OptionenTest, AnUnwritableSettingsFileIsReportedAndTheEditsStay)
+TEST_F(OptionsWindowTest, AnUnwritableSettingsFileIsReportedAndTheEditsStay)
 {
     UserIniFile = dir.path(); // a folder: no file can be written there
     auto f = open();
@@ -306,7 +306,7 @@ TEST_F(OptionenTest, AnUnwritableSettingsFileIsReportedAndTheEditsStay)
     EXPECT_TRUE(f->Settings().boolValue(QStringLiteral("cbxHide")));
 }
 
-TEST_F(OptionenTest, StoredPasswordsKeepTheirScrambledForm)
+TEST_F(OptionsWindowTest, StoredPasswordsKeepTheirScrambledForm)
 {
     ScrambleKey = 4711;
     const QString proxy = ScrambleToBase64(QStringLiteral("gehéim 1"), ScrambleKey);
@@ -324,7 +324,7 @@ TEST_F(OptionenTest, StoredPasswordsKeepTheirScrambledForm)
 
 // What the user changes on the publish page after the dialog was activated is published
 // again at Apply, once; unticking before Apply cancels it; the button publishes at once.
-TEST_F(OptionenTest, PublishingFollowsThePublishPageOnce)
+TEST_F(OptionsWindowTest, PublishingFollowsThePublishPageOnce)
 {
     TodayYear = 2026;
     QList<int> published;
@@ -368,7 +368,7 @@ TEST_F(OptionenTest, PublishingFollowsThePublishPageOnce)
 
 // The folder buttons of the backup, update and publish pages show the folder in the file
 // manager: backup and update folders are made first, publish folders never.
-TEST_F(OptionenTest, TheOpenButtonsShowTheirFoldersAndMakeOnlyTheirOwn)
+TEST_F(OptionsWindowTest, TheOpenButtonsShowTheirFoldersAndMakeOnlyTheirOwn)
 {
     RecordingOpener opener;
     platform::setDesktopOpener(&opener);
@@ -417,7 +417,7 @@ TEST_F(OptionenTest, TheOpenButtonsShowTheirFoldersAndMakeOnlyTheirOwn)
 
 // "Import", "FTP-Client öffnen" and "Jetzt suchen" lead to windows of their own: while
 // those are not there, the buttons are disabled; once they are, a click opens them.
-TEST_F(OptionenTest, ButtonsOfWindowsThatAreNotThereAreDisabled)
+TEST_F(OptionsWindowTest, ButtonsOfWindowsThatAreNotThereAreDisabled)
 {
     auto f = open();
     const char *names[] = {"btnOpenPublishImport", "btnFtpClient", "btnUpdate"};
@@ -447,13 +447,13 @@ TEST_F(OptionenTest, ButtonsOfWindowsThatAreNotThereAreDisabled)
 
 // A language switch reaches what the form's tags cannot: the file pickers' titles, filters
 // and hints, and the volume dialogs that are open.
-TEST_F(OptionenTest, ALanguageSwitchReachesThePickersAndTheOpenVolumeDialogs)
+TEST_F(OptionsWindowTest, ALanguageSwitchReachesThePickersAndTheOpenVolumeDialogs)
 {
     const int saved = LanguageOffset;
     auto f = open();
     f->btnCCKeyFilesClick(1);
     f->btnVCSettingsClick(2);
-    ASSERT_TRUE(frmKeyFiles && frmVCSettings);
+    ASSERT_TRUE(keyFilesDialog && veraCryptDialog);
     for (const int language : {LanguageEnglish, LanguageGerman}) {
         LanguageOffset = language;
         f->ReloadTexts();
@@ -466,19 +466,19 @@ TEST_F(OptionenTest, ALanguageSwitchReachesThePickersAndTheOpenVolumeDialogs)
                                                         : QLatin1String("TrueCrypt")));
         EXPECT_EQ(volume->property("pickFilter").toString(), text(206));
         EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("fnmNormalDesk"))->toolTip(), text(1606));
-        EXPECT_EQ(frmKeyFiles->findChild<QTreeWidget *>()->headerItem()->text(0), text(5101));
-        EXPECT_EQ(frmVCSettings->findChild<QComboBox *>()->itemText(1), text(5332));
-        EXPECT_EQ(frmVCSettings->findChild<QPushButton *>(QStringLiteral("btnOK"))->text(), text(1101));
+        EXPECT_EQ(keyFilesDialog->findChild<QTreeWidget *>()->headerItem()->text(0), text(5101));
+        EXPECT_EQ(veraCryptDialog->findChild<QComboBox *>()->itemText(1), text(5332));
+        EXPECT_EQ(veraCryptDialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->text(), text(1101));
     }
     LanguageOffset = saved;
-    delete frmKeyFiles.data();
-    delete frmVCSettings.data();
+    delete keyFilesDialog.data();
+    delete veraCryptDialog.data();
 }
 
 // The eSpeak page: the modifier text follows voice, volume and speed; without a
 // synthesizer the spoken signal choices are off and a chosen one falls back to its
 // sibling; the test buttons hand their texts to the speech queue.
-TEST_F(OptionenTest, TheSpeechPageFollowsItsControls)
+TEST_F(OptionsWindowTest, TheSpeechPageFollowsItsControls)
 {
     auto f = open();
     SettingsStore &s = f->Settings();
@@ -521,13 +521,13 @@ TEST_F(OptionenTest, TheSpeechPageFollowsItsControls)
     EXPECT_TRUE(spoken[0].startsWith(QStringLiteral("|Es ist "))) << spoken[0].toStdString();
     EXPECT_TRUE(spoken[1].startsWith(QStringLiteral("|Heute ist der "))) << spoken[1].toStdString();
     EXPECT_EQ(spoken[2], QStringLiteral("--punct|Sie benutzen die K V X Stundenwerk 4.2"));
-    f->SpeakTest(TfrmOptionen::SpeechTest::Version); // a remote command's way, without the page
+    f->SpeakTest(OptionsWindow::SpeechTest::Version); // a remote command's way, without the page
     EXPECT_EQ(spoken.last(), spoken[2]);
 }
 
 // "Suchen" takes the espeak-ng found on the search path, and tells when there is none; the
 // download link opens its web page and nothing that is no web address.
-TEST_F(OptionenTest, TheSpeechPageFindsTheSynthesizerAndOpensItsPage)
+TEST_F(OptionsWindowTest, TheSpeechPageFindsTheSynthesizerAndOpensItsPage)
 {
     auto f = open();
     SettingsStore &s = f->Settings();
@@ -576,7 +576,7 @@ TEST_F(OptionenTest, TheSpeechPageFindsTheSynthesizerAndOpensItsPage)
     EXPECT_EQ(opener.opened, QStringList{"https://github.com/espeak-ng/espeak-ng"});
 }
 
-TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguages)
+TEST_F(OptionsWindowTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguages)
 {
     auto f = open(false);
     auto *pages = f->findChild<QTabWidget *>(QStringLiteral("pcntOptionen"));
@@ -614,7 +614,7 @@ TEST_F(OptionenTest, EverySettingHasItsControlOnItsPageWithCaptionsInBothLanguag
     LanguageOffset = LanguageGerman;
 }
 
-TEST_F(OptionenTest, PagesAndSubPagesAreSelectedByIndex)
+TEST_F(OptionsWindowTest, PagesAndSubPagesAreSelectedByIndex)
 {
     auto f = open(false);
     f->SelectCategory(28);
@@ -629,7 +629,7 @@ TEST_F(OptionenTest, PagesAndSubPagesAreSelectedByIndex)
 }
 
 // The backup date is usable from the keyboard after a click into it.
-TEST_F(OptionenTest, TheBackupDateTakesTypedDigitsAfterAClick)
+TEST_F(OptionsWindowTest, TheBackupDateTakesTypedDigitsAfterAClick)
 {
     auto f = open();
     f->SelectCategoryOf("tabBackup");

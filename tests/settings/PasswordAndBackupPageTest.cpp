@@ -16,9 +16,9 @@
 namespace
 {
 
-TEST(PasswordDialog, TheConfirmationTurnsGreenOnlyWhenBothFieldsAgree)
+TEST(PasswordDialogTest, TheConfirmationTurnsGreenOnlyWhenBothFieldsAgree)
 {
-    TfrmPwChange dlg;
+    PasswordDialog dlg;
     dlg.InitWithConfirmation(QString());
     dlg.show();
     auto *first = dlg.findChild<QLineEdit *>(QStringLiteral("edtPasswort"));
@@ -44,22 +44,22 @@ TEST(PasswordDialog, TheConfirmationTurnsGreenOnlyWhenBothFieldsAgree)
     EXPECT_FALSE(ok->isEnabled());
 }
 
-TEST(PasswordDialog, BothFieldsTakeTheSameLength)
+TEST(PasswordDialogTest, BothFieldsTakeTheSameLength)
 {
-    const QString longest(TfrmPwChange::DefaultMaxLength, u'p');
+    const QString longest(PasswordDialog::DefaultMaxLength, u'p');
     for (int limit : {0, 32}) {
-        TfrmPwChange dlg;
+        PasswordDialog dlg;
         dlg.InitWithConfirmation(longest + "x", limit);
         auto *first = dlg.findChild<QLineEdit *>(QStringLiteral("edtPasswort"));
         auto *second = dlg.findChild<QLineEdit *>(QStringLiteral("edtPwConfirmed"));
-        const int want = limit > 0 ? limit : TfrmPwChange::DefaultMaxLength;
+        const int want = limit > 0 ? limit : PasswordDialog::DefaultMaxLength;
         EXPECT_EQ(first->maxLength(), want);
         EXPECT_EQ(second->maxLength(), want);
         // What can be typed can be confirmed.
         EXPECT_EQ(first->text(), second->text());
         EXPECT_TRUE(dlg.confirmationMatches());
     }
-    TfrmPwChange single;
+    PasswordDialog single;
     single.InitSingleEntry(QStringLiteral("abc"));
     single.show();
     EXPECT_TRUE(single.findChild<QWidget *>(QStringLiteral("panConfirm"))->isHidden());
@@ -67,11 +67,11 @@ TEST(PasswordDialog, BothFieldsTakeTheSameLength)
     EXPECT_EQ(single.password(), "abc");
 }
 
-TEST(PasswordDialog, PlainTextOnlyWithAProgramPassword)
+TEST(PasswordDialogTest, PlainTextOnlyWithAProgramPassword)
 {
     for (int key : {0, 4711}) {
         ProgramPasswordKey = key;
-        TfrmPwChange dlg;
+        PasswordDialog dlg;
         dlg.InitWithConfirmation(QStringLiteral("x"));
         auto *box = dlg.findChild<QCheckBox *>(QStringLiteral("cbxPasswortAnzeigen"));
         auto *first = dlg.findChild<QLineEdit *>(QStringLiteral("edtPasswort"));
@@ -88,30 +88,30 @@ TEST(PasswordDialog, PlainTextOnlyWithAProgramPassword)
 
 // OK, Esc (reject) and the close box all keep the place the user moved the dialog to: the
 // next dialog opens there.
-TEST(PasswordDialog, EveryWayOutKeepsItsPlace)
+TEST(PasswordDialogTest, EveryWayOutKeepsItsPlace)
 {
     QTemporaryDir dir;
     const QString savedDir = UserDir;
     UserDir = dir.path() + u'/';
     const QPoint topLeft = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
-    const std::pair<const char *, void (*)(TfrmPwChange *)> ways[] = {
-        {"OK", [](TfrmPwChange *d) { d->accept(); }},
-        {"Esc", [](TfrmPwChange *d) { d->reject(); }},
-        {"close box", [](TfrmPwChange *d) { d->close(); }},
+    const std::pair<const char *, void (*)(PasswordDialog *)> ways[] = {
+        {"OK", [](PasswordDialog *d) { d->accept(); }},
+        {"Esc", [](PasswordDialog *d) { d->reject(); }},
+        {"close box", [](PasswordDialog *d) { d->close(); }},
     };
     int shift = 0;
     for (const auto &[way, leave] : ways) {
         SCOPED_TRACE(way);
         shift += 30;
         const QPoint place = topLeft + QPoint(100 + shift, 120 + shift);
-        QPointer<TfrmPwChange> dlg = new TfrmPwChange;
+        QPointer<PasswordDialog> dlg = new PasswordDialog;
         dlg->InitSingleEntry(QString());
         dlg->show();
         dlg->move(place);
         QCoreApplication::processEvents();
         leave(dlg);
         delete dlg.data();
-        TfrmPwChange next;
+        PasswordDialog next;
         next.InitSingleEntry(QString());
         next.show();
         EXPECT_EQ(next.pos(), place);

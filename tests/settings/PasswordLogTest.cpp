@@ -16,7 +16,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/PasswordChange.h"
 #include "settings/Volumes.h"
 #include "tests/common/TestFiles.h"
@@ -45,7 +45,7 @@ protected:
         previousSink = SetMessageSink([this](MessageKind, const QString &t) { logged << t; });
         QueuedMessages::SetPresenter(
             [this](const QString &t, const QString &c, unsigned) { logged << c << t; });
-        TfrmOptionen::ShowErrorHook = [this](const QString &c, const QString &t) { logged << c << t; };
+        OptionsWindow::ShowErrorHook = [this](const QString &c, const QString &t) { logged << c << t; };
     }
     void TearDown() override
     {
@@ -53,22 +53,22 @@ protected:
         qtLog = nullptr;
         SetMessageSink(previousSink);
         QueuedMessages::SetPresenter({});
-        TfrmOptionen::ShowErrorHook = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
         UserIniFile.clear();
         UserDir.clear();
         ScrambleKey = 0;
     }
 
     // Presses a password button and types secret into the dialog it opens, as a user does.
-    void typePassword(TfrmOptionen &f, const char *buttonName, const QString &secret)
+    void typePassword(OptionsWindow &f, const char *buttonName, const QString &secret)
     {
         auto *button = f.findChild<QPushButton *>(QLatin1String(buttonName));
         ASSERT_TRUE(button) << buttonName;
         bool typed = false;
         QTimer::singleShot(0, &f, [&] {
-            ASSERT_TRUE(frmPwChange);
-            auto *first = frmPwChange->findChild<QLineEdit *>(QStringLiteral("edtPasswort"));
-            auto *second = frmPwChange->findChild<QLineEdit *>(QStringLiteral("edtPwConfirmed"));
+            ASSERT_TRUE(passwordDialog);
+            auto *first = passwordDialog->findChild<QLineEdit *>(QStringLiteral("edtPasswort"));
+            auto *second = passwordDialog->findChild<QLineEdit *>(QStringLiteral("edtPwConfirmed"));
             first->clear();
             QTest::keyClicks(first, secret);
             if (second->isVisible()) {
@@ -76,7 +76,7 @@ protected:
                 QTest::keyClicks(second, secret);
             }
             typed = first->text() == secret;
-            frmPwChange->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            passwordDialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
         button->click();
         EXPECT_TRUE(typed) << buttonName;
@@ -97,7 +97,7 @@ TEST_F(PasswordLog, NoTypedPasswordReachesALog)
         {"btnPubPw", "edtPubPw", "Publish-Geheimnis-0815"},
         {"btnCCDataPasswort", "edtCCDataPw", "Volume-Geheimnis-1234"},
     };
-    auto f = std::make_unique<TfrmOptionen>();
+    auto f = std::make_unique<OptionsWindow>();
     f->LoadAtStart();
     f->FormShow();
     f->FormActivate();

@@ -14,7 +14,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Texts.h"
 #include "settings/MaskEdit.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -41,9 +41,9 @@ protected:
         ini.Rename(UserIniFile, false);
         ASSERT_TRUE(ini.UpdateFile());
     }
-    std::unique_ptr<TfrmOptionen> open(bool shown = true)
+    std::unique_ptr<OptionsWindow> open(bool shown = true)
     {
-        auto f = std::make_unique<TfrmOptionen>();
+        auto f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         if (shown) {
             f->FormShow();
@@ -51,13 +51,13 @@ protected:
         }
         return f;
     }
-    static TMaskEdit *edit(TfrmOptionen &f, const char *name)
+    static TMaskEdit *edit(OptionsWindow &f, const char *name)
     {
         auto *e = f.findChild<TMaskEdit *>(QString::fromLatin1(name));
         EXPECT_NE(e, nullptr) << name;
         return e;
     }
-    static QString value(TfrmOptionen &f, const char *name)
+    static QString value(OptionsWindow &f, const char *name)
     {
         return f.Settings().textValue(QString::fromLatin1(name));
     }
@@ -134,7 +134,7 @@ TEST_F(PlanAndBreakPagesTest, BeforeTheFirstShowOnlyALoadComputesTheTotal)
     writeOptions(QStringLiteral("edtFreitag_Text=6:00\r\n"));
     auto f = open(false);
     int announced = 0;
-    QObject::connect(f.get(), &TfrmOptionen::weekTotalChanged, [&announced] { ++announced; });
+    QObject::connect(f.get(), &OptionsWindow::weekTotalChanged, [&announced] { ++announced; });
     EXPECT_EQ(value(*f, "edtWoche"), QStringLiteral("36:00"));
 
     // Another window sets a plan time while the dialog was never shown.

@@ -11,7 +11,7 @@
 
 #include "foundation/FormStorage.h"
 #include "foundation/ProgramState.h"
-#include "settings/Pflege.h"
+#include "settings/PositionFilesWindow.h"
 
 namespace
 {
@@ -59,7 +59,7 @@ TEST(PositionFileNames, OnlyListedPlainNamesAreDeleted)
     EXPECT_FALSE(QFileInfo::exists(userDir + QStringLiteral("Pos_1x1-1.ini")));
 }
 
-class PflegeWindow : public ::testing::Test
+class PositionFilesWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -70,14 +70,14 @@ protected:
         file(QStringLiteral("Pos_1600x900-1.ini"), 12345);
         file(QStringLiteral("Pos_1024x768-1.ini"), 9876);
         file(QStringLiteral("Pos_0_0_2560_1024-2.ini"), 50);
-        TfrmPflege::ConfirmHook = [this](const QString &) {
+        PositionFilesWindow::ConfirmHook = [this](const QString &) {
             ++asked;
             return answer;
         };
     }
     void TearDown() override
     {
-        TfrmPflege::ConfirmHook = nullptr;
+        PositionFilesWindow::ConfirmHook = nullptr;
         UserDir.clear();
         UserIniFile.clear();
     }
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(size, 'x'));
     }
-    static QString selectedName(TfrmPflege &f)
+    static QString selectedName(PositionFilesWindow &f)
     {
         return f.selectedRow() >= 0 ? f.shownNames().at(f.selectedRow()) : QString();
     }
@@ -97,9 +97,9 @@ protected:
     bool answer = false;
 };
 
-TEST_F(PflegeWindow, SizeSortsAsNumbersAndAClickTurnsTheOrder)
+TEST_F(PositionFilesWindowTest, SizeSortsAsNumbersAndAClickTurnsTheOrder)
 {
-    TfrmPflege f;
+    PositionFilesWindow f;
     f.ScanPositionFiles();
     f.lstScreenFilesColumnClick(3);
     EXPECT_EQ(f.shownNames(),
@@ -112,22 +112,22 @@ TEST_F(PflegeWindow, SizeSortsAsNumbersAndAClickTurnsTheOrder)
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("1600 x 900"));
 }
 
-TEST_F(PflegeWindow, SortChoiceIsKeptForTheNextWindow)
+TEST_F(PositionFilesWindowTest, SortChoiceIsKeptForTheNextWindow)
 {
     {
-        TfrmPflege f;
+        PositionFilesWindow f;
         f.lstScreenFilesColumnClick(3);
         f.lstScreenFilesColumnClick(3);
         f.close();
     }
-    TfrmPflege again;
+    PositionFilesWindow again;
     EXPECT_EQ(again.ColumnToSort, 3);
     EXPECT_EQ(again.SortDir, 1);
 }
 
-TEST_F(PflegeWindow, DeletingTheLastRowSelectsTheNewLastRow)
+TEST_F(PositionFilesWindowTest, DeletingTheLastRowSelectsTheNewLastRow)
 {
-    TfrmPflege f;
+    PositionFilesWindow f;
     f.show(); // shown: the selection follows the deleted row
     f.ScanPositionFiles();
     f.lstScreenFilesColumnClick(3);
@@ -140,11 +140,11 @@ TEST_F(PflegeWindow, DeletingTheLastRowSelectsTheNewLastRow)
     EXPECT_EQ(selectedName(f), QStringLiteral("Pos_1024x768-1.ini"));
 }
 
-TEST_F(PflegeWindow, TheCurrentLayoutsFileGoesOnlyAfterYes)
+TEST_F(PositionFilesWindowTest, TheCurrentLayoutsFileGoesOnlyAfterYes)
 {
     const QString current = QFileInfo(FormPosFileName(UserDir)).fileName();
     file(current, 10);
-    TfrmPflege f;
+    PositionFilesWindow f;
     f.ScanPositionFiles();
     const int row = int(f.shownNames().indexOf(current));
     ASSERT_GE(row, 0);

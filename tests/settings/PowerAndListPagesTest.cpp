@@ -19,7 +19,7 @@
 
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/StoredMacro.h"
 #include "tools/MacroEditor.h"
 #include "tools/ProgramEntryDialog.h"
@@ -57,21 +57,21 @@ protected:
         ExeDir = dir.path() + QStringLiteral("/bin/");
         QDir().mkpath(ExeDir);
         LanguageOffset = LanguageGerman;
-        TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
-        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
-        TfrmOptionen::StartStarterHook = [this](const QString &p) {
+        OptionsWindow::ShowInfoHook = [this](const QString &t) { messages << t; };
+        OptionsWindow::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
+        OptionsWindow::StartStarterHook = [this](const QString &p) {
             started << p;
             return startWorks;
         };
-        TfrmOptionen::ExecEditorHook = [this](QDialog *d) { return editor ? editor(d) : false; };
+        OptionsWindow::ExecEditorHook = [this](QDialog *d) { return editor ? editor(d) : false; };
     }
     void TearDown() override
     {
         f.reset();
-        TfrmOptionen::ShowInfoHook = nullptr;
-        TfrmOptionen::ShowErrorHook = nullptr;
-        TfrmOptionen::StartStarterHook = nullptr;
-        TfrmOptionen::ExecEditorHook = nullptr;
+        OptionsWindow::ShowInfoHook = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
+        OptionsWindow::StartStarterHook = nullptr;
+        OptionsWindow::ExecEditorHook = nullptr;
         ActivityRecording = false;
         UserIniFile.clear();
         UserDir.clear();
@@ -79,14 +79,14 @@ protected:
     }
     void open()
     {
-        f = std::make_unique<TfrmOptionen>();
+        f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         f->FormShow();
         f->FormActivate();
     }
     void putStarter()
     {
-        QFile s(TfrmOptionen::StarterFile());
+        QFile s(OptionsWindow::StarterFile());
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
         s.write("#!/bin/sh\n");
         s.setPermissions(s.permissions() | QFile::ExeOwner);
@@ -96,7 +96,7 @@ protected:
     void set(const char *name, bool on) { f->Settings().setBool(QLatin1String(name), on); }
 
     QTemporaryDir dir;
-    std::unique_ptr<TfrmOptionen> f;
+    std::unique_ptr<OptionsWindow> f;
     QStringList messages, started;
     bool startWorks = true;
     std::function<bool(QDialog *)> editor;
@@ -167,7 +167,7 @@ TEST_F(OptionPagesTest, MissingOrFailingStarterIsReported)
     open();
     f->btnShowStarterClick();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(TfrmOptionen::StarterFile()));
+    EXPECT_TRUE(messages[0].contains(OptionsWindow::StarterFile()));
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(enabled("btnShowStarter"));
 
@@ -175,9 +175,9 @@ TEST_F(OptionPagesTest, MissingOrFailingStarterIsReported)
     messages.clear();
     startWorks = false;
     f->btnShowStarterClick();
-    EXPECT_EQ(started, QStringList{TfrmOptionen::StarterFile()});
+    EXPECT_EQ(started, QStringList{OptionsWindow::StarterFile()});
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(TfrmOptionen::StarterFile()));
+    EXPECT_TRUE(messages[0].contains(OptionsWindow::StarterFile()));
     EXPECT_TRUE(enabled("btnShowStarter"));
     messages.clear();
     startWorks = true;
@@ -240,8 +240,8 @@ TEST_F(OptionPagesTest, IndustrialFormatAsksForTheRestartOncePerRun)
 {
     open();
     int asked = 0, formatChanges = 0;
-    TfrmOptionen::RestartOffered = false;
-    TfrmOptionen::ConfirmHook = [&asked](const QString &q) {
+    OptionsWindow::RestartOffered = false;
+    OptionsWindow::ConfirmHook = [&asked](const QString &q) {
         EXPECT_EQ(q, text(122));
         ++asked;
         return false;
@@ -253,15 +253,15 @@ TEST_F(OptionPagesTest, IndustrialFormatAsksForTheRestartOncePerRun)
     EXPECT_EQ(formatChanges, 2) << "the protocol follows every switch";
     EXPECT_TRUE(f->ApplyEnabled());
     EXPECT_FALSE(Terminating);
-    TfrmOptionen::ConfirmHook = nullptr;
-    TfrmOptionen::RestartOffered = false;
+    OptionsWindow::ConfirmHook = nullptr;
+    OptionsWindow::RestartOffered = false;
 }
 
 TEST_F(OptionPagesTest, ColourButtonsActOnTheFocusedFieldOfTheirGroup)
 {
     open();
     QStringList chosen;
-    TfrmOptionen::ChooseColourHook = [&chosen](const QString &title, const QColor &, QColor &) {
+    OptionsWindow::ChooseColourHook = [&chosen](const QString &title, const QColor &, QColor &) {
         chosen << title;
         return false;
     };
@@ -282,7 +282,7 @@ TEST_F(OptionPagesTest, ColourButtonsActOnTheFocusedFieldOfTheirGroup)
     EXPECT_TRUE(enabled("btnStatusColors"));
     f->btnStatusColorsClick();
     EXPECT_EQ(chosen.size(), 2);
-    TfrmOptionen::ChooseColourHook = nullptr;
+    OptionsWindow::ChooseColourHook = nullptr;
 }
 
 TEST_F(OptionPagesTest, RecentDeleteOptionsFollowTheirSwitch)

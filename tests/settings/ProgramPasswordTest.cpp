@@ -15,7 +15,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/SecretBox.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/ProgramPassword.h"
 #include "tests/common/CrashPoints.h"
 #include "tools/UserList.h"
@@ -262,11 +262,11 @@ protected:
         UserId = QStringLiteral("ICH");
         ScrambleKey = Key;
         ProgramPasswordKey = 0;
-        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &text) { errors << text; };
+        OptionsWindow::ShowErrorHook = [this](const QString &, const QString &text) { errors << text; };
         TMemIniFile f(UserIniFile);
         f.WriteString(Main, "DO_NOT_DELETE", PasswordDigest("", Key));
         ASSERT_TRUE(f.UpdateFile());
-        form = std::make_unique<TfrmOptionen>();
+        form = std::make_unique<OptionsWindow>();
         form->LoadAtStart();
         form->FormShow();
         form->FormActivate();
@@ -274,7 +274,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        TfrmOptionen::ShowErrorHook = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
         UserIniFile.clear();
         UserDir.clear();
         ProgramPasswordKey = 0;
@@ -288,7 +288,7 @@ protected:
     QPushButton *setButton() { return form->findChild<QPushButton *>("btnProgPasswortSetzen"); }
 
     QTemporaryDir dir;
-    std::unique_ptr<TfrmOptionen> form;
+    std::unique_ptr<OptionsWindow> form;
     QStringList errors;
 };
 

@@ -17,7 +17,7 @@
 #include "foundation/Texts.h"
 #include "settings/DataPlaces.h"
 #include "settings/MenuTrees.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/RestoreBackup.h"
 #include "settings/UpdateBookkeeping.h"
 
@@ -223,13 +223,13 @@ protected:
         Terminating = false;
         writeFolderFile(UserDir + "Arbeitszeit.txt", "heute");
         writeFolderFile(MainIniFile, "[ICH]\r\n");
-        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
-        TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
-        TfrmOptionen::AskHook = [this](const QString &t) {
+        OptionsWindow::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
+        OptionsWindow::ShowInfoHook = [this](const QString &t) { messages << t; };
+        OptionsWindow::AskHook = [this](const QString &t) {
             messages << t;
             return answer;
         };
-        form = std::make_unique<TfrmOptionen>();
+        form = std::make_unique<OptionsWindow>();
         form->LoadAtStart();
         form->FormShow();
         form->FormActivate();
@@ -237,9 +237,9 @@ protected:
     void TearDown() override
     {
         form.reset();
-        TfrmOptionen::ShowErrorHook = nullptr;
-        TfrmOptionen::ShowInfoHook = nullptr;
-        TfrmOptionen::AskHook = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
+        OptionsWindow::ShowInfoHook = nullptr;
+        OptionsWindow::AskHook = nullptr;
         Terminating = false;
         SkipDataSave = false;
         UserDir.clear();
@@ -256,7 +256,7 @@ protected:
 
     QTemporaryDir dir;
     QString root;
-    std::unique_ptr<TfrmOptionen> form;
+    std::unique_ptr<OptionsWindow> form;
     QStringList messages;
     bool answer = false;
 };

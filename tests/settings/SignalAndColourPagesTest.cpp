@@ -17,7 +17,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 
 namespace
 {
@@ -38,8 +38,8 @@ protected:
         PresentationMode = false;
         previous = QueuedMessages::SetPresenter(
             [this](const QString &t, const QString &, unsigned) { messages << t; });
-        TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
-        f = std::make_unique<TfrmOptionen>();
+        OptionsWindow::ShowInfoHook = [this](const QString &t) { messages << t; };
+        f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         f->FormShow();
         f->FormActivate();
@@ -53,8 +53,8 @@ protected:
     {
         f.reset();
         QueuedMessages::SetPresenter(previous);
-        TfrmOptionen::ShowInfoHook = nullptr;
-        TfrmOptionen::ChooseColourHook = nullptr;
+        OptionsWindow::ShowInfoHook = nullptr;
+        OptionsWindow::ChooseColourHook = nullptr;
         UserIniFile.clear();
         UserDir.clear();
     }
@@ -73,7 +73,7 @@ protected:
     QueuedMessages::TPresenter previous;
     FakeSound sound;
     QStringList spoken, commands, prompts, messages;
-    std::unique_ptr<TfrmOptionen> f;
+    std::unique_ptr<OptionsWindow> f;
 };
 
 TEST_F(SignalAndColourPagesTest, TestButtonsPlayWithPriorityZeroAndSendNoticeTests)
@@ -131,7 +131,7 @@ TEST_F(SignalAndColourPagesTest, TheEndOfWorkActionRunsOnceADayAndIsRememberedAt
     f->CheckWorkEndLimits(pageTimeAt(19, 2), EncodeTime(10, 32, 0));
     EXPECT_EQ(prompts.size(), 1);
     // A restart the same day reads the memory and does not run it again.
-    f = std::make_unique<TfrmOptionen>();
+    f = std::make_unique<OptionsWindow>();
     f->LoadAtStart();
     f->ShowWorkEndPrompt = [this](const QString &t, const QString &, const QString &) { prompts << t; };
     f->Settings().setBool("cbxHoechstArbeitszeit", true);
@@ -153,7 +153,7 @@ TEST_F(SignalAndColourPagesTest, AnUnreadableStoredLimitIsNamedOnceAndCountsAsOf
     ini.setText("[Optionen]\r\ncbxNieArbeitNach_Checked=True\r\nedtNieArbeitNach_Text=2x:00\r\n");
     ini.Rename(UserIniFile, false);
     ASSERT_TRUE(ini.UpdateFile());
-    f = std::make_unique<TfrmOptionen>();
+    f = std::make_unique<OptionsWindow>();
     f->LoadAtStart();
     f->ShowWorkEndPrompt = [this](const QString &t, const QString &, const QString &) { prompts << t; };
     for (int m = 0; m < 3; ++m)
@@ -179,7 +179,7 @@ TEST_F(SignalAndColourPagesTest, SchemesAndChoosersAreStoredAsWindowsColourNumbe
     EXPECT_EQ(f->ClockColours(false).first, f->palette().color(QPalette::Highlight));
     // The chooser of the alarm text colour.
     QString title;
-    TfrmOptionen::ChooseColourHook = [&](const QString &t, const QColor &, QColor &chosen) {
+    OptionsWindow::ChooseColourHook = [&](const QString &t, const QColor &, QColor &chosen) {
         title = t;
         chosen = QColor(0x11, 0x22, 0x33);
         return true;
@@ -194,7 +194,7 @@ TEST_F(SignalAndColourPagesTest, ADayKindColourInUseIsRefusedAndAppliedColoursRe
     int repaints = 0;
     f->OnDayKindColorsApplied = [&](QObject *) { ++repaints; };
     QColor offer;
-    TfrmOptionen::ChooseColourHook = [&](const QString &, const QColor &, QColor &chosen) {
+    OptionsWindow::ChooseColourHook = [&](const QString &, const QColor &, QColor &chosen) {
         chosen = offer;
         return true;
     };

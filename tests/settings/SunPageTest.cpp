@@ -23,7 +23,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/SunTime.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SunCities.h"
 
 namespace
@@ -248,13 +248,13 @@ protected:
         UserDir = dir.path() + QStringLiteral("/");
         UserIniFile = dir.filePath(QStringLiteral("tymclock.ini"));
         LanguageOffset = LanguageGerman;
-        TfrmOptionen::ShowInfoHook = [this](const QString &t) { messages << t; };
-        TfrmOptionen::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
-        TfrmOptionen::ConfirmHook = [this](const QString &q) {
+        OptionsWindow::ShowInfoHook = [this](const QString &t) { messages << t; };
+        OptionsWindow::ShowErrorHook = [this](const QString &, const QString &t) { messages << t; };
+        OptionsWindow::ConfirmHook = [this](const QString &q) {
             questions << q;
             return false;
         };
-        f = std::make_unique<TfrmOptionen>();
+        f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         f->FormShow();
         f->FormActivate();
@@ -262,16 +262,16 @@ protected:
     void TearDown() override
     {
         f.reset();
-        TfrmOptionen::ShowInfoHook = nullptr;
-        TfrmOptionen::ShowErrorHook = nullptr;
-        TfrmOptionen::ConfirmHook = nullptr;
+        OptionsWindow::ShowInfoHook = nullptr;
+        OptionsWindow::ShowErrorHook = nullptr;
+        OptionsWindow::ConfirmHook = nullptr;
         UserIniFile.clear();
         UserDir.clear();
     }
     SettingsStore &store() { return f->Settings(); }
 
     QTemporaryDir dir;
-    std::unique_ptr<TfrmOptionen> f;
+    std::unique_ptr<OptionsWindow> f;
     QStringList messages, questions;
 };
 
@@ -309,12 +309,12 @@ TEST_F(SunPageTest, TodayMovesOnAtMidnightButAPickedDateStays)
     // Time stands while the dialog is made, then runs.
     QElapsedTimer running;
     bool standing = true;
-    TfrmOptionen::NowHook = [&] { return start + (standing ? 0 : running.elapsed()) / double(MSecsPerDay); };
-    const auto restore = qScopeGuard([] { TfrmOptionen::NowHook = nullptr; });
+    OptionsWindow::NowHook = [&] { return start + (standing ? 0 : running.elapsed()) / double(MSecsPerDay); };
+    const auto restore = qScopeGuard([] { OptionsWindow::NowHook = nullptr; });
     for (const bool picked : {false, true}) {
         SCOPED_TRACE(picked ? "a picked date" : "today");
         standing = true;
-        f = std::make_unique<TfrmOptionen>();
+        f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         f->FormShow();
         f->FormActivate();

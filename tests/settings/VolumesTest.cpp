@@ -14,7 +14,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
-#include "settings/Optionen.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
 #include "tests/common/WaitFor.h"
@@ -224,7 +224,7 @@ protected:
             "case \"$1\" in */mount) touch \"$d/mounted\";; */umount) rm -f \"$d/mounted\";; esac\n"
             "exit 0\n");
         writeExecutable(dir.filePath("cryptsetup"), "");
-        f = std::make_unique<TfrmOptionen>();
+        f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
         f->FormShow();
         f->FormActivate();
@@ -257,7 +257,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<TfrmOptionen> f;
+    std::unique_ptr<OptionsWindow> f;
     QStringList messages;
 };
 
