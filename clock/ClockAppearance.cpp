@@ -1,7 +1,7 @@
 // How the clock window looks: the shared font, the place on top, the options' display
 // settings and display modes, the direction the info panel grows, and the language.
 
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,13 +30,13 @@
 
 using namespace clockwindow;
 
-void TfrmUhr::SelectDisplayMode(int mode)
+void ClockWindow::SelectDisplayMode(int mode)
 {
     DisplayMode = mode;
     panUhr->setText(clockText());
 }
 
-void TfrmUhr::mnuSpracheClick(QAction *item)
+void ClockWindow::mnuSpracheClick(QAction *item)
 {
     if (Stage.value() <= 6 || !item)
         return;
@@ -53,7 +53,7 @@ void TfrmUhr::mnuSpracheClick(QAction *item)
                  optionsWindow && optionsWindow->Settings().boolValue(QStringLiteral("cbxUSBstick")));
 }
 
-void TfrmUhr::SwitchLanguage()
+void ClockWindow::SwitchLanguage()
 {
     TLanguageSwitch sw;
     sw.TranslateWindows = [] {
@@ -78,7 +78,7 @@ void TfrmUhr::SwitchLanguage()
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("language"), QString::number(LanguageOffset));
 }
 
-void TfrmUhr::SetAppFont(QObject *)
+void ClockWindow::SetAppFont(QObject *)
 {
     if (!optionsWindow)
         return;
@@ -109,14 +109,14 @@ void TfrmUhr::SetAppFont(QObject *)
         }
 }
 
-void TfrmUhr::NormalizeStayOnTop(QObject *)
+void ClockWindow::NormalizeStayOnTop(QObject *)
 {
     if (Terminating || !isVisible())
         return;
     platform::SetWindowTopMost(this, true);
 }
 
-void TfrmUhr::ApplyDisplaySettings(QObject *)
+void ClockWindow::ApplyDisplaySettings(QObject *)
 {
     // The protocol takes the new plans, break rule, run-on and duration format at once.
     updateProtocolOptions();
@@ -165,7 +165,7 @@ void TfrmUhr::ApplyDisplaySettings(QObject *)
     SendClientSettings();
 }
 
-displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
+displaysettings::DisplayModesOn ClockWindow::DisplayModesOn() const
 {
     static_assert(std::tuple_size_v<displaysettings::DisplayModesOn> == menutrees::TimesNodeCount);
     if (optionsWindow)
@@ -175,7 +175,7 @@ displaysettings::DisplayModesOn TfrmUhr::DisplayModesOn() const
     return on;
 }
 
-void TfrmUhr::GrowUpwards(bool up)
+void ClockWindow::GrowUpwards(bool up)
 {
     auto *col = static_cast<QVBoxLayout *>(panContainer->layout());
     const bool clockOnTop = col->indexOf(panUhr) < col->indexOf(panInfos);
@@ -195,7 +195,7 @@ void TfrmUhr::GrowUpwards(bool up)
     move(x(), top);
 }
 
-void TfrmUhr::ApplyAppearance(QObject *)
+void ClockWindow::ApplyAppearance(QObject *)
 {
     if (!optionsWindow)
         return;

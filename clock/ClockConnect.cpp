@@ -12,8 +12,8 @@
 #include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPickers.h"
+#include "clock/ClockWindow.h"
 #include "clock/DesktopTools.h"
-#include "clock/Main_Werkuhr.h"
 #include "exchange/FTP_QOR.h"
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
@@ -53,7 +53,7 @@ const char *optionsPageOf(int role)
 
 } // namespace
 
-void TfrmUhr::connectChooser()
+void ClockWindow::connectChooser()
 {
     OpenActivityChooser = [this](const QStringList &names) {
         ActivityChooser *w =
@@ -76,7 +76,7 @@ void TfrmUhr::connectChooser()
     ActivityChooserShowing = [] { return activityChooser && activityChooser->isVisible(); };
 }
 
-void TfrmUhr::connectPickers(OptionsWindow *options)
+void ClockWindow::connectPickers(OptionsWindow *options)
 {
     if (!options || m_pickers)
         return;
@@ -132,7 +132,7 @@ void TfrmUhr::connectPickers(OptionsWindow *options)
     FtpClientWindow::OnFilesDownloaded = [] { RefreshAbsenceWindowIfShown(); };
 }
 
-void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, bool hasSelection)
+void ClockWindow::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, bool hasSelection)
 {
     auto *selector = qobject_cast<SelectorWindow *>(sender);
     if (!selector || selector != selectorWindow || selector->ModalResult() != SelectorWindow::mrOk ||
@@ -167,7 +167,7 @@ void TfrmUhr::WindowSelectorSelected(QObject *sender, quintptr, int selectedId, 
     selector->UnregisterWindow(selectedId);
 }
 
-void TfrmUhr::StarterShortcutToggled(QObject *sender, bool checked)
+void ClockWindow::StarterShortcutToggled(QObject *sender, bool checked)
 {
     if (auto *picker = qobject_cast<SelectorWindow *>(sender); picker && m_pickers)
         m_pickers->StoreState(picker, QStringLiteral("Shortcut"),
@@ -181,7 +181,7 @@ namespace
 class ActivationWatch : public QObject
 {
 public:
-    explicit ActivationWatch(TfrmUhr *clock) : QObject(clock), m_clock(clock)
+    explicit ActivationWatch(ClockWindow *clock) : QObject(clock), m_clock(clock)
     {
         setObjectName(QStringLiteral("activationWatch"));
     }
@@ -202,12 +202,12 @@ protected:
     }
 
 private:
-    TfrmUhr *m_clock;
+    ClockWindow *m_clock;
 };
 
 } // namespace
 
-void TfrmUhr::connectActivation()
+void ClockWindow::connectActivation()
 {
     installEventFilter(new ActivationWatch(this));
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -227,7 +227,7 @@ void TfrmUhr::connectActivation()
     });
 }
 
-void TfrmUhr::UpdateActivationStatus(int kind)
+void ClockWindow::UpdateActivationStatus(int kind)
 {
     if (Terminating || !optionsWindow)
         return;
@@ -270,7 +270,7 @@ void TfrmUhr::UpdateActivationStatus(int kind)
         HideTaskbarButtonWhenDue();
 }
 
-void TfrmUhr::HideTaskbarButtonWhenDue()
+void ClockWindow::HideTaskbarButtonWhenDue()
 {
     const bool hideOption = !optionsWindow || clockoptions::boolValue(QStringLiteral("cbxHideWithinTaskbar"));
     if (HideTaskbarButton(Stage.value(), hideOption, selectorWindow && selectorWindow->HasOtherWindows(),

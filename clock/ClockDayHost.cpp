@@ -1,7 +1,7 @@
 // The clock window's answers to its day: the settings the day reads, the activities it
 // switches, and today's row of the protocol it writes and takes locked values from.
 
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
@@ -13,57 +13,57 @@
 #include "protocol/DayRows.h"
 #include "settings/MaskEdit.h"
 
-void TfrmUhr::endActivitiesAt(TDateTime dateTime)
+void ClockWindow::endActivitiesAt(TDateTime dateTime)
 {
     ActivityMenus->EndActivitiesAt(dateTime);
 }
 
-void TfrmUhr::switchActivity(const QString &name, const QString &note)
+void ClockWindow::switchActivity(const QString &name, const QString &note)
 {
     ActivityMenus->SwitchActivity(name, note);
 }
 
-void TfrmUhr::switchActivityAt(TDateTime time, const QString &name)
+void ClockWindow::switchActivityAt(TDateTime time, const QString &name)
 {
     ActivityMenus->SwitchActivityAt(time, name);
 }
 
-bool TfrmUhr::optionsReady() const
+bool ClockWindow::optionsReady() const
 {
     return true;
 }
 
-QString TfrmUhr::plannedTimeText(int isoWeekday) const
+QString ClockWindow::plannedTimeText(int isoWeekday) const
 {
     return clockoptions::plannedTime(isoWeekday);
 }
 
-QString TfrmUhr::fixedPauseText(int isoWeekday) const
+QString ClockWindow::fixedPauseText(int isoWeekday) const
 {
     return clockoptions::fixedPause(isoWeekday);
 }
 
-BreakRuleKind TfrmUhr::breakRule() const
+BreakRuleKind ClockWindow::breakRule() const
 {
     return clockoptions::breakRule();
 }
 
-FlexibleBreaks TfrmUhr::flexibleBreaks() const
+FlexibleBreaks ClockWindow::flexibleBreaks() const
 {
     return clockoptions::flexibleBreaks();
 }
 
-int TfrmUhr::programStartOffsetMinutes() const
+int ClockWindow::programStartOffsetMinutes() const
 {
     return clockoptions::intValue(QStringLiteral("edtOffset"));
 }
 
-bool TfrmUhr::industrialFormat() const
+bool ClockWindow::industrialFormat() const
 {
     return clockoptions::industrialFormat();
 }
 
-void TfrmUhr::updateProtocolOptions()
+void ClockWindow::updateProtocolOptions()
 {
     MonthOptions o;
     o.decimalHours = industrialFormat();
@@ -79,20 +79,20 @@ void TfrmUhr::updateProtocolOptions()
     m_store.ApplyOptions(o);
 }
 
-void TfrmUhr::setActivityStart(TDateTime begin)
+void ClockWindow::setActivityStart(TDateTime begin)
 {
     if (activitiesWindow)
         activitiesWindow->SetActivityStart(begin);
 }
 
-bool TfrmUhr::saveDay(TDateTime date)
+bool ClockWindow::saveDay(TDateTime date)
 {
     if (Stage.value() <= 4 || SkipDataSave)
         return true; // nothing to write yet, or the user chose not to save
     return m_store.SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
 }
 
-void TfrmUhr::applyLock(LockTarget target, const QString &cell)
+void ClockWindow::applyLock(LockTarget target, const QString &cell)
 {
     // The user's own edit in the clock window is finished first, then the protocol's
     // value replaces it.

@@ -7,9 +7,9 @@
 #include <QSessionManager>
 #include <cmath>
 
-#include "clock/Beenden.h"
 #include "clock/ClockOptions.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
+#include "clock/ClosingNotice.h"
 #include "clock/ProgramEnd.h"
 #include "clock/Resume.h"
 #include "foundation/DateTime.h"
@@ -39,7 +39,7 @@ void backupRunning(bool running)
 }
 } // namespace
 
-TClockLifecycle::TClockLifecycle(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr)
+TClockLifecycle::TClockLifecycle(ClockWindow &uhr) : QObject(&uhr), m_uhr(uhr)
 {
     m_chain.now = now;
     // The mount runs beside the clock (an asking pkexec may take its time); the user is told
@@ -139,19 +139,19 @@ void TClockLifecycle::ConvertOldBackupFolders()
 void TClockLifecycle::EndWait()
 {
     m_resume.stop();
-    if (m_chain.running() && !frmBeenden) {
-        frmBeenden = new TfrmBeenden();
-        frmBeenden->show();
-        frmBeenden->repaint();
+    if (m_chain.running() && !closingNotice) {
+        closingNotice = new ClosingNotice();
+        closingNotice->show();
+        closingNotice->repaint();
     }
     const TDateTime deadline = now() + programend::BackupWaitDays;
-    if (frmBeenden)
-        frmBeenden->SetDeadline(deadline);
+    if (closingNotice)
+        closingNotice->SetDeadline(deadline);
     programend::WaitForBackup([this] { return m_chain.running(); }, deadline, now, [] { Delay(10); });
     if (m_chain.running())
         m_chain.stop(); // not waited for any longer: the copy stops before its next file
-    if (frmBeenden)
-        frmBeenden->close();
+    if (closingNotice)
+        closingNotice->close();
 
     const bool restart = optionsWindow && optionsWindow->RestartNeeded;
     const programend::Dismounts d =
@@ -253,12 +253,12 @@ void TClockLifecycle::showResumeDialog()
 
 void TClockLifecycle::resumeTimerTick()
 {
-    if (!frmResume)
-        frmResume = new TfrmResume();
-    if (!frmResume->IsReady())
+    if (!resumeDialog)
+        resumeDialog = new ResumeDialog();
+    if (!resumeDialog->IsReady())
         return;
     m_resume.stop();
-    QPointer<TfrmResume> dlg = frmResume;
+    QPointer<ResumeDialog> dlg = resumeDialog;
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("resume dialog"));
     dlg->exec();
     m_events.resumeAnswered(dlg ? dlg->choice() : power::ResumeChoice::EndProgram);

@@ -11,7 +11,7 @@
 #include "clock/Backup.h"
 #include "clock/PowerEvents.h"
 
-class TfrmUhr;
+class ClockWindow;
 namespace platform
 {
 class PowerWatcher;
@@ -20,7 +20,7 @@ class PowerWatcher;
 class TClockLifecycle : public QObject, public power::Host
 {
 public:
-    explicit TClockLifecycle(TfrmUhr &uhr);
+    explicit TClockLifecycle(ClockWindow &uhr);
     ~TClockLifecycle() override;
 
     // Kind 0 automatic, 1 manual. Nothing while one runs or the program ends.
@@ -58,7 +58,7 @@ private:
     void resumeTimerTick();
     void backupFinished(const backup::Result &r);
 
-    TfrmUhr &m_uhr;
+    ClockWindow &m_uhr;
     backup::Chain m_chain;
     power::Events m_events{*this};
     std::unique_ptr<platform::PowerWatcher> m_watcher;

@@ -8,7 +8,7 @@
 #include <QMenu>
 
 #include "clock/ActivityMenus.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "clock/ProblemReport.h"
 #include "clock/ToolMenus.h"
 #include "exchange/Aboutdlg.h"
@@ -42,7 +42,7 @@ QAction *newItem(QMenu *menu, QAction *before, const char *name, int tag)
 }
 } // namespace
 
-void TfrmUhr::buildToolItems()
+void ClockWindow::buildToolItems()
 {
     QAction *before = mnuLanguage->menuAction();
     connect(newItem(popupTray, before, "mnuClientStarten", 8352), &QAction::triggered, this,
@@ -58,11 +58,11 @@ void TfrmUhr::buildToolItems()
     connect(newItem(popupTray, before, "mnuProblemMelden", 8355), &QAction::triggered, this,
             [this] { mnuProblemMeldenClick(); });
     popupTray->insertSeparator(before);
-    connect(popupTray, &QMenu::aboutToShow, this, &TfrmUhr::popupTrayPopup);
-    connect(ActivityMenus->popupAkt, &QMenu::aboutToShow, this, &TfrmUhr::popupAktPopup);
+    connect(popupTray, &QMenu::aboutToShow, this, &ClockWindow::popupTrayPopup);
+    connect(ActivityMenus->popupAkt, &QMenu::aboutToShow, this, &ClockWindow::popupAktPopup);
 }
 
-void TfrmUhr::popupTrayPopup()
+void ClockWindow::popupTrayPopup()
 {
     ActivityMenus->UpdateActivityMenus();
     // The programs beside tymclock are offered only where they are installed.
@@ -90,7 +90,7 @@ void TfrmUhr::popupTrayPopup()
     UpdateActivationStatus(3);
 }
 
-void TfrmUhr::popupAktPopup()
+void ClockWindow::popupAktPopup()
 {
     ActivityMenus->UpdateActivityMenus();
     QMenu *akt = ActivityMenus->popupAkt;
@@ -114,7 +114,7 @@ void TfrmUhr::popupAktPopup()
     UpdateActivationStatus(3);
 }
 
-void TfrmUhr::mnuClientStartenClick()
+void ClockWindow::mnuClientStartenClick()
 {
     const QString client = toolmenus::ClientProgram(ExeDir);
     if (client.isEmpty())
@@ -123,21 +123,21 @@ void TfrmUhr::mnuClientStartenClick()
     StartedFromMenu = true;
 }
 
-void TfrmUhr::mnuStoppuhrClick()
+void ClockWindow::mnuStoppuhrClick()
 {
     const QString watch = toolmenus::StopwatchProgram(ExeDir);
     if (!watch.isEmpty())
         TStartShellExecute::Create(watch, toolmenus::StopwatchArguments(Portable), ExeDir);
 }
 
-void TfrmUhr::mnuHandbuchClick()
+void ClockWindow::mnuHandbuchClick()
 {
     const QString manual = toolmenus::ManualFile(ExeDir);
     if (!manual.isEmpty())
         TStartShellExecute::Create(manual, {}, ExeDir);
 }
 
-void TfrmUhr::OpenDownloadPage(int number)
+void ClockWindow::OpenDownloadPage(int number)
 {
     const MainParameterFile main = OpenMainIni();
     for (const toolmenus::DownloadPage &page : toolmenus::DownloadPages(main))
@@ -145,7 +145,7 @@ void TfrmUhr::OpenDownloadPage(int number)
             TStartShellExecute::Create(page.address, {}, QString());
 }
 
-void TfrmUhr::mnuProblemMeldenClick()
+void ClockWindow::mnuProblemMeldenClick()
 {
     const MainParameterFile main = OpenMainIni();
     const QString support = toolmenus::SupportAddress(main);
@@ -171,7 +171,7 @@ void TfrmUhr::mnuProblemMeldenClick()
 }
 
 // The about box takes its place in the window selector's list while it shows.
-void TfrmUhr::hookAboutBox(TAboutBoxDlg &about)
+void ClockWindow::hookAboutBox(TAboutBoxDlg &about)
 {
     about.OnShow = [](QObject *) {
         if (selectorWindow)

@@ -12,11 +12,11 @@
 
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Assistent.h"
 #include "clock/ClockLifecycle.h"
+#include "clock/ClockWindow.h"
 #include "clock/DesktopTools.h"
-#include "clock/Main_Werkuhr.h"
 #include "clock/ProblemReport.h"
+#include "clock/SetupWizard.h"
 #include "exchange/About.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
@@ -71,7 +71,7 @@ bool PressEnabledButton(QWidget *window, const char *name)
     return true;
 }
 
-TClockRemote::TClockRemote(TfrmUhr &uhr) : QObject(&uhr), m_uhr(uhr), m_runner(*this, this) {}
+TClockRemote::TClockRemote(ClockWindow &uhr) : QObject(&uhr), m_uhr(uhr), m_runner(*this, this) {}
 
 void TClockRemote::beep()
 {
@@ -353,8 +353,8 @@ void TClockRemote::closeWindow(Window w)
 {
     switch (w) {
     case Window::Wizard:
-        if (frmAssistent)
-            frmAssistent->btnSchliessen->click();
+        if (setupWizard)
+            setupWizard->btnSchliessen->click();
         break;
     case Window::Options:
         if (optionsWindow && optionsWindow->isVisible())

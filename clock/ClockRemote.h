@@ -8,7 +8,7 @@
 
 #include "clock/RemoteCommands.h"
 
-class TfrmUhr;
+class ClockWindow;
 class QWidget;
 
 // Presses the button name of window when it is there and enabled; false when it was not.
@@ -17,7 +17,7 @@ bool PressEnabledButton(QWidget *window, const char *name);
 class TClockRemote : public QObject, public remote::RemoteEffects
 {
 public:
-    explicit TClockRemote(TfrmUhr &uhr);
+    explicit TClockRemote(ClockWindow &uhr);
 
     remote::RemoteCommandRunner &Runner() { return m_runner; }
 
@@ -87,6 +87,6 @@ public:
     void lockWorkstation() override;
 
 private:
-    TfrmUhr &m_uhr;
+    ClockWindow &m_uhr;
     remote::RemoteCommandRunner m_runner;
 };

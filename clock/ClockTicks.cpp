@@ -2,7 +2,7 @@
 // the minute, and the 200 ms housekeeping that sleeps while nothing needs it. The second's
 // display of the day's times and today's protocol row.
 
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -39,13 +39,13 @@ using namespace clockwindow;
 
 // The clock sleeps until the next whole second of the wall clock, when the display can
 // change; a few milliseconds late, so that the second has surely begun.
-void TfrmUhr::armClock()
+void ClockWindow::armClock()
 {
     const qint64 ms = QDateTime::currentMSecsSinceEpoch() % 1000;
     timUhrzeit->start(int(1000 - ms + 3));
 }
 
-void TfrmUhr::syncAbsenceFilesWhenDue(TDateTime now)
+void ClockWindow::syncAbsenceFilesWhenDue(TDateTime now)
 {
     // The colleagues' absence files are fetched from the FTP servers once an hour, by a
     // window that stays hidden and closes itself after the run.
@@ -63,7 +63,7 @@ void TfrmUhr::syncAbsenceFilesWhenDue(TDateTime now)
     w->StartDownload();
 }
 
-void TfrmUhr::timUhrzeitTimer()
+void ClockWindow::timUhrzeitTimer()
 {
     if (Terminating) {
         timUhrzeit->stop();
@@ -123,7 +123,7 @@ void TfrmUhr::timUhrzeitTimer()
         armClock();
 }
 
-void TfrmUhr::on200ms()
+void ClockWindow::on200ms()
 {
     if (Terminating) {
         m_tim200ms->stop();
@@ -149,13 +149,13 @@ void TfrmUhr::on200ms()
     m_tim200ms->stop();
 }
 
-void TfrmUhr::wakeHousekeeping()
+void ClockWindow::wakeHousekeeping()
 {
     if (m_tim200ms && !m_tim200ms->isActive())
         m_tim200ms->start();
 }
 
-void TfrmUhr::automaticUpdateSearch(TDateTime now)
+void ClockWindow::automaticUpdateSearch(TDateTime now)
 {
     if (!optionsWindow)
         return;
@@ -200,7 +200,7 @@ void TfrmUhr::automaticUpdateSearch(TDateTime now)
     QueueStayOnTop();
 }
 
-void TfrmUhr::askForActivityWhenPending()
+void ClockWindow::askForActivityWhenPending()
 {
     if (!ActivityRecording || Terminating) {
         AskActivityPending = false;
@@ -221,7 +221,7 @@ void TfrmUhr::askForActivityWhenPending()
         ActivityMenus->AskForActivity();
 }
 
-void TfrmUhr::syncEditsFromDay()
+void ClockWindow::syncEditsFromDay()
 {
     m_syncing = true;
     const std::pair<TMaskEdit *, QString> edits[] = {{edtArbeitsbeginn, m_day.v.edtArbeitsbeginn_Text},
@@ -240,7 +240,7 @@ void TfrmUhr::syncEditsFromDay()
     m_syncing = false;
 }
 
-void TfrmUhr::perSecondDisplay()
+void ClockWindow::perSecondDisplay()
 {
     syncEditsFromDay();
     if (m_store.InView()) {

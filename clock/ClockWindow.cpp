@@ -1,4 +1,4 @@
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "exchange/Aboutdlg.h"
 
 #include <QAction>
@@ -20,7 +20,6 @@
 #include "activities/ActivityChooser.h"
 #include "activities/ActivityNames.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Assistent.h"
 #include "clock/ClientLink.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
@@ -31,6 +30,7 @@
 #include "clock/DesktopTools.h"
 #include "clock/ProblemReport.h"
 #include "clock/ProgramEnd.h"
+#include "clock/SetupWizard.h"
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
@@ -90,7 +90,7 @@ TMaskEdit *timeEdit(QWidget *parent, const char *name, const QString &mask)
 
 } // namespace
 
-TfrmUhr::TfrmUhr(MonthStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+ClockWindow::ClockWindow(MonthStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
@@ -112,7 +112,7 @@ TfrmUhr::TfrmUhr(MonthStore &store, QWidget *parent) : QWidget(parent), m_store(
             TIdleDetection::DisableIdleStop(optionsWindow->Settings());
         ShowMessage(MessageKind::Warning, text(1240));
     };
-    connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &TfrmUhr::BringToFront);
+    connect(&RemoteCommands(), &RemoteInbox::showRequested, this, &ClockWindow::BringToFront);
     m_remote = new TClockRemote(*this);
     if (formCreate()) {
         Stage.raise(3);
@@ -120,17 +120,17 @@ TfrmUhr::TfrmUhr(MonthStore &store, QWidget *parent) : QWidget(parent), m_store(
     }
 }
 
-TfrmUhr::~TfrmUhr()
+ClockWindow::~ClockWindow()
 {
     Stage.raise(20);
     // The base class hides the window after this body has run; the activation watch must
     // not see that hide as a clock any more.
     delete findChild<QObject *>(QStringLiteral("activationWatch"), Qt::FindDirectChildrenOnly);
     // The wizard's steps call into the clock.
-    delete frmAssistent.data();
+    delete setupWizard.data();
 }
 
-void TfrmUhr::buildWindow()
+void ClockWindow::buildWindow()
 {
     platform::makeToolWindowOnTop(this);
     // The position goes with the day state (restored at the first show, saved with it).
@@ -194,7 +194,7 @@ void TfrmUhr::buildWindow()
     panZeiten->hide();
     panInfos->hide();
 
-    connect(cbxNachHause, &QCheckBox::clicked, this, &TfrmUhr::cbxNachHauseClick);
+    connect(cbxNachHause, &QCheckBox::clicked, this, &ClockWindow::cbxNachHauseClick);
     // Only a complete time reaches the day; a half-typed one waits for more digits and,
     // when the edit is left, gives way to the last complete time.
     connect(edtArbeitsbeginn, &QLineEdit::textEdited, this, [this] {
@@ -333,17 +333,17 @@ void TfrmUhr::buildWindow()
     timUhrzeit->setObjectName(QStringLiteral("timUhrzeit"));
     timUhrzeit->setSingleShot(true);
     timUhrzeit->setTimerType(Qt::PreciseTimer);
-    connect(timUhrzeit, &QTimer::timeout, this, &TfrmUhr::timUhrzeitTimer);
+    connect(timUhrzeit, &QTimer::timeout, this, &ClockWindow::timUhrzeitTimer);
     m_tim200ms = new QTimer(this);
     m_tim200ms->setObjectName(QStringLiteral("tim200ms"));
     m_tim200ms->setTimerType(Qt::CoarseTimer);
-    connect(m_tim200ms, &QTimer::timeout, this, &TfrmUhr::on200ms);
+    connect(m_tim200ms, &QTimer::timeout, this, &ClockWindow::on200ms);
     m_tim200ms->start(200);
     // The work of every second and minute runs with the clock's own tick (timUhrzeitTimer).
     m_wiring = std::make_unique<TClockWiring>(*this);
 }
 
-void TfrmUhr::QueueRemoteCommands(const QStringList &commands, bool atFront)
+void ClockWindow::QueueRemoteCommands(const QStringList &commands, bool atFront)
 {
     if (Terminating || commands.isEmpty())
         return;
@@ -353,7 +353,7 @@ void TfrmUhr::QueueRemoteCommands(const QStringList &commands, bool atFront)
         m_remote->Runner().append(commands);
 }
 
-void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
+void ClockWindow::toggleInfos(QAction *action, QWidget *panel)
 {
     // isHidden, not isVisible: the panels sit in panInfos, which may be hidden itself.
     panel->setHidden(!panel->isHidden());
@@ -376,17 +376,17 @@ void TfrmUhr::toggleInfos(QAction *action, QWidget *panel)
     }
 }
 
-QString TfrmUhr::clockText() const
+QString ClockWindow::clockText() const
 {
     return panUhr->text();
 }
 
-QString TfrmUhr::clockHint() const
+QString ClockWindow::clockHint() const
 {
     return panUhr->toolTip();
 }
 
-void TfrmUhr::cbxNachHauseClick(bool checked)
+void ClockWindow::cbxNachHauseClick(bool checked)
 {
     if (m_syncing)
         return;
@@ -402,7 +402,7 @@ void TfrmUhr::cbxNachHauseClick(bool checked)
         SaveDayState();
 }
 
-bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
+bool ClockWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == panUhr) {
         if (clockPanelMouse(e))
@@ -434,7 +434,7 @@ bool TfrmUhr::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TfrmUhr::SaveDayState()
+void ClockWindow::SaveDayState()
 {
     if (!m_placement || UserIniFile.isEmpty())
         return; // stopped during the creation: the stored day stays as it was
@@ -448,7 +448,7 @@ void TfrmUhr::SaveDayState()
     ini.UpdateFile();
 }
 
-void TfrmUhr::EndProgram()
+void ClockWindow::EndProgram()
 {
     if (m_ended)
         return;
@@ -492,7 +492,7 @@ void TfrmUhr::EndProgram()
         m_life->EndWait();
 }
 
-void TfrmUhr::stopSpeechAtEnd()
+void ClockWindow::stopSpeechAtEnd()
 {
     if (Reminders)
         Reminders->Speech().ClearSpeechQueue();
@@ -502,7 +502,7 @@ void TfrmUhr::stopSpeechAtEnd()
             QFile::remove(UserDir + QLatin1String(name));
 }
 
-void TfrmUhr::closeOtherWindowsAtEnd()
+void ClockWindow::closeOtherWindowsAtEnd()
 {
     const auto visible = [](QWidget *w) { return w && w->isVisible(); };
     std::vector<programend::CloseStep> steps = {
@@ -546,7 +546,7 @@ void TfrmUhr::closeOtherWindowsAtEnd()
     programend::CloseInOrder(steps, [] { QApplication::beep(); });
 }
 
-EightTimersWindow *TfrmUhr::OpenEightTimers()
+EightTimersWindow *ClockWindow::OpenEightTimers()
 {
     const bool fresh = !eightTimersWindow;
     EightTimersWindow *w =
@@ -574,7 +574,7 @@ EightTimersWindow *TfrmUhr::OpenEightTimers()
     return w;
 }
 
-void TfrmUhr::ensureReminders()
+void ClockWindow::ensureReminders()
 {
     if (Reminders || !optionsWindow)
         return;
@@ -608,7 +608,7 @@ void TfrmUhr::ensureReminders()
     Reminders->RequestAutoShow();
 }
 
-void TfrmUhr::closeEvent(QCloseEvent *e)
+void ClockWindow::closeEvent(QCloseEvent *e)
 {
     EndProgram();
     Stage.raise(16);
@@ -616,51 +616,51 @@ void TfrmUhr::closeEvent(QCloseEvent *e)
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TfrmUhr::ExecuteCommand(QObject *, const CommandMessage &message)
+void ClockWindow::ExecuteCommand(QObject *, const CommandMessage &message)
 {
     m_wiring->Commands.ExecuteCommand(message);
     // A command may have switched the activity: the clock follows at once.
     ActivityMenus->Housekeeping();
 }
 
-void TfrmUhr::RunMacro(QObject *, const QString &name, const QString &macroText, bool atFront)
+void ClockWindow::RunMacro(QObject *, const QString &name, const QString &macroText, bool atFront)
 {
     m_tools->Actions.RunMacro(name, macroText, atFront);
 }
 
-void TfrmUhr::ConnectOptions(OptionsWindow *options)
+void ClockWindow::ConnectOptions(OptionsWindow *options)
 {
     m_tools->ConnectOptions(options);
     connectPickers(options);
 }
 
-void TfrmUhr::StartBackupNow(QObject *)
+void ClockWindow::StartBackupNow(QObject *)
 {
     if (m_life)
         m_life->StartBackup(1);
 }
-void TfrmUhr::mnuUpdateClick(QObject *)
+void ClockWindow::mnuUpdateClick(QObject *)
 {
     ShowUpdateWindow();
 }
 
-void TfrmUhr::WizardFinished(QObject *)
+void ClockWindow::WizardFinished(QObject *)
 {
     if (optionsWindow)
         optionsWindow->btnOKClick();
 }
 
-void TfrmUhr::ApplyIdleDetection(QObject *)
+void ClockWindow::ApplyIdleDetection(QObject *)
 {
     m_tools->Idle.Apply(Stage.value(), optionsWindow ? &optionsWindow->Settings() : nullptr);
 }
-void TfrmUhr::TestActivityReminder(QObject *)
+void ClockWindow::TestActivityReminder(QObject *)
 {
     ActivityReminderShown = true;
     m_wiring->Engine.Alerts.CheckActivityReminder(true, Now(), ActivityBegin, ActivityMenus->CurrentActivity);
 }
 
-void TfrmUhr::BringToFront()
+void ClockWindow::BringToFront()
 {
     if (Terminating || Stage.value() < 7)
         return; // still starting: it shows itself when ready
@@ -675,7 +675,7 @@ void TfrmUhr::BringToFront()
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("front"));
 }
 
-void TfrmUhr::ShowAboutBox()
+void ClockWindow::ShowAboutBox()
 {
     static TAboutBoxDlg about;
     if (about.IsShowing()) {

@@ -47,13 +47,13 @@ class LinkServer;
 }
 
 class EightTimersWindow;
-class TfrmUhr : public QWidget, public ClockDayHost
+class ClockWindow : public QWidget, public ClockDayHost
 {
     Q_OBJECT
 public:
     // store: today's month and year, which the day writes into.
-    explicit TfrmUhr(MonthStore &store, QWidget *parent = nullptr);
-    ~TfrmUhr() override;
+    explicit ClockWindow(MonthStore &store, QWidget *parent = nullptr);
+    ~ClockWindow() override;
 
     // "&Info ...": shows the about box, or brings an open one to the front.
     void ShowAboutBox();
@@ -258,7 +258,7 @@ private:
     void renewPortableUserId();
     friend class TClockWiring;      // commands, the second's display and the minute (ClockWiring.cpp)
     friend class TPlanReminderLink; // planned activities reach the reminders (PlanReminderLink.cpp)
-    friend void ShowReminderWindowInFront(TfrmUhr &clock);
+    friend void ShowReminderWindowInFront(ClockWindow &clock);
     std::unique_ptr<TClockWiring> m_wiring;
 
     bool formCreate();
@@ -330,4 +330,4 @@ private:
     std::array<std::pair<QString, QString>, 3> m_syncedEdits;
 };
 
-inline QPointer<TfrmUhr> frmUhr;
+inline QPointer<ClockWindow> clockWindow;

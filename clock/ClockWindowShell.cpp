@@ -24,8 +24,8 @@
 #include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockWindow.h"
 #include "clock/ClockWiring.h"
-#include "clock/Main_Werkuhr.h"
 #include "foundation/Battery.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"
@@ -98,7 +98,7 @@ QList<QRect> availableScreens()
 
 // ---- window parts ---------------------------------------------------------------------
 
-void TfrmUhr::buildShell()
+void ClockWindow::buildShell()
 {
     // The clock button beside the panel; its context menu is the activity menu.
     btnSwitch = new QToolButton(panContainer);
@@ -106,7 +106,7 @@ void TfrmUhr::buildShell()
     setTag(btnSwitch, 1301);
     btnSwitch->setAutoRaise(true);
     btnSwitch->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(btnSwitch, &QToolButton::clicked, this, &TfrmUhr::btnSwitchClick);
+    connect(btnSwitch, &QToolButton::clicked, this, &ClockWindow::btnSwitchClick);
     connect(btnSwitch, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { ActivityMenus->popupAkt->popup(btnSwitch->mapToGlobal(p)); });
     // It sits at the right end of the clock panel, which keeps its place in the window's
@@ -169,7 +169,7 @@ void TfrmUhr::buildShell()
     timDatenSenden->setObjectName(QStringLiteral("timDatenSenden"));
     timDatenSenden->setSingleShot(true);
     timDatenSenden->setInterval(5);
-    connect(timDatenSenden, &QTimer::timeout, this, &TfrmUhr::SendNextItem);
+    connect(timDatenSenden, &QTimer::timeout, this, &ClockWindow::SendNextItem);
 
     // The chooser's hooks reach the activity side through the clock window.
     connectChooser();
@@ -196,7 +196,7 @@ void TfrmUhr::buildShell()
 
 // ---- display modes ----------------------------------------------------------------------
 
-DisplayAvailability TfrmUhr::displayAvailability() const
+DisplayAvailability ClockWindow::displayAvailability() const
 {
     DisplayAvailability a;
     const displaysettings::DisplayModesOn on = DisplayModesOn();
@@ -208,7 +208,7 @@ DisplayAvailability TfrmUhr::displayAvailability() const
     return a;
 }
 
-void TfrmUhr::PowerStatusChanged()
+void ClockWindow::PowerStatusChanged()
 {
     if (Terminating || Stage.value() < 7)
         return;
@@ -217,7 +217,7 @@ void TfrmUhr::PowerStatusChanged()
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("power"), panUhr->text());
 }
 
-void TfrmUhr::SetDisplayMode(int mode, int textId)
+void ClockWindow::SetDisplayMode(int mode, int textId)
 {
     if (mode != dmMiniTimer)
         DisplayModeAfterTimer = -1;
@@ -226,13 +226,13 @@ void TfrmUhr::SetDisplayMode(int mode, int textId)
         panUhr->setText(text(textId));
 }
 
-void TfrmUhr::ChooseDisplayMode(int mode)
+void ClockWindow::ChooseDisplayMode(int mode)
 {
     const int chosen = ::SelectDisplayMode(mode, displayAvailability());
     SetDisplayMode(chosen, ModeCaptions[chosen]);
 }
 
-void TfrmUhr::btnSwitchClick()
+void ClockWindow::btnSwitchClick()
 {
     if (!m_day.workDayRunning()) {
         // The button resumes an ended working day instead of changing the display.
@@ -252,7 +252,7 @@ void TfrmUhr::btnSwitchClick()
 
 // ---- minimise, restore, hide for a while ------------------------------------------------
 
-void TfrmUhr::mnuMinimierenClick()
+void ClockWindow::mnuMinimierenClick()
 {
     ReshowCountdown = 0;
     HiddenForAWhile = ForegroundOnReshow = false;
@@ -268,7 +268,7 @@ void TfrmUhr::mnuMinimierenClick()
         QueueClientItem(QStringLiteral("2HIDE:NOW"));
 }
 
-void TfrmUhr::mnuPresentationClick()
+void ClockWindow::mnuPresentationClick()
 {
     PresentationMode = true;
     if (TrayIcon)
@@ -276,7 +276,7 @@ void TfrmUhr::mnuPresentationClick()
     mnuMinimierenClick();
 }
 
-void TfrmUhr::mnuWiederherstellenClick(bool notifyClient)
+void ClockWindow::mnuWiederherstellenClick(bool notifyClient)
 {
     if (Terminating)
         return;
@@ -296,7 +296,7 @@ void TfrmUhr::mnuWiederherstellenClick(bool notifyClient)
     }
 }
 
-void TfrmUhr::BeNice()
+void ClockWindow::BeNice()
 {
     if (Terminating)
         return;
@@ -306,7 +306,7 @@ void TfrmUhr::BeNice()
     hide();
 }
 
-bool TfrmUhr::QueueStayOnTop()
+bool ClockWindow::QueueStayOnTop()
 {
     if (Terminating || HiddenForAWhile)
         return false;
@@ -317,7 +317,7 @@ bool TfrmUhr::QueueStayOnTop()
     return true;
 }
 
-void TfrmUhr::ShowTrayBalloon(const QString &title, const QString &text)
+void ClockWindow::ShowTrayBalloon(const QString &title, const QString &text)
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("balloon"), text);
     if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
@@ -326,7 +326,7 @@ void TfrmUhr::ShowTrayBalloon(const QString &title, const QString &text)
         panUhr->setToolTip(text);
 }
 
-void TfrmUhr::shellHousekeeping()
+void ClockWindow::shellHousekeeping()
 {
     if (ReshowCountdown <= 0 || --ReshowCountdown > 0)
         return;
@@ -346,7 +346,7 @@ void TfrmUhr::shellHousekeeping()
     }
 }
 
-bool TfrmUhr::clockPanelMouse(QEvent *e)
+bool ClockWindow::clockPanelMouse(QEvent *e)
 {
     const QEvent::Type type = e->type();
     if (Terminating || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
@@ -404,7 +404,7 @@ bool TfrmUhr::clockPanelMouse(QEvent *e)
 
 // ---- first show -------------------------------------------------------------------------
 
-void TfrmUhr::firstShowShell()
+void ClockWindow::firstShowShell()
 {
     if (!TrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
         TrayIcon = new QSystemTrayIcon(clockIcon(false), this);
@@ -436,7 +436,7 @@ void TfrmUhr::firstShowShell()
 
 // ---- the link ---------------------------------------------------------------------------
 
-void TfrmUhr::startLink()
+void ClockWindow::startLink()
 {
     auto rest = std::make_shared<TPeerRest>();
     m_link = std::make_unique<TClientLink>(
@@ -466,7 +466,7 @@ void TfrmUhr::startLink()
             });
 }
 
-void TfrmUhr::stopLink()
+void ClockWindow::stopLink()
 {
     if (!m_link)
         return;
@@ -478,7 +478,7 @@ void TfrmUhr::stopLink()
         m_linkServer->close();
 }
 
-void TfrmUhr::QueueClientItem(const QString &item)
+void ClockWindow::QueueClientItem(const QString &item)
 {
     if (!m_link)
         return;
@@ -486,12 +486,12 @@ void TfrmUhr::QueueClientItem(const QString &item)
     timDatenSenden->start();
 }
 
-QStringList TfrmUhr::ClientItemsWaiting() const
+QStringList ClockWindow::ClientItemsWaiting() const
 {
     return m_link ? m_link->SendQueue : QStringList();
 }
 
-void TfrmUhr::SendNextItem()
+void ClockWindow::SendNextItem()
 {
     timDatenSenden->stop();
     // Items wait until the clock runs; the first show starts the timer again.
@@ -501,7 +501,7 @@ void TfrmUhr::SendNextItem()
         timDatenSenden->start();
 }
 
-void TfrmUhr::SendClientSettings()
+void ClockWindow::SendClientSettings()
 {
     if (Terminating || !m_link || Stage.value() <= 6 || !optionsWindow)
         return;
@@ -529,7 +529,7 @@ void TfrmUhr::SendClientSettings()
     });
 }
 
-void TfrmUhr::buildTimesRecord()
+void ClockWindow::buildTimesRecord()
 {
     const DayFigures &f = m_day.figures();
     const bool running = m_day.workDayRunning();
@@ -549,7 +549,7 @@ void TfrmUhr::buildTimesRecord()
     t.Alarm = m_wiring->alarm();
 }
 
-void TfrmUhr::SendTimesRecord()
+void ClockWindow::SendTimesRecord()
 {
     // Built only when sent: with no screen saver listening the second does not make it.
     if (Stage.value() < 7 || !m_link)
@@ -558,7 +558,7 @@ void TfrmUhr::SendTimesRecord()
     m_link->SendTimesRecord(TimesData);
 }
 
-void TfrmUhr::shellPerSecond()
+void ClockWindow::shellPerSecond()
 {
     if (m_link && m_link->SaverRunning && m_link->SaverWithTime)
         SendTimesRecord();
@@ -570,7 +570,7 @@ void TfrmUhr::shellPerSecond()
     }
 }
 
-void TfrmUhr::answerHello(quint32 handle)
+void ClockWindow::answerHello(quint32 handle)
 {
     m_link->ClientHello(handle, LanguageOffset);
     // The client is listed in the window selector while it is there.
@@ -592,7 +592,7 @@ void TfrmUhr::answerHello(quint32 handle)
     }
 }
 
-void TfrmUhr::linkRunning()
+void ClockWindow::linkRunning()
 {
     // What was queued during the start goes now, and a client that said hello meanwhile
     // gets its answer.
@@ -603,7 +603,7 @@ void TfrmUhr::linkRunning()
     }
 }
 
-void TfrmUhr::LinkRequest(const tymlink::TRequestRecord &request)
+void ClockWindow::LinkRequest(const tymlink::TRequestRecord &request)
 {
     using A = TLinkRequest::Action;
     if (!m_link || Stage.value() > 12)

@@ -2,7 +2,7 @@
 // start dialog asked, and at the first show the day state read and the start's commands
 // queued. Also where the settings file moves to when the options name another one.
 
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,13 +16,13 @@
 #include "activities/ActivitiesWindow.h"
 #include "activities/ActivityNames.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Assistent.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockWindowParts.h"
 #include "clock/RemoteCommands.h"
+#include "clock/SetupWizard.h"
 #include "clock/SplashScreen.h"
-#include "clock/Starten.h"
+#include "clock/StartDialog.h"
 #include "clock/StartupChecks.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -91,15 +91,15 @@ protected:
         // wake it (it follows the current activity and blinks what blinks).
         if ((input || (e->type() == QEvent::Show && watched->isWidgetType() &&
                        static_cast<QWidget *>(watched)->isWindow())) &&
-            frmUhr && frmUhr->tim200ms() && !frmUhr->tim200ms()->isActive())
-            frmUhr->tim200ms()->start();
+            clockWindow && clockWindow->tim200ms() && !clockWindow->tim200ms()->isActive())
+            clockWindow->tim200ms()->start();
         return QObject::eventFilter(watched, e);
     }
 };
 
 } // namespace
 
-bool TfrmUhr::formCreate()
+bool ClockWindow::formCreate()
 {
     move(200, 0);
     ComputerName = QSysInfo::machineHostName();
@@ -236,7 +236,7 @@ bool TfrmUhr::formCreate()
     return true;
 }
 
-bool TfrmUhr::mountVolumesAtStart()
+bool ClockWindow::mountVolumesAtStart()
 {
     if (!QFileInfo(UserIniFile).isFile())
         return true;
@@ -277,7 +277,7 @@ bool TfrmUhr::mountVolumesAtStart()
     return true;
 }
 
-bool TfrmUhr::ensureSettingsFile()
+bool ClockWindow::ensureSettingsFile()
 {
     // A first start: an empty settings file is made where the locations put it.
     if (!QFileInfo::exists(UserIniFile)) {
@@ -304,30 +304,31 @@ bool TfrmUhr::ensureSettingsFile()
     return true;
 }
 
-bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemProposal,
-                             TDateTime programProposal)
+bool ClockWindow::runStartDialog(int mode, const QString &since, TDateTime systemProposal,
+                                 TDateTime programProposal)
 {
-    if (!frmStart)
-        frmStart = new TfrmStart();
+    if (!startDialog)
+        startDialog = new StartDialog();
     if (mode < 2) {
         if (m_passwordSet)
-            frmStart->ShowPassword();
+            startDialog->ShowPassword();
         else
-            frmStart->HidePassword();
+            startDialog->HidePassword();
     }
     const QString hhnn = QStringLiteral("hh:nn");
     if (mode == 0)
-        frmStart->ShowFirstStart(FormatDateTime(hhnn, m_day.workStart()),
-                                 FormatDateTime(hhnn, systemProposal), FormatDateTime(hhnn, programProposal));
+        startDialog->ShowFirstStart(FormatDateTime(hhnn, m_day.workStart()),
+                                    FormatDateTime(hhnn, systemProposal),
+                                    FormatDateTime(hhnn, programProposal));
     else if (mode == 1)
-        frmStart->ShowRestart(since);
+        startDialog->ShowRestart(since);
     else
-        frmStart->ShowPasswordOnly();
-    const bool ok = frmStart->exec() == QDialog::Accepted;
-    const QString password = frmStart->password();
-    const QString begin = frmStart->workStartText();
-    const bool standstillIsWork = frmStart->standstillIsWork();
-    delete frmStart.data();
+        startDialog->ShowPasswordOnly();
+    const bool ok = startDialog->exec() == QDialog::Accepted;
+    const QString password = startDialog->password();
+    const QString begin = startDialog->workStartText();
+    const bool standstillIsWork = startDialog->standstillIsWork();
+    delete startDialog.data();
     if (!ok) {
         StopProgram();
         return false;
@@ -363,7 +364,7 @@ bool TfrmUhr::runStartDialog(int mode, const QString &since, TDateTime systemPro
     return true;
 }
 
-void TfrmUhr::StopProgram(const QString &message)
+void ClockWindow::StopProgram(const QString &message)
 {
     m_placement.reset();
     Terminating = true;
@@ -374,7 +375,7 @@ void TfrmUhr::StopProgram(const QString &message)
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TfrmUhr::showEvent(QShowEvent *e)
+void ClockWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (Terminating)
@@ -388,7 +389,7 @@ void TfrmUhr::showEvent(QShowEvent *e)
     UpdateActivationStatus(3);
 }
 
-void TfrmUhr::firstShow()
+void ClockWindow::firstShow()
 {
     // The day state, read at the first show, on top of today's month.
     Stage.raise(4);
@@ -462,7 +463,7 @@ void TfrmUhr::firstShow()
     if (!Terminating) {
         const QStringList args = QApplication::arguments().mid(1);
         QueueRemoteCommands(remote::ShowParameters(args), false);
-        if (!SplashScreen && !frmAssistent)
+        if (!SplashScreen && !setupWizard)
             queueLaterParams();
         connect(&RemoteCommands(), &RemoteInbox::commandsQueued, this,
                 [this] { QueueRemoteCommands(RemoteCommands().takeAll(), false); });
@@ -472,7 +473,7 @@ void TfrmUhr::firstShow()
     QTimer::singleShot(0, this, [] { platform::ReleaseFreeMemory(); });
 }
 
-void TfrmUhr::queueLaterParams()
+void ClockWindow::queueLaterParams()
 {
     if (m_laterParamsQueued || Terminating)
         return;
@@ -480,7 +481,7 @@ void TfrmUhr::queueLaterParams()
     QueueRemoteCommands(remote::LaterParameters(QApplication::arguments().mid(1)), false);
 }
 
-void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
+void ClockWindow::bookStandstill(TMemIniFile &ini, TDateTime now)
 {
     if (!StandstillWasWork && !StandstillWasAbsence)
         return;
@@ -493,7 +494,7 @@ void TfrmUhr::bookStandstill(TMemIniFile &ini, TDateTime now)
     TActivityLog::AppendLineToFile(ActivitiesWindow::LogFileName(), b.logLine);
 }
 
-void TfrmUhr::ApplySettingsFileLocation(QObject *)
+void ClockWindow::ApplySettingsFileLocation(QObject *)
 {
     if (m_settingsFileBusy || !optionsWindow)
         return;
@@ -516,7 +517,7 @@ void TfrmUhr::ApplySettingsFileLocation(QObject *)
     m_settingsFileBusy = false;
 }
 
-void TfrmUhr::RepointFormStorage(QWidget *form, TFormPlacement *storage)
+void ClockWindow::RepointFormStorage(QWidget *form, TFormPlacement *storage)
 {
     if (!optionsWindow || !form || !storage)
         return;
@@ -531,7 +532,7 @@ void TfrmUhr::RepointFormStorage(QWidget *form, TFormPlacement *storage)
         form->setWindowState(state);
 }
 
-void TfrmUhr::playStartSignal()
+void ClockWindow::playStartSignal()
 {
     if (!optionsWindow || !optionsWindow->Signals() ||
         !clockoptions::boolValue(QStringLiteral("cbxSoundProgrammstart")))
@@ -547,10 +548,10 @@ void TfrmUhr::playStartSignal()
                                       Now());
 }
 
-void TfrmUhr::SplashClosed(QObject *)
+void ClockWindow::SplashClosed(QObject *)
 {
     // The idle detection waits for the clock to run free of the splash.
     ApplyIdleDetection(nullptr);
-    if (Stage.value() > 6 && !frmAssistent)
+    if (Stage.value() > 6 && !setupWizard)
         queueLaterParams();
 }

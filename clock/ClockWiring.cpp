@@ -14,7 +14,7 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
 #include "foundation/Battery.h"
@@ -65,10 +65,10 @@ std::pair<QColor, QColor> PanelColours(PanelColour c)
 }
 } // namespace
 
-TClockWiring::TClockWiring(TfrmUhr &clock) : m_clock(clock), m_balloonGone(std::make_unique<QTimer>())
+TClockWiring::TClockWiring(ClockWindow &clock) : m_clock(clock), m_balloonGone(std::make_unique<QTimer>())
 {
     m_balloonGone->setSingleShot(true);
-    m_balloonGone->setInterval(TfrmUhr::BalloonMs);
+    m_balloonGone->setInterval(ClockWindow::BalloonMs);
     QObject::connect(m_balloonGone.get(), &QTimer::timeout, [] { ActivityReminderShown = false; });
 }
 

@@ -9,13 +9,13 @@
 #include "foundation/Battery.h"
 
 class QTimer;
-class TfrmUhr;
+class ClockWindow;
 class SoundOutput;
 
 class TClockWiring : public CommandHost, public ClockEngineHost
 {
 public:
-    explicit TClockWiring(TfrmUhr &clock);
+    explicit TClockWiring(ClockWindow &clock);
     ~TClockWiring() override;
 
     CommandChannel Commands{*this};
@@ -101,7 +101,7 @@ public:
     void addBatteryNotice(const BatteryNotice &notice, TDateTime now) override;
 
 private:
-    TfrmUhr &m_clock;
+    ClockWindow &m_clock;
     QString m_lastHint;
     bool m_alarm = false, m_alarmActive = false;
     TDateTime m_nextBatteryLog = 0;

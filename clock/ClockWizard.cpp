@@ -12,9 +12,9 @@
 
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Assistent.h"
 #include "clock/ClockRemote.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
+#include "clock/SetupWizard.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Delay.h"
 #include "foundation/IniFile.h"
@@ -57,25 +57,25 @@ void pressOptionsOK()
 
 } // namespace
 
-void TfrmUhr::OpenWizard(bool firstRun)
+void ClockWindow::OpenWizard(bool firstRun)
 {
     if (Terminating)
         return;
-    if (!frmAssistent) {
-        auto *wizard = new TfrmAssistent;
+    if (!setupWizard) {
+        auto *wizard = new SetupWizard;
         wizard->SetFirstRun(firstRun);
         wizard->OnStep = [this](QObject *sender, int step) { WizardShowStep(sender, step); };
         wizard->OnFinished = [this](QObject *sender) { WizardFinished(sender); };
         if (firstRun && Portable)
             renewPortableUserId();
     }
-    frmAssistent->setWindowState(frmAssistent->windowState() & ~Qt::WindowMinimized);
-    frmAssistent->show();
-    frmAssistent->raise();
-    frmAssistent->activateWindow();
+    setupWizard->setWindowState(setupWizard->windowState() & ~Qt::WindowMinimized);
+    setupWizard->show();
+    setupWizard->raise();
+    setupWizard->activateWindow();
 }
 
-void TfrmUhr::renewPortableUserId()
+void ClockWindow::renewPortableUserId()
 {
     // A portable copy carried to another computer gets an identity of its own there: the
     // main parameter file beside the program and the settings file must name the same PC.
@@ -101,9 +101,9 @@ void TfrmUhr::renewPortableUserId()
     }
 }
 
-void TfrmUhr::WizardShowStep(QObject *sender, int step)
+void ClockWindow::WizardShowStep(QObject *sender, int step)
 {
-    QPointer<TfrmAssistent> wizard = qobject_cast<TfrmAssistent *>(sender);
+    QPointer<SetupWizard> wizard = qobject_cast<SetupWizard *>(sender);
     if (!wizard || Terminating)
         return;
     // Session tests follow the steps.

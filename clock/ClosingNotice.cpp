@@ -1,4 +1,4 @@
-#include "clock/Beenden.h"
+#include "clock/ClosingNotice.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 #include <QDateTime>
 
-TfrmBeenden::TfrmBeenden(QWidget *parent, std::function<TDateTime()> now)
+ClosingNotice::ClosingNotice(QWidget *parent, std::function<TDateTime()> now)
     : QDialog(parent), m_now(std::move(now))
 {
     if (!m_now)
@@ -47,12 +47,12 @@ TfrmBeenden::TfrmBeenden(QWidget *parent, std::function<TDateTime()> now)
 
     timUpdate = new QTimer(this);
     timUpdate->setInterval(200);
-    connect(timUpdate, &QTimer::timeout, this, &TfrmBeenden::timUpdateTimer);
+    connect(timUpdate, &QTimer::timeout, this, &ClosingNotice::timUpdateTimer);
 
     TranslateForm(this);
 }
 
-void TfrmBeenden::showEvent(QShowEvent *e)
+void ClosingNotice::showEvent(QShowEvent *e)
 {
     // The frame has scaled the design size by now. The label wraps at the width it was
     // designed for, the window grows to hold it and is centred at that size.
@@ -66,19 +66,19 @@ void TfrmBeenden::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
 }
 
-int TfrmBeenden::BarPosition(qint64 secondsLeft)
+int ClosingNotice::BarPosition(qint64 secondsLeft)
 {
     return int(qBound(qint64(0), 1500 - 5 * secondsLeft, qint64(1500)));
 }
 
-void TfrmBeenden::SetDeadline(TDateTime deadline)
+void ClosingNotice::SetDeadline(TDateTime deadline)
 {
     m_deadline = deadline;
     timUpdateTimer();
     timUpdate->start();
 }
 
-void TfrmBeenden::timUpdateTimer()
+void ClosingNotice::timUpdateTimer()
 {
     const TDateTime now = m_now();
     if (now > m_deadline) {
@@ -89,12 +89,12 @@ void TfrmBeenden::timUpdateTimer()
     pbrActive->repaint();
 }
 
-int TfrmBeenden::position() const
+int ClosingNotice::position() const
 {
     return pbrActive->value();
 }
 
-void TfrmBeenden::closeEvent(QCloseEvent *e)
+void ClosingNotice::closeEvent(QCloseEvent *e)
 {
     timUpdate->stop();
     QDialog::closeEvent(e);

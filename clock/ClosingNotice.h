@@ -12,12 +12,12 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 
-class TfrmBeenden : public QDialog
+class ClosingNotice : public QDialog
 {
     Q_OBJECT
 public:
     // now: the clock the bar follows (the wall clock unless a test hands in its own).
-    explicit TfrmBeenden(QWidget *parent = nullptr, std::function<TDateTime()> now = {});
+    explicit ClosingNotice(QWidget *parent = nullptr, std::function<TDateTime()> now = {});
     // Starts the bar towards the deadline.
     void SetDeadline(TDateTime deadline);
     // One update of the bar; closes the window once the deadline has passed.
@@ -40,4 +40,4 @@ private:
     QTimer *timUpdate = nullptr;
 };
 
-inline QPointer<TfrmBeenden> frmBeenden;
+inline QPointer<ClosingNotice> closingNotice;

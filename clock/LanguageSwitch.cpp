@@ -1,7 +1,7 @@
 #include "clock/LanguageSwitch.h"
 
 #include "activities/ActivitiesWindow.h"
-#include "clock/Assistent.h"
+#include "clock/SetupWizard.h"
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
@@ -79,8 +79,8 @@ void ReloadOpenWindowTexts()
         eightTimersWindow->ReloadTexts();
     if (calculatorWindow)
         calculatorWindow->TranslateTexts();
-    if (frmAssistent)
-        frmAssistent->ReloadTexts();
+    if (setupWizard)
+        setupWizard->ReloadTexts();
     if (activitiesWindow)
         activitiesWindow->ReloadTexts();
     if (absenceWindow)

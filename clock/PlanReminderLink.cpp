@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "clock/ClockOptions.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "reminders/NoticeDialog.h"
@@ -12,7 +12,7 @@
 #include "reminders/ReminderSignals.h"
 #include "reminders/ReminderWindow.h"
 
-TPlanReminderLink::TPlanReminderLink(TfrmUhr &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+TPlanReminderLink::TPlanReminderLink(ClockWindow &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 void TPlanReminderLink::AddReminder(const QString &activity, const QString &date, const QString &start,
                                     const QString &end, const QString &note)
@@ -23,7 +23,7 @@ void TPlanReminderLink::AddReminder(const QString &activity, const QString &date
                                          QString(), KindPlannedActivity, false, true);
 }
 
-void ShowReminderWindowInFront(TfrmUhr &clock)
+void ShowReminderWindowInFront(ClockWindow &clock)
 {
     clock.ensureReminders();
     if (PresentationMode || !Reminders)

@@ -7,15 +7,15 @@
 
 #include "activities/PlanReminderSink.h"
 
-class TfrmUhr;
+class ClockWindow;
 
 // The reminder window, made when missing, brought to the front (not in presentation mode).
-void ShowReminderWindowInFront(TfrmUhr &clock);
+void ShowReminderWindowInFront(ClockWindow &clock);
 
 class TPlanReminderLink : public QObject, public PlanReminderSink
 {
 public:
-    TPlanReminderLink(TfrmUhr &clock, QObject *parent);
+    TPlanReminderLink(ClockWindow &clock, QObject *parent);
 
     void AddReminder(const QString &activity, const QString &date, const QString &start, const QString &end,
                      const QString &note) override;
@@ -23,5 +23,5 @@ public:
     void PlayNewReminderSound(const QString &text) override;
 
 private:
-    TfrmUhr &m_clock;
+    ClockWindow &m_clock;
 };

@@ -11,7 +11,7 @@
 #include "foundation/WindowFrame.h"
 #include "tools/SwitcherEntry.h"
 
-TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
+ResumeDialog::ResumeDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmResume"));
     setTag(this, 3090);
@@ -68,7 +68,7 @@ TfrmResume::TfrmResume(QWidget *parent) : QDialog(parent)
     m_ready = true;
 }
 
-void TfrmResume::showEvent(QShowEvent *e)
+void ResumeDialog::showEvent(QShowEvent *e)
 {
     // The frame has scaled the design size by now: the window grows where the texts need
     // more, and is centred at that size.

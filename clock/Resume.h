@@ -7,11 +7,11 @@
 
 #include "clock/PowerEvents.h"
 
-class TfrmResume : public QDialog
+class ResumeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmResume(QWidget *parent = nullptr);
+    explicit ResumeDialog(QWidget *parent = nullptr);
     bool IsReady() const { return m_ready; }
     // The answer; the close box ends the program.
     power::ResumeChoice choice() const { return m_choice; }
@@ -25,4 +25,4 @@ private:
     bool m_ready = false;
 };
 
-inline QPointer<TfrmResume> frmResume;
+inline QPointer<ResumeDialog> resumeDialog;

@@ -1,4 +1,4 @@
-#include "clock/Assistent.h"
+#include "clock/SetupWizard.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ QString readResource(const QString &path)
 
 } // namespace
 
-TfrmAssistent::TfrmAssistent(QWidget *parent)
+SetupWizard::SetupWizard(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAssistent"));
@@ -82,9 +82,9 @@ TfrmAssistent::TfrmAssistent(QWidget *parent)
     button(btnZurueck, "btnZurueck", 1126);
     button(btnWeiter, "btnWeiter", 1127);
     btnWeiter->setDefault(true);
-    connect(btnSchliessen, &QPushButton::clicked, this, &TfrmAssistent::btnSchliessenClick);
-    connect(btnZurueck, &QPushButton::clicked, this, &TfrmAssistent::btnZurueckClick);
-    connect(btnWeiter, &QPushButton::clicked, this, &TfrmAssistent::btnWeiterClick);
+    connect(btnSchliessen, &QPushButton::clicked, this, &SetupWizard::btnSchliessenClick);
+    connect(btnZurueck, &QPushButton::clicked, this, &SetupWizard::btnZurueckClick);
+    connect(btnWeiter, &QPushButton::clicked, this, &SetupWizard::btnWeiterClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSchliessen);
@@ -102,29 +102,29 @@ TfrmAssistent::TfrmAssistent(QWidget *parent)
     showCurrentStep();
     TranslateForm(this);
     m_life = 1;
-    frmAssistent = this;
+    setupWizard = this;
     qApp->installEventFilter(this);
 }
 
-TfrmAssistent::~TfrmAssistent()
+SetupWizard::~SetupWizard()
 {
     if (redFrame)
         delete redFrame.data();
 }
 
-void TfrmAssistent::SetFirstRun(bool value)
+void SetupWizard::SetFirstRun(bool value)
 {
     m_steps.setFirstRun(value);
 }
 
-void TfrmAssistent::ApplyFont(const QFont &font)
+void SetupWizard::ApplyFont(const QFont &font)
 {
     if (!font.family().isEmpty() && font != this->font())
         setFont(font);
     headerFont();
 }
 
-void TfrmAssistent::headerFont()
+void SetupWizard::headerFont()
 {
     // The header stands out by one point.
     QFont header = font();
@@ -134,7 +134,7 @@ void TfrmAssistent::headerFont()
     panSchritt->setFont(header);
 }
 
-void TfrmAssistent::changeEvent(QEvent *e)
+void SetupWizard::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     // The shared font may reach the window directly (the clock's font list sets it).
@@ -142,7 +142,7 @@ void TfrmAssistent::changeEvent(QEvent *e)
         headerFont();
 }
 
-void TfrmAssistent::HighlightForm(QWidget *form)
+void SetupWizard::HighlightForm(QWidget *form)
 {
     if (!form)
         return;
@@ -153,7 +153,7 @@ void TfrmAssistent::HighlightForm(QWidget *form)
         moveBeside(form);
 }
 
-void TfrmAssistent::moveBeside(const QWidget *form)
+void SetupWizard::moveBeside(const QWidget *form)
 {
     if (!isVisible() || !form->isVisible())
         return;
@@ -175,7 +175,7 @@ void TfrmAssistent::moveBeside(const QWidget *form)
         move(place.topLeft() - QPoint(margins.left(), margins.top()));
 }
 
-bool TfrmAssistent::eventFilter(QObject *watched, QEvent *e)
+bool SetupWizard::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         QWidget *popup = QApplication::activePopupWidget();
@@ -194,13 +194,13 @@ bool TfrmAssistent::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TfrmAssistent::ShowStep(int step)
+void SetupWizard::ShowStep(int step)
 {
     m_steps.go(step);
     showCurrentStep();
 }
 
-void TfrmAssistent::showCurrentStep()
+void SetupWizard::showCurrentStep()
 {
     btnWeiter->setEnabled(false);
     btnZurueck->setEnabled(false);
@@ -219,7 +219,7 @@ void TfrmAssistent::showCurrentStep()
         OnStep(this, step);
 }
 
-void TfrmAssistent::ReloadTexts()
+void SetupWizard::ReloadTexts()
 {
     TranslateForm(this);
     const int step = m_steps.step();
@@ -230,10 +230,10 @@ void TfrmAssistent::ReloadTexts()
     rtfBeschreibung->setHtml(readResource(m_steps.textResource(text(2))));
 }
 
-void TfrmAssistent::btnWeiterClick()
+void SetupWizard::btnWeiterClick()
 {
     if (!m_steps.next()) {
-        QPointer<TfrmAssistent> alive(this);
+        QPointer<SetupWizard> alive(this);
         if (OnFinished)
             OnFinished(this);
         if (alive)
@@ -245,7 +245,7 @@ void TfrmAssistent::btnWeiterClick()
     showCurrentStep();
 }
 
-void TfrmAssistent::btnZurueckClick()
+void SetupWizard::btnZurueckClick()
 {
     if (!m_steps.back())
         return;
@@ -254,12 +254,12 @@ void TfrmAssistent::btnZurueckClick()
     showCurrentStep();
 }
 
-void TfrmAssistent::btnSchliessenClick()
+void SetupWizard::btnSchliessenClick()
 {
     close();
 }
 
-void TfrmAssistent::showEvent(QShowEvent *e)
+void SetupWizard::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (m_life >= 2)
@@ -277,7 +277,7 @@ void TfrmAssistent::showEvent(QShowEvent *e)
     move(area.topLeft() + WizardStartPosition(centred));
 }
 
-void TfrmAssistent::closeEvent(QCloseEvent *e)
+void SetupWizard::closeEvent(QCloseEvent *e)
 {
     if (redFrame)
         redFrame->close();

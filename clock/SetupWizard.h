@@ -15,12 +15,12 @@ class QLabel;
 class QPushButton;
 class QTextBrowser;
 
-class TfrmAssistent : public QWidget
+class SetupWizard : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmAssistent(QWidget *parent = nullptr);
-    ~TfrmAssistent() override;
+    explicit SetupWizard(QWidget *parent = nullptr);
+    ~SetupWizard() override;
 
     // Marks the wizard as opened at the very first start of the program.
     void SetFirstRun(bool value);
@@ -69,4 +69,4 @@ private:
     int m_life = 0; // 0 while created, 1 created, 2 placed at the first show
 };
 
-inline QPointer<TfrmAssistent> frmAssistent;
+inline QPointer<SetupWizard> setupWizard;

@@ -1,4 +1,4 @@
-#include "clock/Starten.h"
+#include "clock/StartDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -42,7 +42,7 @@ template <class W> W *named(W *w, const char *name, int tag = 0)
 }
 } // namespace
 
-TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
+StartDialog::StartDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmStart"));
     setTag(this, 1390);
@@ -144,20 +144,20 @@ TfrmStart::TfrmStart(QWidget *parent) : QDialog(parent)
     setMinimumWidth(qMax(250, fontMetrics().horizontalAdvance(lblFrage->text()) / 2 + 40));
 }
 
-void TfrmStart::ApplyFont(const QFont &f)
+void StartDialog::ApplyFont(const QFont &f)
 {
     if (f != font())
         setFont(f);
 }
 
-void TfrmStart::updateStartButton()
+void StartDialog::updateStartButton()
 {
     const bool passwordOk = panPasswort->isHidden() || !edtPasswort->text().isEmpty();
     const bool beginOk = panErsterStart->isHidden() || edtArbeitsbeginn->isComplete();
     btnStart->setEnabled(passwordOk && beginOk);
 }
 
-void TfrmStart::ShowPassword()
+void StartDialog::ShowPassword()
 {
     if (panPasswort->isHidden()) {
         edtPasswort->clear();
@@ -165,7 +165,7 @@ void TfrmStart::ShowPassword()
     }
 }
 
-void TfrmStart::HidePassword()
+void StartDialog::HidePassword()
 {
     if (!panPasswort->isHidden()) {
         btnStart->setFocus();
@@ -174,8 +174,8 @@ void TfrmStart::HidePassword()
     updateStartButton();
 }
 
-void TfrmStart::ShowFirstStart(const QString &workStart, const QString &systemProposal,
-                               const QString &programProposal)
+void StartDialog::ShowFirstStart(const QString &workStart, const QString &systemProposal,
+                                 const QString &programProposal)
 {
     panErsterStart->show();
     panWeitereStarts->hide();
@@ -195,7 +195,7 @@ void TfrmStart::ShowFirstStart(const QString &workStart, const QString &systemPr
     adjustSize();
 }
 
-void TfrmStart::ShowRestart(const QString &sinceText)
+void StartDialog::ShowRestart(const QString &sinceText)
 {
     panWeitereStarts->show();
     panErsterStart->hide();
@@ -210,7 +210,7 @@ void TfrmStart::ShowRestart(const QString &sinceText)
     adjustSize();
 }
 
-void TfrmStart::ShowPasswordOnly()
+void StartDialog::ShowPasswordOnly()
 {
     ShowPassword();
     panErsterStart->hide();
@@ -221,7 +221,7 @@ void TfrmStart::ShowPasswordOnly()
     adjustSize();
 }
 
-void TfrmStart::FocusLastDigit()
+void StartDialog::FocusLastDigit()
 {
     for (QLabel *l : {lblSystemstart, lblProgrammstart, lblUhrzeit}) {
         QFont f = l->font();
@@ -234,14 +234,14 @@ void TfrmStart::FocusLastDigit()
     }
 }
 
-void TfrmStart::takeTime(QLabel *from)
+void StartDialog::takeTime(QLabel *from)
 {
     edtArbeitsbeginn->setMaskText(from->text());
     updateStartButton();
     FocusLastDigit();
 }
 
-void TfrmStart::updateBold()
+void StartDialog::updateBold()
 {
     for (QLabel *l : {lblSystemstart, lblProgrammstart}) {
         QFont f = l->font();
@@ -250,24 +250,24 @@ void TfrmStart::updateBold()
     }
 }
 
-QString TfrmStart::password() const
+QString StartDialog::password() const
 {
     return edtPasswort->text();
 }
 
-QString TfrmStart::workStartText() const
+QString StartDialog::workStartText() const
 {
     if (!edtArbeitsbeginn->isComplete())
         return {};
     return NormalizeTimeText(edtArbeitsbeginn->maskText(), QStringLiteral("hh:nn"));
 }
 
-bool TfrmStart::standstillIsWork() const
+bool StartDialog::standstillIsWork() const
 {
     return rbtnArbeitszeit->isChecked();
 }
 
-void TfrmStart::showEvent(QShowEvent *e)
+void StartDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     raise();

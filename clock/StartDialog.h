@@ -15,11 +15,11 @@ class QGroupBox;
 class QTimer;
 class QWidget;
 
-class TfrmStart : public QDialog
+class StartDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmStart(QWidget *parent = nullptr);
+    explicit StartDialog(QWidget *parent = nullptr);
 
     void ShowPassword();
     void HidePassword();
@@ -57,4 +57,4 @@ private:
     QTimer *timUhrzeit = nullptr;
 };
 
-inline QPointer<TfrmStart> frmStart;
+inline QPointer<StartDialog> startDialog;

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "activities/ActivitiesWindow.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
 #include "exchange/ExportWindow.h"
@@ -85,14 +85,14 @@ int StartupChain::run()
     };
     info(QStringLiteral("Create Main Window"));
 
-    frmUhr = new TfrmUhr(*monthStore);
+    clockWindow = new ClockWindow(*monthStore);
     if (stopAt(ClockCreated))
         return exitWith(1), 1;
-    waitUntil([] { return frmUhr && frmUhr->IsReady(); });
-    if (frmUhr && SplashScreen)
+    waitUntil([] { return clockWindow && clockWindow->IsReady(); });
+    if (clockWindow && SplashScreen)
         SplashScreen->OnClosed = [](QObject *s) {
-            if (frmUhr)
-                frmUhr->SplashClosed(s);
+            if (clockWindow)
+                clockWindow->SplashClosed(s);
         };
     if (stopAt(ClockReady))
         return exitWith(2), 2;
@@ -104,7 +104,7 @@ int StartupChain::run()
     info(QStringLiteral("Create Switcher"));
     selectorWindow = new SelectorWindow();
     if (selectorWindow) {
-        TfrmUhr *uhr = frmUhr;
+        ClockWindow *uhr = clockWindow;
         selectorWindow->EnableCloseOnDeactivate();
         selectorWindow->OnItemAdded = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
         selectorWindow->OnItemRemoved = [uhr](QObject *s) { uhr->NormalizeStayOnTop(s); };
@@ -121,7 +121,7 @@ int StartupChain::run()
     info(QStringLiteral("Create Options"));
     optionsWindow = new OptionsWindow();
     if (!stopRequested() && optionsWindow) {
-        TfrmUhr *u = frmUhr;
+        ClockWindow *u = clockWindow;
         OptionsWindow *o = optionsWindow;
         o->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
         o->OnRunMacro = [u](QObject *s, const QString &n, const QString &t, bool f) {
@@ -165,7 +165,7 @@ int StartupChain::run()
     info(QStringLiteral("Create Protocol"));
     protocolWindow = new ProtocolWindow(*monthStore);
     if (protocolWindow) {
-        TfrmUhr *u = frmUhr;
+        ClockWindow *u = clockWindow;
         protocolWindow->OnSendCommand = [u](QObject *s, const CommandMessage &m) { u->ExecuteCommand(s, m); };
         protocolWindow->OnShowExport = [](int kind, TDateTime from, TDateTime to) {
             ShowExportWindowAt(kind, ToQDate(from), ToQDate(to));
@@ -180,7 +180,7 @@ int StartupChain::run()
     info(QStringLiteral("Create Activity List"));
     activitiesWindow = new ActivitiesWindow();
     if (activitiesWindow) {
-        TfrmUhr *u = frmUhr;
+        ClockWindow *u = clockWindow;
         activitiesWindow->OnSendCommand = [u](QObject *s, const CommandMessage &m) {
             u->ExecuteCommand(s, m);
         };
@@ -196,7 +196,7 @@ int StartupChain::run()
         return exitWith(7), 7;
     // The menus of the clock and of the activities take their pictures from the holder.
     if (iconsWindow) {
-        iconsWindow->GiveMenuPictures(frmUhr);
+        iconsWindow->GiveMenuPictures(clockWindow);
         iconsWindow->GiveMenuPictures(activitiesWindow);
     }
 
@@ -221,6 +221,6 @@ void DestroyStartupWindows()
     if (SplashScreen)
         SplashScreen->OnClosed = nullptr;
     delete SplashScreen.data();
-    delete frmUhr.data();
+    delete clockWindow.data();
     delete monthStore.data();
 }

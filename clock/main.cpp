@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFile>
 
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartGate.h"
 #include "clock/StartupChain.h"
@@ -28,8 +28,8 @@ int main(int argc, char *argv[])
     // is recorded and saved before the program quits.
     platform::onTerminationSignal([](int) {
         WindowsShuttingDown = true;
-        if (frmUhr)
-            frmUhr->EndProgram();
+        if (clockWindow)
+            clockWindow->EndProgram();
         QCoreApplication::quit();
     });
 
@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (exitNumber == 0) {
-        if (frmUhr)
-            frmUhr->show();
+        if (clockWindow)
+            clockWindow->show();
     } else if (!(SplashScreen && SplashScreen->isVisible())) {
         // Nothing is left to show: the program ends at once.
         DestroyStartupWindows();

@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmUhr::TickClock = nullptr;
+        ClockWindow::TickClock = nullptr;
         delete ftpClientWindow.data();
         ShownClock::TearDown();
     }
@@ -102,12 +102,12 @@ TEST_F(AbsenceExchange, TheHourlyDownloadRunsOnTheClocksOwnTimer)
     const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
     QElapsedTimer running;
     running.start();
-    TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
+    ClockWindow::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
     NextAbsenceSync = RoundToMinute(start + EncodeTime(0, 2, 0));
 
     ASSERT_TRUE(waitUntil([] { return ftpClientWindow.isNull(); }, 30000))
         << "the window closes after the run";
-    TfrmUhr::TickClock = nullptr;
+    ClockWindow::TickClock = nullptr;
     EXPECT_EQ(readFile(local("Bert_2026.awh")), "bert");
     EXPECT_FALSE(shown) << "the hourly run works unseen";
     EXPECT_GE(NextAbsenceSync, start + EncodeTime(0, 59, 0));
@@ -143,7 +143,7 @@ TEST_F(AbsenceExchange, TheMinuteTaskStartsTheDownloadOnlyWhenDue)
             ASSERT_TRUE(OpenFtpClient(true, FtpClientWindow::TabLog));
         NextAbsenceSync = due;
         const TDateTime now = due + double(c.secondsAfterDue) / SecsPerDay;
-        frmUhr->syncAbsenceFilesWhenDue(now);
+        clockWindow->syncAbsenceFilesWhenDue(now);
 
         if (!c.runs) {
             EXPECT_EQ(NextAbsenceSync, due);

@@ -38,8 +38,8 @@ protected:
     // Runs the remote commands through the clock's interpreter, to their end.
     static bool command(const QString &line)
     {
-        frmUhr->QueueRemoteCommands({line}, false);
-        return waitUntil([] { return frmUhr->Remote()->Runner().idle(); }, 30000);
+        clockWindow->QueueRemoteCommands({line}, false);
+        return waitUntil([] { return clockWindow->Remote()->Runner().idle(); }, 30000);
     }
     static bool questionShown(const UpdateWindow *w)
     {

@@ -20,10 +20,10 @@
 #include "activities/ActivityNames.h"
 #include "activities/AnalysisModel.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Assistent.h"
 #include "clock/ClockRemote.h"
+#include "clock/ClockWindow.h"
 #include "clock/DesktopTools.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/SetupWizard.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
@@ -126,7 +126,7 @@ TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
     ASSERT_TRUE(activitiesWindow);
     activitiesWindow->hide();
 
-    TPickerHub *hub = frmUhr->DesktopTools()->Hub();
+    TPickerHub *hub = clockWindow->DesktopTools()->Hub();
     ASSERT_TRUE(hub->HotkeyPressed(10004));
     ASSERT_TRUE(macroPicker);
     EXPECT_TRUE(macroPicker->isVisible());
@@ -157,7 +157,7 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
     ASSERT_TRUE(activitiesWindow);
     activitiesWindow->hide();
     optionsWindow->valMakro->AddEntry(QStringLiteral("Zeig"), QStringLiteral("SHOW=ACTIVITIES"), false);
-    frmUhr->QueueRemoteCommands({QStringLiteral("MACRO=zeig")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("MACRO=zeig")}, false);
     EXPECT_TRUE(waitUntil([] { return activitiesWindow && activitiesWindow->isVisible(); }, 10000));
 
     const QString helper = UserDir + QStringLiteral("starter helper.sh"),
@@ -170,7 +170,8 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
     QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     optionsWindow->valProgStarter->AddEntryWithParameter(QStringLiteral("Helfer"), helper,
                                                          QStringLiteral("\"a b\" c"), false);
-    frmUhr->QueueRemoteCommands({QStringLiteral("STARTER=helfer"), QStringLiteral("STARTER= Helfer")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("STARTER=helfer"), QStringLiteral("STARTER= Helfer")},
+                                     false);
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }, 15000));
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -185,27 +186,27 @@ TEST_F(ClockConnect, RemoteAnalysisCommandsRunTheAnalysisAndTheMenuShowsIt)
     ActivitiesWindow *w = activitiesWindow;
     const TDateTime today = DateOf(FromQDateTime(QDateTime::currentDateTime()));
     const TDateTime first = FirstDayOfMonth(today);
-    frmUhr->QueueRemoteCommands({QStringLiteral("ACTIVITIES=ANALYSE(THISMONTH)")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("ACTIVITIES=ANALYSE(THISMONTH)")}, false);
     ASSERT_TRUE(waitUntil([&] { return w->AnalysisTo == today; }, 10000));
     EXPECT_EQ(w->AnalysisFrom, first);
     EXPECT_EQ(w->AnalysisModel->columnCount(), int(today - first) + 6);
 
     RecordingOpener opener;
     platform::setDesktopOpener(&opener);
-    frmUhr->QueueRemoteCommands({QStringLiteral("ACTIVITIES=ANALYSE(HTML)")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("ACTIVITIES=ANALYSE(HTML)")}, false);
     const bool opened = waitUntil([&] { return !opener.opened.isEmpty(); }, 10000);
     platform::setDesktopOpener(nullptr);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opener.opened.value(0).endsWith(QStringLiteral("_U.html")));
 
     w->hide();
-    frmUhr->ActivityMenus->mnuAktivitaetenAuswerten1->trigger();
+    clockWindow->ActivityMenus->mnuAktivitaetenAuswerten1->trigger();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabAuswertung);
     // The planning and history items of both menus open their pages.
-    frmUhr->ActivityMenus->mnuAktivitaetenPlanen2->trigger();
+    clockWindow->ActivityMenus->mnuAktivitaetenPlanen2->trigger();
     EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabPlanung);
-    frmUhr->ActivityMenus->mnuAktivitaetenhistorie1->trigger();
+    clockWindow->ActivityMenus->mnuAktivitaetenhistorie1->trigger();
     EXPECT_EQ(w->pcntAktivitaeten->currentWidget(), w->tabHistorie);
 }
 
@@ -213,9 +214,9 @@ TEST_F(ClockConnect, RemoteAnalysisCommandsRunTheAnalysisAndTheMenuShowsIt)
 // button, there on its analysis page, and goes by remote command.
 TEST_F(ClockConnect, TheExportWindowOpensByCommandAndFromTheAnalysis)
 {
-    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=EXPORT")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("OPEN=EXPORT")}, false);
     ASSERT_TRUE(waitUntil([] { return exportWindow && exportWindow->isVisible(); }, 10000));
-    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=EXPORT")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("CLOSE=EXPORT")}, false);
     ASSERT_TRUE(waitUntil([] { return !exportWindow; }, 10000));
 
     ASSERT_TRUE(activitiesWindow);
@@ -231,17 +232,17 @@ TEST_F(ClockConnect, TheExportWindowOpensByCommandAndFromTheAnalysis)
 // and CLOSE= frees it.
 TEST_F(ClockConnect, TheCalculatorOpensFromTheMenuAndByCommandAndCloses)
 {
-    QAction *item = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeitRechner"));
+    QAction *item = clockWindow->findChild<QAction *>(QStringLiteral("mnuZeitRechner"));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text(), text(8258));
-    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("OPEN=CALCULATOR")}, false);
     ASSERT_TRUE(waitUntil([] { return calculatorWindow && calculatorWindow->isVisible(); }, 10000));
     QPointer<CalculatorWindow> first = calculatorWindow;
     item->trigger();
     EXPECT_EQ(calculatorWindow, first);
-    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=CALCULATOR")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("CLOSE=CALCULATOR")}, false);
     ASSERT_TRUE(waitUntil([] { return !calculatorWindow; }, 10000));
-    frmUhr->QueueRemoteCommands({QStringLiteral("SHOW=CALCULATOR")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("SHOW=CALCULATOR")}, false);
     ASSERT_TRUE(waitUntil([] { return calculatorWindow && calculatorWindow->isVisible(); }, 10000));
     calculatorWindow->btnCloseClick();
     EXPECT_TRUE(waitUntil([] { return !calculatorWindow; }, 10000));
@@ -253,8 +254,8 @@ TEST_F(ClockConnect, TheChooserAsksAndItsChoiceIsLogged)
 {
     ASSERT_TRUE(activitiesWindow);
     if (ActivityRecording)
-        frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
-    frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
+        clockWindow->ActivityMenus->mnuAktivitaetenErfassenClick();
+    clockWindow->ActivityMenus->mnuAktivitaetenErfassenClick();
     ASSERT_TRUE(ActivityRecording);
     ASSERT_TRUE(activityChooser);
     EXPECT_TRUE(activityChooser->isVisible());
@@ -267,7 +268,7 @@ TEST_F(ClockConnect, TheChooserAsksAndItsChoiceIsLogged)
     activityChooser->btnOKClick();
     EXPECT_TRUE(waitUntil([] { return !activityChooser || !activityChooser->isVisible(); }, 5000));
     EXPECT_EQ(activitiesWindow->GetCurrentActivity(), chosen);
-    EXPECT_EQ(frmUhr->ActivityMenus->CurrentActivity, chosen);
+    EXPECT_EQ(clockWindow->ActivityMenus->CurrentActivity, chosen);
 
     QFile log(UserDir + QStringLiteral("Aktivitäten.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -283,15 +284,15 @@ namespace
 // have yet change nothing, and CLOSE=ALL leaves the program running.
 TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsUpdateAndFtpWindows)
 {
-    frmUhr->QueueRemoteCommands({QStringLiteral("show=absences")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("show=absences")}, false);
     ASSERT_TRUE(waitUntil([] { return absenceWindow && absenceWindow->isVisible(); }, 30000));
     EXPECT_EQ(absenceWindow->CurrentPage(), AbsenceWindow::TeamPage);
-    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ABSENCES")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("CLOSE=ABSENCES")}, false);
     EXPECT_TRUE(waitUntil([] { return !absenceWindow; }, 30000)) << "closed and freed";
 
     // The first start's wizard is a window the program has; it goes first.
-    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
-    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 30000));
+    clockWindow->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
+    ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 30000));
 
     const auto visibleWindows = [] {
         QStringList names;
@@ -303,21 +304,21 @@ TEST_F(ClockConnect, RemoteCommandsOpenAndCloseTheTeamCalendarDiagnosticsUpdateA
     };
     const QStringList before = visibleWindows();
     const int topLevels = QApplication::topLevelWidgets().size();
-    const auto idle = [] { return frmUhr->Remote()->Runner().idle(); };
-    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"),
-                                 QStringLiteral("CLOSE=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE")},
-                                false);
+    const auto idle = [] { return clockWindow->Remote()->Runner().idle(); };
+    clockWindow->QueueRemoteCommands({QStringLiteral("OPEN=VARIABLES"), QStringLiteral("OPEN=FTP-CLIENT"),
+                                      QStringLiteral("CLOSE=FTP-CLIENT"), QStringLiteral("OPEN=UPDATE")},
+                                     false);
     ASSERT_TRUE(waitUntil(idle, 30000));
     EXPECT_TRUE(debugInfoWindow && debugInfoWindow->isVisible());
     EXPECT_TRUE(updateWindow && updateWindow->isVisible());
     // The FTP window opened and closed again, and freed itself.
     EXPECT_TRUE(waitUntil([] { return ftpClientWindow.isNull(); }, 10000));
-    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=ALL")}, false);
+    clockWindow->QueueRemoteCommands({QStringLiteral("CLOSE=ALL")}, false);
     ASSERT_TRUE(waitUntil(idle, 30000));
     EXPECT_TRUE(waitUntil([] { return !debugInfoWindow && !updateWindow; }, 30000)) << "closed and freed";
     EXPECT_EQ(visibleWindows(), before);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevels);
-    EXPECT_TRUE(frmUhr && frmUhr->isVisible());
+    EXPECT_TRUE(clockWindow && clockWindow->isVisible());
 }
 
 } // namespace

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "clock/ActivityMenus.h"
+#include "clock/ClockWindow.h"
 #include "clock/DesktopTools.h"
-#include "clock/Main_Werkuhr.h"
 #include "clock/ToolMenus.h"
 #include "exchange/About.h"
 #include "foundation/Format.h"
@@ -82,7 +82,7 @@ protected:
     {
         return menu->findChild<QAction *>(QLatin1String(name));
     }
-    static QMenu *tray() { return frmUhr->findChild<QMenu *>(QStringLiteral("popupTray")); }
+    static QMenu *tray() { return clockWindow->findChild<QMenu *>(QStringLiteral("popupTray")); }
     static bool shown(const char *name)
     {
         if (auto *m = tray()->findChild<QMenu *>(QLatin1String(name)))
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
 {
-    frmUhr->popupTrayPopup();
+    clockWindow->popupTrayPopup();
     for (const char *name : {"mnuClientStarten", "mnuStoppuhr", "mnuHandbuch", "mnuDownloadSeite"})
         EXPECT_FALSE(shown(name)) << name << " shown without its program or setting";
     EXPECT_TRUE(shown("mnuProblemMelden"));
@@ -115,7 +115,7 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
         ASSERT_TRUE(main.WriteString("Links", "Page4Caption", "Vier"));
         ASSERT_TRUE(main.WriteString("Links", "Page4Address", "http://example.net/4"));
     }
-    frmUhr->popupTrayPopup();
+    clockWindow->popupTrayPopup();
     for (const char *name : {"mnuClientStarten", "mnuStoppuhr", "mnuHandbuch", "mnuDownloadSeite"})
         EXPECT_TRUE(shown(name)) << name;
     QMenu *pages = tray()->findChild<QMenu *>(QStringLiteral("mnuDownloadSeite"));
@@ -126,7 +126,7 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
     item(tray(), "mnuClientStarten")->trigger();
     EXPECT_EQ(argumentsOf(QStringLiteral("tymclient")),
               QStringList({QStringLiteral("/u=") + UserDir, QStringLiteral("/i=") + UserIniFile}));
-    EXPECT_TRUE(frmUhr->StartedFromMenu);
+    EXPECT_TRUE(clockWindow->StartedFromMenu);
     item(tray(), "mnuStoppuhr")->trigger();
     EXPECT_EQ(argumentsOf(QStringLiteral("tymwatch")), QStringList());
     Portable = true;
@@ -163,14 +163,14 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
     QueuedMessages::SetPresenter(oldPresenter);
     opener.mailProgram = true;
     // DOWNLOAD= of a page that is not offered opens nothing.
-    frmUhr->OpenDownloadPage(3);
-    frmUhr->OpenDownloadPage(2);
+    clockWindow->OpenDownloadPage(3);
+    clockWindow->OpenDownloadPage(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(opener.opened.size(), 3);
 
     // An item the user switched off in the menu tree stays hidden although its program is there.
     item(tray(), "mnuStoppuhr")->setProperty("helpContext", 1);
-    frmUhr->popupTrayPopup();
+    clockWindow->popupTrayPopup();
     EXPECT_FALSE(shown("mnuStoppuhr"));
 }
 
@@ -203,16 +203,16 @@ TEST_F(ClockMenus, TheSupportAddressIsAMailAddressOnly)
 
 TEST_F(ClockMenus, TheClockMenuNamesItsItemsByTheClosingTimeAndDisablesWhatCannotShow)
 {
-    QMenu *akt = frmUhr->ActivityMenus->popupAkt;
+    QMenu *akt = clockWindow->ActivityMenus->popupAkt;
     const int saved = LanguageOffset;
     const TDateTime savedClosing = ClosingTime;
-    ASSERT_TRUE(frmUhr->day().workDayRunning());
+    ASSERT_TRUE(clockWindow->day().workDayRunning());
     for (const int language : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = language;
-        TranslateForm(frmUhr);
+        TranslateForm(clockWindow);
         for (const bool past : {false, true}) {
             ClosingTime = past ? 0 : 1; // times of day: midnight has passed, tomorrow has not
-            frmUhr->popupAktPopup();
+            clockWindow->popupAktPopup();
             const toolmenus::ModeCaptions c = toolmenus::CaptionsByClosing(past);
             EXPECT_EQ(item(akt, "mnuTagRestzeit")->text(), text(c.day));
             EXPECT_EQ(item(akt, "mnuWocheRestzeit")->text(), text(c.week));
@@ -235,13 +235,13 @@ TEST_F(ClockMenus, TheClockMenuNamesItsItemsByTheClosingTimeAndDisablesWhatCanno
     // The timer item needs a running mini-timer, the battery item a battery; the time is
     // always there.
     MiniTimerEnd = 0;
-    frmUhr->popupAktPopup();
+    clockWindow->popupAktPopup();
     EXPECT_FALSE(item(akt, "mnuTimerzeit")->isEnabled());
     EXPECT_FALSE(item(akt, "mnuAkku")->isEnabled());
     EXPECT_TRUE(item(akt, "mnuUhrzeit")->isEnabled());
     EXPECT_TRUE(item(akt, "mnuTagRestzeit")->isEnabled());
     MiniTimerEnd = 3e6;
-    frmUhr->popupAktPopup();
+    clockWindow->popupAktPopup();
     EXPECT_TRUE(item(akt, "mnuTimerzeit")->isEnabled());
     MiniTimerEnd = 0;
 }
@@ -253,25 +253,25 @@ TEST_F(ClockMenus, EitherMenuThatOpensMarksTheClockActive)
     ASSERT_TRUE(optionsWindow);
     const std::pair<const char *, std::function<void()>> menus[] = {
         {"tray menu", [] { emit tray()->aboutToShow(); }},
-        {"clock menu", [] { emit frmUhr->ActivityMenus->popupAkt->aboutToShow(); }}};
+        {"clock menu", [] { emit clockWindow->ActivityMenus->popupAkt->aboutToShow(); }}};
     for (const auto &[name, open] : menus) {
-        frmUhr->UpdateActivationStatus(2); // the program lost the focus
-        ASSERT_GE(frmUhr->ActivationStatusNow(), 4) << name;
+        clockWindow->UpdateActivationStatus(2); // the program lost the focus
+        ASSERT_GE(clockWindow->ActivationStatusNow(), 4) << name;
         open();
         const bool others = selectorWindow && selectorWindow->HasOtherWindows();
-        EXPECT_EQ(frmUhr->ActivationStatusNow(), others ? 2 : 1) << name;
+        EXPECT_EQ(clockWindow->ActivationStatusNow(), others ? 2 : 1) << name;
     }
 }
 
 TEST_F(ClockMenus, HotkeyTwoAsksTheClientToShowOrHideItsWindow)
 {
-    EXPECT_TRUE(frmUhr->DesktopTools()->Dispatch.Hotkey(10002));
-    EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2CLICK_BUTTON")));
+    EXPECT_TRUE(clockWindow->DesktopTools()->Dispatch.Hotkey(10002));
+    EXPECT_TRUE(clockWindow->ClientItemsWaiting().contains(QStringLiteral("2CLICK_BUTTON")));
 }
 
 TEST_F(ClockMenus, TheAboutBoxShowsTheVersionWithItsBuildTime)
 {
-    frmUhr->ShowAboutBox();
+    clockWindow->ShowAboutBox();
     ASSERT_TRUE(AboutBox);
     const QString shown = AboutBox->Version->text();
     const QString year = QString::number(QDate::currentDate().year());

@@ -34,8 +34,8 @@
 #include "clock/ClockPanel.h"
 #include "clock/ClockPickers.h"
 #include "clock/ClockRemote.h"
-#include "clock/Main_Werkuhr.h"
-#include "clock/Starten.h"
+#include "clock/ClockWindow.h"
+#include "clock/StartDialog.h"
 #include "clock/StartupChain.h"
 #include "foundation/Battery.h"
 #include "foundation/ColorRef.h"
@@ -73,12 +73,12 @@ protected:
         StartedClock::SetUp();
         if (HasFatalFailure())
             return;
-        frmUhr->show(); // the first show: the clock runs
-        ASSERT_GE(frmUhr->Stage.value(), 7);
+        clockWindow->show(); // the first show: the clock runs
+        ASSERT_GE(clockWindow->Stage.value(), 7);
     }
     void TearDown() override
     {
-        TfrmUhr::TickClock = nullptr;
+        ClockWindow::TickClock = nullptr;
         StartedClock::TearDown();
     }
 };
@@ -87,56 +87,57 @@ protected:
 
 TEST_F(ClockShell, TheClockButtonStepsThroughWhatCanBeShownAndResumesAnEndedDay)
 {
-    frmUhr->DisplayMode = dmClosingTime;
-    frmUhr->btnSwitchClick();
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmMoon)); // no mini-timer, no battery
-    frmUhr->btnSwitchClick();
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmTime));
-    frmUhr->ChooseDisplayMode(dmMiniTimer);
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmMoon));
-    frmUhr->ChooseDisplayMode(dmWeekWorked);
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmWeekWorked));
+    clockWindow->DisplayMode = dmClosingTime;
+    clockWindow->btnSwitchClick();
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmMoon)); // no mini-timer, no battery
+    clockWindow->btnSwitchClick();
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmTime));
+    clockWindow->ChooseDisplayMode(dmMiniTimer);
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmMoon));
+    clockWindow->ChooseDisplayMode(dmWeekWorked);
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmWeekWorked));
 
     // After "Arbeit beendet" the button starts the day again and leaves the display.
-    auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
+    auto *done = clockWindow->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
     done->click();
-    ASSERT_FALSE(frmUhr->day().workDayRunning());
-    frmUhr->btnSwitchClick();
-    EXPECT_TRUE(frmUhr->day().workDayRunning());
+    ASSERT_FALSE(clockWindow->day().workDayRunning());
+    clockWindow->btnSwitchClick();
+    EXPECT_TRUE(clockWindow->day().workDayRunning());
     EXPECT_FALSE(done->isChecked());
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmWeekWorked));
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmWeekWorked));
 }
 
 TEST_F(ClockShell, HiddenForAWhileComesBackAndARestoreBringsTheClockOntoTheScreen)
 {
-    frmUhr->BeNice();
-    EXPECT_TRUE(frmUhr->isHidden());
-    EXPECT_FALSE(frmUhr->QueueStayOnTop()); // nothing while it is hidden for a while
-    ASSERT_TRUE(waitUntil([] { return frmUhr->isVisible(); }, 15000));
-    EXPECT_FALSE(frmUhr->HiddenForAWhile);
+    clockWindow->BeNice();
+    EXPECT_TRUE(clockWindow->isHidden());
+    EXPECT_FALSE(clockWindow->QueueStayOnTop()); // nothing while it is hidden for a while
+    ASSERT_TRUE(waitUntil([] { return clockWindow->isVisible(); }, 15000));
+    EXPECT_FALSE(clockWindow->HiddenForAWhile);
 
-    frmUhr->mnuPresentationClick();
+    clockWindow->mnuPresentationClick();
     EXPECT_TRUE(PresentationMode);
-    EXPECT_TRUE(frmUhr->MinimizedToTray);
+    EXPECT_TRUE(clockWindow->MinimizedToTray);
     // Meanwhile the screen the clock stood on went away.
-    frmUhr->move(-5000, 4000);
-    frmUhr->mnuWiederherstellenClick(true);
+    clockWindow->move(-5000, 4000);
+    clockWindow->mnuWiederherstellenClick(true);
     EXPECT_FALSE(PresentationMode);
-    EXPECT_FALSE(frmUhr->MinimizedToTray);
-    EXPECT_TRUE(frmUhr->isVisible());
+    EXPECT_FALSE(clockWindow->MinimizedToTray);
+    EXPECT_TRUE(clockWindow->isVisible());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(frmUhr->frameGeometry().topLeft())) << frmUhr->x() << "," << frmUhr->y();
+    EXPECT_TRUE(screen.contains(clockWindow->frameGeometry().topLeft()))
+        << clockWindow->x() << "," << clockWindow->y();
 
     // A second start brings a minimised clock back, and the client it took along with it.
     for (const bool toTray : {false, true}) {
-        frmUhr->mnuMinimierenClick();
+        clockWindow->mnuMinimierenClick();
         if (toTray)
-            frmUhr->hide();
-        ASSERT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2HIDE:NOW")));
-        frmUhr->BringToFront();
-        EXPECT_TRUE(frmUhr->isVisible() && !frmUhr->isMinimized()) << toTray;
-        EXPECT_FALSE(frmUhr->MinimizedToTray);
-        const QStringList items = frmUhr->ClientItemsWaiting();
+            clockWindow->hide();
+        ASSERT_TRUE(clockWindow->ClientItemsWaiting().contains(QStringLiteral("2HIDE:NOW")));
+        clockWindow->BringToFront();
+        EXPECT_TRUE(clockWindow->isVisible() && !clockWindow->isMinimized()) << toTray;
+        EXPECT_FALSE(clockWindow->MinimizedToTray);
+        const QStringList items = clockWindow->ClientItemsWaiting();
         EXPECT_TRUE(
             items.mid(items.lastIndexOf(QStringLiteral("2HIDE:NOW"))).contains(QStringLiteral("2SHOW:NOW")))
             << toTray;
@@ -149,20 +150,20 @@ TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)
     QStringList offered;
     bool chooserShowing = false;
     int closed = 0;
-    frmUhr->OpenActivityChooser = [&](const QStringList &names) {
+    clockWindow->OpenActivityChooser = [&](const QStringList &names) {
         offered = names;
         chooserShowing = true;
     };
-    frmUhr->CloseActivityChooser = [&] {
+    clockWindow->CloseActivityChooser = [&] {
         chooserShowing = false;
         ++closed;
     };
-    frmUhr->ActivityChooserShowing = [&] { return chooserShowing; };
+    clockWindow->ActivityChooserShowing = [&] { return chooserShowing; };
 
     // Recording switched on asks for the activity: a pending record, and the chooser.
     if (ActivityRecording)
-        frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
-    frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
+        clockWindow->ActivityMenus->mnuAktivitaetenErfassenClick();
+    clockWindow->ActivityMenus->mnuAktivitaetenErfassenClick();
     ASSERT_TRUE(ActivityRecording);
     EXPECT_EQ(offered, ActivityNames);
     EXPECT_FALSE(offered.isEmpty());
@@ -170,22 +171,22 @@ TEST_F(ClockShell, TheClientSwitchesTheActivityAndNamesThePendingRecord)
     const int rows = activitiesWindow->Log.RowCount();
 
     // The client's choice names the pending record; no new record starts.
-    frmUhr->LinkRequest({1, offered.last() + QStringLiteral("\tvom Client")});
+    clockWindow->LinkRequest({1, offered.last() + QStringLiteral("\tvom Client")});
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(activitiesWindow->Log.RowCount(), rows);
     EXPECT_EQ(activitiesWindow->GetCurrentActivity(), offered.last());
 
     // With recording off, a client's switch turns it on and starts a record.
-    frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
+    clockWindow->ActivityMenus->mnuAktivitaetenErfassenClick();
     ASSERT_FALSE(ActivityRecording);
-    frmUhr->LinkRequest({1, offered.first() + QStringLiteral("\t")});
+    clockWindow->LinkRequest({1, offered.first() + QStringLiteral("\t")});
     EXPECT_TRUE(ActivityRecording);
     EXPECT_EQ(activitiesWindow->GetCurrentActivity(), offered.first());
     EXPECT_GT(activitiesWindow->Log.RowCount(), rows);
 
     // "GEHE_NACH_HAUSE" ends the working day.
-    frmUhr->LinkRequest({2, QStringLiteral("GEHE_NACH_HAUSE")});
-    EXPECT_FALSE(frmUhr->day().workDayRunning());
+    clockWindow->LinkRequest({2, QStringLiteral("GEHE_NACH_HAUSE")});
+    EXPECT_FALSE(clockWindow->day().workDayRunning());
 }
 
 TEST_F(ClockShell, TheClientOpensTheActivitiesWindowOnThePageItAsksFor)
@@ -201,14 +202,14 @@ TEST_F(ClockShell, TheClientOpensTheActivitiesWindowOnThePageItAsksFor)
     };
     for (const auto &c : cases) {
         activitiesWindow->hide();
-        frmUhr->LinkRequest({3, QString::fromLatin1(c.request)});
+        clockWindow->LinkRequest({3, QString::fromLatin1(c.request)});
         EXPECT_TRUE(activitiesWindow->isVisible()) << c.request;
         EXPECT_EQ(activitiesWindow->pcntAktivitaeten->currentWidget(), c.page) << c.request;
     }
     // The chooser's "New activity" asks for the definitions through the command channel.
     activitiesWindow->SelectPage(activitiesWindow->tabHistorie);
     activitiesWindow->hide();
-    frmUhr->ExecuteCommand(nullptr, {QStringLiteral("AKT_DEF")});
+    clockWindow->ExecuteCommand(nullptr, {QStringLiteral("AKT_DEF")});
     EXPECT_TRUE(activitiesWindow->isVisible());
     EXPECT_EQ(activitiesWindow->pcntAktivitaeten->currentWidget(), activitiesWindow->tabDefinitionen);
     activitiesWindow->hide();
@@ -217,35 +218,35 @@ TEST_F(ClockShell, TheClientOpensTheActivitiesWindowOnThePageItAsksFor)
 TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTheTray)
 {
     ASSERT_TRUE(Reminders);
-    frmUhr->DisplayMode = dmTime;
+    clockWindow->DisplayMode = dmTime;
     // An open reminder gives the status picture "STATUS_ERINNERN"; without it the clock's own.
     ReminderManager &manager = Reminders->Manager();
     manager.AddReminder("Rückruf Meier", "31.03.2026", "09:00", QString(), QString(), "0", QString(),
                         QString(), KindGeneralAlert, false, false);
     ASSERT_FALSE(manager.list(ReminderManager::Reminders).items.isEmpty());
-    EXPECT_TRUE(waitUntil([] { return frmUhr->clockPanel()->statusPicture() == 9; }, 5000))
-        << frmUhr->clockPanel()->statusPicture();
+    EXPECT_TRUE(waitUntil([] { return clockWindow->clockPanel()->statusPicture() == 9; }, 5000))
+        << clockWindow->clockPanel()->statusPicture();
     manager.list(ReminderManager::Reminders).items.clear();
-    EXPECT_TRUE(waitUntil([] { return frmUhr->clockPanel()->statusPicture() != 9; }, 5000));
+    EXPECT_TRUE(waitUntil([] { return clockWindow->clockPanel()->statusPicture() != 9; }, 5000));
 
     // With a tray icon the unchanged-activity reminder is its balloon; the hint stays the
     // clock's.
     QTemporaryDir logDir;
     const QString events = logDir.filePath("events.log");
     qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
-    if (!frmUhr->TrayIcon)
-        frmUhr->TrayIcon = new QSystemTrayIcon(frmUhr);
-    const QString hint = frmUhr->clockPanel()->toolTip();
-    frmUhr->TestActivityReminder(nullptr);
+    if (!clockWindow->TrayIcon)
+        clockWindow->TrayIcon = new QSystemTrayIcon(clockWindow);
+    const QString hint = clockWindow->clockPanel()->toolTip();
+    clockWindow->TestActivityReminder(nullptr);
     qunsetenv("TYM_TEST_EVENT_LOG");
     QFile log(events);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("\"event\":\"balloon\""));
     // Where no tray can show a balloon (as on the test's screen) the hint carries the text.
     if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
-        EXPECT_EQ(frmUhr->clockPanel()->toolTip(), hint);
+        EXPECT_EQ(clockWindow->clockPanel()->toolTip(), hint);
     else
-        EXPECT_NE(frmUhr->clockPanel()->toolTip(), hint);
+        EXPECT_NE(clockWindow->clockPanel()->toolTip(), hint);
 }
 
 // A planned activity whose reminder has come reaches the reminder module as a reminder of
@@ -274,7 +275,7 @@ TEST_F(ClockShell, PlanRemindersReachTheReminderWindowButNotInPresentationMode)
 
 TEST_F(ClockShell, PickersOfTheHotkeysSwitchedOnAreMadeAheadOneAtATime)
 {
-    TClockPickers *pickers = frmUhr->Pickers();
+    TClockPickers *pickers = clockWindow->Pickers();
     ASSERT_NE(pickers, nullptr);
     pickers->DiscardAll();
     const QSet<int> on = {3, 5, 7};
@@ -296,7 +297,7 @@ TEST_F(ClockShell, PickersOfTheHotkeysSwitchedOnAreMadeAheadOneAtATime)
 // The clock's own minute makes them: its time runs a minute a second on the real timer.
 TEST_F(ClockShell, PickersAreMadeAheadOneEachMinuteOfTheRunningClock)
 {
-    TClockPickers *pickers = frmUhr->Pickers();
+    TClockPickers *pickers = clockWindow->Pickers();
     ASSERT_NE(pickers, nullptr);
     pickers->DiscardAll();
     ASSERT_TRUE(optionsWindow);
@@ -305,12 +306,12 @@ TEST_F(ClockShell, PickersAreMadeAheadOneEachMinuteOfTheRunningClock)
     const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
     QElapsedTimer running;
     running.start();
-    TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
+    ClockWindow::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
 
     ASSERT_TRUE(waitUntil([] { return !textBlockPicker.isNull(); }, 5000));
     EXPECT_FALSE(programPicker) << "two in one minute";
     ASSERT_TRUE(waitUntil([] { return !programPicker.isNull(); }, 5000));
-    TfrmUhr::TickClock = nullptr;
+    ClockWindow::TickClock = nullptr;
     pickers->DiscardAll();
 }
 
@@ -326,7 +327,7 @@ TEST_F(ClockShell, EachToolsMenuItemOfTheReminderWindowShowsItsOwnTab)
         {"mnuAktivitaetenerinnerung", ReminderWindow::TabReminders},
     };
     for (const auto &c : cases) {
-        auto *item = frmUhr->findChild<QAction *>(QLatin1String(c.item));
+        auto *item = clockWindow->findChild<QAction *>(QLatin1String(c.item));
         ASSERT_NE(item, nullptr) << c.item;
         item->trigger();
         ASSERT_TRUE(reminderWindow);
@@ -355,8 +356,8 @@ TEST_F(ClockShell, NoticeTestsStartTheProgramAndSetTheDesktopPicture)
     platform::setDesktopOpener(&opener);
     const QString events = files.filePath("events.log");
     qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
-    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "2"});
-    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "4"});
+    clockWindow->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "2"});
+    clockWindow->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "4"});
     qunsetenv("TYM_TEST_EVENT_LOG");
     platform::setDesktopOpener(nullptr);
     EXPECT_EQ(opener.opened, QStringList{program});
@@ -372,12 +373,12 @@ TEST_F(ClockShell, NoticeTestsStartTheProgramAndSetTheDesktopPicture)
 // is listed as a kind-20 reminder.
 TEST_F(ClockShell, TheEightTimersOpenFromTheMenuTickWithTheClockAndEndAsAReminder)
 {
-    remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
+    remote::RemoteCommandRunner &runner = clockWindow->Remote()->Runner();
     runner.append({"8-TIMERS=START:1"}); // no window yet: nothing
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
     EXPECT_FALSE(eightTimersWindow);
 
-    auto *item = frmUhr->findChild<QAction *>("mnuTimers");
+    auto *item = clockWindow->findChild<QAction *>("mnuTimers");
     ASSERT_TRUE(item);
     item->trigger();
     ASSERT_TRUE(eightTimersWindow);
@@ -456,7 +457,7 @@ QStringList beginsAround(TDateTime before, TDateTime after)
 {
     if (!activitiesWindow || ActivityNames.size() < 2)
         return ::testing::AssertionFailure() << "no activities to choose from";
-    frmUhr->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
+    clockWindow->ActivityMenus->mnuAktivitaetenErfassen1->trigger();
     if (!ActivityRecording)
         return ::testing::AssertionFailure() << "recording did not start";
     return chooseWhenAsked(ActivityNames[0]);
@@ -490,44 +491,44 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
 {
     ASSERT_TRUE(recordingStarted());
     archivingDoneThisMonth();
-    ASSERT_EQ(frmUhr->ActivityMenus->CurrentActivity, ActivityNames[0]);
+    ASSERT_EQ(clockWindow->ActivityMenus->CurrentActivity, ActivityNames[0]);
 
-    auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
+    auto *done = clockWindow->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
     const struct {
         const char *way;
         std::function<void()> resume;
         QString chosen;
     } resumes[] = {
         {"unticked", [done] { done->click(); }, ActivityNames[1]},
-        {"a click on the clock", [] { frmUhr->btnSwitchClick(); }, ActivityNames[0]},
+        {"a click on the clock", [] { clockWindow->btnSwitchClick(); }, ActivityNames[0]},
     };
     for (const auto &r : resumes) {
         SCOPED_TRACE(r.way);
         done->click();
-        ASSERT_FALSE(frmUhr->day().workDayRunning());
+        ASSERT_FALSE(clockWindow->day().workDayRunning());
         EXPECT_TRUE(IsActivityTextEither(lastActivityRecord().value(0), txtAway));
         const TDateTime before = shellTestNow();
         r.resume();
         const TDateTime after = shellTestNow();
-        ASSERT_TRUE(frmUhr->day().workDayRunning());
+        ASSERT_TRUE(clockWindow->day().workDayRunning());
         ASSERT_TRUE(chooseWhenAsked(r.chosen));
         const QStringList record = lastActivityRecord();
         EXPECT_EQ(record.value(0), r.chosen);
         EXPECT_TRUE(beginsAround(before, after).contains(record.value(1))) << record.join(u'|').toStdString();
-        EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == r.chosen; }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return clockWindow->ActivityMenus->CurrentActivity == r.chosen; }, 2000));
     }
 
     // The day ends with "Arbeit beendet", the program too; the next start finds the absence
     // running and asks.
     done->click();
-    frmUhr->EndProgram();
+    clockWindow->EndProgram();
     DestroyStartupWindows();
     Terminating = false;
     StartupChain again;
     again.delay = [](int) {};
     ASSERT_EQ(again.run(), 0);
     const TDateTime before = shellTestNow();
-    frmUhr->show();
+    clockWindow->show();
     ASSERT_TRUE(ActivityRecording);
     EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
 }
@@ -539,9 +540,9 @@ TEST_F(ClockShell, ResumingWorkAsksForTheActivityAndBooksTheChoiceFromTheResume)
 TEST_F(ClockShell, AChoiceAfterTheMonthlyArchivingStillNamesTheRecordTheResumeBegan)
 {
     ASSERT_TRUE(recordingStarted());
-    auto *done = frmUhr->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
+    auto *done = clockWindow->findChild<QCheckBox *>(QStringLiteral("cbxNachHause"));
     done->click();
-    ASSERT_FALSE(frmUhr->day().workDayRunning());
+    ASSERT_FALSE(clockWindow->day().workDayRunning());
     done->click();
     ASSERT_TRUE(waitUntil([] { return activityChooser && activityChooser->isVisible(); }, 5000));
     activitiesWindow->lblArchiv->clear(); // this month's run is still to come
@@ -549,16 +550,17 @@ TEST_F(ClockShell, AChoiceAfterTheMonthlyArchivingStillNamesTheRecordTheResumeBe
     const TDateTime start = shellTestNow();
     QElapsedTimer running;
     running.start();
-    TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
+    ClockWindow::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
     const bool archived = waitUntil([] { return !activitiesWindow->lblArchiv->text().isEmpty(); }, 10000);
-    TfrmUhr::TickClock = nullptr;
+    ClockWindow::TickClock = nullptr;
     ASSERT_TRUE(archived);
 
     // The clean-up lines the day's first record up with the work's begin: with the records
     // of this quick test of no length, that may be the resumed one, so its begin is not asked.
     ASSERT_TRUE(chooseWhenAsked(ActivityNames[1]));
     EXPECT_EQ(lastActivityRecord().value(0), ActivityNames[1]);
-    EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
+    EXPECT_TRUE(
+        waitUntil([&] { return clockWindow->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
     const TActivityLog &log = activitiesWindow->Log;
     for (int r = 1; r <= log.LastRow(); ++r)
         EXPECT_FALSE(IsActivityTextEither(log.Cell(r, TActivityLog::colActivity), txtNotAvailable))
@@ -572,7 +574,7 @@ TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRes
 {
     ASSERT_TRUE(recordingStarted());
     archivingDoneThisMonth();
-    frmUhr->EndProgram();
+    clockWindow->EndProgram();
     DestroyStartupWindows();
     Terminating = false;
     {
@@ -588,10 +590,10 @@ TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRes
     bool answered = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (!frmStart || !frmStart->isVisible())
+        if (!startDialog || !startDialog->isVisible())
             return;
-        auto *absence = frmStart->findChild<QRadioButton *>(QStringLiteral("rbtnAbwesenheitszeit"));
-        auto *start = frmStart->findChild<QPushButton *>(QStringLiteral("btnStart"));
+        auto *absence = startDialog->findChild<QRadioButton *>(QStringLiteral("rbtnAbwesenheitszeit"));
+        auto *start = startDialog->findChild<QPushButton *>(QStringLiteral("btnStart"));
         if (!absence || !absence->isVisible() || !start)
             return;
         absence->click();
@@ -605,10 +607,11 @@ TEST_F(ClockShell, AnAbsenceRestartAsksForTheActivityAndBooksTheChoiceFromTheRes
     ASSERT_EQ(again.run(), 0);
     answer.stop();
     ASSERT_TRUE(answered) << "the restart question never came";
-    frmUhr->show();
+    clockWindow->show();
     ASSERT_TRUE(ActivityRecording);
     EXPECT_TRUE(chosenAndBookedSince(ActivityNames[1], before));
-    EXPECT_TRUE(waitUntil([&] { return frmUhr->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
+    EXPECT_TRUE(
+        waitUntil([&] { return clockWindow->ActivityMenus->CurrentActivity == ActivityNames[1]; }, 2000));
 }
 
 // Duties of the minute that used to stop, on the running clock: the reminder of the running
@@ -639,10 +642,10 @@ TEST_F(ClockShell, MinuteDutiesGoOnAfterAReminderTestAndARefusedBackup)
         return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("\"event\":\"activity reminder\""))
                                              : 0;
     };
-    frmUhr->TestActivityReminder(nullptr);
+    clockWindow->TestActivityReminder(nullptr);
     EXPECT_EQ(reminders(), 1);
     EXPECT_TRUE(ActivityReminderShown);
-    EXPECT_TRUE(waitUntil([] { return !ActivityReminderShown; }, TfrmUhr::BalloonMs + 3000));
+    EXPECT_TRUE(waitUntil([] { return !ActivityReminderShown; }, ClockWindow::BalloonMs + 3000));
     EXPECT_TRUE(waitUntil([&] { return reminders() >= 2; }, 65000)) << "no reminder after the test";
     qunsetenv("TYM_TEST_EVENT_LOG");
 
@@ -668,39 +671,39 @@ TEST_F(ClockShell, TheBatteryDisplayIsReachedByMenuButtonAndCommandWhereABattery
     writeFile(power.filePath("AC/online"), "0\n");
     SetBatterySource(std::make_shared<platform::SysPowerSupply>(power.path()));
     const auto shows = [](const char *what) {
-        return waitUntil([] { return frmUhr->clockText().contains("64%"); }, 3000)
+        return waitUntil([] { return clockWindow->clockText().contains("64%"); }, 3000)
                    ? ::testing::AssertionSuccess()
-                   : ::testing::AssertionFailure() << what << ": " << frmUhr->clockText().toStdString();
+                   : ::testing::AssertionFailure() << what << ": " << clockWindow->clockText().toStdString();
     };
 
-    QMenu *akt = frmUhr->ActivityMenus->popupAkt;
-    frmUhr->popupAktPopup();
+    QMenu *akt = clockWindow->ActivityMenus->popupAkt;
+    clockWindow->popupAktPopup();
     QAction *item = akt->findChild<QAction *>("mnuAkku");
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmBattery));
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmBattery));
     EXPECT_TRUE(shows("menu"));
 
-    frmUhr->ChooseDisplayMode(dmClosingTime);
-    frmUhr->btnSwitchClick();
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmBattery)); // no mini-timer: the battery follows
+    clockWindow->ChooseDisplayMode(dmClosingTime);
+    clockWindow->btnSwitchClick();
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmBattery)); // no mini-timer: the battery follows
     EXPECT_TRUE(shows("button"));
 
-    frmUhr->ChooseDisplayMode(dmTime);
-    remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
+    clockWindow->ChooseDisplayMode(dmTime);
+    remote::RemoteCommandRunner &runner = clockWindow->Remote()->Runner();
     runner.append({"DISPLAY=BATTERY"});
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmBattery));
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmBattery));
     EXPECT_TRUE(shows("command"));
 
     // Without a battery the item is offered disabled and the cycle passes it by.
     SetBatterySource(std::make_shared<platform::SysPowerSupply>(power.filePath("none")));
-    frmUhr->popupAktPopup();
+    clockWindow->popupAktPopup();
     EXPECT_FALSE(item->isEnabled());
-    frmUhr->ChooseDisplayMode(dmClosingTime);
-    frmUhr->btnSwitchClick();
-    EXPECT_EQ(frmUhr->DisplayMode, int(dmMoon));
+    clockWindow->ChooseDisplayMode(dmClosingTime);
+    clockWindow->btnSwitchClick();
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmMoon));
     SetBatterySource(nullptr);
 }
 
@@ -709,24 +712,24 @@ TEST_F(ClockShell, TheBatteryDisplayIsReachedByMenuButtonAndCommandWhereABattery
 TEST_F(ClockShell, MinimizeByCommandUsesTheTrayAndTheSpeechItemNeedsTheSpeechProgram)
 {
     ASSERT_TRUE(optionsWindow);
-    if (!frmUhr->TrayIcon)
-        frmUhr->TrayIcon = new QSystemTrayIcon(frmUhr);
+    if (!clockWindow->TrayIcon)
+        clockWindow->TrayIcon = new QSystemTrayIcon(clockWindow);
     optionsWindow->Settings().setBool("cbxMinimizeToTry", true);
-    remote::RemoteCommandRunner &runner = frmUhr->Remote()->Runner();
+    remote::RemoteCommandRunner &runner = clockWindow->Remote()->Runner();
     runner.append({"MINIMIZE=TRUE"});
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
-    EXPECT_TRUE(frmUhr->isHidden());
-    EXPECT_FALSE(frmUhr->isMinimized());
-    EXPECT_TRUE(frmUhr->MinimizedToTray);
+    EXPECT_TRUE(clockWindow->isHidden());
+    EXPECT_FALSE(clockWindow->isMinimized());
+    EXPECT_TRUE(clockWindow->MinimizedToTray);
     runner.append({"MINIMIZE=FALSE"});
     ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 5000));
-    EXPECT_TRUE(frmUhr->isVisible());
+    EXPECT_TRUE(clockWindow->isVisible());
 
-    QAction *speech = frmUhr->findChild<QAction *>("mnuEspeak");
+    QAction *speech = clockWindow->findChild<QAction *>("mnuEspeak");
     ASSERT_TRUE(speech);
     for (const bool installed : {false, true}) {
         optionsWindow->EspeakAvailable = installed;
-        frmUhr->popupTrayPopup();
+        clockWindow->popupTrayPopup();
         EXPECT_EQ(speech->isVisible(), installed);
     }
 }
@@ -743,13 +746,13 @@ TEST_F(ClockShell, ThePauseNoticeShowsInTheStatusPicture)
     for (const auto &n : notices) {
         pauseNoticeDialog = new PauseNoticeDialog();
         pauseNoticeDialog->SetCaptionId(n.caption);
-        EXPECT_TRUE(waitUntil([&] { return frmUhr->clockPanel()->statusPicture() == n.picture; }, 3000))
-            << n.caption << ": " << frmUhr->clockPanel()->statusPicture();
+        EXPECT_TRUE(waitUntil([&] { return clockWindow->clockPanel()->statusPicture() == n.picture; }, 3000))
+            << n.caption << ": " << clockWindow->clockPanel()->statusPicture();
         delete pauseNoticeDialog.data();
     }
     EXPECT_TRUE(waitUntil(
         [] {
-            const int p = frmUhr->clockPanel()->statusPicture();
+            const int p = clockWindow->clockPanel()->statusPicture();
             return p != 7 && p != 8;
         },
         3000));
@@ -779,12 +782,12 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
     const TDateTime evening = std::floor(FromQDateTime(QDateTime::currentDateTime())) + EncodeTime(20, 0, 0);
     QElapsedTimer running;
     running.start();
-    TfrmUhr::TickClock = [&] { return evening + double(running.elapsed()) / MSecsPerDay; };
+    ClockWindow::TickClock = [&] { return evening + double(running.elapsed()) / MSecsPerDay; };
     // The day began at 08:00 whenever the test runs: the running day takes its begin from
     // the begin field, which the clock's start filled with the time it started.
-    frmUhr->day().setWorkStart(EncodeTime(8, 0, 0));
-    frmUhr->day().v.edtArbeitsbeginn_Text = QStringLiteral("08:00");
-    frmUhr->LinkRequest(TRequestRecord{0, QStringLiteral("Bildschirmschoner mit Zeit")});
+    clockWindow->day().setWorkStart(EncodeTime(8, 0, 0));
+    clockWindow->day().v.edtArbeitsbeginn_Text = QStringLiteral("08:00");
+    clockWindow->LinkRequest(TRequestRecord{0, QStringLiteral("Bildschirmschoner mit Zeit")});
 
     ASSERT_TRUE(waitUntil([&] { return !records.isEmpty() && records.last().Alarm; }, 5000));
     EXPECT_TRUE(records.last().PastClosing);
@@ -805,19 +808,20 @@ TEST_F(ClockShell, TheWarningReachesTheSaversRecordEndsWhenTheTimeStandsStillAnd
 
     // The clock goes backwards (set back, second by second): the net time no longer grows
     // and the alarm is over.
-    const TDateTime reached = TfrmUhr::TickClock();
+    const TDateTime reached = ClockWindow::TickClock();
     QElapsedTimer back;
     back.start();
-    TfrmUhr::TickClock = [&] { return reached - double(back.elapsed() + 60000) / MSecsPerDay; };
+    ClockWindow::TickClock = [&] { return reached - double(back.elapsed() + 60000) / MSecsPerDay; };
     const qsizetype before = records.size();
     ASSERT_TRUE(waitUntil([&] { return records.size() > before + 1 && !records.last().Alarm; }, 5000));
     EXPECT_TRUE(records.last().PastClosing);
     ASSERT_TRUE(waitUntil([&] { return settings.size() > sent; }, 3000));
     EXPECT_NE(settings.last().ClockColor, quint32(ColorRef::fromQColor(alarm.first)));
     // Out of the alarm the client takes the colours the panel shows (those of the closing time).
-    EXPECT_EQ(settings.last().ClockColor, quint32(ColorRef::fromQColor(frmUhr->clockPanel()->backColour())));
+    EXPECT_EQ(settings.last().ClockColor,
+              quint32(ColorRef::fromQColor(clockWindow->clockPanel()->backColour())));
     EXPECT_EQ(settings.last().ClockTextColor,
-              quint32(ColorRef::fromQColor(frmUhr->clockPanel()->fontColour())));
+              quint32(ColorRef::fromQColor(clockWindow->clockPanel()->fontColour())));
 }
 
 // A notice of the closing time: in the notice window it comes to the front, but stays
@@ -827,9 +831,9 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
     ASSERT_TRUE(optionsWindow);
     SettingsStore &s = optionsWindow->Settings();
     s.setBool("rbtnMeldefenster", false);
-    frmUhr->activateWindow();
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmUhr; }, 3000));
-    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    clockWindow->activateWindow();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == clockWindow; }, 3000));
+    clockWindow->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
     ASSERT_TRUE(reminderWindow);
     EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == reminderWindow; }, 3000));
     reminderWindow->hide();
@@ -840,12 +844,12 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
     QTemporaryDir logDir;
     const QString events = logDir.filePath("events.log");
     qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
-    frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aktiv")});
-    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    clockWindow->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aktiv")});
+    clockWindow->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
     ASSERT_TRUE(noticeDialog);
     EXPECT_TRUE(noticeDialog->isVisible());
-    frmUhr->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aus")});
-    frmUhr->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
+    clockWindow->LinkRequest(tymlink::TRequestRecord{0, QStringLiteral("Bildschirmschoner aus")});
+    clockWindow->ExecuteCommand(nullptr, {"SHOW_FEIERABEND", "1"});
     qunsetenv("TYM_TEST_EVENT_LOG");
     QStringList shown;
     QFile log(events);
@@ -862,9 +866,9 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
 TEST_F(ClockShell, TheClientHasItsEntryInTheWindowSelectorWhileItIsThere)
 {
     ASSERT_TRUE(selectorWindow);
-    const int client = TfrmUhr::ClientSelectorEntry;
+    const int client = ClockWindow::ClientSelectorEntry;
     const auto request = [](int kind, const QString &text) {
-        frmUhr->LinkRequest(tymlink::TRequestRecord{kind, text});
+        clockWindow->LinkRequest(tymlink::TRequestRecord{kind, text});
     };
     request(2, QStringLiteral("Client ist da\t4242"));
     ASSERT_TRUE(selectorWindow->windowIds().contains(client));

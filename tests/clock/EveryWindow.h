@@ -10,11 +10,11 @@
 #include "activities/PlanDialog.h"
 #include "activities/Query.h"
 #include "activities/ReplaceActivityDialog.h"
-#include "clock/Assistent.h"
-#include "clock/Beenden.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
+#include "clock/ClosingNotice.h"
 #include "clock/Resume.h"
-#include "clock/Starten.h"
+#include "clock/SetupWizard.h"
+#include "clock/StartDialog.h"
 #include "exchange/About.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
@@ -50,45 +50,24 @@
 // the protocol, the activities and the holidays are open already).
 inline QList<QWidget *> makeEveryOtherWindow()
 {
-    QList<QWidget *> made{new MiniTimerWindow,
-                          new RepeatTimerDialog,
-                          new WeekOverviewWindow,
-                          new EightTimersWindow,
-                          new PauseNoticeDialog,
-                          new CountDownPlanDialog,
-                          new WorkEndPrompt,
-                          new UnchangedDayNotice,
-                          new TaskPlanDialog(46000.0, {QStringLiteral("A")}),
-                          new NoticeDialog,
-                          new AbsenceImportDialog,
-                          new AbsenceWindow,
-                          new DateFormatDialog,
-                          new ExportWindow,
-                          new TransformDialog,
-                          new TfrmStart,
-                          new TfrmResume,
-                          new TfrmBeenden,
-                          new KeyFilesDialog,
-                          new VeraCryptDialog,
-                          new PasswordDialog,
-                          new PlanDeleteDialog,
-                          new AdjustTimesDialog,
-                          new PlanDialog,
-                          new ActivityChooser,
-                          new ReplaceActivityDialog,
-                          new ActivityQueryDialog,
-                          new CalculatorWindow,
-                          new MacroQueryDialog,
-                          new MacroEditor,
-                          new TextBlockEditor,
-                          new ProgramEntryDialog,
-                          new PasswordEntryDialog,
-                          new TAboutBox};
+    QList<QWidget *> made{
+        new MiniTimerWindow,   new RepeatTimerDialog,     new WeekOverviewWindow,
+        new EightTimersWindow, new PauseNoticeDialog,     new CountDownPlanDialog,
+        new WorkEndPrompt,     new UnchangedDayNotice,    new TaskPlanDialog(46000.0, {QStringLiteral("A")}),
+        new NoticeDialog,      new AbsenceImportDialog,   new AbsenceWindow,
+        new DateFormatDialog,  new ExportWindow,          new TransformDialog,
+        new StartDialog,       new ResumeDialog,          new ClosingNotice,
+        new KeyFilesDialog,    new VeraCryptDialog,       new PasswordDialog,
+        new PlanDeleteDialog,  new AdjustTimesDialog,     new PlanDialog,
+        new ActivityChooser,   new ReplaceActivityDialog, new ActivityQueryDialog,
+        new CalculatorWindow,  new MacroQueryDialog,      new MacroEditor,
+        new TextBlockEditor,   new ProgramEntryDialog,    new PasswordEntryDialog,
+        new TAboutBox};
     // The wizard of the first start may be open already; a second one would take its place.
-    if (frmAssistent)
-        frmAssistent->show();
+    if (setupWizard)
+        setupWizard->show();
     else
-        made << new TfrmAssistent;
+        made << new SetupWizard;
     for (const auto role :
          {SelectorWindow::Selector, SelectorWindow::ProgStarter, SelectorWindow::MakroStarter})
         made << new SelectorWindow(role);

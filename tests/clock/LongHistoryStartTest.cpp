@@ -21,7 +21,7 @@
 #include "activities/ActivityArchive.h"
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "clock/StartupChain.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
@@ -99,8 +99,8 @@ TEST_F(ShownClock, AReturningUsersStartLeavesTheOlderYearsMonthFilesUnread)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    frmUhr->show();
-    ASSERT_GE(frmUhr->Stage.value(), 7);
+    clockWindow->show();
+    ASSERT_GE(clockWindow->Stage.value(), 7);
 
     // The current year's months are read (the watch works); a year long past is not.
     EXPECT_FALSE(current.names().isEmpty());
@@ -142,8 +142,8 @@ void showClock()
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    frmUhr->show();
-    ASSERT_GE(frmUhr->Stage.value(), 7);
+    clockWindow->show();
+    ASSERT_GE(clockWindow->Stage.value(), 7);
     ASSERT_TRUE(activitiesWindow);
 }
 
@@ -191,7 +191,7 @@ TEST_F(ShownClock, TheStartsFirstRecordsAreWrittenAtTheFirstTickAfterTheClockSho
 
     ASSERT_NO_FATAL_FAILURE(showClock());
     TActivityLog &log = activitiesWindow->Log;
-    ASSERT_TRUE(frmUhr->isVisible());
+    ASSERT_TRUE(clockWindow->isVisible());
     EXPECT_EQ(onDisk(), before) << "the log was written before the clock showed";
     bool programRow = false;
     for (int r = log.LastRow(); r >= 1 && !programRow; --r)
@@ -227,9 +227,9 @@ TEST_F(ShownClock, AMonthsFirstStartShowsTheClockFirstAndArchivesAtTheNextMinute
     const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
     QElapsedTimer running;
     running.start();
-    TfrmUhr::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
+    ClockWindow::TickClock = [&] { return start + 60.0 * double(running.elapsed()) / MSecsPerDay; };
     const bool moved = waitUntil([&] { return QFileInfo::exists(archived); }, 10000);
-    TfrmUhr::TickClock = nullptr;
+    ClockWindow::TickClock = nullptr;
     ASSERT_TRUE(moved);
     EXPECT_EQ(activitiesWindow->lblArchiv->text(), date.toString(QStringLiteral("yyyyMM")));
     EXPECT_LT(activitiesWindow->Log.RowCount(), rows);

@@ -10,7 +10,7 @@
 
 #include "StartedClock.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/ProgramState.h"
@@ -31,14 +31,14 @@ protected:
         if (HasFatalFailure())
             return;
         // Only the times given here reach the engine and the activity records.
-        frmUhr->findChild<QTimer *>(QStringLiteral("timUhrzeit"))->stop();
-        frmUhr->ActivityMenus->Clock = [this] { return m_now; };
+        clockWindow->findChild<QTimer *>(QStringLiteral("timUhrzeit"))->stop();
+        clockWindow->ActivityMenus->Clock = [this] { return m_now; };
     }
     // One run of the clock at date + hh:nn:ss.
     void at(int year, int month, int day, int h, int n, int s)
     {
         m_now = EncodeDate(year, month, day) + EncodeTime(h, n, s, 0);
-        frmUhr->day().wake(m_now, DateFormat);
+        clockWindow->day().wake(m_now, DateFormat);
     }
     TDateTime m_now = 0;
     static QString label(int year, int month)

@@ -20,8 +20,8 @@
 #include "StartedClock.h"
 #include "../common/TestFiles.h"
 
+#include "clock/ClockWindow.h"
 #include "clock/DisplaySettings.h"
-#include "clock/Main_Werkuhr.h"
 #include "clock/StartupChain.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
@@ -104,7 +104,7 @@ protected:
         StartedClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmUhr && optionsWindow);
+        ASSERT_TRUE(clockWindow && optionsWindow);
     }
 
     static QTreeWidget *tree(const char *name)
@@ -125,15 +125,15 @@ protected:
 
     static void showClock()
     {
-        frmUhr->show();
-        ASSERT_TRUE(waitFor([] { return frmUhr->Stage.value() > 6; }));
+        clockWindow->show();
+        ASSERT_TRUE(waitFor([] { return clockWindow->Stage.value() > 6; }));
     }
 };
 
 TEST_F(OptionsCallbacks, ApplyingTwiceLeavesTheMenusUntouchedTheSecondTime)
 {
-    QAction *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
-    QAction *presence = frmUhr->findChild<QAction *>(QStringLiteral("mnuAbwesenheit"));
+    QAction *times = clockWindow->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    QAction *presence = clockWindow->findChild<QAction *>(QStringLiteral("mnuAbwesenheit"));
     ASSERT_TRUE(times && presence);
     ASSERT_EQ(menutrees::MenuNodes[1].number, 2); // "Zeiten"
     mark("tvwMenu", 1, false);
@@ -154,55 +154,55 @@ TEST_F(OptionsCallbacks, ApplyingTwiceLeavesTheMenusUntouchedTheSecondTime)
 TEST_F(OptionsCallbacks, SwitchingOffTheShownDisplayModeMovesTheClockOn)
 {
     showClock();
-    frmUhr->DisplayMode = 1;
+    clockWindow->DisplayMode = 1;
     mark("tvwZeiten", 4, false); // mode 5 off
-    frmUhr->ApplyDisplaySettings(optionsWindow);
-    EXPECT_EQ(frmUhr->DisplayMode, 1); // another mode was switched off: nothing at once
+    clockWindow->ApplyDisplaySettings(optionsWindow);
+    EXPECT_EQ(clockWindow->DisplayMode, 1); // another mode was switched off: nothing at once
 
     mark("tvwZeiten", 0, false); // now the shown one
-    frmUhr->ApplyDisplaySettings(optionsWindow);
-    EXPECT_EQ(frmUhr->DisplayMode, 2);
+    clockWindow->ApplyDisplaySettings(optionsWindow);
+    EXPECT_EQ(clockWindow->DisplayMode, 2);
     // The button skips the switched-off mode 5 (and the mini-timer and battery modes).
-    frmUhr->DisplayMode = 4;
-    frmUhr->btnSwitchClick();
-    EXPECT_EQ(frmUhr->DisplayMode, 8);
+    clockWindow->DisplayMode = 4;
+    clockWindow->btnSwitchClick();
+    EXPECT_EQ(clockWindow->DisplayMode, 8);
 }
 
 TEST_F(OptionsCallbacks, GrowingUpAndBackReturnsTheWindowToItsPlaceAndNeverLeavesTheScreen)
 {
     showClock();
-    QAction *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    QAction *times = clockWindow->findChild<QAction *>(QStringLiteral("mnuZeiten"));
     if (!times->isChecked())
         times->trigger();
-    QWidget *info = frmUhr->findChild<QWidget *>(QStringLiteral("panInfos"));
-    QWidget *clock = frmUhr->findChild<QWidget *>(QStringLiteral("panUhr"));
+    QWidget *info = clockWindow->findChild<QWidget *>(QStringLiteral("panInfos"));
+    QWidget *clock = clockWindow->findChild<QWidget *>(QStringLiteral("panUhr"));
     ASSERT_TRUE(waitFor([&] { return info->height() > 0 && clock->height() > 0; }));
-    const QRect area = platform::screenArea(frmUhr);
+    const QRect area = platform::screenArea(clockWindow);
     ASSERT_TRUE(area.isValid());
     SettingsStore &s = optionsWindow->Settings();
 
-    frmUhr->move(area.left() + 100, area.top() + 300);
-    const QPoint place = frmUhr->pos();
-    const int clockOnScreen = frmUhr->mapToGlobal(clock->pos()).y();
+    clockWindow->move(area.left() + 100, area.top() + 300);
+    const QPoint place = clockWindow->pos();
+    const int clockOnScreen = clockWindow->mapToGlobal(clock->pos()).y();
     s.setBool(QStringLiteral("cbxUhrNachOben"), true);
-    frmUhr->ApplyDisplaySettings(optionsWindow);
-    EXPECT_EQ(frmUhr->y(), place.y() - info->height());
+    clockWindow->ApplyDisplaySettings(optionsWindow);
+    EXPECT_EQ(clockWindow->y(), place.y() - info->height());
     ASSERT_TRUE(waitFor([&] { return clock->y() > info->y(); }));
-    EXPECT_EQ(frmUhr->mapToGlobal(clock->pos()).y(), clockOnScreen); // the clock stayed put
-    frmUhr->ApplyDisplaySettings(optionsWindow);                     // applied again: nothing moves
-    EXPECT_EQ(frmUhr->y(), place.y() - info->height());
+    EXPECT_EQ(clockWindow->mapToGlobal(clock->pos()).y(), clockOnScreen); // the clock stayed put
+    clockWindow->ApplyDisplaySettings(optionsWindow);                     // applied again: nothing moves
+    EXPECT_EQ(clockWindow->y(), place.y() - info->height());
     s.setBool(QStringLiteral("cbxUhrNachOben"), false);
-    frmUhr->ApplyDisplaySettings(optionsWindow);
-    EXPECT_EQ(frmUhr->pos(), place);
+    clockWindow->ApplyDisplaySettings(optionsWindow);
+    EXPECT_EQ(clockWindow->pos(), place);
 
     // At the top of the screen it stays on the screen, and comes back to the same place.
-    frmUhr->move(area.left() + 100, area.top());
+    clockWindow->move(area.left() + 100, area.top());
     s.setBool(QStringLiteral("cbxUhrNachOben"), true);
-    frmUhr->ApplyDisplaySettings(optionsWindow);
-    EXPECT_EQ(frmUhr->y(), area.top());
+    clockWindow->ApplyDisplaySettings(optionsWindow);
+    EXPECT_EQ(clockWindow->y(), area.top());
     s.setBool(QStringLiteral("cbxUhrNachOben"), false);
-    frmUhr->ApplyDisplaySettings(optionsWindow);
-    EXPECT_EQ(frmUhr->y(), area.top());
+    clockWindow->ApplyDisplaySettings(optionsWindow);
+    EXPECT_EQ(clockWindow->y(), area.top());
 }
 
 TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowMinimised)
@@ -224,7 +224,7 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
                 .toLatin1());
     f.close();
     // The eight timers are open too; storages kept in the position file stay there.
-    QWidget *timers = frmUhr->OpenEightTimers();
+    QWidget *timers = clockWindow->OpenEightTimers();
     ASSERT_TRUE(timers);
     QStringList positionStorages;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -249,7 +249,7 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
 TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
 {
     auto *sample = optionsWindow->findChild<QFrame *>(QStringLiteral("panNormal"));
-    auto *clock = frmUhr->findChild<QFrame *>(QStringLiteral("panUhr"));
+    auto *clock = clockWindow->findChild<QFrame *>(QStringLiteral("panUhr"));
     ASSERT_TRUE(sample && clock);
     SettingsStore &s = optionsWindow->Settings();
     // The outer frame's choice: the sample and the clock take it at once.
@@ -273,11 +273,13 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
     s.setText(QStringLiteral("edtSchriftartAktuell"), QStringLiteral("DejaVu Serif"));
     s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("13"));
     optionsWindow->OnFontChanged(optionsWindow);
-    EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2SetFont"))) << "the client is told";
+    EXPECT_TRUE(clockWindow->ClientItemsWaiting().contains(QStringLiteral("2SetFont")))
+        << "the client is told";
     EXPECT_EQ(FontName, "DejaVu Serif");
     EXPECT_EQ(FontSize, 13);
-    for (QWidget *w : {static_cast<QWidget *>(frmUhr.data()), static_cast<QWidget *>(optionsWindow.data()),
-                       static_cast<QWidget *>(protocolWindow.data())}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(clockWindow.data()), static_cast<QWidget *>(optionsWindow.data()),
+          static_cast<QWidget *>(protocolWindow.data())}) {
         EXPECT_EQ(w->font().family(), "DejaVu Serif") << w->objectName().toStdString();
         EXPECT_EQ(w->font().pointSize(), 13) << w->objectName().toStdString();
     }
@@ -302,13 +304,15 @@ TEST_F(OptionsCallbacks, AFontTakenOnTheFontPageReachesEveryOpenWindow)
     optionsWindow->Settings().setFloat(QStringLiteral("edtFontSize"), 14);
     take->click();
 
-    const QList<QPair<const char *, QWidget *>> windows = {
-        {"clock", frmUhr}, {"options", optionsWindow}, {"protocol", protocolWindow}, {"timers", &timers}};
+    const QList<QPair<const char *, QWidget *>> windows = {{"clock", clockWindow},
+                                                           {"options", optionsWindow},
+                                                           {"protocol", protocolWindow},
+                                                           {"timers", &timers}};
     for (const auto &[what, w] : windows) {
         EXPECT_EQ(w->font().family(), "DejaVu Serif") << what;
         EXPECT_EQ(w->font().pointSize(), 14) << what;
     }
-    EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("2SetFont")));
+    EXPECT_TRUE(clockWindow->ClientItemsWaiting().contains(QStringLiteral("2SetFont")));
     FontName.clear();
     FontSize = 9;
     InitAppFont();
@@ -388,7 +392,7 @@ TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)
     ASSERT_EQ(protocolWindow->TodayMark(), other);
     // An earlier first recording year reaches the protocol's year lists.
     optionsWindow->Settings().setFloat(QStringLiteral("edtErfassungsbeginn"), TodayYear - 5);
-    frmUhr->ApplyDisplaySettings(optionsWindow);
+    clockWindow->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(protocolWindow->TodayMark(), today);
     EXPECT_EQ(protocolWindow->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
     EXPECT_EQ(protocolWindow->cbbJahre->itemText(0), QString::number(TodayYear - 5));
@@ -440,8 +444,8 @@ TEST_F(OptionsCallbacks, TheTreesFollowTheLanguageAndTheirMarksTheMenus)
     optionsWindow->TreeMarks().menuChanged = false;
     absences->setCheckState(0, Qt::Unchecked); // as the user's click does
     EXPECT_TRUE(optionsWindow->TreeMarks().menuChanged);
-    frmUhr->ApplyDisplaySettings(optionsWindow);
-    auto *item = frmUhr->findChild<QAction *>(QStringLiteral("mnuAbwesenheiten"));
+    clockWindow->ApplyDisplaySettings(optionsWindow);
+    auto *item = clockWindow->findChild<QAction *>(QStringLiteral("mnuAbwesenheiten"));
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isVisible());
     EXPECT_EQ(item->property("helpContext").toInt(), 1);
@@ -515,9 +519,9 @@ TEST_F(OptionsCallbacks, EveryEntryOfTheMenuTreeHasItsMenuItems)
     QStringList missing;
     for (const menutrees::MenuNode &node : menutrees::MenuNodes)
         for (const QString &name : displaysettings::MenuItemsOf(node.number)) {
-            QObject *o = frmUhr->findChild<QAction *>(name);
+            QObject *o = clockWindow->findChild<QAction *>(name);
             if (!o)
-                o = frmUhr->findChild<QMenu *>(name);
+                o = clockWindow->findChild<QMenu *>(name);
             if (!o)
                 missing << name;
         }
@@ -568,7 +572,7 @@ protected:
         StartedClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frmUhr && optionsWindow);
+        ASSERT_TRUE(clockWindow && optionsWindow);
     }
 
     // The clock and the options window show o.
@@ -577,8 +581,8 @@ protected:
         for (const menutrees::MenuNode &node : menutrees::MenuNodes) {
             const bool off = o.menuNumbersOff.contains(node.number);
             for (const QString &name : MenuItemsOf(node.number)) {
-                QAction *a = frmUhr->findChild<QAction *>(name);
-                if (auto *m = a ? nullptr : frmUhr->findChild<QMenu *>(name))
+                QAction *a = clockWindow->findChild<QAction *>(name);
+                if (auto *m = a ? nullptr : clockWindow->findChild<QMenu *>(name))
                     a = m->menuAction();
                 if (!a)
                     continue; // a group of the tree only
@@ -590,11 +594,11 @@ protected:
         DisplayModesOn modes;
         for (int mode = 1; mode <= 8; ++mode)
             modes[size_t(mode - 1)] = !o.modesOff.contains(mode);
-        EXPECT_EQ(frmUhr->DisplayModesOn(), modes);
+        EXPECT_EQ(clockWindow->DisplayModesOn(), modes);
 
         // The frame as the colour page hands it on; the sample shows the same.
         optionsWindow->OnAppearanceChanged(optionsWindow);
-        auto *clock = frmUhr->findChild<QFrame *>(QStringLiteral("panUhr"));
+        auto *clock = clockWindow->findChild<QFrame *>(QStringLiteral("panUhr"));
         auto *sample = optionsWindow->findChild<QFrame *>(QStringLiteral("panNormal"));
         ASSERT_TRUE(clock && sample);
         EXPECT_EQ(clock->frameShape(), o.outerFrame == 1 ? QFrame::NoFrame : QFrame::Panel);
@@ -604,7 +608,7 @@ protected:
             EXPECT_EQ(sample->frameShadow(), clock->frameShadow());
         }
         if (platform::TransparencyAvailable())
-            EXPECT_NEAR(frmUhr->windowOpacity(),
+            EXPECT_NEAR(clockWindow->windowOpacity(),
                         platform::OpacityForTransparency(o.transparency, platform::OpacityRounding::Round) /
                             255.0,
                         1e-3);

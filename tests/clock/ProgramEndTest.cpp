@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "clock/Beenden.h"
+#include "clock/ClosingNotice.h"
 #include "clock/ProgramEnd.h"
 #include "foundation/Texts.h"
 #include "tests/common/WaitFor.h"
@@ -31,7 +31,7 @@ TEST(ProgramEnd, WaitsForTheBackupUpToFiveMinutesWithTheExitBar)
     for (const auto &c : cases) {
         TDateTime clock = 46000.5;
         const TDateTime start = clock;
-        QPointer<TfrmBeenden> dlg = new TfrmBeenden(nullptr, [&] { return clock; });
+        QPointer<ClosingNotice> dlg = new ClosingNotice(nullptr, [&] { return clock; });
         dlg->show();
         const TDateTime deadline = start + programend::BackupWaitDays;
         dlg->SetDeadline(deadline);
@@ -62,7 +62,7 @@ TEST(ProgramEnd, WaitsForTheBackupUpToFiveMinutesWithTheExitBar)
 
 TEST(ProgramEnd, TheExitNoticeShowsItsWholeText)
 {
-    TfrmBeenden dlg;
+    ClosingNotice dlg;
     dlg.show();
     auto *label = dlg.findChild<QLabel *>(QStringLiteral("lblBeenden"));
     ASSERT_NE(label, nullptr);
@@ -71,9 +71,9 @@ TEST(ProgramEnd, TheExitNoticeShowsItsWholeText)
     // The wrapped text fits in the label as laid out.
     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
     EXPECT_GE(dlg.width(), label->sizeHint().width() / 2);
-    EXPECT_EQ(TfrmBeenden::BarPosition(300), 0);
-    EXPECT_EQ(TfrmBeenden::BarPosition(0), 1500);
-    EXPECT_EQ(TfrmBeenden::BarPosition(-3), 1500);
+    EXPECT_EQ(ClosingNotice::BarPosition(300), 0);
+    EXPECT_EQ(ClosingNotice::BarPosition(0), 1500);
+    EXPECT_EQ(ClosingNotice::BarPosition(-3), 1500);
 }
 
 TEST(ProgramEnd, RestartArgumentsAndDismounts)

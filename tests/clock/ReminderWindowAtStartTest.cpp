@@ -53,7 +53,7 @@ protected:
 TEST_F(ReminderWindowAtStart, OpenRemindersShowItSnoozedOnesAloneHideItNothingLeftClosesIt)
 {
     EXPECT_FALSE(reminderWindow) << "nothing shows before the clock does";
-    frmUhr->show();
+    clockWindow->show();
     ASSERT_TRUE(decided());
     ASSERT_TRUE(reminderWindow);
     EXPECT_TRUE(reminderWindow->isVisible());

@@ -18,8 +18,8 @@
 #include "StartedClock.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockWindow.h"
 #include "clock/DesktopTools.h"
-#include "clock/Main_Werkuhr.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
@@ -201,32 +201,32 @@ class SecondAtRest : public ShownClock
 protected:
     void TearDown() override
     {
-        if (frmUhr && frmUhr->DesktopTools())
-            frmUhr->DesktopTools()->Idle.IdleMs = nullptr;
+        if (clockWindow && clockWindow->DesktopTools())
+            clockWindow->DesktopTools()->Idle.IdleMs = nullptr;
         ShownClock::TearDown();
     }
 };
 
 TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
 {
-    auto *timer = frmUhr->findChild<QTimer *>(QStringLiteral("timUhrzeit"));
+    auto *timer = clockWindow->findChild<QTimer *>(QStringLiteral("timUhrzeit"));
     ASSERT_TRUE(timer);
-    TClockPanel *panel = frmUhr->clockPanel();
-    auto *button = frmUhr->findChild<QWidget *>(QStringLiteral("btnSwitch"));
-    auto *status = frmUhr->findChild<QWidget *>(QStringLiteral("shpStatus"));
-    QLabel *activity = frmUhr->ActivityMenus->lblAktivitaet;
+    TClockPanel *panel = clockWindow->clockPanel();
+    auto *button = clockWindow->findChild<QWidget *>(QStringLiteral("btnSwitch"));
+    auto *status = clockWindow->findChild<QWidget *>(QStringLiteral("shpStatus"));
+    QLabel *activity = clockWindow->ActivityMenus->lblAktivitaet;
     ASSERT_TRUE(panel && button && status && activity);
     int idleAsked = 0;
-    frmUhr->DesktopTools()->Idle.IdleMs = [&idleAsked]() -> std::optional<qint64> {
+    clockWindow->DesktopTools()->Idle.IdleMs = [&idleAsked]() -> std::optional<qint64> {
         ++idleAsked;
         return 60000;
     };
     // The clock's time of day on its panel, and the times under it (the begin of work takes
     // the caret; the break and the planned time show the day's values).
-    frmUhr->SelectDisplayMode(0);
-    frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"))->trigger();
-    auto *pause = frmUhr->findChild<QWidget *>(QStringLiteral("edtPause"));
-    auto *planned = frmUhr->findChild<QWidget *>(QStringLiteral("edtPlanArbeitszeit"));
+    clockWindow->SelectDisplayMode(0);
+    clockWindow->findChild<QAction *>(QStringLiteral("mnuZeiten"))->trigger();
+    auto *pause = clockWindow->findChild<QWidget *>(QStringLiteral("edtPause"));
+    auto *planned = clockWindow->findChild<QWidget *>(QStringLiteral("edtPlanArbeitszeit"));
     ASSERT_TRUE(pause && planned);
     ASSERT_TRUE(waitUntil([&] { return pause->isVisible() && planned->isVisible(); }, 5000));
     settle();
@@ -238,7 +238,7 @@ TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
         qint64 nextDue;
     };
     std::vector<Run> runs;
-    QObject::connect(timer, &QTimer::timeout, frmUhr, [&] {
+    QObject::connect(timer, &QTimer::timeout, clockWindow, [&] {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         runs.push_back({now, now + timer->remainingTime()});
     });

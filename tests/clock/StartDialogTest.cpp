@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "clock/Starten.h"
+#include "clock/StartDialog.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -27,7 +27,7 @@ void type(QWidget *w, const QString &keys)
 
 } // namespace
 
-TEST(StartDialog, TheBeginOfWorkIsTakenOnlyWhenEveryRequiredPlaceIsFilled)
+TEST(StartDialogTest, TheBeginOfWorkIsTakenOnlyWhenEveryRequiredPlaceIsFilled)
 {
     const struct {
         const char *typed; // from the first place, over the proposal 06:45
@@ -55,7 +55,7 @@ TEST(StartDialog, TheBeginOfWorkIsTakenOnlyWhenEveryRequiredPlaceIsFilled)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        TfrmStart dialog;
+        StartDialog dialog;
         dialog.HidePassword();
         dialog.ShowFirstStart(QStringLiteral("06:45"), QStringLiteral("06:30"), QStringLiteral("06:40"));
         TMaskEdit *edit = dialog.edtArbeitsbeginn;
@@ -75,9 +75,9 @@ TEST(StartDialog, TheBeginOfWorkIsTakenOnlyWhenEveryRequiredPlaceIsFilled)
     }
 }
 
-TEST(StartDialog, ALaterStartAsksNoBeginAndKeepsStartUsable)
+TEST(StartDialogTest, ALaterStartAsksNoBeginAndKeepsStartUsable)
 {
-    TfrmStart dialog;
+    StartDialog dialog;
     dialog.HidePassword();
     dialog.ShowFirstStart(QStringLiteral("06:45"), QString(), QString());
     dialog.edtArbeitsbeginn->selectAll();

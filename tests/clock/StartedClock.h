@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "clock/StartupChain.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
@@ -46,7 +46,7 @@ protected:
         StartedClock::SetUp();
         if (HasFatalFailure())
             return;
-        frmUhr->show();
-        ASSERT_GE(frmUhr->Stage.value(), 7);
+        clockWindow->show();
+        ASSERT_GE(clockWindow->Stage.value(), 7);
     }
 };

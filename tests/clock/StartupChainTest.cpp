@@ -14,7 +14,7 @@
 
 #include "../common/WaitUntil.h"
 #include "activities/ActivitiesWindow.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/ClockWindow.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartupChain.h"
 #include "foundation/DateTimeFormat.h"
@@ -63,7 +63,7 @@ protected:
     // Which of the chain's windows exist, in creation order.
     static std::vector<bool> created()
     {
-        return {!frmUhr.isNull(),        !iconsWindow.isNull(),    !selectorWindow.isNull(),
+        return {!clockWindow.isNull(),   !iconsWindow.isNull(),    !selectorWindow.isNull(),
                 !optionsWindow.isNull(), !protocolWindow.isNull(), !activitiesWindow.isNull()};
     }
 };
@@ -158,12 +158,12 @@ TEST_F(StartupChainTest, WaitsUntilAWindowReportsReady)
     int waits = 0;
     chain.onCheckpoint = [](StartupChain::Checkpoint c) {
         if (c == StartupChain::ClockCreated)
-            frmUhr->Stage = FormStage(); // pretend the clock is still initialising
+            clockWindow->Stage = FormStage(); // pretend the clock is still initialising
     };
     chain.delay = [&](int ms) {
         EXPECT_EQ(ms, 10);
         if (++waits == 3)
-            frmUhr->Stage.raise(3);
+            clockWindow->Stage.raise(3);
     };
     EXPECT_EQ(chain.run(), 0);
     EXPECT_EQ(waits, 3);
@@ -176,8 +176,8 @@ TEST_F(StartupChainTest, TodaysBeginEditedInTheProtocolBecomesTheClocksBegin)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    ASSERT_TRUE(frmUhr && protocolWindow);
-    auto *begin = frmUhr->findChild<QLineEdit *>("edtArbeitsbeginn");
+    ASSERT_TRUE(clockWindow && protocolWindow);
+    auto *begin = clockWindow->findChild<QLineEdit *>("edtArbeitsbeginn");
     ASSERT_TRUE(begin);
 
     ProtocolWindow &p = *protocolWindow;
@@ -185,16 +185,16 @@ TEST_F(StartupChainTest, TodaysBeginEditedInTheProtocolBecomesTheClocksBegin)
     ASSERT_TRUE(p.BeforeEdit(TodayDay, MonthGrid::colBegin));
     p.AfterEdit(TodayDay, MonthGrid::colBegin, " 7:15");
 
-    EXPECT_EQ(frmUhr->day().v.edtArbeitsbeginn_Text, "07:15");
+    EXPECT_EQ(clockWindow->day().v.edtArbeitsbeginn_Text, "07:15");
     EXPECT_EQ(begin->text().trimmed(), "07:15");
     EXPECT_FALSE(p.Store().LockPending[0]); // the clock took it
     // From now on today's row follows the clock again.
     EXPECT_FALSE(p.Store().TodayCellEdited.begin);
 
     // A break that cannot be read leaves the clock's break alone and empties the cell.
-    const QString pauseBefore = frmUhr->day().v.edtPause_Text;
-    frmUhr->ExecuteCommand(&p, {"PAUSE_LOCK", "Mittag"});
-    EXPECT_EQ(frmUhr->day().v.edtPause_Text, pauseBefore);
+    const QString pauseBefore = clockWindow->day().v.edtPause_Text;
+    clockWindow->ExecuteCommand(&p, {"PAUSE_LOCK", "Mittag"});
+    EXPECT_EQ(clockWindow->day().v.edtPause_Text, pauseBefore);
     EXPECT_EQ(p.CurrentMonth.cell(TodayDay, MonthGrid::colPause), "");
 }
 
@@ -232,12 +232,12 @@ TEST_F(StartupChainTest, ADayTheEndCouldNotWriteIsNamedAtTheNextStart)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    frmUhr->show(); // the day state is read at the first show
+    clockWindow->show(); // the day state is read at the first show
     const MonthFileNames n = MonthFilePaths(TodayYear, TodayMonth);
     ASSERT_TRUE(QDir().mkpath(n.neu + QStringLiteral("/x"))); // the month cannot be written
-    frmUhr->EndProgram();
-    const QString day = FormatDateTime(DateFormat, frmUhr->day().today());
-    EXPECT_EQ(YearOf(frmUhr->day().today()), TodayYear);
+    clockWindow->EndProgram();
+    const QString day = FormatDateTime(DateFormat, clockWindow->day().today());
+    EXPECT_EQ(YearOf(clockWindow->day().today()), TodayYear);
     EXPECT_EQ(stored(), day);
 
     DestroyStartupWindows();
@@ -247,10 +247,10 @@ TEST_F(StartupChainTest, ADayTheEndCouldNotWriteIsNamedAtTheNextStart)
     StartupChain again;
     again.delay = [](int) {};
     ASSERT_EQ(again.run(), 0);
-    frmUhr->show();
+    clockWindow->show();
     EXPECT_EQ(messages.filter(Format(text(7649), {day})).size(), 1) << messages.join(u'|').toStdString();
     EXPECT_EQ(stored(), QString());
-    frmUhr->EndProgram();
+    clockWindow->EndProgram();
     EXPECT_EQ(stored(), QString());
 }
 
@@ -262,13 +262,13 @@ TEST_F(StartupChainTest, TheEndKeepsTheMonthOfTheLastArchivingAndTheConversion)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    frmUhr->show();
+    clockWindow->show();
     ASSERT_TRUE(activitiesWindow);
     activitiesWindow->ArchiveOldRecords();
     const QString month = activitiesWindow->lblArchiv->text();
     EXPECT_EQ(month, QDate::currentDate().toString(QStringLiteral("yyyyMM")));
     EXPECT_TRUE(activitiesWindow->cbxConvAway->isChecked());
-    frmUhr->EndProgram();
+    clockWindow->EndProgram();
 
     const TMemIniFile ini(UserIniFile);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Aktivitaeten"), QStringLiteral("lblArchiv_Caption"), {}), month);
@@ -337,8 +337,8 @@ TEST_F(StartupChainTest, EveryClockMenuHasUniqueAcceleratorsInBothLanguages)
     const int saved = LanguageOffset;
     for (const int language : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = language;
-        TranslateForm(frmUhr);
-        const QList<QMenu *> menus = frmUhr->findChildren<QMenu *>();
+        TranslateForm(clockWindow);
+        const QList<QMenu *> menus = clockWindow->findChildren<QMenu *>();
         ASSERT_FALSE(menus.isEmpty());
         for (QMenu *menu : menus) {
             QHash<QString, QString> taken; // accelerator -> item
@@ -355,7 +355,7 @@ TEST_F(StartupChainTest, EveryClockMenuHasUniqueAcceleratorsInBothLanguages)
         }
     }
     LanguageOffset = saved;
-    TranslateForm(frmUhr);
+    TranslateForm(clockWindow);
 }
 
 // Every picture of the holder is there, and the menus of the clock show them: each
@@ -381,7 +381,7 @@ TEST_F(StartupChainTest, TheMenusTakeTheirPicturesFromTheHolder)
                  {"mnuAktivitaetenliste1", "imgAktivitaetenliste"},
                  {"mnuEspeak", "imgEspeak"}};
     for (const auto &i : items) {
-        const QAction *a = frmUhr->findChild<QAction *>(QLatin1String(i.item));
+        const QAction *a = clockWindow->findChild<QAction *>(QLatin1String(i.item));
         ASSERT_TRUE(a) << i.item;
         EXPECT_EQ(a->icon().pixmap(16).toImage(),
                   iconsWindow->icon(QLatin1String(i.picture)).pixmap(16).toImage())
@@ -396,8 +396,8 @@ TEST_F(StartupChainTest, EveryWindowItemOfTheClockMenuOpensAWindowWithContents)
     ASSERT_EQ(chain.run(), 0);
     for (const char *shown :
          {"mnuOptionen", "mnuProtokollierung", "mnuAktivitaeten", "mnuZeiten", "mnuBeenden"})
-        EXPECT_TRUE(frmUhr->findChild<QAction *>(QLatin1String(shown))->isVisible()) << shown;
-    frmUhr->findChild<QAction *>(QStringLiteral("mnuProtokollierung"))->trigger();
+        EXPECT_TRUE(clockWindow->findChild<QAction *>(QLatin1String(shown))->isVisible()) << shown;
+    clockWindow->findChild<QAction *>(QStringLiteral("mnuProtokollierung"))->trigger();
     ASSERT_TRUE(protocolWindow && protocolWindow->isVisible());
     EXPECT_GT(protocolWindow->grdAktMonat->rowCount(), 28);
     protocolWindow->hide();
@@ -412,8 +412,8 @@ TEST_F(StartupChainTest, TheSecondsChangeTheClockPanelWithoutALayoutPass)
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    ASSERT_TRUE(frmUhr);
-    frmUhr->show();
+    ASSERT_TRUE(clockWindow);
+    clockWindow->show();
     class LayoutCounter : public QObject
     {
     public:
@@ -425,17 +425,17 @@ TEST_F(StartupChainTest, TheSecondsChangeTheClockPanelWithoutALayoutPass)
             return false;
         }
     } counter;
-    QWidget *panel = frmUhr->findChild<QWidget *>("panUhr");
+    QWidget *panel = clockWindow->findChild<QWidget *>("panUhr");
     ASSERT_TRUE(panel);
     // Settle first: the first show lays the window out.
-    const QString before = frmUhr->clockText();
-    ASSERT_TRUE(waitUntil([&] { return frmUhr->clockText() != before; }, 10000));
+    const QString before = clockWindow->clockText();
+    ASSERT_TRUE(waitUntil([&] { return clockWindow->clockText() != before; }, 10000));
     QCoreApplication::processEvents();
     for (QWidget *w = panel; w; w = w->parentWidget())
         w->installEventFilter(&counter);
     for (int i = 0; i < 2; ++i) {
-        const QString shown = frmUhr->clockText();
-        ASSERT_TRUE(waitUntil([&] { return frmUhr->clockText() != shown; }, 10000));
+        const QString shown = clockWindow->clockText();
+        ASSERT_TRUE(waitUntil([&] { return clockWindow->clockText() != shown; }, 10000));
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.count, 0);

@@ -202,7 +202,7 @@ protected:
             b->click();
         }
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != frmUhr && w->isVisible() && isProgramWindow(w))
+            if (w != clockWindow && w->isVisible() && isProgramWindow(w))
                 w->close();
         QCoreApplication::processEvents();
     }

@@ -117,7 +117,7 @@ protected:
     static void switchTo(int offset)
     {
         LanguageOffset = offset;
-        frmUhr->SwitchLanguage();
+        clockWindow->SwitchLanguage();
     }
     // Switches to English and back; after each switch nothing of the other language is
     // left, and the texts in German are those of the start.

@@ -21,7 +21,7 @@
 #include "StartedClock.h"
 #include "activities/ActivitiesWindow.h"
 #include "clock/SplashScreen.h"
-#include "clock/Starten.h"
+#include "clock/StartDialog.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
@@ -44,7 +44,7 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
         {"protocol", [&protocolStore] { return new ProtocolWindow(protocolStore); }},
         {"activities", [] { return new ActivitiesWindow; }},
         {"selector", [] { return new SelectorWindow; }},
-        {"start dialog", [] { return new TfrmStart; }},
+        {"start dialog", [] { return new StartDialog; }},
         {"splash", [] { return new TSplashScreen; }},
         {"date format", [] { return new DateFormatDialog; }},
         {"holidays", [] { return new HolidayWindow; }},
@@ -66,7 +66,7 @@ TEST(WindowSetUp, EveryWindowTakesTheInterfaceFontFromItsFrame)
 // protocol (860 x 760) and the holidays (720 x 700) are larger than the screen.
 TEST_F(ShownClock, OnASmallScreenTheLargeWindowsFitItAndKeepClearOfTheClock)
 {
-    const QRect area = frmUhr->screen()->availableGeometry();
+    const QRect area = clockWindow->screen()->availableGeometry();
     if (area.height() > 600) {
         // The offscreen platform's screen is larger: the test runs again in a process of its
         // own on a screen of that size.
@@ -85,7 +85,7 @@ TEST_F(ShownClock, OnASmallScreenTheLargeWindowsFitItAndKeepClearOfTheClock)
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
         return;
     }
-    const QRect clock = frmUhr->frameGeometry();
+    const QRect clock = clockWindow->frameGeometry();
     ASSERT_TRUE(area.intersects(clock));
     const std::pair<const char *, QWidget *> windows[] = {
         {"options", optionsWindow}, {"protocol", protocolWindow}, {"holidays", ShowHolidayWindow()}};
@@ -120,10 +120,10 @@ protected:
         for (QWidget *w : makeEveryOtherWindow() + makeEveryToolWindow())
             made << w;
         open = made;
-        open << frmUhr.data() << optionsWindow.data() << protocolWindow.data() << activitiesWindow.data()
+        open << clockWindow.data() << optionsWindow.data() << protocolWindow.data() << activitiesWindow.data()
              << ShowHolidayWindow();
-        if (frmAssistent)
-            open << frmAssistent.data();
+        if (setupWizard)
+            open << setupWizard.data();
         for (const QPointer<QWidget> &w : std::as_const(open))
             w->show();
         QCoreApplication::processEvents();

@@ -20,13 +20,13 @@
 #include "activities/Query.h"
 #include "activities/ReplaceActivityDialog.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Assistent.h"
-#include "clock/Beenden.h"
+#include "clock/ClockWindow.h"
+#include "clock/ClosingNotice.h"
 #include "clock/DesktopTools.h"
 #include "clock/LanguageSwitch.h"
-#include "clock/Main_Werkuhr.h"
 #include "clock/Resume.h"
-#include "clock/Starten.h"
+#include "clock/SetupWizard.h"
+#include "clock/StartDialog.h"
 #include "exchange/About.h"
 #include "exchange/ExportWindow.h"
 #include "exchange/FTP_QOR.h"
@@ -93,7 +93,7 @@ protected:
     static void switchTo(int offset)
     {
         LanguageOffset = offset;
-        frmUhr->SwitchLanguage();
+        clockWindow->SwitchLanguage();
     }
 
     // The program's windows (those made with the shared frame).
@@ -110,7 +110,7 @@ protected:
 // Opens a window through the clock's tray menu, as the user does.
 void openFromTheMenu(const char *action)
 {
-    QAction *a = frmUhr->findChild<QAction *>(QLatin1String(action));
+    QAction *a = clockWindow->findChild<QAction *>(QLatin1String(action));
     EXPECT_TRUE(a) << action;
     if (a)
         a->trigger();
@@ -227,7 +227,7 @@ TEST_F(WindowTexts, AfterASwitchNoWindowShowsATextOfTheOtherLanguage)
           "mnuAktivitaetenerinnerung", "mnuScreenFiles", "mnuFtpClient", "mnuExport", "mnuEspeak"})
         openFromTheMenu(action);
     for (const auto kind : {TPickerHub::Selector, TPickerHub::ProgramStarter, TPickerHub::MacroStarter})
-        frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
+        clockWindow->DesktopTools()->Hub()->ShowStarter(kind, true, false);
     optionsWindow->btnCCKeyFilesClick(1);
     optionsWindow->btnVCSettingsClick(2);
     ShowUpdateWindow();
@@ -280,20 +280,20 @@ TEST_F(WindowTexts, TheRunningBreakTakesTheNameOfTheNewLanguage)
 {
     switchTo(LanguageEnglish);
     if (!ActivityRecording)
-        frmUhr->ActivityMenus->mnuAktivitaetenErfassenClick();
+        clockWindow->ActivityMenus->mnuAktivitaetenErfassenClick();
     ASSERT_TRUE(ActivityRecording);
-    frmUhr->ActivityMenus->SwitchActivity(text(305), QString()); // "Break"
-    frmUhr->ActivityMenus->Housekeeping();
-    ASSERT_EQ(frmUhr->ActivityMenus->CurrentActivity, QStringLiteral("Break"));
+    clockWindow->ActivityMenus->SwitchActivity(text(305), QString()); // "Break"
+    clockWindow->ActivityMenus->Housekeeping();
+    ASSERT_EQ(clockWindow->ActivityMenus->CurrentActivity, QStringLiteral("Break"));
 
     switchTo(LanguageGerman);
     // The housekeeping reads the log's current activity again.
-    frmUhr->ActivityMenus->Housekeeping();
-    EXPECT_EQ(frmUhr->ActivityMenus->CurrentActivity, QStringLiteral("Pause"));
-    EXPECT_TRUE(frmUhr->ActivityMenus->lblAktivitaet->text().startsWith(QStringLiteral("Pause")))
-        << frmUhr->ActivityMenus->lblAktivitaet->text().toStdString();
-    EXPECT_TRUE(frmUhr->ClientItemsWaiting().contains(QStringLiteral("1Pause\t") +
-                                                      frmUhr->ActivityMenus->ActivityBeginText));
+    clockWindow->ActivityMenus->Housekeeping();
+    EXPECT_EQ(clockWindow->ActivityMenus->CurrentActivity, QStringLiteral("Pause"));
+    EXPECT_TRUE(clockWindow->ActivityMenus->lblAktivitaet->text().startsWith(QStringLiteral("Pause")))
+        << clockWindow->ActivityMenus->lblAktivitaet->text().toStdString();
+    EXPECT_TRUE(clockWindow->ClientItemsWaiting().contains(QStringLiteral("1Pause\t") +
+                                                           clockWindow->ActivityMenus->ActivityBeginText));
 }
 
 } // namespace
@@ -318,7 +318,7 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
     // A picker, as its chord or hotkey shows it.
     const auto picker = [](TPickerHub::Kind kind, std::function<QWidget *()> window) {
         return [=](const Check &check) {
-            frmUhr->DesktopTools()->Hub()->ShowStarter(kind, true, false);
+            clockWindow->DesktopTools()->Hub()->ShowStarter(kind, true, false);
             check(window());
         };
     };

@@ -19,10 +19,10 @@
 #include "StartedClock.h"
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
-#include "clock/Assistent.h"
 #include "clock/ClockRemote.h"
+#include "clock/ClockWindow.h"
 #include "clock/LanguageSwitch.h"
-#include "clock/Main_Werkuhr.h"
+#include "clock/SetupWizard.h"
 #include "clock/WizardSteps.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
@@ -105,8 +105,8 @@ TEST(Wizard, EveryStepHasItsTextInBothLanguagesAndASwitchReloadsTheShownStep)
         }
 
     LanguageOffset = LanguageGerman;
-    auto *wizard = new TfrmAssistent;
-    QPointer<TfrmAssistent> alive = wizard;
+    auto *wizard = new SetupWizard;
+    QPointer<SetupWizard> alive = wizard;
     int stepped = 0;
     wizard->OnStep = [&](QObject *, int) { ++stepped; };
     EXPECT_TRUE(wizard->panBild->isVisibleTo(wizard)); // the picture belongs to step 0 only
@@ -140,7 +140,7 @@ TEST(Wizard, EveryStepHasItsTextInBothLanguagesAndASwitchReloadsTheShownStep)
     wizard->btnWeiter->click();
     EXPECT_EQ(finished, 1);
     ASSERT_TRUE(waitUntil([&] { return !alive; }, 5000));
-    EXPECT_FALSE(frmAssistent);
+    EXPECT_FALSE(setupWizard);
     LanguageOffset = LanguageGerman;
     TranslateOpenWindows();
 }
@@ -155,7 +155,7 @@ protected:
         delete holidayWindow.data();
         StartedClock::TearDown();
     }
-    static TActivityMenus *frmActivityMenus() { return frmUhr ? frmUhr->ActivityMenus : nullptr; }
+    static TActivityMenus *frmActivityMenus() { return clockWindow ? clockWindow->ActivityMenus : nullptr; }
 
     // The red frame lies 10 pixels around window.
     static bool framed(QWidget *window)
@@ -183,14 +183,14 @@ protected:
 
 TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
 {
-    frmUhr->show();
-    ASSERT_TRUE(frmAssistent) << "the very first start opens the wizard";
-    EXPECT_TRUE(frmAssistent->isVisible());
-    EXPECT_TRUE(frmAssistent->FirstRun());
+    clockWindow->show();
+    ASSERT_TRUE(setupWizard) << "the very first start opens the wizard";
+    EXPECT_TRUE(setupWizard->isVisible());
+    EXPECT_TRUE(setupWizard->FirstRun());
     EXPECT_EQ(TMemIniFile(UserIniFile).ReadString("Hauptfenster", "FirstStartDone_Checked", ""), "True");
-    TfrmAssistent *wizard = frmAssistent;
+    SetupWizard *wizard = setupWizard;
     ASSERT_TRUE(optionsWindow && protocolWindow && activitiesWindow);
-    const int clockHeight = frmUhr->height();
+    const int clockHeight = clockWindow->height();
 
     const auto optionsOn = [](const char *control) {
         return optionsWindow->isVisible() && optionsWindow->focusWidget() &&
@@ -235,23 +235,23 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_FALSE(activitiesWindow->isVisible());
     // The client start (disabled here, without tymclient beside the program) is shown.
     EXPECT_TRUE(optionsWindow->findChild<QWidget *>(QStringLiteral("cbxClientStart"))->isVisible());
-    EXPECT_TRUE(frmUhr->ActivityMenus->popupAkt->isVisible());
+    EXPECT_TRUE(clockWindow->ActivityMenus->popupAkt->isVisible());
     EXPECT_TRUE(wizard->btnWeiter->isEnabled() && wizard->btnZurueck->isEnabled());
 
-    auto *times = frmUhr->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    auto *times = clockWindow->findChild<QAction *>(QStringLiteral("mnuZeiten"));
     clickWhilePopupOpen(wizard->btnWeiter); // 9: today's times shown under the clock
     EXPECT_TRUE(waitUntil([&] { return wizard->CurrentStep() == 9; }, 5000)) << "the click was lost";
-    EXPECT_FALSE(frmUhr->ActivityMenus->popupAkt->isVisible());
+    EXPECT_FALSE(clockWindow->ActivityMenus->popupAkt->isVisible());
     EXPECT_FALSE(optionsWindow->isVisible());
     EXPECT_TRUE(times->isChecked());
-    EXPECT_TRUE(framed(frmUhr));
-    ASSERT_TRUE(frmUhr->focusWidget());
-    EXPECT_EQ(frmUhr->focusWidget()->objectName(), QStringLiteral("edtArbeitsbeginn"));
+    EXPECT_TRUE(framed(clockWindow));
+    ASSERT_TRUE(clockWindow->focusWidget());
+    EXPECT_EQ(clockWindow->focusWidget()->objectName(), QStringLiteral("edtArbeitsbeginn"));
 
-    EXPECT_GT(frmUhr->height(), clockHeight);
+    EXPECT_GT(clockWindow->height(), clockHeight);
     wizard->btnWeiter->click(); // 10: the update search; the times go again
     EXPECT_FALSE(times->isChecked());
-    EXPECT_EQ(frmUhr->height(), clockHeight) << "the clock is as small as before the times showed";
+    EXPECT_EQ(clockWindow->height(), clockHeight) << "the clock is as small as before the times showed";
     EXPECT_TRUE(optionsOn("cbxUpdate"));
     EXPECT_TRUE(framed(optionsWindow));
 
@@ -261,34 +261,34 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     // Finished: the options take what was set, the wizard and its frame go.
     wizard->btnWeiter->click();
     EXPECT_FALSE(optionsWindow->isVisible());
-    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 5000));
+    ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 5000));
 }
 
 TEST_F(ClockWizard, ALaterStartHasNoWizardAndTheRemoteLanguageOpensAndClosesIt)
 {
-    frmUhr->show();
-    ASSERT_TRUE(frmAssistent);
-    frmAssistent->btnSchliessen->click();
-    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 5000));
+    clockWindow->show();
+    ASSERT_TRUE(setupWizard);
+    setupWizard->btnSchliessen->click();
+    ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 5000));
 
     // The next start of the same user: the first start is done.
     DestroyStartupWindows();
     StartupChain chain;
     chain.delay = [](int) {};
     ASSERT_EQ(chain.run(), 0);
-    frmUhr->show();
-    EXPECT_FALSE(frmAssistent);
+    clockWindow->show();
+    EXPECT_FALSE(setupWizard);
 
-    frmUhr->QueueRemoteCommands({QStringLiteral("OPEN=WIZARD")}, false);
-    ASSERT_TRUE(waitUntil([] { return frmAssistent && frmAssistent->isVisible(); }, 10000));
-    EXPECT_FALSE(frmAssistent->FirstRun());
+    clockWindow->QueueRemoteCommands({QStringLiteral("OPEN=WIZARD")}, false);
+    ASSERT_TRUE(waitUntil([] { return setupWizard && setupWizard->isVisible(); }, 10000));
+    EXPECT_FALSE(setupWizard->FirstRun());
     // Its steps do their extras never: the fixed rule is not focused at step 2.
-    frmAssistent->ShowStep(2);
+    setupWizard->ShowStep(2);
     EXPECT_NE(optionsWindow->focusWidget() ? optionsWindow->focusWidget()->objectName() : QString(),
               QStringLiteral("rbtnFesteRegelung"));
 
-    frmUhr->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
-    ASSERT_TRUE(waitUntil([] { return !frmAssistent; }, 10000));
+    clockWindow->QueueRemoteCommands({QStringLiteral("CLOSE=WIZARD")}, false);
+    ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 10000));
     EXPECT_FALSE(redFrame);
 }
 
@@ -298,8 +298,8 @@ TEST_F(ClockWizard, APortableCopyGetsItsOwnIdentityAtItsFirstStartAndKeepsIt)
     const QString wasSection = UserSection, wasId = UserId;
     Portable = true;
     UserSection = QStringLiteral("PortableApp");
-    frmUhr->show();
-    ASSERT_TRUE(frmAssistent);
+    clockWindow->show();
+    ASSERT_TRUE(setupWizard);
     const QString id = UserId;
     EXPECT_NE(id, wasId);
     EXPECT_EQ(OpenMainIni().ReadString("PortableApp", "PC-ID", ""), id);
@@ -308,8 +308,8 @@ TEST_F(ClockWizard, APortableCopyGetsItsOwnIdentityAtItsFirstStartAndKeepsIt)
     EXPECT_TRUE(optionsWindow->Settings().boolValue(QStringLiteral("rbtnOwnSourceId")));
 
     // A second first-run wizard on the same computer keeps the identity.
-    delete frmAssistent.data();
-    frmUhr->OpenWizard(true);
+    delete setupWizard.data();
+    clockWindow->OpenWizard(true);
     EXPECT_EQ(UserId, id);
     Portable = wasPortable;
     UserSection = wasSection;
@@ -318,14 +318,14 @@ TEST_F(ClockWizard, APortableCopyGetsItsOwnIdentityAtItsFirstStartAndKeepsIt)
 
 TEST_F(ClockWizard, TheLookEverySecondCorrectsAStatusThatNoEventSet)
 {
-    frmUhr->show();
-    delete frmAssistent.data();
-    frmUhr->activateWindow();
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == frmUhr; }, 5000));
+    clockWindow->show();
+    delete setupWizard.data();
+    clockWindow->activateWindow();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == clockWindow; }, 5000));
     // A deactivation the clock heard of, though it is in front again.
-    frmUhr->UpdateActivationStatus(2);
-    ASSERT_EQ(frmUhr->ActivationStatusNow(), 5);
-    EXPECT_TRUE(waitUntil([] { return frmUhr->ActivationStatusNow() == 1; }, 5000));
+    clockWindow->UpdateActivationStatus(2);
+    ASSERT_EQ(clockWindow->ActivationStatusNow(), 5);
+    EXPECT_TRUE(waitUntil([] { return clockWindow->ActivationStatusNow() == 1; }, 5000));
 }
 
 } // namespace
