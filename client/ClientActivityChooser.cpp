@@ -1,4 +1,4 @@
-#include "client/FragAktClient.h"
+#include "client/ClientActivityChooser.h"
 
 #include <QEvent>
 #include <QHideEvent>
@@ -14,7 +14,7 @@
 #include "foundation/WindowFrame.h"
 #include "tools/Switcher.h"
 
-TfrmFragAktClient::TfrmFragAktClient(QWidget *parent)
+ClientActivityChooser::ClientActivityChooser(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
@@ -42,34 +42,34 @@ TfrmFragAktClient::TfrmFragAktClient(QWidget *parent)
     FitWidthToCaption(this);
 }
 
-TfrmFragAktClient::~TfrmFragAktClient()
+ClientActivityChooser::~ClientActivityChooser()
 {
     if (selectorWindow)
         selectorWindow->UnregisterWindow(ChooserTag);
 }
 
-void TfrmFragAktClient::SetList(const QStringList &entries)
+void ClientActivityChooser::SetList(const QStringList &entries)
 {
     Choice->SetList(entries);
 }
 
-void TfrmFragAktClient::ApplyFont(const QFont &font)
+void ClientActivityChooser::ApplyFont(const QFont &font)
 {
     if (!font.family().isEmpty() && font != this->font())
         setFont(font);
 }
 
-int TfrmFragAktClient::SelectedIndex() const
+int ClientActivityChooser::SelectedIndex() const
 {
     return Choice->SelectedIndex();
 }
 
-void TfrmFragAktClient::RestoreSelection(int index)
+void ClientActivityChooser::RestoreSelection(int index)
 {
     Choice->RestoreSelection(index);
 }
 
-void TfrmFragAktClient::btnOKClick()
+void ClientActivityChooser::btnOKClick()
 {
     if (lbxAktivitaeten->count() > 0) {
         QStringList result{QStringLiteral("Aktivit\u00e4t")};
@@ -84,7 +84,7 @@ void TfrmFragAktClient::btnOKClick()
     close();
 }
 
-void TfrmFragAktClient::btnNewAktClick()
+void ClientActivityChooser::btnNewAktClick()
 {
     if (OnChosen)
         OnChosen(this, {QStringLiteral("3AKT_DEF")});
@@ -92,26 +92,26 @@ void TfrmFragAktClient::btnNewAktClick()
         OnNewActivity();
 }
 
-void TfrmFragAktClient::btnCancelClick()
+void ClientActivityChooser::btnCancelClick()
 {
     close();
 }
 
-void TfrmFragAktClient::showEvent(QShowEvent *e)
+void ClientActivityChooser::showEvent(QShowEvent *e)
 {
     if (selectorWindow)
         selectorWindow->RegisterWindow(ChooserTag);
     QWidget::showEvent(e);
 }
 
-void TfrmFragAktClient::hideEvent(QHideEvent *e)
+void ClientActivityChooser::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
     if (selectorWindow && !e->spontaneous())
         selectorWindow->UnregisterWindow(ChooserTag);
 }
 
-void TfrmFragAktClient::changeEvent(QEvent *e)
+void ClientActivityChooser::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && selectorWindow)
         selectorWindow->MoveWindowToTop(ChooserTag);

@@ -15,12 +15,12 @@ class QListWidget;
 class QPushButton;
 class TActivityChoice;
 
-class TfrmFragAktClient : public QWidget
+class ClientActivityChooser : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmFragAktClient(QWidget *parent = nullptr);
-    ~TfrmFragAktClient() override;
+    explicit ClientActivityChooser(QWidget *parent = nullptr);
+    ~ClientActivityChooser() override;
 
     std::function<void(QObject *sender, const QStringList &result)> OnChosen;
     // Called after OnChosen of "Neue Aktivität": brings the main program up.

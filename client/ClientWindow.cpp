@@ -1,4 +1,4 @@
-#include "client/Client_Werkuhr.h"
+#include "client/ClientWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,8 +22,8 @@
 #include <algorithm>
 
 #include "activities/ActivityChoice.h"
+#include "client/ClientActivityChooser.h"
 #include "client/ClientWindowParts.h"
-#include "client/FragAktClient.h"
 #include "exchange/Aboutdlg.h"
 #include "foundation/AppFont.h"
 #include "foundation/ColorRef.h"
@@ -92,7 +92,7 @@ QAction *menuItem(QWidget *owner, QMenu *menu, const char *name, int textId, boo
 }
 } // namespace
 
-TfrmQorClient::TfrmQorClient(QWidget *parent)
+ClientWindow::ClientWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Side(Now())
 {
     setObjectName(QStringLiteral("frmQorClient"));
@@ -135,11 +135,11 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     m_storage->StorePosition = false;
 
     Link = new TMainLink(this);
-    connect(Link, &TMainLink::infoItem, this, &TfrmQorClient::HandleInfoItem);
-    connect(Link, &TMainLink::settingsRecord, this, &TfrmQorClient::HandleSettings);
+    connect(Link, &TMainLink::infoItem, this, &ClientWindow::HandleInfoItem);
+    connect(Link, &TMainLink::settingsRecord, this, &ClientWindow::HandleSettings);
     connect(Link, &TMainLink::remoteControl, this, [this] { HandleRestart({}); });
-    connect(Link, &TMainLink::sent, this, &TfrmQorClient::sent);
-    connect(Link, &TMainLink::presence, this, &TfrmQorClient::presence);
+    connect(Link, &TMainLink::sent, this, &ClientWindow::sent);
+    connect(Link, &TMainLink::presence, this, &ClientWindow::presence);
     // Without its socket the client cannot hear the main program; it still sends.
     if (!Link->listen())
         qWarning("tymclient: the link cannot listen: %s", qPrintable(Link->errorString()));
@@ -162,13 +162,13 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     timRefresh->setSingleShot(true);
     timRefresh->setTimerType(Qt::PreciseTimer);
     timRefresh->setInterval(RefreshStep);
-    connect(timRefresh, &QTimer::timeout, this, &TfrmQorClient::refreshTick);
+    connect(timRefresh, &QTimer::timeout, this, &ClientWindow::refreshTick);
     Side.Queued = [this] { refreshSoon(); };
     timDatenSenden = new QTimer(this);
     timDatenSenden->setObjectName(QStringLiteral("timDatenSenden"));
     timDatenSenden->setInterval(4);
     timDatenSenden->setSingleShot(true);
-    connect(timDatenSenden, &QTimer::timeout, this, &TfrmQorClient::PumpAnswerQueue);
+    connect(timDatenSenden, &QTimer::timeout, this, &ClientWindow::PumpAnswerQueue);
 
     // Ctrl+Tab inside the client: the window selector.
     m_hub = new TPickerHub(this);
@@ -197,7 +197,7 @@ TfrmQorClient::TfrmQorClient(QWidget *parent)
     timRefresh->start();
 }
 
-void TfrmQorClient::armRefresh()
+void ClientWindow::armRefresh()
 {
     if (m_closing)
         return;
@@ -206,13 +206,13 @@ void TfrmQorClient::armRefresh()
     timRefresh->start(underWay ? RefreshStep : 1000 - QTime::currentTime().msec() + 2);
 }
 
-void TfrmQorClient::refreshSoon()
+void ClientWindow::refreshSoon()
 {
     if (!m_closing && timRefresh && (!timRefresh->isActive() || timRefresh->remainingTime() > RefreshStep))
         timRefresh->start(RefreshStep);
 }
 
-TfrmQorClient::~TfrmQorClient()
+ClientWindow::~ClientWindow()
 {
     qApp->removeEventFilter(this);
     if (Chooser)
@@ -221,24 +221,24 @@ TfrmQorClient::~TfrmQorClient()
         delete selectorWindow.data();
 }
 
-int TfrmQorClient::scaled(int v) const
+int ClientWindow::scaled(int v) const
 {
     return ScaleLength(v, ScaleZ, ScaleN);
 }
 
-int TfrmQorClient::barHeight() const
+int ClientWindow::barHeight() const
 {
     return scaled(DesignHeight);
 }
 
-int TfrmQorClient::listBlockHeight() const
+int ClientWindow::listBlockHeight() const
 {
     return height() - barHeight();
 }
 
 // ---- controls ---------------------------------------------------------------------------
 
-void TfrmQorClient::buildControls()
+void ClientWindow::buildControls()
 {
     panAktivitaet = new QFrame(this);
     panAktivitaet->setObjectName(QStringLiteral("panAktivitaet"));
@@ -325,7 +325,7 @@ void TfrmQorClient::buildControls()
     setMinimumHeight(barHeight());
 }
 
-void TfrmQorClient::buildMenu()
+void ClientWindow::buildMenu()
 {
     PopupClient = new QMenu(this);
     PopupClient->setObjectName(QStringLiteral("PopupClient"));
@@ -398,7 +398,7 @@ void TfrmQorClient::buildMenu()
     });
 }
 
-void TfrmQorClient::restoreStorage()
+void ClientWindow::restoreStorage()
 {
     Stage.raise(4);
     RestoreFormStorageFromIni(m_storage.get(), QString());
@@ -417,7 +417,7 @@ void TfrmQorClient::restoreStorage()
 
 // ---- language and font -----------------------------------------------------------------
 
-void TfrmQorClient::ReadLanguage()
+void ClientWindow::ReadLanguage()
 {
     const QString value =
         OpenMainIni().ReadString(UserSection, QStringLiteral("Language"), QStringLiteral("10000"));
@@ -429,7 +429,7 @@ void TfrmQorClient::ReadLanguage()
     ApplyLanguage();
 }
 
-void TfrmQorClient::ApplyLanguage()
+void ClientWindow::ApplyLanguage()
 {
     TranslateAllForms();
     setWindowTitle(text(1300));
@@ -450,7 +450,7 @@ void TfrmQorClient::ApplyLanguage()
     UpdateCaption();
 }
 
-void TfrmQorClient::ApplyFont(const QFont &font)
+void ClientWindow::ApplyFont(const QFont &font)
 {
     if (font.family().isEmpty())
         return;
@@ -463,7 +463,7 @@ void TfrmQorClient::ApplyFont(const QFont &font)
     Side.CaptionDirty = true;
 }
 
-void TfrmQorClient::ShowAbout()
+void ClientWindow::ShowAbout()
 {
     if (!m_about) {
         m_about = new TAboutBoxDlg(this);
@@ -500,7 +500,7 @@ void TfrmQorClient::ShowAbout()
 
 // ---- caption, width, status ---------------------------------------------------------------
 
-void TfrmQorClient::setLabel(const QString &text)
+void ClientWindow::setLabel(const QString &text)
 {
     if (lblMeldung->text() == text)
         return;
@@ -510,7 +510,7 @@ void TfrmQorClient::setLabel(const QString &text)
         AdjustWidth();
 }
 
-void TfrmQorClient::UpdateCaption()
+void ClientWindow::UpdateCaption()
 {
     if (m_inCaption || Side.ActivityName.isEmpty())
         return;
@@ -535,7 +535,7 @@ void TfrmQorClient::UpdateCaption()
     m_inCaption = false;
 }
 
-void TfrmQorClient::AdjustWidth()
+void ClientWindow::AdjustWidth()
 {
     if (m_inWidth)
         return;
@@ -555,12 +555,12 @@ void TfrmQorClient::AdjustWidth()
     m_inWidth = false;
 }
 
-bool TfrmQorClient::offersOtherWindows() const
+bool ClientWindow::offersOtherWindows() const
 {
     return selectorWindow && selectorWindow->HasOtherWindows();
 }
 
-Foreground TfrmQorClient::foreground() const
+Foreground ClientWindow::foreground() const
 {
     const QWidget *active = QApplication::activeWindow();
     if (!active)
@@ -572,7 +572,7 @@ Foreground TfrmQorClient::foreground() const
     return Foreground::OtherOwnWindow;
 }
 
-void TfrmQorClient::UpdateStatus(StatusEvent event)
+void ClientWindow::UpdateStatus(StatusEvent event)
 {
     if (m_closing)
         return;
@@ -588,7 +588,7 @@ void TfrmQorClient::UpdateStatus(StatusEvent event)
     shpStatus->setPalette(p);
 }
 
-void TfrmQorClient::changeStatus(int next)
+void ClientWindow::changeStatus(int next)
 {
     const bool wasInactive = m_status == 0 || m_status >= 4;
     if (wasInactive && next <= 3 && m_status != 0) {
@@ -607,19 +607,19 @@ void TfrmQorClient::changeStatus(int next)
 
 // ---- the list ----------------------------------------------------------------------------
 
-bool TfrmQorClient::ListOpen() const
+bool ClientWindow::ListOpen() const
 {
     return panListe->isVisibleTo(this) && height() > barHeight();
 }
 
-void TfrmQorClient::fillLists()
+void ClientWindow::fillLists()
 {
     static_cast<TActivityChoice *>(panListe)->SetList(Side.ActivityList);
     if (Chooser && Chooser->isVisible())
         Chooser->SetList(Side.ActivityList);
 }
 
-void TfrmQorClient::restoreSelection()
+void ClientWindow::restoreSelection()
 {
     auto *choice = static_cast<TActivityChoice *>(panListe);
     if (lbxAktivitaeten->count() == 0 || choice->SelectedIndex() == ListIndex)
@@ -628,7 +628,7 @@ void TfrmQorClient::restoreSelection()
     choice->RestoreSelection(ListIndex);
 }
 
-void TfrmQorClient::ApplyListPosition()
+void ClientWindow::ApplyListPosition()
 {
     auto *column = qobject_cast<QVBoxLayout *>(static_cast<QHBoxLayout *>(layout())->itemAt(1)->layout());
     if (!column)
@@ -647,7 +647,7 @@ void TfrmQorClient::ApplyListPosition()
     }
 }
 
-void TfrmQorClient::layOutList()
+void ClientWindow::layOutList()
 {
     // The button row is as wide as its buttons; a window no narrower keeps them whole.
     MinWidth = mnuListeAlsFenster->isChecked() ? 76
@@ -655,7 +655,7 @@ void TfrmQorClient::layOutList()
                                                      btnCancel->sizeHint().width() + 11 + 2 * GripSize + 16;
 }
 
-void TfrmQorClient::OpenList()
+void ClientWindow::OpenList()
 {
     const int list = qMax(panListe->property("Height").toInt(), scaled(MinListHeight));
     panListe->show();
@@ -668,7 +668,7 @@ void TfrmQorClient::OpenList()
     resize(qMax(width(), MinWidth), barHeight() + GripSize + list);
 }
 
-void TfrmQorClient::CloseList()
+void ClientWindow::CloseList()
 {
     const auto selected = lbxAktivitaeten->selectedItems();
     if (!selected.isEmpty())
@@ -684,7 +684,7 @@ void TfrmQorClient::CloseList()
         move(x(), y() + list);
 }
 
-void TfrmQorClient::btnSwitchClick()
+void ClientWindow::btnSwitchClick()
 {
     if (Side.ActivityList.isEmpty())
         QueueHello(); // the main program will send the list
@@ -695,7 +695,7 @@ void TfrmQorClient::btnSwitchClick()
         } else if (Side.ActivityList.size() < 3) {
             queueNow(QStringLiteral("2kein Men\u00fc"));
         } else {
-            Chooser = new TfrmFragAktClient();
+            Chooser = new ClientActivityChooser();
             Chooser->OnChosen = [this](QObject *, const QStringList &result) { ChooserDone(result); };
             Chooser->OnNewActivity = [] {};
             Chooser->SetMode(QStringLiteral("NEU"));
@@ -723,7 +723,7 @@ void TfrmQorClient::btnSwitchClick()
     UpdateStatus(StatusEvent::Refresh);
 }
 
-void TfrmQorClient::btnOKClick()
+void ClientWindow::btnOKClick()
 {
     const auto selected = lbxAktivitaeten->selectedItems();
     if (selected.isEmpty())
@@ -733,18 +733,18 @@ void TfrmQorClient::btnOKClick()
     edtRemark->clear();
 }
 
-void TfrmQorClient::btnNewAktClick()
+void ClientWindow::btnNewAktClick()
 {
     Side.Queue(QStringLiteral("3AKT_DEF"));
 }
 
-void TfrmQorClient::btnCancelClick()
+void ClientWindow::btnCancelClick()
 {
     CloseList();
     AdjustWidth();
 }
 
-void TfrmQorClient::ChooserDone(const QStringList &result)
+void ClientWindow::ChooserDone(const QStringList &result)
 {
     bool badIndex = false;
     if (const auto request = TClientSide::ChooserRequest(result, text(txtEndOfWork), &ListIndex, &badIndex))
@@ -753,7 +753,7 @@ void TfrmQorClient::ChooserDone(const QStringList &result)
         QApplication::beep();
 }
 
-void TfrmQorClient::mnuListeAlsFensterClick()
+void ClientWindow::mnuListeAlsFensterClick()
 {
     layOutList();
     if (Chooser) {
@@ -766,7 +766,7 @@ void TfrmQorClient::mnuListeAlsFensterClick()
     }
 }
 
-void TfrmQorClient::mnuMinimierenClick()
+void ClientWindow::mnuMinimierenClick()
 {
     m_hideCountdown = 0;
     m_hiddenForAWhile = false;
@@ -774,7 +774,7 @@ void TfrmQorClient::mnuMinimierenClick()
     mnuWiederherstellen->setVisible(true);
 }
 
-void TfrmQorClient::mnuWiederherstellenClick(bool fromMenu)
+void ClientWindow::mnuWiederherstellenClick(bool fromMenu)
 {
     show();
     mnuWiederherstellen->setVisible(false);
@@ -788,7 +788,7 @@ void TfrmQorClient::mnuWiederherstellenClick(bool fromMenu)
 
 // ---- hiding, re-showing, staying on top ---------------------------------------------------
 
-void TfrmQorClient::HideForAWhile()
+void ClientWindow::HideForAWhile()
 {
     if (m_closing)
         return;
@@ -798,7 +798,7 @@ void TfrmQorClient::HideForAWhile()
     hide();
 }
 
-void TfrmQorClient::RequestReshow()
+void ClientWindow::RequestReshow()
 {
     if (!m_closing && !m_hiddenForAWhile && m_hideCountdown == 0) {
         m_hideCountdown = 2;
@@ -806,7 +806,7 @@ void TfrmQorClient::RequestReshow()
     }
 }
 
-void TfrmQorClient::EnsureStayOnTop(bool delayed)
+void ClientWindow::EnsureStayOnTop(bool delayed)
 {
     if (m_closing || (delayed && Now() - m_lastShown < TenSeconds))
         return;
@@ -819,7 +819,7 @@ void TfrmQorClient::EnsureStayOnTop(bool delayed)
     refreshSoon();
 }
 
-void TfrmQorClient::refreshTick()
+void ClientWindow::refreshTick()
 {
     // One step of the hide-and-re-show cycle.
     if (m_hideCountdown == 0 && m_hiddenForAWhile) {
@@ -856,7 +856,7 @@ void TfrmQorClient::refreshTick()
     armRefresh();
 }
 
-void TfrmQorClient::secondTick()
+void ClientWindow::secondTick()
 {
     UpdateCaption();
     UpdateStatus(StatusEvent::Refresh);
@@ -870,7 +870,7 @@ void TfrmQorClient::secondTick()
 
 // ---- the selector ------------------------------------------------------------------------
 
-SelectorWindow *TfrmQorClient::Switcher(bool create)
+SelectorWindow *ClientWindow::Switcher(bool create)
 {
     if (selectorWindow || !create)
         return selectorWindow;
@@ -892,12 +892,12 @@ SelectorWindow *TfrmQorClient::Switcher(bool create)
     return s;
 }
 
-void TfrmQorClient::ShowSwitcher(bool fullMode)
+void ClientWindow::ShowSwitcher(bool fullMode)
 {
     m_hub->ShowStarter(TPickerHub::Selector, fullMode, m_hub->CtrlTabPending);
 }
 
-void TfrmQorClient::FinishSwitcher(bool cancel, bool evenInFullMode)
+void ClientWindow::FinishSwitcher(bool cancel, bool evenInFullMode)
 {
     if (selectorWindow && selectorWindow->isVisible() && (evenInFullMode || !selectorWindow->IsFullMode())) {
         if (cancel)
@@ -908,7 +908,7 @@ void TfrmQorClient::FinishSwitcher(bool cancel, bool evenInFullMode)
     m_hub->CtrlTabPending = false;
 }
 
-void TfrmQorClient::SwitcherClosed(int selectedId, bool hasSelection)
+void ClientWindow::SwitcherClosed(int selectedId, bool hasSelection)
 {
     if (selectorWindow && selectorWindow->ModalResult() == SelectorWindow::mrOk && hasSelection &&
         selectedId >= 0) {
@@ -947,7 +947,7 @@ void TfrmQorClient::SwitcherClosed(int selectedId, bool hasSelection)
 
 // ---- events ------------------------------------------------------------------------------
 
-void TfrmQorClient::showEvent(QShowEvent *e)
+void ClientWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (!m_closing)
@@ -959,7 +959,7 @@ void TfrmQorClient::showEvent(QShowEvent *e)
         setLabel(text(1302));
 }
 
-void TfrmQorClient::closeEvent(QCloseEvent *e)
+void ClientWindow::closeEvent(QCloseEvent *e)
 {
     Stage.raise(12);
     if (!m_ending && !m_closing) {
@@ -988,7 +988,7 @@ void TfrmQorClient::closeEvent(QCloseEvent *e)
     QCoreApplication::quit();
 }
 
-void TfrmQorClient::changeEvent(QEvent *e)
+void ClientWindow::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::ActivationChange && !m_closing) {
         if (isActiveWindow()) {
@@ -1002,7 +1002,7 @@ void TfrmQorClient::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
 }
 
-void TfrmQorClient::keyPressEvent(QKeyEvent *e)
+void ClientWindow::keyPressEvent(QKeyEvent *e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !ListOpen()) {
         btnSwitchClick();
@@ -1015,12 +1015,12 @@ void TfrmQorClient::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmQorClient::contextMenuEvent(QContextMenuEvent *e)
+void ClientWindow::contextMenuEvent(QContextMenuEvent *e)
 {
     PopupClient->popup(e->globalPos());
 }
 
-bool TfrmQorClient::eventFilter(QObject *watched, QEvent *e)
+bool ClientWindow::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type type = e->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType()) {
@@ -1041,7 +1041,7 @@ bool TfrmQorClient::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TfrmQorClient::dragBar(QEvent *e)
+void ClientWindow::dragBar(QEvent *e)
 {
     const QEvent::Type type = e->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -1087,7 +1087,7 @@ void TfrmQorClient::dragBar(QEvent *e)
     }
 }
 
-void TfrmQorClient::dragGrip(QObject *grip, QEvent *e)
+void ClientWindow::dragGrip(QObject *grip, QEvent *e)
 {
     const QEvent::Type type = e->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)

@@ -32,16 +32,16 @@ class QSystemTrayIcon;
 class QTimer;
 class TAboutBoxDlg;
 class TFormStorage;
-class TfrmFragAktClient;
+class ClientActivityChooser;
 class SelectorWindow;
 class TPickerHub;
 
-class TfrmQorClient : public QWidget
+class ClientWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmQorClient(QWidget *parent = nullptr);
-    ~TfrmQorClient() override;
+    explicit ClientWindow(QWidget *parent = nullptr);
+    ~ClientWindow() override;
 
     FormStage Stage;
     bool IsInitialized() const { return Stage.ready(); }
@@ -116,7 +116,7 @@ public:
     QSystemTrayIcon *TrayIcon;
     QTimer *timRefresh = nullptr;
     QTimer *timDatenSenden = nullptr;
-    QPointer<TfrmFragAktClient> Chooser;
+    QPointer<ClientActivityChooser> Chooser;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -184,7 +184,7 @@ private:
     QRect m_gripStart;
 };
 
-inline QPointer<TfrmQorClient> frmQorClient;
+inline QPointer<ClientWindow> clientWindow;
 
 // The ids of the client's entries in its window selector.
 inline constexpr int MainProgramEntry = 1000;

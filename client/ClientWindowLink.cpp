@@ -1,7 +1,7 @@
 // The client window's side of the link: requests queued and sent to the main program, its
 // answers and settings taken in, and its presence followed.
 
-#include "client/Client_Werkuhr.h"
+#include "client/ClientWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,18 +26,18 @@ using namespace tymlink;
 
 // ---- the link --------------------------------------------------------------------------
 
-void TfrmQorClient::QueueHello()
+void ClientWindow::QueueHello()
 {
     Side.QueueHello();
 }
 
-void TfrmQorClient::queueNow(const QString &line)
+void ClientWindow::queueNow(const QString &line)
 {
     Side.Queue(line);
     timDatenSenden->start();
 }
 
-void TfrmQorClient::PumpAnswerQueue()
+void ClientWindow::PumpAnswerQueue()
 {
     timDatenSenden->stop();
     if (m_ending || m_closing || Link->busy())
@@ -46,7 +46,7 @@ void TfrmQorClient::PumpAnswerQueue()
         Link->send(*request);
 }
 
-void TfrmQorClient::sent(const TRequestRecord &request, TMainLink::Outcome outcome)
+void ClientWindow::sent(const TRequestRecord &request, TMainLink::Outcome outcome)
 {
     switch (outcome) {
     case TMainLink::Outcome::NotRunning:
@@ -67,7 +67,7 @@ void TfrmQorClient::sent(const TRequestRecord &request, TMainLink::Outcome outco
         timDatenSenden->start();
 }
 
-void TfrmQorClient::presence(bool running)
+void ClientWindow::presence(bool running)
 {
     if (MainRunning == running)
         return;
@@ -90,7 +90,7 @@ void TfrmQorClient::presence(bool running)
     timDatenSenden->start();
 }
 
-void TfrmQorClient::HandleInfoItem(const TInfoRecord &item)
+void ClientWindow::HandleInfoItem(const TInfoRecord &item)
 {
     presence(true);
     const InfoAction action = Side.HandleInfoItem(item, Now(), text(txtEndOfWork));
@@ -142,7 +142,7 @@ void TfrmQorClient::HandleInfoItem(const TInfoRecord &item)
         timDatenSenden->start();
 }
 
-void TfrmQorClient::HandleSettings(const TClientSettings &settings)
+void ClientWindow::HandleSettings(const TClientSettings &settings)
 {
     presence(true);
     Side.Settings = settings;
@@ -173,7 +173,7 @@ void TfrmQorClient::HandleSettings(const TClientSettings &settings)
     UpdateStatus(StatusEvent::Refresh);
 }
 
-void TfrmQorClient::HandleRestart(const QStringList &parameters)
+void ClientWindow::HandleRestart(const QStringList &parameters)
 {
     QueueHello();
     if (mnuMitQORBminimieren->isChecked() && PeerListening(QLatin1String(ClockClass)))
@@ -196,7 +196,7 @@ void TfrmQorClient::HandleRestart(const QStringList &parameters)
         ReloadPlacement();
 }
 
-void TfrmQorClient::ReloadPlacement()
+void ClientWindow::ReloadPlacement()
 {
     const bool shown = isVisible();
     RestoreFormStorageFromIni(m_storage.get(), UserIniFile);

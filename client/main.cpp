@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "client/Client_Werkuhr.h"
+#include "client/ClientWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/Delay.h"
 #include "foundation/FormatSettings.h"
@@ -64,8 +64,8 @@ int main(int argc, char *argv[])
 
     InitStartScaling();
 
-    auto *client = new TfrmQorClient();
-    frmQorClient = client;
+    auto *client = new ClientWindow();
+    clientWindow = client;
     while (!client->IsInitialized())
         Delay(10);
     // The window selector of the client lists the bar from the start.
@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
                      });
     // The end of the session (SIGTERM) or Ctrl+C closes the bar the orderly way.
     platform::onTerminationSignal([](int) {
-        if (frmQorClient)
-            frmQorClient->close();
+        if (clientWindow)
+            clientWindow->close();
         QCoreApplication::quit();
     });
     client->show();

@@ -10,7 +10,7 @@
 // brought it to the front, "resume dialog" when the dialog after a standby opens; the
 // activities window: "page" with its name, the page index and ":visible" when a page was
 // selected; tymclient: "client-caption", "client-list", "client-main", "client-request" and
-// "link-refused", see client/Client_Werkuhr.h).
+// "link-refused", see client/ClientWindow.h).
 
 #include <QString>
 

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "client/Client_Werkuhr.h"
-#include "client/FragAktClient.h"
+#include "client/ClientActivityChooser.h"
+#include "client/ClientWindow.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
@@ -60,7 +60,7 @@ struct FakeMain {
     bool has(const QString &request) const { return requests.contains(request); }
 };
 
-class ClientWindow : public ::testing::Test
+class ClientWindowTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { OverlayTextTable(QStringLiteral(":/tymclient/texts-client.txt")); }
@@ -73,7 +73,7 @@ protected:
         qputenv("TYM_TEST_EVENT_LOG", QFile::encodeName(data.filePath("events.log")));
         UserDir = data.path() + u'/';
         UserIniFile = UserDir + QStringLiteral("tymclock.ini");
-        client = new TfrmQorClient();
+        client = new ClientWindow();
         client->Switcher(true); // as the program's main block does
         LanguageOffset = LanguageGerman;
         client->ApplyLanguage();
@@ -104,12 +104,12 @@ protected:
     }
 
     QTemporaryDir runtime, data;
-    QPointer<TfrmQorClient> client;
+    QPointer<ClientWindow> client;
 };
 
 } // namespace
 
-TEST_F(ClientWindow, WithoutTheMainProgramItSaysSoWaitsAndFindsItAgainAfterItWentAway)
+TEST_F(ClientWindowTest, WithoutTheMainProgramItSaysSoWaitsAndFindsItAgainAfterItWentAway)
 {
     ASSERT_TRUE(waitUntil([&] { return label() == text(txtMainNotRunning); }, 10000))
         << label().toStdString();
@@ -147,7 +147,7 @@ TEST_F(ClientWindow, WithoutTheMainProgramItSaysSoWaitsAndFindsItAgainAfterItWen
         << label().toStdString();
 }
 
-TEST_F(ClientWindow, AtRestTheBarWakesOnceASecondAndALineQueuedGoesOutAtOnce)
+TEST_F(ClientWindowTest, AtRestTheBarWakesOnceASecondAndALineQueuedGoesOutAtOnce)
 {
     FakeMain main;
     ASSERT_TRUE(main.start());
@@ -185,7 +185,7 @@ TEST_F(ClientWindow, AtRestTheBarWakesOnceASecondAndALineQueuedGoesOutAtOnce)
     EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const Run &r) { return r.at >= queuedAt; }));
 }
 
-TEST_F(ClientWindow, TheChooserAndTheInlineListSendTheChoice)
+TEST_F(ClientWindowTest, TheChooserAndTheInlineListSendTheChoice)
 {
     FakeMain main;
     ASSERT_TRUE(main.start());
@@ -194,7 +194,7 @@ TEST_F(ClientWindow, TheChooserAndTheInlineListSendTheChoice)
     // The chooser (the list as a window is the default): the second activity with a remark.
     client->btnSwitchClick();
     ASSERT_TRUE(client->Chooser);
-    TfrmFragAktClient *chooser = client->Chooser;
+    ClientActivityChooser *chooser = client->Chooser;
     EXPECT_TRUE(chooser->windowTitle().at(0).isUpper()) << chooser->windowTitle().toStdString();
     QFont bold = chooser->font();
     bold.setBold(true);
@@ -234,7 +234,7 @@ TEST_F(ClientWindow, TheChooserAndTheInlineListSendTheChoice)
     ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("2kein Men\u00fc")); }, 10000));
 }
 
-TEST_F(ClientWindow, SettingsRecolourTheBarAndSwitchTheLanguage)
+TEST_F(ClientWindowTest, SettingsRecolourTheBarAndSwitchTheLanguage)
 {
     FakeMain main;
     ASSERT_TRUE(main.start());
@@ -255,12 +255,12 @@ TEST_F(ClientWindow, SettingsRecolourTheBarAndSwitchTheLanguage)
     EXPECT_EQ(selectorWindow->ItemCount(), 2);
 }
 
-TEST_F(ClientWindow, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
+TEST_F(ClientWindowTest, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
 {
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = offset;
         client->ApplyLanguage();
-        TfrmFragAktClient chooser;
+        ClientActivityChooser chooser;
         chooser.show();
         for (const QWidget *w : {static_cast<QWidget *>(client), static_cast<QWidget *>(&chooser)})
             for (const QString &clash : windowtexts::MnemonicClashes(w) + windowtexts::MenuMnemonicClashes(w))
@@ -268,17 +268,17 @@ TEST_F(ClientWindow, NoWindowOrMenuOffersAnAltKeyTwiceInEitherLanguage)
     }
 }
 
-TEST_F(ClientWindow, ANewBarIsBarHighBeforeItsFirstShow)
+TEST_F(ClientWindowTest, ANewBarIsBarHighBeforeItsFirstShow)
 {
     // The window system makes the bar's window at the size it has at its show; a busy window
     // manager kept a first size of Qt's default, a tall grey block over the other windows.
     delete client.data();
-    TfrmQorClient fresh;
+    ClientWindow fresh;
     fresh.AdjustWidth();
     EXPECT_EQ(fresh.height(), fresh.minimumHeight());
 }
 
-TEST_F(ClientWindow, TheBarMovesClearOfTheClockThatAppearsOrGrowsOverIt)
+TEST_F(ClientWindowTest, TheBarMovesClearOfTheClockThatAppearsOrGrowsOverIt)
 {
     const QRect area = client->screen()->availableGeometry();
     QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
@@ -297,7 +297,7 @@ TEST_F(ClientWindow, TheBarMovesClearOfTheClockThatAppearsOrGrowsOverIt)
     EXPECT_TRUE(waitUntil(clear, 10000)) << testing::PrintToString(client->frameGeometry());
 }
 
-TEST_F(ClientWindow, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgement)
+TEST_F(ClientWindowTest, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgement)
 {
     FakeMain main;
     ASSERT_TRUE(main.start());
@@ -308,7 +308,7 @@ TEST_F(ClientWindow, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgem
     EXPECT_FALSE(main.has(QStringLiteral("0Info angekommen")));
 }
 
-TEST_F(ClientWindow, RecordsOfTheWrongSizeAndStrangersAreRefusedAndLoggedOnceByKind)
+TEST_F(ClientWindowTest, RecordsOfTheWrongSizeAndStrangersAreRefusedAndLoggedOnceByKind)
 {
     const QString socketFile = LinkEndpoint(QLatin1String(ClientClass));
     ASSERT_TRUE(QFileInfo::exists(socketFile));
