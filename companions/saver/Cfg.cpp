@@ -98,7 +98,8 @@ QIcon swatch(const QColor &c)
 }
 } // namespace
 
-TfrmCfg::TfrmCfg(const QString &settingsFile, QWidget *parent) : QDialog(parent), m_file(settingsFile)
+SaverSettingsDialog::SaverSettingsDialog(const QString &settingsFile, QWidget *parent)
+    : QDialog(parent), m_file(settingsFile)
 {
     setObjectName(QStringLiteral("frmCfg"));
     setTag(this, 1001);
@@ -163,7 +164,7 @@ TfrmCfg::TfrmCfg(const QString &settingsFile, QWidget *parent) : QDialog(parent)
         if (OnPreview)
             OnPreview();
     });
-    connect(btnInfo, &QPushButton::clicked, this, &TfrmCfg::btnInfoClick);
+    connect(btnInfo, &QPushButton::clicked, this, &SaverSettingsDialog::btnInfoClick);
 
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {btnOK, btnCancel, btnTest, btnInfo})
@@ -182,22 +183,22 @@ TfrmCfg::TfrmCfg(const QString &settingsFile, QWidget *parent) : QDialog(parent)
     LoadSettings();
 }
 
-TfrmCfg::~TfrmCfg() = default;
+SaverSettingsDialog::~SaverSettingsDialog() = default;
 
-void TfrmCfg::showEvent(QShowEvent *e)
+void SaverSettingsDialog::showEvent(QShowEvent *e)
 {
     // Captions by their texts, every time: translating again changes nothing.
     TranslateForm(this);
     QDialog::showEvent(e);
 }
 
-void TfrmCfg::LoadSettings()
+void SaverSettingsDialog::LoadSettings()
 {
     m_settings = LoadSaverSettings(m_file);
     toControls();
 }
 
-void TfrmCfg::toControls()
+void SaverSettingsDialog::toControls()
 {
     (m_settings.Uhr == 0 ? rbtnMatrixUhr : rbtnWerte)->setChecked(true);
     int index = ccbxLed->findData(m_settings.Color);
@@ -212,7 +213,7 @@ void TfrmCfg::toControls()
         cbxRows[i]->setChecked(m_settings.Rows[i]);
 }
 
-SaverSettings TfrmCfg::ControlSettings() const
+SaverSettings SaverSettingsDialog::ControlSettings() const
 {
     SaverSettings s;
     s.Uhr = rbtnMatrixUhr->isChecked() ? 0 : 1;
@@ -222,7 +223,7 @@ SaverSettings TfrmCfg::ControlSettings() const
     return s;
 }
 
-bool TfrmCfg::SaveSettings()
+bool SaverSettingsDialog::SaveSettings()
 {
     const SaverSettings s = ControlSettings();
     QString error;
@@ -238,7 +239,7 @@ bool TfrmCfg::SaveSettings()
     return true;
 }
 
-void TfrmCfg::btnInfoClick()
+void SaverSettingsDialog::btnInfoClick()
 {
     ShowCompanionAbout(m_about, this, text(1300), StagedVersionText(ProgramFileVersion()));
 }

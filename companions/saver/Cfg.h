@@ -38,12 +38,12 @@ struct SaverColor {
 };
 extern const std::array<SaverColor, 15> SaverColors;
 
-class TfrmCfg : public QDialog
+class SaverSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmCfg(const QString &settingsFile, QWidget *parent = nullptr);
-    ~TfrmCfg() override;
+    explicit SaverSettingsDialog(const QString &settingsFile, QWidget *parent = nullptr);
+    ~SaverSettingsDialog() override;
 
     // The settings as stored at the last load or save.
     const SaverSettings &Settings() const { return m_settings; }

@@ -73,7 +73,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int tag, QRect geometry, Qt
 }
 } // namespace
 
-TfrmScrn::TfrmScrn(TfrmCfg *cfg, Host host, QWidget *parent)
+SaverWindow::SaverWindow(SaverSettingsDialog *cfg, Host host, QWidget *parent)
     : QWidget(parent, host == Host::Own ? Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                               Qt::X11BypassWindowManagerHint
                                         : Qt::Window | Qt::FramelessWindowHint),
@@ -152,7 +152,7 @@ TfrmScrn::TfrmScrn(TfrmCfg *cfg, Host host, QWidget *parent)
     timAktuallisieren = new QTimer(this);
     timAktuallisieren->setObjectName(QStringLiteral("timAktuallisieren"));
     timAktuallisieren->setInterval(100);
-    connect(timAktuallisieren, &QTimer::timeout, this, &TfrmScrn::TimerStep);
+    connect(timAktuallisieren, &QTimer::timeout, this, &SaverWindow::TimerStep);
 
     // States go to the main program from a thread of their own, in order, so that a main
     // program that hangs never holds the saver's window.
@@ -177,7 +177,7 @@ TfrmScrn::TfrmScrn(TfrmCfg *cfg, Host host, QWidget *parent)
         w->setMouseTracking(true);
 }
 
-TfrmScrn::~TfrmScrn()
+SaverWindow::~SaverWindow()
 {
     releaseInput();
     // The states sent so far (the last "aus" among them) reach the main program first.
@@ -188,7 +188,7 @@ TfrmScrn::~TfrmScrn()
     delete m_sender;
 }
 
-bool TfrmScrn::ListenForValues()
+bool SaverWindow::ListenForValues()
 {
     if (!m_server) {
         m_server = new tymlink::LinkServer(this);
@@ -201,27 +201,27 @@ bool TfrmScrn::ListenForValues()
     return m_server->isListening() || m_server->listen(QLatin1String(tymlink::SaverClass));
 }
 
-bool TfrmScrn::ValuesShown() const
+bool SaverWindow::ValuesShown() const
 {
     return m_current == panKVXUhr && !panKVXUhr->isHidden();
 }
 
-bool TfrmScrn::MatrixShown() const
+bool SaverWindow::MatrixShown() const
 {
     return m_current == panMatrixUhr && !panMatrixUhr->isHidden();
 }
 
-QString TfrmScrn::ValueText(SaverRow row) const
+QString SaverWindow::ValueText(SaverRow row) const
 {
     return m_values[row]->text();
 }
 
-QString TfrmScrn::CaptionText(SaverRow row) const
+QString SaverWindow::CaptionText(SaverRow row) const
 {
     return m_captions[row]->text();
 }
 
-QString TfrmScrn::MatrixText() const
+QString SaverWindow::MatrixText() const
 {
     QString s;
     for (const TMatrix *c : m_timeCells)
@@ -232,12 +232,12 @@ QString TfrmScrn::MatrixText() const
     return s;
 }
 
-int TfrmScrn::ValuesPanelHeight() const
+int SaverWindow::ValuesPanelHeight() const
 {
     return panKVXUhr->height();
 }
 
-void TfrmScrn::setCurrent(QWidget *panel)
+void SaverWindow::setCurrent(QWidget *panel)
 {
     QWidget *other = panel == panKVXUhr ? panMatrixUhr : panKVXUhr;
     other->hide();
@@ -248,7 +248,7 @@ void TfrmScrn::setCurrent(QWidget *panel)
     m_current = panel;
 }
 
-void TfrmScrn::layOut()
+void SaverWindow::layOut()
 {
     // The lit dots in the LED colour.
     const QColor led = ColorRef::toQColor(m_settings.Color, palette());
@@ -271,7 +271,7 @@ void TfrmScrn::layOut()
         panel->move(main.center() - panel->rect().center());
 }
 
-void TfrmScrn::showEvent(QShowEvent *e)
+void SaverWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (m_showing)
@@ -304,7 +304,7 @@ void TfrmScrn::showEvent(QShowEvent *e)
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("saver-shown"));
 }
 
-void TfrmScrn::hideEvent(QHideEvent *e)
+void SaverWindow::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
     if (!m_showing)
@@ -317,14 +317,14 @@ void TfrmScrn::hideEvent(QHideEvent *e)
     emit hidden();
 }
 
-void TfrmScrn::closeEvent(QCloseEvent *e)
+void SaverWindow::closeEvent(QCloseEvent *e)
 {
     // Hidden at once, so that the grabs go back before anything else runs.
     releaseInput();
     QWidget::closeEvent(e);
 }
 
-void TfrmScrn::releaseInput()
+void SaverWindow::releaseInput()
 {
     qApp->removeEventFilter(this);
     if (m_grabbed && windowHandle()) {
@@ -335,7 +335,7 @@ void TfrmScrn::releaseInput()
     unsetCursor();
 }
 
-bool TfrmScrn::eventFilter(QObject *watched, QEvent *e)
+bool SaverWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (!m_showing || m_host != Host::Own)
         return QWidget::eventFilter(watched, e);
@@ -366,7 +366,7 @@ bool TfrmScrn::eventFilter(QObject *watched, QEvent *e)
     }
 }
 
-void TfrmScrn::HandleValuesMessage(const QByteArray &record)
+void SaverWindow::HandleValuesMessage(const QByteArray &record)
 {
     const std::optional<SaverValues> v =
         DecodeSaverValues(record, Now().toString(QStringLiteral("hh:mm:ss")));
@@ -382,7 +382,7 @@ void TfrmScrn::HandleValuesMessage(const QByteArray &record)
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("saver-values"), v->values[RowRest]);
 }
 
-void TfrmScrn::TimerStep()
+void SaverWindow::TimerStep()
 {
     // The grabs need the window on the screen: taken at the first step that finds it there.
     if (m_host == Host::Own && m_showing && !m_grabbed && windowHandle() && windowHandle()->isExposed() &&

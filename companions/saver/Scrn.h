@@ -32,7 +32,7 @@ namespace tymlink
 class LinkServer;
 }
 
-class TfrmScrn : public QWidget
+class SaverWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -40,8 +40,8 @@ public:
         Own,     // a window of its own over the whole virtual screen, input grabbed
         Foreign, // inside a host's window: the host ends the show
     };
-    TfrmScrn(TfrmCfg *cfg, Host host = Host::Own, QWidget *parent = nullptr);
-    ~TfrmScrn() override;
+    SaverWindow(SaverSettingsDialog *cfg, Host host = Host::Own, QWidget *parent = nullptr);
+    ~SaverWindow() override;
 
     // Listens for the main program's times records; false when another saver listens.
     bool ListenForValues();
@@ -85,7 +85,7 @@ private:
     void layOut();
     void releaseInput();
 
-    TfrmCfg *m_cfg;
+    SaverSettingsDialog *m_cfg;
     Host m_host;
     SaverSettings m_settings;
     SaverTicks m_ticks;

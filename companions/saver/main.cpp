@@ -61,9 +61,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    TfrmCfg cfg(SaverSettingsFile(GetSpecialFolder(CSIDL_APPDATA)));
+    SaverSettingsDialog cfg(SaverSettingsFile(GetSpecialFolder(CSIDL_APPDATA)));
     const bool hosted = command.mode == SaverCommand::Hosted;
-    TfrmScrn scrn(&cfg, hosted ? TfrmScrn::Host::Foreign : TfrmScrn::Host::Own);
+    SaverWindow scrn(&cfg, hosted ? SaverWindow::Host::Foreign : SaverWindow::Host::Own);
     if (!scrn.ListenForValues())
         qWarning("tymsaver: another screen saver receives the main program's values");
     cfg.OnPreview = [&scrn] { scrn.show(); };
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
                 scrn.show();
             }
         });
-        QObject::connect(&scrn, &TfrmScrn::hidden, &scrn,
+        QObject::connect(&scrn, &SaverWindow::hidden, &scrn,
                          [] { platform::x11::suspendServerScreenSaver(false); });
         watch->start(250);
         break;

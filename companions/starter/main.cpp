@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
 
     InitStartScaling();
 
-    TfrmQorbStarter starter(QCoreApplication::applicationDirPath(), parameters, QDBusConnection::systemBus());
+    StarterWindow starter(QCoreApplication::applicationDirPath(), parameters, QDBusConnection::systemBus());
     platform::onTerminationSignal([&starter](int) { starter.close(); });
     starter.show();
     starter.raise();

@@ -29,8 +29,8 @@ namespace
 constexpr int txtMainProgramNotStarted = 1390;
 }
 
-TfrmQorbStarter::TfrmQorbStarter(const QString &exeDir, const QStringList &parameters,
-                                 const QDBusConnection &systemBus, QWidget *parent)
+StarterWindow::StarterWindow(const QString &exeDir, const QStringList &parameters,
+                             const QDBusConnection &systemBus, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
@@ -60,9 +60,9 @@ TfrmQorbStarter::TfrmQorbStarter(const QString &exeDir, const QStringList &param
     btnInfo = new QPushButton(this);
     btnInfo->setObjectName(QStringLiteral("btnInfo"));
     setTag(btnInfo, 1105);
-    connect(btnStart, &QPushButton::clicked, this, &TfrmQorbStarter::btnStartClick);
+    connect(btnStart, &QPushButton::clicked, this, &StarterWindow::btnStartClick);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnInfo, &QPushButton::clicked, this, &TfrmQorbStarter::btnInfoClick);
+    connect(btnInfo, &QPushButton::clicked, this, &StarterWindow::btnInfoClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnStart);
@@ -98,9 +98,9 @@ TfrmQorbStarter::TfrmQorbStarter(const QString &exeDir, const QStringList &param
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmQorbStarter::~TfrmQorbStarter() = default;
+StarterWindow::~StarterWindow() = default;
 
-void TfrmQorbStarter::ReadLanguage()
+void StarterWindow::ReadLanguage()
 {
     bool ok = false;
     const int language = OpenMainIni()
@@ -111,7 +111,7 @@ void TfrmQorbStarter::ReadLanguage()
     ApplyTexts();
 }
 
-void TfrmQorbStarter::ApplyTexts()
+void StarterWindow::ApplyTexts()
 {
     TranslateForm(this);
     FitWidthToCaption(this);
@@ -119,14 +119,14 @@ void TfrmQorbStarter::ApplyTexts()
         FillCompanionAbout(*m_about, windowTitle(), m_versionText);
 }
 
-void TfrmQorbStarter::PrepareForSleep(bool starting)
+void StarterWindow::PrepareForSleep(bool starting)
 {
     // Going to sleep changes nothing; the wake-up starts the clock when so asked.
     if (!starting && cbxAutostart->isChecked())
         btnStartClick();
 }
 
-void TfrmQorbStarter::btnStartClick()
+void StarterWindow::btnStartClick()
 {
     const QString program = QDir(m_exeDir).filePath(QStringLiteral("tymclock"));
     // Only the program itself: a document of that name is not handed to the desktop.
@@ -137,7 +137,7 @@ void TfrmQorbStarter::btnStartClick()
     ShowMessage(MessageKind::Error, Format(text(txtMainProgramNotStarted), {program}), windowTitle());
 }
 
-void TfrmQorbStarter::btnInfoClick()
+void StarterWindow::btnInfoClick()
 {
     if (!ShowCompanionAbout(m_about, this, windowTitle(), m_versionText))
         return;

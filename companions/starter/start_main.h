@@ -21,14 +21,14 @@ namespace platform
 class PowerWatcher;
 }
 
-class TfrmQorbStarter : public QWidget
+class StarterWindow : public QWidget
 {
     Q_OBJECT
 public:
     // exeDir: the folder the starter and tymclock live in.
-    TfrmQorbStarter(const QString &exeDir, const QStringList &parameters, const QDBusConnection &systemBus,
-                    QWidget *parent = nullptr);
-    ~TfrmQorbStarter() override;
+    StarterWindow(const QString &exeDir, const QStringList &parameters, const QDBusConnection &systemBus,
+                  QWidget *parent = nullptr);
+    ~StarterWindow() override;
 
     void ReadLanguage();
     void ApplyTexts();

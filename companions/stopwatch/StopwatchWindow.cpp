@@ -1,4 +1,4 @@
-#include "companions/stopwatch/Main_uhr.h"
+#include "companions/stopwatch/StopwatchWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -65,10 +65,10 @@ QAction *makeAction(QObject *parent, const char *name, int tag)
 }
 } // namespace
 
-class TfrmLanguage : public QDialog
+class StopwatchLanguageDialog : public QDialog
 {
 public:
-    explicit TfrmLanguage(QWidget *parent) : QDialog(parent)
+    explicit StopwatchLanguageDialog(QWidget *parent) : QDialog(parent)
     {
         setObjectName(QStringLiteral("frmLanguage"));
         new TWindowFrame(this, QString(), QSize(), TWindowFrame::Placement::ByWindow);
@@ -98,7 +98,7 @@ public:
 
 int AskStopwatchLanguage(QWidget *over)
 {
-    TfrmLanguage dialog(over);
+    StopwatchLanguageDialog dialog(over);
     dialog.adjustSize();
     FitWidthToCaption(&dialog);
     if (over)
@@ -107,8 +107,9 @@ int AskStopwatchLanguage(QWidget *over)
     return ok && dialog.rbtnDeutsch->isChecked() ? LanguageGerman : LanguageEnglish;
 }
 
-TfrmKVXStop::TfrmKVXStop(const StopwatchOptions &options, const QString &settingsFile,
-                         StopwatchClock::Source clock, std::function<qint64()> uptimeMs, QWidget *parent)
+StopwatchWindow::StopwatchWindow(const StopwatchOptions &options, const QString &settingsFile,
+                                 StopwatchClock::Source clock, std::function<qint64()> uptimeMs,
+                                 QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_options(options), m_settingsFile(settingsFile), m_clock(std::move(clock))
@@ -170,8 +171,8 @@ TfrmKVXStop::TfrmKVXStop(const StopwatchOptions &options, const QString &setting
     btnExit = new QPushButton(this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
     setTag(btnExit, 1106);
-    connect(btnStart, &QPushButton::clicked, this, &TfrmKVXStop::btnStartClick);
-    connect(btnRst, &QPushButton::clicked, this, &TfrmKVXStop::btnRstClick);
+    connect(btnStart, &QPushButton::clicked, this, &StopwatchWindow::btnStartClick);
+    connect(btnRst, &QPushButton::clicked, this, &StopwatchWindow::btnRstClick);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
     auto *top = new QHBoxLayout;
@@ -218,17 +219,17 @@ TfrmKVXStop::TfrmKVXStop(const StopwatchOptions &options, const QString &setting
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popup->popup(mapToGlobal(at)); });
-    connect(StayonTop, &QAction::triggered, this, &TfrmKVXStop::StayonTopClick);
-    connect(HintergrundFarbe, &QAction::triggered, this, &TfrmKVXStop::HintergrundFarbeClick);
-    connect(VordergrundFarbe, &QAction::triggered, this, &TfrmKVXStop::VordergrundFarbeClick);
+    connect(StayonTop, &QAction::triggered, this, &StopwatchWindow::StayonTopClick);
+    connect(HintergrundFarbe, &QAction::triggered, this, &StopwatchWindow::HintergrundFarbeClick);
+    connect(VordergrundFarbe, &QAction::triggered, this, &StopwatchWindow::VordergrundFarbeClick);
     connect(mnuDeutsch, &QAction::triggered, this, [this] { mnuSpracheClick(LanguageGerman); });
     connect(mnuEnglish, &QAction::triggered, this, [this] { mnuSpracheClick(LanguageEnglish); });
-    connect(mnuInfo, &QAction::triggered, this, &TfrmKVXStop::mnuInfoClick);
+    connect(mnuInfo, &QAction::triggered, this, &StopwatchWindow::mnuInfoClick);
 
     tim = new QTimer(this);
     tim->setObjectName(QStringLiteral("tim"));
     tim->setInterval(25);
-    connect(tim, &QTimer::timeout, this, &TfrmKVXStop::timTimer);
+    connect(tim, &QTimer::timeout, this, &StopwatchWindow::timTimer);
 
     // The stored state of this id.
     const TMemIniFile ini(m_settingsFile);
@@ -266,19 +267,19 @@ TfrmKVXStop::TfrmKVXStop(const StopwatchOptions &options, const QString &setting
         btnStartClick();
 }
 
-TfrmKVXStop::~TfrmKVXStop() = default;
+StopwatchWindow::~StopwatchWindow() = default;
 
-void TfrmKVXStop::showEvent(QShowEvent *e)
+void StopwatchWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (!m_asked) {
         m_asked = true;
         // Asked once the window is on the screen, so that the dialog opens centred over it.
-        QTimer::singleShot(0, this, &TfrmKVXStop::AskLanguageOnce);
+        QTimer::singleShot(0, this, &StopwatchWindow::AskLanguageOnce);
     }
 }
 
-void TfrmKVXStop::AskLanguageOnce()
+void StopwatchWindow::AskLanguageOnce()
 {
     if (m_language != LanguageGerman && m_language != LanguageEnglish) {
         m_language = AskStopwatchLanguage(this);
@@ -289,7 +290,7 @@ void TfrmKVXStop::AskLanguageOnce()
     ApplyTexts();
 }
 
-void TfrmKVXStop::ApplyTexts()
+void StopwatchWindow::ApplyTexts()
 {
     TranslateForm(this);
     setWindowTitle(text(1300) + m_options.TitleSuffix);
@@ -299,7 +300,7 @@ void TfrmKVXStop::ApplyTexts()
     }
 }
 
-void TfrmKVXStop::mnuSpracheClick(int language)
+void StopwatchWindow::mnuSpracheClick(int language)
 {
     m_language = language;
     LanguageOffset = language;
@@ -308,12 +309,12 @@ void TfrmKVXStop::mnuSpracheClick(int language)
     SaveLanguage();
 }
 
-void TfrmKVXStop::mnuInfoClick()
+void StopwatchWindow::mnuInfoClick()
 {
     ShowCompanionAbout(m_about, this, windowTitle(), m_versionText);
 }
 
-void TfrmKVXStop::btnStartClick()
+void StopwatchWindow::btnStartClick()
 {
     if (m_clock.Running()) {
         tim->stop();
@@ -332,7 +333,7 @@ void TfrmKVXStop::btnStartClick()
     }
 }
 
-void TfrmKVXStop::btnRstClick()
+void StopwatchWindow::btnRstClick()
 {
     if (!m_clock.Reset())
         return;
@@ -343,12 +344,12 @@ void TfrmKVXStop::btnRstClick()
     btnRst->setEnabled(false);
 }
 
-void TfrmKVXStop::timTimer()
+void StopwatchWindow::timTimer()
 {
     ShowElapsed();
 }
 
-void TfrmKVXStop::ShowElapsed()
+void StopwatchWindow::ShowElapsed()
 {
     const QString t = StopwatchDisplayText(m_clock.ElapsedMs()); // "hh:nn:ss,t"
     mtxStundenZehner->SetMatrix(t.at(0));
@@ -362,7 +363,7 @@ void TfrmKVXStop::ShowElapsed()
     mtxDoppelpunkt2->SetMatrix(t.at(9) < u'6' ? u':' : u' ');
 }
 
-QString TfrmKVXStop::DisplayedText() const
+QString StopwatchWindow::DisplayedText() const
 {
     QString s;
     for (const TMatrix *cell : m_cells)
@@ -370,7 +371,7 @@ QString TfrmKVXStop::DisplayedText() const
     return s.insert(8, u',');
 }
 
-void TfrmKVXStop::SetColors(const QColor &back, const QColor &fore)
+void StopwatchWindow::SetColors(const QColor &back, const QColor &fore)
 {
     for (TMatrix *cell : m_cells) {
         cell->SetBackColor(back);
@@ -384,26 +385,26 @@ void TfrmKVXStop::SetColors(const QColor &back, const QColor &fore)
     mtxHuntertstel->parentWidget()->setPalette(p);
 }
 
-void TfrmKVXStop::HintergrundFarbeClick()
+void StopwatchWindow::HintergrundFarbeClick()
 {
     const QColor c = ChooseColor(mtxMinutenZehner->BackColor());
     if (c.isValid())
         SetColors(c, mtxMinutenZehner->ForeColor());
 }
 
-void TfrmKVXStop::VordergrundFarbeClick()
+void StopwatchWindow::VordergrundFarbeClick()
 {
     const QColor c = ChooseColor(mtxMinutenZehner->ForeColor());
     if (c.isValid())
         SetColors(mtxMinutenZehner->BackColor(), c);
 }
 
-void TfrmKVXStop::StayonTopClick()
+void StopwatchWindow::StayonTopClick()
 {
     SetStayOnTop(StayonTop->isChecked());
 }
 
-void TfrmKVXStop::SetStayOnTop(bool on)
+void StopwatchWindow::SetStayOnTop(bool on)
 {
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -411,7 +412,7 @@ void TfrmKVXStop::SetStayOnTop(bool on)
         show(); // a change of the flags hides the window
 }
 
-void TfrmKVXStop::changeEvent(QEvent *e)
+void StopwatchWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     // The window manager may still maximise it: the stopwatch goes back to its size.
@@ -419,7 +420,7 @@ void TfrmKVXStop::changeEvent(QEvent *e)
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
 }
 
-void TfrmKVXStop::closeEvent(QCloseEvent *e)
+void StopwatchWindow::closeEvent(QCloseEvent *e)
 {
     SaveSettings();
     if (m_about)
@@ -427,7 +428,7 @@ void TfrmKVXStop::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
-void TfrmKVXStop::ReportWriteFailure(const QString &error)
+void StopwatchWindow::ReportWriteFailure(const QString &error)
 {
     // Once per run: a settings folder that cannot be written stays so until the user acts.
     if (m_writeFailureShown)
@@ -437,7 +438,7 @@ void TfrmKVXStop::ReportWriteFailure(const QString &error)
                 windowTitle());
 }
 
-bool TfrmKVXStop::SaveLanguage()
+bool StopwatchWindow::SaveLanguage()
 {
     if (!MakeOwnerOnlyPath(QFileInfo(m_settingsFile).absolutePath())) {
         ReportWriteFailure(QString());
@@ -452,7 +453,7 @@ bool TfrmKVXStop::SaveLanguage()
     return true;
 }
 
-bool TfrmKVXStop::SaveSettings()
+bool StopwatchWindow::SaveSettings()
 {
     if (!MakeOwnerOnlyPath(QFileInfo(m_settingsFile).absolutePath())) {
         ReportWriteFailure(QString());

@@ -20,16 +20,16 @@ class QTimer;
 class TAboutBoxDlg;
 class TMatrix;
 
-class TfrmKVXStop : public QWidget
+class StopwatchWindow : public QWidget
 {
     Q_OBJECT
 public:
     // settingsFile: the stopwatch's ini file; clock: the monotonic milliseconds it measures
     // with (tests pass their own); uptimeMs: how long the system has been up (for /SYSTEM).
-    TfrmKVXStop(const StopwatchOptions &options, const QString &settingsFile,
-                StopwatchClock::Source clock = MonotonicMs, std::function<qint64()> uptimeMs = {},
-                QWidget *parent = nullptr);
-    ~TfrmKVXStop() override;
+    StopwatchWindow(const StopwatchOptions &options, const QString &settingsFile,
+                    StopwatchClock::Source clock = MonotonicMs, std::function<qint64()> uptimeMs = {},
+                    QWidget *parent = nullptr);
+    ~StopwatchWindow() override;
 
     void btnStartClick();
     void btnRstClick();
@@ -84,5 +84,5 @@ private:
 
 // The language dialog of the first start: OK with German chosen gives 0, every other way
 // out English (10000).
-class TfrmLanguage;
+class StopwatchLanguageDialog;
 int AskStopwatchLanguage(QWidget *over);

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "companions/stopwatch/Main_uhr.h"
+#include "companions/stopwatch/StopwatchWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStateCommon.h"
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     InitAppFont();
     ReadScaling();
 
-    TfrmKVXStop stopwatch(options, settings, MonotonicMs, [] { return platform::uptimeMs(); });
+    StopwatchWindow stopwatch(options, settings, MonotonicMs, [] { return platform::uptimeMs(); });
     platform::onTerminationSignal([&stopwatch](int) { stopwatch.close(); });
     stopwatch.show();
     return QApplication::exec();

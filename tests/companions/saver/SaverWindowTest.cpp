@@ -43,7 +43,7 @@ using SaverSettingsTest = SaverFixture;
 TEST_F(SaverSettingsTest, AFreshSystemGetsTheDefaultsAndOKWritesThemIntoANewFolder)
 {
     EXPECT_TRUE(file.endsWith("/KVX/Matrix_Uhr.ini"));
-    TfrmCfg cfg(file);
+    SaverSettingsDialog cfg(file);
     EXPECT_TRUE(cfg.rbtnWerte->isChecked());
     EXPECT_EQ(cfg.ccbxLed->currentText(), "Rot");
     for (QCheckBox *row : cfg.cbxRows)
@@ -63,7 +63,7 @@ TEST_F(SaverSettingsTest, AFreshSystemGetsTheDefaultsAndOKWritesThemIntoANewFold
 TEST_F(SaverSettingsTest, StoredValuesAndAMissingSectionOfRows)
 {
     writeFile(file, "[Config]\r\nColor=65280\r\nUhr=0\r\n");
-    TfrmCfg cfg(file);
+    SaverSettingsDialog cfg(file);
     EXPECT_TRUE(cfg.rbtnMatrixUhr->isChecked());
     EXPECT_EQ(cfg.ccbxLed->currentText(), "Limonengrün");
     for (QCheckBox *row : cfg.cbxRows)
@@ -75,14 +75,14 @@ TEST_F(SaverSettingsTest, StoredValuesAndAMissingSectionOfRows)
     EXPECT_EQ(readFile(file), before);
     // A colour of its own is kept through OK.
     writeFile(file, "[Config]\r\nColor=1193046\r\n");
-    TfrmCfg own(file);
+    SaverSettingsDialog own(file);
     own.btnOK->click();
     EXPECT_EQ(TMemIniFile(file).ReadInteger("Config", "Color", -1), 1193046);
 }
 
 TEST_F(SaverSettingsTest, FifteenGermanColoursWithoutBlackAlsoAfterShowingTwice)
 {
-    TfrmCfg cfg(file);
+    SaverSettingsDialog cfg(file);
     for (int round = 0; round < 2; ++round) {
         cfg.show();
         QApplication::processEvents();
@@ -105,7 +105,7 @@ TEST_F(SaverSettingsTest, AnUnwritableFileIsReportedOnceAndNeverReplaced)
     QDir().mkpath(file);
     QStringList messages;
     const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &text) { messages << text; });
-    TfrmCfg cfg(file);
+    SaverSettingsDialog cfg(file);
     EXPECT_FALSE(cfg.SaveSettings());
     EXPECT_FALSE(cfg.SaveSettings());
     SetMessageSink(old);
@@ -113,14 +113,14 @@ TEST_F(SaverSettingsTest, AnUnwritableFileIsReportedOnceAndNeverReplaced)
     EXPECT_TRUE(QFileInfo(file).isDir());
 }
 
-class SaverWindow : public SaverFixture
+class SaverWindowTest : public SaverFixture
 {
 protected:
     void SetUp() override
     {
         SaverFixture::SetUp();
-        cfg = std::make_unique<TfrmCfg>(file);
-        scrn = std::make_unique<TfrmScrn>(cfg.get());
+        cfg = std::make_unique<SaverSettingsDialog>(file);
+        scrn = std::make_unique<SaverWindow>(cfg.get());
         scrn->SendSaverState = [this](SaverState s) { sent.push_back(s); };
         scrn->Now = [this] { return now; };
     }
@@ -141,13 +141,13 @@ protected:
         for (int i = 0; i < n; ++i)
             scrn->TimerStep();
     }
-    std::unique_ptr<TfrmCfg> cfg;
-    std::unique_ptr<TfrmScrn> scrn;
+    std::unique_ptr<SaverSettingsDialog> cfg;
+    std::unique_ptr<SaverWindow> scrn;
     std::vector<SaverState> sent;
     QDateTime now{QDate(2026, 3, 4), QTime(10, 20, 30)};
 };
 
-TEST_F(SaverWindow, ValuesWhileRecordsComeMatrixClockThreeSecondsAfterTheyStop)
+TEST_F(SaverWindowTest, ValuesWhileRecordsComeMatrixClockThreeSecondsAfterTheyStop)
 {
     scrn->show();
     EXPECT_EQ(sent, std::vector<SaverState>({SaverState::Active}));
@@ -172,7 +172,7 @@ TEST_F(SaverWindow, ValuesWhileRecordsComeMatrixClockThreeSecondsAfterTheyStop)
     EXPECT_EQ(sent.back(), SaverState::Off);
 }
 
-TEST_F(SaverWindow, MatrixClockWithdrawsAtOnceAsksAgainAfterThirteenSeconds)
+TEST_F(SaverWindowTest, MatrixClockWithdrawsAtOnceAsksAgainAfterThirteenSeconds)
 {
     cfg->rbtnMatrixUhr->setChecked(true);
     scrn->show();
@@ -188,7 +188,7 @@ TEST_F(SaverWindow, MatrixClockWithdrawsAtOnceAsksAgainAfterThirteenSeconds)
     EXPECT_TRUE(scrn->MatrixShown());
 }
 
-TEST_F(SaverWindow, DateCellsChangeWithTheTimeAtMidnightAndTheYearsEnd)
+TEST_F(SaverWindowTest, DateCellsChangeWithTheTimeAtMidnightAndTheYearsEnd)
 {
     cfg->rbtnMatrixUhr->setChecked(true);
     now = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
@@ -199,7 +199,7 @@ TEST_F(SaverWindow, DateCellsChangeWithTheTimeAtMidnightAndTheYearsEnd)
     EXPECT_EQ(scrn->MatrixText(), "00:00:00 01.01.2027");
 }
 
-TEST_F(SaverWindow, RowsSwitchedOffLeaveTheirHeight)
+TEST_F(SaverWindowTest, RowsSwitchedOffLeaveTheirHeight)
 {
     const struct {
         std::array<bool, SaverRowCount> rows;
@@ -224,7 +224,7 @@ TEST_F(SaverWindow, RowsSwitchedOffLeaveTheirHeight)
     }
 }
 
-TEST_F(SaverWindow, ThePointerMayMoveFivePixelsAKeyEndsTheShow)
+TEST_F(SaverWindowTest, ThePointerMayMoveFivePixelsAKeyEndsTheShow)
 {
     scrn->show();
     const QPoint start = QCursor::pos();
@@ -249,7 +249,7 @@ TEST_F(SaverWindow, ThePointerMayMoveFivePixelsAKeyEndsTheShow)
     EXPECT_FALSE(scrn->isVisible());
 }
 
-TEST_F(SaverWindow, TheRealTimerRunsTheSteps)
+TEST_F(SaverWindowTest, TheRealTimerRunsTheSteps)
 {
     scrn->Now = [] { return QDateTime::currentDateTime(); };
     scrn->show();

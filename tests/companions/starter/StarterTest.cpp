@@ -22,7 +22,7 @@
 namespace
 {
 
-class StarterWindow : public ::testing::Test
+class StarterWindowTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { OverlayTextTable(QStringLiteral(":/tymstart/texts-starter.txt")); }
@@ -33,15 +33,15 @@ protected:
         MainIniMachineFile.clear();
         UserSection = QStringLiteral("ANNA");
     }
-    std::unique_ptr<TfrmQorbStarter> make(const QStringList &parameters = {})
+    std::unique_ptr<StarterWindow> make(const QStringList &parameters = {})
     {
-        return std::make_unique<TfrmQorbStarter>(dir.path(), parameters,
-                                                 QDBusConnection(QStringLiteral("none")));
+        return std::make_unique<StarterWindow>(dir.path(), parameters,
+                                               QDBusConnection(QStringLiteral("none")));
     }
     QTemporaryDir dir;
 };
 
-TEST_F(StarterWindow, AutostartParameterInAnyCaseTicksTheBox)
+TEST_F(StarterWindowTest, AutostartParameterInAnyCaseTicksTheBox)
 {
     const struct {
         QStringList parameters;
@@ -59,7 +59,7 @@ TEST_F(StarterWindow, AutostartParameterInAnyCaseTicksTheBox)
             << c.parameters.join(u' ').toStdString();
 }
 
-TEST_F(StarterWindow, LanguageOfTheMainParameterFile)
+TEST_F(StarterWindowTest, LanguageOfTheMainParameterFile)
 {
     const struct {
         QByteArray file;
@@ -79,7 +79,7 @@ TEST_F(StarterWindow, LanguageOfTheMainParameterFile)
     }
 }
 
-TEST_F(StarterWindow, AClockThatCannotBeStartedIsReportedAndTheStarterStays)
+TEST_F(StarterWindowTest, AClockThatCannotBeStartedIsReportedAndTheStarterStays)
 {
     QStringList messages;
     const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &text) { messages << text; });

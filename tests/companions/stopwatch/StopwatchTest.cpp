@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "companions/Matrix.h"
-#include "companions/stopwatch/Main_uhr.h"
+#include "companions/stopwatch/StopwatchWindow.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
@@ -103,7 +103,7 @@ TEST(StopwatchClockTest, StopShowsASplitAndOnlyResetArmsANewStart)
     EXPECT_EQ(clock.ElapsedMs(), 300);
 }
 
-class StopwatchWindow : public ::testing::Test
+class StopwatchWindowTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { OverlayTextTable(QStringLiteral(":/tymwatch/texts-stopwatch.txt")); }
@@ -114,9 +114,9 @@ protected:
         settings = dir.filePath("Settings/tymwatch.ini");
     }
     // A stopwatch whose language is already chosen, on the test's clock.
-    std::unique_ptr<TfrmKVXStop> make(const QStringList &parameters = {}, qint64 uptime = 0)
+    std::unique_ptr<StopwatchWindow> make(const QStringList &parameters = {}, qint64 uptime = 0)
     {
-        return std::make_unique<TfrmKVXStop>(
+        return std::make_unique<StopwatchWindow>(
             ParseStopwatchCommandLine(parameters), settings, [this] { return now; },
             [uptime] { return uptime; });
     }
@@ -142,7 +142,7 @@ protected:
     qint64 now = 0;
 };
 
-TEST_F(StopwatchWindow, SplitTimeResumesFromTheKeptStartAndResetStartsAtZero)
+TEST_F(StopwatchWindowTest, SplitTimeResumesFromTheKeptStartAndResetStartsAtZero)
 {
     chooseLanguage(LanguageEnglish);
     auto w = make();
@@ -175,16 +175,16 @@ TEST_F(StopwatchWindow, SplitTimeResumesFromTheKeptStartAndResetStartsAtZero)
     EXPECT_EQ(w->DisplayedText(), "00:00:00,3");
 }
 
-TEST_F(StopwatchWindow, TheRealTimerMovesTheDisplay)
+TEST_F(StopwatchWindowTest, TheRealTimerMovesTheDisplay)
 {
     chooseLanguage(LanguageEnglish);
-    TfrmKVXStop w(ParseStopwatchCommandLine({"/start"}), settings);
+    StopwatchWindow w(ParseStopwatchCommandLine({"/start"}), settings);
     EXPECT_TRUE(w.Clock().Running());
     EXPECT_TRUE(waitUntil([&] { return w.DisplayedText() != QStringLiteral("00:00:00,0"); }, 5000))
         << w.DisplayedText().toStdString();
 }
 
-TEST_F(StopwatchWindow, SystemShowsTheUpTimeAsASplitOrRunning)
+TEST_F(StopwatchWindowTest, SystemShowsTheUpTimeAsASplitOrRunning)
 {
     chooseLanguage(LanguageEnglish);
     auto split = make({"/SYSTEM"}, 3723000);
@@ -198,7 +198,7 @@ TEST_F(StopwatchWindow, SystemShowsTheUpTimeAsASplitOrRunning)
     EXPECT_EQ(running->DisplayedText(), "01:02:04,0");
 }
 
-TEST_F(StopwatchWindow, TwoIdsKeepTheirOwnPlaceColoursAndStayOnTop)
+TEST_F(StopwatchWindowTest, TwoIdsKeepTheirOwnPlaceColoursAndStayOnTop)
 {
     chooseLanguage(LanguageGerman);
     {
@@ -237,7 +237,7 @@ TEST_F(StopwatchWindow, TwoIdsKeepTheirOwnPlaceColoursAndStayOnTop)
     EXPECT_TRUE(two->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-TEST_F(StopwatchWindow, FirstStartAsksTheLanguageOnceAndKeepsIt)
+TEST_F(StopwatchWindowTest, FirstStartAsksTheLanguageOnceAndKeepsIt)
 {
     const struct {
         const char *name;
@@ -280,7 +280,7 @@ TEST_F(StopwatchWindow, FirstStartAsksTheLanguageOnceAndKeepsIt)
     EXPECT_EQ(TMemIniFile(settings).ReadInteger("Window", "Language", -1), LanguageEnglish);
 }
 
-TEST_F(StopwatchWindow, SettingsThatCannotBeWrittenAreReportedOnce)
+TEST_F(StopwatchWindowTest, SettingsThatCannotBeWrittenAreReportedOnce)
 {
     // The settings folder is a file: neither the language nor the window can be saved.
     writeFile(dir.filePath("Settings"), "not a folder");
