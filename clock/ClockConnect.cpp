@@ -146,7 +146,7 @@ void ClockWindow::WindowSelectorSelected(QObject *sender, quintptr, int selected
         // manager, found by the process id the client said hello with.
         const quint32 client = m_link ? m_link->ClientAppHandle : 0;
         if (const auto windows = platform::x11::clientWindows(); windows && client > 0)
-            for (const platform::x11::ClientWindow &w : *windows)
+            for (const platform::x11::TopLevelWindow &w : *windows)
                 if (w.pid == qint64(client)) {
                     platform::x11::activateWindow(w.id);
                     return;
