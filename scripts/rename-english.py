@@ -43,6 +43,10 @@ FILES = [
     ("foundation", "foundation/Mond", "foundation/Moon", [("tests/foundation/MondTest", "tests/foundation/MoonTest")]),
     ("foundation", "foundation/Var_und_Const", "foundation/ProgramState", []),
     ("foundation", "foundation/Var_und_Const_Common", "foundation/ProgramStateCommon", []),
+    ("foundation", "foundation/Tools_Common", "foundation/CommonTools", []),
+    ("foundation", "foundation/Tools_ListView", "foundation/ListViewTools",
+     [("tests/foundation/Tools_ListViewTest", "tests/foundation/ListViewToolsTest")]),
+    ("foundation", "foundation/Tools_ListViewTree", "foundation/ListViewTreeTools", []),
 
     ("tools", "tools/Variablen", "tools/MacroQueryDialog", [("tests/tools/VariablenTest", "tests/tools/MacroQueryDialogTest")]),
     ("tools", "tools/MakroErstellen", "tools/MacroEditor", []),
@@ -91,6 +95,7 @@ FILES = [
 
     ("exchange", "exchange/Exportieren", "exchange/ExportWindow", []),
     ("exchange", "exchange/Trans", "exchange/TransformDialog", []),
+    ("exchange", "exchange/FTP_QOR", "exchange/FtpClientWindow", []),
 
     ("clock", "clock/Assistent", "clock/SetupWizard", []),
     ("clock", "clock/Beenden", "clock/ClosingNotice", []),
