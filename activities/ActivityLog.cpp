@@ -7,6 +7,7 @@
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -16,7 +17,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 
 namespace
 {

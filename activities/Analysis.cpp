@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "activities/ActivityNames.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 #include "protocol/DayRows.h"
 
 namespace analysis

@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
@@ -23,7 +24,6 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
-#include "foundation/Tools_Common.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "settings/OptionsWindow.h"

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "foundation/Tools_Common.h"
+#include "foundation/CommonTools.h"
 
 namespace update
 {

@@ -1,4 +1,4 @@
-#include "foundation/Tools_Common.h"
+#include "foundation/CommonTools.h"
 
 namespace
 {

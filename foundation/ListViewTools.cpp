@@ -1,4 +1,4 @@
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 
 #include <QFile>
 #include <QFileInfo>

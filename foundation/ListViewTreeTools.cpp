@@ -1,4 +1,4 @@
-#include "foundation/Tools_ListViewTree.h"
+#include "foundation/ListViewTreeTools.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 #include <QIcon>
 #include <QList>
 
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 
 class QTreeWidget;
 

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/CommonTools.h"
 #include "foundation/ProgramState.h"
-#include "foundation/Tools_Common.h"
 
 // ---- Paths ----
 

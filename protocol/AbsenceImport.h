@@ -14,8 +14,8 @@
 #include <QString>
 #include <optional>
 
+#include "foundation/ListViewTools.h"
 #include "foundation/SecretBox.h"
-#include "foundation/Tools_ListView.h"
 #include "protocol/AbsenceFile.h"
 
 namespace import

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "foundation/UnsavedQuestion.h"
 #include "protocol/AbsenceImport.h"
 #include "protocol/AbsenceImportDialog.h"

@@ -2,11 +2,11 @@
 
 #include <QHash>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 
 using namespace Feiertage;
 

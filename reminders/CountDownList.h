@@ -6,7 +6,7 @@
 #include <array>
 
 #include "foundation/DateTime.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "reminders/RuleStrings.h"
 
 // Which stages (minutes, hours, days, weeks, months, years) and whether the reminder at the

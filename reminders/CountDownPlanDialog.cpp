@@ -14,12 +14,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "foundation/CommonTools.h"
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "reminders/CountDownList.h"

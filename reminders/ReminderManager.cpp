@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "foundation/Calendar.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
@@ -12,7 +13,6 @@
 #include "foundation/ProgramStart.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 #include "reminders/TaskList.h"
 #include "settings/SettingsStore.h"
 

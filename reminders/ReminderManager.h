@@ -19,7 +19,7 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/DateTime.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "reminders/IntervalCalc.h"
 
 class SettingsStore;

@@ -10,7 +10,7 @@
 
 #include "foundation/CommandMessage.h"
 #include "foundation/DateTime.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 
 class ReminderManager;
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
-#include "foundation/Tools_Common.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "foundation/DateTime.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "reminders/IntervalCalc.h"
 
 // The task and count-down lists refuse a new row once they hold this many.

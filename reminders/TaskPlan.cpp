@@ -1,9 +1,9 @@
 #include "reminders/TaskPlan.h"
 
 #include "foundation/Calendar.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/ProgramState.h"
-#include "foundation/Tools_Common.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "foundation/DateTime.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "reminders/IntervalCalc.h"
 #include "reminders/RuleStrings.h"
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 
 class QPushButton;
 class QTreeWidget;

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
-#include "foundation/Tools_Common.h"
 
 namespace
 {

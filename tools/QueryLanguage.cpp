@@ -1,7 +1,7 @@
 #include "tools/QueryLanguage.h"
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Tools_Common.h"
 #include "tools/KeyNames.h"
 
 namespace

@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "foundation/CommonTools.h"
 #include "foundation/Delay.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 #include "tools/KeyNames.h"
 #include "tools/UserLists.h"
 #include "tools/X11KeyOutput.h"

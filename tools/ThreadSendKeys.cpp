@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "foundation/Tools_Common.h"
+#include "foundation/CommonTools.h"
 
 namespace
 {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "foundation/Calendar.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 
 namespace calculator
 {

@@ -13,12 +13,12 @@
 #include "activities/CleanupActions.h"
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
-#include "foundation/Tools_Common.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/ReminderPage.h"

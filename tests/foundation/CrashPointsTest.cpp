@@ -10,7 +10,7 @@
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/IniList.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "platform/PowerSupply.h"
 #include "tests/common/CrashPoints.h"
 #include "tests/common/TestFiles.h"

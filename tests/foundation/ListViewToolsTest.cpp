@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "foundation/ListViewTools.h"
+#include "foundation/ListViewTreeTools.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramState.h"
-#include "foundation/Tools_ListView.h"
-#include "foundation/Tools_ListViewTree.h"
 #include "tests/common/TestFiles.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Tools_Common.h"
+#include "foundation/CommonTools.h"
 
 namespace
 {

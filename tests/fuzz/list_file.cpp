@@ -3,7 +3,7 @@
 // bytes.
 
 #include "FuzzSupport.h"
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

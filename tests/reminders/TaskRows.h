@@ -1,7 +1,7 @@
 #pragma once
 // Task rows of the reminder tests.
 
-#include "foundation/Tools_ListView.h"
+#include "foundation/ListViewTools.h"
 #include "reminders/RuleStrings.h"
 
 // A ticked task row: priority, last execution, next date, rule, in-advance and end fields.
