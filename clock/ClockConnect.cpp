@@ -14,7 +14,7 @@
 #include "clock/ClockPickers.h"
 #include "clock/ClockWindow.h"
 #include "clock/DesktopTools.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/ProgramState.h"

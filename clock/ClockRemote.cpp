@@ -20,7 +20,7 @@
 #include "exchange/About.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStart.h"

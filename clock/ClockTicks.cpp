@@ -21,7 +21,7 @@
 #include "clock/DesktopTools.h"
 #include "clock/SplashScreen.h"
 #include "clock/UpdateSearch.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"

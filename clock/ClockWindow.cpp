@@ -34,7 +34,7 @@
 #include "clock/SplashScreen.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"

@@ -1,4 +1,4 @@
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "foundation/DateTime.h"
 #include "foundation/Durations.h"
 #include "foundation/ProgramState.h"

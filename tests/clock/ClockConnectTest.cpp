@@ -26,7 +26,7 @@
 #include "clock/SetupWizard.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"

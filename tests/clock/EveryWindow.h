@@ -18,7 +18,7 @@
 #include "exchange/About.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "exchange/GetInfoFile.h"
 #include "exchange/TransformDialog.h"
 #include "exchange/WebUpdate.h"

@@ -29,7 +29,7 @@
 #include "clock/StartDialog.h"
 #include "exchange/About.h"
 #include "exchange/ExportWindow.h"
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "exchange/TransformDialog.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "exchange/FTP_QOR.h"
+#include "exchange/FtpClientWindow.h"
 #include "foundation/DateTime.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
