@@ -3,13 +3,16 @@
 // current screen and the stored position. A window gets all three by making one
 // TWindowFrame first thing in its constructor, before its controls:
 //
-//     TfrmBeispiel::TfrmBeispiel(QWidget *parent) : QWidget(parent, Qt::Window)
+//     ExampleWindow::ExampleWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 //     {
 //         setObjectName(QStringLiteral("frmBeispiel"));
 //         new TWindowFrame(this, QStringLiteral("Beispiel"), QSize(640, 480));
 //         ... controls (they inherit AppFont; fonts derived from font() start from it) ...
 //         TranslateForm(this);
 //     }
+//
+// The class name is English; the objectName and the section keep the names that the settings
+// and position files already use.
 //
 // The frame is a child of the window and lives as long as it does:
 // - at once: the window takes AppFont (ApplyAppFont);
