@@ -19,6 +19,9 @@
 
 using TDateTime = double; // the same alias as in ProgramState.h
 
+// Day 0 as a QDate, for code that counts stored day numbers with QDate arithmetic.
+inline const QDate DayZeroDate(1899, 12, 30);
+
 inline constexpr qint64 MSecsPerDay = 86400000;
 inline constexpr int SecsPerDay = 86400;
 inline constexpr int MinsPerDay = 1440;

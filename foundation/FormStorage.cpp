@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 
+#include "foundation/DateTime.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/SafeFile.h"
@@ -56,8 +57,6 @@ bool FileExistsOrCreate(const QString &fileName)
 
 namespace
 {
-
-const QDate DayZero(1899, 12, 30); // day 0 of the stored day numbers
 
 QString boolText(bool b)
 {
@@ -112,14 +111,14 @@ double dayNumber(const QDateTime &dt)
 {
     const QTime t = dt.time();
     const double fraction = t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0;
-    return double(DayZero.daysTo(dt.date())) + fraction;
+    return double(DayZeroDate.daysTo(dt.date())) + fraction;
 }
 
 QDateTime fromDayNumber(double d)
 {
     const double day = std::floor(d);
     const qint64 ms = qRound64((d - day) * 86400000.0);
-    return QDateTime(DayZero.addDays(static_cast<qint64>(day)), QTime(0, 0)).addMSecs(ms);
+    return QDateTime(DayZeroDate.addDays(static_cast<qint64>(day)), QTime(0, 0)).addMSecs(ms);
 }
 
 QString valueText(const QVariant &v)
@@ -131,7 +130,7 @@ QString valueText(const QVariant &v)
     case QMetaType::Float:
         return floatText(v.toDouble());
     case QMetaType::QDate:
-        return floatText(double(DayZero.daysTo(v.toDate())));
+        return floatText(double(DayZeroDate.daysTo(v.toDate())));
     case QMetaType::QDateTime:
         return floatText(dayNumber(v.toDateTime()));
     case QMetaType::QColor:

@@ -21,7 +21,6 @@
 
 using Catalogue::Kind;
 using Catalogue::Setting;
-using options_internal::Epoch;
 using options_internal::nameOf;
 
 namespace
@@ -29,7 +28,7 @@ namespace
 
 QDate dateOf(double dayNumber)
 {
-    return Epoch.addDays(qint64(std::floor(dayNumber)));
+    return DayZeroDate.addDays(qint64(std::floor(dayNumber)));
 }
 
 } // namespace
@@ -85,7 +84,7 @@ void OptionsWindow::bindControls()
             break;
         case Kind::Date:
             connect(static_cast<QDateEdit *>(w), &QDateEdit::dateChanged, this,
-                    [edited](const QDate &d) { edited(double(Epoch.daysTo(d))); });
+                    [edited](const QDate &d) { edited(double(DayZeroDate.daysTo(d))); });
             break;
         case Kind::HotKey:
             connect(static_cast<QKeySequenceEdit *>(w), &QKeySequenceEdit::keySequenceChanged, this,

@@ -4,13 +4,11 @@
 #include <QDate>
 #include <QString>
 
+#include "foundation/DateTime.h"
 #include "settings/Catalogue.h"
 
 namespace options_internal
 {
-
-// Day 0 of the stored day numbers.
-inline const QDate Epoch(1899, 12, 30);
 
 inline QString nameOf(const Catalogue::Setting &s)
 {

@@ -33,7 +33,6 @@
 
 using Catalogue::Setting;
 using options_internal::captionOf;
-using options_internal::Epoch;
 using options_internal::nameOf;
 
 namespace
@@ -138,7 +137,7 @@ TDateTime OptionsWindow::now()
     if (NowHook)
         return NowHook();
     const QDateTime t = QDateTime::currentDateTime();
-    return double(Epoch.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+    return double(DayZeroDate.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 // ---------------------------------------------------------------------------------------

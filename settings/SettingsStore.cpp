@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/DateTime.h"
 #include "foundation/IniFile.h"
 
 using Catalogue::Group;
@@ -17,11 +18,9 @@ namespace F = Catalogue::F;
 namespace
 {
 
-const QDate DayZero(1899, 12, 30);
-
 int yearOf(TDateTime t)
 {
-    return DayZero.addDays(qint64(std::floor(t))).year();
+    return DayZeroDate.addDays(qint64(std::floor(t))).year();
 }
 
 bool isBoolKind(Kind k)
