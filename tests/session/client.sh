@@ -52,9 +52,7 @@ else
 fi
 printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
+start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
 
 # The client's records: "client-caption", "client-list", "client-main", "client-request".
 records() { grep "\"event\":\"$1\"" "$CLIENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/'; }
@@ -66,19 +64,9 @@ count_records() { records "$1" | wc -l; }
 step "client without the main program"
 # The user types into another program's window while the bar comes up: the bar must not take
 # the keyboard from it.
-other_window() { first_window --onlyvisible --name tym-typing-here; }
-# A window made while the window manager is still starting up may never be shown: it is
-# made again.
-for attempt in 1 2 3; do
-    display -title tym-typing-here -size 200x100 xc:white >/dev/null 2>&1 &
-    OTHER_PID=$!
-    wait_for 2 other_window >/dev/null && break
-    kill "$OTHER_PID" 2>/dev/null
-    wait "$OTHER_PID" 2>/dev/null
-    OTHER_PID=
-done
-[ -n "$(other_window)" ] || fail "no window of another program"
-OTHER=$(other_window)
+display -title tym-typing-here -size 200x100 xc:white >/dev/null 2>&1 &
+OTHER_PID=$!
+OTHER=$(show_window --name '^tym-typing-here$') || fail "no window of another program"
 activate "$OTHER" || fail "the other program's window did not take the focus"
 TYM_TEST_EVENT_LOG=$CLIENT_LOG "$TYMCLIENT" "/U=$DATA/" "/I=$INI" &
 CLIENT_PID=$!

@@ -3,7 +3,7 @@
 # are set; SHOT_PREFIX names the pictures, WAIT_STEP is the time between two looks.
 
 fail() { echo "FAILED: $*"; FAILED=1; }
-step() { echo "--- $* (at $SECONDS s)"; }
+step() { echo "--- $* (at $SECONDS s)"; wm_alive; }
 
 # wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
 # with the machine to itself needs at the most; beside other sessions on a loaded machine the
@@ -26,6 +26,59 @@ wait_for() {
     [ $((SECONDS - start)) -lt 3 ] || echo "(waited $((SECONDS - start)) s: $*)" >&2
 }
 
+# ---- the window manager ----
+# start_wm: starts openbox (WM_PID, its output in WORK/openbox.log) and returns once it
+# manages windows. Openbox names itself on the root window before its start is over, and a
+# window mapped in that moment stayed unmapped for good: a small window of its own is shown
+# first, and mapped again until the window manager takes it.
+start_wm() {
+    openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || return 1
+    local probe probe_pid
+    xmessage -title tym-wm-probe probe >/dev/null 2>&1 &
+    probe_pid=$!
+    show_window --name '^tym-wm-probe$' >/dev/null
+    local rc=$?
+    kill "$probe_pid" 2>/dev/null
+    wait "$probe_pid" 2>/dev/null
+    return $rc
+}
+# show_window <xdotool search arguments...>: waits for a program's window and, while the window
+# manager has not shown it, asks again each second for it to be mapped (a request the window
+# manager has already taken only brings the window forward); the window once it is shown.
+show_window() {
+    local w end
+    wait_for 60 first_window "$@" >/dev/null || return 1
+    w=$(first_window "$@")
+    end=$((SECONDS + 30 * PATIENCE))
+    until first_window --onlyvisible "$@" >/dev/null; do
+        [ $SECONDS -lt $end ] || { echo "(gave up after $((30 * PATIENCE)) s: window $w shown)" >&2; return 1; }
+        sleep 1
+        first_window --onlyvisible "$@" >/dev/null && break
+        xdotool windowmap "$w" 2>/dev/null
+    done
+    echo "$w"
+}
+# wm_alive: true while the window manager runs. One that ended is reported with its exit
+# status and output, and started again: without it no window gets the focus, and every wait
+# for one would run to its limit. A session that needs it more than twice fails.
+WM_RESTARTS=0
+wm_alive() {
+    [ -z "${WM_PID:-}" ] && return 0
+    kill -0 "$WM_PID" 2>/dev/null && return 0
+    wait "$WM_PID" 2>/dev/null
+    echo "(the window manager ended, exit status $?; its output:)" >&2
+    sed 's/^/    /' "$WORK/openbox.log" >&2
+    WM_RESTARTS=$((WM_RESTARTS + 1))
+    if [ "$WM_RESTARTS" -gt 2 ]; then
+        fail "the window manager ended $WM_RESTARTS times"
+        return 1
+    fi
+    start_wm || { fail "the window manager did not start again"; return 1; }
+    echo "(window manager started again)" >&2
+}
+
 # is_active <window>: the window manager gave that window the keyboard focus.
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # activate <window>: asks for the window to be brought forward and waits until it has the
@@ -36,6 +89,7 @@ activate() {
     for attempt in 1 2 3 4 5 6; do
         xdotool windowactivate "$1" 2>/dev/null
         wait_for 10 is_active "$1" && return 0
+        wm_alive || return 1
     done
     return 1
 }

@@ -51,9 +51,7 @@ fi
 printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
 xset s 0
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
+start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
 
 window_named() { first_window --onlyvisible --name "^$1\$"; }
 records() { grep "\"event\":\"$2\"" "$1" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/'; }

@@ -72,9 +72,7 @@ ini_lines() {
 # kept_value <section> <key>: the value the fixture's position file holds.
 kept_value() { ini_lines "$KEPT/data/$POS" | LC_ALL=C sed -n "s/^\[$1\] $2=//p" | head -1; }
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
+start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
 
 step "start"
 FIRST_DAY=$(date +%d.%m.%Y)

@@ -35,9 +35,7 @@ if [ "$LANGUAGE" = de ]; then LANGUAGE_VALUE=0; else LANGUAGE_VALUE=10000; fi
 printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
 
 # The window manager, and the clock of a new user.
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
+start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
 "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 

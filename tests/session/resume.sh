@@ -37,9 +37,7 @@ printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG
 # record but the running one is of no length and goes.
 (umask 077 && printf '[Aktivitaeten]\r\nlblArchiv_Caption=%s\r\n' "$(date +%Y%m)" >"$INI")
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager"; exit 1; }
+start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
 "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 ini_value() { [ -f "$INI" ] && tr -d '\r' <"$INI" | sed -n "s/^$1=//p" | head -1; }
