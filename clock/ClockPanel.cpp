@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace
 {
 constexpr int kGaugeHeight = 4;
@@ -90,7 +92,35 @@ void TClockPanel::setText(const QString &text)
         return;
     const QRect changed = changedTextRect(m_text, text);
     m_text = text;
-    update(outsideChildren(changed));
+    this->changed(outsideChildren(changed));
+}
+
+void TClockPanel::changed(const QRegion &part)
+{
+    if (m_together > 0)
+        m_gathered += part;
+    else
+        update(part);
+}
+
+TClockPanel::PaintTogether::PaintTogether(TClockPanel *panel) : m_panel(panel)
+{
+    ++m_panel->m_together;
+}
+
+TClockPanel::PaintTogether::~PaintTogether()
+{
+    if (--m_panel->m_together > 0)
+        return;
+    const QRegion part = std::exchange(m_panel->m_gathered, QRegion());
+    if (part.isEmpty())
+        return;
+    // Painting at once is only for a panel on the screen, and never from inside a paint.
+    if (m_panel->isVisible() && !m_panel->window()->testAttribute(Qt::WA_WState_InPaintEvent) &&
+        !m_panel->testAttribute(Qt::WA_WState_InPaintEvent))
+        m_panel->repaint(part);
+    else
+        m_panel->update(part);
 }
 
 QRect TClockPanel::changedTextRect(const QString &before, const QString &after) const
@@ -128,7 +158,7 @@ void TClockPanel::setColours(const QColor &back, const QColor &font)
         return;
     m_back = back;
     m_font = font;
-    update();
+    changed(rect());
 }
 
 void TClockPanel::setGauge(bool visible, int min, int max, int pos, const QColor &colour,
@@ -152,12 +182,12 @@ void TClockPanel::setGauge(bool visible, int min, int max, int pos, const QColor
     m_gaugeBack = background;
     const int after = filled();
     if (!looksSame) {
-        update(gaugeArea());
+        changed(gaugeArea());
     } else if (after != before) {
         // Only the strip between the old and the new end changes: a control standing over
         // the rest of the gauge (the clock button) is not repainted with it.
         const QRect bar = gaugeArea();
-        update(QRect(bar.left() + qMin(before, after), bar.top(), qAbs(after - before), bar.height()));
+        changed(QRect(bar.left() + qMin(before, after), bar.top(), qAbs(after - before), bar.height()));
     }
 }
 
@@ -167,7 +197,7 @@ void TClockPanel::setStatusPicture(int number)
         return;
     m_status = number;
     m_picture = number == 999 ? QPixmap() : StatusPicture(number, kPicture);
-    update(outsideChildren(pictureArea()));
+    changed(outsideChildren(pictureArea()));
 }
 
 void TClockPanel::mouseReleaseEvent(QMouseEvent *e)

@@ -37,6 +37,22 @@ public:
     // them in both languages.
     void setWideTextIds(const QList<int> &ids);
 
+    // While one lives, the panel's changes are gathered; at its end they are painted at once
+    // and put on the screen. The tick's new digits then reach the X server in the tick's own
+    // wake-up, not through a posted update request that wakes the event loop a second time
+    // within the same second (measured here at twice the whole second's cost).
+    class PaintTogether
+    {
+    public:
+        explicit PaintTogether(TClockPanel *panel);
+        ~PaintTogether();
+        PaintTogether(const PaintTogether &) = delete;
+        PaintTogether &operator=(const PaintTogether &) = delete;
+
+    private:
+        TClockPanel *m_panel;
+    };
+
 signals:
     void clicked();
 
@@ -52,6 +68,10 @@ private:
     QRegion outsideChildren(const QRect &area) const;
     QRect gaugeArea() const;
     QRect pictureArea() const;
+    // A part that changed: repainted later, or gathered while a PaintTogether lives.
+    void changed(const QRegion &part);
+    int m_together = 0;
+    QRegion m_gathered;
     QString m_text;
     int m_rightReserve = 0;
     QList<int> m_wideTextIds;

@@ -81,6 +81,7 @@ void TClockWiring::showSecond()
     const DisplayDay d = DisplayDayOf(day, clockoptions::breakRule());
     const TDateTime now = wiringNow();
     TClockPanel *panel = m_clock.panUhr;
+    const TClockPanel::PaintTogether together(panel);
 
     const ClosingStateResult state = Engine.secondPassed(d, {now, f.closingTime, f.allowedUntil, weekEnd()});
     m_alarm = d.running && state.alarm;

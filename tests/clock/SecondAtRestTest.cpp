@@ -1,7 +1,7 @@
 // The clock's second while nothing else happens: it comes on the wall clock's whole second,
-// repaints only the text that changed, and asks the session for its idle time only while a
-// break reminder needs it. The panel on its own: a change repaints its own part, and of a
-// new text only where it differs.
+// repaints only the text that changed, within the tick itself, and asks the session for its
+// idle time only while a break reminder needs it. The panel on its own: a change repaints its
+// own part, and of a new text only where it differs.
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -50,12 +51,16 @@ public:
         return all;
     }
     QHash<QObject *, QList<QRegion>> regions;
+    std::function<void(QObject *)> onPaint;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             regions[o] << static_cast<QPaintEvent *>(e)->region();
+            if (onPaint)
+                onPaint(o);
+        }
         return false;
     }
 };
@@ -233,19 +238,27 @@ TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
 
     // Each run of the real timer: the wall clock's millisecond when it came, and where the
     // next one is due (the timer is armed again at the end of the run).
+    // The text the panel was last painted with, at the end of each run, tells whether the tick
+    // painted its new text itself (this handler runs after the clock's own).
     struct Run {
         qint64 at;
         qint64 nextDue;
+        QString text, painted;
     };
     std::vector<Run> runs;
-    QObject::connect(timer, &QTimer::timeout, clockWindow, [&] {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        runs.push_back({now, now + timer->remainingTime()});
-    });
     PaintCounter paints;
     for (QWidget *w :
          {static_cast<QWidget *>(panel), button, status, static_cast<QWidget *>(activity), pause, planned})
         paints.watch(w);
+    QString lastPainted;
+    paints.onPaint = [&](QObject *o) {
+        if (o == panel)
+            lastPainted = panel->text();
+    };
+    QObject::connect(timer, &QTimer::timeout, clockWindow, [&] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        runs.push_back({now, now + timer->remainingTime(), panel->text(), lastPainted});
+    });
 
     ASSERT_TRUE(waitUntil([&] { return runs.size() >= 3; }, 10000));
     EXPECT_GE(paints.count(panel), 1);
@@ -262,8 +275,12 @@ TEST_F(SecondAtRest, TheSecondComesOnTheWholeSecondAndRepaintsOnlyThePanelText)
         EXPECT_LT(r.nextDue % 1000, 50) << r.at;
         EXPECT_GT(r.nextDue - r.at, 0) << r.at;
     }
-    for (size_t i = 1; i < runs.size(); ++i)
+    for (size_t i = 1; i < runs.size(); ++i) {
         EXPECT_NE(runs[i].at / 1000, runs[i - 1].at / 1000) << "two runs in one second";
+        // The new second is on the screen when its tick ends: no posted repaint wakes the
+        // program a second time within the second.
+        EXPECT_EQ(runs[i].painted.toStdString(), runs[i].text.toStdString()) << runs[i].at;
+    }
     // No break reminder stops while the user is idle: the session is not asked.
     EXPECT_EQ(idleAsked, 0);
 
