@@ -10,7 +10,9 @@
 #
 # Measures, interleaved in one run:
 #   - start to the first window, and for tymclock to the clock window (median of 3 rounds);
-#   - idle CPU of every program over the same period, all running at once;
+#   - idle CPU of every program over the same period, all running at once, and beside them
+#     the floor of a second on this machine (bench/bare_clock.cpp: a bare Qt window painting
+#     the second, and the same woken each second without painting);
 #   - resident memory (the program and its children) at the end of that period;
 # for tymclock with a fresh user folder and with ten generated years of data (120 month
 # files, a 50,000-row activity log), and then the micro-benchmarks (tym_bench). Results go
@@ -42,7 +44,7 @@ prepare_home() {
   mkdir -p "$work/$1/home" "$work/$1/config" "$work/$1/run" "$work/$1/data"
   chmod 700 "$work/$1/run"
 }
-for h in empty ten ktt wr; do prepare_home "$h"; done
+for h in empty ten ktt wr bare wake; do prepare_home "$h"; done
 
 cat > "$work/inner.sh" <<'INNER'
 set -u
@@ -61,6 +63,10 @@ start() {
            dbus-run-session -- ktimetracker >/dev/null 2>&1 & ;;
     wr) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
           dbus-run-session -- workrave >/dev/null 2>&1 & ;;
+    bare) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
+            "$(dirname "$bin")/../bench/tym_bare_clock" >/dev/null 2>&1 & ;;
+    wake) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
+            "$(dirname "$bin")/../bench/tym_bare_clock" --no-paint >/dev/null 2>&1 & ;;
   esac
   pid=$!
 }
@@ -102,9 +108,11 @@ for r in $(seq "$rounds"); do
   done
 done
 
-# Idle: all at once, over the same period.
+# Idle: all at once, over the same period; beside them the floor of a second on this machine
+# (a bare Qt window painting the second, and a timer waking as often that paints nothing).
+idle_names="empty ten ktt wr bare wake"
 declare -A pids
-for name in empty ten ktt wr; do start "$name"; pids[$name]=$pid; done
+for name in $idle_names; do start "$name"; pids[$name]=$pid; done
 # Past the clock's first whole minute: the one-time work of a start done there (the monthly
 # archiving, the log written after the first show) is not the second at rest.
 sleep 75
@@ -132,15 +140,15 @@ rss_kb() {
   echo $sum
 }
 declare -A c0 w0
-for name in empty ten ktt wr; do c0[$name]=$(cpu_ns "${pids[$name]}"); w0[$name]=$(wakeups "${pids[$name]}"); done
+for name in $idle_names; do c0[$name]=$(cpu_ns "${pids[$name]}"); w0[$name]=$(wakeups "${pids[$name]}"); done
 s0=$(now_ms)
 sleep "$secs"
 s1=$(now_ms)
-for name in empty ten ktt wr; do
+for name in $idle_names; do
   c1=$(cpu_ns "${pids[$name]}"); w1=$(wakeups "${pids[$name]}")
   echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${pids[$name]}") $(( w1 - ${w0[$name]} ))"
 done
-for name in empty ten ktt wr; do stop "${pids[$name]}"; done
+for name in $idle_names; do stop "${pids[$name]}"; done
 INNER
 
 raw="$work/raw.txt"
@@ -150,7 +158,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$work" "$secs" "$
 python3 - "$raw" <<'PY'
 import statistics, sys
 label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
-         "ktt": "KTimeTracker", "wr": "Workrave"}
+         "ktt": "KTimeTracker", "wr": "Workrave",
+         "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint"}
 start, idle = {}, {}
 for line in open(sys.argv[1]):
     f = line.split()
@@ -166,10 +175,12 @@ def med(vals):
 nan = float("nan")
 print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all threads) | wake-ups (/s) | resident (MB) |")
 print("|---|---|---|---|---|---|")
-for k in ["empty", "ten", "ktt", "wr"]:
+for k in ["empty", "ten", "ktt", "wr", "bare", "wake"]:
     s = start.get(k, [])
     cpu, rss, wake = idle.get(k, (nan, nan, nan))
-    print(f"| {label[k]} | {med(a for a, _ in s):.0f} | {med(b for _, b in s):.0f} | {cpu:.0f} | {wake:.1f} | {rss:.1f} |")
+    first = f"{med(a for a, _ in s):.0f}" if s else "–"
+    main = f"{med(b for _, b in s):.0f}" if s else "–"
+    print(f"| {label[k]} | {first} | {main} | {cpu:.0f} | {wake:.1f} | {rss:.1f} |")
 if "ktt" in idle and "empty" in idle:
     kcpu, krss, _ = idle["ktt"]
     wcpu, wrss, _ = idle.get("wr", idle["ktt"])
@@ -177,6 +188,11 @@ if "ktt" in idle and "empty" in idle:
         cpu, rss, _ = idle[k]
         print(f"\n{label[k]}: CPU at rest {cpu / kcpu:.2f} x KTimeTracker's ({cpu / wcpu:.2f} x Workrave's); "
               f"memory {rss / min(krss, wrss):.2f} x the smaller anchor's")
+    if "bare" in idle:
+        bcpu = idle["bare"][0]
+        print(f"{label['empty']}: CPU at rest {idle['empty'][0] / bcpu:.2f} x the bare window's; "
+              f"the bare window {bcpu / kcpu:.2f} x KTimeTracker's, the timer alone "
+              f"{idle['wake'][0] / kcpu:.2f} x")
     e = med(b for _, b in start["empty"]); t = med(b for _, b in start["ten"])
     kf = med(a for a, _ in start["ktt"])
     print(f"clock window with ten years: {t / e:.2f} x the empty start, {t / kf:.2f} x KTimeTracker's first window")
