@@ -142,6 +142,11 @@ for entry in "${WINDOWS[@]}"; do
     if ! wait_for 10 placed "$WINDOW" "$left" "$top" "$width" "$height"; then
         window_info "$WINDOW"
         fail "$keyword opened at $WIN_X,$WIN_Y ${WIN_WIDTH}x$WIN_HEIGHT, kept at $left,$top ${width}x$height"
+        # What the window may have moved clear of: the work area and every window shown.
+        xprop -root _NET_WORKAREA
+        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            window_info "$w" && echo "  $w '$(xdotool getwindowname "$w" 2>/dev/null)' at $WIN_X,$WIN_Y ${WIN_WIDTH}x$WIN_HEIGHT"
+        done
     fi
     shot "2-$keyword"
     if [ "$keyword" = OPTIONS ]; then
