@@ -39,8 +39,8 @@ public:
 
     // While one lives, the panel's changes are gathered; at its end they are painted at once
     // and put on the screen. The tick's new digits then reach the X server in the tick's own
-    // wake-up, not through a posted update request that wakes the event loop a second time
-    // within the same second (measured here at twice the whole second's cost).
+    // wake-up, not through a posted update request that runs the event loop a second time
+    // within the same second.
     class PaintTogether
     {
     public:

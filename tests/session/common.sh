@@ -35,11 +35,11 @@ start_wm() {
     openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || return 1
-    local probe probe_pid
+    local probe_pid rc
     xmessage -title tym-wm-probe probe >/dev/null 2>&1 &
     probe_pid=$!
     show_window --name '^tym-wm-probe$' >/dev/null
-    local rc=$?
+    rc=$?
     kill "$probe_pid" 2>/dev/null
     wait "$probe_pid" 2>/dev/null
     return $rc
