@@ -81,12 +81,17 @@ void OptionsWindow::SetBackupRunning(bool running)
         b->setEnabled(!running);
 }
 
+void OptionsWindow::setupBackupService()
+{
+    m_volumes = new TVolumes(m_store, this);
+    m_volumes->onChanged = [this] { TrueCryptChange(); };
+}
+
 void OptionsWindow::setupBackupPages()
 {
     auto button = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
     if (QPushButton *b = button("btnBackup"))
         connect(b, &QPushButton::clicked, this, [this] { BackupNow(); });
-    m_volumes = new TVolumes(m_store, this);
     showCryptProgramControls();
     for (const auto &vb : VolumeButtons)
         if (QPushButton *b = button(vb.name)) {
@@ -94,7 +99,6 @@ void OptionsWindow::setupBackupPages()
             const bool mount = vb.mount;
             connect(b, &QPushButton::clicked, this, [this, v, mount] { MountVolume(v, mount); });
         }
-    m_volumes->onChanged = [this] { TrueCryptChange(); };
     TrueCryptChange();
     for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup}) {
         const QString w = v == TVolumes::Data ? QStringLiteral("Data") : QStringLiteral("Backup");

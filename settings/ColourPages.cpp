@@ -85,7 +85,7 @@ private:
 
 } // namespace
 
-void OptionsWindow::setupColourPages()
+void OptionsWindow::setupColourMenu()
 {
     // The chooser popup of the clock panels: its Tag names the panel.
     m_popupFarben = new QMenu(this);
@@ -100,12 +100,26 @@ void OptionsWindow::setupColourPages()
             [this] { ChooseClockColour(m_popupFarben->property("tag").toInt(), true); });
     connect(fore, &QAction::triggered, this,
             [this] { ChooseClockColour(m_popupFarben->property("tag").toInt(), false); });
-    auto popupAt = [this, back, fore](int panel, const QPoint &global) {
-        m_popupFarben->setProperty("tag", panel);
-        back->setText(::text(7769));
-        fore->setText(::text(7770));
-        m_popupFarben->popup(global);
-    };
+    connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
+        if (name != QLatin1String("grpInnen") && name != QLatin1String("grpAussen"))
+            return;
+        applyFrames();
+        if (m_loading == 0 && Stage.value() >= 2 && OnAppearanceChanged)
+            OnAppearanceChanged(this);
+    });
+}
+
+void OptionsWindow::popupColours(int panel, const QPoint &global)
+{
+    m_popupFarben->setProperty("tag", panel);
+    for (QAction *a : m_popupFarben->actions())
+        a->setText(::text(tagOf(a)));
+    m_popupFarben->popup(global);
+}
+
+void OptionsWindow::setupColourPages()
+{
+    const auto popupAt = [this](int panel, const QPoint &global) { popupColours(panel, global); };
     for (int i = 0; i < 3; ++i) {
         if (auto *p = findChild<QWidget *>(QLatin1String(ClockPanels[i]))) {
             p->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -154,14 +168,6 @@ void OptionsWindow::setupColourPages()
                     btnChangeColorsClick();
             });
         }
-
-    connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
-        if (name != QLatin1String("grpInnen") && name != QLatin1String("grpAussen"))
-            return;
-        applyFrames();
-        if (m_loading == 0 && Stage.value() >= 2 && OnAppearanceChanged)
-            OnAppearanceChanged(this);
-    });
 }
 
 namespace

@@ -237,17 +237,16 @@ void OptionsWindow::cbxUSBstickClick()
 {
     const bool on = m_store.boolValue(QStringLiteral("cbxUSBstick"));
     for (const char *name : UsbBoxes) {
-        auto *b = findChild<QAbstractButton *>(QLatin1String(name));
-        if (!b || qstrcmp(name, "cbxUSBstick") == 0)
+        if (qstrcmp(name, "cbxUSBstick") == 0)
             continue;
+        auto *b = findChild<QAbstractButton *>(QLatin1String(name));
         const bool placeBox = qstrcmp(name, "cbxUsbIni") == 0 || qstrcmp(name, "cbxUsbUserDir") == 0;
-        if (Portable && placeBox) {
-            // A portable installation keeps both beside the program.
+        // A portable installation keeps both beside the program, whether the page is made yet
+        // or not.
+        if (Portable && placeBox)
             m_store.setBool(QLatin1String(name), true);
-            b->setEnabled(false);
-        } else {
-            b->setEnabled(on);
-        }
+        if (b)
+            b->setEnabled(on && !(Portable && placeBox));
     }
     OptionHasChanged(this);
 }

@@ -150,12 +150,16 @@ const char *const SourceLabels[] = {"lblProduktId", "lblMacAdresse", "lblFestpla
                                     "lblMaschinenName"};
 } // namespace
 
-void OptionsWindow::setupUserIdPage()
+void OptionsWindow::setupUserIdValues()
 {
     m_store.setText(QStringLiteral("lblProduktId"), GetWindowsProductId());
     m_store.setText(QStringLiteral("lblMacAdresse"), GetFirstMacAddress());
     m_store.setText(QStringLiteral("lblFestplattennummer"), DriveSerialNumber);
     m_store.setText(QStringLiteral("lblMaschinenName"), ComputerName);
+}
+
+void OptionsWindow::setupUserIdPage()
+{
     for (const char *name : {"edtUserId", "edtPcId"})
         if (auto *e = findChild<QLineEdit *>(QLatin1String(name))) {
             // An ID is 36 characters: all of them fit and are seen.

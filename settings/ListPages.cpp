@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
@@ -46,6 +47,12 @@ const ListPage kListPages[UserListKindCount] = {
 };
 
 } // namespace
+
+bool IsUserListSheet(const char *sheet)
+{
+    return std::any_of(std::begin(kListPages), std::end(kListPages),
+                       [sheet](const ListPage &p) { return qstrcmp(p.sheet, sheet) == 0; });
+}
 
 TOptionsUserLists::TOptionsUserLists(const std::array<TSwitcherValues *, UserListKindCount> &panels)
     : m_panels(panels)

@@ -12,6 +12,10 @@
 
 class TSwitcherValues;
 
+// The sheets of the options window that hold a user list: they are built with the window,
+// since the lists live in their panels for the whole run.
+bool IsUserListSheet(const char *sheet);
+
 class TOptionsUserLists final : public TUserLists
 {
 public:

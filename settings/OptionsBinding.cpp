@@ -15,6 +15,7 @@
 #include "foundation/ColorRef.h"
 #include "foundation/Tag.h"
 #include "settings/HotKeyCode.h"
+#include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/OptionsInternal.h"
 #include "settings/OptionsWindow.h"
@@ -33,10 +34,11 @@ QDate dateOf(double dayNumber)
 
 } // namespace
 
-void OptionsWindow::bindControls()
+void OptionsWindow::bindControls(bool userListPages)
 {
+    const auto pages = Catalogue::pages();
     for (const Setting &s : Catalogue::settings()) {
-        if (!s.hasValue())
+        if (!s.hasValue() || IsUserListSheet(pages[size_t(s.page)].sheet) != userListPages)
             continue;
         const QString name = nameOf(s);
         QWidget *w = findChild<QWidget *>(name);

@@ -66,6 +66,7 @@ void OptionsWindow::SelectCategoryOf(const char *sheet)
 
 void OptionsWindow::showSettingPage(const char *sheet, int subPage, const char *control)
 {
+    BuildPages();
     SelectCategoryOf(sheet);
     if (subPage >= 0)
         SelectSubPage(subPage);

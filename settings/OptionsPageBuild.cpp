@@ -30,6 +30,7 @@
 #include "foundation/Notebook.h"
 #include "foundation/Tag.h"
 #include "foundation/Tools.h"
+#include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/OptionsInternal.h"
 #include "settings/OptionsWindow.h"
@@ -78,10 +79,10 @@ QWidget *scrolled(QWidget *content)
 
 } // namespace
 
-void OptionsWindow::buildPages()
+void OptionsWindow::buildSheets()
 {
     const auto pages = Catalogue::pages();
-    std::vector<std::vector<PageContent>> content(pages.size());
+    m_pageHolders.assign(pages.size(), {});
     for (size_t i = 0; i < pages.size(); ++i) {
         const Catalogue::Page &p = pages[i];
         auto *sheet = new QWidget;
@@ -90,29 +91,43 @@ void OptionsWindow::buildPages()
         m_pcntOptionen->addTab(sheet, QString());
         auto *sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 4, 0, 0);
-        auto newContent = [] {
-            PageContent c;
-            c.widget = new QWidget;
-            c.layout = new QVBoxLayout(c.widget);
-            return c;
-        };
         if (p.notebook) {
             auto *nb = new TNotebook(sheet);
             nb->setObjectName(QString::fromLatin1(p.notebook));
             setTag(nb, p.caption);
             sheetLayout->addWidget(nb);
             for (int j = 0; j < p.subPageCount(); ++j) {
-                content[i].push_back(newContent());
-                nb->addPage(scrolled(content[i].back().widget), QString(), p.subPages[j]);
+                auto *holder = new QWidget;
+                (new QVBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
+                nb->addPage(holder, QString(), p.subPages[j]);
+                m_pageHolders[i].push_back(holder);
             }
             connect(nb, &QTabWidget::currentChanged, this, [this] { showSection(); });
         } else {
-            content[i].push_back(newContent());
-            sheetLayout->addWidget(scrolled(content[i].back().widget));
+            m_pageHolders[i].push_back(sheet);
+        }
+    }
+}
+
+void OptionsWindow::buildPageContents(bool userListPages)
+{
+    const auto pages = Catalogue::pages();
+    std::vector<std::vector<PageContent>> content(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (IsUserListSheet(pages[i].sheet) != userListPages)
+            continue;
+        for (QWidget *holder : m_pageHolders[i]) {
+            PageContent c;
+            c.widget = new QWidget;
+            c.layout = new QVBoxLayout(c.widget);
+            holder->layout()->addWidget(scrolled(c.widget));
+            content[i].push_back(c);
         }
     }
 
     for (const Catalogue::Box &b : Catalogue::boxes()) {
+        if (content[b.page].empty())
+            continue;
         PageContent &c = content[b.page][std::max(0, b.subPage)];
         auto *box = new QGroupBox(c.widget);
         box->setObjectName(QString::fromLatin1(b.name));
@@ -124,6 +139,8 @@ void OptionsWindow::buildPages()
     }
 
     for (const Setting &s : Catalogue::settings()) {
+        if (content[s.page].empty())
+            continue;
         PageContent &c = content[s.page][std::max(0, s.subPage)];
         QFormLayout *owner = nullptr;
         if (s.box) {
@@ -393,11 +410,15 @@ void OptionsWindow::fillItems()
         const QString name = nameOf(s);
         if (s.kind == Kind::Combo) {
             auto *cb = findChild<QComboBox *>(name);
+            if (!cb)
+                continue;
             const QSignalBlocker block(cb);
             cb->clear();
             cb->addItems(s.itemTexts());
         } else if (s.kind == Kind::RadioGroup) {
             auto *bg = findChild<QButtonGroup *>(name + QStringLiteral("Buttons"));
+            if (!bg)
+                continue;
             const QStringList items = s.itemTexts();
             for (int k = 0; k < items.size(); ++k)
                 bg->button(k)->setText(items[k]);

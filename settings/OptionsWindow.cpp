@@ -58,6 +58,52 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     if (Terminating)
         return;
     buildWindow();
+    setupBackupService();
+    setupSignalService();
+    setupColourMenu();
+    setupSunService();
+    setupPowerReactions();
+    setupUserIdValues();
+    showFontInUse();
+    bindControls(true);
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.hasValue())
+            syncControl(nameOf(s));
+    }
+    connect(&m_store, &SettingsStore::valueChanged, this, &OptionsWindow::storeChanged);
+
+    // The identity of this user and PC, as the user-id page shows it.
+    m_store.setText(QStringLiteral("edtUserId"), UserId);
+    m_store.setText(QStringLiteral("edtPcId"), UserId);
+    NextBackupTime = 3948200.0; // far beyond any real date: no backup planned
+
+    ReloadTexts();
+    move(200, 150);
+}
+
+OptionsWindow::~OptionsWindow()
+{
+    Stage.raise(20);
+    // The desktop tools no longer reach lists that go with this window.
+    if (m_userLists && &UserLists() == m_userLists.get())
+        SetUserLists(nullptr);
+}
+
+void OptionsWindow::setVisible(bool visible)
+{
+    // Made before the dialog's first show, so that its scaling and placement see them.
+    if (visible)
+        BuildPages();
+    QDialog::setVisible(visible);
+}
+
+void OptionsWindow::BuildPages()
+{
+    if (m_pagesBuilt || Terminating || !m_pcntOptionen)
+        return;
+    m_pagesBuilt = true;
+    ++m_loading;
+    buildPageContents(false);
     setupTimeEdits();
     setupBreakPage();
     setupBackupPages();
@@ -104,32 +150,58 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     onClick("btnMarkMenuNone", [tree] { menutrees::MarkAll(tree("tvwMenu"), false); });
     onClick("btnMarkZeitenAll", [tree] { menutrees::MarkAll(tree("tvwZeiten"), true); });
     onClick("btnMarkZeitenNone", [tree] { menutrees::MarkAll(tree("tvwZeiten"), false); });
-    bindControls();
+    onClick("btnUserPathReset", [this] { btnUserPathResetClick(); });
+    onClick("btnIniPlaceReset", [this] { btnIniPlaceResetClick(); });
+    bindControls(false);
     for (const Setting &s : Catalogue::settings()) {
         if (s.hasValue())
             syncControl(nameOf(s));
     }
-    connect(&m_store, &SettingsStore::valueChanged, this, &OptionsWindow::storeChanged);
-    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnUserPathReset")))
-        connect(b, &QAbstractButton::clicked, this, [this] { btnUserPathResetClick(); });
-    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btnIniPlaceReset")))
-        connect(b, &QAbstractButton::clicked, this, [this] { btnIniPlaceResetClick(); });
-
-    // The identity of this user and PC, as the user-id page shows it.
-    m_store.setText(QStringLiteral("edtUserId"), UserId);
-    m_store.setText(QStringLiteral("edtPcId"), UserId);
-    NextBackupTime = 3948200.0; // far beyond any real date: no backup planned
-
+    connectHotKeyEdits();
     ReloadTexts();
-    move(200, 150);
+    showControlStates();
+    --m_loading;
 }
 
-OptionsWindow::~OptionsWindow()
+void OptionsWindow::showControlStates()
 {
-    Stage.raise(20);
-    // The desktop tools no longer reach lists that go with this window.
-    if (m_userLists && &UserLists() == m_userLists.get())
-        SetUserLists(nullptr);
+    {
+        auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
+        auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
+        const QSignalBlocker blockMenu(menu), blockTimes(times);
+        menutrees::ShowMarks(m_treeMarks, menu, times);
+    }
+    showCryptProgramControls();
+    TrueCryptChange();
+    enablePublishButton();
+    enableServiceButtons();
+    SetBackupRunning(m_backupRunning);
+    cbxUSBstickClick();
+    cbxUserIdSourceClick();
+    dirUserPathChange();
+    fnmIniPlaceChange();
+    if (Portable) {
+        for (const char *name :
+             {"dirUserPath", "btnUserPathReset", "fnmIniPlace", "btnIniPlaceReset", "rbtnProduktId",
+              "rbtnMacAdresse", "rbtnFestplattennummer", "rbtnMaschinenName", "cbxUsbIni", "cbxUsbUserDir"}) {
+            if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+                w->setEnabled(false);
+        }
+    }
+    if (auto *client = findChild<QWidget *>(QStringLiteral("cbxClientStart")))
+        client->setEnabled(m_clientPresent);
+    fnmEspeakChange();
+    enableIdleDetectionButtons();
+    showBreakState();
+    enableZoneEdits();
+    loadClockColours();
+    LoadCityList();
+    enableCityButtons();
+    updateStandbyControls();
+    for (const char *box : {"cbxAkkuEntladenMelden", "cbxAkkuLadenMelden"})
+        noticeBoxChanged(QLatin1String(box));
+    edtNieArbeitMakroAnzeigeChange();
+    RecentHasChange();
 }
 
 TDateTime OptionsWindow::now()
@@ -178,7 +250,8 @@ void OptionsWindow::buildWindow()
     m_pcntOptionen->tabBar()->hide();
     m_pcntOptionen->setDocumentMode(true);
     right->addWidget(m_pcntOptionen, 1);
-    buildPages();
+    buildSheets();
+    buildPageContents(true);
     setupListPages();
 
     auto *buttons = new QHBoxLayout;
@@ -323,6 +396,7 @@ QString OptionsWindow::GetPublishPassword() const
 
 void OptionsWindow::FormShow()
 {
+    BuildPages();
     Stage.raise(6);
     Stage.raise(7);
     enableServiceButtons();

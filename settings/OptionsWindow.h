@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "foundation/CommandMessage.h"
 #include "foundation/FormStage.h"
@@ -31,6 +32,7 @@
 #include "tools/UserLists.h"
 
 class QLabel;
+class QPoint;
 class Registry;
 class QListWidget;
 class QTimer;
@@ -63,6 +65,12 @@ public:
 
     // The start-up load, once, right after the start-up chain wired the slots.
     void LoadAtStart();
+    // The pages' controls are made when the dialog is first shown or one of its settings
+    // is opened; until then the values live in the store alone, which is all the rest of
+    // the program reads. The user-list pages are made with the window. Runs once.
+    void BuildPages();
+    bool PagesBuilt() const { return m_pagesBuilt; }
+    void setVisible(bool visible) override;
     void Initialize() { LoadAtStart(); }
 
     // The data-storage page's fields take the user folder and the settings file the
@@ -444,8 +452,13 @@ protected:
 
 private:
     void buildWindow();
-    void buildPages();
-    void bindControls();
+    void buildSheets();
+    void buildPageContents(bool userListPages);
+    // What the pages' controls show beyond their values (enabled, visible, lists, colours),
+    // from the store and the window's state: run when the pages are made.
+    void showControlStates();
+    // Binds the controls of the user-list pages or of the others to the store.
+    void bindControls(bool userListPages);
     void syncControl(const QString &name);
     void storeChanged(const QString &name);
     void fillItems();
@@ -465,6 +478,18 @@ private:
     void showError(const QString &text);
     static TDateTime now();
 
+    // What lives for the whole run beside the pages: the volumes, the break reminders, the
+    // colour menu, the sun calculator and the reactions to changed settings.
+    void setupBackupService();
+    void setupSignalService();
+    void setupColourMenu();
+    void setupSunService();
+    void setupPowerReactions();
+    void setupUserIdValues();
+    void enableIdleDetectionButtons();
+    // The break reminders' bars and idle indicators as last reported, on pages made later.
+    void showBreakState();
+    void popupColours(int panel, const QPoint &global);
     // Time edits, plan and break pages.
     void setupTimeEdits();
     void setupBreakPage();
@@ -535,11 +560,15 @@ private:
     // unchanged.
     bool editMacro(const QString &title, QString &macro);
     bool m_hibernateBusy = false;
+    // Absence was offered on the standby page when its choices were last set: activities
+    // were recorded then. Kept here, since the page may not be made yet.
+    bool m_absenceOffered = true;
     QString m_focusedColour;
     bool runEditor(QDialog *editor);
     QStringList queryNames() const;
     void setupSunPage();
     void sunValueChanged(const QString &name);
+    void enableZoneEdits();
     void applySunPlace();
     void enableCityButtons();
     bool confirm(const QString &question);
@@ -561,6 +590,10 @@ private:
     bool m_syncing = false; // a control is being set from the store
     QListWidget *m_lstKategorie = nullptr;
     QTabWidget *m_pcntOptionen = nullptr;
+    // Per page of the category list, the widgets its content goes into (the sheet, or each
+    // sub-page of its notebook).
+    std::vector<std::vector<QWidget *>> m_pageHolders;
+    bool m_pagesBuilt = false;
     QLabel *m_panSection = nullptr;
     QPushButton *m_btnAnwenden = nullptr;
     QPushButton *m_btnReset = nullptr;

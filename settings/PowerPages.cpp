@@ -40,6 +40,10 @@ void OptionsWindow::setupPowerPages()
     onClick("btnNieArbeitMakro", [this] { btnNieArbeitMakroClick(); });
     if (QToolButton *b = addOpenFolderButton(QStringLiteral("dirAkku"), QStringLiteral("btnAkkuOpen")))
         connect(b, &QToolButton::clicked, this, [this] { OpenFolderOf(QStringLiteral("dirAkku"), true); });
+}
+
+void OptionsWindow::setupPowerReactions()
+{
     connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
         if (name == QLatin1String("cbxAkkuEntladenMelden") || name == QLatin1String("cbxAkkuLadenMelden"))
             noticeBoxChanged(name);
@@ -121,8 +125,7 @@ void OptionsWindow::HibernateClick(QObject *sender)
         set("cbxAutostart", false);
         set("cbxQorbStarten", false);
     }
-    auto *absence = findChild<QWidget *>(QStringLiteral("rbtnAbwesenheit"));
-    if (absence && absence->isEnabled() && !ActivityRecording && value("rbtnAbwesenheit")) {
+    if (m_absenceOffered && !ActivityRecording && value("rbtnAbwesenheit")) {
         set("rbtnQorbBeenden", true);
         const bool restart = value("cbxAbwesenheitAus") && starter;
         set("cbxQorbStarten", restart);
@@ -143,6 +146,7 @@ void OptionsWindow::updateStandbyControls()
     };
     const auto value = [this](const char *name) { return m_store.boolValue(QLatin1String(name)); };
     enable("btnShowStarter", starter);
+    m_absenceOffered = ActivityRecording;
     enable("rbtnAbwesenheit", ActivityRecording);
     enable("cbxAbwesenheitAus", ActivityRecording && value("rbtnAbwesenheit"));
     const bool canStart = value("rbtnQorbBeenden") && starter;

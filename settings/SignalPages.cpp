@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <map>
+#include <optional>
 
 #include "foundation/ColorRef.h"
 #include "foundation/DateTimeFormat.h"
@@ -33,6 +35,7 @@ public:
     }
     void setIdleIndicators(int colour) override
     {
+        m_idleColour = colour;
         for (const char *name : {"shpMikropause", "shpRuhepause"}) {
             if (auto *w = m_options.findChild<QWidget *>(QLatin1String(name))) {
                 QPalette pal = w->palette();
@@ -56,16 +59,27 @@ public:
         if (m_options.OnNormalizeStayOnTop)
             m_options.OnNormalizeStayOnTop(&m_options);
     }
+    // What was reported before the pages were made.
+    void showAgain()
+    {
+        for (const auto &[name, bar] : m_bars)
+            setBar(name, bar.first, bar.second);
+        if (m_idleColour)
+            setIdleIndicators(*m_idleColour);
+    }
 
 private:
     void setBar(const char *name, int percent, const QString &caption)
     {
+        m_bars[name] = {percent, caption};
         if (auto *bar = m_options.findChild<QProgressBar *>(QLatin1String(name))) {
             bar->setValue(percent);
             bar->setFormat(caption);
         }
     }
     OptionsWindow &m_options;
+    std::map<const char *, std::pair<int, QString>> m_bars;
+    std::optional<int> m_idleColour;
 };
 
 struct NoticeTest {
@@ -140,8 +154,6 @@ QString signalCaption(QString caption)
 
 void OptionsWindow::setupSignalPages()
 {
-    m_breakView = std::make_unique<OptionsBreakView>(*this);
-    m_breaks = std::make_unique<BreakReminders>(m_store, *m_breakView);
     auto button = [this](const char *name) { return findChild<QAbstractButton *>(QLatin1String(name)); };
 
     for (const EventTest &t : EventTests)
@@ -182,7 +194,13 @@ void OptionsWindow::setupSignalPages()
         b->setEnabled(true);
         connect(b, &QAbstractButton::clicked, this, [this] { btnTestNieArbeitMakroClick(); });
     }
+    enableIdleDetectionButtons();
+}
 
+void OptionsWindow::setupSignalService()
+{
+    m_breakView = std::make_unique<OptionsBreakView>(*this);
+    m_breaks = std::make_unique<BreakReminders>(m_store, *m_breakView);
     connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
         if (m_loading > 0 || Stage.value() < 2)
             return;
@@ -223,21 +241,28 @@ void OptionsWindow::setupSignalPages()
                     !m_store.boolValue(QLatin1String(t[1 - i])))
                     m_store.setBool(QLatin1String(t[1 - i]), true);
     });
-    // The detection buttons only matter while the idle box is on.
-    auto enableDetection = [this] {
-        for (const char *kind : {"Mikropause", "Ruhepause"}) {
-            const bool on = m_store.boolValue(QStringLiteral("cbx%1Untaetig").arg(QLatin1String(kind)));
-            for (const char *b : {"IdleTime", "Hook"})
-                if (QWidget *w = findChild<QWidget *>(
-                        QStringLiteral("rbtn%1%2").arg(QLatin1String(kind), QLatin1String(b))))
-                    w->setEnabled(on);
-        }
-    };
-    connect(&m_store, &SettingsStore::valueChanged, this, [enableDetection](const QString &name) {
+    connect(&m_store, &SettingsStore::valueChanged, this, [this](const QString &name) {
         if (name.endsWith(QLatin1String("Untaetig")))
-            enableDetection();
+            enableIdleDetectionButtons();
     });
-    enableDetection();
+}
+
+void OptionsWindow::showBreakState()
+{
+    if (m_breakView)
+        static_cast<OptionsBreakView *>(m_breakView.get())->showAgain();
+}
+
+// The detection buttons only matter while the idle box is on.
+void OptionsWindow::enableIdleDetectionButtons()
+{
+    for (const char *kind : {"Mikropause", "Ruhepause"}) {
+        const bool on = m_store.boolValue(QStringLiteral("cbx%1Untaetig").arg(QLatin1String(kind)));
+        for (const char *b : {"IdleTime", "Hook"})
+            if (QWidget *w =
+                    findChild<QWidget *>(QStringLiteral("rbtn%1%2").arg(QLatin1String(kind), QLatin1String(b))))
+                w->setEnabled(on);
+    }
 }
 
 void OptionsWindow::SetSignalOutputs(SoundOutput *sound, SignalPlayers::SpeakFunction speak)

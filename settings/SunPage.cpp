@@ -46,7 +46,7 @@ TSunTime &OptionsWindow::SunTime()
     return *m_sunTime;
 }
 
-void OptionsWindow::setupSunPage()
+void OptionsWindow::setupSunService()
 {
     m_sunTime = std::make_unique<TSunTime>();
     // The day the store took for "today" when it was made.
@@ -61,6 +61,10 @@ void OptionsWindow::setupSunPage()
         else if (name == QLatin1String("cbbStadt") && !m_sunSyncing && m_loading == 0)
             cbbStadtChange();
     });
+}
+
+void OptionsWindow::setupSunPage()
+{
     const std::pair<const char *, void (OptionsWindow::*)()> buttons[] = {
         {"btnStadtSpeichern", &OptionsWindow::btnStadtSpeichernClick},
         {"btnStadtLoeschen", &OptionsWindow::btnStadtLoeschenClick},
@@ -116,9 +120,7 @@ void OptionsWindow::sunValueChanged(const QString &name)
         return;
     TSunTime &sun = *m_sunTime;
     const bool useSys = m_store.boolValue(QStringLiteral("cbxUseSysTimeZone"));
-    for (const char *n : {"edtTimeZoneHours", "edtTimeZoneMin", "lblEdtTimeZoneHours", "lblEdtTimeZoneMin"})
-        if (auto *w = findChild<QWidget *>(QLatin1String(n)))
-            w->setEnabled(!useSys);
+    enableZoneEdits();
     if (name == QLatin1String("dtpSunrise"))
         sun.SetDate(m_store.floatValue(name));
     if (useSys) {
@@ -133,6 +135,15 @@ void OptionsWindow::sunValueChanged(const QString &name)
     }
     applySunPlace();
     ShowSunTimes();
+}
+
+// The zone is typed in only while the system's zone is not taken.
+void OptionsWindow::enableZoneEdits()
+{
+    const bool useSys = m_store.boolValue(QStringLiteral("cbxUseSysTimeZone"));
+    for (const char *n : {"edtTimeZoneHours", "edtTimeZoneMin", "lblEdtTimeZoneHours", "lblEdtTimeZoneMin"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(n)))
+            w->setEnabled(!useSys);
 }
 
 void OptionsWindow::scheduleSunDayChange()

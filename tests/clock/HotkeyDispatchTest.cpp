@@ -196,6 +196,7 @@ TEST(HotkeyEdits, LeavingAnEditFixesItsKeysAndASwitchedOnHotkeyIsLocked)
     OptionsWindow options;
     TClockDesktopTools tools;
     tools.ConnectOptions(&options);
+    options.BuildPages(); // the edits are watched from the moment they are made
     ASSERT_TRUE(tools.Hotkeys());
     QStringList registered;
     tools.Hotkeys()->Register = [&](int id, int code) {

@@ -105,6 +105,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(clockWindow && optionsWindow);
+        // The controls these tests press are on pages the user opened.
+        optionsWindow->BuildPages();
     }
 
     static QTreeWidget *tree(const char *name)
@@ -596,8 +598,10 @@ protected:
             modes[size_t(mode - 1)] = !o.modesOff.contains(mode);
         EXPECT_EQ(clockWindow->DisplayModesOn(), modes);
 
-        // The frame as the colour page hands it on; the sample shows the same.
+        // The frame as the colour page hands it on; the sample shows the same when the page
+        // is made.
         optionsWindow->OnAppearanceChanged(optionsWindow);
+        optionsWindow->BuildPages();
         auto *clock = clockWindow->findChild<QFrame *>(QStringLiteral("panUhr"));
         auto *sample = optionsWindow->findChild<QFrame *>(QStringLiteral("panNormal"));
         ASSERT_TRUE(clock && sample);

@@ -79,6 +79,7 @@ protected:
     {
         auto f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
+        f->BuildPages();
         if (activated) {
             f->FormShow();
             f->FormActivate();

@@ -45,6 +45,7 @@ protected:
     {
         auto f = std::make_unique<OptionsWindow>();
         f->LoadAtStart();
+        f->BuildPages();
         if (shown) {
             f->FormShow();
             f->FormActivate();

@@ -133,6 +133,7 @@ TEST_F(SignalAndColourPagesTest, TheEndOfWorkActionRunsOnceADayAndIsRememberedAt
     // A restart the same day reads the memory and does not run it again.
     f = std::make_unique<OptionsWindow>();
     f->LoadAtStart();
+    f->BuildPages();
     f->ShowWorkEndPrompt = [this](const QString &t, const QString &, const QString &) { prompts << t; };
     f->Settings().setBool("cbxHoechstArbeitszeit", true);
     f->CheckWorkEndLimits(pageTimeAt(19, 3), EncodeTime(10, 33, 0));
