@@ -98,6 +98,14 @@ void OptionsWindow::bindControls(bool userListPages)
     }
 }
 
+void OptionsWindow::syncControls()
+{
+    for (const Setting &s : Catalogue::settings()) {
+        if (s.hasValue())
+            syncControl(options_internal::nameOf(s));
+    }
+}
+
 void OptionsWindow::syncControl(const QString &name)
 {
     const Setting *s = Catalogue::find(name);

@@ -159,14 +159,7 @@ void OptionsWindow::restoreOptions()
     ArbeitszeitChange(nullptr);
     showBreakRule();
 
-    if (Portable) {
-        for (const char *name :
-             {"dirUserPath", "btnUserPathReset", "fnmIniPlace", "btnIniPlaceReset", "rbtnProduktId",
-              "rbtnMacAdresse", "rbtnFestplattennummer", "rbtnMaschinenName", "cbxUsbIni", "cbxUsbUserDir"}) {
-            if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
-                w->setEnabled(false);
-        }
-    }
+    lockPortablePlaces();
     if (Stage.value() < 1) {
         Stage.raise(1);
         m_store.setFloat(QStringLiteral("edtScaleZ"), ScaleZ);

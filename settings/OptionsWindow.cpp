@@ -66,10 +66,7 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     setupUserIdValues();
     showFontInUse();
     bindControls(true);
-    for (const Setting &s : Catalogue::settings()) {
-        if (s.hasValue())
-            syncControl(nameOf(s));
-    }
+    syncControls();
     connect(&m_store, &SettingsStore::valueChanged, this, &OptionsWindow::storeChanged);
 
     // The identity of this user and PC, as the user-id page shows it.
@@ -153,10 +150,7 @@ void OptionsWindow::BuildPages()
     onClick("btnUserPathReset", [this] { btnUserPathResetClick(); });
     onClick("btnIniPlaceReset", [this] { btnIniPlaceResetClick(); });
     bindControls(false);
-    for (const Setting &s : Catalogue::settings()) {
-        if (s.hasValue())
-            syncControl(nameOf(s));
-    }
+    syncControls();
     connectHotKeyEdits();
     ReloadTexts();
     showControlStates();
@@ -180,14 +174,7 @@ void OptionsWindow::showControlStates()
     cbxUserIdSourceClick();
     dirUserPathChange();
     fnmIniPlaceChange();
-    if (Portable) {
-        for (const char *name :
-             {"dirUserPath", "btnUserPathReset", "fnmIniPlace", "btnIniPlaceReset", "rbtnProduktId",
-              "rbtnMacAdresse", "rbtnFestplattennummer", "rbtnMaschinenName", "cbxUsbIni", "cbxUsbUserDir"}) {
-            if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
-                w->setEnabled(false);
-        }
-    }
+    lockPortablePlaces();
     if (auto *client = findChild<QWidget *>(QStringLiteral("cbxClientStart")))
         client->setEnabled(m_clientPresent);
     fnmEspeakChange();
@@ -202,6 +189,19 @@ void OptionsWindow::showControlStates()
         noticeBoxChanged(QLatin1String(box));
     edtNieArbeitMakroAnzeigeChange();
     RecentHasChange();
+}
+
+// A portable installation keeps its data and settings beside the program.
+void OptionsWindow::lockPortablePlaces()
+{
+    if (!Portable)
+        return;
+    for (const char *name :
+         {"dirUserPath", "btnUserPathReset", "fnmIniPlace", "btnIniPlaceReset", "rbtnProduktId",
+          "rbtnMacAdresse", "rbtnFestplattennummer", "rbtnMaschinenName", "cbxUsbIni", "cbxUsbUserDir"}) {
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            w->setEnabled(false);
+    }
 }
 
 TDateTime OptionsWindow::now()

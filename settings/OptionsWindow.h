@@ -460,6 +460,9 @@ private:
     // Binds the controls of the user-list pages or of the others to the store.
     void bindControls(bool userListPages);
     void syncControl(const QString &name);
+    // Every control that exists shows its value.
+    void syncControls();
+    void lockPortablePlaces();
     void storeChanged(const QString &name);
     void fillItems();
     void fillCategoryList();

@@ -101,8 +101,8 @@ bool OptionsWindow::editMacro(const QString &title, QString &macro)
 
 void OptionsWindow::batteryMacroClick(const QString &field, int group)
 {
-    const QString title = powerCaption(text(1536)) + QStringLiteral(" -") +
-                          powerCaption(text(group)) + QStringLiteral("- ") + powerCaption(text(7291));
+    const QString title = powerCaption(text(1536)) + QStringLiteral(" -") + powerCaption(text(group)) +
+                          QStringLiteral("- ") + powerCaption(text(7291));
     QString macro = storedmacro::Unwrap(m_store.textValue(field));
     if (!editMacro(title, macro))
         return;
@@ -176,8 +176,8 @@ void OptionsWindow::btnShowStarterClick()
 
 void OptionsWindow::btnNieArbeitMakroClick()
 {
-    const QString title = powerCaption(text(1505)) + QStringLiteral(" - ") +
-                          powerCaption(text(7128)) + QStringLiteral(" - ") + powerCaption(text(7291));
+    const QString title = powerCaption(text(1505)) + QStringLiteral(" - ") + powerCaption(text(7128)) +
+                          QStringLiteral(" - ") + powerCaption(text(7291));
     QString macro = m_store.textValue(QStringLiteral("edtNieArbeitMakroAnzeige"));
     if (!editMacro(title, macro))
         return;

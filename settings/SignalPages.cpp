@@ -259,8 +259,8 @@ void OptionsWindow::enableIdleDetectionButtons()
     for (const char *kind : {"Mikropause", "Ruhepause"}) {
         const bool on = m_store.boolValue(QStringLiteral("cbx%1Untaetig").arg(QLatin1String(kind)));
         for (const char *b : {"IdleTime", "Hook"})
-            if (QWidget *w =
-                    findChild<QWidget *>(QStringLiteral("rbtn%1%2").arg(QLatin1String(kind), QLatin1String(b))))
+            if (QWidget *w = findChild<QWidget *>(
+                    QStringLiteral("rbtn%1%2").arg(QLatin1String(kind), QLatin1String(b))))
                 w->setEnabled(on);
     }
 }
@@ -321,9 +321,8 @@ void OptionsWindow::CheckWorkEndLimits(TDateTime at, TDateTime netWorked)
 
 void OptionsWindow::btnTestNieArbeitMakroClick()
 {
-    const QString title = signalCaption(::text(1505)) + QStringLiteral(" - ") +
-                          signalCaption(::text(7128)) + QStringLiteral(" - ") +
-                          signalCaption(::text(7291));
+    const QString title = signalCaption(::text(1505)) + QStringLiteral(" - ") + signalCaption(::text(7128)) +
+                          QStringLiteral(" - ") + signalCaption(::text(7291));
     const QString macro = m_store.textValue(QStringLiteral("edtNieArbeitMakroAnzeige"));
     if (m_store.boolValue(QStringLiteral("rbtnNieArbeitAusfuehren"))) {
         if (OnRunMacro && !macro.trimmed().isEmpty())

@@ -17,8 +17,8 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
-#include "StartedClock.h"
 #include "../common/TestFiles.h"
+#include "StartedClock.h"
 
 #include "clock/ClockWindow.h"
 #include "clock/DisplaySettings.h"

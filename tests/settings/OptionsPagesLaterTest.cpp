@@ -154,11 +154,12 @@ TEST_F(OptionsPagesLaterTest, PagesMadeAtTheFirstShowLookAsPagesMadeWithTheWindo
     } cases[] = {
         {"defaults", QString(), {}},
         {"a settings file with states that enable and hide controls",
-         QStringLiteral("[Optionen]\r\nrbtnFlexibleRegelung_Checked=True\r\ncbxMikropauseUntaetig_Checked=True\r\n"
-                        "cbxRecentDelete_Checked=False\r\ncbxAkkuEntladenMelden_Checked=False\r\n"
-                        "cbxPublishAbsence_Checked=True\r\ncbxUSBstick_Checked=True\r\n"
-                        "rbtnQorbBeenden_Checked=True\r\ncbxUserIdSource_Checked=True\r\n"
-                        "edtNieArbeitMakro_Text=Beep\r\ngrpInnen_ItemIndex=2\r\ncbbStadt_Text=Berlin\r\n"),
+         QStringLiteral(
+             "[Optionen]\r\nrbtnFlexibleRegelung_Checked=True\r\ncbxMikropauseUntaetig_Checked=True\r\n"
+             "cbxRecentDelete_Checked=False\r\ncbxAkkuEntladenMelden_Checked=False\r\n"
+             "cbxPublishAbsence_Checked=True\r\ncbxUSBstick_Checked=True\r\n"
+             "rbtnQorbBeenden_Checked=True\r\ncbxUserIdSource_Checked=True\r\n"
+             "edtNieArbeitMakro_Text=Beep\r\ngrpInnen_ItemIndex=2\r\ncbbStadt_Text=Berlin\r\n"),
          {}},
         {"settings changed before the first show",
          QString(),
