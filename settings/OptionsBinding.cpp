@@ -195,8 +195,10 @@ void OptionsWindow::storeChanged(const QString &name)
         return;
     }
     timeEditChanged(name);
-    if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt"))
+    if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt")) {
         showCryptProgramControls();
+        showVolumeProgramName();
+    }
     if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt") ||
         name == QLatin1String("fnmCryptProgram") || name.startsWith(QLatin1String("fnmTC")) ||
         name.startsWith(QLatin1String("cbeTC")))

@@ -294,18 +294,7 @@ void OptionsWindow::ReloadTexts()
         else if (auto *b = findChild<QAbstractButton *>(name))
             b->setText(::text(s.caption));
     }
-    // Captions that carry the name of the volume program.
-    const QString program = m_store.boolValue(QStringLiteral("rbnVeraCrypt")) ? QStringLiteral("VeraCrypt")
-                                                                              : QStringLiteral("TrueCrypt");
-    for (const char *name : {"cbxUsbTrueCryptData", "cbxUsbTrueCryptBackup"}) {
-        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
-            b->setText(b->text().replace(QLatin1String("%s"), program));
-    }
-    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("cbxUsbTrueCrypt")))
-        b->setText(QLatin1Char('&') + program);
-    if (auto *g = findChild<QGroupBox *>(QStringLiteral("grpBackupVolume")))
-        g->setTitle(g->title().replace(QLatin1String("%s"), program));
-    reloadPickerTexts(program);
+    showVolumeProgramName();
     {
         auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
         auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
@@ -320,6 +309,23 @@ void OptionsWindow::ReloadTexts()
     fillItems();
     fillCategoryList();
     showBreakRule();
+}
+
+// The captions and pickers that name the volume program follow the choice of TrueCrypt or
+// VeraCrypt.
+void OptionsWindow::showVolumeProgramName()
+{
+    const QString program = m_store.boolValue(QStringLiteral("rbnVeraCrypt")) ? QStringLiteral("VeraCrypt")
+                                                                              : QStringLiteral("TrueCrypt");
+    for (const char *name : {"cbxUsbTrueCryptData", "cbxUsbTrueCryptBackup"}) {
+        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            b->setText(::text(tagOf(b)).replace(QLatin1String("%s"), program));
+    }
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("cbxUsbTrueCrypt")))
+        b->setText(QLatin1Char('&') + program);
+    if (auto *g = findChild<QGroupBox *>(QStringLiteral("grpBackupVolume")))
+        g->setTitle(::text(tagOf(g)).replace(QLatin1String("%s"), program));
+    reloadPickerTexts(program);
 }
 
 // The file pickers' dialog titles, filters and hints. Programs have no extension here, so

@@ -467,6 +467,7 @@ private:
     void fillItems();
     void fillCategoryList();
     void reloadPickerTexts(const QString &program);
+    void showVolumeProgramName();
     void showSection();
     // Selects the page of sheet and, when subPage >= 0, that sub-page; focuses control.
     void showSettingPage(const char *sheet, int subPage, const char *control);

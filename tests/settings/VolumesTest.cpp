@@ -1,6 +1,9 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -310,3 +313,22 @@ TEST_F(VolumeButtons, FollowTheVolumeAndAskBeforeTheDataFolderGoes)
 }
 
 } // namespace
+
+// The captions and the volume file pickers name the program chosen, at once and back again.
+TEST_F(VolumeButtons, TheCaptionsNameTheChosenVolumeProgram)
+{
+    const auto shown = [this] {
+        return QStringList{f->findChild<QAbstractButton *>("cbxUsbTrueCrypt")->text(),
+                           f->findChild<QAbstractButton *>("cbxUsbTrueCryptData")->text(),
+                           f->findChild<QGroupBox *>("grpBackupVolume")->title(),
+                           f->findChild<QLineEdit *>("fnmTCDataVolume")->property("pickTitle").toString()};
+    };
+    for (const char *program : {"VeraCrypt", "TrueCrypt", "VeraCrypt"}) {
+        f->Settings().setBool(qstrcmp(program, "VeraCrypt") == 0 ? "rbnVeraCrypt" : "rbnTrueCrypt", true);
+        const QString other = qstrcmp(program, "VeraCrypt") == 0 ? "TrueCrypt" : "VeraCrypt";
+        for (const QString &caption : shown()) {
+            EXPECT_TRUE(caption.contains(program)) << caption.toStdString();
+            EXPECT_FALSE(caption.contains(other) || caption.contains("%s")) << caption.toStdString();
+        }
+    }
+}
