@@ -321,14 +321,21 @@ void TWindowFrame::keepClear(int triesLeft)
     QRect frame = m_window->frameGeometry();
     // The window manager reports the frame a moment after the window is mapped; a window
     // shown again in a new native window may never hear of it: after a while its frame is
-    // taken to be the usual one.
-    if (!frameless(m_window) && !FrameReported(client, frame)) {
+    // taken to be the usual one. A window manager also takes a window into its frame before
+    // it moves the frame to where the window asked to be (openbox), and the window is
+    // reported at the frame's first place meanwhile: a window is judged once it stands where
+    // it was shown, or after that while.
+    const bool reported = frameless(m_window) || FrameReported(client, frame);
+    const bool placed = !m_awaitingPlace || client.topLeft() == m_shownAt;
+    if (!reported || !placed) {
         if (triesLeft > 0) {
             QTimer::singleShot(100, this, [this, triesLeft] { keepClear(triesLeft - 1); });
             return;
         }
-        frame = client.marginsAdded(AssumedFrame);
+        if (!reported)
+            frame = client.marginsAdded(AssumedFrame);
     }
+    m_awaitingPlace = false;
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     const QRect area = platform::screenArea(m_window);
@@ -382,9 +389,11 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
         }
         // Once the real frame is known: a window that runs off the screen after all, or whose
         // title bar the clock (grown since, or moved) covers, moves the least distance clear.
-        if (e->type() == QEvent::Show && m_mode == Placement::Stored)
+        if (e->type() == QEvent::Show && m_mode == Placement::Stored) {
+            m_shownAt = m_window->geometry().topLeft();
+            m_awaitingPlace = true;
             QTimer::singleShot(0, this, [this] { keepClear(FrameWaitTries); });
-        else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)
+        } else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)
             savePosition();
     }
     return QObject::eventFilter(watched, e);

@@ -40,6 +40,7 @@
 #include <QList>
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -84,6 +85,9 @@ private:
     Placement m_mode;
     TFormPlacement *m_placement;
     bool m_shown = false;
+    // Where the window was when it was shown, until the window manager has put it there.
+    QPoint m_shownAt;
+    bool m_awaitingPlace = false;
 };
 
 // The geometry (client area) a window of geometry client with the given frame margins
