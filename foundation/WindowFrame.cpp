@@ -326,7 +326,7 @@ void TWindowFrame::keepClear(int triesLeft)
     // reported at the frame's first place meanwhile: a window is judged once it stands where
     // it was shown, or after that while.
     const bool reported = frameless(m_window) || FrameReported(client, frame);
-    const bool placed = !m_awaitingPlace || client.topLeft() == m_shownAt;
+    const bool placed = !m_shownAt || client.topLeft() == *m_shownAt;
     if (!reported || !placed) {
         if (triesLeft > 0) {
             QTimer::singleShot(100, this, [this, triesLeft] { keepClear(triesLeft - 1); });
@@ -335,7 +335,7 @@ void TWindowFrame::keepClear(int triesLeft)
         if (!reported)
             frame = client.marginsAdded(AssumedFrame);
     }
-    m_awaitingPlace = false;
+    m_shownAt.reset();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     const QRect area = platform::screenArea(m_window);
@@ -391,7 +391,6 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
         // title bar the clock (grown since, or moved) covers, moves the least distance clear.
         if (e->type() == QEvent::Show && m_mode == Placement::Stored) {
             m_shownAt = m_window->geometry().topLeft();
-            m_awaitingPlace = true;
             QTimer::singleShot(0, this, [this] { keepClear(FrameWaitTries); });
         } else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)
             savePosition();

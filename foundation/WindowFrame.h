@@ -44,6 +44,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QWidget;
 class TFormPlacement;
@@ -86,8 +87,7 @@ private:
     TFormPlacement *m_placement;
     bool m_shown = false;
     // Where the window was when it was shown, until the window manager has put it there.
-    QPoint m_shownAt;
-    bool m_awaitingPlace = false;
+    std::optional<QPoint> m_shownAt;
 };
 
 // The geometry (client area) a window of geometry client with the given frame margins

@@ -119,17 +119,16 @@ void OptionsWindow::popupColours(int panel, const QPoint &global)
 
 void OptionsWindow::setupColourPages()
 {
-    const auto popupAt = [this](int panel, const QPoint &global) { popupColours(panel, global); };
     for (int i = 0; i < 3; ++i) {
         if (auto *p = findChild<QWidget *>(QLatin1String(ClockPanels[i]))) {
             p->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(p, &QWidget::customContextMenuRequested, this,
-                    [p, popupAt, i](const QPoint &pos) { popupAt(i + 1, p->mapToGlobal(pos)); });
+                    [this, p, i](const QPoint &pos) { popupColours(i + 1, p->mapToGlobal(pos)); });
         }
         if (auto *b = findChild<QPushButton *>(QStringLiteral("btnSwitch%1").arg(i + 1))) {
             b->setMaximumWidth(28);
             connect(b, &QPushButton::clicked, this,
-                    [b, popupAt, i] { popupAt(i + 1, b->mapToGlobal(QPoint(b->width(), 0))); });
+                    [this, b, i] { popupColours(i + 1, b->mapToGlobal(QPoint(b->width(), 0))); });
         }
     }
     for (int n = 1; n <= 4; ++n)

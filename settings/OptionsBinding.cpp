@@ -15,7 +15,6 @@
 #include "foundation/ColorRef.h"
 #include "foundation/Tag.h"
 #include "settings/HotKeyCode.h"
-#include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/OptionsInternal.h"
 #include "settings/OptionsWindow.h"
@@ -36,9 +35,8 @@ QDate dateOf(double dayNumber)
 
 void OptionsWindow::bindControls(bool userListPages)
 {
-    const auto pages = Catalogue::pages();
     for (const Setting &s : Catalogue::settings()) {
-        if (!s.hasValue() || IsUserListSheet(pages[size_t(s.page)].sheet) != userListPages)
+        if (!s.hasValue() || options_internal::onUserListSheet(s) != userListPages)
             continue;
         const QString name = nameOf(s);
         QWidget *w = findChild<QWidget *>(name);
@@ -98,11 +96,11 @@ void OptionsWindow::bindControls(bool userListPages)
     }
 }
 
-void OptionsWindow::syncControls()
+void OptionsWindow::syncControls(bool userListPages)
 {
     for (const Setting &s : Catalogue::settings()) {
-        if (s.hasValue())
-            syncControl(options_internal::nameOf(s));
+        if (s.hasValue() && options_internal::onUserListSheet(s) == userListPages)
+            syncControl(nameOf(s));
     }
 }
 

@@ -306,9 +306,14 @@ void OptionsWindow::loadTrees()
         return;
     menutrees::LoadMarks(m_treeMarks, menutrees::MenuTreeFile(UserIniFile),
                          menutrees::TimesTreeFile(UserIniFile));
+    showTreeMarks();
+}
+
+void OptionsWindow::showTreeMarks()
+{
     auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
     auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
-    // Marks from the file are no change of the user's.
+    // Marks shown are no change of the user's.
     const QSignalBlocker blockMenu(menu), blockTimes(times);
     menutrees::ShowMarks(m_treeMarks, menu, times);
 }

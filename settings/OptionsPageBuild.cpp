@@ -30,7 +30,6 @@
 #include "foundation/Notebook.h"
 #include "foundation/Tag.h"
 #include "foundation/Tools.h"
-#include "settings/ListPages.h"
 #include "settings/MaskEdit.h"
 #include "settings/OptionsInternal.h"
 #include "settings/OptionsWindow.h"

@@ -66,7 +66,7 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     setupUserIdValues();
     showFontInUse();
     bindControls(true);
-    syncControls();
+    syncControls(true);
     connect(&m_store, &SettingsStore::valueChanged, this, &OptionsWindow::storeChanged);
 
     // The identity of this user and PC, as the user-id page shows it.
@@ -150,7 +150,7 @@ void OptionsWindow::BuildPages()
     onClick("btnUserPathReset", [this] { btnUserPathResetClick(); });
     onClick("btnIniPlaceReset", [this] { btnIniPlaceResetClick(); });
     bindControls(false);
-    syncControls();
+    syncControls(false);
     connectHotKeyEdits();
     ReloadTexts();
     showControlStates();
@@ -159,12 +159,7 @@ void OptionsWindow::BuildPages()
 
 void OptionsWindow::showControlStates()
 {
-    {
-        auto *menu = findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
-        auto *times = findChild<QTreeWidget *>(QStringLiteral("tvwZeiten"));
-        const QSignalBlocker blockMenu(menu), blockTimes(times);
-        menutrees::ShowMarks(m_treeMarks, menu, times);
-    }
+    showTreeMarks();
     showCryptProgramControls();
     TrueCryptChange();
     enablePublishButton();

@@ -460,8 +460,8 @@ private:
     // Binds the controls of the user-list pages or of the others to the store.
     void bindControls(bool userListPages);
     void syncControl(const QString &name);
-    // Every control that exists shows its value.
-    void syncControls();
+    // The controls of the user-list pages or of the others show their values.
+    void syncControls(bool userListPages);
     void lockPortablePlaces();
     void storeChanged(const QString &name);
     void fillItems();
@@ -476,6 +476,8 @@ private:
     void restoreOptions();
     // The menu and time trees' marks from their files beside the settings file.
     void loadTrees();
+    // The trees show the marks kept for them.
+    void showTreeMarks();
     bool saveSettings();
     void storeClockColours();
     void loadClockColours();
