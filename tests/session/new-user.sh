@@ -203,6 +203,11 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
         { fail "wizard step $n did not open its place (the focus: $(active_name))"; break; }
     # The place a step opens is shown by the time the step is recorded.
     check_windows "wizard step $n"
+    # Step 9 puts the caret into the clock's begin of work: the clock asks for the focus, and
+    # the window manager may grant it only after the step was recorded. A person waits for the
+    # caret before turning to the wizard again; a key typed before it would reach the clock
+    # (Alt+W is its display button in German).
+    [ "$n" = 9 ] && { wait_for 5 is_active "$CLOCK" || true; }
     shot "1b-wizard-$(printf '%02d' "$n")"
 done
 check_texts "the wizard"
@@ -218,15 +223,22 @@ shot 1-started
 # click, which shows or hides the info panels instead.
 DOUBLE_CLICK_PAUSE=0.8
 step "display modes"
+display_modes() { grep '"event":"display"' "$TYM_TEST_EVENT_LOG" | sed 's/.*"text":"\([0-9]*\)".*/\1/' | tr '\n' ' '; }
+# Nothing before should have stepped the display; should a stray key have done it, the clicks
+# are still judged each on its own.
+BEFORE=$(events display)
+[ "$BEFORE" = 0 ] || echo "(the display was stepped before the clicks: $(display_modes))" >&2
 for n in 1 2 3 4; do
     sleep "$DOUBLE_CLICK_PAUSE"
     eval "$(xdotool getwindowgeometry --shell "$CLOCK")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
-    wait_for 20 count_is display "$n" || fail "click $n did not step the display"
+    wait_for 20 count_is display "$((BEFORE + n))" || fail "click $n did not step the display"
     shot "2-display-$n"
 done
-MODES=$(grep '"event":"display"' "$TYM_TEST_EVENT_LOG" | sed 's/.*"text":"\([0-9]*\)".*/\1/' | tr '\n' ' ')
-[ "$MODES" = "1 2 3 4 " ] || fail "display modes after four clicks: $MODES (wanted 1 2 3 4)"
+MODES=$(display_modes)
+WANTED="1 2 3 4 "
+[ "$BEFORE" = 0 ] || WANTED=$(seq -s ' ' 1 "$((BEFORE + 4))")" "
+[ "$MODES" = "$WANTED" ] || fail "display modes after four clicks: $MODES (wanted $WANTED)"
 
 # ---- the begin of work, typed into its mask ----
 step "begin of work"
