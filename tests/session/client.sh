@@ -21,38 +21,28 @@ CLIENT_PID=
 WM_PID=
 OTHER_PID=
 
-cleanup() {
-    [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null && wait "$OTHER_PID" 2>/dev/null
-    [ -n "$CLIENT_PID" ] && kill "$CLIENT_PID" 2>/dev/null && wait "$CLIENT_PID" 2>/dev/null
-    [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+SESSION_PIDS="OTHER_PID CLIENT_PID CLOCK_PID"
 
 SHOT_PREFIX=client-
 WAIT_STEP=0.05
 source "$(dirname "$0")/common.sh"
 CLIENT_LOG=$WORK/client-events.log
-USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
 if [ "$LANGUAGE" = de ]; then
-    LANGUAGE_VALUE=0
     NOT_RUNNING="KVX Stundenwerk läuft nicht"
     CHOOSER_TITLE="Neue Aktivität auswählen"
     BREAK=Pause
     SEPARATE_KEY=f
     WIZARD_TITLE="Erste Schritte"
 else
-    LANGUAGE_VALUE=10000
     NOT_RUNNING="KVX HourWorks is not running"
     CHOOSER_TITLE="Choose new activity"
     BREAK=Break
     SEPARATE_KEY=i
     WIZARD_TITLE="First Steps"
 fi
-printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+new_user_language
 
-start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
+session_wm
 
 # The client's records: "client-caption", "client-list", "client-main", "client-request".
 records() { grep "\"event\":\"$1\"" "$CLIENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/'; }

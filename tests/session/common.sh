@@ -1,8 +1,26 @@
 # Shared by the X session scripts: the report helpers, waiting on a condition, the
-# screenshot and a private home for the programs. Sourced after WORK, LANGUAGE and SHOTS
-# are set; SHOT_PREFIX names the pictures, WAIT_STEP is the time between two looks.
+# screenshot, a private home for the programs and the session's end. Sourced after WORK,
+# LANGUAGE and SHOTS are set; SHOT_PREFIX names the pictures, WAIT_STEP is the time between
+# two looks, SESSION_PIDS the variables (plain or arrays) that hold the process ids of the
+# programs the script starts, in the order they are ended.
 
 fail() { echo "FAILED: $*"; FAILED=1; }
+
+# The session's end, however the script ends: its programs, then the window manager, then
+# its folder.
+end_session() {
+    local name pid
+    for name in ${SESSION_PIDS:-}; do
+        local -n pids=$name
+        for pid in "${pids[@]}"; do
+            [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        done
+        unset -n pids
+    done
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap end_session EXIT
 step() { echo "--- $* (at $SECONDS s)"; wm_alive; }
 
 # wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
@@ -44,6 +62,8 @@ start_wm() {
     wait "$probe_pid" 2>/dev/null
     return $rc
 }
+# session_wm: the session's window manager; the script ends when there is none.
+session_wm() { start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }; }
 # show_window <xdotool search arguments...>: waits for a program's window and, while the window
 # manager has not shown it, asks again each second for it to be mapped (a request the window
 # manager has already taken only brings the window forward); the window once it is shown.
@@ -195,3 +215,13 @@ mkdir -p "$XDG_CONFIG_HOME/tymclock" "$XDG_RUNTIME_DIR" "$WORK/etc" "$WORK/data"
 chmod 700 "$XDG_RUNTIME_DIR"
 DATA=$WORK/data
 INI=$DATA/tymclock.ini
+# The user's section of the main parameter file, and the value of the session's language.
+USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
+if [ "$LANGUAGE" = de ]; then LANGUAGE_VALUE=0; else LANGUAGE_VALUE=10000; fi
+# new_user_language: a main parameter file that holds only the language, as a new user's.
+new_user_language() {
+    printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+}
+# A value of the clock's parameter file, and whether the clock's start is over.
+ini_value() { [ -f "$INI" ] && tr -d '\r' <"$INI" | sed -n "s/^$1=//p" | head -1; }
+clock_started() { [ "$(ini_value FirstStartDone_Checked)" = True ]; }

@@ -21,37 +21,29 @@ FAILED=0
 PIDS=()
 WM_PID=
 
-cleanup() {
-    xset s 0 2>/dev/null
-    local p
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+SESSION_PIDS="PIDS"
 
 SHOT_PREFIX=companions-
 WAIT_STEP=0.05
 source "$(dirname "$0")/common.sh"
-USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
+# The X server's screen-saver time-out is set below: off again however the session ends.
+trap 'xset s 0 2>/dev/null; end_session' EXIT
 POINTER_FREE="$(which -a python3 | grep -v pyenv | head -1) $(dirname "$0")/pointer-grab.py"
 if [ "$LANGUAGE" = de ]; then
-    LANGUAGE_VALUE=0
     STARTER_TITLE="KVX Stundenwerk-Starter"
     WATCH_TITLE="KVX Stoppuhr"
     STOP_KEY=alt+s
     WIZARD_TITLE="Erste Schritte"
 else
-    LANGUAGE_VALUE=10000
     STARTER_TITLE="KVX HourWorks Starter"
     WATCH_TITLE="KVX Stopwatch"
     STOP_KEY=alt+s
     WIZARD_TITLE="First Steps"
 fi
-printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+new_user_language
 xset s 0
 
-start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
+session_wm
 
 window_named() { first_window --onlyvisible --name "^$1\$"; }
 records() { grep "\"event\":\"$2\"" "$1" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/'; }

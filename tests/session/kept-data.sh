@@ -27,12 +27,7 @@ FAILED=0
 CLOCK_PID=
 WM_PID=
 
-cleanup() {
-    [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+SESSION_PIDS="CLOCK_PID"
 
 SHOT_PREFIX=kept-
 WAIT_STEP=0.2
@@ -41,8 +36,6 @@ source "$(dirname "$0")/common.sh"
 # the backup folder beside it): the paths the settings hold move with it to this run's folder,
 # in the copy the program starts on and in the copy the result is compared with.
 ORIGIN=/tmp/tymclock-user
-USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
-if [ "$LANGUAGE" = de ]; then LANGUAGE_VALUE=0; else LANGUAGE_VALUE=10000; fi
 KEPT=$WORK/kept
 MAIN_INI=$XDG_CONFIG_HOME/tymclock/qor_main.ini
 mkdir -p "$KEPT"
@@ -72,7 +65,7 @@ ini_lines() {
 # kept_value <section> <key>: the value the fixture's position file holds.
 kept_value() { ini_lines "$KEPT/data/$POS" | LC_ALL=C sed -n "s/^\[$1\] $2=//p" | head -1; }
 
-start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
+session_wm
 
 step "start"
 FIRST_DAY=$(date +%d.%m.%Y)

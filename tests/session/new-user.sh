@@ -19,29 +19,20 @@ FAILED=0
 CLOCK_PID=
 WM_PID=
 
-cleanup() {
-    [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+SESSION_PIDS="CLOCK_PID"
 
 SHOT_PREFIX=
 WAIT_STEP=0.2
 source "$(dirname "$0")/common.sh"
 export TYM_TEST_EVENT_LOG=$WORK/events.log
-USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
-if [ "$LANGUAGE" = de ]; then LANGUAGE_VALUE=0; else LANGUAGE_VALUE=10000; fi
-printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+new_user_language
 
 # The window manager, and the clock of a new user.
-start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
+session_wm
 "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 
-ini_value() { [ -f "$INI" ] && tr -d '\r' <"$INI" | sed -n "s/^$1=//p" | head -1; }
-started() { [ "$(ini_value FirstStartDone_Checked)" = True ]; }
-wait_for 60 started || { echo "the clock did not start"; exit 1; }
+wait_for 60 clock_started || { echo "the clock did not start"; exit 1; }
 
 wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
 events() {

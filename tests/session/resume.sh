@@ -15,34 +15,26 @@ FAILED=0
 CLOCK_PID=
 WM_PID=
 
-cleanup() {
-    [ -n "$CLOCK_PID" ] && kill "$CLOCK_PID" 2>/dev/null && wait "$CLOCK_PID" 2>/dev/null
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+SESSION_PIDS="CLOCK_PID"
 
 SHOT_PREFIX=resume-
 WAIT_STEP=0.2
 source "$(dirname "$0")/common.sh"
-USER_SECTION=$(id -un | tr '[:lower:]' '[:upper:]')
 if [ "$LANGUAGE" = de ]; then
-    LANGUAGE_VALUE=0; RECORD_KEY=u; PRESENCE_KEY=a; AWAY="Abwesend ..."
+    RECORD_KEY=u; PRESENCE_KEY=a; AWAY="Abwesend ..."
 else
-    LANGUAGE_VALUE=10000; RECORD_KEY=r; PRESENCE_KEY=p; AWAY="Away ..."
+    RECORD_KEY=r; PRESENCE_KEY=p; AWAY="Away ..."
 fi
-printf '[%s]\r\nLanguage=%s\r\n' "$USER_SECTION" "$LANGUAGE_VALUE" >"$XDG_CONFIG_HOME/tymclock/qor_main.ini"
+new_user_language
 # This month's archiving counts as done: its clean-up, at the first minute of the clock,
 # lines the day's first record up with the work's begin, and in this quick session every
 # record but the running one is of no length and goes.
 (umask 077 && printf '[Aktivitaeten]\r\nlblArchiv_Caption=%s\r\n' "$(date +%Y%m)" >"$INI")
 
-start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }
+session_wm
 "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
-ini_value() { [ -f "$INI" ] && tr -d '\r' <"$INI" | sed -n "s/^$1=//p" | head -1; }
-started() { [ "$(ini_value FirstStartDone_Checked)" = True ]; }
-wait_for 60 started || { echo "the clock did not start"; exit 1; }
+wait_for 60 clock_started || { echo "the clock did not start"; exit 1; }
 # The settings wizard of a new user is not what this is about: a second start closes it.
 "$TYMCLOCK" "/U=$DATA/" "/I=$INI" "CLOSE=WIZARD"
 windows() { xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l; }
