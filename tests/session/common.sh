@@ -49,18 +49,40 @@ wait_for() {
 # manages windows. Openbox names itself on the root window before its start is over, and a
 # window mapped in that moment stayed unmapped for good: a small window of its own is shown
 # first, and mapped again until the window manager takes it.
+# A window manager or probe that ends at its start is started again: on a loaded machine
+# openbox once failed to open a display that the next client opened a moment later.
 start_wm() {
-    openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || return 1
-    local probe_pid rc
-    xmessage -title tym-wm-probe probe >/dev/null 2>&1 &
-    probe_pid=$!
-    show_window --name '^tym-wm-probe$' >/dev/null
-    rc=$?
-    kill "$probe_pid" 2>/dev/null
-    wait "$probe_pid" 2>/dev/null
-    return $rc
+    local attempt rc
+    for attempt in 1 2 3; do
+        openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
+        WM_PID=$!
+        if ! wait_for 30 wm_named_or_gone; then return 1; fi
+        if ! kill -0 "$WM_PID" 2>/dev/null; then
+            wait "$WM_PID" 2>/dev/null
+            echo "(the window manager ended at its start, exit status $?: started again)" >&2
+            sleep 1
+            continue
+        fi
+        xmessage -title tym-wm-probe probe >/dev/null 2>&1 &
+        WM_PROBE_PID=$!
+        rc=1
+        wait_for 60 probe_found_or_gone && kill -0 "$WM_PROBE_PID" 2>/dev/null &&
+            show_window --name '^tym-wm-probe$' >/dev/null && rc=0
+        kill "$WM_PROBE_PID" 2>/dev/null
+        wait "$WM_PROBE_PID" 2>/dev/null
+        [ "$rc" = 0 ] && return 0
+        kill -0 "$WM_PID" 2>/dev/null && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+        echo "(the window manager took no window: started again)" >&2
+    done
+    return 1
+}
+# True once the probe's window is there, or once the probe ended.
+probe_found_or_gone() {
+    ! kill -0 "$WM_PROBE_PID" 2>/dev/null || first_window --name '^tym-wm-probe$' >/dev/null
+}
+# True once the window manager named itself on the root window, or once it ended.
+wm_named_or_gone() {
+    ! kill -0 "$WM_PID" 2>/dev/null || xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 # session_wm: the session's window manager; the script ends when there is none.
 session_wm() { start_wm || { echo "no window manager"; cat "$WORK/openbox.log"; exit 1; }; }
