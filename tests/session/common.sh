@@ -56,7 +56,7 @@ start_wm() {
     for attempt in 1 2 3; do
         openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
         WM_PID=$!
-        if ! wait_for 30 wm_named_or_gone; then return 1; fi
+        wait_for 30 wm_named_or_gone || return 1
         if ! kill -0 "$WM_PID" 2>/dev/null; then
             wait "$WM_PID" 2>/dev/null
             echo "(the window manager ended at its start, exit status $?: started again)" >&2
@@ -71,7 +71,8 @@ start_wm() {
         kill "$WM_PROBE_PID" 2>/dev/null
         wait "$WM_PROBE_PID" 2>/dev/null
         [ "$rc" = 0 ] && return 0
-        kill -0 "$WM_PID" 2>/dev/null && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+        kill "$WM_PID" 2>/dev/null
+        wait "$WM_PID" 2>/dev/null
         echo "(the window manager took no window: started again)" >&2
     done
     return 1

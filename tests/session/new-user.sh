@@ -227,8 +227,7 @@ for n in 1 2 3 4; do
     shot "2-display-$n"
 done
 MODES=$(display_modes)
-WANTED="1 2 3 4 "
-[ "$BEFORE" = 0 ] || WANTED=$(seq -s ' ' 1 "$((BEFORE + 4))")" "
+WANTED="$(seq -s ' ' 1 "$((BEFORE + 4))") "
 [ "$MODES" = "$WANTED" ] || fail "display modes after four clicks: $MODES (wanted $WANTED)"
 
 # ---- the begin of work, typed into its mask ----
