@@ -34,8 +34,8 @@ QString withoutFormulaStart(const QString &value)
 
 QString field(QString value, const FlatFileOptions &o)
 {
-    value = withoutFormulaStart(value);
     if (!o.qualifier.isEmpty()) {
+        value = withoutFormulaStart(value);
         value.replace(o.qualifier, o.qualifier + o.qualifier);
         return o.qualifier + value + o.qualifier + o.separator;
     }
@@ -43,7 +43,8 @@ QString field(QString value, const FlatFileOptions &o)
     for (QChar &c : value)
         if (c == u'\r' || c == u'\n' || (!o.separator.isEmpty() && c == o.separator.at(0)))
             c = u' ';
-    return value + o.separator;
+    // Judged as the spreadsheet sees the field: separators turned blanks lead like blanks.
+    return withoutFormulaStart(value) + o.separator;
 }
 
 } // namespace

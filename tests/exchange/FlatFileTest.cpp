@@ -75,6 +75,7 @@ TEST(FlatFile, FormulaStartsBecomeText)
         {"\t=cmd|' /C calc'!A0", "'\t=cmd|' /C calc'!A0"},
         {" =HYPERLINK(A1)", "' =HYPERLINK(A1)"},
         {"\r@SUM(A1)", "' @SUM(A1)", "'\r@SUM(A1)"},
+        {";=1+1", "' =1+1", ";=1+1"}, // a separator in the field becomes a leading blank
         {"\xC2\xA0=1+1", "'\xC2\xA0=1+1"},
         {"\x01\x1f+Feiertag", "'\x01\x1f+Feiertag"},
         {"  -2", "  -2"},

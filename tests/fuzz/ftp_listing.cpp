@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const FtpDownloadRow &row : ReadServerListing(names, 2026)) {
         FUZZ_CHECK(row.stamp.isEmpty() || row.stamp.size() == 14);
         FUZZ_CHECK(!row.local.contains(u'/') && !row.local.contains(u'\\') &&
-                   !row.local.contains(QLatin1String("..")));
+                   row.local != QLatin1String("..") && row.local != QLatin1String("."));
         FUZZ_CHECK(row.local.isEmpty() == (row.action == QLatin1String("Dele") && row.stamp.isEmpty()));
         StampToDateTime(row.stamp);
     }
