@@ -302,7 +302,8 @@ TEST_F(FtpClientWindowTest, DISABLED_ShownForALook)
 }
 
 // Not a check: the box after a failed server test over the settings tab, and the diagnostics
-// window, kept open for a look from outside until the file named by TYM_FTP_LOOK exists.
+// window (alone with TYM_FTP_LOOK_AT=diagnostics), kept open for a look from outside until
+// the file named by TYM_FTP_LOOK exists.
 TEST_F(FtpClientWindowTest, DISABLED_TestBoxShownForALook)
 {
     const QString stopFile = qEnvironmentVariable("TYM_FTP_LOOK");
@@ -312,6 +313,13 @@ TEST_F(FtpClientWindowTest, DISABLED_TestBoxShownForALook)
     LoadNameTables();
     DebugInfoWindow *info = ShowDebugInfoWindow(0);
     info->move(0, 0);
+    if (qEnvironmentVariable("TYM_FTP_LOOK_AT") == QLatin1String("diagnostics")) {
+        writeFile(stopFile + QStringLiteral(".ready"), "");
+        waitUntil([&] { return QFileInfo::exists(stopFile); }, 600000);
+        info->close();
+        LanguageOffset = LanguageGerman;
+        return;
+    }
     FtpClientWindow *w = open();
     w->edtHost[0]->setText(QStringLiteral("127.0.0.1"));
     w->edtPort[0]->setText(QStringLiteral("1")); // nothing listens there
