@@ -11,6 +11,7 @@
 #include <QHideEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -151,9 +152,26 @@ DebugInfoWindow::DebugInfoWindow(TDateTime built, QWidget *parent)
 
 void DebugInfoWindow::FillInfo()
 {
-    memInfo->setPlainText(DebugInfoLines(DebugFactsNow(m_built)).join(u'\n'));
-    // The tabs align the values as in the texts: eight characters wide.
-    memInfo->setTabStopDistance(QFontMetricsF(memInfo->font()).horizontalAdvance(QLatin1Char('x')) * 8);
+    // The texts put one to three TABs between a label and its value, counted for another
+    // font: the memo keeps one, and its tab stop lies past the longest label, so that the
+    // values stand in one column whatever the language and the font.
+    static const QRegularExpression tabs(QStringLiteral("\t+"));
+    QStringList lines = DebugInfoLines(DebugFactsNow(m_built));
+    for (QString &line : lines)
+        line.replace(tabs, QStringLiteral("\t"));
+    memInfo->setPlainText(lines.join(u'\n'));
+    alignValues();
+}
+
+void DebugInfoWindow::alignValues()
+{
+    if (!memInfo)
+        return; // a font set while the window is being built
+    const QFontMetricsF metrics(memInfo->font());
+    qreal widest = 0;
+    for (const QString &line : memInfo->toPlainText().split(u'\n'))
+        widest = qMax(widest, metrics.horizontalAdvance(line.section(u'\t', 0, 0)));
+    memInfo->setTabStopDistance(widest + metrics.horizontalAdvance(QLatin1Char('x')) * 2);
 }
 
 void DebugInfoWindow::ReloadTexts()
@@ -201,6 +219,8 @@ void DebugInfoWindow::hideEvent(QHideEvent *e)
 void DebugInfoWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        alignValues();
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
         return;
     if (!m_activated) {

@@ -57,6 +57,9 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    // The tab stop past the longest label: every value in one column.
+    void alignValues();
+
     TDateTime m_built;
     bool m_activated = false;
 };

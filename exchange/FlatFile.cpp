@@ -15,22 +15,27 @@ namespace
 {
 
 // A spreadsheet program opens a cell that begins with "=", "+", "-" or "@" as a formula,
-// and a formula can start programs. A name or note from anyone (a colleague's holiday
-// name) must stay text: such a cell gets a "'" in front, which makes it text. A number or
-// a time ("-1:30", "-2", "+0,5") and a lone sign (the short name of a working day) stay
-// as they are.
+// also behind blanks, TABs, line breaks and other control characters, and a formula can
+// start programs. A name or note from anyone (a colleague's holiday name) must stay text:
+// such a cell gets a "'" in front, which makes it text. A number or a time ("-1:30", "-2",
+// "+0,5") and a lone sign (the short name of a working day) stay as they are.
 QString withoutFormulaStart(const QString &value)
 {
     static const QRegularExpression number(QStringLiteral("^[-+][0-9][0-9.,:]*$"));
-    if (value.size() < 2 || !QStringLiteral("=+-@").contains(value.at(0)) || number.match(value).hasMatch())
+    qsizetype start = 0;
+    while (start < value.size() &&
+           (value.at(start).isSpace() || value.at(start).category() == QChar::Other_Control))
+        ++start;
+    const QString shown = value.mid(start);
+    if (shown.size() < 2 || !QStringLiteral("=+-@").contains(shown.at(0)) || number.match(shown).hasMatch())
         return value;
     return u'\'' + value;
 }
 
 QString field(QString value, const FlatFileOptions &o)
 {
-    value = withoutFormulaStart(value);
     if (!o.qualifier.isEmpty()) {
+        value = withoutFormulaStart(value);
         value.replace(o.qualifier, o.qualifier + o.qualifier);
         return o.qualifier + value + o.qualifier + o.separator;
     }
@@ -38,7 +43,8 @@ QString field(QString value, const FlatFileOptions &o)
     for (QChar &c : value)
         if (c == u'\r' || c == u'\n' || (!o.separator.isEmpty() && c == o.separator.at(0)))
             c = u' ';
-    return value + o.separator;
+    // Judged as the spreadsheet sees the field: separators turned blanks lead like blanks.
+    return withoutFormulaStart(value) + o.separator;
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 // A field's own characters never move the columns: with a qualifier, a qualifier inside a
 // field is doubled (as CSV does) and separators and line breaks stay inside the quoted
 // field; without one, separators and line breaks inside a field become blanks. A text
-// that a spreadsheet would take for a formula ("=...", "+...", "-...", "@...") gets a
-// "'" in front; numbers and times ("-1:30") stay as they are.
+// that a spreadsheet would take for a formula ("=...", "+...", "-...", "@...", also behind
+// leading blanks, TABs or control characters) gets a "'" in front; numbers and times
+// ("-1:30") stay as they are.
 
 #include <QDate>
 #include <QList>

@@ -4,15 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -37,7 +34,6 @@
 #include "foundation/WindowFrame.h"
 #include "protocol/HolidayWindow.h"
 #include "settings/OptionsWindow.h"
-#include "settings/PasswordChange.h"
 #include "tools/Switcher.h"
 
 namespace
@@ -390,108 +386,6 @@ FtpClientWindow::~FtpClientWindow()
     }
 }
 
-QWidget *FtpClientWindow::buildServerTab(int i)
-{
-    auto *page = new QWidget(pcntFtpServer);
-    page->setObjectName(QStringLiteral("tabServer%1").arg(i + 1));
-    setTag(page, 4005 + i);
-    const QString n = QString::number(i + 1);
-    auto check = [&](const QString &name, int tag) {
-        auto *c = new QCheckBox(page);
-        c->setObjectName(name);
-        setTag(c, tag);
-        return c;
-    };
-    auto edit = [&](const QString &name, int maxLength, const QString &value) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(name);
-        e->setMaxLength(maxLength);
-        e->setText(value);
-        return e;
-    };
-    cbxAktiv[i] = check(QStringLiteral("cbxFtp%1Aktiv").arg(n), 4110);
-    cbxPassive[i] = check(QStringLiteral("cbxFtp%1Passive").arg(n), 4111);
-    cbxProxy[i] = check(QStringLiteral("cbxFtp%1Proxy").arg(n), 4112);
-    edtHost[i] = edit(QStringLiteral("edtFtp%1Host").arg(n), 255, QString());
-    edtPort[i] = edit(QStringLiteral("edtFtp%1Port").arg(n), 5, QStringLiteral("ftp"));
-    edtUser[i] = edit(QStringLiteral("edtFtp%1User").arg(n), 64, QString());
-    edtPw[i] = edit(QStringLiteral("edtFtp%1Pw").arg(n), 255, QString());
-    edtPw[i]->setReadOnly(true);
-    edtPw[i]->setEchoMode(QLineEdit::Password);
-    edtDir[i] = edit(QStringLiteral("edtFtp%1Dir").arg(n), 255, QStringLiteral("/"));
-    btnPw[i] = new QPushButton(page);
-    btnPw[i]->setObjectName(QStringLiteral("btnFtp%1Pw").arg(n));
-    setTag(btnPw[i], 4116);
-    btnTest[i] = new QPushButton(page);
-    btnTest[i]->setObjectName(QStringLiteral("btnFtp%1Test").arg(n));
-    setTag(btnTest[i], 1104);
-    auto *grid = new QGridLayout(page);
-    auto label = [&](int tag, QWidget *buddy, int row, int col) {
-        auto *l = new QLabel(page);
-        setTag(l, tag);
-        l->setBuddy(buddy);
-        grid->addWidget(l, row, col);
-    };
-    grid->addWidget(cbxAktiv[i], 0, 0, 1, 2);
-    grid->addWidget(cbxPassive[i], 0, 2);
-    grid->addWidget(cbxProxy[i], 0, 3);
-    label(4113, edtHost[i], 1, 0);
-    grid->addWidget(edtHost[i], 1, 1);
-    label(4114, edtPort[i], 1, 2);
-    grid->addWidget(edtPort[i], 1, 3);
-    label(4115, edtUser[i], 2, 0);
-    grid->addWidget(edtUser[i], 2, 1);
-    grid->addWidget(btnPw[i], 2, 2);
-    grid->addWidget(edtPw[i], 2, 3);
-    label(4117, edtDir[i], 3, 0);
-    grid->addWidget(edtDir[i], 3, 1, 1, 3);
-    grid->addWidget(btnTest[i], 4, 3);
-    grid->setRowStretch(5, 1);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 1);
-    connect(btnPw[i], &QPushButton::clicked, this, [this, i] { askPassword(i); });
-    connect(btnTest[i], &QPushButton::clicked, this, [this, i] { TestServer(i); });
-    return page;
-}
-
-QWidget *FtpClientWindow::buildProxyTab()
-{
-    auto *page = new QWidget(pcntFtpServer);
-    page->setObjectName(QStringLiteral("tabProxy"));
-    setTag(page, 4010);
-    auto *h = new QHBoxLayout(page);
-    grpType = new TRadioGroup(page, QStringLiteral("grpType"), QStringList(4, QString()));
-    setTag(grpType, 4118);
-    grpType->setItemIndex(0);
-    h->addWidget(grpType);
-    auto *form = new QFormLayout;
-    auto edit = [&](QLineEdit *&e, const char *name, int maxLength) {
-        e = new QLineEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(maxLength);
-    };
-    edit(edtProxyServer, "edtProxyServer", 255);
-    edit(edtProxyPort, "edtProxyPort", 5);
-    edit(edtSocksServer, "edtSocksServer", 255);
-    edit(edtSocksPort, "edtSocksPort", 5);
-    edit(edtSocksUser, "edtSocksUser", 64);
-    edit(edtSocksPw, "edtSocksPw", 255);
-    edtSocksPw->setReadOnly(true);
-    edtSocksPw->setEchoMode(QLineEdit::Password);
-    btnSocksPw = new QPushButton(page);
-    btnSocksPw->setObjectName(QStringLiteral("btnSocksPw"));
-    setTag(btnSocksPw, 4116);
-    connect(btnSocksPw, &QPushButton::clicked, this, [this] { askPassword(5); });
-    form->addRow(QStringLiteral("Proxy"), edtProxyServer);
-    form->addRow(QStringLiteral("Proxy Port"), edtProxyPort);
-    form->addRow(QStringLiteral("Socks"), edtSocksServer);
-    form->addRow(QStringLiteral("Socks Port"), edtSocksPort);
-    form->addRow(QStringLiteral("Socks User"), edtSocksUser);
-    form->addRow(btnSocksPw, edtSocksPw);
-    h->addLayout(form, 1);
-    return page;
-}
-
 QWidget *FtpClientWindow::buildLogTab()
 {
     auto *page = new QWidget(pcntFtpClient);
@@ -659,30 +553,6 @@ QString FtpClientWindow::RemoteDir(int index)
     return dir;
 }
 
-QString FtpClientWindow::Password(int index) const
-{
-    const QLineEdit *e = index < 5 ? edtPw[index] : edtSocksPw;
-    return UnscrambleFromBase64(e->text(), ScrambleKey);
-}
-
-void FtpClientWindow::SetPassword(int index, const QString &plain)
-{
-    QLineEdit *e = index < 5 ? edtPw[index] : edtSocksPw;
-    e->setText(plain.isEmpty() ? QString() : ScrambleToBase64(plain, ScrambleKey));
-}
-
-void FtpClientWindow::askPassword(int index)
-{
-    if (m_pwDialogOpen)
-        return;
-    m_pwDialogOpen = true;
-    PasswordDialog dialog(this);
-    dialog.InitSingleEntry(Password(index), 0);
-    if (dialog.exec() == QDialog::Accepted)
-        SetPassword(index, dialog.password());
-    m_pwDialogOpen = false;
-}
-
 FtpRunSetup FtpClientWindow::runSetup()
 {
     FtpRunSetup s;
@@ -754,19 +624,8 @@ void FtpClientWindow::TestServer(int index)
     const QString host = edtHost[index]->text();
     runInWorker([index, passed](FtpRuns &r) { *passed = r.TestServer(index); },
                 [this, passed, host] {
-                    if (Stage <= 2) {
-                        QMessageBox box(*passed ? QMessageBox::Information : QMessageBox::Critical,
-                                        windowTitle(), host + text(*passed ? 4066 : 4067),
-                                        QMessageBox::NoButton, this);
-                        QPushButton *showLog = box.addButton(text(4068), QMessageBox::ActionRole);
-                        box.addButton(text(4069), QMessageBox::AcceptRole);
-                        box.exec();
-                        if (box.clickedButton() == showLog) {
-                            if (isMinimized())
-                                showNormal();
-                            ShowTab(TabLog);
-                        }
-                    }
+                    if (Stage <= 2)
+                        showTestResult(*passed, host);
                     AddLog(4064, QString(), LogKind::Information);
                     setTestButtons(true);
                     Testing = false;

@@ -13,6 +13,7 @@
 #include "exchange/FtpExchange.h"
 
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -122,6 +123,8 @@ private:
     void removeFinished(QTreeWidget *list, QPushButton *button);
     void mnuDateiLoeschenClick();
     void askPassword(int index);
+    // The message box after a server test: "Log anzeigen" shows the log tab.
+    void showTestResult(bool passed, const QString &host);
 
     QList<FtpFileRow> rows(const QTreeWidget *list) const;
     void setRows(QTreeWidget *list, const QList<FtpFileRow> &rows);
@@ -130,7 +133,7 @@ private:
     QThread *m_worker = nullptr;
     std::array<QWidget *, 6> m_focusOf{};
     QMetaObject::Connection m_focusWatch;
-    bool m_pwDialogOpen = false;
+    QPointer<QDialog> m_pwDialog;
 };
 
 inline QPointer<FtpClientWindow> ftpClientWindow;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 
 #include "foundation/Codec1252.h"
@@ -40,7 +42,46 @@ bool SafeListedName(const QString &name)
     return true;
 }
 
+bool ValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    Q_UNUSED(text);
+    return !utf8.hasError();
+}
+
+bool PublishedExtension(const QString &name)
+{
+    return name.endsWith(QLatin1String(".awh")) || name.endsWith(QLatin1String(".abw"));
+}
+
 } // namespace
+
+QByteArray ListedFileName(const QByteArray &line)
+{
+    // Matched on the bytes as Latin-1, one character per byte, so that the name is cut from
+    // the line as the server sent it.
+    static const QRegularExpression unixLong(QStringLiteral(
+        "^([-dlcbps])[-rwxsStTlL]{9}[.+@]?\\s+\\d+\\s+(?:\\S+\\s+){1,2}\\d+\\s+\\S+\\s+\\d{1,2}\\.?\\s+"
+        "(?:\\d{1,2}:\\d{2}|\\d{4})\\s+(.+)$"));
+    static const QRegularExpression dosLong(QStringLiteral(
+        "^\\d{2}-\\d{2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}\\s*(?:[AaPp][Mm])?\\s+(<DIR>|\\d+)\\s+(.+)$"));
+    const QString text = QString::fromLatin1(line);
+    if (const QRegularExpressionMatch m = unixLong.match(text); m.hasMatch())
+        return m.captured(1) == QLatin1String("-") ? line.mid(m.capturedStart(2)) : QByteArray();
+    if (const QRegularExpressionMatch m = dosLong.match(text); m.hasMatch())
+        return m.captured(1) == QLatin1String("<DIR>") ? QByteArray() : line.mid(m.capturedStart(2));
+    return line;
+}
+
+bool DamagedPublishedName(const QString &name)
+{
+    if (!PublishedExtension(name) || MatchesMask(name, PublishedMask))
+        return false;
+    const qsizetype n = name.size();
+    return name.contains(QChar(QChar::ReplacementCharacter)) ||
+           (n >= 17 && (name.at(n - 17) == u'?' || name.at(n - 17) == QChar(QChar::ReplacementCharacter)));
+}
 
 QString PublishedName(const QString &localName, TDateTime fileTime)
 {
@@ -54,7 +95,7 @@ QList<FtpDownloadRow> ReadServerListing(const QStringList &names, int currentYea
     const QString yearText = QString::number(currentYear).rightJustified(4, u'0');
     for (const QString &l : names) {
         const qsizetype n = l.size();
-        if (!l.endsWith(QLatin1String(".awh")) && !l.endsWith(QLatin1String(".abw")))
+        if (!PublishedExtension(l))
             continue;
         if (!SafeListedName(l))
             continue;
@@ -195,6 +236,9 @@ bool FtpRuns::connect(int index)
         return false;
     }
     m_connectedHost = endpoint.host;
+    m_utf8 = m_session->utf8Names();
+    m_namingChosen = !m_utf8;
+    m_listed.clear();
     m_host.connectionChanged(true, endpoint.host);
     m_host.log(4036, endpoint.host, LogKind::Information);
     if (!m_session->usesTls())
@@ -217,7 +261,7 @@ void FtpRuns::disconnect(int index)
 
 bool FtpRuns::ChangeToRemoteDir(const QString &dir)
 {
-    const QByteArray bytes = cp1252::encode(dir);
+    const QByteArray bytes = wire(dir);
     if (m_session->changeDir(bytes))
         return true;
     m_host.log(4049, QString(), LogKind::Warning);
@@ -234,6 +278,40 @@ bool FtpRuns::ChangeToRemoteDir(const QString &dir)
     return ok;
 }
 
+QByteArray FtpRuns::wire(const QString &name) const
+{
+    if (const auto listed = m_listed.constFind(name); listed != m_listed.cend())
+        return *listed;
+    return m_utf8 ? name.toUtf8() : cp1252::encode(name);
+}
+
+QString FtpRuns::fromWire(const QByteArray &bytes) const
+{
+    // A server that reads names as UTF-8 may still hold names that others stored as single
+    // bytes; those are read as Windows-1252.
+    return m_utf8 && ValidUtf8(bytes) ? QString::fromUtf8(bytes) : cp1252::decode(bytes);
+}
+
+void FtpRuns::chooseNaming()
+{
+    // A server may announce UTF-8 and still keep the bytes it is sent. When the folder holds
+    // published names in single bytes, the team's other programs send Windows-1252 there:
+    // the own files follow them, so that everybody reads everybody's names.
+    if (m_namingChosen)
+        return;
+    m_namingChosen = true;
+    QList<QByteArray> listed;
+    if (!m_session->listNames(listed))
+        return;
+    for (const QByteArray &line : listed) {
+        const QByteArray bytes = ListedFileName(line);
+        if (!ValidUtf8(bytes) && MatchesMask(cp1252::decode(bytes), PublishedMask)) {
+            m_utf8 = false;
+            return;
+        }
+    }
+}
+
 bool FtpRuns::listInto(int index, const char *listingPrefix, QStringList &names, LogKind failKind)
 {
     names.clear();
@@ -247,12 +325,20 @@ bool FtpRuns::listInto(int index, const char *listingPrefix, QStringList &names,
         return false;
     }
     QByteArray text;
-    for (const QByteArray &bytes : listed) {
-        const QString name = cp1252::decode(bytes);
+    int damaged = 0;
+    for (const QByteArray &line : listed) {
+        const QByteArray bytes = ListedFileName(line);
+        const QString name = fromWire(bytes);
         // The mask is matched here: servers need not understand patterns in NLST.
         if (MatchesMask(name, PublishedMask))
             text += bytes + "\r\n";
+        else if (DamagedPublishedName(name))
+            ++damaged;
     }
+    // Files the server renamed are nobody's any more: that is said, not passed over as
+    // an empty folder.
+    if (damaged > 0)
+        m_host.log(9100, QString::number(damaged), LogKind::Error);
     // A scratch file, made anew for each listing (never through a name planted there).
     QFile out(listFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(text) != text.size()) {
@@ -268,9 +354,12 @@ bool FtpRuns::listInto(int index, const char *listingPrefix, QStringList &names,
         return false;
     }
     for (const QByteArray &line : f.readAll().split('\n')) {
-        const QString name = cp1252::decode(line.endsWith('\r') ? line.chopped(1) : line);
-        if (!name.isEmpty())
-            names << name;
+        const QByteArray bytes = line.endsWith('\r') ? line.chopped(1) : line;
+        const QString name = fromWire(bytes);
+        if (name.isEmpty())
+            continue;
+        names << name;
+        m_listed.insert(name, bytes);
     }
     return true;
 }
@@ -303,7 +392,7 @@ bool FtpRuns::openServer(int index, QList<FtpFileRow> *rows)
 void FtpRuns::removeOutdated(const QString &remoteName)
 {
     m_host.log(4030, remoteName, LogKind::Step);
-    if (request(m_session->remove(cp1252::encode(remoteName))))
+    if (request(m_session->remove(wire(remoteName))))
         m_host.log(4031, remoteName, LogKind::Information);
     else
         m_host.log(4032, remoteName, LogKind::Warning);
@@ -323,46 +412,55 @@ void FtpRuns::UploadRun(QList<FtpFileRow> &uploads)
             const TDateTime fileTime = GetFileDateTime(local);
             const QString remote = PublishedName(row.name, fileTime);
             m_host.log(4019, QString(), LogKind::Step);
-            if (!ChangeToRemoteDir(dir) && !m_session->changeDir(cp1252::encode(dir))) {
+            if (!ChangeToRemoteDir(dir) && !m_session->changeDir(wire(dir))) {
                 m_host.log(4021, QString(), LogKind::Warning);
                 continue;
             }
             if (stop())
                 break;
+            chooseNaming();
             m_host.log(4020, row.name, LogKind::Step);
             QFile f(local);
             const bool read = f.open(QIODevice::ReadOnly);
             const QByteArray data = read ? f.read(MaxFileBytes) : QByteArray();
-            if (!read || !request(m_session->store(cp1252::encode(remote), data))) {
+            if (!read || !request(m_session->store(wire(remote), data))) {
                 m_host.log(4023, row.name, LogKind::Error);
                 continue;
             }
             m_host.log(4022, row.name, LogKind::Information);
             row.cols[size_t(i)].clear();
-            RemoveOlderCopies(i, remote.left(row.name.size() - 4), remote.mid(row.name.size() - 4, 13),
-                              row.name.right(4));
+            if (!RemoveOlderCopies(i, remote.left(row.name.size() - 4), remote.mid(row.name.size() - 4, 13),
+                                   row.name.right(4)))
+                row.cols[size_t(i)] = QStringLiteral("x");
         }
         disconnect(i);
     }
 }
 
-void FtpRuns::RemoveOlderCopies(int index, const QString &stem, const QString &stamp, const QString &ext)
+bool FtpRuns::RemoveOlderCopies(int index, const QString &stem, const QString &stamp, const QString &ext)
 {
     if (stop() || !m_session)
-        return;
+        return true;
     m_host.log(4027, QString(), LogKind::Information);
     QStringList names;
     if (!listInto(index, "up_serv", names, LogKind::Warning))
-        return;
+        return true;
     const QString mask = OwnCopyMask(stem, ext), current = stem + stamp + ext;
+    // A server that changed the name on its way in holds the file under a name nobody
+    // finds: the older copies are then the only readable ones and stay.
+    if (std::none_of(names.cbegin(), names.cend(), [&](const QString &n) { return n.contains(current); })) {
+        m_host.log(9101, current, LogKind::Error);
+        return false;
+    }
     for (const QString &name : names) {
         if (stop())
-            return;
+            return true;
         if (!MatchesMask(name, mask) || name.contains(current) || !SafeListedName(name))
             continue;
         removeOutdated(name);
     }
     m_host.log(4033, QString(), LogKind::Information);
+    return true;
 }
 
 bool FtpRuns::isOwnFile(const QString &localName) const
@@ -381,7 +479,7 @@ bool FtpRuns::fetch(const FtpDownloadRow &row, TDateTime serverTime)
     const QString target = m_setup.absenceDir + row.local;
     m_host.log(4043, row.local, LogKind::Step);
     QByteArray data;
-    bool ok = request(m_session->retrieve(cp1252::encode(row.remote), data, MaxFileBytes));
+    bool ok = request(m_session->retrieve(wire(row.remote), data, MaxFileBytes));
     // The file takes its place only when complete.
     ok = ok && WriteFileSafely(target, data) && SetFileDateTime(target, serverTime);
     m_host.log(ok ? 4044 : 4045, row.local, ok ? LogKind::Information : LogKind::Error);
@@ -474,7 +572,7 @@ void FtpRuns::DeleteRun(QList<FtpFileRow> &deletes)
                     if (!todo[size_t(r)] || row.name != key)
                         continue;
                     ++matched;
-                    if (request(m_session->remove(cp1252::encode(name)))) {
+                    if (request(m_session->remove(wire(name)))) {
                         if (row.cols[c] != QLatin1String("error"))
                             row.cols[c].clear();
                         m_host.log(4031, name, LogKind::Information);
@@ -519,18 +617,17 @@ bool FtpRuns::TestServer(int index)
     }
     if (!stop()) {
         m_host.log(4055, QString(), LogKind::Step);
-        if (request(m_session->store(cp1252::encode(remote), sent))) {
+        if (request(m_session->store(wire(remote), sent))) {
             m_host.log(4056, QString(), LogKind::Information);
             if (!stop()) {
                 m_host.log(4057, QString(), LogKind::Step);
                 QByteArray back;
-                if (request(m_session->retrieve(cp1252::encode(remote), back, MaxFileBytes)) &&
-                    back == sent) {
+                if (request(m_session->retrieve(wire(remote), back, MaxFileBytes)) && back == sent) {
                     m_host.log(4058, QString(), LogKind::Information);
                     passed = true;
                     if (!stop()) {
                         m_host.log(4059, QString(), LogKind::Step);
-                        const bool gone = request(m_session->remove(cp1252::encode(remote)));
+                        const bool gone = request(m_session->remove(wire(remote)));
                         m_host.log(gone ? 4060 : 4061, QString(),
                                    gone ? LogKind::Information : LogKind::Error);
                     }

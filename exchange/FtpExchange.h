@@ -4,6 +4,7 @@
 // server test over an FtpSession. Plain code: the FTP window runs it on a worker thread and
 // receives its log rows; tests run it against a fake session or a local server.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,15 @@ struct FtpDownloadRow {
 // year above the current one; then of the copies of one local name all but the newest are
 // marked "Dele".
 QList<FtpDownloadRow> ReadServerListing(const QStringList &names, int currentYear);
+
+// The file name in one line of a name listing: the line itself, or, from a server that
+// answers with a long listing ("ls -l" or DOS form), the name at its end; empty for a
+// folder, a link and a line that names nothing.
+QByteArray ListedFileName(const QByteArray &line);
+
+// A listed name that was an absence file once but whose characters the server replaced
+// (a "?" or U+FFFD where a character it could not read stood): it can no longer be read.
+bool DamagedPublishedName(const QString &name);
 
 // The server time of a full stamp; 0 when it is empty or no valid date and time.
 TDateTime StampToDateTime(const QString &stamp);
@@ -124,12 +134,20 @@ private:
     bool request(bool ok);
     bool ChangeToRemoteDir(const QString &dir);
     bool listInto(int index, const char *listingPrefix, QStringList &names, LogKind failKind);
-    void RemoveOlderCopies(int index, const QString &stem, const QString &stamp, const QString &ext);
+    // False when the listing holds no copy under the name just stored.
+    bool RemoveOlderCopies(int index, const QString &stem, const QString &stamp, const QString &ext);
     bool isOwnFile(const QString &localName) const;
+    // The bytes a name travels as: a listed name as the server gave it, another one in the
+    // server's encoding; and a listed name's text.
+    QByteArray wire(const QString &name) const;
+    QString fromWire(const QByteArray &bytes) const;
+    void chooseNaming();
     bool fetch(const FtpDownloadRow &row, TDateTime serverTime);
 
     FtpRunHost &m_host;
     FtpRunSetup m_setup;
     std::unique_ptr<FtpSession> m_session;
     QString m_connectedHost;
+    bool m_utf8 = false, m_namingChosen = false;
+    QHash<QString, QByteArray> m_listed;
 };

@@ -82,19 +82,20 @@ public:
         m_tls = true;
         m_tlsAccepted = false;
         if (perform(m_base + '/', Request::Probe))
-            return true;
+            return askFeatures();
         if (m_lastCode != CURLE_USE_SSL_FAILED || m_tlsAccepted)
             return close(), false;
         close();
         m_curl = m_api->easyInit();
         m_tls = false;
         if (perform(m_base + '/', Request::Probe))
-            return true;
+            return askFeatures();
         close();
         return false;
     }
     bool isOpen() const override { return m_curl != nullptr; }
     bool usesTls() const override { return m_curl && m_tls; }
+    bool utf8Names() const override { return m_curl && m_utf8; }
 
     bool changeDir(const QByteArray &absoluteDir) override
     {
@@ -163,6 +164,27 @@ public:
 private:
     enum class Request { Probe, List, Store, Retrieve, Quote };
 
+    // FEAT: a server that lists UTF8 reads path names as UTF-8; some only switch to it after
+    // OPTS UTF8 ON (its refusal changes nothing). A server that does not know FEAT is an old
+    // one that takes names as bytes.
+    bool askFeatures()
+    {
+        m_utf8 = false;
+        m_replies.clear();
+        m_keepReplies = true;
+        const bool listed = command("*FEAT"); // "*": a refusal ends nothing
+        m_keepReplies = false;
+        if (listed)
+            for (const QByteArray &line : std::as_const(m_replies))
+                if (line.trimmed().toUpper() == "UTF8")
+                    m_utf8 = true;
+        m_replies.clear();
+        if (m_utf8)
+            command("*OPTS UTF8 ON");
+        m_error.clear();
+        return true;
+    }
+
     bool fail(const char *why)
     {
         m_error = QString::fromLatin1(why);
@@ -229,6 +251,8 @@ private:
             auto *s = static_cast<CurlFtpSession *>(self);
             const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
             s->m_reply = QString::fromLatin1(line);
+            if (s->m_keepReplies)
+                s->m_replies << QByteArray(data, qsizetype(size));
             // 234 is the one reply that accepts AUTH.
             if (line.startsWith("234"))
                 s->m_tlsAccepted = true;
@@ -322,7 +346,9 @@ private:
             return true;
         const QString transport = m_errorBuffer[0] ? QString::fromLatin1(m_errorBuffer)
                                                    : QString::fromLatin1(m_api->easyStrerror(m_lastCode));
-        m_error = m_reply.isEmpty() || m_reply.startsWith(u'2') ? transport : m_reply;
+        // The server's reply says why only when it is a refusal (4xx, 5xx): after "150" a
+        // transfer that broke off is told by the transport.
+        m_error = m_reply.startsWith(u'4') || m_reply.startsWith(u'5') ? m_reply : transport;
         return false;
     }
 
@@ -331,7 +357,8 @@ private:
     FtpEndpoint m_endpoint;
     const CurlApi *m_api = nullptr;
     CURL *m_curl = nullptr;
-    bool m_tls = false, m_tlsAccepted = false;
+    bool m_tls = false, m_tlsAccepted = false, m_utf8 = false, m_keepReplies = false;
+    QList<QByteArray> m_replies;
     QByteArray m_base, m_dir = "/";
     QByteArray m_buffer, m_upload;
     qsizetype m_uploadPos = 0;

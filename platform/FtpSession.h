@@ -1,7 +1,8 @@
 #pragma once
 // One connection to an FTP server, used synchronously from one thread: each call returns
 // when the server has answered or the request failed. Remote names and paths are the bytes
-// that travel on the wire (the callers' peers send Windows-1252).
+// that travel on the wire (the callers' peers send Windows-1252; a server that announces
+// UTF-8 path names expects UTF-8).
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +32,9 @@ public:
     virtual bool isOpen() const = 0;
     // Whether the open connection is protected by TLS.
     virtual bool usesTls() const = 0;
+    // Whether the server announced UTF-8 path names (FEAT lists UTF8, RFC 2640): it reads the
+    // names it is sent as UTF-8, and a byte that is no UTF-8 is lost there.
+    virtual bool utf8Names() const = 0;
     // Changes to an absolute directory ("/a/b/"); later names are taken relative to it.
     virtual bool changeDir(const QByteArray &absoluteDir) = 0;
     // Makes the absolute directory (its parent must exist).

@@ -78,8 +78,13 @@ void TPublishDirs::run()
         // a temporary file and renames it, so a colleague never reads a half-copied file; its
         // rights are given to the new file before it takes its name, as a rights change by
         // name would follow whatever link a colleague put there in the meantime.
-        if (!CopyFile(source, dir + u'/', nullptr, 0644))
+        if (!CopyFile(source, dir + u'/', nullptr, 0644)) {
             ++FailCount;
+            // A folder that is there but takes no file fails the colleagues as surely as
+            // one that cannot be made.
+            if (FailedDirs[i].isEmpty())
+                FailedDirs[i] = dir;
+        }
     }
 }
 
@@ -111,13 +116,14 @@ bool AbsencePublishDone(const TPublishDirs &thread)
     if (thread.Topic != QLatin1String("Abwesenheiten"))
         return true;
     for (int i = 0; i < 3; ++i) {
+        const QString dir = QDir::cleanPath(PublishDirPath(thread.Folders.dirs[i]));
         if (!thread.FailedDirs[i].isEmpty()) {
-            if (PublishDirExists[i]) {
-                PublishDirExists[i] = false;
+            if (!PublishDirsReported.contains(dir)) {
+                PublishDirsReported.insert(dir);
                 ShowMessage(MessageKind::Error, Format(text(108), {thread.FailedDirs[i]}));
             }
-        } else if (thread.Folders.active[i] && !thread.Folders.dirs[i].isEmpty()) {
-            PublishDirExists[i] = true;
+        } else if (thread.Folders.active[i] && !dir.isEmpty()) {
+            PublishDirsReported.remove(dir);
         }
     }
     return thread.FailCount == 0;

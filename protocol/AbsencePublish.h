@@ -2,6 +2,7 @@
 // Publishing absence files: copies into the publish folders (and their removal) in worker
 // threads, and the user's own published file written whenever a year grid is saved.
 
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -32,9 +33,9 @@ struct AbsenceFtpHooks {
 };
 inline AbsenceFtpHooks AbsenceFtp;
 
-// Whether a failure of publish folder i has not been reported yet (set at the protocol
-// window's creation; a folder is reported once until it works again).
-inline std::array<bool, 3> PublishDirExists{true, true, true};
+// The publish folders whose failure has been reported (by path: another path typed into
+// the same slot is another folder). A folder is reported once until it works again.
+inline QSet<QString> PublishDirsReported;
 
 // Copies UserDir + "Abwesenheit/" + FileName into every publish folder in use, creating a
 // missing folder. The folder settings are a copy taken when the thread is created, so the
@@ -46,7 +47,8 @@ public:
     TPublishDirs(const QString &fileName, const QString &topic, const PublishFolders &folders);
     int FailCount = 0; // folders the file did not reach
     QString FileName, Topic;
-    // Per publish folder: its path when the folder could not be made sure of ("" otherwise).
+    // Per publish folder: its path when the folder could not be made sure of or the file
+    // could not be written into it ("" otherwise).
     std::array<QString, 3> FailedDirs;
     PublishFolders Folders;
 

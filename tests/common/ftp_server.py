@@ -7,7 +7,12 @@
 # requires explicit TLS (AUTH TLS) on the control connection and on every data connection
 # (PROT P), and, as many servers do, a data connection must resume the TLS session of its
 # control connection. With --tls-control-only the server takes AUTH TLS and plain logins but
-# refuses to protect data connections (PROT P). Runs until it is killed.
+# refuses to protect data connections (PROT P). As it takes names as bytes, it does not
+# announce UTF8 in its FEAT reply. With --stock the server is pyftpdlib as shipped, names in
+# UTF-8 (what it cannot read as UTF-8 it replaces). With --drop-retr every download sends the
+# preliminary reply and half of the file, then drops both connections without a word, as a
+# server does that dies or loses its network during a transfer. With --long-nlst the names
+# are listed in "ls -l" form, as some servers answer NLST. Runs until it is killed.
 import argparse
 import os
 import sys
@@ -19,6 +24,8 @@ from pyftpdlib.servers import FTPServer
 
 
 class ByteNames:
+    long_nlst = False
+
     def decode(self, data):
         return data.decode('latin-1')
 
@@ -28,13 +35,46 @@ class ByteNames:
         except (OSError, FilesystemError) as err:
             self.respond('550 %s.' % _strerror(err))
             return None
-        data = ''.join(name + '\r\n' for name in listing).encode('latin-1', 'replace')
+        if self.long_nlst:
+            lines = self.fs.format_list(path, listing)
+            data = ''.join(line.decode('utf8') for line in lines).encode('latin-1', 'replace')
+        else:
+            data = ''.join(name + '\r\n' for name in listing).encode('latin-1', 'replace')
         self.push_dtp_data(data, cmd="NLST")
         return path
 
 
+    def ftp_FEAT(self, line):
+        push = self.push
+        self.push = lambda data: push(data.replace(' UTF8\r\n', ''))
+        try:
+            super().ftp_FEAT(line)
+        finally:
+            del self.push
+
+
 class PlainHandler(ByteNames, FTPHandler):
     pass
+
+
+class HalfThenDrop:
+    def __init__(self, handler, data):
+        self.handler, self.data, self.sent = handler, data, False
+
+    def more(self):
+        if not self.sent:
+            self.sent = True
+            return self.data[:len(self.data) // 2]
+        self.handler.close()
+        return b''
+
+
+class DroppingHandler(PlainHandler):
+    def ftp_RETR(self, file):
+        with open(file, 'rb') as f:
+            data = f.read()
+        self.push_dtp_data(HalfThenDrop(self, data), isproducer=True, cmd="RETR")
+        return file
 
 
 class TlsDataHandler(TLS_DTPHandler):
@@ -98,11 +138,19 @@ def main():
     parser.add_argument('--user', required=True)
     parser.add_argument('--tls')
     parser.add_argument('--tls-control-only', action='store_true')
+    parser.add_argument('--stock', action='store_true')
+    parser.add_argument('--drop-retr', action='store_true')
+    parser.add_argument('--long-nlst', action='store_true')
     args = parser.parse_args()
     password = sys.stdin.readline().rstrip('\n')
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, password, args.root, perm='elradfmw')
     handler = PlainHandler
+    if args.stock:
+        handler = FTPHandler
+    if args.drop_retr:
+        handler = DroppingHandler
+    handler.long_nlst = args.long_nlst
     if args.tls:
         handler = TlsHandler
         handler.certfile, handler.keyfile = make_certificate(args.tls)

@@ -3,12 +3,15 @@
 // their wire names, shared by every session made from one FakeFtpServer.
 
 #include <QMap>
+#include <functional>
 #include <memory>
 
 #include "platform/FtpSession.h"
 
 struct FakeFtpServer {
-    QMap<QByteArray, QMap<QByteArray, QByteArray>> dirs; // "/a/b/" -> name -> bytes
+    QMap<QByteArray, QMap<QByteArray, QByteArray>> dirs;    // "/a/b/" -> name -> bytes
+    bool utf8 = false;                                      // announces UTF-8 names
+    std::function<QByteArray(const QByteArray &)> storedAs; // the name a stored file gets
 };
 
 class FakeFtpSession : public FtpSession
@@ -18,6 +21,7 @@ public:
     bool open(const FtpEndpoint &endpoint) override { return m_open = !endpoint.host.isEmpty(); }
     bool isOpen() const override { return m_open; }
     bool usesTls() const override { return true; }
+    bool utf8Names() const override { return m_open && m_server->utf8; }
     bool changeDir(const QByteArray &dir) override
     {
         if (!m_server->dirs.contains(dir))
@@ -39,7 +43,7 @@ public:
     }
     bool store(const QByteArray &name, const QByteArray &data) override
     {
-        m_server->dirs[m_dir][name] = data;
+        m_server->dirs[m_dir][m_server->storedAs ? m_server->storedAs(name) : name] = data;
         return true;
     }
     bool retrieve(const QByteArray &name, QByteArray &data, qint64) override

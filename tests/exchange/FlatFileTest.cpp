@@ -59,7 +59,7 @@ TEST(FlatFile, FieldsQualifiersSeparatorsAndHeader)
 TEST(FlatFile, FormulaStartsBecomeText)
 {
     const struct {
-        const char *value, *written;
+        const char *value, *written, *quoted = nullptr; // quoted: when it differs from written
     } cases[] = {
         {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
         {"+Feiertag", "'+Feiertag"},
@@ -71,6 +71,15 @@ TEST(FlatFile, FormulaStartsBecomeText)
         {"+0,5", "+0,5"},
         {"-", "-"},
         {"Neujahr = frei", "Neujahr = frei"},
+        // Spreadsheets skip leading blanks and control characters before a formula.
+        {"\t=cmd|' /C calc'!A0", "'\t=cmd|' /C calc'!A0"},
+        {" =HYPERLINK(A1)", "' =HYPERLINK(A1)"},
+        {"\r@SUM(A1)", "' @SUM(A1)", "'\r@SUM(A1)"},
+        {";=1+1", "' =1+1", ";=1+1"}, // a separator in the field becomes a leading blank
+        {"\xC2\xA0=1+1", "'\xC2\xA0=1+1"},
+        {"\x01\x1f+Feiertag", "'\x01\x1f+Feiertag"},
+        {"  -2", "  -2"},
+        {" -", " -"},
         {"", ""},
     };
     for (const auto &c : cases) {
@@ -79,7 +88,7 @@ TEST(FlatFile, FormulaStartsBecomeText)
                   QString::fromUtf8(c.written) + ";\r\n")
             << c.value;
         EXPECT_EQ(FlatFileText({}, {{value}}, {QStringLiteral(";"), QStringLiteral("\""), false}),
-                  u'"' + QString::fromUtf8(c.written) + "\";\r\n")
+                  u'"' + QString::fromUtf8(c.quoted ? c.quoted : c.written) + "\";\r\n")
             << c.value;
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestFiles.h"
+#include "FakeFtpSession.h"
 #include "LocalFtpServer.h"
 #include "exchange/FtpExchange.h"
 #include "foundation/Codec1252.h"
@@ -91,6 +92,41 @@ TEST(FtpNamesTest, DeleteKeysAndRemoteDirs)
         {"", "/Abwesenheit/"}, {"data\\abs", "/data/abs/"}, {"/x/", "/x/"}, {"  ", "/Abwesenheit/"}};
     for (const auto &[edit, dir] : dirs)
         EXPECT_EQ(RemoteDir(QLatin1String(edit)), QLatin1String(dir)) << edit;
+}
+
+// Servers that answer NLST with long listings: the name is the end of the line; folders and
+// links are no files.
+TEST(FtpNamesTest, LongListingLinesGiveTheirNames)
+{
+    const std::pair<const char *, const char *> lines[] = {
+        {"Anna_2026\xAF"
+         "261213183004.awh",
+         "Anna_2026\xAF"
+         "261213183004.awh"},
+        {"-rw-r--r--   1 anna     team          812 Dec 13 18:30 J\xF6rg M\xFCller 7_2026\xAF"
+         "261213183004.awh",
+         "J\xF6rg M\xFCller 7_2026\xAF"
+         "261213183004.awh"},
+        {"-rw-r--r-- 1 1000 1000 812 Dec 13  2025 Old_2025\xAF"
+         "251213183004.abw",
+         "Old_2025\xAF"
+         "251213183004.abw"},
+        {"-rw-rw-r--+  1 ftp  812 M\xE4r  3 09:15 Bert_2026\xAF"
+         "260303091500.awh",
+         "Bert_2026\xAF"
+         "260303091500.awh"},
+        {"12-13-26  06:30PM                  812 Carla_2026\xAF"
+         "261213183000.awh",
+         "Carla_2026\xAF"
+         "261213183000.awh"},
+        {"drwxr-xr-x   2 anna     team         4096 Dec 13 18:30 Abwesenheit", ""},
+        {"lrwxrwxrwx   1 anna     team           20 Dec 13 18:30 x_2026\xAF"
+         "261213183004.awh -> y",
+         ""},
+        {"12-13-26  06:30PM       <DIR>          Archiv", ""},
+    };
+    for (const auto &[line, name] : lines)
+        EXPECT_EQ(ListedFileName(QByteArray(line)), QByteArray(name)) << line;
 }
 
 // ---- against a real server ---------------------------------------------------------------
@@ -454,6 +490,153 @@ TEST_F(FtpRunsTest, AnActiveUploadOverTlsNeverLeavesAnEmptyCopy)
         EXPECT_EQ(readFile(remote + M("/Anna_2026¯261201080000.awh")), "older copy");
         EXPECT_FALSE(QFileInfo::exists(stored) && readFile(stored).isEmpty());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A name with umlauts goes to a server that keeps bytes (in Windows-1252, as the team's
+// other programs send it) and to pyftpdlib as shipped (in UTF-8, which it announces): on
+// both the older copy goes, the new one lies under the intended name, and a download finds
+// it again. A name the server mangled before is reported, not passed over.
+TEST_F(FtpRunsTest, NamesWithUmlautsArePublishedAndFoundOnEveryServer)
+{
+    const struct {
+        const char *what;
+        LocalFtpServer::Kind kind;
+    } servers[] = {{"bytes", LocalFtpServer::Kind::Bytes}, {"stock pyftpdlib", LocalFtpServer::Kind::Stock}};
+    const QString local = M("Jörg Müller 7_2026.awh");
+    for (const auto &c : servers) {
+        SCOPED_TRACE(c.what);
+        LocalFtpServer server(c.kind);
+        ASSERT_GT(server.port, 0);
+        const QString remote = server.file(QStringLiteral("Abwesenheit"));
+        writeFile(remote + M("/Jörg Müller 7_2026¯261201080000.awh"), "older");
+        localFile(local, "joerg rows", At(2026, 12, 13, 18, 30, 4));
+        host.rows.clear();
+        QList<FtpFileRow> rows{{local, {QStringLiteral("x")}}};
+        FtpRuns(host, setup({{server.port, QString()}})).UploadRun(rows);
+        EXPECT_EQ(remoteNames(remote), QStringList{M("Jörg Müller 7_2026¯261213183004.awh")});
+        EXPECT_EQ(readFile(remote + M("/Jörg Müller 7_2026¯261213183004.awh")), "joerg rows");
+        EXPECT_EQ(rows[0].cols[0], QString());
+        EXPECT_EQ(host.count(4031), 1);
+        EXPECT_FALSE(host.has(4037) || host.has(9100) || host.has(9101));
+
+        QFile::remove(absenceDir + local);
+        writeFile(remote + M("/J?rg M?ller 7_2026?261212100000.awh"), "mangled by an older upload");
+        host.rows.clear();
+        QList<FtpFileRow> listTab;
+        EXPECT_EQ(FtpRuns(host, setup({{server.port, QString()}})).DownloadRun(listTab), 1);
+        EXPECT_EQ(readFile(absenceDir + local), "joerg rows");
+        ASSERT_EQ(listTab.size(), 1);
+        EXPECT_EQ(listTab[0].name, local);
+        ASSERT_TRUE(host.has(9100));
+        const auto damaged =
+            std::find_if(host.rows.begin(), host.rows.end(), [](const LogRow &r) { return r.id == 9100; });
+        EXPECT_EQ(damaged->arg, QStringLiteral("1"));
+        EXPECT_EQ(damaged->kind, LogKind::Error);
+    }
+}
+
+// A server that announces UTF-8 but keeps the bytes it is sent: where the folder holds the
+// team's names in single bytes, the own file is sent the same way; an empty folder gets
+// UTF-8. A server that changes the name it stores keeps the row to do and the older copy.
+TEST_F(FtpRunsTest, TheOwnNameFollowsTheBytesAServerAlreadyHolds)
+{
+    localFile(QStringLiteral("Anna_2026.awh"), "anna rows", At(2026, 12, 13, 18, 30, 4));
+    const struct {
+        const char *what;
+        QByteArray colleague, stored;
+    } cases[] = {
+        {"single bytes there",
+         "Bert_2026\xAF"
+         "261201080000.awh",
+         "Anna_2026\xAF"
+         "261213183004.awh"},
+        {"UTF-8 there",
+         "Bert_2026\xC2\xAF"
+         "261201080000.awh",
+         "Anna_2026\xC2\xAF"
+         "261213183004.awh"},
+        {"empty folder", "",
+         "Anna_2026\xC2\xAF"
+         "261213183004.awh"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto server = std::make_shared<FakeFtpServer>();
+        server->utf8 = true;
+        server->dirs["/Abwesenheit/"];
+        if (!c.colleague.isEmpty())
+            server->dirs["/Abwesenheit/"][c.colleague] = "bert";
+        FtpRunSetup s = setup({{21, QString()}});
+        s.newSession = [server] { return std::make_unique<FakeFtpSession>(server); };
+        QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x")}}};
+        FtpRuns(host, s).UploadRun(rows);
+        EXPECT_TRUE(server->dirs["/Abwesenheit/"].contains(c.stored));
+        EXPECT_EQ(rows[0].cols[0], QString());
+    }
+
+    auto mangling = std::make_shared<FakeFtpServer>();
+    mangling->dirs["/Abwesenheit/"]["Anna_2026\xAF"
+                                    "261201080000.awh"] = "older";
+    mangling->storedAs = [](const QByteArray &name) {
+        QByteArray out = name;
+        for (char &ch : out)
+            if (uchar(ch) > 0x7F)
+                ch = '?';
+        return out;
+    };
+    FtpRunSetup s = setup({{21, QString()}});
+    s.newSession = [mangling] { return std::make_unique<FakeFtpSession>(mangling); };
+    host.rows.clear();
+    QList<FtpFileRow> rows{{QStringLiteral("Anna_2026.awh"), {QStringLiteral("x")}}};
+    FtpRuns(host, s).UploadRun(rows);
+    EXPECT_TRUE(host.has(9101));
+    EXPECT_FALSE(host.has(4031)) << "the older copy is the only readable one";
+    EXPECT_TRUE(mangling->dirs["/Abwesenheit/"].contains("Anna_2026\xAF"
+                                                         "261201080000.awh"));
+    EXPECT_EQ(rows[0].cols[0], QStringLiteral("x")) << "still to do";
+}
+
+// A download that breaks off after the server's "125"/"150" is logged with what happened to
+// it, not with that preliminary reply, and leaves no half file behind.
+TEST_F(FtpRunsTest, ADroppedDownloadIsLoggedWithItsCause)
+{
+    LocalFtpServer server(LocalFtpServer::Kind::DropsDownloads);
+    ASSERT_GT(server.port, 0);
+    QByteArray rows(200000, 'r');
+    writeFile(server.file(QStringLiteral("Abwesenheit")) + M("/Bert_2026¯261213100000.awh"), rows);
+    QList<FtpFileRow> listTab;
+    FtpRuns(host, setup({{server.port, QString()}})).DownloadRun(listTab);
+    EXPECT_TRUE(host.has(4045));
+    ASSERT_TRUE(host.has(4037));
+    for (const LogRow &r : host.rows)
+        if (r.id == 4037) {
+            EXPECT_FALSE(r.arg.startsWith(u'1')) << r.arg.toStdString();
+            EXPECT_TRUE(r.arg.contains(QStringLiteral("100000"))) << r.arg.toStdString();
+        }
+    EXPECT_FALSE(QFileInfo::exists(absenceDir + QStringLiteral("Bert_2026.awh")));
+}
+
+// A server that lists names in "ls -l" form: the files are fetched under their own names.
+TEST_F(FtpRunsTest, ALongListingIsReadByItsNames)
+{
+    LocalFtpServer server(LocalFtpServer::Kind::LongListing);
+    ASSERT_GT(server.port, 0);
+    const QString remote = server.file(QStringLiteral("Abwesenheit"));
+    writeFile(remote + M("/Bert_2026¯261213100000.awh"), "bert new");
+    writeFile(remote + M("/Bert_2026¯261212100000.awh"), "bert old");
+    ASSERT_TRUE(QDir().mkpath(remote + M("/Sub_2026¯261213100000.awh")));
+    QList<FtpFileRow> listTab;
+    EXPECT_EQ(FtpRuns(host, setup({{server.port, QString()}})).DownloadRun(listTab), 1);
+    EXPECT_EQ(readFile(absenceDir + QStringLiteral("Bert_2026.awh")), "bert new");
+    ASSERT_EQ(listTab.size(), 1);
+    EXPECT_EQ(listTab[0].name, QStringLiteral("Bert_2026.awh"));
+    EXPECT_FALSE(host.has(4045));
+    EXPECT_EQ(remoteNames(remote), QStringList{M("Bert_2026¯261213100000.awh")});
 }
 
 } // namespace

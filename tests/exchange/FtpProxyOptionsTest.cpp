@@ -204,7 +204,8 @@ TEST(FtpProxyOptionsTest, EachProxySettingGivesLibcurlItsOwnOptions)
         // Every request carries the settings: libcurl may connect anew for any of them.
         ASSERT_TRUE(session->changeDir("/Abwesenheit/"));
         ASSERT_TRUE(session->store("Anna_2026.awh", "rows"));
-        ASSERT_EQ(recorder.performed.size(), 3u);
+        // The login, FEAT, the directory and the file.
+        ASSERT_EQ(recorder.performed.size(), 4u);
         EXPECT_EQ(recorder.performed[0][CURLOPT_URL], c.url);
         for (OptionSet &o : recorder.performed) {
             EXPECT_EQ(o[CURLOPT_USERNAME], c.user);
@@ -220,7 +221,7 @@ TEST(FtpProxyOptionsTest, EachProxySettingGivesLibcurlItsOwnOptions)
                 for (const char *secret : {"s3cret", "s0cks"})
                     EXPECT_EQ(o[shown].find(secret), std::string::npos) << o[shown];
         }
-        EXPECT_EQ(recorder.performed[2][CURLOPT_URL].rfind(c.url, 0), 0u) << "the same server for the data";
+        EXPECT_EQ(recorder.performed[3][CURLOPT_URL].rfind(c.url, 0), 0u) << "the same server for the data";
     }
     Recording = nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A pyftpdlib server and proxies on 127.0.0.1 for tests, started by the test itself. The
-// server serves its own temporary folder to the user "anna", with names as single bytes.
+// server serves its own temporary folder to the user "anna", with names as single bytes, or
+// as pyftpdlib ships (Stock: names in UTF-8), one that drops every download halfway, or one
+// that answers NLST in "ls -l" form.
 // Secrets go to the scripts on stdin, never on their command lines.
 
 #include <QFileInfo>
@@ -38,16 +40,24 @@ class LocalFtpServer
 public:
     // tls: explicit TLS required on the control and the data connections, or (dataTls false)
     // offered on the control connection only, with plain logins taken too.
-    explicit LocalFtpServer(bool tls = false, bool dataTls = true)
+    enum class Kind { Bytes, Stock, DropsDownloads, LongListing };
+    explicit LocalFtpServer(bool tls = false, bool dataTls = true, Kind kind = Kind::Bytes)
     {
         QStringList args{QStringLiteral("--root"), root.path(), QStringLiteral("--user"),
                          QStringLiteral("anna")};
+        if (kind == Kind::Stock)
+            args << QStringLiteral("--stock");
+        if (kind == Kind::DropsDownloads)
+            args << QStringLiteral("--drop-retr");
+        if (kind == Kind::LongListing)
+            args << QStringLiteral("--long-nlst");
         if (tls)
             args << QStringLiteral("--tls") << certs.path();
         if (tls && !dataTls)
             args << QStringLiteral("--tls-control-only");
         port = StartTestScript(process, QStringLiteral("ftp_server.py"), args, Password);
     }
+    explicit LocalFtpServer(Kind kind) : LocalFtpServer(false, true, kind) {}
     ~LocalFtpServer() { StopTestScript(process); }
     QString file(const QString &name) const { return root.filePath(name); }
     QString caFile() const { return certs.filePath(QStringLiteral("cert.pem")); }

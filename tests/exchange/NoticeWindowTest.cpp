@@ -2,6 +2,7 @@
 // download becomes the kept copy, a cut or empty-record download leaves the kept copy and
 // lets it speak; and the diagnostics window's lines and copy.
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "LocalHttpServer.h"
@@ -211,4 +214,49 @@ TEST(DebugInfoWindowTest, CopiesItsLinesWithCrLfAndRewritesThemAtALanguageSwitch
     EXPECT_EQ(w->btnCopy->text(), QStringLiteral("C&opy"));
     w->btnCloseClick();
     EXPECT_TRUE(waitUntil([] { return debugInfoWindow.isNull(); }, 5000));
+}
+
+// Every value starts at the same place in either language, though the texts put one, two
+// or three TABs after their labels, and also after the font changed.
+TEST(DebugInfoWindowTest, TheValuesStandInOneColumn)
+{
+    // The x of each line's value; {-1} when a line has none, {-2} when it overlaps a label.
+    const auto valueStarts = [](DebugInfoWindow *w) {
+        QSet<int> starts;
+        QTextDocument *doc = w->memInfo->document();
+        qreal widestLabel = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            doc->documentLayout()->blockBoundingRect(b); // lays the block out
+            const qsizetype tab = b.text().indexOf(u'\t');
+            if (tab < 0 || b.layout()->lineCount() == 0)
+                return QSet<int>{-1};
+            const QTextLine line = b.layout()->lineAt(0);
+            widestLabel = qMax(widestLabel, line.cursorToX(int(tab)));
+            starts.insert(qRound(line.cursorToX(int(tab) + 1)));
+        }
+        if (starts.size() == 1 && *starts.begin() <= widestLabel)
+            return QSet<int>{-2};
+        return starts;
+    };
+    for (int language : {LanguageGerman, LanguageEnglish}) {
+        SCOPED_TRACE(language);
+        LanguageOffset = language;
+        DebugInfoWindow *w = ShowDebugInfoWindow(0);
+        w->ReloadTexts();
+        QSet<int> starts = valueStarts(w);
+        EXPECT_EQ(starts.size(), 1) << w->memInfo->toPlainText().toStdString();
+        EXPECT_GT(*starts.begin(), 0);
+        QFont larger = w->font();
+        if (larger.pointSizeF() > 0)
+            larger.setPointSizeF(larger.pointSizeF() * 1.6);
+        else
+            larger.setPixelSize(larger.pixelSize() * 8 / 5);
+        w->ApplyFont(larger);
+        starts = valueStarts(w);
+        EXPECT_EQ(starts.size(), 1);
+        EXPECT_GT(*starts.begin(), 0);
+        w->btnCloseClick();
+        EXPECT_TRUE(waitUntil([] { return debugInfoWindow.isNull(); }, 5000));
+    }
+    LanguageOffset = LanguageGerman;
 }

@@ -12,11 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../common/CollectedMessages.h"
 #include "../common/TestFiles.h"
 #include "../common/TestUser.h"
 #include "../common/Umask.h"
 #include "../common/WaitUntil.h"
 #include "ProtocolTestSupport.h"
+#include "foundation/Format.h"
+#include "foundation/Texts.h"
 #include "protocol/AbsencePublish.h"
 
 namespace
@@ -226,6 +229,53 @@ TEST_F(PublishFoldersTest, AnUnwritableFolderCountsAndKeepsItsOldCopy)
     ::chmod(QFile::encodeName(locked).constData(), 0755);
     EXPECT_EQ(failCount, 1);
     EXPECT_EQ(readFile(locked + QStringLiteral("/Anna_2026.awh")), "old copy");
+}
+
+// A folder that is there but takes no file is reported like one that cannot be made: once,
+// and again after it worked in between. The report goes by the folder's path, so another
+// bad path typed into the same slot is reported too. /proc takes no file even from root; a
+// folder in the copy's place keeps the file from its name.
+TEST_F(PublishFoldersTest, AFolderThatTakesNoFileIsReportedOncePerPath)
+{
+    PublishDirsReported.clear();
+    writeFile(UserDir + QStringLiteral("Abwesenheit/Anna_2026.awh"), "absence rows");
+    const QString blocked = path("blocked"), otherBlocked = path("other");
+    for (const QString &d : {blocked, otherBlocked})
+        ASSERT_TRUE(QDir().mkpath(d + QStringLiteral("/Anna_2026.awh/inside")));
+    CollectedMessages messages;
+    const auto publishInto = [&](const QString &folder) {
+        bool done = false;
+        ASSERT_TRUE(StartPublishing(QStringLiteral("Anna_2026.awh"),
+                                    folders({false, true, false}, {QString(), folder, QString()}),
+                                    [&](bool) { done = true; }));
+        ASSERT_TRUE(waitUntil([&] { return done; }, 60000));
+    };
+    const auto reported = [](const QString &folder) { return Format(text(108), {folder}); };
+    const struct {
+        QString folder;
+        QStringList shown;
+    } steps[] = {
+        {QStringLiteral("/proc"), {reported(QStringLiteral("/proc"))}},
+        {QStringLiteral("/proc"), {}},
+        {blocked, {reported(blocked)}},
+        {otherBlocked, {reported(otherBlocked)}},
+        {blocked, {}},
+    };
+    for (const auto &step : steps) {
+        messages.shown.clear();
+        publishInto(step.folder);
+        EXPECT_EQ(messages.shown, step.shown) << step.folder.toStdString();
+    }
+    ASSERT_TRUE(QDir(blocked + QStringLiteral("/Anna_2026.awh")).removeRecursively());
+    messages.shown.clear();
+    publishInto(blocked);
+    EXPECT_EQ(messages.shown, QStringList());
+    EXPECT_EQ(readFile(blocked + QStringLiteral("/Anna_2026.awh")), "absence rows");
+    ASSERT_TRUE(QFile::remove(blocked + QStringLiteral("/Anna_2026.awh")));
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/Anna_2026.awh/inside")));
+    publishInto(blocked);
+    EXPECT_EQ(messages.shown, QStringList{reported(blocked)}) << "reported again after it worked";
+    PublishDirsReported.clear();
 }
 
 TEST_F(PublishFoldersTest, WithdrawingRemovesCopiesAndANeverPublishedFileIsNoFailure)
