@@ -271,7 +271,8 @@ void TClockWiring::bringToTopmostAfterWait()
 void TClockWiring::showAlert(int kind, const QString &text, int parts)
 {
     const DayFigures &f = m_clock.m_day.figures();
-    Engine.Alerts.ShowAlert(kind, QString(), parts, text, {wiringNow(), f.closingTime, f.allowedUntil, weekEnd()});
+    Engine.Alerts.ShowAlert(kind, QString(), parts, text,
+                            {wiringNow(), f.closingTime, f.allowedUntil, weekEnd()});
 }
 
 QString TClockWiring::allowedUntilText() const
@@ -461,6 +462,12 @@ void TClockWiring::confirmUnchangedWindow()
 bool TClockWiring::clockRunning() const
 {
     return m_clock.Stage.value() >= 7 && m_clock.Stage.value() < 12;
+}
+
+void TClockWiring::playQuarterHourGong(const QString &minute, TDateTime now)
+{
+    if (optionsWindow)
+        optionsWindow->PlayQuarterHourGong(minute, now);
 }
 
 bool TClockWiring::splashGone() const

@@ -74,6 +74,7 @@ public:
     void confirmUnchangedWindow() override;
     bool clockRunning() const override;
     bool splashGone() const override;
+    void playQuarterHourGong(const QString &minute, TDateTime now) override;
     bool workDayRunning() const override;
     TDateTime tickNow() const override;
     TDateTime lastRaised() const override;
