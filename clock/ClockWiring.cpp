@@ -435,6 +435,7 @@ void TClockWiring::setWallpaper(const QString &path, bool)
 void TClockWiring::balloon(const QString &text)
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
+    ActivityReminderShown = true;
     m_clock.ShowTrayBalloon(ProgramTitle, text);
     // A click on the balloon ends the wait early; a balloon that times out or is hidden
     // never says so, so its time on screen ends it as well.
@@ -451,6 +452,8 @@ void TClockWiring::speak(const QString &text)
 void TClockWiring::showUnchangedWindow(const QString &text)
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("unchanged activity"), text);
+    // Until its OK: the window's close clears it.
+    ActivityReminderShown = true;
     ShowUnchangedActivity(text, saverRunning());
 }
 
