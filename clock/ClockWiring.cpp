@@ -323,6 +323,14 @@ void TClockWiring::setPauseText(const QString &text)
     m_clock.syncEditsFromDay();
 }
 
+void TClockWiring::setAwayText(const QString &text)
+{
+    if (!IsValidDurationText(text))
+        return;
+    m_clock.m_day.setAwayNow(StrToDuration(text), wiringNow());
+    m_clock.syncEditsFromDay();
+}
+
 // --- the engine
 
 bool TClockWiring::option(const QString &name) const
