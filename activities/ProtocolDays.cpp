@@ -96,8 +96,8 @@ void TAnalysisProtocolWindow::SetTodayBreak(qint64 Seconds)
 
 void TAnalysisProtocolWindow::SetTodayAway(qint64 Seconds)
 {
-    AwayNow = double(Seconds) / 86400.0;
-    AwayTotal = AwayNow;
-    if (monthStore)
-        monthStore->TodayAbsentText = analysis::ClockText(Seconds, false);
+    // The clock keeps the day's absence and writes it into today's row: the recorded
+    // absence becomes its value, so the protocol shows and stores the one figure.
+    if (m_send)
+        m_send(QStringLiteral("Abwesend.Text"), analysis::ClockText(Seconds, true));
 }

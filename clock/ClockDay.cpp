@@ -333,6 +333,18 @@ void ClockDay::pauseExit(const QString &t)
     readTimeEdit(v.edtPause_Text, PauseForm, m_breakToday);
 }
 
+void ClockDay::setAwayNow(TDateTime away, TDateTime now)
+{
+    // While the day is ended the running absence is added to the total: the total is what
+    // stays of away once that part is taken off.
+    m_awayTotal = away;
+    if (!m_workDayRunning && m_workEndedAt > 0)
+        m_awayTotal = qMax<TDateTime>(0, away - (now - m_workEndedAt));
+    m_awayNow = ComputeAwayNow(m_workDayRunning, m_awayTotal, m_workEndedAt, now);
+    m_protocol.setTodayAway(m_awayNow > 0 ? durationText(m_awayNow) : QString());
+    publishGlobals();
+}
+
 void ClockDay::startupSwitch(const QString &dateFormat)
 {
     m_host.switchActivity(ActivityTextProgramRun(), QString());

@@ -108,6 +108,9 @@ public:
     TDateTime awayTotal() const { return m_awayTotal; }
     // The day's absence as the user corrected it in the protocol.
     void setAwayTotal(TDateTime away) { m_awayTotal = away; }
+    // The day's absence up to now becomes away: the protocol's today text follows at once,
+    // written as the clock writes it every second.
+    void setAwayNow(TDateTime away, TDateTime now);
     TDateTime awayNow() const { return m_awayNow; }
     TDateTime workEndedAt() const { return m_workEndedAt; }
     TDateTime tickNow() const { return m_tickNow; }

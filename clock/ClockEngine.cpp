@@ -48,7 +48,7 @@ void ClockEngine::addClockSteps()
     });
     Tasks.add(minutestep::QuarterHourSignal, [&h](const MinuteContext &c) {
         if (h.clockRunning())
-            h.playQuarterHourGong(c.minute);
+            h.playQuarterHourGong(c.minute, c.now);
     });
     Tasks.add(minutestep::StayOnTop, [&h](const MinuteContext &c) {
         if (ToMs(c.now) - ToMs(h.lastRaised()) > 30 * 60000 && h.clockRunning() && !h.saverRunning())

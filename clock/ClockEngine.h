@@ -21,7 +21,8 @@ public:
     virtual TDateTime tickNow() const = 0;
 
     // Step 1 and 2: the signal of this minute (the options decide), the stay-on-top renewal.
-    virtual void playQuarterHourGong(const QString & /*minute*/) {}
+    // The one place the quarter-hour gong and the ship's bell sound from.
+    virtual void playQuarterHourGong(const QString &minute, TDateTime now) = 0;
     virtual bool saverRunning() const { return false; }
     virtual TDateTime lastRaised() const = 0;
     virtual void renewStayOnTop(TDateTime now) = 0;

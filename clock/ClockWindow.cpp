@@ -656,7 +656,8 @@ void ClockWindow::ApplyIdleDetection(QObject *)
 }
 void ClockWindow::TestActivityReminder(QObject *)
 {
-    ActivityReminderShown = true;
+    // The reminder marks itself shown where it really shows (balloon, window): a test that
+    // shows nothing (the window in presentation mode) must not hold back the next ones.
     m_wiring->Engine.Alerts.CheckActivityReminder(true, Now(), ActivityBegin, ActivityMenus->CurrentActivity);
 }
 

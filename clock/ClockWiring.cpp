@@ -271,7 +271,8 @@ void TClockWiring::bringToTopmostAfterWait()
 void TClockWiring::showAlert(int kind, const QString &text, int parts)
 {
     const DayFigures &f = m_clock.m_day.figures();
-    Engine.Alerts.ShowAlert(kind, QString(), parts, text, {wiringNow(), f.closingTime, f.allowedUntil, weekEnd()});
+    Engine.Alerts.ShowAlert(kind, QString(), parts, text,
+                            {wiringNow(), f.closingTime, f.allowedUntil, weekEnd()});
 }
 
 QString TClockWiring::allowedUntilText() const
@@ -319,6 +320,14 @@ void TClockWiring::setPauseText(const QString &text)
     m_clock.m_day.pauseEnter();
     m_clock.m_day.pauseKey();
     m_clock.m_day.pauseExit(text);
+    m_clock.syncEditsFromDay();
+}
+
+void TClockWiring::setAwayText(const QString &text)
+{
+    if (!IsValidDurationText(text))
+        return;
+    m_clock.m_day.setAwayNow(StrToDuration(text), wiringNow());
     m_clock.syncEditsFromDay();
 }
 
@@ -434,6 +443,7 @@ void TClockWiring::setWallpaper(const QString &path, bool)
 void TClockWiring::balloon(const QString &text)
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("activity reminder"), text);
+    ActivityReminderShown = true;
     m_clock.ShowTrayBalloon(ProgramTitle, text);
     // A click on the balloon ends the wait early; a balloon that times out or is hidden
     // never says so, so its time on screen ends it as well.
@@ -450,6 +460,8 @@ void TClockWiring::speak(const QString &text)
 void TClockWiring::showUnchangedWindow(const QString &text)
 {
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("unchanged activity"), text);
+    // Until its OK: the window's close clears it.
+    ActivityReminderShown = true;
     ShowUnchangedActivity(text, saverRunning());
 }
 
@@ -461,6 +473,12 @@ void TClockWiring::confirmUnchangedWindow()
 bool TClockWiring::clockRunning() const
 {
     return m_clock.Stage.value() >= 7 && m_clock.Stage.value() < 12;
+}
+
+void TClockWiring::playQuarterHourGong(const QString &minute, TDateTime now)
+{
+    if (optionsWindow)
+        optionsWindow->PlayQuarterHourGong(minute, now);
 }
 
 bool TClockWiring::splashGone() const

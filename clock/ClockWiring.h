@@ -52,6 +52,7 @@ public:
     void newActivity(const QString &name, const QString &note) override;
     void newActivityAt(const QString &name, const QString &note, const QString &begin) override;
     void setPauseText(const QString &text) override;
+    void setAwayText(const QString &text) override;
     void openMiniTimer() override;
     void openActivityDefinitions() override;
 
@@ -74,6 +75,7 @@ public:
     void confirmUnchangedWindow() override;
     bool clockRunning() const override;
     bool splashGone() const override;
+    void playQuarterHourGong(const QString &minute, TDateTime now) override;
     bool workDayRunning() const override;
     TDateTime tickNow() const override;
     TDateTime lastRaised() const override;

@@ -97,6 +97,10 @@ bool CommandChannel::activity(const CommandMessage &m)
         m_host.setPauseText(m[2]);
         return true;
     }
+    if (m.size() == 3 && m[1] == u"Abwesend.Text") {
+        m_host.setAwayText(m[2]);
+        return true;
+    }
     if (m.size() < 4)
         return false;
     m_host.ensureRecordingOn();

@@ -45,6 +45,8 @@ public:
     {
     }
     virtual void setPauseText(const QString & /*text*/) {}
+    // The day's absence so far, "h:nn:ss", as the activity analysis recorded it.
+    virtual void setAwayText(const QString &text) = 0;
 
     // RETIMER, AKT_DEF
     virtual void openMiniTimer() {}

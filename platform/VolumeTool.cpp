@@ -1,5 +1,7 @@
 #include "platform/VolumeTool.h"
 
+#include "platform/UDisksVolume.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -163,8 +165,11 @@ bool IsMountedIn(const QString &folder, const QByteArray &mountTable)
 
 bool IsMounted(const QString &folder)
 {
+    // A folder that is a link (where udisks2 mounted the volume) counts by where it leads.
+    const QFileInfo fi(folder);
+    const QString where = fi.isSymLink() ? fi.canonicalFilePath() : folder;
     QFile f(QStringLiteral("/proc/self/mounts"));
-    return f.open(QIODevice::ReadOnly) && IsMountedIn(folder, f.readAll());
+    return !where.isEmpty() && f.open(QIODevice::ReadOnly) && IsMountedIn(where, f.readAll());
 }
 
 VolumeTool::VolumeTool(QObject *parent) : QObject(parent) {}
@@ -185,6 +190,37 @@ bool VolumeTool::run(const QList<VolumeCommand> &commands, int timeoutMs)
     m_commands = commands;
     m_deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
     next();
+    return true;
+}
+
+bool VolumeTool::runVolume(bool mount, const VolumeSpec &spec, const VolumeTools &tools, int timeoutMs)
+{
+    if (busy())
+        return false;
+    const QList<VolumeCommand> commands = mount ? MountCommands(spec, tools) : DismountCommands(spec, tools);
+    // udisks2 knows no header backup: such a volume is opened by cryptsetup alone.
+    if (tools.udisksBus.isEmpty() || spec.veraCryptProgram || (mount && spec.headerBackup))
+        return run(commands, timeoutMs);
+    if (commands.isEmpty())
+        return false;
+    const QDBusConnection bus =
+        tools.udisksBus == QLatin1String("system")
+            ? QDBusConnection::systemBus()
+            : QDBusConnection::connectToBus(tools.udisksBus, QStringLiteral("tym-udisks ") + tools.udisksBus);
+    m_udisks = new UDisksVolume(bus, timeoutMs, this);
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
+    connect(m_udisks, &UDisksVolume::finished, this, [this, commands, deadline](int outcome) {
+        m_udisks->deleteLater();
+        m_udisks = nullptr;
+        if (outcome != UDisksVolume::NotOffered) {
+            emit finished(outcome == UDisksVolume::Done, outcome == UDisksVolume::Done ? 0 : 1);
+            return;
+        }
+        m_commands = commands;
+        m_deadline = qMax(deadline, QDateTime::currentMSecsSinceEpoch() + 1000);
+        next();
+    });
+    mount ? m_udisks->mount(spec) : m_udisks->dismount(spec);
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Encrypted TrueCrypt and VeraCrypt containers, opened by outside programs.
 //
-// Two ways: Debian's cryptsetup opens the container in TCRYPT mode and mount puts its file
-// system on a folder that stands for the drive (both with administrator rights asked
-// through pkexec); or a VeraCrypt program the user installed does both in text mode.
+// Three ways: udisks2 opens the container for the session's user where polkit lets it
+// (UDisksVolume.h); where it is missing or refuses, Debian's cryptsetup opens the container
+// in TCRYPT mode and mount puts its file system on a folder that stands for the drive (both
+// with administrator rights asked through pkexec); or a VeraCrypt program the user
+// installed does both in text mode.
 // Secrets never appear on a command line: the password and the PIM go to the program's
 // standard input. Arguments are passed as a list, never through a shell. A volume counts
 // as mounted while its folder is in the kernel's mount table.
@@ -34,6 +36,8 @@ struct VolumeSpec {
     bool headerBackup = false; // use the backup header embedded in the volume
 };
 
+class UDisksVolume;
+
 struct VolumeCommand {
     QString program;
     QStringList arguments;
@@ -50,6 +54,9 @@ struct VolumeTools {
     QString cryptsetup = QStringLiteral("/usr/sbin/cryptsetup");
     QString mount = QStringLiteral("/usr/bin/mount");
     QString umount = QStringLiteral("/usr/bin/umount");
+    // Where udisks2 is asked first: "system" for the system bus, a bus address, or empty
+    // for never.
+    QString udisksBus = QStringLiteral("system");
 };
 
 // The device-mapper name of a container's mapping, derived from the mount folder.
@@ -72,7 +79,7 @@ struct MountEntry {
 QList<MountEntry> ParseMountTable(const QByteArray &mountTable);
 // True when folder is a mount point in mountTable (the text of /proc/self/mounts).
 bool IsMountedIn(const QString &folder, const QByteArray &mountTable);
-// The same against the running system's table.
+// The same against the running system's table; a folder that is a link counts by its target.
 bool IsMounted(const QString &folder);
 
 // Runs the commands of one mount or dismount one after another, stopping at the first
@@ -84,9 +91,12 @@ public:
     explicit VolumeTool(QObject *parent = nullptr);
     ~VolumeTool() override;
 
-    bool busy() const { return m_process != nullptr; }
+    bool busy() const { return m_process != nullptr || m_udisks != nullptr; }
     // False (and nothing starts) while busy. timeoutMs: for the whole operation.
     bool run(const QList<VolumeCommand> &commands, int timeoutMs);
+    // A mount or dismount of spec's container (not through a VeraCrypt program): through
+    // udisks2 on tools.udisksBus first, through the commands where udisks2 is not offered.
+    bool runVolume(bool mount, const VolumeSpec &spec, const VolumeTools &tools, int timeoutMs);
 
 signals:
     // ok: every command exited with 0; exitCode of the last command run (-1: could not
@@ -99,6 +109,7 @@ private:
 
     QList<VolumeCommand> m_commands;
     QProcess *m_process = nullptr;
+    UDisksVolume *m_udisks = nullptr;
     qint64 m_deadline = 0;
 };
 

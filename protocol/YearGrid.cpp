@@ -274,7 +274,9 @@ QString YearFileText(const YearGrid &grid, const DayKindYear &kinds)
         out += grid.text(c, 0) + u'\t';
     out += CRLF;
     for (int s = 1; s <= 37; ++s) {
-        out += grid.text(0, s) + u'\t';
+        // The weekday name, not the cell's text: the window shows the selected day's date
+        // there, and other programs read the labels.
+        out += ShortDayNames[(s - 1) % 7 + 1] + u'\t';
         for (int m = 1; m <= 12; ++m)
             out += field(kinds, grid, m, s) + u'\t';
         out += CRLF;

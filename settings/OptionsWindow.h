@@ -385,7 +385,8 @@ public:
     void CheckWorkEndLimits(TDateTime now, TDateTime netWorked);
     // The quarter-hour gong and the ship's bell; minute as two digits.
     void PlayQuarterHourGong(const QString &minute, TDateTime now);
-    // What the clock runs at every new minute: the end-of-work limit and the gong.
+    // What the clock runs at every new minute besides its own steps: the end-of-work limit
+    // (the gong is the clock's minute step, PlayQuarterHourGong).
     void MinuteTasks(TDateTime now, TDateTime netWorked);
     // The end-of-work action as its test button runs it.
     void btnTestNieArbeitMakroClick();

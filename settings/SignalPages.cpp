@@ -350,8 +350,8 @@ void OptionsWindow::PlayQuarterHourGong(const QString &minute, TDateTime at)
 
 void OptionsWindow::MinuteTasks(TDateTime at, TDateTime netWorked)
 {
+    // The gong is not sounded here: the clock's minute runs it as a step of its own.
     CheckWorkEndLimits(at, netWorked);
-    PlayQuarterHourGong(FormatDateTime(QStringLiteral("nn"), at), at);
 }
 
 void OptionsWindow::TestNotice(const QString &command, const QString &part)

@@ -156,6 +156,10 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
         }
         QDir().mkpath(s.mountPoint);
         commands = platform::MountCommands(s, tools);
+        // Writing through the volume moves the container's modification time; it is set
+        // back after the dismount, so backups and synchronisers see an unchanged file.
+        const QFileInfo container(s.container);
+        m_stamp[v - 1] = {s.container, container.lastModified(), container.lastRead()};
     } else {
         if (!isMounted(s.mountPoint)) {
             if (!Terminating)
@@ -172,9 +176,11 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
         m_store.intValue(mount ? QStringLiteral("edtMountTime") : QStringLiteral("edtDismountTime"));
     const QMetaObject::Connection conn = connect(
         &tool, &platform::VolumeTool::finished, this,
-        [this, s, mount, interactive, showMessages, caption, name, whenDone](bool ok, int) {
+        [this, v, s, mount, interactive, showMessages, caption, name, whenDone](bool ok, int) {
             auto say = [&](const QString &message) { QueuedMessages::Create(message, caption, MB_OK); };
             const bool mounted = isMounted(s.mountPoint);
+            if (!mount && ok && !mounted)
+                keepTimestamp(v, s.container);
             if (!Terminating) {
                 if (mount && (!ok || !mounted))
                     say(Format(text(112), {name, s.mountPoint}));
@@ -191,11 +197,34 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
                 whenDone();
         },
         Qt::SingleShotConnection);
-    if (!tool.run(commands, qMax(1, minutes) * 60 * 1000)) {
+    const int timeoutMs = qMax(1, minutes) * 60 * 1000;
+    if (!(s.veraCryptProgram ? tool.run(commands, timeoutMs) : tool.runVolume(mount, s, tools, timeoutMs))) {
         disconnect(conn);
         return false;
     }
     return true;
+}
+
+bool TVolumes::keepsTimestamp(Volume v) const
+{
+    // VeraCrypt keeps it always; for TrueCrypt containers it is the user's choice.
+    return m_store.boolValue(QStringLiteral("rbnVeraCrypt")) ||
+           m_store.boolValue(v == Data ? QStringLiteral("cbxDataTimestamp")
+                                       : QStringLiteral("cbxBackupTimestamp"));
+}
+
+void TVolumes::keepTimestamp(Volume v, const QString &container)
+{
+    const Stamp stamp = m_stamp[v - 1];
+    m_stamp[v - 1] = {};
+    if (stamp.container != container || !stamp.modified.isValid() || !keepsTimestamp(v))
+        return;
+    QFile f(container);
+    if (f.open(QIODevice::ReadOnly)) {
+        if (stamp.read.isValid())
+            f.setFileTime(stamp.read, QFileDevice::FileAccessTime);
+        f.setFileTime(stamp.modified, QFileDevice::FileModificationTime);
+    }
 }
 
 void TVolumes::MountAndWait(Volume v, bool showMessages)

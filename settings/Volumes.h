@@ -5,6 +5,7 @@
 // The drive field names the folder the volume is mounted on: an absolute path as it
 // stands, a drive letter as the folder "TymVolumes/<letter>" in the home folder.
 
+#include <QDateTime>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -53,11 +54,20 @@ public:
     // Called after every operation (the options recompute their buttons).
     std::function<void()> onChanged;
 
+    // Whether the container's time stamp is set back after a dismount.
+    bool keepsTimestamp(Volume v) const;
+
 private:
+    struct Stamp {
+        QString container;
+        QDateTime modified, read;
+    };
+    void keepTimestamp(Volume v, const QString &container);
     QString programOf(const platform::VolumeSpec &s) const;
     bool start(Volume v, bool mount, bool interactive, bool showMessages,
                std::function<void()> whenDone = {});
 
     const SettingsStore &m_store;
     std::unique_ptr<platform::VolumeTool> m_tool[2];
+    Stamp m_stamp[2]; // the container's times before its mount, per volume
 };

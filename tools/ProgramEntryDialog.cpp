@@ -27,6 +27,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "tools/InsertMethodPictures.h"
 #include "tools/MacroEditor.h"
 
 namespace
@@ -203,8 +204,22 @@ PasswordEntryDialog::PasswordEntryDialog(QWidget *parent)
     rbtnTastatur->setObjectName(QStringLiteral("rbtnTastatur"));
     setTag(rbtnTastatur, 3696);
     {
+        // Each way with its picture: a clipboard for pasting, a keyboard for typing.
+        const int edge = fontMetrics().height() * 3 / 2;
+        const qreal ratio = devicePixelRatioF();
+        auto picture = [&](const char *name, const QPixmap &pm) {
+            auto *l = new QLabel(cbxArt);
+            l->setObjectName(QLatin1String(name));
+            l->setPixmap(pm);
+            return l;
+        };
+        imgZwischenablage = picture("imgZwischenablage", ClipboardPicture(edge, ratio));
+        imgTastatur = picture("imgTastatur", KeyboardPicture(edge, ratio));
         auto *row = new QHBoxLayout(cbxArt);
+        row->addWidget(imgZwischenablage);
         row->addWidget(rbtnZwischenablage);
+        row->addSpacing(edge);
+        row->addWidget(imgTastatur);
         row->addWidget(rbtnTastatur);
         row->addStretch();
     }

@@ -80,6 +80,7 @@ public:
     QPushButton *btnMakro = nullptr;
     QGroupBox *cbxArt = nullptr;
     QRadioButton *rbtnZwischenablage = nullptr, *rbtnTastatur = nullptr;
+    QLabel *imgZwischenablage = nullptr, *imgTastatur = nullptr; // the pictures of the two ways
     QCheckBox *cbxPasswortAnzeigen = nullptr;
 
 protected:

@@ -57,7 +57,7 @@ public:
     bool workDayRunning() const override { return running; }
     TDateTime tickNow() const override { return TimeOf(now); }
     QString dateText(TDateTime d) const override { return FormatDateTime(QStringLiteral("dd.mm.yyyy"), d); }
-    void playQuarterHourGong(const QString &minute) override
+    void playQuarterHourGong(const QString &minute, TDateTime) override
     {
         if (minute == u"00" || minute == u"15" || minute == u"30" || minute == u"45")
             log(QStringLiteral("signal ") + minute);

@@ -47,6 +47,7 @@ public:
         calls << "new at " + b + " " + n + "/" + note;
     }
     void setPauseText(const QString &t) override { calls << "pause " + t; }
+    void setAwayText(const QString &t) override { calls << "away " + t; }
     void openMiniTimer() override { calls << "open mini-timer"; }
     void openActivityDefinitions() override { calls << "open definitions"; }
 };

@@ -111,6 +111,10 @@ TEST_F(YearGridTest, GoldenYearFilesAreWrittenAndReadBackByteForByte)
             if (m.holiday)
                 grid.at(m.month, slot).hint += CRLF + QString::fromUtf8(m.holiday);
         }
+        // Written while the window has a day selected: its row label shows that day's date.
+        GridHighlight selected;
+        HighlightGridHeaders(grid, 6, DaySlot(c.year, 6, 8), selected);
+        ASSERT_EQ(grid.text(0, DaySlot(c.year, 6, 8)), "08.06.");
         ASSERT_TRUE(WriteYearFile(grid, c.year, yearKinds));
         const QString path = YearFilePath(c.year);
         EXPECT_TRUE(path.endsWith(QString::fromUtf8("/%1/Jahresübersicht_%1.txt").arg(c.year)));

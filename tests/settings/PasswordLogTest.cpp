@@ -126,6 +126,7 @@ TEST_F(PasswordLog, NoTypedPasswordReachesALog)
     TVolumes &volumes = *f->Volumes();
     volumes.tools.elevate = fake;
     volumes.tools.cryptsetup = dir.filePath("cryptsetup");
+    volumes.tools.udisksBus.clear();
     volumes.isMounted = [](const QString &) { return false; };
     volumes.MountAndWait(TVolumes::Data, true);
     waitFor([&] { return !volumes.busy(TVolumes::Data); });

@@ -1,7 +1,9 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -39,6 +41,7 @@ protected:
                   "{ echo \"$*\"; cat; } >> \"$d/log\"\n"
                   "[ -f \"$d/fail\" ] && exit 2\n"
                   "case \"$1\" in */mount) touch \"$d/mounted\";; */umount) rm -f \"$d/mounted\";; esac\n"
+                  "[ -f \"$d/writes\" ] && echo written >> \"$d/data.hc\"\n"
                   "[ -f \"$d/slow\" ] && exec sleep 2\n"
                   "exit 0\n");
         writeExecutable(tmp.filePath("cryptsetup"), "");
@@ -52,6 +55,7 @@ protected:
         volumes.tools.cryptsetup = tmp.filePath("cryptsetup");
         volumes.tools.mount = "/bin/mount";
         volumes.tools.umount = "/bin/umount";
+        volumes.tools.udisksBus.clear();
         volumes.isMounted = [this](const QString &) { return QFile::exists(tmp.filePath("mounted")); };
         QueuedMessages::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
     }
@@ -100,6 +104,40 @@ TEST_F(VolumesTest, MountAndDismountWithTheirMessages)
     EXPECT_FALSE(QFile::exists(tmp.filePath("mounted")));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(log().contains("/bin/umount -- " + folder.toUtf8()));
+}
+
+// Writing through the volume moves the container's modification time; after the dismount
+// it is the one from before the mount where the user keeps it (VeraCrypt always does).
+TEST_F(VolumesTest, TheContainerKeepsItsTimeStampAcrossAMount)
+{
+    const QDateTime before(QDate(2023, 11, 20), QTime(18, 30, 0));
+    const struct {
+        const char *what;
+        bool box, veraCrypt, kept;
+    } cases[] = {
+        {"time stamp box on", true, false, true},
+        {"time stamp box off", false, false, false},
+        {"VeraCrypt chosen, no program of its own", false, true, true},
+    };
+    for (const auto &c : cases) {
+        store.setBool("cbxDataTimestamp", c.box);
+        store.setBool(c.veraCrypt ? "rbnVeraCrypt" : "rbnTrueCrypt", true);
+        {
+            QFile f(tmp.filePath("data.hc"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly) &&
+                        f.setFileTime(before, QFileDevice::FileModificationTime));
+        }
+        QFile(tmp.filePath("writes")).open(QIODevice::WriteOnly); // the stand-in writes while mounting
+        volumes.MountAndWait(TVolumes::Data, false);
+        settle();
+        ASSERT_TRUE(QFile::exists(tmp.filePath("mounted"))) << c.what;
+        ASSERT_NE(QFileInfo(tmp.filePath("data.hc")).lastModified(), before) << c.what;
+        volumes.DismountAndWait(TVolumes::Data, false);
+        settle();
+        ASSERT_FALSE(QFile::exists(tmp.filePath("mounted"))) << c.what;
+        EXPECT_EQ(QFileInfo(tmp.filePath("data.hc")).lastModified() == before, c.kept) << c.what;
+    }
+    QFile::remove(tmp.filePath("writes"));
 }
 
 // The key-file list reaches the mount only while the volume uses key files; from a stick
@@ -236,6 +274,7 @@ protected:
         v.tools.cryptsetup = dir.filePath("cryptsetup");
         v.tools.mount = "/bin/mount";
         v.tools.umount = "/bin/umount";
+        v.tools.udisksBus.clear();
         v.isMounted = [this](const QString &) { return QFile::exists(dir.filePath("mounted")); };
     }
     void TearDown() override

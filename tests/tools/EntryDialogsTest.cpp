@@ -454,6 +454,38 @@ TEST_F(EntryDialogs, PasswordKeysSplitAndJoinAndTheClearTextBoxNeedsAProgramPass
     p.close();
 }
 
+// Each insert method shows its picture just before its button: the clipboard for pasting,
+// the keyboard for typing. The two are drawn, not empty, and tell themselves apart.
+TEST_F(EntryDialogs, TheInsertMethodsShowTheirPicturesBesideTheirButtons)
+{
+    PasswordEntryDialog p;
+    p.show();
+    const struct {
+        QLabel *picture;
+        QRadioButton *button;
+    } methods[] = {{p.imgZwischenablage, p.rbtnZwischenablage}, {p.imgTastatur, p.rbtnTastatur}};
+    QList<QImage> images;
+    for (const auto &m : methods) {
+        ASSERT_TRUE(m.picture && m.button);
+        EXPECT_TRUE(m.picture->isVisible());
+        const QRect pic = m.picture->geometry(), button = m.button->geometry();
+        EXPECT_LE(pic.right(), button.left()) << m.button->objectName().toStdString();
+        EXPECT_TRUE(pic.top() < button.bottom() && button.top() < pic.bottom());
+        const QImage image = m.picture->pixmap().toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, image.width() * image.height() / 4) << m.button->objectName().toStdString();
+        images << image;
+    }
+    // The keyboard's picture stands after the clipboard's button, not before it.
+    EXPECT_LE(p.rbtnZwischenablage->geometry().right(), p.imgTastatur->geometry().left());
+    EXPECT_NE(images[0], images[1]);
+    p.close();
+}
+
 TEST_F(EntryDialogs, ThePasswordRowsMacroComesFromTheMacroEditor)
 {
     PasswordEntryDialog p;
