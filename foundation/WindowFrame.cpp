@@ -13,6 +13,7 @@
 
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/Translate.h"
 #include "platform/Desktop.h"
 #include "platform/X11Session.h"
@@ -22,9 +23,6 @@
 namespace
 {
 const char *const FrameProperty = "tymWindowFrame";
-
-// A title bar and borders the window manager has not reported yet (before the first map).
-const QMargins AssumedFrame(8, 32, 8, 8);
 
 // A window that stays in view looks where the others in view are so long after a change of
 // them: the changes that come meanwhile (each step of a dragged window) go with that look.
