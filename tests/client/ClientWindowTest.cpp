@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -239,6 +240,45 @@ TEST_F(ClientWindowTest, TheChooserAndTheInlineListSendTheChoice)
     client->btnSwitchClick();
     EXPECT_FALSE(client->ListOpen());
     ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("2kein Men\u00fc")); }, 10000));
+}
+
+TEST_F(ClientWindowTest, ASwitchOfLanguageKeepsTheRunningTime)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    FormatSettings = TFormatSettings{};
+    // The activity as the clock sends it before its switch, and again after it: the same
+    // name (a special one in the new language) with no begin the client can read.
+    const struct {
+        const char *name;
+        QString before, after;
+    } cases[] = {
+        {"an activity", "Verwaltung", "Verwaltung\theute früh"},
+        {"the break", "Pause", "Break"},
+        {"no recording", "keine Aktivitätenaufzeichnung", "no activity recording"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TClientSettings s = ClientStartSettings();
+        s.LanguageOffset = LanguageGerman;
+        ASSERT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_CLIENTSETTINGS, s.encode()), LINK_HANDLED);
+        ASSERT_TRUE(waitUntil([&] { return LanguageOffset == LanguageGerman; }, 10000));
+        ASSERT_EQ(main.info(1, c.before), LINK_HANDLED);
+        const QString running = QStringLiteral("[00:00:02");
+        ASSERT_TRUE(waitUntil([&] { return label().contains(running); }, 10000)) << label().toStdString();
+        s.LanguageOffset = LanguageEnglish;
+        ASSERT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_CLIENTSETTINGS, s.encode()), LINK_HANDLED);
+        ASSERT_EQ(main.info(1, c.after), LINK_HANDLED);
+        ASSERT_TRUE(waitUntil([&] { return label().startsWith(c.after.section(u'\t', 0, 0)); }, 10000))
+            << label().toStdString();
+        const QTime shown = QTime::fromString(label().section(u'[', 1).left(8), QStringLiteral("hh:mm:ss"));
+        ASSERT_TRUE(shown.isValid()) << label().toStdString();
+        EXPECT_GE(shown.msecsSinceStartOfDay(), 2000) << "started over: " << label().toStdString();
+        // Another activity starts its own running time.
+        ASSERT_EQ(main.info(1, QStringLiteral("Vertrieb")), LINK_HANDLED);
+        EXPECT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Vertrieb [00:00:0")); }, 10000))
+            << label().toStdString();
+    }
 }
 
 TEST_F(ClientWindowTest, SettingsRecolourTheBarAndSwitchTheLanguage)
