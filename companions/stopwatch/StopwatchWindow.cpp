@@ -472,7 +472,7 @@ bool StopwatchWindow::SettingsUsable()
     ShowMessage(MessageKind::Warning,
                 moved ? Format(text(txtSettingsSetAside), {m_settingsFile, aside})
                       : Format(text(txtSettingsUnusable), {m_settingsFile}),
-                windowTitle());
+                text(1300) + m_options.TitleSuffix); // the window has no caption yet
     return moved;
 }
 
