@@ -50,4 +50,11 @@ bool screenSaverActive(const QDBusConnection &bus)
     return serverSaverOn() || desktopSaverActive(bus);
 }
 
+bool screenSaverActive()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return serverSaverOn();
+    return screenSaverActive(QDBusConnection::sessionBus());
+}
+
 } // namespace platform
