@@ -106,13 +106,20 @@ InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, c
         switch (item.Kind) {
         case 1: {
             const qsizetype tab = text.indexOf(u'\t');
-            ActivityName = (tab < 0 ? text : text.left(tab)).left(ActivityNameLength);
+            const QString name = (tab < 0 ? text : text.left(tab)).left(ActivityNameLength);
+            // The same activity again (the clock sends it anew after a switch of language,
+            // a special name then in the other language): without a begin to read, its
+            // running time goes on rather than starting over.
+            const auto special = [](const QString &n) { return TranslatedSpecialName(n).value_or(n); };
+            const bool same = !ActivityName.isEmpty() && special(name) == special(ActivityName);
+            ActivityName = name;
             TDateTime begin = 0;
             // The clock records a begin to the nearest minute, which may lie up to half a
             // minute after the switch: the running time starts at the switch then.
-            ActivityBegin = tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin)
-                                ? std::min(begin, now)
-                                : now;
+            if (tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin))
+                ActivityBegin = std::min(begin, now);
+            else if (!same)
+                ActivityBegin = now;
             CaptionDirty = true;
             action = InfoAction::ActivityChanged;
             break;

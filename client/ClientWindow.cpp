@@ -42,6 +42,7 @@
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Monitors.h"
+#include "platform/ScreenSaverState.h"
 #include "platform/X11WindowChanges.h"
 #include "tools/PickerHub.h"
 #include "tools/Switcher.h"
@@ -109,6 +110,7 @@ ClientWindow::ClientWindow(QWidget *parent)
     if (m_versionText.endsWith(QLatin1String(".0")))
         m_versionText.chop(2);
     m_lastShown = Now();
+    ScreenSaverActive = [] { return platform::screenSaverActive(); };
     Side.HelloHandle = quint32(QCoreApplication::applicationPid());
     setWindowIcon(clientIcon());
     QApplication::setWindowIcon(clientIcon());
@@ -800,7 +802,7 @@ void ClientWindow::HideForAWhile()
 
 void ClientWindow::RequestReshow()
 {
-    if (!m_closing && !m_hiddenForAWhile && m_hideCountdown == 0) {
+    if (!m_closing && !m_saverRunning && !m_hiddenForAWhile && m_hideCountdown == 0) {
         m_hideCountdown = 2;
         refreshSoon();
     }
@@ -808,7 +810,7 @@ void ClientWindow::RequestReshow()
 
 void ClientWindow::EnsureStayOnTop(bool delayed)
 {
-    if (m_closing || (delayed && Now() - m_lastShown < TenSeconds))
+    if (m_closing || m_saverRunning || (delayed && Now() - m_lastShown < TenSeconds))
         return;
     if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -841,7 +843,9 @@ void ClientWindow::refreshTick()
         if (--m_hideCountdown == 0) {
             m_lastShown = Now();
             m_wasActiveAtReshow = m_status == 1;
-            if (m_hiddenForAWhile)
+            if (m_hiddenForAWhile && m_saverRunning)
+                m_hiddenForSaver = true; // comes back with the saver's end
+            else if (m_hiddenForAWhile)
                 show();
             else
                 m_hiddenForAWhile = true;
@@ -858,6 +862,20 @@ void ClientWindow::refreshTick()
 
 void ClientWindow::secondTick()
 {
+    if (!m_closing && ScreenSaverActive) {
+        const bool saver = ScreenSaverActive();
+        if (saver != m_saverRunning) {
+            m_saverRunning = saver;
+            if (saver && isVisible()) {
+                m_hiddenForSaver = true;
+                hide();
+            } else if (!saver && m_hiddenForSaver) {
+                m_hiddenForSaver = false;
+                show();
+                EnsureStayOnTop(false);
+            }
+        }
+    }
     UpdateCaption();
     UpdateStatus(StatusEvent::Refresh);
     // A main program that went away without a word (it crashed, or was killed) is noticed

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -117,6 +118,9 @@ public:
     QTimer *timRefresh = nullptr;
     QTimer *timDatenSenden = nullptr;
     QPointer<ClientActivityChooser> Chooser;
+    // Whether a screen saver shows (asked once a second): the bar then hides, so that it
+    // does not stay on top of the saver. Tests put a saver of their own in place.
+    std::function<bool()> ScreenSaverActive;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -168,6 +172,8 @@ private:
     bool m_restoreRequested = false;
     bool m_wasActiveAtReshow = false;
     bool m_topMostPending = false;
+    bool m_saverRunning = false;
+    bool m_hiddenForSaver = false; // shown again when the saver ends
     TDateTime m_lastShown = 0;
     bool m_ending = false;
     bool m_closing = false;

@@ -1,7 +1,9 @@
 #include "clock/ClockLifecycle.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -16,6 +18,7 @@
 #include "foundation/Delay.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Locations.h"
+#include "foundation/PlaceParameters.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
@@ -230,8 +233,12 @@ void TClockLifecycle::clockTick()
 void TClockLifecycle::startStarter(const QStringList &arguments)
 {
     const QString starter = ExeDir + QStringLiteral("tymstart");
+    // The starter hands the data folder and settings file on to the clock it starts, so
+    // that the clock comes back on the files it ran with.
     if (QFileInfo(starter).isExecutable())
-        TStartShellExecute::Create(starter, arguments, ExeDir);
+        TStartShellExecute::Create(
+            starter, arguments + PlaceParameters(QCoreApplication::arguments().mid(1), QDir::currentPath()),
+            ExeDir);
 }
 
 void TClockLifecycle::closeProgram()

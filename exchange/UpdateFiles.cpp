@@ -78,8 +78,10 @@ VersionFile ParseVersionFile(const QStringList &lines)
     const QString version = updateNameWithoutBlanks(first.left(12));
     const qsizetype tab = first.indexOf(u'\t');
     const QString suffix = tab < 0 ? QString() : updateNameWithoutBlanks(first.mid(tab + 1, 15));
-    if (!isVersion(version) || !isSuffix(suffix))
+    if (!isVersion(version) || !isSuffix(suffix)) {
+        f.faulty = true;
         return f;
+    }
     f.version = version;
     f.suffix = suffix;
     if (lines.size() > 1) {
@@ -146,6 +148,10 @@ bool IsAllowedAddress(const QUrl &address)
     const QString scheme = address.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
+#ifndef TYM_TEST_HOOKS
+    // A released program fetches its updates only over HTTPS, whatever the address.
+    return false;
+#else
     if (scheme != QLatin1String("http"))
         return false;
     const QString host = address.host();
@@ -153,6 +159,7 @@ bool IsAllowedAddress(const QUrl &address)
         return true;
     const QHostAddress ip(host);
     return !ip.isNull() && ip.isLoopback();
+#endif
 }
 
 void ConnectWatchdog::start(qint64 nowMs)

@@ -28,6 +28,8 @@ struct VersionFile {
     QString version; // empty: the file named none
     QString suffix;  // part of the package's server name only
     QString md5;     // lower case; empty when the file gives no well-formed digest
+    // The file has a first line, but no version or no safe suffix can be read from it.
+    bool faulty = false;
 };
 VersionFile ParseVersionFile(const QStringList &lines);
 
@@ -49,8 +51,9 @@ std::optional<PageOffer> DownloadPageOffer(const QStringList &lines, const QStri
 // The number of a Content-Length value (at most 32 characters, digits only).
 std::optional<qint64> ParseContentLength(const QByteArray &value);
 
-// Whether address may be fetched: HTTPS, or plain HTTP to this machine's loopback address
-// (the tests' server). Every other scheme and every plain-HTTP host is refused.
+// Whether address may be fetched: HTTPS; in builds made with the tests also plain HTTP to
+// this machine's loopback address (the tests' server). Every other scheme and every
+// plain-HTTP host is refused.
 bool IsAllowedAddress(const QUrl &address);
 
 // The wait for the server's answer, one step per second: the request is sent again every

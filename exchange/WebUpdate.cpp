@@ -518,10 +518,20 @@ void UpdateWindow::replyFinished(QNetworkReply *reply, Request kind)
         return;
     }
     if (failed) {
-        // The watchdog sends it again and gives up in the end, as for a silent server.
-        if (!m_watch.running() && kind == Request::Version) {
-            m_watch.start(clockMs());
-            timConnect->start();
+        if (kind == Request::Version) {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            // The server answered, but not with the file (404, 500, a cut answer): asking
+            // again every 10 seconds would only get the same answer.
+            if (status != 0 && (status < 300 || status >= 400)) {
+                giveUp(3014);
+                return;
+            }
+            // No answer at all (refused, reset, a redirect refused): the watchdog, still
+            // counting from the first request, sends it again and gives up in the end.
+            if (!m_watch.running()) {
+                m_watch.start(clockMs());
+                timConnect->start();
+            }
         }
         if (kind == Request::Head && m_getTag == 0) {
             m_getTag = 1;
@@ -552,6 +562,13 @@ void UpdateWindow::versionAnswered(const QByteArray &body)
 {
     VersionLines = update::SplitLines(cp1252::decode(body));
     const update::VersionFile file = update::ParseVersionFile(VersionLines);
+    if (file.faulty) {
+        // Nothing can be offered from it, and "no newer version" would hide that the
+        // server's file is broken.
+        NewerOffered = false;
+        giveUp(9150);
+        return;
+    }
     if (file.version.isEmpty()) {
         NewerOffered = false;
         setStatus(3009);
@@ -871,13 +888,7 @@ void UpdateWindow::watchdogTick()
         aniUpdate->show();
     const update::ConnectWatchdog::Step step = m_watch.tick(clockMs());
     if (step == update::ConnectWatchdog::Step::GiveUp) {
-        timConnect->stop();
-        abortRequest();
-        m_file.reset();
-        Downloading = false;
-        aniUpdate->hide();
-        setStatus(3014);
-        panWiederholen->show();
+        giveUp(3014);
         return;
     }
     setStatus(3013, {m_watch.seconds()});
@@ -894,6 +905,18 @@ void UpdateWindow::watchdogTick()
             send(m_kind);
         }
     }
+}
+
+void UpdateWindow::giveUp(int statusId)
+{
+    m_watch.stop();
+    timConnect->stop();
+    abortRequest();
+    m_file.reset();
+    Downloading = false;
+    aniUpdate->hide();
+    setStatus(statusId);
+    panWiederholen->show();
 }
 
 // ---- window events ------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // the check, so the clock window can create it hidden and show it only when something was
 // found.
 //
-// Only HTTPS is fetched (plain HTTP only from this machine, for tests), also after a
+// Only HTTPS is fetched (plain HTTP only from this machine, in builds made with the tests), also after a
 // redirect. A package is offered for installation only when the version file names its
 // digest and the file has it, checked when the download ends and again right before it is
 // opened. The download is written to a private temporary file that takes the package's
@@ -141,6 +141,8 @@ private:
     void send(Request kind);
     void abortRequest();
     void watchdogTick();
+    // Ends the wait: the status shows statusId and the retry button is offered.
+    void giveUp(int statusId);
     void getTick();
     void connectionAnswered();
     void replyFinished(QNetworkReply *reply, Request kind);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
@@ -108,8 +109,45 @@ void MarkListEditorPanel(QWidget *panel)
     panel->setProperty(ListEditorPanelProperty, true);
 }
 
+namespace
+{
+QTranslator *standardButtonTexts = nullptr;
+
+// Qt's own texts (the colour and file dialogs, the edit fields' context menus) in the
+// program's language: Qt's German translation when the system has it (qtbase_de.qm of
+// qt6-translations-l10n); English is Qt's own. Followed at every translation of a window,
+// so that each program's language switch takes it along.
+void followQtLanguage()
+{
+    static int followed = -1;
+    if (!qApp || followed == LanguageOffset)
+        return;
+    followed = LanguageOffset;
+    static QTranslator *german = [] {
+        auto *t = new QTranslator(qApp);
+        if (t->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            return t;
+        delete t;
+        return static_cast<QTranslator *>(nullptr);
+    }();
+    if (!german)
+        return;
+    QCoreApplication::removeTranslator(german);
+    if (LanguageOffset != LanguageGerman)
+        return;
+    QCoreApplication::installTranslator(german);
+    // The translator installed last is asked first: the program's own names of the
+    // standard buttons stay ahead of Qt's.
+    if (standardButtonTexts) {
+        QCoreApplication::removeTranslator(standardButtonTexts);
+        QCoreApplication::installTranslator(standardButtonTexts);
+    }
+}
+} // namespace
+
 void TranslateForm(QWidget *form)
 {
+    followQtLanguage();
     if (!form)
         return;
     if (hasTextTag(form))
@@ -170,9 +208,8 @@ public:
 
 void InstallStandardButtonTexts()
 {
-    static StandardButtonTexts *installed = nullptr;
-    if (installed || !qApp)
+    if (standardButtonTexts || !qApp)
         return;
-    installed = new StandardButtonTexts(qApp);
-    QCoreApplication::installTranslator(installed);
+    standardButtonTexts = new StandardButtonTexts(qApp);
+    QCoreApplication::installTranslator(standardButtonTexts);
 }

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/Translate.h"
 #include "platform/Desktop.h"
 #include "platform/X11Session.h"
@@ -22,9 +24,6 @@
 namespace
 {
 const char *const FrameProperty = "tymWindowFrame";
-
-// A title bar and borders the window manager has not reported yet (before the first map).
-const QMargins AssumedFrame(8, 32, 8, 8);
 
 // A window that stays in view looks where the others in view are so long after a change of
 // them: the changes that come meanwhile (each step of a dragged window) go with that look.
@@ -40,6 +39,9 @@ const char *const InViewWatchName = "inViewWatch";
 struct InViewWatch : QTimer {
     using QTimer::QTimer;
     QList<QRect> seen;
+    // Where the window was before the others in view pushed it away, and where they pushed
+    // it: it goes back once that place is clear again, unless it was moved meanwhile.
+    std::optional<QRect> wanted, pushedTo;
     void changed()
     {
         if (!isActive())
@@ -340,19 +342,41 @@ void TWindowFrame::keepClear(int triesLeft)
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     const QRect area = platform::screenArea(m_window);
     const QList<QRect> obstacles = InViewRects(m_window);
-    if (InViewWatch *watch = inViewWatch(this))
+    InViewWatch *watch = inViewWatch(this);
+    if (watch)
         watch->seen = obstacles;
-    // Without a frame, whatever the clock covers is text the user cannot read.
-    const QRect titleBar = frameless(m_window)
-                               ? frame
-                               : QRect(frame.left(), frame.top(), frame.width(), std::max(1, margins.top()));
-    const bool offTheArea = !area.isEmpty() && !area.contains(frame);
-    const bool titleCovered = std::any_of(obstacles.cbegin(), obstacles.cend(),
-                                          [&titleBar](const QRect &o) { return o.intersects(titleBar); });
-    if (!offTheArea && !titleCovered)
+    // Whether the window, at client, lies in the area with no window in view over its title
+    // bar (without a frame, whatever the clock covers is text the user cannot read).
+    const auto clearAt = [&](const QRect &at) {
+        const QRect outer = at.marginsAdded(margins);
+        const QRect titleBar =
+            frameless(m_window) ? outer : QRect(outer.left(), outer.top(), outer.width(), std::max(1, margins.top()));
+        return (area.isEmpty() || area.contains(outer)) &&
+               std::none_of(obstacles.cbegin(), obstacles.cend(),
+                            [&titleBar](const QRect &o) { return o.intersects(titleBar); });
+    };
+    if (watch && watch->wanted) {
+        // Moved by the user since it was pushed: that place is the wanted one now. (Its width
+        // may have followed its text meanwhile.)
+        const QRect back(watch->wanted->topLeft(), client.size());
+        if (!watch->pushedTo || client.topLeft() != watch->pushedTo->topLeft()) {
+            watch->wanted.reset();
+        } else if (clearAt(back)) {
+            // The clock shrank back (its times closed) or moved away: back to where it was.
+            watch->wanted.reset();
+            m_window->setGeometry(back);
+            return;
+        }
+    }
+    if (clearAt(client))
         return;
     const QRect place = FirstPlacement(client, margins, area, obstacles,
                                        m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
+    if (watch && place != client) {
+        if (!watch->wanted)
+            watch->wanted = client;
+        watch->pushedTo = place;
+    }
     if (place != client) {
         if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),

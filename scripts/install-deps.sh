@@ -6,7 +6,7 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev lld
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-l10n-tools
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-l10n-tools qt6-translations-l10n
   libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
   libx11-dev libxcb1-dev libxext-dev libxss-dev libxtst-dev

@@ -59,6 +59,9 @@ QString SaverSettingsFile(const QString &configDir)
 
 SaverSettings LoadSaverSettings(const QString &file)
 {
+    // The folder is made with the first load, so that the saver finds it on a fresh system;
+    // without it the defaults serve.
+    MakeOwnerOnlyPath(QFileInfo(file).absolutePath());
     const TMemIniFile ini(file);
     SaverSettings s;
     s.Color = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Color"), s.Color);
@@ -230,8 +233,9 @@ bool SaverSettingsDialog::SaveSettings()
     if (!SaveSaverSettings(m_file, s, &error)) {
         if (!m_failureShown) {
             m_failureShown = true;
-            ShowMessage(MessageKind::Warning, Format(text(txtSettingsNotSaved), {m_file, error}),
-                        windowTitle());
+            // The system's reason is English whatever the dialog speaks: the text gives its own.
+            qWarning("tymsaver: %s", qPrintable(error));
+            ShowMessage(MessageKind::Warning, Format(text(txtSettingsNotSaved), {m_file}), windowTitle());
         }
         return false;
     }

@@ -20,6 +20,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "platform/X11Session.h"
 #include "link/LinkTransport.h"
 
 namespace
@@ -237,6 +238,20 @@ int SaverWindow::ValuesPanelHeight() const
     return panKVXUhr->height();
 }
 
+void SaverWindow::FollowHost(quintptr window)
+{
+    m_hostWindow = window;
+    const std::optional<QRect> host = platform::x11::foreignWindowGeometry(window);
+    if (!host || host->size().isEmpty() || host->size() == size())
+        return;
+    setGeometry(0, 0, host->width(), host->height());
+    panMainScreen->resize(size());
+    if (m_showing && m_current) {
+        layOut();
+        m_wander.Begin(panMainScreen->rect(), m_current->size());
+    }
+}
+
 void SaverWindow::setCurrent(QWidget *panel)
 {
     QWidget *other = panel == panKVXUhr ? panMatrixUhr : panKVXUhr;
@@ -416,6 +431,8 @@ void SaverWindow::TimerStep()
                 m_dateCells[i]->SetMatrix(date.at(i));
         }
         m_current->move(m_wander.Step(m_current->pos()));
+        if (m_hostWindow)
+            FollowHost(m_hostWindow);
     }
     m_wander.NextTargetIfReached(m_current->pos(), panMainScreen->rect(), m_current->size());
 }

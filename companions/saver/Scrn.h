@@ -49,6 +49,9 @@ public:
     void HandleValuesMessage(const QByteArray &record);
     // One 100-ms step (the timer runs it).
     void TimerStep();
+    // Inside a host's window (Host::Foreign): takes the host's size now, and again whenever
+    // it changes (looked at once a second).
+    void FollowHost(quintptr window);
 
     // The clock the saver reads (tests pass their own).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -87,6 +90,7 @@ private:
 
     SaverSettingsDialog *m_cfg;
     Host m_host;
+    quintptr m_hostWindow = 0;
     SaverSettings m_settings;
     SaverTicks m_ticks;
     SaverWander m_wander;

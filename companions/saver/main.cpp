@@ -23,6 +23,18 @@
 #include "platform/SingleInstance.h"
 #include "platform/X11Session.h"
 
+namespace
+{
+// Whether a saver started with "/S" shows now (it holds its lock).
+bool savingElsewhere(const QString &showLockFile)
+{
+    if (showLockFile.isEmpty())
+        return false;
+    platform::InstanceLock probe(showLockFile);
+    return probe.tryAcquire() == platform::InstanceLock::Result::HeldByOther;
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     const SaverCommand command = ParseSaverCommandLine(
@@ -50,14 +62,20 @@ int main(int argc, char *argv[])
             AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
         });
 
-    // One saver of its own at a time: a second "/S" or "/W" ends at once.
+    // One shown saver ("/S") and one resident saver ("/W") at a time, each under a lock of
+    // its own: a second of the same kind ends at once, while "/S" started beside a resident
+    // saver shows, and the resident one does not show over it.
+    const QString showLockFile = platform::instanceEndpoint(text(0)).lockFile;
+    const QString residentLockFile = platform::instanceEndpoint(text(0) + QStringLiteral("-resident")).lockFile;
     std::unique_ptr<platform::InstanceLock> lock;
     if (command.mode == SaverCommand::Show || command.mode == SaverCommand::Resident) {
-        const platform::InstanceEndpoint endpoint = platform::instanceEndpoint(text(0));
-        if (!endpoint.lockFile.isEmpty()) {
-            lock = std::make_unique<platform::InstanceLock>(endpoint.lockFile);
-            if (lock->tryAcquire() == platform::InstanceLock::Result::HeldByOther)
+        const QString lockFile = command.mode == SaverCommand::Show ? showLockFile : residentLockFile;
+        if (!lockFile.isEmpty()) {
+            lock = std::make_unique<platform::InstanceLock>(lockFile);
+            if (lock->tryAcquire() == platform::InstanceLock::Result::HeldByOther) {
+                qWarning("tymsaver: a saver of this kind runs already");
                 return 0;
+            }
         }
     }
 
@@ -85,9 +103,7 @@ int main(int argc, char *argv[])
         QWindow *host = QWindow::fromWinId(WId(command.window));
         scrn.winId();
         scrn.windowHandle()->setParent(host);
-        const QRect area =
-            platform::x11::foreignWindowGeometry(command.window).value_or(QRect(0, 0, 640, 480));
-        scrn.setGeometry(0, 0, area.width(), area.height());
+        scrn.FollowHost(command.window);
         scrn.show();
         break;
     }
@@ -96,12 +112,12 @@ int main(int argc, char *argv[])
         // program stays for the next time.
         QApplication::setQuitOnLastWindowClosed(false);
         auto *watch = new QTimer(&app);
-        QObject::connect(watch, &QTimer::timeout, &scrn, [&scrn] {
+        QObject::connect(watch, &QTimer::timeout, &scrn, [&scrn, showLockFile] {
             if (scrn.isVisible())
                 return;
             const int timeout = platform::x11::screenSaverTimeoutSeconds().value_or(0);
             const std::optional<qint64> idle = platform::sessionIdleMs();
-            if (timeout > 0 && idle && *idle >= qint64(timeout) * 1000) {
+            if (timeout > 0 && idle && *idle >= qint64(timeout) * 1000 && !savingElsewhere(showLockFile)) {
                 platform::x11::suspendServerScreenSaver(true);
                 scrn.show();
             }

@@ -48,6 +48,11 @@ int main(int argc, char *argv[])
     InitStartScaling();
 
     StarterWindow starter(QCoreApplication::applicationDirPath(), parameters, QDBusConnection::systemBus());
+    if (!starter.Listening()) {
+        // Without the system's wake-up signal the starter would wait for nothing.
+        ShowMessage(MessageKind::Error, text(9151), starter.windowTitle());
+        return 1;
+    }
     platform::onTerminationSignal([&starter](int) { starter.close(); });
     starter.show();
     starter.raise();

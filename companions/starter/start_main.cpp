@@ -14,6 +14,7 @@
 #include "exchange/Aboutdlg.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
+#include "foundation/PlaceParameters.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/ProgramStateCommon.h"
@@ -34,7 +35,7 @@ StarterWindow::StarterWindow(const QString &exeDir, const QStringList &parameter
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
-      m_exeDir(exeDir)
+      m_exeDir(exeDir), m_placeParameters(PlaceParameters(parameters, QDir::currentPath()))
 {
     Q_ASSERT_X(!exeDir.isEmpty(), "starter window", "The application has no path.");
     setObjectName(QStringLiteral("frmQorbStarter"));
@@ -90,8 +91,6 @@ StarterWindow::StarterWindow(const QString &exeDir, const QStringList &parameter
     m_listening = m_power->listen();
     if (m_listening)
         AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("starter-listening"));
-    else
-        qWarning("tymstart: logind is not reachable on the system bus; the wake-up goes unnoticed");
 
     resize(sizeHint().expandedTo(QSize(290, 120)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -130,7 +129,9 @@ void StarterWindow::btnStartClick()
 {
     const QString program = QDir(m_exeDir).filePath(QStringLiteral("tymclock"));
     // Only the program itself: a document of that name is not handed to the desktop.
-    if (IsProgramFile(program) && ShellStart(program, {}, QString())) {
+    // The data folder and settings file the clock ran with, so that it does not come back
+    // as a new user's first start on the default folders.
+    if (IsProgramFile(program) && ShellStart(program, m_placeParameters, QString())) {
         close();
         return;
     }

@@ -4,11 +4,13 @@
 // restart is ticked (tymclock starts it with "AUTOSTART" before it ends for a sleep). Start
 // does the same at once, Cancel ends it. A tymclock that is missing or does not start is
 // reported, and the starter stays open, so that the user is not left without the clock.
+// The clock is started with the "/U=" and "/I=" parameters the starter got from it.
 //
 // Test hook (builds with the tests): TYM_TEST_EVENT_LOG gets "starter-listening" once the
 // starter listens for the system's sleep and wake-up.
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -45,6 +47,7 @@ public:
 
 private:
     QString m_exeDir;
+    QStringList m_placeParameters; // "/U=", "/I=" of the starter's command line, absolute
     QString m_versionText;
     bool m_listening = false;
     platform::PowerWatcher *m_power;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "companions/CompanionAbout.h"
 #include "companions/Matrix.h"
@@ -25,6 +27,7 @@
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -34,6 +37,10 @@
 namespace
 {
 constexpr int txtSettingsNotSaved = 1390;
+constexpr int txtSettingsSetAside = 9152;
+constexpr int txtSettingsUnusable = 9153;
+// A settings file of a few stopwatches holds some hundred bytes; one far larger is damaged.
+constexpr qint64 MaxSettingsBytes = 256 * 1024;
 
 TMatrix *makeCell(QWidget *parent, const char *name, QSize size, int dotWidth, int border)
 {
@@ -232,7 +239,7 @@ StopwatchWindow::StopwatchWindow(const StopwatchOptions &options, const QString 
     connect(tim, &QTimer::timeout, this, &StopwatchWindow::timTimer);
 
     // The stored state of this id.
-    const TMemIniFile ini(m_settingsFile);
+    const TMemIniFile ini(SettingsUsable() ? m_settingsFile : QString());
     const QString window = QStringLiteral("Window") + m_options.Id;
     const QString colors = QStringLiteral("Color") + m_options.Id;
     adjustSize();
@@ -240,8 +247,10 @@ StopwatchWindow::StopwatchWindow(const StopwatchOptions &options, const QString 
                              ? QGuiApplication::primaryScreen()->availableGeometry()
                              : QRect(0, 0, 1024, 768);
     const QPoint centred = screen.center() - rect().center();
-    move(ini.ReadInteger(window, QStringLiteral("Left"), centred.x()),
-         ini.ReadInteger(window, QStringLiteral("Top"), centred.y()));
+    // A place stored on a monitor that is gone, or off a smaller screen, comes onto a screen.
+    move(FramePosOnScreen(QPoint(ini.ReadInteger(window, QStringLiteral("Left"), centred.x()),
+                                 ini.ReadInteger(window, QStringLiteral("Top"), centred.y())),
+                          size()));
     const bool onTop = ini.ReadBool(window, QStringLiteral("OnTop"), false);
     StayonTop->setChecked(onTop);
     SetStayOnTop(onTop);
@@ -434,12 +443,43 @@ void StopwatchWindow::ReportWriteFailure(const QString &error)
     if (m_writeFailureShown)
         return;
     m_writeFailureShown = true;
-    ShowMessage(MessageKind::Warning, Format(text(txtSettingsNotSaved), {m_settingsFile, error}),
-                windowTitle());
+    // The system's reason is English whatever the stopwatch speaks: the text gives its own.
+    if (!error.isEmpty())
+        qWarning("tymwatch: %s", qPrintable(error));
+    ShowMessage(MessageKind::Warning, Format(text(txtSettingsNotSaved), {m_settingsFile}), windowTitle());
+}
+
+bool StopwatchWindow::SettingsUsable()
+{
+    const QFileInfo fi(m_settingsFile);
+    if (m_settingsBlocked)
+        return false;
+    if (!fi.exists() && !fi.isSymLink())
+        return true;
+    if (fi.isFile() && fi.size() <= MaxSettingsBytes)
+        return true;
+    // A FIFO would block the start, a huge damaged file would be read and written back
+    // whole: it is set aside, untouched, under a name of its own, and the defaults serve.
+    const QString aside =
+        m_settingsFile + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    // rename(2) itself: a fallback that copies would open the FIFO.
+    const bool moved =
+        !QFileInfo::exists(aside) && ::rename(QFile::encodeName(m_settingsFile).constData(),
+                                              QFile::encodeName(aside).constData()) == 0;
+    if (!moved)
+        m_settingsBlocked = true; // never read nor replaced
+    ShowMessage(MessageKind::Warning,
+                moved ? Format(text(txtSettingsSetAside), {m_settingsFile, aside})
+                      : Format(text(txtSettingsUnusable), {m_settingsFile}),
+                text(1300) + m_options.TitleSuffix); // the window has no caption yet
+    return moved;
 }
 
 bool StopwatchWindow::SaveLanguage()
 {
+    if (!SettingsUsable() && m_settingsBlocked)
+        return false;
     if (!MakeOwnerOnlyPath(QFileInfo(m_settingsFile).absolutePath())) {
         ReportWriteFailure(QString());
         return false;
@@ -455,6 +495,8 @@ bool StopwatchWindow::SaveLanguage()
 
 bool StopwatchWindow::SaveSettings()
 {
+    if (!SettingsUsable() && m_settingsBlocked)
+        return false;
     if (!MakeOwnerOnlyPath(QFileInfo(m_settingsFile).absolutePath())) {
         ReportWriteFailure(QString());
         return false;

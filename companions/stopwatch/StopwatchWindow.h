@@ -66,6 +66,10 @@ private:
     void SetColors(const QColor &back, const QColor &fore);
     void SetStayOnTop(bool on);
     bool SaveSettings();
+    // Whether the settings file may be read and replaced: missing, or a regular file of a
+    // sane size. Anything else is set aside (or, when it cannot be, left alone and never
+    // written) and told once.
+    bool SettingsUsable();
     void ReportWriteFailure(const QString &error);
 
     StopwatchOptions m_options;
@@ -75,6 +79,7 @@ private:
     int m_language = -1;
     bool m_asked = false;
     bool m_writeFailureShown = false;
+    bool m_settingsBlocked = false;
     QList<TMatrix *> m_cells; // hours, colon, minutes, colon, seconds, tenths: all nine
     TMatrix *mtxStundenZehner, *mtxStundenEiner, *mtxDoppelpunkt1, *mtxMinutenZehner, *mtxMinutenEiner,
         *mtxDoppelpunkt2, *mtxSekundenZehner, *mtxSekundenEiner, *mtxHuntertstel;

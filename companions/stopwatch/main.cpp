@@ -5,7 +5,10 @@
 #include "companions/stopwatch/StopwatchWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/TestHooks.h"
+#include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "platform/Session.h"
@@ -16,6 +19,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("KVX Stoppuhr"));
     InitFormatSettings();
     OverlayTextTable(QStringLiteral(":/tymwatch/texts-stopwatch.txt"));
+    // Whole-program tests read the messages from their log instead of boxes.
+    if (!TestHookVariable("TYM_TEST_MESSAGE_LOG").isEmpty())
+        SetMessageSink([](MessageKind, const QString &message) {
+            AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
+        });
     // English until the stored or chosen language is known.
     LanguageOffset = LanguageEnglish;
     const StopwatchOptions options = ParseStopwatchCommandLine(QApplication::arguments().mid(1));

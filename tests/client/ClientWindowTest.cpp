@@ -2,6 +2,9 @@
 // finding the main program and losing it, info items and the list, choices from the chooser
 // and the inline list, the shut-down, and what the client refuses.
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,8 +17,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -27,6 +33,8 @@
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
 #include "link/LinkTransport.h"
+#include "platform/ScreenSaverState.h"
+#include "tests/common/FakeLogind.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestUser.h"
 #include "tests/common/WaitUntil.h"
@@ -234,6 +242,45 @@ TEST_F(ClientWindowTest, TheChooserAndTheInlineListSendTheChoice)
     ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("2kein Men\u00fc")); }, 10000));
 }
 
+TEST_F(ClientWindowTest, ASwitchOfLanguageKeepsTheRunningTime)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    FormatSettings = TFormatSettings{};
+    // The activity as the clock sends it before its switch, and again after it: the same
+    // name (a special one in the new language) with no begin the client can read.
+    const struct {
+        const char *name;
+        QString before, after;
+    } cases[] = {
+        {"an activity", "Verwaltung", "Verwaltung\theute früh"},
+        {"the break", "Pause", "Break"},
+        {"no recording", "keine Aktivitätenaufzeichnung", "no activity recording"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TClientSettings s = ClientStartSettings();
+        s.LanguageOffset = LanguageGerman;
+        ASSERT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_CLIENTSETTINGS, s.encode()), LINK_HANDLED);
+        ASSERT_TRUE(waitUntil([&] { return LanguageOffset == LanguageGerman; }, 10000));
+        ASSERT_EQ(main.info(1, c.before), LINK_HANDLED);
+        const QString running = QStringLiteral("[00:00:02");
+        ASSERT_TRUE(waitUntil([&] { return label().contains(running); }, 10000)) << label().toStdString();
+        s.LanguageOffset = LanguageEnglish;
+        ASSERT_EQ(SendLinkMessage(QLatin1String(ClientClass), WM_CLIENTSETTINGS, s.encode()), LINK_HANDLED);
+        ASSERT_EQ(main.info(1, c.after), LINK_HANDLED);
+        ASSERT_TRUE(waitUntil([&] { return label().startsWith(c.after.section(u'\t', 0, 0)); }, 10000))
+            << label().toStdString();
+        const QTime shown = QTime::fromString(label().section(u'[', 1).left(8), QStringLiteral("hh:mm:ss"));
+        ASSERT_TRUE(shown.isValid()) << label().toStdString();
+        EXPECT_GE(shown.msecsSinceStartOfDay(), 2000) << "started over: " << label().toStdString();
+        // Another activity starts its own running time.
+        ASSERT_EQ(main.info(1, QStringLiteral("Vertrieb")), LINK_HANDLED);
+        EXPECT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Vertrieb [00:00:0")); }, 10000))
+            << label().toStdString();
+    }
+}
+
 TEST_F(ClientWindowTest, SettingsRecolourTheBarAndSwitchTheLanguage)
 {
     FakeMain main;
@@ -295,6 +342,108 @@ TEST_F(ClientWindowTest, TheBarMovesClearOfTheClockThatAppearsOrGrowsOverIt)
     clock.setGeometry(clock.geometry().united(client->frameGeometry().adjusted(-10, -10, 10, 10)));
     ASSERT_FALSE(clear());
     EXPECT_TRUE(waitUntil(clear, 10000)) << testing::PrintToString(client->frameGeometry());
+}
+
+TEST_F(ClientWindowTest, TheBarPushedByTheGrowingClockGoesBackWhenTheClockShrinks)
+{
+    const QRect area = client->screen()->availableGeometry();
+    ASSERT_TRUE(waitUntil([&] { return client->isVisible(); }, 10000));
+    const QPoint home = client->pos();
+    QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    // The clock beside the bar, clear of it; then its times panel opens and it grows over
+    // the bar, which moves clear; the panel closes and the clock is small again.
+    const QRect bar = client->frameGeometry();
+    const QRect small(bar.left(), bar.center().y() < area.center().y() ? bar.bottom() + 20 : bar.top() - 70,
+                      120, 50);
+    ASSERT_FALSE(small.intersects(bar)) << testing::PrintToString(bar);
+    clock.setGeometry(small);
+    clock.show();
+    waitUntil([] { return false; }, 300);
+    ASSERT_EQ(client->pos(), home) << "a clock clear of the bar moved it";
+    clock.setGeometry(small.united(bar.adjusted(-10, -10, 10, 10)));
+    ASSERT_TRUE(waitUntil([&] { return !client->frameGeometry().intersects(clock.frameGeometry()); }, 10000))
+        << testing::PrintToString(client->frameGeometry()) << " " << testing::PrintToString(clock.frameGeometry())
+        << " " << testing::PrintToString(area);
+    ASSERT_NE(client->pos(), home);
+    clock.setGeometry(small);
+    EXPECT_TRUE(waitUntil([&] { return client->pos() == home; }, 10000))
+        << testing::PrintToString(client->pos()) << " not back at " << testing::PrintToString(home);
+
+    // Moved by the user after a push, the bar stays where the user put it.
+    clock.setGeometry(small.united(client->frameGeometry().adjusted(-10, -10, 10, 10)));
+    ASSERT_TRUE(waitUntil([&] { return client->pos() != home; }, 10000));
+    const QPoint chosen(area.right() - client->frameGeometry().width() - 20, area.bottom() - 80);
+    client->move(chosen);
+    clock.setGeometry(small);
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(client->pos(), chosen);
+}
+
+// The desktop's screen saver as it answers on the session bus (org.freedesktop.ScreenSaver),
+// served from a thread of its own so that the client's waiting call is answered.
+class DesktopSaver : public QDBusVirtualObject
+{
+public:
+    explicit DesktopSaver(const PrivateBus &bus) : m_bus(bus.connect())
+    {
+        m_thread.start();
+        moveToThread(&m_thread);
+        m_bus.registerVirtualObject(QStringLiteral("/org/freedesktop/ScreenSaver"), this);
+        m_registered = m_bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver"));
+    }
+    ~DesktopSaver() override
+    {
+        m_bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
+        QDBusConnection::disconnectFromBus(m_bus.name());
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool ok() const { return m_registered; }
+    std::atomic<bool> active{false};
+
+    QString introspect(const QString &) const override
+    {
+        return QStringLiteral("<interface name=\"org.freedesktop.ScreenSaver\">"
+                              "<method name=\"GetActive\"><arg type=\"b\" direction=\"out\"/></method>"
+                              "</interface>");
+    }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != QLatin1String("GetActive"))
+            return false;
+        QDBusConnection(connection).send(message.createReply(bool(active)));
+        return true;
+    }
+
+private:
+    QThread m_thread;
+    QDBusConnection m_bus;
+    bool m_registered = false;
+};
+
+TEST_F(ClientWindowTest, TheBarHidesWhileTheScreenSaverRunsAndComesBackAfter)
+{
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    DesktopSaver saver(bus);
+    ASSERT_TRUE(saver.ok());
+    const QDBusConnection session = bus.connect();
+    client->ScreenSaverActive = [session] { return platform::screenSaverActive(session); };
+    ASSERT_TRUE(waitUntil([&] { return client->isVisible(); }, 10000));
+
+    saver.active = true;
+    ASSERT_TRUE(waitUntil([&] { return !client->isVisible(); }, 5000)) << "the bar stays over the saver";
+    // Neither the main program's stay-on-top call nor a re-show brings it over the saver.
+    client->EnsureStayOnTop(false);
+    client->RequestReshow();
+    waitUntil([] { return false; }, 2500);
+    EXPECT_FALSE(client->isVisible());
+
+    saver.active = false;
+    EXPECT_TRUE(waitUntil([&] { return client->isVisible(); }, 5000));
+    client->ScreenSaverActive = nullptr;
 }
 
 TEST_F(ClientWindowTest, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgement)

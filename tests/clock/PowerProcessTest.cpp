@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "tests/clock/TymclockProcess.h"
@@ -121,6 +123,48 @@ TEST_F(TymclockStandby, SleepWithProgramEndWritesTheDayAndEnds)
     ASSERT_TRUE(clock->waitForFinished(20000)) << "the program did not end";
     EXPECT_EQ(clock->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(clock->exitCode(), 0);
+}
+
+// The clock ends for the sleep and leaves the starter waiting; the wake-up brings the
+// clock back on the data folder and settings file it ran with, not on a new user's
+// default folders.
+TEST_F(TymclockStandby, StarterBringsTheClockBackOnItsOwnFolders)
+{
+    writeOptions("rbtnQorbBeenden_Checked=True\r\ncbxQorbStarten_Checked=True\r\ncbxAutostart_Checked=True\r\n");
+    startAndWaitForTheLock();
+    const qint64 first = pid(clock);
+    sleepAndWaitForTheRelease();
+    ASSERT_TRUE(clock->waitForFinished(20000)) << "the program did not end";
+    ASSERT_TRUE(waitUntil([&] { return readFile(path("events.log")).contains("starter-listening"); }, 30000));
+    const QByteArray settingsBefore = file("data/tymclock.ini");
+
+    logind.sleep(false);
+    qint64 again = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            // A tymclock of another process id (the client, which it starts, records too).
+            for (const QJsonObject &r : records(path("received.log"))) {
+                const qint64 id = r.value("pid").toInteger();
+                QFile program(QStringLiteral("/proc/%1/cmdline").arg(id));
+                if (r.value("event").toString() == "guarding" && id != first && program.open(QIODevice::ReadOnly) &&
+                    program.readAll().split('\0').value(0).endsWith("/tymclock"))
+                    again = id;
+            }
+            return again != 0;
+        },
+        30000))
+        << "the clock did not come back";
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(again));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    EXPECT_TRUE(arguments.contains(("/U=" + path("data/")).toLocal8Bit())) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments.contains(("/I=" + path("data/tymclock.ini")).toLocal8Bit()));
+    // It works on that settings file: its start is written there, and no first start's
+    // wizard shows.
+    EXPECT_TRUE(waitUntil([&] { return file("data/tymclock.ini") != settingsBefore; }, 20000));
+    EXPECT_TRUE(texts(path("events.log"), "wizard", again).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("home/Documents/QORB"))) << "a data folder on the default place";
+    ::kill(pid_t(again), SIGTERM);
 }
 
 // A power broadcast on the system bus (UPower's PropertiesChanged, as when the mains is

@@ -53,8 +53,12 @@ inline void EndProcessesUnder(const QString &root)
             const int id = pid.toInt(&number);
             if (!number || id == int(QCoreApplication::applicationPid()))
                 continue;
+            // By its command line or by its environment (a program started by another of
+            // the test's processes may have no test path among its parameters).
             QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(needle)) {
+            QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+            if ((cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(needle)) ||
+                (environ.open(QIODevice::ReadOnly) && environ.readAll().contains(needle))) {
                 found = true;
                 ::kill(id, SIGKILL);
             }

@@ -3,14 +3,17 @@
 // after the user agreed; corrupt, cut and silent answers.
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <utility>
@@ -360,6 +363,93 @@ TEST_F(UpdateWindowTest, SilentServerIsAskedAgainThenTheRetryPanelShowsAndClosin
     const int ended = server.disconnects;
     w->close();
     EXPECT_TRUE(waitUntil([&] { return server.disconnects > ended; }, 5000));
+}
+
+TEST_F(UpdateWindowTest, EveryFailedVersionRequestEndsInNoAnswerAndTheRetryButton)
+{
+    // A port where nothing listens: the connection is refused.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusedBase = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    LocalHttpServer::Answer silent;
+    silent.silent = true;
+    LocalHttpServer::Answer cut(200, "2.5.0.3     \t_setup\r\n");
+    cut.announced = 500;
+    struct Case {
+        const char *name;
+        LocalHttpServer::Answer answer;
+        bool refused;
+        bool fastClock; // a wait of 60 seconds, run 25 times faster
+    };
+    const Case cases[] = {
+        {"404", {404, "<html>Not Found</html>"}, false, false},
+        {"500", {500, "<html>Internal Server Error</html>"}, false, false},
+        {"cut", cut, false, false},
+        {"silent", silent, false, true},
+        {"refused", {}, true, true},
+    };
+    for (const Case &c : cases) {
+        // Shown by the menu, or hidden as the automatic search makes it.
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (shown ? " shown" : " hidden"));
+            server.requests.clear();
+            server.set(QStringLiteral("/version.txt"), c.answer);
+            QFile ini(MainIniFile);
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(("[Update]\r\nAddress=" + (c.refused ? refusedBase : server.base()) + "\r\n").toLatin1());
+            ini.close();
+            real.start();
+            UpdateWindow::WatchdogClock = [this, c] {
+                return c.fastClock ? real.elapsed() * 25 : QDateTime::currentMSecsSinceEpoch();
+            };
+            auto *w = new UpdateWindow;
+            updateWindow = w;
+            if (shown)
+                w->show();
+            ASSERT_TRUE(waitUntil([w] { return !w->panWiederholen->isHidden(); }, 8000));
+            EXPECT_TRUE(w->StatusIs(3014));
+            EXPECT_EQ(w->lblSize->text(), QStringLiteral("keine Antwort vom Server"));
+            EXPECT_FALSE(w->btnDownload->isEnabled());
+            EXPECT_FALSE(w->aniUpdate->isVisible());
+            // It stays ended: nothing is asked again until the user asks.
+            const qsizetype asked = server.requests.size();
+            waitUntil([] { return false; }, 500);
+            EXPECT_EQ(server.requests.size(), asked);
+            EXPECT_TRUE(w->StatusIs(3014));
+            if (shown && !c.refused) {
+                w->btnWiederholen->click();
+                EXPECT_TRUE(waitUntil([&] { return server.requests.size() > asked; }, 5000));
+            }
+            delete w;
+        }
+    }
+}
+
+TEST_F(UpdateWindowTest, FaultyVersionFileIsCalledFaultyNotNoNewerVersion)
+{
+    const QByteArray faulty[] = {
+        "<html><body>Wartungsarbeiten</body></html>\r\n",
+        "2.5.0.3     \t../../../x\r\n0123456789abcdef0123456789abcdef\r\n",
+        "2.5.0.3/../x\t\r\n",
+    };
+    servePackage(Package);
+    for (const QByteArray &body : faulty) {
+        SCOPED_TRACE(body.toStdString());
+        server.requests.clear();
+        server.set(QStringLiteral("/version.txt"), {200, body});
+        UpdateWindow *w = open();
+        ASSERT_TRUE(waitUntil([w] { return w->panWiederholen->isVisible(); }, 8000));
+        EXPECT_EQ(w->lblSize->text(), QStringLiteral("Die Versionsdatei auf dem Server ist fehlerhaft."));
+        EXPECT_FALSE(w->StatusIs(3009));
+        EXPECT_FALSE(w->btnDownload->isEnabled());
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(server.requests, QStringList{QStringLiteral("GET /version.txt")});
+        switchLanguage(LanguageEnglish);
+        EXPECT_EQ(w->lblSize->text(), QStringLiteral("The version file on the server is faulty."));
+        switchLanguage(LanguageGerman);
+        delete w;
+    }
 }
 
 TEST_F(UpdateWindowTest, RedirectToPlainHttpIsRefused)

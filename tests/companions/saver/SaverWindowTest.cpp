@@ -44,6 +44,9 @@ TEST_F(SaverSettingsTest, AFreshSystemGetsTheDefaultsAndOKWritesThemIntoANewFold
 {
     EXPECT_TRUE(file.endsWith("/KVX/Matrix_Uhr.ini"));
     SaverSettingsDialog cfg(file);
+    // The folder comes with the first load, before anything is saved.
+    EXPECT_TRUE(QFileInfo(QFileInfo(file).absolutePath()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(cfg.rbtnWerte->isChecked());
     EXPECT_EQ(cfg.ccbxLed->currentText(), "Rot");
     for (QCheckBox *row : cfg.cbxRows)
@@ -109,7 +112,11 @@ TEST_F(SaverSettingsTest, AnUnwritableFileIsReportedOnceAndNeverReplaced)
     EXPECT_FALSE(cfg.SaveSettings());
     EXPECT_FALSE(cfg.SaveSettings());
     SetMessageSink(old);
-    EXPECT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    // Wholly German, as the dialog: no system text in English mixed in.
+    EXPECT_EQ(messages.first(), "Die Einstellungen des Bildschirmschoners konnten nicht in " + file +
+                                    " gespeichert werden.\nStellen Sie sicher, dass der Ordner weder "
+                                    "schreibgeschützt noch voll ist.");
     EXPECT_TRUE(QFileInfo(file).isDir());
 }
 

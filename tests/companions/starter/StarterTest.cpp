@@ -146,7 +146,9 @@ protected:
     QString path(const QString &rel) const { return folder->filePath(rel); }
     void writeStandInClock()
     {
-        writeExecutable(path("tymclock"), "#!/bin/sh\necho started > \"$(dirname \"$0\")/clock-started\"\n");
+        // Its parameters, one a line.
+        writeExecutable(path("tymclock"),
+                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/clock-started\"\n");
     }
     QProcess *start(const QStringList &parameters)
     {
@@ -187,6 +189,40 @@ TEST_F(StarterProgram, WakeUpWithAutostartStartsTheClockFromItsFolderAndEnds)
     EXPECT_EQ(starter->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(starter->exitCode(), 0);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(path("clock-started")); }, 10000));
+}
+
+TEST_F(StarterProgram, TheClockGetsTheDataFolderAndSettingsFileTheStarterGot)
+{
+    writeStandInClock();
+    // Started from the clock's folder with relative paths: the clock, started elsewhere,
+    // gets them whole.
+    const QString work = path("work");
+    QDir().mkpath(work);
+    auto *p = new QProcess;
+    processes << p;
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setWorkingDirectory(work);
+    p->start(path("tymstart"), {"AUTOSTART", "/u=daten/", "/I=\"" + path("my settings.ini") + "\"", "/X=1"});
+    ASSERT_TRUE(waitListening());
+    logind.sleep(false);
+    ASSERT_TRUE(p->waitForFinished(30000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("clock-started")); }, 10000));
+    EXPECT_EQ(readFile(path("clock-started")),
+              ("/U=" + work + "/daten/\n/I=" + path("my settings.ini") + "\n").toLocal8Bit());
+}
+
+TEST_F(StarterProgram, WithoutASystemBusItSaysSoAndEnds)
+{
+    writeStandInClock();
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path("no-bus"));
+    QProcess *starter = start({"AUTOSTART"});
+    ASSERT_TRUE(starter->waitForFinished(30000)) << "it waits for a wake-up it cannot hear";
+    EXPECT_EQ(starter->exitStatus(), QProcess::NormalExit);
+    const QByteArray messages = readFile(path("messages.log"));
+    EXPECT_EQ(messages.count('\n'), 1) << "one message, once: " << messages.toStdString();
+    EXPECT_TRUE(messages.contains("D-Bus")) << messages.toStdString();
+    EXPECT_FALSE(QFile::exists(path("clock-started")));
 }
 
 TEST_F(StarterProgram, WakeUpWithoutAutostartKeepsWaiting)

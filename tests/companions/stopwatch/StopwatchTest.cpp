@@ -3,18 +3,28 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "companions/Matrix.h"
 #include "companions/stopwatch/StopwatchWindow.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/Texts.h"
+#include "tests/common/QtPrinters.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
 
@@ -294,7 +304,120 @@ TEST_F(StopwatchWindowTest, SettingsThatCannotBeWrittenAreReportedOnce)
     }
     SetMessageSink(old);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(settings)) << messages.first().toStdString();
+    // Wholly in the stopwatch's language (German, chosen first): no system text in English
+    // mixed in.
+    EXPECT_EQ(messages.first(), "Die Einstellungen der Stoppuhr konnten nicht in " + settings +
+                                    " gespeichert werden.\nStellen Sie sicher, dass der Ordner weder "
+                                    "schreibgeschützt noch voll ist.");
+}
+
+TEST_F(StopwatchWindowTest, TheColourDialogSpeaksTheStopwatchsLanguage)
+{
+    chooseLanguage(LanguageGerman);
+    auto w = make();
+    w->show();
+    // The labels of the dialog the background colour item opens; it is left with Esc.
+    const auto colourDialogLabels = [&] {
+        QStringList labels;
+        answerNextDialog([&labels](QDialog *d) {
+            for (const QLabel *l : d->findChildren<QLabel *>())
+                labels << l->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w->HintergrundFarbe->trigger();
+        return labels;
+    };
+    EXPECT_TRUE(colourDialogLabels().contains("Grundfar&ben"));
+    w->mnuEnglish->trigger();
+    EXPECT_TRUE(colourDialogLabels().contains("&Basic colors"));
+    w->mnuDeutsch->trigger();
+    EXPECT_TRUE(colourDialogLabels().contains("Grundfar&ben"));
+}
+
+TEST_F(StopwatchWindowTest, APlaceOffEveryScreenComesOntoTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *name;
+        int left, top;
+    } cases[] = {
+        {"below the screen", 100, area.bottom() + 4200},
+        {"on a monitor unplugged since, to the right", area.right() - 36, 100},
+        {"far to the right", area.right() + 1500, area.top() + 50},
+        {"above and to the left", area.left() - 3000, area.top() - 200},
+        {"half off the bottom", 100, area.bottom() - 60},
+    };
+    for (const auto &c : cases) {
+        writeFile(settings, QStringLiteral("[Window]\r\nLanguage=10000\r\n[Window1]\r\nLeft=%1\r\nTop=%2\r\n")
+                                .arg(c.left)
+                                .arg(c.top)
+                                .toLatin1());
+        auto w = make();
+        const QRect frame(w->pos(), w->size().grownBy(AssumedFrame));
+        EXPECT_TRUE(area.contains(frame)) << c.name << ": " << frame.x() << "," << frame.y();
+    }
+    // A place on the screen stays where it was.
+    writeFile(settings, QStringLiteral("[Window]\r\nLanguage=10000\r\n[Window1]\r\nLeft=%1\r\nTop=%2\r\n")
+                            .arg(area.left() + 40)
+                            .arg(area.top() + 50)
+                            .toLatin1());
+    EXPECT_EQ(make()->pos(), area.topLeft() + QPoint(40, 50));
+}
+
+TEST_F(StopwatchWindowTest, AHugeDamagedSettingsFileIsSetAsideAndTheDefaultsServe)
+{
+    QByteArray damaged = "[Window]\r\nLanguage=0\r\n[Window1]\r\nOnTop=1\r\n";
+    damaged += QByteArray(30 * 1024 * 1024, '\xff');
+    writeFile(settings, damaged);
+    QStringList messages;
+    const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &text) { messages << text; });
+    {
+        auto w = make();
+        EXPECT_FALSE(w->StayonTop->isChecked()) << "read from the damaged file";
+        w->mnuSpracheClick(LanguageEnglish);
+        w->close();
+    }
+    SetMessageSink(old);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    const QStringList aside = QDir(dir.filePath("Settings")).entryList({"tymwatch.ini.damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(messages.first().contains(aside.first()));
+    EXPECT_EQ(QFileInfo(dir.filePath("Settings/" + aside.first())).size(), damaged.size()) << "kept untouched";
+    // The new settings file holds the stopwatch's few keys only.
+    EXPECT_LT(QFileInfo(settings).size(), 1024);
+    EXPECT_EQ(TMemIniFile(settings).ReadInteger("Window", "Language", -1), LanguageEnglish);
+}
+
+// The real program: a FIFO in place of its settings file would block its start for good.
+TEST(StopwatchProgram, AFifoInPlaceOfTheSettingsFileIsSetAsideAndTheWindowComes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.filePath("config"));
+    const QString fifo = dir.filePath("config/tymwatch.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("TYM_TEST_MESSAGE_LOG", dir.filePath("messages.log"));
+    QDir().mkpath(dir.filePath("run"));
+    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(TYM_PROGRAM_DIR "/tymwatch", {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool told = waitUntil([&] { return readFile(dir.filePath("messages.log")).contains("tymwatch.ini"); }, 30000);
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    ASSERT_TRUE(told) << "the start hangs on the FIFO";
+    EXPECT_EQ(readFile(dir.filePath("messages.log")).count('\n'), 1);
+    const QStringList aside = QDir(dir.filePath("config")).entryList({"tymwatch.ini.damaged-*"}, QDir::System);
+    EXPECT_EQ(aside.size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "foundation/ScreenFit.h"
+
+#include <QGuiApplication>
+#include <QLineF>
+#include <QRect>
+#include <QScreen>
+#include <algorithm>
+#include <limits>
+
+#include "foundation/WindowFrame.h"
+
+namespace
+{
+// How far point lies from rect (0 inside it).
+qreal screenFitDistance(const QRect &rect, const QPoint &point)
+{
+    const int dx = std::max({rect.left() - point.x(), 0, point.x() - rect.right()});
+    const int dy = std::max({rect.top() - point.y(), 0, point.y() - rect.bottom()});
+    return QLineF(0, 0, dx, dy).length();
+}
+} // namespace
+
+QPoint FramePosOnScreen(const QPoint &framePos, const QSize &clientSize, bool frameless)
+{
+    const QMargins margins = frameless ? QMargins() : AssumedFrame;
+    const QPoint corner(margins.left(), margins.top());
+    const QRect client(framePos + corner, clientSize);
+    const QPoint centre = client.marginsAdded(margins).center();
+    QScreen *screen = QGuiApplication::screenAt(centre);
+    if (!screen) {
+        qreal nearest = std::numeric_limits<qreal>::max();
+        for (QScreen *s : QGuiApplication::screens())
+            if (const qreal d = screenFitDistance(s->geometry(), centre); d < nearest) {
+                nearest = d;
+                screen = s;
+            }
+    }
+    if (!screen)
+        return framePos;
+    QRect area = screen->availableGeometry();
+    if (area.isEmpty())
+        area = screen->geometry();
+    return FitIntoArea(client, margins, area).topLeft() - corner;
+}

@@ -1,0 +1,60 @@
+#include "platform/ScreenSaverState.h"
+
+#include <QDBusMessage>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+// Xlib last: its macros (None, Bool, Status ...) clash with Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
+namespace platform
+{
+
+namespace
+{
+constexpr int DesktopAnswerMs = 200;
+
+bool serverSaverOn()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    auto *native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display *d = native ? native->display() : nullptr;
+    int event = 0, error = 0;
+    if (!d || !XScreenSaverQueryExtension(d, &event, &error))
+        return false;
+    XScreenSaverInfo *info = XScreenSaverAllocInfo();
+    if (!info)
+        return false;
+    const bool on = XScreenSaverQueryInfo(d, DefaultRootWindow(d), info) && info->state == ScreenSaverOn;
+    XFree(info);
+    return on;
+}
+
+bool desktopSaverActive(const QDBusConnection &bus)
+{
+    if (!bus.isConnected())
+        return false;
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetActive"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, DesktopAnswerMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().toBool();
+}
+} // namespace
+
+bool screenSaverActive(const QDBusConnection &bus)
+{
+    return serverSaverOn() || desktopSaverActive(bus);
+}
+
+bool screenSaverActive()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return serverSaverOn();
+    return screenSaverActive(QDBusConnection::sessionBus());
+}
+
+} // namespace platform
