@@ -1,6 +1,10 @@
 #include "platform/ScreenSaverState.h"
 
-#include <QDBusMessage>
+#include "platform/DesktopSaverWatch.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -13,8 +17,6 @@ namespace platform
 
 namespace
 {
-constexpr int DesktopAnswerMs = 200;
-
 bool serverSaverOn()
 {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -34,14 +36,14 @@ bool serverSaverOn()
 
 bool desktopSaverActive(const QDBusConnection &bus)
 {
-    if (!bus.isConnected())
+    if (!bus.isConnected() || !qApp)
         return false;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetActive"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, DesktopAnswerMs);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           reply.arguments().first().toBool();
+    // One watch per connection for the program's run, made in the thread that asks.
+    static QHash<QString, QPointer<DesktopSaverWatch>> watches;
+    QPointer<DesktopSaverWatch> &watch = watches[bus.name()];
+    if (!watch)
+        watch = new DesktopSaverWatch(bus, qApp);
+    return watch->active();
 }
 } // namespace
 
@@ -58,3 +60,4 @@ bool screenSaverActive()
 }
 
 } // namespace platform
+

@@ -221,6 +221,7 @@ const Setting kSettings[] = {
     {6, 0, nullptr, "edtPNr", K::Edit, G::Options, "", 7254},  // &Personalnummer
     {6, 0, nullptr, "cbxAktRemind", K::Check, G::Options, "False", 7255},  // An die laufende Aktivität &erinnern alle (h:mm)
     {6, 0, nullptr, "edtAktRemind", K::Edit, G::Options, "1:00", 0, 0, 0, F::SameRow},
+    {6, 0, nullptr, "btnTestAktRemind", K::Button, G::None, "", 7231, 0, 0, F::SameRow},  // &Test
     {6, 0, "grpAktRemind", "rbtnBalloon", K::Radio, G::Options, "True", 7257},  // &Sprechblase
     {6, 0, "grpAktRemind", "rbtnFenster", K::Radio, G::Options, "False", 7258},  // &Fenster
     {6, 0, "grpAktRemind", "rbtnRemAktEspeak", K::Radio, G::Options, "False", 7259},  // eSpea&k

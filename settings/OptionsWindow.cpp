@@ -149,6 +149,10 @@ void OptionsWindow::BuildPages()
     onClick("btnMarkZeitenNone", [tree] { menutrees::MarkAll(tree("tvwZeiten"), false); });
     onClick("btnUserPathReset", [this] { btnUserPathResetClick(); });
     onClick("btnIniPlaceReset", [this] { btnIniPlaceResetClick(); });
+    onClick("btnTestAktRemind", [this] {
+        if (OnTestActivityReminder)
+            OnTestActivityReminder(this);
+    });
     bindControls(false);
     syncControls(false);
     connectHotKeyEdits();

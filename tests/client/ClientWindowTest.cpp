@@ -402,6 +402,16 @@ public:
     }
     bool ok() const { return m_registered; }
     std::atomic<bool> active{false};
+    // As a desktop's saver does: the state changes and ActiveChanged tells the listeners.
+    void setActive(bool on)
+    {
+        active = on;
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                         QStringLiteral("org.freedesktop.ScreenSaver"),
+                                                         QStringLiteral("ActiveChanged"));
+        signal << on;
+        m_bus.send(signal);
+    }
 
     QString introspect(const QString &) const override
     {
@@ -433,7 +443,7 @@ TEST_F(ClientWindowTest, TheBarHidesWhileTheScreenSaverRunsAndComesBackAfter)
     client->ScreenSaverActive = [session] { return platform::screenSaverActive(session); };
     ASSERT_TRUE(waitUntil([&] { return client->isVisible(); }, 10000));
 
-    saver.active = true;
+    saver.setActive(true);
     ASSERT_TRUE(waitUntil([&] { return !client->isVisible(); }, 5000)) << "the bar stays over the saver";
     // Neither the main program's stay-on-top call nor a re-show brings it over the saver.
     client->EnsureStayOnTop(false);
@@ -441,7 +451,7 @@ TEST_F(ClientWindowTest, TheBarHidesWhileTheScreenSaverRunsAndComesBackAfter)
     waitUntil([] { return false; }, 2500);
     EXPECT_FALSE(client->isVisible());
 
-    saver.active = false;
+    saver.setActive(false);
     EXPECT_TRUE(waitUntil([&] { return client->isVisible(); }, 5000));
     client->ScreenSaverActive = nullptr;
 }
