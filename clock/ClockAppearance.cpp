@@ -14,10 +14,14 @@
 #include "clock/DisplaySettings.h"
 #include "clock/LanguageSwitch.h"
 #include "clock/SplashScreen.h"
+#include "exchange/FtpClientWindow.h"
 #include "foundation/AppFont.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
 #include "foundation/TestRecord.h"
+#include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
@@ -161,6 +165,11 @@ void ClockWindow::ApplyDisplaySettings(QObject *)
         if (Stage.value() > 6 && displaysettings::ShownModeSwitchedOff(DisplayMode, DisplayModesOn()))
             btnSwitchClick();
     }
+    // The FTP window names the next automatic download while absences go out by FTP.
+    if (ftpClientWindow && s.boolValue(QStringLiteral("cbxPublishAbsence")) &&
+        s.boolValue(QStringLiteral("cbxPublishFtp")))
+        ftpClientWindow->lblInfoText->setText(
+            Format(text(4014), {FormatDateTime(QStringLiteral("c"), NextAbsenceSync)}));
     // (Minimising reads cbxMinimizeToTry each time, so the tray follows it at once.)
     SendClientSettings();
 }

@@ -265,6 +265,9 @@ private:
     // Mounts the volumes the settings ask for at the start, before the data folder is made
     // or read; false (the program stops) when the data folder's volume could not be mounted.
     bool mountVolumesAtStart();
+    // The data folder can be written, else another one is asked for (the documents folder
+    // when none is given); false (the program stops) when not even that can be made.
+    bool ensureDataFolder();
     bool ensureSettingsFile();
     void ensureReminders();
     void bookStandstill(TMemIniFile &ini, TDateTime now);

@@ -24,6 +24,7 @@
 #include "clock/SplashScreen.h"
 #include "clock/StartDialog.h"
 #include "clock/StartupChecks.h"
+#include "exchange/DebugInfo.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
@@ -121,6 +122,9 @@ bool ClockWindow::formCreate()
                                  ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
                                  : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
         LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
+        // A main parameter file that cannot be read gives the defaults (the language too)
+        // and is kept as it is: the user is told which file it is.
+        main.ReportIfDamaged();
     }
     if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish")
                                                          : QStringLiteral("mnuDeutsch")))
@@ -169,6 +173,8 @@ bool ClockWindow::formCreate()
     }
 
     if (!mountVolumesAtStart())
+        return false;
+    if (!ensureDataFolder())
         return false;
     if (!ensureSettingsFile())
         return false;
@@ -274,6 +280,53 @@ bool ClockWindow::mountVolumesAtStart()
         for (const QString &m : places.messages())
             ShowMessage(MessageKind::Error, m);
     }
+    return true;
+}
+
+bool ClockWindow::ensureDataFolder()
+{
+    // The folder is made (with its missing parents) where it can be; one that still is not
+    // there lies on a share that is not mounted or a drive that is gone.
+    const auto usable = [](const QString &dir) {
+        Locations places(SessionLocationEnvironment({}), Locations::stateFromGlobals());
+        places.state().UserDir = dir;
+        return places.CreateUserDir();
+    };
+    if (usable(UserDir))
+        return true;
+    const QString goneDir = UserDir;
+    ShowMessage(MessageKind::Warning, text(99));
+    QString chosen = QFileDialog::getExistingDirectory(DialogOwner(), text(1589), UserDir);
+    if (!chosen.isEmpty() && !chosen.endsWith(u'/'))
+        chosen += u'/';
+    if (!chosen.isEmpty() && usable(chosen)) {
+        UserDir = chosen;
+    } else {
+        QString documents = SessionLocationEnvironment({}).documentsDir;
+        if (!documents.endsWith(u'/'))
+            documents += u'/';
+        const QString fallback = documents + QStringLiteral("QORB/");
+        if (!usable(fallback)) {
+            StopProgram(Format(text(100), {QDir::toNativeSeparators(fallback)}));
+            return false;
+        }
+        UserDir = fallback;
+        ShowMessage(MessageKind::Information, Format(text(98), {QDir::toNativeSeparators(UserDir)}));
+    }
+    // A settings file kept in the folder that is gone goes with the data; one kept elsewhere
+    // stays where it is.
+    if (UserIniFile.startsWith(goneDir)) {
+        UserIniFile = UserDir + UserIniFile.mid(goneDir.size());
+        // A place of its own in the main parameter file follows it (else it is found
+        // beside the data anyway).
+        const bool onStick = UsbMode && IniOnUsb;
+        if (!OpenMainIni()
+                 .ReadString(onStick ? QStringLiteral("USB") : UserSection, QStringLiteral("IniPlace"), {})
+                 .isEmpty())
+            WriteIniPlace(onStick);
+    }
+    // The next start finds the data here (a "/U=" of the command line still wins then).
+    WriteUserPath(UsbMode && UserDirOnUsb);
     return true;
 }
 
@@ -509,6 +562,9 @@ void ClockWindow::ApplySettingsFileLocation(QObject *)
         for (TFormStorage *storage : w->findChildren<TFormStorage *>())
             if (storage->Form() == w && storage->IniFileName != positions)
                 RepointFormStorage(w, storage);
+    // The diagnostics name the settings file in use.
+    if (debugInfoWindow)
+        debugInfoWindow->FillInfo();
     const SettingsStore &s = optionsWindow->Settings();
     WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
                   (UsbMode && IniOnUsb));

@@ -83,7 +83,14 @@ int RunStartGate(const QStringList &parameters)
     const QString iniFolder = QFileInfo(UserIniFile).absolutePath();
     if (!UserIniFile.isEmpty() && QDir(iniFolder) != QDir(UserDir))
         RemoveSaveLeftovers(iniFolder, false);
-    if (!locations.messages().isEmpty())
-        showMessage(locations.messages().join(QStringLiteral("\n\n")));
+    // A data folder that cannot be made is the clock's to ask about (in the user's language,
+    // with the choice of another folder): not reported here as well.
+    QStringList messages = locations.messages();
+    if (const QFileInfo data(UserDir); !UserDir.isEmpty() && !(data.isDir() && data.isWritable())) {
+        const QString dataDir = QDir::toNativeSeparators(UserDir);
+        messages.removeIf([&dataDir](const QString &m) { return m.contains(dataDir); });
+    }
+    if (!messages.isEmpty())
+        showMessage(messages.join(QStringLiteral("\n\n")));
     return -1;
 }

@@ -113,13 +113,41 @@ bool MainParameterFile::ReadBool(const QString &section, const QString &key, boo
     return holder(section, key).ReadBool(section, key, def);
 }
 
+bool MainParameterFile::isDamaged() const
+{
+    if (m_file.isUnreadable())
+        return true;
+    const QString all = m_file.text();
+    if (all.contains(QChar(0)))
+        return true;
+    // Text, but not one section: nothing in it is a setting (comments and blank lines aside).
+    if (!m_file.ReadSections().isEmpty())
+        return false;
+    for (const QStringView line : QStringView(all).split(u'\n')) {
+        const QStringView t = line.trimmed();
+        if (!t.isEmpty() && !t.startsWith(u';'))
+            return true;
+    }
+    return false;
+}
+
+void MainParameterFile::ReportIfDamaged() const
+{
+    static QStringList reported;
+    const QString name = m_file.FileName();
+    if (reported.contains(name) || !isDamaged())
+        return;
+    reported << name;
+    ShowMessage(MessageKind::Error, Format(text(7561), {QDir::toNativeSeparators(name)}));
+}
+
 bool MainParameterFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     m_error.clear();
-    if (m_file.isUnreadable()) {
+    if (isDamaged()) {
         // Writing now would leave a file holding only this key.
-        m_error = m_file.errorString();
-        ShowMessage(MessageKind::Error, Format(text(7561), {m_file.FileName()}));
+        m_error = m_file.isUnreadable() ? m_file.errorString() : QStringLiteral("the file holds no settings");
+        ReportIfDamaged();
         return false;
     }
     if (!m_file.WriteString(section, key, value)) {

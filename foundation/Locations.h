@@ -91,6 +91,12 @@ public:
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteBool(const QString &section, const QString &key, bool value);
     QString errorString() const { return m_error; }
+    // The file is there but its settings cannot be read: it cannot be opened, or its bytes
+    // are no ini text (a file a crash left as zeros, another program's file). Such a file
+    // is never written over, so that whatever it still holds is kept.
+    bool isDamaged() const;
+    // Tells the user once per run which file that is (nothing when it is not damaged).
+    void ReportIfDamaged() const;
 
 private:
     const TMemIniFile &holder(const QString &section, const QString &key) const;

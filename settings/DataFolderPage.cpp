@@ -2,6 +2,7 @@
 // file, and the [USB] section of the main parameter file.
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <iterator>
@@ -193,10 +194,14 @@ void OptionsWindow::btnIniPlaceKopierenClick()
         file += QStringLiteral(".ini");
     m_store.setText(QStringLiteral("fnmIniPlace"), file.contains(u' ') ? u'"' + file + u'"' : file);
     // The copy holds the same private settings: owner-only like the original.
-    if (CopyFile(UserIniFile, file, nullptr, 0600) && QFileInfo(file).isFile())
+    if (CopyFile(UserIniFile, file, nullptr, 0600) && QFileInfo(file).isFile()) {
         useIniFile(file);
-    else
-        fnmIniPlaceChange();
+        return;
+    }
+    // Nothing changed: the settings file in use stays, and the field keeps the place
+    // chosen, so that it can be corrected.
+    fnmIniPlaceChange();
+    showError(Format(::text(9050), {QDir::toNativeSeparators(file)}));
 }
 
 namespace

@@ -3,7 +3,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QWidget>
 
+#include "foundation/Battery.h"
 #include "foundation/DateTime.h"
 #include "settings/Catalogue.h"
 #include "settings/ListPages.h"
@@ -25,6 +27,13 @@ inline bool onUserListSheet(const Catalogue::Setting &s)
 inline QString captionOf(const QString &name)
 {
     return name + QStringLiteral("Caption");
+}
+
+// The battery log can be chosen only on a machine with a battery.
+inline void enableBatteryLog(const QObject *form, TDateTime now)
+{
+    if (auto *box = form->findChild<QWidget *>(QStringLiteral("cbxAkku")))
+        box->setEnabled(Battery().BatteryPresent(now));
 }
 
 } // namespace options_internal

@@ -19,6 +19,7 @@
 #include "foundation/Tools.h"
 #include "settings/DateFormats.h"
 #include "settings/MenuTrees.h"
+#include "settings/OptionsInternal.h"
 #include "settings/OptionsWindow.h"
 #include "settings/StoredMacro.h"
 #include "settings/UpdateBookkeeping.h"
@@ -177,6 +178,12 @@ void OptionsWindow::restoreOptions()
         m_store.setBool(QStringLiteral("cbxClientStart"), false);
     if (auto *client = findChild<QCheckBox *>(QStringLiteral("cbxClientStart")))
         client->setEnabled(m_clientPresent);
+    // Without the starter beside the program nothing starts it again after a standby: the
+    // choices to do so are off whatever the file says, as the page then shows them.
+    if (!QFileInfo(StarterFile()).isFile())
+        for (const char *box : {"cbxQorbStarten", "cbxAutostart"})
+            m_store.setBool(QLatin1String(box), false);
+    options_internal::enableBatteryLog(this, now());
     ApplyDayKindColors();
     loadClockColours();
 

@@ -184,6 +184,7 @@ void OptionsWindow::showControlStates()
     LoadCityList();
     enableCityButtons();
     updateStandbyControls();
+    options_internal::enableBatteryLog(this, now());
     for (const char *box : {"cbxAkkuEntladenMelden", "cbxAkkuLadenMelden"})
         noticeBoxChanged(QLatin1String(box));
     edtNieArbeitMakroAnzeigeChange();

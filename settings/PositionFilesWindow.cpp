@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -275,6 +276,19 @@ void PositionFilesWindow::fill()
         for (int i = 0; i < lstScreenFiles->topLevelItemCount(); ++i)
             needed = std::max(needed, fm.horizontalAdvance(lstScreenFiles->topLevelItem(i)->text(c)) + 16);
         lstScreenFiles->setColumnWidth(c, needed);
+    }
+    // At its first size the list shows every column whole: the window grows by what the
+    // widened columns need (the dates are the widest texts), as far as the screen allows.
+    if (isVisible() && !m_sizeFitted) {
+        m_sizeFitted = true;
+        const int missing = lstScreenFiles->header()->length() - lstScreenFiles->viewport()->width();
+        if (missing > 0) {
+            int wanted = width() + missing;
+            if (const QScreen *s = screen())
+                wanted = std::min(wanted, s->availableGeometry().width());
+            resize(wanted, height());
+            layout()->activate();
+        }
     }
     lstScreenFiles->header()->setSortIndicatorShown(true);
     lstScreenFiles->header()->setSortIndicator(ColumnToSort,

@@ -84,6 +84,8 @@ private:
     QList<posfiles::Row> m_rows;
     int m_lastDeleted = -1;
     bool m_shownOnce = false;
+    // The window grew once, at its first scan, to show every column whole.
+    bool m_sizeFitted = false;
     bool m_activatedOnce = false;
     bool m_keyReleased = false;
     bool m_saved = false;

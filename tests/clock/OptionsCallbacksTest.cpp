@@ -9,10 +9,12 @@
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -23,8 +25,13 @@
 #include "clock/ClockWindow.h"
 #include "clock/DisplaySettings.h"
 #include "clock/StartupChain.h"
+#include "exchange/DebugInfo.h"
+#include "exchange/FtpClientWindow.h"
 #include "foundation/AppFont.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
@@ -246,6 +253,55 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
     EXPECT_TRUE(protocolWindow->isMinimized());
     EXPECT_TRUE(protocolWindow->isVisible());
     protocolWindow->hide();
+}
+
+// Open windows that show what the options set follow them: the diagnostics name the settings
+// file once it moved on the data storage page, and the FTP window names the next automatic
+// download once absences go out by FTP and the options are applied.
+TEST_F(OptionsCallbacks, OpenDiagnosticsAndFtpWindowsFollowTheOptions)
+{
+    const auto open = [](const char *item) {
+        QAction *a = clockWindow->findChild<QAction *>(QLatin1String(item));
+        ASSERT_TRUE(a) << item;
+        a->trigger();
+    };
+    // The new place goes into the user's section of the main parameter file; a box that
+    // says it could not would wait for a click.
+    const QString section = UserSection;
+    UserSection = QStringLiteral("ANNA");
+    QStringList infos;
+    OptionsWindow::ShowInfoHook = [&infos](const QString &t) { infos << t; };
+    open("mnuVariablenAnzeigen");
+    open("mnuFtpClient");
+    ASSERT_TRUE(debugInfoWindow && ftpClientWindow);
+    optionsWindow->show();
+    optionsWindow->activateWindow();
+    ASSERT_TRUE(waitFor([] { return optionsWindow->Stage.value() >= 9; }));
+
+    const QString moved = dir.path() + QStringLiteral("/anderswo/tymclock.ini");
+    QDir().mkpath(QFileInfo(moved).path());
+    auto *field = optionsWindow->findChild<QLineEdit *>(QStringLiteral("fnmIniPlace"));
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, moved);
+    optionsWindow->findChild<QPushButton *>(QStringLiteral("btnIniPlaceKopieren"))->click();
+    ASSERT_EQ(UserIniFile, moved);
+    EXPECT_TRUE(debugInfoWindow->memInfo->toPlainText().contains(moved))
+        << debugInfoWindow->memInfo->toPlainText().toStdString();
+
+    // The next download as a date no tick of the clock reaches during the test.
+    NextAbsenceSync = EncodeDate(2031, 5, 17) + EncodeTime(9, 45, 0, 0);
+    for (const char *box : {"cbxPublishAbsence", "cbxPublishFtp"})
+        optionsWindow->findChild<QAbstractButton *>(QLatin1String(box))->click();
+    auto *apply = optionsWindow->findChild<QPushButton *>(QStringLiteral("btnAnwenden"));
+    ASSERT_TRUE(apply->isEnabled());
+    apply->click();
+    EXPECT_EQ(ftpClientWindow->lblInfoText->text(),
+              Format(text(4014), {FormatDateTime(QStringLiteral("c"), NextAbsenceSync)}));
+    EXPECT_TRUE(infos.isEmpty()) << infos.join(u'|').toStdString();
+    optionsWindow->btnAbbrechenClick();
+    OptionsWindow::ShowInfoHook = nullptr;
+    UserSection = section;
 }
 
 TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "foundation/FormStorage.h"
@@ -158,4 +161,33 @@ TEST_F(PositionFilesWindowTest, TheCurrentLayoutsFileGoesOnlyAfterYes)
     EXPECT_EQ(asked, 2);
 }
 
+} // namespace
+
+namespace
+{
+// Every column of the list is wide enough for its caption and its texts, and the list shows
+// all of them at the window's first size, in either language.
+TEST_F(PositionFilesWindowTest, EveryColumnFitsAtTheFirstSizeInEitherLanguage)
+{
+    const int saved = LanguageOffset;
+    for (int language : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = language;
+        PositionFilesWindow f;
+        f.show();
+        f.ScanPositionFiles();
+        auto *list = f.findChild<QTreeWidget *>("lstScreenFiles");
+        QHeaderView *header = list->header();
+        const QFontMetrics items(list->font());
+        const QFontMetrics captions(header->font());
+        for (int c = 0; c < 5; ++c) {
+            int needed = captions.horizontalAdvance(list->headerItem()->text(c));
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                needed = std::max(needed, items.horizontalAdvance(list->topLevelItem(i)->text(c)));
+            EXPECT_GE(header->sectionSize(c), needed) << language << " column " << c;
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), list->viewport()->width())
+                << language << " column " << c << " ends outside the list";
+        }
+    }
+    LanguageOffset = saved;
+}
 } // namespace

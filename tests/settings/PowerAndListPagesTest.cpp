@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "foundation/Battery.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
+#include "platform/PowerSupply.h"
 #include "settings/OptionsWindow.h"
 #include "settings/StoredMacro.h"
 #include "tools/MacroEditor.h"
@@ -121,6 +124,49 @@ TEST_F(OptionPagesTest, WithoutTheStarterTheRestartChoicesCannotBeTicked)
         EXPECT_EQ(enabled("btnShowStarter"), present);
         f.reset();
     }
+}
+
+// The standby and battery pages show the machine as it is from their first show: without the
+// starter the restart choices are off, also when the file holds them ticked and after a reset
+// read it again; the battery log is offered only where there is a battery.
+TEST_F(OptionPagesTest, StandbyAndBatteryPagesShowTheMachineFromTheFirstShow)
+{
+    QDir().mkpath(UserDir);
+    QFile ini(UserIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Optionen]\r\nrbtnQorbBeenden_Checked=True\r\ncbxQorbStarten_Checked=True\r\n"
+              "cbxAutostart_Checked=True\r\n");
+    ini.close();
+    QTemporaryDir power;
+    const auto put = [&power](const char *name, const char *content) {
+        QDir().mkpath(QFileInfo(power.filePath(name)).path());
+        QFile f(power.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    put("BAT0/type", "Battery\n");
+    put("BAT0/capacity", "64\n");
+    put("BAT0/status", "Discharging\n");
+    const struct {
+        bool starter, battery;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        if (c.starter)
+            putStarter();
+        SetBatterySource(
+            std::make_shared<platform::SysPowerSupply>(c.battery ? power.path() : power.filePath("none")));
+        open();
+        for (const char *box : {"cbxQorbStarten", "cbxAutostart"}) {
+            auto *shown = f->findChild<QCheckBox *>(QLatin1String(box));
+            ASSERT_TRUE(shown) << box;
+            EXPECT_EQ(shown->isChecked(), c.starter) << box << " as first shown";
+            f->ReloadSettings();
+            EXPECT_EQ(shown->isChecked(), c.starter) << box << " after a reset";
+        }
+        EXPECT_EQ(enabled("cbxAkku"), c.battery);
+        f.reset();
+    }
+    SetBatterySource(nullptr);
 }
 
 // The client is started with the clock only when it lies beside the program: without it the

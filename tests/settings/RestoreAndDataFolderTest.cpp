@@ -4,13 +4,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "foundation/DateTime.h"
+#include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
@@ -335,6 +338,43 @@ TEST_F(DataPagesTest, ACopiedSettingsFileGetsItsExtensionAndStaysOwnerOnly)
     button("btnIniPlaceVerwenden")->click();
     EXPECT_EQ(UserIniFile, copy);
     EXPECT_EQ(messages.size(), 1);
+}
+
+// "Datei dahin kopieren" to a place that cannot be written (a folder that is not there, a
+// file where the folder should be): the user is told which place, and the settings file in
+// use, its place in the main parameter file and the chosen place in the field all stay.
+TEST_F(DataPagesTest, ASettingsFileCopyThatCannotBeWrittenIsReportedAndChangesNothing)
+{
+    writeFolderFile(UserIniFile, "[Optionen]\r\nedtMontag_Text=7:30\r\n");
+    writeFolderFile(root + "blocker", "");
+    const QByteArray mainBefore = readFolderFile(MainIniFile);
+    int changed = 0;
+    form->OnSettingsFileChanged = [&changed](QObject *) { ++changed; };
+    auto *field = form->findChild<QLineEdit *>("fnmIniPlace");
+    ASSERT_TRUE(field);
+    const struct {
+        const char *typed, *target;
+    } cases[] = {
+        {"fehlt/einstellung.ini", "fehlt/einstellung.ini"},
+        {"blocker/einstellung", "blocker/einstellung.ini"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        field->selectAll();
+        QTest::keyClicks(field, root + c.typed);
+        ASSERT_TRUE(button("btnIniPlaceKopieren")->isEnabled()) << c.typed;
+        button("btnIniPlaceKopieren")->click();
+        const QString target = root + c.target;
+        ASSERT_EQ(messages.size(), 1) << c.typed;
+        EXPECT_EQ(messages[0], Format(text(9050), {QDir::toNativeSeparators(target)})) << c.typed;
+        EXPECT_EQ(UserIniFile, root + "data/tymclock.ini") << c.typed;
+        EXPECT_EQ(changed, 0) << c.typed;
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.typed;
+        EXPECT_EQ(field->text(), target) << c.typed;
+        EXPECT_TRUE(button("btnIniPlaceKopieren")->isEnabled()) << c.typed << ": it can be tried again";
+    }
+    EXPECT_EQ(readFolderFile(MainIniFile), mainBefore);
+    EXPECT_EQ(readFolderFile(UserIniFile), "[Optionen]\r\nedtMontag_Text=7:30\r\n");
 }
 
 TEST_F(DataPagesTest, TheUsbSectionIsWrittenAndReadBack)
