@@ -15,6 +15,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+#include "platform/NoFollowTree.h"
 
 namespace
 {
@@ -340,8 +341,7 @@ bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QStrin
 
 bool DeleteDirectoryTree(const QString &dir)
 {
-    QDir d(dir);
-    return d.exists() && d.removeRecursively();
+    return platform::removeTreeNoFollow(dir);
 }
 
 bool DeleteToRecycleBin(const QString &path)
@@ -351,7 +351,7 @@ bool DeleteToRecycleBin(const QString &path)
 
 void ListSubDirectories(const QString &dir, QStringList &list)
 {
-    list += QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    list += platform::realSubFolders(dir);
 }
 
 bool MatchesMask(const QString &name, const QString &mask)

@@ -11,6 +11,7 @@
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
+#include "platform/NoFollowTree.h"
 #include "settings/DataPlaces.h"
 #include "settings/MenuTrees.h"
 
@@ -120,16 +121,18 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
     Outcome o;
     o.refused = CheckBackupFolder(p);
     const QString source = folderOf(p.backupDir) + folder + u'/';
-    if (o.refused == Refusal::None && (!IsDatedBackupName(folder) || !QFileInfo(source).isDir()))
+    if (o.refused == Refusal::None && (!IsDatedBackupName(folder) || !platform::isOwnRealFolder(source)))
         o.refused = Refusal::NoSource;
     if (o.refused != Refusal::None || (!data && !ini))
         return o;
 
     // The undo copy: emptied, then the current state.
+    // The backup folder may be shared: whatever bears the name "Undo" (a link planted there
+    // included) is removed itself, and the undo copy goes into a folder made here and now.
     const QString undo = UndoFolder(p.backupDir);
-    if (QFileInfo(undo).isDir())
-        DeleteDirectoryTree(undo);
-    if (!MakeOwnerOnlyPath(undo)) {
+    if (QFileInfo(undo.chopped(1)).isSymLink() || QFileInfo::exists(undo))
+        DeleteDirectoryTree(undo.chopped(1));
+    if (!platform::makeOwnFolder(undo.chopped(1))) {
         o.errors << Format(text(100), {undo});
         return o;
     }
@@ -179,7 +182,10 @@ Outcome Undo(const Places &p, bool data, bool ini)
     if (o.refused != Refusal::None)
         return o;
     const QString undo = UndoFolder(p.backupDir);
-    if (data && QFileInfo(undo).isDir()) {
+    // Only an undo copy this user made is taken back, never what a link points to.
+    if (!platform::isOwnRealFolder(undo))
+        return o;
+    if (data) {
         o.dataRestored = copyTree(undo, p.userDir);
         if (o.dataRestored)
             o.restartNeeded = true;
