@@ -10,6 +10,7 @@
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/Registry.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SaveLeftovers.h"
 #include "foundation/SingleInstanceGuard.h"
@@ -79,10 +80,19 @@ int RunStartGate(const QStringList &parameters)
     locations.publish();
     // Saves that were killed before their rename left their temporary files behind; this
     // start is the only instance, so no save of its own is under way.
+    // The settings store's own files (the user's registry, the main parameter file) are
+    // saved the same way; a save of another program of the suite under way there holds its
+    // temporary file locked and is left alone.
     RemoveSaveLeftovers(UserDir, true);
-    const QString iniFolder = QFileInfo(UserIniFile).absolutePath();
-    if (!UserIniFile.isEmpty() && QDir(iniFolder) != QDir(UserDir))
-        RemoveSaveLeftovers(iniFolder, false);
+    QList<QDir> cleared{QDir(UserDir)};
+    for (const QString &file :
+         {UserIniFile, MainIniFile, Registry::instance().fileOf(RegistryHive::CurrentUser)}) {
+        const QDir folder(QFileInfo(file).absolutePath());
+        if (file.isEmpty() || cleared.contains(folder))
+            continue;
+        cleared << folder;
+        RemoveSaveLeftovers(folder.path(), false);
+    }
     if (!locations.messages().isEmpty())
         showMessage(locations.messages().join(QStringLiteral("\n\n")));
     return -1;
