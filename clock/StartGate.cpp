@@ -17,6 +17,7 @@
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
+#include "settings/RestoreBackup.h"
 
 namespace
 {
@@ -30,6 +31,24 @@ void showMessage(const QString &message)
         AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
     else
         QMessageBox::warning(nullptr, text(1300), message);
+}
+
+// A restore that was cut off left the data part old, part restored; before anything of it
+// is read, the user may take the state before it back.
+void offerUndoOfUnfinishedRestore()
+{
+    const auto ask = [](const QString &question) {
+        if (!TestHookVariable("TYM_TEST_MESSAGE_LOG").isEmpty()) {
+            AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("question"), question);
+            return false;
+        }
+        return QMessageBox::question(nullptr, text(1300), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    };
+    QStringList errors;
+    restorebackup::OfferUndoOfUnfinishedRestore({QString(), UserDir, UserIniFile}, ask, &errors);
+    if (!errors.isEmpty())
+        showMessage(errors.join(QStringLiteral("\n\n")));
 }
 
 } // namespace
@@ -95,5 +114,6 @@ int RunStartGate(const QStringList &parameters)
     }
     if (!locations.messages().isEmpty())
         showMessage(locations.messages().join(QStringLiteral("\n\n")));
+    offerUndoOfUnfinishedRestore();
     return -1;
 }
