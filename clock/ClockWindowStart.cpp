@@ -19,6 +19,7 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockWindowParts.h"
+#include "clock/LanguageSwitch.h"
 #include "clock/RemoteCommands.h"
 #include "clock/SetupWizard.h"
 #include "clock/SplashScreen.h"
@@ -117,10 +118,7 @@ bool ClockWindow::formCreate()
         UserId = UserIdFor(UserIdSource, UserSection, GetWindowsProductId(), GetFirstMacAddress(),
                            DriveSerialNumber, ComputerName,
                            main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
-        const QString lang = main.ReadBool(QStringLiteral("USB"), QStringLiteral("USB"), false)
-                                 ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
-                                 : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
-        LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
+        LanguageOffset = StoredLanguage(main, UserSection);
     }
     if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish")
                                                          : QStringLiteral("mnuDeutsch")))

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "clock/LanguageSwitch.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
@@ -17,6 +18,7 @@
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
 #include "settings/RestoreBackup.h"
 
 namespace
@@ -42,9 +44,13 @@ void offerUndoOfUnfinishedRestore()
             AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("question"), question);
             return false;
         }
+        InstallStandardButtonTexts(); // "Ja" and "Nein" in German
         return QMessageBox::question(nullptr, text(1300), question, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
     };
+    // Asked before the clock window reads the language: in the user's language all the same.
+    if (restorebackup::UnfinishedRestore(UserDir))
+        LanguageOffset = StoredLanguage(OpenMainIni(), UserSection);
     QStringList errors;
     restorebackup::OfferUndoOfUnfinishedRestore({QString(), UserDir, UserIniFile}, ask, &errors);
     if (!errors.isEmpty())
