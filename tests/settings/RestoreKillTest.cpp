@@ -1,6 +1,6 @@
-// A restore killed at any point of its copies: the next start finds the data folder and the
-// settings file either as they were, or restored whole, or it offers the undo, and the
-// undo brings back what was there before.
+// A restore killed at any step of its saves: the next start finds the data folder and the
+// settings file as they were, or it offers the undo, and the undo brings back every file as
+// it was before.
 
 #include <QDir>
 #include <QFile>
