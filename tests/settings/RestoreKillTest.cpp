@@ -103,7 +103,6 @@ TEST_F(RestoreKillTest, AKilledRestoreEndsAsItWasOrWithTheUndoOffered)
 
         // The next start: the leftovers of the killed saves go first, then the offer.
         RemoveSaveLeftovers(places.userDir, true);
-        const QMap<QString, QByteArray> data = restoreKillTree(places.userDir);
         QStringList asked;
         const Unfinishing u =
             OfferUndoOfUnfinishedRestore({QString(), places.userDir, places.iniFile}, [&](const QString &q) {
@@ -112,7 +111,7 @@ TEST_F(RestoreKillTest, AKilledRestoreEndsAsItWasOrWithTheUndoOffered)
             });
         if (u == Unfinishing::None) {
             // Killed before anything was overwritten.
-            EXPECT_EQ(data, oldData);
+            EXPECT_EQ(restoreKillTree(places.userDir), oldData);
             ++whole;
             continue;
         }
