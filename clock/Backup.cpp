@@ -12,6 +12,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
+#include "platform/NoFollowTree.h"
 
 namespace backup
 {
@@ -51,8 +52,10 @@ private:
 
 void removeLeftovers(const QString &base)
 {
-    // A partial folder or a set-aside copy left by a crash is no backup.
-    const QStringList names = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // A partial folder or a set-aside copy left by a crash is no backup. A link under such
+    // a name is removed itself (DeleteDirectoryTree never follows one).
+    const QStringList names =
+        QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString &n : names) {
         const QString stem = n.section(u'.', 0, 0);
         if (IsDatedBackupName(stem) && (n.endsWith(PartialSuffix) || n.endsWith(QLatin1String(".old"))))
@@ -206,14 +209,15 @@ void Chain::makeFolder()
     const QString base = m_base;
     auto partial = std::make_shared<QString>();
     auto *t = new TWorkThread([base, today, partial] {
-        if (!QDir().mkpath(base))
+        if (!MakeOwnerOnlyPath(base))
             return;
         removeLeftovers(base);
+        // The copy holds a person's working times: owner only, like the data folder. It
+        // goes into a folder made here and now; whatever else bears the name (a link
+        // planted in a shared backup folder) makes the backup fail rather than be followed.
         const QString path = base + u'/' + DatedBackupName(today) + PartialSuffix;
-        if (QDir(path).mkpath(QStringLiteral(".")))
+        if (platform::makeOwnFolder(path))
             *partial = path;
-        // The copy holds a person's working times: owner only, like the data folder.
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
     t->OnDone = [this, partial](TFileThread *) { folderReady(*partial); };
     m_thread = t;
@@ -285,7 +289,9 @@ void Chain::copyDone(bool ok)
         // A backup made earlier today stays until this one is complete.
         const QString dated = base + u'/' + DatedBackupName(today);
         const QString aside = dated + QStringLiteral(".old");
-        const bool hadOne = QFileInfo(dated).isDir();
+        // A link under today's name counts as a folder to set aside: it is renamed and
+        // removed itself, never followed.
+        const bool hadOne = QFileInfo(dated).isSymLink() || QFileInfo::exists(dated);
         if (hadOne && !QDir().rename(dated, aside))
             return;
         if (!QDir().rename(partial, dated)) {

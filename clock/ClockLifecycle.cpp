@@ -115,10 +115,12 @@ void TClockLifecycle::backupFinished(const backup::Result &r)
     if (optionsWindow && (r.outcome == backup::Outcome::Done || r.outcome == backup::Outcome::Refused) &&
         !Terminating) {
         SettingsStore &s = optionsWindow->Settings();
+        // A one-time backup switches the automatic backup off, in the file as well.
+        const bool switchedOff = r.schedule.on != s.boolValue(QStringLiteral("cbxBackup")) && !r.schedule.on;
         if (s.boolValue(QStringLiteral("cbxBackup")) != r.schedule.on)
             s.setBool(QStringLiteral("cbxBackup"), r.schedule.on);
         s.setFloat(QStringLiteral("dtpBackup"), std::floor(r.schedule.next));
-        optionsWindow->SaveBackupDate();
+        optionsWindow->SaveBackupDate(switchedOff);
     }
     backupRunning(false);
 }

@@ -19,6 +19,7 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockWindowParts.h"
+#include "clock/LanguageSwitch.h"
 #include "clock/RemoteCommands.h"
 #include "clock/SetupWizard.h"
 #include "clock/SplashScreen.h"
@@ -118,10 +119,7 @@ bool ClockWindow::formCreate()
         UserId = UserIdFor(UserIdSource, UserSection, GetWindowsProductId(), GetFirstMacAddress(),
                            DriveSerialNumber, ComputerName,
                            main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
-        const QString lang = main.ReadBool(QStringLiteral("USB"), QStringLiteral("USB"), false)
-                                 ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
-                                 : main.ReadString(UserSection, QStringLiteral("Language"), "10000");
-        LanguageOffset = lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
+        LanguageOffset = StoredLanguage(main, UserSection);
         // A main parameter file that cannot be read gives the defaults (the language too)
         // and is kept as it is: the user is told which file it is.
         main.ReportIfDamaged();

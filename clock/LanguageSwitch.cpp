@@ -42,6 +42,14 @@ bool SaveLanguage(MainParameterFile &main, const QString &userSection, int offse
                : main.WriteString(userSection, QStringLiteral("Language"), QString::number(offset));
 }
 
+int StoredLanguage(const MainParameterFile &main, const QString &userSection)
+{
+    const QString lang = main.ReadBool(QStringLiteral("USB"), QStringLiteral("USB"), false)
+                             ? main.ReadString(QStringLiteral("USB"), QStringLiteral("Language"), "10000")
+                             : main.ReadString(userSection, QStringLiteral("Language"), "10000");
+    return lang.trimmed() == QLatin1String("0") ? LanguageGerman : LanguageEnglish;
+}
+
 void TranslateOpenWindows()
 {
     TranslateAllForms();

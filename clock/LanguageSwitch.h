@@ -16,6 +16,10 @@ QString ActivityNameAfterSwitch(const QString &name);
 // ticked), else in the user's section.
 bool SaveLanguage(MainParameterFile &main, const QString &userSection, int offset, bool usbTicked);
 
+// The stored language (LanguageGerman or LanguageEnglish): from [USB] when the program runs
+// from a stick, else from the user's section; English when none is stored.
+int StoredLanguage(const MainParameterFile &main, const QString &userSection);
+
 // The texts the program's windows fill in code, re-read by those that exist (options,
 // protocol, selector, holidays).
 void ReloadOpenWindowTexts();

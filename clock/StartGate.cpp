@@ -6,16 +6,20 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "clock/LanguageSwitch.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/Registry.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SaveLeftovers.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
+#include "settings/RestoreBackup.h"
 
 namespace
 {
@@ -29,6 +33,28 @@ void showMessage(const QString &message)
         AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("message"), message);
     else
         QMessageBox::warning(nullptr, text(1300), message);
+}
+
+// A restore that was cut off left the data part old, part restored; before anything of it
+// is read, the user may take the state before it back.
+void offerUndoOfUnfinishedRestore()
+{
+    const auto ask = [](const QString &question) {
+        if (!TestHookVariable("TYM_TEST_MESSAGE_LOG").isEmpty()) {
+            AppendTestRecord("TYM_TEST_MESSAGE_LOG", QStringLiteral("question"), question);
+            return false;
+        }
+        InstallStandardButtonTexts(); // "Ja" and "Nein" in German
+        return QMessageBox::question(nullptr, text(1300), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    };
+    // Asked before the clock window reads the language: in the user's language all the same.
+    if (restorebackup::UnfinishedRestore(UserDir))
+        LanguageOffset = StoredLanguage(OpenMainIni(), UserSection);
+    QStringList errors;
+    restorebackup::OfferUndoOfUnfinishedRestore({QString(), UserDir, UserIniFile}, ask, &errors);
+    if (!errors.isEmpty())
+        showMessage(errors.join(QStringLiteral("\n\n")));
 }
 
 } // namespace
@@ -79,10 +105,19 @@ int RunStartGate(const QStringList &parameters)
     locations.publish();
     // Saves that were killed before their rename left their temporary files behind; this
     // start is the only instance, so no save of its own is under way.
+    // The settings store's own files (the user's registry, the main parameter file) are
+    // saved the same way; a save of another program of the suite under way there holds its
+    // temporary file locked and is left alone.
     RemoveSaveLeftovers(UserDir, true);
-    const QString iniFolder = QFileInfo(UserIniFile).absolutePath();
-    if (!UserIniFile.isEmpty() && QDir(iniFolder) != QDir(UserDir))
-        RemoveSaveLeftovers(iniFolder, false);
+    QList<QDir> cleared{QDir(UserDir)};
+    for (const QString &file :
+         {UserIniFile, MainIniFile, Registry::instance().fileOf(RegistryHive::CurrentUser)}) {
+        const QDir folder(QFileInfo(file).absolutePath());
+        if (file.isEmpty() || cleared.contains(folder))
+            continue;
+        cleared << folder;
+        RemoveSaveLeftovers(folder.path(), false);
+    }
     // A data folder that cannot be made is the clock's to ask about (in the user's language,
     // with the choice of another folder): not reported here as well.
     QStringList messages = locations.messages();
@@ -92,5 +127,6 @@ int RunStartGate(const QStringList &parameters)
     }
     if (!messages.isEmpty())
         showMessage(messages.join(QStringLiteral("\n\n")));
+    offerUndoOfUnfinishedRestore();
     return -1;
 }

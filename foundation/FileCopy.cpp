@@ -15,6 +15,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+#include "platform/NoFollowTree.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ int copyOne(const QString &src, const QString &target, bool overwrite, const Cop
 
 int copyTree(const QString &srcDir, const QString &destDir, bool overwrite, const CopyProgressFn &progress)
 {
-    if (!QDir().mkpath(destDir))
+    if (!MakeOwnerOnlyPath(destDir))
         return 2;
     int result = 0;
     QDir d(srcDir);
@@ -243,7 +244,7 @@ int ShellCopy(const QString &source, const QString &dest, bool overwrite, const 
     const QFileInfo src(source);
     const QString destDir = stripTrailingSlash(dest);
     if (src.fileName().contains(u'*') || src.fileName().contains(u'?')) {
-        if (!QDir().mkpath(destDir))
+        if (!MakeOwnerOnlyPath(destDir))
             return 2;
         int result = 0;
         const auto files = QDir(src.path()).entryInfoList({src.fileName()}, QDir::Files | QDir::Hidden);
@@ -262,7 +263,7 @@ int ShellCopy(const QString &source, const QString &dest, bool overwrite, const 
         return copyTree(src.absoluteFilePath(), destDir + u'/' + src.fileName(), overwrite, progress);
     if (!src.exists())
         return 2;
-    if (!QDir().mkpath(destDir))
+    if (!MakeOwnerOnlyPath(destDir))
         return 2;
     return copyOne(src.absoluteFilePath(), destDir + u'/' + src.fileName(), overwrite, progress);
 }
@@ -283,7 +284,7 @@ bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask
         return false;
     }
     if (!QFileInfo(target).isDir())
-        QDir().mkpath(target);
+        MakeOwnerOnlyPath(target);
     if (!QFileInfo(target).isDir()) {
         showText100(target);
         return false;
@@ -340,8 +341,7 @@ bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QStrin
 
 bool DeleteDirectoryTree(const QString &dir)
 {
-    QDir d(dir);
-    return d.exists() && d.removeRecursively();
+    return platform::removeTreeNoFollow(dir);
 }
 
 bool DeleteToRecycleBin(const QString &path)
@@ -351,7 +351,7 @@ bool DeleteToRecycleBin(const QString &path)
 
 void ListSubDirectories(const QString &dir, QStringList &list)
 {
-    list += QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    list += platform::realSubFolders(dir);
 }
 
 bool MatchesMask(const QString &name, const QString &mask)
@@ -378,7 +378,7 @@ QString CreateDatedBackupDir(const QString &base, const QDate &today)
 {
     const QString b = stripTrailingSlash(withoutQuotes(base));
     const QString path = b + u'/' + DatedBackupName(today);
-    return QDir().mkpath(path) ? path : QString();
+    return MakeOwnerOnlyPath(path) ? path : QString();
 }
 
 QStringList PruneDatedBackups(const QString &base, int keep, const QDate &today)

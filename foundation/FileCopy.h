@@ -79,8 +79,12 @@ bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask
 bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask,
                     const std::function<bool(const QString &target)> &keep = {});
 
+// Removes dir with everything in it without ever following a link: a link under the name
+// is removed itself, and only real folders of this user are emptied (see
+// platform::removeTreeNoFollow). False when dir did not exist or something stayed.
 bool DeleteDirectoryTree(const QString &dir);
 bool DeleteToRecycleBin(const QString &path);
+// Appends the names of the real sub-folders of dir; links to folders are left out.
 void ListSubDirectories(const QString &dir, QStringList &list);
 
 // True when name matches mask (* and ?, case-insensitive).

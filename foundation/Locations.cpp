@@ -7,13 +7,13 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Registry.h"
 #include "foundation/TestHooks.h"
 #include "foundation/Texts.h"
-#include "platform/PrivateFolder.h"
 #include "platform/UserSession.h"
 
 namespace
@@ -348,7 +348,7 @@ bool Locations::makeFolder(const QString &dir)
         m_messages << format(100, dir);
         return false;
     }
-    if (!QDir().mkpath(dir)) {
+    if (!MakeOwnerOnlyPath(dir)) {
         m_messages << format(100, QDir::toNativeSeparators(dir));
         return false;
     }
@@ -361,26 +361,11 @@ bool Locations::makeFolder(const QString &dir)
 
 bool Locations::CreateUserDir()
 {
-    // The data folder is the user's alone, like the data files in it: made 0700, and an
-    // older folder with wider rights is narrowed (once, with a note in the log). A folder
-    // whose rights cannot be changed (a stick of another file system) is still used.
-    const QString &dir = m_state.UserDir;
-    if (!dir.isEmpty() && QDir::isAbsolutePath(dir)) {
-        QString reason;
-        switch (platform::ensurePrivateFolder(dir, &reason)) {
-        case platform::PrivateFolder::Narrowed:
-            qInfo("data folder %s was readable by others: its rights are now owner-only",
-                  qPrintable(QDir::toNativeSeparators(dir)));
-            break;
-        case platform::PrivateFolder::Refused:
-            qWarning("data folder %s cannot be made private: %s", qPrintable(QDir::toNativeSeparators(dir)),
-                     qPrintable(reason));
-            break;
-        case platform::PrivateFolder::Ready:
-            break;
-        }
-    }
-    return makeFolder(dir);
+    // A folder the program makes for the data is the user's alone, like the data files in
+    // it: 0700, and so is every missing parent (makeFolder). A folder that exists is the
+    // user's choice, a team folder colleagues may look into among them: its rights stay as
+    // they are, and the files written into it are owner-only whatever it allows.
+    return makeFolder(m_state.UserDir);
 }
 
 bool Locations::CreateIniFolder()

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,13 +67,18 @@ bool SafeFile::open()
         if (m_fd < 0)
             return fail(QStringLiteral("cannot create"), errno);
     } else {
+        const QByteArray suffix(SafeFileTempSuffix);
         QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
-                                               target.fileName() + QStringLiteral(".XXXXXX"));
-        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC); // O_CREAT | O_EXCL, mode 0600
+                                               target.fileName() + QStringLiteral(".XXXXXX")) +
+                             suffix;
+        m_fd = ::mkostemps(pattern.data(), int(suffix.size()), O_CLOEXEC); // O_CREAT | O_EXCL, mode 0600
         if (m_fd < 0)
             return fail(QStringLiteral("cannot create a file next to"), errno);
         m_temp = QFile::decodeName(pattern);
     }
+    // Held until the file is renamed or dropped: a start that clears the leftovers of
+    // killed saves leaves a locked one alone (the lock goes with the process).
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     // The mode must not depend on the umask: data files are the owner's alone.
     if (::fchmod(m_fd, 0600) != 0)
         return fail(QStringLiteral("cannot set the rights of"), errno);
@@ -120,19 +126,18 @@ bool SafeFile::commit()
         cancel();
         return false;
     }
+    // Renamed while still open and locked, so that no clean-up takes it for a leftover
+    // between the close and the rename; the bytes are on the disk already.
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-        fail(QStringLiteral("cannot close"), errno);
-        ::unlink(QFile::encodeName(m_temp).constData());
-        return false;
-    }
     const QByteArray temp = QFile::encodeName(m_temp);
     if (::rename(temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
         fail(QStringLiteral("cannot rename over"), errno);
         ::unlink(temp.constData());
+        ::close(fd);
         return false;
     }
+    ::close(fd);
     m_temp = m_fixedTemp ? m_temp : QString();
     step(SafeFileStep::Renamed, m_target);
     if (!platform::syncDirectory(QFileInfo(m_target).absolutePath()))
@@ -145,9 +150,9 @@ void SafeFile::cancel()
 {
     if (m_fd < 0)
         return;
+    ::unlink(QFile::encodeName(m_temp).constData());
     ::close(m_fd);
     m_fd = -1;
-    ::unlink(QFile::encodeName(m_temp).constData());
     if (!m_fixedTemp)
         m_temp.clear();
 }

@@ -21,8 +21,11 @@ class SafeFile
 {
 public:
     // target: the file to replace. tempName: the full path of the temporary file, in the
-    // same folder; empty picks a fresh hidden name ".<name>.XXXXXX". A fixed name that
-    // exists (left by a crash) is removed before the exclusive create.
+    // same folder; empty picks a fresh hidden name ".<name>.XXXXXX.tymsave" (the suffix
+    // tells the program's own from other programs' temporary files, such as rsync's
+    // ".<name>.XXXXXX"). A fixed name that exists (left by a crash) is removed before the
+    // exclusive create. The temporary file is locked (flock) while the save runs, so a
+    // clean-up of leftovers can tell a save under way from one that was killed.
     explicit SafeFile(const QString &target, const QString &tempName = QString());
     ~SafeFile(); // an open file that was not committed is removed
     SafeFile(const SafeFile &) = delete;
@@ -58,6 +61,9 @@ private:
     bool m_failed = false;
     QString m_error;
 };
+
+// The suffix of SafeFile's own temporary names.
+inline constexpr char SafeFileTempSuffix[] = ".tymsave";
 
 // The steps of a save, in order; a save of several writes passes Written after each.
 enum class SafeFileStep { Opened, Written, Synced, Renamed, FolderSynced };

@@ -3,26 +3,55 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "foundation/SafeFile.h"
 
 namespace
 {
 
-bool regularFileOfMine(const QString &path, bool ownerOnly)
+bool regularFileOfMine(const QString &path)
 {
     struct stat st {
     };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == ::geteuid() && (!ownerOnly || (st.st_mode & 0777) == 0600);
+           st.st_uid == ::geteuid();
+}
+
+// Removes the leftover at path when it is one: a regular owner-only file of this user that
+// no running save holds locked. The checks run on the opened file.
+bool removeLeftover(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {
+    };
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 0777) == 0600 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Still the same file under the name: removed while the lock is held.
+        struct stat now {
+        };
+        removed = ::lstat(native.constData(), &now) == 0 && now.st_ino == st.st_ino &&
+                  now.st_dev == st.st_dev && ::unlink(native.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
 }
 
 } // namespace
 
 QStringList RemoveSaveLeftovers(const QString &folder, bool withSubfolders)
 {
-    // mkostemp's six characters after the target's name.
-    static const QRegularExpression leftover(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    // mkostemps' six characters after the target's name, then SafeFile's own suffix.
+    static const QRegularExpression leftover(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}") +
+                                             QRegularExpression::escape(QLatin1String(SafeFileTempSuffix)) +
+                                             u'$');
     QStringList removed;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
@@ -32,8 +61,7 @@ QStringList RemoveSaveLeftovers(const QString &folder, bool withSubfolders)
         if (!m.hasMatch())
             continue;
         const QString path = dir.filePath(name);
-        if (regularFileOfMine(path, true) && regularFileOfMine(dir.filePath(m.captured(1)), false) &&
-            QFile::remove(path))
+        if (regularFileOfMine(dir.filePath(m.captured(1))) && removeLeftover(path))
             removed << path;
     }
     if (withSubfolders)

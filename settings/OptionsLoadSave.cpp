@@ -334,7 +334,7 @@ bool OptionsWindow::SaveUndoFlags()
     return ini.UpdateFile();
 }
 
-void OptionsWindow::SaveBackupDate()
+void OptionsWindow::SaveBackupDate(bool switchedOff)
 {
     TMemIniFile ini(UserIniFile);
     if (!ini.errorString().isEmpty())
@@ -342,6 +342,9 @@ void OptionsWindow::SaveBackupDate()
     const double day = std::floor(m_store.floatValue(QStringLiteral("dtpBackup")));
     ini.WriteString(SettingsStore::optionsSection(), QStringLiteral("dtpBackup_Date"),
                     SettingsStore::formatFloat(day));
+    if (switchedOff)
+        ini.WriteString(SettingsStore::optionsSection(), QStringLiteral("cbxBackup_Checked"),
+                        QStringLiteral("False"));
     if (!ini.UpdateFile())
         showError(::text(101).replace(QLatin1String("%s"), UserIniFile));
 }

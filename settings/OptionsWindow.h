@@ -141,8 +141,10 @@ public:
     bool BackupNow();
     void SetBackupRunning(bool running);
     bool BackupRunning() const { return m_backupRunning; }
-    // Writes the backup date (whole day) straight into the settings file.
-    void SaveBackupDate();
+    // Writes the backup date (whole day) straight into the settings file; switchedOff (a
+    // one-time automatic backup has run) writes the automatic backup's switch-off with it,
+    // so that it holds after the next start.
+    void SaveBackupDate(bool switchedOff = false);
     // Writes the Undo group into the settings file.
     bool SaveUndoFlags();
     // The day-kind colours into the shared DayKindColors.

@@ -10,9 +10,13 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
+#include "foundation/IniFile.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+#include "platform/NoFollowTree.h"
 #include "settings/DataPlaces.h"
 #include "settings/MenuTrees.h"
+#include "settings/SettingsStore.h"
 
 namespace restorebackup
 {
@@ -76,7 +80,80 @@ void bringBackIni(const QString &folder, const Places &p, Outcome &o, bool &done
     }
     copyCompanions(folder, p, o);
 }
+QString unfinishedMark(const QString &userDir)
+{
+    return folderOf(userDir) + QLatin1String(UnfinishedRestoreFile);
+}
+
+QString unfinishedMarkTemp(const QString &userDir)
+{
+    return folderOf(userDir) + u'.' + QLatin1String(UnfinishedRestoreFile) + QStringLiteral(".neu");
+}
+
+bool markUnfinished(const Places &p, bool data, bool ini)
+{
+    QByteArray bytes = "[Restore]\r\nBackupDir=" + QString(p.backupDir).remove(u'"').toUtf8() + "\r\n";
+    bytes += QByteArray("Data=") + (data ? "True" : "False") + "\r\nIni=" + (ini ? "True" : "False") + "\r\n";
+    // A fixed temporary name: a mark cut off before its rename leaves no file that the
+    // clean-up of killed saves would keep (it has no target yet); the next start removes it.
+    SafeFile f(unfinishedMark(p.userDir), unfinishedMarkTemp(p.userDir));
+    return f.open() && f.write(bytes) && f.commit();
+}
 } // namespace
+
+std::optional<Unfinished> UnfinishedRestore(const QString &userDir)
+{
+    const QString mark = unfinishedMark(userDir);
+    if (userDir.isEmpty() || !QFileInfo(mark).isFile())
+        return std::nullopt;
+    Unfinished u;
+    QFile f(mark);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &raw : f.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+            if (key == QLatin1String("BackupDir"))
+                u.backupDir = value;
+            else if (key == QLatin1String("Data"))
+                u.data = value == QLatin1String("True");
+            else if (key == QLatin1String("Ini"))
+                u.ini = value == QLatin1String("True");
+        }
+    return u;
+}
+
+Unfinishing OfferUndoOfUnfinishedRestore(Places p, const std::function<bool(const QString &question)> &ask,
+                                         QStringList *errors)
+{
+    if (!p.userDir.isEmpty())
+        QFile::remove(unfinishedMarkTemp(p.userDir));
+    const std::optional<Unfinished> u = UnfinishedRestore(p.userDir);
+    if (!u)
+        return Unfinishing::None;
+    p.backupDir = u->backupDir;
+    Unfinishing result = Unfinishing::UndoKept;
+    const bool undoThere = !u->backupDir.isEmpty() && platform::isOwnRealFolder(UndoFolder(u->backupDir));
+    if (undoThere && ask(Format(text(9200), {p.userDir, UndoFolder(u->backupDir)}))) {
+        const Outcome o = Undo(p, u->data, u->ini);
+        const bool ok = o.refused == Refusal::None && o.errors.isEmpty() && (!u->data || o.dataRestored) &&
+                        (!u->ini || o.iniRestored);
+        if (errors)
+            *errors << o.errors;
+        result = ok ? Unfinishing::Undone : Unfinishing::UndoFailed;
+    }
+    // The undo stays offered on the restore page while it was not taken back.
+    if (undoThere && result != Unfinishing::Undone && !p.iniFile.isEmpty()) {
+        TMemIniFile ini(QString(p.iniFile).remove(u'"'));
+        const QString on = QStringLiteral("True");
+        if (u->data)
+            ini.WriteString(SettingsStore::undoSection(), QStringLiteral("cbxUndoDaten_Enabled"), on);
+        if (u->ini)
+            ini.WriteString(SettingsStore::undoSection(), QStringLiteral("cbxUndoIniDatei_Enabled"), on);
+        ini.UpdateFile();
+    }
+    QFile::remove(unfinishedMark(p.userDir));
+    return result;
+}
 
 QList<ListLine> DatedBackups(const QString &backupDir, const QDate &today, bool *laterThanToday)
 {
@@ -120,16 +197,18 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
     Outcome o;
     o.refused = CheckBackupFolder(p);
     const QString source = folderOf(p.backupDir) + folder + u'/';
-    if (o.refused == Refusal::None && (!IsDatedBackupName(folder) || !QFileInfo(source).isDir()))
+    if (o.refused == Refusal::None && (!IsDatedBackupName(folder) || !platform::isOwnRealFolder(source)))
         o.refused = Refusal::NoSource;
     if (o.refused != Refusal::None || (!data && !ini))
         return o;
 
     // The undo copy: emptied, then the current state.
+    // The backup folder may be shared: whatever bears the name "Undo" (a link planted there
+    // included) is removed itself, and the undo copy goes into a folder made here and now.
     const QString undo = UndoFolder(p.backupDir);
-    if (QFileInfo(undo).isDir())
-        DeleteDirectoryTree(undo);
-    if (!MakeOwnerOnlyPath(undo)) {
+    if (QFileInfo(undo.chopped(1)).isSymLink() || QFileInfo::exists(undo))
+        DeleteDirectoryTree(undo.chopped(1));
+    if (!platform::makeOwnFolder(undo.chopped(1))) {
         o.errors << Format(text(100), {undo});
         return o;
     }
@@ -154,6 +233,14 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
         ini = false;
     }
 
+    if (!data && !ini)
+        return o;
+    // From here on the data folder or the settings file are overwritten: a start that
+    // finds the mark offers the undo.
+    if (!markUnfinished(p, data, ini)) {
+        o.errors << Format(text(101), {unfinishedMark(p.userDir)});
+        return o;
+    }
     if (data) {
         o.dataRestored = copyTree(source, p.userDir);
         if (o.dataRestored) {
@@ -169,6 +256,7 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
         if (!o.iniRestored)
             CopyFile(undo + QLatin1String(IniInBackup), QString(p.iniFile).remove(u'"'));
     }
+    QFile::remove(unfinishedMark(p.userDir));
     return o;
 }
 
@@ -179,7 +267,10 @@ Outcome Undo(const Places &p, bool data, bool ini)
     if (o.refused != Refusal::None)
         return o;
     const QString undo = UndoFolder(p.backupDir);
-    if (data && QFileInfo(undo).isDir()) {
+    // Only an undo copy this user made is taken back, never what a link points to.
+    if (!platform::isOwnRealFolder(undo))
+        return o;
+    if (data) {
         o.dataRestored = copyTree(undo, p.userDir);
         if (o.dataRestored)
             o.restartNeeded = true;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace restorebackup
 {
@@ -66,6 +68,36 @@ Refusal CheckBackupFolder(const Places &places);
 Outcome Restore(const Places &places, const QString &folder, bool data, bool ini);
 // Copies the undo copy back.
 Outcome Undo(const Places &places, bool data, bool ini);
+
+// A restore that did not finish (the program was killed or the computer went down while it
+// copied) leaves the data folder and the settings file part old, part restored. Before it
+// overwrites anything, Restore writes this file into the data folder, naming the backup
+// folder whose "Undo" holds the state before; it removes the file when it is done. The next
+// start finds it and offers the undo.
+inline constexpr char UnfinishedRestoreFile[] = "RestoreUnfinished.ini";
+
+struct Unfinished {
+    QString backupDir;
+    bool data = false; // the data folder was being restored
+    bool ini = false;  // the settings file was being restored
+};
+// The restore that did not finish in userDir, if any.
+std::optional<Unfinished> UnfinishedRestore(const QString &userDir);
+
+// What the start did about a restore that did not finish.
+enum class Unfinishing {
+    None,      // there was none
+    Undone,    // the user chose the undo: the state before the restore is back
+    UndoKept,  // the user declined: the undo stays offered on the restore page
+    UndoFailed // the undo was chosen and failed; errors says why, the undo stays offered
+};
+// Looks for a restore that did not finish in places.userDir (places.backupDir is taken from
+// its mark) and asks the user, with the question text 9200, whether to undo it now. The
+// mark is removed either way; the undo flags of the settings file are set while the undo
+// copy is still to be taken back, so the restore page offers it after the start.
+Unfinishing OfferUndoOfUnfinishedRestore(Places places,
+                                         const std::function<bool(const QString &question)> &ask,
+                                         QStringList *errors = nullptr);
 
 // Whether bytes are a whole tree file ("Menu.akt", "Times.akt") of its kind.
 bool IsWholeTreeFile(const QByteArray &bytes, const QString &fileName);

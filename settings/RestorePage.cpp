@@ -22,6 +22,12 @@ template <class T> T *child(const QObject *o, const char *name)
 {
     return o->findChild<T *>(QLatin1String(name));
 }
+
+bool ticked(const QObject *o, const char *box)
+{
+    auto *b = child<QCheckBox>(o, box);
+    return b && b->isChecked();
+}
 } // namespace
 
 void OptionsWindow::setupRestorePage()
@@ -82,8 +88,8 @@ void OptionsWindow::cbxRestoreClick()
     auto *b = child<QPushButton>(this, "btnRestore");
     if (!b)
         return;
-    const bool boxes = m_store.boolValue(QStringLiteral("cbxRestoreDaten")) ||
-                       m_store.boolValue(QStringLiteral("cbxRestoreIniDatei"));
+    // The boxes themselves: a tick reaches this handler before the settings store has it.
+    const bool boxes = ticked(this, "cbxRestoreDaten") || ticked(this, "cbxRestoreIniDatei");
     b->setEnabled(boxes && m_lbxRestore && m_lbxRestore->currentItem() &&
                   m_lbxRestore->currentItem()->isSelected());
 }
@@ -152,8 +158,8 @@ void OptionsWindow::btnRestoreClick()
     QListWidgetItem *item = m_lbxRestore ? m_lbxRestore->currentItem() : nullptr;
     if (!item)
         return;
-    const bool data = m_store.boolValue(QStringLiteral("cbxRestoreDaten"));
-    const bool ini = m_store.boolValue(QStringLiteral("cbxRestoreIniDatei"));
+    const bool data = ticked(this, "cbxRestoreDaten");
+    const bool ini = ticked(this, "cbxRestoreIniDatei");
     const restorebackup::Outcome o =
         restorebackup::Restore(restorePlaces(), item->data(Qt::UserRole).toString(), data, ini);
     if (o.refused == restorebackup::Refusal::None) {

@@ -21,6 +21,7 @@
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
+#include "foundation/SaveLeftovers.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -104,6 +105,9 @@ QIcon swatch(const QColor &c)
 SaverSettingsDialog::SaverSettingsDialog(const QString &settingsFile, QWidget *parent)
     : QDialog(parent), m_file(settingsFile)
 {
+    // Saves of the settings that were killed before their rename left their temporary
+    // files; one of a save under way is locked and stays.
+    RemoveSaveLeftovers(QFileInfo(settingsFile).absolutePath(), false);
     setObjectName(QStringLiteral("frmCfg"));
     setTag(this, 1001);
     new TWindowFrame(this, QString(), QSize(), TWindowFrame::Placement::ByWindow);

@@ -29,6 +29,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/ScreenFit.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/SaveLeftovers.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -121,6 +122,10 @@ StopwatchWindow::StopwatchWindow(const StopwatchOptions &options, const QString 
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_options(options), m_settingsFile(settingsFile), m_clock(std::move(clock))
 {
+    // Saves of the settings that were killed before their rename left their temporary
+    // files; one of a save under way (another stopwatch's) is locked and stays.
+    if (!settingsFile.isEmpty())
+        RemoveSaveLeftovers(QFileInfo(settingsFile).absolutePath(), false);
     setObjectName(QStringLiteral("frmKVXStop"));
     setTag(this, 1300);
     // The stopwatch keeps its position per id in its own settings file.

@@ -12,6 +12,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
+#include "settings/RestoreBackup.h"
 
 namespace
 {
@@ -42,7 +43,11 @@ TEST(BackupSchedule, PlansTheNextAutomaticBackup)
          backupAt(2025, 3, 8, 9),
          backupAt(2025, 3, 9, 8),
          true},
-        {"weekly", {backupAt(2025, 3, 3, 7, 30), true, 2}, backupAt(2025, 3, 3, 7, 31), backupAt(2025, 3, 10, 7, 30), true},
+        {"weekly",
+         {backupAt(2025, 3, 3, 7, 30), true, 2},
+         backupAt(2025, 3, 3, 7, 31),
+         backupAt(2025, 3, 10, 7, 30),
+         true},
         {"weekly, run exactly at the next plan",
          {backupAt(2025, 3, 3, 7), true, 2},
          backupAt(2025, 3, 10, 7),
@@ -350,6 +355,58 @@ TEST_F(BackupChainTest, RefusesAndReportsWhatCannotWork)
         }
     }
     EXPECT_FALSE(QDir(data + "/Backup").exists());
+}
+
+// Whoever may write a shared backup folder can plant links there under the names the
+// backup and the restore delete. Each must be removed itself or refused, never followed:
+// the folder it points to, here one of the user's own, stays as it was.
+TEST_F(BackupChainTest, LinksPlantedInTheBackupFolderAreNeverFollowed)
+{
+    const struct {
+        const char *link; // its name in the backup folder
+        const char *what;
+    } cases[] = {
+        {"2000_01_01", "the oldest dated backup, pruned"},
+        {"2025_03_10.partial", "a backup cut off, cleared at the next backup"},
+        {"2025_03_10.old", "a backup set aside, cleared at the next backup"},
+        {"2025_03_10", "today's backup, replaced when the new one is sealed"},
+        {"Undo", "the undo copy, emptied by every restore"},
+    };
+    QDir().mkpath(base);
+    auto victim = [this](const char *link) { return tmp.path() + "/home-" + link; };
+    for (const auto &c : cases) {
+        writeFile(victim(c.link) + "/thesis.txt", "years of work");
+        writeFile(victim(c.link) + "/sub/notes.txt", "notes");
+        ASSERT_TRUE(QFile::setPermissions(
+            victim(c.link), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        ASSERT_TRUE(QFile::link(victim(c.link), base + "/" + c.link)) << c.what;
+    }
+
+    backup::Job j = job(1);
+    j.keep = 0;
+    const backup::Result r = run(j);
+    EXPECT_EQ(r.outcome, backup::Outcome::Done);
+    EXPECT_FALSE(QFileInfo(base + "/2025_03_10").isSymLink());
+    EXPECT_EQ(readFile(base + "/2025_03_10/2025_03.txt"), "March");
+
+    writeFile(data + "/2025_03.txt", "March, later");
+    const restorebackup::Places places{base, data + "/", tmp.path() + "/ini/tymclock.ini"};
+    const restorebackup::Outcome o = restorebackup::Restore(places, "2025_03_10", true, true);
+    EXPECT_TRUE(o.dataRestored && o.dataUndoSaved && o.iniRestored) << o.errors.join(" ").toStdString();
+    EXPECT_EQ(readFile(data + "/2025_03.txt"), "March");
+    EXPECT_FALSE(QFileInfo(base + "/Undo").isSymLink());
+    EXPECT_EQ(readFile(base + "/Undo/2025_03.txt"), "March, later");
+    EXPECT_EQ(QFile::permissions(base + "/Undo") & 0x0077, 0);
+
+    for (const auto &c : cases) {
+        EXPECT_EQ(readFile(victim(c.link) + "/thesis.txt"), "years of work") << c.what;
+        EXPECT_EQ(readFile(victim(c.link) + "/sub/notes.txt"), "notes") << c.what;
+        EXPECT_EQ(QDir(victim(c.link)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{"sub", "thesis.txt"}))
+            << c.what;
+        EXPECT_NE(QFile::permissions(victim(c.link)) & QFile::ReadOther, 0) << c.what;
+    }
 }
 
 TEST_F(BackupChainTest, OneBackupAtATime)

@@ -36,13 +36,19 @@ TEST_F(LeftoversAtStart, TheStartRemovesTheTemporaryFilesOfKilledSavesAndNothing
     // Settings of an earlier run: no first-run questions.
     put("data/tymclock.ini", "[Hauptfenster]\r\n[Optionen]\r\n", 0644);
     put("data/2025/Notizen.txt", "kept as it is");
+    put("data/Archiv.tar", "kept as it is");
+    QDir().mkpath(path("config"));
+    put("config/registry.ini", "[Software\\Tandrel\\QORB]\r\n");
     const struct {
         const char *file;
         bool removed;
     } cases[] = {
-        {"data/.tymclock.ini.Ab12Cd", true},       // a killed save of the settings
-        {"data/2025/.Notizen.txt.Zz09aQ", true},   // ... in a sub-folder of the data folder
-        {"data/.Zeitausgleich.txt.a1B2c3", false}, // no file of that name: maybe the only copy
+        {"data/.tymclock.ini.Ab12Cd.tymsave", true},       // a killed save of the settings
+        {"data/2025/.Notizen.txt.Zz09aQ.tymsave", true},   // ... in a sub-folder of the data folder
+        {"config/.registry.ini.Qq11Ww.tymsave", true},     // ... of the settings store
+        {"data/.Zeitausgleich.txt.a1B2c3.tymsave", false}, // no file of that name: maybe the only copy
+        {"data/.Archiv.tar.a1B2c3", false},                // rsync's, copying into the folder
+        {"config/.registry.ini.Ab12Cd", false},            // ... and into the settings store's
     };
     for (const auto &c : cases)
         put(QString::fromLatin1(c.file), "half a save");
@@ -52,7 +58,8 @@ TEST_F(LeftoversAtStart, TheStartRemovesTheTemporaryFilesOfKilledSavesAndNothing
     for (const auto &c : cases)
         EXPECT_EQ(QFileInfo::exists(path(QString::fromLatin1(c.file))), !c.removed) << c.file;
     EXPECT_EQ(content("data/2025/Notizen.txt"), "kept as it is");
-    EXPECT_EQ(content("data/.Zeitausgleich.txt.a1B2c3"), "half a save");
+    EXPECT_EQ(content("data/.Zeitausgleich.txt.a1B2c3.tymsave"), "half a save");
+    EXPECT_EQ(content("data/.Archiv.tar.a1B2c3"), "half a save");
 }
 
 } // namespace

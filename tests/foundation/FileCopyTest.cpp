@@ -153,7 +153,15 @@ TEST_F(FileCopyTest, DirectoryTreeCopiesAllButTheExcludedFiles)
     writeBytes(p("src/sub/c.key"), "c"); // the mask applies to files in the top folder only
     writeBytes(p("src/sub/deeper/d.txt"), "d");
     QString source = p("src"), dest = p("dst/");
-    EXPECT_TRUE(CopyDirectoryTree(source, dest, "*.key", true));
+    {
+        UmaskGuard guard(022);
+        EXPECT_TRUE(CopyDirectoryTree(source, dest, "*.key", true));
+    }
+    // The copy holds a person's data: every folder it makes is the owner's alone.
+    for (const char *level : {"dst", "dst/sub", "dst/sub/deeper"})
+        EXPECT_EQ(QFileInfo(p(level)).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
+                  QFile::Permissions())
+            << level;
     EXPECT_EQ(read(p("dst/a.txt")), QByteArray("a"));
     EXPECT_FALSE(QFileInfo::exists(p("dst/b.key")));
     EXPECT_EQ(read(p("dst/sub/c.key")), QByteArray("c"));

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/Locations.h"
@@ -14,6 +15,7 @@
 #include "tests/common/QtPrinters.h"
 
 #include "tests/common/TestUser.h"
+#include "tests/common/Umask.h"
 
 namespace
 {
@@ -394,24 +396,59 @@ TEST(Locations, AFolderThatCannotBeWrittenIsReported)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-TEST(Locations, TheDataFolderIsMadeOwnerOnlyAndAWiderOneIsNarrowed)
+// The folders the program makes are the owner's alone; a folder the user chose keeps the
+// rights it has (a team folder colleagues may read).
+TEST(Locations, FoldersMadeAreOwnerOnlyAndChosenOnesKeepTheirRights)
 {
     Installation inst;
-    for (const bool existed : {false, true}) {
-        const QString dir = inst.at(existed ? "@/wide/data/" : "@/fresh/data/");
-        if (existed) {
-            QDir().mkpath(dir);
-            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                           QFileDevice::ExeOther);
+    const struct {
+        const char *what;
+        const char *userDir;
+        const char *iniFile;
+        const char *existing; // made before the start with mode 0755, "" for none
+        QStringList ownerOnly, teamFolder;
+    } cases[] = {
+        {"all made now",
+         "@/fresh/data/",
+         "@/fresh/settings/tymclock.ini",
+         "",
+         {"@/fresh", "@/fresh/data", "@/fresh/settings"},
+         {}},
+        {"a chosen team folder",
+         "@/team/data/",
+         "@/team/data/tymclock.ini",
+         "@/team/data",
+         {},
+         {"@/team/data"}},
+        {"below a chosen team folder",
+         "@/share/anna/data/",
+         "@/share/ini/tymclock.ini",
+         "@/share",
+         {"@/share/anna", "@/share/anna/data", "@/share/ini"},
+         {"@/share"}},
+    };
+    for (const auto &c : cases) {
+        if (*c.existing) {
+            QDir().mkpath(inst.at(c.existing));
+            ASSERT_EQ(::chmod(QFile::encodeName(inst.at(c.existing)).constData(), 0755), 0);
         }
         Locations loc(inst.environment("@/base/App/Qorb/", "/", {}));
-        loc.state().UserDir = dir;
-        EXPECT_TRUE(loc.CreateUserDir()) << dir.toStdString();
-        EXPECT_EQ(QFileInfo(dir).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner | QFileDevice::ReadUser |
-                                                             QFileDevice::WriteUser | QFileDevice::ExeUser)
-            << dir.toStdString();
+        loc.state().UserDir = inst.at(c.userDir);
+        loc.state().UserIniFile = inst.at(c.iniFile);
+        {
+            UmaskGuard guard(022);
+            loc.CreateFolders();
+        }
+        EXPECT_TRUE(loc.messages().isEmpty()) << c.what;
+        auto mode = [&](const QString &dir) {
+            struct stat st {
+            };
+            return ::stat(QFile::encodeName(inst.at(dir)).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+        };
+        for (const QString &dir : c.ownerOnly)
+            EXPECT_EQ(mode(dir), 0700u) << c.what << ": " << dir.toStdString();
+        for (const QString &dir : c.teamFolder)
+            EXPECT_EQ(mode(dir), 0755u) << c.what << ": " << dir.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -415,7 +416,7 @@ TEST_F(DataPagesTest, RestoreAndUndoFromThePage)
     ASSERT_EQ(form->RestoreListLines(), QStringList{text(163 + 5).left(2) + "\t2025_03_28"});
     EXPECT_FALSE(button("btnRestore")->isEnabled());
     list->setCurrentRow(0);
-    form->Settings().setBool("cbxRestoreDaten", true);
+    form->findChild<QCheckBox *>("cbxRestoreDaten")->click();
     ASSERT_TRUE(button("btnRestore")->isEnabled());
     button("btnRestore")->click();
     EXPECT_EQ(readFolderFile(UserDir + "Arbeitszeit.txt"), "damals");
@@ -431,6 +432,39 @@ TEST_F(DataPagesTest, RestoreAndUndoFromThePage)
     button("btnRestoreUndo")->click();
     EXPECT_EQ(readFolderFile(UserDir + "Arbeitszeit.txt"), "heute");
     EXPECT_FALSE(undoData->isEnabled());
+}
+
+// The restore button follows the boxes at the click itself: on exactly when a line is
+// selected and a box is ticked.
+TEST_F(DataPagesTest, TheRestoreButtonFollowsEachClickOfItsBoxes)
+{
+    writeFolderFile(root + "backup/2025_03_28/Arbeitszeit.txt", "damals");
+    form->Settings().setText("dirBackup", root + "backup");
+    form->btnRefreshRestoreListClick();
+    auto *list = form->findChild<QListWidget *>("lbxRestore");
+    auto *data = form->findChild<QCheckBox *>("cbxRestoreDaten");
+    auto *ini = form->findChild<QCheckBox *>("cbxRestoreIniDatei");
+    ASSERT_TRUE(list && data && ini);
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        bool enabled;
+    } steps[] = {
+        {"nothing ticked, no line", [] {}, false},
+        {"INI file ticked, no line", [&] { ini->click(); }, false},
+        {"a line selected", [&] { list->setCurrentRow(0); }, true},
+        {"INI file unticked", [&] { ini->click(); }, false},
+        {"data ticked", [&] { data->click(); }, true},
+        {"INI file ticked as well", [&] { ini->click(); }, true},
+        {"data unticked", [&] { data->click(); }, true},
+        {"INI file unticked", [&] { ini->click(); }, false},
+        {"data ticked again", [&] { data->click(); }, true},
+        {"the line unselected", [&] { list->clearSelection(); }, false},
+    };
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(button("btnRestore")->isEnabled(), step.enabled) << step.what;
+    }
 }
 
 } // namespace

@@ -63,6 +63,22 @@ TEST_F(SaverSettingsTest, AFreshSystemGetsTheDefaultsAndOKWritesThemIntoANewFold
     EXPECT_EQ(QFileInfo(QFileInfo(file).absolutePath()).permissions() & 0x0077, 0);
 }
 
+// A settings dialog killed while saving leaves its temporary file; the next start clears
+// it, and only it: another program's temporary file of the same name stays.
+TEST_F(SaverSettingsTest, AStartClearsTheLeftoversOfKilledSaves)
+{
+    writeFile(file, "[Config]\r\nColor=3\r\n");
+    const QString killed = QFileInfo(file).path() + "/.Matrix_Uhr.ini.Zz09aQ.tymsave";
+    const QString rsyncs = QFileInfo(file).path() + "/.Matrix_Uhr.ini.Zz09aQ";
+    for (const QString &f : {killed, rsyncs}) {
+        writeFile(f, "half a save");
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    SaverSettingsDialog cfg(file);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(rsyncs));
+}
+
 TEST_F(SaverSettingsTest, StoredValuesAndAMissingSectionOfRows)
 {
     writeFile(file, "[Config]\r\nColor=65280\r\nUhr=0\r\n");

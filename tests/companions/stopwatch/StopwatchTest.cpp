@@ -420,4 +420,20 @@ TEST(StopwatchProgram, AFifoInPlaceOfTheSettingsFileIsSetAsideAndTheWindowComes)
     EXPECT_EQ(aside.size(), 1);
 }
 
+// A stopwatch killed while saving leaves its temporary file; the next start clears it, and
+// only it: another program's temporary file of the same name stays.
+TEST_F(StopwatchWindowTest, AStartClearsTheLeftoversOfKilledSaves)
+{
+    chooseLanguage(LanguageEnglish);
+    const QString killed = dir.filePath("Settings/.tymwatch.ini.Ab12Cd.tymsave");
+    const QString rsyncs = dir.filePath("Settings/.tymwatch.ini.Ab12Cd");
+    for (const QString &f : {killed, rsyncs}) {
+        writeFile(f, "half a save");
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    auto w = make();
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(rsyncs));
+}
+
 } // namespace
