@@ -12,11 +12,15 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../common/DateTyping.h"
 #include "../common/WaitUntil.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -183,6 +187,38 @@ TEST_F(ExportFixture, RowsPerYearCellsAndSeparators)
     EXPECT_EQ(quoted[1 + 171], june);
 }
 
+// Reykjavik's June in the year's file: every day has its own sunset just after midnight and
+// a length of some 21 hours (from a separate computation: 21:02:36 on 15 June, 21:04:30 on
+// 16 June, 21:08:12 on 21 June), never 00:00:00 and never the evening before's sunset.
+TEST_F(ExportFixture, SunsetsAfterMidnightKeepTheirDaysInTheYearsFile)
+{
+    calculator.SetTimeZone(0);
+    calculator.Latitude().Set(64, 8, 0);
+    calculator.Longitude().Set(21, 56, 0);
+    calculator.Longitude().SetDir(TLongitudeDir::dWest);
+    suncities::ExportOptions o;
+    o.year = 2025;
+    o.separator = u'\t';
+    o.dateFormat = QStringLiteral("DD.MM.YYYY");
+    const QStringList l = lines(o);
+    const struct {
+        int row; // 0 is 1 January
+        double length; // minutes
+    } days[] = {{165, 21 * 60 + 2.6}, {166, 21 * 60 + 4.5}, {171, 21 * 60 + 8.2}};
+    QStringList sets;
+    for (const auto &day : days) {
+        const QStringList cells = l[day.row].split(u'\t');
+        const QTime length = QTime::fromString(cells[4], QStringLiteral("HH:mm:ss"));
+        ASSERT_TRUE(length.isValid()) << l[day.row].toStdString();
+        EXPECT_NEAR(length.msecsSinceStartOfDay() / 60000.0, day.length, 1) << l[day.row].toStdString();
+        EXPECT_TRUE(cells[3].startsWith(QStringLiteral("00:0"))) << l[day.row].toStdString();
+        sets << cells[3];
+    }
+    EXPECT_NE(sets[0], sets[1]);
+    for (int row = 166; row <= 177; ++row)
+        EXPECT_FALSE(l[row].split(u'\t')[4] == QStringLiteral("00:00:00")) << l[row].toStdString();
+}
+
 TEST_F(ExportFixture, PolarDaysShowNotAvailableOnThoseDaysOnly)
 {
     calculator.Latitude().Set(78, 0, 0);
@@ -332,6 +368,71 @@ TEST_F(SunPageTest, TodayMovesOnAtMidnightButAPickedDateStays)
         EXPECT_EQ(f->SunTime().Date(), expected);
         EXPECT_EQ(f->findChild<QDateEdit *>("dtpSunrise")->date(), ToQDate(expected));
     }
+}
+
+// Reykjavik in June: the sun sets a few minutes after midnight. The page, filled in as a
+// user does, shows that sunset and the whole day's length, worded in the language shown.
+// 21 h 08 min is the length a separate computation gives (the NOAA solar position scanned
+// minute by minute for the crossing of -0.8333 degrees: rise 02:55:28, set 00:03:41).
+TEST_F(SunPageTest, ReykjavikInJuneHasItsWholeDayAfterTypingThePlace)
+{
+    f->SelectCategory(38);
+    f->SelectSubPage(0);
+    auto *picker = f->findChild<QDateEdit *>(QStringLiteral("dtpSunrise"));
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(showActive(picker));
+    auto spin = [this](const char *name, const char *typed) {
+        auto *box = f->findChild<QSpinBox *>(QLatin1String(name));
+        ASSERT_TRUE(box) << name;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    auto *system = f->findChild<QCheckBox *>(QStringLiteral("cbxUseSysTimeZone"));
+    if (system->isChecked())
+        QTest::mouseClick(system, Qt::LeftButton, {}, QPoint(5, system->height() / 2));
+    ASSERT_FALSE(system->isChecked());
+    spin("edtTimeZoneHours", "0");
+    spin("edtTimeZoneMin", "0");
+    // A click into the day of the picker, then the date typed on.
+    picker->setDate(QDate(2025, 1, 1));
+    clickAt(picker, 0);
+    typeDigits("21062025");
+    EXPECT_EQ(picker->date(), QDate(2025, 6, 21));
+
+    f->SelectSubPage(1);
+    spin("edtLatDeg", "64");
+    spin("edtLatMin", "8");
+    spin("edtLatSec", "0");
+    spin("edtLonDeg", "21");
+    spin("edtLonMin", "56");
+    spin("edtLonSec", "0");
+    f->findChild<QComboBox *>(QStringLiteral("cbbLatDir"))->setCurrentIndex(0); // north
+    f->findChild<QComboBox *>(QStringLiteral("cbbLonDir"))->setCurrentIndex(0); // west
+
+    auto *daylight = f->findChild<QLabel *>(QStringLiteral("lblDaylight"));
+    ASSERT_TRUE(daylight);
+    EXPECT_TRUE(store().textValue(QStringLiteral("lblSunrise")).startsWith(QStringLiteral("02:55")) ||
+                store().textValue(QStringLiteral("lblSunrise")).startsWith(QStringLiteral("02:56")))
+        << store().textValue(QStringLiteral("lblSunrise")).toStdString();
+    const QString set = store().textValue(QStringLiteral("lblSunset"));
+    EXPECT_TRUE(set.startsWith(QStringLiteral("00:03")) || set.startsWith(QStringLiteral("00:04"))) << set.toStdString();
+    const QString german = daylight->text();
+    const QRegularExpressionMatch length =
+        QRegularExpression(QStringLiteral("^(\\d+) Std\\. (\\d+) Min\\.$")).match(german);
+    ASSERT_TRUE(length.hasMatch()) << german.toStdString();
+    EXPECT_NEAR(length.captured(1).toInt() * 60 + length.captured(2).toInt(), 21 * 60 + 8.2, 1) << german.toStdString();
+
+    // A language switch words the shown length anew.
+    LanguageOffset = LanguageEnglish;
+    f->ReloadTexts();
+    QString english = german;
+    english.replace(QStringLiteral("Std."), QStringLiteral("hr.")).replace(QStringLiteral("Min."), QStringLiteral("min."));
+    EXPECT_EQ(daylight->text(), english);
+    LanguageOffset = LanguageGerman;
+    f->ReloadTexts();
+    EXPECT_EQ(daylight->text(), german);
 }
 
 TEST_F(SunPageTest, PoleFixesMinutesAndShowsNoRiseOrSet)
