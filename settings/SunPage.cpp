@@ -323,12 +323,12 @@ QString exportFileName(const QString &field)
 }
 } // namespace
 
-bool OptionsWindow::confirm(const QString &question)
+bool OptionsWindow::confirm(const QString &question, const QString &caption)
 {
     if (ConfirmHook)
         return ConfirmHook(question);
-    return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(this, caption.isEmpty() ? windowTitle() : caption, question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void OptionsWindow::btnSunriseDateiErstellenClick()

@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -256,6 +259,32 @@ TEST_F(OptionPagesTest, IndustrialFormatAsksForTheRestartOncePerRun)
     EXPECT_TRUE(f->ApplyEnabled());
     EXPECT_FALSE(Terminating);
     OptionsWindow::ConfirmHook = nullptr;
+    OptionsWindow::RestartOffered = false;
+}
+
+// The question itself, as the user meets it after a click on the box: captioned "Confirm"
+// ("Bestätigen"), not with the options window's title.
+TEST_F(OptionPagesTest, TheRestartQuestionIsCaptionedConfirm)
+{
+    open();
+    OptionsWindow::RestartOffered = false;
+    f->show();
+    QStringList seen;
+    std::function<void()> answer = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(20, f.get(), answer);
+            return;
+        }
+        seen << box->windowTitle() << box->text();
+        box->button(QMessageBox::No)->click();
+    };
+    QTimer::singleShot(0, f.get(), answer);
+    auto *industrial = f->findChild<QCheckBox *>(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+    ASSERT_TRUE(industrial);
+    industrial->click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Bestätigen"), text(122)}));
+    EXPECT_FALSE(Terminating);
     OptionsWindow::RestartOffered = false;
 }
 
