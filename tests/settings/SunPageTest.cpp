@@ -13,7 +13,9 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -24,6 +26,7 @@
 #include "../common/WaitUntil.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/SunTime.h"
 #include "foundation/Texts.h"
@@ -450,6 +453,53 @@ TEST_F(SunPageTest, PoleFixesMinutesAndShowsNoRiseOrSet)
     store().setInt(QStringLiteral("edtLatDeg"), 50);
     EXPECT_TRUE(f->findChild<QSpinBox *>("edtLatMin")->isEnabled());
     EXPECT_NE(store().textValue(QStringLiteral("lblSunrise")), QStringLiteral("N/A"));
+}
+
+// A place name typed into the combo and saved with the button: each refusal gives its own
+// reason, and the places file stays as it was.
+TEST_F(SunPageTest, RefusedPlaceNamesSayWhy)
+{
+    f->SelectCategory(38);
+    f->SelectSubPage(0);
+    auto *combo = f->findChild<QComboBox *>(QStringLiteral("cbbStadt"));
+    auto *save = f->findChild<QAbstractButton *>(QStringLiteral("btnStadtSpeichern"));
+    ASSERT_TRUE(combo && save && combo->lineEdit());
+    ASSERT_TRUE(showActive(f->findChild<QDateEdit *>(QStringLiteral("dtpSunrise"))));
+    struct Case {
+        QString typed;
+        QString german, english;
+    } cases[] = {
+        {QString::fromUtf8("Łódź"),
+         QString::fromUtf8("Der Ort »Łódź« kann so nicht gespeichert werden: Das Zeichen „Ł“ gibt es im "
+                           "Zeichensatz der Ortsdatei (Windows-1252) nicht."),
+         QString::fromUtf8("The place \"Łódź\" cannot be stored this way: the character \"Ł\" does not exist "
+                           "in the character set of the places file (Windows-1252).")},
+        {QStringLiteral("a=b"), {}, {}},
+        {QStringLiteral("[Mitte"), {}, {}},
+    };
+    for (const int language : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = language;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            messages.clear();
+            combo->lineEdit()->selectAll();
+            // As a keyboard layout with these letters types them: key events with their text.
+            for (const QChar ch : c.typed) {
+                QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? ch.toUpper().unicode() : 0, Qt::NoModifier,
+                                QString(ch));
+                QApplication::sendEvent(combo->lineEdit(), &press);
+            }
+            ASSERT_EQ(combo->currentText(), c.typed);
+            ASSERT_TRUE(save->isEnabled());
+            QTest::mouseClick(save, Qt::LeftButton);
+            const QString expected = !c.german.isEmpty()
+                                         ? (language == LanguageGerman ? c.german : c.english)
+                                         : Format(text(5421), {c.typed});
+            EXPECT_EQ(messages, QStringList{expected});
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("sunrise.ini"))));
+        }
+    }
+    LanguageOffset = LanguageGerman;
 }
 
 TEST_F(SunPageTest, PlacesAreSavedPickedAndDeleted)
