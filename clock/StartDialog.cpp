@@ -1,5 +1,6 @@
 #include "clock/StartDialog.h"
 
+#include <algorithm>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -141,13 +142,26 @@ StartDialog::StartDialog(QWidget *parent) : QDialog(parent)
     timUhrzeit->start(1000);
 
     TranslateForm(this);
-    setMinimumWidth(qMax(250, fontMetrics().horizontalAdvance(lblFrage->text()) / 2 + 40));
+    fitWidth();
+}
+
+void StartDialog::fitWidth()
+{
+    // A minimum width set by hand keeps the layout from setting its own, so it must cover
+    // what the layout needs: the standstill group's title says since when the program was
+    // not running, and a width restored from the position file or a narrower question
+    // must not cut it.
+    layout()->activate();
+    setMinimumWidth(std::max({250, fontMetrics().horizontalAdvance(lblFrage->text()) / 2 + 40,
+                          layout()->totalMinimumSize().width()}));
 }
 
 void StartDialog::ApplyFont(const QFont &f)
 {
-    if (f != font())
+    if (f != font()) {
         setFont(f);
+        fitWidth();
+    }
 }
 
 void StartDialog::updateStartButton()
@@ -192,6 +206,7 @@ void StartDialog::ShowFirstStart(const QString &workStart, const QString &system
         edtArbeitsbeginn->setSelection(0, 1);
     }
     updateStartButton();
+    fitWidth();
     adjustSize();
 }
 
@@ -207,6 +222,7 @@ void StartDialog::ShowRestart(const QString &sinceText)
         rbtnArbeitszeit->setFocus();
     }
     updateStartButton();
+    fitWidth();
     adjustSize();
 }
 
@@ -218,6 +234,7 @@ void StartDialog::ShowPasswordOnly()
     edtPasswort->clear();
     edtPasswort->setFocus();
     updateStartButton();
+    fitWidth();
     adjustSize();
 }
 

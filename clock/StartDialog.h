@@ -47,6 +47,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The least width that shows every line of the parts shown.
+    void fitWidth();
     void takeTime(QLabel *from);
     void updateBold();
     void updateStartButton();

@@ -1,5 +1,7 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/SystemErrorText.h"
+
 #include <QFile>
 #include <array>
 
@@ -90,7 +92,7 @@ bool TMemIniFile::Reload()
         return true;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        m_error = f.errorString();
+        m_error = InterfaceErrorText(f.errorString());
         m_unreadable = true;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "foundation/IniList.h"
 
+#include "foundation/SystemErrorText.h"
+
 #include <QFile>
 
 #include "foundation/Codec1252.h"
@@ -61,12 +63,12 @@ bool TIniList::LoadFromFile()
         return false;
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_error = f.errorString();
+        m_error = InterfaceErrorText(f.errorString());
         return false;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        m_error = f.errorString();
+        m_error = InterfaceErrorText(f.errorString());
         return false;
     }
     setBytes(bytes);

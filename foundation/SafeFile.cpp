@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/Format.h"
+#include "foundation/SystemErrorText.h"
+#include "foundation/Texts.h"
 #include "platform/FileSync.h"
 
 namespace
@@ -21,9 +24,32 @@ void step(SafeFileStep s, const QString &target)
         SafeFileStepHook(s, target);
 }
 
+// What failed, with the path, and the system's reason, in the interface language: the text
+// is shown inside the messages of the windows.
 QString describe(const QString &what, const QString &path, int err)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err)));
+    static const std::pair<const char *, int> Steps[] = {
+        {"no file name", 9015},
+        {"is a folder", 9016},
+        {"cannot remove", 9017},
+        {"cannot create", 9018},
+        {"cannot create a file next to", 9019},
+        {"cannot set the rights of", 9020},
+        {"not open", 9021},
+        {"cannot write", 9022},
+        {"cannot sync", 9023},
+        {"cannot close", 9024},
+        {"cannot rename over", 9025},
+        {"cannot sync the folder of", 9026},
+    };
+    QString step = what + QStringLiteral(" ") + path;
+    for (const auto &[english, id] : Steps)
+        if (what == QLatin1String(english)) {
+            const QString worded = text(id);
+            if (!worded.isEmpty())
+                step = Format(worded, {path});
+        }
+    return step + QStringLiteral(": ") + SystemErrorText(err);
 }
 
 } // namespace

@@ -310,36 +310,42 @@ void TSunTime::compute()
     const double lat = m_latitude.Value();
     const double lon = m_longitude.Value();
     const double zen = m_zenith.Value();
-    // One event (minutes after 0 h UTC of a day), as a UTC moment and in local time. Far
-    // from its zone's meridian (Samoa at +13, 172 degrees west) an event of the UTC day
-    // falls on the local day before or after; the same event of the neighbouring UTC day
-    // is then the one of the asked local day.
-    struct Event {
-        TDateTime utc, local;
-    };
-    auto event = [&](const std::function<std::optional<double>(double jd)> &minutes) -> std::optional<Event> {
-        std::optional<Event> found;
-        for (int shift : {0, -1, 1}) {
-            const TDateTime day = m_date + shift;
-            int y = 0, m = 0, d = 0;
-            DecodeDate(day, y, m, d);
-            const auto min = minutes(julianDay(y, m, d));
-            if (!min)
-                return shift == 0 ? std::nullopt : found;
-            const Event e{day + *min / 1440, toLocal(day, *min)};
-            if (shift == 0)
-                found = e;
-            if (DateOf(e.local) == m_date)
-                return e;
-        }
-        return found;
-    };
+    // The solar day of the asked local day is the UTC day whose solar noon falls on it: far
+    // from the zone's meridian (Samoa at +13, 172 degrees west) that is the UTC day before
+    // or after. Rise and set are the ones around that noon, wherever midnight lies: where
+    // the sun sets after local midnight (Reykjavik in June) the sunset of the day is the
+    // one early on the next date, not the one of the evening before.
     auto noonOf = [&](double jd) {
         return 720 + 4 * lon - sunAt(centuries(jd + 0.5 + lon / 360)).equationOfTime;
     };
-    const auto noon = event([&](double jd) { return std::optional<double>(noonOf(jd)); });
-    const auto rise = event([&](double jd) { return riseOrSet(jd, noonOf(jd), lat, lon, zen, 1); });
-    const auto set = event([&](double jd) { return riseOrSet(jd, noonOf(jd), lat, lon, zen, -1); });
+    struct Event {
+        TDateTime utc, local;
+    };
+    TDateTime day = m_date;
+    std::optional<Event> noon;
+    for (int shift : {0, -1, 1}) {
+        int y = 0, m = 0, d = 0;
+        DecodeDate(m_date + shift, y, m, d);
+        const double minutes = noonOf(julianDay(y, m, d));
+        const Event e{m_date + shift + minutes / 1440, toLocal(m_date + shift, minutes)};
+        if (shift == 0 || DateOf(e.local) == m_date) {
+            day = m_date + shift;
+            noon = e;
+        }
+        if (DateOf(e.local) == m_date)
+            break;
+    }
+    int y = 0, m = 0, d = 0;
+    DecodeDate(day, y, m, d);
+    const double jd = julianDay(y, m, d);
+    auto event = [&](int sign) -> std::optional<Event> {
+        const auto minutes = riseOrSet(jd, noonOf(jd), lat, lon, zen, sign);
+        if (!minutes)
+            return std::nullopt;
+        return Event{day + *minutes / 1440, toLocal(day, *minutes)};
+    };
+    const auto rise = event(1);
+    const auto set = event(-1);
     m_noon = noon ? std::optional<TDateTime>(noon->local) : std::nullopt;
     m_rise = rise ? std::optional<TDateTime>(rise->local) : std::nullopt;
     m_set = set ? std::optional<TDateTime>(set->local) : std::nullopt;

@@ -303,8 +303,7 @@ void OptionsWindow::buildPageContents(bool userListPages)
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             d->setMinimumDate(QDate(1900, 1, 1));
-            if (qstrcmp(s.name, "dtpBackup") == 0)
-                DateEnter(d);
+            DateEnter(d);
             w = d;
             labelled(d, 0);
             break;

@@ -309,6 +309,8 @@ void OptionsWindow::ReloadTexts()
     fillItems();
     fillCategoryList();
     showBreakRule();
+    // The day length is worded by the language ("Std." / "hr.").
+    ShowSunTimes();
 }
 
 // The captions and pickers that name the volume program follow the choice of TrueCrypt or

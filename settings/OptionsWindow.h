@@ -580,7 +580,8 @@ private:
     void enableZoneEdits();
     void applySunPlace();
     void enableCityButtons();
-    bool confirm(const QString &question);
+    // A Yes/No question; the caption is the window's title unless one is given.
+    bool confirm(const QString &question, const QString &caption = QString());
     std::unique_ptr<TSunTime> m_sunTime;
     bool m_sunSyncing = false;
     // The sun date that shows today moves on at midnight.

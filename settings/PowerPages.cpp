@@ -219,7 +219,8 @@ void OptionsWindow::cbxArbeitszeitImIndustrieformatClick()
     if (RestartOffered)
         return;
     RestartOffered = true;
-    if (!confirm(text(122)))
+    // "Confirm" above the question, as every question that asks for the restart has it.
+    if (!confirm(text(122), text(195)))
         return;
     btnOKClick();
     RestartNeeded = true;

@@ -11,8 +11,10 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
+#include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -243,7 +245,12 @@ void OptionsWindow::btnStadtSpeichernClick()
     // A name the file cannot hold as its key would come back as another place, or break
     // the file's lines.
     if (!suncities::IsStorableName(name)) {
-        showInfo(Format(text(5421), {name}));
+        // The file is written in Windows-1252: a letter outside it ("Ł") is named as the
+        // reason, apart from the characters that break the file's lines.
+        const auto outside =
+            std::find_if(name.cbegin(), name.cend(), [](QChar c) { return !cp1252::canEncode(c); });
+        showInfo(outside != name.cend() ? Format(text(9014), {name, QString(*outside)})
+                                        : Format(text(5421), {name}));
         return;
     }
     const auto coordinate = [this](const char *deg, const char *min, const char *sec, const char *dir) {
@@ -323,12 +330,12 @@ QString exportFileName(const QString &field)
 }
 } // namespace
 
-bool OptionsWindow::confirm(const QString &question)
+bool OptionsWindow::confirm(const QString &question, const QString &caption)
 {
     if (ConfirmHook)
         return ConfirmHook(question);
-    return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(this, caption.isEmpty() ? windowTitle() : caption, question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void OptionsWindow::btnSunriseDateiErstellenClick()

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/AppFont.h"
+#include "foundation/DateEnter.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/NamedWidget.h"
@@ -71,9 +74,11 @@ QDateEdit *dateField(QWidget *parent, const char *name, TDateTime today)
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setMinimumDate(QDate(1, 1, 1));
+    // The earliest date the widget can hold (it refuses anything before year 100).
+    d->setMinimumDate(QDate(100, 1, 1));
     d->setMaximumDate(QDate(9999, 12, 31));
     d->setDate(ToQDate(DateOf(today)));
+    DateEnter(d);
     return d;
 }
 
@@ -188,9 +193,13 @@ CalculatorWindow::CalculatorWindow(QWidget *parent) : QWidget(parent, Qt::Window
     for (QLineEdit *e : {edtStunden, edtMinuten, edtSekunden, edtJahre, edtMonate, edtTage})
         connect(e, &QLineEdit::textChanged, this, [this, e] { EditChange(e); });
     // The window is no dialog: Enter in a field calculates as the default button would.
-    for (QLineEdit *e : {static_cast<QLineEdit *>(edtStartzeit), static_cast<QLineEdit *>(edtEndzeit),
-                         edtStunden, edtMinuten, edtSekunden, edtJahre, edtMonate, edtTage})
+    for (QLineEdit *e : {edtStunden, edtMinuten, edtSekunden, edtJahre, edtMonate, edtTage})
         connect(e, &QLineEdit::returnPressed, this, &CalculatorWindow::btnBerechnenClick);
+    // A masked field sends no returnPressed while its mask is unfilled (an hour typed from
+    // the left leaves the last hour place blank): Enter is taken before the field sees it,
+    // so that the calculation runs or says what is missing.
+    edtStartzeit->installEventFilter(this);
+    edtEndzeit->installEventFilter(this);
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
             [this] { SelectPage(PageTime); });
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
@@ -293,6 +302,8 @@ void CalculatorWindow::btnBerechnenClick()
     if (pcntRechner->currentIndex() == PageTime) {
         const calculator::Amounts a{edtStunden->text(), edtMinuten->text(), edtSekunden->text()};
         const auto kind = calculator::TimeKind(grpZeitArt->itemIndex());
+        if (!timesComplete(kind))
+            return;
         m_result[PageTime] = [kind, start = edtStartzeit->maskText(), end = edtEndzeit->maskText(), a] {
             return calculator::CalculateTimes(kind, start, end, a);
         };
@@ -313,6 +324,45 @@ void CalculatorWindow::btnBerechnenClick()
                 if (e->text().isEmpty())
                     e->setText(QStringLiteral("0"));
     }
+}
+
+bool CalculatorWindow::timesComplete(calculator::TimeKind kind)
+{
+    // A field typed from the left holds its hour digits in the first places; shown right
+    // aligned it reads as it is meant.
+    for (TMaskEdit *e : {edtStartzeit, edtEndzeit})
+        if (calculator::MissingTimeParts(e->maskText()).isEmpty())
+            e->setMaskText(calculator::AlignedTime(e->maskText()));
+    std::pair<TMaskEdit *, int> fields[] = {{edtStartzeit, 9000}, {edtEndzeit, 9001}};
+    for (const auto &entry : fields) {
+        TMaskEdit *field = entry.first;
+        const int caption = entry.second;
+        if (field == edtEndzeit && kind != calculator::TimeDifference)
+            break;
+        if (calculator::MissingTimeParts(field->maskText()).isEmpty())
+            continue;
+        // The result says what is missing (in the language shown, also after a switch);
+        // the field gets the focus to be completed.
+        m_result[PageTime] = [caption, time = field->maskText()] {
+            return QStringList{Format(text(caption), {calculator::MissingTimeParts(time)})};
+        };
+        showResult(PageTime);
+        field->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool CalculatorWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && (watched == edtStartzeit || watched == edtEndzeit)) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnBerechnenClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void CalculatorWindow::btnCloseClick()

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "foundation/DateTime.h"
+#include "tools/TimeCalculator.h"
 
 class QDateEdit;
 class QLabel;
@@ -63,9 +64,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     TDateTime now() const;
+    // Whether the time fields the kind reads are complete; the result says what is missing
+    // of the first that is not. Complete fields are shown with their hours right aligned.
+    bool timesComplete(calculator::TimeKind kind);
     void EditChange(QLineEdit *edit);
     void pcntRechnerChanging();
     void pcntRechnerChange();

@@ -12,6 +12,8 @@
 
 #include "foundation/Codec1252.h"
 #include "foundation/Cp1252Validator.h"
+#include "foundation/Format.h"
+#include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
@@ -64,6 +66,19 @@ void TEntryDialog::inputChanged()
     if (Stage.value() > 6)
         setChanged(true);
     updateOk();
+}
+
+void TEntryDialog::accept()
+{
+    QWidget *field = nullptr;
+    const QString reason = blankInput(field);
+    if (!reason.isEmpty()) {
+        ShowMessage(MessageKind::Warning, reason);
+        if (field)
+            field->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void TEntryDialog::updateOk()
@@ -140,6 +155,7 @@ void GuardMemo(QPlainTextEdit *memo, int maxLength, bool lineBreaks)
             }
             kept += c;
         }
+        const qsizetype cut = qMax<qsizetype>(0, kept.size() - maxLength);
         kept.truncate(maxLength);
         if (kept == was)
             return;
@@ -151,8 +167,15 @@ void GuardMemo(QPlainTextEdit *memo, int maxLength, bool lineBreaks)
         QTextCursor cursor = memo->textCursor();
         cursor.setPosition(qBound(0, caret - int(was.size() - kept.size()), int(kept.size())));
         memo->setTextCursor(cursor);
-        if (refused && memo->isVisible())
-            QToolTip::showText(memo->mapToGlobal(QPoint(0, memo->height())), text(8925), memo);
+        // What was refused or cut is said at the memo, so that a pasted text that lost its
+        // end is noticed before it is stored.
+        QStringList notes;
+        if (refused)
+            notes << text(8925);
+        if (cut > 0)
+            notes << Format(text(9013), {qint64(maxLength), qint64(cut)});
+        if (!notes.isEmpty() && memo->isVisible())
+            QToolTip::showText(memo->mapToGlobal(QPoint(0, memo->height())), notes.join(u'\n'), memo);
         emit memo->textChanged();
     });
 }

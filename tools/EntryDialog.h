@@ -28,6 +28,8 @@ public:
     QPushButton *btnOK = nullptr, *btnAbbrechen = nullptr;
 
     bool IsChanged() const;
+    // OK: refused with the reason of blankInput() and the focus in that input, else taken.
+    void accept() override;
     void ApplyFont(const QFont &font);
     // True once the pointer was put on a button at the first activation.
     bool PointerPlaced() const { return m_pointerPlaced; }
@@ -35,6 +37,12 @@ public:
 protected:
     // Whether OK may be pressed with the inputs as they are.
     virtual bool okAllowed() const = 0;
+    // The reason OK is refused although it could be pressed: a required input that holds
+    // blanks alone (the list keeps names and texts trimmed, so the entry would be lost or
+    // stored without a name). Empty when the inputs may be taken; field is the input to
+    // put right.
+    virtual QString blankInput(QWidget *&field) const = 0;
+
     void inputChanged();
     void updateOk();
     void setChanged(bool on);
@@ -57,9 +65,9 @@ QLabel *BuddyLabel(QWidget *parent, const char *name, int tag, QWidget *buddy);
 // A named edit of a list field: at most maxLength characters, only what the file can hold.
 QLineEdit *ListFieldEdit(QWidget *parent, const char *name, int maxLength);
 
-// A memo for a list field: characters the list file cannot hold are refused with a note
-// at the memo, the text is cut at maxLength, and without lineBreaks a line break becomes
-// a blank (the field is one line in the file).
+// A memo for a list field: characters the list file cannot hold are refused, the text is
+// cut at maxLength (each with a note at the memo that says so and how much was cut), and
+// without lineBreaks a line break becomes a blank (the field is one line in the file).
 void GuardMemo(QPlainTextEdit *memo, int maxLength, bool lineBreaks);
 
 // Puts text in place of the memo's selection (at its caret) and gives the memo the focus.

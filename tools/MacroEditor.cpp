@@ -316,6 +316,23 @@ bool MacroEditor::okAllowed() const
                        : !edtMakroName->text().isEmpty() && hasText;
 }
 
+QString MacroEditor::blankInput(QWidget *&field) const
+{
+    // A fixed name (the options' own macros) may go with an empty text.
+    if (!edtMakroName->isEnabled())
+        return {};
+    QLineEdit *name = m_queryMode ? edtQueryName : edtMakroName;
+    if (name->text().trimmed().isEmpty()) {
+        field = name;
+        return text(9010);
+    }
+    if (memMakro->toPlainText().trimmed().isEmpty()) {
+        field = memMakro;
+        return text(9011);
+    }
+    return {};
+}
+
 void MacroEditor::accept()
 {
     // A macro finds its query by the text between "#Ask{" and the first "}#"; a ";" would
@@ -509,6 +526,15 @@ QString TextBlockEditor::GetEntryKinds() const
 bool TextBlockEditor::okAllowed() const
 {
     return !edtTextName->text().isEmpty() && !memTextbaustein->toPlainText().isEmpty();
+}
+
+QString TextBlockEditor::blankInput(QWidget *&field) const
+{
+    if (edtTextName->text().trimmed().isEmpty()) {
+        field = edtTextName;
+        return text(9010);
+    }
+    return {};
 }
 
 void TextBlockEditor::btnBausteineClick()

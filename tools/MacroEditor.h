@@ -68,6 +68,7 @@ public slots:
 
 protected:
     bool okAllowed() const override;
+    QString blankInput(QWidget *&field) const override;
 
 private:
     bool m_queryMode = false;
@@ -105,6 +106,7 @@ public:
 
 protected:
     bool okAllowed() const override;
+    QString blankInput(QWidget *&field) const override;
 };
 
 inline QPointer<MacroEditor> macroEditor;

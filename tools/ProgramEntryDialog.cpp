@@ -137,6 +137,19 @@ bool ProgramEntryDialog::okAllowed() const
     return !edtName->text().isEmpty() && !fnmPfad->text().isEmpty();
 }
 
+QString ProgramEntryDialog::blankInput(QWidget *&field) const
+{
+    if (edtName->text().trimmed().isEmpty()) {
+        field = edtName;
+        return text(9010);
+    }
+    if (fnmPfad->text().trimmed().isEmpty()) {
+        field = fnmPfad;
+        return text(9012);
+    }
+    return {};
+}
+
 bool ProgramEntryDialog::eventFilter(QObject *watched, QEvent *e)
 {
     // Entering the path field selects its text (after the click has placed the caret).
@@ -269,6 +282,15 @@ PasswordEntryDialog::~PasswordEntryDialog()
 bool PasswordEntryDialog::okAllowed() const
 {
     return !edtName->text().isEmpty() && !edtPw->text().isEmpty();
+}
+
+QString PasswordEntryDialog::blankInput(QWidget *&field) const
+{
+    if (edtName->text().trimmed().isEmpty()) {
+        field = edtName;
+        return text(9010);
+    }
+    return {};
 }
 
 void PasswordEntryDialog::showEvent(QShowEvent *e)

@@ -43,6 +43,7 @@ public:
 
 protected:
     bool okAllowed() const override;
+    QString blankInput(QWidget *&field) const override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 };
 
@@ -85,6 +86,7 @@ public:
 
 protected:
     bool okAllowed() const override;
+    QString blankInput(QWidget *&field) const override;
     void showEvent(QShowEvent *e) override;
 
 private:

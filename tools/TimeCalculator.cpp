@@ -7,6 +7,7 @@
 #include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
@@ -32,9 +33,9 @@ void appendDuration(QStringList &lines, qint64 ms)
         lines << FormatDurationWithDays(value);
 }
 
-qint64 durationMs(const QString &text)
+qint64 durationMs(const QString &time)
 {
-    return qint64(std::llround(StrToDuration(text) * double(MSecsPerDay)));
+    return qint64(std::llround(StrToDuration(AlignedTime(time)) * double(MSecsPerDay)));
 }
 
 // The first line of a move: the head, then " <amount><unit>" for every amount typed; the
@@ -62,7 +63,44 @@ bool readAmount(const QString &field, qint64 &value)
     return ok && value >= 0;
 }
 
+// The hour, minute and second parts of a time text (fewer when a separator is missing).
+QStringList timeParts(const QString &text)
+{
+    return text.split(FormatSettings.TimeSeparator);
+}
+
+int digitCount(const QString &part)
+{
+    int n = 0;
+    for (QChar c : part)
+        if (c.isDigit())
+            ++n;
+    return n;
+}
+
 } // namespace
+
+QString AlignedTime(const QString &text)
+{
+    QStringList parts = timeParts(text);
+    const QString hours = parts.first();
+    QString digits = hours;
+    digits.remove(u' ');
+    parts.first() = digits.rightJustified(hours.size(), u' ');
+    return parts.join(FormatSettings.TimeSeparator);
+}
+
+QString MissingTimeParts(const QString &time)
+{
+    const QStringList parts = timeParts(time);
+    QStringList missing;
+    if (digitCount(parts.value(0)) == 0)
+        missing << text(9002);
+    for (int i = 1; i <= 2; ++i)
+        if (digitCount(parts.value(i)) < 2)
+            missing << text(9002 + i);
+    return missing.join(QStringLiteral(", "));
+}
 
 QString DigitsOnly(const QString &text)
 {
@@ -106,7 +144,8 @@ QStringList CalculateDates(DateKind kind, TDateTime start, TDateTime end, const 
     if (kind == DateCount) {
         lines << FormatDateTime(text(5069), start) + FormatDateTime(text(5070), end);
         lines << Format(text(5071), {qint64(end - start + 1)});
-        const TDateTime a = qMin(start, end), b = qMax(start, end) + 1;
+        // The span from start to the day after end, whichever of the two comes first.
+        const TDateTime a = qMin(start, end + 1), b = qMax(start, end + 1);
         const RemainingParts p = CalendarDifference(a, b);
         lines << Format(text(5072), {p.years * 12 + p.months, p.days});
         lines << Format(text(5073), {p.years, p.months, p.days});

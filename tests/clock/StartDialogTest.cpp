@@ -2,11 +2,15 @@
 // (repaired into the day), a half-typed one keeps "Start" disabled and is never handed on.
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "clock/StartDialog.h"
+#include "foundation/ProgramState.h"
+#include "foundation/Texts.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -86,4 +90,39 @@ TEST(StartDialogTest, ALaterStartAsksNoBeginAndKeepsStartUsable)
     // The same dialog asked at a restart has no begin to fill.
     dialog.ShowRestart(QStringLiteral("12:00"));
     EXPECT_TRUE(dialog.btnStart->isEnabled());
+}
+
+// The restart question says since when the program was not running, also with the start
+// password asked above it and at the 250 pixels a former start may have left in the
+// position file, in both languages: the group's title fits the window.
+TEST(StartDialogTest, TheRestartQuestionShowsItsWholeLine)
+{
+    for (const int language : {LanguageGerman, LanguageEnglish}) {
+        for (const bool password : {true, false}) {
+            SCOPED_TRACE(language == LanguageGerman ? "German" : "English");
+            SCOPED_TRACE(password ? "with password" : "without password");
+            LanguageOffset = language;
+            StartDialog dialog;
+            if (password)
+                dialog.ShowPassword();
+            else
+                dialog.HidePassword();
+            dialog.ShowRestart(QStringLiteral("07:45"));
+            dialog.show();
+            // The width a former start left in the position file.
+            dialog.resize(250, dialog.height());
+            QApplication::processEvents();
+            auto *group = dialog.findChild<QGroupBox *>(QStringLiteral("gbxProgrammstillstandszeit"));
+            ASSERT_TRUE(group);
+            const QString title = group->title();
+            ASSERT_TRUE(title.contains(QStringLiteral("07:45")));
+            // Qt's own measure of what the title needs.
+            EXPECT_GE(group->width(), group->minimumSizeHint().width()) << title.toStdString();
+            EXPECT_LE(group->geometry().right(), dialog.width());
+            if (password) {
+                EXPECT_TRUE(dialog.edtPasswort->isVisible());
+            }
+        }
+    }
+    LanguageOffset = LanguageGerman;
 }

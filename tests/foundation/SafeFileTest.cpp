@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "foundation/IniList.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Texts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/Umask.h"
 
@@ -124,3 +127,31 @@ TEST_F(SafeFileTest, AnUncommittedOrFailedWriteLeavesTheTargetAsItWas)
 }
 
 } // namespace
+
+// The reasons a write or a read fails are shown inside the windows' messages: they come in
+// the interface language, the system's wording included.
+TEST_F(SafeFileTest, FailuresAreWordedInTheInterfaceLanguage)
+{
+    QFile plain(path("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+        int language;
+        const char *write, *read;
+    } cases[] = {
+        {LanguageGerman, "neben %1 kann keine Datei angelegt werden: Das ist kein Ordner",
+         "Datei oder Ordner nicht gefunden"},
+        {LanguageEnglish, "cannot create a file next to %1: Not a directory", "No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        LanguageOffset = c.language;
+        QString error;
+        EXPECT_FALSE(WriteFileSafely(path("plain.txt/inner.txt"), "x", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.write).arg(path("plain.txt/inner.txt")));
+        TIniList ini;
+        ini.FileName = path("missing.ini");
+        EXPECT_FALSE(ini.LoadFromFile());
+        EXPECT_TRUE(ini.errorString().contains(QString::fromUtf8(c.read))) << ini.errorString().toStdString();
+    }
+    LanguageOffset = LanguageGerman;
+}

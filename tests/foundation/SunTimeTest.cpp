@@ -94,6 +94,49 @@ TEST(SunTimes, AgreeWithPublishedTablesWithinAMinute)
     }
 }
 
+// Far north in early and late summer the sun sets after local midnight: the day's sunset
+// is the one early on the next date, and the day is as long as from its rise to that set.
+// The reference times come from a separate computation (a Python script that evaluates the
+// NOAA solar position minute by minute and finds where the centre of the sun crosses
+// -0.8333 degrees by bisection, with no hour-angle formula); rise and set are given as
+// minutes after midnight of the asked local date, so a set after midnight is above 1440.
+TEST(SunTimes, SunsetAfterLocalMidnightBelongsToTheDayItEnds)
+{
+    struct Case {
+        const char *what;
+        int latD, latM, lonD, lonM;
+        bool east;
+        double zone;
+        int y, m, d;
+        double rise, set; // minutes after the local midnight that begins the date
+    } cases[] = {
+        {"Reykjavik 21.06.2025", 64, 8, 21, 56, false, 0, 2025, 6, 21, 2 * 60 + 55.5, 24 * 60 + 3.7},
+        {"Reykjavik 15.06.2025", 64, 8, 21, 56, false, 0, 2025, 6, 15, 2 * 60 + 57.4, 24 * 60 + 0.1},
+        {"Reykjavik 16.06.2025", 64, 8, 21, 56, false, 0, 2025, 6, 16, 2 * 60 + 56.7, 24 * 60 + 1.1},
+        {"Rovaniemi 28.05.2025", 66, 30, 25, 44, true, 3, 2025, 5, 28, 2 * 60 + 31.8, 24 * 60 + 1.7},
+        {"Rovaniemi 15.07.2025", 66, 30, 25, 44, true, 3, 2025, 7, 15, 2 * 60 + 38.8, 24 * 60 + 2.8},
+        {"70 N 25 E 12.05.2025", 70, 0, 25, 0, true, 3, 2025, 5, 12, 2 * 60 + 32.7, 24 * 60 + 8.9},
+        {"70 N 25 E 30.07.2025", 70, 0, 25, 0, true, 3, 2025, 7, 30, 2 * 60 + 28.0, 24 * 60 + 15.4},
+        // Sets just before midnight stay on their date.
+        {"Tromsoe 15.05.2025", 69, 39, 18, 57, true, 2, 2025, 5, 15, 1 * 60 + 40.5, 23 * 60 + 51.7},
+        {"Tromsoe 28.07.2025", 69, 39, 18, 57, true, 2, 2025, 7, 28, 1 * 60 + 46.0, 23 * 60 + 45.4},
+    };
+    for (const Case &c : cases) {
+        TSunTime s;
+        s.SetTimeZone(c.zone);
+        s.Latitude().Set(c.latD, c.latM, 0);
+        s.Longitude().Set(c.lonD, c.lonM, 0);
+        s.Longitude().SetDir(c.east ? TLongitudeDir::dEast : TLongitudeDir::dWest);
+        const TDateTime date = EncodeDate(c.y, c.m, c.d);
+        s.SetDate(date);
+        const auto rise = s.Sunrise(), set = s.Sunset(), length = s.DayLength();
+        ASSERT_TRUE(rise && set && length) << c.what;
+        EXPECT_NEAR((*rise - date) * 1440, c.rise, 1) << c.what;
+        EXPECT_NEAR((*set - date) * 1440, c.set, 1) << c.what;
+        EXPECT_NEAR(*length * 1440, c.set - c.rise, 1) << c.what;
+    }
+}
+
 TEST(SunTimes, NoRiseOrSetIsNoValueNeverANumberWithoutMeaning)
 {
     struct Case {
@@ -103,6 +146,10 @@ TEST(SunTimes, NoRiseOrSetIsNoValueNeverANumberWithoutMeaning)
         {"78 N, midsummer: polar day", 78, 0, 0, 6, 21},
         {"78 N, midwinter: polar night", 78, 0, 0, 12, 21},
         {"the pole itself", 90, 0, 0, 3, 25},
+        // Midnight sun a little north of the circle, by the same separate computation.
+        {"66 30 N, 10 June: polar day", 66, 30, 0, 6, 10},
+        {"69 39 N, midsummer: polar day", 69, 39, 0, 6, 21},
+        {"69 39 N, midwinter: polar night", 69, 39, 0, 12, 21},
     };
     for (const Case &c : cases) {
         TSunTime s;

@@ -4,21 +4,26 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "foundation/Battery.h"
+#include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "platform/PowerSupply.h"
@@ -303,6 +308,32 @@ TEST_F(OptionPagesTest, IndustrialFormatAsksForTheRestartOncePerRun)
     OptionsWindow::RestartOffered = false;
 }
 
+// The question itself, as the user meets it after a click on the box: captioned "Confirm"
+// ("Bestätigen"), not with the options window's title.
+TEST_F(OptionPagesTest, TheRestartQuestionIsCaptionedConfirm)
+{
+    open();
+    OptionsWindow::RestartOffered = false;
+    f->show();
+    QStringList seen;
+    std::function<void()> answer = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(20, f.get(), answer);
+            return;
+        }
+        seen << box->windowTitle() << box->text();
+        box->button(QMessageBox::No)->click();
+    };
+    QTimer::singleShot(0, f.get(), answer);
+    auto *industrial = f->findChild<QCheckBox *>(QStringLiteral("cbxArbeitszeitImIndustrieformat"));
+    ASSERT_TRUE(industrial);
+    industrial->click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Bestätigen"), text(122)}));
+    EXPECT_FALSE(Terminating);
+    OptionsWindow::RestartOffered = false;
+}
+
 TEST_F(OptionPagesTest, ColourButtonsActOnTheFocusedFieldOfTheirGroup)
 {
     open();
@@ -490,3 +521,88 @@ TEST_F(ListPagesTest, ResetAndSaveDiscardTheListsSelector)
 }
 
 } // namespace
+
+// OK in an editor whose name (or required text) holds blanks alone is refused with the
+// reason, in the dialog as the user filled it; the list keeps what it had. Before, the
+// editor closed and the entry vanished (new) or lost its name (change).
+TEST_F(ListPagesTest, BlankNamesAndTextsAreRefusedWithTheReason)
+{
+    QStringList said;
+    const MessageSinkFn previous = SetMessageSink([&said](MessageKind, const QString &t) { said << t; });
+    struct Case {
+        const char *what;
+        TSwitcherValues *OptionsWindow::*panel;
+        std::vector<std::pair<const char *, const char *>> typed; // field, text
+        int reason;
+    } cases[] = {
+        {"macro, blank name", &OptionsWindow::valMakro, {{"edtMakroName", "   "}, {"memMakro", "SEND(Hallo)"}}, 9010},
+        {"macro, blank text", &OptionsWindow::valMakro, {{"edtMakroName", "Gruss"}, {"memMakro", "  "}}, 9011},
+        {"query, blank name", &OptionsWindow::valAbfrage, {{"edtQueryName", " "}, {"memMakro", "Caption=Tee?"}}, 9010},
+        {"text block, blank name", &OptionsWindow::valTextbaustein,
+         {{"edtTextName", "  "}, {"memTextbaustein", "Mit freundlichen Gruessen"}}, 9010},
+        {"program, blank name", &OptionsWindow::valProgStarter, {{"edtName", "  "}, {"fnmPfad", "/usr/bin/editor"}}, 9010},
+        {"program, blank path", &OptionsWindow::valProgStarter, {{"edtName", "Editor"}, {"fnmPfad", "   "}}, 9012},
+        {"password, blank name", &OptionsWindow::valPasswort, {{"edtName", "  "}, {"edtPw", "geheim"}}, 9010},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        said.clear();
+        bool stayedOpen = false;
+        QWidget *focusAfter = nullptr, *refusedField = nullptr;
+        editor = [&](QDialog *d) {
+            d->show();
+            for (const auto &[field, typed] : c.typed) {
+                auto *w = d->findChild<QWidget *>(QLatin1String(field));
+                if (!w)
+                    return false;
+                w->setFocus();
+                QTest::keyClicks(w, QLatin1String(typed));
+            }
+            refusedField = d->findChild<QWidget *>(QLatin1String(c.typed[c.reason == 9010 ? 0 : 1].first));
+            auto *ok = d->findChild<QPushButton *>(QStringLiteral("btnOK"));
+            if (!ok || !ok->isEnabled())
+                return false;
+            QTest::mouseClick(ok, Qt::LeftButton);
+            stayedOpen = d->isVisible();
+            focusAfter = d->focusWidget();
+            if (d->result() != QDialog::Accepted)
+                d->reject(); // the user gives up: Cancel
+            return d->result() == QDialog::Accepted;
+        };
+        TSwitcherValues *panel = f.get()->*c.panel;
+        const int rows = panel->LastIndex();
+        panel->btnNeu->click();
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(said, QStringList{text(c.reason)});
+        EXPECT_EQ(focusAfter, refusedField);
+        EXPECT_EQ(panel->LastIndex(), rows) << "no row added";
+    }
+
+    // A change to a blank name is refused as well: the row keeps its name.
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<MacroEditor *>(d);
+        m->show();
+        m->memMakro->setPlainText(QStringLiteral("SEND(Hallo)"));
+        m->edtMakroName->setText(QStringLiteral("Gruss"));
+        QTest::mouseClick(m->btnOK, Qt::LeftButton);
+        return d->result() == QDialog::Accepted;
+    };
+    f->valMakro->btnNeu->click();
+    ASSERT_EQ(f->valMakro->LastIndex(), 0);
+    said.clear();
+    editor = [](QDialog *d) {
+        auto *m = qobject_cast<MacroEditor *>(d);
+        m->show();
+        m->edtMakroName->selectAll();
+        QTest::keyClicks(m->edtMakroName, QStringLiteral("   "));
+        QTest::mouseClick(m->btnOK, Qt::LeftButton);
+        if (d->result() != QDialog::Accepted)
+            d->reject();
+        return d->result() == QDialog::Accepted;
+    };
+    f->valMakro->SelectRow(0);
+    f->valMakro->btnAendern->click();
+    EXPECT_EQ(f->valMakro->GetName(0), QStringLiteral("Gruss"));
+    EXPECT_EQ(said, QStringList{text(9010)});
+    SetMessageSink(previous);
+}

@@ -12,14 +12,21 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QApplication>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../common/DateTyping.h"
 #include "../common/WaitUntil.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/SunTime.h"
 #include "foundation/Texts.h"
@@ -183,6 +190,38 @@ TEST_F(ExportFixture, RowsPerYearCellsAndSeparators)
     EXPECT_EQ(quoted[1 + 171], june);
 }
 
+// Reykjavik's June in the year's file: every day has its own sunset just after midnight and
+// a length of some 21 hours (from a separate computation: 21:02:36 on 15 June, 21:04:30 on
+// 16 June, 21:08:12 on 21 June), never 00:00:00 and never the evening before's sunset.
+TEST_F(ExportFixture, SunsetsAfterMidnightKeepTheirDaysInTheYearsFile)
+{
+    calculator.SetTimeZone(0);
+    calculator.Latitude().Set(64, 8, 0);
+    calculator.Longitude().Set(21, 56, 0);
+    calculator.Longitude().SetDir(TLongitudeDir::dWest);
+    suncities::ExportOptions o;
+    o.year = 2025;
+    o.separator = u'\t';
+    o.dateFormat = QStringLiteral("DD.MM.YYYY");
+    const QStringList l = lines(o);
+    const struct {
+        int row; // 0 is 1 January
+        double length; // minutes
+    } days[] = {{165, 21 * 60 + 2.6}, {166, 21 * 60 + 4.5}, {171, 21 * 60 + 8.2}};
+    QStringList sets;
+    for (const auto &day : days) {
+        const QStringList cells = l[day.row].split(u'\t');
+        const QTime length = QTime::fromString(cells[4], QStringLiteral("HH:mm:ss"));
+        ASSERT_TRUE(length.isValid()) << l[day.row].toStdString();
+        EXPECT_NEAR(length.msecsSinceStartOfDay() / 60000.0, day.length, 1) << l[day.row].toStdString();
+        EXPECT_TRUE(cells[3].startsWith(QStringLiteral("00:0"))) << l[day.row].toStdString();
+        sets << cells[3];
+    }
+    EXPECT_NE(sets[0], sets[1]);
+    for (int row = 166; row <= 177; ++row)
+        EXPECT_FALSE(l[row].split(u'\t')[4] == QStringLiteral("00:00:00")) << l[row].toStdString();
+}
+
 TEST_F(ExportFixture, PolarDaysShowNotAvailableOnThoseDaysOnly)
 {
     calculator.Latitude().Set(78, 0, 0);
@@ -334,6 +373,71 @@ TEST_F(SunPageTest, TodayMovesOnAtMidnightButAPickedDateStays)
     }
 }
 
+// Reykjavik in June: the sun sets a few minutes after midnight. The page, filled in as a
+// user does, shows that sunset and the whole day's length, worded in the language shown.
+// 21 h 08 min is the length a separate computation gives (the NOAA solar position scanned
+// minute by minute for the crossing of -0.8333 degrees: rise 02:55:28, set 00:03:41).
+TEST_F(SunPageTest, ReykjavikInJuneHasItsWholeDayAfterTypingThePlace)
+{
+    f->SelectCategory(38);
+    f->SelectSubPage(0);
+    auto *picker = f->findChild<QDateEdit *>(QStringLiteral("dtpSunrise"));
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(showActive(picker));
+    auto spin = [this](const char *name, const char *typed) {
+        auto *box = f->findChild<QSpinBox *>(QLatin1String(name));
+        ASSERT_TRUE(box) << name;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    auto *system = f->findChild<QCheckBox *>(QStringLiteral("cbxUseSysTimeZone"));
+    if (system->isChecked())
+        QTest::mouseClick(system, Qt::LeftButton, {}, QPoint(5, system->height() / 2));
+    ASSERT_FALSE(system->isChecked());
+    spin("edtTimeZoneHours", "0");
+    spin("edtTimeZoneMin", "0");
+    // A click into the day of the picker, then the date typed on.
+    picker->setDate(QDate(2025, 1, 1));
+    clickAt(picker, 0);
+    typeDigits("21062025");
+    EXPECT_EQ(picker->date(), QDate(2025, 6, 21));
+
+    f->SelectSubPage(1);
+    spin("edtLatDeg", "64");
+    spin("edtLatMin", "8");
+    spin("edtLatSec", "0");
+    spin("edtLonDeg", "21");
+    spin("edtLonMin", "56");
+    spin("edtLonSec", "0");
+    f->findChild<QComboBox *>(QStringLiteral("cbbLatDir"))->setCurrentIndex(0); // north
+    f->findChild<QComboBox *>(QStringLiteral("cbbLonDir"))->setCurrentIndex(0); // west
+
+    auto *daylight = f->findChild<QLabel *>(QStringLiteral("lblDaylight"));
+    ASSERT_TRUE(daylight);
+    EXPECT_TRUE(store().textValue(QStringLiteral("lblSunrise")).startsWith(QStringLiteral("02:55")) ||
+                store().textValue(QStringLiteral("lblSunrise")).startsWith(QStringLiteral("02:56")))
+        << store().textValue(QStringLiteral("lblSunrise")).toStdString();
+    const QString set = store().textValue(QStringLiteral("lblSunset"));
+    EXPECT_TRUE(set.startsWith(QStringLiteral("00:03")) || set.startsWith(QStringLiteral("00:04"))) << set.toStdString();
+    const QString german = daylight->text();
+    const QRegularExpressionMatch length =
+        QRegularExpression(QStringLiteral("^(\\d+) Std\\. (\\d+) Min\\.$")).match(german);
+    ASSERT_TRUE(length.hasMatch()) << german.toStdString();
+    EXPECT_NEAR(length.captured(1).toInt() * 60 + length.captured(2).toInt(), 21 * 60 + 8.2, 1) << german.toStdString();
+
+    // A language switch words the shown length anew.
+    LanguageOffset = LanguageEnglish;
+    f->ReloadTexts();
+    QString english = german;
+    english.replace(QStringLiteral("Std."), QStringLiteral("hr.")).replace(QStringLiteral("Min."), QStringLiteral("min."));
+    EXPECT_EQ(daylight->text(), english);
+    LanguageOffset = LanguageGerman;
+    f->ReloadTexts();
+    EXPECT_EQ(daylight->text(), german);
+}
+
 TEST_F(SunPageTest, PoleFixesMinutesAndShowsNoRiseOrSet)
 {
     store().setFloat(QStringLiteral("dtpSunrise"), EncodeDate(2025, 6, 21));
@@ -349,6 +453,53 @@ TEST_F(SunPageTest, PoleFixesMinutesAndShowsNoRiseOrSet)
     store().setInt(QStringLiteral("edtLatDeg"), 50);
     EXPECT_TRUE(f->findChild<QSpinBox *>("edtLatMin")->isEnabled());
     EXPECT_NE(store().textValue(QStringLiteral("lblSunrise")), QStringLiteral("N/A"));
+}
+
+// A place name typed into the combo and saved with the button: each refusal gives its own
+// reason, and the places file stays as it was.
+TEST_F(SunPageTest, RefusedPlaceNamesSayWhy)
+{
+    f->SelectCategory(38);
+    f->SelectSubPage(0);
+    auto *combo = f->findChild<QComboBox *>(QStringLiteral("cbbStadt"));
+    auto *save = f->findChild<QAbstractButton *>(QStringLiteral("btnStadtSpeichern"));
+    ASSERT_TRUE(combo && save && combo->lineEdit());
+    ASSERT_TRUE(showActive(f->findChild<QDateEdit *>(QStringLiteral("dtpSunrise"))));
+    struct Case {
+        QString typed;
+        QString german, english;
+    } cases[] = {
+        {QString::fromUtf8("Łódź"),
+         QString::fromUtf8("Der Ort »Łódź« kann so nicht gespeichert werden: Das Zeichen „Ł“ gibt es im "
+                           "Zeichensatz der Ortsdatei (Windows-1252) nicht."),
+         QString::fromUtf8("The place \"Łódź\" cannot be stored this way: the character \"Ł\" does not exist "
+                           "in the character set of the places file (Windows-1252).")},
+        {QStringLiteral("a=b"), {}, {}},
+        {QStringLiteral("[Mitte"), {}, {}},
+    };
+    for (const int language : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = language;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            messages.clear();
+            combo->lineEdit()->selectAll();
+            // As a keyboard layout with these letters types them: key events with their text.
+            for (const QChar ch : c.typed) {
+                QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? ch.toUpper().unicode() : 0, Qt::NoModifier,
+                                QString(ch));
+                QApplication::sendEvent(combo->lineEdit(), &press);
+            }
+            ASSERT_EQ(combo->currentText(), c.typed);
+            ASSERT_TRUE(save->isEnabled());
+            QTest::mouseClick(save, Qt::LeftButton);
+            const QString expected = !c.german.isEmpty()
+                                         ? (language == LanguageGerman ? c.german : c.english)
+                                         : Format(text(5421), {c.typed});
+            EXPECT_EQ(messages, QStringList{expected});
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("sunrise.ini"))));
+        }
+    }
+    LanguageOffset = LanguageGerman;
 }
 
 TEST_F(SunPageTest, PlacesAreSavedPickedAndDeleted)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "../common/QtPrinters.h"
@@ -520,4 +522,46 @@ TEST_F(EntryDialogs, ThePasswordRowsMacroComesFromTheMacroEditor)
     EXPECT_EQ(p.edtMakro->text(), QStringLiteral("Away=False"));
 }
 
+} // namespace
+
+namespace
+{
+// A text pasted into a memo beyond what the list takes is cut, and the memo says so and by
+// how much; a text that fits says nothing.
+TEST_F(EntryDialogs, PastedTextsCutAtTheLimitSaySo)
+{
+    MacroEditor macro;
+    macro.LoadMacro(QString(), QString(), false);
+    TextBlockEditor block;
+    block.LoadEntry(QString(), QString(), QString());
+    struct Case {
+        QDialog *dialog;
+        QPlainTextEdit *memo;
+        int pasted, limit;
+    } cases[] = {
+        {&macro, macro.memMakro, 300, 255},
+        {&block, block.memTextbaustein, 2100, 2048},
+        {&block, block.memTextbaustein, 2000, 2048},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        c.dialog->show();
+        c.memo->clear();
+        QToolTip::hideText();
+        QApplication::processEvents();
+        c.memo->setFocus();
+        QApplication::clipboard()->setText(QString(c.pasted, u'x'));
+        QTest::keyClick(c.memo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.memo->toPlainText().size(), qMin(c.pasted, c.limit));
+        if (c.pasted > c.limit) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), QStringLiteral("Der Text ist auf %1 Zeichen gekürzt, %2 Zeichen wurden abgeschnitten.")
+                                            .arg(c.limit)
+                                            .arg(c.pasted - c.limit));
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible());
+        }
+        c.dialog->hide();
+    }
+}
 } // namespace

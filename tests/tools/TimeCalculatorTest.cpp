@@ -354,6 +354,122 @@ TEST_F(CalculatorWindowTest, CalculateFillsTheActivePagesResultAndEmptyAmountsBe
     EXPECT_EQ(lines(w->memZeitErgebnis)[0], QStringLiteral("23:59:58 plus 30 Stunden, 2 Sekunden ist:"));
 }
 
+// Typed as everyone types a time: the whole field selected, then the digits from the left.
+void typeTime(TMaskEdit *field, const QString &typed)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+}
+
+TEST_F(CalculatorWindowTest, TimesTypedFromTheLeftAreTheTimesTyped)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Case {
+        const char *start, *end;
+        bool enter; // Enter in the end field, else the Calculate button
+        const char *shownStart;
+        QStringList result;
+    } cases[] = {
+        {"8:15:00", "17:45:30", true, "   8:15:00",
+         {"Differenz zwischen 8:15:00 und 17:45:30 ist:", "  09:30:30"}},
+        {"8:15:00", "17:45:30", false, "   8:15:00",
+         {"Differenz zwischen 8:15:00 und 17:45:30 ist:", "  09:30:30"}},
+        {"23:00:00", "1017:00:00", true, "  23:00:00",
+         {"Differenz zwischen 23:00:00 und 1017:00:00 ist:", " 994:00:00", "41 Tage, 10:00:00"}},
+        {"0:00:00", "9:00:00", true, "   0:00:00", {"Differenz zwischen 0:00:00 und 9:00:00 ist:", "  00:00:00"}},
+    };
+    for (const Case &c : cases) {
+        typeTime(w->edtStartzeit, QLatin1String(c.start));
+        typeTime(w->edtEndzeit, QLatin1String(c.end));
+        if (c.enter)
+            QTest::keyClick(w->edtEndzeit, Qt::Key_Return);
+        else
+            QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+        EXPECT_EQ(lines(w->memZeitErgebnis), c.result) << c.start << " " << c.end;
+        EXPECT_EQ(w->edtStartzeit->maskText(), QLatin1String(c.shownStart)) << c.start;
+    }
+
+    // Added amounts start from the time typed as well.
+    w->grpZeitArt->button(TimeAdd)->click();
+    typeTime(w->edtStartzeit, QStringLiteral("7:30:00"));
+    w->edtStunden->selectAll();
+    QTest::keyClicks(w->edtStunden, QStringLiteral("2"));
+    QTest::keyClick(w->edtStartzeit, Qt::Key_Enter);
+    EXPECT_EQ(lines(w->memZeitErgebnis)[1], QStringLiteral("  09:30:00"));
+}
+
+TEST_F(CalculatorWindowTest, AnIncompleteTimeSaysWhatIsMissing)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Case {
+        TimeKind kind;
+        const char *start, *end;
+        QString german, english; // empty: the calculation runs
+    } cases[] = {
+        {TimeDifference, "8:1", "17:45:30", "Die Startzeit ist unvollständig, es fehlen: Minuten, Sekunden",
+         "The start time is incomplete, missing: minutes, seconds"},
+        {TimeDifference, ":15:00", "17:45:30", "Die Startzeit ist unvollständig, es fehlen: Stunden",
+         "The start time is incomplete, missing: hours"},
+        {TimeDifference, "8:15:00", "17:45", "Die Endzeit ist unvollständig, es fehlen: Sekunden",
+         "The end time is incomplete, missing: seconds"},
+        // Adding reads no end time.
+        {TimeAdd, "8:15:00", "17:45", {}, {}},
+    };
+    for (const Case &c : cases) {
+        w->grpZeitArt->button(c.kind)->click();
+        w->memZeitErgebnis->setPlainText(QStringLiteral("earlier result"));
+        typeTime(w->edtStartzeit, QLatin1String(c.start));
+        if (c.kind == TimeDifference)
+            typeTime(w->edtEndzeit, QLatin1String(c.end));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (c.german.isEmpty()) {
+            EXPECT_EQ(lines(w->memZeitErgebnis).value(1), QStringLiteral("  08:15:00")) << c.start;
+            continue;
+        }
+        EXPECT_EQ(w->memZeitErgebnis->toPlainText(), c.german) << c.start << " " << c.end;
+        EXPECT_EQ(QApplication::focusWidget(), c.german.contains(u"Start") ? w->edtStartzeit : w->edtEndzeit);
+        language(LanguageEnglish);
+        w->TranslateTexts();
+        EXPECT_EQ(w->memZeitErgebnis->toPlainText(), c.english);
+        language(LanguageGerman);
+        w->TranslateTexts();
+    }
+}
+
+// Dates typed into the pickers: the span of two dates given the wrong way round, and years
+// long before the Gregorian calendar reached most countries.
+TEST_F(CalculatorWindowTest, DatesTypedInAnyOrderAndLongAgo)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->SelectPage(CalculatorWindow::PageDate);
+    struct Case {
+        const char *start, *end;
+        QStringList result;
+    } cases[] = {
+        {"11012024", "02012024",
+         {"Anzahl Tage vom 11.01.2024 bis 02.01.2024 sind:", "-8 Tage", "0 Monate, 8 Tage",
+          "0 Jahre, 0 Monate, 8 Tage"}},
+        {"01011500", "31121500",
+         {"Anzahl Tage vom 01.01.1500 bis 31.12.1500 sind:", "365 Tage", "12 Monate, 0 Tage",
+          "1 Jahre, 0 Monate, 0 Tage"}},
+    };
+    for (const Case &c : cases) {
+        for (auto [picker, typed] : {std::pair{w->dtStart, c.start}, std::pair{w->dtEnde, c.end}}) {
+            picker->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(picker, QLatin1String(typed));
+        }
+        QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+        EXPECT_EQ(lines(w->memDatumErgebnis), c.result) << c.start << " " << c.end;
+    }
+}
+
 TEST_F(CalculatorWindowTest, FieldsComeBackFromTheSettingsFileAndTheCloseButtonFreesTheWindow)
 {
     w->edtStartzeit->setMaskText(QStringLiteral("   8:15:00"));
