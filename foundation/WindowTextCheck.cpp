@@ -29,6 +29,7 @@
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
+#include "foundation/WindowFitCheck.h"
 #include "foundation/WindowFrame.h"
 
 namespace windowtexts
@@ -254,6 +255,9 @@ void RecordFaultsOfShownWindows()
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("mnemonic clash"), clash);
         for (const QString &text : OtherLanguageTexts(w))
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("other language"), text);
+        // And the controls without the room they need (windowfit::CutControls).
+        for (const QString &cut : windowfit::CutControls(w))
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("cut control"), cut);
     }
 }
 
