@@ -36,6 +36,12 @@ QString readResource(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The windows the steps of this run pointed at, each with the red frame's room around it.
+QList<QRect> &formsOfTheRun()
+{
+    static QList<QRect> forms;
+    return forms;
+}
 } // namespace
 
 SetupWizard::SetupWizard(QWidget *parent)
@@ -163,9 +169,19 @@ void SetupWizard::moveBeside(const QWidget *form)
                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
     // The red frame lies 10 pixels around the form.
     const QList<QRect> inView = TWindowFrame::InViewRects(this);
-    QList<QRect> obstacles = inView;
-    obstacles << form->frameGeometry().adjusted(-12, -12, 12, 12);
-    QRect place = FirstPlacement(geometry(), margins, area, obstacles);
+    const QRect around = form->frameGeometry().adjusted(-12, -12, 12, 12);
+    QList<QRect> &seen = formsOfTheRun();
+    if (!seen.contains(around))
+        seen << around;
+    const auto clearOf = [&margins](const QRect &place, const QList<QRect> &rects) {
+        const QRect outer = place.marginsAdded(margins);
+        return std::none_of(rects.cbegin(), rects.cend(), [&outer](const QRect &r) { return r.intersects(outer); });
+    };
+    // A place clear of every window the run has pointed at so far: the wizard then keeps it
+    // from step to step, and "Next" stays under the pointer.
+    QRect place = FirstPlacement(geometry(), margins, area, inView + seen);
+    if (!clearOf(place, inView + seen))
+        place = FirstPlacement(geometry(), margins, area, inView + QList<QRect>{around});
     // Where the form leaves no room beside it (it fills a small screen), the wizard lies over
     // the form rather than under the clock.
     const QRect outer = place.marginsAdded(margins);
@@ -265,6 +281,7 @@ void SetupWizard::showEvent(QShowEvent *e)
     if (m_life >= 2)
         return;
     m_life = 2;
+    formsOfTheRun().clear();
     // Where no position of the wizard was stored, it leaves the middle of the screen to the
     // window of the step: right of the centre and nearer the top.
     if (TMemIniFile(FormPosFileName(UserDir)).SectionExists(PositionSection))
@@ -279,6 +296,7 @@ void SetupWizard::showEvent(QShowEvent *e)
 
 void SetupWizard::closeEvent(QCloseEvent *e)
 {
+    formsOfTheRun().clear();
     if (redFrame)
         redFrame->close();
     QWidget::closeEvent(e);
