@@ -39,7 +39,7 @@ function(tym_add_gtest_suites program environment timeout)
   # A suite named SmallScreen... runs on an offscreen screen of 800 x 600 pixels (the
   # offscreen platform's own is larger), where a window too large for a small screen shows.
   string(REPLACE "QT_QPA_PLATFORM=offscreen"
-         "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/../tests/fixtures/small-screen.json"
+         "QT_QPA_PLATFORM=offscreen:configfile=${TYM_SMALL_SCREEN_CONFIG}"
          _small "${environment}")
   foreach(_suite IN LISTS _suites)
     add_test("${_suite}" "${program}" "--gtest_filter=${_suite}.*")

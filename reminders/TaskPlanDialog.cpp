@@ -432,7 +432,6 @@ TaskPlanDialog::TaskPlanDialog(TDateTime today, const QStringList &activities, Q
     // Everything but the buttons scrolls where the screen is too low for it (800 x 600):
     // squeezed, the rules lost their rows and the absence group was drawn as an empty strip.
     auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("panInhalt"));
     auto *content = new QVBoxLayout(body);
     content->setContentsMargins(0, 0, 0, 0);
     content->addLayout(head);

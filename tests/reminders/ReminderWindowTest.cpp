@@ -400,6 +400,9 @@ TEST_F(ReminderWindowTest, StoredWidthsTooNarrowForTheTextsGrowToThem)
     const auto needed = [list](int c) {
         QTreeWidget twin;
         twin.setFont(list->font());
+        twin.setRootIsDecorated(list->rootIsDecorated());
+        twin.setIndentation(list->indentation());
+        twin.setIconSize(list->iconSize());
         twin.setColumnCount(list->columnCount());
         twin.addTopLevelItem(list->topLevelItem(0)->clone());
         twin.resizeColumnToContents(c);
