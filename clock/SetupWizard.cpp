@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -183,10 +184,25 @@ void SetupWizard::moveBeside(const QWidget *form)
     if (!clearOf(place, inView + seen))
         place = FirstPlacement(geometry(), margins, area, inView + QList<QRect>{around});
     // Where the form leaves no room beside it (it fills a small screen), the wizard lies over
-    // the form rather than under the clock.
+    // the form rather than under the clock, but clear of the control the step put the caret
+    // into and of the group that holds it, where it can.
     const QRect outer = place.marginsAdded(margins);
-    if (std::any_of(inView.cbegin(), inView.cend(), [&outer](const QRect &r) { return r.intersects(outer); }))
-        place = FirstPlacement(geometry(), margins, area, inView);
+    if (std::any_of(inView.cbegin(), inView.cend(), [&outer](const QRect &r) { return r.intersects(outer); }) ||
+        !clearOf(place, {around})) {
+        QList<QRect> keepClear = inView;
+        if (const QWidget *focus = form->focusWidget(); focus && focus->isVisible()) {
+            const QWidget *target = focus;
+            for (const QWidget *p = focus; p && p != form; p = p->parentWidget())
+                if (qobject_cast<const QGroupBox *>(p)) {
+                    target = p;
+                    break;
+                }
+            keepClear << QRect(target->mapToGlobal(QPoint()), target->size()).adjusted(-8, -8, 8, 8);
+        }
+        place = FirstPlacement(geometry(), margins, area, keepClear);
+        if (!clearOf(place, keepClear))
+            place = FirstPlacement(geometry(), margins, area, inView);
+    }
     if (place.topLeft() != geometry().topLeft())
         move(place.topLeft() - QPoint(margins.left(), margins.top()));
 }
