@@ -99,6 +99,20 @@ void ClockWindow::SetAppFont(QObject *)
     FontSize = size;
     if (font() != f)
         setFont(f);
+    // The time is painted in a larger bold font of its own, which a new interface font does
+    // not reach by itself; the window then takes the size the new font needs, smaller too.
+    QFont big = f;
+    big.setPointSize(f.pointSize() + 5);
+    big.setBold(true);
+    if (panUhr->font() != big) {
+        panUhr->setFont(big);
+        for (QLayout *l : {panContainer->layout(), layout()})
+            if (l) {
+                l->invalidate();
+                l->activate();
+            }
+        adjustSize();
+    }
     // The options dialog shows the font in use and sizes its own headers from it.
     optionsWindow->ApplyFont(f);
     // The client reads the font itself; it is told at once.

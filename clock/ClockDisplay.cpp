@@ -7,6 +7,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
+#include "foundation/FormatRegion.h"
 #include "foundation/Texts.h"
 
 namespace
@@ -166,7 +167,14 @@ PanelText ClockPanelText(const DisplayDay &day, const PanelInputs &in)
                              : in.moonTrend < 0 ? QStringLiteral("-")
                                                 : QString();
         const int decimals = in.moonPercent < 9.99995 ? 4 : in.moonPercent < 99.9995 ? 3 : 2;
-        return Format(QStringLiteral("%s %5.*f%s"), {sign + text(1323), decimals, in.moonPercent, "%"});
+        // A system without a region has no decimal separator of its own: the language of the
+        // interface names it then (a comma in an English text reads as a list).
+        TFormatSettings fs = FormatSettings;
+        if (!FormatsFromRegion())
+            fs.DecimalSeparator = LanguageOffset == LanguageEnglish ? u'.' : u',';
+        QString shown;
+        TryFormat(QStringLiteral("%s %5.*f%s"), {sign + text(1323), decimals, in.moonPercent, "%"}, shown, fs);
+        return shown;
     };
     const auto battery = [&] {
         if (!in.hasBattery)

@@ -158,6 +158,14 @@ void TClockPanel::setColours(const QColor &back, const QColor &font)
         return;
     m_back = back;
     m_font = font;
+    // The controls on the panel (the clock button) draw their texts in the panel's colours:
+    // in the style's own they could vanish on a dark scheme (black on black).
+    QPalette p = palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, font);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        p.setColor(role, back);
+    setPalette(p);
     changed(rect());
 }
 

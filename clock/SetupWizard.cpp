@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,6 +37,12 @@ QString readResource(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The windows the steps of this run pointed at, each with the red frame's room around it.
+QList<QRect> &formsOfTheRun()
+{
+    static QList<QRect> forms;
+    return forms;
+}
 } // namespace
 
 SetupWizard::SetupWizard(QWidget *parent)
@@ -163,14 +170,39 @@ void SetupWizard::moveBeside(const QWidget *form)
                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
     // The red frame lies 10 pixels around the form.
     const QList<QRect> inView = TWindowFrame::InViewRects(this);
-    QList<QRect> obstacles = inView;
-    obstacles << form->frameGeometry().adjusted(-12, -12, 12, 12);
-    QRect place = FirstPlacement(geometry(), margins, area, obstacles);
+    const QRect around = form->frameGeometry().adjusted(-12, -12, 12, 12);
+    QList<QRect> &seen = formsOfTheRun();
+    if (!seen.contains(around))
+        seen << around;
+    const auto clearOf = [&margins](const QRect &place, const QList<QRect> &rects) {
+        const QRect outer = place.marginsAdded(margins);
+        return std::none_of(rects.cbegin(), rects.cend(), [&outer](const QRect &r) { return r.intersects(outer); });
+    };
+    // A place clear of every window the run has pointed at so far: the wizard then keeps it
+    // from step to step, and "Next" stays under the pointer.
+    QRect place = FirstPlacement(geometry(), margins, area, inView + seen);
+    if (!clearOf(place, inView + seen))
+        place = FirstPlacement(geometry(), margins, area, inView + QList<QRect>{around});
     // Where the form leaves no room beside it (it fills a small screen), the wizard lies over
-    // the form rather than under the clock.
+    // the form rather than under the clock, but clear of the control the step put the caret
+    // into and of the group that holds it, where it can.
     const QRect outer = place.marginsAdded(margins);
-    if (std::any_of(inView.cbegin(), inView.cend(), [&outer](const QRect &r) { return r.intersects(outer); }))
-        place = FirstPlacement(geometry(), margins, area, inView);
+    if (std::any_of(inView.cbegin(), inView.cend(), [&outer](const QRect &r) { return r.intersects(outer); }) ||
+        !clearOf(place, {around})) {
+        QList<QRect> keepClear = inView;
+        if (const QWidget *focus = form->focusWidget(); focus && focus->isVisible()) {
+            const QWidget *target = focus;
+            for (const QWidget *p = focus; p && p != form; p = p->parentWidget())
+                if (qobject_cast<const QGroupBox *>(p)) {
+                    target = p;
+                    break;
+                }
+            keepClear << QRect(target->mapToGlobal(QPoint()), target->size()).adjusted(-8, -8, 8, 8);
+        }
+        place = FirstPlacement(geometry(), margins, area, keepClear);
+        if (!clearOf(place, keepClear))
+            place = FirstPlacement(geometry(), margins, area, inView);
+    }
     if (place.topLeft() != geometry().topLeft())
         move(place.topLeft() - QPoint(margins.left(), margins.top()));
 }
@@ -265,6 +297,7 @@ void SetupWizard::showEvent(QShowEvent *e)
     if (m_life >= 2)
         return;
     m_life = 2;
+    formsOfTheRun().clear();
     // Where no position of the wizard was stored, it leaves the middle of the screen to the
     // window of the step: right of the centre and nearer the top.
     if (TMemIniFile(FormPosFileName(UserDir)).SectionExists(PositionSection))
@@ -279,6 +312,7 @@ void SetupWizard::showEvent(QShowEvent *e)
 
 void SetupWizard::closeEvent(QCloseEvent *e)
 {
+    formsOfTheRun().clear();
     if (redFrame)
         redFrame->close();
     QWidget::closeEvent(e);

@@ -36,8 +36,17 @@ function(tym_add_gtest_suites program environment timeout)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES _suites)
+  # A suite named SmallScreen... runs on an offscreen screen of 800 x 600 pixels (the
+  # offscreen platform's own is larger), where a window too large for a small screen shows.
+  string(REPLACE "QT_QPA_PLATFORM=offscreen"
+         "QT_QPA_PLATFORM=offscreen:configfile=${TYM_SMALL_SCREEN_CONFIG}"
+         _small "${environment}")
   foreach(_suite IN LISTS _suites)
     add_test("${_suite}" "${program}" "--gtest_filter=${_suite}.*")
-    set_tests_properties("${_suite}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT "${timeout}")
+    set(_env "${environment}")
+    if(_suite MATCHES "^SmallScreen")
+      set(_env "${_small}")
+    endif()
+    set_tests_properties("${_suite}" PROPERTIES ENVIRONMENT "${_env}" TIMEOUT "${timeout}")
   endforeach()
 endfunction()

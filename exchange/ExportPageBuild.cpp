@@ -200,15 +200,22 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     if (extra)
         grid->addWidget(extra, 3, 0, 1, 3);
 
-    // Result and buttons.
-    auto *bottom = new QHBoxLayout;
+    // The result on a line of its own above the buttons: shown after an export, it never
+    // moves them (a second click where Close was would run another export).
     pg.lblFertig = named<QLabel>(tab, QStringLiteral("lbl%1Fertig").arg(x));
     QFont bold = pg.lblFertig->font();
     bold.setBold(true);
     pg.lblFertig->setFont(bold);
     pg.lblFertig->setWordWrap(true);
+    // Its room is kept while it is hidden, two lines of it: the buttons stay where they are.
+    QSizePolicy keep = pg.lblFertig->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    pg.lblFertig->setSizePolicy(keep);
+    pg.lblFertig->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing());
     pg.lblFertig->hide();
-    bottom->addWidget(pg.lblFertig, 1);
+    grid->addWidget(pg.lblFertig, 4, 0, 1, 3);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
     pg.btnExport = named<QPushButton>(tab, QStringLiteral("btnExport%1").arg(x));
     pg.btnExportOpen = named<QPushButton>(tab, QStringLiteral("btnExportOpen%1").arg(x));
     pg.btnClose = named<QPushButton>(tab, QStringLiteral("btnClose%1").arg(x));
@@ -217,7 +224,7 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     bottom->addWidget(pg.btnExport);
     bottom->addWidget(pg.btnExportOpen);
     bottom->addWidget(pg.btnClose);
-    grid->addLayout(bottom, 4, 0, 1, 3);
+    grid->addLayout(bottom, 5, 0, 1, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     connect(pg.btnClose, &QPushButton::clicked, this, &ExportWindow::btnCloseClick);
@@ -239,11 +246,13 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
 
 QWidget *ExportWindow::buildAbsenceExtra()
 {
+    // The four formats in two columns beside the kinds: in one row they left the eight kinds
+    // too little room on a screen 800 pixels wide.
     auto *box = new QWidget;
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     grpAbwesenheit = new TRadioGroup(box, QStringLiteral("grpAbwesenheit"),
-                                     {QString(), QString(), QString(), QString()}, 4);
+                                     {QString(), QString(), QString(), QString()}, 2);
     h->addWidget(grpAbwesenheit);
     auto *kinds = new QGroupBox(box);
     kinds->setObjectName(QStringLiteral("grpTage"));

@@ -1,4 +1,5 @@
 #include "foundation/FormatSettings.h"
+#include "foundation/FormatRegion.h"
 
 namespace
 {
@@ -167,9 +168,20 @@ TFormatSettings FormatSettingsFromLocale(const QLocale &locale)
     return fs;
 }
 
+namespace
+{
+bool fromRegion = false;
+}
+
+bool FormatsFromRegion()
+{
+    return fromRegion;
+}
+
 void InitFormatSettings(const QLocale &locale)
 {
     FormatSettings = FormatSettingsFromLocale(locale);
+    fromRegion = locale.language() != QLocale::C;
 }
 
 QString UnquotedChars(const QString &pattern)

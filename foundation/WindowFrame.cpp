@@ -288,6 +288,46 @@ bool TWindowFrame::savePosition()
     return m_shown && SaveFormPlacementToPosFile(m_placement);
 }
 
+namespace
+{
+QRect besideTheOthers(const QWidget *window, const QRect &place, const QMargins &frame, const QRect &area)
+{
+    // The program's other windows that show (tool windows, the mini-timer): a window without
+    // a place of its own opens beside them where there is room, else a step down and right
+    // of the one that stands where it would open, so that none hides another.
+    QList<QRect> others;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && !w->isMinimized() && TWindowFrame::of(w) &&
+            !keptInView().contains(w))
+            others << w->frameGeometry();
+    if (others.isEmpty())
+        return place;
+    const QList<QRect> inView = TWindowFrame::InViewRects(window);
+    const auto clear = [&](const QRect &client) {
+        const QRect outer = client.marginsAdded(frame);
+        return std::none_of(others.cbegin(), others.cend(), [&](const QRect &o) { return o.intersects(outer); }) &&
+               std::none_of(inView.cbegin(), inView.cend(), [&](const QRect &o) { return o.intersects(outer); });
+    };
+    if (clear(place))
+        return place;
+    const QRect beside = FirstPlacement(place, frame, area, inView + others, place.size());
+    if (clear(beside) && area.contains(beside.marginsAdded(frame)))
+        return beside;
+    constexpr int Step = 28;
+    QRect cascaded = place;
+    for (int tries = 0; tries < 20; ++tries) {
+        const QPoint corner = cascaded.marginsAdded(frame).topLeft();
+        const bool taken = std::any_of(others.cbegin(), others.cend(), [&](const QRect &o) {
+            return qAbs(o.left() - corner.x()) < Step && qAbs(o.top() - corner.y()) < Step;
+        });
+        if (!taken)
+            break;
+        cascaded.translate(Step, Step);
+    }
+    return FitIntoArea(cascaded, frame, area);
+}
+} // namespace
+
 void TWindowFrame::firstShow()
 {
     m_shown = true;
@@ -301,11 +341,12 @@ void TWindowFrame::firstShow()
     // A first placement may shrink the window down to what its layout needs, so that it lies
     // beside the clock even on a small screen.
     const QMargins frame = frameless(m_window) ? QMargins() : AssumedFrame;
-    const QRect fitted =
-        m_placement->PositionRestored
-            ? FitIntoArea(m_window->geometry(), frame, area)
-            : FirstPlacement(m_window->geometry(), frame, area, InViewRects(m_window),
-                             m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
+    const QRect fitted = m_placement->PositionRestored
+                             ? FitIntoArea(m_window->geometry(), frame, area)
+                             : besideTheOthers(m_window, FirstPlacement(
+                                   m_window->geometry(), frame, area, InViewRects(m_window),
+                                   m_window->minimumSizeHint().expandedTo(m_window->minimumSize())),
+                                               frame, area);
     if (fitted != m_window->geometry()) {
         if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), fitted.width()),
@@ -313,6 +354,7 @@ void TWindowFrame::firstShow()
         m_window->setGeometry(fitted);
     }
 }
+
 
 void TWindowFrame::keepClear(int triesLeft)
 {

@@ -29,6 +29,7 @@
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
+#include "foundation/WindowFitCheck.h"
 #include "foundation/WindowFrame.h"
 
 namespace windowtexts
@@ -247,6 +248,8 @@ void RecordFaultsOfShownWindows()
 {
     if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty())
         return;
+    // The layouts take the texts just set (a language switch) before the controls are measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (const QWidget *w : QApplication::topLevelWidgets()) {
         if (!TWindowFrame::of(w) || !w->isVisible())
             continue;
@@ -254,6 +257,9 @@ void RecordFaultsOfShownWindows()
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("mnemonic clash"), clash);
         for (const QString &text : OtherLanguageTexts(w))
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("other language"), text);
+        // And the controls without the room they need (windowfit::CutControls).
+        for (const QString &cut : windowfit::CutControls(w))
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("cut control"), cut);
     }
 }
 

@@ -138,9 +138,10 @@ ReminderWindow::ReminderWindow(ReminderManager &manager, QWidget *parent)
                                  {QStringLiteral("edtSelectedIndex.Text")});
     RestoreFormStorageFromIni(m_storage, QString());
     ReloadTexts();
-    RefreshLists();
+    // The stored widths first: the lists' fill then widens a column its texts need wider.
     for (const auto &[header, section, count] : columnStores())
         RestoreColumnWidths(header, section, count);
+    RefreshLists();
     restoreSelectedCountDown();
 
     const auto has = [&manager](ReminderManager::List l) { return !manager.list(l).items.isEmpty(); };

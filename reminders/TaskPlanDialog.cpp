@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +31,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "platform/Desktop.h"
 #include "platform/SoundOutput.h"
 #include "reminders/ReminderModule.h"
 #include "settings/MaskEdit.h"
@@ -36,6 +39,47 @@
 
 namespace
 {
+// A scroll area that asks for the whole of its page and, at the window's first show, no
+// less than the page needs or the screen holds: on a screen of room it never scrolls, on a
+// small one the window still fits and the rest scrolls.
+class WholeScrollArea : public QScrollArea
+{
+public:
+    explicit WholeScrollArea(QWidget *window) : QScrollArea(window), m_window(window)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Before the window's frame places and fits the window at its first show.
+        window->installEventFilter(this);
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_window && e->type() == QEvent::Show && widget()) {
+            const QSize page = widget()->minimumSizeHint();
+            const QRect area = platform::screenArea(m_window);
+            // The window's own rows and margins, and a title bar and borders.
+            const int rest =
+                m_window->minimumSizeHint().height() - qMax(minimumHeight(), minimumSizeHint().height()) + 40;
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+            setMinimumWidth(qMin(page.width() + bar, qMax(200, area.width() - 20)));
+            setMinimumHeight(area.isValid() ? qMin(page.height(), qMax(120, area.height() - rest))
+                                            : page.height());
+            if (QLayout *l = m_window->layout()) {
+                l->invalidate();
+                l->activate();
+            }
+        }
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+private:
+    QWidget *m_window;
+};
+
 template <class W> W *named(QWidget *parent, const char *name, int tag = 0)
 {
     auto *w = new W(parent);
@@ -385,11 +429,19 @@ TaskPlanDialog::TaskPlanDialog(TDateTime today, const QStringList &activities, Q
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnAbbrechen);
+    // Everything but the buttons scrolls where the screen is too low for it (800 x 600):
+    // squeezed, the rules lost their rows and the absence group was drawn as an empty strip.
+    auto *body = new QWidget;
+    auto *content = new QVBoxLayout(body);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(head);
+    content->addLayout(top);
+    content->addLayout(middle, 1);
+    content->addWidget(grpEnde);
+    auto *scroll = new WholeScrollArea(this);
+    scroll->setWidget(body);
     auto *main = new QVBoxLayout(this);
-    main->addLayout(head);
-    main->addLayout(top);
-    main->addLayout(middle, 1);
-    main->addWidget(grpEnde);
+    main->addWidget(scroll, 1);
     main->addLayout(buttons);
     m_intervalControls = {grpInterval, grpEnde};
     for (QWidget *w : std::initializer_list<QWidget *>{rbtnAusfuehrung, rbtnPlanwert})

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -66,7 +67,9 @@ void OptionsWindow::edtFontSizeChange()
 void OptionsWindow::showFontInUse()
 {
     ++m_loading;
-    const QString name = FontName.isEmpty() ? AppFont.family() : FontName;
+    // The family the font system draws with: a generic name ("Sans Serif") stands for one
+    // of the installed families, which the font box can only show by that family's name.
+    const QString name = QFontInfo(QFont(FontName.isEmpty() ? AppFont.family() : FontName)).family();
     const int size = FontSize > 0 ? FontSize : 9;
     m_store.setText(QStringLiteral("edtSchriftartAktuell"), name);
     m_store.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(size));

@@ -137,7 +137,9 @@ void OptionsWindow::buildPageContents(bool userListPages)
         box->hide(); // shown once a row is placed in it, in row order
     }
 
-    for (const Setting &s : Catalogue::settings()) {
+    const std::span<const Setting> all = Catalogue::settings();
+    for (size_t index = 0; index < all.size(); ++index) {
+        const Setting &s = all[index];
         if (content[s.page].empty())
             continue;
         PageContent &c = content[s.page][std::max(0, s.subPage)];
@@ -167,6 +169,19 @@ void OptionsWindow::buildPageContents(bool userListPages)
                           s.kind == Kind::ComboText || s.kind == Kind::Date || s.kind == Kind::HotKey ||
                           s.kind == Kind::ValueLabel || s.kind == Kind::FontCombo || s.kind == Kind::Bar ||
                           s.kind == Kind::Shape);
+        // A check box that switches the field beside it (a sound and its file, a notice and
+        // its text) stands in the form's caption column: the fields and their buttons of
+        // such rows line up below each other.
+        const bool leadingCheck = !offForm && !sameRow && s.kind == Kind::Check &&
+                                  index + 1 < all.size() && [&] {
+                                      const Setting &n = all[index + 1];
+                                      return n.page == s.page && n.subPage == s.subPage &&
+                                             qstrcmp(n.box, s.box) == 0 && n.has(F::SameRow) &&
+                                             !n.has(F::Hidden) && !n.caption &&
+                                             (n.kind == Kind::Edit || n.kind == Kind::FileName ||
+                                              n.kind == Kind::Directory || n.kind == Kind::Combo ||
+                                              n.kind == Kind::ComboText);
+                                  }();
         QHBoxLayout *line = c.lastLine;
         const QString name = nameOf(s);
         QWidget *parent = owner->parentWidget() ? owner->parentWidget() : c.widget;
@@ -186,7 +201,7 @@ void OptionsWindow::buildPageContents(bool userListPages)
             line->addStretch(1);
             if (caption)
                 owner->addRow(caption, line);
-            else
+            else if (!leadingCheck)
                 owner->addRow(line);
             c.lastLine = line;
             c.lastLineOwner = owner;
@@ -205,7 +220,10 @@ void OptionsWindow::buildPageContents(bool userListPages)
         case Kind::UndoFlag:
             w = new QCheckBox(parent);
             setTag(w, s.caption);
-            addToLine(line, w);
+            if (leadingCheck)
+                owner->addRow(w, line);
+            else
+                addToLine(line, w);
             break;
         case Kind::Radio:
             w = new QRadioButton(parent);

@@ -219,9 +219,14 @@ ScalePreviewWindow::ScalePreviewWindow(const QString &name, QWidget *parent)
 
 void ScalePreviewWindow::btnTakeClick()
 {
-    if (OnTake)
-        OnTake(this, Z, Scaled, N);
+    // The previews go first: they stay on top, and the question the choice may bring (the
+    // restart) would open under them.
+    const auto take = OnTake;
+    const int z = Z, n = N;
+    const bool scaled = Scaled;
     cancel(false);
+    if (take)
+        take(this, z, scaled, n);
 }
 
 void ScalePreviewWindow::btnCancelClick()

@@ -175,6 +175,34 @@ TEST(ClockDisplay, ThePanelTextFollowsTheDisplayMode)
     EXPECT_EQ(ClockPanelText(day, in).text, QStringLiteral("A -00:30:02"));
 }
 
+// The moon's percent takes the region's decimal separator; where the system names no region
+// (the "C" locale of a bare session) the interface's language does.
+TEST(ClockDisplay, TheMoonsDecimalSeparator)
+{
+    const TFormatSettings kept = FormatSettings;
+    struct Case {
+        const char *locale; // empty: no region
+        int language;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"", LanguageEnglish, "+M 51.163%"},      {"", LanguageGerman, "+M 51,163%"},
+        {"de_DE", LanguageEnglish, "+M 51,163%"}, {"en_GB", LanguageGerman, "+M 51.163%"},
+    };
+    for (const Case &c : cases) {
+        InitFormatSettings(*c.locale ? QLocale(QString::fromLatin1(c.locale)) : QLocale::c());
+        LanguageOffset = c.language;
+        PanelInputs in;
+        in.mode = 8;
+        in.moonPercent = 51.163;
+        in.moonTrend = 1;
+        EXPECT_EQ(ClockPanelText(DisplayDay{}, in).text, QString::fromLatin1(c.text)) << c.locale << c.language;
+    }
+    InitFormatSettings(QLocale::c());
+    FormatSettings = kept;
+    LanguageOffset = LanguageGerman;
+}
+
 TEST(ClockDisplay, TheHintHasFiveLinesOrTheEndOfWork)
 {
     LanguageOffset = LanguageGerman;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "../common/TestFiles.h"
 #include "StartedClock.h"
 
+#include "clock/ClockPanel.h"
 #include "clock/ClockWindow.h"
 #include "clock/DisplaySettings.h"
 #include "clock/StartupChain.h"
@@ -345,6 +348,59 @@ TEST_F(OptionsCallbacks, AppearanceAndFontFollowTheOptions)
     s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("99"));
     optionsWindow->OnFontChanged(optionsWindow);
     EXPECT_EQ(FontSize, 13);
+}
+
+// The clock's button draws its "w" in the clock's text colour: on the black of scheme 3 it
+// stays readable without the pointer over it.
+TEST_F(OptionsCallbacks, TheClockButtonIsReadableInEveryScheme)
+{
+    showClock();
+    auto *button = clockWindow->findChild<QToolButton *>(QStringLiteral("btnSwitch"));
+    ASSERT_TRUE(button);
+    for (const char *scheme : {"btnSchema1", "btnSchema2", "btnSchema3", "btnSchema4"}) {
+        auto *press = optionsWindow->findChild<QAbstractButton *>(QLatin1String(scheme));
+        ASSERT_TRUE(press) << scheme;
+        press->click();
+        QCoreApplication::processEvents();
+        // The button as it shows on the panel: drawn over the panel's background.
+        const QColor ink = clockWindow->clockPanel()->fontColour();
+        QImage drawn(button->size(), QImage::Format_RGB32);
+        drawn.fill(clockWindow->clockPanel()->backColour());
+        button->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                inked += qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 60;
+            }
+        EXPECT_GT(inked, 3) << scheme << ": no pixel of the text colour " << ink.name().toStdString();
+    }
+}
+
+// The time is painted in the new font's family, five points larger, as soon as the font is
+// taken; the clock grows for a larger font and shrinks back to its old size for the old one.
+TEST_F(OptionsCallbacks, ANewFontReachesTheClocksTimeAndSize)
+{
+    showClock();
+    SettingsStore &s = optionsWindow->Settings();
+    const auto take = [&s](const QString &family, int size) {
+        s.setText(QStringLiteral("edtSchriftartAktuell"), family);
+        s.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(size));
+        optionsWindow->OnFontChanged(optionsWindow);
+        QCoreApplication::processEvents();
+    };
+    take(QStringLiteral("DejaVu Sans"), 9);
+    const QSize small = clockWindow->size();
+    EXPECT_EQ(clockWindow->clockPanel()->font().pointSize(), 14);
+    take(QStringLiteral("DejaVu Serif"), 12);
+    EXPECT_EQ(clockWindow->clockPanel()->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(clockWindow->clockPanel()->font().pointSize(), 17);
+    EXPECT_TRUE(clockWindow->clockPanel()->font().bold());
+    EXPECT_GT(clockWindow->height(), small.height());
+    EXPECT_GE(clockWindow->width(), clockWindow->clockPanel()->width());
+    take(QStringLiteral("DejaVu Sans"), 9);
+    EXPECT_EQ(clockWindow->clockPanel()->font().pointSize(), 14);
+    EXPECT_EQ(clockWindow->size(), small);
 }
 
 // A font taken on the font page, as the user takes it, reaches every open window at once:

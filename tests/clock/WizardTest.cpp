@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QPointer>
+#include <QScreen>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -143,6 +146,37 @@ TEST(Wizard, EveryStepHasItsTextInBothLanguagesAndASwitchReloadsTheShownStep)
     EXPECT_FALSE(setupWizard);
     LanguageOffset = LanguageGerman;
     TranslateOpenWindows();
+}
+
+// The steps point at windows that stand in different places (one at the top right, one at
+// the bottom right): the wizard finds one place clear of both and keeps it from step to
+// step, so "Next" stays under the pointer.
+TEST(Wizard, KeepsOnePlaceWhileItsStepsPointAtWindowsInDifferentPlaces)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto *wizard = new SetupWizard;
+    QPointer<SetupWizard> alive = wizard;
+    wizard->show();
+    const int half = area.height() / 2;
+    // The windows leave room for the wizard at their left.
+    const int width = area.width() - wizard->frameGeometry().width() - 40;
+    ASSERT_GT(width, 100);
+    QWidget top(nullptr, Qt::Window), bottom(nullptr, Qt::Window);
+    top.setGeometry(area.right() - width + 1, area.top(), width, half - 30);
+    bottom.setGeometry(area.right() - width + 1, area.top() + half + 10, width, half - 30);
+    top.show();
+    bottom.show();
+    QList<QPoint> places;
+    for (QWidget *form : {&top, &bottom, &top, &bottom, &top}) {
+        wizard->HighlightForm(form);
+        places << wizard->pos();
+    }
+    for (int i = 2; i < places.size(); ++i)
+        EXPECT_EQ(places[i], places[1]) << "step " << i;
+    for (QWidget *form : {&top, &bottom})
+        EXPECT_FALSE(wizard->frameGeometry().intersects(form->frameGeometry()));
+    wizard->close();
+    delete alive.data();
 }
 
 class ClockWizard : public StartedClock

@@ -71,6 +71,30 @@ TEST_F(ExportWindowTest, TheAbsencePageWritesEachFormat)
     EXPECT_EQ(readFile(opener.opened[0]).count("BEGIN:VEVENT"), 3);
 }
 
+// The result shows after an export without moving a button: a second click where Close was
+// closes the window, it does not run "Export and Open".
+TEST_F(ExportWindowTest, TheResultLeavesTheButtonsWhereTheyWere)
+{
+    ExportWindow *w = open();
+    TExportPage &pg = w->page(ExportWindow::Absences);
+    pg.dtpVon->setDate(QDate(2024, 1, 1));
+    pg.dtpBis->setDate(QDate(2024, 12, 31));
+    pg.fnm->setText(UserDir + QStringLiteral("Export/a.txt"));
+    QCoreApplication::processEvents();
+    const auto places = [&] {
+        QList<QRect> r;
+        for (QPushButton *b : {pg.btnExport, pg.btnExportOpen, pg.btnClose})
+            r << QRect(b->mapTo(w, QPoint()), b->size());
+        return r;
+    };
+    const QList<QRect> before = places();
+    pg.btnExport->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pg.lblFertig->isVisibleTo(w));
+    EXPECT_EQ(places(), before);
+    EXPECT_TRUE(opener.opened.isEmpty());
+}
+
 TEST_F(ExportWindowTest, AFolderThatCannotBeMadeIsNamedInTheResult)
 {
     ExportWindow *w = open();

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "foundation/FormStorage.h"
@@ -133,6 +135,36 @@ TEST_F(WindowFrameTest, AFirstPlacementKeepsClearOfTheWindowsInViewAndAStoredOne
     // Once the clock is hidden, nothing is in the way.
     clock.hide();
     EXPECT_TRUE(TWindowFrame::InViewRects().isEmpty());
+}
+
+// Tool windows opened one after the other where the clock sends them (each with no place of
+// its own): none opens on top of one already open. With room beside it a window keeps
+// clear of the others; without, it opens a step down and right of the one in its place.
+TEST_F(WindowFrameTest, WindowsOpenedOneAfterTheOtherDoNotStack)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget clock(nullptr, Qt::Window);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    clock.setGeometry(area.left(), area.top(), 260, 60);
+    clock.show();
+    for (const QSize size : {QSize(200, 150), QSize(area.width() - 60, area.height() - 120)}) {
+        SCOPED_TRACE(size.width());
+        std::vector<std::unique_ptr<QDialog>> opened;
+        for (int i = 0; i < 3; ++i) {
+            auto d = std::make_unique<QDialog>();
+            new TWindowFrame(d.get(), QStringLiteral("Werkzeug%1").arg(i), size);
+            d->move(area.topLeft() + QPoint(0, 100));
+            d->show();
+            opened.push_back(std::move(d));
+        }
+        for (size_t i = 0; i < opened.size(); ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const QRect a = opened[i]->frameGeometry(), b = opened[j]->frameGeometry();
+                EXPECT_NE(a.topLeft(), b.topLeft()) << i << " on " << j;
+                if (size.width() < area.width() / 3)
+                    EXPECT_FALSE(a.intersects(b)) << i << " over " << j;
+            }
+    }
 }
 
 TEST_F(WindowFrameTest, AWindowShownAgainUnderTheGrownClockMovesItsTitleBarClear)

@@ -9,10 +9,17 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QCoreApplication>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
+#include "foundation/WindowFitCheck.h"
 #include "foundation/WindowTextCheck.h"
 
 namespace
@@ -136,6 +143,75 @@ TEST(WindowTextCheck, TextsOfTheOtherLanguageAreFoundWhateverTheirMarks)
     LanguageOffset = LanguageGerman;
     button->setText(Texts().at(1004 + LanguageEnglish));
     EXPECT_EQ(windowtexts::OtherLanguageTexts(&window).size(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// What the fit check reports, on a window laid out by hand: a label, a check box and a date
+// narrower than their texts, a group squeezed below its boxes and a heading or cell narrower
+// than its text; what has its room is not reported.
+TEST(WindowFit, ReportsWhatIsCutAndNothingElse)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmProbe"));
+    window.resize(600, 400);
+    const QString longText = QStringLiteral("Bank holidays and business trips");
+    auto *fits = new QLabel(longText, &window);
+    fits->setObjectName(QStringLiteral("lblFits"));
+    fits->setGeometry(0, 0, fits->sizeHint().width() + 10, fits->sizeHint().height());
+    auto *cut = new QLabel(longText, &window);
+    cut->setObjectName(QStringLiteral("lblCut"));
+    cut->setGeometry(0, 30, cut->sizeHint().width() / 2, cut->sizeHint().height());
+    auto *box = new QCheckBox(longText, &window);
+    box->setObjectName(QStringLiteral("cbxCut"));
+    box->setGeometry(0, 60, box->sizeHint().width() - 30, box->sizeHint().height());
+    auto *date = new QDateEdit(QDate(2026, 1, 1), &window);
+    date->setObjectName(QStringLiteral("dtpCut"));
+    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    date->setGeometry(0, 90, 30, date->sizeHint().height());
+    auto *group = new QGroupBox(QStringLiteral("Absences"), &window);
+    group->setObjectName(QStringLiteral("grpSqueezed"));
+    auto *inner = new QVBoxLayout(group);
+    for (int i = 0; i < 4; ++i)
+        inner->addWidget(new QCheckBox(QStringLiteral("Kind %1").arg(i)));
+    group->setGeometry(0, 130, 300, 20);
+    auto *table = new QTableWidget(1, 2, &window);
+    table->setObjectName(QStringLiteral("grdCut"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Reminder"), QStringLiteral("Date")});
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("R")));
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("17.12.2026")));
+    table->setColumnWidth(0, 20);
+    table->setColumnWidth(1, 20);
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->setGeometry(310, 0, 280, 200);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QStringList found = windowfit::CutControls(&window);
+    const auto reported = [&found](const QString &control, const QString &what = QString()) {
+        return std::any_of(found.cbegin(), found.cend(), [&](const QString &line) {
+            return line.startsWith(QStringLiteral("frmProbe/") + control + u':') && line.contains(what);
+        });
+    };
+    EXPECT_FALSE(reported(QStringLiteral("lblFits"))) << found.join(u'\n').toStdString();
+    for (const QString &control : {QStringLiteral("lblCut"), QStringLiteral("cbxCut"), QStringLiteral("dtpCut"),
+                                   QStringLiteral("grpSqueezed")})
+        EXPECT_TRUE(reported(control)) << control.toStdString() << "\n" << found.join(u'\n').toStdString();
+    EXPECT_TRUE(reported(QStringLiteral("grdCut"), QStringLiteral("heading 'Reminder'")));
+    EXPECT_TRUE(reported(QStringLiteral("grdCut"), QStringLiteral("cell '17.12.2026'")));
+
+    // Given their room, nothing is left to report.
+    cut->resize(cut->sizeHint());
+    box->resize(box->sizeHint());
+    date->resize(date->sizeHint());
+    group->resize(group->minimumSizeHint().expandedTo(QSize(300, 0)));
+    table->resizeColumnsToContents();
+    QCoreApplication::processEvents();
+    const QStringList none = windowfit::CutControls(&window);
+    EXPECT_TRUE(none.isEmpty()) << none.join(u'\n').toStdString();
 }
 
 } // namespace

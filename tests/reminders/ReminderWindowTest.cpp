@@ -381,6 +381,41 @@ TEST_F(ReminderWindowTest, F5ToF7PickTheTabsAndTheListsKeepTheirColumnWidths)
     EXPECT_EQ(again.tabCountDown->lstTimers->header()->sectionSize(1), 77);
 }
 
+// Widths stored by an earlier session that saw shorter texts (or a smaller font, or the
+// other language) do not cut the texts a new session shows: "Re...", "17...", "08:...".
+TEST_F(ReminderWindowTest, StoredWidthsTooNarrowForTheTextsGrowToThem)
+{
+    {
+        TMemIniFile pos(FormPosFileName(UserDir));
+        for (int c = 0; c < 5; ++c)
+            pos.WriteInteger(QStringLiteral("Reminder-List"), QStringLiteral("Width%1").arg(c), 18);
+        ASSERT_TRUE(pos.UpdateFile());
+    }
+    rows(ReminderManager::Reminders).items = {reminder("Rechnungen an die Buchhaltung", 10, "08:30", "17:45")};
+    ReminderWindow &w = window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTreeWidget *list = w.tabErinnerungen->lstErinnerung;
+    // What each column's text needs: the width its own fit gives it, measured on a twin list.
+    const auto needed = [list](int c) {
+        QTreeWidget twin;
+        twin.setFont(list->font());
+        twin.setRootIsDecorated(list->rootIsDecorated());
+        twin.setIndentation(list->indentation());
+        twin.setIconSize(list->iconSize());
+        twin.setColumnCount(list->columnCount());
+        twin.addTopLevelItem(list->topLevelItem(0)->clone());
+        twin.resizeColumnToContents(c);
+        return twin.columnWidth(c);
+    };
+    for (int c = 0; c < 4; ++c)
+        EXPECT_GE(list->header()->sectionSize(c), needed(c)) << c;
+    // A minute check's refill keeps them so.
+    w.RefreshLists();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_GE(list->header()->sectionSize(c), needed(c)) << c;
+}
+
 // Drags the border at the right end of a list's last column by dx pixels, as a user does.
 void dragLastBorder(QHeaderView *header, int dx)
 {

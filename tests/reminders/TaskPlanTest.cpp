@@ -8,6 +8,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "../common/QtPrinters.h"
@@ -201,6 +206,38 @@ protected:
     QPointer<TaskPlanDialog> editor;
     QStringList played, started;
 };
+
+// On a screen of 800 x 600 the dialog lies on the screen and every box of the absence rule
+// can be ticked with the mouse; its buttons stay in view.
+class SmallScreenTaskEditor : public TaskEditor
+{
+};
+
+TEST_F(SmallScreenTaskEditor, EveryAbsenceBoxCanBeTicked)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(screen.height(), 600) << "the test screen is a small one";
+    editor->PrepareNew();
+    if (!editor->cbxMehrfach->isChecked())
+        editor->cbxMehrfach->click();
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    EXPECT_TRUE(screen.contains(editor->geometry())) << editor->geometry().height();
+    for (QWidget *button : {static_cast<QWidget *>(editor->btnOK), static_cast<QWidget *>(editor->btnAbbrechen)})
+        EXPECT_FALSE(button->visibleRegion().isEmpty());
+    auto *scroll = editor->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    for (QCheckBox *box : {editor->cbxFeiertage, editor->cbxUrlaub, editor->cbxFreierTag, editor->cbxReise,
+                           editor->cbxHeimarbeit, editor->cbxSonst, editor->cbxSchulung, editor->cbxKrank}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        scroll->ensureWidgetVisible(box);
+        EXPECT_GE(box->height(), box->sizeHint().height());
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        const bool was = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+        EXPECT_NE(box->isChecked(), was);
+    }
+}
 
 TEST_F(TaskEditor, ANewTaskNeedsANameAndPreviewsToday)
 {

@@ -21,7 +21,7 @@ end_session() {
     rm -rf "$WORK"
 }
 trap end_session EXIT
-step() { echo "--- $* (at $SECONDS s)"; wm_alive; }
+step() { echo "--- $* (at $SECONDS s)"; session_alive; }
 
 # wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
 # with the machine to itself needs at the most; beside other sessions on a loaded machine the
@@ -29,15 +29,22 @@ step() { echo "--- $* (at $SECONDS s)"; wm_alive; }
 # costs time only when something is wrong.
 PATIENCE=6
 # A wait of several seconds is named in the output: where a session's time goes.
+# Every two seconds of a wait the display and the window manager are looked at: without
+# them no condition comes true, and the wait ends at once (session_alive).
 wait_for() {
     local limit=$(($1 * PATIENCE))
     shift
     local start=$SECONDS
     local end=$((SECONDS + limit))
+    local look=$((SECONDS + 2))
     while ! "$@"; do
         if [ $SECONDS -ge $end ]; then
             echo "(gave up after $((SECONDS - start)) s: $*)" >&2
             return 1
+        fi
+        if [ $SECONDS -ge $look ]; then
+            session_alive || return 1
+            look=$((SECONDS + 2))
         fi
         sleep "${WAIT_STEP:-0.2}"
     done
@@ -52,7 +59,7 @@ wait_for() {
 # A window manager or probe that ends at its start is started again: on a loaded machine
 # openbox once failed to open a display that the next client opened a moment later.
 start_wm() {
-    local attempt rc
+    local WM_STARTING=1 attempt rc
     for attempt in 1 2 3; do
         openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
         WM_PID=$!
@@ -122,6 +129,41 @@ wm_alive() {
     echo "(window manager started again)" >&2
 }
 
+# The script's own shell, where a new window manager's id is kept.
+SESSION_SHELL=$BASHPID
+# x_alive: true while the X server runs (its process, when x-display.sh started it; else
+# whether it still answers).
+x_alive() {
+    if [ -n "${X_SERVER_PID:-}" ]; then
+        kill -0 "$X_SERVER_PID" 2>/dev/null
+    else
+        timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1
+    fi
+}
+# session_alive: true while the X server and the window manager run. A lost X server ends
+# the session at once with what was lost; a window manager that ended is started again
+# (wm_alive). Inside a command substitution (a subshell) a new window manager's id would not
+# reach the script: there a lost one only ends the wait, and the script's next look starts
+# it again.
+session_alive() {
+    if ! x_alive; then
+        echo "FAILED: the X server ended (at $SECONDS s)" >&2
+        [ -n "${X_SERVER_LOG:-}" ] && sed 's/^/    /' "$X_SERVER_LOG" >&2
+        FAILED=1
+        exit 1
+    fi
+    # While the window manager starts, start_wm itself looks after it.
+    [ -n "${WM_STARTING:-}" ] && return 0
+    if [ "$BASHPID" != "$SESSION_SHELL" ]; then
+        [ -z "${WM_PID:-}" ] || kill -0 "$WM_PID" 2>/dev/null && return 0
+        echo "(the window manager is gone)" >&2
+        return 1
+    fi
+    wm_alive && return 0
+    echo "FAILED: the window manager is gone (at $SECONDS s)" >&2
+    exit 1
+}
+
 # is_active <window>: the window manager gave that window the keyboard focus.
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # activate <window>: asks for the window to be brought forward and waits until it has the
@@ -132,7 +174,7 @@ activate() {
     for attempt in 1 2 3 4 5 6; do
         xdotool windowactivate "$1" 2>/dev/null
         wait_for 10 is_active "$1" && return 0
-        wm_alive || return 1
+        session_alive || return 1
     done
     return 1
 }

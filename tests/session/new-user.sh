@@ -4,8 +4,8 @@
 # switch from the menu, a switch of the language with the options and the holidays open, and a second start that
 # brings the running clock to the front.
 # Every window that shows keeps its title bar clear of the clock and lies on the screen, the client bar all of it;
-# no window or menu offers an Alt key twice or keeps a text of the other language after the switch (the program
-# records both in its event log).
+# no window or menu offers an Alt key twice or keeps a text of the other language after the switch, and no window
+# shows a control cut or a group drawn empty (the program records all three in its event log).
 #
 # Run inside an X session (x-display.sh or xvfb-run): new-user.sh <tymclock> <de|en> <screenshot folder>
 # Every wait is on a condition, with a generous limit for a busy machine.
@@ -155,10 +155,12 @@ check_windows() {
             fail "$where: $(bar_faults "$cx" "$cy" "$cw" "$ch"); the clock's $(xprop -id "$CLOCK" WM_WINDOW_ROLE 2>&1)"
     fi
 }
-# text_faults <clash|other>: what the program found wrong with its windows' texts.
+# text_faults <clash|other|cut>: what the program found wrong with its windows' texts and
+# controls (a control without the room its text needs, a group squeezed empty).
 text_faults() {
     local kind="mnemonic clash"
     [ "$1" = other ] && kind="other language"
+    [ "$1" = cut ] && kind="cut control"
     grep "\"event\":\"$kind\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null | sed 's/.*"text":"\(.*\)"}$/\1/' | sort -u
 }
 check_texts() {
@@ -168,6 +170,9 @@ check_texts() {
 $faults"
     faults=$(text_faults other)
     [ -z "$faults" ] || fail "$1: texts of the other language:
+$faults"
+    faults=$(text_faults cut)
+    [ -z "$faults" ] || fail "$1: controls cut or drawn empty on the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen:
 $faults"
 }
 

@@ -40,5 +40,7 @@ if [ -z "$NUMBER" ]; then
 fi
 xauth -q -f "$XAUTHORITY" add ":$NUMBER" . "$COOKIE" || exit 1
 export DISPLAY=:$NUMBER
+# The session scripts look after each step whether their display is still there.
+export X_SERVER_PID=$XVFB_PID X_SERVER_LOG=$DIR/xvfb.log
 echo "display $DISPLAY"
 bash "$@"

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <algorithm>
+#include <QFontInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -171,6 +174,22 @@ TEST_F(OptionsPageTest, TheIdFieldsHoldAndShowAllThirtySixCharacters)
     }
 }
 
+// A program font named by a generic name ("Sans Serif", a new user's) shows on the font
+// page as the family it stands for, in "Current font" as in the font box.
+TEST_F(OptionsPageTest, TheFontPageNamesOneFamilyInBothPlaces)
+{
+    const QString kept = FontName;
+    for (const QString &name : {QStringLiteral("Sans Serif"), QStringLiteral("Monospace"), AppFont.family()}) {
+        FontName = name;
+        FontSize = 9;
+        open();
+        const QString current = form->Settings().textValue("edtSchriftartAktuell");
+        EXPECT_EQ(current, find<QFontComboBox>("FontComboBox")->currentFont().family()) << name.toStdString();
+        form.reset();
+    }
+    FontName = kept;
+}
+
 TEST_F(OptionsPageTest, AFontTakenThereIsStoredAndAnnouncedAndStaysAfterCancel)
 {
     FontName = AppFont.family();
@@ -322,6 +341,34 @@ TEST_F(OptionsPageTest, ThePreviewsOpenTogetherAndCloseTogether)
     previews[5]->close();
     EXPECT_TRUE(waitUntil([&] { return form->ScalePreviews().isEmpty(); }, 5000));
     EXPECT_TRUE(find("btnSkalierung")->isEnabled());
+}
+
+// "Auswahl" on a preview: the restart question comes once every preview is gone (they stay
+// on top, and it would open under them).
+TEST_F(OptionsPageTest, TheRestartQuestionOfAPreviewComesInFrontOfThePreviews)
+{
+    open();
+    ScaleZ = ScaleN = 96;
+    UsePixelsPerInch = false;
+    find("btnSkalierung")->click();
+    QList<ScalePreviewWindow *> previews = form->ScalePreviews();
+    ASSERT_EQ(previews.size(), 14);
+    QList<QPointer<ScalePreviewWindow>> all(previews.cbegin(), previews.cend());
+    int shownWithTheQuestion = -1;
+    OptionsWindow::ShowInfoHook = [&](const QString &t) {
+        infos << t;
+        shownWithTheQuestion = int(std::count_if(all.cbegin(), all.cend(), [](const QPointer<ScalePreviewWindow> &p) {
+            return p && p->isVisible();
+        }));
+    };
+    auto *take = previews[9]->findChild<QPushButton *>("btnTake");
+    ASSERT_TRUE(take);
+    take->click();
+    EXPECT_EQ(infos, QStringList{text(35)});
+    EXPECT_EQ(shownWithTheQuestion, 0);
+    EXPECT_TRUE(form->RestartNeeded);
+    ScaleZ = ScaleN = 96;
+    UsePixelsPerInch = false;
 }
 
 TEST_F(OptionsPageTest, TakingAPreviewStoresItAndRestartsOnlyWhenTheScaleChanged)

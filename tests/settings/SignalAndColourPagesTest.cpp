@@ -262,3 +262,51 @@ TEST_F(SignalAndColourPagesTest, TheBreakPagesShowTheCountDown)
 }
 
 } // namespace
+
+namespace
+{
+
+// The rows of a sound or notice page line up: the file and text fields begin at one place,
+// and the Test buttons of the file rows end at one place, whatever the length of the check
+// box before them.
+TEST_F(SignalAndColourPagesTest, TheFieldsAndTestButtonsOfAPageLineUp)
+{
+    const QList<QStringList> pages = {
+        {"ProgrammStart", "Feierabend", "GehNachHause", "Erinnerung"},
+        {"VolleStunde", "ViertelNach", "HalbeStunde", "ViertelVor"},
+        {"AnkuendigungText", "AnkuendigungProg", "AnkuendigungDesk"},
+        {"WarnungText", "WarnungProg", "WarnungDesk"},
+    };
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        f->ReloadTexts();
+        for (const QStringList &rows : pages) {
+            QList<int> fieldLefts, buttonRights;
+            for (const QString &row : rows) {
+                QWidget *field = f->findChild<QWidget *>(QStringLiteral("fnm") + row);
+                const bool file = field;
+                if (!field)
+                    field = f->findChild<QWidget *>(QStringLiteral("edt") + row);
+                QWidget *test = f->findChild<QWidget *>(QStringLiteral("btnTest") + row);
+                ASSERT_TRUE(field && test) << row.toStdString();
+                // The page's content, laid out at the width the window gives it.
+                QWidget *content = field->parentWidget();
+                while (content->parentWidget() && !content->parentWidget()->inherits("QScrollArea") &&
+                       content->parentWidget()->objectName() != u"qt_scrollarea_viewport")
+                    content = content->parentWidget();
+                content->resize(QSize(760, content->minimumSizeHint().height()));
+                content->layout()->activate();
+                fieldLefts << field->mapTo(content, QPoint()).x();
+                if (file)
+                    buttonRights << test->mapTo(content, QPoint(test->width(), 0)).x();
+            }
+            for (int i = 1; i < fieldLefts.size(); ++i)
+                EXPECT_EQ(fieldLefts[i], fieldLefts[0]) << rows[i].toStdString() << " / " << offset;
+            for (int i = 1; i < buttonRights.size(); ++i)
+                EXPECT_EQ(buttonRights[i], buttonRights[0]) << rows.join(u' ').toStdString() << " / " << offset;
+        }
+    }
+    LanguageOffset = LanguageGerman;
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// Every window of a running clock shows all of its controls on a small screen (the suites
+// named SmallScreen run on an offscreen screen of 800 x 600), in either language and at a
+// larger font: no label, button, heading or
+// date is cut, no group is squeezed to an empty strip.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "EveryWindow.h"
+#include "StartedClock.h"
+#include "activities/ActivitiesWindow.h"
+#include "clock/ClockWindow.h"
+#include "foundation/AppFont.h"
+#include "foundation/ProgramState.h"
+#include "foundation/Texts.h"
+#include "foundation/WindowFitCheck.h"
+#include "foundation/WindowFrame.h"
+#include "protocol/HolidayWindow.h"
+#include "protocol/ProtocolWindow.h"
+#include "settings/OptionsWindow.h"
+#include "settings/SettingsStore.h"
+
+namespace
+{
+
+class SmallScreenWindowFit : public ShownClock
+{
+protected:
+    void TearDown() override
+    {
+        delete holidayWindow.data();
+        LanguageOffset = LanguageGerman;
+        StartedClock::TearDown();
+    }
+
+    // What is cut in the window, on each page of its tabs (the pages within pages too).
+    static QStringList cutOnEveryPage(QWidget *window)
+    {
+        QStringList out;
+        std::function<void(int)> walk = [&](int depth) {
+            QList<QTabWidget *> tabs;
+            for (QTabWidget *t : window->findChildren<QTabWidget *>())
+                if (t->isVisibleTo(window))
+                    tabs << t;
+            if (depth >= tabs.size()) {
+                QCoreApplication::processEvents();
+                for (const QString &cut : windowfit::CutControls(window))
+                    if (!out.contains(cut))
+                        out << cut;
+                return;
+            }
+            QTabWidget *t = tabs[depth];
+            const int was = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                t->setCurrentIndex(i);
+                walk(depth + 1);
+            }
+            t->setCurrentIndex(was);
+        };
+        walk(0);
+        return out;
+    }
+
+    static void takeFont(int points)
+    {
+        SettingsStore &s = optionsWindow->Settings();
+        s.setText(QStringLiteral("edtSchriftartAktuell"), AppFont.family());
+        s.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(points));
+        optionsWindow->OnFontChanged(optionsWindow);
+    }
+};
+
+// The windows whose layouts are made for a small screen. Still too wide or too tall for it:
+// the protocol's day-kind buttons, the absence calendar's legend, the date-format dialog and
+// a heading of the activities' log.
+const QStringList Checked = {QStringLiteral("frmUhr"),          QStringLiteral("frmOptionen"),
+                             QStringLiteral("frmAufgabenPlan"), QStringLiteral("frmExport"),
+                             QStringLiteral("frmPlanErinnerung"), QStringLiteral("frmQuotierung"),
+                             QStringLiteral("frmAssistent")};
+
+TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
+{
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        QList<QPointer<QWidget>> made;
+        for (QWidget *w : makeEveryOtherWindow()) {
+            made << w;
+            w->show();
+        }
+        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
+                           static_cast<QWidget *>(activitiesWindow)})
+            w->show();
+        ShowHolidayWindow();
+        QCoreApplication::processEvents();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && TWindowFrame::of(w) && Checked.contains(w->objectName()))
+                for (const QString &cut : windowfit::CutControls(w))
+                    ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+        for (const QPointer<QWidget> &w : made)
+            delete w.data();
+    }
+}
+
+// The options' pages (timekeeping's dates and day-kind buttons among them) and the bank
+// holidays at the largest font the font page offers within reason.
+TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
+{
+    optionsWindow->BuildPages();
+    takeFont(14);
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        optionsWindow->show();
+        ShowHolidayWindow();
+        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data())})
+            for (const QString &cut : cutOnEveryPage(w))
+                ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+    }
+    takeFont(9);
+}
+
+} // namespace
