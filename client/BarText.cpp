@@ -30,13 +30,24 @@ void TBarText::setText(const QString &text)
     const auto stretch = widths().changedStretch(m_text, text);
     m_text = text;
     if (!stretch) {
-        update();
+        changed(rect());
         return;
     }
     const QRect area = contentsRect();
     const int left = area.left() + qFloor(stretch->left) - 1;
     const int right = area.left() + qCeil(stretch->right) + 1;
-    update(QRect(left, area.top(), right - left, area.height()).intersected(area));
+    changed(QRect(left, area.top(), right - left, area.height()).intersected(area));
+}
+
+void TBarText::changed(const QRect &part)
+{
+    // Painted at once where it can be: a posted update request would wake the event loop a
+    // second time within the second.
+    if (isVisible() && !window()->testAttribute(Qt::WA_WState_InPaintEvent) &&
+        !testAttribute(Qt::WA_WState_InPaintEvent))
+        repaint(part);
+    else
+        update(part);
 }
 
 int TBarText::textWidth() const

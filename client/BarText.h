@@ -27,6 +27,7 @@ protected:
 
 private:
     const TTextWidths &widths() const;
+    void changed(const QRect &part);
 
     QString m_text;
     mutable std::optional<TTextWidths> m_widths;
