@@ -197,7 +197,7 @@ sleep "$secs"
 s1=$(now_ms)
 for name in $idle_names; do
   c1=$(cpu_ns "${procs[$name]}"); w1=$(wakeups "${procs[$name]}"); k1=$(cpu_ns "${clients[$name]}")
-  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} ))"
+  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}")"
 done
 for name in $idle_names; do stop_all "$name"; done
 
@@ -250,7 +250,8 @@ for line in open(sys.argv[1]):
         secs = int(f[3]) / 1000
         # CPU of all processes and threads in microseconds per second, MB resident, wake-ups
         # per second, and the CPU of the client the clock started.
-        idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs, int(f[6]) / 1e3 / secs)
+        idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs, int(f[6]) / 1e3 / secs,
+                      int(f[7]) / 1024)
     elif f[0] == "instr":
         instr.setdefault(f[1], {})[f[2]] = int(f[3]) / (int(f[4]) / 1000)
 def med(vals):
@@ -259,15 +260,16 @@ def med(vals):
 nan = float("nan")
 bare = idle.get("bare", (nan,))[0]
 print(f"load average: {open('/proc/loadavg').read().split()[0:3]}")
-print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) |")
-print("|---|---|---|---|---|---|---|---|")
+print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) | of it the client (MB) |")
+print("|---|---|---|---|---|---|---|---|---|")
 for k in ["empty", "ten", "ktt", "wr", "bare", "wake"]:
     s = start.get(k, [])
-    cpu, rss, wake, client = idle.get(k, (nan, nan, nan, nan))
+    cpu, rss, wake, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
     first = f"{med(a for a, _ in s):.0f}" if s else "–"
     main = f"{med(b for _, b in s):.0f}" if s else "–"
     cl = f"{client:.0f}" if k in ("empty", "ten") else "–"
-    print(f"| {label[k]} | {first} | {main} | {cpu:.0f} | {cpu / bare:.2f} | {cl} | {wake:.1f} | {rss:.1f} |")
+    cm = f"{crss:.1f}" if k in ("empty", "ten") else "–"
+    print(f"| {label[k]} | {first} | {main} | {cpu:.0f} | {cpu / bare:.2f} | {cl} | {wake:.1f} | {rss:.1f} | {cm} |")
 if instr:
     print("\n| instructions a second at rest (callgrind) | k/s |\n|---|---|")
     for k, progs in instr.items():
