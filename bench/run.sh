@@ -88,11 +88,8 @@ windows() {
   local p
   for p in $(tree "$1"); do xdotool search --onlyvisible --pid "$p" 2>/dev/null; done | sort -u
 }
-members() { # every process started with the home folder of NAME
-  local h="HOME=$work/$1/home" p
-  for p in /proc/[0-9]*; do
-    grep -qzxF "$h" "$p/environ" 2>/dev/null && echo "${p#/proc/}"
-  done
+members() { # every process started with the home folder of NAME (one look over /proc)
+  grep -lzxF "HOME=$work/$1/home" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
 }
 # Ends a program with everything it started (a client, helpers that left its process tree).
 stop() {
@@ -152,7 +149,16 @@ for name in empty ten; do
   done
 done
 sleep 2
-stop_all() { local p; for p in $(members "$1"); do kill "$p" 2>/dev/null; done; sleep 1; }
+# Ends every process of NAME and waits (up to 15 s) until they are gone: a clock started again
+# while the last one still ends would hand its start to it and leave.
+stop_all() {
+  local p left
+  for p in $(members "$1"); do kill "$p" 2>/dev/null; done
+  for _ in $(seq 150); do
+    left=$(members "$1"); [ -z "$left" ] && return
+    sleep 0.1
+  done
+}
 for name in empty ten; do stop_all "$name"; done
 for name in $idle_names; do DISPLAY=${displays[$name]} start "$name"; pids[$name]=$pid; done
 # Past the clock's first whole minute: the one-time work of a start done there (the monthly
