@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Benchmark (not a test): tymclock side by side with the desktop timers people use today,
-# KTimeTracker and Workrave (installed from Debian), on one virtual X display with openbox.
+# KTimeTracker and Workrave (installed from Debian), on virtual X displays with openbox.
 #
 #   bash bench/run.sh [idle seconds]        (default 60)
 #
 # TYM_BENCH_BIN names another tymclock program to measure (an older build, for a before and
 # after on the same machine); `taskset -c 6,7 bash bench/run.sh` keeps the whole run on two
-# cores away from other work.
+# cores away from other work; TYM_BUILD_JOBS bounds the build's jobs.
 #
 # Measures, interleaved in one run:
 #   - start to the first window, and for tymclock to the clock window (median of 3 rounds);
-#   - idle CPU of every program over the same period, all running at once, and beside them
-#     the floor of a second on this machine (bench/bare_clock.cpp: a bare Qt window painting
-#     the second, and the same woken each second without painting);
-#   - resident memory (the program and its children) at the end of that period;
+#   - idle CPU of every program over the same period, all running at once, each on an X
+#     display of its own, and beside them the floor of a second on this machine
+#     (bench/bare_clock.cpp: a bare Qt window painting the second, and the same woken each
+#     second without painting); a program counts with every process it started (the clock
+#     with its client, the others with their D-Bus daemon and helpers), the clocks as
+#     returning users (the first start's wizard closed);
+#   - resident memory (the same processes) at the end of that period;
+#   - instructions a second at rest (valgrind's callgrind, 30 s) of the bare window and of
+#     the returning user's clock and client: a figure the machine's load does not move;
 # for tymclock with a fresh user folder and with ten generated years of data (120 month
 # files, a 50,000-row activity log), and then the micro-benchmarks (tym_bench). Results go
 # to standard output as a table; bench/README.md keeps the last one.
@@ -24,7 +29,7 @@ rounds=3
 
 bash scripts/install-deps.sh
 export DEBIAN_FRONTEND=noninteractive
-for p in ktimetracker workrave libbenchmark-dev; do
+for p in ktimetracker workrave libbenchmark-dev valgrind; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
     apt-get install -y -qq --no-install-recommends "$p" >/dev/null
 done
@@ -33,7 +38,9 @@ done
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYM_BUILD_TESTS=OFF \
   -DTYM_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" >/dev/null
+# Only what the run starts: the clock, the client it starts, and the benchmark programs.
+cmake --build build-bench -j"${TYM_BUILD_JOBS:-$(nproc)}" --target tymclock tymclient tym_bare_clock \
+  tym_gen_data tym_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -81,10 +88,15 @@ windows() {
   local p
   for p in $(tree "$1"); do xdotool search --onlyvisible --pid "$p" 2>/dev/null; done | sort -u
 }
+members() { # every process started with the home folder of NAME (one look over /proc)
+  grep -lzxF "HOME=$work/$1/home" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+}
+# Ends a program with everything it started (a client, helpers that left its process tree).
 stop() {
   local p
   for p in $(tree "$1" | tac); do kill "$p" 2>/dev/null; done
   wait "$1" 2>/dev/null || true
+  for p in $(members "$name"); do kill "$p" 2>/dev/null; done
 }
 
 # Start-up times: the first visible window, and (tymclock) a second one = the clock window
@@ -110,15 +122,54 @@ done
 
 # Idle: all at once, over the same period; beside them the floor of a second on this machine
 # (a bare Qt window painting the second, and a timer waking as often that paints nothing).
+# Each program has an X display of its own (Xvfb with openbox), so that none repaints for
+# another's window. A program counts with every process of its own: the clock with the client
+# it starts, KTimeTracker and Workrave with the D-Bus daemon and the helpers they start, found
+# by the home folder each was given.
 idle_names="empty ten ktt wr bare wake"
-declare -A pids
-for name in $idle_names; do start "$name"; pids[$name]=$pid; done
+declare -A pids displays xpids
+for name in $idle_names; do
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xpids[$name]=$!
+  d=""
+  for _ in $(seq 100); do read -r -t 0.1 d <&"$fd" && break; done
+  displays[$name]=":$d"
+  exec {fd}>&-
+  DISPLAY=":$d" openbox >/dev/null 2>&1 &
+done
+sleep 1
+# A returning user: the first start of each clock's folder shows the wizard of a new user,
+# closed as a user closes it (Esc); the clock is then ended and started again.
+for name in empty ten; do DISPLAY=${displays[$name]} start "$name"; pids[$name]=$pid; done
+sleep 8
+for name in empty ten; do
+  for w in $(DISPLAY=${displays[$name]} xdotool search --pid "${pids[$name]}" --name "First Steps|Erste Schritte" 2>/dev/null); do
+    DISPLAY=${displays[$name]} xdotool windowactivate --sync "$w" key Escape 2>/dev/null
+  done
+done
+sleep 2
+# Ends every process of NAME and waits (up to 15 s) until they are gone: a clock started again
+# while the last one still ends would hand its start to it and leave.
+stop_all() {
+  local p left
+  for p in $(members "$1"); do kill "$p" 2>/dev/null; done
+  for _ in $(seq 150); do
+    left=$(members "$1"); [ -z "$left" ] && return
+    sleep 0.1
+  done
+}
+for name in empty ten; do stop_all "$name"; done
+for name in $idle_names; do DISPLAY=${displays[$name]} start "$name"; pids[$name]=$pid; done
 # Past the clock's first whole minute: the one-time work of a start done there (the monthly
 # archiving, the log written after the first show) is not the second at rest.
 sleep 75
+# The processes of each program, found once (the client and helpers are up by now).
+declare -A procs
+for name in $idle_names; do procs[$name]=$(members "$name"); done
 cpu_ns() {
   local sum=0 p f
-  for p in $(tree "$1"); do
+  for p in $1; do
     for f in /proc/$p/task/*/schedstat; do [ -r "$f" ] && sum=$((sum + $(cut -d" " -f1 "$f"))); done
   done
   echo $sum
@@ -126,7 +177,7 @@ cpu_ns() {
 # Wake-ups: the voluntary context switches of every thread (each is one sleep ended).
 wakeups() {
   local sum=0 p f v
-  for p in $(tree "$1"); do
+  for p in $1; do
     for f in /proc/$p/task/*/status; do
       v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null)
       sum=$((sum + ${v:-0}))
@@ -136,19 +187,55 @@ wakeups() {
 }
 rss_kb() {
   local sum=0 p v
-  for p in $(tree "$1"); do v=$(awk '/VmRSS/ {print $2}' /proc/$p/status 2>/dev/null); sum=$((sum + ${v:-0})); done
+  for p in $1; do v=$(awk '/VmRSS/ {print $2}' /proc/$p/status 2>/dev/null); sum=$((sum + ${v:-0})); done
   echo $sum
 }
-declare -A c0 w0
-for name in $idle_names; do c0[$name]=$(cpu_ns "${pids[$name]}"); w0[$name]=$(wakeups "${pids[$name]}"); done
+# The client the clock started, on its own (its share of the clock's figures).
+client_of() { local p; for p in $1; do grep -q tymclient "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
+declare -A c0 w0 k0 clients
+for name in $idle_names; do
+  clients[$name]=$(client_of "${procs[$name]}")
+  c0[$name]=$(cpu_ns "${procs[$name]}"); w0[$name]=$(wakeups "${procs[$name]}")
+  k0[$name]=$(cpu_ns "${clients[$name]}")
+done
 s0=$(now_ms)
 sleep "$secs"
 s1=$(now_ms)
 for name in $idle_names; do
-  c1=$(cpu_ns "${pids[$name]}"); w1=$(wakeups "${pids[$name]}")
-  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${pids[$name]}") $(( w1 - ${w0[$name]} ))"
+  c1=$(cpu_ns "${procs[$name]}"); w1=$(wakeups "${procs[$name]}"); k1=$(cpu_ns "${clients[$name]}")
+  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}")"
 done
-for name in $idle_names; do stop "${pids[$name]}"; done
+for name in $idle_names; do stop_all "$name"; done
+
+# Instructions a second at rest (callgrind, user space; independent of the machine's load):
+# the bare window, and the returning user's clock with the client it starts, each counted
+# from the end of the settling for `cg_secs` seconds.
+cg_secs=30
+for name in bare empty; do
+  h=$work/$name
+  case $name in
+    bare) prog=("$(dirname "$bin")/../bench/tym_bare_clock") ;;
+    empty) prog=("$bin" "/U=$h/data/" "/I=$h/data/tymclock.ini") ;;
+  esac
+  env DISPLAY=${displays[$name]} HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$work/cg.$name.%p" \
+    "${prog[@]}" >/dev/null 2>&1 &
+  sleep 100
+  for p in $(members "$name"); do callgrind_control -z "$p" >/dev/null 2>&1; done
+  t0=$(now_ms)
+  sleep "$cg_secs"
+  for p in $(members "$name"); do callgrind_control -d "$p" >/dev/null 2>&1; done
+  t1=$(now_ms)
+  for f in "$work"/cg.$name.*.*; do
+    [ -f "$f" ] || continue
+    p=${f#"$work"/cg.$name.}; p=${p%%.*}
+    cmd=$(awk '/^cmd:/ {print $2; exit}' "$f")
+    ir=$(awk '/^(summary|totals):/ {print $2; exit}' "$f")
+    echo "instr $name $(basename "$cmd") ${ir:-0} $(( t1 - t0 ))"
+  done
+  stop_all "$name"
+done
+for name in $idle_names; do kill "${xpids[$name]}" 2>/dev/null; done
 INNER
 
 raw="$work/raw.txt"
@@ -160,42 +247,45 @@ import statistics, sys
 label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "ktt": "KTimeTracker", "wr": "Workrave",
          "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint"}
-start, idle = {}, {}
+start, idle, instr = {}, {}, {}
 for line in open(sys.argv[1]):
     f = line.split()
     if f[0] == "start":
         start.setdefault(f[1], []).append((f[3], f[4]))
     elif f[0] == "idle":
         secs = int(f[3]) / 1000
-        # CPU of all threads in microseconds per second, wake-ups per second, MB resident.
-        idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs)
+        # CPU of all processes and threads in microseconds per second, MB resident, wake-ups
+        # per second, and the CPU of the client the clock started.
+        idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs, int(f[6]) / 1e3 / secs,
+                      int(f[7]) / 1024)
+    elif f[0] == "instr":
+        instr.setdefault(f[1], {})[f[2]] = int(f[3]) / (int(f[4]) / 1000)
 def med(vals):
     v = [int(x) for x in vals if x != "NA"]
     return statistics.median(v) if v else float("nan")
 nan = float("nan")
-print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all threads) | wake-ups (/s) | resident (MB) |")
-print("|---|---|---|---|---|---|")
+bare = idle.get("bare", (nan,))[0]
+print(f"load average: {open('/proc/loadavg').read().split()[0:3]}")
+print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) | of it the client (MB) |")
+print("|---|---|---|---|---|---|---|---|---|")
 for k in ["empty", "ten", "ktt", "wr", "bare", "wake"]:
     s = start.get(k, [])
-    cpu, rss, wake = idle.get(k, (nan, nan, nan))
+    cpu, rss, wake, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
     first = f"{med(a for a, _ in s):.0f}" if s else "–"
     main = f"{med(b for _, b in s):.0f}" if s else "–"
-    print(f"| {label[k]} | {first} | {main} | {cpu:.0f} | {wake:.1f} | {rss:.1f} |")
-if "ktt" in idle and "empty" in idle:
-    kcpu, krss, _ = idle["ktt"]
-    wcpu, wrss, _ = idle.get("wr", idle["ktt"])
-    for k in ["empty", "ten"]:
-        cpu, rss, _ = idle[k]
-        print(f"\n{label[k]}: CPU at rest {cpu / kcpu:.2f} x KTimeTracker's ({cpu / wcpu:.2f} x Workrave's); "
-              f"memory {rss / min(krss, wrss):.2f} x the smaller anchor's")
-    if "bare" in idle:
-        bcpu = idle["bare"][0]
-        print(f"{label['empty']}: CPU at rest {idle['empty'][0] / bcpu:.2f} x the bare window's; "
-              f"the bare window {bcpu / kcpu:.2f} x KTimeTracker's, the timer alone "
-              f"{idle['wake'][0] / kcpu:.2f} x")
+    cl = f"{client:.0f}" if k in ("empty", "ten") else "–"
+    cm = f"{crss:.1f}" if k in ("empty", "ten") else "–"
+    print(f"| {label[k]} | {first} | {main} | {cpu:.0f} | {cpu / bare:.2f} | {cl} | {wake:.1f} | {rss:.1f} | {cm} |")
+if instr:
+    print("\n| instructions a second at rest (callgrind) | k/s |\n|---|---|")
+    for k, progs in instr.items():
+        for prog, ips in sorted(progs.items()):
+            print(f"| {label[k]}: {prog} | {ips / 1000:.0f} |")
+if "empty" in start and "ten" in start:
     e = med(b for _, b in start["empty"]); t = med(b for _, b in start["ten"])
-    kf = med(a for a, _ in start["ktt"])
-    print(f"clock window with ten years: {t / e:.2f} x the empty start, {t / kf:.2f} x KTimeTracker's first window")
+    rounds = [int(b2) / int(b1) for (_, b1), (_, b2) in zip(start["empty"], start["ten"]) if "NA" not in (b1, b2)]
+    print(f"\nclock window with ten years: {t / e:.2f} x the empty start (rounds: "
+          + ", ".join(f"{r:.2f}" for r in rounds) + ")")
 PY
 
 echo

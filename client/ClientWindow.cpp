@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "activities/ActivityChoice.h"
+#include "client/BarText.h"
 #include "client/ClientActivityChooser.h"
 #include "client/ClientWindowParts.h"
 #include "exchange/Aboutdlg.h"
@@ -256,12 +257,11 @@ void ClientWindow::buildControls()
     setTag(btnSwitch, 1301);
     btnSwitch->setFixedSize(scaled(21), scaled(19));
     btnSwitch->setFocusPolicy(Qt::NoFocus);
-    lblMeldung = new QLabel(panAktivitaet);
+    lblMeldung = new TBarText(panAktivitaet);
     lblMeldung->setObjectName(QStringLiteral("lblMeldung"));
     QFont bold = lblMeldung->font();
     bold.setBold(true);
     lblMeldung->setFont(bold);
-    lblMeldung->setTextFormat(Qt::PlainText);
     lblMeldung->setFixedWidth(scaled(DesignWidth - LabelMargin));
     auto *bar = new QHBoxLayout(panAktivitaet);
     bar->setContentsMargins(1, 0, 2, 0);
@@ -543,7 +543,7 @@ void ClientWindow::AdjustWidth()
         return;
     m_inWidth = true;
     if (mnuAutomatischeBreite->isChecked()) {
-        const int labelWidth = lblMeldung->fontMetrics().horizontalAdvance(lblMeldung->text()) + 4;
+        const int labelWidth = lblMeldung->textWidth() + 4;
         lblMeldung->setFixedWidth(labelWidth);
         int w = scaled(LabelMargin) + labelWidth;
         if (ListOpen())
@@ -584,9 +584,12 @@ void ClientWindow::UpdateStatus(StatusEvent event)
     // The colour is set every time: new settings may bring a new colour for the same status.
     if (m_status < 1)
         return;
+    const QColor colour =
+        ColorRef::toQColor(int(Side.Settings.StatusColor[size_t(m_status - 1)]), QApplication::palette());
+    if (shpStatus->palette().color(QPalette::Window) == colour)
+        return;
     QPalette p = shpStatus->palette();
-    p.setColor(QPalette::Window, ColorRef::toQColor(int(Side.Settings.StatusColor[size_t(m_status - 1)]),
-                                                    QApplication::palette()));
+    p.setColor(QPalette::Window, colour);
     shpStatus->setPalette(p);
 }
 

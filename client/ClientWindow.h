@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "client/BarText.h"
 #include "client/ClientSide.h"
 #include "client/MainLink.h"
 #include "foundation/FormStage.h"
@@ -97,7 +98,7 @@ public:
     QFrame *panAktivitaet;
     QFrame *shpStatus;
     QPushButton *btnSwitch;
-    QLabel *lblMeldung;
+    TBarText *lblMeldung;
     QWidget *panListe;
     QListWidget *lbxAktivitaeten;
     QLabel *lblRemark;

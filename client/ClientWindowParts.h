@@ -10,7 +10,7 @@ namespace clientwindow
 
 inline TDateTime Now()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return LocalNow();
 }
 
 } // namespace clientwindow

@@ -137,7 +137,7 @@ void TActivityMenus::AddTrayItems(QMenu *Tray)
 
 TDateTime TActivityMenus::now() const
 {
-    return Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime());
+    return Clock ? Clock() : LocalNow();
 }
 
 void TActivityMenus::setRecording(bool on)

@@ -32,7 +32,7 @@ namespace
 {
 TDateTime now()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return LocalNow();
 }
 
 void backupRunning(bool running)

@@ -3,9 +3,12 @@
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <utility>
 
@@ -24,11 +27,9 @@ TClockPanel::TClockPanel(QWidget *parent) : QFrame(parent)
 
 void TClockPanel::fitSize()
 {
-    // The metrics the painter takes are kept for the change of each second, until the font
-    // changes, with the width a glyph may reach past its advance (found over all the font's
-    // glyphs: once per font, not per second).
-    m_metrics.emplace(font(), this);
-    m_spill = qMax(0, -qMin(m_metrics->minLeftBearing(), m_metrics->minRightBearing())) + 1;
+    // The advances the painter takes are kept for the change of each second, until the font
+    // changes.
+    m_widths.emplace(font(), this);
     // The widest texts of every mode and both languages, with room for the picture.
     const QFontMetrics fm(font());
     int w = 0;
@@ -57,6 +58,49 @@ void TClockPanel::changeEvent(QEvent *e)
     QFrame::changeEvent(e);
     if (e->type() == QEvent::FontChange)
         fitSize();
+}
+
+bool TClockPanel::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        // The hint is made when it is asked for: set as the tool tip, shown by the frame.
+        setToolTip(hint());
+        m_hintAt = static_cast<QHelpEvent *>(e)->globalPos();
+    }
+    return QFrame::event(e);
+}
+
+void TClockPanel::setHintSource(std::function<QString()> source)
+{
+    m_hintSource = std::move(source);
+}
+
+QString TClockPanel::hint() const
+{
+    if (!m_note.isNull() && !m_noteUntil.hasExpired())
+        return m_note;
+    return m_hintSource ? m_hintSource() : toolTip();
+}
+
+void TClockPanel::showNote(const QString &note, int ms)
+{
+    m_note = note;
+    m_noteUntil.setRemainingTime(ms);
+    hintMayChange();
+}
+
+void TClockPanel::hintMayChange()
+{
+    if (!m_note.isNull() && m_noteUntil.hasExpired())
+        m_note.clear();
+    // Only a hint on the screen is made again; the next one is made when it is asked for.
+    if (!QToolTip::isVisible() || QToolTip::text() != toolTip())
+        return;
+    const QString now = hint();
+    if (now == toolTip())
+        return;
+    setToolTip(now);
+    QToolTip::showText(m_hintAt, now, this, {}, toolTipDuration());
 }
 
 QRect TClockPanel::textArea() const
@@ -126,30 +170,19 @@ TClockPanel::PaintTogether::~PaintTogether()
 QRect TClockPanel::changedTextRect(const QString &before, const QString &after) const
 {
     const QRect area = textArea();
-    const int count = int(after.size());
-    if (before.size() != count || !m_metrics)
-        return area;
     // A new second changes the last digits. Where the texts are equally wide, the characters
     // before and after the change stay where they were, so only the stretch between them is
-    // painted and sent to the X server.
-    const QFontMetrics &fm = *m_metrics;
-    const int width = fm.horizontalAdvance(after);
-    if (width != fm.horizontalAdvance(before))
+    // painted and sent to the X server. The stretch is measured from the font's kept
+    // advances: the text is not shaped to find it.
+    const auto stretch = m_widths ? m_widths->changedStretch(before, after) : std::nullopt;
+    if (!stretch)
         return area;
-    int first = 0;
-    while (first < count && before.at(first) == after.at(first))
-        ++first;
-    int last = count - 1;
-    while (last > first && before.at(last) == after.at(last))
-        --last;
-    // One character more on each side: a kerned pair across the edge of the change, and
-    // glyphs that reach past their advance (the font's widest bearings), are painted too.
-    const int left = fm.horizontalAdvance(after.left(qMax(0, first - 1)));
-    const int right = fm.horizontalAdvance(after.left(qMin(count, last + 2)));
-    const int spill = m_spill;
-    // The text is centred in the area: it begins half the free room in.
-    const int x = area.left() + (area.width() - width) / 2;
-    return QRect(x + left - spill, area.top(), right - left + 2 * spill, area.height()).intersected(area);
+    // The text is centred in the area: it begins half the free room in (a pixel more on
+    // each side for the rounding of that half).
+    const qreal x = area.left() + (area.width() - stretch->width) / 2;
+    const int left = qFloor(x + stretch->left) - 1;
+    const int right = qCeil(x + stretch->right) + 1;
+    return QRect(left, area.top(), right - left, area.height()).intersected(area);
 }
 
 void TClockPanel::setColours(const QColor &back, const QColor &font)

@@ -6,11 +6,14 @@
 // the reserve at the right end (the clock button) is not repainted with every second.
 
 #include <QColor>
-#include <QFontMetrics>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QList>
 #include <QPixmap>
+#include <functional>
 #include <optional>
+
+#include "foundation/TextWidths.h"
 
 class TClockPanel : public QFrame
 {
@@ -29,6 +32,14 @@ public:
     // The status picture by its number (1..25); 999 hides it.
     void setStatusPicture(int number);
     int statusPicture() const { return m_status; }
+    // The panel's hint (its tool tip): made by the source only when it is shown or asked for,
+    // not every second. hintMayChange() is called when the source's inputs changed: a hint
+    // on the screen then shows the new text. A note (a balloon's text where no tray shows
+    // it) stands in for the hint for the given time.
+    void setHintSource(std::function<QString()> source);
+    void hintMayChange();
+    void showNote(const QString &note, int ms);
+    QString hint() const;
     // Fixes the size for the widest text the panel shows, in the current font.
     void fitSize();
     // Room kept free at the right end for a control that sits on the panel (the clock button).
@@ -60,6 +71,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     QRect textArea() const;
@@ -79,8 +91,12 @@ private:
     bool m_gaugeVisible = false;
     int m_min = 0, m_max = 1, m_pos = 0, m_status = 999;
     QPixmap m_picture; // drawn once per status, not per paint
-    std::optional<QFontMetrics> m_metrics;
-    int m_spill = 1;
+    std::optional<TTextWidths> m_widths;
+    std::function<QString()> m_hintSource;
+    QString m_note;
+    QDeadlineTimer m_noteUntil;
+    // Where the hint was last shown (while it stays on the screen).
+    QPoint m_hintAt;
 };
 
 // A status picture drawn at size (the program's own small pictures).

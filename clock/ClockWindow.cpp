@@ -383,7 +383,7 @@ QString ClockWindow::clockText() const
 
 QString ClockWindow::clockHint() const
 {
-    return panUhr->toolTip();
+    return panUhr->hint();
 }
 
 void ClockWindow::cbxNachHauseClick(bool checked)

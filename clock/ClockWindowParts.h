@@ -13,7 +13,7 @@ namespace clockwindow
 
 inline TDateTime Now()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return LocalNow();
 }
 
 // Every window of the program, in the order of their object names: a walk over them all

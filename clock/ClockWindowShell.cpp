@@ -46,7 +46,7 @@ namespace
 
 TDateTime shellNow()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return LocalNow();
 }
 
 TDateTime UtcNow()
@@ -323,7 +323,7 @@ void ClockWindow::ShowTrayBalloon(const QString &title, const QString &text)
     if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
         TrayIcon->showMessage(title, text, QSystemTrayIcon::Information, BalloonMs);
     else
-        panUhr->setToolTip(text);
+        panUhr->showNote(text, BalloonMs);
 }
 
 void ClockWindow::shellHousekeeping()

@@ -45,7 +45,7 @@ namespace
 {
 TDateTime wiringNow()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return LocalNow();
 }
 
 // The colours of the options' colour panels; fixed ones while the options do not exist.
@@ -125,12 +125,15 @@ void TClockWiring::showSecond()
     m_clock.DisplayModeAfterTimer = text.modeAfterTimer;
     panel->setText(text.text);
 
-    // The hint is rebuilt only when its text changes.
-    const QString hint = ClockHint(d, state.pastClosing, week);
-    if (hint != m_lastHint) {
-        m_lastHint = hint;
-        panel->setToolTip(hint);
+    // The hint is made from these figures when it shows (or is asked for), not every second.
+    m_hintDay = d;
+    m_hintPastClosing = state.pastClosing;
+    m_hintWeek = week;
+    if (!m_hintSourceSet) {
+        m_hintSourceSet = true;
+        panel->setHintSource([this] { return ClockHint(m_hintDay, m_hintPastClosing, m_hintWeek); });
     }
+    panel->hintMayChange();
 
     StatusInputs s;
     s.show = clockoptions::tickOptions().showStatus;

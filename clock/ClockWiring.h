@@ -104,7 +104,10 @@ public:
 
 private:
     ClockWindow &m_clock;
-    QString m_lastHint;
+    // The figures of the last second, for the panel's hint.
+    DisplayDay m_hintDay;
+    bool m_hintPastClosing = false, m_hintSourceSet = false;
+    WeekValues m_hintWeek;
     bool m_alarm = false, m_alarmActive = false;
     TDateTime m_nextBatteryLog = 0;
     BatteryLog m_batteryLog;

@@ -247,3 +247,24 @@ TDateTime FromQDateTime(const QDateTime &dateTime)
         return 0;
     return ComposeDateTime(FromQDate(dateTime.date()), FromQTime(dateTime.time()));
 }
+
+TDateTime TLocalClock::at(qint64 utcMs)
+{
+    const qint64 minute = utcMs >= 0 ? utcMs / 60000 : (utcMs - 59999) / 60000;
+    if (minute != m_minute) {
+        m_minute = minute;
+        m_offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+    }
+    const qint64 local = utcMs + m_offsetMs;
+    constexpr qint64 dayMs = 86400000;
+    const qint64 days = local >= 0 ? local / dayMs : (local - dayMs + 1) / dayMs;
+    const QDate date = QDate(1970, 1, 1).addDays(days);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(local - days * dayMs));
+    return ComposeDateTime(FromQDate(date), FromQTime(time));
+}
+
+TDateTime LocalNow()
+{
+    thread_local TLocalClock clock;
+    return clock.at(QDateTime::currentMSecsSinceEpoch());
+}

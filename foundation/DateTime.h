@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <QtGlobal>
+#include <limits>
 
 using TDateTime = double; // the same alias as in ProgramState.h
 
@@ -78,3 +79,19 @@ QDateTime ToQDateTime(TDateTime value);
 TDateTime FromQDate(QDate date); // 0 for an invalid date
 TDateTime FromQTime(QTime time); // 0 for an invalid time
 TDateTime FromQDateTime(const QDateTime &dateTime);
+
+// The local wall-clock time, read as FromQDateTime(QDateTime::currentDateTime()) reads it,
+// but with the offset from UTC looked up once a minute: reading the local time makes the C
+// library look at the time-zone file each time, and a clock that asks several times a second
+// needs it only when a minute begins (a change of the offset, summer time or a new zone,
+// always comes at a whole minute of UTC).
+class TLocalClock
+{
+public:
+    TDateTime at(qint64 utcMs);
+
+private:
+    qint64 m_minute = std::numeric_limits<qint64>::min();
+    qint64 m_offsetMs = 0;
+};
+TDateTime LocalNow();

@@ -2,6 +2,7 @@
 // finding the main program and losing it, info items and the list, choices from the chooser
 // and the inline list, the shut-down, and what the client refuses.
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPaintEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +30,8 @@
 
 #include "client/ClientActivityChooser.h"
 #include "client/ClientWindow.h"
+#include "foundation/DateTime.h"
+#include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
@@ -191,6 +196,72 @@ TEST_F(ClientWindowTest, AtRestTheBarWakesOnceASecondAndALineQueuedGoesOutAtOnce
     EXPECT_LE(client->timRefresh->remainingTime(), 100);
     ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("3AKT_PLAN")); }, 10000));
     EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const Run &r) { return r.at >= queuedAt; }));
+}
+
+// The running time on the bar moves on each second by repainting its changed digits: no
+// layout pass, no repaint of the rest of the bar, and no pixel of the old time stays.
+TEST_F(ClientWindowTest, EachSecondRepaintsOnlyTheChangedDigitsOfTheRunningTime)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    FormatSettings = TFormatSettings{};
+    const QString begin = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), LocalNow() - EncodeTime(1, 2, 3, 0));
+    ASSERT_EQ(main.info(1, QStringLiteral("Projekt\u00afBesprechung\t") + begin), LINK_HANDLED);
+    ASSERT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Projekt\u00afBesprechung [01:02")); },
+                          10000))
+        << label().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return client->Side.SendQueue.isEmpty(); }, 10000));
+
+    struct Watch : QObject {
+        QWidget *text, *bar;
+        QRegion painted;
+        int layouts = 0, barPaints = 0;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && o == text)
+                painted += static_cast<QPaintEvent *>(e)->region();
+            else if (e->type() == QEvent::Paint && o == bar)
+                barPaints += !static_cast<QPaintEvent *>(e)->region().subtracted(text->geometry()).isEmpty();
+            else if (e->type() == QEvent::LayoutRequest)
+                ++layouts;
+            return false;
+        }
+    } watch;
+    watch.text = client->lblMeldung;
+    watch.bar = client->panAktivitaet;
+    client->lblMeldung->installEventFilter(&watch);
+    client->panAktivitaet->installEventFilter(&watch);
+    client->installEventFilter(&watch);
+
+    // Three seconds of the real timer: each new text against the last one.
+    for (int second = 0; second < 3; ++second) {
+        const QString before = label();
+        const QImage was = client->lblMeldung->grab().toImage();
+        watch.painted = QRegion();
+        ASSERT_TRUE(waitUntil([&] { return label() != before && !watch.painted.isEmpty(); }, 5000))
+            << label().toStdString();
+        QApplication::processEvents();
+        // What the second repainted (the grab below paints the whole text once more).
+        const QRegion repainted = watch.painted;
+        const QImage is = client->lblMeldung->grab().toImage();
+        ASSERT_EQ(was.size(), is.size());
+        int differing = 0, outside = 0;
+        for (int y = 0; y < is.height(); ++y)
+            for (int x = 0; x < is.width(); ++x)
+                if (was.pixel(x, y) != is.pixel(x, y)) {
+                    ++differing;
+                    outside += !repainted.contains(QPoint(x, y));
+                }
+        EXPECT_GT(differing, 0) << before.toStdString() << " -> " << label().toStdString();
+        EXPECT_EQ(outside, 0) << before.toStdString() << " -> " << label().toStdString();
+        // The change of the last digits is a narrow part of the text.
+        if (before.size() == label().size() && before.left(before.size() - 3) == label().left(before.size() - 3))
+            EXPECT_LT(repainted.boundingRect().width(), client->lblMeldung->width() / 3)
+                << before.toStdString() << " -> " << label().toStdString();
+    }
+    EXPECT_EQ(watch.layouts, 0);
+    EXPECT_EQ(watch.barPaints, 0);
+    EXPECT_TRUE(label().startsWith(QStringLiteral("Projekt\u00afBesprechung [01:02"))) << label().toStdString();
 }
 
 TEST_F(ClientWindowTest, TheChooserAndTheInlineListSendTheChoice)

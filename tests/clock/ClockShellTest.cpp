@@ -236,7 +236,7 @@ TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTh
     qputenv("TYM_TEST_EVENT_LOG", events.toLocal8Bit());
     if (!clockWindow->TrayIcon)
         clockWindow->TrayIcon = new QSystemTrayIcon(clockWindow);
-    const QString hint = clockWindow->clockPanel()->toolTip();
+    const QString hint = clockWindow->clockHint();
     clockWindow->TestActivityReminder(nullptr);
     qunsetenv("TYM_TEST_EVENT_LOG");
     QFile log(events);
@@ -244,9 +244,9 @@ TEST_F(ClockShell, AListedReminderShowsItsPictureAndTheUnchangedActivityGoesToTh
     EXPECT_TRUE(log.readAll().contains("\"event\":\"balloon\""));
     // Where no tray can show a balloon (as on the test's screen) the hint carries the text.
     if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
-        EXPECT_EQ(clockWindow->clockPanel()->toolTip(), hint);
+        EXPECT_EQ(clockWindow->clockHint(), hint);
     else
-        EXPECT_NE(clockWindow->clockPanel()->toolTip(), hint);
+        EXPECT_NE(clockWindow->clockHint(), hint);
 }
 
 // A planned activity whose reminder has come reaches the reminder module as a reminder of

@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -199,6 +201,43 @@ TEST(ClockPanel, ANewTextRepaintsWhereItDiffersAndNoOldPixelStays)
             EXPECT_LT(repainted.boundingRect().width(), full.width() / 2) << c.before << " -> " << c.after;
         }
     }
+}
+
+// The hint is made when it shows, not each second: while none shows, a second asks nothing
+// of it; a hint on the screen follows the second; a note stands in for it for its time.
+TEST(ClockPanel, TheHintIsMadeWhenItShowsAndFollowsTheSecondWhileShown)
+{
+    QWidget window;
+    auto *col = new QHBoxLayout(&window);
+    auto *panel = new TClockPanel(&window);
+    col->addWidget(panel);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }, 5000));
+    int made = 0, second = 0;
+    panel->setHintSource([&] {
+        ++made;
+        return QStringLiteral("Jetzt: 08:00:%1").arg(second, 2, 10, QLatin1Char('0'));
+    });
+    for (second = 1; second <= 5; ++second)
+        panel->hintMayChange();
+    EXPECT_EQ(made, 0);
+
+    // The mouse rests on the panel: its hint shows the second of now, and the next.
+    QHelpEvent help(QEvent::ToolTip, panel->rect().center(), panel->mapToGlobal(panel->rect().center()));
+    QApplication::sendEvent(panel, &help);
+    ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Jetzt: 08:00:06"));
+    ++second;
+    panel->hintMayChange();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Jetzt: 08:00:07"));
+    EXPECT_EQ(panel->hint(), QStringLiteral("Jetzt: 08:00:07"));
+
+    // A note stands in for the hint for its time, then the hint is back.
+    panel->showNote(QStringLiteral("Noch bei Besprechung?"), 300);
+    EXPECT_EQ(panel->hint(), QStringLiteral("Noch bei Besprechung?"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Noch bei Besprechung?"));
+    EXPECT_TRUE(waitUntil([&] { return panel->hint() == QStringLiteral("Jetzt: 08:00:07"); }, 5000));
+    QToolTip::hideText();
 }
 
 class SecondAtRest : public ShownClock

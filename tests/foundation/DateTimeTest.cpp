@@ -1,5 +1,7 @@
 #include <QDate>
 #include <QDateTime>
+#include <QTimeZone>
+#include <ctime>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -112,6 +114,45 @@ TEST(DateTimeQtEdges, ConvertBothWaysAndRejectInvalidValues)
     EXPECT_FALSE(ToQDate(std::nan("")).isValid());
     EXPECT_EQ(FromQDate(QDate()), 0.0);
     EXPECT_EQ(FromQDateTime(QDateTime()), 0.0);
+}
+
+// The local time with the offset kept for a minute reads as the local time read anew: across
+// the changes to and from summer time, in zones whose offset is not whole hours, and before
+// 1970, at each step of 7 s through the minutes around a change.
+TEST(LocalClock, ReadsAsTheLocalTimeAcrossChangesOfTheOffset)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    const struct {
+        const char *zone;
+        QDateTime around; // an instant in UTC
+    } cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)},
+        {"America/St_Johns", QDateTime(QDate(2026, 11, 1), QTime(3, 30), Qt::UTC)},
+        {"Asia/Kathmandu", QDateTime(QDate(2026, 12, 31), QTime(18, 15), Qt::UTC)},
+        {"America/New_York", QDateTime(QDate(1969, 12, 31), QTime(23, 59, 30), Qt::UTC)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 0), Qt::UTC)},
+    };
+    for (const auto &c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        TLocalClock clock;
+        const qint64 middle = c.around.toMSecsSinceEpoch();
+        for (qint64 ms = middle - 180000; ms <= middle + 180000; ms += 7001) {
+            const TDateTime expected = FromQDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+            EXPECT_DOUBLE_EQ(clock.at(ms), expected) << c.zone << " " << ms;
+        }
+    }
+    if (hadTz)
+        qputenv("TZ", oldTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+    const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
+    const TDateTime now = LocalNow();
+    EXPECT_GE(now, before);
+    EXPECT_LT(now - before, 2.0 / 86400);
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+#include "foundation/TextWidths.h"
+
+#include <QFontMetrics>
+#include <QtMath>
+
+TTextWidths::TTextWidths(const QFont &font, QPaintDevice *device) : m_metrics(font, device)
+{
+    const QFontMetrics whole(font, device);
+    m_spill = qMax(0, -qMin(whole.minLeftBearing(), whole.minRightBearing())) + 1;
+}
+
+qreal TTextWidths::advance(QChar c) const
+{
+    const auto it = m_advances.constFind(c.unicode());
+    if (it != m_advances.cend())
+        return *it;
+    // Surrogates, marks and control characters are shaped with their neighbours, and a
+    // character the font lacks comes from another font: none is measured alone (-1).
+    const bool alone = !c.isSurrogate() && !c.isMark() && c.category() != QChar::Other_Control &&
+                       c.category() != QChar::Other_Format && m_metrics.inFontUcs4(c.unicode());
+    return *m_advances.insert(c.unicode(), alone ? m_metrics.horizontalAdvance(c) : -1);
+}
+
+bool TTextWidths::pairAdds(QChar a, QChar b) const
+{
+    const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
+    const auto it = m_pairs.constFind(key);
+    if (it != m_pairs.cend())
+        return *it;
+    // The advances are whole 64ths of a pixel: the sums compare exactly.
+    const QChar pair[2] = {a, b};
+    const bool adds = m_metrics.horizontalAdvance(QString(pair, 2)) == advance(a) + advance(b);
+    return *m_pairs.insert(key, adds);
+}
+
+qsizetype TTextWidths::tailStart(QStringView text) const
+{
+    qsizetype k = text.size();
+    while (k > 0 && advance(text[k - 1]) >= 0 && (k == text.size() || pairAdds(text[k - 1], text[k])))
+        --k;
+    // Characters k.. add up among themselves; the one at k may kern with the one before it,
+    // so it belongs to the head, which is shaped as a whole.
+    return k == 0 ? 0 : qMin(text.size(), k + 1);
+}
+
+qreal TTextWidths::shapedHead(QStringView head) const
+{
+    const auto it = m_heads.constFind(head.toString());
+    if (it != m_heads.cend())
+        return *it;
+    if (m_heads.size() >= 8)
+        m_heads.clear();
+    return *m_heads.insert(head.toString(), m_metrics.horizontalAdvance(head.toString()));
+}
+
+std::optional<qreal> TTextWidths::width(QStringView text) const
+{
+    // The text is its head, shaped once and kept (a name that kerns, or has characters from
+    // another font), and a tail of characters that add up, joined where they add up too.
+    const qsizetype k = tailStart(text);
+    if (k == text.size() && k > 0)
+        return std::nullopt;
+    return (k > 0 ? shapedHead(text.left(k)) : 0) + prefix(text, text.size()) - prefix(text, k);
+}
+
+qreal TTextWidths::prefix(QStringView text, qsizetype count) const
+{
+    qreal sum = 0;
+    for (qsizetype i = 0; i < qMin(count, text.size()); ++i)
+        sum += qMax<qreal>(0, advance(text[i]));
+    return sum;
+}
+
+std::optional<TTextWidths::Stretch> TTextWidths::changedStretch(QStringView before, QStringView after) const
+{
+    const qsizetype count = after.size();
+    if (before.size() != count)
+        return std::nullopt;
+    const auto wide = width(after);
+    if (!wide || width(before) != wide)
+        return std::nullopt;
+    qsizetype first = 0;
+    while (first < count && before[first] == after[first])
+        ++first;
+    qsizetype last = count - 1;
+    while (last > first && before[last] == after[last])
+        --last;
+    // The change must lie in the tails of both, one character before it included: the head
+    // is measured as a whole only.
+    const qsizetype from = qMax<qsizetype>(0, first - 1);
+    const qsizetype k = tailStart(after);
+    if (from < k || tailStart(before) > from || after.left(k) != before.left(k))
+        return std::nullopt;
+    const qreal head = k > 0 ? shapedHead(after.left(k)) : 0;
+    const auto at = [&](qsizetype n) { return head + prefix(after, n) - prefix(after, k); };
+    // One character more on each side, and the glyphs' widest bearings: a glyph next to the
+    // change that reaches into it is painted again whole.
+    Stretch s;
+    s.width = *wide;
+    s.left = at(from) - m_spill;
+    s.right = at(qMin(count, last + 2)) + m_spill;
+    return s;
+}
