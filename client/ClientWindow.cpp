@@ -25,7 +25,7 @@
 #include "client/BarText.h"
 #include "client/ClientActivityChooser.h"
 #include "client/ClientWindowParts.h"
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 #include "foundation/AppFont.h"
 #include "foundation/ColorRef.h"
 #include "foundation/DateTime.h"

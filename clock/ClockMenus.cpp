@@ -11,7 +11,7 @@
 #include "clock/ClockWindow.h"
 #include "clock/ProblemReport.h"
 #include "clock/ToolMenus.h"
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 #include "exchange/GetInfoFile.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"

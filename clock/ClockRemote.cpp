@@ -17,7 +17,7 @@
 #include "clock/DesktopTools.h"
 #include "clock/ProblemReport.h"
 #include "clock/SetupWizard.h"
-#include "exchange/About.h"
+#include "exchange/AboutBox.h"
 #include "exchange/DebugInfo.h"
 #include "exchange/ExportWindow.h"
 #include "exchange/FtpClientWindow.h"

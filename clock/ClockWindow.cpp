@@ -1,5 +1,5 @@
 #include "clock/ClockWindow.h"
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 
 #include <QAction>
 #include <QActionGroup>

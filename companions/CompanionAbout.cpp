@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"

@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <memory>
 
-#include "companions/saver/Cfg.h"
-#include "companions/saver/Scrn.h"
+#include "companions/saver/SaverSettingsDialog.h"
+#include "companions/saver/SaverWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"

@@ -4,7 +4,7 @@
 #include <QDBusConnection>
 #include <memory>
 
-#include "companions/starter/start_main.h"
+#include "companions/starter/StarterWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/Locations.h"

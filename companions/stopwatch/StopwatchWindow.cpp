@@ -21,7 +21,7 @@
 #include "companions/CompanionAbout.h"
 #include "companions/Matrix.h"
 #include "companions/VersionText.h"
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 #include "foundation/ColorRef.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"

@@ -19,7 +19,7 @@
 #include "clock/ClockWindow.h"
 #include "clock/DesktopTools.h"
 #include "clock/ToolMenus.h"
-#include "exchange/About.h"
+#include "exchange/AboutBox.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"

@@ -27,7 +27,7 @@
 #include "clock/Resume.h"
 #include "clock/SetupWizard.h"
 #include "clock/StartDialog.h"
-#include "exchange/About.h"
+#include "exchange/AboutBox.h"
 #include "exchange/ExportWindow.h"
 #include "exchange/FtpClientWindow.h"
 #include "exchange/TransformDialog.h"

@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "exchange/About.h"
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBox.h"
+#include "exchange/AboutBoxDlg.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "platform/DesktopOpen.h"

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "companions/saver/Cfg.h"
-#include "companions/saver/Scrn.h"
+#include "companions/saver/SaverSettingsDialog.h"
+#include "companions/saver/SaverWindow.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"

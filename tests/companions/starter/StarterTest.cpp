@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "companions/starter/start_main.h"
+#include "companions/starter/StarterWindow.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"

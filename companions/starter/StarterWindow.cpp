@@ -1,4 +1,4 @@
-#include "companions/starter/start_main.h"
+#include "companions/starter/StarterWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -11,7 +11,7 @@
 
 #include "companions/CompanionAbout.h"
 #include "companions/VersionText.h"
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
 #include "foundation/PlaceParameters.h"

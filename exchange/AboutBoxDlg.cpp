@@ -1,4 +1,4 @@
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "exchange/About.h"
+#include "exchange/AboutBox.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"

@@ -1,4 +1,4 @@
-#include "exchange/About.h"
+#include "exchange/AboutBox.h"
 
 #include <QApplication>
 #include <QDateTime>

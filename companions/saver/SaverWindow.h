@@ -20,7 +20,7 @@
 #include <array>
 #include <functional>
 
-#include "companions/saver/Cfg.h"
+#include "companions/saver/SaverSettingsDialog.h"
 #include "companions/saver/SaverLogic.h"
 
 class QLabel;

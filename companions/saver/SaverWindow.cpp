@@ -1,4 +1,4 @@
-#include "companions/saver/Scrn.h"
+#include "companions/saver/SaverWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // The about box: product name, version, copyright and a comment, and below them a grid of
 // system facts whose date, time and uptime rows refresh every second. Made and shown by
-// TAboutBoxDlg (Aboutdlg.h); at most one exists at a time.
+// TAboutBoxDlg (AboutBoxDlg.h); at most one exists at a time.
 
 #include <QDialog>
 #include <QPointer>

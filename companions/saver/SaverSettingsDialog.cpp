@@ -1,4 +1,4 @@
-#include "companions/saver/Cfg.h"
+#include "companions/saver/SaverSettingsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 
 #include "companions/CompanionAbout.h"
 #include "companions/VersionText.h"
-#include "exchange/Aboutdlg.h"
+#include "exchange/AboutBoxDlg.h"
 #include "foundation/ColorRef.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
