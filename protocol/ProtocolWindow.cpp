@@ -223,7 +223,8 @@ void ProtocolWindow::BuildPages()
     fillOverviewYearList();
     fillOverviewYear(cbbJahre->currentText().toInt());
     if (TodayYear > 0 && TodayMonth > 0)
-        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear, TodayMonth == 1 ? 12 : TodayMonth - 1);
+        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
+                            TodayMonth == 1 ? 12 : TodayMonth - 1);
     RebuildOvertimeMonthList();
     OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
     VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());

@@ -30,10 +30,11 @@ std::map<QString, QString> shownControls(const ProtocolWindow &w)
             continue;
         QStringList line{QString::fromLatin1(c->metaObject()->className()),
                          c->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
-                         c->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"),
-                         c->toolTip(), c->palette().color(QPalette::Base).name()};
+                         c->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"), c->toolTip(),
+                         c->palette().color(QPalette::Base).name()};
         // The accounts' "as of" labels carry the wall clock's time of their computation.
-        if (auto *l = qobject_cast<const QLabel *>(c); l && !l->objectName().startsWith(QLatin1String("lblStand")))
+        if (auto *l = qobject_cast<const QLabel *>(c);
+            l && !l->objectName().startsWith(QLatin1String("lblStand")))
             line << l->text();
         if (auto *b = qobject_cast<const QAbstractButton *>(c))
             line << b->text() << (b->isChecked() ? QStringLiteral("checked") : QString());
@@ -139,7 +140,8 @@ TEST_F(ProtocolPagesLaterTest, PagesMadeAtTheFirstShowLookAsPagesMadeWithTheWind
     const QString lists = later.at(QStringLiteral("cbbMonatMonate#QComboBox"));
     EXPECT_TRUE(lists.contains(QStringLiteral("März"))) << lists.toStdString();
     EXPECT_TRUE(later.at(QStringLiteral("grdVormonate#QTableWidget")).contains(QStringLiteral("7:45")));
-    EXPECT_TRUE(later.at(QStringLiteral("edtStartwertUeberzeit#QLineEdit")).contains(QStringLiteral("12:30")));
+    EXPECT_TRUE(
+        later.at(QStringLiteral("edtStartwertUeberzeit#QLineEdit")).contains(QStringLiteral("12:30")));
     for (const auto &[name, line] : early) {
         const auto other = later.find(name);
         if (other == later.end())
