@@ -410,6 +410,7 @@ void ProtocolWindow::buildListsPage()
 
 void ProtocolWindow::buildShownList()
 {
+    BuildPages();
     if (Stage.value() < 3)
         return;
     // The account on view is built as it is opened; the user's corrections stay.
@@ -421,6 +422,7 @@ void ProtocolWindow::buildShownList()
 
 void ProtocolWindow::SelectListPage(QWidget *page)
 {
+    BuildPages();
     SelectPage(tabListen);
     if (pcntListen->currentWidget() != page)
         pcntListen->setCurrentWidget(page);
@@ -428,6 +430,7 @@ void ProtocolWindow::SelectListPage(QWidget *page)
 
 void ProtocolWindow::FillAccountYearCombo(QComboBox *combo)
 {
+    BuildPages();
     const QSignalBlocker block(combo);
     const QString selected = combo->currentText();
     const int first = firstRecordedYear() - 1;
@@ -443,6 +446,7 @@ void ProtocolWindow::FillAccountYearCombo(QComboBox *combo)
 
 void ProtocolWindow::RebuildOvertimeMonthList()
 {
+    BuildPages();
     const QSignalBlocker block(cbbMonatUeberzeit);
     bool ok = false;
     const int year = cbbJahrUeberzeit->currentText().toInt(&ok);
@@ -486,6 +490,7 @@ OvertimeAccountInput ProtocolWindow::overtimeInput() const
 
 void ProtocolWindow::BuildOvertimeAccount(bool Rebuild)
 {
+    BuildPages();
     if (Stage.value() < 2)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -504,6 +509,7 @@ void ProtocolWindow::BuildOvertimeAccount(bool Rebuild)
 
 void ProtocolWindow::RefreshOvertimeAccount()
 {
+    BuildPages();
     ::RefreshOvertimeAccount(Overtime, overtimeInput());
     showOvertime();
 }
@@ -545,6 +551,7 @@ void ProtocolWindow::showOvertime()
 
 void ProtocolWindow::OvertimeCellEdited(int row, int col, const QString &value)
 {
+    BuildPages();
     if (row < 1 || row > Overtime.months.size() || col < 2 || col > 4)
         return;
     OvertimeMonthRow &m = Overtime.months[row - 1];
@@ -558,6 +565,7 @@ void ProtocolWindow::OvertimeCellEdited(int row, int col, const QString &value)
 
 bool ProtocolWindow::SaveOvertimeAccount()
 {
+    BuildPages();
     for (const OvertimeMonthRow &m : Overtime.months)
         OvertimeCorrectionRows.set(m.year, m.month, m.plus, m.minus, m.note);
     QString dir = UserDir;
@@ -573,6 +581,7 @@ bool ProtocolWindow::SaveOvertimeAccount()
 
 void ProtocolWindow::ResetOvertimeAccount()
 {
+    BuildPages();
     OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
     markListChanged(tabUeberzeit, false);
     BuildOvertimeAccount(true);
@@ -580,6 +589,7 @@ void ProtocolWindow::ResetOvertimeAccount()
 
 void ProtocolWindow::OpenOvertimeMonth(int row, int col)
 {
+    BuildPages();
     if ((col != 1 && col != 5) || row < 1 || row > Overtime.months.size())
         return;
     const OvertimeMonthRow &m = Overtime.months[row - 1];
@@ -611,6 +621,7 @@ VacationAccountInput ProtocolWindow::vacationInput() const
 
 void ProtocolWindow::BuildVacationAccount(bool Rebuild)
 {
+    BuildPages();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (Rebuild || Vacation.rows.isEmpty()) {
         Vacation = ::BuildVacationAccount(vacationInput());
@@ -626,6 +637,7 @@ void ProtocolWindow::BuildVacationAccount(bool Rebuild)
 
 void ProtocolWindow::RefreshVacationAccount()
 {
+    BuildPages();
     ::RefreshVacationAccount(Vacation, vacationInput());
     showVacation();
 }
@@ -666,6 +678,7 @@ void ProtocolWindow::showVacation()
 
 void ProtocolWindow::VacationCellEdited(int row, int col, const QString &value)
 {
+    BuildPages();
     if (row < 1 || row > Vacation.rows.size() || (col != 2 && col != 7))
         return;
     VacationRow &r = Vacation.rows[row - 1];
@@ -679,6 +692,7 @@ void ProtocolWindow::VacationCellEdited(int row, int col, const QString &value)
 
 bool ProtocolWindow::SaveVacationAccount()
 {
+    BuildPages();
     for (const VacationRow &r : Vacation.rows)
         VacationCorrectionRows.set(r.year, r.correction, r.note);
     QString dir = UserDir;
@@ -693,6 +707,7 @@ bool ProtocolWindow::SaveVacationAccount()
 
 void ProtocolWindow::ResetVacationAccount()
 {
+    BuildPages();
     VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
     markListChanged(tabUrlaub, false);
     BuildVacationAccount(true);

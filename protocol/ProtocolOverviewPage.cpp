@@ -120,6 +120,7 @@ void ProtocolWindow::fillOverviewYear(int year)
 
 bool ProtocolWindow::ShowOverviewYear(int Year)
 {
+    BuildPages();
     if (Year == OverviewYear)
         return true;
     if (OverviewHasUnsavedEdits() && !Terminating && AskUnsaved) {
@@ -148,6 +149,7 @@ bool ProtocolWindow::ShowOverviewYear(int Year)
 
 bool ProtocolWindow::PublishAbsenceYears(int FromYear)
 {
+    BuildPages();
     fillOverviewYearList();
     bool result = false;
     for (int year = FromYear; year <= TodayYear + 1; ++year) {
@@ -168,6 +170,7 @@ bool ProtocolWindow::PublishAbsenceYears(int FromYear)
 
 bool ProtocolWindow::SetOverviewDayKind(int col, int row, QChar kind)
 {
+    BuildPages();
     if (OverviewYear <= 0 || !MarkYearDay(OverviewYearGrid, OverviewYearKinds, col, row, kind))
         return false;
     overviewDayChanged(col);
@@ -196,6 +199,7 @@ void ProtocolWindow::markOverviewChanged(bool on)
 
 bool ProtocolWindow::SaveOverviewYear()
 {
+    BuildPages();
     if (OverviewYear <= 0)
         return false;
     const GridHighlight kept = m_highlight[1];
@@ -227,6 +231,7 @@ bool ProtocolWindow::SaveOverviewYear()
 
 void ProtocolWindow::ResetOverviewYear()
 {
+    BuildPages();
     if (OverviewYear > 0)
         fillOverviewYear(OverviewYear);
     if (ProtocolViewYear == OverviewYear)

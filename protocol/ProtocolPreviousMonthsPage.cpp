@@ -220,6 +220,7 @@ void ProtocolWindow::fillPreviousMonthLists(int year, int month)
 
 bool ProtocolWindow::SelectPreviousMonth(int Year, int Month)
 {
+    BuildPages();
     const QList<int> years = PreviousMonthYears(firstRecordedYear(), TodayYear, TodayMonth);
     if (!years.contains(Year) || Month < 1 || Month > PreviousMonthsOfYear(Year, TodayYear, TodayMonth))
         return false;
@@ -250,6 +251,7 @@ bool ProtocolWindow::SelectPreviousMonth(int Year, int Month)
 
 bool ProtocolWindow::JumpToDate(TDateTime Date, int Col)
 {
+    BuildPages();
     int y = 0, m = 0, d = 0;
     if (!DecodeDate(Date, y, m, d))
         return false;
@@ -349,12 +351,14 @@ void ProtocolWindow::showPreviousMonth()
 
 void ProtocolWindow::RecomputePreviousMonth()
 {
+    BuildPages();
     ComputeMonthRows(PreviousMonth, ProtocolViewYear, ProtocolViewMonth, 0, CurrentYearKinds, Options);
     showPreviousMonth();
 }
 
 void ProtocolWindow::PreviousCellEdited(int row, int col, const QString &value)
 {
+    BuildPages();
     if (!dayRowEditable(PreviousMonth, row, col))
         return;
     const QString cell = NormalizeEditedCell(value, col, Options.decimalHours);
@@ -367,6 +371,7 @@ void ProtocolWindow::PreviousCellEdited(int row, int col, const QString &value)
 
 void ProtocolWindow::DeletePreviousCell(int row, int col)
 {
+    BuildPages();
     if (!dayRowEditable(PreviousMonth, row, col) || PreviousMonth.cell(row, col).isEmpty())
         return;
     PreviousMonth.setCell(row, col, QString());
@@ -376,12 +381,14 @@ void ProtocolWindow::DeletePreviousCell(int row, int col)
 
 void ProtocolWindow::CopyPreviousCell()
 {
+    BuildPages();
     QGuiApplication::clipboard()->setText(
         PreviousMonth.cell(grdVormonate->currentRow(), grdVormonate->currentColumn()));
 }
 
 void ProtocolWindow::CutPreviousCell()
 {
+    BuildPages();
     const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
     if (!dayRowEditable(PreviousMonth, row, col))
         return;
@@ -391,6 +398,7 @@ void ProtocolWindow::CutPreviousCell()
 
 void ProtocolWindow::PastePreviousCell()
 {
+    BuildPages();
     const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
     const QString clip = QGuiApplication::clipboard()->text();
     const bool allowedColumn = col == 2 || col == 3 || col == 4 || col == 5 || col == 7 || col == 9;
@@ -409,6 +417,7 @@ void ProtocolWindow::PastePreviousCell()
 
 void ProtocolWindow::DuplicatePreviousFrom(int row, int col)
 {
+    BuildPages();
     if (!m_duplicating || row < 1 || row > PreviousMonth.dayCount() || col < MonthGrid::colBegin)
         return;
     m_duplicateValue = PreviousMonth.cell(row, col);
@@ -418,6 +427,7 @@ void ProtocolWindow::DuplicatePreviousFrom(int row, int col)
 
 void ProtocolWindow::DuplicatePreviousInto(int row, int col)
 {
+    BuildPages();
     if (!m_hasDuplicate || !m_duplicateOnPrevious || !dayRowEditable(PreviousMonth, row, col) ||
         PreviousMonth.cell(row, col) == m_duplicateValue)
         return;
@@ -428,6 +438,7 @@ void ProtocolWindow::DuplicatePreviousInto(int row, int col)
 
 void ProtocolWindow::SetPreviousDayKind(int day, QChar kind)
 {
+    BuildPages();
     const int y = ProtocolViewYear, m = ProtocolViewMonth;
     if (y <= 0 || day < 1 || day > PreviousMonth.dayCount())
         return;
@@ -482,6 +493,7 @@ bool ProtocolWindow::writeShownPreviousMonth(int year)
 
 bool ProtocolWindow::SavePreviousMonth()
 {
+    BuildPages();
     const int y = ProtocolViewYear;
     if (y <= 0)
         return false;
@@ -500,6 +512,7 @@ bool ProtocolWindow::SavePreviousMonth()
 
 void ProtocolWindow::ResetPreviousMonth()
 {
+    BuildPages();
     const int y = ProtocolViewYear;
     if (y == TodayYear && YearHasUnsavedEdits())
         ResetCurrentYear();

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/FormStorage.h"
+#include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -87,14 +89,11 @@ ProtocolWindow::ProtocolWindow(MonthStore &store, QWidget *parent)
 
     m_storage = std::make_unique<TFormStorage>(this, QStringLiteral("FormStorageProtokoll"),
                                                QStringLiteral("Protokoll"));
-    for (const char *name : KindButtonNames) {
+    for (const char *name : KindButtonNames)
         m_storage->StoredProps << QLatin1String(name) + QStringLiteral(".Down");
-        m_storage->StoredProps << QLatin1String(name) + QStringLiteral("VJ.Down");
-    }
-    for (const char *prop : {"edtStartwertUeberzeit.Text", "cbbJahrUeberzeit.Text", "cbbMonatUeberzeit.Tag",
-                             "edtUrlaubProJahr.Text", "edtStartwertUrlaub.Text", "cbbJahrUrlaub.Text"})
-        m_storage->StoredProps << QLatin1String(prop);
+    m_storage->StoredProps << laterPageProps();
     m_storage->StorePosition = false;
+    // The later pages' controls are not there yet: theirs are read when the pages are made.
     if (!UserIniFile.isEmpty())
         RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
     // The month page's filters show the stored state of the year page's.
@@ -106,19 +105,21 @@ ProtocolWindow::ProtocolWindow(MonthStore &store, QWidget *parent)
 
     m_store.KindColouring = yearOptions();
     m_store.Load();
-    fillOverviewYearList();
-    fillOverviewYear(cbbJahre->currentText().toInt());
-    if (TodayYear > 0 && TodayMonth > 0)
-        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
-                            TodayMonth == 1 ? 12 : TodayMonth - 1);
-    RebuildOvertimeMonthList();
-    OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
-    VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
-    BuildVacationAccount(true);
     TranslateForm(this);
     ReloadTexts();
     m_activatedFirstYear = firstRecordedYear();
     Stage.raise(3);
+}
+
+QStringList ProtocolWindow::laterPageProps()
+{
+    QStringList props;
+    for (const char *name : KindButtonNames)
+        props << QLatin1String(name) + QStringLiteral("VJ.Down");
+    for (const char *prop : {"edtStartwertUeberzeit.Text", "cbbJahrUeberzeit.Text", "cbbMonatUeberzeit.Tag",
+                             "edtUrlaubProJahr.Text", "edtStartwertUrlaub.Text", "cbbJahrUrlaub.Text"})
+        props << QLatin1String(prop);
+    return props;
 }
 
 namespace
@@ -185,17 +186,53 @@ void ProtocolWindow::buildWindow()
     tabListen = page("tabListen", 2614);
 
     buildCurrentYearPage();
-    buildOverviewPage();
-    buildListsPage();
-    buildPreviousMonthsPage();
-
     buildCurrentMonthPage();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
     connect(pcntProtokolle, &QTabWidget::currentChanged, this, [this] {
-        if (pcntProtokolle->currentWidget() == tabListen)
+        if (m_pagesBuilt && pcntProtokolle->currentWidget() == tabListen)
             buildShownList();
     });
     installEventFilter(this);
+}
+
+void ProtocolWindow::setVisible(bool visible)
+{
+    // Made before the first show, so that the window's scaling and placement see them.
+    if (visible)
+        BuildPages();
+    QWidget::setVisible(visible);
+}
+
+void ProtocolWindow::BuildPages()
+{
+    if (m_pagesBuilt || !m_storage)
+        return;
+    m_pagesBuilt = true;
+    buildOverviewPage();
+    buildListsPage();
+    buildPreviousMonthsPage();
+    // Their stored filters and account settings; the other pages' were read with the window.
+    if (!UserIniFile.isEmpty() && QFileInfo::exists(UserIniFile)) {
+        const TMemIniFile ini(UserIniFile);
+        if (ini.errorString().isEmpty()) {
+            m_listFilling = true;
+            RestoreStoredProps(this, laterPageProps(), ini, m_storage->IniSection);
+            m_listFilling = false;
+        }
+    }
+    fillOverviewYearList();
+    fillOverviewYear(cbbJahre->currentText().toInt());
+    if (TodayYear > 0 && TodayMonth > 0)
+        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
+                            TodayMonth == 1 ? 12 : TodayMonth - 1);
+    RebuildOvertimeMonthList();
+    OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
+    VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
+    BuildVacationAccount(true);
+    m_activatedFirstYear = firstRecordedYear();
+    if (m_duplicating)
+        SetDuplicating(true);
+    ReloadTexts();
 }
 
 void ProtocolWindow::TakeHolidays(int Year)
@@ -256,6 +293,8 @@ void ProtocolWindow::showUnsavedMarks()
 
 void ProtocolWindow::SelectPage(QWidget *page)
 {
+    if (page == tabHistorie || page == tabJahre || page == tabListen)
+        BuildPages();
     const int i = pcntProtokolle->indexOf(page);
     if (i >= 0 && pcntProtokolle->isTabVisible(i))
         pcntProtokolle->setCurrentIndex(i);
@@ -323,6 +362,8 @@ void ProtocolWindow::FormActivate()
     if (first == m_activatedFirstYear)
         return;
     m_activatedFirstYear = first;
+    if (!m_pagesBuilt)
+        return; // the pages take the year when they are made
     // A shown year before the first recording year gives way to the first one listed.
     fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
     if (ProtocolViewYear < first && cbbJahrMonate->count() > 0 &&
@@ -453,6 +494,8 @@ bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
 
 void ProtocolWindow::startNewMonth()
 {
+    if (!m_pagesBuilt)
+        return; // the pages are made with the new month's lists
     // The month that ended is a previous month now: the lists offer it, and the overtime
     // account gives it its stored figure and today's month a row.
     fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
@@ -477,6 +520,8 @@ void ProtocolWindow::newYearBeginning()
 
 void ProtocolWindow::startNewYear()
 {
+    if (!m_pagesBuilt)
+        return;
     fillOverviewYearList();
     if (OverviewYear == TodayYear && !OverviewHasUnsavedEdits())
         ShowOverviewYear(cbbJahre->currentText().toInt());

@@ -52,6 +52,13 @@ public:
     FormStage Stage;
     bool IsCreated() const { return Stage.ready(); }
 
+    // The pages of the user's own browsing (previous months, year overviews, the accounts)
+    // are made at the window's first show, or when a caller first needs one of them. Their
+    // controls and figures do not exist before.
+    void BuildPages();
+    bool PagesBuilt() const { return m_pagesBuilt; }
+    void setVisible(bool visible) override;
+
     // The clock window's command handler: the lock commands of today's row and every
     // command of the holiday window other than "TAKE_HOLIDAYS" go there.
     TCommandEvent OnSendCommand;
@@ -278,6 +285,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // The stored properties of the controls on the pages made later.
+    static QStringList laterPageProps();
+    bool m_pagesBuilt = false;
     void buildWindow();
     void buildListsPage();
     QWidget *buildPreviousMonthsPage();

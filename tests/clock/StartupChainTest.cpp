@@ -83,6 +83,8 @@ TEST_F(StartupChainTest, RunsThroughAndWiresEveryWindow)
                 optionsWindow->OnSettingsFileChanged && optionsWindow->OnIdleDetectionChanged &&
                 optionsWindow->OnAppearanceChanged && optionsWindow->OnTestActivityReminder);
     EXPECT_TRUE(protocolWindow->OnSendCommand);
+    // The protocol's browsing pages wait for its first show: nothing at the start needs them.
+    EXPECT_FALSE(protocolWindow->PagesBuilt());
     EXPECT_TRUE(activitiesWindow->OnSendCommand);
     EXPECT_TRUE(selectorWindow->OnItemAdded && selectorWindow->OnItemRemoved && selectorWindow->OnSelected &&
                 selectorWindow->OnShortcutToggle && selectorWindow->closesOnDeactivate());

@@ -254,9 +254,9 @@ TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWin
         calls.append({kind, ToQDate(from), ToQDate(to)});
     };
     w->SelectListPage(w->tabUeberzeit);
-    // The year before the first recorded one offers its December alone: the account and
-    // its export begin with January.
-    w->cbbJahrUeberzeit->setCurrentText("2023");
+    // The year before the first recorded one (2022) offers its December alone: the account
+    // and its export begin with January.
+    w->cbbJahrUeberzeit->setCurrentText("2021");
     ASSERT_EQ(w->cbbMonatUeberzeit->currentText(), "Dezember");
     const int overview = w->cbbJahre->currentText().toInt();
     ASSERT_GT(overview, 0);
@@ -269,7 +269,7 @@ TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWin
     const QList<Call> expected = {
         {2, QDate(2024, 2, 1), QDate(2024, 2, 29)},  {2, QDate(2024, 3, 1), QDate(2024, 3, 19)},
         {1, QDate(2024, 1, 1), QDate(2024, 12, 31)}, {1, QDate(overview, 1, 1), QDate(overview, 12, 31)},
-        {4, QDate(2024, 1, 1), QDate(2024, 3, 19)},
+        {4, QDate(2022, 1, 1), QDate(2024, 3, 19)},
     };
     ASSERT_EQ(calls.size(), expected.size());
     for (int i = 0; i < calls.size(); ++i) {
