@@ -200,31 +200,29 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     if (extra)
         grid->addWidget(extra, 3, 0, 1, 3);
 
-    // The result on a line of its own above the buttons: shown after an export, it never
-    // moves them (a second click where Close was would run another export).
+    // The result left of the buttons, in the room the layout gives it rather than the room its
+    // text asks for: shown after an export, it never moves them (a second click where Close
+    // was would run another export).
     pg.lblFertig = named<QLabel>(tab, QStringLiteral("lbl%1Fertig").arg(x));
     QFont bold = pg.lblFertig->font();
     bold.setBold(true);
     pg.lblFertig->setFont(bold);
     pg.lblFertig->setWordWrap(true);
-    // Its room is kept while it is hidden, two lines of it: the buttons stay where they are.
-    QSizePolicy keep = pg.lblFertig->sizePolicy();
+    QSizePolicy keep(QSizePolicy::Ignored, QSizePolicy::Preferred);
     keep.setRetainSizeWhenHidden(true);
     pg.lblFertig->setSizePolicy(keep);
-    pg.lblFertig->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing());
     pg.lblFertig->hide();
-    grid->addWidget(pg.lblFertig, 4, 0, 1, 3);
     auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
+    bottom->addWidget(pg.lblFertig, 1);
     pg.btnExport = named<QPushButton>(tab, QStringLiteral("btnExport%1").arg(x));
     pg.btnExportOpen = named<QPushButton>(tab, QStringLiteral("btnExportOpen%1").arg(x));
     pg.btnClose = named<QPushButton>(tab, QStringLiteral("btnClose%1").arg(x));
     setTag(pg.btnExport, 0); // the page's used-marker
     setTag(pg.btnClose, 1108);
-    bottom->addWidget(pg.btnExport);
-    bottom->addWidget(pg.btnExportOpen);
-    bottom->addWidget(pg.btnClose);
-    grid->addLayout(bottom, 5, 0, 1, 3);
+    // A result of several lines makes the row taller upwards: the buttons keep to its foot.
+    for (QPushButton *b : {pg.btnExport, pg.btnExportOpen, pg.btnClose})
+        bottom->addWidget(b, 0, Qt::AlignBottom);
+    grid->addLayout(bottom, 4, 0, 1, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     connect(pg.btnClose, &QPushButton::clicked, this, &ExportWindow::btnCloseClick);
