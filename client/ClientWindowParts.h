@@ -8,6 +8,11 @@
 namespace clientwindow
 {
 
+// The bar's measures at 96 dots per inch.
+inline constexpr int LabelMargin = 36;
+inline constexpr int GripSize = 3;
+inline constexpr int MinListHeight = 150;
+
 inline TDateTime Now()
 {
     return LocalNow();
