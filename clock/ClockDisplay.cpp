@@ -8,6 +8,7 @@
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
 #include "foundation/FormatRegion.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
 
 namespace
