@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QAbstractItemDelegate>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedLayout>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -47,6 +50,45 @@ TDateTime dateOfEdit(const QDateEdit *e)
 {
     return FromQDate(e->date());
 }
+
+// The analysis grid. A grid of years has thousands of columns holding the same few texts;
+// measuring every cell (as fitting columns to their contents does) shapes each text again,
+// so each distinct text of a font is measured once.
+class AnalysisGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    // Each column as wide as its widest cell, as resizeColumnsToContents makes it.
+    void fitColumns()
+    {
+        QAbstractItemModel *m = model();
+        if (!m)
+            return;
+        ensurePolished();
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QHash<QString, int> measured[2]; // plain and bold
+        const int rows = m->rowCount(), columns = m->columnCount();
+        for (int c = 0; c < columns; ++c) {
+            if (isColumnHidden(c))
+                continue;
+            int width = 0;
+            for (int r = 0; r < rows; ++r) {
+                if (isRowHidden(r))
+                    continue;
+                const QModelIndex index = m->index(r, c);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                QHash<QString, int> &known = measured[index.data(Qt::FontRole).isValid() ? 1 : 0];
+                auto it = known.constFind(text);
+                if (it == known.cend())
+                    it = known.insert(text, itemDelegateForIndex(index)->sizeHint(option, index).width());
+                width = qMax(width, *it);
+            }
+            setColumnWidth(c, showGrid() ? width + 1 : width);
+        }
+    }
+};
 
 } // namespace
 
@@ -85,7 +127,7 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
     period->addWidget(btnBerechnen);
 
     // The grid and, while a run goes on, the progress in its place.
-    grdAusw = new QTableView(tab);
+    grdAusw = new AnalysisGrid(tab);
     grdAusw->setObjectName(QStringLiteral("grdAusw"));
     grdAusw->verticalHeader()->hide();
     grdAusw->horizontalHeader()->hide();
@@ -329,7 +371,7 @@ void ActivitiesWindow::finishAnalysis(const std::shared_ptr<analysis::RunResult>
 
 void ActivitiesWindow::resizeAnalysisColumns()
 {
-    grdAusw->resizeColumnsToContents();
+    static_cast<AnalysisGrid *>(grdAusw)->fitColumns();
 }
 
 void ActivitiesWindow::EnsureAnalysis(bool Clock, bool Decimal, TDateTime From, TDateTime To, double Decimals)

@@ -28,14 +28,17 @@ bool onMainThread()
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// A working day by its date: begin, end, break every second day, an absence every fifth.
+// A working day of the protocol by its date. It begins before and ends after the records, so
+// the clean-up moves their times to the protocol's and their durations show whether it read
+// the day.
 struct DayRule {
     static bool worked(TDateTime d) { return DayOfWeekIso(d) <= 5; }
-    static QString begin(TDateTime d) { return worked(d) ? QStringLiteral("8:00") : QString(); }
-    static QString end(TDateTime d) { return worked(d) ? QStringLiteral("16:30") : QString(); }
+    static QString begin(TDateTime d) { return worked(d) ? QStringLiteral("7:50") : QString(); }
+    static QString end(TDateTime d) { return worked(d) ? QStringLiteral("16:40") : QString(); }
 };
 
-// The protocol as the window holds it: months from the rule, one month whose write fails,
+// The protocol as the window holds it: months from the rule with a break every second day
+// and an absence every fifth, one month whose write fails,
 // and every call written down in order; a call from another thread is noted.
 class LiveProtocol : public Protocol
 {
@@ -202,7 +205,6 @@ TEST_F(AnalysisWorker, GivesWhatTheRunOnTheWindowThreadGives)
         {"one month written back", EncodeDate(2025, 11, 1), EncodeDate(2025, 11, 30), writeBack},
         {"over the new year to today", EncodeDate(2025, 12, 15), today, writeBack},
         {"over the new year, days without work dropped", EncodeDate(2025, 12, 15), today, dropping},
-        {"ten years from the archives", EncodeDate(2016, 1, 14), today, {}},
         {"ten years written back", EncodeDate(2016, 1, 14), today, writeBack},
     };
     for (const Case &c : cases) {

@@ -266,6 +266,26 @@ TEST_F(AnalysisWindow, TheButtonsRunLeavesTheWindowAnsweringAndALaterRunSupersed
     EXPECT_EQ(protocol.reads, 2); // each request read the protocol on the window's thread
 }
 
+// Each distinct text is measured once, and the columns come out as wide as fitting each
+// column to its cells makes them (bold cells with notes, the weekend, the sums).
+TEST_F(AnalysisWindow, TheColumnsAreAsWideAsTheirWidestCell)
+{
+    w->show();
+    w->SelectPage(w->tabAuswertung);
+    w->dtpVon->setDate(QDate(2024, 2, 26));
+    w->dtpBis->setDate(QDate(2024, 3, 10));
+    for (QRadioButton *display : {w->rbtnUhrzeit, w->rbtnIndustrie}) {
+        display->setChecked(true);
+        w->btnBerechnenClick();
+        QList<int> fitted;
+        for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
+            fitted << w->grdAusw->columnWidth(c);
+        w->grdAusw->resizeColumnsToContents();
+        for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
+            EXPECT_EQ(fitted.value(c), w->grdAusw->columnWidth(c)) << c;
+    }
+}
+
 TEST_F(AnalysisWindow, ClosingOrDestroyingTheWindowWhileItComputesIsSafe)
 {
     QSemaphore held, go;
