@@ -142,7 +142,6 @@ public:
         bool pauseChanged = false, absentChanged = false;
         bool pauseEmpty = false, absentEmpty = false;
         qint64 pause = 0, absent = 0;
-        bool operator==(const Change &) const = default;
     };
     // Writes the changes of one month in the protocol's own format; false when it could not
     // (the protocol holds unsaved edits of that month, or the write failed).
