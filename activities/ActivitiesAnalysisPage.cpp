@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QAbstractItemDelegate>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedLayout>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -25,6 +28,7 @@
 #include "activities/Analysis.h"
 #include "activities/AnalysisModel.h"
 #include "activities/AnalysisProtocol.h"
+#include "activities/AnalysisRun.h"
 #include "activities/CleanupActions.h"
 #include "activities/ProtocolDays.h"
 #include "foundation/DateTime.h"
@@ -46,6 +50,45 @@ TDateTime dateOfEdit(const QDateEdit *e)
 {
     return FromQDate(e->date());
 }
+
+// The analysis grid. A grid of years has thousands of columns holding the same few texts;
+// measuring every cell (as fitting columns to their contents does) shapes each text again,
+// so each distinct text of a font is measured once.
+class AnalysisGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    // Each column as wide as its widest cell, as resizeColumnsToContents makes it.
+    void fitColumns()
+    {
+        QAbstractItemModel *m = model();
+        if (!m)
+            return;
+        ensurePolished();
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QHash<QString, int> measured[2]; // plain and bold
+        const int rows = m->rowCount(), columns = m->columnCount();
+        for (int c = 0; c < columns; ++c) {
+            if (isColumnHidden(c))
+                continue;
+            int width = 0;
+            for (int r = 0; r < rows; ++r) {
+                if (isRowHidden(r))
+                    continue;
+                const QModelIndex index = m->index(r, c);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                QHash<QString, int> &known = measured[index.data(Qt::FontRole).isValid() ? 1 : 0];
+                auto it = known.constFind(text);
+                if (it == known.cend())
+                    it = known.insert(text, itemDelegateForIndex(index)->sizeHint(option, index).width());
+                width = qMax(width, *it);
+            }
+            setColumnWidth(c, showGrid() ? width + 1 : width);
+        }
+    }
+};
 
 } // namespace
 
@@ -84,7 +127,7 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
     period->addWidget(btnBerechnen);
 
     // The grid and, while a run goes on, the progress in its place.
-    grdAusw = new QTableView(tab);
+    grdAusw = new AnalysisGrid(tab);
     grdAusw->setObjectName(QStringLiteral("grdAusw"));
     grdAusw->verticalHeader()->hide();
     grdAusw->horizontalHeader()->hide();
@@ -92,10 +135,13 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
     grdAusw->setSelectionMode(QAbstractItemView::SingleSelection);
     grdAusw->setWordWrap(false);
     AnalysisModel = new TAnalysisModel(this);
+    AnalysisRun = new TAnalysisRunner(this);
+    AnalysisRun->OnStep = [this](int step) { showAnalysisStep(step); };
     grdAusw->setModel(AnalysisModel);
     grdAusw->installEventFilter(this);
     panFortschritt = new QWidget(tab);
     panFortschritt->setObjectName(QStringLiteral("panFortschritt"));
+    panFortschritt->setCursor(Qt::BusyCursor);
     auto *progress = new QGridLayout(panFortschritt);
     panBalken = new QLabel(panFortschritt);
     panBalken->setObjectName(QStringLiteral("panBalken"));
@@ -146,7 +192,7 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
     layout->addWidget(panBerechnung, 1);
     layout->addLayout(bottom);
 
-    connect(btnBerechnen, &QPushButton::clicked, this, [this] { btnBerechnenClick(); });
+    connect(btnBerechnen, &QPushButton::clicked, this, [this] { StartAnalysis(); });
     connect(btnCopyToClipboard, &QPushButton::clicked, this, [this] { btnCopyToClipboardClick(); });
     connect(btnHTMLAusw, &QPushButton::clicked, this, [this] { btnHTMLAuswClick(); });
     connect(btnExport, &QPushButton::clicked, this, [this] {
@@ -193,7 +239,7 @@ void ActivitiesWindow::UpdateCalculateButton()
             const QSignalBlocker block(d);
             d->setMaximumDate(today);
         }
-    btnBerechnen->setEnabled(!m_analysisRunning && dateOfEdit(dtpBis) - dateOfEdit(dtpVon) >= 0 &&
+    btnBerechnen->setEnabled(!m_analysisWaiting && dateOfEdit(dtpBis) - dateOfEdit(dtpVon) >= 0 &&
                              !Definitions.isEmpty());
 }
 
@@ -205,17 +251,24 @@ void ActivitiesWindow::SendActivityCommand(const QString &Name, const QString &V
 
 void ActivitiesWindow::showAnalysisStep(int step)
 {
-    // Painted at once, without a message loop: input waits until the run is over.
     panBalken->setText(text(2880 + step));
     pbrGesamt->setValue(step);
     lblGesamtNummer->setNum(step);
-    if (panFortschritt->isVisible())
-        panFortschritt->repaint();
 }
 
 void ActivitiesWindow::btnBerechnenClick()
 {
-    if (m_analysisRunning)
+    runAnalysis(true);
+}
+
+void ActivitiesWindow::StartAnalysis()
+{
+    runAnalysis(false);
+}
+
+void ActivitiesWindow::runAnalysis(bool Wait)
+{
+    if (m_analysisWaiting)
         return;
     const TDateTime from = dateOfEdit(dtpVon), to = dateOfEdit(dtpBis);
     if (to < from) {
@@ -223,9 +276,11 @@ void ActivitiesWindow::btnBerechnenClick()
         return;
     }
     m_analysisRunning = true;
-    for (QPushButton *b : {btnBerechnen, btnHTMLAusw, btnCopyToClipboard, btnExport})
+    m_analysisWaiting = Wait;
+    for (QPushButton *b : {btnHTMLAusw, btnCopyToClipboard, btnExport})
         b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Wait)
+        btnBerechnen->setEnabled(false);
     AnalysisFrom = from;
     AnalysisTo = to;
     AnalysisClock = rbtnUhrzeit->isChecked();
@@ -233,61 +288,90 @@ void ActivitiesWindow::btnBerechnenClick()
     AnalysisDecimals = edtNachkomma->value();
     auto *stack = static_cast<QStackedLayout *>(grdAusw->parentWidget()->layout());
     stack->setCurrentWidget(panFortschritt);
-    bool completed = false;
-    try {
-        const TDateTime today = DateOf(now());
-        // Step 1: the records cleaned on a copy, so the log and its unsaved edits stay.
-        showAnalysisStep(1);
-        TActivityLog cleaned = Log;
-        cleaned.OnChangedMarker = nullptr;
-        cleaned.OnCloseChooser = nullptr;
-        cleaned.FileName.clear();
-        cleanup::RunCleanupAction(cleaned, cleanup::ActionCount - 1, now(), ProtocolDays);
+    showAnalysisStep(1);
 
-        analysis::Input in;
-        in.from = from;
-        in.to = to;
-        in.today = today;
-        in.definitions = &Definitions;
-        in.protocol = AnalysisProtocol;
-        in.options = AnalysisOptions ? AnalysisOptions() : analysis::Options{};
-        in.onStep = [this](int step) { showAnalysisStep(step); };
-        // The records of the period: the archives and the cleaned log.
-        QStringList unreadable;
-        for (const archive::HistoryRow &row :
-             archive::LoadHistory(UserDir, from, to, today, cleaned, &unreadable))
-            in.records << row.cells;
-        for (const QString &name : std::as_const(unreadable))
-            ShowMessage(MessageKind::Error, Format(text(103), {name}));
-        const analysis::Table table = analysis::Compute(in);
-        if (!table.failedMonths.isEmpty())
-            ShowMessage(MessageKind::Error,
-                        Format(text(8001), {table.failedMonths.join(QStringLiteral(", "))}));
-        showAnalysisStep(17);
-        AnalysisModel->SetTable(table);
-        AnalysisModel->SetLook({analysis::Display::Clock, edtNachkomma->value()});
-        showAnalysisStep(18);
-        if (rbtnIndustrie->isChecked())
-            AnalysisModel->SetLook({analysis::Display::Decimal, edtNachkomma->value()});
-        showAnalysisStep(19);
-        ClearAnalysisStale();
-        completed = true;
+    // What the run reads, read here: the protocol and the month store are this thread's.
+    analysis::RunInput in;
+    in.log = Log;
+    in.definitions = Definitions;
+    in.userDir = UserDir;
+    in.now = now();
+    in.analysis.from = from;
+    in.analysis.to = to;
+    in.analysis.today = DateOf(in.now);
+    in.analysis.options = AnalysisOptions ? AnalysisOptions() : analysis::Options{};
+    analysis::Protocol *target = AnalysisProtocol;
+    std::shared_ptr<analysis::PreparedRun> prepared;
+    try {
+        prepared = analysis::Prepare(std::move(in), ProtocolDays, target);
+    } catch (const std::exception &) {
+        finishAnalysis(nullptr, nullptr, nullptr);
+        return;
+    }
+    auto done = [this, prepared, target](const TAnalysisRunner::Result &result) {
+        finishAnalysis(result, prepared.get(), target);
+    };
+    if (!Wait) {
+        AnalysisRun->Start(
+            [prepared](const std::function<void(int)> &step) {
+                return std::make_shared<analysis::RunResult>(analysis::RunPrepared(*prepared, step));
+            },
+            done);
+        return;
+    }
+    // A run the caller waits for supersedes one on the worker.
+    AnalysisRun->Supersede();
+    TAnalysisRunner::Result result;
+    try {
+        result = std::make_shared<analysis::RunResult>(analysis::RunPrepared(*prepared, nullptr));
     } catch (const std::exception &) {
         // The end of the run below still shows the grid and enables the buttons.
     }
+    done(result);
+}
+
+void ActivitiesWindow::finishAnalysis(const std::shared_ptr<analysis::RunResult> &Result,
+                                      analysis::PreparedRun *Prepared, analysis::Protocol *Target)
+{
+    QStringList failed;
+    if (Result) {
+        // The recorded break and absence go into the protocol now, on its own thread.
+        if (Target && Prepared && Prepared->protocol)
+            failed = Prepared->protocol->WriteTo(*Target);
+        Result->table.failedMonths = failed;
+        AnalysisModel->SetTable(Result->table);
+        AnalysisModel->SetLook({rbtnIndustrie->isChecked() ? analysis::Display::Decimal : analysis::Display::Clock,
+                                edtNachkomma->value()});
+        // A period or display changed while the run went on leaves the result stale.
+        if (AnalysisFrom == dateOfEdit(dtpVon) && AnalysisTo == dateOfEdit(dtpBis) &&
+            AnalysisDecimal == rbtnIndustrie->isChecked() && int(AnalysisDecimals) == edtNachkomma->value())
+            ClearAnalysisStale();
+    }
+    auto *stack = static_cast<QStackedLayout *>(grdAusw->parentWidget()->layout());
     stack->setCurrentWidget(grdAusw);
-    grdAusw->resizeColumnsToContents();
+    resizeAnalysisColumns();
     if (isVisible())
         grdAusw->setFocus();
     if (AnalysisModel->rowCount() > 0)
         grdAusw->setCurrentIndex(
             AnalysisModel->index(AnalysisModel->rowCount() - 1, AnalysisModel->columnCount() - 1));
-    m_analysisRunning = false;
+    m_analysisRunning = m_analysisWaiting = false;
     for (QPushButton *b : {btnCopyToClipboard, btnExport})
         b->setEnabled(true);
-    btnHTMLAusw->setEnabled(completed || AnalysisModel->rowCount() > 0);
+    btnHTMLAusw->setEnabled(Result || AnalysisModel->rowCount() > 0);
     UpdateCalculateButton();
-    QApplication::restoreOverrideCursor();
+    // Told last: a message box waits for the user.
+    if (Result) {
+        for (const QString &name : std::as_const(Result->unreadable))
+            ShowMessage(MessageKind::Error, Format(text(103), {name}));
+        if (!failed.isEmpty())
+            ShowMessage(MessageKind::Error, Format(text(8001), {failed.join(QStringLiteral(", "))}));
+    }
+}
+
+void ActivitiesWindow::resizeAnalysisColumns()
+{
+    static_cast<AnalysisGrid *>(grdAusw)->fitColumns();
 }
 
 void ActivitiesWindow::EnsureAnalysis(bool Clock, bool Decimal, TDateTime From, TDateTime To, double Decimals)

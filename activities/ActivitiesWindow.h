@@ -41,11 +41,14 @@ class QMenu;
 class QAction;
 class TActivityLogModel;
 class TAnalysisModel;
+class TAnalysisRunner;
 class QProgressBar;
 namespace analysis
 {
 class Protocol;
 struct Options;
+struct PreparedRun;
+struct RunResult;
 } // namespace analysis
 
 class TFormStorage;
@@ -295,6 +298,8 @@ public:
     // ---- analysis ----
     // The grid's content: the last run's table, shown in clock or decimal hours.
     TAnalysisModel *AnalysisModel = nullptr;
+    // The worker the button's runs go to.
+    TAnalysisRunner *AnalysisRun = nullptr;
     QPushButton *btnBerechnen = nullptr, *btnHTMLAusw = nullptr, *btnCopyToClipboard = nullptr,
                 *btnExport = nullptr, *btnNachLinksAusw = nullptr, *btnNachRechtsAusw = nullptr,
                 *btnOptionen = nullptr;
@@ -317,10 +322,14 @@ public:
     std::function<void()> OnShowExport;
     // The protocol shown on the day Date at column Col (the protocol window unless replaced).
     std::function<bool(TDateTime Date, int Col)> OnProtocolJump;
-    // A run over dtpVon .. dtpBis. It runs no message loop, so nothing can hide the window,
-    // change the period or start a second run half-way; the records are cleaned on a copy,
-    // so unsaved record edits stay.
+    // A run over dtpVon .. dtpBis whose result stands in the grid when it returns (remote
+    // commands and the export read it at once). It runs no message loop, so nothing can hide
+    // the window, change the period or start a second run half-way; the records are cleaned
+    // on a copy, so unsaved record edits stay.
     void btnBerechnenClick();
+    // The same run as the button starts it: computed on a worker while the window goes on
+    // answering, the progress shown in the grid's place. A later run supersedes it.
+    void StartAnalysis();
     bool AnalysisRunning() const { return m_analysisRunning; }
     void UpdateCalculateButton();
     // Sets the parameters and recalculates when they differ from the last run's (or the
@@ -364,7 +373,13 @@ private:
     void showAnalysisStep(int step);
     void analysisSelect(int Row, int Col);
 
-    bool m_analysisRunning = false;
+    void runAnalysis(bool Wait);
+    void finishAnalysis(const std::shared_ptr<analysis::RunResult> &Result, analysis::PreparedRun *Prepared,
+                        analysis::Protocol *Target);
+    void resizeAnalysisColumns();
+
+    bool m_analysisRunning = false; // a run goes on (on the worker or waited for)
+    bool m_analysisWaiting = false; // a run goes on that the caller waits for
     std::shared_ptr<analysis::Protocol> m_analysisProtocol;
 
     void buildPlanningTab(QPushButton *previous, QPushButton *next, QPushButton *close);

@@ -258,7 +258,7 @@ Table Compute(const Input &In)
         QList<Protocol::Change> changes;
         auto flush = [&](int y, int m) {
             if (!changes.isEmpty() && In.protocol && !In.protocol->WriteMonth(y, m, changes))
-                t.failedMonths << QStringLiteral("%1/%2").arg(y).arg(m, 2, 10, QLatin1Char('0'));
+                t.failedMonths << MonthText(y, m);
             changes.clear();
         };
         for (int c = 0; c < dayCount; ++c) {
@@ -439,6 +439,11 @@ Table Compute(const Input &In)
             row.percent = Format(QStringLiteral("%5.2f%%"), {double(row.sum) * 100.0 / double(total.sum)});
     }
     return t;
+}
+
+QString MonthText(int Year, int Month)
+{
+    return QStringLiteral("%1/%2").arg(Year).arg(Month, 2, 10, QLatin1Char('0'));
 }
 
 QString ClockText(qint64 Seconds, bool WithSeconds, bool TwoDigitHours)

@@ -70,6 +70,7 @@ struct Cell {
     QString hint;       // the notes of the records summed in the cell, "|"-joined
     bool red = false;   // protocol and records disagree (rows of absence and break)
     bool bold() const { return red || !hint.isEmpty(); }
+    bool operator==(const Cell &) const = default;
 };
 
 struct Row {
@@ -81,6 +82,7 @@ struct Row {
     int count = 0;
     qint64 average = 0;
     QString percent; // "12,50%", " 5,00%", "100%"; empty when none
+    bool operator==(const Row &) const = default;
 };
 
 struct Table {
@@ -103,6 +105,7 @@ struct Table {
     const Row *gridRow(int r) const { return r >= 2 && r - 2 < rows.size() ? &rows[r - 2] : nullptr; }
     // The first day column of Date, 0 when the table has none.
     int columnOfDate(TDateTime Date) const;
+    bool operator==(const Table &) const = default;
 };
 
 // The options of the settings store the analysis reads.
@@ -163,6 +166,8 @@ struct Input {
 
 // Runs steps 2 to 16 (step 1, the clean-up, and the display steps are the caller's).
 Table Compute(const Input &In);
+// A month as Table::failedMonths names it: "yyyy/mm".
+QString MonthText(int Year, int Month);
 
 // ---- showing the table ----
 

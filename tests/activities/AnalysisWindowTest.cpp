@@ -8,19 +8,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "activities/ActivitiesWindow.h"
 #include "activities/Analysis.h"
 #include "activities/AnalysisModel.h"
+#include "activities/AnalysisRun.h"
 #include "activities/ProtocolDays.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
@@ -33,6 +37,7 @@
 #include "tests/common/CollectedMessages.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/WaitFor.h"
 
 using namespace analysis;
 
@@ -211,6 +216,111 @@ TEST_F(AnalysisWindow, NothingElseRunsWhileTheAnalysisRuns)
     EXPECT_TRUE(w->btnBerechnen->isEnabled());
     QCoreApplication::processEvents();
     EXPECT_TRUE(hidden);
+}
+
+// The button's run goes to the worker, held there until a timer of the window has fired:
+// only a window that goes on answering gets the result. Meanwhile it shows that it
+// computes and takes a new request, which supersedes the first.
+TEST_F(AnalysisWindow, TheButtonsRunLeavesTheWindowAnsweringAndALaterRunSupersedesIt)
+{
+    QSemaphore go;
+    w->AnalysisRun->OnWorkerStep = [&go](int step) {
+        if (step == 2)
+            go.tryAcquire(1, 30000);
+    };
+    w->show();
+    w->SelectPage(w->tabAuswertung);
+    bool fired = false;
+    QList<bool> firedAtResult;
+    QObject::connect(w->AnalysisModel, &QAbstractItemModel::modelReset, w, [&] { firedAtResult << fired; });
+    struct Seen {
+        bool busy = false, running = false, calculate = false, html = true, progressText = false;
+    } seen;
+    QTimer::singleShot(1, w, [&] {
+        fired = true;
+        seen.busy = w->panFortschritt->isVisible() && !w->grdAusw->isVisible();
+        seen.running = w->AnalysisRunning();
+        seen.calculate = w->btnBerechnen->isEnabled();
+        seen.html = w->btnHTMLAusw->isEnabled();
+        seen.progressText = !w->panBalken->text().isEmpty();
+        // A later request over another period.
+        w->dtpBis->setDate(QDate(2024, 3, 5));
+        QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+        go.release(2);
+    });
+    QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+    EXPECT_TRUE(w->AnalysisRunning());
+    ASSERT_TRUE(waitFor([&] { return !w->AnalysisRunning(); }));
+    EXPECT_TRUE(seen.busy);
+    EXPECT_TRUE(seen.running);
+    EXPECT_TRUE(seen.calculate);
+    EXPECT_FALSE(seen.html);
+    EXPECT_TRUE(seen.progressText);
+    // One result, after the timer, of the later period.
+    EXPECT_EQ(firedAtResult, QList<bool>{true});
+    EXPECT_EQ(w->AnalysisModel->Table().dayCount(), 2);
+    EXPECT_EQ(cell("Verwaltung", 1), "2:00:00");
+    EXPECT_EQ(tabCaption(), "Auswertung [F8]");
+    EXPECT_TRUE(w->grdAusw->isVisible());
+    EXPECT_TRUE(w->btnHTMLAusw->isEnabled());
+    EXPECT_EQ(protocol.reads, 2); // each request read the protocol on the window's thread
+}
+
+// Each distinct text is measured once, and the columns come out as wide as fitting each
+// column to its cells makes them (bold cells with notes, the weekend, the sums).
+TEST_F(AnalysisWindow, TheColumnsAreAsWideAsTheirWidestCell)
+{
+    w->show();
+    w->SelectPage(w->tabAuswertung);
+    w->dtpVon->setDate(QDate(2024, 2, 26));
+    w->dtpBis->setDate(QDate(2024, 3, 10));
+    for (QRadioButton *display : {w->rbtnUhrzeit, w->rbtnIndustrie}) {
+        display->setChecked(true);
+        w->btnBerechnenClick();
+        QList<int> fitted;
+        for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
+            fitted << w->grdAusw->columnWidth(c);
+        w->grdAusw->resizeColumnsToContents();
+        for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
+            EXPECT_EQ(fitted.value(c), w->grdAusw->columnWidth(c)) << c;
+    }
+}
+
+TEST_F(AnalysisWindow, ClosingOrDestroyingTheWindowWhileItComputesIsSafe)
+{
+    QSemaphore held, go;
+    w->AnalysisRun->OnWorkerStep = [&](int step) {
+        if (step == 2) {
+            held.release();
+            go.tryAcquire(1, 30000);
+        }
+    };
+    w->show();
+    w->SelectPage(w->tabAuswertung);
+    QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+    ASSERT_TRUE(held.tryAcquire(1, 30000));
+    // Closed: the result is still taken, the window stays closed.
+    w->findChild<QPushButton *>("btnCloseAusw")->click();
+    EXPECT_FALSE(w->isVisible());
+    go.release();
+    ASSERT_TRUE(waitFor([&] { return !w->AnalysisRunning(); }));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(cell("Verwaltung", 1), "2:00:00");
+
+    // Destroyed while its worker is in the middle of a run.
+    w->show();
+    w->dtpBis->setDate(QDate(2024, 3, 5));
+    QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+    ASSERT_TRUE(held.tryAcquire(1, 30000));
+    QThread *releaser = QThread::create([&go] { go.release(); });
+    releaser->start();
+    delete w;
+    w = nullptr;
+    releaser->wait();
+    delete releaser;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(activitiesWindow);
 }
 
 TEST_F(AnalysisWindow, TheDisplaySwitchCopyAndTheHtmlPage)
