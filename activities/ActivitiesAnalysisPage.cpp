@@ -330,6 +330,12 @@ void ActivitiesWindow::runAnalysis(bool Wait)
     done(result);
 }
 
+void ActivitiesWindow::WaitForAnalysisWorker()
+{
+    if (AnalysisRun)
+        AnalysisRun->WaitForWorker();
+}
+
 void ActivitiesWindow::finishAnalysis(const std::shared_ptr<analysis::RunResult> &Result,
                                       analysis::PreparedRun *Prepared, analysis::Protocol *Target)
 {

@@ -331,6 +331,8 @@ public:
     // answering, the progress shown in the grid's place. A later run supersedes it.
     void StartAnalysis();
     bool AnalysisRunning() const { return m_analysisRunning; }
+    // The worker reads the program's language: a switch waits until it is done.
+    void WaitForAnalysisWorker();
     void UpdateCalculateButton();
     // Sets the parameters and recalculates when they differ from the last run's (or the
     // button is disabled).

@@ -117,6 +117,8 @@ public:
     void Start(Work work, std::function<void(Result)> Done);
     // The unfinished run, if any, is no longer wanted.
     void Supersede();
+    // Blocks until the worker is idle; the latest run's result still follows as a queued call.
+    void WaitForWorker() { m_pool.waitForDone(); }
     bool Running() const { return m_running; }
 
     // Step n of the latest run began.

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
 #include "clock/ClockWindowParts.h"
@@ -45,6 +46,9 @@ void ClockWindow::mnuSpracheClick(QAction *item)
 {
     if (Stage.value() <= 6 || !item)
         return;
+    // An analysis on its worker makes its texts in the language it started in.
+    if (activitiesWindow)
+        activitiesWindow->WaitForAnalysisWorker();
     if (item->objectName() == QLatin1String("mnuDeutsch"))
         LanguageOffset = LanguageGerman;
     else if (item->objectName() == QLatin1String("mnuEnglish"))

@@ -19,7 +19,10 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "activities/ActivitiesWindow.h"
 #include "activities/Analysis.h"
@@ -264,6 +267,36 @@ TEST_F(AnalysisWindow, TheButtonsRunLeavesTheWindowAnsweringAndALaterRunSupersed
     EXPECT_TRUE(w->grdAusw->isVisible());
     EXPECT_TRUE(w->btnHTMLAusw->isEnabled());
     EXPECT_EQ(protocol.reads, 2); // each request read the protocol on the window's thread
+}
+
+// The worker makes its texts in the program's language: a language switch first waits until
+// the run on the worker has taken its last step.
+TEST_F(AnalysisWindow, WaitingForTheWorkerLeavesNoStepOfTheRunAfterIt)
+{
+    QSemaphore go;
+    std::atomic<bool> waited{false};
+    std::atomic<int> stepsAfterTheWait{0};
+    w->AnalysisRun->OnWorkerStep = [&](int step) {
+        if (step == 2)
+            go.tryAcquire(1, 30000);
+        if (waited)
+            ++stepsAfterTheWait;
+    };
+    w->show();
+    w->SelectPage(w->tabAuswertung);
+    QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+    ASSERT_TRUE(w->AnalysisRunning());
+    // The worker is held at its second step until the wait has begun.
+    std::thread release([&go] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        go.release();
+    });
+    w->WaitForAnalysisWorker();
+    waited = true;
+    release.join();
+    EXPECT_EQ(stepsAfterTheWait.load(), 0);
+    ASSERT_TRUE(waitFor([&] { return !w->AnalysisRunning(); }));
+    EXPECT_TRUE(w->grdAusw->isVisible());
 }
 
 // Each distinct text is measured once, and the columns come out as wide as fitting each
