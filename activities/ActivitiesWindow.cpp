@@ -295,6 +295,8 @@ void ActivitiesWindow::setGridHeadings()
         }
     }
     grdPlan->resizeColumnToContents(6);
+    for (QTableView *g : {static_cast<QTableView *>(grdPlan), static_cast<QTableView *>(grdHist), grdLog})
+        TGridHeadings::FitHeadingRow(g);
 }
 
 void ActivitiesWindow::EnsureRecordsView()

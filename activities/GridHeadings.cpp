@@ -4,6 +4,8 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QTableView>
 
 void THeadingMarkDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
@@ -25,6 +27,27 @@ bool TGridHeadings::IsMarked(const QModelIndex &index, const QModelIndex &curren
     const int row = qMax(1, current.row());
     return (index.row() == 0 && index.column() == current.column()) ||
            (index.column() == 0 && index.row() == row);
+}
+
+void TGridHeadings::FitHeadingRow(QTableView *grid)
+{
+    const QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model || model->rowCount() < 1)
+        return;
+    // The room of the cell's frame and its text margins on either side.
+    const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 2 + 8;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QModelIndex heading = model->index(0, c);
+        const QString caption = heading.data(Qt::DisplayRole).toString();
+        if (caption.isEmpty() || grid->isColumnHidden(c))
+            continue;
+        QFont font = grid->font();
+        if (const QVariant f = heading.data(Qt::FontRole); f.canConvert<QFont>())
+            font = f.value<QFont>();
+        const int needed = QFontMetrics(font).horizontalAdvance(caption) + margin;
+        if (grid->columnWidth(c) < needed)
+            grid->setColumnWidth(c, needed);
+    }
 }
 
 TGridHeadings::TGridHeadings(QAbstractItemView *grid, PressHandler onPress)

@@ -22,6 +22,7 @@
 
 class QAbstractItemView;
 class QItemSelectionModel;
+class QTableView;
 
 inline const QColor HeadingMarkColour = QColor::fromRgb(0xFF, 0x88, 0x08); // $0888FF
 
@@ -47,6 +48,11 @@ public:
 
     // The cell a mark goes to: a heading row becomes the first record.
     static bool IsMarked(const QModelIndex &index, const QModelIndex &current);
+
+    // Widens every column narrower than its heading (row 0, in the heading's own font) so
+    // that no heading is cut, in whichever language it is written; a wider column keeps its
+    // width. Called whenever the headings are written.
+    static void FitHeadingRow(QTableView *grid);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,7 +109,8 @@ QWidget *AbsenceWindow::buildSheetTab()
     });
     left->addWidget(grdJahr, 1);
 
-    auto *counts = new QHBoxLayout;
+    // The counters in two rows, each name before its field: one row is wider than a small screen.
+    auto *counts = new QGridLayout;
     static const struct {
         const char *name;
         char16_t kind;
@@ -127,10 +129,10 @@ QWidget *AbsenceWindow::buildSheetTab()
         // A field dragged onto a day gives the day its kind.
         e->installEventFilter(this);
         m_counts[i] = e;
-        counts->addWidget(TaggedLabel(page, fields[i].tag));
-        counts->addWidget(e);
+        counts->addWidget(TaggedLabel(page, fields[i].tag), i / 5, 2 * (i % 5));
+        counts->addWidget(e, i / 5, 2 * (i % 5) + 1);
     }
-    counts->addStretch();
+    counts->setColumnStretch(10, 1);
     left->addLayout(counts);
 
     auto *buttons = new QHBoxLayout;

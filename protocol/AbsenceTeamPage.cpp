@@ -38,6 +38,13 @@
 namespace
 {
 
+// A button as wide as its short text (an arrow, a name) rather than the style's least width.
+void narrow(QPushButton *b)
+{
+    b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().height());
+}
+
 const QColor SelectedHeading = QColor::fromRgb(0xFF, 0x88, 0x08); // $0888FF
 
 QColor weekendColour(const QDate &d)
@@ -162,6 +169,9 @@ QWidget *AbsenceWindow::buildTeamTab()
             absencepages::button(page, n.name, n.caption ? 0 : 3520, n.caption ? QLatin1String(n.caption) : QString());
         if (n.hint)
             b->setProperty("hintId", n.hint);
+        // The arrows need no more room than their text: the row keeps to a small screen.
+        if (n.caption)
+            narrow(b);
         connect(b, &QPushButton::clicked, this, n.run);
         nav->addWidget(b);
     }
@@ -173,6 +183,7 @@ QWidget *AbsenceWindow::buildTeamTab()
         if (AbsenceFtp.show)
             AbsenceFtp.show();
     });
+    narrow(btnFtp);
     nav->addWidget(btnFtp);
     lblStand = new QLabel(page);
     lblStand->setObjectName(QStringLiteral("lblStand"));
@@ -180,7 +191,9 @@ QWidget *AbsenceWindow::buildTeamTab()
     nav->addStretch();
     v->addLayout(nav);
 
-    auto *legend = new QHBoxLayout;
+    // The legend stands in two rows of five, each field beside its kind's name.
+    auto *legend = new QGridLayout;
+    int place = 0;
     static const struct {
         const char *name;
         const char *letter;
@@ -197,10 +210,12 @@ QWidget *AbsenceWindow::buildTeamTab()
         e->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
         e->setProperty("kind", QLatin1String(it.letter));
         m_legend << e;
-        legend->addWidget(e);
-        legend->addWidget(TaggedLabel(page, it.tag));
+        const int row = place / 5, col = 2 * (place % 5);
+        legend->addWidget(e, row, col);
+        legend->addWidget(TaggedLabel(page, it.tag), row, col + 1);
+        ++place;
     }
-    legend->addStretch();
+    legend->setColumnStretch(10, 1);
     v->addLayout(legend);
 
     grdAbwesenheiten = new QTableView(page);
@@ -265,20 +280,24 @@ QWidget *AbsenceWindow::buildTeamTab()
         connect(s, &QSpinBox::valueChanged, this, [this] { updatePeriodLabel(); });
     lblKopieren = new QLabel(page);
     lblKopieren->setObjectName(QStringLiteral("lblKopieren"));
+    // The period to copy and its dates on a line of their own, above the buttons.
+    auto *period = new QHBoxLayout;
     bottom->addWidget(close);
     bottom->addStretch();
     QLabel *l1 = TaggedLabel(page, 3522);
     l1->setBuddy(edtStartDatum);
     QLabel *l2 = TaggedLabel(page, 3523);
     l2->setBuddy(edtEndDatum);
-    bottom->addWidget(l1);
-    bottom->addWidget(edtStartDatum);
-    bottom->addWidget(l2);
-    bottom->addWidget(edtEndDatum);
-    bottom->addWidget(TaggedLabel(page, 3524));
-    bottom->addWidget(lblKopieren);
+    period->addStretch();
+    period->addWidget(l1);
+    period->addWidget(edtStartDatum);
+    period->addWidget(l2);
+    period->addWidget(edtEndDatum);
+    period->addWidget(TaggedLabel(page, 3524));
+    period->addWidget(lblKopieren);
     bottom->addWidget(copy);
     bottom->addWidget(html);
+    v->addLayout(period);
     v->addLayout(bottom);
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,19 +28,22 @@ DateFormatAnswerFn &answerOverride()
     return fn;
 }
 
+// The choices stand in columns of at most three, so that both groups are as tall as the
+// shorter one and the dialog keeps to a small screen.
 QGroupBox *radioGroup(QWidget *parent, const char *name, int tag, const QStringList &items,
                       QButtonGroup *&group)
 {
     auto *box = new QGroupBox(parent);
     box->setObjectName(QLatin1String(name));
     setTag(box, tag);
-    auto *layout = new QVBoxLayout(box);
+    auto *layout = new QGridLayout(box);
     group = new QButtonGroup(box);
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items[i], box);
-        layout->addWidget(b);
+        layout->addWidget(b, i % 3, i / 3);
         group->addButton(b, i);
     }
+    layout->setRowStretch(3, 1);
     return box;
 }
 

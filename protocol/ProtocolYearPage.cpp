@@ -23,6 +23,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
+#include "protocol/KindFilterFlow.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
@@ -56,6 +57,7 @@ void ProtocolWindow::addKindFilterEnds(QWidget *page, QGridLayout *kinds, int co
                 k->setChecked(on);
         });
     }
+    new KindFilterFlow(page, kinds);
 }
 
 // The kind filters and counters of a year page (suffix "" or "VJ") above its grid.

@@ -1,11 +1,13 @@
-// Every window of a running clock shows all of its controls on a small screen (the suites
-// named SmallScreen run on an offscreen screen of 800 x 600), in either language and at a
-// larger font: no label, button, heading or
-// date is cut, no group is squeezed to an empty strip.
+// Every window of a running clock lies on a small screen and shows all of its controls there,
+// on every page of its tabs (the suites named SmallScreen run on an offscreen screen of
+// 800 x 600), in either language and at a larger font: no label, button, heading or date is
+// cut, no group is squeezed to an empty strip.
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -73,13 +75,16 @@ protected:
     }
 };
 
-// The windows whose layouts are made for a small screen. Still too wide or too tall for it:
-// the protocol's day-kind buttons, the absence calendar's legend, the date-format dialog and
-// a heading of the activities' log.
-const QStringList Checked = {QStringLiteral("frmUhr"),          QStringLiteral("frmOptionen"),
-                             QStringLiteral("frmAufgabenPlan"), QStringLiteral("frmExport"),
-                             QStringLiteral("frmPlanErinnerung"), QStringLiteral("frmQuotierung"),
-                             QStringLiteral("frmAssistent")};
+// What is still cut on a small screen, each with the reason it is left so.
+const QStringList KnownCut = {
+    // The analysis grid sizes its columns to the figures, not yet to the English headings.
+    QStringLiteral("frmAktivitaeten/grdAusw: cell 'Number of days'"),
+};
+
+bool known(const QString &cut)
+{
+    return std::any_of(KnownCut.cbegin(), KnownCut.cend(), [&cut](const QString &k) { return cut.startsWith(k); });
+}
 
 TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
 {
@@ -97,9 +102,16 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
         ShowHolidayWindow();
         QCoreApplication::processEvents();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && TWindowFrame::of(w) && Checked.contains(w->objectName()))
-                for (const QString &cut : windowfit::CutControls(w))
-                    ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+            if (w->isVisible() && TWindowFrame::of(w)) {
+                const QRect area = w->screen()->availableGeometry();
+                EXPECT_TRUE(area.contains(w->frameGeometry()))
+                    << (offset ? "English: " : "German: ") << w->objectName().toStdString() << " lies at "
+                    << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+                    << w->frameGeometry().width() << "x" << w->frameGeometry().height() << ", off the screen";
+                for (const QString &cut : cutOnEveryPage(w))
+                    if (!known(cut))
+                        ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+            }
         for (const QPointer<QWidget> &w : made)
             delete w.data();
     }
