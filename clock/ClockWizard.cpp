@@ -23,6 +23,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/TestRecord.h"
 #include "foundation/WindowTextCheck.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "settings/MaskEdit.h"
@@ -175,19 +176,20 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
         if (!protocolWindow)
             break;
         protocolWindow->SelectPage(protocolWindow->tabListen);
-        protocolWindow->SelectListPage(protocolWindow->tabUeberzeit);
-        if (wizard->IsFirstVisit(6) && protocolWindow->cbbJahrUeberzeit->count() > 0) {
+        protocolWindow->SelectListPage(protocolWindow->Accounts()->tabUeberzeit);
+        if (AccountsPage *accounts = protocolWindow->Accounts();
+            wizard->IsFirstVisit(6) && accounts->cbbJahrUeberzeit->count() > 0) {
             // The latest year; its account is built as a change of the year builds it.
-            QComboBox *years = protocolWindow->cbbJahrUeberzeit;
+            QComboBox *years = accounts->cbbJahrUeberzeit;
             if (years->currentIndex() != years->count() - 1) {
                 years->setCurrentIndex(years->count() - 1);
             } else {
-                protocolWindow->RebuildOvertimeMonthList();
-                protocolWindow->BuildOvertimeAccount(true);
+                accounts->RebuildOvertimeMonthList();
+                accounts->BuildOvertimeAccount(true);
             }
         }
         PressEnabledButton(protocolWindow, "btnAktualisierenUeberzeit");
-        protocolWindow->edtStartwertUeberzeit->setFocus(Qt::OtherFocusReason);
+        protocolWindow->Accounts()->edtStartwertUeberzeit->setFocus(Qt::OtherFocusReason);
         highlight = protocolWindow;
         break;
     case 7:

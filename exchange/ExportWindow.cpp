@@ -26,6 +26,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "tools/Switcher.h"
@@ -185,9 +186,10 @@ ExportWindow::ExportWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     OvertimeRows = [] {
         if (!protocolWindow || !protocolWindow->IsCreated())
             return QList<OvertimeMonthRow>();
-        if (protocolWindow->Overtime.months.isEmpty())
-            protocolWindow->BuildOvertimeAccount(true);
-        return protocolWindow->Overtime.months;
+        AccountsPage *accounts = protocolWindow->Accounts();
+        if (accounts->Overtime.months.isEmpty())
+            accounts->BuildOvertimeAccount(true);
+        return accounts->Overtime.months;
     };
     TranslateForm(this);
     ReloadTexts();

@@ -21,6 +21,7 @@
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/AbsencePublish.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
@@ -142,8 +143,8 @@ bool ProtocolWindow::ShowOverviewYear(int Year)
             cbbJahre->addItem(QString::number(Year));
         cbbJahre->setCurrentText(QString::number(Year));
     }
-    if (pcntListen)
-        BuildVacationAccount(false);
+    if (m_accounts)
+        m_accounts->BuildVacationAccount(false);
     return true;
 }
 
@@ -184,8 +185,8 @@ void ProtocolWindow::overviewDayChanged(int month)
     markOverviewChanged(true);
     showYear(true);
     previousKindsChanged(OverviewYear, month);
-    if (pcntListen)
-        RefreshVacationAccount();
+    if (m_accounts)
+        m_accounts->RefreshVacationAccount();
 }
 
 void ProtocolWindow::markOverviewChanged(bool on)
@@ -222,8 +223,8 @@ bool ProtocolWindow::SaveOverviewYear()
         return false;
     m_overviewChanged.fill(false);
     markOverviewChanged(false);
-    if (pcntListen)
-        BuildVacationAccount(false);
+    if (m_accounts)
+        m_accounts->BuildVacationAccount(false);
     if (m_storage && !UserIniFile.isEmpty())
         SaveFormStorageToIni(m_storage.get(), UserIniFile);
     return true;
@@ -236,6 +237,6 @@ void ProtocolWindow::ResetOverviewYear()
         fillOverviewYear(OverviewYear);
     if (ProtocolViewYear == OverviewYear)
         loadPreviousMonth();
-    if (pcntListen)
-        RefreshVacationAccount();
+    if (m_accounts)
+        m_accounts->RefreshVacationAccount();
 }

@@ -24,10 +24,12 @@
 #include "foundation/Translate.h"
 #include "foundation/UnsavedQuestion.h"
 #include "foundation/WindowFrame.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayTakeOver.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/YearMarking.h"
+#include "settings/OptionsWindow.h"
 #include "tools/SwitcherEntry.h"
 
 PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
@@ -190,7 +192,7 @@ void ProtocolWindow::buildWindow()
     pcntProtokolle->setCurrentWidget(tabAktMonat);
     connect(pcntProtokolle, &QTabWidget::currentChanged, this, [this] {
         if (m_pagesBuilt && pcntProtokolle->currentWidget() == tabListen)
-            buildShownList();
+            m_accounts->BuildShownList();
     });
     installEventFilter(this);
 }
@@ -209,15 +211,15 @@ void ProtocolWindow::BuildPages()
         return;
     m_pagesBuilt = true;
     buildOverviewPage();
-    buildListsPage();
+    buildAccountsPage();
     buildPreviousMonthsPage();
     // Their stored filters and account settings; the other pages' were read with the window.
     if (!UserIniFile.isEmpty() && QFileInfo::exists(UserIniFile)) {
         const TMemIniFile ini(UserIniFile);
         if (ini.errorString().isEmpty()) {
-            m_listFilling = true;
+            m_accounts->Filling = true;
             RestoreStoredProps(this, laterPageProps(), ini, m_storage->IniSection);
-            m_listFilling = false;
+            m_accounts->Filling = false;
         }
     }
     fillOverviewYearList();
@@ -225,14 +227,75 @@ void ProtocolWindow::BuildPages()
     if (TodayYear > 0 && TodayMonth > 0)
         SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
                             TodayMonth == 1 ? 12 : TodayMonth - 1);
-    RebuildOvertimeMonthList();
-    OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
-    VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
-    BuildVacationAccount(true);
+    m_accounts->Start();
     m_activatedFirstYear = firstRecordedYear();
     if (m_duplicating)
         SetDuplicating(true);
     ReloadTexts();
+}
+
+int ProtocolWindow::firstRecordedYear() const
+{
+    const int year = FirstRecordedYear ? FirstRecordedYear() : 0;
+    return year > 0 ? year : TodayYear;
+}
+
+void ProtocolWindow::buildAccountsPage()
+{
+    if (!FirstRecordedYear)
+        FirstRecordedYear = [] {
+            return optionsWindow
+                       ? int(optionsWindow->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
+                       : 0;
+        };
+    AccountsPage::Hooks hooks;
+    hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
+    hooks.overviewYear = [this] { return LoadedYearKinds{OverviewYear, &OverviewYearKinds}; };
+    hooks.showOvertimeExport = [this](TDateTime from, TDateTime to) { ShowExport(ExportOvertime, from, to); };
+    hooks.openMonthSum = [this](int year, int month, bool current) {
+        if (current) {
+            SelectPage(tabAktMonat);
+            grdAktMonat->setCurrentCell(CurrentMonth.sumRow(), MonthGrid::colOvertime);
+        } else if (SelectPreviousMonth(year, month)) {
+            SelectPage(tabHistorie);
+            grdVormonate->setCurrentCell(PreviousMonth.sumRow(), MonthGrid::colOvertime);
+        }
+    };
+    hooks.closeWindow = [this] { return CloseWindow(); };
+    hooks.saveSettings = [this] {
+        if (m_storage && !UserIniFile.isEmpty())
+            SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    };
+    m_accounts = new AccountsPage(m_store, Stage, std::move(hooks), tabListen);
+    auto *layout = new QVBoxLayout(tabListen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_accounts);
+    connect(m_accounts, &AccountsPage::vacationShown, this, &ProtocolWindow::showVacationCaptions);
+}
+
+AccountsPage *ProtocolWindow::Accounts()
+{
+    BuildPages();
+    return m_accounts;
+}
+
+void ProtocolWindow::SelectListPage(QWidget *page)
+{
+    BuildPages();
+    SelectPage(tabListen);
+    if (m_accounts->pcntListen->currentWidget() != page)
+        m_accounts->pcntListen->setCurrentWidget(page);
+}
+
+void ProtocolWindow::showVacationCaptions()
+{
+    // The remainder of this year on the vacation filters of the year and month pages, and
+    // of the overview's year on its own.
+    const QString caption = m_accounts->VacationCaption(TodayYear);
+    m_kindButtonsYear[1]->setText(caption);
+    m_kindButtonsMonth[1]->setText(caption);
+    if (m_kindButtonsOverview[1])
+        m_kindButtonsOverview[1]->setText(m_accounts->VacationCaption(OverviewYear));
 }
 
 void ProtocolWindow::TakeHolidays(int Year)
@@ -312,8 +375,8 @@ bool ProtocolWindow::CloseWindow()
 {
     if (!isVisible())
         return true;
-    const bool overtimeUnsaved = btnSaveUeberzeit && btnSaveUeberzeit->isEnabled();
-    const bool vacationUnsaved = btnSaveUrlaub && btnSaveUrlaub->isEnabled();
+    const bool overtimeUnsaved = m_accounts && m_accounts->OvertimeHasUnsavedEdits();
+    const bool vacationUnsaved = m_accounts && m_accounts->VacationHasUnsavedEdits();
     const bool protocolUnsaved = MonthHasUnsavedEdits() || YearHasUnsavedEdits();
     const bool overviewUnsaved = OverviewHasUnsavedEdits();
     const bool previousUnsaved = PreviousMonthHasUnsavedEdits();
@@ -325,8 +388,9 @@ bool ProtocolWindow::CloseWindow()
         case UnsavedAnswer::Save:
             // The edits stay when a save fails; the failure was shown.
             if ((previousUnsaved && !SavePreviousMonth()) || (protocolUnsaved && !saveAll()) ||
-                (overviewUnsaved && !SaveOverviewYear()) || (overtimeUnsaved && !SaveOvertimeAccount()) ||
-                (vacationUnsaved && !SaveVacationAccount()))
+                (overviewUnsaved && !SaveOverviewYear()) ||
+                (overtimeUnsaved && !m_accounts->SaveOvertimeAccount()) ||
+                (vacationUnsaved && !m_accounts->SaveVacationAccount()))
                 return false;
             break;
         case UnsavedAnswer::Discard:
@@ -337,9 +401,9 @@ bool ProtocolWindow::CloseWindow()
             if (previousUnsaved)
                 loadPreviousMonth();
             if (overtimeUnsaved)
-                ResetOvertimeAccount();
+                m_accounts->ResetOvertimeAccount();
             if (vacationUnsaved)
-                ResetVacationAccount();
+                m_accounts->ResetVacationAccount();
             break;
         }
     }
@@ -372,7 +436,7 @@ void ProtocolWindow::FormActivate()
     fillOverviewYearList();
     if (OverviewYear < first && cbbJahre->count() > 0)
         ShowOverviewYear(cbbJahre->itemText(0).toInt());
-    RebuildOvertimeMonthList();
+    m_accounts->RebuildOvertimeMonthList();
 }
 
 void ProtocolWindow::showEvent(QShowEvent *e)
@@ -435,13 +499,13 @@ void ProtocolWindow::keyPressEvent(QKeyEvent *e)
         SelectPage(tabJahre);
         return;
     case Qt::Key_F9:
-        SelectListPage(tabUeberzeit);
+        SelectListPage(Accounts()->tabUeberzeit);
         return;
     case Qt::Key_F10:
-        SelectListPage(tabWeekly);
+        SelectListPage(Accounts()->tabWeekly);
         return;
     case Qt::Key_F11:
-        SelectListPage(tabUrlaub);
+        SelectListPage(Accounts()->tabUrlaub);
         return;
     default:
         QWidget::keyPressEvent(e);
@@ -496,18 +560,9 @@ void ProtocolWindow::startNewMonth()
 {
     if (!m_pagesBuilt)
         return; // the pages are made with the new month's lists
-    // The month that ended is a previous month now: the lists offer it, and the overtime
-    // account gives it its stored figure and today's month a row.
+    // The month that ended is a previous month now: the lists offer it (the accounts page
+    // follows the store's new month itself).
     fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-    if (pcntListen) {
-        m_listFilling = true;
-        FillAccountYearCombo(cbbJahrUeberzeit);
-        FillAccountYearCombo(cbbJahrUrlaub);
-        RebuildOvertimeMonthList();
-        m_listFilling = false;
-        if (!Overtime.months.isEmpty())
-            BuildOvertimeAccount(false);
-    }
 }
 
 void ProtocolWindow::newYearBeginning()
@@ -563,14 +618,8 @@ void ProtocolWindow::ReloadTexts()
     }
     setTabMark(tabAktMonat, 2611, m_store.MonthHasUnsavedEdits());
     setTabMark(tabAktJahr, 2610, m_store.YearHasUnsavedEdits());
-    if (pcntListen) {
-        markListChanged(tabUeberzeit, btnSaveUeberzeit->isEnabled());
-        markListChanged(tabUrlaub, btnSaveUrlaub->isEnabled());
-        RebuildOvertimeMonthList();
-        if (!Overtime.months.isEmpty())
-            BuildOvertimeAccount(false);
-        showVacation();
-    }
+    if (m_accounts)
+        m_accounts->ReloadTexts();
     showMonth();
     if (grdAktMonat) {
         grdAktMonat->resizeColumnsToContents();

@@ -23,8 +23,6 @@
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/MonthStore.h"
-#include "protocol/OvertimeAccount.h"
-#include "protocol/VacationAccount.h"
 #include "protocol/WeekFigures.h"
 #include "protocol/YearGrid.h"
 
@@ -41,6 +39,7 @@ class QLabel;
 class TFormStorage;
 class TFormPlacement;
 class MonthCellDelegate;
+class AccountsPage;
 
 class ProtocolWindow : public QWidget
 {
@@ -235,42 +234,12 @@ public:
     void SetPreviousDayKind(int day, QChar kind);
 
     // The lists page: the overtime account (F9), its calendar weeks (F10) and the vacation
-    // account (F11).
-    QTabWidget *pcntListen = nullptr;
-    QWidget *tabUeberzeit = nullptr, *tabWeekly = nullptr, *tabUrlaub = nullptr;
+    // account (F11). Made with the other pages of the user's browsing (BuildPages).
+    AccountsPage *Accounts();
+    // Shows one of the lists page's pages (Accounts()->tabUeberzeit ...).
     void SelectListPage(QWidget *page);
-    QComboBox *cbbJahrUeberzeit = nullptr, *cbbMonatUeberzeit = nullptr, *cbbJahrUrlaub = nullptr;
-    QLineEdit *edtStartwertUeberzeit = nullptr, *edtStartwertUrlaub = nullptr, *edtUrlaubProJahr = nullptr;
-    QTableWidget *grdUeberzeit = nullptr, *grdWeekly = nullptr, *grdUrlaub = nullptr;
-    OvertimeAccount Overtime;
-    OvertimeCorrections OvertimeCorrectionRows;
-    VacationAccount Vacation;
-    VacationCorrections VacationCorrectionRows;
     // The first recording year of the options (edtErfassungsbeginn).
     std::function<int()> FirstRecordedYear;
-    // Reads the month files (Rebuild) or only the current month again, and shows the account.
-    void BuildOvertimeAccount(bool Rebuild);
-    // Sums and balances from the rows as shown (the user's corrections).
-    void RefreshOvertimeAccount();
-    // The corrections and notes of the grid into "Zeitausgleich.txt"; false when not written.
-    bool SaveOvertimeAccount();
-    void ResetOvertimeAccount();
-    // The start months of the account's start year.
-    void RebuildOvertimeMonthList();
-    // The start years of the accounts: from the year before the first recording year (at
-    // most 30 years back) up to this year (last year in January).
-    void FillAccountYearCombo(QComboBox *combo);
-    // Builds the account of the list page on view (as its function key or tab opens it).
-    void buildShownList();
-    void BuildVacationAccount(bool Rebuild);
-    void RefreshVacationAccount();
-    bool SaveVacationAccount();
-    void ResetVacationAccount();
-    // A cell of an account edited by the user (also driven by tests).
-    void OvertimeCellEdited(int row, int col, const QString &text);
-    void VacationCellEdited(int row, int col, const QString &text);
-    // A double click on an account's month: the current month opens on its page.
-    void OpenOvertimeMonth(int row, int col);
 
 signals:
     // A lock command went to the clock window (also for tests).
@@ -289,7 +258,6 @@ private:
     static QStringList laterPageProps();
     bool m_pagesBuilt = false;
     void buildWindow();
-    void buildListsPage();
     QWidget *buildPreviousMonthsPage();
     void loadPreviousMonth();
     void showPreviousMonth();
@@ -297,11 +265,8 @@ private:
     void markPreviousChanged(int cause, bool on);
     void previousKindsChanged(int year, int month);
     bool writeShownPreviousMonth(int year);
-    void showOvertime();
-    void showVacation();
-    void markListChanged(QWidget *page, bool on);
-    OvertimeAccountInput overtimeInput() const;
-    VacationAccountInput vacationInput() const;
+    void buildAccountsPage();
+    void showVacationCaptions();
     int firstRecordedYear() const;
     int m_activatedFirstYear = 0;
     QWidget *buildCurrentMonthPage();
@@ -373,10 +338,7 @@ private:
     bool m_duplicateOnPrevious = false; // the value was taken on the previous-months grid
     QString m_duplicateValue;
     int m_curRow = 1, m_curCol = 2;
-    QLabel *lblStandUeberzeit = nullptr, *lblStandUrlaub = nullptr;
-    QPushButton *btnSaveUeberzeit = nullptr, *btnSaveCloseUeberzeit = nullptr, *btnResetUeberzeit = nullptr;
-    QPushButton *btnSaveUrlaub = nullptr, *btnSaveCloseUrlaub = nullptr, *btnResetUrlaub = nullptr;
-    bool m_listFilling = false;
+    AccountsPage *m_accounts = nullptr;
     int m_previousCauses = 0;
     QPushButton *btnSaveVormonate = nullptr, *btnSaveCloseVormonate = nullptr, *btnResetVormonate = nullptr,
                 *btnZurueckMonate = nullptr, *btnWeiterMonate = nullptr;

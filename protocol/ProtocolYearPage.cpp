@@ -260,8 +260,8 @@ void ProtocolWindow::yearDayChanged(int month)
         m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     previousKindsChanged(TodayYear, month);
     // Unsaved vacation marks count in the vacation account at once.
-    if (pcntListen)
-        RefreshVacationAccount();
+    if (m_accounts)
+        m_accounts->RefreshVacationAccount();
 }
 
 void ProtocolWindow::yearPopupAt(int col, int row, const QPoint &globalPos, bool overview)

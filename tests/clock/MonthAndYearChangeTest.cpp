@@ -14,6 +14,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/ProgramState.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
 #include "protocol/ProtocolWindow.h"
@@ -75,16 +76,17 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     // The last minute of November.
     at(y, 11, 30, 12, 0, 0);
     at(y, 11, 30, 23, 59, 30);
-    p->BuildOvertimeAccount(true);
-    ASSERT_FALSE(p->Overtime.months.isEmpty());
-    EXPECT_EQ(p->Overtime.months.last().label, label(y, 11));
+    p->Accounts()->BuildOvertimeAccount(true);
+    ASSERT_FALSE(p->Accounts()->Overtime.months.isEmpty());
+    EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y, 11));
     ASSERT_TRUE(p->SelectPreviousMonth(y, 10));
     EXPECT_EQ(p->cbbMonatMonate->count(), 10);
 
     at(y, 12, 1, 0, 0, 5);
-    ASSERT_GE(p->Overtime.months.size(), 2);
-    EXPECT_EQ(p->Overtime.months.last().label, label(y, 12));
-    EXPECT_EQ(p->Overtime.months.at(p->Overtime.months.size() - 2).label, label(y, 11));
+    ASSERT_GE(p->Accounts()->Overtime.months.size(), 2);
+    EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y, 12));
+    EXPECT_EQ(p->Accounts()->Overtime.months.at(p->Accounts()->Overtime.months.size() - 2).label,
+              label(y, 11));
     // November is a previous month now, offered by the list.
     EXPECT_EQ(p->cbbMonatMonate->count(), 11);
     EXPECT_TRUE(p->SelectPreviousMonth(y, 11));
@@ -110,8 +112,9 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     EXPECT_TRUE(items(p->cbbJahre).contains(QString::number(y)));
     EXPECT_FALSE(items(p->cbbJahre).contains(QString::number(y + 1)));
     EXPECT_TRUE(items(p->cbbJahrMonate).contains(QString::number(y)));
-    EXPECT_EQ(p->Overtime.months.last().label, label(y + 1, 1));
-    EXPECT_EQ(p->Overtime.months.at(p->Overtime.months.size() - 2).label, label(y, 12));
+    EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y + 1, 1));
+    EXPECT_EQ(p->Accounts()->Overtime.months.at(p->Accounts()->Overtime.months.size() - 2).label,
+              label(y, 12));
 }
 
 // The protocol window is made hidden at the start and may never be opened all day: the

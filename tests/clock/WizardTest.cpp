@@ -7,16 +7,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QPointer>
-#include <QScreen>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -31,6 +31,7 @@
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "reminders/RedFrame.h"
@@ -257,8 +258,10 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     EXPECT_TRUE(waitUntil([] { return !holidayWindow; }, 5000));
     EXPECT_TRUE(framed(protocolWindow));
     EXPECT_EQ(protocolWindow->pcntProtokolle->currentWidget(), protocolWindow->tabListen);
-    EXPECT_EQ(protocolWindow->pcntListen->currentWidget(), protocolWindow->tabUeberzeit);
-    EXPECT_EQ(protocolWindow->focusWidget(), static_cast<QWidget *>(protocolWindow->edtStartwertUeberzeit));
+    EXPECT_EQ(protocolWindow->Accounts()->pcntListen->currentWidget(),
+              protocolWindow->Accounts()->tabUeberzeit);
+    EXPECT_EQ(protocolWindow->focusWidget(),
+              static_cast<QWidget *>(protocolWindow->Accounts()->edtStartwertUeberzeit));
 
     wizard->btnWeiter->click(); // 7: the activity definitions, the protocol closed
     EXPECT_FALSE(protocolWindow->isVisible());

@@ -11,6 +11,7 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
@@ -48,7 +49,10 @@ protected:
     {
         return g->item(row, col) ? g->item(row, col)->text() : QString();
     }
-    QString listCaption(QWidget *page) const { return w->pcntListen->tabText(w->pcntListen->indexOf(page)); }
+    QString listCaption(QWidget *page) const
+    {
+        return w->Accounts()->pcntListen->tabText(w->Accounts()->pcntListen->indexOf(page));
+    }
     MonthStore store;
     std::unique_ptr<ProtocolWindow> w;
 };
@@ -57,10 +61,10 @@ TEST_F(AccountPagesTest, OvertimePageShowsTheAccountAndSavesCorrections)
 {
     key(Qt::Key_F9);
     ASSERT_EQ(w->pcntProtokolle->currentWidget(), w->tabListen);
-    ASSERT_EQ(w->pcntListen->currentWidget(), w->tabUeberzeit);
+    ASSERT_EQ(w->Accounts()->pcntListen->currentWidget(), w->Accounts()->tabUeberzeit);
     // 2023 is the year before the first recording year: the account begins in January.
-    EXPECT_EQ(w->cbbJahrUeberzeit->currentText(), "2023");
-    QTableWidget *g = w->grdUeberzeit;
+    EXPECT_EQ(w->Accounts()->cbbJahrUeberzeit->currentText(), "2023");
+    QTableWidget *g = w->Accounts()->grdUeberzeit;
     ASSERT_EQ(g->rowCount(), 5);
     EXPECT_EQ(cell(g, 0, 1), "Überzeit");
     EXPECT_EQ(cell(g, 1, 0), "Jan 2024");
@@ -68,31 +72,31 @@ TEST_F(AccountPagesTest, OvertimePageShowsTheAccountAndSavesCorrections)
     EXPECT_EQ(g->item(2, 5)->foreground().color(), QColor(Qt::red));
     EXPECT_EQ(cell(g, 4, 0), "Summe");
 
-    w->edtStartwertUeberzeit->setText("  10:00");
-    w->RefreshOvertimeAccount();
-    w->OvertimeCellEdited(2, 2, " 1:00");
-    w->OvertimeCellEdited(2, 3, " 0:15");
+    w->Accounts()->edtStartwertUeberzeit->setText("  10:00");
+    w->Accounts()->RefreshOvertimeAccount();
+    w->Accounts()->OvertimeCellEdited(2, 2, " 1:00");
+    w->Accounts()->OvertimeCellEdited(2, 3, " 0:15");
     EXPECT_EQ(cell(g, 2, 5), "9:30");
     EXPECT_EQ(cell(g, 4, 4), "Gesamtkorrektur = 0:45");
-    EXPECT_EQ(listCaption(w->tabUeberzeit), "* Überzeit [F9]");
+    EXPECT_EQ(listCaption(w->Accounts()->tabUeberzeit), "* Überzeit [F9]");
     ASSERT_TRUE(w->findChild<QPushButton *>("btnSaveUeberzeit")->isEnabled());
 
     w->findChild<QPushButton *>("btnSaveUeberzeit")->click();
-    EXPECT_EQ(listCaption(w->tabUeberzeit), "Überzeit [F9]");
+    EXPECT_EQ(listCaption(w->Accounts()->tabUeberzeit), "Überzeit [F9]");
     EXPECT_TRUE(readFile(UserDir + "Zeitausgleich.txt").contains("\r\n2 2024\t 1:00\t 0:15\t\t\r\n"));
 
     // The calendar weeks of February and March.
     key(Qt::Key_F10);
-    EXPECT_EQ(w->pcntListen->currentWidget(), w->tabWeekly);
-    EXPECT_EQ(cell(w->grdWeekly, 1, 0), "Jan 2024");
-    EXPECT_EQ(cell(w->grdWeekly, 2, 0), "Teilwoche");
-    EXPECT_EQ(cell(w->grdWeekly, 3, 0), "KW06");
+    EXPECT_EQ(w->Accounts()->pcntListen->currentWidget(), w->Accounts()->tabWeekly);
+    EXPECT_EQ(cell(w->Accounts()->grdWeekly, 1, 0), "Jan 2024");
+    EXPECT_EQ(cell(w->Accounts()->grdWeekly, 2, 0), "Teilwoche");
+    EXPECT_EQ(cell(w->Accounts()->grdWeekly, 3, 0), "KW06");
 }
 
 TEST_F(AccountPagesTest, UnsavedCorrectionsAreAskedAboutOnClosing)
 {
     key(Qt::Key_F9);
-    w->OvertimeCellEdited(1, 4, "Messe");
+    w->Accounts()->OvertimeCellEdited(1, 4, "Messe");
     int asked = 0;
     w->AskUnsaved = [&] {
         ++asked;
@@ -100,15 +104,15 @@ TEST_F(AccountPagesTest, UnsavedCorrectionsAreAskedAboutOnClosing)
     };
     EXPECT_TRUE(w->CloseWindow());
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(cell(w->grdUeberzeit, 1, 4), "");
+    EXPECT_EQ(cell(w->Accounts()->grdUeberzeit, 1, 4), "");
     EXPECT_FALSE(QFile::exists(UserDir + "Zeitausgleich.txt"));
 }
 
 TEST_F(AccountPagesTest, VacationMarksCountAtOnceOnTheFilterButtons)
 {
     key(Qt::Key_F11);
-    ASSERT_EQ(w->pcntListen->currentWidget(), w->tabUrlaub);
-    QTableWidget *g = w->grdUrlaub;
+    ASSERT_EQ(w->Accounts()->pcntListen->currentWidget(), w->Accounts()->tabUrlaub);
+    QTableWidget *g = w->Accounts()->grdUrlaub;
     ASSERT_EQ(g->rowCount(), 3); // 2024 and 2025 after the start year 2023
     EXPECT_EQ(cell(g, 1, 0), "2024");
     EXPECT_EQ(cell(g, 1, 6), "30");
@@ -118,12 +122,12 @@ TEST_F(AccountPagesTest, VacationMarksCountAtOnceOnTheFilterButtons)
     EXPECT_EQ(w->findChild<QToolButton *>("btnUrlaub")->text(), "Urlaub * 29");
     EXPECT_EQ(w->findChild<QToolButton *>("btnUrlaubM")->text(), "Urlaub * 29");
 
-    w->VacationCellEdited(2, 2, "-40");
+    w->Accounts()->VacationCellEdited(2, 2, "-40");
     EXPECT_EQ(cell(g, 2, 4), "19");
-    w->VacationCellEdited(1, 7, "Rest");
+    w->Accounts()->VacationCellEdited(1, 7, "Rest");
     EXPECT_EQ(g->item(2, 2)->foreground().color(), QColor(Qt::red));
-    EXPECT_EQ(listCaption(w->tabUrlaub), "* Urlaub [F11]");
-    ASSERT_TRUE(w->SaveVacationAccount());
+    EXPECT_EQ(listCaption(w->Accounts()->tabUrlaub), "* Urlaub [F11]");
+    ASSERT_TRUE(w->Accounts()->SaveVacationAccount());
     EXPECT_EQ(
         readFile(UserDir + "Urlaubausgleich.txt"),
         "Jahr\tKorrektur\tNotiz\t\r\n2024\t\tRest\t\r\n2025\t-40\t\t\r\nErstellt mit der KVX:QORB 5.2.1");
@@ -134,7 +138,7 @@ TEST_F(AccountPagesTest, VacationMarksCountAtOnceOnTheFilterButtons)
 TEST_F(AccountPagesTest, F11BuildsTheVacationAccountAgain)
 {
     key(Qt::Key_F11);
-    w->VacationCellEdited(2, 7, "Reise");
+    w->Accounts()->VacationCellEdited(2, 7, "Reise");
     key(Qt::Key_F9);
     YearGrid grid;
     DayKindYear next{};
@@ -142,12 +146,12 @@ TEST_F(AccountPagesTest, F11BuildsTheVacationAccountAgain)
     for (int day : {6, 7})
         next[1][DaySlot(2025, 1, day)] = u'U';
     ASSERT_TRUE(WriteYearFile(grid, 2025, next));
-    EXPECT_EQ(cell(w->grdUrlaub, 2, 5), "0");
+    EXPECT_EQ(cell(w->Accounts()->grdUrlaub, 2, 5), "0");
 
     key(Qt::Key_F11);
-    EXPECT_EQ(cell(w->grdUrlaub, 2, 0), "2025");
-    EXPECT_EQ(cell(w->grdUrlaub, 2, 5), "2");
-    EXPECT_EQ(cell(w->grdUrlaub, 2, 7), "Reise");
+    EXPECT_EQ(cell(w->Accounts()->grdUrlaub, 2, 0), "2025");
+    EXPECT_EQ(cell(w->Accounts()->grdUrlaub, 2, 5), "2");
+    EXPECT_EQ(cell(w->Accounts()->grdUrlaub, 2, 7), "Reise");
 }
 
 } // namespace

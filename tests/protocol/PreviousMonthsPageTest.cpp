@@ -12,6 +12,7 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthNavigation.h"
 #include "protocol/ProtocolWindow.h"
@@ -253,11 +254,11 @@ TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWin
     w->OnShowExport = [&](int kind, TDateTime from, TDateTime to) {
         calls.append({kind, ToQDate(from), ToQDate(to)});
     };
-    w->SelectListPage(w->tabUeberzeit);
+    w->SelectListPage(w->Accounts()->tabUeberzeit);
     // The year before the first recorded one (2022) offers its December alone: the account
     // and its export begin with January.
-    w->cbbJahrUeberzeit->setCurrentText("2021");
-    ASSERT_EQ(w->cbbMonatUeberzeit->currentText(), "Dezember");
+    w->Accounts()->cbbJahrUeberzeit->setCurrentText("2021");
+    ASSERT_EQ(w->Accounts()->cbbMonatUeberzeit->currentText(), "Dezember");
     const int overview = w->cbbJahre->currentText().toInt();
     ASSERT_GT(overview, 0);
     for (const char *name : {"btnExportVormonate", "btnExportAktMonat", "btnExportAktJahr", "btnExportJahre",

@@ -4,7 +4,9 @@
 // the same values, texts, lists, cells, colours, enabled and hidden states.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -16,7 +18,9 @@
 
 #include "ProtocolTestSupport.h"
 #include "foundation/IniFile.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/ProtocolWindow.h"
+#include "settings/MaskEdit.h"
 
 namespace
 {
@@ -67,6 +71,7 @@ class ProtocolPagesLaterTest : public ProtocolTest
 protected:
     void TearDown() override
     {
+        Terminating = false;
         UserIniFile.clear();
         UserDir.clear();
     }
@@ -121,7 +126,7 @@ protected:
             EXPECT_TRUE(w.SelectPreviousMonth(2024, 3));
         }
         // Both as the user opens the overtime account.
-        w.SelectListPage(w.tabUeberzeit);
+        w.SelectListPage(w.Accounts()->tabUeberzeit);
         auto shown = shownControls(w);
         Terminating = true; // no question when the window goes
         return shown;
@@ -152,6 +157,91 @@ TEST_F(ProtocolPagesLaterTest, PagesMadeAtTheFirstShowLookAsPagesMadeWithTheWind
     for (const auto &[name, line] : later)
         if (!early.count(name))
             ADD_FAILURE() << "only on the later pages: " << name.toStdString();
+}
+
+// The clock writes a day into the month store; the overtime account on view shows the
+// month's new sum at once, and an account made only afterwards shows it too.
+TEST_F(ProtocolPagesLaterTest, AccountFollowsTheDayTheClockWritesIntoTheStore)
+{
+    writeWorkedMonth(2024, 2, {{12, "8:00", "0:30", "", "18:15", "8:00", {}}});
+    for (const bool shownBefore : {true, false}) {
+        SCOPED_TRACE(shownBefore ? "page on view" : "page made afterwards");
+        Terminating = false;
+        TodayDay = 20;
+        MonthStore store;
+        store.Options = options;
+        ProtocolWindow w(store);
+        w.FirstRecordedYear = [] { return 2024; };
+        const auto monthFigure = [&w] {
+            const AccountsPage *a = w.Accounts();
+            const QTableWidgetItem *item = a->grdUeberzeit->item(int(a->Overtime.months.size()), 1);
+            return item ? item->text() : QString();
+        };
+        QString before;
+        if (shownBefore) {
+            w.show();
+            w.SelectListPage(w.Accounts()->tabUeberzeit);
+            before = monthFigure();
+        } else {
+            EXPECT_FALSE(w.PagesBuilt());
+        }
+
+        // As the clock closes the day after midnight: the 20th from 8:00 to 19:30.
+        TodayDay = 21;
+        store.setTodayTexts(QStringLiteral("8:00"), QStringLiteral("0:30"), QStringLiteral("8:00"));
+        store.setDayRow(EncodeDate(2024, 3, 20), QStringLiteral("8:00"), QStringLiteral("0:30"), QString(),
+                        QStringLiteral("19:30"));
+        const QString sum =
+            store.CurrentMonth.cell(store.CurrentMonth.sumRow(), MonthGrid::colOvertime).trimmed();
+        EXPECT_EQ(sum, "3:00");
+
+        if (!shownBefore) {
+            w.show();
+            w.SelectListPage(w.Accounts()->tabUeberzeit);
+        } else {
+            EXPECT_NE(before, sum);
+        }
+        EXPECT_EQ(monthFigure(), sum);
+        Terminating = true; // no question when the window goes
+    }
+}
+
+// While the user types a note into the account, the clock's next second must not put the
+// cell's old text back into the open editor; the note and the new sum come when it closes.
+TEST_F(ProtocolPagesLaterTest, NoteBeingTypedStaysWhileTheClockWrites)
+{
+    MonthStore store;
+    store.Options = options;
+    ProtocolWindow w(store);
+    w.FirstRecordedYear = [] { return 2024; };
+    w.show();
+    w.SelectListPage(w.Accounts()->tabUeberzeit);
+    QTableWidget *g = w.Accounts()->grdUeberzeit;
+    const int row = int(w.Accounts()->Overtime.months.size());
+    g->setCurrentCell(row, 4);
+    g->edit(g->model()->index(row, 4));
+    auto *editor = g->findChild<TMaskEdit *>();
+    ASSERT_TRUE(editor);
+    for (const QChar c : QStringLiteral("Messe")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+    }
+
+    store.setTodayTexts(QStringLiteral("8:00"), QStringLiteral("0:30"), QStringLiteral("8:00"));
+    store.setDayRow(EncodeDate(2024, 3, 20), QStringLiteral("8:00"), QStringLiteral("0:30"), QString(),
+                    QStringLiteral("19:30"));
+    EXPECT_EQ(editor->text(), "Messe");
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g->item(row, 4)->text(), "Messe");
+    EXPECT_EQ(g->item(row, 1)->text(),
+              store.CurrentMonth.cell(store.CurrentMonth.sumRow(), MonthGrid::colOvertime).trimmed());
+    Terminating = true; // no question about the unsaved note when the window goes
+    w.hide();
+    Terminating = false;
 }
 
 } // namespace

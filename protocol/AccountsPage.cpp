@@ -1,30 +1,24 @@
-// The lists page of the protocol window: the overtime account, its calendar weeks and the
-// vacation account. The figures come from protocol/OvertimeAccount and VacationAccount;
-// this file only shows them and takes the user's corrections.
+// The lists page of the protocol window. The figures come from protocol/OvertimeAccount and
+// VacationAccount; the page only shows them and takes the user's corrections.
+
+#include "protocol/AccountsPage.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "foundation/Cp1252Validator.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
-#include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
@@ -33,55 +27,6 @@
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/ProtocolPages.h"
-#include "protocol/ProtocolWindow.h"
-#include "protocol/YearGrid.h"
-#include "settings/MaskEdit.h"
-#include "settings/OptionsWindow.h"
-
-void CopyGridText(int rows, int columns, const std::function<QString(int row, int col)> &cell)
-{
-    QString all;
-    for (int r = 0; r < rows; ++r) {
-        QStringList cells;
-        for (int c = 0; c < columns; ++c)
-            cells << cell(r, c);
-        all += cells.join(u'\t') + QLatin1String("\r\n");
-    }
-    QGuiApplication::clipboard()->setText(all);
-}
-
-QWidget *CellEditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                        const QModelIndex &index) const
-{
-    const CellEditor spec = m_editor(index.row(), index.column());
-    if (!spec.editable)
-        return nullptr;
-    auto *e = new TMaskEdit(parent);
-    e->setFrame(false);
-    if (!spec.mask.isEmpty())
-        e->setEditMask(spec.mask, FormatSettings.TimeSeparator);
-    else if (spec.integer)
-        e->setValidator(new QIntValidator(-999, 999, e));
-    else
-        Cp1252Validator::attach(e);
-    return e;
-}
-
-void CellEditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    auto *e = static_cast<TMaskEdit *>(editor);
-    const QString t = index.data().toString();
-    if (e->isMasked())
-        e->setMaskText(t);
-    else
-        e->setText(t);
-}
-
-void CellEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
-{
-    auto *e = static_cast<TMaskEdit *>(editor);
-    m_edited(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
-}
 
 namespace
 {
@@ -188,22 +133,26 @@ QString standText()
 
 } // namespace
 
-int ProtocolWindow::firstRecordedYear() const
+AccountsPage::AccountsPage(MonthStore &store, const FormStage &stage, Hooks hooks, QWidget *parent)
+    : QWidget(parent), m_store(store), m_stage(stage), m_hooks(std::move(hooks))
 {
-    const int year = FirstRecordedYear ? FirstRecordedYear() : 0;
+    build();
+    // A new month: the month that ended is a previous month now; the lists offer it, and
+    // the overtime account gives it its stored figure and today's month a row.
+    connect(&m_store, &MonthStore::newMonthStarted, this, &AccountsPage::monthStarted);
+    connect(&m_store, &MonthStore::monthChanged, this, &AccountsPage::monthChanged);
+}
+
+int AccountsPage::firstRecordedYear() const
+{
+    const int year = m_hooks.firstRecordedYear ? m_hooks.firstRecordedYear() : 0;
     return year > 0 ? year : TodayYear;
 }
 
-void ProtocolWindow::buildListsPage()
+void AccountsPage::build()
 {
-    if (!FirstRecordedYear)
-        FirstRecordedYear = [] {
-            return optionsWindow
-                       ? int(optionsWindow->Settings().floatValue(QStringLiteral("edtErfassungsbeginn")))
-                       : 0;
-        };
-    auto *outer = new QVBoxLayout(tabListen);
-    pcntListen = new QTabWidget(tabListen);
+    auto *outer = new QVBoxLayout(this);
+    pcntListen = new QTabWidget(this);
     pcntListen->setObjectName(QStringLiteral("pcntListen"));
     outer->addWidget(pcntListen);
     const auto page = [this](const char *name, int tag) {
@@ -254,7 +203,6 @@ void ProtocolWindow::buildListsPage()
                                             : CellEditor{};
             },
             [this](int row, int col, const QString &t) { OvertimeCellEdited(row, col, t); }));
-        grdUeberzeit->installEventFilter(this);
         connect(grdUeberzeit, &QTableWidget::cellDoubleClicked, this,
                 [this](int row, int col) { OpenOvertimeMonth(row, col); });
         v->addWidget(grdUeberzeit, 1);
@@ -269,7 +217,8 @@ void ProtocolWindow::buildListsPage()
                 if (cbbMonatUeberzeit->currentText() == MonthNames[m])
                     month = m;
             const TDateTime from = month == 12 ? EncodeDate(year + 1, 1, 1) : EncodeDate(year, month + 1, 1);
-            ShowExport(ExportOvertime, from, DateOf(ProtocolNow()) - 1);
+            if (m_hooks.showOvertimeExport)
+                m_hooks.showOvertimeExport(from, DateOf(ProtocolNow()) - 1);
         });
         btnSaveUeberzeit = b.save;
         btnSaveCloseUeberzeit = b.saveClose;
@@ -278,9 +227,9 @@ void ProtocolWindow::buildListsPage()
         connect(b.save, &QPushButton::clicked, this, [this] { SaveOvertimeAccount(); });
         connect(b.saveClose, &QPushButton::clicked, this, [this] {
             if (SaveOvertimeAccount())
-                CloseWindow();
+                m_hooks.closeWindow();
         });
-        connect(b.close, &QPushButton::clicked, this, [this] { CloseWindow(); });
+        connect(b.close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
         connect(b.reset, &QPushButton::clicked, this, [this] { ResetOvertimeAccount(); });
         connect(b.html, &QPushButton::clicked, this, [this] {
             const QString path = writeGridHtml(grdUeberzeit, Format(text(2654), {lblStandUeberzeit->text()}),
@@ -290,13 +239,13 @@ void ProtocolWindow::buildListsPage()
         });
         connect(b.copy, &QPushButton::clicked, this, [this] { copyGrid(grdUeberzeit); });
         connect(cbbJahrUeberzeit, &QComboBox::currentIndexChanged, this, [this] {
-            if (m_listFilling)
+            if (Filling)
                 return;
             RebuildOvertimeMonthList();
             BuildOvertimeAccount(true);
         });
         connect(cbbMonatUeberzeit, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (m_listFilling)
+            if (Filling)
                 return;
             setTag(cbbMonatUeberzeit, index);
             BuildOvertimeAccount(true);
@@ -326,7 +275,7 @@ void ProtocolWindow::buildListsPage()
         row->addWidget(copy);
         v->addLayout(row);
         connect(refresh, &QPushButton::clicked, this, [this] { BuildOvertimeAccount(false); });
-        connect(close, &QPushButton::clicked, this, [this] { CloseWindow(); });
+        connect(close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
         connect(copy, &QPushButton::clicked, this, [this] { copyGrid(grdWeekly); });
     }
 
@@ -369,7 +318,6 @@ void ProtocolWindow::buildListsPage()
                                   : CellEditor{};
             },
             [this](int row, int col, const QString &t) { VacationCellEdited(row, col, t); }));
-        grdUrlaub->installEventFilter(this);
         v->addWidget(grdUrlaub, 1);
         const PageButtons b = addPageButtons(tabUrlaub, v, QStringLiteral("Urlaub"));
         btnSaveUrlaub = b.save;
@@ -379,9 +327,9 @@ void ProtocolWindow::buildListsPage()
         connect(b.save, &QPushButton::clicked, this, [this] { SaveVacationAccount(); });
         connect(b.saveClose, &QPushButton::clicked, this, [this] {
             if (SaveVacationAccount())
-                CloseWindow();
+                m_hooks.closeWindow();
         });
-        connect(b.close, &QPushButton::clicked, this, [this] { CloseWindow(); });
+        connect(b.close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
         connect(b.reset, &QPushButton::clicked, this, [this] { ResetVacationAccount(); });
         connect(b.html, &QPushButton::clicked, this, [this] {
             const QString path = writeGridHtml(grdUrlaub, Format(text(2658), {lblStandUrlaub->text()}),
@@ -391,7 +339,7 @@ void ProtocolWindow::buildListsPage()
         });
         connect(b.copy, &QPushButton::clicked, this, [this] { copyGrid(grdUrlaub); });
         connect(cbbJahrUrlaub, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_listFilling && Stage.value() >= 3)
+            if (!Filling && m_stage.value() >= 3)
                 BuildVacationAccount(true);
         });
         for (QLineEdit *e : {edtStartwertUrlaub, edtUrlaubProJahr})
@@ -401,17 +349,24 @@ void ProtocolWindow::buildListsPage()
                            btnSaveCloseUrlaub, btnResetUrlaub})
         b->setEnabled(false);
 
-    m_listFilling = true;
+    Filling = true;
     FillAccountYearCombo(cbbJahrUeberzeit);
     FillAccountYearCombo(cbbJahrUrlaub);
-    m_listFilling = false;
-    connect(pcntListen, &QTabWidget::currentChanged, this, [this] { buildShownList(); });
+    Filling = false;
+    connect(pcntListen, &QTabWidget::currentChanged, this, [this] { BuildShownList(); });
 }
 
-void ProtocolWindow::buildShownList()
+void AccountsPage::Start()
 {
-    BuildPages();
-    if (Stage.value() < 3)
+    RebuildOvertimeMonthList();
+    OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
+    VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
+    BuildVacationAccount(true);
+}
+
+void AccountsPage::BuildShownList()
+{
+    if (m_stage.value() < 3)
         return;
     // The account on view is built as it is opened; the user's corrections stay.
     if (pcntListen->currentWidget() == tabUrlaub)
@@ -420,17 +375,50 @@ void ProtocolWindow::buildShownList()
         BuildOvertimeAccount(Overtime.months.isEmpty());
 }
 
-void ProtocolWindow::SelectListPage(QWidget *page)
+void AccountsPage::monthStarted()
 {
-    BuildPages();
-    SelectPage(tabListen);
-    if (pcntListen->currentWidget() != page)
-        pcntListen->setCurrentWidget(page);
+    Filling = true;
+    FillAccountYearCombo(cbbJahrUeberzeit);
+    FillAccountYearCombo(cbbJahrUrlaub);
+    RebuildOvertimeMonthList();
+    Filling = false;
+    if (!Overtime.months.isEmpty())
+        BuildOvertimeAccount(false);
 }
 
-void ProtocolWindow::FillAccountYearCombo(QComboBox *combo)
+void AccountsPage::monthChanged()
 {
-    BuildPages();
+    // The clock wrote the running day into today's month: the account on view shows the
+    // month's new sum. Out of view it is brought up to date when it is opened; a correction
+    // being typed is not overwritten (it is taken when the cell is left).
+    if (Overtime.months.isEmpty() || !isVisible() || pcntListen->currentWidget() == tabUrlaub ||
+        grdUeberzeit->indexWidget(grdUeberzeit->currentIndex()))
+        return;
+    RefreshOvertimeAccount();
+}
+
+void AccountsPage::ReloadTexts()
+{
+    markListChanged(tabUeberzeit, OvertimeHasUnsavedEdits());
+    markListChanged(tabUrlaub, VacationHasUnsavedEdits());
+    RebuildOvertimeMonthList();
+    if (!Overtime.months.isEmpty())
+        BuildOvertimeAccount(false);
+    showVacation();
+}
+
+bool AccountsPage::OvertimeHasUnsavedEdits() const
+{
+    return btnSaveUeberzeit->isEnabled();
+}
+
+bool AccountsPage::VacationHasUnsavedEdits() const
+{
+    return btnSaveUrlaub->isEnabled();
+}
+
+void AccountsPage::FillAccountYearCombo(QComboBox *combo)
+{
     const QSignalBlocker block(combo);
     const QString selected = combo->currentText();
     const int first = firstRecordedYear() - 1;
@@ -444,9 +432,8 @@ void ProtocolWindow::FillAccountYearCombo(QComboBox *combo)
     combo->setCurrentIndex(i >= 0 ? i : 0);
 }
 
-void ProtocolWindow::RebuildOvertimeMonthList()
+void AccountsPage::RebuildOvertimeMonthList()
 {
-    BuildPages();
     const QSignalBlocker block(cbbMonatUeberzeit);
     bool ok = false;
     const int year = cbbJahrUeberzeit->currentText().toInt(&ok);
@@ -466,7 +453,7 @@ void ProtocolWindow::RebuildOvertimeMonthList()
     setTag(cbbMonatUeberzeit, qMax(index, 0));
 }
 
-OvertimeAccountInput ProtocolWindow::overtimeInput() const
+OvertimeAccountInput AccountsPage::overtimeInput() const
 {
     OvertimeAccountInput in;
     bool ok = false;
@@ -482,16 +469,15 @@ OvertimeAccountInput ProtocolWindow::overtimeInput() const
     in.todayMonth = TodayMonth;
     in.todayDay = TodayDay;
     in.startValue = edtStartwertUeberzeit->text();
-    in.currentMonth = &CurrentMonth;
-    in.decimalHours = Options.decimalHours;
+    in.currentMonth = &m_store.CurrentMonth;
+    in.decimalHours = m_store.Options.decimalHours;
     in.corrections = OvertimeCorrectionRows;
     return in;
 }
 
-void ProtocolWindow::BuildOvertimeAccount(bool Rebuild)
+void AccountsPage::BuildOvertimeAccount(bool Rebuild)
 {
-    BuildPages();
-    if (Stage.value() < 2)
+    if (m_stage.value() < 2)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (Rebuild || Overtime.months.isEmpty()) {
@@ -507,14 +493,13 @@ void ProtocolWindow::BuildOvertimeAccount(bool Rebuild)
     QApplication::restoreOverrideCursor();
 }
 
-void ProtocolWindow::RefreshOvertimeAccount()
+void AccountsPage::RefreshOvertimeAccount()
 {
-    BuildPages();
     ::RefreshOvertimeAccount(Overtime, overtimeInput());
     showOvertime();
 }
 
-void ProtocolWindow::showOvertime()
+void AccountsPage::showOvertime()
 {
     QList<QList<ListCell>> rows{headings(2631, 6)};
     for (const OvertimeMonthRow &m : Overtime.months)
@@ -549,9 +534,8 @@ void ProtocolWindow::showOvertime()
     }
 }
 
-void ProtocolWindow::OvertimeCellEdited(int row, int col, const QString &value)
+void AccountsPage::OvertimeCellEdited(int row, int col, const QString &value)
 {
-    BuildPages();
     if (row < 1 || row > Overtime.months.size() || col < 2 || col > 4)
         return;
     OvertimeMonthRow &m = Overtime.months[row - 1];
@@ -563,9 +547,8 @@ void ProtocolWindow::OvertimeCellEdited(int row, int col, const QString &value)
     markListChanged(tabUeberzeit, true);
 }
 
-bool ProtocolWindow::SaveOvertimeAccount()
+bool AccountsPage::SaveOvertimeAccount()
 {
-    BuildPages();
     for (const OvertimeMonthRow &m : Overtime.months)
         OvertimeCorrectionRows.set(m.year, m.month, m.plus, m.minus, m.note);
     QString dir = UserDir;
@@ -573,36 +556,29 @@ bool ProtocolWindow::SaveOvertimeAccount()
         !::SaveOvertimeCorrections(OvertimeCorrectionsPath(), OvertimeCorrectionRows))
         return false;
     markListChanged(tabUeberzeit, false);
-    if (m_storage && !UserIniFile.isEmpty())
-        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    if (m_hooks.saveSettings)
+        m_hooks.saveSettings();
     RefreshOvertimeAccount();
     return true;
 }
 
-void ProtocolWindow::ResetOvertimeAccount()
+void AccountsPage::ResetOvertimeAccount()
 {
-    BuildPages();
     OvertimeCorrectionRows = ::LoadOvertimeCorrections(OvertimeCorrectionsPath());
     markListChanged(tabUeberzeit, false);
     BuildOvertimeAccount(true);
 }
 
-void ProtocolWindow::OpenOvertimeMonth(int row, int col)
+void AccountsPage::OpenOvertimeMonth(int row, int col)
 {
-    BuildPages();
     if ((col != 1 && col != 5) || row < 1 || row > Overtime.months.size())
         return;
     const OvertimeMonthRow &m = Overtime.months[row - 1];
-    if (row == Overtime.months.size()) {
-        SelectPage(tabAktMonat);
-        grdAktMonat->setCurrentCell(CurrentMonth.sumRow(), MonthGrid::colOvertime);
-    } else if (SelectPreviousMonth(m.year, m.month)) {
-        SelectPage(tabHistorie);
-        grdVormonate->setCurrentCell(PreviousMonth.sumRow(), MonthGrid::colOvertime);
-    }
+    if (m_hooks.openMonthSum)
+        m_hooks.openMonthSum(m.year, m.month, row == Overtime.months.size());
 }
 
-VacationAccountInput ProtocolWindow::vacationInput() const
+VacationAccountInput AccountsPage::vacationInput() const
 {
     VacationAccountInput in;
     bool ok = false;
@@ -613,15 +589,15 @@ VacationAccountInput ProtocolWindow::vacationInput() const
     in.allowance = edtUrlaubProJahr->text();
     in.carried = edtStartwertUrlaub->text();
     in.corrections = VacationCorrectionRows;
-    in.loaded = {{TodayYear, &CurrentYearKinds}};
-    if (OverviewYear > 0)
-        in.loaded.append({OverviewYear, &OverviewYearKinds});
+    in.loaded = {{TodayYear, &m_store.CurrentYearKinds}};
+    if (const LoadedYearKinds overview = m_hooks.overviewYear ? m_hooks.overviewYear() : LoadedYearKinds{};
+        overview.year > 0 && overview.kinds)
+        in.loaded.append(overview);
     return in;
 }
 
-void ProtocolWindow::BuildVacationAccount(bool Rebuild)
+void AccountsPage::BuildVacationAccount(bool Rebuild)
 {
-    BuildPages();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (Rebuild || Vacation.rows.isEmpty()) {
         Vacation = ::BuildVacationAccount(vacationInput());
@@ -635,14 +611,13 @@ void ProtocolWindow::BuildVacationAccount(bool Rebuild)
     QApplication::restoreOverrideCursor();
 }
 
-void ProtocolWindow::RefreshVacationAccount()
+void AccountsPage::RefreshVacationAccount()
 {
-    BuildPages();
     ::RefreshVacationAccount(Vacation, vacationInput());
     showVacation();
 }
 
-void ProtocolWindow::showVacation()
+void AccountsPage::showVacation()
 {
     if (edtUrlaubProJahr->text() != Vacation.allowance && !Vacation.rows.isEmpty())
         edtUrlaubProJahr->setText(Vacation.allowance);
@@ -663,22 +638,18 @@ void ProtocolWindow::showVacation()
     for (int c = 0; c < grdUrlaub->columnCount() - 1; ++c)
         grdUrlaub->setColumnWidth(c, grdUrlaub->columnWidth(c) + 12);
     lblStandUrlaub->setText(standText());
-    // The remainder of this year on the vacation filters of the year and month pages.
-    QString remainder;
-    const QString caption = Vacation.remainderOf(TodayYear, remainder)
-                                ? text(1709) + QStringLiteral(" * ") + remainder
-                                : text(1709);
-    m_kindButtonsYear[1]->setText(caption);
-    m_kindButtonsMonth[1]->setText(caption);
-    if (m_kindButtonsOverview[1])
-        m_kindButtonsOverview[1]->setText(Vacation.remainderOf(OverviewYear, remainder)
-                                              ? text(1709) + QStringLiteral(" * ") + remainder
-                                              : text(1709));
+    emit vacationShown();
 }
 
-void ProtocolWindow::VacationCellEdited(int row, int col, const QString &value)
+QString AccountsPage::VacationCaption(int year) const
 {
-    BuildPages();
+    QString remainder;
+    return Vacation.remainderOf(year, remainder) ? text(1709) + QStringLiteral(" * ") + remainder
+                                                 : text(1709);
+}
+
+void AccountsPage::VacationCellEdited(int row, int col, const QString &value)
+{
     if (row < 1 || row > Vacation.rows.size() || (col != 2 && col != 7))
         return;
     VacationRow &r = Vacation.rows[row - 1];
@@ -690,9 +661,8 @@ void ProtocolWindow::VacationCellEdited(int row, int col, const QString &value)
     markListChanged(tabUrlaub, true);
 }
 
-bool ProtocolWindow::SaveVacationAccount()
+bool AccountsPage::SaveVacationAccount()
 {
-    BuildPages();
     for (const VacationRow &r : Vacation.rows)
         VacationCorrectionRows.set(r.year, r.correction, r.note);
     QString dir = UserDir;
@@ -700,20 +670,19 @@ bool ProtocolWindow::SaveVacationAccount()
         !::SaveVacationCorrections(VacationCorrectionsPath(), VacationCorrectionRows))
         return false;
     markListChanged(tabUrlaub, false);
-    if (m_storage && !UserIniFile.isEmpty())
-        SaveFormStorageToIni(m_storage.get(), UserIniFile);
+    if (m_hooks.saveSettings)
+        m_hooks.saveSettings();
     return true;
 }
 
-void ProtocolWindow::ResetVacationAccount()
+void AccountsPage::ResetVacationAccount()
 {
-    BuildPages();
     VacationCorrectionRows = ::LoadVacationCorrections(VacationCorrectionsPath());
     markListChanged(tabUrlaub, false);
     BuildVacationAccount(true);
 }
 
-void ProtocolWindow::markListChanged(QWidget *page, bool on)
+void AccountsPage::markListChanged(QWidget *page, bool on)
 {
     const int i = pcntListen->indexOf(page);
     if (i >= 0)

@@ -1,0 +1,55 @@
+// What the pages of the protocol window share: the grids' copying and cell editing.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIntValidator>
+
+#include "foundation/Cp1252Validator.h"
+#include "foundation/FormatSettings.h"
+#include "protocol/ProtocolPages.h"
+#include "settings/MaskEdit.h"
+
+void CopyGridText(int rows, int columns, const std::function<QString(int row, int col)> &cell)
+{
+    QString all;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << cell(r, c);
+        all += cells.join(u'\t') + QLatin1String("\r\n");
+    }
+    QGuiApplication::clipboard()->setText(all);
+}
+
+QWidget *CellEditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
+{
+    const CellEditor spec = m_editor(index.row(), index.column());
+    if (!spec.editable)
+        return nullptr;
+    auto *e = new TMaskEdit(parent);
+    e->setFrame(false);
+    if (!spec.mask.isEmpty())
+        e->setEditMask(spec.mask, FormatSettings.TimeSeparator);
+    else if (spec.integer)
+        e->setValidator(new QIntValidator(-999, 999, e));
+    else
+        Cp1252Validator::attach(e);
+    return e;
+}
+
+void CellEditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *e = static_cast<TMaskEdit *>(editor);
+    const QString t = index.data().toString();
+    if (e->isMasked())
+        e->setMaskText(t);
+    else
+        e->setText(t);
+}
+
+void CellEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    auto *e = static_cast<TMaskEdit *>(editor);
+    m_edited(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
+}
