@@ -23,6 +23,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/KindFilterFlow.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
