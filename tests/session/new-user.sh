@@ -186,22 +186,29 @@ step_controls() {
         /"event":"wizard control"/ && steps == n - 1 { sub(/.*"text":"/, ""); sub(/"}$/, ""); print }' \
         "$TYM_TEST_EVENT_LOG" 2>/dev/null
 }
-# covered <x y w h> [window]: what lies over that part of the screen: the wizard, the clock
-# (but for the clock's own controls) or the client bar; nothing when it is clear. Reads the
-# places that wizard_step_faults looked up.
-covered() {
-    local b
-    overlap "$1" "$2" "$3" "$4" $WIZARD_PLACE && echo "the wizard ($WIZARD_PLACE)"
-    [ "${5:-}" != "$CLOCK" ] && [ -n "$CLOCK_PLACE" ] && overlap "$1" "$2" "$3" "$4" $CLOCK_PLACE &&
-        echo "the clock ($CLOCK_PLACE)"
-    for b in "${BAR_PLACES[@]}"; do
-        overlap "$1" "$2" "$3" "$4" $b && echo "the client bar ($b)"
-    done
+# covered_controls <wizard> <clock> <bars>: of the controls on the input ("window x y w h
+# name" on the screen), those that lie under the wizard, the clock (but for the clock's own)
+# or a client bar (places "x y w h", the bars' joined by ";"; an empty place is left out). One
+# awk for all: a window holds hundreds of controls.
+covered_controls() {
+    awk -v wiz="$1" -v clock="$2" -v clockwin="$CLOCK" -v bars="$3" '
+        function over(place, x, y, w, h,   r) {
+            if (split(place, r, " ") < 4) return 0
+            return x < r[1] + r[3] && r[1] < x + w && y < r[2] + r[4] && r[2] < y + h
+        }
+        NF >= 6 {
+            what = ""
+            if (over(wiz, $2, $3, $4, $5)) what = what " the wizard (" wiz ")"
+            if ($1 != clockwin && over(clock, $2, $3, $4, $5)) what = what " the clock (" clock ")"
+            n = split(bars, b, ";")
+            for (i = 1; i <= n; i++) if (over(b[i], $2, $3, $4, $5)) what = what " the client bar (" b[i] ")"
+            if (what != "") print $6 " (" $2 " " $3 " " $4 " " $5 ") lies under" what
+        }'
 }
 # screen_controls <n>: the controls recorded for step n on the screen, "window x y w h name",
-# for the windows still shown (each window looked up once: a session has hundreds of controls).
+# for the windows still shown (each window looked up once).
 screen_controls() {
-    local win x y w h name
+    local win x y w h name wx wy
     local -A at=()
     while read -r win x y w h name; do
         [ -n "$name" ] || continue
@@ -210,8 +217,8 @@ screen_controls() {
             window_info "$win" && [ "$WIN_VIEWABLE" = yes ] && at[$win]="$WIN_X $WIN_Y"
         fi
         [ "${at[$win]}" = - ] && continue
-        read -r WX WY <<<"${at[$win]}"
-        echo "$win $((WX + x)) $((WY + y)) $w $h $name"
+        read -r wx wy <<<"${at[$win]}"
+        echo "$win $((wx + x)) $((wy + y)) $w $h $name"
     done <<<"$(step_controls "$1")"
 }
 # wizard_step_faults <n>: what is wrong at wizard step n: a control of a window the step showed
@@ -220,41 +227,34 @@ screen_controls() {
 # step (on a screen of the usual size it keeps one place for the whole run, so that "Next"
 # stays under the pointer).
 wizard_step_faults() {
-    local n=$1 win x y w h name what p b controls
-    local WIZARD_PLACE CLOCK_PLACE BAR_PLACES=()
+    local n=$1 x y w h p b controls place clock bars=
     read -r x y w h _ <<<"$(frame_of "$WIZARD")"
     [ -n "$h" ] || { echo "the wizard has no frame"; return; }
-    WIZARD_PLACE="$x $y $w $h"
-    CLOCK_PLACE=$(clock_place)
+    place="$x $y $w $h"
+    clock=$(clock_place)
     for b in $(windows_with_role tymclient-bar); do
-        window_info "$b" && BAR_PLACES+=("$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT")
+        window_info "$b" && bars="$bars$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT;"
     done
     controls=$(screen_controls "$n")
-    while read -r win x y w h name; do
-        [ -n "$name" ] || continue
-        what=$(covered "$x" "$y" "$w" "$h" "$win" | tr '\n' ' ')
-        [ -z "$what" ] || echo "$name ($x $y $w $h) of '$(xdotool getwindowname "$win" 2>/dev/null)' lies under $what"
-    done <<<"$controls"
+    covered_controls "$place" "$clock" "$bars" <<<"$controls"
     for p in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
         window_info "$p" && [ "$WIN_OVERRIDE" = yes ] || continue
-        overlap "$WIN_X" "$WIN_Y" "$WIN_WIDTH" "$WIN_HEIGHT" $WIZARD_PLACE &&
-            echo "a list or menu ($WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT) lies over the wizard ($WIZARD_PLACE)"
+        overlap "$WIN_X" "$WIN_Y" "$WIN_WIDTH" "$WIN_HEIGHT" $place &&
+            echo "a list or menu ($WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT) lies over the wizard ($place)"
     done
-    [ -z "$LAST_WIZARD_PLACE" ] || [ "$WIZARD_PLACE" = "$LAST_WIZARD_PLACE" ] && return
+    [ -z "$LAST_WIZARD_PLACE" ] || [ "$place" = "$LAST_WIZARD_PLACE" ] && return
     if [ "$SCREEN_WIDTH" -ge 1280 ]; then
-        echo "the wizard moved from ($LAST_WIZARD_PLACE) to ($WIZARD_PLACE)"
+        echo "the wizard moved from ($LAST_WIZARD_PLACE) to ($place)"
         return
     fi
-    # On a small screen it may have to make room; its last place must then have covered a
+    # On a small screen it may have to make room: its last place must then have covered a
     # control of this step, or lain under the clock or the bar.
-    WIZARD_PLACE=$LAST_WIZARD_PLACE
-    while read -r win x y w h name; do
-        [ -n "$name" ] || continue
-        [ -n "$(covered "$x" "$y" "$w" "$h" "$win")" ] && return
-    done <<<"$controls"
-    read -r x y w h <<<"$LAST_WIZARD_PLACE"
-    [ -n "$(covered "$x" "$y" "$w" "$h" - | grep -v wizard)" ] && return
-    echo "the wizard moved from ($LAST_WIZARD_PLACE) to ($WIZARD_PLACE), though its place covered nothing of the step"
+    [ -n "$(covered_controls "$LAST_WIZARD_PLACE" "" "" <<<"$controls")" ] && return
+    [ -n "$clock" ] && overlap $LAST_WIZARD_PLACE $clock && return
+    while IFS= read -r -d ';' b; do
+        [ -n "$b" ] && overlap $LAST_WIZARD_PLACE $b && return
+    done <<<"$bars"
+    echo "the wizard moved from ($LAST_WIZARD_PLACE) to ($place), though its place covered nothing of the step"
 }
 wizard_step_clear() {
     WIZARD_FAULTS=$(wizard_step_faults "$1")
