@@ -225,7 +225,7 @@ screen_controls() {
 # lies under the wizard, the clock or the client bar; a list or menu the step opened lies over
 # the wizard's text; or the wizard left its place though that place covered nothing of the
 # step (on a screen of the usual size it keeps one place for the whole run, so that "Next"
-# stays under the pointer).
+# stays under the pointer; on a small one "Next" stays, the strip may lose height at its top).
 wizard_step_faults() {
     local n=$1 x y w h p b controls place clock bars=
     read -r x y w h _ <<<"$(frame_of "$WIZARD")"
@@ -247,8 +247,15 @@ wizard_step_faults() {
         echo "the wizard moved from ($LAST_WIZARD_PLACE) to ($place)"
         return
     fi
-    # On a small screen it may have to make room: its last place must then have covered a
-    # control of this step, or lain under the clock or the bar.
+    # On a small screen it may give up height at its top to a window that needs it, "Next"
+    # staying where it was (its bottom right corner stays); anything more only where its last
+    # place covered a control of this step, or lay under the clock or the bar.
+    local corner last_corner
+    read -r x y w h <<<"$place"
+    corner="$((x + w)) $((y + h))"
+    read -r x y w h <<<"$LAST_WIZARD_PLACE"
+    last_corner="$((x + w)) $((y + h))"
+    [ "$corner" = "$last_corner" ] && return
     [ -n "$(covered_controls "$LAST_WIZARD_PLACE" "" "" <<<"$controls")" ] && return
     [ -n "$clock" ] && overlap $LAST_WIZARD_PLACE $clock && return
     while IFS= read -r -d ';' b; do
