@@ -21,7 +21,9 @@
 #include "foundation/Locations.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramState.h"
+#include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
+#include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/HolidayWindow.h"
@@ -54,6 +56,37 @@ void pressOptionsOK()
 {
     if (optionsWindow)
         optionsWindow->btnOKClick();
+}
+
+// For the session tests: every control the user can reach in the windows a step shows, with
+// its X window and its visible part relative to the window's client area, so that a test can
+// tell from the outside whether the wizard, the clock or the client bar lies over one.
+void recordStepControls()
+{
+    if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == setupWizard || !TWindowFrame::of(w) || !w->isVisible() || w->isMinimized())
+            continue;
+        for (const QWidget *c : w->findChildren<QWidget *>()) {
+            if (!(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled())
+                continue;
+            const QRect seen = c->visibleRegion().boundingRect();
+            if (seen.isEmpty())
+                continue;
+            const QPoint at = c->mapTo(w, seen.topLeft());
+            AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard control"),
+                             QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                 .arg(w->winId())
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(seen.width())
+                                 .arg(seen.height())
+                                 .arg(c->objectName().isEmpty() ? QLatin1String(c->metaObject()->className())
+                                                                : c->objectName()));
+        }
+    }
 }
 
 } // namespace
@@ -113,6 +146,7 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
         ~Done()
         {
             windowtexts::RecordFaultsOfShownWindows();
+            recordStepControls();
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard"), QString::number(step));
         }
     } done{step};

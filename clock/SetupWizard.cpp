@@ -1,23 +1,26 @@
 #include "clock/SetupWizard.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -37,12 +40,6 @@ QString readResource(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The windows the steps of this run pointed at, each with the red frame's room around it.
-QList<QRect> &formsOfTheRun()
-{
-    static QList<QRect> forms;
-    return forms;
-}
 } // namespace
 
 SetupWizard::SetupWizard(QWidget *parent)
@@ -156,55 +153,189 @@ void SetupWizard::HighlightForm(QWidget *form)
     if (!redFrame)
         redFrame = new RedFrame;
     redFrame->PlaceAround(form);
-    if (form != this)
-        moveBeside(form);
+    if (form == this || !isVisible() || !form->isVisible())
+        return;
+    const QRect before = form->frameGeometry();
+    shareTheScreen(form);
+    // The frame follows a window that had to make room for the wizard.
+    if (form->frameGeometry() != before)
+        redFrame->PlaceAround(form);
 }
 
-void SetupWizard::moveBeside(const QWidget *form)
+namespace
 {
-    if (!isVisible() || !form->isVisible())
-        return;
+// The frame margins of a shown window; before the window manager has reported them, the
+// usual ones.
+QMargins marginsOf(const QWidget *w)
+{
+    const QRect client = w->geometry(), frame = w->frameGeometry();
+    if (!FrameReported(client, frame))
+        return AssumedFrame;
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+bool clearOf(const QRect &outer, const QList<QRect> &rects)
+{
+    return std::none_of(rects.cbegin(), rects.cend(), [&outer](const QRect &r) { return r.intersects(outer); });
+}
+
+// The red frame's room around a window.
+constexpr int FrameRoom = 12;
+} // namespace
+
+void SetupWizard::shareTheScreen(QWidget *form)
+{
     const QRect area = platform::screenArea(this);
-    const QRect frame = frameGeometry();
-    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
-                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
-    // The red frame lies 10 pixels around the form.
     const QList<QRect> inView = TWindowFrame::InViewRects(this);
-    const QRect around = form->frameGeometry().adjusted(-12, -12, 12, 12);
-    QList<QRect> &seen = formsOfTheRun();
-    if (!seen.contains(around))
-        seen << around;
-    const auto clearOf = [&margins](const QRect &place, const QList<QRect> &rects) {
-        const QRect outer = place.marginsAdded(margins);
-        return std::none_of(rects.cbegin(), rects.cend(), [&outer](const QRect &r) { return r.intersects(outer); });
+    const QMargins margins = marginsOf(this);
+    // The clock stays where its user put it; every other window may make room.
+    const bool movable = form->windowRole() != QLatin1String(ClockWindowRole);
+    const auto around = [form] {
+        return form->frameGeometry().adjusted(-FrameRoom, -FrameRoom, FrameRoom, FrameRoom);
     };
-    // A place clear of every window the run has pointed at so far: the wizard then keeps it
-    // from step to step, and "Next" stays under the pointer.
-    QRect place = FirstPlacement(geometry(), margins, area, inView + seen);
-    if (!clearOf(place, inView + seen))
-        place = FirstPlacement(geometry(), margins, area, inView + QList<QRect>{around});
-    // Where the form leaves no room beside it (it fills a small screen), the wizard lies over
-    // the form rather than under the clock, but clear of the control the step put the caret
-    // into and of the group that holds it, where it can.
-    const QRect outer = place.marginsAdded(margins);
-    if (std::any_of(inView.cbegin(), inView.cend(), [&outer](const QRect &r) { return r.intersects(outer); }) ||
-        !clearOf(place, {around})) {
-        QList<QRect> keepClear = inView;
-        if (const QWidget *focus = form->focusWidget(); focus && focus->isVisible()) {
-            const QWidget *target = focus;
-            for (const QWidget *p = focus; p && p != form; p = p->parentWidget())
-                if (qobject_cast<const QGroupBox *>(p)) {
-                    target = p;
-                    break;
-                }
-            keepClear << QRect(target->mapToGlobal(QPoint()), target->size()).adjusted(-8, -8, 8, 8);
-        }
-        place = FirstPlacement(geometry(), margins, area, keepClear);
-        if (!clearOf(place, keepClear))
-            place = FirstPlacement(geometry(), margins, area, inView);
+    if (!m_seen.contains(around()))
+        m_seen << around();
+    const QRect outer = frameGeometry();
+    // Once placed in this run the wizard stays, and "Next" with it, as long as the step's
+    // window lies clear of it or can be moved clear (shrunk where it must; its pages scroll).
+    if (m_placed && clearOf(outer, inView) && (!area.isValid() || area.contains(outer))) {
+        if (clearOf(outer, {around()}) && (!movable || clearOf(form->frameGeometry(), inView)))
+            return;
+        if (movable && fitForm(form, area, inView + QList<QRect>{outer.adjusted(-FrameRoom, -FrameRoom, FrameRoom, FrameRoom)}))
+            return;
     }
-    if (place.topLeft() != geometry().topLeft())
-        move(place.topLeft() - QPoint(margins.left(), margins.top()));
+    // Beside the window at the wizard's own size: clear of every window of the run so far
+    // where there is such a place, so that the next steps need not move it.
+    const QRect own(geometry().topLeft(), m_normalSize.isValid() ? m_normalSize : size());
+    QRect place = FirstPlacement(own, margins, area, inView + m_seen);
+    if (!clearOf(place.marginsAdded(margins), inView + m_seen))
+        place = FirstPlacement(own, margins, area, inView + QList<QRect>{around()});
+    if (clearOf(place.marginsAdded(margins), inView + QList<QRect>{around()})) {
+        setCompact(false);
+        layout()->activate();
+        setGeometry(place);
+        m_placed = true;
+        return;
+    }
+    // No room beside it at its own width: a narrower wizard in a corner, the window moved
+    // clear of it at its size, where the screen is wide enough for both.
+    if (movable) {
+        const QMargins formMargins = marginsOf(form);
+        const int width = std::min(own.width(), area.width() - form->width() - formMargins.left() -
+                                                     formMargins.right() - margins.left() - margins.right() -
+                                                     2 * FrameRoom);
+        if (width >= 40 * fontMetrics().averageCharWidth()) {
+            setCompact(true);
+            layout()->activate();
+            const int height = std::max(minimumSizeHint().height(), compactHeight(width, area.height() / 2));
+            const QRect right(area.right() - margins.right() - width + 1, area.bottom() - margins.bottom() - height + 1,
+                              width, height);
+            const QRect left(area.left() + margins.left(), right.top(), width, height);
+            for (const QRect &corner : {right, left}) {
+                if (!clearOf(corner.marginsAdded(margins), inView))
+                    continue;
+                const QRect was = geometry();
+                setGeometry(corner);
+                if (fitForm(form, area, inView + QList<QRect>{corner.marginsAdded(margins).adjusted(
+                                                     -FrameRoom, -FrameRoom, FrameRoom, FrameRoom)})) {
+                    m_placed = true;
+                    return;
+                }
+                setGeometry(was);
+            }
+        }
+    }
+    // No room beside it (the window fills much of the screen): the wizard becomes a low strip
+    // along the bottom edge (the top one where the clock stands at the bottom) and keeps that
+    // place for the rest of the run; the window moves above it, or below.
+    setCompact(true);
+    // The layout takes the step's controls (the picture gone) before the window gets its
+    // size, which it would otherwise hold to the minimum of the step before.
+    layout()->activate();
+    QRect strip = stripPlace(area, margins, inView);
+    setGeometry(strip);
+    m_placed = true;
+    if (!movable)
+        return;
+    // A window that cannot shrink enough gets more room: the strip gives up height at its
+    // top edge, down to its smallest (the text then scrolls); its buttons stay where they are.
+    const int least = std::min(strip.height(), minimumSizeHint().height());
+    while (!fitForm(form, area,
+                    inView + QList<QRect>{frameGeometry().adjusted(-FrameRoom, -FrameRoom, FrameRoom, FrameRoom)}) &&
+           strip.height() > least) {
+        strip.setTop(std::min(strip.top() + 16, strip.bottom() + 1 - least));
+        setGeometry(strip);
+    }
+}
+
+bool SetupWizard::fitForm(QWidget *form, const QRect &area, const QList<QRect> &obstacles)
+{
+    const QMargins margins = marginsOf(form);
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    const QRect place = FirstPlacement(form->geometry(), margins, area, obstacles, least);
+    if (!clearOf(place.marginsAdded(margins), obstacles))
+        return false;
+    if (place == form->geometry())
+        return true;
+    // The window gets its own place and size back when the wizard closes.
+    if (std::none_of(m_moved.cbegin(), m_moved.cend(), [form](const Moved &m) { return m.form == form; }))
+        m_moved.append({form, form->geometry(), form->minimumSize()});
+    if (place.height() < form->minimumHeight() || place.width() < form->minimumWidth())
+        form->setMinimumSize(std::min(form->minimumWidth(), place.width()),
+                             std::min(form->minimumHeight(), place.height()));
+    form->setGeometry(place);
+    return true;
+}
+
+QRect SetupWizard::stripPlace(const QRect &area, const QMargins &margins, const QList<QRect> &inView) const
+{
+    const int width = std::max(1, area.width() - margins.left() - margins.right());
+    const int height = compactHeight(width, area.height() / 3);
+    const QRect bottom(area.left() + margins.left(), area.bottom() - margins.bottom() - height + 1, width, height);
+    const QRect top(area.left() + margins.left(), area.top() + margins.top(), width, height);
+    for (const QRect &place : {bottom, top})
+        if (clearOf(place.marginsAdded(margins), inView))
+            return place;
+    // The clock at either edge: the strip leaves it the part it needs.
+    return FirstPlacement(bottom, margins, area, inView, QSize(width / 2, height));
+}
+
+int SetupWizard::compactHeight(int width, int most) const
+{
+    // Room for the longest text of the steps that point at a window, wrapped to the strip.
+    const QMargins outer = layout()->contentsMargins();
+    const int inner = width - outer.left() - outer.right();
+    const int frame = 2 * rtfBeschreibung->frameWidth();
+    QTextDocument doc;
+    doc.setDefaultFont(rtfBeschreibung->font());
+    doc.setDocumentMargin(rtfBeschreibung->document()->documentMargin());
+    doc.setTextWidth(inner - frame - rtfBeschreibung->verticalScrollBar()->sizeHint().width());
+    qreal textHeight = 0;
+    for (int step = 1; step <= WizardSteps::LastStep; ++step) {
+        doc.setHtml(readResource(WizardSteps::textResource(step, text(2))));
+        textHeight = std::max(textHeight, doc.size().height());
+    }
+    const int spacing = layout()->spacing();
+    const int header = panSchritt->heightForWidth(inner);
+    const int buttons = btnWeiter->sizeHint().height();
+    const int fixed = outer.top() + outer.bottom() + header + buttons + 2 * spacing + frame;
+    const int lines = 3 * rtfBeschreibung->fontMetrics().lineSpacing();
+    return std::max(fixed + lines, std::min(fixed + int(std::ceil(textHeight)), most));
+}
+
+void SetupWizard::setCompact(bool compact)
+{
+    // Compact: narrower or lower than the wizard's own size, in a corner or along an edge.
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    // In the strip two lines of the text are enough: the rest scrolls.
+    const int lines = 2 * rtfBeschreibung->fontMetrics().lineSpacing() +
+                      2 * (rtfBeschreibung->frameWidth() + int(rtfBeschreibung->document()->documentMargin()));
+    rtfBeschreibung->setMinimumHeight(compact ? lines : 0);
+    // The welcome picture needs more height than the strip has.
+    panBild->setVisible(m_steps.step() == 0 && !m_compact);
 }
 
 bool SetupWizard::eventFilter(QObject *watched, QEvent *e)
@@ -241,7 +372,7 @@ void SetupWizard::showCurrentStep()
     const int step = m_steps.step();
     setTag(panSchritt, step);
     panSchritt->setText(m_steps.header());
-    panBild->setVisible(step == 0);
+    panBild->setVisible(step == 0 && !m_compact);
     imgDeutsch->setVisible(LanguageOffset == 0);
     imgEnglisch->setVisible(LanguageOffset != 0);
     rtfBeschreibung->setHtml(readResource(m_steps.textResource(text(2))));
@@ -258,7 +389,7 @@ void SetupWizard::ReloadTexts()
     panSchritt->setText(m_steps.header());
     imgDeutsch->setVisible(LanguageOffset == 0);
     imgEnglisch->setVisible(LanguageOffset != 0);
-    panBild->setVisible(step == 0);
+    panBild->setVisible(step == 0 && !m_compact);
     rtfBeschreibung->setHtml(readResource(m_steps.textResource(text(2))));
 }
 
@@ -297,7 +428,8 @@ void SetupWizard::showEvent(QShowEvent *e)
     if (m_life >= 2)
         return;
     m_life = 2;
-    formsOfTheRun().clear();
+    m_normalSize = size();
+    m_startGeometry = geometry();
     // Where no position of the wizard was stored, it leaves the middle of the screen to the
     // window of the step: right of the centre and nearer the top.
     if (TMemIniFile(FormPosFileName(UserDir)).SectionExists(PositionSection))
@@ -308,11 +440,28 @@ void SetupWizard::showEvent(QShowEvent *e)
     const QRect frame = frameGeometry();
     const QPoint centred((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
     move(area.topLeft() + WizardStartPosition(centred));
+    m_startGeometry = geometry();
 }
 
 void SetupWizard::closeEvent(QCloseEvent *e)
 {
-    formsOfTheRun().clear();
+    // The windows that made room for the wizard get their own place and size back.
+    for (const Moved &m : std::as_const(m_moved)) {
+        if (!m.form)
+            continue;
+        m.form->setMinimumSize(m.minimum);
+        m.form->setGeometry(m.geometry);
+        if (!m.form->isVisible())
+            if (TWindowFrame *frame = TWindowFrame::of(m.form))
+                frame->savePosition();
+    }
+    m_moved.clear();
+    // The place and size the wizard had before its steps moved it are kept for the next run:
+    // a strip at the edge of this screen would make a poor start.
+    if (m_placed && m_startGeometry.isValid()) {
+        setCompact(false);
+        setGeometry(m_startGeometry);
+    }
     if (redFrame)
         redFrame->close();
     QWidget::closeEvent(e);

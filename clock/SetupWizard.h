@@ -5,7 +5,10 @@
 // the other windows while the user works in the window of the step. Opened at the very first start and by the
 // remote command WIZARD; it frees itself when closed.
 
+#include <QList>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -29,8 +32,8 @@ public:
     // wizard (and marks them visited); true for every other step.
     bool IsFirstVisit(int step) { return m_steps.isFirstVisit(step); }
     // Shows form (restored) with the red frame 10 pixels around it, form above the frame,
-    // and moves the wizard beside it (and off the windows that stay in view) so that it
-    // covers as little of the form as the screen allows.
+    // the wizard and form sharing the screen (shareTheScreen) so that neither covers the
+    // other, nor the clock either of them.
     void HighlightForm(QWidget *form);
     // Shows step (its header, picture and text), then tells OnStep.
     void ShowStep(int step);
@@ -64,8 +67,30 @@ protected:
 private:
     void headerFont();
     void showCurrentStep();
-    void moveBeside(const QWidget *form);
+    // The wizard and the window of a step share the screen: the wizard keeps its place for the
+    // run where the window lies clear of it or can be moved clear; else it stands beside the
+    // window, or, where there is no room beside it, it becomes a strip along a screen edge and
+    // the window moves (and shrinks where it must) into the rest.
+    void shareTheScreen(QWidget *form);
+    // Moves form (shrunk down to its smallest size at most) to the nearest place in area clear
+    // of the obstacles; false where there is none.
+    bool fitForm(QWidget *form, const QRect &area, const QList<QRect> &obstacles);
+    QRect stripPlace(const QRect &area, const QMargins &margins, const QList<QRect> &inView) const;
+    int compactHeight(int width, int most) const;
+    void setCompact(bool compact);
+
+    struct Moved {
+        QPointer<QWidget> form;
+        QRect geometry;
+        QSize minimum;
+    };
     WizardSteps m_steps;
+    QSize m_normalSize;
+    QRect m_startGeometry;  // where the run started
+    bool m_placed = false;  // the wizard has taken its place for this run
+    bool m_compact = false; // smaller than its own size: a corner or a strip
+    QList<QRect> m_seen;    // the windows of the run, with the red frame's room around them
+    QList<Moved> m_moved;   // the windows that made room for it, as they were
     int m_life = 0; // 0 while created, 1 created, 2 placed at the first show
 };
 

@@ -31,6 +31,7 @@
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
+#include "foundation/WindowFrame.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
@@ -299,6 +300,80 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     wizard->btnWeiter->click();
     EXPECT_FALSE(optionsWindow->isVisible());
     ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 5000));
+}
+
+// Walks the wizard of the first start through its steps and, at each, looks at what the user
+// needs: every control of the windows the step shows is clear of the wizard and of the clock
+// (always on top), and "Next" stays where it was at the first step that showed a window (on
+// this screen, and on the small one below). Every failure names the control.
+class WizardPlace : public ClockWizard
+{
+protected:
+    void walkTheSteps()
+    {
+        clockWindow->show();
+        ASSERT_TRUE(setupWizard);
+        QPointer<SetupWizard> wizard = setupWizard.data();
+        QRect place;
+        for (int step = 1; step <= WizardSteps::LastStep; ++step) {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            wizard->btnWeiter->click();
+            ASSERT_TRUE(wizard);
+            ASSERT_EQ(wizard->CurrentStep(), step);
+            const QRect wizardRect = wizard->frameGeometry();
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(area.contains(wizardRect)) << "step " << step;
+            // "Next" stays under the pointer.
+            const QRect next(wizard->btnWeiter->mapToGlobal(QPoint()), wizard->btnWeiter->size());
+            if (!place.isValid())
+                place = next;
+            EXPECT_EQ(next, place) << "step " << step << ": the wizard's \"Next\" moved";
+            const QRect clock = clockWindow->frameGeometry();
+            const auto str = [](const QRect &r) {
+                return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+            };
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w == wizard || !w->isVisible() || !TWindowFrame::of(w))
+                    continue;
+                for (const QWidget *c : w->findChildren<QWidget *>()) {
+                    if (!(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled())
+                        continue;
+                    const QRect seen = c->visibleRegion().boundingRect();
+                    if (seen.isEmpty())
+                        continue;
+                    const QRect onScreen(c->mapToGlobal(seen.topLeft()), seen.size());
+                    EXPECT_FALSE(onScreen.intersects(wizardRect))
+                        << "step " << step << ": the wizard " << str(wizardRect) << " covers "
+                        << c->objectName().toStdString() << " " << str(onScreen) << " of "
+                        << w->objectName().toStdString();
+                    if (w != clockWindow)
+                        EXPECT_FALSE(onScreen.intersects(clock))
+                            << "step " << step << ": the clock covers " << c->objectName().toStdString() << " of "
+                            << w->objectName().toStdString();
+                }
+            }
+            if (QWidget *popup = QApplication::activePopupWidget())
+                EXPECT_FALSE(popup->frameGeometry().intersects(wizardRect))
+                    << "step " << step << ": the list drops down over the wizard";
+        }
+        wizard->btnSchliessen->click();
+    }
+};
+
+TEST_F(WizardPlace, KeepsOnePlaceAndCoversNoControlOfAStep)
+{
+    walkTheSteps();
+}
+
+class SmallScreenWizardPlace : public WizardPlace
+{
+};
+
+TEST_F(SmallScreenWizardPlace, KeepsOnePlaceAndCoversNoControlOfAStep)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 600));
+    walkTheSteps();
 }
 
 TEST_F(ClockWizard, ALaterStartHasNoWizardAndTheRemoteLanguageOpensAndClosesIt)

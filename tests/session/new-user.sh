@@ -59,7 +59,8 @@ frame_of() {
     echo "$((WIN_X - l)) $((WIN_Y - t)) $((WIN_WIDTH + l + r)) $((WIN_HEIGHT + t + b)) $t"
 }
 # Every framed window of the clock: its title bar clear of the clock, and the whole window on
-# the screen.
+# the screen. At each step of the wizard no control of the windows the step shows lies under
+# the wizard, the clock or the client bar, and the wizard keeps its place where it can.
 read -r SCREEN_WIDTH SCREEN_HEIGHT <<<"$(xdotool getdisplaygeometry)"
 CHECKED_WINDOWS=0
 # Every shown window of the clock that the window manager places (not a menu or a list) has
@@ -176,6 +177,110 @@ $faults"
 $faults"
 }
 
+# overlap <x y w h> <x y w h>: the two rectangles share a pixel.
+overlap() { [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]; }
+# step_controls <n>: the controls of the windows wizard step n showed, as the program recorded
+# them just before the step itself: "window x y width height name", relative to the window.
+step_controls() {
+    awk -v n="$1" '/"event":"wizard"/ { steps++; next }
+        /"event":"wizard control"/ && steps == n - 1 { sub(/.*"text":"/, ""); sub(/"}$/, ""); print }' \
+        "$TYM_TEST_EVENT_LOG" 2>/dev/null
+}
+# covered_controls <wizard> <clock> <bars>: of the controls on the input ("window x y w h
+# name" on the screen), those that lie under the wizard, the clock (but for the clock's own)
+# or a client bar (places "x y w h", the bars' joined by ";"; an empty place is left out). One
+# awk for all: a window holds hundreds of controls.
+covered_controls() {
+    awk -v wiz="$1" -v clock="$2" -v clockwin="$CLOCK" -v bars="$3" '
+        function over(place, x, y, w, h,   r) {
+            if (split(place, r, " ") < 4) return 0
+            return x < r[1] + r[3] && r[1] < x + w && y < r[2] + r[4] && r[2] < y + h
+        }
+        NF >= 6 {
+            what = ""
+            if (over(wiz, $2, $3, $4, $5)) what = what " the wizard (" wiz ")"
+            if ($1 != clockwin && over(clock, $2, $3, $4, $5)) what = what " the clock (" clock ")"
+            n = split(bars, b, ";")
+            for (i = 1; i <= n; i++) if (over(b[i], $2, $3, $4, $5)) what = what " the client bar (" b[i] ")"
+            if (what != "") print $6 " (" $2 " " $3 " " $4 " " $5 ") lies under" what
+        }'
+}
+# screen_controls <n>: the controls recorded for step n on the screen, "window x y w h name",
+# for the windows still shown (each window looked up once).
+screen_controls() {
+    local win x y w h name wx wy
+    local -A at=()
+    while read -r win x y w h name; do
+        [ -n "$name" ] || continue
+        if [ -z "${at[$win]:-}" ]; then
+            at[$win]=-
+            window_info "$win" && [ "$WIN_VIEWABLE" = yes ] && at[$win]="$WIN_X $WIN_Y"
+        fi
+        [ "${at[$win]}" = - ] && continue
+        read -r wx wy <<<"${at[$win]}"
+        echo "$win $((wx + x)) $((wy + y)) $w $h $name"
+    done <<<"$(step_controls "$1")"
+}
+# wizard_step_faults <n>: what is wrong at wizard step n: a control of a window the step showed
+# lies under the wizard, the clock or the client bar; a list or menu the step opened lies over
+# the wizard's text; or the wizard left its place though that place covered nothing of the
+# step (on a screen of the usual size it keeps one place for the whole run, so that "Next"
+# stays under the pointer; on a small one "Next" stays, the strip may lose height at its top).
+wizard_step_faults() {
+    local n=$1 x y w h p b controls place clock bars=
+    read -r x y w h _ <<<"$(frame_of "$WIZARD")"
+    [ -n "$h" ] || { echo "the wizard has no frame"; return; }
+    place="$x $y $w $h"
+    clock=$(clock_place)
+    for b in $(windows_with_role tymclient-bar); do
+        window_info "$b" && bars="$bars$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT;"
+    done
+    controls=$(screen_controls "$n")
+    covered_controls "$place" "$clock" "$bars" <<<"$controls"
+    for p in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
+        window_info "$p" && [ "$WIN_OVERRIDE" = yes ] || continue
+        overlap "$WIN_X" "$WIN_Y" "$WIN_WIDTH" "$WIN_HEIGHT" $place &&
+            echo "a list or menu ($WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT) lies over the wizard ($place)"
+    done
+    [ -z "$LAST_WIZARD_PLACE" ] || [ "$place" = "$LAST_WIZARD_PLACE" ] && return
+    if [ "$SCREEN_WIDTH" -ge 1280 ]; then
+        echo "the wizard moved from ($LAST_WIZARD_PLACE) to ($place)"
+        return
+    fi
+    # On a small screen it may give up height at its top to a window that needs it, "Next"
+    # staying where it was (its bottom right corner stays); anything more only where its last
+    # place covered a control of this step, or lay under the clock or the bar.
+    local corner last_corner
+    read -r x y w h <<<"$place"
+    corner="$((x + w)) $((y + h))"
+    read -r x y w h <<<"$LAST_WIZARD_PLACE"
+    last_corner="$((x + w)) $((y + h))"
+    [ "$corner" = "$last_corner" ] && return
+    [ -n "$(covered_controls "$LAST_WIZARD_PLACE" "" "" <<<"$controls")" ] && return
+    [ -n "$clock" ] && overlap $LAST_WIZARD_PLACE $clock && return
+    while IFS= read -r -d ';' b; do
+        [ -n "$b" ] && overlap $LAST_WIZARD_PLACE $b && return
+    done <<<"$bars"
+    echo "the wizard moved from ($LAST_WIZARD_PLACE) to ($place), though its place covered nothing of the step"
+}
+wizard_step_clear() {
+    WIZARD_FAULTS=$(wizard_step_faults "$1")
+    [ -z "$WIZARD_FAULTS" ]
+}
+# check_wizard_step <n>: the place of the wizard at step n (the window manager may still be
+# moving a window that made room).
+LAST_WIZARD_PLACE=
+check_wizard_step() {
+    local line x y w h
+    [ -n "$(step_controls "$1")" ] || fail "wizard step $1: no controls were recorded"
+    wait_for 2 wizard_step_clear "$1"
+    while IFS= read -r line; do
+        [ -z "$line" ] || fail "wizard step $1: $line"
+    done <<<"$WIZARD_FAULTS"
+    read -r x y w h _ <<<"$(frame_of "$WIZARD")"
+    LAST_WIZARD_PLACE="$x $y $w $h"
+}
+
 # ---- the settings wizard of the first start: each step opens its place in the red frame ----
 step "wizard"
 if [ "$LANGUAGE" = de ]; then WIZARD_TITLE="Erste Schritte"; NEXT_KEY=alt+w; FINISH_KEY=alt+f
@@ -199,6 +304,7 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
         { fail "wizard step $n did not open its place (the focus: $(active_name))"; break; }
     # The place a step opens is shown by the time the step is recorded.
     check_windows "wizard step $n"
+    check_wizard_step "$n"
     # Step 9 puts the caret into the clock's begin of work: the clock asks for the focus, and
     # the window manager may grant it only after the step was recorded. A person waits for the
     # caret before turning to the wizard again; a key typed before it would reach the clock
