@@ -25,7 +25,6 @@
 #include "settings/ListPages.h"
 #include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
-#include "tools/SwitcherValues.h"
 
 namespace
 {
@@ -106,9 +105,7 @@ void ClockWindow::connectPickers(OptionsWindow *options)
         optionsWindow->activateWindow();
     };
     m_pickers->ListColour = [](int list) {
-        TOptionsUserLists *lists = optionsWindow ? optionsWindow->Lists() : nullptr;
-        TSwitcherValues *panel = lists ? lists->Panel(TUserLists::List(list)) : nullptr;
-        return panel ? panel->ListColor() : QColor();
+        return optionsWindow ? TOptionsUserLists::Colour(TUserLists::List(list)) : QColor();
     };
     m_tools->RescanRecent = [this] { m_pickers->RescanRecent(); };
     m_tools->SetPickers(

@@ -17,7 +17,7 @@
 #include "foundation/Texts.h"
 #include "settings/OptionsWindow.h"
 #include "settings/ProgramPassword.h"
-#include "tools/SwitcherValues.h"
+#include "settings/ListPages.h"
 
 namespace
 {
@@ -121,14 +121,13 @@ void OptionsWindow::btnProgPasswortSetzenClick()
         break;
     }
     ProgramPasswordKey = 1;
-    if (valPasswort) {
-        valPasswort->SetId(UserId);
-        valPasswort->SetSecretPassword(newPassword);
-        if (valPasswort->FileName() == listFile)
-            valPasswort->Reload();
-        else
-            valPasswort->SetFileName(listFile);
-    }
+    TUserListModel *passwords = m_userLists->Model(TUserListKind::Passwords);
+    passwords->SetId(UserId);
+    passwords->SetSecretPassword(newPassword);
+    if (passwords->FileName() == listFile)
+        passwords->Reload();
+    else
+        passwords->SetFileName(listFile);
     showPasswordStatus(2114, true);
     ++m_loading;
     for (const char *name : PasswordFields)

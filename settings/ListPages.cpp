@@ -1,18 +1,19 @@
-// The list-editor pages of the options window: the six panels on their pages, their files
-// loaded at the start, their column captions per language, the test buttons, and the
-// lists as the desktop tools reach them.
+// The user lists of the options window: the six lists held for the whole run, their files
+// loaded at the start, and the lists as the desktop tools reach them; the pages that show
+// them (a panel each, its column captions per language, the test buttons), made with the
+// other pages.
 
 #include "settings/ListPages.h"
 #include "settings/ProgramPassword.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "foundation/ColorRef.h"
 #include "foundation/ProgramStart.h"
@@ -48,65 +49,77 @@ const ListPage kListPages[UserListKindCount] = {
 
 } // namespace
 
-bool IsUserListSheet(const char *sheet)
+TOptionsUserLists::TOptionsUserLists()
 {
-    return std::any_of(std::begin(kListPages), std::end(kListPages),
-                       [sheet](const ListPage &p) { return qstrcmp(p.sheet, sheet) == 0; });
+    for (int k = 0; k < UserListKindCount; ++k)
+        m_models[size_t(k)] = std::make_unique<TUserListModel>(UserListConfig(TUserListKind(k)));
 }
 
-TOptionsUserLists::TOptionsUserLists(const std::array<TSwitcherValues *, UserListKindCount> &panels)
-    : m_panels(panels)
+TOptionsUserLists::~TOptionsUserLists() = default;
+
+TUserListModel *TOptionsUserLists::Model(List list) const
 {
+    return Model(UserListKindOf(list));
 }
 
-TSwitcherValues *TOptionsUserLists::Panel(List list) const
+QColor TOptionsUserLists::Colour(List list)
 {
-    return m_panels[size_t(UserListKindOf(list))];
+    return ColorRef::toQColor(int(kListPages[size_t(UserListKindOf(list))].colour), QPalette());
 }
 
 int TOptionsUserLists::RowCount(List list) const
 {
-    const TSwitcherValues *p = Panel(list);
-    return p ? p->List().Count() : 0;
+    return Model(list)->List().Count();
 }
 
 TUserListRow TOptionsUserLists::Row(List list, int row) const
 {
-    const TSwitcherValues *p = Panel(list);
-    return p && row >= 0 && row < p->List().Count() ? p->List().Rows.at(row) : TUserListRow();
+    const TUserList &l = Model(list)->List();
+    return row >= 0 && row < l.Count() ? l.Rows.at(row) : TUserListRow();
 }
 
 QString TOptionsUserLists::LookupContent(List list, const QString &name, const QString &fallback) const
 {
-    const TSwitcherValues *p = Panel(list);
-    return p ? p->LookupContent(name, fallback) : fallback;
+    return Model(list)->List().LookupContent(name, fallback);
 }
 
 void TOptionsUserLists::AddEntry(List list, const QString &name, const QString &content, bool atTop)
 {
-    if (TSwitcherValues *p = Panel(list))
-        p->AddEntry(name, content, atTop);
+    Model(list)->AddEntryComplete(name, content, QString(), QString(), 0, atTop);
 }
 
 void TOptionsUserLists::TrimToMaxRows(List list)
 {
-    if (TSwitcherValues *p = Panel(list))
-        p->TrimToMaxRows();
+    Model(list)->TrimToMaxRows();
 }
 
 bool TOptionsUserLists::DeleteRow(List list, int row)
 {
-    TSwitcherValues *p = Panel(list);
-    return p && p->DeleteRow(row);
+    return Model(list)->DeleteRow(row);
 }
 
 bool TOptionsUserLists::Save(List list)
 {
-    TSwitcherValues *p = Panel(list);
-    return p && p->Save();
+    return Model(list)->Save();
 }
 
 // ---- the options window's side ----------------------------------------------------------
+
+void OptionsWindow::setupUserLists()
+{
+    m_userLists = std::make_unique<TOptionsUserLists>();
+    // Reset and Save: the picker of the list is built anew at its next use.
+    for (int l = TUserLists::Programs; l <= TUserLists::Passwords; ++l) {
+        const auto list = TUserLists::List(l);
+        TUserListModel *model = m_userLists->Model(list);
+        const auto reloaded = [this, list] {
+            if (!Terminating && OnUserListReloaded)
+                OnUserListReloaded(list);
+        };
+        connect(model, &TUserListModel::reloaded, this, reloaded);
+        connect(model, &TUserListModel::saved, this, reloaded);
+    }
+}
 
 void OptionsWindow::setupListPages()
 {
@@ -125,7 +138,7 @@ void OptionsWindow::setupListPages()
         // With the page's text Tag the panel's buttons follow a switch of the language.
         if (hasTextTag(sheet))
             setTag(panel, tagOf(sheet));
-        panel->Configure(UserListConfig(TUserListKind(k)));
+        panel->SetModel(m_userLists->Model(TUserListKind(k)));
         panel->SetListColor(ColorRef::toQColor(int(page.colour), panel->palette()));
         panel->setMinimumHeight(220);
         // The list takes the room the page's closing stretch would have taken.
@@ -141,21 +154,6 @@ void OptionsWindow::setupListPages()
     valAbfrage = panels[size_t(TUserListKind::Queries)];
     valTextbaustein = panels[size_t(TUserListKind::TextBlocks)];
     valClipboard = panels[size_t(TUserListKind::Clipboard)];
-    m_userLists = std::make_unique<TOptionsUserLists>(panels);
-
-    // Reset and Save: the picker of the list is built anew at its next use.
-    for (int l = TUserLists::Programs; l <= TUserLists::Passwords; ++l) {
-        const auto list = TUserLists::List(l);
-        TSwitcherValues *panel = m_userLists->Panel(list);
-        if (!panel)
-            continue;
-        const auto reloaded = [this, list](QObject *) {
-            if (!Terminating && OnUserListReloaded)
-                OnUserListReloaded(list);
-        };
-        panel->OnResetClick = reloaded;
-        panel->OnSpeichernClick = reloaded;
-    }
     if (valProgStarter)
         valProgStarter->OnTestClick = [this](QObject *, const QString &, const QString &path,
                                              const QString &parameter, const QString &,
@@ -174,6 +172,10 @@ void OptionsWindow::setupListPages()
             dialog->ShowQueries(name, definition.trimmed(), 0, true);
         };
     wireListEditors();
+    // The buttons offer what the owner now does.
+    for (TSwitcherValues *panel : panels)
+        if (panel)
+            panel->UpdateButtons();
     translateListColumns();
 }
 
@@ -189,9 +191,9 @@ bool OptionsWindow::runEditor(QDialog *editor)
 QStringList OptionsWindow::queryNames() const
 {
     QStringList names;
-    if (valAbfrage)
-        for (int i = 0; i <= valAbfrage->LastIndex(); ++i)
-            names << valAbfrage->GetName(i);
+    const TUserList &queries = m_userLists->Model(TUserLists::Queries)->List();
+    for (int i = 0; i <= queries.LastIndex(); ++i)
+        names << queries.GetName(i);
     return names;
 }
 
@@ -361,35 +363,29 @@ void OptionsWindow::wireListEditors()
 
 void OptionsWindow::LoadUserLists(const QString &programPassword)
 {
-    if (!m_userLists)
-        return;
     QString dir = UserDir;
     if (!dir.isEmpty() && !dir.endsWith(u'/'))
         dir += u'/';
     for (int l = TUserLists::Programs; l <= TUserLists::Passwords; ++l) {
         const TUserListKind kind = UserListKindOf(TUserLists::List(l));
-        TSwitcherValues *panel = m_userLists->Panel(TUserLists::List(l));
-        if (!panel)
-            continue;
+        TUserListModel *list = m_userLists->Model(kind);
         if (kind == TUserListKind::Passwords) {
             // The stored entries open only with the program password; without one the
             // list has no file and stays empty.
             if (!programPassword.isEmpty() && !dir.isEmpty())
                 progpassword::FinishInterruptedChange(dir + UserListFileName(kind), programPassword);
-            panel->SetId(UserId);
-            panel->SetSecretPassword(programPassword);
-            panel->SetFileName(programPassword.isEmpty() ? QString() : dir + UserListFileName(kind));
+            list->SetId(UserId);
+            list->SetSecretPassword(programPassword);
+            list->SetFileName(programPassword.isEmpty() ? QString() : dir + UserListFileName(kind));
         } else {
-            panel->SetId(UserId);
-            panel->SetFileName(dir.isEmpty() ? QString() : dir + UserListFileName(kind));
+            list->SetId(UserId);
+            list->SetFileName(dir.isEmpty() ? QString() : dir + UserListFileName(kind));
         }
     }
 }
 
 void OptionsWindow::translateListColumns()
 {
-    if (!m_userLists)
-        return;
     for (int k = 0; k < UserListKindCount; ++k) {
         auto *panel = findChild<TSwitcherValues *>(QLatin1String(kListPages[k].panel));
         if (!panel)
@@ -406,8 +402,8 @@ TOptionsUserLists *OptionsWindow::Lists() const
 
 void OptionsWindow::RunProgramStarterEntry(int index)
 {
-    if (valProgStarter)
-        StartProgramEntry(valProgStarter->GetContent(index), valProgStarter->GetParameter(index));
+    const TUserList &programs = m_userLists->Model(TUserLists::Programs)->List();
+    StartProgramEntry(programs.GetContent(index), programs.GetParameter(index));
 }
 
 void OptionsWindow::StartProgramEntry(const QString &path, const QString &parameter)

@@ -1,29 +1,29 @@
 #pragma once
-// The six user lists on their pages of the options window (passwords, programs, macros,
-// queries, text blocks, clipboard history), and the lists as the desktop tools read and
-// change them: TOptionsUserLists puts the list panels behind TUserLists, so the pickers,
-// the text output, the clipboard history and the remote commands see the rows the user
-// edits, unsaved edits included.
+// The six user lists (passwords, programs, macros, queries, text blocks, clipboard
+// history): the options window holds them for the whole run, one TUserListModel each, and
+// shows them on their pages once the pages are made. TOptionsUserLists puts the models
+// behind TUserLists, so the pickers, the text output, the clipboard history and the remote
+// commands see the rows the user edits, unsaved edits included, whether or not the options
+// window was ever shown.
 
+#include <QColor>
 #include <array>
+#include <memory>
 
 #include "tools/UserList.h"
 #include "tools/UserLists.h"
 
-class TSwitcherValues;
-
-// The sheets of the options window that hold a user list: they are built with the window,
-// since the lists live in their panels for the whole run.
-bool IsUserListSheet(const char *sheet);
-
 class TOptionsUserLists final : public TUserLists
 {
 public:
-    // The panels by TUserListKind (passwords, launcher, macros, queries, text blocks,
-    // clipboard); the caller keeps them.
-    explicit TOptionsUserLists(const std::array<TSwitcherValues *, UserListKindCount> &panels);
+    // The six lists, each of its kind, without a file yet.
+    TOptionsUserLists();
+    ~TOptionsUserLists() override;
 
-    TSwitcherValues *Panel(List list) const;
+    TUserListModel *Model(List list) const;
+    TUserListModel *Model(TUserListKind kind) const { return m_models[size_t(kind)].get(); }
+    // The colour the list is drawn on, on its page and in its picker.
+    static QColor Colour(List list);
 
     int RowCount(List list) const override;
     TUserListRow Row(List list, int row) const override;
@@ -34,5 +34,5 @@ public:
     bool Save(List list) override;
 
 private:
-    std::array<TSwitcherValues *, UserListKindCount> m_panels;
+    std::array<std::unique_ptr<TUserListModel>, UserListKindCount> m_models;
 };

@@ -33,10 +33,10 @@ QDate dateOf(double dayNumber)
 
 } // namespace
 
-void OptionsWindow::bindControls(bool userListPages)
+void OptionsWindow::bindControls()
 {
     for (const Setting &s : Catalogue::settings()) {
-        if (!s.hasValue() || options_internal::onUserListSheet(s) != userListPages)
+        if (!s.hasValue())
             continue;
         const QString name = nameOf(s);
         QWidget *w = findChild<QWidget *>(name);
@@ -96,10 +96,10 @@ void OptionsWindow::bindControls(bool userListPages)
     }
 }
 
-void OptionsWindow::syncControls(bool userListPages)
+void OptionsWindow::syncControls()
 {
     for (const Setting &s : Catalogue::settings()) {
-        if (s.hasValue() && options_internal::onUserListSheet(s) == userListPages)
+        if (s.hasValue())
             syncControl(nameOf(s));
     }
 }

@@ -8,7 +8,6 @@
 #include "foundation/Battery.h"
 #include "foundation/DateTime.h"
 #include "settings/Catalogue.h"
-#include "settings/ListPages.h"
 
 namespace options_internal
 {
@@ -16,12 +15,6 @@ namespace options_internal
 inline QString nameOf(const Catalogue::Setting &s)
 {
     return QString::fromLatin1(s.name);
-}
-
-// Whether the setting's control sits on a user-list page, made with the window.
-inline bool onUserListSheet(const Catalogue::Setting &s)
-{
-    return IsUserListSheet(Catalogue::pages()[size_t(s.page)].sheet);
 }
 
 inline QString captionOf(const QString &name)

@@ -108,13 +108,11 @@ void OptionsWindow::buildSheets()
     }
 }
 
-void OptionsWindow::buildPageContents(bool userListPages)
+void OptionsWindow::buildPageContents()
 {
     const auto pages = Catalogue::pages();
     std::vector<std::vector<PageContent>> content(pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (IsUserListSheet(pages[i].sheet) != userListPages)
-            continue;
         for (QWidget *holder : m_pageHolders[i]) {
             PageContent c;
             c.widget = new QWidget;

@@ -55,6 +55,7 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     // The section keeps the name the position files have always used for this window.
     new TWindowFrame(this, QStringLiteral("TfrmOptionen"), QSize(900, 660));
     new TSwitcherEntry(this);
+    setupUserLists();
     if (Terminating)
         return;
     buildWindow();
@@ -65,8 +66,6 @@ OptionsWindow::OptionsWindow(QWidget *parent)
     setupPowerReactions();
     setupUserIdValues();
     showFontInUse();
-    bindControls(true);
-    syncControls(true);
     connect(&m_store, &SettingsStore::valueChanged, this, &OptionsWindow::storeChanged);
 
     // The identity of this user and PC, as the user-id page shows it.
@@ -82,7 +81,7 @@ OptionsWindow::~OptionsWindow()
 {
     Stage.raise(20);
     // The desktop tools no longer reach lists that go with this window.
-    if (m_userLists && &UserLists() == m_userLists.get())
+    if (&UserLists() == m_userLists.get())
         SetUserLists(nullptr);
 }
 
@@ -100,7 +99,8 @@ void OptionsWindow::BuildPages()
         return;
     m_pagesBuilt = true;
     ++m_loading;
-    buildPageContents(false);
+    buildPageContents();
+    setupListPages();
     setupTimeEdits();
     setupBreakPage();
     setupBackupPages();
@@ -153,8 +153,8 @@ void OptionsWindow::BuildPages()
         if (OnTestActivityReminder)
             OnTestActivityReminder(this);
     });
-    bindControls(false);
-    syncControls(false);
+    bindControls();
+    syncControls();
     connectHotKeyEdits();
     ReloadTexts();
     showControlStates();
@@ -251,8 +251,6 @@ void OptionsWindow::buildWindow()
     m_pcntOptionen->setDocumentMode(true);
     right->addWidget(m_pcntOptionen, 1);
     buildSheets();
-    buildPageContents(true);
-    setupListPages();
 
     auto *buttons = new QHBoxLayout;
     outer->addLayout(buttons);

@@ -67,7 +67,7 @@ public:
     void LoadAtStart();
     // The pages' controls are made when the dialog is first shown or one of its settings
     // is opened; until then the values live in the store alone, which is all the rest of
-    // the program reads. The user-list pages are made with the window. Runs once.
+    // the program reads, and the user lists in their models (Lists()). Runs once.
     void BuildPages();
     bool PagesBuilt() const { return m_pagesBuilt; }
     void setVisible(bool visible) override;
@@ -323,8 +323,9 @@ public:
     // Yes/no questions go here when set (tests).
     static inline std::function<bool(const QString &question)> AskHook;
 
-    // The six user lists on their pages (ListPages.cpp). The options keep them loaded for
-    // the whole run; the desktop tools read and change them through Lists().
+    // The six user lists (ListPages.cpp). The options keep them loaded for the whole run;
+    // the desktop tools read and change them through Lists(), and the panels on the list
+    // pages show them once the pages are made (nullptr before).
     TSwitcherValues *valPasswort = nullptr, *valProgStarter = nullptr, *valMakro = nullptr,
                     *valAbfrage = nullptr, *valTextbaustein = nullptr, *valClipboard = nullptr;
     TOptionsUserLists *Lists() const;
@@ -456,15 +457,15 @@ protected:
 private:
     void buildWindow();
     void buildSheets();
-    void buildPageContents(bool userListPages);
+    void buildPageContents();
     // What the pages' controls show beyond their values (enabled, visible, lists, colours),
     // from the store and the window's state: run when the pages are made.
     void showControlStates();
-    // Binds the controls of the user-list pages or of the others to the store.
-    void bindControls(bool userListPages);
+    // Binds the pages' controls to the store.
+    void bindControls();
     void syncControl(const QString &name);
-    // The controls of the user-list pages or of the others show their values.
-    void syncControls(bool userListPages);
+    // The pages' controls show their values.
+    void syncControls();
     void lockPortablePlaces();
     void storeChanged(const QString &name);
     void fillItems();
@@ -558,6 +559,7 @@ private:
     void repairTimeText(const QString &name, const QString &pattern);
     void keepLastValidTime(TMaskEdit *edit);
     void showBreakRule();
+    void setupUserLists();
     void setupListPages();
     void wireListEditors();
     void setupPowerPages();

@@ -1,6 +1,5 @@
 #include "tools/SwitcherValues.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -10,13 +9,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "foundation/DateTime.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 
-TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent)
+TSwitcherValues::TSwitcherValues(QWidget *parent)
+    : QWidget(parent), m_own(std::make_unique<TUserListModel>())
 {
     setObjectName(QStringLiteral("valListe"));
     MarkListEditorPanel(this);
@@ -98,8 +97,7 @@ TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent)
         if (m_filling)
             return;
         const int i = lstListe->indexOfTopLevelItem(item);
-        m_list.SetChecked(i, item->checkState(0) == Qt::Checked);
-        UpdateButtons();
+        Model()->SetChecked(i, item->checkState(0) == Qt::Checked);
     });
     connect(lstListe, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(lstListe->header(), &QHeaderView::sectionClicked, this, [this](int c) { columnClicked(c); });
@@ -107,28 +105,54 @@ TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent)
         UpdateButtons();
         popup->popup(lstListe->viewport()->mapToGlobal(pos));
     });
-    Configure(TUserListConfig());
+    SetModel(nullptr);
+}
+
+TSwitcherValues::~TSwitcherValues()
+{
+    // A list held elsewhere outlives the panel: it must no longer reach it.
+    for (const QMetaObject::Connection &c : std::as_const(m_modelLinks))
+        disconnect(c);
+}
+
+void TSwitcherValues::SetModel(TUserListModel *model)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_modelLinks))
+        disconnect(c);
+    m_modelLinks.clear();
+    m_model = model ? model : m_own.get();
+    TUserListModel *m = Model();
+    m_modelLinks << connect(m, &TUserListModel::rowsChanged, this, [this](int select) { refill(select); })
+                 << connect(m, &TUserListModel::rowChecked, this, [this](int row) { showChecked(row); })
+                 << connect(m, &TUserListModel::stateChanged, this, [this] { UpdateButtons(); })
+                 << connect(m, &TUserListModel::reloaded, this,
+                            [this] {
+                                if (OnResetClick)
+                                    OnResetClick(this);
+                            })
+                 << connect(m, &TUserListModel::saved, this, [this] {
+                        if (OnSpeichernClick)
+                            OnSpeichernClick(this);
+                    });
+    showColumns();
+    refill(0);
 }
 
 void TSwitcherValues::Configure(const TUserListConfig &config)
 {
-    m_list.Config = config;
-    const int n = qBound(2, config.ColumnCount, 4);
-    m_list.Config.ColumnCount = n;
+    Model()->Configure(config);
+    showColumns();
+    refill(SelectedIndex());
+}
+
+void TSwitcherValues::showColumns()
+{
+    const int n = ListColumnCount();
     QStringList captions{QStringLiteral("Name"), QStringLiteral("Content")};
     for (int c = 3; c <= n; ++c)
         captions << QStringLiteral("Column %1").arg(c);
     lstListe->setColumnCount(n);
     lstListe->setHeaderLabels(captions);
-    refill(SelectedIndex());
-}
-
-void TSwitcherValues::SetFileName(const QString &fileName)
-{
-    if (fileName == m_list.FileName)
-        return;
-    m_list.FileName = fileName;
-    Reload();
 }
 
 void TSwitcherValues::SetColumnCaption(int column, const QString &caption)
@@ -164,29 +188,46 @@ int TSwitcherValues::SelectedIndex() const
 
 void TSwitcherValues::refill(int select)
 {
+    if (select < 0)
+        select = SelectedIndex();
     m_filling = true;
     lstListe->clear();
-    const int n = ListColumnCount();
+    const TUserList &list = List();
+    const int n = qMin(ListColumnCount(), lstListe->columnCount());
     QList<QTreeWidgetItem *> items;
-    for (const TUserListRow &row : std::as_const(m_list.Rows)) {
+    for (const TUserListRow &row : list.Rows) {
         auto *item = new QTreeWidgetItem;
         for (int c = 0; c < n; ++c) {
-            QString shown = m_list.ColumnText(row, c);
+            QString shown = list.ColumnText(row, c);
             // Secrets and line breaks are not shown in the list itself.
-            if (m_list.Config.Sealed && c == 3 && !shown.isEmpty())
+            if (list.Config.Sealed && c == 3 && !shown.isEmpty())
                 shown = QStringLiteral("••••••");
             shown.replace(QLatin1String("\r\n"), QStringLiteral("¶"))
                 .replace(u'\n', u'¶')
                 .replace(u'\t', u' ');
             item->setText(c, shown);
         }
-        if (m_list.Config.ShowCheckBoxes)
+        if (list.Config.ShowCheckBoxes)
             item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
         items << item;
     }
     lstListe->addTopLevelItems(items);
     m_filling = false;
     SelectRow(select);
+    UpdateButtons();
+}
+
+void TSwitcherValues::showChecked(int row)
+{
+    QTreeWidgetItem *item = lstListe->topLevelItem(row);
+    if (!item || !List().Config.ShowCheckBoxes)
+        return;
+    const Qt::CheckState state = List().IsChecked(row) ? Qt::Checked : Qt::Unchecked;
+    if (item->checkState(0) != state) {
+        m_filling = true;
+        item->setCheckState(0, state);
+        m_filling = false;
+    }
     UpdateButtons();
 }
 
@@ -201,9 +242,9 @@ void TSwitcherValues::SelectRow(int index)
 
 void TSwitcherValues::UpdateButtons()
 {
-    const bool hasFile = !m_list.FileName.isEmpty() && !m_list.Config.FileSection.isEmpty() &&
-                         (!m_list.Config.Sealed || m_list.HasSecretPassword());
-    const bool canAdd = m_list.Count() < m_list.Config.MaxRows;
+    const TUserList &list = List();
+    const bool hasFile = Model()->HasFile();
+    const bool canAdd = list.Count() < list.Config.MaxRows;
     const bool selected = SelectedIndex() >= 0;
     btnNeu->setEnabled(hasFile && canAdd && bool(OnNeuClick));
     mnuNeu->setEnabled(btnNeu->isEnabled());
@@ -213,15 +254,15 @@ void TSwitcherValues::UpdateButtons()
          {static_cast<QWidget *>(btnLoeschen), static_cast<QWidget *>(btnAuf), static_cast<QWidget *>(btnAb)})
         b->setEnabled(hasFile && selected);
     mnuLoeschen->setEnabled(btnLoeschen->isEnabled());
-    btnReset->setEnabled(hasFile && m_list.Modified);
-    btnSpeichern->setEnabled(hasFile && m_list.Modified);
+    btnReset->setEnabled(hasFile && list.Modified);
+    btnSpeichern->setEnabled(hasFile && list.Modified);
     mnuKopieren->setEnabled(hasFile && canAdd && selected && bool(OnKopierenClick));
     mnuTest->setEnabled(hasFile && selected && bool(OnTestClick));
 }
 
 void TSwitcherValues::newClick()
 {
-    if (m_list.Count() >= m_list.Config.MaxRows) {
+    if (List().Count() >= List().Config.MaxRows) {
         ShowMessage(MessageKind::Information, text(3888));
         return;
     }
@@ -240,9 +281,8 @@ void TSwitcherValues::fireRowEvent(const TAendernEvent &event)
 void TSwitcherValues::move(int step)
 {
     const int i = SelectedIndex();
-    if (i < 0 || !m_list.MoveRow(i, step))
+    if (i < 0 || !Model()->MoveRow(i, step))
         return;
-    refill(i + step);
     if (step < 0 && OnAufClick)
         OnAufClick(this);
     if (step > 0 && OnAbClick)
@@ -251,14 +291,15 @@ void TSwitcherValues::move(int step)
 
 void TSwitcherValues::columnClicked(int column)
 {
-    if (!m_columnClick || m_list.Count() == 0)
+    if (!m_columnClick || List().Count() == 0)
         return;
     m_sortDirection = column == m_sortColumn ? -m_sortDirection : -1;
     m_sortColumn = column;
     const int i = SelectedIndex();
-    const TUserListRow selected = i >= 0 ? m_list.Rows[i] : TUserListRow();
-    m_list.Sort(column, m_sortDirection);
-    refill(i >= 0 ? int(m_list.Rows.indexOf(selected)) : -1);
+    const TUserListRow selected = i >= 0 ? List().Rows[i] : TUserListRow();
+    Model()->Sort(column, m_sortDirection);
+    if (i >= 0)
+        SelectRow(int(List().Rows.indexOf(selected)));
 }
 
 void TSwitcherValues::AddEntry(const QString &name, const QString &content, bool atTop)
@@ -275,13 +316,12 @@ void TSwitcherValues::AddEntryWithParameter(const QString &name, const QString &
 void TSwitcherValues::AddEntryComplete(const QString &name, const QString &content, const QString &parameter,
                                        const QString &extra, int icon, bool atTop)
 {
-    refill(m_list.AddEntryComplete(name, content, parameter, extra, icon, atTop));
+    Model()->AddEntryComplete(name, content, parameter, extra, icon, atTop);
 }
 
 void TSwitcherValues::AddClipboardText(const QString &text)
 {
-    m_list.AddClipboardText(text);
-    refill(0);
+    Model()->AddClipboardText(text);
 }
 
 void TSwitcherValues::ChangeSelected(const QString &name, const QString &content)
@@ -303,66 +343,38 @@ void TSwitcherValues::ChangeSelectedComplete(const QString &name, const QString 
     const int i = SelectedIndex();
     if (i < 0)
         return;
-    m_list.ChangeRow(i, name, content, parameter, extra, icon);
-    refill(i);
+    Model()->ChangeRow(i, name, content, parameter, extra, icon);
 }
 
 void TSwitcherValues::SetExtra(int index, const QString &value)
 {
-    m_list.SetExtra(index, value);
-    refill(SelectedIndex());
+    Model()->SetExtra(index, value);
 }
 
 bool TSwitcherValues::DeleteRow(int index)
 {
-    if (!m_list.DeleteRow(index))
-        return false;
-    refill(qMin(index, m_list.LastIndex()));
-    return true;
+    return Model()->DeleteRow(index);
 }
 
 void TSwitcherValues::TrimToMaxRows()
 {
-    m_list.TrimToMaxRows();
-    refill(SelectedIndex());
+    Model()->TrimToMaxRows();
 }
 
 void TSwitcherValues::Clear()
 {
-    m_list.Clear();
-    refill(-1);
+    Model()->Clear();
+    lstListe->setCurrentItem(nullptr);
 }
 
 bool TSwitcherValues::Reload()
 {
-    const TUserList::LoadResult result = m_list.Load();
-    refill(0);
-    if (result == TUserList::LoadResult::NoFile)
-        return true;
-    if (result == TUserList::LoadResult::Damaged) {
-        ShowMessage(MessageKind::Warning, m_list.errorString());
-        return false;
-    }
-    if (OnResetClick)
-        OnResetClick(this);
-    return true;
+    return Model()->Reload();
 }
 
 bool TSwitcherValues::Save()
 {
-    if (m_list.FileName.isEmpty() || m_list.Config.FileSection.isEmpty()) {
-        UpdateButtons();
-        return true;
-    }
-    const bool ok = m_list.Save(Clock ? Clock() : FromQDateTime(QDateTime::currentDateTime()));
-    UpdateButtons();
-    if (!ok) {
-        ShowMessage(MessageKind::Warning, m_list.errorString());
-        return false;
-    }
-    if (OnSpeichernClick)
-        OnSpeichernClick(this);
-    return true;
+    return Model()->Save();
 }
 
 void TSwitcherValues::resizeEvent(QResizeEvent *e)

@@ -1,15 +1,19 @@
 #pragma once
-// The list-editor panel: one user list (TUserList) with a button bar (New, Edit, Delete,
-// Reset, Save, Up, Down), a report-style list of two to four columns and a popup menu.
-// The owner decides what New, Edit, Copy and Test do (it opens its entry dialog and calls
-// the AddEntry / ChangeSelected operations); the panel keeps the rows, their order, check
-// marks and sorting, and loads and saves the list file.
+// The list-editor panel: one user list (a TUserListModel) with a button bar (New, Edit,
+// Delete, Reset, Save, Up, Down), a report-style list of two to four columns and a popup
+// menu. The owner decides what New, Edit, Copy and Test do (it opens its entry dialog and
+// calls the AddEntry / ChangeSelected operations); the panel shows and edits the rows, their
+// order, check marks and sorting, and has the list loaded and saved. The list is the panel's
+// own, or one held elsewhere (SetModel) that outlives the panel and may change without it.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "foundation/CommandMessage.h"
 #include "tools/UserList.h"
+#include "tools/UserLists.h"
 
 class QAction;
 class QMenu;
@@ -25,45 +29,46 @@ public:
                                              const QString &col2, const QString &col3, int icon)>;
 
     explicit TSwitcherValues(QWidget *parent = nullptr);
+    ~TSwitcherValues() override;
 
     // ---- configuration ----
+    // Shows model (nullptr: the panel's own list again); the caller keeps it alive while shown.
+    void SetModel(TUserListModel *model);
+    TUserListModel *Model() const { return m_model ? m_model.data() : m_own.get(); }
     void Configure(const TUserListConfig &config);
     // Setting another file reloads the list; an empty name leaves the list without a file
     // (every button off).
-    void SetFileName(const QString &fileName);
-    QString FileName() const { return m_list.FileName; }
-    void SetId(const QString &id) { m_list.SaveId = id; }
-    void SetSecretPassword(const QString &password) { m_list.SetSecretPassword(password); }
+    void SetFileName(const QString &fileName) { Model()->SetFileName(fileName); }
+    QString FileName() const { return Model()->FileName(); }
+    void SetId(const QString &id) { Model()->SetId(id); }
+    void SetSecretPassword(const QString &password) { Model()->SetSecretPassword(password); }
     void SetColumnCaption(int column, const QString &caption);
     void SetShowUpDownButtons(bool show);
     void SetColumnClick(bool on) { m_columnClick = on; }
     void SetListColor(const QColor &color);
     QColor ListColor() const;
-    // The time a save is stamped with; the current time when unset.
-    std::function<TDateTime()> Clock;
-
     // ---- events ----
     TNotifyEvent OnNeuClick, OnLoeschenClick, OnResetClick, OnSpeichernClick, OnAufClick, OnAbClick;
     TAendernEvent OnAendernClick, OnKopierenClick, OnTestClick;
 
     // ---- reading ----
-    const TUserList &List() const { return m_list; }
-    int LastIndex() const { return m_list.LastIndex(); }
-    int ListColumnCount() const { return m_list.Config.ColumnCount; }
-    QString GetName(int i) const { return m_list.GetName(i); }
-    QString GetContent(int i) const { return m_list.GetContent(i); }
-    QString GetParameter(int i) const { return m_list.GetParameter(i); }
-    QString GetExtra(int i) const { return m_list.GetExtra(i); }
-    int GetIcon(int i) const { return m_list.GetIcon(i); }
-    bool IsChecked(int i) const { return m_list.IsChecked(i); }
+    const TUserList &List() const { return Model()->List(); }
+    int LastIndex() const { return List().LastIndex(); }
+    int ListColumnCount() const { return List().Config.ColumnCount; }
+    QString GetName(int i) const { return List().GetName(i); }
+    QString GetContent(int i) const { return List().GetContent(i); }
+    QString GetParameter(int i) const { return List().GetParameter(i); }
+    QString GetExtra(int i) const { return List().GetExtra(i); }
+    int GetIcon(int i) const { return List().GetIcon(i); }
+    bool IsChecked(int i) const { return List().IsChecked(i); }
     QString LookupContent(const QString &key, const QString &def) const
     {
-        return m_list.LookupContent(key, def);
+        return List().LookupContent(key, def);
     }
-    void GetCheckedNames(QStringList &list) const { list << m_list.GetCheckedNames(); }
-    bool IsModified() const { return m_list.Modified; }
-    int GetFileVersion() const { return m_list.GetFileVersion(); }
-    QString GetLoadedId() const { return m_list.GetLoadedId(); }
+    void GetCheckedNames(QStringList &list) const { list << List().GetCheckedNames(); }
+    bool IsModified() const { return List().Modified; }
+    int GetFileVersion() const { return List().GetFileVersion(); }
+    QString GetLoadedId() const { return List().GetLoadedId(); }
     int SelectedIndex() const;
 
     // ---- changing ----
@@ -100,14 +105,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // The tree's columns follow the list's kind.
+    void showColumns();
     void refill(int select);
+    void showChecked(int row);
     void fireRowEvent(const TAendernEvent &event);
     void newClick();
     void move(int step);
     void columnClicked(int column);
     void adjustColumns();
 
-    TUserList m_list;
+    std::unique_ptr<TUserListModel> m_own;
+    // The list shown; when a list held elsewhere goes before the panel, its own again.
+    QPointer<TUserListModel> m_model;
+    QList<QMetaObject::Connection> m_modelLinks;
     bool m_filling = false;
     bool m_columnClick = true;
     int m_sortColumn = -1;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -34,6 +35,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "protocol/AbsenceWindow.h"
+#include "settings/ListPages.h"
 #include "settings/OptionsWindow.h"
 #include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
@@ -55,41 +57,37 @@ protected:
         ShownClock::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(optionsWindow && optionsWindow->valMakro && optionsWindow->valProgStarter);
+        ASSERT_TRUE(optionsWindow && optionsWindow->Lists());
     }
+    static TUserListModel *list(TUserLists::List l) { return optionsWindow->Lists()->Model(l); }
 };
 
 } // namespace
 
-// Every list has its panel, loaded from its file in the user folder (the password list only
-// with a program password); the desktop tools read and change the panels' rows.
-TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
+// Every list is loaded from its file in the user folder (the password list only with a
+// program password), also while the options window was never shown; the desktop tools read
+// and change those rows, and the list pages show them once they are made.
+TEST_F(ClockConnect, TheListsTheToolsReadAreTheListsThePagesShow)
 {
     const struct {
-        TSwitcherValues *panel;
+        TUserLists::List list;
         const char *file, *page;
-    } panels[] = {
-        {optionsWindow->valProgStarter, "Launcher.lst", "tabProgrammStarter"},
-        {optionsWindow->valMakro, "Macro.lst", "tabMakroStarter"},
-        {optionsWindow->valAbfrage, "Query.lst", "tabAbfragen"},
-        {optionsWindow->valTextbaustein, "TextBlock.lst", "tabTextbausteine"},
-        {optionsWindow->valClipboard, "Clipboard.lst", "tabClipboard"},
+        TSwitcherValues *OptionsWindow::*panel;
+    } lists[] = {
+        {TUserLists::Programs, "Launcher.lst", "tabProgrammStarter", &OptionsWindow::valProgStarter},
+        {TUserLists::Macros, "Macro.lst", "tabMakroStarter", &OptionsWindow::valMakro},
+        {TUserLists::Queries, "Query.lst", "tabAbfragen", &OptionsWindow::valAbfrage},
+        {TUserLists::TextBlocks, "TextBlock.lst", "tabTextbausteine", &OptionsWindow::valTextbaustein},
+        {TUserLists::Clipboard, "Clipboard.lst", "tabClipboard", &OptionsWindow::valClipboard},
+        {TUserLists::Passwords, "", "tabPasswortspeicher", &OptionsWindow::valPasswort},
     };
-    for (const auto &p : panels) {
-        ASSERT_TRUE(p.panel) << p.file;
-        EXPECT_EQ(p.panel->FileName(), UserDir + QLatin1String(p.file));
-        auto *page = optionsWindow->findChild<QWidget *>(QLatin1String(p.page));
-        ASSERT_TRUE(page) << p.page;
-        EXPECT_TRUE(page->isAncestorOf(p.panel)) << p.file;
-    }
-    ASSERT_TRUE(optionsWindow->valPasswort);
-    EXPECT_TRUE(optionsWindow->findChild<QWidget *>(QStringLiteral("tabPasswortspeicher"))
-                    ->isAncestorOf(optionsWindow->valPasswort));
-    EXPECT_TRUE(optionsWindow->valPasswort->FileName().isEmpty()); // no program password
+    for (const auto &l : lists)
+        EXPECT_EQ(list(l.list)->FileName(), *l.file ? UserDir + QLatin1String(l.file) : QString())
+            << l.page; // the password list: no program password
 
     // With the program password the list has its file, sealed: the password is not in it.
     optionsWindow->LoadUserLists(QStringLiteral("Geheimnis"));
-    TSwitcherValues *passwords = optionsWindow->valPasswort;
+    TUserListModel *passwords = list(TUserLists::Passwords);
     EXPECT_EQ(passwords->FileName(), UserDir + QStringLiteral("Passwords.lst"));
     passwords->AddEntryComplete(QStringLiteral("Post"), QStringLiteral("ann"), QString(),
                                 QStringLiteral("Passwort-4711"), 1, false);
@@ -102,14 +100,30 @@ TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
     ASSERT_EQ(reread.Load(), TUserList::LoadResult::Loaded);
     EXPECT_EQ(reread.GetExtra(0), QStringLiteral("Passwort-4711"));
 
-    optionsWindow->valMakro->AddEntry(QStringLiteral("Gruß"), QStringLiteral("SHOW=ACTIVITIES"), false);
+    list(TUserLists::Macros)->AddEntryComplete(QStringLiteral("Gruß"), QStringLiteral("SHOW=ACTIVITIES"), QString(),
+                                               QString(), 0, false);
     EXPECT_EQ(UserLists().RowCount(TUserLists::Macros), 1);
     EXPECT_EQ(UserLists().LookupContent(TUserLists::Macros, QStringLiteral("gruß")),
               QStringLiteral("SHOW=ACTIVITIES"));
     UserLists().AddEntry(TUserLists::Clipboard, QStringLiteral("eins"), QStringLiteral("eins"), true);
-    EXPECT_EQ(optionsWindow->valClipboard->GetContent(0), QStringLiteral("eins"));
+    EXPECT_EQ(list(TUserLists::Clipboard)->List().GetContent(0), QStringLiteral("eins"));
     ASSERT_TRUE(UserLists().Save(TUserLists::Clipboard));
     EXPECT_TRUE(QFile::exists(UserDir + QStringLiteral("Clipboard.lst")));
+
+    // The pages, made now, show these lists on their own pages.
+    optionsWindow->BuildPages();
+    for (const auto &l : lists) {
+        TSwitcherValues *panel = optionsWindow->*l.panel;
+        ASSERT_TRUE(panel) << l.page;
+        EXPECT_EQ(panel->Model(), list(l.list)) << l.page;
+        auto *page = optionsWindow->findChild<QWidget *>(QLatin1String(l.page));
+        ASSERT_TRUE(page) << l.page;
+        EXPECT_TRUE(page->isAncestorOf(panel)) << l.page;
+    }
+    ASSERT_GT(optionsWindow->valPasswort->lstListe->topLevelItemCount(), 0);
+    EXPECT_EQ(optionsWindow->valPasswort->lstListe->topLevelItem(0)->text(0), QStringLiteral("Post"));
+    ASSERT_GT(optionsWindow->valClipboard->lstListe->topLevelItemCount(), 0);
+    EXPECT_EQ(optionsWindow->valClipboard->lstListe->topLevelItem(0)->text(1), QStringLiteral("eins"));
 }
 
 // The macro hotkey opens the macro picker with the checked rows; its choice runs the macro
@@ -117,12 +131,12 @@ TEST_F(ClockConnect, TheListPanelsAreTheListsTheToolsRead)
 // hotkey shows the new rows.
 TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
 {
-    TSwitcherValues *macros = optionsWindow->valMakro;
-    macros->AddEntry(QStringLiteral("Aktivitäten"), QStringLiteral("SHOW=ACTIVITIES"), false);
-    macros->AddEntry(QStringLiteral("Aus"), QStringLiteral("SHOW=TIMEKEEPING"), false);
-    macros->AddEntry(QStringLiteral("Protokoll"), QStringLiteral("SHOW=TIMEKEEPING"), false);
-    TUserList &list = const_cast<TUserList &>(macros->List());
-    list.SetChecked(1, false); // an unchecked row is offered nowhere
+    TUserListModel *macros = list(TUserLists::Macros);
+    const std::pair<const char *, const char *> rows[] = {
+        {"Aktivitäten", "SHOW=ACTIVITIES"}, {"Aus", "SHOW=TIMEKEEPING"}, {"Protokoll", "SHOW=TIMEKEEPING"}};
+    for (const auto &[name, macro] : rows)
+        macros->AddEntryComplete(QString::fromUtf8(name), QLatin1String(macro), QString(), QString(), 0, false);
+    macros->SetChecked(1, false); // an unchecked row is offered nowhere
     ASSERT_TRUE(activitiesWindow);
     activitiesWindow->hide();
 
@@ -140,7 +154,7 @@ TEST_F(ClockConnect, AHotkeyOpensThePickerAndItsChoiceRunsTheMacro)
 
     // A saved list drops its picker; the next use shows the list as it is now.
     QPointer<SelectorWindow> old = macroPicker.data();
-    list.SetChecked(1, true);
+    macros->SetChecked(1, true);
     ASSERT_TRUE(macros->Save());
     EXPECT_FALSE(macroPicker);
     ASSERT_TRUE(hub->HotkeyPressed(10004));
@@ -156,7 +170,8 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
 {
     ASSERT_TRUE(activitiesWindow);
     activitiesWindow->hide();
-    optionsWindow->valMakro->AddEntry(QStringLiteral("Zeig"), QStringLiteral("SHOW=ACTIVITIES"), false);
+    list(TUserLists::Macros)->AddEntryComplete(QStringLiteral("Zeig"), QStringLiteral("SHOW=ACTIVITIES"), QString(),
+                                               QString(), 0, false);
     clockWindow->QueueRemoteCommands({QStringLiteral("MACRO=zeig")}, false);
     EXPECT_TRUE(waitUntil([] { return activitiesWindow && activitiesWindow->isVisible(); }, 10000));
 
@@ -168,8 +183,8 @@ TEST_F(ClockConnect, RemoteCommandsRunMacrosAndProgramsOfTheLists)
         f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n").toUtf8());
     }
     QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    optionsWindow->valProgStarter->AddEntryWithParameter(QStringLiteral("Helfer"), helper,
-                                                         QStringLiteral("\"a b\" c"), false);
+    list(TUserLists::Programs)->AddEntryComplete(QStringLiteral("Helfer"), helper, QStringLiteral("\"a b\" c"),
+                                                 QString(), 0, false);
     clockWindow->QueueRemoteCommands({QStringLiteral("STARTER=helfer"), QStringLiteral("STARTER= Helfer")},
                                      false);
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }, 15000));

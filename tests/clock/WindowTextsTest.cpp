@@ -352,6 +352,7 @@ TEST_F(WindowTexts, TheProgramsOwnWindowsFillTheirTextsAnewAtASwitch)
             check(editor);
             return false;
         };
+        optionsWindow->BuildPages();
         ASSERT_TRUE(optionsWindow->valMakro && optionsWindow->valMakro->OnNeuClick);
         optionsWindow->valMakro->OnNeuClick(nullptr);
         OptionsWindow::ExecEditorHook = nullptr;

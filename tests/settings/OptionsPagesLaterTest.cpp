@@ -1,11 +1,12 @@
 // The options window makes its pages only when it is first shown. A window whose pages were
-// made after the load and after settings changed meanwhile must show every control as a
-// window whose pages were there all along: the same values, texts, lists, enabled and
-// hidden states and colours.
+// made after the load and after settings and user lists changed meanwhile must show every
+// control as a window whose pages were there all along: the same values, texts, lists,
+// enabled and hidden states and colours.
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -23,10 +24,24 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
+#include "settings/ListPages.h"
 #include "settings/OptionsWindow.h"
+#include "tests/common/TestFiles.h"
+#include "tools/SwitcherValues.h"
 
 namespace
 {
+
+// The control's name after the names of its named parents: the list pages' panels hold
+// controls of the same names.
+QString pathOf(const QWidget *c, const QWidget *window)
+{
+    QString path = c->objectName();
+    for (const QWidget *p = c->parentWidget(); p && p != window; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            path = p->objectName() + QLatin1Char('/') + path;
+    return path;
+}
 
 // What a user sees of each named control, one line per control.
 std::map<QString, QString> shownControls(const OptionsWindow &w)
@@ -70,11 +85,17 @@ std::map<QString, QString> shownControls(const OptionsWindow &w)
         if (auto *lw = qobject_cast<const QListWidget *>(c))
             for (int i = 0; i < lw->count(); ++i)
                 line << lw->item(i)->text();
-        if (auto *t = qobject_cast<const QTreeWidget *>(c))
-            for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(t)); *it; ++it)
-                line << (*it)->text(0) + QString::number((*it)->checkState(0)) +
-                            QString::number((*it)->isExpanded());
-        shown[c->objectName() + QLatin1Char('#') + QString::fromLatin1(c->metaObject()->className())] =
+        if (auto *t = qobject_cast<const QTreeWidget *>(c)) {
+            for (int column = 0; column < t->columnCount(); ++column)
+                line << t->headerItem()->text(column);
+            for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(t)); *it; ++it) {
+                for (int column = 0; column < t->columnCount(); ++column)
+                    line << (*it)->text(column);
+                line << QString::number((*it)->checkState(0)) + QString::number((*it)->isExpanded()) +
+                            QString::number((*it)->isSelected());
+            }
+        }
+        shown[pathOf(c, &w) + QLatin1Char('#') + QString::fromLatin1(c->metaObject()->className())] =
             line.join(QLatin1Char('|'));
     }
     return shown;
@@ -99,6 +120,17 @@ protected:
         UserDir.clear();
         Portable = false;
     }
+    // Lists of the user in the user folder, read by both windows.
+    void putUserLists()
+    {
+        for (const char *name : {"Launcher.lst", "Macro.lst", "Query.lst", "TextBlock.lst", "Clipboard.lst"}) {
+            QByteArray bytes = readFile(QStringLiteral(TYM_FIXTURES_DIR "/user-lists/") + QLatin1String(name));
+            bytes.replace("@FOLDER@", dir.path().toUtf8());
+            QFile f(dir.filePath(QLatin1String(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+    }
     void writeSettings(const QString &text)
     {
         TMemIniFile ini;
@@ -112,6 +144,18 @@ protected:
 
 using Changes = std::vector<std::pair<const char *, QVariant>>;
 
+// What the desktop tools do to the user lists: a copied text recorded, a program deleted, a
+// macro ticked, a password entry without a password (no row).
+void changeLists(OptionsWindow &w)
+{
+    TOptionsUserLists &lists = *w.Lists();
+    lists.AddEntry(TUserLists::Clipboard, QStringLiteral("neu kopiert"), QStringLiteral("neu kopiert"), true);
+    lists.TrimToMaxRows(TUserLists::Clipboard);
+    lists.DeleteRow(TUserLists::Programs, 0);
+    lists.Model(TUserLists::Macros)->SetChecked(1, true);
+    lists.AddEntry(TUserLists::Passwords, QStringLiteral("Bank"), QStringLiteral("max"), false);
+}
+
 // One window with its pages made before the load, one with its pages made at its show after
 // the load and the changes; the changes reach the first after its pages were made.
 void expectTheSame(const Changes &changes)
@@ -119,16 +163,25 @@ void expectTheSame(const Changes &changes)
     OptionsWindow early;
     early.BuildPages();
     early.LoadAtStart();
+    early.LoadUserLists(QString());
     for (const auto &[name, value] : changes)
         early.Settings().setValue(QLatin1String(name), value);
+    changeLists(early);
 
     OptionsWindow later;
     later.LoadAtStart();
+    later.LoadUserLists(QString());
     EXPECT_FALSE(later.PagesBuilt());
     EXPECT_EQ(later.findChild<QWidget *>(QStringLiteral("edtMontag")), nullptr);
+    EXPECT_EQ(later.findChild<QWidget *>(QStringLiteral("valMakro")), nullptr);
     for (const auto &[name, value] : changes)
         later.Settings().setValue(QLatin1String(name), value);
+    changeLists(later);
     later.BuildPages();
+
+    ASSERT_TRUE(later.valClipboard);
+    if (later.Lists()->RowCount(TUserLists::Clipboard) > 1) // the user's lists were read
+        EXPECT_EQ(later.valClipboard->lstListe->topLevelItem(0)->text(0), QStringLiteral("neu kopiert"));
 
     const auto a = shownControls(early);
     const auto b = shownControls(later);
@@ -174,6 +227,7 @@ TEST_F(OptionsPagesLaterTest, PagesMadeAtTheFirstShowLookAsPagesMadeWithTheWindo
           {"grpAussen", 1},
           {"cbbStadt", QStringLiteral("Hamburg")}}},
     };
+    putUserLists();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(UserIniFile);
