@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
@@ -47,9 +48,31 @@ template <typename F> void forEachLine(QByteArrayView All, qsizetype From, F f)
     }
 }
 
+// A cell a line holds as it is: no line break, no TAB, no character Windows-1252 lacks.
+bool readsBack(const QString &cell)
+{
+    for (const QChar c : cell)
+        if (c == u'\t' || c == u'\r' || c == u'\n' || !cp1252::canEncode(c))
+            return false;
+    return true;
+}
+
+bool readsBack(const QStringList &cells, int width)
+{
+    return cells.size() == width &&
+           std::all_of(cells.begin(), cells.end(), [](const QString &c) { return readsBack(c); });
+}
+
 } // namespace
 
 // ---- the rows ----
+
+void TLogRows::newText(const QByteArray &Bytes)
+{
+    static std::atomic<quint64> texts{0};
+    m_text = Bytes;
+    m_textId = ++texts;
+}
 
 TLogRows::TLogRows(const QList<QStringList> &rows)
 {
@@ -62,7 +85,7 @@ TLogRows &TLogRows::operator=(const QList<QStringList> &rows)
     m_rows.reserve(rows.size());
     for (const QStringList &cells : rows)
         m_rows.append(Row{cells});
-    m_text.clear();
+    newText(QByteArray());
     return *this;
 }
 
@@ -201,11 +224,12 @@ void TLogRows::ensureWidth(int Count)
     m_spanWidth = qMax(m_spanWidth, Count);
 }
 
-QByteArray TLogRows::encode() const
+QByteArray TLogRows::encode(qsizetype From) const
 {
     QByteArray bytes;
-    bytes.reserve(m_text.size() + size() * (qMax(0, m_spanWidth - m_spanFields) + 2) + 256);
-    for (qsizetype r = 0; r < size(); ++r) {
+    if (From <= 0)
+        bytes.reserve(m_text.size() + size() * (qMax(0, m_spanWidth - m_spanFields) + 2) + 256);
+    for (qsizetype r = qMax<qsizetype>(0, From); r < size(); ++r) {
         appendLine(r, bytes);
         bytes += "\r\n";
     }
@@ -235,7 +259,7 @@ void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
     // The spans of other bytes would point into the new ones: they keep their cells.
     for (qsizetype r = 0; r < size(); ++r)
         operator[](r);
-    m_text = Bytes;
+    newText(Bytes);
     m_spanFields = m_spanWidth = Width;
     forEachLine(Bytes, From, [&](QByteArrayView line, qsizetype begin) {
         if (!line.contains('\r') && line.count('\t') + 1 == Width)
@@ -246,35 +270,87 @@ void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
     });
 }
 
-void TLogRows::adopt(const QByteArray &Bytes)
+bool TLogRows::adopt(const QByteArray &Bytes)
 {
     if (Bytes.count('\n') != size())
-        return; // not the bytes of these rows
+        return false; // not the bytes of these rows
     bool spans = false;
     for (const Row &row : std::as_const(m_rows))
         spans = spans || row.offset >= 0;
     const int width = spans ? m_spanWidth : (isEmpty() ? 0 : int(rowSize(0)));
     // A cell a line cannot hold as it is (a line break, a character Windows-1252 lacks) keeps
     // its row's cells, so nothing changes in memory by a save.
-    const auto readsBack = [](const QString &cell) {
-        for (const QChar c : cell)
-            if (c == u'\t' || c == u'\r' || c == u'\n' || !cp1252::canEncode(c))
-                return false;
-        return true;
-    };
     qsizetype pos = 0;
     for (Row &row : m_rows) {
         const qsizetype end = Bytes.indexOf('\n', pos);
-        const bool span = row.offset >= 0 || (row.cells.size() == width &&
-                                              std::all_of(row.cells.begin(), row.cells.end(), readsBack));
-        if (span) {
+        if (row.offset >= 0 || readsBack(row.cells, width)) {
             row.cells = QStringList();
             row.offset = pos;
             row.length = int(end - 1 - pos); // without the CR LF
         }
         pos = end + 1;
     }
-    m_text = Bytes;
+    newText(Bytes);
+    m_spanFields = m_spanWidth = width;
+    return true;
+}
+
+qsizetype TLogRows::rowsOfText() const
+{
+    const qsizetype total = m_text.size();
+    const bool padded = m_spanFields != m_spanWidth; // spans write more TABs than they hold
+    QByteArray line;
+    qsizetype pos = 0, r = 0;
+    for (; r < size() && pos < total; ++r) {
+        const Row &row = m_rows.at(r);
+        qsizetype length = 0;
+        if (row.offset >= 0) {
+            if (padded || row.offset != pos)
+                return -1; // a row before it was removed, the rows were moved, a column added
+            length = row.length;
+        } else {
+            line.clear();
+            appendLine(r, line);
+            if (!QByteArrayView(m_text).sliced(pos).startsWith(line))
+                return -1;
+            length = line.size();
+        }
+        if (total - pos - length < 2 || m_text.at(pos + length) != '\r' || m_text.at(pos + length + 1) != '\n')
+            return -1;
+        pos += length + 2;
+    }
+    if (pos != total)
+        return -1; // rows at the end were removed
+    // The rows after the text are new ones, not spans of it.
+    for (qsizetype n = r; n < size(); ++n)
+        if (m_rows.at(n).offset >= 0)
+            return -1;
+    return r;
+}
+
+void TLogRows::adoptAppended(qsizetype From, const QByteArray &Tail)
+{
+    bool spans = false;
+    for (qsizetype r = 0; r < From && !spans; ++r)
+        spans = m_rows.at(r).offset >= 0;
+    const int width = spans ? m_spanWidth : (isEmpty() ? 0 : int(rowSize(0)));
+    qsizetype pos = m_text.size();
+    QByteArray text = m_text;
+    m_text.clear(); // no second reference: the text grows where it is
+    text += Tail;
+    for (qsizetype r = From; r < size(); ++r) {
+        Row &row = m_rows[r];
+        const qsizetype end = text.indexOf('\n', pos);
+        if (end < 0)
+            break;
+        if (readsBack(row.cells, width)) {
+            row.cells = QStringList();
+            row.offset = pos;
+            row.length = int(end - 1 - pos);
+        }
+        pos = end + 1;
+    }
+    newText(text);
     m_spanFields = m_spanWidth = width;
 }
 
@@ -291,10 +367,10 @@ bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        bytes = file.readAll();
+        bytes = wholeLines(file.readAll());
         file.close();
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-            bytes += "\r\n";
+        if (bytes.endsWith('\r'))
+            bytes += '\n';
     }
     QString line = Line; // TABs separate its cells; a line break would begin another record
     line.remove(u'\r').remove(u'\n');
@@ -540,13 +616,12 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
                 if (!cells.at(c).isEmpty())
                     SetCell(0, c, cells.at(c));
         }
-        if (second >= 0) {
-            Rows.appendLines(Bytes, second, width, [width](QByteArrayView line) {
-                QStringList cells = cutLine(line);
-                cells.resize(width); // past the widest line's last cell there are only empty ones
-                return cells;
-            });
-        }
+        // The rows hold the bytes even when there is no record (a save may add to them).
+        Rows.appendLines(Bytes, second >= 0 ? second : Bytes.size(), width, [width](QByteArrayView line) {
+            QStringList cells = cutLine(line);
+            cells.resize(width); // past the widest line's last cell there are only empty ones
+            return cells;
+        });
     } else {
         // Into a grid that holds rows: line n overlays row n; the grid grows when a line needs
         // more rows or cells and never shrinks; cells a line does not reach keep their content.
@@ -620,7 +695,9 @@ void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
     QFile file(FileName);
     if (!FileName.isEmpty() && file.exists()) {
         if (file.open(QIODevice::ReadOnly)) {
-            ReadBytes(file.readAll());
+            const QByteArray bytes = file.readAll();
+            ReadBytes(wholeLines(bytes));
+            noteFile(FileName, file.handle(), bytes);
         } else {
             // The log is never replaced by the few records of this run: they go to a side
             // file, which an earlier such run may have begun already.
@@ -630,8 +707,11 @@ void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
             if (sideFile.exists() && !sideFile.open(QIODevice::ReadOnly)) {
                 m_readFailed = true;
             } else {
-                if (sideFile.isOpen())
-                    ReadBytes(sideFile.readAll());
+                if (sideFile.isOpen()) {
+                    const QByteArray bytes = sideFile.readAll();
+                    ReadBytes(wholeLines(bytes));
+                    noteFile(side, sideFile.handle(), bytes);
+                }
                 FileName = side;
             }
             ShowMessage(MessageKind::Warning,
@@ -651,35 +731,6 @@ void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
     SetHeadings();
 }
 
-bool TActivityLog::SaveRecords()
-{
-    if (FileName.isEmpty())
-        return false;
-    if (m_holdSaves) {
-        m_saveHeld = true;
-        return true;
-    }
-    // Tried once: a failure leaves the records marked as changed, not noted again.
-    m_saveHeld = false;
-    const QString path = QFileInfo(FileName).absoluteFilePath();
-    QString folder = QFileInfo(path).absolutePath();
-    EnsureDirectory(folder, false);
-    if (!SkipDataSave) {
-        // Neither the log nor its side file could be read: nothing of them is replaced.
-        const QByteArray bytes = ToBytes();
-        if (m_readFailed || !WriteFileSafely(path, bytes)) {
-            ShowMessage(MessageKind::Error, Format(text(107), {path}));
-            setChanged(true);
-            return false;
-        }
-        // The changed rows give their cells back: the text is held once, as written.
-        Rows.adopt(bytes);
-    }
-    m_followed.unsaved = 0;
-    setChanged(false);
-    return true;
-}
-
 void TActivityLog::SaveLogClick()
 {
     SaveRecords();
@@ -696,7 +747,8 @@ void TActivityLog::ResetLogClick()
         const QByteArray bytes = file.readAll();
         Rows.remove(1, RowCount() - 1);
         Rows[0].fill(QString());
-        ReadBytes(bytes);
+        ReadBytes(wholeLines(bytes));
+        noteFile(FileName, file.handle(), bytes);
         m_readFailed = false;
         // The followed record is back where the file keeps it.
         if (m_followed.row)

@@ -12,7 +12,8 @@
 //   5 note; several notes are joined by "|"
 //
 // File: the whole grid, headings first, each row its cells joined by TAB, CR LF at the end
-// of each row, Windows-1252. Saves go through a temporary file.
+// of each row, Windows-1252. Saves go through a temporary file, or append the rows added at
+// the end (SaveRecords).
 //
 // The operations never read the clock: the caller passes "now". They read the program's
 // flags ActivityRecording, FirstStartToday, ActivityBegin, WorkDayRunning, WorkEndedAt,
@@ -77,8 +78,8 @@ public:
     // Every row gets at least Count cells.
     void ensureWidth(int Count);
     // The file's bytes: each row's cells joined by TAB (line breaks in a cell become blanks),
-    // CR LF after each row.
-    QByteArray encode() const;
+    // CR LF after each row; From: only the rows from there on.
+    QByteArray encode(qsizetype From = 0) const;
     // Appends row r as the file holds it, without its line end, to Out: an unchanged row is
     // copied from the bytes it was read from, so nothing of it is decoded.
     void appendLine(qsizetype r, QByteArray &Out) const;
@@ -88,8 +89,23 @@ public:
     void appendLines(const QByteArray &Bytes, qsizetype From, int Width,
                      const std::function<QStringList(QByteArrayView)> &Cut);
     // After Bytes = encode() was written: the rows become spans of it again where their cells
-    // read back the same, so changed rows give their cells back.
-    void adopt(const QByteArray &Bytes);
+    // read back the same, so changed rows give their cells back. False when Bytes are not the
+    // lines of these rows (nothing changes then).
+    bool adopt(const QByteArray &Bytes);
+
+    // The bytes the rows were last read from or written as (empty when they were set as
+    // cells), and a number that names that text: it changes whenever the text does, and a
+    // copy of the rows keeps it, so the file a text was written to can be told by it.
+    const QByteArray &text() const { return m_text; }
+    quint64 textId() const { return m_textId; }
+    // When the text is exactly what rows 0 .. n - 1 write (line by line, CR LF after each)
+    // and the rows after them are new: n. -1 when a row of the text was changed, removed or
+    // moved, or the text's lines are not the ones a save writes (other line ends, skipped
+    // empty lines), so that the text must be written whole.
+    qsizetype rowsOfText() const;
+    // After Tail = encode(From) was added to the file behind the text (From = rowsOfText()):
+    // the text grows by it and the rows from From on become spans of it, as adopt does.
+    void adoptAppended(qsizetype From, const QByteArray &Tail);
     // Cells cut out of the bytes since the rows were made (how much of the log was read).
     qint64 decodedCells() const { return m_decoded; }
 
@@ -101,7 +117,10 @@ private:
     };
     QByteArrayView fieldOf(const Row &row, qsizetype c) const;
 
+    void newText(const QByteArray &Bytes);
+
     QByteArray m_text;
+    quint64 m_textId = 0;
     QList<Row> m_rows;
     int m_spanFields = 0; // the cells a span's line holds
     int m_spanWidth = 0;  // the cells a span stands for (empty ones added at the end)
@@ -194,6 +213,11 @@ public:
     // Writes the grid to FileName (creating its folder) unless SkipDataSave is set. A
     // failure shows text 107 with the full file name and leaves the records marked as
     // changed; otherwise the marker is cleared. True when nothing is left unsaved.
+    // When only rows at the end were added since the file was read or written, and the file
+    // is still that one (the same file, size and time of change), those rows are appended to
+    // it and synced; anything else replaces the file whole (SafeFile). An append cut off at
+    // any byte leaves the old rows and a last line without its line end, which the reading
+    // at start drops.
     bool SaveRecords();
     // While held, a save is only noted: the records stay in memory and the file as it is. A
     // start's first records wait so until the clock window shows (with years of records the
@@ -283,6 +307,31 @@ private:
     } m_followed;
     void moveFollowed(int by);
     void rowsRemoved(int First, int Count);
+
+    // The file as this log last read or wrote it, and the text of the rows that it holds:
+    // a save may append to it only while both are unchanged.
+    struct FileIdentity {
+        bool known = false;
+        QString path;
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, modifiedNs = 0;
+        bool ownerOnly = false;
+        quint64 textId = 0;
+    } m_onDisk;
+    // The identity of the regular file open as Fd; false when it cannot be had.
+    static bool statFile(int Fd, FileIdentity &Out);
+    // After the file Path (open as Fd) was read into the rows (Bytes as read) or written
+    // from them: appends may follow while it stays so.
+    void noteFile(const QString &Path, int Fd, const QByteArray &Bytes);
+    // Appends the rows added since, when the file and the rows before them are as noted;
+    // true when the file then holds every row (also when there was nothing to add). False
+    // leaves the file as it was, for replaceFile.
+    bool appendNewRows(const QString &Path);
+    // Replaces the file with every row through SafeFile.
+    bool replaceFile(const QString &Path);
+    // The bytes of a log file as its readers take them: a last line without its line end is
+    // what an append cut off by a crash leaves, and is dropped.
+    static QByteArray wholeLines(const QByteArray &Bytes);
 
     bool m_readFailed = false; // the file exists but could not be read at start
     bool m_holdSaves = false;  // saves are only noted (HoldSaves)

@@ -20,6 +20,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
@@ -167,6 +168,45 @@ void ActivitySwitch(benchmark::State &state)
     }
 }
 BENCHMARK(ActivitySwitch)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A returning user's start on a ten-year log (50,000 rows, read from its file): the program
+// row and the activity that goes on, held until the clock's first tick and saved then. The
+// log is written back as it was before each round.
+void ActivitySaveAtStart(benchmark::State &state)
+{
+    SetUpBenchGlobals();
+    QTemporaryDir dir;
+    ActivityRecording = true;
+    WorkDayRunning = true;
+    TActivityLog made;
+    made.FileName = dir.filePath(QStringLiteral("Aktivitäten.log"));
+    made.SetHeadings();
+    const TDateTime start = EncodeDate(2016, 1, 4) + EncodeTime(8, 0, 0);
+    const int rows = int(state.range(0));
+    SkipDataSave = true;
+    for (int i = 0; i < rows; ++i)
+        made.AppendRecord(i % 2 ? QStringLiteral("Projekt") : QStringLiteral("Telefon"), QString(),
+                          start + i / 12 + (i % 12) * EncodeTime(0, 40, 0), start + i / 12);
+    made.UpdateEndTimes(DateOf(start) + (rows - 1) / 12 + EncodeTime(23, 0, 0)); // the last run ended
+    SkipDataSave = false;
+    made.SaveRecords();
+    const QByteArray bytes = made.ToBytes();
+    const TDateTime today = DateOf(start) + rows / 12 + 1 + EncodeTime(8, 0, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteFileSafely(made.FileName, bytes);
+        TActivityLog log;
+        log.FileName = made.FileName;
+        log.LoadAtStart({});
+        state.ResumeTiming();
+        log.HoldSaves(true);
+        log.SwitchActivity(QStringLiteral("PROGRAMMLAUFZEIT"), QString(), today);
+        log.SwitchActivity(QStringLiteral("Projekt"), QString(), today);
+        log.HoldSaves(false);
+        benchmark::DoNotOptimize(log.SaveHeldRecords());
+    }
+}
+BENCHMARK(ActivitySaveAtStart)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // A start's reading of a ten-year log (50,000 rows of the default activities, as
 // tym_gen_data writes them) from its file, up to the current activity: what the activities

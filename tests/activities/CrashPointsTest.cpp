@@ -189,4 +189,123 @@ TEST(ActivityCrashChild, DISABLED_ArchivesOldRecords)
     EXPECT_EQ(run.rows, 4);
 }
 
+
+// A returning user's start adds its records to the end of the log: they are appended to the
+// file, which is not replaced. Killed at each step of that append, the next start reads the
+// old rows or the old and the new ones; cut off at any byte (a power cut, a full disk), it
+// reads the old rows and each new one whose line is whole, never part of a row.
+struct AppendRun {
+    QString log;
+    static AppendRun in(const QString &dir) { return {dir + QString::fromUtf8("/Aktivitäten.log")}; }
+    static QByteArray before()
+    {
+        QByteArray bytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
+        for (int day = 1; day <= 4; ++day)
+            bytes += QStringLiteral("PROGRAMMLAUFZEIT\t0%1.03.2024\t08:00\t17:00\t\t\r\n"
+                                    "Kunde\t0%1.03.2024\t08:00\t17:00\t\tTag %1\r\n")
+                         .arg(day)
+                         .toLatin1();
+        return bytes;
+    }
+    void prepare() const { ASSERT_TRUE(WriteFileSafely(log, before())); }
+    // The start: the program row and the activity that goes on, written at the first tick.
+    void start() const
+    {
+        TActivityLog records;
+        records.FileName = log;
+        records.LoadAtStart({});
+        records.HoldSaves(true);
+        records.SwitchActivity(QStringLiteral("PROGRAMMLAUFZEIT"), QString(), EncodeDate(2024, 3, 5) + EncodeTime(8, 0, 0));
+        records.SwitchActivity(QStringLiteral("Kunde"), QStringLiteral("Übergabe"), EncodeDate(2024, 3, 5) + EncodeTime(8, 0, 0));
+        records.HoldSaves(false);
+        EXPECT_TRUE(records.SaveHeldRecords());
+    }
+    QList<QStringList> rows() const
+    {
+        TActivityLog records;
+        records.FileName = log;
+        records.LoadAtStart({});
+        return records.Rows.toList();
+    }
+};
+
+void appendSettings()
+{
+    archiveSettings();
+    ActivityRecording = true;
+    WorkDayRunning = true;
+}
+
+TEST(CrashPoints, AStartsRecordsAreAppendedAndAKillLeavesTheOldRowsOrAllOfThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    appendSettings();
+    const AppendRun files = AppendRun::in(dir.path());
+    files.prepare();
+    const QList<QStringList> oldRows = files.rows();
+    files.start();
+    const QByteArray newBytes = readFile(files.log);
+    const QList<QStringList> newRows = files.rows();
+    ASSERT_EQ(newRows.size(), oldRows.size() + 2);
+
+    CrashPointRun run;
+    run.title = QStringLiteral("activity log append");
+    run.environment.insert(QStringLiteral("TYM_CRASH_DIR"), dir.path());
+    run.prepare = [&] { files.prepare(); };
+    run.check = [&](const CrashPoint &p) {
+        const bool appended = !p.killed() || p.step != QLatin1String("open");
+        const QList<QStringList> found = files.rows();
+        EXPECT_EQ(found, appended ? newRows : oldRows);
+        EXPECT_EQ(readFile(files.log), appended ? newBytes : AppendRun::before());
+        EXPECT_EQ(QFileInfo(files.log).permissions() & 0x0077, 0) << "not owner-only";
+        return QString::fromLatin1(found == newRows ? "new" : found == oldRows ? "old" : "TORN");
+    };
+    const QString table = RunCrashPoints("ActivityCrashChild.DISABLED_StartAppends", run);
+    EXPECT_FALSE(table.contains(QLatin1String("rename"))) << "the start replaced the log:\n" << table.toStdString();
+}
+
+// Run by the test above.
+TEST(ActivityCrashChild, DISABLED_StartAppends)
+{
+    appendSettings();
+    StopAtCrashPoint stop;
+    AppendRun::in(qEnvironmentVariable("TYM_CRASH_DIR")).start();
+}
+
+TEST(CrashPoints, AnAppendCutOffAtAnyByteLosesNoOldRowAndKeepsNoPartOfARow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    appendSettings();
+    const AppendRun files = AppendRun::in(dir.path());
+    files.prepare();
+    const QByteArray oldBytes = readFile(files.log);
+    const QList<QStringList> oldRows = files.rows();
+    files.start();
+    const QByteArray newBytes = readFile(files.log);
+    const QList<QStringList> newRows = files.rows();
+    ASSERT_TRUE(newBytes.startsWith(oldBytes));
+    for (qsizetype cut = oldBytes.size(); cut <= newBytes.size(); ++cut) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cut));
+        ASSERT_TRUE(WriteFileSafely(files.log, newBytes.first(cut)));
+        // A new row is whole once its line's CR is in the file.
+        const qsizetype whole = newBytes.sliced(oldBytes.size(), cut - oldBytes.size()).count('\r');
+        const QList<QStringList> found = files.rows();
+        EXPECT_EQ(found, newRows.mid(0, oldRows.size() + whole));
+
+        // The next start's save leaves a file of whole lines, which reads back the same.
+        TActivityLog next;
+        next.FileName = files.log;
+        next.LoadAtStart({});
+        next.SwitchActivity(QStringLiteral("PROGRAMMLAUFZEIT"), QString(), EncodeDate(2024, 3, 6) + EncodeTime(8, 0, 0));
+        EXPECT_FALSE(next.Changed);
+        const QByteArray saved = readFile(files.log);
+        EXPECT_EQ(saved, next.ToBytes());
+        EXPECT_TRUE(saved.endsWith("\r\n"));
+        EXPECT_EQ(files.rows(), next.Rows.toList());
+        EXPECT_EQ(files.rows().mid(0, found.size()), found);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The activity log from any bytes: the grid that was read writes out, reads back as the
-// same grid and writes again as the same bytes; the cell readers take any cell.
+// same grid and writes again as the same bytes; the cell readers take any cell; a row added
+// at the end is appended only where that gives the bytes a whole save writes.
 
 #include "FuzzSupport.h"
 #include "activities/ActivityLog.h"
@@ -27,5 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int c = 0; c < columns; ++c)
             FUZZ_CHECK(back.Cell(r, c) == log.Cell(r, c));
     FUZZ_CHECK(back.ToBytes() == written);
+
+    // A save appends only where the rows before the new ones write the very bytes they were
+    // read from: the file then holds what a save writes whole, and so do the rows after it.
+    TActivityLog grown = log;
+    grown.Rows.append(QStringList(grown.ColCount(), QStringLiteral("neu")));
+    const qsizetype kept = grown.Rows.rowsOfText();
+    if (kept >= 0) {
+        const QByteArray whole = grown.ToBytes();
+        const QByteArray tail = grown.Rows.encode(kept);
+        FUZZ_CHECK(grown.Rows.text() + tail == whole);
+        const QList<QStringList> cells = grown.Rows.toList();
+        grown.Rows.adoptAppended(kept, tail);
+        FUZZ_CHECK(grown.Rows.text() == whole);
+        FUZZ_CHECK(grown.ToBytes() == whole);
+        FUZZ_CHECK(grown.Rows.toList() == cells);
+    }
     return 0;
 }
