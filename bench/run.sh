@@ -232,6 +232,9 @@ rss_kb() {
 }
 # The client the clock started, on its own (its share of the clock's figures).
 client_of() { local p; for p in $1; do grep -q tymclient "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
+# The clock's own process: without its client, and without the D-Bus daemon that a program
+# started where no session bus runs (as here) starts for itself.
+clock_of() { local p; for p in $1; do grep -qx tymclock "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
 declare -A c0 w0 k0 clients
 for name in $idle_names; do
   clients[$name]=$(client_of "${procs[$name]}")
@@ -246,7 +249,7 @@ echo "load idle-end $(cut -d' ' -f1-3 /proc/loadavg)"
 for name in $idle_names; do
   alive "$name" "${pids[$name]}" idle || continue
   c1=$(cpu_ns "${procs[$name]}"); w1=$(wakeups "${procs[$name]}"); k1=$(cpu_ns "${clients[$name]}")
-  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}")"
+  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}") $(rss_kb "$(clock_of "${procs[$name]}")")"
 done
 for name in $idle_names; do stop_all "$name"; done
 
@@ -318,7 +321,7 @@ label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "ktt": "KTimeTracker", "wr": "Workrave",
          "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint"}
 nan = float("nan")
-start, idle, instr, loads, info, died = {}, {}, {}, {}, {}, []
+start, idle, instr, loads, info, died, own = {}, {}, {}, {}, {}, [], {}
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -331,6 +334,7 @@ for line in open(sys.argv[1]):
         # per second, the CPU and resident memory of the client the clock started.
         idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs, int(f[6]) / 1e3 / secs,
                       int(f[7]) / 1024)
+        own[f[1]] = int(f[8]) / 1024 if len(f) > 8 else nan
     elif f[0] == "instr":
         instr.setdefault(f[1], {})[f[2]] = int(f[3]) / (int(f[4]) / 1000)
     elif f[0] == "load":
@@ -383,8 +387,9 @@ print(f"| instructions a second at rest | bare window {num(ips('bare', 'tym_bare
       f"clock {num(ips('empty', 'tymclock'))} k; client {num(ips('empty', 'tymclient'))} k | clock ≤ 115 k, client ≤ 115 k |")
 for k in ("empty", "ten"):
     _, rss, _, _, crss = idle.get(k, (nan, nan, nan, nan, nan))
-    print(f"| resident memory, returning user's clock ({label[k].split(', ')[1]}), without the client | "
-          f"{num(rss - crss, '.1f')} MB (the client {num(crss, '.1f')} MB) | ≤ 42 MB |")
+    print(f"| resident memory, returning user's clock ({label[k].split(', ')[1]}), its own process | "
+          f"{num(own.get(k, nan), '.1f')} MB (the client {num(crss, '.1f')} MB, with the D-Bus daemon it started "
+          f"{num(rss, '.1f')} MB in all) | ≤ 42 MB |")
 if rounds:
     e = med(b for _, b in start["empty"]); t = med(b for _, b in start["ten"])
     print(f"| ten-year start, clock window against the empty start | {num(ratio(t, e), '.2f')} × "
