@@ -257,7 +257,7 @@ void TClockPanel::paintEvent(QPaintEvent *e)
         if (!m_picture.isNull())
             p.drawPixmap(pictureArea().topLeft(), m_picture);
         p.setPen(m_font);
-        drawText(p, e->rect());
+        p.drawText(textArea(), Qt::AlignCenter, m_text);
         if (m_gaugeVisible) {
             const QRect bar = gaugeArea();
             p.fillRect(bar, m_gaugeBack);
@@ -268,24 +268,6 @@ void TClockPanel::paintEvent(QPaintEvent *e)
     // The frame lies outside the contents: a second's new text does not draw it again.
     if (!contentsRect().contains(e->rect()))
         QFrame::paintEvent(e);
-}
-
-void TClockPanel::drawText(QPainter &p, const QRect &part) const
-{
-    const QRect area = textArea();
-    // A new second repaints a narrow stretch: only the characters standing in it are laid out
-    // and drawn, from where they stand in the centred whole text.
-    if (m_widths && layoutDirection() == Qt::LeftToRight && !part.contains(area)) {
-        if (const auto wide = m_widths->width(m_text)) {
-            const qreal x = area.left() + (area.width() - *wide) / 2;
-            if (const auto run = m_widths->charactersIn(m_text, part.left() - x, part.right() + 1 - x)) {
-                p.drawText(QRectF(x + run->x, area.top(), *wide, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                           m_text.mid(run->first, run->count));
-                return;
-            }
-        }
-    }
-    p.drawText(area, Qt::AlignCenter, m_text);
 }
 
 QPixmap StatusPicture(int number, int size)

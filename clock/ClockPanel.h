@@ -15,8 +15,6 @@
 
 #include "foundation/TextWidths.h"
 
-class QPainter;
-
 class TClockPanel : public QFrame
 {
     Q_OBJECT
@@ -77,7 +75,6 @@ protected:
 
 private:
     QRect textArea() const;
-    void drawText(QPainter &p, const QRect &part) const;
     // The part of the text area that differs between two texts.
     QRect changedTextRect(const QString &before, const QString &after) const;
     QRegion outsideChildren(const QRect &area) const;
