@@ -6,7 +6,8 @@
 #
 # TYM_BENCH_BIN names another tymclock program to measure (an older build, for a before and
 # after on the same machine); `taskset -c 6,7 bash bench/run.sh` keeps the whole run on two
-# cores away from other work; TYM_BUILD_JOBS bounds the build's jobs.
+# cores away from other work; TYM_BUILD_JOBS bounds the build's jobs; TYM_BENCH_KEEP=1 keeps
+# the run's folder with what each program wrote and callgrind's files.
 #
 # Measures, interleaved in one run:
 #   - start to the first window, and for tymclock to the clock window (median of 3 rounds);
@@ -29,7 +30,7 @@ rounds=3
 
 bash scripts/install-deps.sh
 export DEBIAN_FRONTEND=noninteractive
-for p in ktimetracker workrave libbenchmark-dev valgrind; do
+for p in ktimetracker workrave libbenchmark-dev valgrind x11-utils; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
     apt-get install -y -qq --no-install-recommends "$p" >/dev/null
 done
@@ -43,7 +44,12 @@ cmake --build build-bench -j"${TYM_BUILD_JOBS:-$(nproc)}" --target tymclock tymc
   tym_gen_data tym_bench >/dev/null
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# TYM_BENCH_KEEP=1 keeps the run's folder (the programs' output, callgrind's files) and names it.
+if [ -n "${TYM_BENCH_KEEP:-}" ]; then
+  trap 'echo "bench: the run'"'"'s files are in $work" >&2' EXIT
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 ./build-bench/bench/tym_gen_data "$work/ten/data" 10 50000 >/dev/null
 
 # Each program gets a home and runtime folder of its own, so nothing is shared between them.
@@ -60,22 +66,37 @@ openbox >/dev/null 2>&1 &
 sleep 1
 
 now_ms() { date +%s%3N; }
-# start NAME -> sets pid; runs the program with its own home folder.
+# start NAME -> sets pid; runs the program with its own home folder. What it writes goes to
+# log.NAME, shown when it ends before its time.
 start() {
-  local h=$work/$1
+  local h=$work/$1 log=$work/log.$1
+  echo "== $(date -u +%T) start on ${DISPLAY:-no display}" >>"$log"
   case $1 in
     empty|ten) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
-                 "$bin" "/U=$h/data/" "/I=$h/data/tymclock.ini" >/dev/null 2>&1 & ;;
+                 "$bin" "/U=$h/data/" "/I=$h/data/tymclock.ini" >>"$log" 2>&1 & ;;
     ktt) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
-           dbus-run-session -- ktimetracker >/dev/null 2>&1 & ;;
+           dbus-run-session -- ktimetracker >>"$log" 2>&1 & ;;
     wr) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
-          dbus-run-session -- workrave >/dev/null 2>&1 & ;;
+          dbus-run-session -- workrave >>"$log" 2>&1 & ;;
     bare) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
-            "$(dirname "$bin")/../bench/tym_bare_clock" >/dev/null 2>&1 & ;;
+            "$(dirname "$bin")/../bench/tym_bare_clock" >>"$log" 2>&1 & ;;
     wake) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
-            "$(dirname "$bin")/../bench/tym_bare_clock" --no-paint >/dev/null 2>&1 & ;;
+            "$(dirname "$bin")/../bench/tym_bare_clock" --no-paint >>"$log" 2>&1 & ;;
   esac
   pid=$!
+}
+# alive NAME PID STEP: says (on the run's output and standard error) when a program measured
+# in STEP is no longer running, with the last lines it wrote.
+declare -A dead
+alive() {
+  kill -0 "$2" 2>/dev/null && return 0
+  [ -n "${dead[$1]:-}" ] && return 1
+  dead[$1]=1
+  local rc=0
+  wait "$2" 2>/dev/null || rc=$?
+  echo "died $1 $3 $rc"
+  { echo "bench: $1 ended in step $3 (exit status $rc); its last lines:"; tail -5 "$work/log.$1"; } >&2
+  return 1
 }
 # All processes below pid (dbus-run-session starts the program as its child).
 tree() {
@@ -128,22 +149,40 @@ done
 # by the home folder each was given.
 idle_names="empty ten ktt wr bare wake"
 declare -A pids displays xpids
-for name in $idle_names; do
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xpids[$name]=$!
-  d=""
-  for _ in $(seq 100); do read -r -t 0.1 d <&"$fd" && break; done
-  displays[$name]=":$d"
-  exec {fd}>&-
-  DISPLAY=":$d" openbox >/dev/null 2>&1 &
-done
+# start_display NAME: an Xvfb display of its own with openbox. Xvfb writes the number of the
+# free display it took into a file, read once the line is whole (a read with a timeout from a
+# pipe can come back empty: the program then got the display ":" and Qt aborted at its start);
+# a display that does not answer is started again.
+start_display() {
+  local f=$work/display.$1 d="" try
+  for try in 1 2 3; do
+    : >"$f"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$f" >>"$work/log.xvfb.$1" 2>&1 &
+    xpids[$1]=$!
+    for _ in $(seq 300); do
+      d=$(sed -n '1{/^[0-9][0-9]*$/p;q}' "$f")
+      [ -n "$d" ] && [ "$(wc -c <"$f")" -eq $(( ${#d} + 1 )) ] && break
+      d=""
+      sleep 0.1
+    done
+    if [ -n "$d" ] && DISPLAY=":$d" xdpyinfo >/dev/null 2>&1; then
+      displays[$1]=":$d"
+      DISPLAY=":$d" openbox >/dev/null 2>&1 &
+      return 0
+    fi
+    kill "${xpids[$1]}" 2>/dev/null
+    echo "bench: the display for $1 did not start (try $try)" >&2
+  done
+  return 1
+}
+for name in $idle_names; do start_display "$name" || exit 1; done
 sleep 1
 # A returning user: the first start of each clock's folder shows the wizard of a new user,
 # closed as a user closes it (Esc); the clock is then ended and started again.
 for name in empty ten; do DISPLAY=${displays[$name]} start "$name"; pids[$name]=$pid; done
 sleep 8
 for name in empty ten; do
+  alive "$name" "${pids[$name]}" first-start || continue
   for w in $(DISPLAY=${displays[$name]} xdotool search --pid "${pids[$name]}" --name "First Steps|Erste Schritte" 2>/dev/null); do
     DISPLAY=${displays[$name]} xdotool windowactivate --sync "$w" key Escape 2>/dev/null
   done
@@ -164,6 +203,7 @@ for name in $idle_names; do DISPLAY=${displays[$name]} start "$name"; pids[$name
 # Past the clock's first whole minute: the one-time work of a start done there (the monthly
 # archiving, the log written after the first show) is not the second at rest.
 sleep 75
+for name in $idle_names; do alive "$name" "${pids[$name]}" settling || true; done
 # The processes of each program, found once (the client and helpers are up by now).
 declare -A procs
 for name in $idle_names; do procs[$name]=$(members "$name"); done
@@ -192,24 +232,32 @@ rss_kb() {
 }
 # The client the clock started, on its own (its share of the clock's figures).
 client_of() { local p; for p in $1; do grep -q tymclient "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
+# The clock's own process: without its client, and without the D-Bus daemon that a program
+# started where no session bus runs (as here) starts for itself.
+clock_of() { local p; for p in $1; do grep -qx tymclock "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
 declare -A c0 w0 k0 clients
 for name in $idle_names; do
   clients[$name]=$(client_of "${procs[$name]}")
   c0[$name]=$(cpu_ns "${procs[$name]}"); w0[$name]=$(wakeups "${procs[$name]}")
   k0[$name]=$(cpu_ns "${clients[$name]}")
 done
+echo "load idle-start $(cut -d' ' -f1-3 /proc/loadavg)"
 s0=$(now_ms)
 sleep "$secs"
 s1=$(now_ms)
+echo "load idle-end $(cut -d' ' -f1-3 /proc/loadavg)"
 for name in $idle_names; do
+  alive "$name" "${pids[$name]}" idle || continue
   c1=$(cpu_ns "${procs[$name]}"); w1=$(wakeups "${procs[$name]}"); k1=$(cpu_ns "${clients[$name]}")
-  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}")"
+  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}") $(rss_kb "$(clock_of "${procs[$name]}")")"
 done
 for name in $idle_names; do stop_all "$name"; done
 
 # Instructions a second at rest (callgrind, user space; independent of the machine's load):
-# the bare window, and the returning user's clock with the client it starts, each counted
-# from the end of the settling for `cg_secs` seconds.
+# the bare window, and the returning user's clock with the client it starts. Each process is
+# counted from the end of its settling (its first window shown and then 75 s, past the clock's
+# first whole minute) for `cg_secs` seconds: its counts are zeroed and then dumped through
+# callgrind_control, and its own period runs from the zeroing to the dump.
 cg_secs=30
 for name in bare empty; do
   h=$work/$name
@@ -217,75 +265,137 @@ for name in bare empty; do
     bare) prog=("$(dirname "$bin")/../bench/tym_bare_clock") ;;
     empty) prog=("$bin" "/U=$h/data/" "/I=$h/data/tymclock.ini") ;;
   esac
+  echo "== $(date -u +%T) callgrind on ${displays[$name]}" >>"$work/log.$name"
   env DISPLAY=${displays[$name]} HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
     valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$work/cg.$name.%p" \
-    "${prog[@]}" >/dev/null 2>&1 &
-  sleep 100
-  for p in $(members "$name"); do callgrind_control -z "$p" >/dev/null 2>&1; done
-  t0=$(now_ms)
-  sleep "$cg_secs"
-  for p in $(members "$name"); do callgrind_control -d "$p" >/dev/null 2>&1; done
-  t1=$(now_ms)
-  for f in "$work"/cg.$name.*.*; do
-    [ -f "$f" ] || continue
-    p=${f#"$work"/cg.$name.}; p=${p%%.*}
-    cmd=$(awk '/^cmd:/ {print $2; exit}' "$f")
-    ir=$(awk '/^(summary|totals):/ {print $2; exit}' "$f")
-    echo "instr $name $(basename "$cmd") ${ir:-0} $(( t1 - t0 ))"
+    "${prog[@]}" >>"$work/log.$name" 2>&1 &
+  pid=$!
+  for _ in $(seq 240); do
+    [ -n "$(DISPLAY=${displays[$name]} windows "$pid")" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
   done
+  sleep 75
+  if alive "$name" "$pid" callgrind; then
+    declare -A z=()
+    cgpids=$(members "$name")
+    for p in $cgpids; do
+      z[$p]=$(now_ms)
+      callgrind_control -z "$p" >/dev/null 2>&1 || unset "z[$p]"
+    done
+    sleep "$cg_secs"
+    for p in $cgpids; do
+      [ -n "${z[$p]:-}" ] || continue
+      t1=$(now_ms)
+      callgrind_control -d "$p" >/dev/null 2>&1 || continue
+      for _ in $(seq 100); do [ -s "$work/cg.$name.$p.1" ] && break; sleep 0.1; done
+      f=$work/cg.$name.$p.1
+      [ -s "$f" ] || continue
+      cmd=$(awk '/^cmd:/ {print $2; exit}' "$f")
+      ir=$(awk '/^(summary|totals):/ {print $2; exit}' "$f")
+      echo "instr $name $(basename "$cmd") ${ir:-0} $(( t1 - ${z[$p]} ))"
+    done
+    unset z
+  fi
   stop_all "$name"
 done
 for name in $idle_names; do kill "${xpids[$name]}" 2>/dev/null; done
 INNER
 
 raw="$work/raw.txt"
+{
+  echo "when $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "state $(git describe --always --dirty 2>/dev/null || echo unknown) $(git rev-parse --abbrev-ref HEAD 2>/dev/null)"
+  echo "machine $(nproc --all) cores, $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)"
+  echo "cores $(awk '/^Cpus_allowed_list/ {print $2}' /proc/self/status)"
+  echo "load run-start $(cut -d' ' -f1-3 /proc/loadavg)"
+} > "$raw"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$work" "$secs" "$rounds" \
-  "${TYM_BENCH_BIN:-$PWD/build-bench/bin/tymclock}" > "$raw"
+  "${TYM_BENCH_BIN:-$PWD/build-bench/bin/tymclock}" >> "$raw" ||
+  echo "bench: the measuring ended early (exit status $?); the table shows what was measured" >&2
+echo "load run-end $(cut -d' ' -f1-3 /proc/loadavg)" >> "$raw"
 
 python3 - "$raw" <<'PY'
 import statistics, sys
 label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "ktt": "KTimeTracker", "wr": "Workrave",
          "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint"}
-start, idle, instr = {}, {}, {}
+nan = float("nan")
+start, idle, instr, loads, info, died, own = {}, {}, {}, {}, {}, [], {}
 for line in open(sys.argv[1]):
     f = line.split()
+    if not f:
+        continue
     if f[0] == "start":
         start.setdefault(f[1], []).append((f[3], f[4]))
     elif f[0] == "idle":
         secs = int(f[3]) / 1000
         # CPU of all processes and threads in microseconds per second, MB resident, wake-ups
-        # per second, and the CPU of the client the clock started.
+        # per second, the CPU and resident memory of the client the clock started.
         idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs, int(f[6]) / 1e3 / secs,
                       int(f[7]) / 1024)
+        own[f[1]] = int(f[8]) / 1024 if len(f) > 8 else nan
     elif f[0] == "instr":
         instr.setdefault(f[1], {})[f[2]] = int(f[3]) / (int(f[4]) / 1000)
+    elif f[0] == "load":
+        loads[f[1]] = " ".join(f[2:5])
+    elif f[0] == "died":
+        died.append(f"{label[f[1]]} ended in the step `{f[2]}` (exit status {f[3]})")
+    elif f[0] in ("when", "state", "machine", "cores"):
+        info[f[0]] = " ".join(f[1:])
 def med(vals):
     v = [int(x) for x in vals if x != "NA"]
-    return statistics.median(v) if v else float("nan")
-nan = float("nan")
-bare = idle.get("bare", (nan,))[0]
-print(f"load average: {open('/proc/loadavg').read().split()[0:3]}")
+    return statistics.median(v) if v else nan
+def num(x, fmt=".0f"):
+    return "–" if x != x else format(x, fmt)
+def ratio(a, b):
+    return nan if a != a or b != b or b == 0 else a / b
+def ips(name, prog):
+    return instr.get(name, {}).get(prog, nan) / 1000
+print(f"{info.get('when', '?')}, state {info.get('state', '?')}, {info.get('machine', '?')}, "
+      f"measured on cores {info.get('cores', '?')}")
+print("load average (1, 5, 15 min): " + "; ".join(
+    f"{k} {loads[k]}" for k in ("run-start", "idle-start", "idle-end", "run-end") if k in loads))
+print()
 print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) | of it the client (MB) |")
 print("|---|---|---|---|---|---|---|---|---|")
+bare = idle.get("bare", (nan,))[0]
 for k in ["empty", "ten", "ktt", "wr", "bare", "wake"]:
     s = start.get(k, [])
     cpu, rss, wake, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
-    first = f"{med(a for a, _ in s):.0f}" if s else "–"
-    main = f"{med(b for _, b in s):.0f}" if s else "–"
-    cl = f"{client:.0f}" if k in ("empty", "ten") else "–"
-    cm = f"{crss:.1f}" if k in ("empty", "ten") else "–"
-    print(f"| {label[k]} | {first} | {main} | {cpu:.0f} | {cpu / bare:.2f} | {cl} | {wake:.1f} | {rss:.1f} | {cm} |")
+    first = num(med(a for a, _ in s)) if s else "–"
+    main = num(med(b for _, b in s)) if s else "–"
+    clock = k in ("empty", "ten")
+    print(f"| {label[k]} | {first} | {main} | {num(cpu)} | {num(ratio(cpu, bare), '.2f')} | "
+          f"{num(client) if clock else '–'} | {num(wake, '.1f')} | {num(rss, '.1f')} | {num(crss, '.1f') if clock else '–'} |")
 if instr:
-    print("\n| instructions a second at rest (callgrind) | k/s |\n|---|---|")
+    print("\n| instructions a second at rest (callgrind, 30 s) | k/s |\n|---|---|")
     for k, progs in instr.items():
-        for prog, ips in sorted(progs.items()):
-            print(f"| {label[k]}: {prog} | {ips / 1000:.0f} |")
+        for prog, v in sorted(progs.items()):
+            print(f"| {label[k]}: {prog} | {v / 1000:.0f} |")
+# The figures the clock is held to, side by side.
+rounds = []
 if "empty" in start and "ten" in start:
-    e = med(b for _, b in start["empty"]); t = med(b for _, b in start["ten"])
     rounds = [int(b2) / int(b1) for (_, b1), (_, b2) in zip(start["empty"], start["ten"]) if "NA" not in (b1, b2)]
-    print(f"\nclock window with ten years: {t / e:.2f} x the empty start (rounds: "
-          + ", ".join(f"{r:.2f}" for r in rounds) + ")")
+print("\n| figure | measured | goal |\n|---|---|---|")
+for k in ("empty", "ten"):
+    cpu, rss, _, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
+    print(f"| {label[k]}, returning user: the clock's CPU at rest, all threads, without the client | "
+          f"{num(ratio(cpu - client, bare), '.2f')} × the bare window ({num(cpu - client)} against {num(bare)} µs/s) | ≤ 1.1 × |")
+    print(f"| {label[k]}: the client it starts | {num(ratio(client, bare), '.2f')} × the bare window ({num(client)} µs/s) | ≤ 1.1 × |")
+print(f"| instructions a second at rest | bare window {num(ips('bare', 'tym_bare_clock'))} k; "
+      f"clock {num(ips('empty', 'tymclock'))} k; client {num(ips('empty', 'tymclient'))} k | clock ≤ 115 k, client ≤ 115 k |")
+for k in ("empty", "ten"):
+    _, rss, _, _, crss = idle.get(k, (nan, nan, nan, nan, nan))
+    print(f"| resident memory, returning user's clock ({label[k].split(', ')[1]}), its own process | "
+          f"{num(own.get(k, nan), '.1f')} MB (the client {num(crss, '.1f')} MB, with the D-Bus daemon it started "
+          f"{num(rss, '.1f')} MB in all) | ≤ 42 MB |")
+if rounds:
+    e = med(b for _, b in start["empty"]); t = med(b for _, b in start["ten"])
+    print(f"| ten-year start, clock window against the empty start | {num(ratio(t, e), '.2f')} × "
+          f"(rounds: " + ", ".join(f"{r:.2f}" for r in rounds) + ") | ≤ 1.1 × in every round |")
+for d in died:
+    print(f"\nNot measured in full: {d}.")
 PY
 
 echo

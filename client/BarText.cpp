@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QtMath>
@@ -14,6 +15,19 @@ constexpr Qt::Alignment Placement = Qt::AlignLeft | Qt::AlignVCenter;
 TBarText::TBarText(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    followBackground();
+}
+
+void TBarText::followBackground()
+{
+    // On a bar that fills itself with one colour the text fills its own part with it: the
+    // bar (its background and its bevels) is then not painted again under a new second.
+    const QWidget *bar = parentWidget();
+    const QBrush back = bar ? bar->palette().brush(bar->backgroundRole()) : QBrush();
+    m_fill = bar && bar->autoFillBackground() && back.style() == Qt::SolidPattern && back.isOpaque()
+                 ? back.color()
+                 : QColor();
+    setAttribute(Qt::WA_OpaquePaintEvent, m_fill.isValid());
 }
 
 const TTextWidths &TBarText::widths() const
@@ -58,10 +72,24 @@ int TBarText::textWidth() const
     return fontMetrics().horizontalAdvance(m_text);
 }
 
-void TBarText::paintEvent(QPaintEvent *)
+void TBarText::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
-    style()->drawItemText(&p, contentsRect(), int(Placement), palette(), isEnabled(), m_text, foregroundRole());
+    if (m_fill.isValid())
+        p.fillRect(e->rect(), m_fill);
+    const QRect area = contentsRect();
+    const QRect part = e->rect();
+    // A new second repaints a narrow stretch: only the characters standing in it are laid out
+    // and drawn, from where they stand in the whole text (the rest is clipped away anyway).
+    if (layoutDirection() == Qt::LeftToRight && !part.contains(area)) {
+        if (const auto run = widths().charactersIn(m_text, part.left() - area.left(), part.right() + 1 - area.left())) {
+            p.translate(run->x, 0);
+            style()->drawItemText(&p, area, int(Placement), palette(), isEnabled(), m_text.mid(run->first, run->count),
+                                  foregroundRole());
+            return;
+        }
+    }
+    style()->drawItemText(&p, area, int(Placement), palette(), isEnabled(), m_text, foregroundRole());
 }
 
 void TBarText::changeEvent(QEvent *e)
@@ -69,6 +97,9 @@ void TBarText::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         m_widths.reset();
+        update();
+    } else if (e->type() == QEvent::PaletteChange) {
+        followBackground();
         update();
     }
 }

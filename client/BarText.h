@@ -4,6 +4,7 @@
 // the last one when both are as wide (the seconds of the running time), and never asks the
 // layout for a new size: the bar gives it its width.
 
+#include <QColor>
 #include <QWidget>
 #include <optional>
 
@@ -28,7 +29,10 @@ protected:
 private:
     const TTextWidths &widths() const;
     void changed(const QRect &part);
+    void followBackground();
 
     QString m_text;
+    // The bar's colour where the text paints its own background (invalid where it does not).
+    QColor m_fill;
     mutable std::optional<TTextWidths> m_widths;
 };

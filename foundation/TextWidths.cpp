@@ -53,22 +53,38 @@ qreal TTextWidths::shapedHead(QStringView head) const
     return *m_heads.insert(head.toString(), m_metrics.horizontalAdvance(head.toString()));
 }
 
-std::optional<qreal> TTextWidths::width(QStringView text) const
+const TTextWidths::Measured &TTextWidths::measured(QStringView text) const
 {
+    for (int i = 0; i < 2; ++i)
+        if (m_kept[i].filled && m_kept[i].text == text) {
+            m_older = 1 - i;
+            return m_kept[i];
+        }
+    Measured &m = m_kept[m_older];
+    m_older = 1 - m_older;
+    m.filled = true;
+    m.text = text.toString();
+    m.tail = tailStart(text);
     // The text is its head, shaped once and kept (a name that kerns, or has characters from
     // another font), and a tail of characters that add up, joined where they add up too.
-    const qsizetype k = tailStart(text);
-    if (k == text.size() && k > 0)
-        return std::nullopt;
-    return (k > 0 ? shapedHead(text.left(k)) : 0) + prefix(text, text.size()) - prefix(text, k);
+    m.known = !(m.tail == text.size() && m.tail > 0);
+    m.at.clear();
+    if (m.known) {
+        qreal x = m.tail > 0 ? shapedHead(text.left(m.tail)) : 0;
+        m.at.reserve(text.size() - m.tail + 1);
+        m.at.append(x);
+        for (qsizetype i = m.tail; i < text.size(); ++i)
+            m.at.append(x += advance(text[i]));
+    }
+    return m;
 }
 
-qreal TTextWidths::prefix(QStringView text, qsizetype count) const
+std::optional<qreal> TTextWidths::width(QStringView text) const
 {
-    qreal sum = 0;
-    for (qsizetype i = 0; i < qMin(count, text.size()); ++i)
-        sum += qMax<qreal>(0, advance(text[i]));
-    return sum;
+    const Measured &m = measured(text);
+    if (!m.known)
+        return std::nullopt;
+    return m.at.last();
 }
 
 std::optional<TTextWidths::Stretch> TTextWidths::changedStretch(QStringView before, QStringView after) const
@@ -76,8 +92,10 @@ std::optional<TTextWidths::Stretch> TTextWidths::changedStretch(QStringView befo
     const qsizetype count = after.size();
     if (before.size() != count)
         return std::nullopt;
-    const auto wide = width(after);
-    if (!wide || width(before) != wide)
+    // Both stay kept: the second one measured does not push out the first.
+    const Measured &was = measured(before);
+    const Measured &is = measured(after);
+    if (!is.known || !was.known || was.at.last() != is.at.last())
         return std::nullopt;
     qsizetype first = 0;
     while (first < count && before[first] == after[first])
@@ -88,16 +106,32 @@ std::optional<TTextWidths::Stretch> TTextWidths::changedStretch(QStringView befo
     // The change must lie in the tails of both, one character before it included: the head
     // is measured as a whole only.
     const qsizetype from = qMax<qsizetype>(0, first - 1);
-    const qsizetype k = tailStart(after);
-    if (from < k || tailStart(before) > from || after.left(k) != before.left(k))
+    const qsizetype k = is.tail;
+    if (from < k || was.tail > from || after.left(k) != before.left(k))
         return std::nullopt;
-    const qreal head = k > 0 ? shapedHead(after.left(k)) : 0;
-    const auto at = [&](qsizetype n) { return head + prefix(after, n) - prefix(after, k); };
     // One character more on each side, and the glyphs' widest bearings: a glyph next to the
     // change that reaches into it is painted again whole.
     Stretch s;
-    s.width = *wide;
-    s.left = at(from) - m_spill;
-    s.right = at(qMin(count, last + 2)) + m_spill;
+    s.width = is.at.last();
+    s.left = is.position(from) - m_spill;
+    s.right = is.position(qMin(count, last + 2)) + m_spill;
     return s;
+}
+
+std::optional<TTextWidths::Run> TTextWidths::charactersIn(QStringView text, qreal left, qreal right) const
+{
+    const Measured &m = measured(text);
+    // The head's glyphs reach up to its end and a bearing further.
+    if (!m.known || text.isEmpty() || left < m.position(m.tail) + m_spill)
+        return std::nullopt;
+    Run run;
+    qsizetype i = m.tail;
+    while (i < text.size() && m.position(i + 1) + m_spill <= left)
+        ++i;
+    run.first = i;
+    run.x = m.position(i);
+    while (i < text.size() && m.position(i) - m_spill < right)
+        ++i;
+    run.count = i - run.first;
+    return run;
 }

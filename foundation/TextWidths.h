@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QList>
+#include <QString>
 #include <QStringView>
 #include <optional>
 
@@ -32,18 +34,44 @@ public:
     };
     std::optional<Stretch> changedStretch(QStringView before, QStringView after) const;
 
+    // The characters of a text whose glyphs may reach into the pixels from left to right
+    // (from the text's left end): the first of them, how many, and where the first one
+    // stands. Laid out from there alone they stand where they stand in the whole text.
+    // Nothing where one of them, or a glyph of the head that may reach there, is shaped
+    // with the head.
+    struct Run
+    {
+        qsizetype first = 0, count = 0;
+        qreal x = 0;
+    };
+    std::optional<Run> charactersIn(QStringView text, qreal left, qreal right) const;
+
 private:
+    // A text as measured: where its tail begins, and where each character of the tail
+    // stands (the last entry is the text's width). Kept for the last two texts: a second's
+    // text is measured once for its stretch, its width and its paint.
+    struct Measured
+    {
+        bool filled = false;
+        QString text;
+        qsizetype tail = 0;
+        bool known = false;
+        QList<qreal> at;
+        qreal position(qsizetype n) const { return at[n - tail]; }
+    };
+    const Measured &measured(QStringView text) const;
+
     qreal advance(QChar c) const;
     bool pairAdds(QChar a, QChar b) const;
     // Where the tail of characters that add up begins.
     qsizetype tailStart(QStringView text) const;
     qreal shapedHead(QStringView head) const;
-    // The sum of the advances of the first count characters (those measured alone).
-    qreal prefix(QStringView text, qsizetype count) const;
 
     QFontMetricsF m_metrics;
     int m_spill = 1;
     mutable QHash<char16_t, qreal> m_advances;
     mutable QHash<quint32, bool> m_pairs;
     mutable QHash<QString, qreal> m_heads;
+    mutable Measured m_kept[2];
+    mutable int m_older = 0;
 };

@@ -1,7 +1,7 @@
 // The clock's second while nothing else happens: it comes on the wall clock's whole second,
 // repaints only the text that changed, within the tick itself, and asks the session for its
 // idle time only while a break reminder needs it. The panel on its own: a change repaints its
-// own part, and of a new text only where it differs.
+// own part, and of a new text only where it differs, leaving the screen as the whole new text.
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -197,6 +198,19 @@ TEST(ClockPanel, ANewTextRepaintsWhereItDiffersAndNoOldPixelStays)
                 }
         EXPECT_GT(differing, 0) << c.before << " -> " << c.after;
         EXPECT_EQ(outside, 0) << c.before << " -> " << c.after;
+        // What the screen shows is the new text painted whole: the repainted stretch drew its
+        // characters where the whole text has them.
+        const QImage shown = window.screen()
+                                 ->grabWindow(window.winId(), panel->x(), panel->y(), panel->width(), panel->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = is.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        int wrong = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                wrong += shown.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(wrong, 0) << c.before << " -> " << c.after;
         if (c.narrow) {
             EXPECT_LT(repainted.boundingRect().width(), full.width() / 2) << c.before << " -> " << c.after;
         }

@@ -81,4 +81,43 @@ TEST(TextWidths, TheStretchCoversEveryChangedCharacter)
     }
 }
 
+// The characters found for a stretch of pixels, laid out from where the first stands, stand
+// where they stand in the whole text, and none whose glyph may reach into the stretch is left out.
+TEST(TextWidths, TheCharactersOfAStretchStandWhereTheWholeTextPutsThem)
+{
+    QFont big = QApplication::font();
+    big.setPointSize(20);
+    for (const QFont &font : {QApplication::font(), big}) {
+        const TTextWidths widths(font);
+        const QFontMetricsF metrics(font);
+        for (const char *t : SampleTexts) {
+            const QString text = QString::fromUtf8(t);
+            const qreal whole = metrics.horizontalAdvance(text);
+            for (qreal left = 0; left < whole + 10; left += 7) {
+                const auto run = widths.charactersIn(text, left, left + 9);
+                if (!run)
+                    continue;
+                EXPECT_EQ(run->x, metrics.horizontalAdvance(text.left(run->first))) << t << " " << left;
+                for (qsizetype j = 1; j <= run->count; ++j)
+                    EXPECT_EQ(run->x + metrics.horizontalAdvance(text.mid(run->first, j)),
+                              metrics.horizontalAdvance(text.left(run->first + j)))
+                        << t << " " << left << " " << j;
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    if (i >= run->first && i < run->first + run->count)
+                        continue;
+                    const qreal from = metrics.horizontalAdvance(text.left(i)) - widths.spill();
+                    const qreal to = metrics.horizontalAdvance(text.left(i + 1)) + widths.spill();
+                    EXPECT_TRUE(to <= left || from >= left + 9) << t << " " << left << " " << i;
+                }
+            }
+        }
+        // The seconds of a running time after a name are found without the name.
+        const QString running = QStringLiteral("Projekt Alpha 1:23:45");
+        const qreal end = metrics.horizontalAdvance(running);
+        const auto last = widths.charactersIn(running, end - 3, end);
+        ASSERT_TRUE(last);
+        EXPECT_GE(last->first, running.size() - 3);
+    }
+}
+
 } // namespace
