@@ -698,6 +698,7 @@ void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
             const QByteArray bytes = file.readAll();
             ReadBytes(wholeLines(bytes));
             noteFile(FileName, file.handle(), bytes);
+            keepCutLine(FileName, bytes);
         } else {
             // The log is never replaced by the few records of this run: they go to a side
             // file, which an earlier such run may have begun already.
@@ -711,6 +712,7 @@ void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
                     const QByteArray bytes = sideFile.readAll();
                     ReadBytes(wholeLines(bytes));
                     noteFile(side, sideFile.handle(), bytes);
+                    keepCutLine(side, bytes);
                 }
                 FileName = side;
             }

@@ -332,6 +332,9 @@ private:
     // The bytes of a log file as its readers take them: a last line without its line end is
     // what an append cut off by a crash leaves, and is dropped.
     static QByteArray wholeLines(const QByteArray &Bytes);
+    // A last line wholeLines left out (an append cut off, or a file edited by hand) is kept
+    // in a file beside the log, and the user is told where.
+    static void keepCutLine(const QString &Path, const QByteArray &Bytes);
 
     bool m_readFailed = false; // the file exists but could not be read at start
     bool m_holdSaves = false;  // saves are only noted (HoldSaves)

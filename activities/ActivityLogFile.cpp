@@ -2,6 +2,7 @@
 
 #include "activities/ActivityLog.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -48,6 +49,20 @@ QByteArray TActivityLog::wholeLines(const QByteArray &Bytes)
     if (Bytes.isEmpty() || Bytes.endsWith('\n') || Bytes.endsWith('\r'))
         return Bytes;
     return Bytes.first(Bytes.lastIndexOf('\n') + 1);
+}
+
+void TActivityLog::keepCutLine(const QString &Path, const QByteArray &Bytes)
+{
+    const QByteArray whole = wholeLines(Bytes);
+    if (whole.size() == Bytes.size())
+        return;
+    const QString aside =
+        QFileInfo(Path).absoluteFilePath() + QStringLiteral(".cut-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (WriteFileSafely(aside, Bytes.mid(whole.size())))
+        ShowMessage(MessageKind::Warning, Format(text(9560), {Path, aside}));
+    else
+        ShowMessage(MessageKind::Warning, Format(text(9561), {Path}));
 }
 
 bool TActivityLog::statFile(int Fd, FileIdentity &Out)

@@ -203,7 +203,7 @@ TEST_F(ActivityLogAppendTest, RowsAddedAtTheEndAreAppendedAndAnyOtherChangeRepla
              l.SwitchActivity("B", "", at(5, 8, 0));
          },
          false, started},
-        {"a cut-off last line is dropped and the file replaced without it",
+        {"a cut-off last line is set aside and the file replaced without it",
          fileOf(Ended) + "B\t05.03.20",
          [](TActivityLog &l) { l.SwitchActivity(Prog, "", at(5, 8, 0)); },
          false,
@@ -230,6 +230,15 @@ TEST_F(ActivityLogAppendTest, RowsAddedAtTheEndAreAppendedAndAnyOtherChangeRepla
         TActivityLog log, whole;
         start(log, path, c.file);
         start(whole, wholePath, c.file);
+        // A last line without its line end is not read; its bytes are kept beside the log.
+        if (!c.file.endsWith('\n') && !c.file.endsWith('\r')) {
+            EXPECT_EQ(messages.size(), 2);
+            const QStringList aside = QDir(dir.path() + "/log").entryList({"*.cut-*"}, QDir::Files);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(readFile(dir.path() + "/log/" + aside[0]), c.file.mid(c.file.lastIndexOf('\n') + 1));
+            EXPECT_EQ(QFileInfo(dir.path() + "/log/" + aside[0]).permissions() & 0x0077, 0);
+            messages.clear();
+        }
         QFile touched(wholePath);
         ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
         ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
