@@ -44,7 +44,7 @@ public:
     virtual void newActivityAt(const QString & /*name*/, const QString & /*note*/, const QString & /*begin*/)
     {
     }
-    virtual void setPauseText(const QString & /*text*/) {}
+    virtual void setPauseText(const QString &text) = 0;
     // The day's absence so far, "h:nn:ss", as the activity analysis recorded it.
     virtual void setAwayText(const QString &text) = 0;
 

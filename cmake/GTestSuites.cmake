@@ -41,11 +41,18 @@ function(tym_add_gtest_suites program environment timeout)
   string(REPLACE "QT_QPA_PLATFORM=offscreen"
          "QT_QPA_PLATFORM=offscreen:configfile=${TYM_SMALL_SCREEN_CONFIG}"
          _small "${environment}")
+  # A suite named WideScreen... runs on a screen of 1280 x 800, the usual laptop's, where a
+  # large scaling is chosen.
+  string(REPLACE "QT_QPA_PLATFORM=offscreen"
+         "QT_QPA_PLATFORM=offscreen:configfile=${TYM_WIDE_SCREEN_CONFIG}"
+         _wide "${environment}")
   foreach(_suite IN LISTS _suites)
     add_test("${_suite}" "${program}" "--gtest_filter=${_suite}.*")
     set(_env "${environment}")
     if(_suite MATCHES "^SmallScreen")
       set(_env "${_small}")
+    elseif(_suite MATCHES "^WideScreen")
+      set(_env "${_wide}")
     endif()
     set_tests_properties("${_suite}" PROPERTIES ENVIRONMENT "${_env}" TIMEOUT "${timeout}")
   endforeach()

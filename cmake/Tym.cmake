@@ -87,6 +87,7 @@ function(tym_test name)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(TYM_SMALL_SCREEN_CONFIG [[${CMAKE_SOURCE_DIR}/tests/fixtures/small-screen.json]])
+set(TYM_WIDE_SCREEN_CONFIG [[${CMAKE_SOURCE_DIR}/tests/fixtures/wide-screen.json]])
 include([[${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake]])
 tym_add_gtest_suites([[$<TARGET_FILE:${name}>]] [[${_env}]] 900)
 ")

@@ -128,8 +128,12 @@ QString ChooseDownloadDir(const QString &setting, const QString &userDir, bool *
         *usable = ok;
     if (ok)
         return withSlash(QDir::cleanPath(dir));
-    platform::ensurePrivateFolder(userDir);
-    return withSlash(userDir);
+    // The data folder's rights are the user's choice: the package goes into a folder of the
+    // program's own below it, kept private. Empty when that cannot be had.
+    const QString own = withSlash(userDir) + QStringLiteral("updates");
+    if (platform::ensurePrivateFolder(own) == platform::PrivateFolder::Refused)
+        return {};
+    return withSlash(own);
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -382,7 +386,7 @@ QString UpdateWindow::LocalPackageFile() const
 {
     const QString version = edtNeueVersion->text();
     const QString name = update::PackageName(LocalPackagePattern, version);
-    return name.isEmpty() || version.isEmpty() ? QString() : DownloadDir + name;
+    return name.isEmpty() || version.isEmpty() || DownloadDir.isEmpty() ? QString() : DownloadDir + name;
 }
 
 void UpdateWindow::EnableAutoInstall()

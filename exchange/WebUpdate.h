@@ -53,7 +53,8 @@ struct UpdateServer {
 UpdateServer ReadUpdateServer(const MainParameterFile &main);
 
 // The download folder: setting (without double quotes), made when missing; it must be a
-// real folder of this user that nobody else can write to, else the user data folder serves.
+// real folder of this user that nobody else can write to, else the program's own private
+// folder "updates" below the user data folder serves (empty when that one is refused).
 // usable tells whether the setting's folder is used.
 QString ChooseDownloadDir(const QString &setting, const QString &userDir, bool *usable);
 

@@ -71,13 +71,28 @@ QString labelName(const QString &checkBox)
     return QStringLiteral("lbl") + checkBox.mid(3);
 }
 
+// A date's label keeps room for the longest date in the font it has now: the window's
+// scaling and a new font come after it is made, and a width fixed at that time would cut
+// the date ("…2026") at a larger one.
+class DateLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLabel::minimumSizeHint();
+        s.setWidth(std::max(s.width(), fontMetrics().horizontalAdvance(QStringLiteral("Mo. 00.00.0000")) + 8));
+        return s;
+    }
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(minimumSizeHint()); }
+};
+
 QLabel *dateLabel(QWidget *parent, const QString &name)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new DateLabel(parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setAutoFillBackground(true);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Mo. 00.00.0000")) + 8);
     return l;
 }
 
@@ -484,6 +499,8 @@ QWidget *HolidayWindow::buildDistributionTab()
     lblStaat = new QLabel(tab);
     lblStaat->setObjectName(QStringLiteral("lblStaat"));
     setTag(lblStaat, 4163);
+    // The description of the result gives way to the period's fields on a narrow window.
+    lblStaat->setWordWrap(true);
     btnBerechnen = button(tab, "btnBerechnen", 1129);
     btnBerechnen->setEnabled(false);
     btnHtml = button(tab, "btnHtml", 1110);

@@ -416,6 +416,8 @@ void ProtocolWindow::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    if (e->type() == QEvent::FontChange && !Terminating)
+        fitGridsToFont();
 }
 
 void ProtocolWindow::FormActivate()
@@ -621,6 +623,14 @@ void ProtocolWindow::ReloadTexts()
     if (m_accounts)
         m_accounts->ReloadTexts();
     showMonth();
+    fitGridsToFont();
+}
+
+// The grids' columns and rows hold their texts in the font they have now: after a new text,
+// and after the window's scaling or a new font (which come after the window is made).
+void ProtocolWindow::fitGridsToFont()
+{
+    arrangeKindGrids();
     if (grdAktMonat) {
         grdAktMonat->resizeColumnsToContents();
         const QFontMetrics fm(grdAktMonat->font());

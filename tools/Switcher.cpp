@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "foundation/Delay.h"
 #include "foundation/ProgramStateCommon.h"
@@ -25,15 +26,6 @@
 #include "platform/X11Session.h"
 #include "tools/SwitcherItems.h"
 #include "tools/UserList.h"
-
-using selectoritems::ClientEntryId;
-using selectoritems::FlagARole;
-using selectoritems::FlagBRole;
-using selectoritems::IdRole;
-using selectoritems::ImageRole;
-using selectoritems::TextARole;
-using selectoritems::TextBRole;
-using selectoritems::WindowRole;
 
 namespace
 {
@@ -435,6 +427,46 @@ void SelectorWindow::Show()
     show();
     raise();
     activateWindow();
+    takeKeyboard();
+}
+
+// The picker is opened by a global hotkey from any program's window, or by a chord on the
+// clock: the keys typed next are meant for it. A window manager that guards the focus
+// against programs (openbox) leaves it with the window that has it when a program asks for
+// a tool window of its own; asked as a pager asks, on the user's behalf, it gives it. The
+// request counts only for a window the manager has taken over, so it waits until the
+// window is on the screen.
+void SelectorWindow::takeKeyboard()
+{
+    QWindow *handle = windowHandle();
+    if (!handle)
+        return;
+    if (handle->isExposed()) {
+        m_takeKeyboardWhenExposed = false;
+        platform::x11::activateWindow(quintptr(winId()));
+        return;
+    }
+    if (!m_takeKeyboardWhenExposed)
+        handle->installEventFilter(this);
+    m_takeKeyboardWhenExposed = true;
+}
+
+bool SelectorWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (m_takeKeyboardWhenExposed && e->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        m_takeKeyboardWhenExposed = false;
+        // After the window's own handling of the exposure: the manager has mapped it then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    platform::x11::activateWindow(quintptr(winId()));
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void SelectorWindow::showEvent(QShowEvent *e)

@@ -170,6 +170,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -185,6 +186,7 @@ private:
     void chooseTextList(int listNo);
     void selectionChanged(QListWidget *list);
     void finish(int result, bool switchBack);
+    void takeKeyboard();
     void extraButtonClicked(QPushButton *b);
     QPushButton *defaultExtraButton() const;
     void moveItemToTop(QListWidget *list, int index);
@@ -199,6 +201,7 @@ private:
     bool m_reportSelection = false;
     bool m_positioned = false;
     bool m_closing = false;
+    bool m_takeKeyboardWhenExposed = false;
     int m_rowHeight = 16;
 };
 

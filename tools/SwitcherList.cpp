@@ -15,15 +15,6 @@
 #include "platform/X11Session.h"
 #include "tools/SwitcherItems.h"
 
-using selectoritems::ClientEntryId;
-using selectoritems::FlagARole;
-using selectoritems::FlagBRole;
-using selectoritems::IdRole;
-using selectoritems::ImageRole;
-using selectoritems::TextARole;
-using selectoritems::TextBRole;
-using selectoritems::WindowRole;
-
 // ---- reading ----
 
 QListWidget *SelectorWindow::ActiveList() const

@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
@@ -393,18 +395,26 @@ bool TSwitcherValues::eventFilter(QObject *watched, QEvent *e)
 void TSwitcherValues::adjustColumns()
 {
     const int w = lstListe->viewport()->width();
-    lstListe->setColumnWidth(0, w * 145 / 354);
+    // Each column takes its share of the list, but never less than its heading needs: at a
+    // large font or scaling the list scrolls sideways rather than cut a heading.
+    const QHeaderView *header = lstListe->header();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    auto set = [&](int column, int share) {
+        const int heading = header->fontMetrics().horizontalAdvance(lstListe->headerItem()->text(column)) + margin;
+        lstListe->setColumnWidth(column, std::max(w * share / 354, heading));
+    };
+    set(0, 145);
     switch (ListColumnCount()) {
     case 2:
-        lstListe->setColumnWidth(1, w * 186 / 354);
+        set(1, 186);
         break;
     case 3:
-        lstListe->setColumnWidth(1, w * 120 / 354);
-        lstListe->setColumnWidth(2, w * 67 / 354);
+        set(1, 120);
+        set(2, 67);
         break;
     default:
-        lstListe->setColumnWidth(1, w * 95 / 354);
-        lstListe->setColumnWidth(2, w * 46 / 354);
-        lstListe->setColumnWidth(3, w * 46 / 354);
+        set(1, 95);
+        set(2, 46);
+        set(3, 46);
     }
 }

@@ -17,6 +17,7 @@
 #include "clock/ClockWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ScreenScaling.h"
 #include "foundation/Texts.h"
 #include "foundation/WindowFitCheck.h"
 #include "foundation/WindowFrame.h"
@@ -133,6 +134,40 @@ TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
     }
     takeFont(9);
+}
+
+// Twice the design scale, the largest the scaling page offers, as a start with it stored
+// takes it: each window is scaled at its first show, its fonts doubled. On a screen of
+// 1280 x 800 the options, the timekeeping window (its dates and day-kind filters) and the
+// bank holidays keep every text whole.
+class WideScreenScaledWindowFit : public SmallScreenWindowFit
+{
+protected:
+    void TearDown() override
+    {
+        ScaleZ = ScaleN = DesignPixelsPerInch;
+        SmallScreenWindowFit::TearDown();
+    }
+};
+
+TEST_F(WideScreenScaledWindowFit, TheOptionsTimekeepingAndTheHolidaysFitTwiceTheScale)
+{
+    ScaleZ = 2 * DesignPixelsPerInch;
+    ScaleN = DesignPixelsPerInch;
+    optionsWindow->BuildPages();
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        optionsWindow->show();
+        protocolWindow->show();
+        ShowHolidayWindow();
+        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
+                           static_cast<QWidget *>(holidayWindow.data())}) {
+            ASSERT_EQ(w->font().pointSizeF(), 2 * FontSize) << "not scaled: " << qPrintable(w->objectName());
+            for (const QString &cut : cutOnEveryPage(w))
+                ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+        }
+    }
 }
 
 } // namespace

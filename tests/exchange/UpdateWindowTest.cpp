@@ -54,6 +54,9 @@ protected:
         old = std::array<QString, 4>{UserDir, MainIniFile, MainIniMachineFile, ProgramVersion};
         UserDir = dir.path() + QStringLiteral("/data/");
         QDir().mkpath(UserDir);
+        // A data folder the user opened to the group: its rights are the user's, not the program's.
+        ASSERT_TRUE(QFile::setPermissions(UserDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadGroup | QFile::ExeGroup));
         MainIniFile = dir.path() + QStringLiteral("/main.ini");
         MainIniMachineFile.clear();
         ProgramVersion = QStringLiteral("2.5.0.2");
@@ -160,10 +163,12 @@ protected:
             EXPECT_NE(english[i].second, german[i].second) << german[i].first.toStdString();
         }
     }
+    // Where a package goes without a download folder in the options.
+    static QString downloads() { return UserDir + QStringLiteral("updates/"); }
     // The files of the download folder (temporary ones included).
     QStringList downloadFolder() const
     {
-        return QDir(UserDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(downloads()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir dir;
@@ -195,8 +200,14 @@ TEST_F(UpdateWindowTest, NewerVersionIsDownloadedVerifiedAndOpenedOnlyAfterTheUs
 
     w->btnDownload->click();
     ASSERT_TRUE(waitUntil([w] { return w->btnInstallieren->isEnabled(); }, 10000));
-    const QString local = UserDir + QStringLiteral("tymclock_2.5.0.3.deb");
+    const QString local = downloads() + QStringLiteral("tymclock_2.5.0.3.deb");
     EXPECT_EQ(w->LocalPackageFile(), local);
+    // The package lies in a folder of the program's own that only the user reaches; the data
+    // folder keeps the rights the user gave it.
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto userOnly = owner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFile::permissions(downloads()), userOnly);
+    EXPECT_EQ(QFile::permissions(UserDir) & ~userOnly, QFile::ReadGroup | QFile::ExeGroup);
     QFile f(local);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), Package);
@@ -284,7 +295,8 @@ TEST_F(UpdateWindowTest, LengthOfThePackageShownAndALocalFileOfThatSizeWithAnoth
     server.set(QStringLiteral("/version.txt"),
                {200, versionFile(QStringLiteral("2.5.0.3"), MD5OfBytes(Package))});
     servePackage(QByteArray(), 1234567);
-    QFile local(UserDir + QStringLiteral("tymclock_2.5.0.3.deb"));
+    ASSERT_TRUE(QDir().mkpath(downloads()));
+    QFile local(downloads() + QStringLiteral("tymclock_2.5.0.3.deb"));
     ASSERT_TRUE(local.open(QIODevice::WriteOnly));
     local.write(QByteArray(1234567, 'x'));
     local.close();
@@ -480,7 +492,7 @@ TEST_F(UpdateWindowTest, RunningAsRootHandsNoPackageOver)
     ASSERT_TRUE(w->btnInstallieren->isEnabled());
     w->btnInstallieren->click();
     ASSERT_TRUE(waitUntil([this] { return boxes.size() == 2; }, 5000));
-    const QString local = UserDir + QStringLiteral("tymclock_2.5.0.3.deb");
+    const QString local = downloads() + QStringLiteral("tymclock_2.5.0.3.deb");
     for (const QString &box : std::as_const(boxes)) {
         EXPECT_TRUE(box.contains(QStringLiteral("root"))) << box.toStdString();
         EXPECT_TRUE(box.contains(local)) << box.toStdString();
