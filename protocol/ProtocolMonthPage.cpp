@@ -170,7 +170,6 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
     kinds->addWidget(edtHeuteM, 1, 8);
     addKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"));
     v->addLayout(kinds);
-    m_kindGrids << kinds;
 
     grdAktMonat = new QTableWidget(tabAktMonat);
     grdAktMonat->setObjectName(QStringLiteral("grdAktMonat"));

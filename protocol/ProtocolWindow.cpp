@@ -630,7 +630,6 @@ void ProtocolWindow::ReloadTexts()
 // and after the window's scaling or a new font (which come after the window is made).
 void ProtocolWindow::fitGridsToFont()
 {
-    arrangeKindGrids();
     if (grdAktMonat) {
         grdAktMonat->resizeColumnsToContents();
         const QFontMetrics fm(grdAktMonat->font());

@@ -254,10 +254,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    // After a new text, scaling or font: the grids' columns and rows, the kind filters'
-    // rows (ProtocolYearPage.cpp).
+    // After a new text, scaling or font: the grids' columns and rows.
     void fitGridsToFont();
-    void arrangeKindGrids();
     // The stored properties of the controls on the pages made later.
     static QStringList laterPageProps();
     bool m_pagesBuilt = false;
@@ -348,7 +346,6 @@ private:
                 *btnZurueckMonate = nullptr, *btnWeiterMonate = nullptr;
     QMenu *popupVorjahre = nullptr;
     std::array<QToolButton *, 8> m_kindButtonsOverview{}; // btnFeiertagVJ .. btnSonstVJ (stored)
-    QList<QGridLayout *> m_kindGrids; // the kind filters and counters of the pages
     std::array<QLineEdit *, 9> m_overviewCounters{};      // edtFeiertagVJ .. edtNormalerTagVJ
     std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year
     int m_overviewCauses = 0;

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,54 +107,6 @@ void ProtocolWindow::buildYearFilters(QWidget *page, QVBoxLayout *v, bool overvi
     }
     addKindFilterEnds(page, kinds, 8, counters[1], suffix);
     v->addLayout(kinds);
-    m_kindGrids << kinds;
-}
-
-// The kind filters stand in one row while the screen has room for their captions, else in
-// two rows of columns: a large font or scaling must not cut them.
-void ProtocolWindow::arrangeKindGrids()
-{
-    const QScreen *s = screen();
-    if (!s)
-        return;
-    // The window's frame and the page's margins take some of the screen's width.
-    const int room = s->availableGeometry().width() - 60;
-    for (QGridLayout *grid : std::as_const(m_kindGrids)) {
-        const int split = grid->property("split").toInt();
-        struct Cell {
-            QLayoutItem *item;
-            int row;
-            int col;
-        };
-        QList<Cell> cells;
-        int columns = 0;
-        for (int i = 0; i < grid->count(); ++i) {
-            int r = 0, c = 0, rows = 0, cols = 0;
-            grid->getItemPosition(i, &r, &c, &rows, &cols);
-            if (r >= 2) {
-                r -= 2;
-                c += split;
-            }
-            cells << Cell{grid->itemAt(i), r, c};
-            columns = std::max(columns, c + 1);
-        }
-        QList<int> widths(columns, 0);
-        for (const Cell &cell : std::as_const(cells))
-            widths[cell.col] = std::max(widths[cell.col], cell.item->sizeHint().width());
-        int needed = std::max(0, grid->horizontalSpacing()) * (columns - 1);
-        for (const int w : std::as_const(widths))
-            needed += w;
-        const int wanted = needed > room ? (columns + 1) / 2 : 0;
-        if (wanted == split)
-            continue;
-        while (grid->count() > 0)
-            grid->takeAt(0);
-        for (const Cell &cell : std::as_const(cells)) {
-            const bool second = wanted > 0 && cell.col >= wanted;
-            grid->addItem(cell.item, cell.row + (second ? 2 : 0), cell.col - (second ? wanted : 0));
-        }
-        grid->setProperty("split", wanted);
-    }
 }
 
 QTableWidget *ProtocolWindow::newYearTable(QWidget *page, const char *name, bool overview)

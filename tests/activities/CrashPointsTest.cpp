@@ -11,6 +11,7 @@
 #include "activities/PlanList.h"
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
+#include "foundation/MessageSink.h"
 #include "foundation/SafeFile.h"
 #include "tests/common/CrashPoints.h"
 #include "tests/common/TestFiles.h"
@@ -286,6 +287,8 @@ TEST(CrashPoints, AnAppendCutOffAtAnyByteLosesNoOldRowAndKeepsNoPartOfARow)
     const QByteArray newBytes = readFile(files.log);
     const QList<QStringList> newRows = files.rows();
     ASSERT_TRUE(newBytes.startsWith(oldBytes));
+    QStringList messages;
+    const MessageSinkFn oldSink = SetMessageSink([&messages](MessageKind, const QString &t) { messages << t; });
     for (qsizetype cut = oldBytes.size(); cut <= newBytes.size(); ++cut) {
         SCOPED_TRACE("cut after byte " + std::to_string(cut));
         ASSERT_TRUE(WriteFileSafely(files.log, newBytes.first(cut)));
@@ -297,7 +300,11 @@ TEST(CrashPoints, AnAppendCutOffAtAnyByteLosesNoOldRowAndKeepsNoPartOfARow)
         // The next start's save leaves a file of whole lines, which reads back the same.
         TActivityLog next;
         next.FileName = files.log;
+        messages.clear();
         next.LoadAtStart({});
+        // A line cut off is not read, and the user is told where its bytes were kept.
+        const bool partial = !newBytes.first(cut).endsWith('\n') && !newBytes.first(cut).endsWith('\r');
+        EXPECT_EQ(messages.size(), partial ? 1 : 0);
         next.SwitchActivity(QStringLiteral("PROGRAMMLAUFZEIT"), QString(), EncodeDate(2024, 3, 6) + EncodeTime(8, 0, 0));
         EXPECT_FALSE(next.Changed);
         const QByteArray saved = readFile(files.log);
@@ -306,6 +313,7 @@ TEST(CrashPoints, AnAppendCutOffAtAnyByteLosesNoOldRowAndKeepsNoPartOfARow)
         EXPECT_EQ(files.rows(), next.Rows.toList());
         EXPECT_EQ(files.rows().mid(0, found.size()), found);
     }
+    SetMessageSink(oldSink);
 }
 
 } // namespace
