@@ -32,6 +32,17 @@ constexpr int InViewSettleMs = 50;
 // 100 ms) before it takes the usual frame: a busy window manager may take seconds.
 constexpr int FrameWaitTries = 30;
 const char *const InViewWatchName = "inViewWatch";
+// How often in a row a window that gives way moves clear again when the window manager put
+// it back under the others.
+constexpr int UnheldMovesLimit = 8;
+
+// The client bar has no title bar and must be read whole: wherever it comes to lie under the
+// clock (placed there by the window manager, or moved there), it moves clear. The clock and
+// the windows with a title bar stay where they were put.
+bool GivesWay(const QWidget *w)
+{
+    return w->windowRole() == QLatin1String(ClientBarRole);
+}
 
 // The check of a window that stays in view, started by a change of the windows in view (in
 // this program or another: the clock grows or moves without telling the bar), with where the
@@ -42,6 +53,14 @@ struct InViewWatch : QTimer {
     // Where the window was before the others in view pushed it away, and where they pushed
     // it: it goes back once that place is clear again, unless it was moved meanwhile.
     std::optional<QRect> wanted, pushedTo;
+    // The place the window had when it was last judged clear (or moved clear). A window that
+    // gives way (the client bar) looks again whenever its own place is no longer that one:
+    // the window manager may place it after the look (back where it was first mapped), or the
+    // look saw a place asked for and not yet granted, and no change of the others follows.
+    std::optional<QRect> judged;
+    // Looks in a row after which the window still did not hold the place it moved to: a
+    // window manager that keeps it where it is must not be asked again without end.
+    int unheldMoves = 0;
     void changed()
     {
         if (!isActive())
@@ -204,7 +223,7 @@ protected:
         if (watched == m_window &&
             (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide))
             for (const QPointer<QWidget> &w : std::as_const(keptInView()))
-                if (w && w != m_window)
+                if (w && (w != m_window || GivesWay(w)))
                     if (TWindowFrame *frame = TWindowFrame::of(w))
                         if (InViewWatch *watch = inViewWatch(frame))
                             watch->changed();
@@ -235,7 +254,11 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
         if (!frame->m_shown || !frame->m_window->isVisible())
             return;
         // Only a change of the others moves the window: where the user put it beside them stays.
-        if (InViewRects(frame->m_window) != watch->seen)
+        // A window that gives way also looks once its own place is not the one it judged.
+        const bool ownPlaceChanged = GivesWay(frame->m_window) && watch->judged &&
+                                     frame->m_window->geometry() != *watch->judged &&
+                                     watch->unheldMoves < UnheldMovesLimit;
+        if (ownPlaceChanged || InViewRects(frame->m_window) != watch->seen)
             frame->keepClear(0);
     });
     if (auto *x11 = platform::x11::WindowChanges::instance())
@@ -407,11 +430,17 @@ void TWindowFrame::keepClear(int triesLeft)
             // The clock shrank back (its times closed) or moved away: back to where it was.
             watch->wanted.reset();
             m_window->setGeometry(back);
+            watch->judged = back;
             return;
         }
     }
-    if (clearAt(client))
+    if (clearAt(client)) {
+        if (watch) {
+            watch->judged = client;
+            watch->unheldMoves = 0;
+        }
         return;
+    }
     const QRect place = FirstPlacement(client, margins, area, obstacles,
                                        m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
     if (watch && place != client) {
@@ -424,6 +453,10 @@ void TWindowFrame::keepClear(int triesLeft)
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
                                      std::min(m_window->minimumHeight(), place.height()));
         m_window->setGeometry(place);
+    }
+    if (watch) {
+        watch->judged = place;
+        ++watch->unheldMoves;
     }
 }
 
