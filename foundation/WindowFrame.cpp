@@ -58,6 +58,9 @@ struct InViewWatch : QTimer {
     // the window manager may place it after the look (back where it was first mapped), or the
     // look saw a place asked for and not yet granted, and no change of the others follows.
     std::optional<QRect> judged;
+    // Its place was last changed by the window system (the window manager), not by this
+    // program: where the user puts it by the program stays, as for every window in view.
+    bool placedBySystem = false;
     // Looks in a row after which the window still did not hold the place it moved to: a
     // window manager that keeps it where it is must not be asked again without end.
     int unheldMoves = 0;
@@ -223,10 +226,16 @@ protected:
         if (watched == m_window &&
             (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide))
             for (const QPointer<QWidget> &w : std::as_const(keptInView()))
-                if (w && (w != m_window || GivesWay(w)))
-                    if (TWindowFrame *frame = TWindowFrame::of(w))
-                        if (InViewWatch *watch = inViewWatch(frame))
+                if (TWindowFrame *frame = w ? TWindowFrame::of(w) : nullptr)
+                    if (InViewWatch *watch = inViewWatch(frame)) {
+                        if (w != m_window) {
                             watch->changed();
+                        } else if (GivesWay(w) && (t == QEvent::Move || t == QEvent::Resize)) {
+                            watch->placedBySystem = e->spontaneous();
+                            if (watch->placedBySystem)
+                                watch->changed();
+                        }
+                    }
         return QObject::eventFilter(watched, e);
     }
 
@@ -255,7 +264,7 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
             return;
         // Only a change of the others moves the window: where the user put it beside them stays.
         // A window that gives way also looks once its own place is not the one it judged.
-        const bool ownPlaceChanged = GivesWay(frame->m_window) && watch->judged &&
+        const bool ownPlaceChanged = GivesWay(frame->m_window) && watch->placedBySystem && watch->judged &&
                                      frame->m_window->geometry() != *watch->judged &&
                                      watch->unheldMoves < UnheldMovesLimit;
         if (ownPlaceChanged || InViewRects(frame->m_window) != watch->seen)

@@ -415,38 +415,6 @@ TEST_F(ClientWindowTest, TheBarMovesClearOfTheClockThatAppearsOrGrowsOverIt)
     EXPECT_TRUE(waitUntil(clear, 10000)) << testing::PrintToString(client->frameGeometry());
 }
 
-TEST_F(ClientWindowTest, TheBarPutUnderTheStillClockMovesClear)
-{
-    // The bar has looked and found its place clear; then it comes to lie under the clock
-    // without the clock changing: the window manager grants its first place after the look,
-    // or puts it back where it was mapped. Nothing else changes after that.
-    const QRect area = client->screen()->availableGeometry();
-    ASSERT_TRUE(waitUntil([&] { return client->isVisible(); }, 10000));
-    QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
-    const QRect bar = client->frameGeometry();
-    const QRect clockPlace(bar.left(), bar.center().y() < area.center().y() ? bar.bottom() + 20 : bar.top() - 70,
-                           200, 50);
-    ASSERT_FALSE(clockPlace.intersects(bar)) << testing::PrintToString(bar);
-    clock.setGeometry(clockPlace);
-    clock.show();
-    // The bar's look at the clock's show finds nothing to do.
-    waitUntil([] { return false; }, 300);
-    ASSERT_EQ(client->pos(), bar.topLeft());
-    for (const QPoint under : {clockPlace.topLeft(), clockPlace.topLeft() + QPoint(30, 10)}) {
-        client->move(under);
-        EXPECT_TRUE(waitUntil([&] { return !client->frameGeometry().intersects(clock.frameGeometry()); }, 10000))
-            << testing::PrintToString(client->frameGeometry()) << " under " << testing::PrintToString(clock.frameGeometry());
-        EXPECT_TRUE(area.contains(client->frameGeometry())) << testing::PrintToString(client->frameGeometry());
-    }
-    // Moved to a clear place, it stays there.
-    const QPoint chosen(area.right() - client->frameGeometry().width() - 20, area.bottom() - 80);
-    ASSERT_FALSE(QRect(chosen, client->frameGeometry().size()).intersects(clock.frameGeometry()));
-    client->move(chosen);
-    waitUntil([] { return false; }, 300);
-    EXPECT_EQ(client->pos(), chosen);
-}
-
 TEST_F(ClientWindowTest, TheBarPushedByTheGrowingClockGoesBackWhenTheClockShrinks)
 {
     const QRect area = client->screen()->availableGeometry();
