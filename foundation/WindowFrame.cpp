@@ -32,6 +32,17 @@ constexpr int InViewSettleMs = 50;
 // 100 ms) before it takes the usual frame: a busy window manager may take seconds.
 constexpr int FrameWaitTries = 30;
 const char *const InViewWatchName = "inViewWatch";
+// How often in a row a window that gives way moves clear again when the window manager put
+// it back under the others.
+constexpr int UnheldMovesLimit = 8;
+
+// The client bar has no title bar and must be read whole: wherever it comes to lie under the
+// clock (placed there by the window manager, or moved there), it moves clear. The clock and
+// the windows with a title bar stay where they were put.
+bool GivesWay(const QWidget *w)
+{
+    return w->windowRole() == QLatin1String(ClientBarRole);
+}
 
 // The check of a window that stays in view, started by a change of the windows in view (in
 // this program or another: the clock grows or moves without telling the bar), with where the
@@ -42,6 +53,17 @@ struct InViewWatch : QTimer {
     // Where the window was before the others in view pushed it away, and where they pushed
     // it: it goes back once that place is clear again, unless it was moved meanwhile.
     std::optional<QRect> wanted, pushedTo;
+    // The place the window had when it was last judged clear (or moved clear). A window that
+    // gives way (the client bar) looks again whenever its own place is no longer that one:
+    // the window manager may place it after the look (back where it was first mapped), or the
+    // look saw a place asked for and not yet granted, and no change of the others follows.
+    std::optional<QRect> judged;
+    // Its place was last changed by the window system (the window manager), not by this
+    // program: where the user puts it by the program stays, as for every window in view.
+    bool placedBySystem = false;
+    // Looks in a row after which the window still did not hold the place it moved to: a
+    // window manager that keeps it where it is must not be asked again without end.
+    int unheldMoves = 0;
     void changed()
     {
         if (!isActive())
@@ -204,10 +226,16 @@ protected:
         if (watched == m_window &&
             (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide))
             for (const QPointer<QWidget> &w : std::as_const(keptInView()))
-                if (w && w != m_window)
-                    if (TWindowFrame *frame = TWindowFrame::of(w))
-                        if (InViewWatch *watch = inViewWatch(frame))
+                if (TWindowFrame *frame = w ? TWindowFrame::of(w) : nullptr)
+                    if (InViewWatch *watch = inViewWatch(frame)) {
+                        if (w != m_window) {
                             watch->changed();
+                        } else if (GivesWay(w) && (t == QEvent::Move || t == QEvent::Resize)) {
+                            watch->placedBySystem = e->spontaneous();
+                            if (watch->placedBySystem)
+                                watch->changed();
+                        }
+                    }
         return QObject::eventFilter(watched, e);
     }
 
@@ -235,7 +263,11 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
         if (!frame->m_shown || !frame->m_window->isVisible())
             return;
         // Only a change of the others moves the window: where the user put it beside them stays.
-        if (InViewRects(frame->m_window) != watch->seen)
+        // A window that gives way also looks once its own place is not the one it judged.
+        const bool ownPlaceChanged = GivesWay(frame->m_window) && watch->placedBySystem && watch->judged &&
+                                     frame->m_window->geometry() != *watch->judged &&
+                                     watch->unheldMoves < UnheldMovesLimit;
+        if (ownPlaceChanged || InViewRects(frame->m_window) != watch->seen)
             frame->keepClear(0);
     });
     if (auto *x11 = platform::x11::WindowChanges::instance())
@@ -407,11 +439,17 @@ void TWindowFrame::keepClear(int triesLeft)
             // The clock shrank back (its times closed) or moved away: back to where it was.
             watch->wanted.reset();
             m_window->setGeometry(back);
+            watch->judged = back;
             return;
         }
     }
-    if (clearAt(client))
+    if (clearAt(client)) {
+        if (watch) {
+            watch->judged = client;
+            watch->unheldMoves = 0;
+        }
         return;
+    }
     const QRect place = FirstPlacement(client, margins, area, obstacles,
                                        m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
     if (watch && place != client) {
@@ -424,6 +462,10 @@ void TWindowFrame::keepClear(int triesLeft)
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
                                      std::min(m_window->minimumHeight(), place.height()));
         m_window->setGeometry(place);
+    }
+    if (watch) {
+        watch->judged = place;
+        ++watch->unheldMoves;
     }
 }
 

@@ -193,6 +193,30 @@ wait_for 60 clock_window >/dev/null || fail "the clock started again shows no wi
 sleep 1
 shot 9-found-again
 
+# ---- the bar put under the clock, which stays where it is ----
+# Nothing but the bar's own place changes (the window manager may put it back where it was
+# first mapped after its look): it must not stay under the always-on-top clock.
+step "the bar put under the clock"
+CLOCK=
+wait_for 60 clock_window >/dev/null && CLOCK=$(clock_window)
+if [ -n "$CLOCK" ] && window_info "$CLOCK"; then
+    read -r CX CY CW CH <<<"$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT"
+    xdotool windowmove "$CLIENT" "$CX" "$CY"
+    # Clear of wherever the clock lies now (it may give way itself).
+    bar_clear_of_clock() {
+        window_info "$CLOCK" || return 1
+        read -r CX CY CW CH <<<"$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT"
+        window_info "$CLIENT" || return 1
+        [ $WIN_X -ge $((CX + CW)) ] || [ $CX -ge $((WIN_X + WIN_WIDTH)) ] ||
+            [ $WIN_Y -ge $((CY + CH)) ] || [ $CY -ge $((WIN_Y + WIN_HEIGHT)) ]
+    }
+    wait_for 30 bar_clear_of_clock ||
+        fail "the client bar put under the clock stayed there ($WIN_X,$WIN_Y ${WIN_WIDTH}x$WIN_HEIGHT; the clock $CX,$CY ${CW}x$CH)"
+    shot 10-bar-clear
+else
+    fail "the clock's window is not found"
+fi
+
 # ---- the clock's orderly end closes the client ----
 step "the clock ends"
 kill -TERM "$CLOCK_PID"
