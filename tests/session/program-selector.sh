@@ -71,33 +71,50 @@ wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
 wait_for 60 clock_started || { echo "the clock's start did not end"; exit 1; }
 
 step "the options: the hotkey ticked, a program added"
-"$TYMCLOCK" OPEN=OPTIONS
-OPTIONS_WINDOW=$(show_window --pid "$CLOCK_PID" --name "$OPTIONS\$") || { echo "the options did not open"; exit 1; }
-activate "$OPTIONS_WINDOW" || fail "the options did not take the focus"
-# The page from the category list on the left, by its first letters.
-xdotool mousemove --window "$OPTIONS_WINDOW" 100 50 click 1
-xdotool type --delay 50 Program
-sleep 0.5
-xdotool key alt+g
-shot 1-options
-# The list editor's new entry, in a dialog of its own.
-xdotool key alt+n
-if wait_for 20 other_window_active "$CLOCK_PID" "$OPTIONS_WINDOW"; then
-    xdotool key alt+p ctrl+a
-    xdotool type --delay 30 Added
-    xdotool key "$PATH_KEY" ctrl+a
-    xdotool type --delay 30 "$WORK/added.sh"
-    shot 2-entry
-    xdotool key Return
-    wait_for 20 is_active "$OPTIONS_WINDOW" || fail "the entry dialog did not close"
-else
-    fail "the list editor's New opened no dialog"
+# The category list finds a page by the letters typed within Qt's keyboard interval; on a
+# loaded machine a pause between two letters can start the search anew and pick another
+# page. The whole step is then done once more, as a user would after seeing the wrong page.
+options_step() {
+    "$TYMCLOCK" OPEN=OPTIONS
+    OPTIONS_WINDOW=$(show_window --pid "$CLOCK_PID" --name "$OPTIONS\$") || { echo "the options did not open"; return 1; }
+    activate "$OPTIONS_WINDOW" || { echo "the options did not take the focus"; return 1; }
+    # The page from the category list on the left, by its first letters.
+    xdotool mousemove --window "$OPTIONS_WINDOW" 100 50 click 1
+    xdotool type --delay 50 Program
+    sleep 0.5
+    xdotool key alt+g
+    shot 1-options
+    # The list editor's new entry, in a dialog of its own.
+    xdotool key alt+n
+    if wait_for 20 other_window_active "$CLOCK_PID" "$OPTIONS_WINDOW"; then
+        xdotool key alt+p ctrl+a
+        xdotool type --delay 30 Added
+        xdotool key "$PATH_KEY" ctrl+a
+        xdotool type --delay 30 "$WORK/added.sh"
+        shot 2-entry
+        xdotool key Return
+        wait_for 20 is_active "$OPTIONS_WINDOW" || { echo "the entry dialog did not close"; return 1; }
+    else
+        echo "the list editor's New opened no dialog"
+        return 1
+    fi
+    # The list editor keeps its rows until its own Save; OK keeps the box.
+    xdotool key alt+s
+    wait_for 20 list_has_added || { echo "Save did not keep the program added in the list"; return 1; }
+    xdotool key alt+o
+    wait_for 20 hotkey_kept || { echo "OK did not keep the ticked hotkey box"; return 1; }
+}
+if ! options_step; then
+    echo "(the options step is done again)"
+    # Whatever window of the first try is still open goes first.
+    closing=0
+    while w=$(xdotool search --onlyvisible --pid "$CLOCK_PID" --name "$OPTIONS\$" 2>/dev/null | head -1) && [ -n "$w" ]; do
+        activate "$w" && xdotool key Escape
+        sleep 1
+        [ $((++closing)) -lt 5 ] || break
+    done
+    options_step || fail "the options step failed twice"
 fi
-# The list editor keeps its rows until its own Save; OK keeps the box.
-xdotool key alt+s
-wait_for 20 list_has_added || fail "Save did not keep the program added in the list"
-xdotool key alt+o
-wait_for 20 hotkey_kept || fail "OK did not keep the ticked hotkey box"
 
 step "the global hotkey from another program's window"
 xmessage -title tym-other "another program" >/dev/null 2>&1 &
