@@ -572,6 +572,8 @@ void ActivitiesWindow::ReloadTexts()
     setMarker(tabPlanung, 2811, marked[1], {btnSavePlan, btnSaveClosePlan, btnResetPlan});
     setMarker(tabAufzeichnungen, 2812, marked[2], {btnSaveLog, btnSaveCloseLog, btnResetLog});
     AnalysisModel->Retranslate();
+    // The figures keep their width; the row names of the other language need their own.
+    resizeAnalysisColumns();
     for (int i = 0; i < cbbAktion->count(); ++i)
         cbbAktion->setItemText(i, text(cleanup::FirstActionText + i));
     if (marked[3])

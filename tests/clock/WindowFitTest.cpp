@@ -77,10 +77,7 @@ protected:
 };
 
 // What is still cut on a small screen, each with the reason it is left so.
-const QStringList KnownCut = {
-    // The analysis grid sizes its columns to the figures, not yet to the English headings.
-    QStringLiteral("frmAktivitaeten/grdAusw: cell 'Number of days'"),
-};
+const QStringList KnownCut = {};
 
 bool known(const QString &cut)
 {
