@@ -183,7 +183,7 @@ for name in empty ten; do DISPLAY=${displays[$name]} start "$name"; pids[$name]=
 sleep 8
 for name in empty ten; do
   alive "$name" "${pids[$name]}" first-start || continue
-  for w in $(DISPLAY=${displays[$name]} xdotool search --pid "${pids[$name]}" --name "First Steps|Erste Schritte" 2>/dev/null); do
+  for w in $(DISPLAY=${displays[$name]} xdotool search --all --pid "${pids[$name]}" --name "First Steps|Erste Schritte" 2>/dev/null); do
     DISPLAY=${displays[$name]} xdotool windowactivate --sync "$w" key Escape 2>/dev/null
   done
 done

@@ -60,7 +60,7 @@ sleep 8
 # The wizard of the first start is closed as a user would (Esc), so that the next start is
 # a returning user's with no window but the clock; ended by the signal, it would come again.
 for i in "${!bins[@]}"; do
-  for w in $(xdotool search --pid "${pids[$i]}" --name "First Steps|Erste Schritte" 2>/dev/null); do
+  for w in $(xdotool search --all --pid "${pids[$i]}" --name "First Steps|Erste Schritte" 2>/dev/null); do
     xdotool windowactivate --sync "$w" key Escape 2>/dev/null
   done
 done

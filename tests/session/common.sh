@@ -179,11 +179,12 @@ activate() {
     return 1
 }
 
-# first_window <xdotool search arguments...>: the first window found; false when there is none,
-# so that waiting on it waits.
+# first_window <xdotool search arguments...>: the first window found that meets every condition
+# (xdotool alone takes a window of the pid that meets any of them: the splash for the options);
+# false when there is none, so that waiting on it waits.
 first_window() {
     local w
-    w=$(xdotool search "$@" 2>/dev/null | head -1)
+    w=$(xdotool search --all "$@" 2>/dev/null | head -1)
     [ -n "$w" ] && echo "$w"
 }
 
@@ -252,15 +253,22 @@ popup_open() {
 popup_closed() { ! popup_open "$1"; }
 
 # clock_window: the clock's own window, the small visible window of CLOCK_PID (the splash
-# and the start's messages are larger).
+# and the start's messages are larger). The splash rolls up at its end and is small for half a
+# second on its way out, so a small window counts only when it keeps its place and size.
 clock_window() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
         # A window may be gone between the search and the look at it (the splash rolls up).
-        local WIDTH= HEIGHT=
+        local X= Y= WIDTH= HEIGHT=
         eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
         [ -n "$HEIGHT" ] && [ -n "$WIDTH" ] || continue
         if [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ]; then
+            local before="$X $Y $WIDTH $HEIGHT"
+            sleep 0.7
+            X= Y= WIDTH= HEIGHT=
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+            [ "$before" = "$X $Y $WIDTH $HEIGHT" ] || continue
+            window_info "$w" && [ "$WIN_VIEWABLE" = yes ] || continue
             echo "$w"
             return 0
         fi

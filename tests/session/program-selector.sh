@@ -53,7 +53,7 @@ ran() { [ -f "$WORK/ran-$1" ]; }
 selector_window() {
     local w clock
     clock=$(clock_window)
-    for w in $(xdotool search --onlyvisible --pid "$CLOCK_PID" --name "^$SELECTOR\$" 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "$CLOCK_PID" --name "^$SELECTOR\$" 2>/dev/null); do
         [ "$w" != "$clock" ] && echo "$w" && return 0
     done
     return 1
@@ -71,9 +71,6 @@ wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
 wait_for 60 clock_started || { echo "the clock's start did not end"; exit 1; }
 
 step "the options: the hotkey ticked, a program added"
-# The category list finds a page by the letters typed within Qt's keyboard interval; on a
-# loaded machine a pause between two letters can start the search anew and pick another
-# page. The whole step is then done once more, as a user would after seeing the wrong page.
 options_step() {
     "$TYMCLOCK" OPEN=OPTIONS
     OPTIONS_WINDOW=$(show_window --pid "$CLOCK_PID" --name "$OPTIONS\$") || { echo "the options did not open"; return 1; }
@@ -104,17 +101,7 @@ options_step() {
     xdotool key alt+o
     wait_for 20 hotkey_kept || { echo "OK did not keep the ticked hotkey box"; return 1; }
 }
-if ! options_step; then
-    echo "(the options step is done again)"
-    # Whatever window of the first try is still open goes first.
-    closing=0
-    while w=$(xdotool search --onlyvisible --pid "$CLOCK_PID" --name "$OPTIONS\$" 2>/dev/null | head -1) && [ -n "$w" ]; do
-        activate "$w" && xdotool key Escape
-        sleep 1
-        [ $((++closing)) -lt 5 ] || break
-    done
-    options_step || fail "the options step failed twice"
-fi
+options_step || fail "the options step failed"
 
 step "the global hotkey from another program's window"
 xmessage -title tym-other "another program" >/dev/null 2>&1 &
