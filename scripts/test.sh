@@ -26,8 +26,27 @@ for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
 done
 export QT_QPA_PLATFORM=offscreen
 t2=$(now)
-(cd build-san && ctest --output-on-failure -j"$(nproc)" --timeout 600) 2>&1 | tee build-san/ctest.log
-ctest_rc=${PIPESTATUS[0]}
+# The sessions under a window manager spend most of their time waiting for windows, so
+# they run beside the other tests rather than in their slots (on 2 cores that is minutes).
+# Their output follows the others'; the summary counts both.
+cores=$(nproc)
+(cd build-san && ctest -L '^session$' --output-on-failure -j"$(( cores < 4 ? 2 : cores / 2 ))" \
+  --timeout 600 >ctest-session.log 2>&1) &
+session_pid=$!
+(cd build-san && ctest -LE '^session$' --output-on-failure -j"$cores" --timeout 600) 2>&1 |
+  tee build-san/ctest-other.log
+other_rc=${PIPESTATUS[0]}
+wait "$session_pid"
+session_rc=$?
+echo "---- the sessions under a window manager"
+cat build-san/ctest-session.log
+cat build-san/ctest-other.log build-san/ctest-session.log >build-san/ctest.log
+ctest_rc=$(( other_rc || session_rc ))
+# One summary line for both runs, in CTest's words.
+summary=$(awk '/tests passed, [0-9]+ tests failed out of/ {
+    for (i = 1; i <= NF; i++) { if ($i == "failed") f += $(i - 2); if ($i == "of") n += $(i + 1) }
+    c++ } END { if (c >= 1) printf "%d%% tests passed, %d tests failed out of %d\n",
+    n ? int(100 * (n - f) / n) : 0, f, n }' build-san/ctest.log)
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 t3=$(now)
 
@@ -54,5 +73,5 @@ if [ "$fuzz_rc" != 0 ]; then
   cat build-san/fuzz-runs/summary.txt 2>/dev/null
 fi
 [ "$sanitizer_rc" = 0 ] || echo "FAILED: sanitizer reports (see above)"
-grep -E '^[0-9]+% tests passed' build-san/ctest.log || echo "ctest did not finish"
+[ -n "$summary" ] && echo "$summary" || echo "ctest did not finish"
 [ "$ctest_rc" = 0 ] && [ "$fuzz_rc" = 0 ] && [ "$sanitizer_rc" = 0 ]
