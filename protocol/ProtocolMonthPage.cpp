@@ -28,6 +28,7 @@
 #include "protocol/HtmlPage.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthGridKeys.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
 #include "settings/MaskEdit.h"
@@ -327,15 +328,6 @@ void ProtocolWindow::resetClicked()
     ClearMonthChanged();
 }
 
-void ProtocolWindow::durationFormatChanged()
-{
-    // The month shown on the previous-months page follows the new form; what was typed there
-    // and not yet saved stays, only in the new form.
-    if (ProtocolViewYear > 0 &&
-        PreviousMonth.cell(0, MonthGrid::colDate) == MonthHeading(ProtocolViewYear, ProtocolViewMonth))
-        RecomputePreviousMonth();
-}
-
 void ProtocolWindow::colourCurrentMonth()
 {
     for (int d = 1; d <= CurrentMonth.dayCount(); ++d) {
@@ -565,20 +557,11 @@ void ProtocolWindow::SetDuplicating(bool on)
     const auto triggers = on ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed;
-    for (QTableWidget *g : {grdAktMonat, grdVormonate})
-        if (g)
-            g->setEditTriggers(triggers);
-    btnMonthEditierenClick();
+    grdAktMonat->setEditTriggers(triggers);
+    if (m_previous)
+        m_previous->ShowDuplicating(on);
     if (!on)
         EndDuplicate();
-}
-
-void ProtocolWindow::btnMonthEditierenClick()
-{
-    if (btnMonthEditieren && btnMonthDuplizieren) {
-        btnMonthEditieren->setChecked(!m_duplicating);
-        btnMonthDuplizieren->setChecked(m_duplicating);
-    }
 }
 
 void ProtocolWindow::DuplicateFrom(int row, int col)
@@ -587,14 +570,12 @@ void ProtocolWindow::DuplicateFrom(int row, int col)
         return;
     m_duplicateValue = CurrentMonth.cell(row, col);
     m_hasDuplicate = true;
-    m_duplicateOnPrevious = false;
 }
 
 void ProtocolWindow::DuplicateInto(int row, int col)
 {
-    if (!m_hasDuplicate || m_duplicateOnPrevious || row < 1 || row > CurrentMonth.dayCount() ||
-        row >= TodayDay || col == MonthGrid::colWorked || col == MonthGrid::colOvertime ||
-        col < MonthGrid::colBegin)
+    if (!m_hasDuplicate || row < 1 || row > CurrentMonth.dayCount() || row >= TodayDay ||
+        col == MonthGrid::colWorked || col == MonthGrid::colOvertime || col < MonthGrid::colBegin)
         return;
     if (CurrentMonth.cell(row, col) == m_duplicateValue)
         return;
@@ -607,6 +588,8 @@ void ProtocolWindow::EndDuplicate()
 {
     m_hasDuplicate = false;
     m_duplicateValue.clear();
+    if (m_previous)
+        m_previous->EndDuplicate();
 }
 
 QString ProtocolWindow::WriteMonthHtml()

@@ -22,6 +22,7 @@
 #include "platform/DesktopOpen.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/AccountsPage.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
@@ -184,7 +185,8 @@ void ProtocolWindow::overviewDayChanged(int month)
     m_overviewChanged[qBound(0, month, 12)] = true;
     markOverviewChanged(true);
     showYear(true);
-    previousKindsChanged(OverviewYear, month);
+    if (m_previous)
+        m_previous->KindsChanged(OverviewYear, month);
     if (m_accounts)
         m_accounts->RefreshVacationAccount();
 }
@@ -206,7 +208,7 @@ bool ProtocolWindow::SaveOverviewYear()
     const GridHighlight kept = m_highlight[1];
     restoreYearLabels(true);
     bool ok = SaveYearGrid(OverviewYearGrid, OverviewYear, OverviewYearKinds, ProtocolNow()) &&
-              (OverviewYear >= TodayYear || writeShownPreviousMonth(OverviewYear));
+              (OverviewYear >= TodayYear || !m_previous || m_previous->WriteShown(OverviewYear));
     // A past year's month files carry its day kinds; later years have none yet.
     if (ok && OverviewYear < TodayYear) {
         for (int m = 1; m <= 12; ++m) {
@@ -235,8 +237,8 @@ void ProtocolWindow::ResetOverviewYear()
     BuildPages();
     if (OverviewYear > 0)
         fillOverviewYear(OverviewYear);
-    if (ProtocolViewYear == OverviewYear)
-        loadPreviousMonth();
+    if (m_previous && ProtocolViewYear == OverviewYear)
+        m_previous->Load();
     if (m_accounts)
         m_accounts->RefreshVacationAccount();
 }

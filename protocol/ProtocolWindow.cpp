@@ -28,6 +28,7 @@
 #include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayTakeOver.h"
 #include "protocol/HolidayWindow.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/YearMarking.h"
 #include "settings/OptionsWindow.h"
 #include "tools/SwitcherEntry.h"
@@ -152,8 +153,6 @@ void ProtocolWindow::connectStore()
     connect(&m_store, &MonthStore::unsavedChanged, this, &ProtocolWindow::showUnsavedMarks);
     connect(&m_store, &MonthStore::newYearBeginning, this, &ProtocolWindow::newYearBeginning);
     connect(&m_store, &MonthStore::newYearStarted, this, &ProtocolWindow::startNewYear);
-    connect(&m_store, &MonthStore::newMonthStarted, this, &ProtocolWindow::startNewMonth);
-    connect(&m_store, &MonthStore::durationFormatChanged, this, &ProtocolWindow::durationFormatChanged);
 }
 
 void ProtocolWindow::ConnectHolidayWindow()
@@ -225,8 +224,8 @@ void ProtocolWindow::BuildPages()
     fillOverviewYearList();
     fillOverviewYear(cbbJahre->currentText().toInt());
     if (TodayYear > 0 && TodayMonth > 0)
-        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
-                            TodayMonth == 1 ? 12 : TodayMonth - 1);
+        m_previous->Select(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
+                           TodayMonth == 1 ? 12 : TodayMonth - 1);
     m_accounts->Start();
     m_activatedFirstYear = firstRecordedYear();
     if (m_duplicating)
@@ -256,9 +255,8 @@ void ProtocolWindow::buildAccountsPage()
         if (current) {
             SelectPage(tabAktMonat);
             grdAktMonat->setCurrentCell(CurrentMonth.sumRow(), MonthGrid::colOvertime);
-        } else if (SelectPreviousMonth(year, month)) {
-            SelectPage(tabHistorie);
-            grdVormonate->setCurrentCell(PreviousMonth.sumRow(), MonthGrid::colOvertime);
+        } else {
+            openPreviousMonthAt(year, month, 0, MonthGrid::colOvertime);
         }
     };
     hooks.closeWindow = [this] { return CloseWindow(); };
@@ -271,6 +269,103 @@ void ProtocolWindow::buildAccountsPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_accounts);
     connect(m_accounts, &AccountsPage::vacationShown, this, &ProtocolWindow::showVacationCaptions);
+}
+
+void ProtocolWindow::buildPreviousMonthsPage()
+{
+    PreviousMonthsPage::Hooks hooks;
+    hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
+    hooks.overviewYear = [this] { return LoadedYearKinds{OverviewYear, &OverviewYearKinds}; };
+    hooks.showOverviewYear = [this](int year) { return ShowOverviewYear(year); };
+    hooks.overviewMonthMarked = [this](int month) { return m_overviewChanged[month]; };
+    hooks.overviewMonthWritten = [this](int month) { m_overviewChanged[month] = false; };
+    hooks.kindFilters = [this](bool currentYear) { return yearOptions(!currentYear); };
+    hooks.setDayKind = [this](int year, int month, int slot, QChar kind) {
+        if (year == TodayYear)
+            SetYearDayKind(month, slot, kind);
+        else if (year == OverviewYear || ShowOverviewYear(year))
+            SetOverviewDayKind(month, slot, kind);
+    };
+    hooks.saveYear = [this](int year) {
+        if (year == TodayYear && YearHasUnsavedEdits())
+            return SaveCurrentYear();
+        if (year == OverviewYear && OverviewHasUnsavedEdits())
+            return SaveOverviewYear();
+        return true;
+    };
+    hooks.resetYear = [this](int year) {
+        if (year == TodayYear && YearHasUnsavedEdits())
+            ResetCurrentYear();
+        else if (year == OverviewYear && OverviewHasUnsavedEdits())
+            ResetOverviewYear();
+    };
+    hooks.askUnsaved = [this] { return AskUnsaved ? AskUnsaved() : UnsavedAnswer::Discard; };
+    hooks.showWorkTimesExport = [this](TDateTime from, TDateTime to) {
+        ShowExport(ExportWorkTimes, from, to);
+    };
+    hooks.closeWindow = [this] { return CloseWindow(); };
+    hooks.duplicating = [this] { return m_duplicating; };
+    hooks.setDuplicating = [this](bool on) { SetDuplicating(on); };
+    m_previous = new PreviousMonthsPage(m_store, std::move(hooks), tabHistorie);
+    auto *layout = new QVBoxLayout(tabHistorie);
+    layout->addWidget(m_previous);
+    connect(m_previous, &PreviousMonthsPage::unsavedChanged, this,
+            [this](bool on) { setTabMark(tabHistorie, 2612, on); });
+}
+
+PreviousMonthsPage *ProtocolWindow::PreviousMonths()
+{
+    BuildPages();
+    return m_previous;
+}
+
+bool ProtocolWindow::openPreviousMonthAt(int year, int month, int day, int col)
+{
+    if (!PreviousMonths()->Select(year, month))
+        return false;
+    SelectPage(tabHistorie);
+    m_previous->grdVormonate->setCurrentCell(day > 0 ? day : m_previous->Month.sumRow(), col);
+    return true;
+}
+
+bool ProtocolWindow::JumpToDate(TDateTime Date, int Col)
+{
+    BuildPages();
+    int y = 0, m = 0, d = 0;
+    if (!DecodeDate(Date, y, m, d))
+        return false;
+    QTableWidget *grid = grdAktMonat;
+    QWidget *page = tabAktMonat;
+    if (CurrentMonth.cell(0, 0) != MonthHeading(y, m)) {
+        if (!m_previous->Select(y, m))
+            return false;
+        grid = m_previous->grdVormonate;
+        page = tabHistorie;
+    }
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    SelectPage(page);
+    grid->setCurrentCell(d, Col);
+    grid->setFocus();
+    return true;
+}
+
+void ProtocolWindow::PreviousCellEdited(int row, int col, const QString &text)
+{
+    PreviousMonths()->CellEdited(row, col, text);
+}
+
+bool ProtocolWindow::PreviousMonthHasUnsavedEdits() const
+{
+    return m_previous && m_previous->HasUnsavedEdits();
+}
+
+bool ProtocolWindow::SavePreviousMonth()
+{
+    return PreviousMonths()->Save();
 }
 
 AccountsPage *ProtocolWindow::Accounts()
@@ -399,7 +494,7 @@ bool ProtocolWindow::CloseWindow()
             if (overviewUnsaved)
                 ResetOverviewYear();
             if (previousUnsaved)
-                loadPreviousMonth();
+                m_previous->Load();
             if (overtimeUnsaved)
                 m_accounts->ResetOvertimeAccount();
             if (vacationUnsaved)
@@ -431,10 +526,7 @@ void ProtocolWindow::FormActivate()
     if (!m_pagesBuilt)
         return; // the pages take the year when they are made
     // A shown year before the first recording year gives way to the first one listed.
-    fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-    if (ProtocolViewYear < first && cbbJahrMonate->count() > 0 &&
-        !SelectPreviousMonth(cbbJahrMonate->itemText(0).toInt(), 1))
-        fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
+    m_previous->FirstYearChanged(first);
     fillOverviewYearList();
     if (OverviewYear < first && cbbJahre->count() > 0)
         ShowOverviewYear(cbbJahre->itemText(0).toInt());
@@ -558,15 +650,6 @@ bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
 // ---------------------------------------------------------------------------------------
 // Week figures, change of month and year, texts and colours
 
-void ProtocolWindow::startNewMonth()
-{
-    if (!m_pagesBuilt)
-        return; // the pages are made with the new month's lists
-    // The month that ended is a previous month now: the lists offer it (the accounts page
-    // follows the store's new month itself).
-    fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-}
-
 void ProtocolWindow::newYearBeginning()
 {
     // The overview may hold the year that begins: its marks go into its file first, so the
@@ -613,11 +696,8 @@ void ProtocolWindow::ReloadTexts()
         showYear(overview);
     }
     relabel(CurrentMonth, TodayYear, TodayMonth);
-    relabel(PreviousMonth, ProtocolViewYear, ProtocolViewMonth);
-    if (cbbMonatMonate && ProtocolViewYear > 0 && ProtocolViewMonth > 0) {
-        fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-        showPreviousMonth();
-    }
+    if (m_previous)
+        m_previous->ReloadTexts();
     setTabMark(tabAktMonat, 2611, m_store.MonthHasUnsavedEdits());
     setTabMark(tabAktJahr, 2610, m_store.YearHasUnsavedEdits());
     if (m_accounts)

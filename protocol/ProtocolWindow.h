@@ -40,6 +40,7 @@ class TFormStorage;
 class TFormPlacement;
 class MonthCellDelegate;
 class AccountsPage;
+class PreviousMonthsPage;
 
 class ProtocolWindow : public QWidget
 {
@@ -153,12 +154,7 @@ public:
 
     // Unsaved-change marks ("* " before the page's caption; its save and reset enabled).
     // Those of today's month and year are the store's.
-    enum Cause {
-        CauseYear = MonthStore::CauseYear,
-        CauseMonth = MonthStore::CauseMonth,
-        CausePrevious = 8,
-        CauseOverview = 32
-    };
+    enum Cause { CauseYear = MonthStore::CauseYear, CauseMonth = MonthStore::CauseMonth, CauseOverview = 32 };
     void MarkMonthChanged(int cause = CauseMonth) { m_store.MarkMonthChanged(cause); }
     void ClearMonthChanged() { m_store.ClearMonthChanged(); }
     bool MonthHasUnsavedEdits() const { return m_store.MonthHasUnsavedEdits(); }
@@ -201,37 +197,17 @@ public:
     void DuplicateInto(int row, int col);
     void EndDuplicate();
 
-    // The previous-months page (F7): any earlier month of the recorded years.
-    MonthGrid PreviousMonth{MonthGrid::Role::PreviousMonths};
-    QTableWidget *grdVormonate = nullptr;
-    QComboBox *cbbJahrMonate = nullptr, *cbbMonatMonate = nullptr;
-    // Shows Year/Month there and reads its file; unsaved edits of the month shown are asked
-    // about first. False when the month is not offered or the page kept its month.
-    bool SelectPreviousMonth(int Year, int Month);
-    // Recomputes the month shown after an edit.
-    void RecomputePreviousMonth();
+    // The previous-months page (F7): any earlier month of the recorded years. Made with the
+    // other pages of the user's browsing (BuildPages).
+    PreviousMonthsPage *PreviousMonths();
     // Shows the window on the day Date at column Col: the current month on its page, an
     // earlier month on the previous-months page. False when that month cannot be shown.
     bool JumpToDate(TDateTime Date, int Col);
-    // Writes the month shown, then the year page of its year when that has unsaved marks.
-    bool SavePreviousMonth();
-    void ResetPreviousMonth();
-    bool PreviousMonthHasUnsavedEdits() const { return m_previousCauses != 0; }
-    // An edit of a cell of the month shown (also driven by tests).
+    // The month shown there: an edit of one of its cells, its unsaved edits and writing it
+    // (then the year page of its year when that has unsaved marks).
     void PreviousCellEdited(int row, int col, const QString &text);
-    // Delete, Ctrl+C, Ctrl+X and Ctrl+V on the month shown, as on the current month; and
-    // duplicating there (SetDuplicating switches both month grids).
-    void DeletePreviousCell(int row, int col);
-    void CopyPreviousCell();
-    void CutPreviousCell();
-    void PastePreviousCell();
-    void DuplicatePreviousFrom(int row, int col);
-    void DuplicatePreviousInto(int row, int col);
-    // The two mode buttons show the mode the Ctrl key chose; a click only shows it again.
-    QPushButton *btnMonthEditieren = nullptr, *btnMonthDuplizieren = nullptr;
-    void btnMonthEditierenClick();
-    // The kind of a day of the month shown, set in its year's model ('-' clears it).
-    void SetPreviousDayKind(int day, QChar kind);
+    bool PreviousMonthHasUnsavedEdits() const;
+    bool SavePreviousMonth();
 
     // The lists page: the overtime account (F9), its calendar weeks (F10) and the vacation
     // account (F11). Made with the other pages of the user's browsing (BuildPages).
@@ -260,13 +236,10 @@ private:
     static QStringList laterPageProps();
     bool m_pagesBuilt = false;
     void buildWindow();
-    QWidget *buildPreviousMonthsPage();
-    void loadPreviousMonth();
-    void showPreviousMonth();
-    void fillPreviousMonthLists(int year, int month);
-    void markPreviousChanged(int cause, bool on);
-    void previousKindsChanged(int year, int month);
-    bool writeShownPreviousMonth(int year);
+    void buildPreviousMonthsPage();
+    // An earlier month on its page, at the day's row (the sum row for 0) in column col;
+    // false when that month cannot be shown.
+    bool openPreviousMonthAt(int year, int month, int day, int col);
     void buildAccountsPage();
     void showVacationCaptions();
     int firstRecordedYear() const;
@@ -300,9 +273,7 @@ private:
     void recomputeMonth();
     void connectStore();
     void currentYearLoaded();
-    void durationFormatChanged();
     void showUnsavedMarks();
-    void startNewMonth();
     void newYearBeginning();
     void startNewYear();
     void sendLock(int col, const QString &value);
@@ -337,14 +308,10 @@ private:
     bool m_showing = false;
     bool m_duplicating = false;
     bool m_hasDuplicate = false;
-    bool m_duplicateOnPrevious = false; // the value was taken on the previous-months grid
     QString m_duplicateValue;
     int m_curRow = 1, m_curCol = 2;
     AccountsPage *m_accounts = nullptr;
-    int m_previousCauses = 0;
-    QPushButton *btnSaveVormonate = nullptr, *btnSaveCloseVormonate = nullptr, *btnResetVormonate = nullptr,
-                *btnZurueckMonate = nullptr, *btnWeiterMonate = nullptr;
-    QMenu *popupVorjahre = nullptr;
+    PreviousMonthsPage *m_previous = nullptr;
     std::array<QToolButton *, 8> m_kindButtonsOverview{}; // btnFeiertagVJ .. btnSonstVJ (stored)
     std::array<QLineEdit *, 9> m_overviewCounters{};      // edtFeiertagVJ .. edtNormalerTagVJ
     std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year

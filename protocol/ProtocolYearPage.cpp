@@ -25,6 +25,7 @@
 #include "platform/DesktopOpen.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/KindFilterFlow.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
@@ -129,11 +130,9 @@ QTableWidget *ProtocolWindow::newYearTable(QWidget *page, const char *name, bool
         if (!overview) {
             OpenYearDay(col, row);
         } else if (OverviewYear < TodayYear && col >= 1 && row >= 1 &&
-                   IsDayCell(OverviewYearGrid, col, row) && SelectPreviousMonth(OverviewYear, col)) {
-            SelectPage(tabHistorie);
+                   IsDayCell(OverviewYearGrid, col, row)) {
             const int day = row - DaySlot(OverviewYear, col, 0);
-            grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
-                                         MonthGrid::colWorked);
+            openPreviousMonthAt(OverviewYear, col, row == YearGrid::SumRow ? 0 : day, MonthGrid::colWorked);
         }
     });
     return t;
@@ -259,7 +258,8 @@ void ProtocolWindow::yearDayChanged(int month)
     showYear();
     if (month == TodayMonth)
         m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
-    previousKindsChanged(TodayYear, month);
+    if (m_previous)
+        m_previous->KindsChanged(TodayYear, month);
     // Unsaved vacation marks count in the vacation account at once.
     if (m_accounts)
         m_accounts->RefreshVacationAccount();
@@ -292,10 +292,8 @@ void ProtocolWindow::OpenYearDay(int col, int row)
         SelectPage(tabAktMonat);
         grdAktMonat->setCurrentCell(row == YearGrid::SumRow ? CurrentMonth.sumRow() : day,
                                     MonthGrid::colWorked);
-    } else if (SelectPreviousMonth(TodayYear, col)) {
-        SelectPage(tabHistorie);
-        grdVormonate->setCurrentCell(row == YearGrid::SumRow ? PreviousMonth.sumRow() : day,
-                                     MonthGrid::colWorked);
+    } else {
+        openPreviousMonthAt(TodayYear, col, row == YearGrid::SumRow ? 0 : day, MonthGrid::colWorked);
     }
 }
 
@@ -304,7 +302,7 @@ bool ProtocolWindow::SaveCurrentYear()
     if (!SaveYearGrid(CurrentYearGrid, TodayYear, CurrentYearKinds, ProtocolNow()))
         return false;
     // The month on the previous-months page is written as shown, edits and all.
-    if (!writeShownPreviousMonth(TodayYear))
+    if (m_previous && !m_previous->WriteShown(TodayYear))
         return false;
     const bool monthsWritten = m_store.WriteChangedPastMonths(TodayYear, TodayMonth);
     // The current month's file carries today's kinds; later months have no file yet.
@@ -332,8 +330,8 @@ void ProtocolWindow::ResetCurrentYear()
     ClearYearChanged();
     showYear();
     m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
-    if (ProtocolViewYear == TodayYear)
-        loadPreviousMonth();
+    if (m_previous && ProtocolViewYear == TodayYear)
+        m_previous->Load();
 }
 
 // The mouse on the year grid: the right button opens the kind menu, the left one pressed

@@ -17,6 +17,7 @@
 #include "protocol/AccountsPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
 
@@ -79,8 +80,8 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     p->Accounts()->BuildOvertimeAccount(true);
     ASSERT_FALSE(p->Accounts()->Overtime.months.isEmpty());
     EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y, 11));
-    ASSERT_TRUE(p->SelectPreviousMonth(y, 10));
-    EXPECT_EQ(p->cbbMonatMonate->count(), 10);
+    ASSERT_TRUE(p->PreviousMonths()->Select(y, 10));
+    EXPECT_EQ(p->PreviousMonths()->cbbMonatMonate->count(), 10);
 
     at(y, 12, 1, 0, 0, 5);
     ASSERT_GE(p->Accounts()->Overtime.months.size(), 2);
@@ -88,8 +89,8 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     EXPECT_EQ(p->Accounts()->Overtime.months.at(p->Accounts()->Overtime.months.size() - 2).label,
               label(y, 11));
     // November is a previous month now, offered by the list.
-    EXPECT_EQ(p->cbbMonatMonate->count(), 11);
-    EXPECT_TRUE(p->SelectPreviousMonth(y, 11));
+    EXPECT_EQ(p->PreviousMonths()->cbbMonatMonate->count(), 11);
+    EXPECT_TRUE(p->PreviousMonths()->Select(y, 11));
 
     // The last minute of the year: a day of this year and one of the next are marked, the
     // next on the overview page; neither is saved.
@@ -111,7 +112,7 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     EXPECT_NE(p->OverviewYear, y + 1);
     EXPECT_TRUE(items(p->cbbJahre).contains(QString::number(y)));
     EXPECT_FALSE(items(p->cbbJahre).contains(QString::number(y + 1)));
-    EXPECT_TRUE(items(p->cbbJahrMonate).contains(QString::number(y)));
+    EXPECT_TRUE(items(p->PreviousMonths()->cbbJahrMonate).contains(QString::number(y)));
     EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y + 1, 1));
     EXPECT_EQ(p->Accounts()->Overtime.months.at(p->Accounts()->Overtime.months.size() - 2).label,
               label(y, 12));
