@@ -31,6 +31,8 @@
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
+#include "protocol/YearGridView.h"
+#include "protocol/YearOverviewPage.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -169,7 +171,10 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
     edtHeuteM->setReadOnly(true);
     edtHeuteM->setFocusPolicy(Qt::NoFocus);
     kinds->addWidget(edtHeuteM, 1, 8);
-    addKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"));
+    AddKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"), [this](bool on) {
+        for (QToolButton *k : m_kindButtonsYear)
+            k->setChecked(on);
+    });
     v->addLayout(kinds);
 
     grdAktMonat = new QTableWidget(tabAktMonat);
@@ -231,7 +236,7 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
             if (m_popupDay < 1) {
                 const QChar k = a->isChecked() ? kind : QChar(u'-');
                 if (m_popupCol > 0 && m_popupOverview)
-                    SetOverviewDayKind(m_popupCol, m_popupRow, k);
+                    m_overview->SetDayKind(m_popupCol, m_popupRow, k);
                 else if (m_popupCol > 0)
                     SetYearDayKind(m_popupCol, m_popupRow, k);
                 return;

@@ -24,12 +24,15 @@
 #include "foundation/Translate.h"
 #include "foundation/UnsavedQuestion.h"
 #include "foundation/WindowFrame.h"
+#include "protocol/AbsencePublish.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayTakeOver.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/PreviousMonthsPage.h"
+#include "protocol/YearGridView.h"
 #include "protocol/YearMarking.h"
+#include "protocol/YearOverviewPage.h"
 #include "settings/OptionsWindow.h"
 #include "tools/SwitcherEntry.h"
 
@@ -151,8 +154,6 @@ void ProtocolWindow::connectStore()
     });
     connect(&m_store, &MonthStore::yearLoaded, this, &ProtocolWindow::currentYearLoaded);
     connect(&m_store, &MonthStore::unsavedChanged, this, &ProtocolWindow::showUnsavedMarks);
-    connect(&m_store, &MonthStore::newYearBeginning, this, &ProtocolWindow::newYearBeginning);
-    connect(&m_store, &MonthStore::newYearStarted, this, &ProtocolWindow::startNewYear);
 }
 
 void ProtocolWindow::ConnectHolidayWindow()
@@ -221,8 +222,8 @@ void ProtocolWindow::BuildPages()
             m_accounts->Filling = false;
         }
     }
-    fillOverviewYearList();
-    fillOverviewYear(cbbJahre->currentText().toInt());
+    m_overview->FillYearList();
+    m_overview->Fill(m_overview->cbbJahre->currentText().toInt());
     if (TodayYear > 0 && TodayMonth > 0)
         m_previous->Select(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
                            TodayMonth == 1 ? 12 : TodayMonth - 1);
@@ -249,7 +250,7 @@ void ProtocolWindow::buildAccountsPage()
         };
     AccountsPage::Hooks hooks;
     hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
-    hooks.overviewYear = [this] { return LoadedYearKinds{OverviewYear, &OverviewYearKinds}; };
+    hooks.overviewYear = [this] { return OverviewYearKinds(); };
     hooks.showOvertimeExport = [this](TDateTime from, TDateTime to) { ShowExport(ExportOvertime, from, to); };
     hooks.openMonthSum = [this](int year, int month, bool current) {
         if (current) {
@@ -275,29 +276,31 @@ void ProtocolWindow::buildPreviousMonthsPage()
 {
     PreviousMonthsPage::Hooks hooks;
     hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
-    hooks.overviewYear = [this] { return LoadedYearKinds{OverviewYear, &OverviewYearKinds}; };
-    hooks.showOverviewYear = [this](int year) { return ShowOverviewYear(year); };
-    hooks.overviewMonthMarked = [this](int month) { return m_overviewChanged[month]; };
-    hooks.overviewMonthWritten = [this](int month) { m_overviewChanged[month] = false; };
-    hooks.kindFilters = [this](bool currentYear) { return yearOptions(!currentYear); };
+    hooks.overviewYear = [this] { return OverviewYearKinds(); };
+    hooks.showOverviewYear = [this](int year) { return m_overview->ShowYear(year); };
+    hooks.overviewMonthMarked = [this](int month) { return m_overview->MonthMarked(month); };
+    hooks.overviewMonthWritten = [this](int month) { m_overview->MonthWritten(month); };
+    hooks.kindFilters = [this](bool currentYear) {
+        return currentYear ? yearOptions() : m_overview->View().Options();
+    };
     hooks.setDayKind = [this](int year, int month, int slot, QChar kind) {
         if (year == TodayYear)
             SetYearDayKind(month, slot, kind);
-        else if (year == OverviewYear || ShowOverviewYear(year))
-            SetOverviewDayKind(month, slot, kind);
+        else if (year == m_overview->Year || m_overview->ShowYear(year))
+            m_overview->SetDayKind(month, slot, kind);
     };
     hooks.saveYear = [this](int year) {
         if (year == TodayYear && YearHasUnsavedEdits())
             return SaveCurrentYear();
-        if (year == OverviewYear && OverviewHasUnsavedEdits())
-            return SaveOverviewYear();
+        if (year == m_overview->Year && m_overview->HasUnsavedEdits())
+            return m_overview->Save();
         return true;
     };
     hooks.resetYear = [this](int year) {
         if (year == TodayYear && YearHasUnsavedEdits())
             ResetCurrentYear();
-        else if (year == OverviewYear && OverviewHasUnsavedEdits())
-            ResetOverviewYear();
+        else if (year == m_overview->Year && m_overview->HasUnsavedEdits())
+            m_overview->Reset();
     };
     hooks.askUnsaved = [this] { return AskUnsaved ? AskUnsaved() : UnsavedAnswer::Discard; };
     hooks.showWorkTimesExport = [this](TDateTime from, TDateTime to) {
@@ -368,6 +371,76 @@ bool ProtocolWindow::SavePreviousMonth()
     return PreviousMonths()->Save();
 }
 
+void ProtocolWindow::buildOverviewPage()
+{
+    YearOverviewPage::Hooks hooks;
+    hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
+    hooks.askUnsaved = [this] { return AskUnsaved ? AskUnsaved() : UnsavedAnswer::Discard; };
+    hooks.closeWindow = [this] { return CloseWindow(); };
+    hooks.showAbsencesExport = [this](TDateTime from, TDateTime to) { ShowExport(ExportAbsences, from, to); };
+    hooks.kindMenu = [this](int col, int row, const QPoint &globalPos) {
+        yearPopupAt(col, row, globalPos, true);
+    };
+    hooks.openMonthDay = [this](int year, int month, int day) {
+        openPreviousMonthAt(year, month, day, MonthGrid::colWorked);
+    };
+    hooks.monthKindsChanged = [this](int year, int month) {
+        if (m_previous)
+            m_previous->KindsChanged(year, month);
+    };
+    hooks.writeShownMonth = [this](int year) { return !m_previous || m_previous->WriteShown(year); };
+    hooks.reloadShownMonth = [this](int year) {
+        if (m_previous && ProtocolViewYear == year)
+            m_previous->Load();
+    };
+    hooks.vacationChanged = [this](bool rebuild) {
+        if (!m_accounts)
+            return;
+        if (rebuild)
+            m_accounts->BuildVacationAccount(false);
+        else
+            m_accounts->RefreshVacationAccount();
+    };
+    hooks.saveSettings = [this] { SaveSettings(); };
+    m_overview = new YearOverviewPage(m_store, std::move(hooks), tabJahre);
+    auto *layout = new QVBoxLayout(tabJahre);
+    layout->addWidget(m_overview);
+    connect(m_overview, &YearOverviewPage::unsavedChanged, this,
+            [this](bool on) { setTabMark(tabJahre, 2613, on); });
+}
+
+YearOverviewPage *ProtocolWindow::Overview()
+{
+    BuildPages();
+    return m_overview;
+}
+
+LoadedYearKinds ProtocolWindow::OverviewYearKinds() const
+{
+    return m_overview ? LoadedYearKinds{m_overview->Year, &m_overview->Kinds} : LoadedYearKinds{};
+}
+
+bool ProtocolWindow::PublishAbsenceYears(int FromYear)
+{
+    BuildPages();
+    m_overview->FillYearList();
+    bool result = false;
+    for (int year = FromYear; year <= TodayYear + 1; ++year) {
+        if (year == TodayYear) {
+            result = PublishAbsenceFile(CurrentYearGrid, year, CurrentYearKinds, ProtocolNow());
+        } else {
+            // A year the overview does not list keeps the result so far (false at first).
+            if (m_overview->cbbJahre->findText(QString::number(year)) < 0)
+                continue;
+            result = m_overview->ShowYear(year) &&
+                     PublishAbsenceFile(m_overview->Grid, year, m_overview->Kinds, ProtocolNow());
+        }
+        if (!result)
+            break;
+    }
+    return result;
+}
+
 AccountsPage *ProtocolWindow::Accounts()
 {
     BuildPages();
@@ -389,8 +462,8 @@ void ProtocolWindow::showVacationCaptions()
     const QString caption = m_accounts->VacationCaption(TodayYear);
     m_kindButtonsYear[1]->setText(caption);
     m_kindButtonsMonth[1]->setText(caption);
-    if (m_kindButtonsOverview[1])
-        m_kindButtonsOverview[1]->setText(m_accounts->VacationCaption(OverviewYear));
+    if (m_overview)
+        m_overview->View().KindButtons()[1]->setText(m_accounts->VacationCaption(m_overview->Year));
 }
 
 void ProtocolWindow::TakeHolidays(int Year)
@@ -473,7 +546,7 @@ bool ProtocolWindow::CloseWindow()
     const bool overtimeUnsaved = m_accounts && m_accounts->OvertimeHasUnsavedEdits();
     const bool vacationUnsaved = m_accounts && m_accounts->VacationHasUnsavedEdits();
     const bool protocolUnsaved = MonthHasUnsavedEdits() || YearHasUnsavedEdits();
-    const bool overviewUnsaved = OverviewHasUnsavedEdits();
+    const bool overviewUnsaved = m_overview && m_overview->HasUnsavedEdits();
     const bool previousUnsaved = PreviousMonthHasUnsavedEdits();
     if ((protocolUnsaved || overviewUnsaved || previousUnsaved || overtimeUnsaved || vacationUnsaved) &&
         !Terminating && AskUnsaved) {
@@ -483,7 +556,7 @@ bool ProtocolWindow::CloseWindow()
         case UnsavedAnswer::Save:
             // The edits stay when a save fails; the failure was shown.
             if ((previousUnsaved && !SavePreviousMonth()) || (protocolUnsaved && !saveAll()) ||
-                (overviewUnsaved && !SaveOverviewYear()) ||
+                (overviewUnsaved && !m_overview->Save()) ||
                 (overtimeUnsaved && !m_accounts->SaveOvertimeAccount()) ||
                 (vacationUnsaved && !m_accounts->SaveVacationAccount()))
                 return false;
@@ -492,7 +565,7 @@ bool ProtocolWindow::CloseWindow()
             if (protocolUnsaved)
                 resetClicked();
             if (overviewUnsaved)
-                ResetOverviewYear();
+                m_overview->Reset();
             if (previousUnsaved)
                 m_previous->Load();
             if (overtimeUnsaved)
@@ -527,9 +600,9 @@ void ProtocolWindow::FormActivate()
         return; // the pages take the year when they are made
     // A shown year before the first recording year gives way to the first one listed.
     m_previous->FirstYearChanged(first);
-    fillOverviewYearList();
-    if (OverviewYear < first && cbbJahre->count() > 0)
-        ShowOverviewYear(cbbJahre->itemText(0).toInt());
+    m_overview->FillYearList();
+    if (m_overview->Year < first && m_overview->cbbJahre->count() > 0)
+        m_overview->ShowYear(m_overview->cbbJahre->itemText(0).toInt());
     m_accounts->RebuildOvertimeMonthList();
 }
 
@@ -618,14 +691,12 @@ QChar droppedKind(const QMimeData *data)
 
 bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
 {
-    if (grdAktJahr && watched == grdAktJahr->viewport() && yearGridMouse(e, false))
-        return true;
-    if (grdJahresuebersicht && watched == grdJahresuebersicht->viewport() && yearGridMouse(e, true))
-        return true;
-    for (const auto *counters : {&m_monthCounters, &m_yearCounters, &m_overviewCounters})
-        for (QLineEdit *counter : *counters)
-            if (watched == counter)
-                return kindCounterMouse(counter, e);
+    // The month page's counters drag as the year page's: a kind its filter hides does not.
+    for (QLineEdit *counter : m_monthCounters)
+        if (watched == counter) {
+            const int flag = KindFlagIndex(QChar(ushort(tagOf(counter))));
+            return DragKindCounter(counter, e, flag == 0 || m_kindButtonsYear[flag - 1]->isChecked());
+        }
     if (!grdAktMonat)
         return QWidget::eventFilter(watched, e);
     if (watched == grdAktMonat->viewport() &&
@@ -650,27 +721,6 @@ bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
 // ---------------------------------------------------------------------------------------
 // Week figures, change of month and year, texts and colours
 
-void ProtocolWindow::newYearBeginning()
-{
-    // The overview may hold the year that begins: its marks go into its file first, so the
-    // store reads them, and from now on that year is edited on the current-year page alone.
-    if (OverviewYear == TodayYear && OverviewHasUnsavedEdits())
-        SaveOverviewYear();
-}
-
-void ProtocolWindow::startNewYear()
-{
-    if (!m_pagesBuilt)
-        return;
-    fillOverviewYearList();
-    if (OverviewYear == TodayYear && !OverviewHasUnsavedEdits())
-        ShowOverviewYear(cbbJahre->currentText().toInt());
-    {
-        const QSignalBlocker block(cbbJahre);
-        cbbJahre->setCurrentText(QString::number(OverviewYear));
-    }
-}
-
 void ProtocolWindow::ReloadTexts()
 {
     LoadNameTables();
@@ -688,13 +738,9 @@ void ProtocolWindow::ReloadTexts()
         g.setCell(g.sumRow(), 0, text(2628));
         g.setCell(g.averageRow(), 0, text(2629));
     };
-    for (const bool overview : {false, true}) {
-        if (yearGrid(overview).at(0, 0).text.isEmpty())
-            continue; // not built yet: it is labelled when it is
-        ClearGridHighlight(yearGrid(overview), m_highlight[overview ? 1 : 0]);
-        LabelYearGrid(yearGrid(overview));
-        showYear(overview);
-    }
+    m_yearView->Relabel();
+    if (m_overview)
+        m_overview->ReloadTexts();
     relabel(CurrentMonth, TodayYear, TodayMonth);
     if (m_previous)
         m_previous->ReloadTexts();

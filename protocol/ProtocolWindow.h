@@ -23,6 +23,7 @@
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/MonthStore.h"
+#include "protocol/VacationAccount.h"
 #include "protocol/WeekFigures.h"
 #include "protocol/YearGrid.h"
 
@@ -41,6 +42,8 @@ class TFormPlacement;
 class MonthCellDelegate;
 class AccountsPage;
 class PreviousMonthsPage;
+class YearGridView;
+class YearOverviewPage;
 
 class ProtocolWindow : public QWidget
 {
@@ -105,29 +108,15 @@ public:
     // A double click on a day of the year grid: today's month opens on its page.
     void OpenYearDay(int col, int row);
 
-    // The year-overview page: another year than the current one (cbbJahre).
-    QTableWidget *grdJahresuebersicht = nullptr;
-    QComboBox *cbbJahre = nullptr;
-    int OverviewYear = 0;
-    YearGrid OverviewYearGrid;
-    DayKindYear OverviewYearKinds{};
-    // Shows Year on the overview page. Unsaved marks of the year shown are asked about
-    // first; false when the page keeps its year (cancelled, or the save failed).
-    bool ShowOverviewYear(int Year);
+    // The year-overview page (F8): another year than the current one. Made with the other
+    // pages of the user's browsing (BuildPages).
+    YearOverviewPage *Overview();
+    // The overview's year and its kinds while its page exists; 0 and null before.
+    LoadedYearKinds OverviewYearKinds() const;
     // Publishes the absence files of every year from FromYear to next year: the current
     // year from its grid, the others by showing each on the overview page. A year the
     // overview does not list is skipped; stops at the first year that fails.
     bool PublishAbsenceYears(int FromYear);
-    // Marks a day of the overview year as SetYearDayKind does for the current year.
-    bool SetOverviewDayKind(int col, int row, QChar kind);
-    // Writes the overview's year file and, for a past year, the month files of exactly the
-    // months whose kinds changed; false (the marks stay) when a write failed.
-    bool SaveOverviewYear();
-    void ResetOverviewYear();
-    bool OverviewHasUnsavedEdits() const { return m_overviewCauses != 0; }
-    // The header highlight of a year grid: the month heading and the weekday label of the
-    // cell (which shows the day's date and holiday while highlighted).
-    void HighlightYearCell(bool overview, int col, int row);
 
     // Day kinds of today's month, set or removed from the menu or the filter buttons.
     void SetDayKind(int day, QChar kind);
@@ -154,7 +143,7 @@ public:
 
     // Unsaved-change marks ("* " before the page's caption; its save and reset enabled).
     // Those of today's month and year are the store's.
-    enum Cause { CauseYear = MonthStore::CauseYear, CauseMonth = MonthStore::CauseMonth, CauseOverview = 32 };
+    enum Cause { CauseYear = MonthStore::CauseYear, CauseMonth = MonthStore::CauseMonth };
     void MarkMonthChanged(int cause = CauseMonth) { m_store.MarkMonthChanged(cause); }
     void ClearMonthChanged() { m_store.ClearMonthChanged(); }
     bool MonthHasUnsavedEdits() const { return m_store.MonthHasUnsavedEdits(); }
@@ -246,24 +235,10 @@ private:
     int m_activatedFirstYear = 0;
     QWidget *buildCurrentMonthPage();
     QWidget *buildCurrentYearPage();
-    void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
-                           const QString &suffix);
-    void showYear(bool overview = false);
-    QWidget *buildOverviewPage();
-    void buildYearFilters(QWidget *page, QVBoxLayout *v, bool overview);
-    QTableWidget *newYearTable(QWidget *page, const char *name, bool overview);
-    void overviewDayChanged(int month);
-    void fillOverviewYear(int year);
-    void fillOverviewYearList();
-    void markOverviewChanged(bool on);
-    YearGrid &yearGrid(bool overview) { return overview ? OverviewYearGrid : CurrentYearGrid; }
-    DayKindYear &yearKinds(bool overview) { return overview ? OverviewYearKinds : CurrentYearKinds; }
-    QTableWidget *yearTable(bool overview) const { return overview ? grdJahresuebersicht : grdAktJahr; }
-    void restoreYearLabels(bool overview);
+    void showYear();
+    void buildOverviewPage();
     void yearDayChanged(int month);
     void yearPopupAt(int col, int row, const QPoint &globalPos, bool overview = false);
-    bool yearGridMouse(QEvent *e, bool overview);
-    bool kindCounterMouse(QLineEdit *counter, QEvent *e);
     // The month files of year before month whose kinds changed on the year page.
     bool writeChangedPastMonths(int year, int month);
     void fillCurrentYear();
@@ -274,8 +249,6 @@ private:
     void connectStore();
     void currentYearLoaded();
     void showUnsavedMarks();
-    void newYearBeginning();
-    void startNewYear();
     void sendLock(int col, const QString &value);
     void setTabMark(QWidget *page, int textId, bool marked);
     void kindButtonToggled();
@@ -283,22 +256,21 @@ private:
     void saveClicked();
     void resetClicked();
     bool saveAll();
-    YearGridOptions yearOptions(bool overview = false) const;
+    YearGridOptions yearOptions() const;
 
     MonthStore &m_store;
     std::unique_ptr<TFormStorage> m_storage;
     MonthCellDelegate *m_delegate = nullptr;
     QMenu *popupProtokoll = nullptr;
     int m_popupDay = 0;
-    std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored)
+    YearGridView *m_yearView = nullptr;
+    std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored), the view's
     std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM
     std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
-    std::array<QLineEdit *, 9> m_yearCounters{};       // edtFeiertag .. edtNormalerTag
     QPushButton *btnSaveAktJahr = nullptr, *btnSaveCloseAktJahr = nullptr, *btnCloseAktJahr = nullptr,
                 *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr;
-    QChar m_paintKind;                  // the kind the pressed left button paints; none: not painting
-    QPoint m_paintCell;                 // the year cell (column, row) the painting mouse is over
     int m_popupCol = 0, m_popupRow = 0; // the year cell the kind menu was opened on
+    bool m_popupOverview = false;       // ... on the overview's grid
     QLineEdit *edtHeuteM = nullptr;
     QLabel *lblHeute = nullptr;
     QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,
@@ -312,18 +284,8 @@ private:
     int m_curRow = 1, m_curCol = 2;
     AccountsPage *m_accounts = nullptr;
     PreviousMonthsPage *m_previous = nullptr;
-    std::array<QToolButton *, 8> m_kindButtonsOverview{}; // btnFeiertagVJ .. btnSonstVJ (stored)
-    std::array<QLineEdit *, 9> m_overviewCounters{};      // edtFeiertagVJ .. edtNormalerTagVJ
-    std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year
-    int m_overviewCauses = 0;
-    bool m_popupOverview = false, m_paintOverview = false;
-    // A press on a label cell of the overview grid: moving on drags the whole year away
-    // (onto the team calendar's sheet).
+    YearOverviewPage *m_overview = nullptr;
     QPoint m_todayMark;
-    bool m_overviewDragPending = false;
-    QPoint m_overviewDragStart;
-    std::array<GridHighlight, 2> m_highlight{}; // current year, overview
-    QPushButton *btnSaveJahre = nullptr, *btnSaveCloseJahre = nullptr, *btnResetJahre = nullptr;
 };
 
 inline QPointer<ProtocolWindow> protocolWindow;

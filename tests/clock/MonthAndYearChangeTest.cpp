@@ -20,6 +20,7 @@
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
+#include "protocol/YearOverviewPage.h"
 
 namespace
 {
@@ -97,8 +98,8 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     at(y, 12, 31, 23, 59, 30);
     const int june10 = DaySlot(y, 6, 10), march2 = DaySlot(y + 1, 3, 2);
     ASSERT_TRUE(p->SetYearDayKind(6, june10, u'U'));
-    ASSERT_TRUE(p->ShowOverviewYear(y + 1));
-    ASSERT_TRUE(p->SetOverviewDayKind(3, march2, u'U'));
+    ASSERT_TRUE(p->Overview()->ShowYear(y + 1));
+    ASSERT_TRUE(p->Overview()->SetDayKind(3, march2, u'U'));
     ASSERT_TRUE(p->YearHasUnsavedEdits());
 
     at(y + 1, 1, 1, 0, 0, 5);
@@ -109,9 +110,9 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     // The new year is edited on the current-year page alone, with the mark made on the
     // overview; the overview offers the year just ended instead.
     EXPECT_EQ(p->CurrentYearKinds[3][march2], u'U');
-    EXPECT_NE(p->OverviewYear, y + 1);
-    EXPECT_TRUE(items(p->cbbJahre).contains(QString::number(y)));
-    EXPECT_FALSE(items(p->cbbJahre).contains(QString::number(y + 1)));
+    EXPECT_NE(p->Overview()->Year, y + 1);
+    EXPECT_TRUE(items(p->Overview()->cbbJahre).contains(QString::number(y)));
+    EXPECT_FALSE(items(p->Overview()->cbbJahre).contains(QString::number(y + 1)));
     EXPECT_TRUE(items(p->PreviousMonths()->cbbJahrMonate).contains(QString::number(y)));
     EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y + 1, 1));
     EXPECT_EQ(p->Accounts()->Overtime.months.at(p->Accounts()->Overtime.months.size() - 2).label,

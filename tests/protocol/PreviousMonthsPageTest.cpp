@@ -18,6 +18,7 @@
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
+#include "protocol/YearOverviewPage.h"
 
 namespace
 {
@@ -88,7 +89,7 @@ TEST_F(PreviousMonthsPageTest, OpensWithLastMonthAndBrowses)
     button("btnZurueckMonate")->click();
     EXPECT_EQ(w->PreviousMonths()->cbbJahrMonate->currentText(), "2023");
     EXPECT_EQ(w->PreviousMonths()->Month.cell(0, 0), "Dez 2023");
-    EXPECT_EQ(w->OverviewYear, 2023) << "the kinds of a past year come from its overview";
+    EXPECT_EQ(w->Overview()->Year, 2023) << "the kinds of a past year come from its overview";
     EXPECT_TRUE(w->PreviousMonths()->Select(2022, 1));
     EXPECT_FALSE(button("btnZurueckMonate")->isEnabled());
     EXPECT_FALSE(w->PreviousMonths()->Select(2024, 3)) << "today's month has its own page";
@@ -172,13 +173,13 @@ TEST_F(PreviousMonthsPageTest, AVacationDayOfAnEarlierYear)
     ASSERT_TRUE(w->PreviousMonths()->Select(2023, 11));
     w->PreviousMonths()->SetDayKind(7, u'U'); // Tuesday, 7 November 2023
     const int slot = DaySlot(2023, 11, 7);
-    EXPECT_EQ(w->OverviewYearKinds[11][slot], u'U');
-    EXPECT_TRUE(w->OverviewHasUnsavedEdits());
+    EXPECT_EQ(w->Overview()->Kinds[11][slot], u'U');
+    EXPECT_TRUE(w->Overview()->HasUnsavedEdits());
     EXPECT_EQ(w->PreviousMonths()->Month.rowKind(7), u'U');
     EXPECT_EQ(w->PreviousMonths()->grdVormonate->item(7, 0)->background().color(), DayKindColor(u'U'));
     EXPECT_EQ(w->PreviousMonths()->Month.cell(7, MonthGrid::colPlanned), "8:00") << "the stored plan stays";
     ASSERT_TRUE(w->SavePreviousMonth());
-    EXPECT_FALSE(w->OverviewHasUnsavedEdits());
+    EXPECT_FALSE(w->Overview()->HasUnsavedEdits());
     EXPECT_TRUE(cp1252::decode(readFile(MonthFilePaths(2023, 11).txt)).contains("\tNotiz\tU\t\r\n"));
     const QString year = cp1252::decode(readFile(YearFilePath(2023)));
     EXPECT_EQ(year.split("\r\n").value(slot).split(u'\t').value(11), "U");
@@ -261,7 +262,7 @@ TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWin
     // and its export begin with January.
     w->Accounts()->cbbJahrUeberzeit->setCurrentText("2021");
     ASSERT_EQ(w->Accounts()->cbbMonatUeberzeit->currentText(), "Dezember");
-    const int overview = w->cbbJahre->currentText().toInt();
+    const int overview = w->Overview()->cbbJahre->currentText().toInt();
     ASSERT_GT(overview, 0);
     for (const char *name : {"btnExportVormonate", "btnExportAktMonat", "btnExportAktJahr", "btnExportJahre",
                              "btnExportUeberzeit"}) {
