@@ -8,6 +8,7 @@
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/MonthStore.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 
 void TProtocolWindowDays::RefreshToday(TDateTime Today)
@@ -73,10 +74,10 @@ bool TAnalysisProtocolWindow::WriteMonth(int Year, int Month, const QList<Change
         return monthStore->SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
     }
     if (protocolWindow && ProtocolViewYear == Year && ProtocolViewMonth == Month &&
-        protocolWindow->PreviousMonth.cell(0, 0) == MonthHeading(Year, Month)) {
+        protocolWindow->PreviousMonths()->Month.cell(0, 0) == MonthHeading(Year, Month)) {
         if (protocolWindow->PreviousMonthHasUnsavedEdits())
             return false;
-        MonthGrid changed = protocolWindow->PreviousMonth;
+        MonthGrid changed = protocolWindow->PreviousMonths()->Month;
         analysis::ApplyChanges(changed, Changes, protocolWindow->Options.decimalHours);
         for (const Change &c : Changes)
             for (int col : {int(MonthGrid::colPause), int(MonthGrid::colAbsent)})

@@ -38,6 +38,7 @@
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
+#include "protocol/YearOverviewPage.h"
 
 QWidget *AbsenceWindow::buildSheetTab()
 {
@@ -524,9 +525,11 @@ bool AbsenceWindow::sheetDragEvent(QEvent *e)
     bool accept = false;
     if (mime && mime->hasFormat(QLatin1String(YearGridMime))) {
         const int year = QString::fromLatin1(mime->data(QLatin1String(YearGridMime))).toInt();
-        accept = protocolWindow && protocolWindow->OverviewYear == year && year > 0;
+        const LoadedYearKinds overview =
+            protocolWindow ? protocolWindow->OverviewYearKinds() : LoadedYearKinds{};
+        accept = overview.kinds && overview.year == year && year > 0;
         if (accept && e->type() == QEvent::Drop)
-            DropOverview(year, protocolWindow->OverviewYearKinds, protocolWindow->OverviewYearGrid);
+            DropOverview(year, *overview.kinds, protocolWindow->Overview()->Grid);
     } else if (mime && mime->hasFormat(QLatin1String(DayKindMime))) {
         const QByteArray k = mime->data(QLatin1String(DayKindMime));
         const QChar kind = k.size() == 1 ? QChar(QLatin1Char(k.at(0))) : QChar();

@@ -376,8 +376,9 @@ void AbsenceWindow::ReadOwnAbsences()
         // The kinds come from the year model itself: two kinds may share a colour.
         if (monthStore && monthStore->IsLoaded() && year == current)
             kinds = monthStore->CurrentYearKinds;
-        else if (protocolWindow && protocolWindow->OverviewYear == year)
-            kinds = protocolWindow->OverviewYearKinds;
+        else if (protocolWindow && protocolWindow->OverviewYearKinds().kinds &&
+                 protocolWindow->OverviewYearKinds().year == year)
+            kinds = *protocolWindow->OverviewYearKinds().kinds;
         else
             LoadYearKinds(year, kinds);
         m_team.SetOwnYear(year, kinds);

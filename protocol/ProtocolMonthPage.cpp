@@ -28,8 +28,11 @@
 #include "protocol/HtmlPage.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthGridKeys.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/ProtocolWindow.h"
+#include "protocol/YearGridView.h"
+#include "protocol/YearOverviewPage.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -168,7 +171,10 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
     edtHeuteM->setReadOnly(true);
     edtHeuteM->setFocusPolicy(Qt::NoFocus);
     kinds->addWidget(edtHeuteM, 1, 8);
-    addKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"));
+    AddKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"), [this](bool on) {
+        for (QToolButton *k : m_kindButtonsYear)
+            k->setChecked(on);
+    });
     v->addLayout(kinds);
 
     grdAktMonat = new QTableWidget(tabAktMonat);
@@ -230,7 +236,7 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
             if (m_popupDay < 1) {
                 const QChar k = a->isChecked() ? kind : QChar(u'-');
                 if (m_popupCol > 0 && m_popupOverview)
-                    SetOverviewDayKind(m_popupCol, m_popupRow, k);
+                    m_overview->SetDayKind(m_popupCol, m_popupRow, k);
                 else if (m_popupCol > 0)
                     SetYearDayKind(m_popupCol, m_popupRow, k);
                 return;
@@ -325,15 +331,6 @@ void ProtocolWindow::resetClicked()
         if (!CurrentMonth.cell(TodayDay, col).trimmed().isEmpty())
             AfterEdit(TodayDay, col, CurrentMonth.cell(TodayDay, col));
     ClearMonthChanged();
-}
-
-void ProtocolWindow::durationFormatChanged()
-{
-    // The month shown on the previous-months page follows the new form; what was typed there
-    // and not yet saved stays, only in the new form.
-    if (ProtocolViewYear > 0 &&
-        PreviousMonth.cell(0, MonthGrid::colDate) == MonthHeading(ProtocolViewYear, ProtocolViewMonth))
-        RecomputePreviousMonth();
 }
 
 void ProtocolWindow::colourCurrentMonth()
@@ -565,20 +562,11 @@ void ProtocolWindow::SetDuplicating(bool on)
     const auto triggers = on ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed;
-    for (QTableWidget *g : {grdAktMonat, grdVormonate})
-        if (g)
-            g->setEditTriggers(triggers);
-    btnMonthEditierenClick();
+    grdAktMonat->setEditTriggers(triggers);
+    if (m_previous)
+        m_previous->ShowDuplicating(on);
     if (!on)
         EndDuplicate();
-}
-
-void ProtocolWindow::btnMonthEditierenClick()
-{
-    if (btnMonthEditieren && btnMonthDuplizieren) {
-        btnMonthEditieren->setChecked(!m_duplicating);
-        btnMonthDuplizieren->setChecked(m_duplicating);
-    }
 }
 
 void ProtocolWindow::DuplicateFrom(int row, int col)
@@ -587,14 +575,12 @@ void ProtocolWindow::DuplicateFrom(int row, int col)
         return;
     m_duplicateValue = CurrentMonth.cell(row, col);
     m_hasDuplicate = true;
-    m_duplicateOnPrevious = false;
 }
 
 void ProtocolWindow::DuplicateInto(int row, int col)
 {
-    if (!m_hasDuplicate || m_duplicateOnPrevious || row < 1 || row > CurrentMonth.dayCount() ||
-        row >= TodayDay || col == MonthGrid::colWorked || col == MonthGrid::colOvertime ||
-        col < MonthGrid::colBegin)
+    if (!m_hasDuplicate || row < 1 || row > CurrentMonth.dayCount() || row >= TodayDay ||
+        col == MonthGrid::colWorked || col == MonthGrid::colOvertime || col < MonthGrid::colBegin)
         return;
     if (CurrentMonth.cell(row, col) == m_duplicateValue)
         return;
@@ -607,6 +593,8 @@ void ProtocolWindow::EndDuplicate()
 {
     m_hasDuplicate = false;
     m_duplicateValue.clear();
+    if (m_previous)
+        m_previous->EndDuplicate();
 }
 
 QString ProtocolWindow::WriteMonthHtml()

@@ -24,11 +24,15 @@
 #include "foundation/Translate.h"
 #include "foundation/UnsavedQuestion.h"
 #include "foundation/WindowFrame.h"
+#include "protocol/AbsencePublish.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayTakeOver.h"
 #include "protocol/HolidayWindow.h"
+#include "protocol/PreviousMonthsPage.h"
+#include "protocol/YearGridView.h"
 #include "protocol/YearMarking.h"
+#include "protocol/YearOverviewPage.h"
 #include "settings/OptionsWindow.h"
 #include "tools/SwitcherEntry.h"
 
@@ -150,10 +154,6 @@ void ProtocolWindow::connectStore()
     });
     connect(&m_store, &MonthStore::yearLoaded, this, &ProtocolWindow::currentYearLoaded);
     connect(&m_store, &MonthStore::unsavedChanged, this, &ProtocolWindow::showUnsavedMarks);
-    connect(&m_store, &MonthStore::newYearBeginning, this, &ProtocolWindow::newYearBeginning);
-    connect(&m_store, &MonthStore::newYearStarted, this, &ProtocolWindow::startNewYear);
-    connect(&m_store, &MonthStore::newMonthStarted, this, &ProtocolWindow::startNewMonth);
-    connect(&m_store, &MonthStore::durationFormatChanged, this, &ProtocolWindow::durationFormatChanged);
 }
 
 void ProtocolWindow::ConnectHolidayWindow()
@@ -222,11 +222,11 @@ void ProtocolWindow::BuildPages()
             m_accounts->Filling = false;
         }
     }
-    fillOverviewYearList();
-    fillOverviewYear(cbbJahre->currentText().toInt());
+    m_overview->FillYearList();
+    m_overview->Fill(m_overview->cbbJahre->currentText().toInt());
     if (TodayYear > 0 && TodayMonth > 0)
-        SelectPreviousMonth(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
-                            TodayMonth == 1 ? 12 : TodayMonth - 1);
+        m_previous->Select(TodayMonth == 1 ? TodayYear - 1 : TodayYear,
+                           TodayMonth == 1 ? 12 : TodayMonth - 1);
     m_accounts->Start();
     m_activatedFirstYear = firstRecordedYear();
     if (m_duplicating)
@@ -250,15 +250,14 @@ void ProtocolWindow::buildAccountsPage()
         };
     AccountsPage::Hooks hooks;
     hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
-    hooks.overviewYear = [this] { return LoadedYearKinds{OverviewYear, &OverviewYearKinds}; };
+    hooks.overviewYear = [this] { return OverviewYearKinds(); };
     hooks.showOvertimeExport = [this](TDateTime from, TDateTime to) { ShowExport(ExportOvertime, from, to); };
     hooks.openMonthSum = [this](int year, int month, bool current) {
         if (current) {
             SelectPage(tabAktMonat);
             grdAktMonat->setCurrentCell(CurrentMonth.sumRow(), MonthGrid::colOvertime);
-        } else if (SelectPreviousMonth(year, month)) {
-            SelectPage(tabHistorie);
-            grdVormonate->setCurrentCell(PreviousMonth.sumRow(), MonthGrid::colOvertime);
+        } else {
+            openPreviousMonthAt(year, month, 0, MonthGrid::colOvertime);
         }
     };
     hooks.closeWindow = [this] { return CloseWindow(); };
@@ -271,6 +270,175 @@ void ProtocolWindow::buildAccountsPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_accounts);
     connect(m_accounts, &AccountsPage::vacationShown, this, &ProtocolWindow::showVacationCaptions);
+}
+
+void ProtocolWindow::buildPreviousMonthsPage()
+{
+    PreviousMonthsPage::Hooks hooks;
+    hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
+    hooks.overviewYear = [this] { return OverviewYearKinds(); };
+    hooks.showOverviewYear = [this](int year) { return m_overview->ShowYear(year); };
+    hooks.overviewMonthMarked = [this](int month) { return m_overview->MonthMarked(month); };
+    hooks.overviewMonthWritten = [this](int month) { m_overview->MonthWritten(month); };
+    hooks.kindFilters = [this](bool currentYear) {
+        return currentYear ? yearOptions() : m_overview->View().Options();
+    };
+    hooks.setDayKind = [this](int year, int month, int slot, QChar kind) {
+        if (year == TodayYear)
+            SetYearDayKind(month, slot, kind);
+        else if (year == m_overview->Year || m_overview->ShowYear(year))
+            m_overview->SetDayKind(month, slot, kind);
+    };
+    hooks.saveYear = [this](int year) {
+        if (year == TodayYear && YearHasUnsavedEdits())
+            return SaveCurrentYear();
+        if (year == m_overview->Year && m_overview->HasUnsavedEdits())
+            return m_overview->Save();
+        return true;
+    };
+    hooks.resetYear = [this](int year) {
+        if (year == TodayYear && YearHasUnsavedEdits())
+            ResetCurrentYear();
+        else if (year == m_overview->Year && m_overview->HasUnsavedEdits())
+            m_overview->Reset();
+    };
+    hooks.askUnsaved = [this] { return AskUnsaved ? AskUnsaved() : UnsavedAnswer::Discard; };
+    hooks.showWorkTimesExport = [this](TDateTime from, TDateTime to) {
+        ShowExport(ExportWorkTimes, from, to);
+    };
+    hooks.closeWindow = [this] { return CloseWindow(); };
+    hooks.duplicating = [this] { return m_duplicating; };
+    hooks.setDuplicating = [this](bool on) { SetDuplicating(on); };
+    m_previous = new PreviousMonthsPage(m_store, std::move(hooks), tabHistorie);
+    auto *layout = new QVBoxLayout(tabHistorie);
+    layout->addWidget(m_previous);
+    connect(m_previous, &PreviousMonthsPage::unsavedChanged, this,
+            [this](bool on) { setTabMark(tabHistorie, 2612, on); });
+}
+
+PreviousMonthsPage *ProtocolWindow::PreviousMonths()
+{
+    BuildPages();
+    return m_previous;
+}
+
+bool ProtocolWindow::openPreviousMonthAt(int year, int month, int day, int col)
+{
+    if (!PreviousMonths()->Select(year, month))
+        return false;
+    SelectPage(tabHistorie);
+    m_previous->grdVormonate->setCurrentCell(day > 0 ? day : m_previous->Month.sumRow(), col);
+    return true;
+}
+
+bool ProtocolWindow::JumpToDate(TDateTime Date, int Col)
+{
+    BuildPages();
+    int y = 0, m = 0, d = 0;
+    if (!DecodeDate(Date, y, m, d))
+        return false;
+    QTableWidget *grid = grdAktMonat;
+    QWidget *page = tabAktMonat;
+    if (CurrentMonth.cell(0, 0) != MonthHeading(y, m)) {
+        if (!m_previous->Select(y, m))
+            return false;
+        grid = m_previous->grdVormonate;
+        page = tabHistorie;
+    }
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    SelectPage(page);
+    grid->setCurrentCell(d, Col);
+    grid->setFocus();
+    return true;
+}
+
+void ProtocolWindow::PreviousCellEdited(int row, int col, const QString &text)
+{
+    PreviousMonths()->CellEdited(row, col, text);
+}
+
+bool ProtocolWindow::PreviousMonthHasUnsavedEdits() const
+{
+    return m_previous && m_previous->HasUnsavedEdits();
+}
+
+bool ProtocolWindow::SavePreviousMonth()
+{
+    return PreviousMonths()->Save();
+}
+
+void ProtocolWindow::buildOverviewPage()
+{
+    YearOverviewPage::Hooks hooks;
+    hooks.firstRecordedYear = [this] { return FirstRecordedYear ? FirstRecordedYear() : 0; };
+    hooks.askUnsaved = [this] { return AskUnsaved ? AskUnsaved() : UnsavedAnswer::Discard; };
+    hooks.closeWindow = [this] { return CloseWindow(); };
+    hooks.showAbsencesExport = [this](TDateTime from, TDateTime to) { ShowExport(ExportAbsences, from, to); };
+    hooks.kindMenu = [this](int col, int row, const QPoint &globalPos) {
+        yearPopupAt(col, row, globalPos, true);
+    };
+    hooks.openMonthDay = [this](int year, int month, int day) {
+        openPreviousMonthAt(year, month, day, MonthGrid::colWorked);
+    };
+    hooks.monthKindsChanged = [this](int year, int month) {
+        if (m_previous)
+            m_previous->KindsChanged(year, month);
+    };
+    hooks.writeShownMonth = [this](int year) { return !m_previous || m_previous->WriteShown(year); };
+    hooks.reloadShownMonth = [this](int year) {
+        if (m_previous && ProtocolViewYear == year)
+            m_previous->Load();
+    };
+    hooks.vacationChanged = [this](bool rebuild) {
+        if (!m_accounts)
+            return;
+        if (rebuild)
+            m_accounts->BuildVacationAccount(false);
+        else
+            m_accounts->RefreshVacationAccount();
+    };
+    hooks.saveSettings = [this] { SaveSettings(); };
+    m_overview = new YearOverviewPage(m_store, std::move(hooks), tabJahre);
+    auto *layout = new QVBoxLayout(tabJahre);
+    layout->addWidget(m_overview);
+    connect(m_overview, &YearOverviewPage::unsavedChanged, this,
+            [this](bool on) { setTabMark(tabJahre, 2613, on); });
+}
+
+YearOverviewPage *ProtocolWindow::Overview()
+{
+    BuildPages();
+    return m_overview;
+}
+
+LoadedYearKinds ProtocolWindow::OverviewYearKinds() const
+{
+    return m_overview ? LoadedYearKinds{m_overview->Year, &m_overview->Kinds} : LoadedYearKinds{};
+}
+
+bool ProtocolWindow::PublishAbsenceYears(int FromYear)
+{
+    BuildPages();
+    m_overview->FillYearList();
+    bool result = false;
+    for (int year = FromYear; year <= TodayYear + 1; ++year) {
+        if (year == TodayYear) {
+            result = PublishAbsenceFile(CurrentYearGrid, year, CurrentYearKinds, ProtocolNow());
+        } else {
+            // A year the overview does not list keeps the result so far (false at first).
+            if (m_overview->cbbJahre->findText(QString::number(year)) < 0)
+                continue;
+            result = m_overview->ShowYear(year) &&
+                     PublishAbsenceFile(m_overview->Grid, year, m_overview->Kinds, ProtocolNow());
+        }
+        if (!result)
+            break;
+    }
+    return result;
 }
 
 AccountsPage *ProtocolWindow::Accounts()
@@ -294,8 +462,8 @@ void ProtocolWindow::showVacationCaptions()
     const QString caption = m_accounts->VacationCaption(TodayYear);
     m_kindButtonsYear[1]->setText(caption);
     m_kindButtonsMonth[1]->setText(caption);
-    if (m_kindButtonsOverview[1])
-        m_kindButtonsOverview[1]->setText(m_accounts->VacationCaption(OverviewYear));
+    if (m_overview)
+        m_overview->View().KindButtons()[1]->setText(m_accounts->VacationCaption(m_overview->Year));
 }
 
 void ProtocolWindow::TakeHolidays(int Year)
@@ -378,7 +546,7 @@ bool ProtocolWindow::CloseWindow()
     const bool overtimeUnsaved = m_accounts && m_accounts->OvertimeHasUnsavedEdits();
     const bool vacationUnsaved = m_accounts && m_accounts->VacationHasUnsavedEdits();
     const bool protocolUnsaved = MonthHasUnsavedEdits() || YearHasUnsavedEdits();
-    const bool overviewUnsaved = OverviewHasUnsavedEdits();
+    const bool overviewUnsaved = m_overview && m_overview->HasUnsavedEdits();
     const bool previousUnsaved = PreviousMonthHasUnsavedEdits();
     if ((protocolUnsaved || overviewUnsaved || previousUnsaved || overtimeUnsaved || vacationUnsaved) &&
         !Terminating && AskUnsaved) {
@@ -388,7 +556,7 @@ bool ProtocolWindow::CloseWindow()
         case UnsavedAnswer::Save:
             // The edits stay when a save fails; the failure was shown.
             if ((previousUnsaved && !SavePreviousMonth()) || (protocolUnsaved && !saveAll()) ||
-                (overviewUnsaved && !SaveOverviewYear()) ||
+                (overviewUnsaved && !m_overview->Save()) ||
                 (overtimeUnsaved && !m_accounts->SaveOvertimeAccount()) ||
                 (vacationUnsaved && !m_accounts->SaveVacationAccount()))
                 return false;
@@ -397,9 +565,9 @@ bool ProtocolWindow::CloseWindow()
             if (protocolUnsaved)
                 resetClicked();
             if (overviewUnsaved)
-                ResetOverviewYear();
+                m_overview->Reset();
             if (previousUnsaved)
-                loadPreviousMonth();
+                m_previous->Load();
             if (overtimeUnsaved)
                 m_accounts->ResetOvertimeAccount();
             if (vacationUnsaved)
@@ -431,13 +599,10 @@ void ProtocolWindow::FormActivate()
     if (!m_pagesBuilt)
         return; // the pages take the year when they are made
     // A shown year before the first recording year gives way to the first one listed.
-    fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-    if (ProtocolViewYear < first && cbbJahrMonate->count() > 0 &&
-        !SelectPreviousMonth(cbbJahrMonate->itemText(0).toInt(), 1))
-        fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-    fillOverviewYearList();
-    if (OverviewYear < first && cbbJahre->count() > 0)
-        ShowOverviewYear(cbbJahre->itemText(0).toInt());
+    m_previous->FirstYearChanged(first);
+    m_overview->FillYearList();
+    if (m_overview->Year < first && m_overview->cbbJahre->count() > 0)
+        m_overview->ShowYear(m_overview->cbbJahre->itemText(0).toInt());
     m_accounts->RebuildOvertimeMonthList();
 }
 
@@ -526,14 +691,12 @@ QChar droppedKind(const QMimeData *data)
 
 bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
 {
-    if (grdAktJahr && watched == grdAktJahr->viewport() && yearGridMouse(e, false))
-        return true;
-    if (grdJahresuebersicht && watched == grdJahresuebersicht->viewport() && yearGridMouse(e, true))
-        return true;
-    for (const auto *counters : {&m_monthCounters, &m_yearCounters, &m_overviewCounters})
-        for (QLineEdit *counter : *counters)
-            if (watched == counter)
-                return kindCounterMouse(counter, e);
+    // The month page's counters drag as the year page's: a kind its filter hides does not.
+    for (QLineEdit *counter : m_monthCounters)
+        if (watched == counter) {
+            const int flag = KindFlagIndex(QChar(ushort(tagOf(counter))));
+            return DragKindCounter(counter, e, flag == 0 || m_kindButtonsYear[flag - 1]->isChecked());
+        }
     if (!grdAktMonat)
         return QWidget::eventFilter(watched, e);
     if (watched == grdAktMonat->viewport() &&
@@ -558,36 +721,6 @@ bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
 // ---------------------------------------------------------------------------------------
 // Week figures, change of month and year, texts and colours
 
-void ProtocolWindow::startNewMonth()
-{
-    if (!m_pagesBuilt)
-        return; // the pages are made with the new month's lists
-    // The month that ended is a previous month now: the lists offer it (the accounts page
-    // follows the store's new month itself).
-    fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-}
-
-void ProtocolWindow::newYearBeginning()
-{
-    // The overview may hold the year that begins: its marks go into its file first, so the
-    // store reads them, and from now on that year is edited on the current-year page alone.
-    if (OverviewYear == TodayYear && OverviewHasUnsavedEdits())
-        SaveOverviewYear();
-}
-
-void ProtocolWindow::startNewYear()
-{
-    if (!m_pagesBuilt)
-        return;
-    fillOverviewYearList();
-    if (OverviewYear == TodayYear && !OverviewHasUnsavedEdits())
-        ShowOverviewYear(cbbJahre->currentText().toInt());
-    {
-        const QSignalBlocker block(cbbJahre);
-        cbbJahre->setCurrentText(QString::number(OverviewYear));
-    }
-}
-
 void ProtocolWindow::ReloadTexts()
 {
     LoadNameTables();
@@ -605,19 +738,12 @@ void ProtocolWindow::ReloadTexts()
         g.setCell(g.sumRow(), 0, text(2628));
         g.setCell(g.averageRow(), 0, text(2629));
     };
-    for (const bool overview : {false, true}) {
-        if (yearGrid(overview).at(0, 0).text.isEmpty())
-            continue; // not built yet: it is labelled when it is
-        ClearGridHighlight(yearGrid(overview), m_highlight[overview ? 1 : 0]);
-        LabelYearGrid(yearGrid(overview));
-        showYear(overview);
-    }
+    m_yearView->Relabel();
+    if (m_overview)
+        m_overview->ReloadTexts();
     relabel(CurrentMonth, TodayYear, TodayMonth);
-    relabel(PreviousMonth, ProtocolViewYear, ProtocolViewMonth);
-    if (cbbMonatMonate && ProtocolViewYear > 0 && ProtocolViewMonth > 0) {
-        fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
-        showPreviousMonth();
-    }
+    if (m_previous)
+        m_previous->ReloadTexts();
     setTabMark(tabAktMonat, 2611, m_store.MonthHasUnsavedEdits());
     setTabMark(tabAktJahr, 2610, m_store.YearHasUnsavedEdits());
     if (m_accounts)

@@ -23,6 +23,7 @@
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/MonthStore.h"
+#include "protocol/VacationAccount.h"
 #include "protocol/WeekFigures.h"
 #include "protocol/YearGrid.h"
 
@@ -40,6 +41,9 @@ class TFormStorage;
 class TFormPlacement;
 class MonthCellDelegate;
 class AccountsPage;
+class PreviousMonthsPage;
+class YearGridView;
+class YearOverviewPage;
 
 class ProtocolWindow : public QWidget
 {
@@ -104,29 +108,15 @@ public:
     // A double click on a day of the year grid: today's month opens on its page.
     void OpenYearDay(int col, int row);
 
-    // The year-overview page: another year than the current one (cbbJahre).
-    QTableWidget *grdJahresuebersicht = nullptr;
-    QComboBox *cbbJahre = nullptr;
-    int OverviewYear = 0;
-    YearGrid OverviewYearGrid;
-    DayKindYear OverviewYearKinds{};
-    // Shows Year on the overview page. Unsaved marks of the year shown are asked about
-    // first; false when the page keeps its year (cancelled, or the save failed).
-    bool ShowOverviewYear(int Year);
+    // The year-overview page (F8): another year than the current one. Made with the other
+    // pages of the user's browsing (BuildPages).
+    YearOverviewPage *Overview();
+    // The overview's year and its kinds while its page exists; 0 and null before.
+    LoadedYearKinds OverviewYearKinds() const;
     // Publishes the absence files of every year from FromYear to next year: the current
     // year from its grid, the others by showing each on the overview page. A year the
     // overview does not list is skipped; stops at the first year that fails.
     bool PublishAbsenceYears(int FromYear);
-    // Marks a day of the overview year as SetYearDayKind does for the current year.
-    bool SetOverviewDayKind(int col, int row, QChar kind);
-    // Writes the overview's year file and, for a past year, the month files of exactly the
-    // months whose kinds changed; false (the marks stay) when a write failed.
-    bool SaveOverviewYear();
-    void ResetOverviewYear();
-    bool OverviewHasUnsavedEdits() const { return m_overviewCauses != 0; }
-    // The header highlight of a year grid: the month heading and the weekday label of the
-    // cell (which shows the day's date and holiday while highlighted).
-    void HighlightYearCell(bool overview, int col, int row);
 
     // Day kinds of today's month, set or removed from the menu or the filter buttons.
     void SetDayKind(int day, QChar kind);
@@ -153,12 +143,7 @@ public:
 
     // Unsaved-change marks ("* " before the page's caption; its save and reset enabled).
     // Those of today's month and year are the store's.
-    enum Cause {
-        CauseYear = MonthStore::CauseYear,
-        CauseMonth = MonthStore::CauseMonth,
-        CausePrevious = 8,
-        CauseOverview = 32
-    };
+    enum Cause { CauseYear = MonthStore::CauseYear, CauseMonth = MonthStore::CauseMonth };
     void MarkMonthChanged(int cause = CauseMonth) { m_store.MarkMonthChanged(cause); }
     void ClearMonthChanged() { m_store.ClearMonthChanged(); }
     bool MonthHasUnsavedEdits() const { return m_store.MonthHasUnsavedEdits(); }
@@ -201,37 +186,17 @@ public:
     void DuplicateInto(int row, int col);
     void EndDuplicate();
 
-    // The previous-months page (F7): any earlier month of the recorded years.
-    MonthGrid PreviousMonth{MonthGrid::Role::PreviousMonths};
-    QTableWidget *grdVormonate = nullptr;
-    QComboBox *cbbJahrMonate = nullptr, *cbbMonatMonate = nullptr;
-    // Shows Year/Month there and reads its file; unsaved edits of the month shown are asked
-    // about first. False when the month is not offered or the page kept its month.
-    bool SelectPreviousMonth(int Year, int Month);
-    // Recomputes the month shown after an edit.
-    void RecomputePreviousMonth();
+    // The previous-months page (F7): any earlier month of the recorded years. Made with the
+    // other pages of the user's browsing (BuildPages).
+    PreviousMonthsPage *PreviousMonths();
     // Shows the window on the day Date at column Col: the current month on its page, an
     // earlier month on the previous-months page. False when that month cannot be shown.
     bool JumpToDate(TDateTime Date, int Col);
-    // Writes the month shown, then the year page of its year when that has unsaved marks.
-    bool SavePreviousMonth();
-    void ResetPreviousMonth();
-    bool PreviousMonthHasUnsavedEdits() const { return m_previousCauses != 0; }
-    // An edit of a cell of the month shown (also driven by tests).
+    // The month shown there: an edit of one of its cells, its unsaved edits and writing it
+    // (then the year page of its year when that has unsaved marks).
     void PreviousCellEdited(int row, int col, const QString &text);
-    // Delete, Ctrl+C, Ctrl+X and Ctrl+V on the month shown, as on the current month; and
-    // duplicating there (SetDuplicating switches both month grids).
-    void DeletePreviousCell(int row, int col);
-    void CopyPreviousCell();
-    void CutPreviousCell();
-    void PastePreviousCell();
-    void DuplicatePreviousFrom(int row, int col);
-    void DuplicatePreviousInto(int row, int col);
-    // The two mode buttons show the mode the Ctrl key chose; a click only shows it again.
-    QPushButton *btnMonthEditieren = nullptr, *btnMonthDuplizieren = nullptr;
-    void btnMonthEditierenClick();
-    // The kind of a day of the month shown, set in its year's model ('-' clears it).
-    void SetPreviousDayKind(int day, QChar kind);
+    bool PreviousMonthHasUnsavedEdits() const;
+    bool SavePreviousMonth();
 
     // The lists page: the overtime account (F9), its calendar weeks (F10) and the vacation
     // account (F11). Made with the other pages of the user's browsing (BuildPages).
@@ -260,37 +225,20 @@ private:
     static QStringList laterPageProps();
     bool m_pagesBuilt = false;
     void buildWindow();
-    QWidget *buildPreviousMonthsPage();
-    void loadPreviousMonth();
-    void showPreviousMonth();
-    void fillPreviousMonthLists(int year, int month);
-    void markPreviousChanged(int cause, bool on);
-    void previousKindsChanged(int year, int month);
-    bool writeShownPreviousMonth(int year);
+    void buildPreviousMonthsPage();
+    // An earlier month on its page, at the day's row (the sum row for 0) in column col;
+    // false when that month cannot be shown.
+    bool openPreviousMonthAt(int year, int month, int day, int col);
     void buildAccountsPage();
     void showVacationCaptions();
     int firstRecordedYear() const;
     int m_activatedFirstYear = 0;
     QWidget *buildCurrentMonthPage();
     QWidget *buildCurrentYearPage();
-    void addKindFilterEnds(QWidget *page, QGridLayout *kinds, int col, QLineEdit *workingDays,
-                           const QString &suffix);
-    void showYear(bool overview = false);
-    QWidget *buildOverviewPage();
-    void buildYearFilters(QWidget *page, QVBoxLayout *v, bool overview);
-    QTableWidget *newYearTable(QWidget *page, const char *name, bool overview);
-    void overviewDayChanged(int month);
-    void fillOverviewYear(int year);
-    void fillOverviewYearList();
-    void markOverviewChanged(bool on);
-    YearGrid &yearGrid(bool overview) { return overview ? OverviewYearGrid : CurrentYearGrid; }
-    DayKindYear &yearKinds(bool overview) { return overview ? OverviewYearKinds : CurrentYearKinds; }
-    QTableWidget *yearTable(bool overview) const { return overview ? grdJahresuebersicht : grdAktJahr; }
-    void restoreYearLabels(bool overview);
+    void showYear();
+    void buildOverviewPage();
     void yearDayChanged(int month);
     void yearPopupAt(int col, int row, const QPoint &globalPos, bool overview = false);
-    bool yearGridMouse(QEvent *e, bool overview);
-    bool kindCounterMouse(QLineEdit *counter, QEvent *e);
     // The month files of year before month whose kinds changed on the year page.
     bool writeChangedPastMonths(int year, int month);
     void fillCurrentYear();
@@ -300,11 +248,7 @@ private:
     void recomputeMonth();
     void connectStore();
     void currentYearLoaded();
-    void durationFormatChanged();
     void showUnsavedMarks();
-    void startNewMonth();
-    void newYearBeginning();
-    void startNewYear();
     void sendLock(int col, const QString &value);
     void setTabMark(QWidget *page, int textId, bool marked);
     void kindButtonToggled();
@@ -312,22 +256,21 @@ private:
     void saveClicked();
     void resetClicked();
     bool saveAll();
-    YearGridOptions yearOptions(bool overview = false) const;
+    YearGridOptions yearOptions() const;
 
     MonthStore &m_store;
     std::unique_ptr<TFormStorage> m_storage;
     MonthCellDelegate *m_delegate = nullptr;
     QMenu *popupProtokoll = nullptr;
     int m_popupDay = 0;
-    std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored)
+    YearGridView *m_yearView = nullptr;
+    std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored), the view's
     std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM
     std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
-    std::array<QLineEdit *, 9> m_yearCounters{};       // edtFeiertag .. edtNormalerTag
     QPushButton *btnSaveAktJahr = nullptr, *btnSaveCloseAktJahr = nullptr, *btnCloseAktJahr = nullptr,
                 *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr;
-    QChar m_paintKind;                  // the kind the pressed left button paints; none: not painting
-    QPoint m_paintCell;                 // the year cell (column, row) the painting mouse is over
     int m_popupCol = 0, m_popupRow = 0; // the year cell the kind menu was opened on
+    bool m_popupOverview = false;       // ... on the overview's grid
     QLineEdit *edtHeuteM = nullptr;
     QLabel *lblHeute = nullptr;
     QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,
@@ -337,26 +280,12 @@ private:
     bool m_showing = false;
     bool m_duplicating = false;
     bool m_hasDuplicate = false;
-    bool m_duplicateOnPrevious = false; // the value was taken on the previous-months grid
     QString m_duplicateValue;
     int m_curRow = 1, m_curCol = 2;
     AccountsPage *m_accounts = nullptr;
-    int m_previousCauses = 0;
-    QPushButton *btnSaveVormonate = nullptr, *btnSaveCloseVormonate = nullptr, *btnResetVormonate = nullptr,
-                *btnZurueckMonate = nullptr, *btnWeiterMonate = nullptr;
-    QMenu *popupVorjahre = nullptr;
-    std::array<QToolButton *, 8> m_kindButtonsOverview{}; // btnFeiertagVJ .. btnSonstVJ (stored)
-    std::array<QLineEdit *, 9> m_overviewCounters{};      // edtFeiertagVJ .. edtNormalerTagVJ
-    std::array<bool, 13> m_overviewChanged{};             // MonthChanged of the overview year
-    int m_overviewCauses = 0;
-    bool m_popupOverview = false, m_paintOverview = false;
-    // A press on a label cell of the overview grid: moving on drags the whole year away
-    // (onto the team calendar's sheet).
+    PreviousMonthsPage *m_previous = nullptr;
+    YearOverviewPage *m_overview = nullptr;
     QPoint m_todayMark;
-    bool m_overviewDragPending = false;
-    QPoint m_overviewDragStart;
-    std::array<GridHighlight, 2> m_highlight{}; // current year, overview
-    QPushButton *btnSaveJahre = nullptr, *btnSaveCloseJahre = nullptr, *btnResetJahre = nullptr;
 };
 
 inline QPointer<ProtocolWindow> protocolWindow;

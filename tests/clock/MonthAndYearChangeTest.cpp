@@ -17,8 +17,10 @@
 #include "protocol/AccountsPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
+#include "protocol/YearOverviewPage.h"
 
 namespace
 {
@@ -79,8 +81,8 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     p->Accounts()->BuildOvertimeAccount(true);
     ASSERT_FALSE(p->Accounts()->Overtime.months.isEmpty());
     EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y, 11));
-    ASSERT_TRUE(p->SelectPreviousMonth(y, 10));
-    EXPECT_EQ(p->cbbMonatMonate->count(), 10);
+    ASSERT_TRUE(p->PreviousMonths()->Select(y, 10));
+    EXPECT_EQ(p->PreviousMonths()->cbbMonatMonate->count(), 10);
 
     at(y, 12, 1, 0, 0, 5);
     ASSERT_GE(p->Accounts()->Overtime.months.size(), 2);
@@ -88,16 +90,16 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     EXPECT_EQ(p->Accounts()->Overtime.months.at(p->Accounts()->Overtime.months.size() - 2).label,
               label(y, 11));
     // November is a previous month now, offered by the list.
-    EXPECT_EQ(p->cbbMonatMonate->count(), 11);
-    EXPECT_TRUE(p->SelectPreviousMonth(y, 11));
+    EXPECT_EQ(p->PreviousMonths()->cbbMonatMonate->count(), 11);
+    EXPECT_TRUE(p->PreviousMonths()->Select(y, 11));
 
     // The last minute of the year: a day of this year and one of the next are marked, the
     // next on the overview page; neither is saved.
     at(y, 12, 31, 23, 59, 30);
     const int june10 = DaySlot(y, 6, 10), march2 = DaySlot(y + 1, 3, 2);
     ASSERT_TRUE(p->SetYearDayKind(6, june10, u'U'));
-    ASSERT_TRUE(p->ShowOverviewYear(y + 1));
-    ASSERT_TRUE(p->SetOverviewDayKind(3, march2, u'U'));
+    ASSERT_TRUE(p->Overview()->ShowYear(y + 1));
+    ASSERT_TRUE(p->Overview()->SetDayKind(3, march2, u'U'));
     ASSERT_TRUE(p->YearHasUnsavedEdits());
 
     at(y + 1, 1, 1, 0, 0, 5);
@@ -108,10 +110,10 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     // The new year is edited on the current-year page alone, with the mark made on the
     // overview; the overview offers the year just ended instead.
     EXPECT_EQ(p->CurrentYearKinds[3][march2], u'U');
-    EXPECT_NE(p->OverviewYear, y + 1);
-    EXPECT_TRUE(items(p->cbbJahre).contains(QString::number(y)));
-    EXPECT_FALSE(items(p->cbbJahre).contains(QString::number(y + 1)));
-    EXPECT_TRUE(items(p->cbbJahrMonate).contains(QString::number(y)));
+    EXPECT_NE(p->Overview()->Year, y + 1);
+    EXPECT_TRUE(items(p->Overview()->cbbJahre).contains(QString::number(y)));
+    EXPECT_FALSE(items(p->Overview()->cbbJahre).contains(QString::number(y + 1)));
+    EXPECT_TRUE(items(p->PreviousMonths()->cbbJahrMonate).contains(QString::number(y)));
     EXPECT_EQ(p->Accounts()->Overtime.months.last().label, label(y + 1, 1));
     EXPECT_EQ(p->Accounts()->Overtime.months.at(p->Accounts()->Overtime.months.size() - 2).label,
               label(y, 12));

@@ -47,7 +47,9 @@
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceWindow.h"
 #include "protocol/DayKindYear.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
+#include "protocol/YearOverviewPage.h"
 #include "reminders/Timers.h"
 #include "settings/MenuTrees.h"
 #include "settings/OptionsWindow.h"
@@ -510,8 +512,8 @@ TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)
     clockWindow->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(protocolWindow->TodayMark(), today);
     EXPECT_EQ(protocolWindow->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
-    EXPECT_EQ(protocolWindow->cbbJahre->itemText(0), QString::number(TodayYear - 5));
-    EXPECT_EQ(protocolWindow->cbbJahrMonate->itemText(0), QString::number(TodayYear - 5));
+    EXPECT_EQ(protocolWindow->Overview()->cbbJahre->itemText(0), QString::number(TodayYear - 5));
+    EXPECT_EQ(protocolWindow->PreviousMonths()->cbbJahrMonate->itemText(0), QString::number(TodayYear - 5));
     protocolWindow->hide();
 }
 

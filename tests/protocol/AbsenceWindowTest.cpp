@@ -34,6 +34,7 @@
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
+#include "protocol/YearOverviewPage.h"
 #include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
@@ -337,12 +338,12 @@ TEST_F(AbsenceWindowTest, DroppedKindsAndTheProtocolsYearReachTheSheet)
     MonthStore protocolStore;
     ProtocolWindow protocol(protocolStore);
     protocolWindow = &protocol;
-    protocol.OverviewYear = 2025;
-    BuildYearGrid(protocol.OverviewYearGrid, protocol.OverviewYearKinds, 2025, AllKindsShown(), false, false);
+    protocol.Overview()->Year = 2025;
+    BuildYearGrid(protocol.Overview()->Grid, protocol.Overview()->Kinds, 2025, AllKindsShown(), false, false);
     const int newYear = DaySlot(2025, 1, 1), sick = DaySlot(2025, 2, 3);
-    protocol.OverviewYearKinds[1][newYear] = u'H';
-    protocol.OverviewYearGrid.at(1, newYear).hint = QStringLiteral("01.01.\r\nNeujahr");
-    protocol.OverviewYearKinds[2][sick] = u'K';
+    protocol.Overview()->Kinds[1][newYear] = u'H';
+    protocol.Overview()->Grid.at(1, newYear).hint = QStringLiteral("01.01.\r\nNeujahr");
+    protocol.Overview()->Kinds[2][sick] = u'K';
     auto yearMime = [](int year) {
         auto *m = new QMimeData;
         m->setData(QLatin1String(YearGridMime), QByteArray::number(year));

@@ -16,6 +16,7 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "protocol/MonthFile.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
 
@@ -358,9 +359,9 @@ TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
     // An earlier month opens on the previous-months page.
     w->OpenYearDay(3, slot(3, 4));
     EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabHistorie);
-    EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Mär 2024");
-    EXPECT_EQ(w->grdVormonate->currentRow(), 4);
-    EXPECT_EQ(w->grdVormonate->currentColumn(), int(MonthGrid::colWorked));
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(0, 0), "Mär 2024");
+    EXPECT_EQ(w->PreviousMonths()->grdVormonate->currentRow(), 4);
+    EXPECT_EQ(w->PreviousMonths()->grdVormonate->currentColumn(), int(MonthGrid::colWorked));
 }
 
 } // namespace

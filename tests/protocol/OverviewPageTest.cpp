@@ -14,6 +14,7 @@
 #include "protocol/MonthFile.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
+#include "protocol/YearOverviewPage.h"
 
 namespace
 {
@@ -63,29 +64,30 @@ protected:
 
 TEST_F(OverviewPageTest, OpensWithLastYearAndMarksItsDays)
 {
-    EXPECT_EQ(w->OverviewYear, 2023);
-    EXPECT_EQ(w->cbbJahre->currentText(), "2023");
-    EXPECT_EQ(w->cbbJahre->findText("2024"), -1) << "the current year has its own page";
-    EXPECT_NE(w->cbbJahre->findText("2025"), -1);
+    EXPECT_EQ(w->Overview()->Year, 2023);
+    EXPECT_EQ(w->Overview()->cbbJahre->currentText(), "2023");
+    EXPECT_EQ(w->Overview()->cbbJahre->findText("2024"), -1) << "the current year has its own page";
+    EXPECT_NE(w->Overview()->cbbJahre->findText("2025"), -1);
     // 10 February 2023 is a Friday, 11 February a Saturday.
-    ASSERT_TRUE(w->SetOverviewDayKind(2, slot(2, 11), u'U'));
-    EXPECT_EQ(w->OverviewYearKinds[2][slot(2, 11)], u'U');
+    ASSERT_TRUE(w->Overview()->SetDayKind(2, slot(2, 11), u'U'));
+    EXPECT_EQ(w->Overview()->Kinds[2][slot(2, 11)], u'U');
     EXPECT_EQ(w->findChild<QLineEdit *>("edtUrlaubVJ")->text(), "1");
-    EXPECT_EQ(w->grdJahresuebersicht->item(slot(2, 11), 2)->background().color(), DayKindColor(u'U'));
+    EXPECT_EQ(w->Overview()->grdJahresuebersicht->item(slot(2, 11), 2)->background().color(),
+              DayKindColor(u'U'));
     EXPECT_EQ(w->pcntProtokolle->tabText(w->pcntProtokolle->indexOf(w->tabJahre)),
               "* Jahresübersichten [F8]");
     // The working-day counter dropped on the vacation Saturday gives it back its own kind.
-    ASSERT_TRUE(w->SetOverviewDayKind(2, slot(2, 11), u'-'));
-    EXPECT_EQ(w->OverviewYearKinds[2][slot(2, 11)], u'+');
-    EXPECT_FALSE(w->SetOverviewDayKind(2, 1, u'U')) << "1 February 2023 is a Wednesday: slot 1 is no day";
+    ASSERT_TRUE(w->Overview()->SetDayKind(2, slot(2, 11), u'-'));
+    EXPECT_EQ(w->Overview()->Kinds[2][slot(2, 11)], u'+');
+    EXPECT_FALSE(w->Overview()->SetDayKind(2, 1, u'U')) << "1 February 2023 is a Wednesday: slot 1 is no day";
 }
 
 TEST_F(OverviewPageTest, SavingAPastYearRewritesExactlyTheChangedMonths)
 {
     QThread::msleep(20); // a rewrite would show in the times
-    ASSERT_TRUE(w->SetOverviewDayKind(2, slot(2, 10), u'K'));
+    ASSERT_TRUE(w->Overview()->SetDayKind(2, slot(2, 10), u'K'));
     w->findChild<QPushButton *>("btnSaveJahre")->click();
-    EXPECT_FALSE(w->OverviewHasUnsavedEdits());
+    EXPECT_FALSE(w->Overview()->HasUnsavedEdits());
     EXPECT_EQ(kindInFile(2, 10), "K");
     EXPECT_TRUE(readFile(MonthFilePaths(2023, 2).txt).contains("\tNotiz\t")) << "the times and notes stay";
     for (int m : {1, 3}) {
@@ -99,44 +101,46 @@ TEST_F(OverviewPageTest, SavingAPastYearRewritesExactlyTheChangedMonths)
 
 TEST_F(OverviewPageTest, AnotherYearWithUnsavedMarksIsAskedAbout)
 {
-    ASSERT_TRUE(w->SetOverviewDayKind(2, slot(2, 10), u'K'));
+    ASSERT_TRUE(w->Overview()->SetDayKind(2, slot(2, 10), u'K'));
     ProtocolWindow::UnsavedAnswer answer = ProtocolWindow::UnsavedAnswer::Cancel;
     int asked = 0;
     w->AskUnsaved = [&] {
         ++asked;
         return answer;
     };
-    w->cbbJahre->setCurrentText("2025");
+    w->Overview()->cbbJahre->setCurrentText("2025");
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(w->OverviewYear, 2023);
-    EXPECT_EQ(w->cbbJahre->currentText(), "2023");
-    EXPECT_EQ(w->OverviewYearKinds[2][slot(2, 10)], u'K');
+    EXPECT_EQ(w->Overview()->Year, 2023);
+    EXPECT_EQ(w->Overview()->cbbJahre->currentText(), "2023");
+    EXPECT_EQ(w->Overview()->Kinds[2][slot(2, 10)], u'K');
 
     answer = ProtocolWindow::UnsavedAnswer::Save;
-    ASSERT_TRUE(w->ShowOverviewYear(2025));
+    ASSERT_TRUE(w->Overview()->ShowYear(2025));
     EXPECT_EQ(kindInFile(2, 10), "K");
-    EXPECT_EQ(w->OverviewYear, 2025);
-    EXPECT_FALSE(w->OverviewHasUnsavedEdits());
-    EXPECT_EQ(w->cbbJahre->currentText(), "2025");
+    EXPECT_EQ(w->Overview()->Year, 2025);
+    EXPECT_FALSE(w->Overview()->HasUnsavedEdits());
+    EXPECT_EQ(w->Overview()->cbbJahre->currentText(), "2025");
 }
 
 TEST_F(OverviewPageTest, HighlightedHeadersShowTheDayAndComeBack)
 {
-    const QString label = w->OverviewYearGrid.text(0, slot(2, 10));
-    w->HighlightYearCell(true, 2, slot(2, 10));
-    EXPECT_EQ(w->OverviewYearGrid.text(0, slot(2, 10)), w->OverviewYearGrid.at(2, slot(2, 10)).hint);
-    EXPECT_EQ(w->grdJahresuebersicht->item(slot(2, 10), 0)->background().color(), HighlightColour);
-    EXPECT_EQ(w->grdJahresuebersicht->item(0, 2)->background().color(), HighlightColour);
-    const QString label3 = w->OverviewYearGrid.text(0, slot(3, 1));
-    w->HighlightYearCell(true, 3, slot(3, 1));
-    EXPECT_EQ(w->OverviewYearGrid.text(0, slot(2, 10)), label);
-    EXPECT_NE(w->grdJahresuebersicht->item(0, 2)->background().color(), HighlightColour);
+    const QString label = w->Overview()->Grid.text(0, slot(2, 10));
+    w->Overview()->Highlight(2, slot(2, 10));
+    EXPECT_EQ(w->Overview()->Grid.text(0, slot(2, 10)), w->Overview()->Grid.at(2, slot(2, 10)).hint);
+    EXPECT_EQ(w->Overview()->grdJahresuebersicht->item(slot(2, 10), 0)->background().color(),
+              HighlightColour);
+    EXPECT_EQ(w->Overview()->grdJahresuebersicht->item(0, 2)->background().color(), HighlightColour);
+    const QString label3 = w->Overview()->Grid.text(0, slot(3, 1));
+    w->Overview()->Highlight(3, slot(3, 1));
+    EXPECT_EQ(w->Overview()->Grid.text(0, slot(2, 10)), label);
+    EXPECT_NE(w->Overview()->grdJahresuebersicht->item(0, 2)->background().color(), HighlightColour);
     // Saving writes the weekday labels, not the hint shown.
-    ASSERT_TRUE(w->SetOverviewDayKind(3, slot(3, 1), u'U'));
-    ASSERT_TRUE(w->SaveOverviewYear());
+    ASSERT_TRUE(w->Overview()->SetDayKind(3, slot(3, 1), u'U'));
+    ASSERT_TRUE(w->Overview()->Save());
     const QString year = cp1252::decode(readFile(YearFilePath(2023)));
     EXPECT_TRUE(year.split("\r\n").value(slot(3, 1)).startsWith(label3 + u'\t'));
-    EXPECT_EQ(w->grdJahresuebersicht->item(0, 3)->background().color(), HighlightColour) << "highlight kept";
+    EXPECT_EQ(w->Overview()->grdJahresuebersicht->item(0, 3)->background().color(), HighlightColour)
+        << "highlight kept";
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "protocol/AccountsPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthNavigation.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
+#include "protocol/YearOverviewPage.h"
 
 namespace
 {
@@ -79,18 +81,18 @@ TEST_F(PreviousMonthsPageTest, OpensWithLastMonthAndBrowses)
 {
     EXPECT_EQ(ProtocolViewYear, 2024);
     EXPECT_EQ(ProtocolViewMonth, 2);
-    EXPECT_EQ(w->grdVormonate->item(0, 0)->text(), "Feb 2024");
-    EXPECT_EQ(w->grdVormonate->item(7, MonthGrid::colWorked)->text(), "8:30");
+    EXPECT_EQ(w->PreviousMonths()->grdVormonate->item(0, 0)->text(), "Feb 2024");
+    EXPECT_EQ(w->PreviousMonths()->grdVormonate->item(7, MonthGrid::colWorked)->text(), "8:30");
     EXPECT_FALSE(button("btnWeiterMonate")->isEnabled());
     button("btnZurueckMonate")->click();
-    EXPECT_EQ(w->cbbMonatMonate->currentText(), "Januar");
+    EXPECT_EQ(w->PreviousMonths()->cbbMonatMonate->currentText(), "Januar");
     button("btnZurueckMonate")->click();
-    EXPECT_EQ(w->cbbJahrMonate->currentText(), "2023");
-    EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Dez 2023");
-    EXPECT_EQ(w->OverviewYear, 2023) << "the kinds of a past year come from its overview";
-    EXPECT_TRUE(w->SelectPreviousMonth(2022, 1));
+    EXPECT_EQ(w->PreviousMonths()->cbbJahrMonate->currentText(), "2023");
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(0, 0), "Dez 2023");
+    EXPECT_EQ(w->Overview()->Year, 2023) << "the kinds of a past year come from its overview";
+    EXPECT_TRUE(w->PreviousMonths()->Select(2022, 1));
     EXPECT_FALSE(button("btnZurueckMonate")->isEnabled());
-    EXPECT_FALSE(w->SelectPreviousMonth(2024, 3)) << "today's month has its own page";
+    EXPECT_FALSE(w->PreviousMonths()->Select(2024, 3)) << "today's month has its own page";
 }
 
 TEST_F(PreviousMonthsPageTest, InJanuaryTheLastYearsDecember)
@@ -99,8 +101,8 @@ TEST_F(PreviousMonthsPageTest, InJanuaryTheLastYearsDecember)
     TodayMonth = 1;
     TodayDay = 8;
     create();
-    EXPECT_EQ(w->PreviousMonth.cell(0, 0), "Dez 2024");
-    EXPECT_EQ(w->cbbJahrMonate->findText("2025"), -1);
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(0, 0), "Dez 2024");
+    EXPECT_EQ(w->PreviousMonths()->cbbJahrMonate->findText("2025"), -1);
 }
 
 TEST_F(PreviousMonthsPageTest, EditsAreMarkedSavedAndAskedAbout)
@@ -109,14 +111,14 @@ TEST_F(PreviousMonthsPageTest, EditsAreMarkedSavedAndAskedAbout)
     w->PreviousCellEdited(8, MonthGrid::colBegin, "8:00");
     w->PreviousCellEdited(8, MonthGrid::colEnd, "18:00");
     w->PreviousCellEdited(8, MonthGrid::colPlanned, "8:00");
-    EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colOvertime), "2:00");
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(8, MonthGrid::colOvertime), "2:00");
     EXPECT_EQ(w->pcntProtokolle->tabText(w->pcntProtokolle->indexOf(w->tabHistorie)), "* Vormonate [F7]");
     int asked = 0;
     w->AskUnsaved = [&] {
         ++asked;
         return ProtocolWindow::UnsavedAnswer::Cancel;
     };
-    EXPECT_FALSE(w->SelectPreviousMonth(2024, 1));
+    EXPECT_FALSE(w->PreviousMonths()->Select(2024, 1));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(ProtocolViewMonth, 2);
     ASSERT_TRUE(w->SavePreviousMonth());
@@ -126,8 +128,8 @@ TEST_F(PreviousMonthsPageTest, EditsAreMarkedSavedAndAskedAbout)
     // Read again, a file in the current layout stays as it is.
     const QDateTime stamp = QFileInfo(path).lastModified();
     QThread::msleep(20);
-    ASSERT_TRUE(w->SelectPreviousMonth(2024, 1));
-    ASSERT_TRUE(w->SelectPreviousMonth(2024, 2));
+    ASSERT_TRUE(w->PreviousMonths()->Select(2024, 1));
+    ASSERT_TRUE(w->PreviousMonths()->Select(2024, 2));
     EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
 }
 
@@ -151,15 +153,16 @@ TEST_F(PreviousMonthsPageTest, TheShownMonthFollowsTheDurationFormatAndKeepsItsE
         MonthOptions o = options;
         o.decimalHours = c.decimal;
         store.ApplyOptions(o);
-        EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colPause), c.storedPause);
-        EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colWorked), c.storedWorked);
-        EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colNote), "Notiz");
-        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colBegin), "8:00");
-        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colPause), c.typedPause);
-        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colWorked), c.typedWorked);
-        EXPECT_EQ(w->PreviousMonth.cell(8, MonthGrid::colOvertime), c.typedOvertime);
-        EXPECT_EQ(w->grdVormonate->item(8, MonthGrid::colWorked)->text().trimmed(), c.typedWorked);
-        EXPECT_EQ(w->PreviousMonth.FormatFlag, c.decimal ? "I" : "U");
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(7, MonthGrid::colPause), c.storedPause);
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(7, MonthGrid::colWorked), c.storedWorked);
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(7, MonthGrid::colNote), "Notiz");
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(8, MonthGrid::colBegin), "8:00");
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(8, MonthGrid::colPause), c.typedPause);
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(8, MonthGrid::colWorked), c.typedWorked);
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(8, MonthGrid::colOvertime), c.typedOvertime);
+        EXPECT_EQ(w->PreviousMonths()->grdVormonate->item(8, MonthGrid::colWorked)->text().trimmed(),
+                  c.typedWorked);
+        EXPECT_EQ(w->PreviousMonths()->Month.FormatFlag, c.decimal ? "I" : "U");
         EXPECT_TRUE(w->PreviousMonthHasUnsavedEdits());
     }
     EXPECT_EQ(readFile(MonthFilePaths(2024, 2).txt), onDisk);
@@ -167,23 +170,23 @@ TEST_F(PreviousMonthsPageTest, TheShownMonthFollowsTheDurationFormatAndKeepsItsE
 
 TEST_F(PreviousMonthsPageTest, AVacationDayOfAnEarlierYear)
 {
-    ASSERT_TRUE(w->SelectPreviousMonth(2023, 11));
-    w->SetPreviousDayKind(7, u'U'); // Tuesday, 7 November 2023
+    ASSERT_TRUE(w->PreviousMonths()->Select(2023, 11));
+    w->PreviousMonths()->SetDayKind(7, u'U'); // Tuesday, 7 November 2023
     const int slot = DaySlot(2023, 11, 7);
-    EXPECT_EQ(w->OverviewYearKinds[11][slot], u'U');
-    EXPECT_TRUE(w->OverviewHasUnsavedEdits());
-    EXPECT_EQ(w->PreviousMonth.rowKind(7), u'U');
-    EXPECT_EQ(w->grdVormonate->item(7, 0)->background().color(), DayKindColor(u'U'));
-    EXPECT_EQ(w->PreviousMonth.cell(7, MonthGrid::colPlanned), "8:00") << "the stored plan stays";
+    EXPECT_EQ(w->Overview()->Kinds[11][slot], u'U');
+    EXPECT_TRUE(w->Overview()->HasUnsavedEdits());
+    EXPECT_EQ(w->PreviousMonths()->Month.rowKind(7), u'U');
+    EXPECT_EQ(w->PreviousMonths()->grdVormonate->item(7, 0)->background().color(), DayKindColor(u'U'));
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(7, MonthGrid::colPlanned), "8:00") << "the stored plan stays";
     ASSERT_TRUE(w->SavePreviousMonth());
-    EXPECT_FALSE(w->OverviewHasUnsavedEdits());
+    EXPECT_FALSE(w->Overview()->HasUnsavedEdits());
     EXPECT_TRUE(cp1252::decode(readFile(MonthFilePaths(2023, 11).txt)).contains("\tNotiz\tU\t\r\n"));
     const QString year = cp1252::decode(readFile(YearFilePath(2023)));
     EXPECT_EQ(year.split("\r\n").value(slot).split(u'\t').value(11), "U");
     // Cleared again, the row takes its weekday colour.
-    w->SetPreviousDayKind(7, u'-');
-    EXPECT_EQ(w->PreviousMonth.rowKind(7), u'-');
-    EXPECT_EQ(w->grdVormonate->item(7, 0)->background().style(), Qt::NoBrush);
+    w->PreviousMonths()->SetDayKind(7, u'-');
+    EXPECT_EQ(w->PreviousMonths()->Month.rowKind(7), u'-');
+    EXPECT_EQ(w->PreviousMonths()->grdVormonate->item(7, 0)->background().style(), Qt::NoBrush);
 }
 
 } // namespace
@@ -205,42 +208,42 @@ TEST_F(PreviousMonthsPageTest, CtrlDuplicatesOnTheShownMonthAndTheModeButtonsFol
 
     // Ctrl held on the grid: the begin of the 7th goes down to the 8th and 9th, not into
     // the worked column, and each target day is recomputed.
-    w->grdVormonate->setFocus();
+    w->PreviousMonths()->grdVormonate->setFocus();
     QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-    QApplication::sendEvent(w->grdVormonate, &ctrl);
+    QApplication::sendEvent(w->PreviousMonths()->grdVormonate, &ctrl);
     EXPECT_TRUE(w->Duplicating());
     EXPECT_TRUE(duplicate->isChecked());
     EXPECT_FALSE(edit->isChecked());
-    EXPECT_EQ(w->grdVormonate->editTriggers(), QAbstractItemView::NoEditTriggers);
-    w->DuplicatePreviousFrom(7, MonthGrid::colBegin);
+    EXPECT_EQ(w->PreviousMonths()->grdVormonate->editTriggers(), QAbstractItemView::NoEditTriggers);
+    w->PreviousMonths()->DuplicateFrom(7, MonthGrid::colBegin);
     for (int row : {8, 9})
-        w->DuplicatePreviousInto(row, MonthGrid::colBegin);
-    w->DuplicatePreviousInto(10, MonthGrid::colWorked);
+        w->PreviousMonths()->DuplicateInto(row, MonthGrid::colBegin);
+    w->PreviousMonths()->DuplicateInto(10, MonthGrid::colWorked);
     // A value taken on the previous month never lands in the current month.
     w->DuplicateInto(3, MonthGrid::colBegin);
     EXPECT_EQ(w->CurrentMonth.cell(3, MonthGrid::colBegin), "");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    QApplication::sendEvent(w->grdVormonate, &release);
+    QApplication::sendEvent(w->PreviousMonths()->grdVormonate, &release);
     EXPECT_FALSE(w->Duplicating());
     EXPECT_TRUE(edit->isChecked());
     for (int row : {8, 9})
-        EXPECT_EQ(w->PreviousMonth.cell(row, MonthGrid::colBegin), "8:00") << row;
-    EXPECT_EQ(w->PreviousMonth.cell(10, MonthGrid::colWorked), "");
+        EXPECT_EQ(w->PreviousMonths()->Month.cell(row, MonthGrid::colBegin), "8:00") << row;
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(10, MonthGrid::colWorked), "");
     EXPECT_TRUE(w->PreviousMonthHasUnsavedEdits());
 
     // Delete and the clipboard as on the current month.
-    w->grdVormonate->setCurrentCell(9, MonthGrid::colBegin);
-    w->CutPreviousCell();
+    w->PreviousMonths()->grdVormonate->setCurrentCell(9, MonthGrid::colBegin);
+    w->PreviousMonths()->CutCell();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "8:00");
-    EXPECT_EQ(w->PreviousMonth.cell(9, MonthGrid::colBegin), "");
-    w->grdVormonate->setCurrentCell(12, MonthGrid::colEnd);
-    w->PastePreviousCell();
-    EXPECT_EQ(w->PreviousMonth.cell(12, MonthGrid::colEnd), "8:00");
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(9, MonthGrid::colBegin), "");
+    w->PreviousMonths()->grdVormonate->setCurrentCell(12, MonthGrid::colEnd);
+    w->PreviousMonths()->PasteCell();
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(12, MonthGrid::colEnd), "8:00");
     QGuiApplication::clipboard()->setText("Mittag");
-    w->PastePreviousCell();
-    EXPECT_EQ(w->PreviousMonth.cell(12, MonthGrid::colEnd), "8:00"); // no time: refused
-    w->DeletePreviousCell(12, MonthGrid::colEnd);
-    EXPECT_EQ(w->PreviousMonth.cell(12, MonthGrid::colEnd), "");
+    w->PreviousMonths()->PasteCell();
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(12, MonthGrid::colEnd), "8:00"); // no time: refused
+    w->PreviousMonths()->DeleteCell(12, MonthGrid::colEnd);
+    EXPECT_EQ(w->PreviousMonths()->Month.cell(12, MonthGrid::colEnd), "");
 }
 
 TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWindow)
@@ -259,7 +262,7 @@ TEST_F(PreviousMonthsPageTest, EachExportButtonHandsItsPagesPeriodToTheExportWin
     // and its export begin with January.
     w->Accounts()->cbbJahrUeberzeit->setCurrentText("2021");
     ASSERT_EQ(w->Accounts()->cbbMonatUeberzeit->currentText(), "Dezember");
-    const int overview = w->cbbJahre->currentText().toInt();
+    const int overview = w->Overview()->cbbJahre->currentText().toInt();
     ASSERT_GT(overview, 0);
     for (const char *name : {"btnExportVormonate", "btnExportAktMonat", "btnExportAktJahr", "btnExportJahre",
                              "btnExportUeberzeit"}) {

@@ -19,6 +19,7 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/IniFile.h"
 #include "protocol/AccountsPage.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "settings/MaskEdit.h"
 
@@ -123,7 +124,7 @@ protected:
         } else {
             // The month browsed stays where the user left it; the later pages start on the
             // month before today's, where this one is taken now.
-            EXPECT_TRUE(w.SelectPreviousMonth(2024, 3));
+            EXPECT_TRUE(w.PreviousMonths()->Select(2024, 3));
         }
         // Both as the user opens the overtime account.
         w.SelectListPage(w.Accounts()->tabUeberzeit);

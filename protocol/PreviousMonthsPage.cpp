@@ -1,6 +1,7 @@
-// The previous-months page of the protocol window: any earlier month, browsed month by
-// month, corrected and saved again. Reading, recomputing and the silent rewrite of an old
-// layout are protocol/MonthFile's LoadPreviousMonth; this file shows and edits.
+// The previous-months page of the protocol window. Reading, recomputing and the silent
+// rewrite of an old layout are protocol/MonthFile's LoadPreviousMonth; this file shows and edits.
+
+#include "protocol/PreviousMonthsPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -9,14 +10,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "foundation/Codec1252.h"
@@ -30,11 +27,10 @@
 #include "protocol/MonthGridKeys.h"
 #include "protocol/MonthNavigation.h"
 #include "protocol/ProtocolPages.h"
-#include "protocol/ProtocolWindow.h"
 
 namespace
 {
-constexpr int CausePreviousKinds = 16;
+constexpr int CauseEdits = 8, CauseKinds = 16;
 
 bool dayRowEditable(const MonthGrid &g, int row, int col)
 {
@@ -43,48 +39,72 @@ bool dayRowEditable(const MonthGrid &g, int row, int col)
 }
 } // namespace
 
-QWidget *ProtocolWindow::buildPreviousMonthsPage()
+PreviousMonthsPage::PreviousMonthsPage(MonthStore &store, Hooks hooks, QWidget *parent)
+    : QWidget(parent), m_store(store), m_hooks(std::move(hooks))
 {
-    auto *v = new QVBoxLayout(tabHistorie);
+    build();
+    // The month that ended is a previous month now: the lists offer it.
+    connect(&m_store, &MonthStore::newMonthStarted, this, [this] { FillLists(); });
+    connect(&m_store, &MonthStore::durationFormatChanged, this, &PreviousMonthsPage::durationFormatChanged);
+}
+
+int PreviousMonthsPage::firstRecordedYear() const
+{
+    const int year = m_hooks.firstRecordedYear ? m_hooks.firstRecordedYear() : 0;
+    return year > 0 ? year : TodayYear;
+}
+
+const DayKindYear *PreviousMonthsPage::viewedKinds(int year) const
+{
+    if (year == TodayYear)
+        return &m_store.CurrentYearKinds;
+    const LoadedYearKinds overview = m_hooks.overviewYear();
+    return year == overview.year ? overview.kinds : nullptr;
+}
+
+void PreviousMonthsPage::build()
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
     auto *top = new QHBoxLayout;
-    cbbJahrMonate = new QComboBox(tabHistorie);
+    cbbJahrMonate = new QComboBox(this);
     cbbJahrMonate->setObjectName(QStringLiteral("cbbJahrMonate"));
-    cbbMonatMonate = new QComboBox(tabHistorie);
+    cbbMonatMonate = new QComboBox(this);
     cbbMonatMonate->setObjectName(QStringLiteral("cbbMonatMonate"));
     cbbMonatMonate->setMinimumContentsLength(10);
     for (const auto &[combo, tag] : {std::pair{cbbJahrMonate, 2624}, std::pair{cbbMonatMonate, 2625}}) {
-        auto *l = new QLabel(tabHistorie);
+        auto *l = new QLabel(this);
         setTag(l, tag);
         l->setBuddy(combo);
         top->addWidget(l);
         top->addWidget(combo);
     }
-    btnZurueckMonate = new QPushButton(tabHistorie);
+    btnZurueckMonate = new QPushButton(this);
     btnZurueckMonate->setObjectName(QStringLiteral("btnZurueckMonate"));
     setTag(btnZurueckMonate, 1126);
-    btnWeiterMonate = new QPushButton(tabHistorie);
+    btnWeiterMonate = new QPushButton(this);
     btnWeiterMonate->setObjectName(QStringLiteral("btnWeiterMonate"));
     setTag(btnWeiterMonate, 1127);
     top->addWidget(btnZurueckMonate);
     top->addWidget(btnWeiterMonate);
     top->addStretch();
     // Editing or duplicating, as the Ctrl key switches it; one of the two is always down.
-    auto *modes = new QButtonGroup(tabHistorie);
+    auto *modes = new QButtonGroup(this);
     for (auto [button, name, tag] : {std::tuple{&btnMonthEditieren, "btnMonthEditieren", 2622},
                                      std::tuple{&btnMonthDuplizieren, "btnMonthDuplizieren", 2623}}) {
-        *button = new QPushButton(tabHistorie);
+        *button = new QPushButton(this);
         (*button)->setObjectName(QLatin1String(name));
         setTag(*button, tag);
         (*button)->setCheckable(true);
         (*button)->setFocusPolicy(Qt::NoFocus);
         modes->addButton(*button);
         top->addWidget(*button);
-        connect(*button, &QPushButton::clicked, this, [this] { btnMonthEditierenClick(); });
+        connect(*button, &QPushButton::clicked, this, &PreviousMonthsPage::showModeButtons);
     }
-    btnMonthEditierenClick();
+    showModeButtons();
     v->addLayout(top);
 
-    grdVormonate = new QTableWidget(tabHistorie);
+    grdVormonate = new QTableWidget(this);
     grdVormonate->setObjectName(QStringLiteral("grdVormonate"));
     grdVormonate->setColumnCount(MonthGrid::ColCount);
     grdVormonate->horizontalHeader()->setVisible(false);
@@ -96,24 +116,25 @@ QWidget *ProtocolWindow::buildPreviousMonthsPage()
     grdVormonate->setItemDelegate(new CellEditDelegate(
         this,
         [this](int row, int col) {
-            if (!dayRowEditable(PreviousMonth, row, col))
+            if (!dayRowEditable(Month, row, col))
                 return CellEditor{};
-            return CellEditor{true, MonthEditMask(col, Options.decimalHours, FormatSettings.DecimalSeparator),
-                              false};
+            return CellEditor{
+                true, MonthEditMask(col, m_store.Options.decimalHours, FormatSettings.DecimalSeparator),
+                false};
         },
-        [this](int row, int col, const QString &t) { PreviousCellEdited(row, col, t); }));
+        [this](int row, int col, const QString &t) { CellEdited(row, col, t); }));
     MonthGridKeys::Install(
         grdVormonate,
         {[this] {
-             DeletePreviousCell(grdVormonate->currentRow(), grdVormonate->currentColumn());
+             DeleteCell(grdVormonate->currentRow(), grdVormonate->currentColumn());
              return true;
          },
-         [this] { CopyPreviousCell(); }, [this] { CutPreviousCell(); }, [this] { PastePreviousCell(); },
-         [this] { return m_duplicating; }, [this](bool on) { SetDuplicating(on); },
-         [this](int row, int col) { DuplicatePreviousFrom(row, col); }, [this] { EndDuplicate(); }});
+         [this] { CopyCell(); }, [this] { CutCell(); }, [this] { PasteCell(); },
+         [this] { return m_hooks.duplicating(); }, [this](bool on) { m_hooks.setDuplicating(on); },
+         [this](int row, int col) { DuplicateFrom(row, col); }, [this] { EndDuplicate(); }});
     connect(grdVormonate, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (m_hasDuplicate)
-            DuplicatePreviousInto(row, col);
+            DuplicateInto(row, col);
     });
     grdVormonate->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(grdVormonate, 1);
@@ -129,52 +150,52 @@ QWidget *ProtocolWindow::buildPreviousMonthsPage()
         a->setCheckable(true);
         const QChar kind(KindLetters[i]);
         connect(a, &QAction::triggered, this, [this, a, kind] {
-            SetPreviousDayKind(grdVormonate->currentRow(), a->isChecked() ? kind : QChar(u'-'));
+            SetDayKind(grdVormonate->currentRow(), a->isChecked() ? kind : QChar(u'-'));
         });
     }
     connect(grdVormonate, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const int row = grdVormonate->rowAt(p.y());
-        if (row < 1 || row > PreviousMonth.dayCount() || ProtocolViewYear <= 0)
+        if (row < 1 || row > Month.dayCount() || ProtocolViewYear <= 0)
             return;
         grdVormonate->setCurrentCell(row, qMax(grdVormonate->currentColumn(), 2));
-        const bool current = ProtocolViewYear == TodayYear;
-        const QChar kind = PreviousMonth.rowKind(row);
-        const auto &buttons = current ? m_kindButtonsYear : m_kindButtonsOverview;
+        const QChar kind = Month.rowKind(row);
+        const YearGridOptions shown = m_hooks.kindFilters(ProtocolViewYear == TodayYear);
         const auto actions = popupVorjahre->actions();
         for (int i = 0; i < 8; ++i) {
             actions[i]->setChecked(kind == QChar(KindLetters[i]));
-            actions[i]->setEnabled(buttons[i]->isChecked());
+            actions[i]->setEnabled(shown[i + 1]);
         }
         popupVorjahre->popup(grdVormonate->viewport()->mapToGlobal(p) + QPoint(10, 0));
     });
 
-    const PageButtons b = addPageButtons(tabHistorie, v, QStringLiteral("Vormonate"), [this] {
+    const PageButtons b = addPageButtons(this, v, QStringLiteral("Vormonate"), [this] {
         bool ok = false;
         int year = cbbJahrMonate->currentText().toInt(&ok);
         if (!ok || year < 1 || year > 9999)
             year = TodayYear;
         const int month = qBound(1, cbbMonatMonate->currentIndex() + 1, 12);
-        ShowExport(ExportWorkTimes, EncodeDate(year, month, 1),
-                   EncodeDate(year, month, DaysInAMonth(year, month)));
+        if (m_hooks.showWorkTimesExport)
+            m_hooks.showWorkTimesExport(EncodeDate(year, month, 1),
+                                        EncodeDate(year, month, DaysInAMonth(year, month)));
     });
     btnSaveVormonate = b.save;
     btnSaveCloseVormonate = b.saveClose;
     btnResetVormonate = b.reset;
-    connect(b.save, &QPushButton::clicked, this, [this] { SavePreviousMonth(); });
+    connect(b.save, &QPushButton::clicked, this, [this] { Save(); });
     connect(b.saveClose, &QPushButton::clicked, this, [this] {
-        if (SavePreviousMonth())
-            CloseWindow();
+        if (Save())
+            m_hooks.closeWindow();
     });
-    connect(b.close, &QPushButton::clicked, this, [this] { CloseWindow(); });
-    connect(b.reset, &QPushButton::clicked, this, [this] { ResetPreviousMonth(); });
+    connect(b.close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
+    connect(b.reset, &QPushButton::clicked, this, [this] { Reset(); });
     connect(b.html, &QPushButton::clicked, this, [this] {
-        const QString path = WriteMonthGridHtml(PreviousMonth, ProtocolViewYear, ProtocolViewMonth);
+        const QString path = WriteMonthGridHtml(Month, ProtocolViewYear, ProtocolViewMonth);
         if (!path.isEmpty())
             platform::desktopOpener().open(path, QString());
     });
     connect(b.copy, &QPushButton::clicked, this, [this] {
-        CopyGridText(PreviousMonth.rowCount(), MonthGrid::ColCount,
-                     [this](int r, int c) { return PreviousMonth.cell(r, c); });
+        CopyGridText(Month.rowCount(), MonthGrid::ColCount,
+                     [this](int r, int c) { return Month.cell(r, c); });
     });
     for (QPushButton *p : {btnSaveVormonate, btnSaveCloseVormonate, btnResetVormonate})
         p->setEnabled(false);
@@ -185,24 +206,28 @@ QWidget *ProtocolWindow::buildPreviousMonthsPage()
         const YearMonth to = back ? PreviousOfferedMonth(years, now, TodayYear, TodayMonth)
                                   : NextOfferedMonth(years, now, TodayYear, TodayMonth);
         if (to.year > 0)
-            SelectPreviousMonth(to.year, to.month);
+            Select(to.year, to.month);
     };
     connect(btnZurueckMonate, &QPushButton::clicked, this, [go] { go(true); });
     connect(btnWeiterMonate, &QPushButton::clicked, this, [go] { go(false); });
     connect(cbbJahrMonate, &QComboBox::activated, this, [this] {
         const int year = cbbJahrMonate->currentText().toInt();
         const int month = qMin(qMax(ProtocolViewMonth, 1), PreviousMonthsOfYear(year, TodayYear, TodayMonth));
-        if (!SelectPreviousMonth(year, month))
-            fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
+        if (!Select(year, month))
+            FillLists();
     });
     connect(cbbMonatMonate, &QComboBox::activated, this, [this](int index) {
-        if (!SelectPreviousMonth(ProtocolViewYear, index + 1))
-            fillPreviousMonthLists(ProtocolViewYear, ProtocolViewMonth);
+        if (!Select(ProtocolViewYear, index + 1))
+            FillLists();
     });
-    return tabHistorie;
 }
 
-void ProtocolWindow::fillPreviousMonthLists(int year, int month)
+void PreviousMonthsPage::FillLists()
+{
+    fillLists(ProtocolViewYear, ProtocolViewMonth);
+}
+
+void PreviousMonthsPage::fillLists(int year, int month)
 {
     const QSignalBlocker b1(cbbJahrMonate), b2(cbbMonatMonate);
     const QList<int> years = PreviousMonthYears(firstRecordedYear(), TodayYear, TodayMonth);
@@ -218,21 +243,29 @@ void ProtocolWindow::fillPreviousMonthLists(int year, int month)
     btnWeiterMonate->setEnabled(NextOfferedMonth(years, {year, month}, TodayYear, TodayMonth).year > 0);
 }
 
-bool ProtocolWindow::SelectPreviousMonth(int Year, int Month)
+void PreviousMonthsPage::FirstYearChanged(int firstYear)
 {
-    BuildPages();
+    // A shown year before the first recording year gives way to the first one listed.
+    FillLists();
+    if (ProtocolViewYear < firstYear && cbbJahrMonate->count() > 0 &&
+        !Select(cbbJahrMonate->itemText(0).toInt(), 1))
+        FillLists();
+}
+
+bool PreviousMonthsPage::Select(int Year, int Month_)
+{
     const QList<int> years = PreviousMonthYears(firstRecordedYear(), TodayYear, TodayMonth);
-    if (!years.contains(Year) || Month < 1 || Month > PreviousMonthsOfYear(Year, TodayYear, TodayMonth))
+    if (!years.contains(Year) || Month_ < 1 || Month_ > PreviousMonthsOfYear(Year, TodayYear, TodayMonth))
         return false;
-    if (Year == ProtocolViewYear && Month == ProtocolViewMonth &&
-        PreviousMonth.cell(0, MonthGrid::colDate) == MonthHeading(Year, Month))
+    if (Year == ProtocolViewYear && Month_ == ProtocolViewMonth &&
+        Month.cell(0, MonthGrid::colDate) == MonthHeading(Year, Month_))
         return true;
-    if ((m_previousCauses & CausePrevious) && !Terminating && AskUnsaved) {
-        switch (AskUnsaved()) {
+    if ((m_causes & CauseEdits) && !Terminating && m_hooks.askUnsaved) {
+        switch (m_hooks.askUnsaved()) {
         case UnsavedAnswer::Cancel:
             return false;
         case UnsavedAnswer::Save:
-            if (!SavePreviousMonth())
+            if (!Save())
                 return false;
             break;
         case UnsavedAnswer::Discard:
@@ -240,67 +273,34 @@ bool ProtocolWindow::SelectPreviousMonth(int Year, int Month)
         }
     }
     // The kinds of a past year come from the overview, which shows that year from now on.
-    if (Year < TodayYear && Year != OverviewYear && !ShowOverviewYear(Year))
+    if (Year < TodayYear && Year != m_hooks.overviewYear().year && !m_hooks.showOverviewYear(Year))
         return false;
     ProtocolViewYear = Year;
-    ProtocolViewMonth = Month;
-    fillPreviousMonthLists(Year, Month);
-    loadPreviousMonth();
+    ProtocolViewMonth = Month_;
+    fillLists(Year, Month_);
+    Load();
     return true;
 }
 
-bool ProtocolWindow::JumpToDate(TDateTime Date, int Col)
-{
-    BuildPages();
-    int y = 0, m = 0, d = 0;
-    if (!DecodeDate(Date, y, m, d))
-        return false;
-    QTableWidget *grid = grdAktMonat;
-    QWidget *page = tabAktMonat;
-    if (CurrentMonth.cell(0, 0) != MonthHeading(y, m)) {
-        if (!SelectPreviousMonth(y, m))
-            return false;
-        grid = grdVormonate;
-        page = tabHistorie;
-    }
-    show();
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-    SelectPage(page);
-    if (grid) {
-        grid->setCurrentCell(d, Col);
-        grid->setFocus();
-    }
-    return true;
-}
-
-void ProtocolWindow::loadPreviousMonth()
+void PreviousMonthsPage::Load()
 {
     const int y = ProtocolViewYear, m = ProtocolViewMonth;
     if (y <= 0 || m <= 0)
         return;
-    const DayKindYear *viewed = y == TodayYear      ? &CurrentYearKinds
-                                : y == OverviewYear ? &OverviewYearKinds
-                                                    : nullptr;
-    ::LoadPreviousMonth(PreviousMonth, y, m, viewed, CurrentYearKinds, Options);
+    ::LoadPreviousMonth(Month, y, m, viewedKinds(y), m_store.CurrentYearKinds, m_store.Options);
     // Marks of the year page not yet saved belong to this month as well.
-    const bool kindsChanged =
-        (y == TodayYear && m_store.MonthKindsChanged[m]) || (y == OverviewYear && m_overviewChanged[m]);
-    m_previousCauses = 0;
-    markPreviousChanged(CausePreviousKinds, kindsChanged);
-    showPreviousMonth();
+    const bool kindsChanged = (y == TodayYear && m_store.MonthKindsChanged[m]) ||
+                              (y == m_hooks.overviewYear().year && m_hooks.overviewMonthMarked(m));
+    m_causes = 0;
+    markChanged(CauseKinds, kindsChanged);
+    showMonth();
 }
 
-void ProtocolWindow::showPreviousMonth()
+void PreviousMonthsPage::showMonth()
 {
-    if (!grdVormonate)
-        return;
     const QSignalBlocker block(grdVormonate);
-    const MonthGrid &g = PreviousMonth;
-    const bool current = ProtocolViewYear == TodayYear;
-    const auto &buttons = current ? m_kindButtonsYear : m_kindButtonsOverview;
+    const MonthGrid &g = Month;
+    const YearGridOptions shown = m_hooks.kindFilters(ProtocolViewYear == TodayYear);
     grdVormonate->setRowCount(g.rowCount());
     QFont bold = grdVormonate->font();
     bold.setBold(true);
@@ -313,7 +313,7 @@ void ProtocolWindow::showPreviousMonth()
             const int weekday = DayOfWeekIso(EncodeDate(ProtocolViewYear, ProtocolViewMonth, r));
             const QChar kind = g.rowKind(r);
             const int flag = KindFlagIndex(kind);
-            if (flag > 0 && buttons[flag - 1] && buttons[flag - 1]->isChecked())
+            if (flag > 0 && shown[flag])
                 back = DayKindColor(kind);
             else if (weekday == 6)
                 back = DayKindColors[1];
@@ -349,174 +349,200 @@ void ProtocolWindow::showPreviousMonth()
             c, qMax(grdVormonate->columnWidth(c), fm.horizontalAdvance(QStringLiteral("000:00:00")) + 8));
 }
 
-void ProtocolWindow::RecomputePreviousMonth()
+void PreviousMonthsPage::Recompute()
 {
-    BuildPages();
-    ComputeMonthRows(PreviousMonth, ProtocolViewYear, ProtocolViewMonth, 0, CurrentYearKinds, Options);
-    showPreviousMonth();
+    ComputeMonthRows(Month, ProtocolViewYear, ProtocolViewMonth, 0, m_store.CurrentYearKinds,
+                     m_store.Options);
+    showMonth();
 }
 
-void ProtocolWindow::PreviousCellEdited(int row, int col, const QString &value)
+void PreviousMonthsPage::durationFormatChanged()
 {
-    BuildPages();
-    if (!dayRowEditable(PreviousMonth, row, col))
-        return;
-    const QString cell = NormalizeEditedCell(value, col, Options.decimalHours);
-    if (cell == PreviousMonth.cell(row, col))
-        return;
-    PreviousMonth.setCell(row, col, cell);
-    RecomputePreviousMonth();
-    markPreviousChanged(CausePrevious, true);
+    // The month shown follows the new form; what was typed and not yet saved stays, only in
+    // the new form.
+    if (ProtocolViewYear > 0 &&
+        Month.cell(0, MonthGrid::colDate) == MonthHeading(ProtocolViewYear, ProtocolViewMonth))
+        Recompute();
 }
 
-void ProtocolWindow::DeletePreviousCell(int row, int col)
+void PreviousMonthsPage::CellEdited(int row, int col, const QString &value)
 {
-    BuildPages();
-    if (!dayRowEditable(PreviousMonth, row, col) || PreviousMonth.cell(row, col).isEmpty())
+    if (!dayRowEditable(Month, row, col))
         return;
-    PreviousMonth.setCell(row, col, QString());
-    RecomputePreviousMonth();
-    markPreviousChanged(CausePrevious, true);
+    const QString cell = NormalizeEditedCell(value, col, m_store.Options.decimalHours);
+    if (cell == Month.cell(row, col))
+        return;
+    Month.setCell(row, col, cell);
+    Recompute();
+    markChanged(CauseEdits, true);
 }
 
-void ProtocolWindow::CopyPreviousCell()
+void PreviousMonthsPage::DeleteCell(int row, int col)
 {
-    BuildPages();
+    if (!dayRowEditable(Month, row, col) || Month.cell(row, col).isEmpty())
+        return;
+    Month.setCell(row, col, QString());
+    Recompute();
+    markChanged(CauseEdits, true);
+}
+
+void PreviousMonthsPage::CopyCell()
+{
     QGuiApplication::clipboard()->setText(
-        PreviousMonth.cell(grdVormonate->currentRow(), grdVormonate->currentColumn()));
+        Month.cell(grdVormonate->currentRow(), grdVormonate->currentColumn()));
 }
 
-void ProtocolWindow::CutPreviousCell()
+void PreviousMonthsPage::CutCell()
 {
-    BuildPages();
     const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
-    if (!dayRowEditable(PreviousMonth, row, col))
+    if (!dayRowEditable(Month, row, col))
         return;
-    CopyPreviousCell();
-    DeletePreviousCell(row, col);
+    CopyCell();
+    DeleteCell(row, col);
 }
 
-void ProtocolWindow::PastePreviousCell()
+void PreviousMonthsPage::PasteCell()
 {
-    BuildPages();
     const int row = grdVormonate->currentRow(), col = grdVormonate->currentColumn();
     const QString clip = QGuiApplication::clipboard()->text();
     const bool allowedColumn = col == 2 || col == 3 || col == 4 || col == 5 || col == 7 || col == 9;
-    if (!allowedColumn || !dayRowEditable(PreviousMonth, row, col) || clip.isEmpty())
+    if (!allowedColumn || !dayRowEditable(Month, row, col) || clip.isEmpty())
         return;
-    const PasteResult r =
-        PasteIntoCell(clip, PreviousMonth.cell(row, col), col != MonthGrid::colNote,
-                      Options.decimalHours && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
+    const bool decimal = m_store.Options.decimalHours;
+    const PasteResult r = PasteIntoCell(clip, Month.cell(row, col), col != MonthGrid::colNote,
+                                        decimal && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
     // The note must also fit the month file's code page.
     if (r.refused || (col == MonthGrid::colNote && !cp1252::canEncode(r.text))) {
         QApplication::beep();
         return;
     }
-    PreviousCellEdited(row, col, r.text);
+    CellEdited(row, col, r.text);
 }
 
-void ProtocolWindow::DuplicatePreviousFrom(int row, int col)
+void PreviousMonthsPage::DuplicateFrom(int row, int col)
 {
-    BuildPages();
-    if (!m_duplicating || row < 1 || row > PreviousMonth.dayCount() || col < MonthGrid::colBegin)
+    if (!m_hooks.duplicating() || row < 1 || row > Month.dayCount() || col < MonthGrid::colBegin)
         return;
-    m_duplicateValue = PreviousMonth.cell(row, col);
+    m_duplicateValue = Month.cell(row, col);
     m_hasDuplicate = true;
-    m_duplicateOnPrevious = true;
 }
 
-void ProtocolWindow::DuplicatePreviousInto(int row, int col)
+void PreviousMonthsPage::DuplicateInto(int row, int col)
 {
-    BuildPages();
-    if (!m_hasDuplicate || !m_duplicateOnPrevious || !dayRowEditable(PreviousMonth, row, col) ||
-        PreviousMonth.cell(row, col) == m_duplicateValue)
+    if (!m_hasDuplicate || !dayRowEditable(Month, row, col) || Month.cell(row, col) == m_duplicateValue)
         return;
-    PreviousMonth.setCell(row, col, m_duplicateValue);
-    RecomputePreviousMonth();
-    markPreviousChanged(CausePrevious, true);
+    Month.setCell(row, col, m_duplicateValue);
+    Recompute();
+    markChanged(CauseEdits, true);
 }
 
-void ProtocolWindow::SetPreviousDayKind(int day, QChar kind)
+void PreviousMonthsPage::EndDuplicate()
 {
-    BuildPages();
+    m_hasDuplicate = false;
+    m_duplicateValue.clear();
+}
+
+void PreviousMonthsPage::ShowDuplicating(bool on)
+{
+    grdVormonate->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed);
+    showModeButtons();
+    if (!on)
+        EndDuplicate();
+}
+
+void PreviousMonthsPage::showModeButtons()
+{
+    const bool on = m_hooks.duplicating && m_hooks.duplicating();
+    btnMonthEditieren->setChecked(!on);
+    btnMonthDuplizieren->setChecked(on);
+}
+
+void PreviousMonthsPage::SetDayKind(int day, QChar kind)
+{
     const int y = ProtocolViewYear, m = ProtocolViewMonth;
-    if (y <= 0 || day < 1 || day > PreviousMonth.dayCount())
+    if (y <= 0 || day < 1 || day > Month.dayCount())
         return;
-    const int slot = DaySlot(y, m, day);
-    if (y == TodayYear)
-        SetYearDayKind(m, slot, kind);
-    else if (y == OverviewYear || ShowOverviewYear(y))
-        SetOverviewDayKind(m, slot, kind);
+    m_hooks.setDayKind(y, m, DaySlot(y, m, day), kind);
 }
 
-// A kind of the year model changed: the month shown takes it when it is that month.
-void ProtocolWindow::previousKindsChanged(int year, int month)
+void PreviousMonthsPage::KindsChanged(int year, int month)
 {
-    if (year != ProtocolViewYear || month != ProtocolViewMonth || !grdVormonate)
+    if (year != ProtocolViewYear || month != ProtocolViewMonth)
         return;
-    const DayKindYear &kinds = year == TodayYear ? CurrentYearKinds : OverviewYearKinds;
-    for (int d = 1; d <= PreviousMonth.dayCount(); ++d) {
-        const QChar k = kinds[month][DaySlot(year, month, d)];
-        PreviousMonth.setRowKind(d, IsStoredDayKind(k) ? k : QChar(u'-'));
+    const DayKindYear *kinds = viewedKinds(year);
+    if (!kinds)
+        return;
+    for (int d = 1; d <= Month.dayCount(); ++d) {
+        const QChar k = (*kinds)[month][DaySlot(year, month, d)];
+        Month.setRowKind(d, IsStoredDayKind(k) ? k : QChar(u'-'));
     }
-    RecomputePreviousMonth();
-    markPreviousChanged(CausePreviousKinds, true);
+    Recompute();
+    markChanged(CauseKinds, true);
 }
 
-void ProtocolWindow::markPreviousChanged(int cause, bool on)
+void PreviousMonthsPage::markChanged(int cause, bool on)
 {
     if (on)
-        m_previousCauses |= cause;
+        m_causes |= cause;
     else
-        m_previousCauses &= ~cause;
-    setTabMark(tabHistorie, 2612, m_previousCauses != 0);
+        m_causes &= ~cause;
     for (QPushButton *b : {btnSaveVormonate, btnSaveCloseVormonate, btnResetVormonate})
-        if (b)
-            b->setEnabled(m_previousCauses != 0);
+        b->setEnabled(m_causes != 0);
+    emit unsavedChanged(m_causes != 0);
 }
 
-// Writes the month shown when it belongs to year and holds edits or new kinds.
-bool ProtocolWindow::writeShownPreviousMonth(int year)
+bool PreviousMonthsPage::WriteShown(int year)
 {
     const int m = ProtocolViewMonth;
-    if (ProtocolViewYear != year || m < 1 || !m_previousCauses)
+    if (ProtocolViewYear != year || m < 1 || !m_causes)
         return true;
-    if (!WriteMonthFile(PreviousMonth, year, m, true, CurrentYearKinds))
+    if (!WriteMonthFile(Month, year, m, true, m_store.CurrentYearKinds))
         return false;
     if (year == TodayYear)
         m_store.MonthKindsChanged[m] = false;
-    if (year == OverviewYear)
-        m_overviewChanged[m] = false;
-    markPreviousChanged(CausePrevious | CausePreviousKinds, false);
+    if (year == m_hooks.overviewYear().year)
+        m_hooks.overviewMonthWritten(m);
+    markChanged(CauseEdits | CauseKinds, false);
     return true;
 }
 
-bool ProtocolWindow::SavePreviousMonth()
+bool PreviousMonthsPage::Save()
 {
-    BuildPages();
     const int y = ProtocolViewYear;
     if (y <= 0)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = writeShownPreviousMonth(y);
     // The kinds of the month belong to its year file, with the other changed months.
-    if (ok && y == TodayYear && YearHasUnsavedEdits())
-        ok = SaveCurrentYear();
-    else if (ok && y == OverviewYear && OverviewHasUnsavedEdits())
-        ok = SaveOverviewYear();
+    const bool ok = WriteShown(y) && m_hooks.saveYear(y);
     QApplication::restoreOverrideCursor();
     if (ok)
         m_store.ComputeWeekFigures(true);
     return ok;
 }
 
-void ProtocolWindow::ResetPreviousMonth()
+void PreviousMonthsPage::Reset()
 {
-    BuildPages();
-    const int y = ProtocolViewYear;
-    if (y == TodayYear && YearHasUnsavedEdits())
-        ResetCurrentYear();
-    else if (y == OverviewYear && OverviewHasUnsavedEdits())
-        ResetOverviewYear();
-    loadPreviousMonth();
+    m_hooks.resetYear(ProtocolViewYear);
+    Load();
+}
+
+void PreviousMonthsPage::ReloadTexts()
+{
+    const int year = ProtocolViewYear, month = ProtocolViewMonth;
+    if (year <= 0 || month <= 0)
+        return;
+    // The heading, weekdays and sums (values stay as they are).
+    if (Month.dayCount() > 0) {
+        Month.setCell(0, 0, MonthHeading(year, month));
+        for (int c = MonthGrid::colDay; c < MonthGrid::ColCount; ++c)
+            Month.setCell(0, c, text(2641 + c - MonthGrid::colDay));
+        for (int d = 1; d <= Month.dayCount(); ++d)
+            Month.setCell(d, MonthGrid::colDay, ShortDayNames[DayOfWeekIso(EncodeDate(year, month, d))]);
+        Month.setCell(Month.sumRow(), 0, text(2628));
+        Month.setCell(Month.averageRow(), 0, text(2629));
+    }
+    fillLists(year, month);
+    showMonth();
 }
