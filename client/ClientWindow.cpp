@@ -203,7 +203,11 @@ void ClientWindow::armRefresh()
         return;
     const bool underWay =
         m_hideCountdown > 0 || m_hiddenForAWhile || m_topMostPending || !Side.SendQueue.isEmpty();
-    timRefresh->start(underWay ? RefreshStep : 1000 - QTime::currentTime().msec() + 2);
+    // The millisecond within the second is the same in UTC and in local time (offsets are whole
+    // seconds): taken from UTC, it costs no look at the time-zone file, which reading the local
+    // time makes the C library take each time. The bar's time follows a new zone through
+    // Now(), which looks the offset up once a minute.
+    timRefresh->start(underWay ? RefreshStep : int(1000 - QDateTime::currentMSecsSinceEpoch() % 1000 + 2));
 }
 
 void ClientWindow::refreshSoon()
