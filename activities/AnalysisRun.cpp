@@ -146,9 +146,12 @@ RunResult RunAnalysis(RunInput &In, TProtocolDays *Days, Protocol *Protocol, con
     in.protocol = Protocol;
     in.onStep = OnStep;
     // The records of the period: the archives and the cleaned log.
-    for (const archive::HistoryRow &row :
-         archive::LoadHistory(In.userDir, in.from, in.to, in.today, cleaned, &result.unreadable))
-        in.records << row.cells;
+    QList<archive::HistoryRow> history =
+        archive::LoadHistory(In.userDir, in.from, in.to, in.today, cleaned, &result.unreadable);
+    in.records.reserve(history.size());
+    for (archive::HistoryRow &row : history)
+        in.records << std::move(row.cells);
+    history.clear();
     result.table = Compute(in);
     return result;
 }
