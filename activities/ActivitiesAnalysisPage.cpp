@@ -329,6 +329,9 @@ void ActivitiesWindow::runAnalysis(bool Wait)
         finishAnalysis(nullptr, nullptr, nullptr);
         return;
     }
+    if (!m_cleanedRecords)
+        m_cleanedRecords = std::make_shared<analysis::CleanedRecords>();
+    m_cleanedRecords->Use(*prepared);
     auto done = [this, prepared, target](const TAnalysisRunner::Result &result) {
         finishAnalysis(result, prepared.get(), target);
     };
@@ -361,6 +364,11 @@ void ActivitiesWindow::finishAnalysis(const std::shared_ptr<analysis::RunResult>
                                       analysis::PreparedRun *Prepared, analysis::Protocol *Target)
 {
     QStringList failed;
+    if (Result && Prepared && m_cleanedRecords) {
+        m_cleanedRecords->Keep(*Result, *Prepared);
+        // Only the runs to come read these; the table does not.
+        Result->given = Result->cleaned = TActivityLog();
+    }
     if (Result) {
         // The recorded break and absence go into the protocol now, on its own thread.
         if (Target && Prepared && Prepared->protocol)

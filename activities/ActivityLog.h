@@ -78,6 +78,10 @@ public:
     void remove(qsizetype i, qsizetype n);
     bool operator==(const QList<QStringList> &other) const;
     bool operator==(const TLogRows &other) const { return *this == other.toList(); }
+    // The same rows as Other without reading a cell of either: spans of the same text at the
+    // same places, changed rows with equal cells. False may still mean equal cells (a row
+    // changed to what its span held): it answers "nothing changed", not "equal".
+    bool sameRows(const TLogRows &Other) const;
 
     // Every row gets at least Count cells.
     void ensureWidth(int Count);

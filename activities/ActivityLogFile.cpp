@@ -44,6 +44,23 @@ QStringList TLogRows::at(qsizetype r, QHash<QByteArray, QString> &Known) const
     return cells;
 }
 
+bool TLogRows::sameRows(const TLogRows &Other) const
+{
+    if (m_rows.size() != Other.m_rows.size() || m_spanWidth != Other.m_spanWidth ||
+        m_spanFields != Other.m_spanFields || m_text.size() != Other.m_text.size())
+        return false;
+    if (m_text.constData() != Other.m_text.constData() && m_text != Other.m_text)
+        return false;
+    if (m_rows.constData() == Other.m_rows.constData())
+        return true;
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const Row &a = m_rows.at(r), &b = Other.m_rows.at(r);
+        if (a.offset != b.offset || a.length != b.length || (a.offset < 0 && a.cells != b.cells))
+            return false;
+    }
+    return true;
+}
+
 bool TActivityLog::SaveRecords()
 {
     if (FileName.isEmpty())
