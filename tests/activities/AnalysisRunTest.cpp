@@ -330,8 +330,6 @@ TEST_F(AnalysisWorker, OnlyTheLatestRunIsHandedOverAndAGoneRunnerHandsOverNothin
     EXPECT_EQ(handed, QStringList{"second"});
 }
 
-} // namespace worker_run
-
 // A run may take the records the run before it cleaned, but only when its clean-up would
 // read the same: the same records, day, protocol days and formats. Whether it took them or
 // not, it gives the table a run that cleans them itself gives.
@@ -390,3 +388,5 @@ TEST_F(AnalysisWorker, TakesTheRecordsCleanedBeforeOnlyWhereTheCleanUpWouldReadT
     }
     LanguageOffset = LanguageGerman;
 }
+
+} // namespace worker_run
