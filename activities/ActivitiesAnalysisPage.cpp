@@ -68,7 +68,21 @@ public:
         ensurePolished();
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        QHash<QString, int> measured[2]; // plain and bold
+        // The widths stay known from one run to the next (a second run of the same period
+        // measures nothing) for as long as the fonts, the style and the screen's density
+        // they were measured with stay the same.
+        const QString context = option.font.key() + u'|' + QApplication::font().key() + u'|' +
+                                style()->name() + u'|' + QString::number(logicalDpiX()) + u'|' +
+                                QString::number(devicePixelRatioF());
+        if (context != m_measuredContext || m_measured[0].size() + m_measured[1].size() > MaxMeasured) {
+            m_measuredContext = context;
+            m_measured[0].clear();
+            m_measured[1].clear();
+        }
+        QHash<QString, int> *measured = m_measured; // plain and bold
+        // The analysis model answers text and boldness directly: asked through the item
+        // roles, each of the many cells made a variant and a font as well.
+        const auto *analysis = dynamic_cast<const TAnalysisModel *>(m);
         const int rows = m->rowCount(), columns = m->columnCount();
         for (int c = 0; c < columns; ++c) {
             if (isColumnHidden(c))
@@ -77,17 +91,24 @@ public:
             for (int r = 0; r < rows; ++r) {
                 if (isRowHidden(r))
                     continue;
-                const QModelIndex index = m->index(r, c);
-                const QString text = index.data(Qt::DisplayRole).toString();
-                QHash<QString, int> &known = measured[index.data(Qt::FontRole).isValid() ? 1 : 0];
+                const QString text = analysis ? analysis->Text(r, c) : m->index(r, c).data(Qt::DisplayRole).toString();
+                const bool bold = analysis ? analysis->CellBold(r, c) : m->index(r, c).data(Qt::FontRole).isValid();
+                QHash<QString, int> &known = measured[bold ? 1 : 0];
                 auto it = known.constFind(text);
-                if (it == known.cend())
+                if (it == known.cend()) {
+                    const QModelIndex index = m->index(r, c);
                     it = known.insert(text, itemDelegateForIndex(index)->sizeHint(option, index).width());
+                }
                 width = qMax(width, *it);
             }
             setColumnWidth(c, showGrid() ? width + 1 : width);
         }
     }
+
+private:
+    static constexpr qsizetype MaxMeasured = 100000;
+    QString m_measuredContext;
+    QHash<QString, int> m_measured[2];
 };
 
 } // namespace
@@ -308,6 +329,9 @@ void ActivitiesWindow::runAnalysis(bool Wait)
         finishAnalysis(nullptr, nullptr, nullptr);
         return;
     }
+    if (!m_cleanedRecords)
+        m_cleanedRecords = std::make_shared<analysis::CleanedRecords>();
+    m_cleanedRecords->Use(*prepared);
     auto done = [this, prepared, target](const TAnalysisRunner::Result &result) {
         finishAnalysis(result, prepared.get(), target);
     };
@@ -340,6 +364,11 @@ void ActivitiesWindow::finishAnalysis(const std::shared_ptr<analysis::RunResult>
                                       analysis::PreparedRun *Prepared, analysis::Protocol *Target)
 {
     QStringList failed;
+    if (Result && Prepared && m_cleanedRecords) {
+        m_cleanedRecords->Keep(*Result, *Prepared);
+        // Only the runs to come read these; the table does not.
+        Result->given = Result->cleaned = TActivityLog();
+    }
     if (Result) {
         // The recorded break and absence go into the protocol now, on its own thread.
         if (Target && Prepared && Prepared->protocol)

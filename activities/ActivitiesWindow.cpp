@@ -397,6 +397,8 @@ void ActivitiesWindow::hideEvent(QHideEvent *e)
     Stage.raise(10);
     if (!UserDir.isEmpty())
         SaveFormPlacementToPosFile(m_positionExtras);
+    // The records a run cleaned are kept for the next run while the window is open.
+    m_cleanedRecords.reset();
     // An open dialog of the window (title, replace, adjust times, planning) is cancelled: its
     // caller then goes on as after Cancel, on the state the resets below leave.
     for (QDialog *dialog : findChildren<QDialog *>())

@@ -49,6 +49,7 @@ class Protocol;
 struct Options;
 struct PreparedRun;
 struct RunResult;
+class CleanedRecords;
 } // namespace analysis
 
 class TFormStorage;
@@ -383,6 +384,8 @@ private:
     bool m_analysisRunning = false; // a run goes on (on the worker or waited for)
     bool m_analysisWaiting = false; // a run goes on that the caller waits for
     std::shared_ptr<analysis::Protocol> m_analysisProtocol;
+    // The records the last run cleaned, for the next run with the same ones.
+    std::shared_ptr<analysis::CleanedRecords> m_cleanedRecords;
 
     void buildPlanningTab(QPushButton *previous, QPushButton *next, QPushButton *close);
     void loadPlanAtStart();

@@ -1,6 +1,7 @@
 #include "activities/ActivityArchive.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -239,10 +240,22 @@ PeriodRead ReadArchivePeriod(const QString &Path, TDateTime From, TDateTime To)
     const bool german = LanguageOffset == LanguageGerman;
     From = DateOf(From);
     To = DateOf(To);
+    // A day's records follow each other: its date is read once for each run of them.
+    QString lastText;
+    TDateTime lastDate = 0;
+    bool lastRead = false, known = false;
     for (QStringList cells : ParseArchive(bytes)) {
         TDateTime d = 0;
-        if (cells.size() < 2 || !readDate(cells.at(1), d))
+        if (cells.size() < 2)
             continue;
+        if (!known || cells.at(1) != lastText) {
+            lastText = cells.at(1);
+            lastRead = readDate(lastText, lastDate);
+            known = true;
+        }
+        if (!lastRead)
+            continue;
+        d = lastDate;
         if (d < From)
             continue;
         if (d > To)
@@ -279,13 +292,33 @@ QList<HistoryRow> LoadHistory(const QString &UserDir, TDateTime From, TDateTime 
         }
     }
     if (To > lastArchived) {
+        // Years of rows hold few distinct texts (a day's date, some names, durations and
+        // notes): each is decoded once and shared, and a date is read once for each run of
+        // equal date cells.
+        QHash<QByteArray, QString> texts;
+        QByteArray dateBytes;
+        TDateTime date = 0;
+        bool dateKnown = false, dateRead = false;
         for (int r = 1; r <= Log.LastRow(); ++r) {
             TDateTime d = 0;
-            if (!Log.RowDate(r, d) || d < From)
+            QByteArrayView b;
+            if (Log.Rows.bytesOf(r, L::colDate, b)) {
+                if (!dateKnown || b != dateBytes) {
+                    dateBytes = b.toByteArray();
+                    dateKnown = true;
+                    dateRead = Log.RowDate(r, date);
+                }
+                if (!dateRead)
+                    continue;
+                d = date;
+            } else if (!Log.RowDate(r, d)) {
+                continue;
+            }
+            if (d < From)
                 continue;
             if (d > To)
                 break;
-            rows << HistoryRow{Log.Rows.at(r).mid(0, L::MinColumnCount), true};
+            rows << HistoryRow{Log.Rows.at(r, texts).mid(0, L::MinColumnCount), true};
         }
     }
     return rows;

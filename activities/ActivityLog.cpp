@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
@@ -97,17 +98,17 @@ qsizetype TLogRows::rowSize(qsizetype r) const
 
 QByteArrayView TLogRows::fieldOf(const Row &row, qsizetype c) const
 {
-    QByteArrayView line(m_text.constData() + row.offset, row.length);
-    for (qsizetype start = 0, col = 0;; ++col) {
-        qsizetype tab = line.indexOf('\t', start);
-        if (tab < 0)
-            tab = line.size();
-        if (col == c)
-            return line.sliced(start, tab - start);
-        if (tab >= line.size())
+    // memchr straight away: the clean-up asks for some hundred thousand cells of a long log.
+    const char *p = m_text.constData() + row.offset;
+    const char *const end = p + row.length;
+    for (qsizetype col = 0; col < c; ++col) {
+        const void *tab = std::memchr(p, '\t', size_t(end - p));
+        if (!tab)
             return {};
-        start = tab + 1;
+        p = static_cast<const char *>(tab) + 1;
     }
+    const void *tab = std::memchr(p, '\t', size_t(end - p));
+    return QByteArrayView(p, tab ? static_cast<const char *>(tab) - p : end - p);
 }
 
 QString TLogRows::cell(qsizetype r, qsizetype c) const

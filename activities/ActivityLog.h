@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,9 @@ public:
     // The bytes of cell c of an unchanged row r; false for a changed row, whose cells are text.
     bool bytesOf(qsizetype r, qsizetype c, QByteArrayView &Out) const;
     QStringList at(qsizetype r) const;
+    // at(r), each cell's text taken from Known when its bytes were decoded before (and kept
+    // there when not): the rows of a long log share their few distinct texts.
+    QStringList at(qsizetype r, QHash<QByteArray, QString> &Known) const;
     QStringList value(qsizetype r) const { return r >= 0 && r < size() ? at(r) : QStringList(); }
     QStringList first() const { return at(0); }
     // Row r to change; it holds its cells from then on.
@@ -74,6 +78,10 @@ public:
     void remove(qsizetype i, qsizetype n);
     bool operator==(const QList<QStringList> &other) const;
     bool operator==(const TLogRows &other) const { return *this == other.toList(); }
+    // The same rows as Other without reading a cell of either: spans of the same text at the
+    // same places, changed rows with equal cells. False may still mean equal cells (a row
+    // changed to what its span held): it answers "nothing changed", not "equal".
+    bool sameRows(const TLogRows &Other) const;
 
     // Every row gets at least Count cells.
     void ensureWidth(int Count);

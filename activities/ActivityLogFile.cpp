@@ -10,12 +10,56 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/Codec1252.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+
+QStringList TLogRows::at(qsizetype r, QHash<QByteArray, QString> &Known) const
+{
+    const Row &row = m_rows.at(r);
+    if (row.offset < 0)
+        return row.cells;
+    QStringList cells;
+    cells.reserve(m_spanWidth);
+    const QByteArrayView line(m_text.constData() + row.offset, row.length);
+    for (qsizetype start = 0; start <= line.size();) {
+        qsizetype tab = line.indexOf('\t', start);
+        if (tab < 0)
+            tab = line.size();
+        const QByteArray field = QByteArray::fromRawData(line.data() + start, tab - start);
+        auto it = Known.constFind(field);
+        if (it == Known.cend()) {
+            it = Known.insert(QByteArray(field.constData(), field.size()), cp1252::decode(field));
+            ++m_decoded;
+        }
+        cells << *it;
+        start = tab + 1;
+    }
+    while (cells.size() < m_spanWidth)
+        cells.append(QString());
+    return cells;
+}
+
+bool TLogRows::sameRows(const TLogRows &Other) const
+{
+    if (m_rows.size() != Other.m_rows.size() || m_spanWidth != Other.m_spanWidth ||
+        m_spanFields != Other.m_spanFields || m_text.size() != Other.m_text.size())
+        return false;
+    if (m_text.constData() != Other.m_text.constData() && m_text != Other.m_text)
+        return false;
+    if (m_rows.constData() == Other.m_rows.constData())
+        return true;
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const Row &a = m_rows.at(r), &b = Other.m_rows.at(r);
+        if (a.offset != b.offset || a.length != b.length || (a.offset < 0 && a.cells != b.cells))
+            return false;
+    }
+    return true;
+}
 
 bool TActivityLog::SaveRecords()
 {

@@ -185,11 +185,21 @@ Table Compute(const Input &In)
     // Steps 9 and 10: each record adds its duration to one cell, its note to the cell's hint.
     step(9);
     step(10);
+    // Records in date order share their date with their neighbours, and years of them hold
+    // some dozen durations: each text is read once.
+    QString dateText;
+    TDateTime dateValue = 0;
+    bool dateKnown = false, dateRead = false;
+    QHash<QString, qint64> durations; // -1: no duration
     for (const QStringList &rec : In.records) {
-        TDateTime date = 0;
-        if (!TryStrToDateFmt(DateFormat, rec.value(1), date))
+        if (!dateKnown || rec.value(1) != dateText) {
+            dateText = rec.value(1);
+            dateKnown = true;
+            dateRead = TryStrToDateFmt(DateFormat, dateText, dateValue);
+        }
+        if (!dateRead)
             continue;
-        date = DateOf(date);
+        const TDateTime date = DateOf(dateValue);
         if (date < t.from)
             continue;
         if (date > t.to)
@@ -212,9 +222,17 @@ Table Compute(const Input &In)
             rowOfName.insert(name, row);
         }
         const int col = int(date - t.from);
-        qint64 seconds = 0;
-        const QString duration = rec.value(4).trimmed();
-        if (duration.isEmpty() || !ReadDurationText(duration, seconds) || seconds < 0)
+        const QString durationText = rec.value(4);
+        auto known = durations.constFind(durationText);
+        if (known == durations.cend()) {
+            qint64 read = 0;
+            const QString duration = durationText.trimmed();
+            if (duration.isEmpty() || !ReadDurationText(duration, read) || read < 0)
+                read = -1;
+            known = durations.insert(durationText, read);
+        }
+        const qint64 seconds = *known;
+        if (seconds < 0)
             continue;
         Cell &cell = t.rows[row].days[col];
         setValue(cell, cell.seconds + seconds);
@@ -454,12 +472,32 @@ QString ClockText(qint64 Seconds, bool WithSeconds, bool TwoDigitHours)
     if (!WithSeconds)
         s = (s + 30) / 60 * 60;
     const qint64 h = s / 3600, m = s / 60 % 60, sec = s % 60;
-    QString out = (negative ? QStringLiteral("-") : QString()) +
-                  QString::number(h).rightJustified(TwoDigitHours ? 2 : 1, u'0') + sep +
-                  QString::number(m).rightJustified(2, u'0');
+    // Written into one buffer: a grid of years shows tens of thousands of these, and
+    // joining numbers and separators made several strings for each.
+    char16_t out[32];
+    int n = 0;
+    if (negative)
+        out[n++] = u'-';
+    char16_t digits[20];
+    int k = 0;
+    for (qint64 v = h;; v /= 10) {
+        digits[k++] = char16_t(u'0' + v % 10);
+        if (v < 10)
+            break;
+    }
+    if (TwoDigitHours && k < 2)
+        out[n++] = u'0';
+    while (k > 0)
+        out[n++] = digits[--k];
+    auto twoDigits = [&](qint64 v) {
+        out[n++] = sep.unicode();
+        out[n++] = char16_t(u'0' + v / 10);
+        out[n++] = char16_t(u'0' + v % 10);
+    };
+    twoDigits(m);
     if (WithSeconds)
-        out += sep + QString::number(sec).rightJustified(2, u'0');
-    return out;
+        twoDigits(sec);
+    return QString(reinterpret_cast<const QChar *>(out), n);
 }
 
 QString DecimalText(qint64 Seconds, int Decimals)

@@ -7,6 +7,8 @@
 #include "foundation/Calendar.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
 
 namespace analysis
 {
@@ -139,16 +141,24 @@ RunResult RunAnalysis(RunInput &In, TProtocolDays *Days, Protocol *Protocol, con
     cleaned.OnChangedMarker = nullptr;
     cleaned.OnCloseChooser = nullptr;
     cleaned.FileName.clear();
-    cleanup::RunCleanupAction(cleaned, cleanup::ActionCount - 1, In.now, Days);
+    if (!In.logCleaned) {
+        result.given = cleaned;
+        cleanup::RunCleanupAction(cleaned, cleanup::ActionCount - 1, In.now, Days);
+        result.cleaned = cleaned;
+        result.cleanedHere = true;
+    }
 
     Input in = In.analysis;
     in.definitions = &In.definitions;
     in.protocol = Protocol;
     in.onStep = OnStep;
     // The records of the period: the archives and the cleaned log.
-    for (const archive::HistoryRow &row :
-         archive::LoadHistory(In.userDir, in.from, in.to, in.today, cleaned, &result.unreadable))
-        in.records << row.cells;
+    QList<archive::HistoryRow> history =
+        archive::LoadHistory(In.userDir, in.from, in.to, in.today, cleaned, &result.unreadable);
+    in.records.reserve(history.size());
+    for (archive::HistoryRow &row : history)
+        in.records << std::move(row.cells);
+    history.clear();
     result.table = Compute(in);
     return result;
 }
@@ -166,6 +176,38 @@ std::shared_ptr<PreparedRun> Prepare(RunInput Input, TProtocolDays *Days, Protoc
     }
     p->input = std::move(Input);
     return p;
+}
+
+QString CleanedRecords::formats()
+{
+    const TFormatSettings &f = FormatSettings;
+    return QStringList{QString::number(LanguageOffset), DateFormat, f.DateSeparator, f.TimeSeparator,
+                       f.ShortDateFormat, f.ShortTimeFormat, f.LongTimeFormat,
+                       QString::number(f.TwoDigitYearCenturyWindow)}
+        .join(u'\n');
+}
+
+void CleanedRecords::Keep(const RunResult &Result, const PreparedRun &Prepared)
+{
+    if (!Result.cleanedHere)
+        return;
+    m_kept = true;
+    m_given = Result.given;
+    m_cleaned = Result.cleaned;
+    m_day = DateOf(Prepared.input.now);
+    m_formats = formats();
+    m_days = Prepared.days;
+}
+
+bool CleanedRecords::Use(PreparedRun &Prepared) const
+{
+    if (!m_kept || Prepared.input.logCleaned || m_day != DateOf(Prepared.input.now) || m_formats != formats() ||
+        bool(m_days) != bool(Prepared.days) || (m_days && !(*m_days == *Prepared.days)) ||
+        !m_given.Rows.sameRows(Prepared.input.log.Rows))
+        return false;
+    Prepared.input.log = m_cleaned;
+    Prepared.input.logCleaned = true;
+    return true;
 }
 
 RunResult RunPrepared(PreparedRun &Prepared, const std::function<void(int)> &OnStep)

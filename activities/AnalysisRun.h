@@ -58,6 +58,8 @@ class ProtocolDaysSnapshot : public TProtocolDays
 public:
     void ReadFrom(TProtocolDays &Source, const TActivityLog &Log, TDateTime Today);
     QList<Day> Month(int Year, int Month) override;
+    // The same days were read.
+    bool operator==(const ProtocolDaysSnapshot &Other) const { return m_months == Other.m_months; }
 
 private:
     QHash<int, QList<Day>> m_months;
@@ -70,11 +72,15 @@ struct RunInput {
     QString userDir;   // where the archives are
     TDateTime now = 0; // the clean-up's "now"
     Input analysis;    // the period, today and the options; definitions and protocol are set by Run
+    bool logCleaned = false; // log holds the records cleaned already (by an earlier run)
 };
 
 struct RunResult {
     Table table;
     QStringList unreadable; // archives that could not be read
+    // A run that cleaned the records: the log as it was given, and as it was cleaned.
+    bool cleanedHere = false;
+    TActivityLog given, cleaned;
 };
 
 // Thrown out of a run's step callback to end a run that is no longer wanted.
@@ -94,6 +100,28 @@ struct PreparedRun {
 };
 // Reads the snapshots from the live Days and Protocol (either may be null: nothing to read).
 std::shared_ptr<PreparedRun> Prepare(RunInput Input, TProtocolDays *Days, Protocol *Protocol);
+
+// The records as a run cleaned them, with what that clean-up read. The clean-up does not
+// depend on the period: a user who tries one period after another with the same records, on
+// the same day, with the same protocol days and formats, gets the cleaned records again
+// instead of a clean-up of years of them for each press.
+class CleanedRecords
+{
+public:
+    // Keeps what Result cleaned from the input of Prepared (nothing when it did not clean).
+    void Keep(const RunResult &Result, const PreparedRun &Prepared);
+    // Prepared takes the kept cleaned records when its clean-up would read the same.
+    bool Use(PreparedRun &Prepared) const;
+    void Clear() { m_kept = false; m_given = m_cleaned = TActivityLog(); m_days.reset(); }
+
+private:
+    static QString formats();
+    bool m_kept = false;
+    TActivityLog m_given, m_cleaned;
+    TDateTime m_day = 0;
+    QString m_formats;
+    std::shared_ptr<ProtocolDaysSnapshot> m_days;
+};
 // Runs Prepared (on any thread); the protocol's writes wait in Prepared->protocol.
 RunResult RunPrepared(PreparedRun &Prepared, const std::function<void(int)> &OnStep);
 

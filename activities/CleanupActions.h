@@ -20,6 +20,7 @@ class TProtocolDays
 public:
     struct Day {
         QString begin, end; // as the protocol shows them ("8:00", "17:30"); empty when none
+        bool operator==(const Day &) const = default;
     };
     virtual ~TProtocolDays() = default;
     // Brings today's row of the current month up to date before the days are read.

@@ -21,8 +21,12 @@
 #   - instructions a second at rest (valgrind's callgrind, 30 s) of the bare window and of
 #     the returning user's clock and client: a figure the machine's load does not move;
 # for tymclock with a fresh user folder and with ten generated years of data (120 month
-# files, a 50,000-row activity log), and then the micro-benchmarks (tym_bench). Results go
-# to standard output as a table; bench/README.md keeps the last one.
+# files, a 50,000-row activity log), and then the micro-benchmarks (tym_bench); last, the
+# ten-year user's analysis over the ten years: the clock's CPU (all threads) from the press
+# of the activities window's "Calculate" until it is done, and the longest time its main
+# thread did not answer meanwhile (an X _NET_WM_PING every 50 ms, answered by Qt there).
+# TYM_BENCH_STEPS=analysis runs that last step alone. Results go to standard output as a
+# table; bench/README.md keeps the last one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs="${1:-60}"
@@ -57,11 +61,14 @@ prepare_home() {
   mkdir -p "$work/$1/home" "$work/$1/config" "$work/$1/run" "$work/$1/data"
   chmod 700 "$work/$1/run"
 }
-for h in empty ten ktt wr bare wake; do prepare_home "$h"; done
+for h in empty ten ktt wr bare wake ana; do prepare_home "$h"; done
+# The analysis step's user: the same ten years, untouched by the other steps.
+cp -a "$work/ten/data/." "$work/ana/data/"
+steps=${TYM_BENCH_STEPS:-all}
 
 cat > "$work/inner.sh" <<'INNER'
 set -u
-work=$1 secs=$2 rounds=$3 bin=$4
+work=$1 secs=$2 rounds=$3 bin=$4 steps=$5
 openbox >/dev/null 2>&1 &
 sleep 1
 
@@ -72,7 +79,7 @@ start() {
   local h=$work/$1 log=$work/log.$1
   echo "== $(date -u +%T) start on ${DISPLAY:-no display}" >>"$log"
   case $1 in
-    empty|ten) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
+    empty|ten|ana) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
                  "$bin" "/U=$h/data/" "/I=$h/data/tymclock.ini" >>"$log" 2>&1 & ;;
     ktt) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
            dbus-run-session -- ktimetracker >>"$log" 2>&1 & ;;
@@ -119,6 +126,81 @@ stop() {
   wait "$1" 2>/dev/null || true
   for p in $(members "$name"); do kill "$p" 2>/dev/null; done
 }
+# Ends every process of NAME and waits (up to 15 s) until they are gone: a clock started again
+# while the last one still ends would hand its start to it and leave.
+stop_all() {
+  local p left
+  for p in $(members "$1"); do kill "$p" 2>/dev/null; done
+  for _ in $(seq 150); do
+    left=$(members "$1"); [ -z "$left" ] && return
+    sleep 0.1
+  done
+}
+# The clock's own process: without its client, and without the D-Bus daemon that a program
+# started where no session bus runs (as here) starts for itself.
+clock_of() { local p; for p in $1; do grep -qx tymclock "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
+
+# The ten-year user's analysis over the ten years, on the display of the start-up rounds.
+# First start of its folder: the new user's wizard closed with Esc, and the clock left
+# running until its first whole minute has moved the older records into the year archives,
+# as they lie for a user of ten years. Then, as a returning user with the period set to the
+# ten years up to today, the activities window is opened (the remote command OPEN=), its
+# analysis page chosen (F8) and "Calculate" pressed (its Alt key) three times, each once the
+# last is done. For each press the probe gives the clock's CPU (all threads) until it is
+# quiet again and the longest wait for an answer of its main thread.
+analysis_step() {
+  local h=$work/ana p w key press
+  local ini=$h/data/tymclock.ini
+  local -a envs=(env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run")
+  name=ana
+  start ana; p=$pid
+  for _ in $(seq 100); do [ -n "$(windows "$p")" ] && break; sleep 0.2; done
+  sleep 3
+  for w in $(xdotool search --all --pid "$p" --name "First Steps|Erste Schritte" 2>/dev/null); do
+    xdotool windowactivate --sync "$w" key Escape 2>/dev/null
+  done
+  for _ in $(seq 450); do
+    compgen -G "$h/data/[0-9][0-9][0-9][0-9]/Aktivit*.log" >/dev/null && break
+    sleep 0.2
+  done
+  sleep 3
+  alive ana "$p" analysis-first-start || return 0
+  stop_all ana
+  python3 "$work/period.py" "$ini"
+  start ana; p=$pid
+  for _ in $(seq 100); do [ -n "$(windows "$p")" ] && break; sleep 0.2; done
+  sleep 10
+  "${envs[@]}" "$bin" "/U=$h/data/" "/I=$ini" OPEN=ACTIVITIES >>"$work/log.ana" 2>&1
+  w=""
+  for _ in $(seq 100); do
+    for c in $(xdotool search --onlyvisible --pid "$p" --name "Aktivit|Activit" 2>/dev/null); do
+      xdotool getwindowname "$c" 2>/dev/null | grep -qE "Aktivitäten|Activities" && w=$c
+    done
+    [ -n "$w" ] && break
+    sleep 0.2
+  done
+  sleep 3
+  if [ -z "$w" ] || ! alive ana "$p" analysis-open; then
+    echo "bench: the activities window did not open for the analysis" >&2
+    stop_all ana
+    return 0
+  fi
+  key=alt+c
+  xdotool getwindowname "$w" | grep -q "Aktivit" && key=alt+r
+  xdotool windowactivate --sync "$w" key F8 2>/dev/null
+  sleep 2
+  for press in 1 2 3; do
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    echo "analysis $press $(python3 "$work/probe.py" "$(clock_of "$(members ana)")" "$w" "$key")"
+    sleep 2
+  done
+  [ -n "${TYM_BENCH_KEEP:-}" ] && import -window root "$work/analysis.png" 2>/dev/null
+  stop_all ana
+}
+if [ "$steps" = analysis ]; then
+  analysis_step
+  exit 0
+fi
 
 # Start-up times: the first visible window, and (tymclock) a second one = the clock window
 # after the splash. Up to 20 s each.
@@ -188,16 +270,6 @@ for name in empty ten; do
   done
 done
 sleep 2
-# Ends every process of NAME and waits (up to 15 s) until they are gone: a clock started again
-# while the last one still ends would hand its start to it and leave.
-stop_all() {
-  local p left
-  for p in $(members "$1"); do kill "$p" 2>/dev/null; done
-  for _ in $(seq 150); do
-    left=$(members "$1"); [ -z "$left" ] && return
-    sleep 0.1
-  done
-}
 for name in empty ten; do stop_all "$name"; done
 for name in $idle_names; do DISPLAY=${displays[$name]} start "$name"; pids[$name]=$pid; done
 # Past the clock's first whole minute: the one-time work of a start done there (the monthly
@@ -232,9 +304,6 @@ rss_kb() {
 }
 # The client the clock started, on its own (its share of the clock's figures).
 client_of() { local p; for p in $1; do grep -q tymclient "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
-# The clock's own process: without its client, and without the D-Bus daemon that a program
-# started where no session bus runs (as here) starts for itself.
-clock_of() { local p; for p in $1; do grep -qx tymclock "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
 declare -A c0 w0 k0 clients
 for name in $idle_names; do
   clients[$name]=$(client_of "${procs[$name]}")
@@ -300,7 +369,119 @@ for name in bare empty; do
   stop_all "$name"
 done
 for name in $idle_names; do kill "${xpids[$name]}" 2>/dev/null; done
+analysis_step
 INNER
+
+# The analysis step's helpers. period.py sets the analysis period of a settings file to the
+# ten years up to today (dates kept as day numbers from 30 December 1899).
+cat > "$work/period.py" <<'PERIOD'
+import datetime, sys
+path = sys.argv[1]
+today = datetime.date.today()
+day = lambda d: str((d - datetime.date(1899, 12, 30)).days)
+keys = {"dtpVon_Date": day(today.replace(year=today.year - 10, day=1)), "dtpBis_Date": day(today)}
+text = open(path, encoding="utf-8", errors="surrogateescape").read() if __import__("os").path.exists(path) else ""
+nl = "\r\n" if "\r\n" in text or not text else "\n"
+lines, out, inside, done = text.splitlines(), [], False, False
+for line in lines:
+    if line.startswith("["):
+        inside = line.strip() == "[Aktivitaeten]"
+        out.append(line)
+        if inside and not done:
+            out += [f"{k}={v}" for k, v in keys.items()]
+            done = True
+        continue
+    if inside and line.split("=", 1)[0] in keys:
+        continue
+    out.append(line)
+if not done:
+    out += ["[Aktivitaeten]"] + [f"{k}={v}" for k, v in keys.items()]
+open(path, "w", encoding="utf-8", errors="surrogateescape").write(nl.join(out) + nl)
+PERIOD
+# probe.py PID WINDOW KEY: presses KEY (xdotool) in the active window, then every 50 ms reads
+# the CPU of PID (all its threads, /proc/PID/stat) and sends WINDOW an X _NET_WM_PING, which
+# Qt answers from the main thread. Ends when PID has used no more than two clock ticks in a
+# second (or after 60 s) and prints: the CPU in ms from the press until the last second
+# before that quiet one began, that time in ms, the longest wait for a ping's answer in ms
+# (a ping still unanswered counts until the end), pings sent, pings answered.
+cat > "$work/probe.py" <<'PROBE'
+import ctypes, os, select, subprocess, sys, time
+pid, window, key = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+tick = 1000 / os.sysconf("SC_CLK_TCK")
+def cpu_ticks():
+    f = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return int(f[11]) + int(f[12])
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XPending.argtypes = [ctypes.c_void_p]
+x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
+x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+root = x.XDefaultRootWindow(d)
+protocols, ping = x.XInternAtom(d, b"WM_PROTOCOLS", 0), x.XInternAtom(d, b"_NET_WM_PING", 0)
+x.XSelectInput(d, root, 1 << 17)  # StructureNotifyMask: Qt sends its answer to the root window so
+CLIENT_MESSAGE = 33
+sent, answered, worst, serial = {}, 0, 0.0, 0
+def send():
+    global serial
+    serial += 1
+    e = Event()
+    e.xclient.type, e.xclient.window, e.xclient.message_type, e.xclient.format = CLIENT_MESSAGE, window, protocols, 32
+    e.xclient.l[0], e.xclient.l[1], e.xclient.l[2] = ping, serial, window
+    x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
+    x.XFlush(d)
+    sent[serial] = time.monotonic()
+def receive(until):
+    global answered, worst
+    fd = x.XConnectionNumber(d)
+    while True:
+        while x.XPending(d):
+            e = Event()
+            x.XNextEvent(d, ctypes.byref(e))
+            c = e.xclient
+            if e.type == CLIENT_MESSAGE and c.message_type == protocols and c.l[0] == ping and c.l[1] in sent:
+                worst = max(worst, time.monotonic() - sent.pop(c.l[1]))
+                answered += 1
+        left = until - time.monotonic()
+        if left <= 0:
+            return
+        select.select([fd], [], [], left)
+c0 = cpu_ticks()
+t0 = time.monotonic()
+subprocess.run(["xdotool", "key", key], check=False)
+samples = [(t0, c0)]
+while time.monotonic() - t0 < 60:
+    send()
+    receive(time.monotonic() + 0.05)
+    now, c = time.monotonic(), cpu_ticks()
+    samples.append((now, c))
+    # quiet: the last second cost at most two ticks
+    old = [s for s in samples if s[0] <= now - 1.0]
+    if old and now - t0 > 1.5 and c - old[-1][1] <= 2:
+        end = old[-1]
+        break
+else:
+    end = samples[-1]
+receive(time.monotonic() + 0.2)
+now = time.monotonic()
+for t in sent.values():
+    worst = max(worst, now - t)
+print(f"{(end[1] - c0) * tick:.0f} {(end[0] - t0) * 1000:.0f} {worst * 1000:.0f} {serial} {answered}")
+PROBE
 
 raw="$work/raw.txt"
 {
@@ -311,7 +492,7 @@ raw="$work/raw.txt"
   echo "load run-start $(cut -d' ' -f1-3 /proc/loadavg)"
 } > "$raw"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$work" "$secs" "$rounds" \
-  "${TYM_BENCH_BIN:-$PWD/build-bench/bin/tymclock}" >> "$raw" ||
+  "${TYM_BENCH_BIN:-$PWD/build-bench/bin/tymclock}" "$steps" >> "$raw" ||
   echo "bench: the measuring ended early (exit status $?); the table shows what was measured" >&2
 echo "load run-end $(cut -d' ' -f1-3 /proc/loadavg)" >> "$raw"
 
@@ -319,9 +500,10 @@ python3 - "$raw" <<'PY'
 import statistics, sys
 label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "ktt": "KTimeTracker", "wr": "Workrave",
-         "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint"}
+         "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint",
+         "ana": "tymclock, ten years, analysis"}
 nan = float("nan")
-start, idle, instr, loads, info, died, own = {}, {}, {}, {}, {}, [], {}
+start, idle, instr, loads, info, died, own, presses = {}, {}, {}, {}, {}, [], {}, []
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -339,8 +521,11 @@ for line in open(sys.argv[1]):
         instr.setdefault(f[1], {})[f[2]] = int(f[3]) / (int(f[4]) / 1000)
     elif f[0] == "load":
         loads[f[1]] = " ".join(f[2:5])
+    elif f[0] == "analysis" and len(f) == 7:
+        # press, CPU (ms), until quiet (ms), longest wait for the main thread (ms), pings sent, answered
+        presses.append(tuple(int(v) for v in f[1:]))
     elif f[0] == "died":
-        died.append(f"{label[f[1]]} ended in the step `{f[2]}` (exit status {f[3]})")
+        died.append(f"{label.get(f[1], f[1])} ended in the step `{f[2]}` (exit status {f[3]})")
     elif f[0] in ("when", "state", "machine", "cores"):
         info[f[0]] = " ".join(f[1:])
 def med(vals):
@@ -357,17 +542,19 @@ print(f"{info.get('when', '?')}, state {info.get('state', '?')}, {info.get('mach
 print("load average (1, 5, 15 min): " + "; ".join(
     f"{k} {loads[k]}" for k in ("run-start", "idle-start", "idle-end", "run-end") if k in loads))
 print()
-print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) | of it the client (MB) |")
-print("|---|---|---|---|---|---|---|---|---|")
-bare = idle.get("bare", (nan,))[0]
-for k in ["empty", "ten", "ktt", "wr", "bare", "wake"]:
-    s = start.get(k, [])
-    cpu, rss, wake, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
-    first = num(med(a for a, _ in s)) if s else "–"
-    main = num(med(b for _, b in s)) if s else "–"
-    clock = k in ("empty", "ten")
-    print(f"| {label[k]} | {first} | {main} | {num(cpu)} | {num(ratio(cpu, bare), '.2f')} | "
-          f"{num(client) if clock else '–'} | {num(wake, '.1f')} | {num(rss, '.1f')} | {num(crss, '.1f') if clock else '–'} |")
+full = bool(start or idle)
+if full:
+    print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) | of it the client (MB) |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    bare = idle.get("bare", (nan,))[0]
+    for k in ["empty", "ten", "ktt", "wr", "bare", "wake"]:
+        s = start.get(k, [])
+        cpu, rss, wake, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
+        first = num(med(a for a, _ in s)) if s else "–"
+        main = num(med(b for _, b in s)) if s else "–"
+        clock = k in ("empty", "ten")
+        print(f"| {label[k]} | {first} | {main} | {num(cpu)} | {num(ratio(cpu, bare), '.2f')} | "
+              f"{num(client) if clock else '–'} | {num(wake, '.1f')} | {num(rss, '.1f')} | {num(crss, '.1f') if clock else '–'} |")
 if instr:
     print("\n| instructions a second at rest (callgrind, 30 s) | k/s |\n|---|---|")
     for k, progs in instr.items():
@@ -378,25 +565,36 @@ rounds = []
 if "empty" in start and "ten" in start:
     rounds = [int(b2) / int(b1) for (_, b1), (_, b2) in zip(start["empty"], start["ten"]) if "NA" not in (b1, b2)]
 print("\n| figure | measured | goal |\n|---|---|---|")
-for k in ("empty", "ten"):
-    cpu, rss, _, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
-    print(f"| {label[k]}, returning user: the clock's CPU at rest, all threads, without the client | "
-          f"{num(ratio(cpu - client, bare), '.2f')} × the bare window ({num(cpu - client)} against {num(bare)} µs/s) | ≤ 1.1 × |")
-    print(f"| {label[k]}: the client it starts | {num(ratio(client, bare), '.2f')} × the bare window ({num(client)} µs/s) | ≤ 1.1 × |")
-print(f"| instructions a second at rest | bare window {num(ips('bare', 'tym_bare_clock'))} k; "
-      f"clock {num(ips('empty', 'tymclock'))} k; client {num(ips('empty', 'tymclient'))} k | clock ≤ 115 k, client ≤ 115 k |")
-for k in ("empty", "ten"):
-    _, rss, _, _, crss = idle.get(k, (nan, nan, nan, nan, nan))
-    print(f"| resident memory, returning user's clock ({label[k].split(', ')[1]}), its own process | "
-          f"{num(own.get(k, nan), '.1f')} MB (the client {num(crss, '.1f')} MB, with the D-Bus daemon it started "
-          f"{num(rss, '.1f')} MB in all) | ≤ 42 MB |")
+if full:
+    for k in ("empty", "ten"):
+        cpu, rss, _, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
+        print(f"| {label[k]}, returning user: the clock's CPU at rest, all threads, without the client | "
+              f"{num(ratio(cpu - client, bare), '.2f')} × the bare window ({num(cpu - client)} against {num(bare)} µs/s) | ≤ 1.1 × |")
+        print(f"| {label[k]}: the client it starts | {num(ratio(client, bare), '.2f')} × the bare window ({num(client)} µs/s) | ≤ 1.1 × |")
+    print(f"| instructions a second at rest | bare window {num(ips('bare', 'tym_bare_clock'))} k; "
+          f"clock {num(ips('empty', 'tymclock'))} k; client {num(ips('empty', 'tymclient'))} k | clock ≤ 115 k, client ≤ 115 k |")
+    for k in ("empty", "ten"):
+        _, rss, _, _, crss = idle.get(k, (nan, nan, nan, nan, nan))
+        print(f"| resident memory, returning user's clock ({label[k].split(', ')[1]}), its own process | "
+              f"{num(own.get(k, nan), '.1f')} MB (the client {num(crss, '.1f')} MB, with the D-Bus daemon it started "
+              f"{num(rss, '.1f')} MB in all) | ≤ 42 MB |")
 if rounds:
     e = med(b for _, b in start["empty"]); t = med(b for _, b in start["ten"])
     print(f"| ten-year start, clock window against the empty start | {num(ratio(t, e), '.2f')} × "
           f"(rounds: " + ", ".join(f"{r:.2f}" for r in rounds) + ") | ≤ 1.1 × in every round |")
+if presses:
+    cpus = [p[1] for p in presses]
+    waits = [p[3] for p in presses]
+    sent = sum(p[4] for p in presses); got = sum(p[5] for p in presses)
+    print(f"| ten-year analysis over ten years, the press of Calculate until done: the clock's CPU, all threads | "
+          f"{statistics.median(cpus):.0f} ms (presses: " + ", ".join(f"{c}" for c in cpus) + ") | ≤ 300 ms |")
+    print(f"| the same presses: the longest wait for an answer of the clock's main thread (a ping every 50 ms) | "
+          f"{max(waits)} ms ({got} of {sent} pings answered; until done: " + ", ".join(f"{p[2]}" for p in presses) +
+          " ms) | answers throughout (every ping, none past 100 ms) |")
 for d in died:
     print(f"\nNot measured in full: {d}.")
 PY
 
+[ "$steps" = analysis ] && exit 0
 echo
 ./build-bench/bench/tym_bench --benchmark_min_time=0.5 2>/dev/null | sed -n '/^Benchmark/,$p'

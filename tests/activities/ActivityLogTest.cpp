@@ -672,11 +672,65 @@ TEST_F(ActivityLogTest, EveryKindOfLineReadsIntoTheSameCellsAndWritesBackTheSame
         for (int r = 0; r < c.grid.size(); ++r)
             for (int col = 0; col < c.grid.at(r).size(); ++col)
                 EXPECT_EQ(read.Cell(r, col), c.grid.at(r).at(col)) << c.what << " " << r << "/" << col;
+        // Rows read with shared texts: decoded the first time, taken from the known ones the
+        // second, alike both times.
+        QHash<QByteArray, QString> known;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int r = 0; r < c.grid.size(); ++r)
+                EXPECT_EQ(read.Rows.at(r, known), c.grid.at(r)) << c.what << " pass " << pass << " row " << r;
         QByteArray expected;
         for (const QStringList &row : c.grid)
             expected += cp1252::encode(row.join(u'\t')) + "\r\n";
         EXPECT_EQ(read.ToBytes(), expected) << c.what;
     }
+}
+
+TEST_F(ActivityLogTest, SameRowsTellsAnUnchangedLogFromAChangedOne)
+{
+    const QByteArray bytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n"
+                             "A\t05.03.2024\t09:00\t10:00\t\tx\r\nB\t05.03.2024\t10:00\t\t\t\r\n";
+    struct Case {
+        const char *what;
+        std::function<void(TActivityLog &)> change;
+        bool same;
+    } cases[] = {
+        {"a copy", [](TActivityLog &) {}, true},
+        {"the same bytes read again", [&](TActivityLog &l) { l = TActivityLog(); l.ReadBytes(bytes); }, true},
+        {"a cell changed", [](TActivityLog &l) { l.SetCell(1, TActivityLog::colNote, QStringLiteral("y")); }, false},
+        {"a cell changed twice",
+         [](TActivityLog &l) {
+             l.SetCell(1, TActivityLog::colNote, QStringLiteral("y"));
+             l.SetCell(1, TActivityLog::colNote, QStringLiteral("z"));
+         },
+         false},
+        {"a row removed", [](TActivityLog &l) { l.DeleteRow(1); }, false},
+        {"a row added", [](TActivityLog &l) { l.InsertRow(2); }, false},
+        {"other bytes",
+         [&](TActivityLog &l) {
+             l = TActivityLog();
+             l.ReadBytes(QByteArray(bytes).replace("09:00", "09:30"));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        TActivityLog given;
+        given.ReadBytes(bytes);
+        TActivityLog other = given;
+        c.change(other);
+        EXPECT_EQ(given.Rows.sameRows(other.Rows), c.same) << c.what;
+        EXPECT_EQ(other.Rows.sameRows(given.Rows), c.same) << c.what;
+        if (c.same)
+            EXPECT_EQ(given.Rows.toList(), other.Rows.toList()) << c.what;
+    }
+    // Two logs read from the same bytes and changed alike hold the same rows.
+    TActivityLog a, b;
+    a.ReadBytes(bytes);
+    b.ReadBytes(bytes);
+    a.SetCell(2, TActivityLog::colEnd, QStringLiteral("11:00"));
+    b.SetCell(2, TActivityLog::colEnd, QStringLiteral("11:00"));
+    EXPECT_TRUE(a.Rows.sameRows(b.Rows));
+    b.SetCell(2, TActivityLog::colEnd, QStringLiteral("11:30"));
+    EXPECT_FALSE(a.Rows.sameRows(b.Rows));
 }
 
 TEST_F(ActivityLogTest, AStartDecodesOnlyTheTailAndEverySaveKeepsTheWholeLog)

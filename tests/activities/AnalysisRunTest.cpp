@@ -96,6 +96,7 @@ class LiveDays : public TProtocolDays
 public:
     int refreshes = 0;
     bool offThread = false;
+    TDateTime lateDay = 0; // a day whose work ends later than the rule says
     void RefreshToday(TDateTime) override
     {
         offThread = offThread || !onMainThread();
@@ -105,8 +106,10 @@ public:
     {
         offThread = offThread || !onMainThread();
         QList<Day> days;
-        for (int d = 1; d <= DaysInAMonth(Year, M); ++d)
-            days << Day{DayRule::begin(EncodeDate(Year, M, d)), DayRule::end(EncodeDate(Year, M, d))};
+        for (int d = 1; d <= DaysInAMonth(Year, M); ++d) {
+            const TDateTime date = EncodeDate(Year, M, d);
+            days << Day{DayRule::begin(date), date == lateDay ? QStringLiteral("18:10") : DayRule::end(date)};
+        }
         return days;
     }
 };
@@ -325,6 +328,65 @@ TEST_F(AnalysisWorker, OnlyTheLatestRunIsHandedOverAndAGoneRunnerHandsOverNothin
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(handed, QStringList{"second"});
+}
+
+// A run may take the records the run before it cleaned, but only when its clean-up would
+// read the same: the same records, day, protocol days and formats. Whether it took them or
+// not, it gives the table a run that cleans them itself gives.
+TEST_F(AnalysisWorker, TakesTheRecordsCleanedBeforeOnlyWhereTheCleanUpWouldReadTheSame)
+{
+    const TDateTime from = EncodeDate(2025, 11, 1);
+    struct Case {
+        const char *what;
+        TDateTime firstNow;                         // the first run's day
+        std::function<void(RunInput &)> change;     // the second run's input, after a copy of the first's
+        TDateTime lateDay;                          // the second run's protocol: a day ending late
+        bool taken;
+    } cases[] = {
+        {"another period, the same records", today, [](RunInput &in) { in.analysis.from = EncodeDate(2025, 12, 20); },
+         0, true},
+        {"a record edited", today,
+         [](RunInput &in) { in.log.SetCell(3, TActivityLog::colEnd, QStringLiteral("11:15")); }, 0, false},
+        {"a record added before the running one", today, [](RunInput &in) { in.log.InsertRow(in.log.LastRow()); },
+         0, false},
+        {"a day ending later in the protocol", today, [](RunInput &) {}, EncodeDate(2026, 1, 12), false},
+        {"the next day, over a change of month and year", EncodeDate(2025, 12, 31), [](RunInput &) {}, 0, false},
+        {"another language", today, [](RunInput &) { LanguageOffset = LanguageEnglish; }, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LanguageOffset = LanguageGerman;
+        CleanedRecords kept;
+        RunInput firstInput = inputOf(from, today, {});
+        // The log as the window holds it: read from its file.
+        TActivityLog read;
+        read.ReadBytes(firstInput.log.ToBytes());
+        firstInput.log = read;
+        RunInput secondInput = firstInput;
+        firstInput.now = c.firstNow + EncodeTime(12, 0, 0);
+        firstInput.analysis.today = c.firstNow;
+        firstInput.analysis.to = c.firstNow;
+        {
+            LiveProtocol protocol;
+            LiveDays days;
+            const std::shared_ptr<PreparedRun> first = Prepare(firstInput, &days, &protocol);
+            EXPECT_FALSE(kept.Use(*first));
+            kept.Keep(RunPrepared(*first, nullptr), *first);
+        }
+        c.change(secondInput);
+        LiveProtocol protocol, freshProtocol;
+        LiveDays days, freshDays;
+        days.lateDay = freshDays.lateDay = c.lateDay;
+        const std::shared_ptr<PreparedRun> second = Prepare(secondInput, &days, &protocol);
+        EXPECT_EQ(kept.Use(*second), c.taken);
+        const RunResult result = RunPrepared(*second, nullptr);
+        const std::shared_ptr<PreparedRun> fresh = Prepare(secondInput, &freshDays, &freshProtocol);
+        const RunResult expected = RunPrepared(*fresh, nullptr);
+        EXPECT_TRUE(result.table == expected.table);
+        EXPECT_EQ(TabText(result.table, {}), TabText(expected.table, {}));
+        EXPECT_EQ(protocol.calls, freshProtocol.calls);
+    }
+    LanguageOffset = LanguageGerman;
 }
 
 } // namespace worker_run

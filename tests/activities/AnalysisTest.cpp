@@ -422,6 +422,32 @@ TEST_F(Analysis, ClockAndDecimalHoursRenderTheSameSeconds)
     LoadNameTables();
 }
 
+TEST_F(Analysis, ClockTextsAtTheirEdges)
+{
+    struct Case {
+        qint64 seconds;
+        bool withSeconds, twoDigitHours;
+        const char *text;
+    } cases[] = {
+        {0, true, false, "0:00:00"},
+        {0, false, true, "00:00"},
+        {59, true, false, "0:00:59"},
+        {29, false, false, "0:00"}, // to the nearest minute
+        {30, false, false, "0:01"},
+        {3599, false, false, "1:00"},
+        {9 * 3600 + 5 * 60 + 7, true, true, "09:05:07"},
+        {10 * 3600, true, true, "10:00:00"},
+        {38838 * 3600 + 11 * 60, true, false, "38838:11:00"}, // ten years of hours
+        {-(2 * 3600 + 30), true, false, "-2:00:30"},
+        {-(45 * 60), false, true, "-00:45"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ClockText(c.seconds, c.withSeconds, c.twoDigitHours), QString::fromLatin1(c.text)) << c.text;
+    FormatSettings.TimeSeparator = u'.';
+    EXPECT_EQ(ClockText(3 * 3600 + 4 * 60 + 5, true), "3.04.05");
+    FormatSettings.TimeSeparator = u':';
+}
+
 TEST_F(Analysis, WritingBackIntoAMonthFileKeepsItsFormat)
 {
     // A decimal past month takes the recorded break in decimal hours.

@@ -1,5 +1,6 @@
 // The activity log from any bytes: the grid that was read writes out, reads back as the
-// same grid and writes again as the same bytes; the cell readers take any cell; a row added
+// same grid and writes again as the same bytes; the cell readers take any cell, and rows
+// read with shared texts are the rows read alone; a row added
 // at the end is appended only where that gives the bytes a whole save writes.
 
 #include "FuzzSupport.h"
@@ -17,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TActivityLog::CellTime(log.Cell(r, TActivityLog::colEnd), t);
     }
     log.RecomputeCurrentActivity();
+    // Rows read with shared texts are the rows read alone, also the second time; a copy and
+    // the same bytes read again hold the same rows.
+    QHash<QByteArray, QString> known;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = 0; r < log.RowCount(); ++r)
+            FUZZ_CHECK(log.Rows.at(r, known) == log.Rows.at(r));
+    TActivityLog again;
+    again.ReadBytes(fuzz::bytes(data, size));
+    FUZZ_CHECK(again.Rows.sameRows(log.Rows));
 
     const QByteArray written = log.ToBytes();
     TActivityLog back;
