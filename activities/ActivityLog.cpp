@@ -160,20 +160,10 @@ QStringList TLogRows::at(qsizetype r) const
     const Row &row = m_rows.at(r);
     if (row.offset < 0)
         return row.cells;
-    QStringList cells;
-    cells.reserve(m_spanWidth);
-    const QByteArrayView line(m_text.constData() + row.offset, row.length);
-    for (qsizetype start = 0; start <= line.size();) {
-        qsizetype tab = line.indexOf('\t', start);
-        if (tab < 0)
-            tab = line.size();
-        cells << cp1252::decode(line.sliced(start, tab - start).toByteArray());
-        start = tab + 1;
-    }
-    m_decoded += cells.size();
-    while (cells.size() < m_spanWidth)
-        cells.append(QString());
-    return cells;
+    return spanCells(row, [this](QByteArrayView field) {
+        ++m_decoded;
+        return cp1252::decode(field.toByteArray());
+    });
 }
 
 QStringList &TLogRows::operator[](qsizetype r)

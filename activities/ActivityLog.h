@@ -124,6 +124,23 @@ private:
         int length = 0;
     };
     QByteArrayView fieldOf(const Row &row, qsizetype c) const;
+    // The cells of a span's line, each made by Decode from its bytes, padded to the row width.
+    template <class Decode> QStringList spanCells(const Row &row, Decode decode) const
+    {
+        QStringList cells;
+        cells.reserve(m_spanWidth);
+        const QByteArrayView line(m_text.constData() + row.offset, row.length);
+        for (qsizetype start = 0; start <= line.size();) {
+            qsizetype tab = line.indexOf('\t', start);
+            if (tab < 0)
+                tab = line.size();
+            cells << decode(line.sliced(start, tab - start));
+            start = tab + 1;
+        }
+        while (cells.size() < m_spanWidth)
+            cells.append(QString());
+        return cells;
+    }
 
     void newText(const QByteArray &Bytes);
 

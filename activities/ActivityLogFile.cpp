@@ -23,25 +23,15 @@ QStringList TLogRows::at(qsizetype r, QHash<QByteArray, QString> &Known) const
     const Row &row = m_rows.at(r);
     if (row.offset < 0)
         return row.cells;
-    QStringList cells;
-    cells.reserve(m_spanWidth);
-    const QByteArrayView line(m_text.constData() + row.offset, row.length);
-    for (qsizetype start = 0; start <= line.size();) {
-        qsizetype tab = line.indexOf('\t', start);
-        if (tab < 0)
-            tab = line.size();
-        const QByteArray field = QByteArray::fromRawData(line.data() + start, tab - start);
+    return spanCells(row, [this, &Known](QByteArrayView bytes) {
+        const QByteArray field = QByteArray::fromRawData(bytes.data(), bytes.size());
         auto it = Known.constFind(field);
         if (it == Known.cend()) {
             it = Known.insert(QByteArray(field.constData(), field.size()), cp1252::decode(field));
             ++m_decoded;
         }
-        cells << *it;
-        start = tab + 1;
-    }
-    while (cells.size() < m_spanWidth)
-        cells.append(QString());
-    return cells;
+        return *it;
+    });
 }
 
 bool TLogRows::sameRows(const TLogRows &Other) const

@@ -224,13 +224,8 @@ void AccountsPage::build()
         btnSaveCloseUeberzeit = b.saveClose;
         btnResetUeberzeit = b.reset;
         connect(refresh, &QPushButton::clicked, this, [this] { BuildOvertimeAccount(false); });
-        connect(b.save, &QPushButton::clicked, this, [this] { SaveOvertimeAccount(); });
-        connect(b.saveClose, &QPushButton::clicked, this, [this] {
-            if (SaveOvertimeAccount())
-                m_hooks.closeWindow();
-        });
-        connect(b.close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
-        connect(b.reset, &QPushButton::clicked, this, [this] { ResetOvertimeAccount(); });
+        connectPageButtons(b, this, [this] { return SaveOvertimeAccount(); }, [this] { ResetOvertimeAccount(); },
+                           [this] { m_hooks.closeWindow(); });
         connect(b.html, &QPushButton::clicked, this, [this] {
             const QString path = writeGridHtml(grdUeberzeit, Format(text(2654), {lblStandUeberzeit->text()}),
                                                OvertimeHtmlFileName(Overtime), true);
@@ -324,13 +319,8 @@ void AccountsPage::build()
         btnSaveCloseUrlaub = b.saveClose;
         btnResetUrlaub = b.reset;
         connect(refresh, &QPushButton::clicked, this, [this] { RefreshVacationAccount(); });
-        connect(b.save, &QPushButton::clicked, this, [this] { SaveVacationAccount(); });
-        connect(b.saveClose, &QPushButton::clicked, this, [this] {
-            if (SaveVacationAccount())
-                m_hooks.closeWindow();
-        });
-        connect(b.close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
-        connect(b.reset, &QPushButton::clicked, this, [this] { ResetVacationAccount(); });
+        connectPageButtons(b, this, [this] { return SaveVacationAccount(); }, [this] { ResetVacationAccount(); },
+                           [this] { m_hooks.closeWindow(); });
         connect(b.html, &QPushButton::clicked, this, [this] {
             const QString path = writeGridHtml(grdUrlaub, Format(text(2658), {lblStandUrlaub->text()}),
                                                VacationHtmlFileName(Vacation), false);

@@ -181,13 +181,8 @@ void PreviousMonthsPage::build()
     btnSaveVormonate = b.save;
     btnSaveCloseVormonate = b.saveClose;
     btnResetVormonate = b.reset;
-    connect(b.save, &QPushButton::clicked, this, [this] { Save(); });
-    connect(b.saveClose, &QPushButton::clicked, this, [this] {
-        if (Save())
-            m_hooks.closeWindow();
-    });
-    connect(b.close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
-    connect(b.reset, &QPushButton::clicked, this, [this] { Reset(); });
+    connectPageButtons(b, this, [this] { return Save(); }, [this] { Reset(); },
+                       [this] { m_hooks.closeWindow(); });
     connect(b.html, &QPushButton::clicked, this, [this] {
         const QString path = WriteMonthGridHtml(Month, ProtocolViewYear, ProtocolViewMonth);
         if (!path.isEmpty())

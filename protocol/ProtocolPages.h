@@ -23,6 +23,10 @@ struct PageButtons {
 };
 PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
                            const std::function<void()> &onExport = {});
+// Save, Save and Close, Close and Reset of a page: Save and Close closes the window only after
+// a save that succeeded, so an edit that could not be written stays on screen.
+void connectPageButtons(const PageButtons &b, QWidget *page, const std::function<bool()> &save,
+                        const std::function<void()> &reset, const std::function<void()> &closeWindow);
 
 // A kind filter button; its pressed state is stored as "Down".
 class KindButton : public QToolButton

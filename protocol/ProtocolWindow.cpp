@@ -64,6 +64,18 @@ PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
     return b;
 }
 
+void connectPageButtons(const PageButtons &b, QWidget *page, const std::function<bool()> &save,
+                        const std::function<void()> &reset, const std::function<void()> &closeWindow)
+{
+    QObject::connect(b.save, &QPushButton::clicked, page, [save] { save(); });
+    QObject::connect(b.saveClose, &QPushButton::clicked, page, [save, closeWindow] {
+        if (save())
+            closeWindow();
+    });
+    QObject::connect(b.close, &QPushButton::clicked, page, closeWindow);
+    QObject::connect(b.reset, &QPushButton::clicked, page, reset);
+}
+
 ProtocolWindow::ProtocolWindow(MonthStore &store, QWidget *parent)
     : QWidget(parent, Qt::Window), CurrentMonth(store.CurrentMonth), CurrentYearKinds(store.CurrentYearKinds),
       CurrentYearGrid(store.CurrentYearGrid), Options(store.Options), m_store(store)

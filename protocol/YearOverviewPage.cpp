@@ -67,13 +67,8 @@ void YearOverviewPage::build()
     btnSaveJahre = b.save;
     btnSaveCloseJahre = b.saveClose;
     btnResetJahre = b.reset;
-    connect(b.save, &QPushButton::clicked, this, [this] { Save(); });
-    connect(b.saveClose, &QPushButton::clicked, this, [this] {
-        if (Save())
-            m_hooks.closeWindow();
-    });
-    connect(b.close, &QPushButton::clicked, this, [this] { m_hooks.closeWindow(); });
-    connect(b.reset, &QPushButton::clicked, this, [this] { Reset(); });
+    connectPageButtons(b, this, [this] { return Save(); }, [this] { Reset(); },
+                       [this] { m_hooks.closeWindow(); });
     connect(b.html, &QPushButton::clicked, this, [this] {
         const GridHighlight kept = m_view->Highlighted();
         m_view->RestoreLabels();
