@@ -697,17 +697,15 @@ bool TActivityLog::LoadAtStart(const QStringList &DefinitionNames, const std::fu
     if (!FileName.isEmpty() && file.exists()) {
         if (file.open(QIODevice::ReadOnly)) {
             QByteArray bytes = file.readAll();
-            // Converted as read, so that a long log is read once. The file written anew is not
-            // the one just read: the next save replaces it.
+            // Converted as read, so that a long log is read once; a file written anew is not the
+            // one just read, and the next save replaces it.
             bool rewritten = false;
-            if (Convert) {
-                QByteArray changed = bytes;
-                converted = file.error() == QFileDevice::NoError;
-                if (converted && Convert(changed)) {
-                    converted = rewritten = WriteFileSafely(FileName, changed);
-                    if (rewritten)
-                        bytes = std::move(changed);
-                }
+            QByteArray changed = bytes;
+            converted = !Convert || file.error() == QFileDevice::NoError;
+            if (Convert && converted && Convert(changed)) {
+                converted = rewritten = WriteFileSafely(FileName, changed);
+                if (rewritten)
+                    bytes = std::move(changed);
             }
             ReadBytes(wholeLines(bytes));
             if (!rewritten)
