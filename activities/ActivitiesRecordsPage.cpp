@@ -294,11 +294,11 @@ void ActivitiesWindow::ArchiveOldRecords()
         platform::ReleaseFreeMemory();
 }
 
-void ActivitiesWindow::ConvertWentHomeRows()
+void ActivitiesWindow::ConvertWentHomeRows(bool LogConverted)
 {
     int year, m, d;
     DecodeDate(now(), year, m, d);
-    if (archive::ConvertWentHomeRows(UserDir, year)) {
+    if (archive::ConvertWentHomeArchives(UserDir, year) && LogConverted) {
         setTag(cbxConvAway, 1);
         cbxConvAway->setChecked(true);
     } else if (Beep) {

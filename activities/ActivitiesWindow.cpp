@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "activities/ActivityArchive.h"
 #include "activities/ActivityChooser.h"
 #include "activities/ActivityLogModel.h"
 #include "activities/ActivityNames.h"
@@ -254,9 +255,9 @@ ActivitiesWindow::ActivitiesWindow(QWidget *parent) : QWidget(parent, Qt::Window
     if (!Terminating) {
         if (!UserIniFile.isEmpty())
             RestoreFormStorageFromIni(FormStorageAuswerten, QString());
-        // Rows of older versions that said "went home" become absences, once.
-        if (!UserDir.isEmpty() && !cbxConvAway->isChecked())
-            ConvertWentHomeRows();
+        // Rows of older versions that said "went home" become absences, once: the log's as it
+        // is read below (a long log is read once), the archives' after it.
+        const bool convert = !UserDir.isEmpty() && !cbxConvAway->isChecked();
         if (!UserDir.isEmpty())
             RestoreFormPlacementFromPosFile(m_positionExtras);
         if (QFileInfo::exists(DefinitionsFileName()))
@@ -264,7 +265,10 @@ ActivitiesWindow::ActivitiesWindow(QWidget *parent) : QWidget(parent, Qt::Window
         // Without a user data folder (tests of other windows) the log stays in memory.
         if (!UserDir.isEmpty())
             Log.FileName = LogFileName();
-        Log.LoadAtStart(Definitions.Names(false));
+        const bool logConverted =
+            Log.LoadAtStart(Definitions.Names(false), convert ? &archive::ConvertWentHomeBytes : nullptr);
+        if (convert)
+            ConvertWentHomeRows(logConverted);
         setGridHeadings();
         loadPlanAtStart();
         markRecordsChanged(false);

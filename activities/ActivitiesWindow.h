@@ -186,8 +186,9 @@ public:
     // ---- archive and history ----
     // The monthly archiving (the clock's per-minute tasks).
     void ArchiveOldRecords();
-    // The once-only went-home conversion (run when cbxConvAway is not ticked).
-    void ConvertWentHomeRows();
+    // The once-only went-home conversion (run when cbxConvAway is not ticked) of the archives;
+    // ticked when it and the log's (LogConverted, done as the log was read) succeeded.
+    void ConvertWentHomeRows(bool LogConverted);
     QPushButton *btnLadenHist = nullptr, *btnEntladenHist = nullptr, *btnCleanHist = nullptr;
     bool HistoryLoaded = false;
     void btnLadenHistClick();

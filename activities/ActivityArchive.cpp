@@ -324,18 +324,12 @@ QList<HistoryRow> LoadHistory(const QString &UserDir, TDateTime From, TDateTime 
     return rows;
 }
 
-bool ConvertWentHomeFile(const QString &FileName, bool IsArchive)
+bool ConvertWentHomeBytes(QByteArray &Bytes)
 {
-    Q_UNUSED(IsArchive); // both forms are kept by changing the first field of a line only
-    if (!QFileInfo::exists(FileName))
-        return true;
-    QByteArray bytes;
-    if (!readAll(FileName, bytes))
-        return false;
     const QString away = text(txtAway);
     QStringList out;
     bool changed = false;
-    const QStringList textLines = cp1252::decode(bytes).split(u'\n');
+    const QStringList textLines = cp1252::decode(Bytes).split(u'\n');
     for (QString line : textLines) {
         const qsizetype tab = line.indexOf(u'\t');
         const QString first = tab < 0 ? line : line.left(tab);
@@ -346,17 +340,34 @@ bool ConvertWentHomeFile(const QString &FileName, bool IsArchive)
         }
         out << line;
     }
-    if (!changed)
+    if (changed)
+        Bytes = cp1252::encode(out.join(u'\n'));
+    return changed;
+}
+
+bool ConvertWentHomeFile(const QString &FileName, bool IsArchive)
+{
+    Q_UNUSED(IsArchive); // both forms are kept by changing the first field of a line only
+    if (!QFileInfo::exists(FileName))
         return true;
-    return WriteFileSafely(FileName, cp1252::encode(out.join(u'\n')));
+    QByteArray bytes;
+    if (!readAll(FileName, bytes))
+        return false;
+    return !ConvertWentHomeBytes(bytes) || WriteFileSafely(FileName, bytes);
+}
+
+bool ConvertWentHomeArchives(const QString &UserDir, int TodayYear)
+{
+    bool ok = true;
+    for (int year = TodayYear; year >= TodayYear - 30; --year)
+        ok = ConvertWentHomeFile(ArchiveFileName(UserDir, year), true) && ok;
+    return ok;
 }
 
 bool ConvertWentHomeRows(const QString &UserDir, int TodayYear)
 {
-    bool ok = ConvertWentHomeFile(UserDir + QStringLiteral("Aktivitäten.log"), false);
-    for (int year = TodayYear; year >= TodayYear - 30; --year)
-        ok = ConvertWentHomeFile(ArchiveFileName(UserDir, year), true) && ok;
-    return ok;
+    const bool log = ConvertWentHomeFile(UserDir + QStringLiteral("Aktivitäten.log"), false);
+    return ConvertWentHomeArchives(UserDir, TodayYear) && log;
 }
 
 } // namespace archive

@@ -94,7 +94,11 @@ QList<HistoryRow> LoadHistory(const QString &UserDir, TDateTime From, TDateTime 
 // language): the log keeps its file form, an archive its archive form. False when a file
 // exists but cannot be read or written.
 bool ConvertWentHomeFile(const QString &FileName, bool IsArchive);
+// The same on a file's bytes as read: true when it changed any of them.
+bool ConvertWentHomeBytes(QByteArray &Bytes);
 // The log and the archives of TodayYear and the 30 years before it. False on any error.
 bool ConvertWentHomeRows(const QString &UserDir, int TodayYear);
+// The archives alone (the start converts the log as it reads it, TActivityLog::LoadAtStart).
+bool ConvertWentHomeArchives(const QString &UserDir, int TodayYear);
 
 } // namespace archive

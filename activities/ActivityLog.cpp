@@ -681,16 +681,29 @@ void TActivityLog::MigrateOldNames(const QStringList &DefinitionNames)
     }
 }
 
-void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
+bool TActivityLog::LoadAtStart(const QStringList &DefinitionNames, const std::function<bool(QByteArray &)> &Convert)
 {
+    bool converted = true;
     QFile file(FileName);
     if (!FileName.isEmpty() && file.exists()) {
         if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
+            QByteArray bytes = file.readAll();
+            // Converted as read, so that a long log is read once; a file written anew is not the
+            // one just read, and the next save replaces it.
+            bool rewritten = false;
+            QByteArray changed = bytes;
+            converted = !Convert || file.error() == QFileDevice::NoError;
+            if (Convert && converted && Convert(changed)) {
+                converted = rewritten = WriteFileSafely(FileName, changed);
+                if (rewritten)
+                    bytes = std::move(changed);
+            }
             ReadBytes(wholeLines(bytes));
-            noteFile(FileName, file.handle(), bytes);
+            if (!rewritten)
+                noteFile(FileName, file.handle(), bytes);
             keepCutLine(FileName, bytes);
         } else {
+            converted = !Convert;
             // The log is never replaced by the few records of this run: they go to a side
             // file, which an earlier such run may have begun already.
             const QString log = QFileInfo(FileName).absoluteFilePath();
@@ -722,6 +735,7 @@ void TActivityLog::LoadAtStart(const QStringList &DefinitionNames)
         }
     }
     SetHeadings();
+    return converted;
 }
 
 void TActivityLog::SaveLogClick()

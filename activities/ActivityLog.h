@@ -215,7 +215,10 @@ public:
     // the records of the run are kept in its side file (SideFileName), which FileName then
     // names; a side file left by an earlier such run is read first. When that cannot be
     // read either, nothing is saved (text 107 at each save).
-    void LoadAtStart(const QStringList &DefinitionNames);
+    // Convert, when given, may change the file's bytes as read (true when it did): the changed
+    // bytes are written back and read into the rows. False when it was given and the log
+    // exists but could not be read or its changed bytes not be written (they are then not read).
+    bool LoadAtStart(const QStringList &DefinitionNames, const std::function<bool(QByteArray &)> &Convert = {});
     // "Aktivitäten.log" -> "Aktivitäten-Sitzung.log" in the same folder.
     static QString SideFileName(const QString &LogFileName);
 

@@ -1,6 +1,8 @@
 #include "foundation/Icons.h"
 
 #include <QAction>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
 
 const QStringList &IconsWindow::Names()
@@ -61,12 +63,26 @@ const QStringList &IconsWindow::Names()
     return names;
 }
 
+namespace
+{
+
+// The menu pictures are PNG files and read as such: a reader that guesses the format loads
+// every image format plugin to ask it first, and they stay loaded for the program's life.
+QIcon pngIcon(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+} // namespace
+
 IconsWindow::IconsWindow(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("frmIcons"));
     for (const QString &name : Names()) {
         m_index.insert(name, int(m_icons.size()));
-        m_icons << QIcon(QStringLiteral(":/menu/") + name + QStringLiteral(".png"));
+        m_icons << pngIcon(QStringLiteral(":/menu/") + name + QStringLiteral(".png"));
     }
 }
 

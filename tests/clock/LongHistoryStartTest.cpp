@@ -28,6 +28,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/IniFile.h"
+#include "foundation/Texts.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -146,6 +147,59 @@ void showClock()
     clockWindow->show();
     ASSERT_GE(clockWindow->Stage.value(), 7);
     ASSERT_TRUE(activitiesWindow);
+}
+
+// A user of an older version whose log may still hold a row that said "went home": the start
+// opens the log once, whether it converts such rows (done once, then stored as done) or not,
+// and the rows, the file and the stored mark agree.
+TEST_F(ShownClock, TheStartOpensTheLogOnceWhetherOrNotItConvertsItsWentHomeRows)
+{
+    const QByteArray heading = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
+    const QByteArray date = cp1252::encode(FormatDateTime(DateFormat, FromQDate(QDate::currentDate().addDays(-1))));
+    const QByteArray work = "Projekt\t" + date + "\t08:00\t17:00\t9:00\t\r\n";
+    const QByteArray tail = "\t" + date + "\t17:00\t23:59:59\t\tmit Notiz\r\n";
+    const QByteArray wentHome = "Bin nach Hause gegangen ..." + tail;
+    const QByteArray away = cp1252::encode(text(txtAway)) + tail;
+    struct Case {
+        const char *what;
+        QByteArray rows;  // below the heading
+        bool done;        // the conversion stored as done
+        QByteArray after; // the file after the start
+        QString second;   // the activity of the second record read, if any
+    };
+    const Case cases[] = {
+        {"a went-home row, the conversion due", work + wentHome, false, work + away, text(txtAway)},
+        {"nothing to convert, the conversion due", work, false, work, {}},
+        {"a went-home row, the conversion done before", work + wentHome, true, work + wentHome,
+         QStringLiteral("Bin nach Hause gegangen ...")},
+    };
+    const QString logName = QFileInfo(ActivitiesWindow::LogFileName()).fileName();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DestroyStartupWindows();
+        TMemIniFile ini(UserIniFile);
+        ini.WriteString(QStringLiteral("Aktivitaeten"), QStringLiteral("cbxConvAway_Checked"),
+                        c.done ? QStringLiteral("True") : QStringLiteral("False"));
+        ASSERT_TRUE(ini.UpdateFile());
+        QFile log(ActivitiesWindow::LogFileName());
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        log.write(heading + c.rows);
+        log.close();
+        OpenedFiles opened(UserDir);
+        ASSERT_TRUE(opened.watching());
+
+        ASSERT_NO_FATAL_FAILURE(showClock());
+        EXPECT_EQ(opened.names().count(logName), 1) << opened.names().join(u' ').toStdString();
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(log.readAll(), heading + c.after);
+        log.close();
+        const TActivityLog &read = activitiesWindow->Log;
+        ASSERT_GE(read.RowCount(), 2);
+        EXPECT_EQ(read.Cell(1, TActivityLog::colActivity), "Projekt");
+        if (!c.second.isEmpty())
+            EXPECT_EQ(read.Cell(2, TActivityLog::colActivity), c.second);
+        EXPECT_TRUE(activitiesWindow->cbxConvAway->isChecked());
+    }
 }
 
 TEST_F(ShownClock, ALongActivityLogIsDecodedOnlyAtItsEndBeforeTheClockShowsAndWholeAfterwards)
