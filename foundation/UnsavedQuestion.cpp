@@ -18,3 +18,16 @@ UnsavedAnswer AskUnsavedChanges(QWidget *parent, const QString &title, const QSt
            : b == QMessageBox::Discard ? UnsavedAnswer::Discard
                                        : UnsavedAnswer::Cancel;
 }
+
+bool SettleUnsaved(const std::function<UnsavedAnswer()> &ask, const std::function<bool()> &save)
+{
+    switch (ask()) {
+    case UnsavedAnswer::Cancel:
+        return false;
+    case UnsavedAnswer::Save:
+        return save();
+    case UnsavedAnswer::Discard:
+        break;
+    }
+    return true;
+}

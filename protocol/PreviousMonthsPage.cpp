@@ -255,18 +255,9 @@ bool PreviousMonthsPage::Select(int Year, int Month_)
     if (Year == ProtocolViewYear && Month_ == ProtocolViewMonth &&
         Month.cell(0, MonthGrid::colDate) == MonthHeading(Year, Month_))
         return true;
-    if ((m_causes & CauseEdits) && !Terminating && m_hooks.askUnsaved) {
-        switch (m_hooks.askUnsaved()) {
-        case UnsavedAnswer::Cancel:
-            return false;
-        case UnsavedAnswer::Save:
-            if (!Save())
-                return false;
-            break;
-        case UnsavedAnswer::Discard:
-            break;
-        }
-    }
+    if ((m_causes & CauseEdits) && !Terminating && m_hooks.askUnsaved &&
+        !SettleUnsaved(m_hooks.askUnsaved, [this] { return Save(); }))
+        return false;
     // The kinds of a past year come from the overview, which shows that year from now on.
     if (Year < TodayYear && Year != m_hooks.overviewYear().year && !m_hooks.showOverviewYear(Year))
         return false;

@@ -128,18 +128,9 @@ bool YearOverviewPage::ShowYear(int year)
 {
     if (year == Year)
         return true;
-    if (HasUnsavedEdits() && !Terminating && m_hooks.askUnsaved) {
-        switch (m_hooks.askUnsaved()) {
-        case UnsavedAnswer::Cancel:
-            return false;
-        case UnsavedAnswer::Save:
-            if (!Save())
-                return false;
-            break;
-        case UnsavedAnswer::Discard:
-            break;
-        }
-    }
+    if (HasUnsavedEdits() && !Terminating && m_hooks.askUnsaved &&
+        !SettleUnsaved(m_hooks.askUnsaved, [this] { return Save(); }))
+        return false;
     Fill(year);
     {
         const QSignalBlocker block(cbbJahre);
