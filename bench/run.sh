@@ -173,7 +173,7 @@ analysis_step() {
   "${envs[@]}" "$bin" "/U=$h/data/" "/I=$ini" OPEN=ACTIVITIES >>"$work/log.ana" 2>&1
   w=""
   for _ in $(seq 100); do
-    for c in $(xdotool search --onlyvisible --pid "$p" --name "Aktivit|Activit" 2>/dev/null); do
+    for c in $(xdotool search --all --onlyvisible --pid "$p" --name "Aktivit|Activit" 2>/dev/null); do
       xdotool getwindowname "$c" 2>/dev/null | grep -qE "Aktivitäten|Activities" && w=$c
     done
     [ -n "$w" ] && break
