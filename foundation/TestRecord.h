@@ -10,7 +10,8 @@
 // brought it to the front, "resume dialog" when the dialog after a standby opens; the
 // activities window: "page" with its name, the page index and ":visible" when a page was
 // selected; tymclient: "client-caption", "client-list", "client-main", "client-request" and
-// "link-refused", see client/ClientWindow.h).
+// "link-refused", see client/ClientWindow.h; the client bar, as it keeps clear of the clock:
+// "in view" with what it saw at each look and what it did).
 
 #include <QString>
 

@@ -15,6 +15,7 @@
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
 #include "foundation/ScreenFit.h"
+#include "foundation/TestRecord.h"
 #include "foundation/Translate.h"
 #include "platform/Desktop.h"
 #include "platform/X11Session.h"
@@ -70,6 +71,22 @@ struct InViewWatch : QTimer {
             start();
     }
 };
+
+// For the whole-program tests: what a window that gives way saw at a look, and what it did.
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+void recordLook(const QWidget *w, const QString &what, const QList<QRect> &others)
+{
+    if (!GivesWay(w))
+        return;
+    QStringList seen;
+    for (const QRect &r : others)
+        seen << describe(r);
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("in view"),
+                     QStringLiteral("%1 at %2 beside %3").arg(what, describe(w->geometry()), seen.join(u';')));
+}
 
 InViewWatch *inViewWatch(const QObject *frame)
 {
@@ -269,6 +286,8 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
                                      watch->unheldMoves < UnheldMovesLimit;
         if (ownPlaceChanged || InViewRects(frame->m_window) != watch->seen)
             frame->keepClear(0);
+        else
+            recordLook(frame->m_window, QStringLiteral("unchanged"), watch->seen);
     });
     if (auto *x11 = platform::x11::WindowChanges::instance())
         connect(x11, &platform::x11::WindowChanges::changed, watch, &InViewWatch::changed);
@@ -391,9 +410,11 @@ void TWindowFrame::firstShow()
 void TWindowFrame::keepClear(int triesLeft)
 {
     if (!m_window->isVisible() || m_window->isMinimized() || m_window->isMaximized() ||
-        m_window->isFullScreen())
+        m_window->isFullScreen()) {
+        recordLook(m_window, QStringLiteral("not shown (state %1)").arg(int(m_window->windowState())), {});
         return;
-    const QRect client = m_window->geometry();
+    }
+    QRect client = m_window->geometry();
     QRect frame = m_window->frameGeometry();
     // The window manager reports the frame a moment after the window is mapped; a window
     // shown again in a new native window may never hear of it: after a while its frame is
@@ -412,6 +433,24 @@ void TWindowFrame::keepClear(int triesLeft)
             frame = client.marginsAdded(AssumedFrame);
     }
     m_shownAt.reset();
+    // A window without a frame (the client bar) is judged where the X server has it. Its own
+    // idea of its place can be behind: a busy window manager that moved it while it was
+    // taken on may never say so, and a bar that thinks itself clear stays under the clock.
+    std::optional<QRect> real;
+    if (frameless(m_window) && m_window->testAttribute(Qt::WA_WState_Created))
+        real = platform::x11::windowPlace(m_window->internalWinId());
+    if (real && real->topLeft() != client.topLeft()) {
+        recordLook(m_window, QStringLiteral("stands at %1").arg(describe(*real)), {});
+        client.moveTopLeft(real->topLeft());
+        frame.moveTopLeft(real->topLeft());
+    }
+    // Moves the window to place, also where it only believes itself there already.
+    const auto moveTo = [this, &real](const QRect &place) {
+        if (place != m_window->geometry())
+            m_window->setGeometry(place);
+        else if (real && real->topLeft() != place.topLeft())
+            platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
+    };
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     const QRect area = platform::screenArea(m_window);
@@ -438,12 +477,14 @@ void TWindowFrame::keepClear(int triesLeft)
         } else if (clearAt(back)) {
             // The clock shrank back (its times closed) or moved away: back to where it was.
             watch->wanted.reset();
-            m_window->setGeometry(back);
+            recordLook(m_window, QStringLiteral("back to %1").arg(describe(back)), obstacles);
+            moveTo(back);
             watch->judged = back;
             return;
         }
     }
     if (clearAt(client)) {
+        recordLook(m_window, QStringLiteral("clear"), obstacles);
         if (watch) {
             watch->judged = client;
             watch->unheldMoves = 0;
@@ -457,11 +498,12 @@ void TWindowFrame::keepClear(int triesLeft)
             watch->wanted = client;
         watch->pushedTo = place;
     }
+    recordLook(m_window, QStringLiteral("moves to %1").arg(describe(place)), obstacles);
     if (place != client) {
         if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
                                      std::min(m_window->minimumHeight(), place.height()));
-        m_window->setGeometry(place);
+        moveTo(place);
     }
     if (watch) {
         watch->judged = place;

@@ -344,6 +344,35 @@ bool suspendServerScreenSaver(bool suspend)
     return true;
 }
 
+std::optional<QRect> windowPlace(quintptr window)
+{
+    Display *d = display();
+    if (!d || window == 0)
+        return std::nullopt;
+    XErrorHandler old = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    XWindowAttributes a{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    const bool ok = XGetWindowAttributes(d, Window(window), &a) &&
+                    XTranslateCoordinates(d, Window(window), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    if (!ok)
+        return std::nullopt;
+    return QRect(x, y, a.width, a.height);
+}
+
+bool moveWindow(quintptr window, const QPoint &topLeft)
+{
+    Display *d = display();
+    if (!d || window == 0)
+        return false;
+    XMoveWindow(d, Window(window), topLeft.x(), topLeft.y());
+    XFlush(d);
+    return true;
+}
+
 std::optional<QRect> foreignWindowGeometry(quintptr window)
 {
     Display *d = display();

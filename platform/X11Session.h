@@ -4,6 +4,7 @@
 // the xcb platform before its connection is up.
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,13 @@ bool resetServerScreenSaver();
 // Holds the server's own screen saver back while suspend is set (and ends it when it
 // shows); the server lets go by itself when the program ends. False without a display.
 bool suspendServerScreenSaver(bool suspend);
+// Where the X server has window now, in root coordinates (its frame, if any, left out);
+// nullopt without a display or when there is no such window. A window's own idea of its
+// place can be behind: a window manager may move it and never say so.
+std::optional<QRect> windowPlace(quintptr window);
+// Asks for window to be moved to topLeft (through the window manager, which may refuse);
+// false without a display.
+bool moveWindow(quintptr window, const QPoint &topLeft);
 // The geometry of a window of another program (the window a screen-saver host hands over);
 // nullopt without a display or when there is no such window.
 std::optional<QRect> foreignWindowGeometry(quintptr window);

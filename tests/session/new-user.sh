@@ -152,8 +152,11 @@ check_windows() {
     if [ -n "$(windows_with_role tymclient-bar)" ]; then
         CHECKED_BARS=$((CHECKED_BARS + 1))
         # The bar finds the clock by the role on its X window: said with a fault, as a lead.
-        wait_for 5 bar_clear "$cx" "$cy" "$cw" "$ch" ||
+        if ! wait_for 5 bar_clear "$cx" "$cy" "$cw" "$ch"; then
             fail "$where: $(bar_faults "$cx" "$cy" "$cw" "$ch"); the clock's $(xprop -id "$CLOCK" WM_WINDOW_ROLE 2>&1)"
+            # What the bar saw at its last looks, as a lead.
+            grep '"event":"in view"' "$TYM_TEST_EVENT_LOG" 2>/dev/null | grep -v '"text":"unchanged' | tail -n 12 | sed 's/^/    /'
+        fi
     fi
 }
 # text_faults <clash|other|cut>: what the program found wrong with its windows' texts and

@@ -2,6 +2,7 @@
 // manager (the README's start on a virtual display has none), and a window that stays in
 // view follows the other programs' windows by the X server's events.
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +21,7 @@
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 TEST(WindowRoles, WithoutAWindowManagerTheShownWindowsOfARoleAreFound)
 {
@@ -139,5 +141,70 @@ TEST(WindowRoles, ABarInViewMovesClearWhenAnotherProgramsClockAppearsMovesOrGrow
         // Once the bar lies clear nothing runs in it until the next change.
         EXPECT_TRUE(waitUntil([&] { return !anyTimerRunning(&bar); }, 2000));
     }
+    UserDir.clear();
+}
+
+namespace
+{
+// Keeps the configure events of one window from Qt while on: the window then believes itself
+// where it was, as under a window manager that moves it without a word.
+class MissedMoves : public QAbstractNativeEventFilter
+{
+public:
+    explicit MissedMoves(quint32 window) : m_window(window) { qApp->installNativeEventFilter(this); }
+    ~MissedMoves() override { qApp->removeNativeEventFilter(this); }
+    bool on = true;
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (!on || type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_configure_notify_event_t *>(message);
+        return (e->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY && e->event == m_window;
+    }
+
+private:
+    quint32 m_window;
+};
+} // namespace
+
+TEST(WindowRoles, ABarThatMissedItsOwnMoveIsJudgedWhereTheServerHasIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UserDir = dir.path() + QLatin1Char('/');
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
+    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+    bar.move(300, 200);
+    bar.show();
+    const auto serverPlace = [&bar] {
+        return platform::x11::windowPlace(bar.internalWinId()).value_or(QRect());
+    };
+    ASSERT_TRUE(waitUntil([&] { return serverPlace().topLeft() == QPoint(300, 200); }, 5000));
+    QCoreApplication::processEvents();
+
+    // Moved by someone else, and Qt never hears of it.
+    MissedMoves missed(quint32(bar.internalWinId()));
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XMoveWindow(other, Window(bar.internalWinId()), 600, 400);
+    XSync(other, False);
+    ASSERT_TRUE(waitUntil([&] { return serverPlace().topLeft() == QPoint(600, 400); }, 5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar.pos(), QPoint(300, 200)) << "the bar heard of the move after all";
+    missed.on = false;
+
+    // The clock comes to lie over where the bar really is, clear of where it believes it is.
+    ForeignClock clock;
+    ASSERT_TRUE(clock.valid());
+    const QRect clockPlace(560, 380, 260, 60);
+    clock.place(clockPlace);
+    clock.map();
+    EXPECT_TRUE(waitUntil([&] { return !serverPlace().intersects(clockPlace); }, 5000))
+        << testing::PrintToString(serverPlace()) << " " << testing::PrintToString(bar.geometry());
+    // And the bar knows where it is.
+    EXPECT_TRUE(waitUntil([&] { return bar.geometry() == serverPlace(); }, 5000))
+        << testing::PrintToString(serverPlace()) << " " << testing::PrintToString(bar.geometry());
+    XCloseDisplay(other);
     UserDir.clear();
 }
