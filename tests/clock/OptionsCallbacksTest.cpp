@@ -46,6 +46,7 @@
 #include "platform/Monitors.h"
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceWindow.h"
+#include "protocol/CurrentMonthPage.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
@@ -374,7 +375,9 @@ TEST_F(OptionsCallbacks, TheClockButtonIsReadableInEveryScheme)
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x) {
                 const QColor c = drawn.pixelColor(x, y);
-                inked += qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 60;
+                inked +=
+                    qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) <
+                    60;
             }
         EXPECT_GT(inked, 3) << scheme << ": no pixel of the text colour " << ink.name().toStdString();
     }
@@ -463,8 +466,8 @@ TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
     const MonthGrid &month = protocolWindow->CurrentMonth;
     // As the grid's editor hands them over.
     const auto type = [](int col, const QString &text) {
-        ASSERT_TRUE(protocolWindow->BeforeEdit(TodayDay, col));
-        protocolWindow->AfterEdit(TodayDay, col, text);
+        ASSERT_TRUE(protocolWindow->MonthPage()->BeforeEdit(TodayDay, col));
+        protocolWindow->MonthPage()->AfterEdit(TodayDay, col, text);
     };
     type(MonthGrid::colBegin, "7:00");
     type(MonthGrid::colPause, "0:45");
