@@ -590,8 +590,9 @@ void ProtocolWindow::showVacationCaptions()
 void ProtocolWindow::TakeHolidays(int Year)
 {
     if (Year != TodayYear || !TakeHolidaysIntoGrid)
-        return;                             // other years come with the year-overview page
-    m_kindButtonsYear[0]->setChecked(true); // its twin on the month page follows
+        return; // other years come with the year-overview page
+    // The holidays are shown again, on the month page too (its filter is this one's twin).
+    m_kindButtonsYear[0]->setChecked(true);
     if (!TakeHolidaysIntoGrid(Year, CurrentYearGrid, CurrentYearKinds))
         return;
     for (int m = 1; m <= 12; ++m)
