@@ -375,9 +375,7 @@ TEST_F(OptionsCallbacks, TheClockButtonIsReadableInEveryScheme)
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x) {
                 const QColor c = drawn.pixelColor(x, y);
-                inked +=
-                    qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) <
-                    60;
+                inked += qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 60;
             }
         EXPECT_GT(inked, 3) << scheme << ": no pixel of the text colour " << ink.name().toStdString();
     }

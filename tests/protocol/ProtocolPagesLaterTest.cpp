@@ -1,7 +1,8 @@
 // The protocol window makes the current-month page and the pages of the user's browsing
-// (previous months, year overviews, the accounts) only at its first show. Pages made after the clock's day
-// was saved and the month changed must show every control as pages that were there all along: the same
-// values, texts, lists, cells, colours, enabled and hidden states.
+// (previous months, year overviews, the accounts) only at its first show. Pages made after
+// the clock's day was saved and the month changed must show every control as pages that
+// were there all along: the same values, texts, lists, cells, colours, enabled and hidden
+// states.
 
 #include <QAbstractButton>
 #include <QApplication>
