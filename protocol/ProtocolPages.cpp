@@ -1,12 +1,18 @@
-// What the pages of the protocol window share: the grids' copying and cell editing.
+// What the pages of the protocol window share: the grids' copying, cell editing and web pages.
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QIntValidator>
 
 #include "foundation/Cp1252Validator.h"
+#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramState.h"
+#include "foundation/Texts.h"
+#include "protocol/HtmlPage.h"
+#include "protocol/MonthGrid.h"
 #include "protocol/ProtocolPages.h"
+#include "protocol/YearGrid.h"
 #include "settings/MaskEdit.h"
 
 void CopyGridText(int rows, int columns, const std::function<QString(int row, int col)> &cell)
@@ -52,4 +58,22 @@ void CellEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
 {
     auto *e = static_cast<TMaskEdit *>(editor);
     m_edited(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
+}
+
+QString WriteMonthGridHtml(const MonthGrid &grid, int year, int month)
+{
+    QList<HtmlRow> rows;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        HtmlRow row;
+        for (int c = 0; c < MonthGrid::ColCount; ++c) {
+            const QColor back = r == 0 || r >= grid.sumRow() ? ButtonFaceColor : grid.cellColor(r, c);
+            row.append({grid.cell(r, c), back, QColor(), r == 0,
+                        r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime,
+                        r == grid.sumRow()});
+        }
+        rows.append(row);
+    }
+    const QString html =
+        HtmlPageHead(Format(text(2651), {MonthNames[month], year})) + HtmlTable(rows) + HtmlPageFoot();
+    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), year, month}), html);
 }

@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -26,6 +26,7 @@
 #include "foundation/WindowFrame.h"
 #include "protocol/AbsencePublish.h"
 #include "protocol/AccountsPage.h"
+#include "protocol/CurrentMonthPage.h"
 #include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayTakeOver.h"
 #include "protocol/HolidayWindow.h"
@@ -114,11 +115,6 @@ ProtocolWindow::ProtocolWindow(MonthStore &store, QWidget *parent)
     // The later pages' controls are not there yet: theirs are read when the pages are made.
     if (!UserIniFile.isEmpty())
         RestoreFormStorageFromIni(m_storage.get(), UserIniFile);
-    // The month page's filters show the stored state of the year page's.
-    for (int i = 0; i < 8; ++i) {
-        const QSignalBlocker block(m_kindButtonsMonth[i]);
-        m_kindButtonsMonth[i]->setChecked(m_kindButtonsYear[i]->isChecked());
-    }
     Stage.raise(2);
 
     m_store.KindColouring = yearOptions();
@@ -159,7 +155,6 @@ ProtocolWindow::~ProtocolWindow()
 void ProtocolWindow::connectStore()
 {
     connect(&m_store, &MonthStore::monthChanged, this, [this] {
-        showMonth();
         // A new day moves the marker along.
         if (m_todayMark != QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay)))
             MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
@@ -200,13 +195,55 @@ void ProtocolWindow::buildWindow()
     tabListen = page("tabListen", 2614);
 
     buildCurrentYearPage();
-    buildCurrentMonthPage();
+    buildKindMenu();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
     connect(pcntProtokolle, &QTabWidget::currentChanged, this, [this] {
         if (m_pagesBuilt && pcntProtokolle->currentWidget() == tabListen)
             m_accounts->BuildShownList();
     });
-    installEventFilter(this);
+}
+
+// The kind menu of a day, on the current month, the current year or the overview.
+void ProtocolWindow::buildKindMenu()
+{
+    static constexpr const char *names[8] = {"mnuFeiertag",   "mnuUrlaub",   "mnuFreierTag", "mnuReise",
+                                             "mnuHeimarbeit", "mnuSchulung", "mnuKrank",     "mnuSonst"};
+    popupProtokoll = new QMenu(this);
+    popupProtokoll->setObjectName(QStringLiteral("popupProtokoll"));
+    for (int i = 0; i < 8; ++i) {
+        QAction *a = popupProtokoll->addAction(QString());
+        a->setObjectName(QLatin1String(names[i]));
+        setTag(a, 3501 + i);
+        a->setCheckable(true);
+        const QChar kind(KindLetters[i]);
+        connect(a, &QAction::triggered, this, [this, a, kind] {
+            if (m_popupDay < 1) {
+                const QChar k = a->isChecked() ? kind : QChar(u'-');
+                if (m_popupCol > 0 && m_popupOverview)
+                    m_overview->SetDayKind(m_popupCol, m_popupRow, k);
+                else if (m_popupCol > 0)
+                    SetYearDayKind(m_popupCol, m_popupRow, k);
+                return;
+            }
+            if (!a->isChecked())
+                m_month->ClearDayKind(m_popupDay);
+            else
+                m_month->SetDayKind(m_popupDay, kind);
+        });
+    }
+}
+
+void ProtocolWindow::popupAt(int day, const QPoint &globalPos)
+{
+    m_popupDay = day;
+    m_popupCol = 0;
+    const QChar kind = m_store.TodayKind(day);
+    const auto actions = popupProtokoll->actions();
+    for (int i = 0; i < 8 && i < actions.size(); ++i) {
+        actions[i]->setChecked(kind == QChar(KindLetters[i]));
+        actions[i]->setEnabled(m_kindButtonsYear[i]->isChecked());
+    }
+    popupProtokoll->popup(globalPos);
 }
 
 void ProtocolWindow::setVisible(bool visible)
@@ -222,6 +259,7 @@ void ProtocolWindow::BuildPages()
     if (m_pagesBuilt || !m_storage)
         return;
     m_pagesBuilt = true;
+    buildCurrentMonthPage();
     buildOverviewPage();
     buildAccountsPage();
     buildPreviousMonthsPage();
@@ -250,6 +288,76 @@ int ProtocolWindow::firstRecordedYear() const
 {
     const int year = FirstRecordedYear ? FirstRecordedYear() : 0;
     return year > 0 ? year : TodayYear;
+}
+
+void ProtocolWindow::buildCurrentMonthPage()
+{
+    CurrentMonthPage::Hooks hooks;
+    hooks.filterToggled = [this](int i, bool on) { m_kindButtonsYear[i]->setChecked(on); };
+    hooks.kindsChanged = [this](int month) { yearDayChanged(month); };
+    hooks.kindMenu = [this](int day, const QPoint &globalPos) { popupAt(day, globalPos); };
+    hooks.resetYear = [this] {
+        fillCurrentYear();
+        ClearYearChanged();
+    };
+    hooks.sendCommand = [this](const CommandMessage &message) {
+        emit lockCommandSent(message);
+        if (OnSendCommand)
+            OnSendCommand(this, message);
+    };
+    hooks.showWorkTimesExport = [this](TDateTime from, TDateTime to) {
+        ShowExport(ExportWorkTimes, from, to);
+    };
+    hooks.closeWindow = [this] { return CloseWindow(); };
+    hooks.duplicating = [this] { return m_duplicating; };
+    hooks.setDuplicating = [this](bool on) { SetDuplicating(on); };
+    m_month = new CurrentMonthPage(m_store, std::move(hooks), tabAktMonat);
+    auto *layout = new QVBoxLayout(tabAktMonat);
+    layout->addWidget(m_month);
+    grdAktMonat = m_month->grdAktMonat;
+    m_kindButtonsMonth = m_month->KindButtons();
+    // The page's filters show the state of the year page's.
+    for (int i = 0; i < 8; ++i) {
+        const QSignalBlocker block(m_kindButtonsMonth[i]);
+        m_kindButtonsMonth[i]->setChecked(m_kindButtonsYear[i]->isChecked());
+    }
+}
+
+CurrentMonthPage *ProtocolWindow::MonthPage()
+{
+    BuildPages();
+    return m_month;
+}
+
+void ProtocolWindow::colourCurrentMonth()
+{
+    if (m_month)
+        m_month->ColourDays();
+}
+
+void ProtocolWindow::countMonthKinds()
+{
+    if (m_month)
+        m_month->CountKinds();
+}
+
+void ProtocolWindow::SetDuplicating(bool on)
+{
+    m_duplicating = on;
+    if (m_month)
+        m_month->ShowDuplicating(on);
+    if (m_previous)
+        m_previous->ShowDuplicating(on);
+    if (!on)
+        EndDuplicate();
+}
+
+void ProtocolWindow::EndDuplicate()
+{
+    if (m_month)
+        m_month->EndDuplicate();
+    if (m_previous)
+        m_previous->EndDuplicate();
 }
 
 void ProtocolWindow::buildAccountsPage()
@@ -473,7 +581,8 @@ void ProtocolWindow::showVacationCaptions()
     // of the overview's year on its own.
     const QString caption = m_accounts->VacationCaption(TodayYear);
     m_kindButtonsYear[1]->setText(caption);
-    m_kindButtonsMonth[1]->setText(caption);
+    if (m_kindButtonsMonth[1])
+        m_kindButtonsMonth[1]->setText(caption);
     if (m_overview)
         m_overview->View().KindButtons()[1]->setText(m_accounts->VacationCaption(m_overview->Year));
 }
@@ -482,8 +591,8 @@ void ProtocolWindow::TakeHolidays(int Year)
 {
     if (Year != TodayYear || !TakeHolidaysIntoGrid)
         return; // other years come with the year-overview page
+    // The holidays are shown again, on the month page too (its filter is this one's twin).
     m_kindButtonsYear[0]->setChecked(true);
-    m_kindButtonsMonth[0]->setChecked(true);
     if (!TakeHolidaysIntoGrid(Year, CurrentYearGrid, CurrentYearKinds))
         return;
     for (int m = 1; m <= 12; ++m)
@@ -527,8 +636,6 @@ void ProtocolWindow::showUnsavedMarks()
 {
     const bool month = m_store.MonthHasUnsavedEdits(), year = m_store.YearHasUnsavedEdits();
     setTabMark(tabAktMonat, 2611, month);
-    for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
-        b->setEnabled(month);
     setTabMark(tabAktJahr, 2610, year);
     for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
         b->setEnabled(year);
@@ -536,7 +643,7 @@ void ProtocolWindow::showUnsavedMarks()
 
 void ProtocolWindow::SelectPage(QWidget *page)
 {
-    if (page == tabHistorie || page == tabJahre || page == tabListen)
+    if (page == tabAktMonat || page == tabHistorie || page == tabJahre || page == tabListen)
         BuildPages();
     const int i = pcntProtokolle->indexOf(page);
     if (i >= 0 && pcntProtokolle->isTabVisible(i))
@@ -548,7 +655,8 @@ void ProtocolWindow::kindButtonToggled()
     m_store.KindColouring = yearOptions();
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
     showYear();
-    showMonth();
+    if (m_month)
+        m_month->Show();
 }
 
 bool ProtocolWindow::CloseWindow()
@@ -567,15 +675,16 @@ bool ProtocolWindow::CloseWindow()
             return false;
         case UnsavedAnswer::Save:
             // The edits stay when a save fails; the failure was shown.
-            if ((previousUnsaved && !SavePreviousMonth()) || (protocolUnsaved && !saveAll()) ||
+            if ((previousUnsaved && !SavePreviousMonth()) ||
+                (protocolUnsaved && !(m_month && m_month->Save())) ||
                 (overviewUnsaved && !m_overview->Save()) ||
                 (overtimeUnsaved && !m_accounts->SaveOvertimeAccount()) ||
                 (vacationUnsaved && !m_accounts->SaveVacationAccount()))
                 return false;
             break;
         case UnsavedAnswer::Discard:
-            if (protocolUnsaved)
-                resetClicked();
+            if (protocolUnsaved && m_month)
+                m_month->Reset();
             if (overviewUnsaved)
                 m_overview->Reset();
             if (previousUnsaved)
@@ -627,7 +736,7 @@ void ProtocolWindow::showEvent(QShowEvent *e)
     m_store.SetInView(true);
     m_store.RefreshTodayRow(true, TodayYear, TodayMonth, TodayDay);
     m_store.ComputeWeekFigures(true);
-    if (grdAktMonat->currentRow() < 1 && TodayDay >= 1)
+    if (grdAktMonat && grdAktMonat->currentRow() < 1 && TodayDay >= 1)
         grdAktMonat->setCurrentCell(TodayDay, MonthGrid::colBegin);
     Stage.raise(7);
 }
@@ -646,7 +755,7 @@ void ProtocolWindow::hideEvent(QHideEvent *e)
     SaveSettings();
     // Cells of today the user began but did not finish follow the clock again; finished
     // edits stay (marked) until they are saved or reset.
-    if (!m_editing)
+    if (!m_month || !m_month->Editing())
         m_store.TodayCellEdited = {};
 }
 
@@ -691,45 +800,6 @@ void ProtocolWindow::keyPressEvent(QKeyEvent *e)
     }
 }
 
-namespace
-{
-
-QChar droppedKind(const QMimeData *data)
-{
-    const QByteArray bytes = data ? data->data(QLatin1String(DayKindMime)) : QByteArray();
-    return bytes.size() == 1 ? QChar(QLatin1Char(bytes.at(0))) : QChar();
-}
-} // namespace
-
-bool ProtocolWindow::eventFilter(QObject *watched, QEvent *e)
-{
-    // The month page's counters drag as the year page's: a kind its filter hides does not.
-    for (QLineEdit *counter : m_monthCounters)
-        if (watched == counter) {
-            const int flag = KindFlagIndex(QChar(ushort(tagOf(counter))));
-            return DragKindCounter(counter, e, flag == 0 || m_kindButtonsYear[flag - 1]->isChecked());
-        }
-    if (!grdAktMonat)
-        return QWidget::eventFilter(watched, e);
-    if (watched == grdAktMonat->viewport() &&
-        (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
-        auto *d = static_cast<QDropEvent *>(e);
-        const QPoint p = d->position().toPoint();
-        const int row = grdAktMonat->rowAt(p.y()), col = grdAktMonat->columnAt(p.x());
-        const QChar kind = droppedKind(d->mimeData());
-        const bool onDay =
-            (kind == u'-' || IsStoredDayKind(kind)) && row >= 1 && row <= CurrentMonth.dayCount() && col >= 1;
-        if (e->type() == QEvent::Drop && onDay)
-            DropKindOnCell(row, col, kind);
-        if (onDay || e->type() == QEvent::DragEnter)
-            d->acceptProposedAction();
-        else
-            d->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, e);
-}
-
 // ---------------------------------------------------------------------------------------
 // Week figures, change of month and year, texts and colours
 
@@ -760,7 +830,8 @@ void ProtocolWindow::ReloadTexts()
     setTabMark(tabAktJahr, 2610, m_store.YearHasUnsavedEdits());
     if (m_accounts)
         m_accounts->ReloadTexts();
-    showMonth();
+    if (m_month)
+        m_month->Show();
     fitGridsToFont();
 }
 
@@ -768,17 +839,8 @@ void ProtocolWindow::ReloadTexts()
 // and after the window's scaling or a new font (which come after the window is made).
 void ProtocolWindow::fitGridsToFont()
 {
-    if (grdAktMonat) {
-        grdAktMonat->resizeColumnsToContents();
-        const QFontMetrics fm(grdAktMonat->font());
-        grdAktMonat->setColumnWidth(MonthGrid::colDay,
-                                    qMax(grdAktMonat->columnWidth(1), fm.horizontalAdvance(u'M') * 3));
-        for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
-            grdAktMonat->setColumnWidth(
-                c, qMax(grdAktMonat->columnWidth(c), fm.horizontalAdvance(QStringLiteral("000:00:00")) + 8));
-        grdAktMonat->horizontalHeader()->setStretchLastSection(true);
-        grdAktMonat->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
-    }
+    if (m_month)
+        m_month->FitToFont();
     if (grdAktJahr)
         grdAktJahr->verticalHeader()->setDefaultSectionSize(QFontMetrics(grdAktJahr->font()).height() + 2);
 }
@@ -789,5 +851,6 @@ void ProtocolWindow::ApplyDayKindColors()
         return;
     ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
     showYear();
-    showMonth();
+    if (m_month)
+        m_month->Show();
 }

@@ -39,8 +39,8 @@ class QVBoxLayout;
 class QLabel;
 class TFormStorage;
 class TFormPlacement;
-class MonthCellDelegate;
 class AccountsPage;
+class CurrentMonthPage;
 class PreviousMonthsPage;
 class YearGridView;
 class YearOverviewPage;
@@ -55,9 +55,9 @@ public:
     FormStage Stage;
     bool IsCreated() const { return Stage.ready(); }
 
-    // The pages of the user's own browsing (previous months, year overviews, the accounts)
-    // are made at the window's first show, or when a caller first needs one of them. Their
-    // controls and figures do not exist before.
+    // The current-month page and the pages of the user's own browsing (previous months, year
+    // overviews, the accounts) are made at the window's first show, or when a caller first
+    // needs one of them. Their controls and figures do not exist before.
     void BuildPages();
     bool PagesBuilt() const { return m_pagesBuilt; }
     void setVisible(bool visible) override;
@@ -118,14 +118,6 @@ public:
     // overview does not list is skipped; stops at the first year that fails.
     bool PublishAbsenceYears(int FromYear);
 
-    // Day kinds of today's month, set or removed from the menu or the filter buttons.
-    void SetDayKind(int day, QChar kind);
-    void ClearDayKind(int day);
-    // A kind counter dropped on a cell of the month grid: the day of that row takes the
-    // counter's kind, or loses its kind for the working-day counter ('-'). False outside
-    // the day rows.
-    bool DropKindOnCell(int row, int col, QChar kind);
-
     // The today marker of the current-year grid moves to Day (also after the options were
     // applied); the current month is recoloured and the kind counters recounted.
     void MarkTodayInYearGrid(int Year, int Month, int Day);
@@ -158,32 +150,19 @@ public:
     // (the user cancelled, or the save failed).
     bool CloseWindow();
 
-    // The current-month page, for the clock window's keys and for tests.
+    // The current-month page (F6): today's month of the store, corrected cell by cell. Made
+    // with the other pages (BuildPages); its grid is null before.
+    CurrentMonthPage *MonthPage();
     QTableWidget *grdAktMonat = nullptr;
     QTabWidget *pcntProtokolle = nullptr;
     void SelectPage(QWidget *page);
     QWidget *tabAktJahr = nullptr, *tabAktMonat = nullptr, *tabHistorie = nullptr, *tabJahre = nullptr,
             *tabListen = nullptr;
 
-    // Editing of the current-month grid (also driven by tests).
-    bool BeforeEdit(int row, int col);
-    void AfterEdit(int row, int col, const QString &text);
-    void CancelEdit(int row, int col);
-    QString EditMask(int row, int col) const;
-    bool CellEditable(int row, int col) const;
-    void DeleteCell(int row, int col);
-    void CopyCell();
-    void CutCell();
-    // Pastes the clipboard's text into the current cell (Ctrl+V).
-    void PasteCell();
-    // Writes the month as an HTML page below UserDir + "HTML/"; the path, or "" on failure.
-    QString WriteMonthHtml();
-    // The duplicate mode (Ctrl held): a press on a day cell takes its value, moving over
-    // further cells copies it there, the release ends it.
+    // The duplicate mode of both month grids (Ctrl held): a press on a day cell takes its
+    // value, moving over further cells copies it there, the release ends it.
     void SetDuplicating(bool on);
     bool Duplicating() const { return m_duplicating; }
-    void DuplicateFrom(int row, int col);
-    void DuplicateInto(int row, int col);
     void EndDuplicate();
 
     // The previous-months page (F7): any earlier month of the recorded years. Made with the
@@ -216,7 +195,6 @@ protected:
     void hideEvent(QHideEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     // After a new text, scaling or font: the grids' columns and rows.
@@ -233,7 +211,8 @@ private:
     void showVacationCaptions();
     int firstRecordedYear() const;
     int m_activatedFirstYear = 0;
-    QWidget *buildCurrentMonthPage();
+    void buildCurrentMonthPage();
+    void buildKindMenu();
     QWidget *buildCurrentYearPage();
     void showYear();
     void buildOverviewPage();
@@ -242,46 +221,31 @@ private:
     // The month files of year before month whose kinds changed on the year page.
     bool writeChangedPastMonths(int year, int month);
     void fillCurrentYear();
-    void showMonth();
+    // The month page's colours and kind counters again (the year page's marker moved).
     void colourCurrentMonth();
     void countMonthKinds();
-    void recomputeMonth();
     void connectStore();
     void currentYearLoaded();
     void showUnsavedMarks();
-    void sendLock(int col, const QString &value);
     void setTabMark(QWidget *page, int textId, bool marked);
     void kindButtonToggled();
-    void popupAt(int row, const QPoint &globalPos);
-    void saveClicked();
-    void resetClicked();
-    bool saveAll();
+    // The kind menu for a day of today's month.
+    void popupAt(int day, const QPoint &globalPos);
     YearGridOptions yearOptions() const;
 
     MonthStore &m_store;
     std::unique_ptr<TFormStorage> m_storage;
-    MonthCellDelegate *m_delegate = nullptr;
     QMenu *popupProtokoll = nullptr;
     int m_popupDay = 0;
     YearGridView *m_yearView = nullptr;
     std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored), the view's
-    std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM
-    std::array<QLineEdit *, 9> m_monthCounters{};      // edtFeiertagM .. edtNormalerTagM
+    std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM, the month page's
     QPushButton *btnSaveAktJahr = nullptr, *btnSaveCloseAktJahr = nullptr, *btnCloseAktJahr = nullptr,
                 *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr;
     int m_popupCol = 0, m_popupRow = 0; // the year cell the kind menu was opened on
     bool m_popupOverview = false;       // ... on the overview's grid
-    QLineEdit *edtHeuteM = nullptr;
-    QLabel *lblHeute = nullptr;
-    QPushButton *btnSaveAktMonat = nullptr, *btnSaveCloseAktMonat = nullptr, *btnCloseAktMonat = nullptr,
-                *btnResetAktMonat = nullptr, *btnHtmlAktMonat = nullptr, *btnCopyAktMonat = nullptr;
-    QString m_valueBeforeEdit;
-    bool m_editing = false;
-    bool m_showing = false;
     bool m_duplicating = false;
-    bool m_hasDuplicate = false;
-    QString m_duplicateValue;
-    int m_curRow = 1, m_curCol = 2;
+    CurrentMonthPage *m_month = nullptr;
     AccountsPage *m_accounts = nullptr;
     PreviousMonthsPage *m_previous = nullptr;
     YearOverviewPage *m_overview = nullptr;

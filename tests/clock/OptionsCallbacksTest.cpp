@@ -46,6 +46,7 @@
 #include "platform/Monitors.h"
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceWindow.h"
+#include "protocol/CurrentMonthPage.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
@@ -463,8 +464,8 @@ TEST_F(OptionsCallbacks, TheDurationSwitchReformatsTodaysRowAndKeepsItsEdits)
     const MonthGrid &month = protocolWindow->CurrentMonth;
     // As the grid's editor hands them over.
     const auto type = [](int col, const QString &text) {
-        ASSERT_TRUE(protocolWindow->BeforeEdit(TodayDay, col));
-        protocolWindow->AfterEdit(TodayDay, col, text);
+        ASSERT_TRUE(protocolWindow->MonthPage()->BeforeEdit(TodayDay, col));
+        protocolWindow->MonthPage()->AfterEdit(TodayDay, col, text);
     };
     type(MonthGrid::colBegin, "7:00");
     type(MonthGrid::colPause, "0:45");

@@ -25,6 +25,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "protocol/CurrentMonthPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
 #include "protocol/ProtocolWindow.h"
@@ -184,8 +185,8 @@ TEST_F(StartupChainTest, TodaysBeginEditedInTheProtocolBecomesTheClocksBegin)
 
     ProtocolWindow &p = *protocolWindow;
     p.CurrentMonth.setCell(TodayDay, MonthGrid::colEnd, "17:00");
-    ASSERT_TRUE(p.BeforeEdit(TodayDay, MonthGrid::colBegin));
-    p.AfterEdit(TodayDay, MonthGrid::colBegin, " 7:15");
+    ASSERT_TRUE(p.MonthPage()->BeforeEdit(TodayDay, MonthGrid::colBegin));
+    p.MonthPage()->AfterEdit(TodayDay, MonthGrid::colBegin, " 7:15");
 
     EXPECT_EQ(clockWindow->day().v.edtArbeitsbeginn_Text, "07:15");
     EXPECT_EQ(begin->text().trimmed(), "07:15");

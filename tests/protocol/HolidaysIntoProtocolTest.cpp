@@ -9,6 +9,7 @@
 #include "HolidayTestSupport.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
+#include "protocol/CurrentMonthPage.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(HolidaysIntoProtocolTest, Hessen2027GivesTheGoldenYearFile)
 {
-    w->findChild<QToolButton *>("btnFeiertagM")->setChecked(false);
+    w->MonthPage()->findChild<QToolButton *>("btnFeiertagM")->setChecked(false);
     ASSERT_TRUE(holidays->btnUebernahme->isEnabled());
     holidays->btnUebernahme->click();
 

@@ -13,6 +13,7 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "protocol/AccountsPage.h"
+#include "protocol/CurrentMonthPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthNavigation.h"
 #include "protocol/PreviousMonthsPage.h"
@@ -220,7 +221,7 @@ TEST_F(PreviousMonthsPageTest, CtrlDuplicatesOnTheShownMonthAndTheModeButtonsFol
         w->PreviousMonths()->DuplicateInto(row, MonthGrid::colBegin);
     w->PreviousMonths()->DuplicateInto(10, MonthGrid::colWorked);
     // A value taken on the previous month never lands in the current month.
-    w->DuplicateInto(3, MonthGrid::colBegin);
+    w->MonthPage()->DuplicateInto(3, MonthGrid::colBegin);
     EXPECT_EQ(w->CurrentMonth.cell(3, MonthGrid::colBegin), "");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     QApplication::sendEvent(w->PreviousMonths()->grdVormonate, &release);

@@ -1,7 +1,8 @@
-// The protocol window makes the pages of the user's browsing (previous months, year
-// overviews, the accounts) only at its first show. Pages made after the clock's day was
-// saved and the month changed must show every control as pages that were there all along:
-// the same values, texts, lists, cells, colours, enabled and hidden states.
+// The protocol window makes the current-month page and the pages of the user's browsing
+// (previous months, year overviews, the accounts) only at its first show. Pages made after
+// the clock's day was saved and the month changed must show every control as pages that
+// were there all along: the same values, texts, lists, cells, colours, enabled and hidden
+// states.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -118,7 +119,9 @@ protected:
 
         if (!pagesAtOnce) {
             EXPECT_FALSE(w.PagesBuilt());
-            EXPECT_EQ(w.findChild<QWidget *>(QStringLiteral("grdVormonate")), nullptr);
+            for (const char *name : {"grdAktMonat", "btnUrlaubM", "edtHeuteM", "grdVormonate"})
+                EXPECT_EQ(w.findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+            EXPECT_EQ(w.grdAktMonat, nullptr);
             EXPECT_EQ(w.findChild<QWidget *>(QStringLiteral("cbbJahrUeberzeit")), nullptr);
             w.BuildPages();
         } else {

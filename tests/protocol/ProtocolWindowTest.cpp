@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -18,6 +20,8 @@
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
 #include "platform/DesktopOpen.h"
+#include "protocol/CurrentMonthPage.h"
+#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearGrid.h"
 #include "settings/MaskEdit.h"
@@ -227,11 +231,11 @@ TEST_F(ProtocolWindowShownTest, EditingTodaysBeginSendsTheLockAndEscapeRestoresT
     EXPECT_EQ(w->CurrentMonth.cell(5, MonthGrid::colBegin), "8:00");
 
     // Worked and overtime are never edited; days to come only take notes.
-    EXPECT_FALSE(w->CellEditable(5, MonthGrid::colWorked));
-    EXPECT_FALSE(w->CellEditable(5, MonthGrid::colOvertime));
-    EXPECT_FALSE(w->CellEditable(25, MonthGrid::colBegin));
-    EXPECT_TRUE(w->CellEditable(25, MonthGrid::colNote));
-    EXPECT_FALSE(w->CellEditable(w->CurrentMonth.sumRow(), MonthGrid::colPause));
+    EXPECT_FALSE(w->MonthPage()->CellEditable(5, MonthGrid::colWorked));
+    EXPECT_FALSE(w->MonthPage()->CellEditable(5, MonthGrid::colOvertime));
+    EXPECT_FALSE(w->MonthPage()->CellEditable(25, MonthGrid::colBegin));
+    EXPECT_TRUE(w->MonthPage()->CellEditable(25, MonthGrid::colNote));
+    EXPECT_FALSE(w->MonthPage()->CellEditable(w->CurrentMonth.sumRow(), MonthGrid::colPause));
 }
 
 TEST_F(ProtocolWindowShownTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilently)
@@ -262,7 +266,7 @@ TEST_F(ProtocolWindowShownTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilen
         if (c.blockSave)
             QDir().mkpath(neuBlocker);
         CollectedMessages messages;
-        w->AfterEdit(4, MonthGrid::colBegin, " 9:00");
+        w->MonthPage()->AfterEdit(4, MonthGrid::colBegin, " 9:00");
         ASSERT_TRUE(w->MonthHasUnsavedEdits());
         w->close();
         QApplication::processEvents();
@@ -282,7 +286,7 @@ TEST_F(ProtocolWindowShownTest, HidingWithUnsavedEditsAsksAndNeverLosesThemSilen
 
 TEST_F(ProtocolWindowShownTest, AFailedSaveAndCloseKeepsTheWindowOpen)
 {
-    w->AfterEdit(4, MonthGrid::colBegin, " 9:00");
+    w->MonthPage()->AfterEdit(4, MonthGrid::colBegin, " 9:00");
     QDir().mkpath(MonthFilePaths(2024, 3).neu + "/blocked");
     CollectedMessages messages;
     button("btnSaveCloseAktMonat")->click();
@@ -298,27 +302,27 @@ TEST_F(ProtocolWindowShownTest, AFailedSaveAndCloseKeepsTheWindowOpen)
 
 TEST_F(ProtocolWindowShownTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
 {
-    w->AfterEdit(2, MonthGrid::colBegin, " 8:00");
-    w->AfterEdit(2, MonthGrid::colEnd, "16:00");
+    w->MonthPage()->AfterEdit(2, MonthGrid::colBegin, " 8:00");
+    w->MonthPage()->AfterEdit(2, MonthGrid::colEnd, "16:00");
     QClipboard *clip = QGuiApplication::clipboard();
 
     // A note from the clipboard stays on one line and the file keeps its lines.
     clip->setText("Kunde\tMeier\r\nRückruf");
     w->grdAktMonat->setCurrentCell(3, MonthGrid::colNote);
-    w->PasteCell();
+    w->MonthPage()->PasteCell();
     EXPECT_EQ(w->CurrentMonth.cell(3, MonthGrid::colNote), QString::fromUtf8("Kunde Meier Rückruf"));
     // Today's begin takes no paste, today's note does.
     clip->setText("7:00");
     w->grdAktMonat->setCurrentCell(20, MonthGrid::colBegin);
-    w->PasteCell();
+    w->MonthPage()->PasteCell();
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colBegin), "8:00");
     // Something that is no time: an empty pause gets zero, a filled one stays.
     clip->setText("Mittag");
     w->grdAktMonat->setCurrentCell(2, MonthGrid::colPause);
-    w->PasteCell();
+    w->MonthPage()->PasteCell();
     EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "0:00");
-    w->AfterEdit(2, MonthGrid::colPause, "0:30");
-    w->PasteCell();
+    w->MonthPage()->AfterEdit(2, MonthGrid::colPause, "0:30");
+    w->MonthPage()->PasteCell();
     EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "0:30");
     ASSERT_TRUE(store.SaveCurrentMonth(true, 2024, 3, 20));
     const QList<QByteArray> lines = readFile(MonthFilePaths(2024, 3).txt).split('\n');
@@ -326,18 +330,18 @@ TEST_F(ProtocolWindowShownTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
     EXPECT_EQ(lines[3].count('\t'), 11);
 
     // Delete: nothing on today's row; a past begin goes and the day is recomputed.
-    w->DeleteCell(20, MonthGrid::colBegin);
+    w->MonthPage()->DeleteCell(20, MonthGrid::colBegin);
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colBegin), "8:00");
-    w->DeleteCell(2, MonthGrid::colBegin);
+    w->MonthPage()->DeleteCell(2, MonthGrid::colBegin);
     EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colBegin), "");
     EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colWorked), "");
 
     // Duplicating a begin down three rows; never into today.
-    w->AfterEdit(5, MonthGrid::colBegin, " 8:00");
+    w->MonthPage()->AfterEdit(5, MonthGrid::colBegin, " 8:00");
     w->SetDuplicating(true);
-    w->DuplicateFrom(5, MonthGrid::colBegin);
+    w->MonthPage()->DuplicateFrom(5, MonthGrid::colBegin);
     for (const int row : {6, 7, 8, 20})
-        w->DuplicateInto(row, MonthGrid::colBegin);
+        w->MonthPage()->DuplicateInto(row, MonthGrid::colBegin);
     w->EndDuplicate();
     w->SetDuplicating(false);
     for (const int row : {6, 7, 8})
@@ -369,10 +373,10 @@ TEST_F(ProtocolWindowShownTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
     EXPECT_EQ(pStore.GetHolidayName(3, vacation, p.CurrentYearKinds), "");
 
     // Marking a day from the menu marks the month, and saving writes both files.
-    p.SetDayKind(25, u'S');
+    p.MonthPage()->SetDayKind(25, u'S');
     EXPECT_TRUE(p.MonthHasUnsavedEdits());
     EXPECT_TRUE(p.YearHasUnsavedEdits());
-    p.ClearDayKind(21);
+    p.MonthPage()->ClearDayKind(21);
     p.findChild<QPushButton *>("btnSaveAktMonat")->click();
     EXPECT_FALSE(p.YearHasUnsavedEdits());
     DayKindYear back{};
@@ -383,7 +387,7 @@ TEST_F(ProtocolWindowShownTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
     EXPECT_TRUE(readFile(MonthFilePaths(2024, 3).txt).contains("\tS\t\r\n"));
 
     // The clock's save of the day (or of the program's end) keeps a marked kind as well.
-    p.SetDayKind(26, u'R');
+    p.MonthPage()->SetDayKind(26, u'R');
     ASSERT_TRUE(pStore.SaveCurrentMonth(false, 2024, 3, 20));
     LoadYearKinds(2024, back);
     EXPECT_EQ(back[3][DaySlot(2024, 3, 26)], u'R');
@@ -392,9 +396,9 @@ TEST_F(ProtocolWindowShownTest, TheYearFileGivesTheDayKindsTheClockAsksFor)
 
 TEST_F(ProtocolWindowShownTest, OptionsChangedInTheSettingsApplyAtOnce)
 {
-    w->AfterEdit(4, MonthGrid::colBegin, " 8:00");
-    w->AfterEdit(4, MonthGrid::colPause, "0:45");
-    w->AfterEdit(4, MonthGrid::colEnd, "17:00");
+    w->MonthPage()->AfterEdit(4, MonthGrid::colBegin, " 8:00");
+    w->MonthPage()->AfterEdit(4, MonthGrid::colPause, "0:45");
+    w->MonthPage()->AfterEdit(4, MonthGrid::colEnd, "17:00");
     EXPECT_EQ(w->CurrentMonth.cell(4, MonthGrid::colWorked), "8:15");
     MonthOptions o = options;
     o.decimalHours = true;
@@ -473,15 +477,15 @@ TEST_F(ProtocolWindowShownTest, TheKindFiltersAreKeptInTheSettingsFile)
     EXPECT_TRUE(readFile(UserIniFile).contains("btnUrlaub_Down=False"));
     MonthStore againStore;
     ProtocolWindow again(againStore);
-    EXPECT_FALSE(again.findChild<QToolButton *>("btnUrlaubM")->isChecked());
-    EXPECT_TRUE(again.findChild<QToolButton *>("btnKrankM")->isChecked());
+    EXPECT_FALSE(again.MonthPage()->findChild<QToolButton *>("btnUrlaubM")->isChecked());
+    EXPECT_TRUE(again.MonthPage()->findChild<QToolButton *>("btnKrankM")->isChecked());
     UserIniFile.clear();
 }
 
 TEST_F(ProtocolWindowShownTest, TheMonthAsAnHtmlPage)
 {
-    w->AfterEdit(4, MonthGrid::colNote, "<Besprechung> & mehr");
-    const QString path = w->WriteMonthHtml();
+    w->MonthPage()->AfterEdit(4, MonthGrid::colNote, "<Besprechung> & mehr");
+    const QString path = w->MonthPage()->WriteMonthHtml();
     EXPECT_EQ(path, UserDir + "HTML/Arbeitszeit_202403.html");
     const QString html = cp1252::decode(readFile(path));
     EXPECT_TRUE(html.contains(QString::fromUtf8("Monatsübersicht März 2024")));
@@ -491,8 +495,83 @@ TEST_F(ProtocolWindowShownTest, TheMonthAsAnHtmlPage)
     QFile::remove(path);
     QDir().mkpath(path + "/blocked");
     CollectedMessages messages;
-    EXPECT_EQ(w->WriteMonthHtml(), "");
+    EXPECT_EQ(w->MonthPage()->WriteMonthHtml(), "");
     EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// The kind menu on a day of the month marks it in the store's year and colours the row; a
+// second choice of the same kind gives the day back its weekday kind. A kind whose filter
+// is off is offered disabled.
+TEST_F(ProtocolWindowShownTest, TheKindMenuOnADayMarksIt)
+{
+    for (int i = 0; i < int(DayKindColors.size()); ++i)
+        DayKindColors[i] = QColor::fromRgb(0x101010 * (i + 1));
+    QTableWidget *g = w->grdAktMonat;
+    const int day = 5, slot = DaySlot(2024, 3, day);
+    const auto vacationInMenuOn = [&](int row) -> QAction * {
+        const QPoint at = g->visualItemRect(g->item(row, MonthGrid::colNote)).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g->viewport(), &e);
+        auto *menu = w->findChild<QMenu *>("popupProtokoll");
+        if (!menu || !menu->isVisible())
+            return nullptr;
+        menu->close();
+        return menu->findChild<QAction *>("mnuUrlaub");
+    };
+    QAction *vacation = vacationInMenuOn(day);
+    ASSERT_TRUE(vacation);
+    EXPECT_EQ(g->currentRow(), day);
+    EXPECT_FALSE(vacation->isChecked());
+    vacation->trigger();
+    EXPECT_EQ(w->CurrentYearKinds[3][slot], u'U');
+    EXPECT_EQ(g->item(day, MonthGrid::colNote)->background().color(), DayKindColor(u'U'));
+    EXPECT_TRUE(w->YearHasUnsavedEdits());
+
+    vacation = vacationInMenuOn(day);
+    ASSERT_TRUE(vacation);
+    EXPECT_TRUE(vacation->isChecked());
+    vacation->trigger();
+    EXPECT_NE(w->CurrentYearKinds[3][slot], u'U');
+
+    w->findChild<QToolButton *>("btnUrlaubM")->setChecked(false);
+    vacation = vacationInMenuOn(day);
+    ASSERT_TRUE(vacation);
+    EXPECT_FALSE(vacation->isEnabled());
+    // The sum rows take no kind.
+    EXPECT_EQ(vacationInMenuOn(w->CurrentMonth.sumRow()), nullptr);
+}
+
+// Save and Close leaves as Close does: after the month is written, edits still unsaved on
+// another page are asked about rather than left behind in a hidden window.
+TEST_F(ProtocolWindowShownTest, SaveAndCloseAsksAboutEditsLeftOnAnotherPage)
+{
+    writeWorkedMonth(2024, 2, {{7, "8:00", "0:30", "", "17:00", "8:00", {}}});
+    ASSERT_TRUE(w->PreviousMonths()->Select(2024, 2));
+    w->PreviousMonths()->CellEdited(7, MonthGrid::colNote, "Messe");
+    ASSERT_TRUE(w->PreviousMonthHasUnsavedEdits());
+    const struct {
+        ProtocolWindow::UnsavedAnswer answer;
+        const char *note;
+        bool hidden;
+    } cases[] = {{ProtocolWindow::UnsavedAnswer::Cancel, "Kunde", false},
+                 {ProtocolWindow::UnsavedAnswer::Save, "Kunde Meier", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.note);
+        w->SelectPage(w->tabAktMonat);
+        type(4, MonthGrid::colNote, c.note);
+        int asked = 0;
+        w->AskUnsaved = [&] {
+            ++asked;
+            return c.answer;
+        };
+        button("btnSaveCloseAktMonat")->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(w->isVisible(), !c.hidden);
+        EXPECT_FALSE(w->MonthHasUnsavedEdits());
+        EXPECT_TRUE(cp1252::decode(readFile(MonthFilePaths(2024, 3).txt)).contains(c.note));
+        EXPECT_EQ(w->PreviousMonthHasUnsavedEdits(), !c.hidden);
+    }
+    EXPECT_TRUE(readFile(MonthFilePaths(2024, 2).txt).contains("Messe"));
 }
 
 } // namespace
@@ -500,14 +579,14 @@ TEST_F(ProtocolWindowShownTest, TheMonthAsAnHtmlPage)
 namespace
 {
 // A kind counter dropped on the month grid, as the drag from the counter delivers it to
-// the window watching the grid (a drop sent without a running drag never reaches a filter).
-bool dropKind(QObject *window, QTableWidget *grid, int row, int col, char kind)
+// the page watching the grid (a drop sent without a running drag never reaches a filter).
+bool dropKind(QObject *page, QTableWidget *grid, int row, int col, char kind)
 {
     QMimeData data;
     data.setData(QStringLiteral("application/x-tymclock-daykind"), QByteArray(1, kind));
     const QRect cell = grid->visualItemRect(grid->item(row, col));
     QDropEvent drop(QPointF(cell.center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    window->eventFilter(grid->viewport(), &drop);
+    page->eventFilter(grid->viewport(), &drop);
     return drop.isAccepted();
 }
 } // namespace
@@ -517,15 +596,15 @@ TEST_F(ProtocolWindowShownTest, AKindCounterDroppedOnADayMarksItAndTheWorkingDay
     QTableWidget *g = w->grdAktMonat;
     const int day = 5, slot = DaySlot(TodayYear, TodayMonth, day);
     ASSERT_NE(g->item(day, MonthGrid::colNote), nullptr);
-    EXPECT_TRUE(dropKind(w.get(), g, day, MonthGrid::colNote, 'U'));
+    EXPECT_TRUE(dropKind(w->MonthPage(), g, day, MonthGrid::colNote, 'U'));
     EXPECT_EQ(w->CurrentYearKinds[TodayMonth][slot], u'U');
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("* ")) ||
                 w->pcntProtokolle->tabText(w->pcntProtokolle->indexOf(w->tabAktMonat)).startsWith(u'*'));
-    EXPECT_TRUE(dropKind(w.get(), g, day, MonthGrid::colBegin, '-'));
+    EXPECT_TRUE(dropKind(w->MonthPage(), g, day, MonthGrid::colBegin, '-'));
     EXPECT_NE(w->CurrentYearKinds[TodayMonth][slot], u'U');
     // The heading row, the sum rows and an unknown kind take nothing.
-    EXPECT_FALSE(dropKind(w.get(), g, 0, MonthGrid::colNote, 'U'));
-    EXPECT_FALSE(dropKind(w.get(), g, g->rowCount() - 1, MonthGrid::colNote, 'U'));
-    EXPECT_FALSE(dropKind(w.get(), g, day, MonthGrid::colNote, 'x'));
+    EXPECT_FALSE(dropKind(w->MonthPage(), g, 0, MonthGrid::colNote, 'U'));
+    EXPECT_FALSE(dropKind(w->MonthPage(), g, g->rowCount() - 1, MonthGrid::colNote, 'U'));
+    EXPECT_FALSE(dropKind(w->MonthPage(), g, day, MonthGrid::colNote, 'x'));
     EXPECT_NE(w->CurrentYearKinds[TodayMonth][slot], u'x');
 }

@@ -2,14 +2,17 @@
 // its colours and kind counters, editing, copying, pasting and duplicating cells, the
 // day-kind menu, the HTML page, and today's corrections sent to the clock as lock commands.
 
+#include "protocol/CurrentMonthPage.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -19,20 +22,19 @@
 #include "foundation/Codec1252.h"
 #include "foundation/Cp1252Validator.h"
 #include "foundation/DateTime.h"
-#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
-#include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
-#include "protocol/HtmlPage.h"
+#include "protocol/DayKindYear.h"
+#include "protocol/DayRows.h"
 #include "protocol/MonthEditing.h"
+#include "protocol/MonthGrid.h"
 #include "protocol/MonthGridKeys.h"
-#include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolPages.h"
-#include "protocol/ProtocolWindow.h"
+#include "protocol/YearGrid.h"
 #include "protocol/YearGridView.h"
-#include "protocol/YearOverviewPage.h"
+#include "protocol/YearMarking.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -44,8 +46,6 @@ constexpr const char *CounterNames[9] = {"edtFeiertagM", "edtNormalerTagM", "edt
                                          "edtKrankM",    "edtSchulungM",    "edtHeimM",
                                          "edtReiseM",    "edtFreierTagM",   "edtUrlaubM"};
 
-constexpr const char *MenuNames[8] = {"mnuFeiertag",   "mnuUrlaub",   "mnuFreierTag", "mnuReise",
-                                      "mnuHeimarbeit", "mnuSchulung", "mnuKrank",     "mnuSonst"};
 const char *const LockWords[4] = {"ARBEITSBEGINN_LOCK", "PAUSE_LOCK", "ABWESEND_LOCK",
                                   "PLANARBEITSZEIT_LOCK"};
 
@@ -83,23 +83,32 @@ bool &todayEdited(TodayCellEdits &e, int col)
     }
 }
 
+QChar droppedKind(const QMimeData *data)
+{
+    const QByteArray bytes = data ? data->data(QLatin1String(DayKindMime)) : QByteArray();
+    return bytes.size() == 1 ? QChar(QLatin1Char(bytes.at(0))) : QChar();
+}
+
 } // namespace
 
 // The in-place editor of the month grid: a masked edit for times and durations, a plain
-// one (Windows-1252 only) for the note; the window decides and takes the result.
+// one (Windows-1252 only) for the note; the page decides and takes the result.
 class MonthCellDelegate : public QStyledItemDelegate
 {
 public:
-    MonthCellDelegate(ProtocolWindow *w) : QStyledItemDelegate(w), m_w(w) {}
+    MonthCellDelegate(CurrentMonthPage *p, const MonthGrid &month)
+        : QStyledItemDelegate(p), m_p(p), m_month(month)
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &index) const override
     {
-        if (!m_w->BeforeEdit(index.row(), index.column()))
+        if (!m_p->BeforeEdit(index.row(), index.column()))
             return nullptr;
         auto *e = new TMaskEdit(parent);
         e->setFrame(false);
-        const QString mask = m_w->EditMask(index.row(), index.column());
+        const QString mask = m_p->EditMask(index.row(), index.column());
         if (mask.isEmpty())
             Cp1252Validator::attach(e);
         else
@@ -109,7 +118,7 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         auto *e = static_cast<TMaskEdit *>(editor);
-        const QString t = m_w->CurrentMonth.cell(index.row(), index.column());
+        const QString t = m_month.cell(index.row(), index.column());
         if (e->isMasked())
             e->setMaskText(t);
         else
@@ -118,33 +127,44 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         auto *e = static_cast<TMaskEdit *>(editor);
-        m_w->AfterEdit(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
+        m_p->AfterEdit(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
     }
 
 private:
-    ProtocolWindow *m_w;
+    CurrentMonthPage *m_p;
+    const MonthGrid &m_month;
 };
 
-QWidget *ProtocolWindow::buildCurrentMonthPage()
+CurrentMonthPage::CurrentMonthPage(MonthStore &store, Hooks hooks, QWidget *parent)
+    : QWidget(parent), m_store(store), m_month(store.CurrentMonth), m_hooks(std::move(hooks))
 {
-    auto *v = new QVBoxLayout(tabAktMonat);
+    build();
+    connect(&m_store, &MonthStore::monthChanged, this, &CurrentMonthPage::Show);
+    connect(&m_store, &MonthStore::unsavedChanged, this, &CurrentMonthPage::showUnsaved);
+    showUnsaved();
+}
+
+void CurrentMonthPage::build()
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
 
     // Kind filters and counters.
     auto *kinds = new QGridLayout;
     for (int i = 0; i < 8; ++i) {
-        auto *b = new QToolButton(tabAktMonat);
+        auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(KindButtonNames[i]) + QLatin1Char('M'));
         setTag(b, 1708 + i);
         b->setCheckable(true);
-        b->setChecked(m_kindButtonsYear[i]->isChecked());
+        b->setChecked(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_kindButtonsMonth[i] = b;
-        connect(b, &QToolButton::toggled, this, [this, i](bool on) { m_kindButtonsYear[i]->setChecked(on); });
+        m_kindButtons[i] = b;
+        connect(b, &QToolButton::toggled, this, [this, i](bool on) { m_hooks.filterToggled(i, on); });
         kinds->addWidget(b, 0, i);
     }
     const auto counter = [this](const char *name, QChar kind) {
-        auto *e = new QLineEdit(tabAktMonat);
+        auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
         setTag(e, kind.unicode());
         e->setReadOnly(true);
@@ -155,29 +175,29 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
         return e;
     };
     for (int i = 0; i < 9; ++i)
-        m_monthCounters[i] = counter(CounterNames[i], QChar(CounterKinds[i]));
+        m_counters[i] = counter(CounterNames[i], QChar(CounterKinds[i]));
     // Under each button its kind's counter; the working days and today at the end.
     for (int i = 0; i < 8; ++i)
         for (int c = 0; c < 9; ++c)
             if (CounterKinds[c] == KindLetters[i])
-                kinds->addWidget(m_monthCounters[c], 1, i);
-    lblHeute = new QLabel(tabAktMonat);
+                kinds->addWidget(m_counters[c], 1, i);
+    lblHeute = new QLabel(this);
     lblHeute->setObjectName(QStringLiteral("lblHeuteM"));
     setTag(lblHeute, 1706);
     lblHeute->setAlignment(Qt::AlignCenter);
     kinds->addWidget(lblHeute, 0, 8);
-    edtHeuteM = new QLineEdit(tabAktMonat);
+    edtHeuteM = new QLineEdit(this);
     edtHeuteM->setObjectName(QStringLiteral("edtHeuteM"));
     edtHeuteM->setReadOnly(true);
     edtHeuteM->setFocusPolicy(Qt::NoFocus);
     kinds->addWidget(edtHeuteM, 1, 8);
-    AddKindFilterEnds(tabAktMonat, kinds, 9, m_monthCounters[1], QStringLiteral("M"), [this](bool on) {
-        for (QToolButton *k : m_kindButtonsYear)
+    AddKindFilterEnds(this, kinds, 9, m_counters[1], QStringLiteral("M"), [this](bool on) {
+        for (QToolButton *k : m_kindButtons)
             k->setChecked(on);
     });
     v->addLayout(kinds);
 
-    grdAktMonat = new QTableWidget(tabAktMonat);
+    grdAktMonat = new QTableWidget(this);
     grdAktMonat->setObjectName(QStringLiteral("grdAktMonat"));
     grdAktMonat->setColumnCount(MonthGrid::ColCount);
     grdAktMonat->horizontalHeader()->setVisible(false);
@@ -185,7 +205,7 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
     grdAktMonat->setSelectionMode(QAbstractItemView::SingleSelection);
     grdAktMonat->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
-    m_delegate = new MonthCellDelegate(this);
+    m_delegate = new MonthCellDelegate(this, m_month);
     grdAktMonat->setItemDelegate(m_delegate);
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
         if (m_editing)
@@ -203,173 +223,143 @@ QWidget *ProtocolWindow::buildCurrentMonthPage()
                 m_curCol = qMax(col, 2);
                 if (m_hasDuplicate)
                     DuplicateInto(row, col);
-                showMonth();
+                Show();
             });
     grdAktMonat->viewport()->installEventFilter(this);
     grdAktMonat->viewport()->setAcceptDrops(true);
     MonthGridKeys::Install(
-        grdAktMonat, {[this] {
-                          if (m_editing)
-                              return false;
-                          DeleteCell(grdAktMonat->currentRow(), grdAktMonat->currentColumn());
-                          return true;
-                      },
-                      [this] { CopyCell(); }, [this] { CutCell(); }, [this] { PasteCell(); },
-                      [this] { return m_duplicating; }, [this](bool on) { SetDuplicating(on); },
-                      [this](int row, int col) { DuplicateFrom(row, col); }, [this] { EndDuplicate(); }});
+        grdAktMonat,
+        {[this] {
+             if (m_editing)
+                 return false;
+             DeleteCell(grdAktMonat->currentRow(), grdAktMonat->currentColumn());
+             return true;
+         },
+         [this] { CopyCell(); }, [this] { CutCell(); }, [this] { PasteCell(); },
+         [this] { return m_hooks.duplicating(); }, [this](bool on) { m_hooks.setDuplicating(on); },
+         [this](int row, int col) { DuplicateFrom(row, col); }, [this] { EndDuplicate(); }});
     grdAktMonat->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdAktMonat, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const int row = grdAktMonat->rowAt(p.y());
-        popupAt(row, grdAktMonat->viewport()->mapToGlobal(p) + QPoint(10, 0));
+        if (row < 1 || row > m_month.dayCount())
+            return;
+        grdAktMonat->setCurrentCell(row, qMax(m_curCol, 2));
+        m_hooks.kindMenu(row, grdAktMonat->viewport()->mapToGlobal(p) + QPoint(10, 0));
     });
     v->addWidget(grdAktMonat, 1);
 
-    popupProtokoll = new QMenu(this);
-    popupProtokoll->setObjectName(QStringLiteral("popupProtokoll"));
-    for (int i = 0; i < 8; ++i) {
-        QAction *a = popupProtokoll->addAction(QString());
-        a->setObjectName(QLatin1String(MenuNames[i]));
-        setTag(a, 3501 + i);
-        a->setCheckable(true);
-        const QChar kind(KindLetters[i]);
-        connect(a, &QAction::triggered, this, [this, a, kind] {
-            if (m_popupDay < 1) {
-                const QChar k = a->isChecked() ? kind : QChar(u'-');
-                if (m_popupCol > 0 && m_popupOverview)
-                    m_overview->SetDayKind(m_popupCol, m_popupRow, k);
-                else if (m_popupCol > 0)
-                    SetYearDayKind(m_popupCol, m_popupRow, k);
-                return;
-            }
-            if (!a->isChecked())
-                ClearDayKind(m_popupDay);
-            else
-                SetDayKind(m_popupDay, kind);
-        });
-    }
-
-    const PageButtons b = addPageButtons(tabAktMonat, v, QStringLiteral("AktMonat"), [this] {
+    const PageButtons b = addPageButtons(this, v, QStringLiteral("AktMonat"), [this] {
         const TDateTime today = DateOf(ProtocolNow());
-        ShowExport(ExportWorkTimes, EncodeDate(TodayYear, TodayMonth, 1), today - 1);
+        if (m_hooks.showWorkTimesExport)
+            m_hooks.showWorkTimesExport(EncodeDate(TodayYear, TodayMonth, 1), today - 1);
     });
     btnSaveAktMonat = b.save;
     btnSaveCloseAktMonat = b.saveClose;
-    btnCloseAktMonat = b.close;
     btnResetAktMonat = b.reset;
-    btnHtmlAktMonat = b.html;
-    btnCopyAktMonat = b.copy;
-    connect(btnSaveAktMonat, &QPushButton::clicked, this, [this] { saveClicked(); });
-    connect(btnSaveCloseAktMonat, &QPushButton::clicked, this, [this] {
-        // A failed save keeps the window open with its edits.
-        if (saveAll())
-            hide();
-    });
-    connect(btnCloseAktMonat, &QPushButton::clicked, this, [this] { CloseWindow(); });
-    connect(btnResetAktMonat, &QPushButton::clicked, this, [this] { resetClicked(); });
-    connect(btnHtmlAktMonat, &QPushButton::clicked, this, [this] {
+    connectPageButtons(
+        b, this, [this] { return Save(); }, [this] { Reset(); }, [this] { m_hooks.closeWindow(); });
+    connect(b.html, &QPushButton::clicked, this, [this] {
         const QString path = WriteMonthHtml();
         if (!path.isEmpty())
             platform::desktopOpener().open(path, QString());
     });
-    connect(btnCopyAktMonat, &QPushButton::clicked, this, [this] {
-        CopyGridText(CurrentMonth.rowCount(), MonthGrid::ColCount,
-                     [this](int r, int c) { return CurrentMonth.cell(r, c); });
+    connect(b.copy, &QPushButton::clicked, this, [this] {
+        CopyGridText(m_month.rowCount(), MonthGrid::ColCount,
+                     [this](int r, int c) { return m_month.cell(r, c); });
     });
+    for (QPushButton *p : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
+        p->setEnabled(false);
+}
+
+void CurrentMonthPage::showUnsaved()
+{
+    const bool month = m_store.MonthHasUnsavedEdits();
     for (QPushButton *b : {btnSaveAktMonat, btnSaveCloseAktMonat, btnResetAktMonat})
-        b->setEnabled(false);
-    return tabAktMonat;
+        b->setEnabled(month);
 }
 
-void ProtocolWindow::SetDayKind(int day, QChar kind)
+void CurrentMonthPage::SetDayKind(int day, QChar kind)
 {
     const int slot = DaySlot(TodayYear, TodayMonth, day);
-    if (day < 1 || day > CurrentMonth.dayCount() || !IsStoredDayKind(kind))
+    if (day < 1 || day > m_month.dayCount() || !IsStoredDayKind(kind))
         return;
-    CurrentYearKinds[TodayMonth][slot] = kind;
-    yearDayChanged(TodayMonth);
+    m_store.CurrentYearKinds[TodayMonth][slot] = kind;
+    m_hooks.kindsChanged(TodayMonth);
 }
 
-void ProtocolWindow::ClearDayKind(int day)
+void CurrentMonthPage::ClearDayKind(int day)
 {
     const int slot = DaySlot(TodayYear, TodayMonth, day);
-    if (day < 1 || day > CurrentMonth.dayCount())
+    if (day < 1 || day > m_month.dayCount())
         return;
-    ResetDayKind(CurrentYearGrid, CurrentYearKinds, TodayMonth, slot);
-    yearDayChanged(TodayMonth);
+    ResetDayKind(m_store.CurrentYearGrid, m_store.CurrentYearKinds, TodayMonth, slot);
+    m_hooks.kindsChanged(TodayMonth);
 }
 
 // ---------------------------------------------------------------------------------------
 // Current month
 
-void ProtocolWindow::recomputeMonth()
+void CurrentMonthPage::recomputeMonth()
 {
     m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
 }
 
-bool ProtocolWindow::saveAll()
+bool CurrentMonthPage::Save()
 {
     return m_store.SaveCurrentMonth(true, TodayYear, TodayMonth, TodayDay);
 }
 
-void ProtocolWindow::saveClicked()
+void CurrentMonthPage::Reset()
 {
-    saveAll();
-}
-
-void ProtocolWindow::resetClicked()
-{
-    if (YearHasUnsavedEdits()) {
-        fillCurrentYear();
-        ClearYearChanged();
-    }
+    if (m_store.YearHasUnsavedEdits())
+        m_hooks.resetYear();
     m_store.LoadCurrentMonth();
     m_store.TodayCellEdited = {};
-    ClearMonthChanged();
+    m_store.ClearMonthChanged();
     m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     // The reloaded values of today go to the clock window when the row is complete.
     for (const int col : {2, 3, 4, 7})
-        if (!CurrentMonth.cell(TodayDay, col).trimmed().isEmpty())
-            AfterEdit(TodayDay, col, CurrentMonth.cell(TodayDay, col));
-    ClearMonthChanged();
+        if (!m_month.cell(TodayDay, col).trimmed().isEmpty())
+            AfterEdit(TodayDay, col, m_month.cell(TodayDay, col));
+    m_store.ClearMonthChanged();
 }
 
-void ProtocolWindow::colourCurrentMonth()
+void CurrentMonthPage::ColourDays()
 {
-    for (int d = 1; d <= CurrentMonth.dayCount(); ++d) {
+    for (int d = 1; d <= m_month.dayCount(); ++d) {
         QColor back;
         const int slot = DaySlot(TodayYear, TodayMonth, d);
         const QChar kind = m_store.TodayKind(d);
         const int flag = KindFlagIndex(kind);
         if (d == TodayDay)
             back = DayKindColors[3];
-        else if (flag > 0 && m_kindButtonsMonth[flag - 1]->isChecked())
+        else if (flag > 0 && m_kindButtons[flag - 1]->isChecked())
             back = DayKindColor(kind);
         else if (slot % 7 == 6)
             back = DayKindColors[1];
         else if (slot % 7 == 0)
             back = DayKindColors[2];
         for (int c = 0; c < MonthGrid::ColCount; ++c)
-            if (c != MonthGrid::colWorked || CurrentMonth.cellColor(d, c) != QColor(Qt::red))
-                CurrentMonth.setCellColor(d, c, back);
+            if (c != MonthGrid::colWorked || m_month.cellColor(d, c) != QColor(Qt::red))
+                m_month.setCellColor(d, c, back);
     }
 }
 
-void ProtocolWindow::countMonthKinds()
+void CurrentMonthPage::CountKinds()
 {
-    const DayKindCounts counts = CountMonthKinds(CurrentYearKinds, TodayMonth);
+    const DayKindCounts counts = CountMonthKinds(m_store.CurrentYearKinds, TodayMonth);
     for (int i = 0; i < 9; ++i)
-        m_monthCounters[i]->setText(QString::number(counts[i]));
+        m_counters[i]->setText(QString::number(counts[i]));
 }
 
-// The model into the table: texts, colours, fonts and what may be edited.
-void ProtocolWindow::showMonth()
+void CurrentMonthPage::Show()
 {
     if (!grdAktMonat || m_showing)
         return;
     m_showing = true;
-    colourCurrentMonth();
-    countMonthKinds();
-    const int rows = CurrentMonth.rowCount();
+    ColourDays();
+    CountKinds();
+    const int rows = m_month.rowCount();
     if (grdAktMonat->rowCount() != rows)
         grdAktMonat->setRowCount(rows);
     QFont bold = grdAktMonat->font();
@@ -382,7 +372,7 @@ void ProtocolWindow::showMonth()
                 it = new QTableWidgetItem;
                 grdAktMonat->setItem(r, c, it);
             }
-            const QString t = CurrentMonth.cell(r, c);
+            const QString t = m_month.cell(r, c);
             if (it->text() != t)
                 it->setText(t);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -395,14 +385,14 @@ void ProtocolWindow::showMonth()
                                   ? Qt::AlignLeft | Qt::AlignVCenter
                                   : Qt::AlignRight | Qt::AlignVCenter;
             it->setTextAlignment(Qt::Alignment(align));
-            QColor back = CurrentMonth.cellColor(r, c);
+            QColor back = m_month.cellColor(r, c);
             QColor fore;
-            if (r == 0 || r >= CurrentMonth.sumRow())
+            if (r == 0 || r >= m_month.sumRow())
                 back = buttonFace;
-            if (c == MonthGrid::colWorked && CurrentMonth.cellColor(r, c) == QColor(Qt::red)) {
+            if (c == MonthGrid::colWorked && m_month.cellColor(r, c) == QColor(Qt::red)) {
                 fore = Qt::white;
             }
-            const bool highlighted = r > 0 && r < CurrentMonth.sumRow() && r == m_curRow && c <= 1;
+            const bool highlighted = r > 0 && r < m_month.sumRow() && r == m_curRow && c <= 1;
             const bool headingHighlighted = r == 0 && c == m_curCol;
             if (highlighted || headingHighlighted) {
                 back = HighlightColour;
@@ -410,72 +400,86 @@ void ProtocolWindow::showMonth()
             }
             it->setBackground(back.isValid() ? QBrush(back) : QBrush());
             it->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
-            it->setFont(r == CurrentMonth.sumRow() || r == 0 ? bold : grdAktMonat->font());
+            it->setFont(r == m_month.sumRow() || r == 0 ? bold : grdAktMonat->font());
         }
     }
     QPalette today = edtHeuteM->palette();
     today.setColor(QPalette::Base, DayKindColors[3]);
     edtHeuteM->setPalette(today);
     for (int i = 0; i < 9; ++i) {
-        QPalette p = m_monthCounters[i]->palette();
+        QPalette p = m_counters[i]->palette();
         const QColor kindColour = DayKindColor(QChar(CounterKinds[i]));
         p.setColor(QPalette::Base, kindColour.isValid() ? kindColour : QColor(Qt::white));
-        m_monthCounters[i]->setPalette(p);
+        m_counters[i]->setPalette(p);
     }
     m_showing = false;
 }
 
-bool ProtocolWindow::CellEditable(int row, int col) const
+// The grid's columns and rows hold their texts in the font they have now.
+void CurrentMonthPage::FitToFont()
 {
-    if (row < 1 || row > CurrentMonth.dayCount() || col < MonthGrid::colBegin ||
-        col == MonthGrid::colWorked || col == MonthGrid::colOvertime)
+    grdAktMonat->resizeColumnsToContents();
+    const QFontMetrics fm(grdAktMonat->font());
+    grdAktMonat->setColumnWidth(MonthGrid::colDay,
+                                qMax(grdAktMonat->columnWidth(1), fm.horizontalAdvance(u'M') * 3));
+    for (int c = MonthGrid::colBegin; c <= MonthGrid::colOvertime; ++c)
+        grdAktMonat->setColumnWidth(
+            c, qMax(grdAktMonat->columnWidth(c), fm.horizontalAdvance(QStringLiteral("000:00:00")) + 8));
+    grdAktMonat->horizontalHeader()->setStretchLastSection(true);
+    grdAktMonat->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+}
+
+bool CurrentMonthPage::CellEditable(int row, int col) const
+{
+    if (row < 1 || row > m_month.dayCount() || col < MonthGrid::colBegin || col == MonthGrid::colWorked ||
+        col == MonthGrid::colOvertime)
         return false;
     // Days after today hold no times yet; their note may be written ahead.
     return row <= TodayDay || col == MonthGrid::colNote;
 }
 
-QString ProtocolWindow::EditMask(int row, int col) const
+QString CurrentMonthPage::EditMask(int row, int col) const
 {
-    if (row < 1 || row > CurrentMonth.dayCount())
+    if (row < 1 || row > m_month.dayCount())
         return QString();
-    return MonthEditMask(col, Options.decimalHours, FormatSettings.DecimalSeparator);
+    return MonthEditMask(col, m_store.Options.decimalHours, FormatSettings.DecimalSeparator);
 }
 
-bool ProtocolWindow::BeforeEdit(int row, int col)
+bool CurrentMonthPage::BeforeEdit(int row, int col)
 {
-    if (!CellEditable(row, col) || m_duplicating)
+    if (!CellEditable(row, col) || m_hooks.duplicating())
         return false;
     m_curRow = row;
     m_curCol = col;
     if (row == TodayDay)
         todayEdited(m_store.TodayCellEdited, col) = lockIndex(col) >= 0;
-    m_valueBeforeEdit = CurrentMonth.cell(row, col);
+    m_valueBeforeEdit = m_month.cell(row, col);
     m_editing = true;
     return true;
 }
 
-void ProtocolWindow::CancelEdit(int row, int col)
+void CurrentMonthPage::CancelEdit(int row, int col)
 {
     if (row == TodayDay && lockIndex(col) >= 0) {
         const QString running[4] = {m_store.TodayBeginText, m_store.TodayPauseText, m_store.TodayAbsentText,
                                     m_store.TodayPlannedText};
-        CurrentMonth.setCell(row, col, running[lockIndex(col)]);
+        m_month.setCell(row, col, running[lockIndex(col)]);
         todayEdited(m_store.TodayCellEdited, col) = false;
-    } else if (row >= 1 && row <= CurrentMonth.dayCount()) {
-        CurrentMonth.setCell(row, col, m_valueBeforeEdit);
+    } else if (row >= 1 && row <= m_month.dayCount()) {
+        m_month.setCell(row, col, m_valueBeforeEdit);
     }
     m_editing = false;
-    showMonth();
+    Show();
 }
 
-void ProtocolWindow::AfterEdit(int row, int col, const QString &value)
+void CurrentMonthPage::AfterEdit(int row, int col, const QString &value)
 {
-    if (row < 1 || row > CurrentMonth.dayCount())
+    if (row < 1 || row > m_month.dayCount())
         return;
-    const QString cell = NormalizeEditedCell(value, col, Options.decimalHours);
-    CurrentMonth.setCell(row, col, cell);
+    const QString cell = NormalizeEditedCell(value, col, m_store.Options.decimalHours);
+    m_month.setCell(row, col, cell);
     if (col != MonthGrid::colNote) {
-        const auto filled = [this, row](int c) { return !CurrentMonth.cell(row, c).trimmed().isEmpty(); };
+        const auto filled = [this, row](int c) { return !m_month.cell(row, c).trimmed().isEmpty(); };
         const bool complete = (filled(MonthGrid::colBegin) && filled(MonthGrid::colEnd)) ||
                               (filled(MonthGrid::colWorked) && filled(MonthGrid::colPlanned));
         if (complete) {
@@ -484,46 +488,43 @@ void ProtocolWindow::AfterEdit(int row, int col, const QString &value)
             else
                 recomputeMonth();
         } else {
-            showMonth();
+            Show();
         }
     } else {
-        showMonth();
+        Show();
     }
     m_editing = false;
-    MarkMonthChanged(CauseMonth);
+    m_store.MarkMonthChanged(MonthStore::CauseMonth);
 }
 
-void ProtocolWindow::sendLock(int col, const QString &value)
+void CurrentMonthPage::sendLock(int col, const QString &value)
 {
     const int i = lockIndex(col);
     if (i < 0)
         return;
     m_store.LockPending[i] = true;
-    const CommandMessage message{QLatin1String(LockWords[i]), value};
-    emit lockCommandSent(message);
-    if (OnSendCommand)
-        OnSendCommand(this, message);
+    m_hooks.sendCommand(CommandMessage{QLatin1String(LockWords[i]), value});
     // The clock took the value: today's row follows it from now on.
     todayEdited(m_store.TodayCellEdited, col) = false;
     recomputeMonth();
 }
 
-void ProtocolWindow::DeleteCell(int row, int col)
+void CurrentMonthPage::DeleteCell(int row, int col)
 {
     if (col == MonthGrid::colWorked || col == MonthGrid::colOvertime || row == TodayDay ||
         !CellEditable(row, col))
         return;
-    CurrentMonth.setCell(row, col, QString());
+    m_month.setCell(row, col, QString());
     recomputeMonth();
-    MarkMonthChanged(CauseMonth);
+    m_store.MarkMonthChanged(MonthStore::CauseMonth);
 }
 
-void ProtocolWindow::CopyCell()
+void CurrentMonthPage::CopyCell()
 {
-    QGuiApplication::clipboard()->setText(CurrentMonth.cell(m_curRow, m_curCol));
+    QGuiApplication::clipboard()->setText(m_month.cell(m_curRow, m_curCol));
 }
 
-void ProtocolWindow::CutCell()
+void CurrentMonthPage::CutCell()
 {
     if (!CellEditable(m_curRow, m_curCol) || (m_curRow == TodayDay && m_curCol != MonthGrid::colNote))
         return;
@@ -532,7 +533,7 @@ void ProtocolWindow::CutCell()
     AfterEdit(m_curRow, m_curCol, QString());
 }
 
-void ProtocolWindow::PasteCell()
+void CurrentMonthPage::PasteCell()
 {
     const int row = m_curRow, col = m_curCol;
     const QString clip = QGuiApplication::clipboard()->text();
@@ -541,8 +542,8 @@ void ProtocolWindow::PasteCell()
         (row >= TodayDay && col != MonthGrid::colNote))
         return;
     const PasteResult r =
-        PasteIntoCell(clip, CurrentMonth.cell(row, col), col != MonthGrid::colNote,
-                      Options.decimalHours && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
+        PasteIntoCell(clip, m_month.cell(row, col), col != MonthGrid::colNote,
+                      m_store.Options.decimalHours && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
     if (r.refused) {
         QApplication::beep();
         return;
@@ -556,89 +557,48 @@ void ProtocolWindow::PasteCell()
     AfterEdit(row, col, r.text);
 }
 
-void ProtocolWindow::SetDuplicating(bool on)
+void CurrentMonthPage::ShowDuplicating(bool on)
 {
-    m_duplicating = on;
     const auto triggers = on ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed;
     grdAktMonat->setEditTriggers(triggers);
-    if (m_previous)
-        m_previous->ShowDuplicating(on);
-    if (!on)
-        EndDuplicate();
 }
 
-void ProtocolWindow::DuplicateFrom(int row, int col)
+void CurrentMonthPage::DuplicateFrom(int row, int col)
 {
-    if (!m_duplicating || row < 1 || row > CurrentMonth.dayCount() || col < MonthGrid::colBegin)
+    if (!m_hooks.duplicating() || row < 1 || row > m_month.dayCount() || col < MonthGrid::colBegin)
         return;
-    m_duplicateValue = CurrentMonth.cell(row, col);
+    m_duplicateValue = m_month.cell(row, col);
     m_hasDuplicate = true;
 }
 
-void ProtocolWindow::DuplicateInto(int row, int col)
+void CurrentMonthPage::DuplicateInto(int row, int col)
 {
-    if (!m_hasDuplicate || row < 1 || row > CurrentMonth.dayCount() || row >= TodayDay ||
+    if (!m_hasDuplicate || row < 1 || row > m_month.dayCount() || row >= TodayDay ||
         col == MonthGrid::colWorked || col == MonthGrid::colOvertime || col < MonthGrid::colBegin)
         return;
-    if (CurrentMonth.cell(row, col) == m_duplicateValue)
+    if (m_month.cell(row, col) == m_duplicateValue)
         return;
-    CurrentMonth.setCell(row, col, m_duplicateValue);
+    m_month.setCell(row, col, m_duplicateValue);
     recomputeMonth();
-    MarkMonthChanged(CauseMonth);
+    m_store.MarkMonthChanged(MonthStore::CauseMonth);
 }
 
-void ProtocolWindow::EndDuplicate()
+void CurrentMonthPage::EndDuplicate()
 {
     m_hasDuplicate = false;
     m_duplicateValue.clear();
-    if (m_previous)
-        m_previous->EndDuplicate();
 }
 
-QString ProtocolWindow::WriteMonthHtml()
+QString CurrentMonthPage::WriteMonthHtml()
 {
-    return WriteMonthGridHtml(CurrentMonth, TodayYear, TodayMonth);
+    return WriteMonthGridHtml(m_month, TodayYear, TodayMonth);
 }
 
-QString WriteMonthGridHtml(const MonthGrid &grid, int year, int month)
+bool CurrentMonthPage::DropKindOnCell(int row, int col, QChar kind)
 {
-    QList<HtmlRow> rows;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        HtmlRow row;
-        for (int c = 0; c < MonthGrid::ColCount; ++c) {
-            const QColor back = r == 0 || r >= grid.sumRow() ? ButtonFaceColor : grid.cellColor(r, c);
-            row.append({grid.cell(r, c), back, QColor(), r == 0,
-                        r > 0 && c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime,
-                        r == grid.sumRow()});
-        }
-        rows.append(row);
-    }
-    const QString html =
-        HtmlPageHead(Format(text(2651), {MonthNames[month], year})) + HtmlTable(rows) + HtmlPageFoot();
-    return WriteHtmlFile(Format(QStringLiteral("%s_%d%2.2d.html"), {text(2646), year, month}), html);
-}
-
-void ProtocolWindow::popupAt(int row, const QPoint &globalPos)
-{
-    if (row < 1 || row > CurrentMonth.dayCount())
-        return;
-    m_popupDay = row;
-    m_popupCol = 0;
-    grdAktMonat->setCurrentCell(row, qMax(m_curCol, 2));
-    const QChar kind = m_store.TodayKind(row);
-    const auto actions = popupProtokoll->actions();
-    for (int i = 0; i < 8 && i < actions.size(); ++i) {
-        actions[i]->setChecked(kind == QChar(KindLetters[i]));
-        actions[i]->setEnabled(m_kindButtonsYear[i]->isChecked());
-    }
-    popupProtokoll->popup(globalPos);
-}
-
-bool ProtocolWindow::DropKindOnCell(int row, int col, QChar kind)
-{
-    if (row < 1 || row > CurrentMonth.dayCount() || col < 1)
+    if (row < 1 || row > m_month.dayCount() || col < 1)
         return false;
     if (kind == u'-')
         ClearDayKind(row);
@@ -647,4 +607,31 @@ bool ProtocolWindow::DropKindOnCell(int row, int col, QChar kind)
     else
         return false;
     return true;
+}
+
+bool CurrentMonthPage::eventFilter(QObject *watched, QEvent *e)
+{
+    // The counters drag as the year page's: a kind its filter hides does not.
+    for (QLineEdit *counter : m_counters)
+        if (watched == counter) {
+            const int flag = KindFlagIndex(QChar(ushort(tagOf(counter))));
+            return DragKindCounter(counter, e, flag == 0 || m_kindButtons[flag - 1]->isChecked());
+        }
+    if (watched == grdAktMonat->viewport() &&
+        (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
+        auto *d = static_cast<QDropEvent *>(e);
+        const QPoint p = d->position().toPoint();
+        const int row = grdAktMonat->rowAt(p.y()), col = grdAktMonat->columnAt(p.x());
+        const QChar kind = droppedKind(d->mimeData());
+        const bool onDay =
+            (kind == u'-' || IsStoredDayKind(kind)) && row >= 1 && row <= m_month.dayCount() && col >= 1;
+        if (e->type() == QEvent::Drop && onDay)
+            DropKindOnCell(row, col, kind);
+        if (onDay || e->type() == QEvent::DragEnter)
+            d->acceptProposedAction();
+        else
+            d->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
