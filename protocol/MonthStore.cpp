@@ -37,6 +37,23 @@ void MonthStore::LoadCurrentYear()
     emit yearLoaded();
 }
 
+void MonthStore::YearKindsMarked(int Month)
+{
+    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, KindColouring);
+    MonthKindsChanged[qBound(0, Month, 12)] = true;
+    MarkYearChanged(TodayYear, Month);
+    emit yearKindsChanged();
+    if (Month == TodayMonth)
+        RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
+}
+
+void MonthStore::SetKindColouring(const YearGridOptions &colouring)
+{
+    KindColouring = colouring;
+    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, KindColouring);
+    emit yearKindsChanged();
+}
+
 bool MonthStore::IsHoliday(int Month, int Slot, const DayKindYear &Kinds)
 {
     return Month >= 1 && Month <= 12 && Slot >= 1 && Slot <= 38 && Kinds[Month][Slot] == u'H';

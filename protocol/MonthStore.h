@@ -57,6 +57,12 @@ public:
     bool IsLoaded() const { return m_loaded; }
     // Reads the current year's files into its grid and kinds (unsaved marks are dropped).
     void LoadCurrentYear();
+    // The kinds of Month of the current year changed (a day marked on the year page or on
+    // the month page; 0 for the whole year): the grid is recoloured, the month and the year
+    // are marked unsaved, and today's row follows when Month is today's.
+    void YearKindsMarked(int Month);
+    // The colouring of the year's kinds changed (the kind filters, the kinds' colours).
+    void SetKindColouring(const YearGridOptions &colouring);
     // Reads today's month file into the current-month grid and computes it; the year is
     // read first when it is not today's.
     void LoadCurrentMonth();
@@ -135,6 +141,8 @@ signals:
     void monthChanged();
     // The current year's grid and kinds were read again.
     void yearLoaded();
+    // Kinds of the current year were marked, or the grid was recoloured.
+    void yearKindsChanged();
     // The week figures were computed (also their totals, in a second that changed one).
     void weekFiguresChanged();
     // A mark of MonthCauses or YearHasUnsavedEdits changed.

@@ -1,6 +1,7 @@
 #include "protocol/ProtocolWindow.h"
 #include "protocol/ProtocolPages.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -27,6 +29,7 @@
 #include "protocol/AbsencePublish.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/CurrentMonthPage.h"
+#include "protocol/CurrentYearPage.h"
 #include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayTakeOver.h"
 #include "protocol/HolidayWindow.h"
@@ -154,12 +157,6 @@ ProtocolWindow::~ProtocolWindow()
 
 void ProtocolWindow::connectStore()
 {
-    connect(&m_store, &MonthStore::monthChanged, this, [this] {
-        // A new day moves the marker along.
-        if (m_todayMark != QPoint(TodayMonth, DaySlot(TodayYear, TodayMonth, TodayDay)))
-            MarkTodayInYearGrid(TodayYear, TodayMonth, TodayDay);
-    });
-    connect(&m_store, &MonthStore::yearLoaded, this, &ProtocolWindow::currentYearLoaded);
     connect(&m_store, &MonthStore::unsavedChanged, this, &ProtocolWindow::showUnsavedMarks);
 }
 
@@ -194,7 +191,7 @@ void ProtocolWindow::buildWindow()
     tabJahre = page("tabJahre", 2613);
     tabListen = page("tabListen", 2614);
 
-    buildCurrentYearPage();
+    makeYearKindFilters();
     buildKindMenu();
     pcntProtokolle->setCurrentWidget(tabAktMonat);
     connect(pcntProtokolle, &QTabWidget::currentChanged, this, [this] {
@@ -260,6 +257,7 @@ void ProtocolWindow::BuildPages()
         return;
     m_pagesBuilt = true;
     buildCurrentMonthPage();
+    buildCurrentYearPage();
     buildOverviewPage();
     buildAccountsPage();
     buildPreviousMonthsPage();
@@ -597,9 +595,8 @@ void ProtocolWindow::TakeHolidays(int Year)
         return;
     for (int m = 1; m <= 12; ++m)
         m_store.MonthKindsChanged[m] = true;
-    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
     MarkYearChanged(Year, 0);
-    showYear();
+    m_store.SetKindColouring(yearOptions());
     m_store.RefreshTodayRow(false, TodayYear, TodayMonth, TodayDay);
     SelectPage(tabAktJahr);
     show();
@@ -637,14 +634,11 @@ void ProtocolWindow::showUnsavedMarks()
     const bool month = m_store.MonthHasUnsavedEdits(), year = m_store.YearHasUnsavedEdits();
     setTabMark(tabAktMonat, 2611, month);
     setTabMark(tabAktJahr, 2610, year);
-    for (QPushButton *b : {btnSaveAktJahr, btnSaveCloseAktJahr, btnResetAktJahr})
-        b->setEnabled(year);
 }
 
 void ProtocolWindow::SelectPage(QWidget *page)
 {
-    if (page == tabAktMonat || page == tabHistorie || page == tabJahre || page == tabListen)
-        BuildPages();
+    BuildPages();
     const int i = pcntProtokolle->indexOf(page);
     if (i >= 0 && pcntProtokolle->isTabVisible(i))
         pcntProtokolle->setCurrentIndex(i);
@@ -652,9 +646,7 @@ void ProtocolWindow::SelectPage(QWidget *page)
 
 void ProtocolWindow::kindButtonToggled()
 {
-    m_store.KindColouring = yearOptions();
-    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
-    showYear();
+    m_store.SetKindColouring(yearOptions());
     if (m_month)
         m_month->Show();
 }
@@ -820,7 +812,8 @@ void ProtocolWindow::ReloadTexts()
         g.setCell(g.sumRow(), 0, text(2628));
         g.setCell(g.averageRow(), 0, text(2629));
     };
-    m_yearView->Relabel();
+    if (m_currentYear)
+        m_currentYear->ReloadTexts();
     if (m_overview)
         m_overview->ReloadTexts();
     relabel(CurrentMonth, TodayYear, TodayMonth);
@@ -841,16 +834,15 @@ void ProtocolWindow::fitGridsToFont()
 {
     if (m_month)
         m_month->FitToFont();
-    if (grdAktJahr)
-        grdAktJahr->verticalHeader()->setDefaultSectionSize(QFontMetrics(grdAktJahr->font()).height() + 2);
+    if (m_currentYear)
+        m_currentYear->FitToFont();
 }
 
 void ProtocolWindow::ApplyDayKindColors()
 {
     if (!IsCreated())
         return;
-    ColorYearGrid(CurrentYearGrid, CurrentYearKinds, yearOptions());
-    showYear();
+    m_store.SetKindColouring(yearOptions());
     if (m_month)
         m_month->Show();
 }

@@ -41,8 +41,8 @@ class TFormStorage;
 class TFormPlacement;
 class AccountsPage;
 class CurrentMonthPage;
+class CurrentYearPage;
 class PreviousMonthsPage;
-class YearGridView;
 class YearOverviewPage;
 
 class ProtocolWindow : public QWidget
@@ -95,8 +95,9 @@ public:
             OnShowExport(Kind, DateFrom, DateTo);
     }
 
-    // The current-year page: the grid shows CurrentYearGrid.
-    QTableWidget *grdAktJahr = nullptr;
+    // The current-year page (F5): today's year from the store. Made with the other pages at
+    // the first show (BuildPages); its kind filters are the window's from the start.
+    CurrentYearPage *CurrentYear();
     // Marks a day of the current year (the kind menu, a dropped counter, the painting
     // mouse); a plain kind ('-') gives it back its weekday kind. False when it is no day.
     bool SetYearDayKind(int col, int row, QChar kind);
@@ -119,13 +120,14 @@ public:
     bool PublishAbsenceYears(int FromYear);
 
     // The today marker of the current-year grid moves to Day (also after the options were
-    // applied); the current month is recoloured and the kind counters recounted.
+    // applied) while the page exists; the current month is recoloured and the kind counters
+    // recounted.
     void MarkTodayInYearGrid(int Year, int Month, int Day);
     // The window became active (also run after applied settings): year lists that start at
     // the first recording year are refilled when that year changed since the last time.
     void FormActivate();
-    // The cell (month, slot) the today marker stands on; (0, 0) for none.
-    QPoint TodayMark() const { return m_todayMark; }
+    // The cell (month, slot) the today marker stands on; (0, 0) for none (no page yet).
+    QPoint TodayMark() const;
 
     // Language and colours.
     void ReloadTexts();
@@ -213,8 +215,9 @@ private:
     int m_activatedFirstYear = 0;
     void buildCurrentMonthPage();
     void buildKindMenu();
-    QWidget *buildCurrentYearPage();
-    void showYear();
+    // The current-year page's kind filters, made with the window; the page lays them out.
+    void makeYearKindFilters();
+    void buildCurrentYearPage();
     void buildOverviewPage();
     void yearDayChanged(int month);
     void yearPopupAt(int col, int row, const QPoint &globalPos, bool overview = false);
@@ -225,7 +228,6 @@ private:
     void colourCurrentMonth();
     void countMonthKinds();
     void connectStore();
-    void currentYearLoaded();
     void showUnsavedMarks();
     void setTabMark(QWidget *page, int textId, bool marked);
     void kindButtonToggled();
@@ -237,19 +239,16 @@ private:
     std::unique_ptr<TFormStorage> m_storage;
     QMenu *popupProtokoll = nullptr;
     int m_popupDay = 0;
-    YearGridView *m_yearView = nullptr;
-    std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored), the view's
+    std::array<QToolButton *, 8> m_kindButtonsYear{};  // btnFeiertag .. btnSonst (stored), the year page's
     std::array<QToolButton *, 8> m_kindButtonsMonth{}; // btnFeiertagM .. btnSonstM, the month page's
-    QPushButton *btnSaveAktJahr = nullptr, *btnSaveCloseAktJahr = nullptr, *btnCloseAktJahr = nullptr,
-                *btnResetAktJahr = nullptr, *btnHtmlAktJahr = nullptr, *btnCopyAktJahr = nullptr;
-    int m_popupCol = 0, m_popupRow = 0; // the year cell the kind menu was opened on
-    bool m_popupOverview = false;       // ... on the overview's grid
+    int m_popupCol = 0, m_popupRow = 0;                // the year cell the kind menu was opened on
+    bool m_popupOverview = false;                      // ... on the overview's grid
     bool m_duplicating = false;
     CurrentMonthPage *m_month = nullptr;
     AccountsPage *m_accounts = nullptr;
     PreviousMonthsPage *m_previous = nullptr;
     YearOverviewPage *m_overview = nullptr;
-    QPoint m_todayMark;
+    CurrentYearPage *m_currentYear = nullptr;
 };
 
 inline QPointer<ProtocolWindow> protocolWindow;

@@ -60,21 +60,31 @@ bool DragKindCounter(QLineEdit *counter, QEvent *e, bool kindShown)
     return true;
 }
 
+KindButton *MakeKindButton(QWidget *page, int index, const QString &suffix)
+{
+    auto *b = new KindButton(page);
+    b->setObjectName(QLatin1String(KindButtonNames[index]) + suffix);
+    setTag(b, 1708 + index);
+    b->setCheckable(true);
+    b->setChecked(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+
 YearGridView::YearGridView(QWidget *page, QVBoxLayout *v, const QString &suffix, const char *tableName,
-                           YearGrid &grid, DayKindYear &kinds, Hooks hooks)
+                           YearGrid &grid, DayKindYear &kinds, Hooks hooks,
+                           const std::array<QToolButton *, 8> &made)
     : QObject(page), m_grid(grid), m_kinds(kinds), m_hooks(std::move(hooks))
 {
     auto *filters = new QGridLayout;
     for (int i = 0; i < 8; ++i) {
-        auto *b = new KindButton(page);
-        b->setObjectName(QLatin1String(KindButtonNames[i]) + suffix);
-        setTag(b, 1708 + i);
-        b->setCheckable(true);
-        b->setChecked(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QToolButton *b = made[i];
+        if (!b) {
+            b = MakeKindButton(page, i, suffix);
+            connect(b, &QToolButton::toggled, this, [this, i](bool on) { m_hooks.filterToggled(i, on); });
+        }
         m_buttons[i] = b;
-        connect(b, &QToolButton::toggled, this, [this, i](bool on) { m_hooks.filterToggled(i, on); });
         filters->addWidget(b, 0, i);
     }
     for (int i = 0; i < 9; ++i) {
@@ -114,12 +124,17 @@ YearGridView::YearGridView(QWidget *page, QVBoxLayout *v, const QString &suffix,
     v->addWidget(m_table, 1);
 }
 
-YearGridOptions YearGridView::Options() const
+YearGridOptions ShownKinds(const std::array<QToolButton *, 8> &filters)
 {
     YearGridOptions o{};
     for (int i = 0; i < 8; ++i)
-        o[i + 1] = m_buttons[i]->isChecked();
+        o[i + 1] = filters[i]->isChecked();
     return o;
+}
+
+YearGridOptions YearGridView::Options() const
+{
+    return ShownKinds(m_buttons);
 }
 
 void YearGridView::Show()

@@ -8,12 +8,14 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <array>
 #include <functional>
 
 #include "protocol/DayKindYear.h"
 #include "protocol/YearGrid.h"
 
+class KindButton;
 class QEvent;
 class QGridLayout;
 class QLineEdit;
@@ -21,6 +23,13 @@ class QTableWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+
+// Which kinds the filters (in the order of KindLetters) show.
+YearGridOptions ShownKinds(const std::array<QToolButton *, 8> &filters);
+
+// The kind filter button of page for KindLetters[index], named KindButtonNames[index] + suffix,
+// pressed (the kind shown).
+KindButton *MakeKindButton(QWidget *page, int index, const QString &suffix);
 
 // The end of a page's kind filters: the working-day counter under its label in column col,
 // then "Alle" and "Keine", which call setAll(true) or setAll(false). suffix names the page's
@@ -39,7 +48,7 @@ public:
     struct Hooks {
         // Marks a day (month col, slot row); false when it is no day.
         std::function<bool(int col, int row, QChar kind)> mark;
-        // A filter button was switched by the user (the view recolours nothing itself).
+        // A filter button the view made was switched (the view recolours nothing itself).
         std::function<void(int index, bool on)> filterToggled;
         std::function<void(int col, int row)> doubleClicked;
         // The right button on a cell: the kind menu at globalPos.
@@ -50,9 +59,10 @@ public:
         std::function<QPoint()> todayMark;
     };
     // Builds the filters and the grid (tableName) into page's layout v; suffix as for
-    // AddKindFilterEnds.
+    // AddKindFilterEnds. Filter buttons made before the view (filters) are laid out and read
+    // here; whoever made them follows their switching.
     YearGridView(QWidget *page, QVBoxLayout *v, const QString &suffix, const char *tableName, YearGrid &grid,
-                 DayKindYear &kinds, Hooks hooks);
+                 DayKindYear &kinds, Hooks hooks, const std::array<QToolButton *, 8> &filters = {});
 
     QTableWidget *Table() const { return m_table; }
     const std::array<QToolButton *, 8> &KindButtons() const { return m_buttons; }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/ProgramState.h"
 #include "protocol/AccountsPage.h"
+#include "protocol/CurrentYearPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthStore.h"
 #include "protocol/PreviousMonthsPage.h"
@@ -110,6 +112,12 @@ TEST_F(RunningAcross, TheAccountsListsAndMarksFollowTheChangeOfMonthAndYear)
     // The new year is edited on the current-year page alone, with the mark made on the
     // overview; the overview offers the year just ended instead.
     EXPECT_EQ(p->CurrentYearKinds[3][march2], u'U');
+    // The current-year page shows the new year with that mark, today marked.
+    const QTableWidget *grid = p->CurrentYear()->grdAktJahr;
+    ASSERT_TRUE(grid->item(0, 0) && grid->item(march2, 3));
+    EXPECT_EQ(grid->item(0, 0)->text(), QString::number(y + 1));
+    EXPECT_EQ(grid->item(march2, 3)->background().color(), DayKindColor(u'U'));
+    EXPECT_EQ(p->TodayMark(), QPoint(1, DaySlot(y + 1, 1, 1)));
     EXPECT_NE(p->Overview()->Year, y + 1);
     EXPECT_TRUE(items(p->Overview()->cbbJahre).contains(QString::number(y)));
     EXPECT_FALSE(items(p->Overview()->cbbJahre).contains(QString::number(y + 1)));

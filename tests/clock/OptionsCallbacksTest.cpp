@@ -47,6 +47,7 @@
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceWindow.h"
 #include "protocol/CurrentMonthPage.h"
+#include "protocol/CurrentYearPage.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
@@ -512,7 +513,8 @@ TEST_F(OptionsCallbacks, AppliedSettingsMarkTodayOnTheProtocolInView)
     optionsWindow->Settings().setFloat(QStringLiteral("edtErfassungsbeginn"), TodayYear - 5);
     clockWindow->ApplyDisplaySettings(optionsWindow);
     EXPECT_EQ(protocolWindow->TodayMark(), today);
-    EXPECT_EQ(protocolWindow->grdAktJahr->item(today.y(), today.x())->background().color(), DayKindColors[3]);
+    EXPECT_EQ(protocolWindow->CurrentYear()->grdAktJahr->item(today.y(), today.x())->background().color(),
+              DayKindColors[3]);
     EXPECT_EQ(protocolWindow->Overview()->cbbJahre->itemText(0), QString::number(TodayYear - 5));
     EXPECT_EQ(protocolWindow->PreviousMonths()->cbbJahrMonate->itemText(0), QString::number(TodayYear - 5));
     protocolWindow->hide();

@@ -15,6 +15,7 @@
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
+#include "protocol/CurrentYearPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
@@ -154,7 +155,7 @@ protected:
         w->show();
         w->SelectPage(w->tabAktJahr);
         QApplication::processEvents();
-        grid = w->grdAktJahr;
+        grid = w->CurrentYear()->grdAktJahr;
     }
     void TearDown() override
     {
@@ -362,6 +363,99 @@ TEST_F(CurrentYearPageTest, ADoubleClickOpensTheDay)
     EXPECT_EQ(w->PreviousMonths()->Month.cell(0, 0), "Mär 2024");
     EXPECT_EQ(w->PreviousMonths()->grdVormonate->currentRow(), 4);
     EXPECT_EQ(w->PreviousMonths()->grdVormonate->currentColumn(), int(MonthGrid::colWorked));
+}
+
+// Save and Close leaves by the window's one way out: the year is written, and unsaved edits of
+// another page are asked about before the window goes.
+TEST_F(CurrentYearPageTest, SaveAndCloseAsksAboutTheOtherPagesEdits)
+{
+    ProtocolWindow::UnsavedAnswer answer = ProtocolWindow::UnsavedAnswer::Cancel;
+    int asked = 0;
+    w->AskUnsaved = [&] {
+        ++asked;
+        return answer;
+    };
+    ASSERT_TRUE(w->SetYearDayKind(5, slot(5, 6), u'U'));
+    ASSERT_EQ(w->Overview()->Year, 2023);
+    ASSERT_TRUE(w->Overview()->SetDayKind(3, DaySlot(2023, 3, 6), u'U'));
+    auto *saveClose = w->findChild<QPushButton *>("btnSaveCloseAktJahr");
+    ASSERT_TRUE(saveClose->isEnabled());
+
+    saveClose->click();
+    EXPECT_FALSE(w->YearHasUnsavedEdits());
+    EXPECT_EQ(
+        cp1252::decode(readFile(YearFilePath(2024))).split("\r\n").value(slot(5, 6)).split(u'\t').value(5),
+        "U");
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(w->isVisible()) << "cancelled";
+    EXPECT_TRUE(w->Overview()->HasUnsavedEdits());
+
+    answer = ProtocolWindow::UnsavedAnswer::Discard;
+    w->findChild<QPushButton *>("btnCloseAktJahr")->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->Overview()->HasUnsavedEdits());
+}
+
+// The page is made at the window's first show. What was marked, filtered, left unsaved and
+// switched to another language before is on it then, as the store holds it.
+class CurrentYearBeforeShowTest : public ProtocolTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolTest::SetUp();
+        TodayMonth = 4;
+        TodayDay = 10;
+        distinctKindColours();
+    }
+    void TearDown() override
+    {
+        LanguageOffset = LanguageGerman;
+        LoadNameTables();
+    }
+    static int slot(int month, int day) { return DaySlot(2024, month, day); }
+    MonthStore store;
+};
+
+TEST_F(CurrentYearBeforeShowTest, WhatHappenedBeforeTheFirstShowIsOnThePage)
+{
+    ProtocolWindow w(store);
+    EXPECT_EQ(w.findChild<QTableWidget *>("grdAktJahr"), nullptr) << "made at the first show";
+    EXPECT_EQ(w.TodayMark(), QPoint());
+    ASSERT_TRUE(w.SetYearDayKind(3, slot(3, 11), u'U'));
+    ASSERT_TRUE(w.SetYearDayKind(3, slot(3, 12), u'K'));
+    // Sick days hidden by the year's filter (the month page and its twin filter are made at
+    // the show too).
+    EXPECT_EQ(w.findChild<QToolButton *>("btnKrankM"), nullptr);
+    w.findChild<QToolButton *>("btnKrank")->click();
+    LanguageOffset = LanguageEnglish;
+    w.ReloadTexts();
+
+    w.resize(1100, 1300);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.CurrentYear());
+    QTableWidget *grid = w.CurrentYear()->grdAktJahr;
+    ASSERT_EQ(grid, w.findChild<QTableWidget *>("grdAktJahr"));
+    const auto shown = [grid](int month, int day) {
+        const QTableWidgetItem *it = grid->item(DaySlot(2024, month, day), month);
+        return it ? it->background().color() : QColor();
+    };
+    ASSERT_TRUE(grid->item(0, 3));
+    EXPECT_EQ(grid->item(0, 3)->text(), "Mar");
+    EXPECT_EQ(shown(3, 11), DayKindColor(u'U'));
+    EXPECT_TRUE(shown(3, 12).isValid());
+    EXPECT_NE(shown(3, 12), DayKindColor(u'K')) << "sick days hidden";
+    EXPECT_FALSE(w.findChild<QToolButton *>("btnKrank")->isChecked());
+    EXPECT_FALSE(w.findChild<QToolButton *>("btnKrankM")->isChecked()) << "the month page's twin follows";
+    EXPECT_EQ(w.TodayMark(), QPoint(4, slot(4, 10)));
+    EXPECT_EQ(shown(4, 10), DayKindColors[3]);
+    EXPECT_EQ(w.findChild<QLineEdit *>("edtUrlaub")->text(), "1");
+    EXPECT_EQ(w.findChild<QLineEdit *>("edtKrank")->text(), "1");
+    for (const char *name : {"btnSaveAktJahr", "btnSaveCloseAktJahr", "btnResetAktJahr"})
+        EXPECT_TRUE(w.findChild<QPushButton *>(name)->isEnabled()) << name;
+    EXPECT_TRUE(w.pcntProtokolle->tabText(w.pcntProtokolle->indexOf(w.tabAktJahr)).startsWith("* "));
 }
 
 } // namespace
