@@ -149,19 +149,29 @@ public:
                     continue;
                 const QString text = analysis ? analysis->Text(r, c) : m->index(r, c).data(Qt::DisplayRole).toString();
                 const bool bold = analysis ? analysis->CellBold(r, c) : m->index(r, c).data(Qt::FontRole).isValid();
-                const QString *key = &text;
-                if (analysis && m_alike[bold ? 1 : 0] && isFigureText(text)) {
-                    shape.resize(text.size());
-                    QChar *out = shape.data();
-                    for (qsizetype i = 0; i < text.size(); ++i)
-                        out[i] = text[i] >= u'0' && text[i] <= u'9' ? QChar(u'0') : text[i];
-                    key = &shape;
-                }
                 QHash<QString, int> &known = measured[bold ? 1 : 0];
-                auto it = known.constFind(*key);
+                auto it = known.constFind(text);
                 if (it == known.cend()) {
-                    const QModelIndex index = m->index(r, c);
-                    it = known.insert(*key, itemDelegateForIndex(index)->sizeHint(option, index).width());
+                    // A figure text takes the width of its shape, measured for the first text
+                    // of that shape; the text keeps it too, so the next run finds it at once.
+                    auto measure = [&] {
+                        const QModelIndex index = m->index(r, c);
+                        return itemDelegateForIndex(index)->sizeHint(option, index).width();
+                    };
+                    int w = 0;
+                    if (analysis && m_alike[bold ? 1 : 0] && isFigureText(text)) {
+                        shape.resize(text.size());
+                        QChar *out = shape.data();
+                        for (qsizetype i = 0; i < text.size(); ++i)
+                            out[i] = text[i] >= u'0' && text[i] <= u'9' ? QChar(u'0') : text[i];
+                        auto s = known.constFind(shape);
+                        if (s == known.cend())
+                            s = known.insert(shape, measure());
+                        w = *s;
+                    } else {
+                        w = measure();
+                    }
+                    it = known.insert(text, w);
                 }
                 width = qMax(width, *it);
             }
