@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QAbstractItemDelegate>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,9 +52,50 @@ TDateTime dateOfEdit(const QDateEdit *e)
     return FromQDate(e->date());
 }
 
-// The analysis grid. A grid of years has thousands of columns holding the same few texts;
-// measuring every cell (as fitting columns to their contents does) shapes each text again,
-// so each distinct text of a font is measured once.
+// The characters of the texts that are figures: dates, clock times, decimal hours, counts
+// and shares.
+bool isFigureText(QStringView Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (const QChar ch : Text) {
+        const char16_t u = ch.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u':' || u == u'.' || u == u',' || u == u'-' || u == u'+' ||
+              u == u'/' || u == u'%' || u == u' '))
+            return false;
+    }
+    return true;
+}
+
+// Whether every figure text in Font is exactly as wide as its shape, the text with each digit
+// a 0: the ten digits advance alike, and each kerns with every figure character beside it as
+// 0 does. Most fonts hold their digits so; one that does not has its figures measured as
+// they are.
+bool digitsAlike(const QFont &Font)
+{
+    const QFontMetricsF fm(Font);
+    static const QString figures = QStringLiteral("0123456789:.,-+/% ");
+    const auto pair = [&fm](QChar a, QChar b) {
+        const QChar both[2] = {a, b};
+        return fm.horizontalAdvance(QString(both, 2));
+    };
+    const QChar zero(u'0');
+    for (char16_t u = u'1'; u <= u'9'; ++u) {
+        const QChar d(u);
+        if (fm.horizontalAdvance(d) != fm.horizontalAdvance(zero))
+            return false;
+        for (const QChar o : figures)
+            if (pair(d, o) != pair(zero, o) || pair(o, d) != pair(o, zero))
+                return false;
+    }
+    return true;
+}
+
+// The analysis grid. A grid of years has thousands of columns holding a few thousand texts,
+// most of them dates and durations; measuring every cell (as fitting columns to their
+// contents does) shapes each text again. Each distinct text of a font is measured once, and
+// a figure text once for its shape (digits as 0) when the font's digits are alike, so the
+// thousands of dates and durations cost a few dozen measures.
 class AnalysisGrid : public QTableView
 {
 public:
@@ -78,12 +120,26 @@ public:
             m_measuredContext = context;
             m_measured[0].clear();
             m_measured[1].clear();
+            // A bold cell's font as the delegate makes it from the model's bold font.
+            QFont bold;
+            bold.setBold(true);
+            bold = bold.resolve(option.font);
+            m_alike[0] = digitsAlike(option.font);
+            m_alike[1] = digitsAlike(bold);
         }
         QHash<QString, int> *measured = m_measured; // plain and bold
         // The analysis model answers text and boldness directly: asked through the item
-        // roles, each of the many cells made a variant and a font as well.
+        // roles, each of the many cells made a variant and a font as well. Its bold font is
+        // the view's made bold, which digitsAlike was asked about.
         const auto *analysis = dynamic_cast<const TAnalysisModel *>(m);
         const int rows = m->rowCount(), columns = m->columnCount();
+        // A width set while the header takes updates finds the column's place on the screen,
+        // which adds up the widths of all columns before it once a width changed: for
+        // thousands of columns, millions of steps. The view takes the new widths all the same.
+        QHeaderView *header = horizontalHeader();
+        const bool headerUpdates = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
+        QString shape;
         for (int c = 0; c < columns; ++c) {
             if (isColumnHidden(c))
                 continue;
@@ -96,19 +152,39 @@ public:
                 QHash<QString, int> &known = measured[bold ? 1 : 0];
                 auto it = known.constFind(text);
                 if (it == known.cend()) {
-                    const QModelIndex index = m->index(r, c);
-                    it = known.insert(text, itemDelegateForIndex(index)->sizeHint(option, index).width());
+                    // A figure text takes the width of its shape, measured for the first text
+                    // of that shape; the text keeps it too, so the next run finds it at once.
+                    auto measure = [&] {
+                        const QModelIndex index = m->index(r, c);
+                        return itemDelegateForIndex(index)->sizeHint(option, index).width();
+                    };
+                    int w = 0;
+                    if (analysis && m_alike[bold ? 1 : 0] && isFigureText(text)) {
+                        shape.resize(text.size());
+                        QChar *out = shape.data();
+                        for (qsizetype i = 0; i < text.size(); ++i)
+                            out[i] = text[i] >= u'0' && text[i] <= u'9' ? QChar(u'0') : text[i];
+                        auto s = known.constFind(shape);
+                        if (s == known.cend())
+                            s = known.insert(shape, measure());
+                        w = *s;
+                    } else {
+                        w = measure();
+                    }
+                    it = known.insert(text, w);
                 }
                 width = qMax(width, *it);
             }
             setColumnWidth(c, showGrid() ? width + 1 : width);
         }
+        header->setUpdatesEnabled(headerUpdates);
     }
 
 private:
     static constexpr qsizetype MaxMeasured = 100000;
     QString m_measuredContext;
     QHash<QString, int> m_measured[2];
+    bool m_alike[2] = {false, false};
 };
 
 } // namespace
@@ -239,8 +315,12 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
     connect(rbtnIndustrie, &QRadioButton::toggled, this, [this](bool on) { ZeitformatClick(on); });
     connect(edtNachkomma, &QSpinBox::valueChanged, this, [this] { MarkAnalysisStale(); });
 
-    m_analysisProtocol = std::make_shared<TAnalysisProtocolWindow>(
+    auto protocol = std::make_shared<TAnalysisProtocolWindow>(
         [this](const QString &name, const QString &value) { SendActivityCommand(name, value); });
+    if (!m_monthFiles)
+        m_monthFiles = std::make_shared<TMonthFileDays>();
+    protocol->Files = m_monthFiles;
+    m_analysisProtocol = protocol;
     AnalysisProtocol = m_analysisProtocol.get();
     AnalysisOptions = [] {
         return optionsWindow ? analysis::AnalysisOptionsOf(optionsWindow->Settings()) : analysis::Options{};

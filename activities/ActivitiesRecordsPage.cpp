@@ -122,7 +122,11 @@ QHBoxLayout *ActivitiesWindow::buildRecordsTop()
     RunTimesDialog = [](AdjustTimesDialog &d) { return d.exec() == QDialog::Accepted; };
     RunReplaceDialog = [](ReplaceActivityDialog &d) { return d.exec() == QDialog::Accepted; };
     Beep = [](int) { QApplication::beep(); };
-    m_protocolDays = std::make_shared<TProtocolWindowDays>();
+    if (!m_monthFiles)
+        m_monthFiles = std::make_shared<TMonthFileDays>();
+    auto days = std::make_shared<TProtocolWindowDays>();
+    days->Files = m_monthFiles;
+    m_protocolDays = days;
     ProtocolDays = m_protocolDays.get();
     return row;
 }

@@ -26,6 +26,7 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class TProtocolDays;
+class TMonthFileDays;
 class AdjustTimesDialog;
 class ReplaceActivityDialog;
 class QDateEdit;
@@ -404,6 +405,8 @@ private:
 
     TActivityLogModel *m_logModel = nullptr;
     std::shared_ptr<TProtocolDays> m_protocolDays;
+    // The past months' files the clean-up and the analysis read, kept while the window lives.
+    std::shared_ptr<TMonthFileDays> m_monthFiles;
     TFormStorage *m_positionExtras = nullptr;
     QWidget *m_lastPage = nullptr;
 };

@@ -108,12 +108,12 @@ void ProtocolDaysSnapshot::ReadFrom(TProtocolDays &Source, const TActivityLog &L
     // The clean-up reads the month of every dated record and the last three months. A
     // record's date is read once for each run of equal date cells (the log is in date order).
     int first = monthIndex(AddMonths(-3, Today)), last = monthIndex(Today);
+    // The cells are compared as the log holds them, so the rows of a day decode nothing.
     QString previous;
     for (int r = 1; r < Log.RowCount(); ++r) {
-        const QString cell = Log.Cell(r, TActivityLog::colDate);
-        if (r > 1 && cell == previous)
+        if (r > 1 && Log.Rows.cellIs(r, TActivityLog::colDate, previous))
             continue;
-        previous = cell;
+        previous = Log.Cell(r, TActivityLog::colDate);
         TDateTime date = 0;
         if (!Log.RowDate(r, date))
             continue;

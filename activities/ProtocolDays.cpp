@@ -27,6 +27,13 @@ static TProtocolDays::Day dayOfRow(const MonthGrid &grid, int row)
 QList<TProtocolDays::Day> TProtocolWindowDays::Month(int Year, int Month)
 {
     QList<Day> days;
+    if (Files && !(Year == m_year && Month == m_month && monthStore)) {
+        const analysis::Protocol::Month read = Files->Read(Year, Month);
+        days.reserve(read.days.size());
+        for (const analysis::Protocol::Day &d : read.days)
+            days << Day{d.begin, d.end};
+        return days;
+    }
     MonthGrid grid(MonthGrid::Role::PreviousMonths);
     const MonthGrid *source = &grid;
     if (Year == m_year && Month == m_month && monthStore) {
@@ -52,7 +59,7 @@ bool showsCurrentMonth(int Year, int Month)
 analysis::Protocol::Month TAnalysisProtocolWindow::ReadMonth(int Year, int Month)
 {
     if (!showsCurrentMonth(Year, Month))
-        return analysis::ReadMonthFileDays(Year, Month);
+        return Files ? Files->Read(Year, Month) : analysis::ReadMonthFileDays(Year, Month);
     if (Year == TodayYear && Month == TodayMonth)
         monthStore->RefreshTodayRow(true, Year, Month, TodayDay);
     return analysis::MonthOfGrid(monthStore->CurrentMonth, monthStore->Options.decimalHours);

@@ -4,15 +4,20 @@
 // their month files. The protocol window's pages are not switched and nothing is written.
 
 #include <functional>
+#include <memory>
 
 #include "activities/Analysis.h"
 #include "activities/CleanupActions.h"
+#include "activities/MonthFileDays.h"
 
 class TProtocolWindowDays : public TProtocolDays
 {
 public:
     void RefreshToday(TDateTime Today) override;
     QList<Day> Month(int Year, int Month) override;
+
+    // Past months read through it (shared with the analysis), each file once; none: each read.
+    std::shared_ptr<TMonthFileDays> Files;
 
 private:
     int m_year = 0, m_month = 0; // today's month
@@ -35,6 +40,9 @@ public:
     bool WriteMonth(int Year, int Month, const QList<Change> &Changes) override;
     void SetTodayBreak(qint64 Seconds) override;
     void SetTodayAway(qint64 Seconds) override;
+
+    // Past months read through it (shared with the clean-up), each file once; none: each read.
+    std::shared_ptr<TMonthFileDays> Files;
 
 private:
     std::function<void(const QString &, const QString &)> m_send;

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
@@ -299,24 +300,36 @@ TEST_F(AnalysisWindow, WaitingForTheWorkerLeavesNoStepOfTheRunAfterIt)
     EXPECT_TRUE(w->grdAusw->isVisible());
 }
 
-// Each distinct text is measured once, and the columns come out as wide as fitting each
-// column to its cells makes them (bold cells with notes, the weekend, the sums).
+// Each distinct text is measured once (dates and durations once for their shape), and the
+// columns come out as wide as fitting each column to its cells makes them (bold cells with
+// notes, the weekend, the sums), in fonts whose digits are all as wide and in one whose
+// digits differ (D050000L, of the PostScript base fonts that come with the system).
 TEST_F(AnalysisWindow, TheColumnsAreAsWideAsTheirWidestCell)
 {
     w->show();
     w->SelectPage(w->tabAuswertung);
     w->dtpVon->setDate(QDate(2024, 2, 26));
     w->dtpBis->setDate(QDate(2024, 3, 10));
-    for (QRadioButton *display : {w->rbtnUhrzeit, w->rbtnIndustrie}) {
-        display->setChecked(true);
-        w->btnBerechnenClick();
-        QList<int> fitted;
-        for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
-            fitted << w->grdAusw->columnWidth(c);
-        w->grdAusw->resizeColumnsToContents();
-        for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
-            EXPECT_EQ(fitted.value(c), w->grdAusw->columnWidth(c)) << c;
+    const QFont standard = w->grdAusw->font();
+    QList<QFont> fonts{standard};
+    for (const char *family : {"DejaVu Serif", "Nimbus Mono PS", "D050000L"})
+        for (int size : {9, 13})
+            fonts << QFont(QString::fromLatin1(family), size);
+    for (const QFont &font : std::as_const(fonts)) {
+        w->grdAusw->setFont(font);
+        for (QRadioButton *display : {w->rbtnUhrzeit, w->rbtnIndustrie}) {
+            display->setChecked(true);
+            w->btnBerechnenClick();
+            QList<int> fitted;
+            for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
+                fitted << w->grdAusw->columnWidth(c);
+            w->grdAusw->resizeColumnsToContents();
+            for (int c = 0; c < w->AnalysisModel->columnCount(); ++c)
+                EXPECT_EQ(fitted.value(c), w->grdAusw->columnWidth(c))
+                    << font.family().toStdString() << " " << font.pointSize() << " column " << c;
+        }
     }
+    w->grdAusw->setFont(standard);
 }
 
 TEST_F(AnalysisWindow, ClosingOrDestroyingTheWindowWhileItComputesIsSafe)
