@@ -85,6 +85,15 @@ private:
     Window m_window = 0;
 };
 
+// The client bar as the client makes it: a window in view without a frame, at 300,200.
+void showBarInView(QWidget &bar)
+{
+    new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
+    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+    bar.move(300, 200);
+    bar.show();
+}
+
 bool anyTimerRunning(const QObject *o)
 {
     const auto timers = o->findChildren<QTimer *>();
@@ -98,10 +107,7 @@ TEST(WindowRoles, ABarInViewMovesClearWhenAnotherProgramsClockAppearsMovesOrGrow
     ASSERT_TRUE(dir.isValid());
     UserDir = dir.path() + QLatin1Char('/');
     QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
-    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
-    bar.move(300, 200);
-    bar.show();
+    showBarInView(bar);
     // The checks of the show have run once the server shows the bar.
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -173,10 +179,7 @@ TEST(WindowRoles, ABarThatMissedItsOwnMoveIsJudgedWhereTheServerHasIt)
     ASSERT_TRUE(dir.isValid());
     UserDir = dir.path() + QLatin1Char('/');
     QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
-    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
-    bar.move(300, 200);
-    bar.show();
+    showBarInView(bar);
     const auto serverPlace = [&bar] {
         return platform::x11::windowPlace(bar.internalWinId()).value_or(QRect());
     };
