@@ -36,6 +36,10 @@ TEST_F(QuarterHourGong, SoundsOnceAtTheQuarterHour)
     s.setBool("rbtnStundengongOn", true);
     for (const char *box : {"cbxVolleStunde", "cbxViertelNach", "cbxHalbeStunde", "cbxViertelVor"})
         s.setBool(box, true);
+    // The day began at 10:00 whenever the test runs: the clock's start fills the begin with the
+    // time it started, and soon after midnight the jump to 10:14 passed the end of work.
+    clockWindow->day().setWorkStart(EncodeTime(10, 0, 0));
+    clockWindow->day().v.edtArbeitsbeginn_Text = QStringLiteral("10:00");
 
     const TDateTime today = FromQDate(QDate::currentDate());
     const TDateTime start = today + EncodeTime(10, 14, 50, 0);
