@@ -15,6 +15,7 @@
 #include "foundation/AppFont.h"
 #include "foundation/FormStorage.h"
 #include "foundation/ScreenFit.h"
+#include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Translate.h"
 #include "platform/Desktop.h"
@@ -79,7 +80,7 @@ QString describe(const QRect &r)
 }
 void recordLook(const QWidget *w, const QString &what, const QList<QRect> &others)
 {
-    if (!GivesWay(w))
+    if (!GivesWay(w) || TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty())
         return;
     QStringList seen;
     for (const QRect &r : others)
@@ -286,8 +287,6 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
                                      watch->unheldMoves < UnheldMovesLimit;
         if (ownPlaceChanged || InViewRects(frame->m_window) != watch->seen)
             frame->keepClear(0);
-        else
-            recordLook(frame->m_window, QStringLiteral("unchanged"), watch->seen);
     });
     if (auto *x11 = platform::x11::WindowChanges::instance())
         connect(x11, &platform::x11::WindowChanges::changed, watch, &InViewWatch::changed);

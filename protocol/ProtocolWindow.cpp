@@ -327,18 +327,6 @@ CurrentMonthPage *ProtocolWindow::MonthPage()
     return m_month;
 }
 
-void ProtocolWindow::colourCurrentMonth()
-{
-    if (m_month)
-        m_month->ColourDays();
-}
-
-void ProtocolWindow::countMonthKinds()
-{
-    if (m_month)
-        m_month->CountKinds();
-}
-
 void ProtocolWindow::SetDuplicating(bool on)
 {
     m_duplicating = on;

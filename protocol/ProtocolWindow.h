@@ -221,12 +221,7 @@ private:
     void buildOverviewPage();
     void yearDayChanged(int month);
     void yearPopupAt(int col, int row, const QPoint &globalPos, bool overview = false);
-    // The month files of year before month whose kinds changed on the year page.
-    bool writeChangedPastMonths(int year, int month);
     void fillCurrentYear();
-    // The month page's colours and kind counters again (the year page's marker moved).
-    void colourCurrentMonth();
-    void countMonthKinds();
     void connectStore();
     void showUnsavedMarks();
     void setTabMark(QWidget *page, int textId, bool marked);

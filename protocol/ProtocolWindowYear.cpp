@@ -170,8 +170,9 @@ void ProtocolWindow::MarkTodayInYearGrid(int Year, int Month, int Day)
         return;
     if (m_currentYear)
         m_currentYear->MarkToday(Year, Month, Day);
-    if (grdAktMonat && Month == TodayMonth) {
-        colourCurrentMonth();
-        countMonthKinds();
+    // Today's month shows the marker's day in its colours and counts.
+    if (m_month && Month == TodayMonth) {
+        m_month->ColourDays();
+        m_month->CountKinds();
     }
 }

@@ -155,7 +155,7 @@ check_windows() {
         if ! wait_for 5 bar_clear "$cx" "$cy" "$cw" "$ch"; then
             fail "$where: $(bar_faults "$cx" "$cy" "$cw" "$ch"); the clock's $(xprop -id "$CLOCK" WM_WINDOW_ROLE 2>&1)"
             # What the bar saw at its last looks, as a lead.
-            grep '"event":"in view"' "$TYM_TEST_EVENT_LOG" 2>/dev/null | grep -v '"text":"unchanged' | tail -n 12 | sed 's/^/    /'
+            grep '"event":"in view"' "$TYM_TEST_EVENT_LOG" 2>/dev/null | tail -n 12 | sed 's/^/    /'
         fi
     fi
 }
