@@ -6,6 +6,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
+#include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 
@@ -27,9 +28,35 @@ namespace
 
 // A time edit's text as a day fraction, read in the edit's form; false when it is blank
 // or not in that form ("9:99", "25:00").
+// The edits are read each second and their texts change a few times a day: the last
+// readings are kept, with the time separator they were read with.
 bool readTimeEdit(const QString &text, const QString &form, TDateTime &value)
 {
-    return !daystate::IsBlankTime(text) && ReadTimeInForm(text, form, value);
+    struct Reading
+    {
+        QString text, form;
+        QChar separator;
+        bool ok = false;
+        TDateTime value = 0;
+    };
+    static Reading kept[4];
+    static int next = 0;
+    const QChar separator = FormatSettings.TimeSeparator;
+    for (const Reading &r : kept)
+        if (!r.form.isNull() && r.separator == separator && r.text == text && r.form == form) {
+            if (r.ok)
+                value = r.value;
+            return r.ok;
+        }
+    Reading &r = kept[next];
+    next = (next + 1) % int(std::size(kept));
+    r.ok = !daystate::IsBlankTime(text) && ReadTimeInForm(text, form, r.value);
+    r.text = text;
+    r.form = form;
+    r.separator = separator;
+    if (r.ok)
+        value = r.value;
+    return r.ok;
 }
 
 const QString BeginForm = QStringLiteral("hh:nn");
