@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "foundation/DateTimeFormat.h"
-#include "foundation/Format.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
 
@@ -33,15 +32,29 @@ QString FormatRunningTime(TDateTime value)
     const qint64 s = seconds % 60, m = seconds / 60 % 60;
     // A negative time shows its time of day only; a positive one folds the days in.
     const qint64 h = negative ? seconds / 3600 % 24 : seconds / 3600;
-    return (negative ? QStringLiteral("-") : QString()) +
-           Format(QStringLiteral("%2.2d:%2.2d:%2.2d"), {h, m, s});
+    // Built by hand: the bar shows it every second.
+    QString out;
+    out.reserve(12);
+    if (negative)
+        out += u'-';
+    const auto twoDigits = [&out](qint64 v) {
+        if (v < 10)
+            out += u'0';
+        out += QString::number(v);
+    };
+    twoDigits(h);
+    out += u':';
+    twoDigits(m);
+    out += u':';
+    twoDigits(s);
+    return out;
 }
 
 QString CaptionText(const QString &name, TDateTime begin, TDateTime now, bool showRunningTime)
 {
     if (!showRunningTime)
         return name;
-    return Format(QStringLiteral("%s [%s]"), {name, FormatRunningTime(now - begin)});
+    return name + QStringLiteral(" [") + FormatRunningTime(now - begin) + u']';
 }
 
 int NextStatus(StatusEvent event, int oldStatus, bool offers, Foreground foreground)

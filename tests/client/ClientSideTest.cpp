@@ -179,6 +179,8 @@ TEST(ClientSide, TheRunningTimeFoldsDaysIntoTheHours)
         {1 + 2 / 24.0, "26:00:00"},
         {-(90 * 60) / 86400.0, "-01:30:00"},
         {(59.9996) / 86400.0, "00:01:00"},
+        {4 + 4 / 24.0 + 5 / 1440.0, "100:05:00"}, // left running over a long weekend
+        {-(23 * 3600 + 59 * 60 + 59) / 86400.0, "-23:59:59"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatRunningTime(c.value), QString::fromLatin1(c.shown)) << c.shown;
