@@ -260,7 +260,8 @@ void ClockWindow::UpdateActivationStatus(int kind)
             p.setColor(QPalette::Window, colour);
             shpStatus->setPalette(p);
         }
-        shpStatus->setToolTip(QString::number(status));
+        if (const QString tip = QString::number(status); shpStatus->toolTip() != tip)
+            shpStatus->setToolTip(tip);
     }
     // The look of every second asks the window manager only when the status moved.
     if (kind != 0 || changed)

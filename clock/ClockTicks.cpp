@@ -230,7 +230,10 @@ void ClockWindow::syncEditsFromDay()
     for (size_t i = 0; i < std::size(edits); ++i) {
         const auto &[edit, value] = edits[i];
         auto &[syncedValue, shownText] = m_syncedEdits[i];
-        if (edit->hasFocus() || edit->text() == value || (value == syncedValue && edit->text() == shownText))
+        if (edit->hasFocus())
+            continue;
+        // A masked edit's text is put together anew at each call: it is read once.
+        if (const QString now = edit->text(); now == value || (value == syncedValue && now == shownText))
             continue;
         edit->setMaskText(value);
         syncedValue = value;
