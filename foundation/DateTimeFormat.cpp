@@ -487,9 +487,27 @@ PatternShape shapeOf(const QString &pattern)
     return shape;
 }
 
+// A log or month file reads thousands of dates in one pattern: its shape is kept, per thread
+// (the analysis reads on a worker while the window reads too), with the separator it used.
+const PatternShape &keptShapeOf(const QString &pattern)
+{
+    thread_local struct
+    {
+        QString pattern;
+        QChar separator;
+        PatternShape shape;
+    } kept;
+    if (kept.pattern.isNull() || kept.separator != FormatSettings.DateSeparator || kept.pattern != pattern) {
+        kept.shape = shapeOf(pattern);
+        kept.pattern = pattern;
+        kept.separator = FormatSettings.DateSeparator;
+    }
+    return kept.shape;
+}
+
 bool readByPattern(const QString &pattern, const QString &text, bool withTime, TDateTime &value)
 {
-    const PatternShape shape = shapeOf(pattern);
+    const PatternShape &shape = keptShapeOf(pattern);
     if (shape.separators.isEmpty() && shape.widths.size() != 3)
         return false;
     Scanner sc(text, FormatSettings);

@@ -290,6 +290,13 @@ TEST_F(DateTimeFormatTest, ReadsDatesByAGivenPattern)
     TDateTime v = 0;
     ASSERT_TRUE(TryStrToDateTimeFmt(QStringLiteral("DD.MM.YYYY"), QStringLiteral("05.03.2024 14:07"), v));
     EXPECT_DOUBLE_EQ(v, at(2024, 3, 5, 14, 7));
+
+    // The same pattern once the region's date separator changed: read with the new one.
+    const QString us = QStringLiteral("MM/DD/YYYY");
+    ASSERT_TRUE(TryStrToDateFmt(us, QStringLiteral("03.05.2024"), v));
+    FormatSettings.DateSeparator = u'-';
+    EXPECT_TRUE(TryStrToDateFmt(us, QStringLiteral("03-05-2024"), v));
+    EXPECT_FALSE(TryStrToDateFmt(us, QStringLiteral("03.05.2024"), v));
 }
 
 } // namespace
