@@ -49,6 +49,30 @@ template <typename F> void forEachLine(QByteArrayView All, qsizetype From, F f)
     }
 }
 
+// How often Byte occurs in Text. Found with memchr: QByteArrayView::count(char) searches
+// for a one-byte pattern the general way, and a start counts the TABs of every line of a
+// log of years.
+qsizetype countOf(QByteArrayView Text, char Byte)
+{
+    qsizetype n = 0;
+    const char *p = Text.data();
+    const char *const end = p + Text.size();
+    while (p < end) {
+        const void *hit = std::memchr(p, Byte, size_t(end - p));
+        if (!hit)
+            break;
+        ++n;
+        p = static_cast<const char *>(hit) + 1;
+    }
+    return n;
+}
+
+// Whether Text holds Byte.
+bool holds(QByteArrayView Text, char Byte)
+{
+    return !Text.isEmpty() && std::memchr(Text.data(), Byte, size_t(Text.size())) != nullptr;
+}
+
 // A cell a line holds as it is: no line break, no TAB, no character Windows-1252 lacks.
 bool readsBack(const QString &cell)
 {
@@ -244,7 +268,34 @@ void TLogRows::appendLine(qsizetype r, QByteArray &Out) const
     Out += cp1252::encode(cells.join(u'\t'));
 }
 
-void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
+std::vector<TLogRows::Line> TLogRows::linesOf(QByteArrayView Bytes)
+{
+    // memchr throughout: a start reads every line of a log of years before the clock shows.
+    std::vector<Line> lines;
+    lines.reserve(size_t(Bytes.size() / 48 + 1)); // a record's line is some 50 bytes
+    const char *const all = Bytes.data();
+    const char *const stop = all + Bytes.size();
+    for (const char *p = all; p < stop;) {
+        const char *end = static_cast<const char *>(std::memchr(p, '\n', size_t(stop - p)));
+        if (!end)
+            end = stop;
+        Line line;
+        line.begin = p - all;
+        const char *last = end;
+        if (last > p && last[-1] == '\r')
+            --last;
+        line.length = int(last - p);
+        const QByteArrayView text(p, line.length);
+        line.tabs = int(countOf(text, '\t'));
+        line.cr = holds(text, '\r');
+        p = end + 1;
+        if (line.length > 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+void TLogRows::appendLines(const QByteArray &Bytes, std::span<const Line> Lines, int Width,
                            const std::function<QStringList(QByteArrayView)> &Cut)
 {
     // The spans of other bytes would point into the new ones: they keep their cells.
@@ -252,18 +303,24 @@ void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
         operator[](r);
     newText(Bytes);
     m_spanFields = m_spanWidth = Width;
-    forEachLine(Bytes, From, [&](QByteArrayView line, qsizetype begin) {
-        if (!line.contains('\r') && line.count('\t') + 1 == Width)
-            m_rows.append(Row{QStringList(), begin, int(line.size())});
-        else
-            m_rows.append(Row{Cut(line)});
-        return true;
-    });
+    // Made in place: a log of years has tens of thousands of rows.
+    const qsizetype first = m_rows.size();
+    m_rows.resize(first + qsizetype(Lines.size()));
+    Row *next = m_rows.data() + first;
+    for (const Line &line : Lines) {
+        Row &row = *next++;
+        if (!line.cr && line.tabs + 1 == Width) {
+            row.offset = line.begin;
+            row.length = line.length;
+        } else {
+            row.cells = Cut(QByteArrayView(Bytes.constData() + line.begin, line.length));
+        }
+    }
 }
 
 bool TLogRows::adopt(const QByteArray &Bytes)
 {
-    if (Bytes.count('\n') != size())
+    if (countOf(Bytes, '\n') != size())
         return false; // not the bytes of these rows
     bool spans = false;
     for (const Row &row : std::as_const(m_rows))
@@ -568,12 +625,14 @@ QStringList cutLine(QByteArrayView line)
 }
 
 // The cells a line needs: up to its last cell that is not empty.
-int cellsNeeded(QByteArrayView line)
+int cellsNeeded(QByteArrayView line, int tabs)
 {
     qsizetype last = line.size();
-    while (last > 0 && line.at(last - 1) == '\t')
+    while (last > 0 && line.at(last - 1) == '\t') {
         --last;
-    return last == 0 ? 0 : int(line.first(last).count('\t') + 1);
+        --tabs;
+    }
+    return last == 0 ? 0 : tabs + 1;
 }
 
 } // namespace
@@ -589,30 +648,25 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
         // into cells only when a cell is asked for, so the start decodes just the rows it
         // looks at. The grid has the cells its widest line needs.
         int width = ColCount();
-        qsizetype second = -1;
-        QByteArrayView first;
-        forEachLine(all, 0, [&](QByteArrayView line, qsizetype begin) {
-            if (second < 0 && first.isNull()) {
-                first = line;
-            } else if (second < 0) {
-                second = begin;
-            }
-            width = qMax(width, cellsNeeded(line));
-            return true;
-        });
+        const std::vector<TLogRows::Line> lines = TLogRows::linesOf(all);
+        for (const TLogRows::Line &line : lines)
+            width = qMax(width, cellsNeeded(all.sliced(line.begin, line.length), line.tabs));
         ensureColumns(width);
-        if (!first.isNull()) {
-            const QStringList cells = cutLine(first);
+        if (!lines.empty()) {
+            const QStringList cells = cutLine(all.sliced(lines.front().begin, lines.front().length));
             for (int c = 0; c < cells.size(); ++c)
                 if (!cells.at(c).isEmpty())
                     SetCell(0, c, cells.at(c));
         }
         // The rows hold the bytes even when there is no record (a save may add to them).
-        Rows.appendLines(Bytes, second >= 0 ? second : Bytes.size(), width, [width](QByteArrayView line) {
-            QStringList cells = cutLine(line);
-            cells.resize(width); // past the widest line's last cell there are only empty ones
-            return cells;
-        });
+        // The first line is the headings' (or the record a heading row is put in front of).
+        const std::span<const TLogRows::Line> records(lines);
+        Rows.appendLines(
+            Bytes, records.subspan(lines.empty() ? 0 : 1), width, [width](QByteArrayView line) {
+                QStringList cells = cutLine(line);
+                cells.resize(width); // past the widest line's last cell there are only empty ones
+                return cells;
+            });
     } else {
         // Into a grid that holds rows: line n overlays row n; the grid grows when a line needs
         // more rows or cells and never shrinks; cells a line does not reach keep their content.
