@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "activities/ActivityNames.h"
@@ -19,6 +20,10 @@
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -50,8 +55,7 @@ template <typename F> void forEachLine(QByteArrayView All, qsizetype From, F f)
 }
 
 // How often Byte occurs in Text. Found with memchr: QByteArrayView::count(char) searches
-// for a one-byte pattern the general way, and a start counts the TABs of every line of a
-// log of years.
+// for a one-byte pattern the general way, and a save counts the lines of a log of years.
 qsizetype countOf(QByteArrayView Text, char Byte)
 {
     qsizetype n = 0;
@@ -65,12 +69,6 @@ qsizetype countOf(QByteArrayView Text, char Byte)
         p = static_cast<const char *>(hit) + 1;
     }
     return n;
-}
-
-// Whether Text holds Byte.
-bool holds(QByteArrayView Text, char Byte)
-{
-    return !Text.isEmpty() && std::memchr(Text.data(), Byte, size_t(Text.size())) != nullptr;
 }
 
 // A cell a line holds as it is: no line break, no TAB, no character Windows-1252 lacks.
@@ -270,28 +268,53 @@ void TLogRows::appendLine(qsizetype r, QByteArray &Out) const
 
 std::vector<TLogRows::Line> TLogRows::linesOf(QByteArrayView Bytes)
 {
-    // memchr throughout: a start reads every line of a log of years before the clock shows.
+    // A start reads every line of a log of years before the clock shows: the bytes that tell
+    // a line (its TABs, its CRs and the LF that ends it) are found sixteen at a time where
+    // the processor compares so, and the bytes between them are never looked at one by one.
     std::vector<Line> lines;
     lines.reserve(size_t(Bytes.size() / 48 + 1)); // a record's line is some 50 bytes
     const char *const all = Bytes.data();
-    const char *const stop = all + Bytes.size();
-    for (const char *p = all; p < stop;) {
-        const char *end = static_cast<const char *>(std::memchr(p, '\n', size_t(stop - p)));
-        if (!end)
-            end = stop;
-        Line line;
-        line.begin = p - all;
-        const char *last = end;
-        if (last > p && last[-1] == '\r')
-            --last;
-        line.length = int(last - p);
-        const QByteArrayView text(p, line.length);
-        line.tabs = int(countOf(text, '\t'));
-        line.cr = holds(text, '\r');
-        p = end + 1;
-        if (line.length > 0)
-            lines.push_back(line);
+    const qsizetype size = Bytes.size();
+    qsizetype begin = 0;
+    int tabs = 0, crs = 0;
+    const auto endLine = [&](qsizetype end) {
+        qsizetype last = end;
+        if (last > begin && all[last - 1] == '\r') {
+            --last; // the CR of a CR LF
+            --crs;
+        }
+        if (last > begin)
+            lines.push_back(Line{begin, int(last - begin), tabs, crs > 0});
+        begin = end + 1;
+        tabs = crs = 0;
+    };
+    const auto mark = [&](qsizetype at) {
+        switch (all[at]) {
+        case '\t':
+            ++tabs;
+            break;
+        case '\r':
+            ++crs;
+            break;
+        default:
+            endLine(at);
+        }
+    };
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(all + at));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, cr)),
+                                           _mm_cmpeq_epi8(block, lf));
+        for (unsigned hits = unsigned(_mm_movemask_epi8(marks)); hits; hits &= hits - 1)
+            mark(at + std::countr_zero(hits));
     }
+#endif
+    for (; at < size; ++at)
+        if (all[at] == '\t' || all[at] == '\r' || all[at] == '\n')
+            mark(at);
+    endLine(size); // the last line needs no line end
     return lines;
 }
 

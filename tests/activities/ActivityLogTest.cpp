@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "activities/ActivityLog.h"
@@ -686,6 +687,53 @@ TEST_F(ActivityLogTest, EveryKindOfLineReadsIntoTheSameCellsAndWritesBackTheSame
         for (const QStringList &row : c.grid)
             expected += cp1252::encode(row.join(u'\t')) + "\r\n";
         EXPECT_EQ(read.ToBytes(), expected) << c.what;
+    }
+}
+
+TEST_F(ActivityLogTest, LinesAreToldApartWhereverTheirTabsCrsAndLineEndsFall)
+{
+    // The reading finds a line's TABs, CRs and end in blocks of bytes: lines shorter and
+    // longer than a block, marks on either side of a block's edge, a CR LF cut by an edge.
+    // Each log is checked against the lines cut one by one.
+    std::mt19937 random(70);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
+        const int count = int(random() % 12);
+        for (int l = 0; l < count; ++l) {
+            const int length = int(random() % 40);
+            for (int i = 0; i < length; ++i) {
+                const int k = int(random() % 10);
+                bytes += k < 3 ? '\t' : k == 3 ? '\r' : char('a' + k);
+            }
+            if (l + 1 < count || random() % 2)
+                bytes += random() % 2 ? "\r\n" : "\n";
+        }
+        Rows expected{Headings.split(u'\t')};
+        int width = TActivityLog::MinColumnCount;
+        for (QByteArray line : bytes.split('\n').mid(1)) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            QStringList cells;
+            for (qsizetype start = 0; start < line.size();) {
+                qsizetype tab = line.indexOf('\t', start);
+                if (tab < 0)
+                    tab = line.size();
+                cells << QString::fromLatin1(line.mid(start, tab - start)).replace(u'\r', u' ');
+                start = tab + 1;
+            }
+            int needed = int(cells.size());
+            while (needed > 0 && cells.at(needed - 1).isEmpty())
+                --needed;
+            width = qMax(width, needed);
+            expected << cells;
+        }
+        for (QStringList &row : expected)
+            row.resize(width);
+        TActivityLog read;
+        read.ReadBytes(bytes);
+        EXPECT_EQ(read.Rows.toList(), expected) << bytes.toPercentEncoding().constData();
     }
 }
 
