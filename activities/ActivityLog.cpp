@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "activities/ActivityNames.h"
@@ -19,6 +20,10 @@
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -47,6 +52,23 @@ template <typename F> void forEachLine(QByteArrayView All, qsizetype From, F f)
         if (!line.isEmpty() && !f(line, begin))
             return;
     }
+}
+
+// How often Byte occurs in Text. Found with memchr: QByteArrayView::count(char) searches
+// for a one-byte pattern the general way, and a save counts the lines of a log of years.
+qsizetype countOf(QByteArrayView Text, char Byte)
+{
+    qsizetype n = 0;
+    const char *p = Text.data();
+    const char *const end = p + Text.size();
+    while (p < end) {
+        const void *hit = std::memchr(p, Byte, size_t(end - p));
+        if (!hit)
+            break;
+        ++n;
+        p = static_cast<const char *>(hit) + 1;
+    }
+    return n;
 }
 
 // A cell a line holds as it is: no line break, no TAB, no character Windows-1252 lacks.
@@ -244,7 +266,59 @@ void TLogRows::appendLine(qsizetype r, QByteArray &Out) const
     Out += cp1252::encode(cells.join(u'\t'));
 }
 
-void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
+std::vector<TLogRows::Line> TLogRows::linesOf(QByteArrayView Bytes)
+{
+    // A start reads every line of a log of years before the clock shows: the bytes that tell
+    // a line (its TABs, its CRs and the LF that ends it) are found sixteen at a time where
+    // the processor compares so, and the bytes between them are never looked at one by one.
+    std::vector<Line> lines;
+    lines.reserve(size_t(Bytes.size() / 48 + 1)); // a record's line is some 50 bytes
+    const char *const all = Bytes.data();
+    const qsizetype size = Bytes.size();
+    qsizetype begin = 0;
+    int tabs = 0, crs = 0;
+    const auto endLine = [&](qsizetype end) {
+        qsizetype last = end;
+        if (last > begin && all[last - 1] == '\r') {
+            --last; // the CR of a CR LF
+            --crs;
+        }
+        if (last > begin)
+            lines.push_back(Line{begin, int(last - begin), tabs, crs > 0});
+        begin = end + 1;
+        tabs = crs = 0;
+    };
+    const auto mark = [&](qsizetype at) {
+        switch (all[at]) {
+        case '\t':
+            ++tabs;
+            break;
+        case '\r':
+            ++crs;
+            break;
+        default:
+            endLine(at);
+        }
+    };
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(all + at));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, cr)),
+                                           _mm_cmpeq_epi8(block, lf));
+        for (unsigned hits = unsigned(_mm_movemask_epi8(marks)); hits; hits &= hits - 1)
+            mark(at + std::countr_zero(hits));
+    }
+#endif
+    for (; at < size; ++at)
+        if (all[at] == '\t' || all[at] == '\r' || all[at] == '\n')
+            mark(at);
+    endLine(size); // the last line needs no line end
+    return lines;
+}
+
+void TLogRows::appendLines(const QByteArray &Bytes, std::span<const Line> Lines, int Width,
                            const std::function<QStringList(QByteArrayView)> &Cut)
 {
     // The spans of other bytes would point into the new ones: they keep their cells.
@@ -252,18 +326,24 @@ void TLogRows::appendLines(const QByteArray &Bytes, qsizetype From, int Width,
         operator[](r);
     newText(Bytes);
     m_spanFields = m_spanWidth = Width;
-    forEachLine(Bytes, From, [&](QByteArrayView line, qsizetype begin) {
-        if (!line.contains('\r') && line.count('\t') + 1 == Width)
-            m_rows.append(Row{QStringList(), begin, int(line.size())});
-        else
-            m_rows.append(Row{Cut(line)});
-        return true;
-    });
+    // Made in place: a log of years has tens of thousands of rows.
+    const qsizetype first = m_rows.size();
+    m_rows.resize(first + qsizetype(Lines.size()));
+    Row *next = m_rows.data() + first;
+    for (const Line &line : Lines) {
+        Row &row = *next++;
+        if (!line.cr && line.tabs + 1 == Width) {
+            row.offset = line.begin;
+            row.length = line.length;
+        } else {
+            row.cells = Cut(QByteArrayView(Bytes.constData() + line.begin, line.length));
+        }
+    }
 }
 
 bool TLogRows::adopt(const QByteArray &Bytes)
 {
-    if (Bytes.count('\n') != size())
+    if (countOf(Bytes, '\n') != size())
         return false; // not the bytes of these rows
     bool spans = false;
     for (const Row &row : std::as_const(m_rows))
@@ -568,12 +648,14 @@ QStringList cutLine(QByteArrayView line)
 }
 
 // The cells a line needs: up to its last cell that is not empty.
-int cellsNeeded(QByteArrayView line)
+int cellsNeeded(QByteArrayView line, int tabs)
 {
     qsizetype last = line.size();
-    while (last > 0 && line.at(last - 1) == '\t')
+    while (last > 0 && line.at(last - 1) == '\t') {
         --last;
-    return last == 0 ? 0 : int(line.first(last).count('\t') + 1);
+        --tabs;
+    }
+    return last == 0 ? 0 : tabs + 1;
 }
 
 } // namespace
@@ -589,30 +671,25 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
         // into cells only when a cell is asked for, so the start decodes just the rows it
         // looks at. The grid has the cells its widest line needs.
         int width = ColCount();
-        qsizetype second = -1;
-        QByteArrayView first;
-        forEachLine(all, 0, [&](QByteArrayView line, qsizetype begin) {
-            if (second < 0 && first.isNull()) {
-                first = line;
-            } else if (second < 0) {
-                second = begin;
-            }
-            width = qMax(width, cellsNeeded(line));
-            return true;
-        });
+        const std::vector<TLogRows::Line> lines = TLogRows::linesOf(all);
+        for (const TLogRows::Line &line : lines)
+            width = qMax(width, cellsNeeded(all.sliced(line.begin, line.length), line.tabs));
         ensureColumns(width);
-        if (!first.isNull()) {
-            const QStringList cells = cutLine(first);
+        if (!lines.empty()) {
+            const QStringList cells = cutLine(all.sliced(lines.front().begin, lines.front().length));
             for (int c = 0; c < cells.size(); ++c)
                 if (!cells.at(c).isEmpty())
                     SetCell(0, c, cells.at(c));
         }
         // The rows hold the bytes even when there is no record (a save may add to them).
-        Rows.appendLines(Bytes, second >= 0 ? second : Bytes.size(), width, [width](QByteArrayView line) {
-            QStringList cells = cutLine(line);
-            cells.resize(width); // past the widest line's last cell there are only empty ones
-            return cells;
-        });
+        // The first line is the headings' (or the record a heading row is put in front of).
+        const std::span<const TLogRows::Line> records(lines);
+        Rows.appendLines(
+            Bytes, records.subspan(lines.empty() ? 0 : 1), width, [width](QByteArrayView line) {
+                QStringList cells = cutLine(line);
+                cells.resize(width); // past the widest line's last cell there are only empty ones
+                return cells;
+            });
     } else {
         // Into a grid that holds rows: line n overlays row n; the grid grows when a line needs
         // more rows or cells and never shrinks; cells a line does not reach keep their content.

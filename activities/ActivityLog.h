@@ -26,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <span>
+#include <vector>
 
 using TDateTime = double;
 
@@ -91,10 +93,20 @@ public:
     // Appends row r as the file holds it, without its line end, to Out: an unchanged row is
     // copied from the bytes it was read from, so nothing of it is decoded.
     void appendLine(qsizetype r, QByteArray &Out) const;
-    // Appends the lines of Bytes from From on as rows of Width cells, each a span of Bytes,
-    // which are kept. A line its span cannot stand for (a CR inside it, another number of
-    // cells than Width) is cut into cells by Cut instead. Empty lines are skipped.
-    void appendLines(const QByteArray &Bytes, qsizetype From, int Width,
+    // A line of a file's bytes: where it begins, its length without its line end (LF or
+    // CR LF), the TABs in it and whether a CR stands inside it.
+    struct Line {
+        qsizetype begin = 0;
+        int length = 0;
+        int tabs = 0;
+        bool cr = false;
+    };
+    // The lines of Bytes that are not empty, in one pass (the last line needs no line end).
+    static std::vector<Line> linesOf(QByteArrayView Bytes);
+    // Appends Lines (of Bytes, as linesOf gives them) as rows of Width cells, each a span of
+    // Bytes, which are kept. A line its span cannot stand for (a CR inside it, another number
+    // of cells than Width) is cut into cells by Cut instead.
+    void appendLines(const QByteArray &Bytes, std::span<const Line> Lines, int Width,
                      const std::function<QStringList(QByteArrayView)> &Cut);
     // After Bytes = encode() was written: the rows become spans of it again where their cells
     // read back the same, so changed rows give their cells back. False when Bytes are not the

@@ -56,7 +56,12 @@ QStringList RemoveSaveLeftovers(const QString &folder, bool withSubfolders)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return removed;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    // Unsorted, and the pattern only for names that may be a leftover: a start looks into the
+    // folder of every year of data.
+    const QLatin1String suffix(SafeFileTempSuffix);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        if (!name.startsWith(u'.') || !name.endsWith(suffix))
+            continue;
         const QRegularExpressionMatch m = leftover.match(name);
         if (!m.hasMatch())
             continue;
@@ -65,7 +70,8 @@ QStringList RemoveSaveLeftovers(const QString &folder, bool withSubfolders)
             removed << path;
     }
     if (withSubfolders)
-        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        for (const QString &sub :
+             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted))
             removed += RemoveSaveLeftovers(dir.filePath(sub), false);
     return removed;
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "activities/ActivityLog.h"
@@ -661,6 +662,10 @@ TEST_F(ActivityLogTest, EveryKindOfLineReadsIntoTheSameCellsAndWritesBackTheSame
         {"empty cells past the last column add none",
          "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\nB\t05.03.2024\t10:00\t\t\t\t\t\t\t\r\n",
          {h, b}},
+        {"the headings alone", "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n", {h}},
+        {"a line of TABs alone, the last line ending in a CR without its LF",
+         "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n\t\t\t\r\nB\t05.03.2024\t10:00\t\t\t\r",
+         {h, {"", "", "", "", "", ""}, b}},
         {"every byte of Windows-1252, also the unassigned ones",
          "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n\x81\x80\xaf\t05.03.2024\t10:00\t\t\t\r\n",
          {h, rec(QString(QChar(0x81)) + QChar(0x20AC) + QChar(0xAF), 5, "10:00")}},
@@ -682,6 +687,53 @@ TEST_F(ActivityLogTest, EveryKindOfLineReadsIntoTheSameCellsAndWritesBackTheSame
         for (const QStringList &row : c.grid)
             expected += cp1252::encode(row.join(u'\t')) + "\r\n";
         EXPECT_EQ(read.ToBytes(), expected) << c.what;
+    }
+}
+
+TEST_F(ActivityLogTest, LinesAreToldApartWhereverTheirTabsCrsAndLineEndsFall)
+{
+    // The reading finds a line's TABs, CRs and end in blocks of bytes: lines shorter and
+    // longer than a block, marks on either side of a block's edge, a CR LF cut by an edge.
+    // Each log is checked against the lines cut one by one.
+    std::mt19937 random(70);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = "Aktivit\xe4t\tDatum\tStart\tEnde\tDauer\tNotiz\r\n";
+        const int count = int(random() % 12);
+        for (int l = 0; l < count; ++l) {
+            const int length = int(random() % 40);
+            for (int i = 0; i < length; ++i) {
+                const int k = int(random() % 10);
+                bytes += k < 3 ? '\t' : k == 3 ? '\r' : char('a' + k);
+            }
+            if (l + 1 < count || random() % 2)
+                bytes += random() % 2 ? "\r\n" : "\n";
+        }
+        Rows expected{Headings.split(u'\t')};
+        int width = TActivityLog::MinColumnCount;
+        for (QByteArray line : bytes.split('\n').mid(1)) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            QStringList cells;
+            for (qsizetype start = 0; start < line.size();) {
+                qsizetype tab = line.indexOf('\t', start);
+                if (tab < 0)
+                    tab = line.size();
+                cells << QString::fromLatin1(line.mid(start, tab - start)).replace(u'\r', u' ');
+                start = tab + 1;
+            }
+            int needed = int(cells.size());
+            while (needed > 0 && cells.at(needed - 1).isEmpty())
+                --needed;
+            width = qMax(width, needed);
+            expected << cells;
+        }
+        for (QStringList &row : expected)
+            row.resize(width);
+        TActivityLog read;
+        read.ReadBytes(bytes);
+        EXPECT_EQ(read.Rows.toList(), expected) << bytes.toPercentEncoding().constData();
     }
 }
 
