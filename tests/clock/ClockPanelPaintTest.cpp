@@ -55,13 +55,14 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
     struct Look {
         const char *family;
         int points;
-        bool bold;
+        bool bold, italic;
     };
     const Look looks[] = {
-        {nullptr, 9, false},
-        {nullptr, 9, true},
-        {nullptr, 23, false},
-        {"Nimbus Sans", 17, true}, // lacks the sun: it comes from another font
+        {nullptr, 9, false, false},
+        {nullptr, 9, true, false},
+        {nullptr, 23, false, false},
+        {nullptr, 26, false, true}, // slanted glyphs reach past their advances
+        {"Nimbus Sans", 17, true, false}, // lacks the sun: it comes from another font
     };
     const struct {
         const char *before, *after;
@@ -86,6 +87,7 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
             font.setFamilies({QString::fromLatin1(look.family)});
         font.setPointSize(look.points);
         font.setBold(look.bold);
+        font.setItalic(look.italic);
         panel.setFont(font);
         // A pixel more or less of room moves the centred text by half a pixel.
         for (int reserve : {0, 1}) {
@@ -93,7 +95,7 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
             for (const auto &s : seconds) {
                 const QString before = QString::fromUtf8(s.before), after = QString::fromUtf8(s.after);
                 const std::string name = std::string(look.family ? look.family : "default") + " " +
-                                         std::to_string(look.points) + (look.bold ? " bold" : "") +
+                                         std::to_string(look.points) + (look.bold ? " bold" : "") + (look.italic ? " italic" : "") +
                                          " reserve " + std::to_string(reserve) + ": " + s.before + " -> " +
                                          s.after;
                 panel.setText(before);
