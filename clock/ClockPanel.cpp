@@ -257,7 +257,7 @@ void TClockPanel::paintEvent(QPaintEvent *e)
         if (!m_picture.isNull())
             p.drawPixmap(pictureArea().topLeft(), m_picture);
         p.setPen(m_font);
-        p.drawText(textArea(), Qt::AlignCenter, m_text);
+        paintText(p, e->rect());
         if (m_gaugeVisible) {
             const QRect bar = gaugeArea();
             p.fillRect(bar, m_gaugeBack);
@@ -268,6 +268,29 @@ void TClockPanel::paintEvent(QPaintEvent *e)
     // The frame lies outside the contents: a second's new text does not draw it again.
     if (!contentsRect().contains(e->rect()))
         QFrame::paintEvent(e);
+}
+
+void TClockPanel::paintText(QPainter &p, const QRect &part) const
+{
+    const QRect area = textArea();
+    // A new second repaints a narrow stretch inside the text: only the characters standing in
+    // it are laid out and drawn, where they stand in the whole text (the rest of it would be
+    // clipped away). The whole text is centred as one line is: half the free room in, not
+    // rounded, so the characters land on the same fraction of a pixel. Within the area it makes
+    // no difference that a text too large for it is clipped to it.
+    if (m_widths && layoutDirection() == Qt::LeftToRight && area.contains(part) && part != area) {
+        if (const auto width = m_widths->width(m_text)) {
+            const qreal x = area.left() + (area.width() - *width) / 2;
+            if (const auto run = m_widths->charactersIn(m_text, part.left() - x, part.right() + 1 - x)) {
+                // Laid out alone at the same height as the whole line (centred in the same area),
+                // and not clipped at its own left end: the first glyph may reach before it.
+                p.drawText(QRectF(x + run->x, area.top(), *width - run->x, area.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, m_text.mid(run->first, run->count));
+                return;
+            }
+        }
+    }
+    p.drawText(area, Qt::AlignCenter, m_text);
 }
 
 QPixmap StatusPicture(int number, int size)

@@ -15,6 +15,8 @@
 
 #include "foundation/TextWidths.h"
 
+class QPainter;
+
 class TClockPanel : public QFrame
 {
     Q_OBJECT
@@ -75,6 +77,8 @@ protected:
 
 private:
     QRect textArea() const;
+    // The text where it meets the part being painted.
+    void paintText(QPainter &p, const QRect &part) const;
     // The part of the text area that differs between two texts.
     QRect changedTextRect(const QString &before, const QString &after) const;
     QRegion outsideChildren(const QRect &area) const;

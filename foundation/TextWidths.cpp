@@ -9,16 +9,25 @@ TTextWidths::TTextWidths(const QFont &font, QPaintDevice *device) : m_metrics(fo
     m_spill = qMax(0, -qMin(whole.minLeftBearing(), whole.minRightBearing())) + 1;
 }
 
-qreal TTextWidths::advance(QChar c) const
+const TTextWidths::Character &TTextWidths::character(QChar c) const
 {
-    const auto it = m_advances.constFind(c.unicode());
-    if (it != m_advances.cend())
+    const auto it = m_characters.constFind(c.unicode());
+    if (it != m_characters.cend())
         return *it;
     // Surrogates, marks and control characters are shaped with their neighbours, and a
     // character the font lacks comes from another font: none is measured alone (-1).
     const bool alone = !c.isSurrogate() && !c.isMark() && c.category() != QChar::Other_Control &&
                        c.category() != QChar::Other_Format && m_metrics.inFontUcs4(c.unicode());
-    return *m_advances.insert(c.unicode(), alone ? m_metrics.horizontalAdvance(c) : -1);
+    Character measured;
+    if (alone) {
+        measured.advance = m_metrics.horizontalAdvance(c);
+        // The font's widest bearings come from its widest glyphs (combining marks reach a
+        // whole letter back): a digit's own reach is a pixel or two, and a second repaints that
+        // much around its change, not the font's worst.
+        const qreal over = -qMin(m_metrics.leftBearing(c), m_metrics.rightBearing(c));
+        measured.reach = qMax(0, qCeil(over)) + 1;
+    }
+    return *m_characters.insert(c.unicode(), measured);
 }
 
 bool TTextWidths::pairAdds(QChar a, QChar b) const
@@ -73,8 +82,12 @@ const TTextWidths::Measured &TTextWidths::measured(QStringView text) const
         qreal x = m.tail > 0 ? shapedHead(text.left(m.tail)) : 0;
         m.at.reserve(text.size() - m.tail + 1);
         m.at.append(x);
-        for (qsizetype i = m.tail; i < text.size(); ++i)
-            m.at.append(x += advance(text[i]));
+        m.reach = 0;
+        for (qsizetype i = m.tail; i < text.size(); ++i) {
+            const Character &c = character(text[i]);
+            m.at.append(x += c.advance);
+            m.reach = qMax(m.reach, c.reach);
+        }
     }
     return m;
 }
@@ -109,28 +122,30 @@ std::optional<TTextWidths::Stretch> TTextWidths::changedStretch(QStringView befo
     const qsizetype k = is.tail;
     if (from < k || was.tail > from || after.left(k) != before.left(k))
         return std::nullopt;
-    // One character more on each side, and the glyphs' widest bearings: a glyph next to the
-    // change that reaches into it is painted again whole.
+    // One character more on each side, and as far as the glyphs of either text reach: a glyph
+    // next to the change that reaches into it is painted again whole.
+    const int reach = qMax(was.reach, is.reach);
     Stretch s;
     s.width = is.at.last();
-    s.left = is.position(from) - m_spill;
-    s.right = is.position(qMin(count, last + 2)) + m_spill;
+    s.left = is.position(from) - reach;
+    s.right = is.position(qMin(count, last + 2)) + reach;
     return s;
 }
 
 std::optional<TTextWidths::Run> TTextWidths::charactersIn(QStringView text, qreal left, qreal right) const
 {
     const Measured &m = measured(text);
-    // The head's glyphs reach up to its end and a bearing further.
-    if (!m.known || text.isEmpty() || left < m.position(m.tail) + m_spill)
+    // The head's glyphs reach up to its end and a bearing further (any of the font's: they
+    // were shaped, not measured one by one).
+    if (!m.known || text.isEmpty() || (m.tail > 0 && left < m.position(m.tail) + m_spill))
         return std::nullopt;
     Run run;
     qsizetype i = m.tail;
-    while (i < text.size() && m.position(i + 1) + m_spill <= left)
+    while (i < text.size() && m.position(i + 1) + m.reach <= left)
         ++i;
     run.first = i;
     run.x = m.position(i);
-    while (i < text.size() && m.position(i) - m_spill < right)
+    while (i < text.size() && m.position(i) - m.reach < right)
         ++i;
     run.count = i - run.first;
     return run;

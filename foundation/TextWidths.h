@@ -22,12 +22,12 @@ public:
     // The advance of the whole text, as the painter lays it out, or nothing where it is not
     // the sum of its characters' advances.
     std::optional<qreal> width(QStringView text) const;
-    // The most a glyph reaches past its advance on either side, in whole pixels.
+    // The most any glyph of the font reaches past its advance on either side, in whole pixels.
     int spill() const { return m_spill; }
 
     // The part of a text of equal width that changed: the range of its characters, one more
-    // on each side, in pixels from the text's left end. Nothing where the texts differ in
-    // width or are not measured from their characters.
+    // on each side, widened by how far their glyphs reach, in pixels from the text's left end.
+    // Nothing where the texts differ in width or are not measured from their characters.
     struct Stretch
     {
         qreal left = 0, right = 0, width = 0;
@@ -57,11 +57,21 @@ private:
         qsizetype tail = 0;
         bool known = false;
         QList<qreal> at;
+        // The most a glyph of the tail reaches past its advance.
+        int reach = 0;
         qreal position(qsizetype n) const { return at[n - tail]; }
     };
     const Measured &measured(QStringView text) const;
 
-    qreal advance(QChar c) const;
+    // A character's advance (-1 where it is not measured alone) and how far its glyph
+    // reaches past it on either side, in whole pixels with one for the smoothed edge.
+    struct Character
+    {
+        qreal advance = -1;
+        int reach = 0;
+    };
+    const Character &character(QChar c) const;
+    qreal advance(QChar c) const { return character(c).advance; }
     bool pairAdds(QChar a, QChar b) const;
     // Where the tail of characters that add up begins.
     qsizetype tailStart(QStringView text) const;
@@ -69,7 +79,7 @@ private:
 
     QFontMetricsF m_metrics;
     int m_spill = 1;
-    mutable QHash<char16_t, qreal> m_advances;
+    mutable QHash<char16_t, Character> m_characters;
     mutable QHash<quint32, bool> m_pairs;
     mutable QHash<QString, qreal> m_heads;
     mutable Measured m_kept[2];

@@ -105,8 +105,11 @@ TEST(TextWidths, TheCharactersOfAStretchStandWhereTheWholeTextPutsThem)
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     if (i >= run->first && i < run->first + run->count)
                         continue;
-                    const qreal from = metrics.horizontalAdvance(text.left(i)) - widths.spill();
-                    const qreal to = metrics.horizontalAdvance(text.left(i + 1)) + widths.spill();
+                    // Where the character's glyph puts ink, a pixel wider for its smoothed edge.
+                    const qreal at = metrics.horizontalAdvance(text.left(i));
+                    const QRectF ink = metrics.boundingRect(text[i]);
+                    const qreal from = at + qMin<qreal>(0, ink.left()) - 1;
+                    const qreal to = qMax(metrics.horizontalAdvance(text.left(i + 1)), at + ink.right()) + 1;
                     EXPECT_TRUE(to <= left || from >= left + 9) << t << " " << left << " " << i;
                 }
             }
