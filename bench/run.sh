@@ -11,13 +11,15 @@
 #
 # Measures, interleaved in one run:
 #   - start to the first window, and for tymclock to the clock window (median of 3 rounds);
-#   - idle CPU of every program over the same period, all running at once, each on an X
-#     display of its own, and beside them the floor of a second on this machine
+#   - idle CPU of every program over the same periods (TYM_BENCH_IDLE_ROUNDS of them, 4 unless
+#     told, of [idle seconds] each; a ratio to the bare window is taken within each period and
+#     their median shown), all running at once, each on an X display of its own, and beside
+#     them the floor of a second on this machine
 #     (bench/bare_clock.cpp: a bare Qt window painting the second, and the same woken each
 #     second without painting); a program counts with every process it started (the clock
 #     with its client, the others with their D-Bus daemon and helpers), the clocks as
 #     returning users (the first start's wizard closed);
-#   - resident memory (the same processes) at the end of that period;
+#   - resident memory (the same processes) at the end of the last period;
 #   - instructions a second at rest (valgrind's callgrind, 30 s) of the bare window and of
 #     the returning user's clock and client: a figure the machine's load does not move;
 # for tymclock with a fresh user folder and with ten generated years of data (120 month
@@ -305,21 +307,25 @@ rss_kb() {
 # The client the clock started, on its own (its share of the clock's figures).
 client_of() { local p; for p in $1; do grep -q tymclient "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
 declare -A c0 w0 k0 clients
-for name in $idle_names; do
-  clients[$name]=$(client_of "${procs[$name]}")
-  c0[$name]=$(cpu_ns "${procs[$name]}"); w0[$name]=$(wakeups "${procs[$name]}")
-  k0[$name]=$(cpu_ns "${clients[$name]}")
-done
+for name in $idle_names; do clients[$name]=$(client_of "${procs[$name]}"); done
+# Several periods one after the other: the programs' figures of one period are taken under the
+# same conditions, and a period another process disturbed shows as one round of several.
 echo "load idle-start $(cut -d' ' -f1-3 /proc/loadavg)"
-s0=$(now_ms)
-sleep "$secs"
-s1=$(now_ms)
-echo "load idle-end $(cut -d' ' -f1-3 /proc/loadavg)"
-for name in $idle_names; do
-  alive "$name" "${pids[$name]}" idle || continue
-  c1=$(cpu_ns "${procs[$name]}"); w1=$(wakeups "${procs[$name]}"); k1=$(cpu_ns "${clients[$name]}")
-  echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}") $(rss_kb "$(clock_of "${procs[$name]}")")"
+for _ in $(seq "${TYM_BENCH_IDLE_ROUNDS:-4}"); do
+  for name in $idle_names; do
+    c0[$name]=$(cpu_ns "${procs[$name]}"); w0[$name]=$(wakeups "${procs[$name]}")
+    k0[$name]=$(cpu_ns "${clients[$name]}")
+  done
+  s0=$(now_ms)
+  sleep "$secs"
+  s1=$(now_ms)
+  for name in $idle_names; do
+    alive "$name" "${pids[$name]}" idle || continue
+    c1=$(cpu_ns "${procs[$name]}"); w1=$(wakeups "${procs[$name]}"); k1=$(cpu_ns "${clients[$name]}")
+    echo "idle $name $(( c1 - ${c0[$name]} )) $(( s1 - s0 )) $(rss_kb "${procs[$name]}") $(( w1 - ${w0[$name]} )) $(( k1 - ${k0[$name]} )) $(rss_kb "${clients[$name]}") $(rss_kb "$(clock_of "${procs[$name]}")")"
+  done
 done
+echo "load idle-end $(cut -d' ' -f1-3 /proc/loadavg)"
 for name in $idle_names; do stop_all "$name"; done
 
 # Instructions a second at rest (callgrind, user space; independent of the machine's load):
@@ -503,7 +509,7 @@ label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint",
          "ana": "tymclock, ten years, analysis"}
 nan = float("nan")
-start, idle, instr, loads, info, died, own, presses = {}, {}, {}, {}, {}, [], {}, []
+start, periods, instr, loads, info, died, own, presses = {}, {}, {}, {}, {}, [], {}, []
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -514,8 +520,9 @@ for line in open(sys.argv[1]):
         secs = int(f[3]) / 1000
         # CPU of all processes and threads in microseconds per second, MB resident, wake-ups
         # per second, the CPU and resident memory of the client the clock started.
-        idle[f[1]] = (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs, int(f[6]) / 1e3 / secs,
-                      int(f[7]) / 1024)
+        # One line a program for each period at rest; the memory is the last period's.
+        periods.setdefault(f[1], []).append(
+            (int(f[2]) / 1e3 / secs, int(f[4]) / 1024, int(f[5]) / secs, int(f[6]) / 1e3 / secs, int(f[7]) / 1024))
         own[f[1]] = int(f[8]) / 1024 if len(f) > 8 else nan
     elif f[0] == "instr":
         instr.setdefault(f[1], {})[f[2]] = int(f[3]) / (int(f[4]) / 1000)
@@ -528,6 +535,9 @@ for line in open(sys.argv[1]):
         died.append(f"{label.get(f[1], f[1])} ended in the step `{f[2]}` (exit status {f[3]})")
     elif f[0] in ("when", "state", "machine", "cores"):
         info[f[0]] = " ".join(f[1:])
+# A program's figures at rest: the median of its periods (its memory: the last period's).
+idle = {k: (statistics.median(p[0] for p in v), v[-1][1], statistics.median(p[2] for p in v),
+            statistics.median(p[3] for p in v), v[-1][4]) for k, v in periods.items()}
 def med(vals):
     v = [int(x) for x in vals if x != "NA"]
     return statistics.median(v) if v else nan
@@ -568,9 +578,15 @@ print("\n| figure | measured | goal |\n|---|---|---|")
 if full:
     for k in ("empty", "ten"):
         cpu, rss, _, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
+        # The ratio of each period, taken with the bare window of the same period; their median.
+        own_r = [ratio(p[0] - p[3], b[0]) for p, b in zip(periods.get(k, []), periods.get("bare", []))]
+        cli_r = [ratio(p[3], b[0]) for p, b in zip(periods.get(k, []), periods.get("bare", []))]
+        def rounds_of(rs):
+            return f"{num(statistics.median(rs), '.2f') if rs else '–'} × the bare window (periods: " + \
+                ", ".join(num(r, '.2f') for r in rs) + ")"
         print(f"| {label[k]}, returning user: the clock's CPU at rest, all threads, without the client | "
-              f"{num(ratio(cpu - client, bare), '.2f')} × the bare window ({num(cpu - client)} against {num(bare)} µs/s) | ≤ 1.1 × |")
-        print(f"| {label[k]}: the client it starts | {num(ratio(client, bare), '.2f')} × the bare window ({num(client)} µs/s) | ≤ 1.1 × |")
+              f"{rounds_of(own_r)}; medians {num(cpu - client)} against {num(bare)} µs/s | ≤ 1.1 × |")
+        print(f"| {label[k]}: the client it starts | {rounds_of(cli_r)}; median {num(client)} µs/s | ≤ 1.1 × |")
     print(f"| instructions a second at rest | bare window {num(ips('bare', 'tym_bare_clock'))} k; "
           f"clock {num(ips('empty', 'tymclock'))} k; client {num(ips('empty', 'tymclient'))} k | clock ≤ 115 k, client ≤ 115 k |")
     for k in ("empty", "ten"):
