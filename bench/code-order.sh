@@ -3,7 +3,7 @@
 # and the first whole minute at rest run, one symbol a line; the user with a fresh folder and
 # the user of ten generated years (tym_gen_data), each profiled with callgrind. The optimised
 # build links them side by side (clock/CMakeLists.txt), so that the pages of code the start
-# touches are few: first those that each second at rest runs, then the rest of the start. Run it again when the start changed much: a function the list does not
+# touches are few. Run it again when the start changed much: a function the list does not
 # name links after the listed ones, and a name that is gone is skipped.
 #
 #   bash bench/code-order.sh            (builds build-bench/ as bench/run.sh does)
@@ -94,25 +94,13 @@ profile() {
   fi
   callgrind_control -d "$pid" >/dev/null 2>&1
   for _ in $(seq 300); do [ -s "$u/cg.$pid.1" ] && break; sleep 0.1; done
-  # Then the second at rest alone (a dump starts the count afresh): its functions are linked
-  # first and side by side, so that each second touches few pages of code.
-  sleep 20
-  callgrind_control -d "$pid" >/dev/null 2>&1
-  for _ in $(seq 300); do [ -s "$u/cg.$pid.2" ] && break; sleep 0.1; done
   stop_all
-  functions() {
-    callgrind_annotate --inclusive=no --threshold=100 "$1" |
-      awk -v obj="[$bin]" '$NF == obj { f = $(NF - 1); sub(/.*:/, "", f); print f }' |
-      sed 's/'"'"'[0-9]*$//' | grep -v '^0x\|^(below main)$' || true
-  }
-  functions "$u/cg.$pid.1" >"$work/$1.functions"
-  functions "$u/cg.$pid.2" >"$work/$1.rest"
-  [ -s "$work/$1.functions" ] && [ -s "$work/$1.rest" ] ||
-    { echo "code-order: no function found ($1)" >&2; exit 1; }
+  callgrind_annotate --inclusive=no --threshold=100 "$u/cg.$pid.1" |
+    awk -v obj="[$bin]" '$NF == obj { f = $(NF - 1); sub(/.*:/, "", f); print f }' |
+    sed 's/'"'"'[0-9]*$//' | grep -v '^0x\|^(below main)$' >"$work/$1.functions"
+  [ -s "$work/$1.functions" ] || { echo "code-order: no function found ($1)" >&2; exit 1; }
 }
 profile fresh
 profile ten
-LC_ALL=C sort -u "$work/fresh.rest" "$work/ten.rest" >"$work/rest"
-LC_ALL=C sort -u "$work/fresh.functions" "$work/ten.functions" | LC_ALL=C comm -23 - "$work/rest" >"$work/start"
-cat "$work/rest" "$work/start" >"$out"
+LC_ALL=C sort -u "$work/fresh.functions" "$work/ten.functions" >"$out"
 echo "code-order: $(wc -l <"$out") functions in $out"
