@@ -27,9 +27,9 @@ namespace
 {
 
 // A time edit's text as a day fraction, read in the edit's form; false when it is blank
-// or not in that form ("9:99", "25:00").
-// The edits are read each second and their texts change a few times a day: the last
-// readings are kept, with the time separator they were read with.
+// or not in that form ("9:99", "25:00"). The edits are read each second and their texts
+// change a few times a day: the last readings are kept, with the time separator they were
+// read with.
 bool readTimeEdit(const QString &text, const QString &form, TDateTime &value)
 {
     struct Reading

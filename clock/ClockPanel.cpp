@@ -108,6 +108,13 @@ QRect TClockPanel::textArea() const
     return contentsRect().adjusted(0, 0, -m_rightReserve, -kGaugeHeight - 1);
 }
 
+qreal TClockPanel::textLeft(qreal width) const
+{
+    // Centred as one line is: half the free room in, not rounded.
+    const QRect area = textArea();
+    return area.left() + (area.width() - width) / 2;
+}
+
 QRegion TClockPanel::outsideChildren(const QRect &area) const
 {
     // A control on the panel may have grown past the room kept for it (a new font, a
@@ -177,9 +184,8 @@ QRect TClockPanel::changedTextRect(const QString &before, const QString &after) 
     const auto stretch = m_widths ? m_widths->changedStretch(before, after) : std::nullopt;
     if (!stretch)
         return area;
-    // The text is centred in the area: it begins half the free room in (a pixel more on
-    // each side for the rounding of that half).
-    const qreal x = area.left() + (area.width() - stretch->width) / 2;
+    // A pixel more on each side for the rounding of where the centred text begins.
+    const qreal x = textLeft(stretch->width);
     const int left = qFloor(x + stretch->left) - 1;
     const int right = qCeil(x + stretch->right) + 1;
     return QRect(left, area.top(), right - left, area.height()).intersected(area);
@@ -275,12 +281,11 @@ void TClockPanel::paintText(QPainter &p, const QRect &part) const
     const QRect area = textArea();
     // A new second repaints a narrow stretch inside the text: only the characters standing in
     // it are laid out and drawn, where they stand in the whole text (the rest of it would be
-    // clipped away). The whole text is centred as one line is: half the free room in, not
-    // rounded, so the characters land on the same fraction of a pixel. Within the area it makes
+    // clipped away), on the same fraction of a pixel as in the whole centred text. Within the area it makes
     // no difference that a text too large for it is clipped to it.
     if (m_widths && layoutDirection() == Qt::LeftToRight && area.contains(part) && part != area) {
         if (const auto width = m_widths->width(m_text)) {
-            const qreal x = area.left() + (area.width() - *width) / 2;
+            const qreal x = textLeft(*width);
             if (const auto run = m_widths->charactersIn(m_text, part.left() - x, part.right() + 1 - x)) {
                 // Laid out alone at the same height as the whole line (centred in the same area),
                 // and not clipped at its own left end: the first glyph may reach before it.

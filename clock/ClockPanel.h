@@ -77,6 +77,8 @@ protected:
 
 private:
     QRect textArea() const;
+    // Where a text of the given width begins, centred in the text area.
+    qreal textLeft(qreal width) const;
     // The text where it meets the part being painted.
     void paintText(QPainter &p, const QRect &part) const;
     // The part of the text area that differs between two texts.

@@ -22,9 +22,6 @@ public:
     // The advance of the whole text, as the painter lays it out, or nothing where it is not
     // the sum of its characters' advances.
     std::optional<qreal> width(QStringView text) const;
-    // The most any glyph of the font reaches past its advance on either side, in whole pixels.
-    int spill() const { return m_spill; }
-
     // The part of a text of equal width that changed: the range of its characters, one more
     // on each side, widened by how far their glyphs reach, in pixels from the text's left end.
     // Nothing where the texts differ in width or are not measured from their characters.
@@ -78,6 +75,8 @@ private:
     qreal shapedHead(QStringView head) const;
 
     QFontMetricsF m_metrics;
+    // The most any glyph of the font reaches past its advance on either side, in whole
+    // pixels: the reach of a head, which is shaped and not measured character by character.
     int m_spill = 1;
     mutable QHash<char16_t, Character> m_characters;
     mutable QHash<quint32, bool> m_pairs;
