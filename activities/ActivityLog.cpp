@@ -36,24 +36,6 @@ QString hhnn(TDateTime t)
     return FormatDateTime(QStringLiteral("hh:nn"), t);
 }
 
-// Calls f(line, begin) for each line of All from From on that is not empty, its end of line
-// (LF or CR LF) cut off; the last line needs none. Stops when f returns false.
-template <typename F> void forEachLine(QByteArrayView All, qsizetype From, F f)
-{
-    for (qsizetype pos = From; pos < All.size();) {
-        qsizetype end = All.indexOf('\n', pos);
-        if (end < 0)
-            end = All.size();
-        QByteArrayView line = All.sliced(pos, end - pos);
-        const qsizetype begin = pos;
-        pos = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty() && !f(line, begin))
-            return;
-    }
-}
-
 // How often Byte occurs in Text. Found with memchr: QByteArrayView::count(char) searches
 // for a one-byte pattern the general way, and a save counts the lines of a log of years.
 qsizetype countOf(QByteArrayView Text, char Byte)
@@ -694,7 +676,8 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
         // Into a grid that holds rows: line n overlays row n; the grid grows when a line needs
         // more rows or cells and never shrinks; cells a line does not reach keep their content.
         int row = 0;
-        forEachLine(all, 0, [&](QByteArrayView line, qsizetype) {
+        for (const TLogRows::Line &l : TLogRows::linesOf(all)) {
+            const QByteArrayView line = all.sliced(l.begin, l.length);
             while (row >= RowCount())
                 appendRow();
             const QStringList cells = cutLine(line);
@@ -703,8 +686,7 @@ void TActivityLog::ReadBytes(const QByteArray &Bytes)
                 if (!cells.at(col).isEmpty() || col < ColCount())
                     SetCell(row, col, cells.at(col));
             ++row;
-            return true;
-        });
+        }
     }
     if (firstRowIsRecord())
         Rows.insert(0, QStringList(ColCount(), QString()));
