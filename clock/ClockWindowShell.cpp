@@ -520,7 +520,9 @@ void ClockWindow::SendClientSettings()
     s.InnerBevel = o.innerBevel;
     s.OuterBevel = o.outerBevel;
     s.HideOnClick = o.hideOnClick;
-    s.MainAppHandle = quint32(QCoreApplication::applicationPid());
+    // Asked of the system once: this runs every second.
+    static const quint32 ownPid = quint32(QCoreApplication::applicationPid());
+    s.MainAppHandle = ownPid;
     for (int i = 0; i < 5; ++i)
         s.StatusColor[size_t(i)] = quint32(o.statusColours[size_t(i)]);
     m_link->SendClientSettings(s, [this](qint32 transparency) {

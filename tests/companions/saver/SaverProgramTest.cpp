@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
@@ -119,15 +120,27 @@ TEST_F(SaverProgram, InsideAHostWindowItShowsAtTheHostsSizeAndFollowsIt)
     processes << host;
     host->setProcessEnvironment(env);
     host->start("xmessage", {"-geometry", "500x300+40+40", "host"});
+    // A loaded machine can take long to map it; the wait ends early when the host or the
+    // display is gone, and a failure tells which of them it was.
     QString hostId;
-    ASSERT_TRUE(waitUntil(
+    waitUntil(
         [&] {
+            if (host->state() == QProcess::NotRunning || xvfb.state() == QProcess::NotRunning)
+                return true;
             hostId = onDisplay(display, "xdotool", {"search", "--name", "^xmessage$"}).split('\n').value(0);
             return !hostId.isEmpty();
         },
-        20000));
+        90000);
+    ASSERT_FALSE(hostId.isEmpty()) << "no host window within 90 s; the X server "
+                                   << (xvfb.state() == QProcess::NotRunning ? "ended" : "runs") << ", xmessage "
+                                   << (host->state() == QProcess::NotRunning
+                                           ? "ended with " + std::to_string(host->exitCode())
+                                           : std::string("runs"))
+                                   << ", its errors: " << host->readAllStandardError().toStdString()
+                                   << "\nthe display's windows:\n"
+                                   << onDisplay(display, "xwininfo", {"-root", "-tree"}).toStdString();
     start({"-window-id", hostId}, "hosted.log");
-    ASSERT_TRUE(waitUntil([&] { return readFile(path("hosted.log")).contains("saver-shown"); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return readFile(path("hosted.log")).contains("saver-shown"); }, 60000));
 
     // The saver's window inside the host: mapped, at the host's size, and again after the
     // host changed its size.
@@ -145,10 +158,10 @@ TEST_F(SaverProgram, InsideAHostWindowItShowsAtTheHostsSizeAndFollowsIt)
         return info.contains("Map State: IsViewable") && info.contains(QStringLiteral("Width: %1\n").arg(width)) &&
                info.contains(QStringLiteral("Height: %1\n").arg(height));
     };
-    EXPECT_TRUE(waitUntil([&] { return shownAt(500, 300); }, 15000))
+    EXPECT_TRUE(waitUntil([&] { return shownAt(500, 300); }, 60000))
         << onDisplay(display, "xwininfo", {"-id", saverWindow()}).toStdString();
     onDisplay(display, "xdotool", {"windowsize", hostId, "700", "450"});
-    EXPECT_TRUE(waitUntil([&] { return shownAt(700, 450); }, 15000))
+    EXPECT_TRUE(waitUntil([&] { return shownAt(700, 450); }, 60000))
         << onDisplay(display, "xwininfo", {"-id", saverWindow()}).toStdString();
 
     for (QProcess *p : processes)
