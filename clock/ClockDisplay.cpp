@@ -22,7 +22,7 @@ int minutesOf(qint64 ms)
 
 QString hms(TDateTime t)
 {
-    return FormatDateTime(QStringLiteral("hh:nn:ss"), std::fabs(t));
+    return FormatTimeHms(std::fabs(t));
 }
 
 QString durationHms(TDateTime t)

@@ -533,6 +533,28 @@ QString FormatDateTime(const QString &pattern, TDateTime value, const TFormatSet
     return Formatter(value, settings, 0).run(pattern);
 }
 
+QString FormatTimeHms(TDateTime value)
+{
+    int hour = 0, min = 0, sec = 0, msec = 0;
+    DecodeTime(value, hour, min, sec, msec);
+    const QChar separator = FormatSettings.TimeSeparator;
+    QString out;
+    out.reserve(8);
+    // DecodeTime gives the time of day: each field has two digits.
+    const auto two = [&out](int n) {
+        out += QChar(u'0' + n / 10);
+        out += QChar(u'0' + n % 10);
+    };
+    two(hour);
+    if (!separator.isNull())
+        out += separator;
+    two(min);
+    if (!separator.isNull())
+        out += separator;
+    two(sec);
+    return out;
+}
+
 QString FormatDateTimeExtraHours(const QString &pattern, TDateTime value, qint64 extraHours,
                                  const TFormatSettings &settings)
 {

@@ -29,6 +29,8 @@
 
 QString FormatDateTime(const QString &pattern, TDateTime value);
 QString FormatDateTime(const QString &pattern, TDateTime value, const TFormatSettings &settings);
+// FormatDateTime("hh:nn:ss", value), put together directly: the clock shows it every second.
+QString FormatTimeHms(TDateTime value);
 
 // The same formatter, except that the first hour field shows extraHours more than the
 // hour of the day (FormatDuration uses it for durations past 24 hours).

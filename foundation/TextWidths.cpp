@@ -80,12 +80,12 @@ const TTextWidths::Measured &TTextWidths::measured(QStringView text) const
     m.at.clear();
     if (m.known) {
         qreal x = m.tail > 0 ? shapedHead(text.left(m.tail)) : 0;
-        m.at.reserve(text.size() - m.tail + 1);
-        m.at.append(x);
+        m.at.resize(text.size() - m.tail + 1);
+        m.at[0] = x;
         m.reach = 0;
         for (qsizetype i = m.tail; i < text.size(); ++i) {
             const Character &c = character(text[i]);
-            m.at.append(x += c.advance);
+            m.at[i - m.tail + 1] = x += c.advance;
             m.reach = qMax(m.reach, c.reach);
         }
     }

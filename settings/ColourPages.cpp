@@ -340,17 +340,26 @@ void OptionsWindow::paintPanel(QWidget *w, const QColor &back, const QColor &for
     w->setAutoFillBackground(true);
 }
 
+std::pair<QColor, QColor> OptionsWindow::keptColours(State state) const
+{
+    // A system colour number follows the palette, so a new palette reads them again too.
+    KeptColours &kept = m_keptColours[size_t(state)];
+    const QPalette &pal = palette();
+    if (kept.changes != m_store.changeCount() || kept.palette != pal.cacheKey()) {
+        const clockcolours::Pair p = clockcolours::Colours(m_store, state);
+        kept = {m_store.changeCount(), pal.cacheKey(), {ColorRef::toQColor(p.back, pal), ColorRef::toQColor(p.text, pal)}};
+    }
+    return kept.colours;
+}
+
 std::pair<QColor, QColor> OptionsWindow::ClockColours(bool afterClosing) const
 {
-    const clockcolours::Pair p =
-        clockcolours::Colours(m_store, afterClosing ? State::AfterClosing : State::Normal);
-    return {ColorRef::toQColor(p.back, palette()), ColorRef::toQColor(p.text, palette())};
+    return keptColours(afterClosing ? State::AfterClosing : State::Normal);
 }
 
 std::pair<QColor, QColor> OptionsWindow::AlarmColours() const
 {
-    const clockcolours::Pair p = clockcolours::Colours(m_store, State::Alarm);
-    return {ColorRef::toQColor(p.back, palette()), ColorRef::toQColor(p.text, palette())};
+    return keptColours(State::Alarm);
 }
 
 void OptionsWindow::TickColorPreview()

@@ -596,6 +596,15 @@ private:
     std::unique_ptr<TOptionsUserLists> m_userLists;
 
     SettingsStore m_store;
+    // The clock's colours of each state as last read, with the change count of the settings
+    // and the palette they were read with: the clock asks for them every second.
+    struct KeptColours {
+        quint64 changes = ~quint64(0);
+        qint64 palette = 0;
+        std::pair<QColor, QColor> colours;
+    };
+    mutable std::array<KeptColours, 3> m_keptColours;
+    std::pair<QColor, QColor> keptColours(clockcolours::State state) const;
     menutrees::Marks m_treeMarks;
     bool m_backupRunning = false;
     int m_loading = 0;      // > 0 while values come from the settings file

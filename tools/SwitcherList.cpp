@@ -115,7 +115,13 @@ quintptr SelectorWindow::GetSwitchBackWindow() const
 
 bool SelectorWindow::HasOtherWindows() const
 {
-    return windowIds().size() > (m_clientEntryPresent ? 2 : 1);
+    // Asked every second: counted up to the answer, with no list made.
+    const int own = m_clientEntryPresent ? 2 : 1;
+    int windows = 0;
+    for (int i = 0; i < lstEins->count(); ++i)
+        if (lstEins->item(i)->data(WindowRole).value<quintptr>() == 0 && ++windows > own)
+            return true;
+    return false;
 }
 
 QList<int> SelectorWindow::windowIds() const

@@ -115,6 +115,23 @@ TEST_F(DateTimeFormatTest, NegativeAndRoundedValues)
     EXPECT_EQ(FormatDateTime(QStringLiteral("h:nn"), 510 * (1.0 / 1440) - 1e-12), QStringLiteral("8:30"));
 }
 
+// The clock's second is put together without the general formatter; it must read the same,
+// with the regional time separator, past midnight, before 1899 and where milliseconds round.
+TEST_F(DateTimeFormatTest, TheSecondReadsAsTheFormatterWritesIt)
+{
+    const TDateTime values[] = {0, 0.5, 0.99999999999, 1.0 / 86400 - 1e-12, at(2024, 3, 31, 23, 59) + 59.0 / 86400,
+                                -1.25, -0.0001, 46000.75 + 1.0 / 86400, 8.0 / 24 + 15.0 / 1440, 3.999999};
+    const char16_t separators[] = {u':', u'.', u'\0'};
+    for (const char16_t separator : separators) {
+        FormatSettings.TimeSeparator = QChar(separator);
+        for (const TDateTime v : values)
+            EXPECT_EQ(FormatTimeHms(v), FormatDateTime(QStringLiteral("hh:nn:ss"), v))
+                << v << " separator " << int(separator);
+    }
+    FormatSettings.TimeSeparator = u':';
+    EXPECT_EQ(FormatTimeHms(8.0 / 24 + 15.0 / 1440), QStringLiteral("08:15:00"));
+}
+
 TEST_F(DateTimeFormatTest, EnglishNames)
 {
     LanguageOffset = LanguageEnglish;

@@ -174,11 +174,19 @@ TEST_F(SignalAndColourPagesTest, SchemesAndChoosersAreStoredAsWindowsColourNumbe
     EXPECT_EQ(fileValue("lblFeierabendBackFarbe_Caption"), "0");
     EXPECT_EQ(fileValue("lblAlarmBackFarbe_Caption"), "0");
     EXPECT_EQ(fileValue("lblNormalTextFarbe_Caption"), "49152");
+    // The clock asks for its colours every second: what it was given before a change must
+    // not outlive the change of a setting or of the desktop's palette.
+    EXPECT_EQ(f->ClockColours(false), std::pair(QColor(Qt::black), QColor(0, 192, 0)));
+    const QColor alarmBefore = f->AlarmColours().second;
     // Scheme 1 keeps its system colours as system colours.
     click("btnSchema1");
     f->btnAnwendenClick();
     EXPECT_EQ(fileValue("lblNormalBackFarbe_Caption"), QString::number(ColorRef::clActiveCaption));
     EXPECT_EQ(f->ClockColours(false).first, f->palette().color(QPalette::Highlight));
+    QPalette desktop = f->palette();
+    desktop.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
+    f->setPalette(desktop);
+    EXPECT_EQ(f->ClockColours(false).first, QColor(0x12, 0x34, 0x56));
     // The chooser of the alarm text colour.
     QString title;
     OptionsWindow::ChooseColourHook = [&](const QString &t, const QColor &, QColor &chosen) {
@@ -189,6 +197,8 @@ TEST_F(SignalAndColourPagesTest, SchemesAndChoosersAreStoredAsWindowsColourNumbe
     f->ChooseClockColour(3, false);
     EXPECT_EQ(title, "Schriftfarbe Alarm");
     EXPECT_EQ(f->Settings().textValue("lblAlarmTextFarbe"), QString::number(0x332211));
+    EXPECT_NE(alarmBefore, QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(f->AlarmColours().second, QColor(0x11, 0x22, 0x33));
 }
 
 TEST_F(SignalAndColourPagesTest, ADayKindColourInUseIsRefusedAndAppliedColoursReachTheOtherWindows)
