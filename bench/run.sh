@@ -342,7 +342,7 @@ for name in bare empty; do
   esac
   echo "== $(date -u +%T) callgrind on ${displays[$name]}" >>"$work/log.$name"
   env DISPLAY=${displays[$name]} HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
-    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$work/cg.$name.%p" \
+    valgrind --tool=callgrind --trace-children=yes --dump-instr=yes --callgrind-out-file="$work/cg.$name.%p" \
     "${prog[@]}" >>"$work/log.$name" 2>&1 &
   pid=$!
   for _ in $(seq 240); do
@@ -368,7 +368,8 @@ for name in bare empty; do
       [ -s "$f" ] || continue
       cmd=$(awk '/^cmd:/ {print $2; exit}' "$f")
       ir=$(awk '/^(summary|totals):/ {print $2; exit}' "$f")
-      echo "instr $name $(basename "$cmd") ${ir:-0} $(( t1 - ${z[$p]} ))"
+      lines=$(python3 bench/code_footprint.py "$f" 2>/dev/null | head -1)
+      echo "instr $name $(basename "$cmd") ${ir:-0} $(( t1 - ${z[$p]} )) ${lines:-0}"
     done
     unset z
   fi
@@ -509,7 +510,7 @@ label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint",
          "ana": "tymclock, ten years, analysis"}
 nan = float("nan")
-start, periods, instr, loads, info, died, own, presses = {}, {}, {}, {}, {}, [], {}, []
+start, periods, instr, code, loads, info, died, own, presses = {}, {}, {}, {}, {}, {}, [], {}, []
 for line in open(sys.argv[1]):
     f = line.split()
     if not f:
@@ -526,6 +527,7 @@ for line in open(sys.argv[1]):
         own[f[1]] = int(f[8]) / 1024 if len(f) > 8 else nan
     elif f[0] == "instr":
         instr.setdefault(f[1], {})[f[2]] = int(f[3]) / (int(f[4]) / 1000)
+        code.setdefault(f[1], {})[f[2]] = int(f[5]) if len(f) > 5 else nan
     elif f[0] == "load":
         loads[f[1]] = " ".join(f[2:5])
     elif f[0] == "analysis" and len(f) == 7:
@@ -566,10 +568,13 @@ if full:
         print(f"| {label[k]} | {first} | {main} | {num(cpu)} | {num(ratio(cpu, bare), '.2f')} | "
               f"{num(client) if clock else '–'} | {num(wake, '.1f')} | {num(rss, '.1f')} | {num(crss, '.1f') if clock else '–'} |")
 if instr:
-    print("\n| instructions a second at rest (callgrind, 30 s) | k/s |\n|---|---|")
+    # The lines of code: distinct 64-byte lines of machine code run in the period. A tick
+    # after a second's sleep finds the caches mostly cold, so its cost follows them more
+    # closely than the instructions (bench/code_footprint.py).
+    print("\n| instructions a second at rest (callgrind, 30 s) | k/s | lines of code run in the 30 s |\n|---|---|---|")
     for k, progs in instr.items():
         for prog, v in sorted(progs.items()):
-            print(f"| {label[k]}: {prog} | {v / 1000:.0f} |")
+            print(f"| {label[k]}: {prog} | {v / 1000:.0f} | {num(code.get(k, {}).get(prog, nan))} |")
 # The figures the clock is held to, side by side.
 rounds = []
 if "empty" in start and "ten" in start:
