@@ -347,7 +347,9 @@ std::pair<QColor, QColor> OptionsWindow::keptColours(State state) const
     const QPalette &pal = palette();
     if (kept.changes != m_store.changeCount() || kept.palette != pal.cacheKey()) {
         const clockcolours::Pair p = clockcolours::Colours(m_store, state);
-        kept = {m_store.changeCount(), pal.cacheKey(), {ColorRef::toQColor(p.back, pal), ColorRef::toQColor(p.text, pal)}};
+        kept = {m_store.changeCount(),
+                pal.cacheKey(),
+                {ColorRef::toQColor(p.back, pal), ColorRef::toQColor(p.text, pal)}};
     }
     return kept.colours;
 }

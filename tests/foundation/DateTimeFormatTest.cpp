@@ -119,8 +119,16 @@ TEST_F(DateTimeFormatTest, NegativeAndRoundedValues)
 // with the regional time separator, past midnight, before 1899 and where milliseconds round.
 TEST_F(DateTimeFormatTest, TheSecondReadsAsTheFormatterWritesIt)
 {
-    const TDateTime values[] = {0, 0.5, 0.99999999999, 1.0 / 86400 - 1e-12, at(2024, 3, 31, 23, 59) + 59.0 / 86400,
-                                -1.25, -0.0001, 46000.75 + 1.0 / 86400, 8.0 / 24 + 15.0 / 1440, 3.999999};
+    const TDateTime values[] = {0,
+                                0.5,
+                                0.99999999999,
+                                1.0 / 86400 - 1e-12,
+                                at(2024, 3, 31, 23, 59) + 59.0 / 86400,
+                                -1.25,
+                                -0.0001,
+                                46000.75 + 1.0 / 86400,
+                                8.0 / 24 + 15.0 / 1440,
+                                3.999999};
     const char16_t separators[] = {u':', u'.', u'\0'};
     for (const char16_t separator : separators) {
         FormatSettings.TimeSeparator = QChar(separator);

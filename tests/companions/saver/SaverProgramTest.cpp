@@ -2,9 +2,9 @@
 // the saver inside a host's window ("-window-id") on an X display of the test's own.
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
@@ -132,7 +132,8 @@ TEST_F(SaverProgram, InsideAHostWindowItShowsAtTheHostsSizeAndFollowsIt)
         },
         90000);
     ASSERT_FALSE(hostId.isEmpty()) << "no host window within 90 s; the X server "
-                                   << (xvfb.state() == QProcess::NotRunning ? "ended" : "runs") << ", xmessage "
+                                   << (xvfb.state() == QProcess::NotRunning ? "ended" : "runs")
+                                   << ", xmessage "
                                    << (host->state() == QProcess::NotRunning
                                            ? "ended with " + std::to_string(host->exitCode())
                                            : std::string("runs"))
