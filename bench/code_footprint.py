@@ -51,8 +51,10 @@ def footprint(path):
                 obj = name("ob", line[3:].strip())
             elif line.startswith("fn="):
                 fn = name("fn", line[3:].strip())
-            elif line.startswith(("cob=", "cfn=")):
-                name(line[:2] == "co" and "ob" or "fn", line[4:].strip())
+            elif line.startswith("cob="):
+                name("ob", line[4:].strip())
+            elif line.startswith("cfn="):
+                name("fn", line[4:].strip())
             elif line.startswith("calls="):
                 after_calls = True  # the next cost line is the call's, not this function's
             elif line[:1].isdigit() or line[:1] in "+-*":

@@ -581,14 +581,14 @@ if "empty" in start and "ten" in start:
     rounds = [int(b2) / int(b1) for (_, b1), (_, b2) in zip(start["empty"], start["ten"]) if "NA" not in (b1, b2)]
 print("\n| figure | measured | goal |\n|---|---|---|")
 if full:
+    def rounds_of(rs):
+        return f"{num(statistics.median(rs), '.2f') if rs else '–'} × the bare window (periods: " + \
+            ", ".join(num(r, '.2f') for r in rs) + ")"
     for k in ("empty", "ten"):
         cpu, rss, _, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
         # The ratio of each period, taken with the bare window of the same period; their median.
         own_r = [ratio(p[0] - p[3], b[0]) for p, b in zip(periods.get(k, []), periods.get("bare", []))]
         cli_r = [ratio(p[3], b[0]) for p, b in zip(periods.get(k, []), periods.get("bare", []))]
-        def rounds_of(rs):
-            return f"{num(statistics.median(rs), '.2f') if rs else '–'} × the bare window (periods: " + \
-                ", ".join(num(r, '.2f') for r in rs) + ")"
         print(f"| {label[k]}, returning user: the clock's CPU at rest, all threads, without the client | "
               f"{rounds_of(own_r)}; medians {num(cpu - client)} against {num(bare)} µs/s | ≤ 1.1 × |")
         print(f"| {label[k]}: the client it starts | {rounds_of(cli_r)}; median {num(client)} µs/s | ≤ 1.1 × |")

@@ -177,6 +177,8 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    // Row r of the window list is a program window (not a window of another program).
+    bool isProgramWindow(int r) const;
     QListWidget *makeList(const char *name);
     QListWidgetItem *itemAt(int index) const;
     int rowOf(QListWidget *list, int id) const;

@@ -119,16 +119,21 @@ bool SelectorWindow::HasOtherWindows() const
     const int own = m_clientEntryPresent ? 2 : 1;
     int windows = 0;
     for (int i = 0; i < lstEins->count(); ++i)
-        if (lstEins->item(i)->data(WindowRole).value<quintptr>() == 0 && ++windows > own)
+        if (isProgramWindow(i) && ++windows > own)
             return true;
     return false;
+}
+
+bool SelectorWindow::isProgramWindow(int r) const
+{
+    return lstEins->item(r)->data(WindowRole).value<quintptr>() == 0;
 }
 
 QList<int> SelectorWindow::windowIds() const
 {
     QList<int> ids;
     for (int i = 0; i < lstEins->count(); ++i)
-        if (lstEins->item(i)->data(WindowRole).value<quintptr>() == 0)
+        if (isProgramWindow(i))
             ids << lstEins->item(i)->data(IdRole).toInt();
     return ids;
 }
