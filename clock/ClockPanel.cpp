@@ -289,8 +289,10 @@ void TClockPanel::paintText(QPainter &p, const QRect &part) const
             if (const auto run = m_widths->charactersIn(m_text, part.left() - x, part.right() + 1 - x)) {
                 // Laid out alone at the same height as the whole line (centred in the same area),
                 // and not clipped at its own left end: the first glyph may reach before it.
-                p.drawText(QRectF(x + run->x, area.top(), *width - run->x, area.height()),
-                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, m_text.mid(run->first, run->count));
+                const QRectF box(x + run->x, area.top(), *width - run->x, area.height());
+                if (!m_widths->drawRun(p, box, m_text, *run))
+                    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                               m_text.mid(run->first, run->count));
                 return;
             }
         }

@@ -1,9 +1,27 @@
 #include "foundation/TextWidths.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVarLengthArray>
 #include <QtMath>
 
-TTextWidths::TTextWidths(const QFont &font, QPaintDevice *device) : m_metrics(font, device)
+namespace
+{
+// The glyphs a text is laid out with on one line, as the painter lays it out.
+QList<QGlyphRun> shapedGlyphs(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return layout.glyphRuns();
+}
+} // namespace
+
+TTextWidths::TTextWidths(const QFont &font, QPaintDevice *device)
+    : m_metrics(font, device), m_font(font), m_device(device)
 {
     const QFontMetrics whole(font, device);
     m_spill = qMax(0, -qMin(whole.minLeftBearing(), whole.minRightBearing())) + 1;
@@ -26,6 +44,15 @@ const TTextWidths::Character &TTextWidths::character(QChar c) const
         // much around its change, not the font's worst.
         const qreal over = -qMin(m_metrics.leftBearing(c), m_metrics.rightBearing(c));
         measured.reach = qMax(0, qCeil(over)) + 1;
+        // Its glyph as shaping gives it, drawn later without shaping: kept where the character
+        // is one glyph of the one font engine all kept glyphs come from.
+        const QList<QGlyphRun> runs = shapedGlyphs(QString(c), m_font, m_device);
+        if (runs.size() == 1 && runs[0].glyphIndexes().size() == 1) {
+            if (!m_glyphFont.isValid())
+                m_glyphFont = runs[0].rawFont();
+            if (runs[0].rawFont() == m_glyphFont)
+                measured.glyph = runs[0].glyphIndexes()[0];
+        }
     }
     return *m_characters.insert(c.unicode(), measured);
 }
@@ -36,9 +63,16 @@ bool TTextWidths::pairAdds(QChar a, QChar b) const
     const auto it = m_pairs.constFind(key);
     if (it != m_pairs.cend())
         return *it;
-    // The advances are whole 64ths of a pixel: the sums compare exactly.
+    // The advances are whole 64ths of a pixel: the sums compare exactly. Shaped together the
+    // two keep the glyphs they have alone (no ligature, no contextual form).
     const QChar pair[2] = {a, b};
-    const bool adds = m_metrics.horizontalAdvance(QString(pair, 2)) == advance(a) + advance(b);
+    const QString both(pair, 2);
+    bool adds = m_metrics.horizontalAdvance(both) == advance(a) + advance(b);
+    if (adds && character(a).glyph && character(b).glyph) {
+        const QList<QGlyphRun> runs = shapedGlyphs(both, m_font, m_device);
+        adds = runs.size() == 1 &&
+               runs[0].glyphIndexes() == QList<quint32>{*character(a).glyph, *character(b).glyph};
+    }
     return *m_pairs.insert(key, adds);
 }
 
@@ -149,4 +183,31 @@ std::optional<TTextWidths::Run> TTextWidths::charactersIn(QStringView text, qrea
         ++i;
     run.count = i - run.first;
     return run;
+}
+
+bool TTextWidths::drawRun(QPainter &painter, const QRectF &box, QStringView text, const Run &run) const
+{
+    const Measured &m = measured(text);
+    if (!m.known || run.count <= 0 || run.first < m.tail || run.first + run.count > text.size())
+        return false;
+    QVarLengthArray<quint32, 16> glyphs;
+    QVarLengthArray<QPointF, 16> at;
+    const qreal origin = m.position(run.first);
+    for (qsizetype i = run.first; i < run.first + run.count; ++i) {
+        const Character &c = character(text[i]);
+        if (!c.glyph)
+            return false;
+        glyphs.append(*c.glyph);
+        at.append(QPointF(m.position(i) - origin, 0));
+    }
+    // One line of the font, centred in the box as the painter centres it; the baseline on the
+    // 64th of a pixel the layout puts it on.
+    const qreal ascent = m_metrics.ascent();
+    const qreal top = box.top() + (box.height() - (ascent + m_metrics.descent())) / 2;
+    const qreal baseline = qFloor(top * 64) / 64.0 + ascent;
+    QGlyphRun drawn;
+    drawn.setRawFont(m_glyphFont);
+    drawn.setRawData(glyphs.constData(), at.constData(), int(glyphs.size()));
+    painter.drawGlyphRun(QPointF(box.left(), baseline), drawn);
+    return true;
 }

@@ -10,9 +10,13 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 #include <optional>
+
+class QPainter;
+class QRectF;
 
 class TTextWidths
 {
@@ -43,6 +47,12 @@ public:
     };
     std::optional<Run> charactersIn(QStringView text, qreal left, qreal right) const;
 
+    // Draws the characters of a run as the painter draws them laid out alone in the box
+    // (its left edge where the first stands, centred between its top and bottom), from their
+    // kept glyphs: they are not shaped again. False, with nothing drawn, where a glyph is not
+    // kept; the caller then draws the characters as text.
+    bool drawRun(QPainter &painter, const QRectF &box, QStringView text, const Run &run) const;
+
 private:
     // A text as measured: where its tail begins, and where each character of the tail
     // stands (the last entry is the text's width). Kept for the last two texts: a second's
@@ -66,6 +76,8 @@ private:
     {
         qreal advance = -1;
         int reach = 0;
+        // Its glyph in the font the painter takes, where it is laid out as one glyph of it.
+        std::optional<quint32> glyph;
     };
     const Character &character(QChar c) const;
     qreal advance(QChar c) const { return character(c).advance; }
@@ -75,6 +87,10 @@ private:
     qreal shapedHead(QStringView head) const;
 
     QFontMetricsF m_metrics;
+    // The font, on the device, and the font engine its glyphs are drawn from.
+    QFont m_font;
+    QPaintDevice *m_device = nullptr;
+    mutable QRawFont m_glyphFont;
     // The most any glyph of the font reaches past its advance on either side, in whole
     // pixels: the reach of a head, which is shaped and not measured character by character.
     int m_spill = 1;

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   libx11-dev libxcb1-dev libxext-dev libxss-dev libxtst-dev
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils openbox xcompmgr imagemagick
-  dbus dbus-x11 fonts-dejavu-core
+  dbus dbus-x11 fonts-dejavu-core fonts-firacode
   espeak-ng xdg-utils desktop-file-utils
   cryptsetup-bin
   libsodium-dev

@@ -1,7 +1,7 @@
 // The clock's running time: a new second painted in its changed stretch alone leaves on the
 // screen exactly what painting the whole new text leaves, in any font and wherever the
 // centring puts the text (on a whole pixel or between two), and a change of the last digits
-// paints a narrow stretch only.
+// paints a narrow stretch only where the font's glyphs do not change with their neighbours.
 
 #include <QApplication>
 #include <QImage>
@@ -56,13 +56,16 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
         const char *family;
         int points;
         bool bold, italic;
+        // Its glyphs depend on their neighbours: the second is painted whole, never wrong.
+        bool contextual = false;
     };
     const Look looks[] = {
         {nullptr, 9, false, false},
         {nullptr, 9, true, false},
         {nullptr, 23, false, false},
-        {nullptr, 26, false, true}, // slanted glyphs reach past their advances
-        {"Nimbus Sans", 17, true, false}, // lacks the sun: it comes from another font
+        {nullptr, 26, false, true},            // slanted glyphs reach past their advances
+        {"Nimbus Sans", 17, true, false},      // lacks the sun: it comes from another font
+        {"Fira Code", 14, false, false, true}, // a colon beside a digit takes another glyph
     };
     const struct {
         const char *before, *after;
@@ -112,7 +115,7 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
                 const QRegion painted = watch.painted;
                 EXPECT_FALSE(painted.isEmpty()) << name;
                 EXPECT_EQ(differingFromWhole(panel), 0) << name;
-                if (s.narrow)
+                if (s.narrow && !look.contextual)
                     EXPECT_LT(painted.boundingRect().width(), panel.width() / 2) << name;
             }
         }
