@@ -7,6 +7,8 @@
 #include <QVarLengthArray>
 #include <QtMath>
 
+#include <cmath>
+
 namespace
 {
 // The glyphs a text is laid out with on one line, as the painter lays it out.
@@ -200,14 +202,15 @@ bool TTextWidths::drawRun(QPainter &painter, const QRectF &box, QStringView text
         glyphs.append(*c.glyph);
         at.append(QPointF(m.position(i) - origin, 0));
     }
-    // One line of the font, centred in the box as the painter centres it; the baseline on the
-    // 64th of a pixel the layout puts it on.
+    // One line of the font, centred in the box as the painter centres it. The layout cuts the
+    // line's place down to a 64th of a pixel before it adds the advances and the ascent; on a
+    // scaled screen that cut shows.
+    const auto cut = [](qreal v) { return std::trunc(v * 64) / 64; };
     const qreal ascent = m_metrics.ascent();
     const qreal top = box.top() + (box.height() - (ascent + m_metrics.descent())) / 2;
-    const qreal baseline = qFloor(top * 64) / 64.0 + ascent;
     QGlyphRun drawn;
     drawn.setRawFont(m_glyphFont);
     drawn.setRawData(glyphs.constData(), at.constData(), int(glyphs.size()));
-    painter.drawGlyphRun(QPointF(box.left(), baseline), drawn);
+    painter.drawGlyphRun(QPointF(cut(box.left()), cut(top) + ascent), drawn);
     return true;
 }

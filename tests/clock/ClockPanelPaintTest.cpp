@@ -1,7 +1,8 @@
 // The clock's running time: a new second painted in its changed stretch alone leaves on the
 // screen exactly what painting the whole new text leaves, in any font and wherever the
 // centring puts the text (on a whole pixel or between two), and a change of the last digits
-// paints a narrow stretch only where the font's glyphs do not change with their neighbours.
+// paints a narrow stretch only where the font's glyphs do not change with their neighbours,
+// which on a screen scaled twice over is the whole new text too.
 
 #include <QApplication>
 #include <QImage>
@@ -35,6 +36,30 @@ int differingFromWhole(TClockPanel &panel)
     const QImage whole = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (screen.size() != whole.size())
         return -1;
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += screen.pixel(x, y) != whole.pixel(x, y);
+    return differing;
+}
+
+// The same on a screen scaled twice over, where the glyphs stand on half pixels: the stretch the
+// second painted, painted over the whole old text, against the whole new text.
+int differingFromWholeAtTwice(TClockPanel &panel, const QString &before, const QString &after,
+                              const QRegion &part)
+{
+    const auto twice = [&] {
+        QImage image(panel.size() * 2, QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        return image;
+    };
+    QImage screen = twice();
+    panel.setText(before);
+    panel.render(&screen);
+    panel.setText(after);
+    panel.render(&screen, part.boundingRect().topLeft(), part);
+    QImage whole = twice();
+    panel.render(&whole);
     int differing = 0;
     for (int y = 0; y < whole.height(); ++y)
         for (int x = 0; x < whole.width(); ++x)
@@ -115,8 +140,11 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
                 const QRegion painted = watch.painted;
                 EXPECT_FALSE(painted.isEmpty()) << name;
                 EXPECT_EQ(differingFromWhole(panel), 0) << name;
-                if (s.narrow && !look.contextual)
+                if (s.narrow && !look.contextual) {
                     EXPECT_LT(painted.boundingRect().width(), panel.width() / 2) << name;
+                    EXPECT_EQ(differingFromWholeAtTwice(panel, before, after, painted), 0)
+                        << name << " (scaled)";
+                }
             }
         }
     }
