@@ -271,8 +271,10 @@ void TClockPanel::paintEvent(QPaintEvent *e)
             p.fillRect(QRect(bar.left(), bar.top(), int(bar.width() * part + 0.5), bar.height()), m_gauge);
         }
     }
-    // The frame lies outside the contents: a second's new text does not draw it again.
-    if (!contentsRect().contains(e->rect()))
+    // The frame lies outside the contents, but on a scaled screen its right and bottom lines
+    // reach half a pixel into them: a paint that reaches their last column or row draws it
+    // again. A second's new text, inside them, does not.
+    if (!contentsRect().adjusted(0, 0, -1, -1).contains(e->rect()))
         QFrame::paintEvent(e);
 }
 

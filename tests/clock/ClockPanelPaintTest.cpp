@@ -1,8 +1,8 @@
 // The clock's running time: a new second painted in its changed stretch alone leaves on the
 // screen exactly what painting the whole new text leaves, in any font and wherever the
 // centring puts the text (on a whole pixel or between two), and a change of the last digits
-// paints a narrow stretch only where the font's glyphs do not change with their neighbours,
-// which on a screen scaled twice over is the whole new text too.
+// paints a narrow stretch only where the font's glyphs do not change with their neighbours;
+// on a scaled screen too.
 
 #include <QApplication>
 #include <QImage>
@@ -43,22 +43,22 @@ int differingFromWhole(TClockPanel &panel)
     return differing;
 }
 
-// The same on a screen scaled twice over, where the glyphs stand on half pixels: the stretch the
-// second painted, painted over the whole old text, against the whole new text.
-int differingFromWholeAtTwice(TClockPanel &panel, const QString &before, const QString &after,
-                              const QRegion &part)
+// The same on a scaled screen, where the glyphs and the frame's edges stand on parts of pixels:
+// the part the second painted, painted over the whole old text, against the whole new text.
+int differingFromWholeScaled(TClockPanel &panel, qreal ratio, const QString &before, const QString &after,
+                             const QRegion &part)
 {
-    const auto twice = [&] {
-        QImage image(panel.size() * 2, QImage::Format_RGB32);
-        image.setDevicePixelRatio(2);
+    const auto scaled = [&] {
+        QImage image((QSizeF(panel.size()) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         return image;
     };
-    QImage screen = twice();
+    QImage screen = scaled();
     panel.setText(before);
     panel.render(&screen);
     panel.setText(after);
     panel.render(&screen, part.boundingRect().topLeft(), part);
-    QImage whole = twice();
+    QImage whole = scaled();
     panel.render(&whole);
     int differing = 0;
     for (int y = 0; y < whole.height(); ++y)
@@ -140,11 +140,11 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
                 const QRegion painted = watch.painted;
                 EXPECT_FALSE(painted.isEmpty()) << name;
                 EXPECT_EQ(differingFromWhole(panel), 0) << name;
-                if (s.narrow && !look.contextual) {
+                for (qreal ratio : {1.5, 2.0})
+                    EXPECT_EQ(differingFromWholeScaled(panel, ratio, before, after, painted), 0)
+                        << name << " scaled " << ratio;
+                if (s.narrow && !look.contextual)
                     EXPECT_LT(painted.boundingRect().width(), panel.width() / 2) << name;
-                    EXPECT_EQ(differingFromWholeAtTwice(panel, before, after, painted), 0)
-                        << name << " (scaled)";
-                }
             }
         }
     }
