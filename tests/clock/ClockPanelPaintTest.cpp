@@ -140,9 +140,12 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
                 const QRegion painted = watch.painted;
                 EXPECT_FALSE(painted.isEmpty()) << name;
                 EXPECT_EQ(differingFromWhole(panel), 0) << name;
-                for (qreal ratio : {1.5, 2.0})
-                    EXPECT_EQ(differingFromWholeScaled(panel, ratio, before, after, painted), 0)
-                        << name << " scaled " << ratio;
+                // The part painted on an unscaled screen, rendered at other scales (a screen
+                // that is scaled itself is compared above).
+                if (panel.devicePixelRatioF() == 1)
+                    for (qreal ratio : {1.5, 2.0})
+                        EXPECT_EQ(differingFromWholeScaled(panel, ratio, before, after, painted), 0)
+                            << name << " scaled " << ratio;
                 if (s.narrow && !look.contextual)
                     EXPECT_LT(painted.boundingRect().width(), panel.width() / 2) << name;
             }
