@@ -70,13 +70,20 @@ QString BreakTokens(const QString &text)
 {
     QString out;
     out.reserve(text.size() * 2);
+    // The two characters last put out, line feeds passed over: playback drops the line feeds
+    // before it looks for key names, so "F", a line feed and "K_ENTER" name a key too.
+    QChar last[2];
     for (const QChar c : StripTokenBreaks(text)) {
         // Before the "_" of "FK_" too: so the text is never a whole key name ("FK_ENTER").
-        if (c == u'{' || (c == u'_' && out.endsWith(QLatin1String("FK"), Qt::CaseInsensitive)))
+        if (c == u'{' || (c == u'_' && last[0].toUpper() == u'F' && last[1].toUpper() == u'K'))
             out += TokenBreak;
         out += c;
         if (c == u'<' || c == u'#' || c == u'%')
             out += TokenBreak;
+        if (c != QChar(10)) {
+            last[0] = last[1];
+            last[1] = c;
+        }
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "KeyRecorder.h"
 #include "tools/KeyNames.h"
+#include "tools/ThreadSendKeys.h"
 
 namespace
 {
@@ -60,13 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyNames, ALiteralTextIsTypedEvenWhenItIsAKeyName)
 {
-    for (const char *text : {"FK_ENTER", "fk_shift_down", "<FK_TAB>", "FK_F5"}) {
+    // Played as the program plays it: line feeds dropped, then split at tokens. A line feed
+    // inside a key name must not join it into one.
+    for (const char *text :
+         {"FK_ENTER", "fk_shift_down", "<FK_TAB>", "FK_F5", "f\nk_ctrl_down", "<F\nK_TAB>"}) {
         QStringList log;
         TKeyRecorder out(log);
         THeldModifiers held;
         TSendKeys keys(out, held);
-        keys.SendKeyPiece(BreakTokens(QLatin1String(text)));
-        EXPECT_EQ(log, QStringList(QStringLiteral("text ") + QLatin1String(text))) << text;
+        for (const TPlaybackStep &step : ParsePlaybackText(BreakTokens(QLatin1String(text))))
+            keys.SendKeyPiece(step.text);
+        EXPECT_EQ(log.join(QString()), QStringLiteral("text ") + QString::fromLatin1(text).remove(u'\n'))
+            << text;
     }
 }
 
