@@ -11,14 +11,16 @@
 #
 # Measures, interleaved in one run:
 #   - start to the first window, and for tymclock to the clock window (median of 3 rounds);
-#   - idle CPU of every program over the same periods (TYM_BENCH_IDLE_ROUNDS of them, 4 unless
-#     told, of [idle seconds] each; a ratio to the bare window is taken within each period and
-#     their median shown), all running at once, each on an X display of its own, and beside
-#     them the floor of a second on this machine
-#     (bench/bare_clock.cpp: a bare Qt window painting the second, and the same woken each
-#     second without painting); a program counts with every process it started (the clock
-#     with its client, the others with their D-Bus daemon and helpers), the clocks as
-#     returning users (the first start's wizard closed);
+#   - idle CPU of every program over the same periods (TYM_BENCH_IDLE_ROUNDS of them, one for
+#     each core the run may use unless told, of [idle seconds] each), all running at once, each
+#     on an X display of its own, and beside them the floor of a second on this machine
+#     (bench/bare_clock.cpp: a bare Qt window painting the second, four times, and the same
+#     woken each second without painting); a program counts with every process it started (the
+#     clock with its client, the others with their D-Bus daemon and helpers), the clocks as
+#     returning users (the first start's wizard closed). Each clock shares a core with a bare
+#     window of its own, the two clients share one, and two bare windows share one as the
+#     control of the method; every period each pair moves on by one core, so that each spends
+#     a period on every core, and a figure is the sum over all periods;
 #   - resident memory (the same processes) at the end of the last period;
 #   - instructions a second at rest (valgrind's callgrind, 30 s) of the bare window and of
 #     the returning user's clock and client: a figure the machine's load does not move;
@@ -63,7 +65,7 @@ prepare_home() {
   mkdir -p "$work/$1/home" "$work/$1/config" "$work/$1/run" "$work/$1/data"
   chmod 700 "$work/$1/run"
 }
-for h in empty ten ktt wr bare wake ana; do prepare_home "$h"; done
+for h in empty ten ktt wr bare bare2 bare3 bare4 wake ana; do prepare_home "$h"; done
 # The analysis step's user: the same ten years, untouched by the other steps.
 cp -a "$work/ten/data/." "$work/ana/data/"
 steps=${TYM_BENCH_STEPS:-all}
@@ -87,7 +89,7 @@ start() {
            dbus-run-session -- ktimetracker >>"$log" 2>&1 & ;;
     wr) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
           dbus-run-session -- workrave >>"$log" 2>&1 & ;;
-    bare) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
+    bare|bare2|bare3|bare4) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
             "$(dirname "$bin")/../bench/tym_bare_clock" >>"$log" 2>&1 & ;;
     wake) env HOME="$h/home" XDG_CONFIG_HOME="$h/config" XDG_RUNTIME_DIR="$h/run" \
             "$(dirname "$bin")/../bench/tym_bare_clock" --no-paint >>"$log" 2>&1 & ;;
@@ -231,9 +233,11 @@ done
 # another's window. A program counts with every process of its own: the clock with the client
 # it starts, KTimeTracker and Workrave with the D-Bus daemon and the helpers they start, found
 # by the home folder each was given.
-idle_names="empty ten ktt wr bare wake"
+idle_names="empty ten ktt wr bare bare2 bare3 bare4 wake"
 declare -A pids displays xpids
-# start_display NAME: an Xvfb display of its own with openbox. Xvfb writes the number of the
+# start_display NAME: an Xvfb display of its own with openbox, its screen saver off (it would
+# start after ten minutes without input, and the client hides its bar while it runs, as it
+# should: the figures at rest are of the bar that shows). Xvfb writes the number of the
 # free display it took into a file, read once the line is whole (a read with a timeout from a
 # pipe can come back empty: the program then got the display ":" and Qt aborted at its start);
 # a display that does not answer is started again.
@@ -241,7 +245,7 @@ start_display() {
   local f=$work/display.$1 d="" try
   for try in 1 2 3; do
     : >"$f"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$f" >>"$work/log.xvfb.$1" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -s 0 -nolisten tcp 3>"$f" >>"$work/log.xvfb.$1" 2>&1 &
     xpids[$1]=$!
     for _ in $(seq 300); do
       d=$(sed -n '1{/^[0-9][0-9]*$/p;q}' "$f")
@@ -308,10 +312,33 @@ rss_kb() {
 client_of() { local p; for p in $1; do grep -q tymclient "/proc/$p/comm" 2>/dev/null && echo "$p"; done; }
 declare -A c0 w0 k0 clients
 for name in $idle_names; do clients[$name]=$(client_of "${procs[$name]}"); done
-# Several periods one after the other: the programs' figures of one period are taken under the
-# same conditions, and a period another process disturbed shows as one round of several.
+# What a process costs at rest depends on the core it runs on and on what else runs there at
+# the time, as much as on the process: two copies of the bare window, left where the system
+# put them, differed by up to twice in one period on this machine (the machine's own services
+# and the other programs' X servers share the cores, and a process stays on one core for
+# minutes). So each clock is pinned to one core together with a bare window of its own, which
+# meets what the clock meets there; the two clients share a core, and two more bare windows
+# share one as the control: their ratio shows what the method can tell apart. Each period
+# every pair moves on by one core; over as many periods as there are cores each pair has spent
+# one period on every core. The other programs and all X servers stay free.
+cores=($(awk '/^Cpus_allowed_list/ {print $2}' /proc/self/status | tr ',' '\n' |
+  awk -F- '{for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c}'))
+pairs=("$(clock_of "${procs[empty]}") ${pids[bare]}" "$(clock_of "${procs[ten]}") ${pids[bare2]}"
+  "${clients[empty]} ${clients[ten]}" "${pids[bare3]} ${pids[bare4]}")
+pin_round() {
+  local i=0 pair p
+  for pair in "${pairs[@]}"; do
+    for p in $pair; do
+      taskset -a -p -c "${cores[$(( (i + $1) % ${#cores[@]} ))]}" "$p" >/dev/null 2>&1
+    done
+    i=$((i + 1))
+  done
+}
 echo "load idle-start $(cut -d' ' -f1-3 /proc/loadavg)"
-for _ in $(seq "${TYM_BENCH_IDLE_ROUNDS:-4}"); do
+for round in $(seq 0 $(( ${TYM_BENCH_IDLE_ROUNDS:-${#cores[@]}} - 1 ))); do
+  pin_round "$round"
+  # A process moved to another core finds its caches cold there once; that is not the rest.
+  sleep 3
   for name in $idle_names; do
     c0[$name]=$(cpu_ns "${procs[$name]}"); w0[$name]=$(wakeups "${procs[$name]}")
     k0[$name]=$(cpu_ns "${clients[$name]}")
@@ -498,7 +525,7 @@ raw="$work/raw.txt"
   echo "cores $(awk '/^Cpus_allowed_list/ {print $2}' /proc/self/status)"
   echo "load run-start $(cut -d' ' -f1-3 /proc/loadavg)"
 } > "$raw"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$work" "$secs" "$rounds" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -s 0" bash "$work/inner.sh" "$work" "$secs" "$rounds" \
   "${TYM_BENCH_BIN:-$PWD/build-bench/bin/tymclock}" "$steps" >> "$raw" ||
   echo "bench: the measuring ended early (exit status $?); the table shows what was measured" >&2
 echo "load run-end $(cut -d' ' -f1-3 /proc/loadavg)" >> "$raw"
@@ -507,7 +534,11 @@ python3 - "$raw" <<'PY'
 import statistics, sys
 label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "ktt": "KTimeTracker", "wr": "Workrave",
-         "bare": "bare Qt window painting the second", "wake": "a timer waking each second, no paint",
+         "bare": "bare Qt window painting the second, on the fresh clock's core",
+         "bare2": "the same, on the ten-year clock's core",
+         "bare3": "the same, the control's first",
+         "bare4": "the same, the control's second",
+         "wake": "a timer waking each second, no paint",
          "ana": "tymclock, ten years, analysis"}
 nan = float("nan")
 start, periods, instr, code, loads, info, died, own, presses = {}, {}, {}, {}, {}, {}, [], {}, []
@@ -537,9 +568,10 @@ for line in open(sys.argv[1]):
         died.append(f"{label.get(f[1], f[1])} ended in the step `{f[2]}` (exit status {f[3]})")
     elif f[0] in ("when", "state", "machine", "cores"):
         info[f[0]] = " ".join(f[1:])
-# A program's figures at rest: the median of its periods (its memory: the last period's).
-idle = {k: (statistics.median(p[0] for p in v), v[-1][1], statistics.median(p[2] for p in v),
-            statistics.median(p[3] for p in v), v[-1][4]) for k, v in periods.items()}
+# A program's figures at rest: the mean of its periods, which for a pinned process is its
+# figure over every core (its memory: the last period's).
+idle = {k: (statistics.fmean(p[0] for p in v), v[-1][1], statistics.fmean(p[2] for p in v),
+            statistics.fmean(p[3] for p in v), v[-1][4]) for k, v in periods.items()}
 def med(vals):
     v = [int(x) for x in vals if x != "NA"]
     return statistics.median(v) if v else nan
@@ -558,8 +590,10 @@ full = bool(start or idle)
 if full:
     print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) | of it the client (MB) |")
     print("|---|---|---|---|---|---|---|---|---|")
-    bare = idle.get("bare", (nan,))[0]
-    for k in ["empty", "ten", "ktt", "wr", "bare", "wake"]:
+    # The column's yardstick: the four bare windows together.
+    bares = [idle[b][0] for b in ("bare", "bare2", "bare3", "bare4") if b in idle]
+    bare = statistics.fmean(bares) if bares else nan
+    for k in ["empty", "ten", "ktt", "wr", "bare", "bare2", "bare3", "bare4", "wake"]:
         s = start.get(k, [])
         cpu, rss, wake, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
         first = num(med(a for a, _ in s)) if s else "–"
@@ -574,24 +608,34 @@ if instr:
     print("\n| instructions a second at rest (callgrind, 30 s) | k/s | lines of code run in the 30 s |\n|---|---|---|")
     for k, progs in instr.items():
         for prog, v in sorted(progs.items()):
-            print(f"| {label[k]}: {prog} | {v / 1000:.0f} | {num(code.get(k, {}).get(prog, nan))} |")
+            name = "bare Qt window painting the second" if k == "bare" else label[k]
+            print(f"| {name}: {prog} | {v / 1000:.0f} | {num(code.get(k, {}).get(prog, nan))} |")
 # The figures the clock is held to, side by side.
 rounds = []
 if "empty" in start and "ten" in start:
     rounds = [int(b2) / int(b1) for (_, b1), (_, b2) in zip(start["empty"], start["ten"]) if "NA" not in (b1, b2)]
 print("\n| figure | measured | goal |\n|---|---|---|")
 if full:
-    def rounds_of(rs):
-        return f"{num(statistics.median(rs), '.2f') if rs else '–'} × the bare window (periods: " + \
-            ", ".join(num(r, '.2f') for r in rs) + ")"
-    for k in ("empty", "ten"):
-        cpu, rss, _, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
-        # The ratio of each period, taken with the bare window of the same period; their median.
-        own_r = [ratio(p[0] - p[3], b[0]) for p, b in zip(periods.get(k, []), periods.get("bare", []))]
-        cli_r = [ratio(p[3], b[0]) for p, b in zip(periods.get(k, []), periods.get("bare", []))]
-        print(f"| {label[k]}, returning user: the clock's CPU at rest, all threads, without the client | "
-              f"{rounds_of(own_r)}; medians {num(cpu - client)} against {num(bare)} µs/s | ≤ 1.1 × |")
-        print(f"| {label[k]}: the client it starts | {rounds_of(cli_r)}; median {num(client)} µs/s | ≤ 1.1 × |")
+    # Over all periods, in which each pair has been on every core; beside it the ratio of
+    # each period.
+    def over_all(mine, yard):
+        rs = [ratio(a, b) for a, b in zip(mine, yard)]
+        return f"{num(ratio(sum(mine), sum(yard)), '.2f')} × the bare window (periods: " + \
+            ", ".join(num(r, '.2f') for r in rs) + f"); {num(statistics.fmean(mine) if mine else nan)} " \
+            f"against {num(statistics.fmean(yard) if yard else nan)} µs/s"
+    def cpu_of(k):
+        return [p[0] for p in periods.get(k, [])]
+    # The clients share a core with each other, not with a bare window: they are held against
+    # the four bare windows of the same period.
+    all_bares = [statistics.fmean(v) for v in zip(*(cpu_of(b) for b in ("bare", "bare2", "bare3", "bare4")))]
+    for k, own_bare in (("empty", "bare"), ("ten", "bare2")):
+        clock = [p[0] - p[3] for p in periods.get(k, [])]
+        cli = [p[3] for p in periods.get(k, [])]
+        print(f"| {label[k]}, returning user: the clock's CPU at rest, all threads, without the client, "
+              f"against the bare window on its core | {over_all(clock, cpu_of(own_bare))} | ≤ 1.1 × |")
+        print(f"| {label[k]}: the client it starts, against the four bare windows | {over_all(cli, all_bares)} | ≤ 1.1 × |")
+    print(f"| the method's control: two bare windows on one core, the second against the first | "
+          f"{over_all(cpu_of('bare4'), cpu_of('bare3'))} | 1 × |")
     print(f"| instructions a second at rest | bare window {num(ips('bare', 'tym_bare_clock'))} k; "
           f"clock {num(ips('empty', 'tymclock'))} k; client {num(ips('empty', 'tymclient'))} k | clock ≤ 115 k, client ≤ 115 k |")
     for k in ("empty", "ten"):
