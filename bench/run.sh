@@ -540,6 +540,7 @@ label = {"empty": "tymclock, fresh folder", "ten": "tymclock, ten years",
          "bare4": "the same, the control's second",
          "wake": "a timer waking each second, no paint",
          "ana": "tymclock, ten years, analysis"}
+BARES = ("bare", "bare2", "bare3", "bare4")
 nan = float("nan")
 start, periods, instr, code, loads, info, died, own, presses = {}, {}, {}, {}, {}, {}, [], {}, []
 for line in open(sys.argv[1]):
@@ -591,9 +592,9 @@ if full:
     print("| program | first window (ms) | main window (ms) | CPU at rest (µs/s, all processes) | x the bare window | of it the client (µs/s) | wake-ups (/s) | resident (MB) | of it the client (MB) |")
     print("|---|---|---|---|---|---|---|---|---|")
     # The column's yardstick: the four bare windows together.
-    bares = [idle[b][0] for b in ("bare", "bare2", "bare3", "bare4") if b in idle]
+    bares = [idle[b][0] for b in BARES if b in idle]
     bare = statistics.fmean(bares) if bares else nan
-    for k in ["empty", "ten", "ktt", "wr", "bare", "bare2", "bare3", "bare4", "wake"]:
+    for k in ["empty", "ten", "ktt", "wr", *BARES, "wake"]:
         s = start.get(k, [])
         cpu, rss, wake, client, crss = idle.get(k, (nan, nan, nan, nan, nan))
         first = num(med(a for a, _ in s)) if s else "–"
@@ -627,7 +628,7 @@ if full:
         return [p[0] for p in periods.get(k, [])]
     # The clients share a core with each other, not with a bare window: they are held against
     # the four bare windows of the same period.
-    all_bares = [statistics.fmean(v) for v in zip(*(cpu_of(b) for b in ("bare", "bare2", "bare3", "bare4")))]
+    all_bares = [statistics.fmean(v) for v in zip(*(cpu_of(b) for b in BARES))]
     for k, own_bare in (("empty", "bare"), ("ten", "bare2")):
         clock = [p[0] - p[3] for p in periods.get(k, [])]
         cli = [p[3] for p in periods.get(k, [])]
