@@ -45,6 +45,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/RemoteInbox.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
@@ -439,6 +440,8 @@ void ClockWindow::SaveDayState()
     if (!m_placement || UserIniFile.isEmpty())
         return; // stopped during the creation: the stored day stays as it was
     SaveFormPlacementToPosFile(m_placement.get());
+    // The client saves its bar into the same file, and both save as the session ends.
+    const FileUpdateLock lock(UserIniFile);
     TMemIniFile ini(UserIniFile);
     // Writing a document that could not be read would drop every other section.
     if (m_settingsUnreadable || !ini.errorString().isEmpty())

@@ -472,6 +472,9 @@ bool TFormPlacement::SaveFormPlacement()
         // Without a section there is nothing to keep, and the file stays untouched.
         if (IniFileName.isEmpty() || IniSection.isEmpty())
             return false;
+        // The settings file is shared with the other programs of the suite, which save their
+        // windows into it as well, often in the same moment (at the end of the session).
+        const FileUpdateLock lock(IniFileName);
         TMemIniFile ini(IniFileName);
         // An unreadable file is never overwritten: its other sections would be lost.
         if (!ini.errorString().isEmpty())

@@ -74,3 +74,28 @@ inline void (*SafeFileStepHook)(SafeFileStep step, const QString &target) = null
 // Replaces the file at path with bytes through SafeFile. False (error set when given)
 // when any step fails; the file then holds its old content.
 bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Holds off other processes' updates of one file while this one reads it, changes it and
+// saves it whole. Two programs that each read the same settings file, set their own keys and
+// save it (the clock its day, the client its bar, as both end with the session) would
+// otherwise lose whichever change was saved first. Every such read-change-save of a shared
+// file takes it: the read comes after the lock, the save before its end.
+//
+// The lock is taken on the file itself (flock). A save replaces the file by a rename, which
+// leaves the old file, and the lock on it, behind: a waiter that gets the lock checks that it
+// holds the file that now has the name, and locks that one when not. A missing file has no
+// other writer to wait for. A holder that does not let go within waitMs is waited for no
+// longer: the save then goes on without the lock, as it would without the other program.
+class FileUpdateLock
+{
+public:
+    explicit FileUpdateLock(const QString &path, int waitMs = 3000);
+    ~FileUpdateLock();
+    FileUpdateLock(const FileUpdateLock &) = delete;
+    FileUpdateLock &operator=(const FileUpdateLock &) = delete;
+
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};

@@ -11,12 +11,16 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/SafeFile.h"
 #include "platform/Monitors.h"
 #include "tests/common/QtPrinters.h"
 
@@ -332,6 +336,34 @@ TEST_F(FormStorageTest, SaveKeepsTheRestOfTheFileAndRefusesValuesThatWouldBreakI
     EXPECT_EQ(TMemIniFile(UserIniFile)
                   .ReadString(QStringLiteral("Optionen"), QStringLiteral("edtMontag_Text"), QString()),
               QStringLiteral("still saved"));
+}
+
+// Another program of the suite saves the same settings file in the same moment (the clock
+// its day, as the session ends): the window's save waits for it, and each keeps the other's keys.
+TEST_F(FormStorageTest, ASaveWaitsForAnotherProgramsSaveOfTheFileAndBothAreKept)
+{
+    writeFile(UserIniFile, "[Hauptfenster]\r\nlblProgEnde_Caption=\r\n");
+    std::promise<void> reading;
+    std::thread other([&] {
+        const FileUpdateLock lock(UserIniFile);
+        TMemIniFile ini(UserIniFile);
+        reading.set_value();
+        QThread::msleep(300);
+        ini.WriteString(QStringLiteral("Hauptfenster"), QStringLiteral("lblProgEnde_Caption"),
+                        QStringLiteral("16.12.2026 17:30"));
+        ini.UpdateFile();
+    });
+    reading.get_future().wait();
+    SettingsWindow w;
+    w.edit->setText(QStringLiteral("mine"));
+    EXPECT_TRUE(SaveFormStorageToIni(&w.storage, QString()));
+    other.join();
+
+    const TMemIniFile ini(UserIniFile);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("lblProgEnde_Caption"), {}),
+              QStringLiteral("16.12.2026 17:30"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Optionen"), QStringLiteral("edtMontag_Text"), {}),
+              QStringLiteral("mine"));
 }
 
 TEST(FormStorageWalker, ValueTextsByComponentKind)

@@ -1,9 +1,13 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 #include "foundation/IniList.h"
 #include "foundation/ProgramState.h"
@@ -154,4 +158,42 @@ TEST_F(SafeFileTest, FailuresAreWordedInTheInterfaceLanguage)
         EXPECT_TRUE(ini.errorString().contains(QString::fromUtf8(c.read))) << ini.errorString().toStdString();
     }
     LanguageOffset = LanguageGerman;
+}
+
+TEST_F(SafeFileTest, AnUpdateLockWaitsForItsHolderAndHoldsTheFileThatNowHasTheName)
+{
+    const QString file = path("shared.ini");
+    ASSERT_TRUE(WriteFileSafely(file, "one"));
+    EXPECT_FALSE(FileUpdateLock(path("missing.ini")).held()); // no file, no other writer
+
+    auto first = std::make_unique<FileUpdateLock>(file);
+    ASSERT_TRUE(first->held());
+    // A holder that does not let go is waited for only so long.
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(FileUpdateLock(file, 200).held());
+    EXPECT_GE(waited.elapsed(), 200);
+
+    // The holder saves (a new file under the name) and lets go; the waiter, which found the
+    // old file, ends up holding the new one.
+    std::unique_ptr<FileUpdateLock> second;
+    std::thread waiter([&] { second = std::make_unique<FileUpdateLock>(file, 10000); });
+    QThread::msleep(200);
+    ASSERT_TRUE(WriteFileSafely(file, "two"));
+    first.reset();
+    waiter.join();
+    ASSERT_TRUE(second->held());
+    EXPECT_FALSE(FileUpdateLock(file, 0).held());
+    second.reset();
+    EXPECT_TRUE(FileUpdateLock(file, 0).held());
+}
+
+TEST_F(SafeFileTest, AnUpdateLockIsNeverTakenThroughALinkOrOnAPipe)
+{
+    const QString target = path("target.ini");
+    ASSERT_TRUE(WriteFileSafely(target, "x"));
+    ASSERT_TRUE(QFile::link(target, path("link.ini")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
+    for (const char *name : {"link.ini", "pipe.ini"})
+        EXPECT_FALSE(FileUpdateLock(path(name), 0).held()) << name;
 }
