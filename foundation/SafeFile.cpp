@@ -197,36 +197,34 @@ bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 FileUpdateLock::FileUpdateLock(const QString &path, int waitMs)
 {
     const QByteArray native = QFile::encodeName(path);
-    QDeadlineTimer deadline(waitMs);
+    const QDeadlineTimer deadline(waitMs);
+    const auto lockInTime = [&deadline](int fd) {
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    };
     for (;;) {
         // Not through a link, and never blocking on something that is no plain file.
         const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return;
-        bool locked = false;
-        for (;;) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                locked = true;
-                break;
-            }
-            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
-                break;
-            QThread::msleep(5);
-        }
         struct stat held {
         }, named{};
-        if (locked && (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))) {
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || !lockInTime(fd)) {
             ::close(fd);
             return;
         }
-        if (locked && ::stat(native.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+        if (::stat(native.constData(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             m_fd = fd;
             return;
         }
-        ::close(fd);
         // Replaced while this waited: the new file is the one to lock.
-        if (!locked || deadline.hasExpired())
+        ::close(fd);
+        if (deadline.hasExpired())
             return;
     }
 }
