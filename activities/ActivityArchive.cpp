@@ -17,6 +17,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 
 namespace archive
@@ -40,7 +41,7 @@ QList<QByteArray> lines(const QByteArray &bytes)
 
 bool readDate(const QString &text, TDateTime &date)
 {
-    return TryStrToDateFmt(DateFormat, text.trimmed(), date);
+    return ReadStoredDate(text, StoredDateFormat, date);
 }
 
 // How many of the first lines the archive already ends with: a run that stopped after the

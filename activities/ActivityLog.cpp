@@ -19,6 +19,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 
 #if defined(__SSE2__)
@@ -33,7 +34,7 @@ const QString DayBeginText = QStringLiteral("00:00");
 
 QString hhnn(TDateTime t)
 {
-    return FormatDateTime(QStringLiteral("hh:nn"), t);
+    return FormatStored(QStringLiteral("hh:nn"), t);
 }
 
 // How often Byte occurs in Text. Found with memchr: QByteArrayView::count(char) searches
@@ -430,18 +431,18 @@ bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
     return WriteFileSafely(Path, bytes + cp1252::encode(line + CRLF));
 }
 
-QString ActivityBeginText(TDateTime Begin, const QString &DateFormat)
+QString ActivityBeginText(TDateTime Begin, const QString &format)
 {
-    return (FormatDateTime(DateFormat, Begin) + FormatDateTime(QStringLiteral(" hh:nn:00"), Begin)).left(24);
+    return FormatStored(format + QStringLiteral(" hh:nn:00"), Begin).left(24);
 }
 
-bool ReadActivityBeginText(const QString &Text, const QString &DateFormat, TDateTime &Begin)
+bool ReadActivityBeginText(const QString &Text, const QString &format, TDateTime &Begin)
 {
     QString t = Text;
     t.replace(u'\t', u' ');
     const QStringList parts = t.simplified().split(u' ');
     TDateTime date = 0, time = 0;
-    if (parts.size() != 2 || !TryStrToDateFmt(DateFormat, parts.at(0), date))
+    if (parts.size() != 2 || !ReadStoredDate(parts.at(0), format, date))
         return false;
     if (!ReadTimeInForm(parts.at(1), QStringLiteral("hh:nn:ss"), time) &&
         !ReadTimeInForm(parts.at(1), QStringLiteral("hh:nn"), time))
@@ -568,7 +569,7 @@ bool TActivityLog::RowDate(int Row, TDateTime &Date) const
 {
     if (Row < 1 || Row >= RowCount())
         return false;
-    return TryStrToDateFmt(DateFormat, Cell(Row, colDate).trimmed(), Date);
+    return ReadStoredDate(Cell(Row, colDate), StoredDateFormat, Date);
 }
 
 bool TActivityLog::CellTime(const QString &Text, TDateTime &Time)
@@ -584,7 +585,8 @@ bool TActivityLog::RowIsOfDay(int Row, TDateTime Date) const
     TDateTime d = 0;
     if (RowDate(Row, d))
         return d == DateOf(Date);
-    return Row >= 1 && Row < RowCount() && Cell(Row, colDate).trimmed() == FormatDateTime(DateFormat, Date);
+    return Row >= 1 && Row < RowCount() &&
+           Cell(Row, colDate).trimmed() == FormatStored(StoredDateFormat, Date);
 }
 
 bool TActivityLog::sameDate(int RowA, int RowB) const
@@ -696,7 +698,7 @@ bool TActivityLog::firstRowIsRecord() const
 {
     // A heading row holds no date; a record always does.
     TDateTime d = 0;
-    return TryStrToDateFmt(DateFormat, Cell(0, colDate).trimmed(), d);
+    return ReadStoredDate(Cell(0, colDate), StoredDateFormat, d);
 }
 
 void TActivityLog::SetHeadings()
@@ -911,7 +913,7 @@ int TActivityLog::AppendRecord(const QString &RawName, const QString &RawNote, T
 
     const int n = appendRow();
     SetCell(n, colActivity, Name);
-    SetCell(n, colDate, FormatDateTime(DateFormat, When));
+    SetCell(n, colDate, FormatStored(StoredDateFormat, When));
     const QString s = hhnn(RoundToMinute(When));
 
     if (programRow) {
@@ -983,8 +985,8 @@ void TActivityLog::SetRecordNote(int Row, const QString &Note)
 
 void TActivityLog::UpdateEndTimes(TDateTime When)
 {
-    const bool endOfDay = FormatDateTime(QStringLiteral("hh:nn:ss"), When) == EndOfDayText;
-    const QString end = FormatDateTime(endOfDay ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"), When);
+    const bool endOfDay = FormatStored(QStringLiteral("hh:nn:ss"), When) == EndOfDayText;
+    const QString end = FormatStored(endOfDay ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"), When);
     const int last = LastRow();
     if (last >= 1 && RowIsOfDay(last, When)) {
         if (endOfDay && !WorkDayRunning && WorkEndedAt > 0)
@@ -1004,7 +1006,7 @@ void TActivityLog::UpdateEndTimes(TDateTime When)
 void TActivityLog::SetActivityStart(TDateTime When)
 {
     ActivityStart = When;
-    ActivityStartText = ActivityBeginText(When, DateFormat);
+    ActivityStartText = ActivityBeginText(When, StoredDateFormat);
 }
 
 void TActivityLog::RecomputeCurrentActivity()

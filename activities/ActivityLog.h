@@ -5,7 +5,8 @@
 // Row 0 holds the headings, rows 1 .. RowCount() - 1 the records in time order; the last
 // record is the current activity. Every cell is text:
 //   0 activity name (or a name the system writes itself, see ActivityNames.h)
-//   1 date in the program date format (DateFormat)
+//   1 date in the stored form "DD.MM.YYYY" (StoredDates.h), whatever format is shown; a
+//     date an older build wrote in the format it showed (DateFormat) is read as well
 //   2 begin "hh:nn"
 //   3 end "hh:nn", "23:59:59" for a period that ran to midnight, empty while open
 //   4 duration "h:nn" (filled by a clean-up action; emptied whenever the times change)
@@ -17,7 +18,8 @@
 //
 // The operations never read the clock: the caller passes "now". They read the program's
 // flags ActivityRecording, FirstStartToday, ActivityBegin, WorkDayRunning, WorkEndedAt,
-// SkipDataSave and DateFormat, and write AbsenceExtension and AbsenceExtensionDate.
+// SkipDataSave and DateFormat (older dates), and write AbsenceExtension and
+// AbsenceExtensionDate (stored form).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -31,13 +33,13 @@
 
 using TDateTime = double;
 
-// The text of an activity's begin as the day state, the log's window and the link to the
-// client show it: the date in dateFormat, a blank, the time "hh:nn:00". The one writer of
-// that text.
-QString ActivityBeginText(TDateTime Begin, const QString &DateFormat);
+// The text of an activity's begin as the day state keeps it and the link hands it to the
+// client: the date in format (StoredDateFormat), a blank, the time "hh:nn:00" (always with
+// ":"). The one writer of that text.
+QString ActivityBeginText(TDateTime Begin, const QString &format);
 // Reads that text back (files of older versions hold a TAB before the time, or the time
-// without seconds); false when it cannot be read.
-bool ReadActivityBeginText(const QString &Text, const QString &DateFormat, TDateTime &Begin);
+// without seconds, or the date in the format then shown); false when it cannot be read.
+bool ReadActivityBeginText(const QString &Text, const QString &format, TDateTime &Begin);
 
 // The rows of the log, their text kept once: the bytes of the file as read, each row a span
 // of them until it changes; a changed row holds its cells. A cell of an unchanged row is cut
@@ -319,7 +321,8 @@ public:
 
     // ---- reading cells ----
 
-    // The date of Row's record by DateFormat; false when it cannot be read.
+    // The date of Row's record (stored form, or an older DateFormat); false when it cannot
+    // be read.
     bool RowDate(int Row, TDateTime &Date) const;
     // A begin or end cell as a time of day; false when it cannot be read.
     static bool CellTime(const QString &Text, TDateTime &Time);

@@ -9,6 +9,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 #include "protocol/DayRows.h"
 
@@ -195,7 +196,7 @@ Table Compute(const Input &In)
         if (!dateKnown || rec.value(1) != dateText) {
             dateText = rec.value(1);
             dateKnown = true;
-            dateRead = TryStrToDateFmt(DateFormat, dateText, dateValue);
+            dateRead = ReadStoredDate(dateText, StoredDateFormat, dateValue);
         }
         if (!dateRead)
             continue;
@@ -608,7 +609,7 @@ int FindRecordRow(const std::function<QString(int Row, int Col)> &Cell, int RowC
     auto dateAt = [&Cell](int row) {
         for (int r = row; r >= 1; --r) {
             TDateTime d = 0;
-            if (TryStrToDateFmt(DateFormat, Cell(r, 1), d))
+            if (ReadStoredDate(Cell(r, 1), StoredDateFormat, d))
                 return DateOf(d);
         }
         return TDateTime(0);

@@ -11,6 +11,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 
 namespace cleanup
@@ -274,7 +275,7 @@ void syncWithProtocol(L &log, TDateTime today, TProtocolDays *protocol)
                 if (D > V) {
                     log.InsertRow(q);
                     log.SetCell(q, L::colActivity, text(txtNotAvailable));
-                    log.SetCell(q, L::colDate, FormatDateTime(DateFormat, V));
+                    log.SetCell(q, L::colDate, FormatStored(StoredDateFormat, V));
                     ++q;
                     D = rowDate(q);
                 } else {

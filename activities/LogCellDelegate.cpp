@@ -4,13 +4,13 @@
 #include "activities/RecordEditing.h"
 #include "foundation/Cp1252Validator.h"
 #include "foundation/Durations.h"
-#include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 #include "settings/MaskEdit.h"
 
 QString TLogCellDelegate::MaskOf(int Column)
 {
     if (Column == TActivityLog::colDate)
-        return records::DateEditMask(DateFormat);
+        return records::DateEditMask(StoredDateFormat);
     if (Column == TActivityLog::colBegin || Column == TActivityLog::colEnd)
         return records::TimeEditMask;
     return QString();

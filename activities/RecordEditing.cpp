@@ -5,6 +5,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 
 namespace records
 {
@@ -78,7 +79,7 @@ int InsertRowAfter(TActivityLog &Log, int p)
     QString date = Log.Cell(p, L::colDate);
     TDateTime d = 0;
     if (Log.Cell(p, L::colEnd).trimmed() == EndOfDay && Log.RowDate(p, d))
-        date = FormatDateTime(DateFormat, d + 1);
+        date = FormatStored(StoredDateFormat, d + 1);
     Log.SetCell(n, L::colDate, date);
 
     QString begin = Log.Cell(p, L::colEnd);

@@ -5,6 +5,7 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 
 using namespace tymlink;
@@ -129,7 +130,11 @@ InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, c
             TDateTime begin = 0;
             // The clock records a begin to the nearest minute, which may lie up to half a
             // minute after the switch: the running time starts at the switch then.
-            if (tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin))
+            // The begin comes in the clock's stored form ("17.12.2026 15:37:00"), whatever the
+            // region of either program; an older clock sent it in the format it showed.
+            const QString beginText = tab >= 0 ? text.mid(tab + 1, 19).trimmed() : QString();
+            if (tab >= 0 && (TryStrToDateTimeFmt(StoredDateFormat, beginText, begin) ||
+                             TryStrToDateTime(beginText, begin)))
                 ActivityBegin = std::min(begin, now);
             else if (!same)
                 ActivityBegin = now;

@@ -21,6 +21,7 @@
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "settings/OptionsWindow.h"
@@ -161,7 +162,7 @@ void TActivityMenus::switchRecordingOff()
     setRecording(false);
     saveRecordingFlag();
     const TDateTime begin = RoundToMinute(now());
-    takeCurrentActivity(CurrentActivity, ::ActivityBeginText(begin, DateFormat), begin);
+    takeCurrentActivity(CurrentActivity, ::ActivityBeginText(begin, StoredDateFormat), begin);
     showActivity();
     if (OnRecordingSwitchedOff)
         OnRecordingSwitchedOff(ActivityBeginText);

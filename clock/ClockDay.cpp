@@ -8,6 +8,7 @@
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 
 QString ActivityTextPause()
@@ -97,7 +98,7 @@ bool ClockDay::restore(TDateTime now, const QString &dateFormat)
         daystate::IsNewDay(v, m_today, dateFormat) || daystate::IsBlankTime(v.edtArbeitsbeginn_Text) ||
         daystate::IsBlankTime(v.edtPause_Text) || daystate::IsBlankTime(v.edtPlanArbeitszeit_Text);
     if (newDay) {
-        v.lblLetzterStart_Caption = FormatDateTime(dateFormat, m_today);
+        v.lblLetzterStart_Caption = FormatStored(dateFormat, m_today);
         v.lblLetzterStart_Tag = int(m_today);
         m_break.pauseManual = false;
         v.cbxManuellePausenzeit_Checked = false;
@@ -227,7 +228,7 @@ void ClockDay::dayChange(TDateTime now, const QString &dateFormat)
 {
     const TDateTime oldDay = m_today;
     m_today = DateOf(now);
-    v.lblLetzterStart_Caption = FormatDateTime(dateFormat, m_today);
+    v.lblLetzterStart_Caption = FormatStored(dateFormat, m_today);
     v.lblLetzterStart_Tag = int(m_today);
     int y, m, d;
     DecodeDate(m_today, y, m, d);
@@ -375,7 +376,9 @@ void ClockDay::setAwayNow(TDateTime away, TDateTime now)
 void ClockDay::startupSwitch(const QString &dateFormat)
 {
     m_host.switchActivity(ActivityTextProgramRun(), QString());
-    if (AbsenceExtension > 0 && AbsenceExtensionDate == FormatDateTime(dateFormat, m_today)) {
+    TDateTime extended = 0;
+    if (AbsenceExtension > 0 && ReadStoredDate(AbsenceExtensionDate, dateFormat, extended) &&
+        DateOf(extended) == m_today) {
         m_awayTotal += AbsenceExtension;
         publishGlobals();
     }

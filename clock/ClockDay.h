@@ -59,6 +59,9 @@ public:
     // The begin of work proposed at start (system or program start, or the start dialog).
     void setWorkStart(TDateTime time) { m_workStart = time; }
 
+    // dateFormat below is the form the day state keeps its dates in: the program passes
+    // StoredDateFormat (StoredDates.h), never the format it shows.
+
     // Program start: v holds what was read from "Hauptfenster". Decides whether a new
     // working day begins (the result) and sets the day up.
     bool restore(TDateTime now, const QString &dateFormat);

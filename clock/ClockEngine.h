@@ -41,7 +41,7 @@ public:
     virtual QString holidayName(TDateTime /*date*/) const { return {}; }
     virtual QString previewDoneDate() const { return {}; }
     virtual void setPreviewDoneDate(const QString & /*date*/) {}
-    virtual QString dateText(TDateTime date) const = 0; // in the program's date format
+    virtual QString dateText(TDateTime date) const = 0; // as the day state stores it
     // Steps 8 to 10.
     virtual void backupWhenDue(TDateTime now) = 0;
     // The monthly move of old activity records into their yearly archive.

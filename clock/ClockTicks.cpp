@@ -27,6 +27,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 #include "reminders/RedFrame.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/Timers.h"
@@ -73,7 +74,7 @@ void ClockWindow::timUhrzeitTimer()
     }
     timUhrzeit->stop();
     const TDateTime now = TickClock ? TickClock() : Now();
-    const TickResult r = m_day.wake(now, DateFormat);
+    const TickResult r = m_day.wake(now, StoredDateFormat);
     ActivityMenus->Housekeeping();
     if (activitiesWindow && activitiesWindow->Log.SaveHeld() && Stage.value() >= 7)
         activitiesWindow->Log.SaveHeldRecords();

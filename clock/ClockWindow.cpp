@@ -46,6 +46,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/RemoteInbox.h"
 #include "foundation/SafeFile.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Tag.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
@@ -391,7 +392,7 @@ void ClockWindow::cbxNachHauseClick(bool checked)
 {
     if (m_syncing)
         return;
-    m_day.setWorkEnded(checked, Now(), DateFormat);
+    m_day.setWorkEnded(checked, Now(), StoredDateFormat);
     // Work goes on: its activity is asked for, unless the client's switch names it.
     AskActivityPending = !checked && ActivityRecording && !SwitchFromClient;
     // The clock follows the log's new record at once: a save right after (the program's
@@ -478,7 +479,7 @@ void ClockWindow::EndProgram()
             protocolWindow->SaveSettings();
         if (activitiesWindow)
             activitiesWindow->SaveSettings();
-        m_day.v.lblProgEnde_Caption = FormatDateTime(DateFormat + QStringLiteral(" hh:nn"), now);
+        m_day.v.lblProgEnde_Caption = FormatStored(StoredDateFormat + QStringLiteral(" hh:nn"), now);
         // A day the end could not write is named at the next start.
         m_day.v.lblNichtGeschrieben_Caption =
             saveDay(m_day.today()) ? QString() : FormatDateTime(DateFormat, m_day.today());

@@ -41,6 +41,7 @@
 #include "foundation/RemoteInbox.h"
 #include "foundation/SafeFile.h"
 #include "foundation/SpeechTexts.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "platform/Session.h"
@@ -187,7 +188,7 @@ bool ClockWindow::formCreate()
 
     // Does the settings file belong to this PC?
     const SettingsFileCheck check =
-        CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), DateFormat, false);
+        CheckSettingsFile(ini, UserId, ScrambleKey, DateOf(now), StoredDateFormat, false);
     FirstStartToday = check.firstStartToday;
     m_passwordSet = check.passwordSet;
     if (check.wiped && !m_settingsUnreadable) {
@@ -452,7 +453,7 @@ void ClockWindow::firstShow()
     }
     if (m_firstRunPending)
         m_day.v.FirstStartDone_Checked = true;
-    const bool newDay = m_day.restore(Now(), DateFormat);
+    const bool newDay = m_day.restore(Now(), StoredDateFormat);
     if (m_life)
         m_life->ConvertOldBackupFolders();
     if (m_placement)
@@ -474,7 +475,7 @@ void ClockWindow::firstShow()
     // write and held the window back.
     if (activitiesWindow)
         activitiesWindow->Log.HoldSaves(true);
-    m_day.startupSwitch(DateFormat);
+    m_day.startupSwitch(StoredDateFormat);
     // A new day, or work that went on without a chosen activity or from an absence (also
     // the absence just booked for the standstill), asks for the activity; any other one
     // goes on.
@@ -537,7 +538,7 @@ void ClockWindow::bookStandstill(TMemIniFile &ini, TDateTime now)
     if (!StandstillWasWork && !StandstillWasAbsence)
         return;
     const StandstillBooking b = BookStandstill(ini, StandstillWasWork, StandstillWasAbsence,
-                                               GetFileDateTime(UserIniFile), DateOf(now), DateFormat);
+                                               GetFileDateTime(UserIniFile), DateOf(now), StoredDateFormat);
     if (b.activity.isEmpty() || m_settingsUnreadable)
         return;
     ini.UpdateFile();

@@ -22,6 +22,7 @@
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 #include "foundation/TestRecord.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
@@ -195,7 +196,7 @@ void TClockWiring::miniTimerSecond(TDateTime now)
     const bool splash = SplashScreen && SplashScreen->isVisible();
     if (MiniTimerEverySecond(MiniTimerEnd, now, splash, m_clock.m_day.v.lblTimerMeldung_Caption, expiry)) {
         MiniTimerEnd = 0;
-        m_clock.m_day.v.lblTimer_Caption = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), 0);
+        m_clock.m_day.v.lblTimer_Caption = FormatStored(QStringLiteral("dd.mm.yyyy hh:nn:ss"), 0);
         m_clock.SaveDayState();
     }
 }
@@ -584,7 +585,7 @@ void TClockWiring::setPreviewDoneDate(const QString &date)
 
 QString TClockWiring::dateText(TDateTime date) const
 {
-    return FormatDateTime(DateFormat, date);
+    return FormatStored(StoredDateFormat, date);
 }
 
 void TClockWiring::backupWhenDue(TDateTime now)

@@ -2,6 +2,7 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/IniFile.h"
+#include "foundation/StoredDates.h"
 
 namespace
 {
@@ -105,7 +106,9 @@ bool IsNewDay(const DayStateValues &v, TDateTime today, const QString &dateForma
 {
     if (v.lblLetzterStart_Tag > 0)
         return v.lblLetzterStart_Tag != int(today);
-    return v.lblLetzterStart_Caption != FormatDateTime(dateFormat, today);
+    TDateTime lastStart = 0;
+    return !ReadStoredDate(v.lblLetzterStart_Caption, dateFormat, lastStart) ||
+           DateOf(lastStart) != DateOf(today);
 }
 
 bool IsTrueText(const QString &text)

@@ -11,16 +11,17 @@ using TDateTime = double;
 struct DayStateValues {
     QString lblVersion_Caption;
     bool FirstStartDone_Checked = false;
-    QString lblProgEnde_Caption;         // date-time of the last program end, "" while running
-    QString lblNichtGeschrieben_Caption; // the day the last end could not write, in DateFormat
-    QString lblLetzterStart_Caption;     // date of the last start, in DateFormat
-    int lblLetzterStart_Tag = 0;         // the same date as a day number, independent of DateFormat
+    // Dates and times in the stored form (StoredDates.h), whatever format is shown.
+    QString lblProgEnde_Caption;         // the last program end "DD.MM.YYYY hh:nn", "" while running
+    QString lblNichtGeschrieben_Caption; // the day the last end could not write, as shown (DateFormat)
+    QString lblLetzterStart_Caption;     // date of the last start
+    int lblLetzterStart_Tag = 0;         // the same date as a day number
     bool cbxManuellePausenzeit_Checked = false;
     bool mnuAktivitaetenErfassen1_Checked = false;
     QString lblVorletzteAktivitaet_Caption;
     QString lblLetzteAktivitaet_Caption;
     QString lblAktuelleAktivitaet_Caption;
-    QString lblAktBeginn_Caption; // DateFormat + " hh:nn:00"
+    QString lblAktBeginn_Caption; // "DD.MM.YYYY hh:nn:00"
     QString edtArbeitsbeginn_Text = QStringLiteral("06:45");
     QString edtPlanArbeitszeit_Text = QStringLiteral(" 7:30");
     QString edtPause_Text = QStringLiteral("0:45");
@@ -48,8 +49,8 @@ void Load(const TMemIniFile &ini, DayStateValues &v);
 void Save(TMemIniFile &ini, const DayStateValues &v);
 
 // True when the stored start date is not today. The day number decides when it is
-// stored, so a change of the date format during the day never looks like a new day;
-// files written without it fall back to comparing the date texts.
+// stored; files written without it fall back to the date text, read in dateFormat (the
+// stored form) or in the format an older build showed.
 bool IsNewDay(const DayStateValues &v, TDateTime today, const QString &dateFormat);
 
 // A stored check mark: true when its upper-cased text is "TRUE" (blanks ignored).

@@ -11,6 +11,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 #include "settings/Catalogue.h"
 
@@ -72,8 +73,10 @@ SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int
     SettingsFileCheck c;
     const QString lastStart = ini.ReadString(Main, QStringLiteral("lblLetzterStart_Caption"), QString());
     const int lastStartDay = ini.ReadInteger(Main, QStringLiteral("lblLetzterStart_Tag"), 0);
-    c.firstStartToday =
-        lastStartDay > 0 ? lastStartDay != int(today) : lastStart != FormatDateTime(dateFormat, today);
+    TDateTime lastStartDate = 0;
+    c.firstStartToday = lastStartDay > 0 ? lastStartDay != int(today)
+                                         : !ReadStoredDate(lastStart, dateFormat, lastStartDate) ||
+                                               DateOf(lastStartDate) != DateOf(today);
     c.storedDigest = ini.ReadString(Main, QStringLiteral("DO_NOT_DELETE"), QString());
     const QString storedPcId = ini.ReadString(Main, QStringLiteral("PC-ID"), QString());
     c.firstStartDone =
@@ -138,7 +141,7 @@ bool AskAtRestart(const StartOptions &o, const QString &lastEndText, TDateTime f
 TDateTime LastProgramEnd(const QString &lastEndText, TDateTime fileTime)
 {
     TDateTime lastEnd = 0;
-    if ((!ReadActivityBeginText(lastEndText, DateFormat, lastEnd) &&
+    if ((!ReadActivityBeginText(lastEndText, StoredDateFormat, lastEnd) &&
          !TryStrToDateTime(lastEndText, lastEnd)) ||
         lastEnd <= 0)
         lastEnd = RoundToMinute(fileTime);
@@ -161,7 +164,7 @@ StandstillBooking BookStandstill(TMemIniFile &ini, bool wasWork, bool wasAbsence
         LastProgramEnd(ini.ReadString(Main, QStringLiteral("lblProgEnde_Caption"), QString()), fileTime));
     ini.WriteString(Main, QStringLiteral("lblAktBeginn_Caption"), ActivityBeginText(b.at, dateFormat));
     ini.WriteString(Main, QStringLiteral("lblAktuelleAktivitaet_Caption"), b.activity);
-    const QString hhnn = FormatDateTime(QStringLiteral("hh:nn"), b.at);
-    b.logLine = b.activity + u'\t' + FormatDateTime(dateFormat, today) + u'\t' + hhnn + u'\t' + hhnn + u'\t';
+    const QString hhnn = FormatStored(QStringLiteral("hh:nn"), b.at);
+    b.logLine = b.activity + u'\t' + FormatStored(dateFormat, today) + u'\t' + hhnn + u'\t' + hhnn + u'\t';
     return b;
 }

@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils openbox xcompmgr imagemagick
   dbus dbus-x11 fonts-dejavu-core fonts-firacode
   espeak-ng xdg-utils desktop-file-utils
+  locales
   cryptsetup-bin
   libsodium-dev
   libxlsxwriter-dev
@@ -30,4 +31,26 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The whole-program tests run the clock under these system regions; each must be generated.
+REGIONS=(de_DE.UTF-8 en_US.UTF-8 en_GB.UTF-8)
+missing=()
+for r in "${REGIONS[@]}"; do
+  # "locale -a" names them without the dash and in lower case: de_DE.utf8.
+  locale -a 2>/dev/null | grep -qix "${r%%.*}.utf8" || missing+=("$r")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing locales: ${missing[*]} (run as root to generate them)" >&2
+    exit 1
+  fi
+  for r in "${missing[@]}"; do
+    if grep -q "^# *$r UTF-8" /etc/locale.gen; then
+      sed -i "s/^# *$r UTF-8/$r UTF-8/" /etc/locale.gen
+    elif ! grep -q "^$r UTF-8" /etc/locale.gen; then
+      echo "$r UTF-8" >>/etc/locale.gen
+    fi
+  done
+  locale-gen
 fi

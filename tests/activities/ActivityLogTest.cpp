@@ -342,6 +342,27 @@ TEST_F(ActivityLogTest, AbsenceExtensionIsReportedForTheClock)
     EXPECT_TRUE(AbsenceExtensionDate.isEmpty());
 }
 
+// The log keeps its dates in one form whatever date format the user sees: a record is dated
+// "05.03.2024" under any shown format, and a record an older build dated in the format it
+// showed then still counts for its day (the absence before the program's start is
+// lengthened up to it).
+TEST_F(ActivityLogTest, RecordsAreDatedInOneFormWhateverFormatIsShown)
+{
+    const struct {
+        const char *shown, *olderDate;
+    } cases[] = {{"DD.MM.YYYY", "05.03.2024"}, {"MM/DD/YYYY", "03/05/2024"}, {"YYYY-MM-DD", "2024-03-05"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        DateFormat = c.shown;
+        AbsenceExtension = 0;
+        setRecords({{Away, c.olderDate, "12:00", "12:30", "", ""}});
+        log.SwitchActivity(Prog, "", at(5, 13, 10));
+        EXPECT_EQ(log.Cell(2, TActivityLog::colDate), "05.03.2024");
+        EXPECT_EQ(log.Cell(1, TActivityLog::colEnd), "13:10");
+        EXPECT_DOUBLE_EQ(AbsenceExtension, EncodeTime(0, 40, 0));
+    }
+}
+
 TEST_F(ActivityLogTest, ChooserClosesForARealActivityOnly)
 {
     setRecords({rec("A", 5, "09:00")});

@@ -8,6 +8,7 @@
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
+#include "tests/common/SystemRegion.h"
 
 using namespace tymlink;
 
@@ -27,6 +28,19 @@ struct ClientTexts : ::testing::Test {
     void TearDown() override { LanguageOffset = LanguageGerman; }
 };
 } // namespace
+
+// The clock sends the activity's begin in the form it stores dates in, whatever the region
+// of either program: under each, the running time counts from that begin, not from now.
+TEST(ClientSide, TheBeginTheClockSendsIsReadInEveryRegion)
+{
+    for (const char *region : TestedRegions) {
+        SCOPED_TRACE(region);
+        SystemRegion system(region);
+        TClientSide side(T0);
+        side.HandleInfoItem(item(1, QStringLiteral("Projekt\t08.03.2027 09:15:00")), T0, EndOfWork);
+        EXPECT_DOUBLE_EQ(side.ActivityBegin, EncodeDate(2027, 3, 8) + EncodeTime(9, 15, 0));
+    }
+}
 
 TEST(ClientSide, AnActivityItemGivesNameAndBeginAndIsAcknowledged)
 {

@@ -11,7 +11,10 @@
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
+#include "foundation/StoredDates.h"
+#include "settings/DateFormats.h"
 #include "tests/common/QtPrinters.h"
+#include "tests/common/SystemRegion.h"
 
 namespace
 {
@@ -497,6 +500,74 @@ TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
         EXPECT_EQ(secs(again.awayTotal()), c.awayMinutes * 60);
         // Begin 8:00 + plan 7:30 + break 0:45 + the absence.
         EXPECT_EQ(secs(again.figures().closingTime), (16 * 60 + 15 + c.awayMinutes) * 60);
+        ActivityRecording = false;
+    }
+}
+
+// The same restart under every system region: the dates the program keeps are in one form
+// whatever the region, and only what it shows follows the region. All day the user sees the
+// region's dates (the options' "System" format); at the restart, before the options are
+// read, the start knows only the region's short date. The answer "Absence" books the
+// standstill from 12:05 to 13:00 in the same record, and the day's absence, under each.
+TEST_F(ClockDayTest, ARestartAnsweredAbsenceIsBookedAlikeInEveryRegion)
+{
+    const QString P = "PROGRAMMLAUFZEIT", A = "Abwesend ...";
+    const QStringList rows{P + "|10.03.2026|08:00|12:05|", "Projekt|10.03.2026|08:00|12:05|",
+                           A + "|10.03.2026|12:05|13:00|", P + "|10.03.2026|13:00||"};
+    for (const char *region : TestedRegions) {
+        SCOPED_TRACE(region);
+        SystemRegion system(region);
+        const QString shown = SystemDateFormats(FormatSettings).date;
+        QString atStart = FormatSettings.ShortDateFormat.toUpper();
+        atStart.replace(u'/', FormatSettings.DateSeparator);
+
+        DateFormat = shown;
+        ActivityRecording = true;
+        QTemporaryDir dir;
+        FakeHost first;
+        first.log.FileName = dir.filePath("Aktivitäten.log");
+        ClockDay day(first, first);
+        startRecordedDay(day, first);
+        run(day, at(2026, 3, 10, 12, 4, 59), at(2026, 3, 10, 12, 5), StoredDateFormat, &first);
+        first.endActivitiesAt(at(2026, 3, 10, 12, 5));
+        // The end as the program has always stored it.
+        day.v.lblProgEnde_Caption = "10.03.2026 12:05";
+        TMemIniFile ini;
+        daystate::Save(ini, day.v);
+
+        // Started again at 13:00 and asked.
+        DateFormat = atStart;
+        const TDateTime restart = at(2026, 3, 10, 13, 0);
+        EXPECT_FALSE(
+            CheckSettingsFile(ini, "PC", 1, DateOf(restart), StoredDateFormat, false).firstStartToday);
+        StartOptions asking;
+        asking.askAtRestart = true;
+        QString since;
+        EXPECT_TRUE(AskAtRestart(asking, ini.ReadString("Hauptfenster", "lblProgEnde_Caption", {}), 0,
+                                 restart, since));
+        EXPECT_EQ(since, "12:05");
+        const StandstillBooking b = BookStandstill(ini, false, true, 0, DateOf(restart), StoredDateFormat);
+        EXPECT_EQ(b.logLine, A + "\t10.03.2026\t12:05\t12:05\t");
+        EXPECT_EQ(ini.ReadString("Hauptfenster", "lblAktBeginn_Caption", {}), "10.03.2026 12:05:00");
+        ASSERT_TRUE(TActivityLog::AppendLineToFile(first.log.FileName, b.logLine));
+
+        // The options are read: the region's dates are shown again.
+        DateFormat = shown;
+        FakeHost second;
+        second.log.FileName = first.log.FileName;
+        second.log.LoadAtStart({});
+        second.protocolAway = day.awayNow();
+        ClockDay again(second, second);
+        daystate::Load(ini, again.v);
+        again.setWorkStart(EncodeTime(13, 0, 0));
+        second.now = restart;
+        EXPECT_FALSE(again.restore(restart, StoredDateFormat));
+        again.startupSwitch(StoredDateFormat);
+        run(again, restart, at(2026, 3, 10, 13, 0, 1), StoredDateFormat, &second);
+
+        EXPECT_EQ(second.logRows(), rows);
+        EXPECT_EQ(secs(again.awayTotal()), 55 * 60);
+        EXPECT_EQ(again.v.lblLetzterStart_Caption, "10.03.2026");
         ActivityRecording = false;
     }
 }
