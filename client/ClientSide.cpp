@@ -14,6 +14,9 @@ namespace
 const QString ListStart = QStringLiteral("Akti\u00e4ten\u00afLADEN");
 const QString ListEnd = QStringLiteral("Akti\u00e4ten\u00afENDE");
 const QString Acknowledgement = QStringLiteral("0Info angekommen");
+// The clock sends a begin to the nearest minute; the bar's own begin of the same activity
+// lies less than this from it.
+constexpr TDateTime OneMinute = 1.0 / 1440;
 } // namespace
 
 TClientSettings ClientStartSettings()
@@ -129,10 +132,14 @@ InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, c
             TDateTime begin = 0;
             // The clock records a begin to the nearest minute, which may lie up to half a
             // minute after the switch: the running time starts at the switch then.
-            if (tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin))
-                ActivityBegin = std::min(begin, now);
-            else if (!same)
+            // The same activity sent again (after a switch of language) comes with that begin
+            // to the minute: the begin the bar holds, to the second, stays.
+            if (tab >= 0 && TryStrToDateTime(text.mid(tab + 1, 19).trimmed(), begin)) {
+                if (!same || std::fabs(begin - ActivityBegin) >= OneMinute)
+                    ActivityBegin = std::min(begin, now);
+            } else if (!same) {
                 ActivityBegin = now;
+            }
             CaptionDirty = true;
             action = InfoAction::ActivityChanged;
             break;
