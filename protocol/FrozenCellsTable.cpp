@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -14,13 +15,17 @@ namespace
 class FrozenView : public QTableView
 {
 public:
-    explicit FrozenView(QTableWidget *table) : QTableView(table)
+    FrozenView(QTableWidget *table, std::function<void()> relayOut)
+        : QTableView(table), m_relayOut(std::move(relayOut))
     {
         setModel(table->model());
         setSelectionModel(table->selectionModel());
         horizontalHeader()->hide();
         verticalHeader()->hide();
         horizontalHeader()->setStretchLastSection(false);
+        // The table's sizes, also below the least size a header of the view's font allows.
+        horizontalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setMinimumSectionSize(1);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -48,6 +53,18 @@ public:
         horizontalScrollBar()->setValue(across ? table->horizontalScrollBar()->value() : 0);
         verticalScrollBar()->setValue(down ? table->verticalScrollBar()->value() : 0);
     }
+
+protected:
+    // A new font gives the view rows of its own height: the table's are taken again.
+    void changeEvent(QEvent *e) override
+    {
+        QTableView::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_relayOut();
+    }
+
+private:
+    std::function<void()> m_relayOut;
 };
 
 enum { TopView, LeftView, CornerView };
@@ -60,7 +77,7 @@ FrozenCellsTable::FrozenCellsTable(int frozenRows, int frozenColumns, QWidget *p
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
     for (QTableView *&v : m_views)
-        v = new FrozenView(this);
+        v = new FrozenView(this, [this] { layOutFrozenViews(); });
     viewport()->stackUnder(m_views[TopView]);
     m_views[LeftView]->raise();
     m_views[CornerView]->raise();
@@ -71,6 +88,27 @@ FrozenCellsTable::FrozenCellsTable(int frozenRows, int frozenColumns, QWidget *p
             &QScrollBar::setValue);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { layOutFrozenViews(); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { layOutFrozenViews(); });
+    // New rows and columns take the table's sizes in the views at once.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { layOutFrozenViews(); });
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { layOutFrozenViews(); });
+}
+
+bool FrozenCellsTable::event(QEvent *e)
+{
+    const bool done = QTableWidget::event(e);
+    // Rows and columns resized while the table was hidden (on a page not shown), a new font
+    // or style: the views take the table's sizes again.
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutRequest:
+        layOutFrozenViews();
+        break;
+    default:
+        break;
+    }
+    return done;
 }
 
 int FrozenCellsTable::FrozenHeight() const
@@ -136,6 +174,9 @@ void FrozenCellsTable::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid() || index.model() != model())
         return;
+    // The scroll bars' ranges follow rows resized a moment ago (a new font) only at the next
+    // layout: a move within the old range would stop short.
+    updateGeometries();
     // How far the scroll bar moves so that the cell's stretch [start, start + size) lies in
     // the part of the viewport [fixed, length) the fixed cells leave free.
     const auto delta = [hint](int start, int size, int fixed, int length, bool alongHint) {
@@ -184,6 +225,9 @@ void FrozenCellsTable::resizeEvent(QResizeEvent *event)
 
 void FrozenCellsTable::layOutFrozenViews()
 {
+    // The table lays itself out while it is made, before the views are there.
+    if (!m_views[CornerView])
+        return;
     const QRect area = viewport()->geometry();
     const int height = std::min(FrozenHeight(), area.height());
     const int width = std::min(FrozenWidth(), area.width());

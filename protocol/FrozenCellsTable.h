@@ -28,6 +28,7 @@ public:
     int FrozenWidth() const;
 
 protected:
+    bool event(QEvent *e) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -329,6 +329,12 @@ void PreviousMonthsPage::showMonth()
                                      : Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
+    FitToFont();
+}
+
+// The grid's columns and rows hold their texts in the font they have now.
+void PreviousMonthsPage::FitToFont()
+{
     grdVormonate->resizeColumnsToContents();
     const QFontMetrics fm(grdVormonate->font());
     grdVormonate->verticalHeader()->setDefaultSectionSize(fm.height() + 4);

@@ -75,6 +75,8 @@ QStringList headingFaults(QTableView *grid)
     for (int y = grid->rowHeight(0) + 1; y < area.height(); y += 7) {
         const QModelIndex date = cellSeenAt(grid, {dateX, y}), day = cellSeenAt(grid, {dayX, y});
         const QModelIndex value = cellSeenAt(grid, {area.width() - 3, y});
+        if (!value.isValid() && !date.isValid() && !day.isValid())
+            continue; // below the last row
         if (date.column() != 0 || day.column() != 1)
             faults << QStringLiteral("at y %1 the date columns show columns %2 and %3")
                           .arg(y)
