@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include "activities/ActivitiesWindow.h"
 #include "activities/DefinitionTreeView.h"
@@ -102,9 +103,12 @@ void recordStepField(const QWidget *field)
     const QWidget *window = field->window();
     const QRect seen = field->isVisible() ? field->visibleRegion().boundingRect() : QRect();
     const QPoint at = field->mapTo(window, seen.topLeft());
+    // The X window that shows now: the clock's is made anew after its first show, and the
+    // widget keeps the id of the first one.
+    const WId id = window->windowHandle() ? window->windowHandle()->winId() : window->winId();
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard field"),
                      QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                         .arg(window->winId())
+                         .arg(id)
                          .arg(at.x())
                          .arg(at.y())
                          .arg(seen.width())
