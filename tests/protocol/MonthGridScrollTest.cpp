@@ -147,8 +147,9 @@ TEST_F(WideScreenMonthGrid, TheHeadingAndTheDatesStayInViewAndTodaysRowShowsOnOp
                 w->SelectPage(grid == month ? w->tabAktMonat : w->tabHistorie);
                 ASSERT_TRUE(
                     waitUntil([&] { return grid->isVisible() && grid->viewport()->height() > 50; }, 3000));
-                if (look.scale > 100 || look.points)
+                if (look.scale > 100 || look.points) {
                     EXPECT_GT(grid->verticalScrollBar()->maximum(), 0) << "the grid fits: nothing to scroll";
+                }
                 for (const int part : {1, 2}) {
                     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / part);
                     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / part);
