@@ -15,6 +15,9 @@ namespace
 const QString ListStart = QStringLiteral("Akti\u00e4ten\u00afLADEN");
 const QString ListEnd = QStringLiteral("Akti\u00e4ten\u00afENDE");
 const QString Acknowledgement = QStringLiteral("0Info angekommen");
+// The clock sends a begin to the nearest minute; the bar's own begin of the same activity
+// lies less than this from it.
+constexpr TDateTime OneMinute = 1.0 / 1440;
 } // namespace
 
 TClientSettings ClientStartSettings()
@@ -132,12 +135,16 @@ InfoAction TClientSide::HandleInfoItem(const TInfoRecord &item, TDateTime now, c
             // minute after the switch: the running time starts at the switch then.
             // The begin comes in the clock's stored form ("17.12.2026 15:37:00"), whatever the
             // region of either program; an older clock sent it in the format it showed.
+            // The same activity sent again (after a switch of language) comes with that begin
+            // to the minute: the begin the bar holds, to the second, stays.
             const QString beginText = tab >= 0 ? text.mid(tab + 1, 19).trimmed() : QString();
             if (tab >= 0 && (TryStrToDateTimeFmt(StoredDateFormat, beginText, begin) ||
-                             TryStrToDateTime(beginText, begin)))
-                ActivityBegin = std::min(begin, now);
-            else if (!same)
+                             TryStrToDateTime(beginText, begin))) {
+                if (!same || std::fabs(begin - ActivityBegin) >= OneMinute)
+                    ActivityBegin = std::min(begin, now);
+            } else if (!same) {
                 ActivityBegin = now;
+            }
             CaptionDirty = true;
             action = InfoAction::ActivityChanged;
             break;

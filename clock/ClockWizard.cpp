@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include "activities/ActivitiesWindow.h"
+#include "activities/DefinitionTreeView.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockRemote.h"
 #include "clock/ClockWindow.h"
@@ -89,6 +92,32 @@ void recordStepControls()
     }
 }
 
+// For the session tests: the field a step talks about, where the user finds it: its X window,
+// the part of it that shows (relative to the window's client area), its whole size and its
+// name. A field scrolled away, cut by its page or hidden shows less than its whole size.
+void recordStepField(const QWidget *field)
+{
+    if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty() || !field)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget *window = field->window();
+    const QRect seen = field->isVisible() ? field->visibleRegion().boundingRect() : QRect();
+    const QPoint at = field->mapTo(window, seen.topLeft());
+    // The X window that shows now: the clock's is made anew after its first show, and the
+    // widget keeps the id of the first one.
+    const WId id = window->windowHandle() ? window->windowHandle()->winId() : window->winId();
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard field"),
+                     QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                         .arg(id)
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(seen.width())
+                         .arg(seen.height())
+                         .arg(field->width())
+                         .arg(field->height())
+                         .arg(field->objectName()));
+}
+
 } // namespace
 
 void ClockWindow::OpenWizard(bool firstRun)
@@ -143,13 +172,16 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
     // Session tests follow the steps.
     struct Done {
         int step;
+        // The field the step's text talks about.
+        QPointer<QWidget> field;
         ~Done()
         {
             windowtexts::RecordFaultsOfShownWindows();
             recordStepControls();
+            recordStepField(field);
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard"), QString::number(step));
         }
-    } done{step};
+    } done{step, nullptr};
     // Every wait below lets other work run: the wizard may be gone after it.
     const auto wait = [&wizard](int ms) {
         Delay(ms);
@@ -161,18 +193,24 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
         pressOptionsOK();
         break;
     case 1:
-        if (optionsWindow)
+        if (optionsWindow) {
             optionsWindow->ShowWorkingTimesPage();
+            done.field = optionsWindow->focusWidget();
+        }
         highlight = optionsWindow;
         break;
     case 2:
-        if (optionsWindow)
+        if (optionsWindow) {
             optionsWindow->ShowBreakRulePage(wizard->IsFirstVisit(2));
+            done.field = optionsWindow->focusWidget();
+        }
         highlight = optionsWindow;
         break;
     case 3:
-        if (optionsWindow)
+        if (optionsWindow) {
             optionsWindow->ShowStartOffsetSetting();
+            done.field = optionsWindow->focusWidget();
+        }
         highlight = optionsWindow;
         break;
     case 4:
@@ -181,8 +219,10 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
             if (!wait(500))
                 return;
         }
-        if (optionsWindow)
+        if (optionsWindow) {
             optionsWindow->ShowEndOffsetSetting();
+            done.field = optionsWindow->focusWidget();
+        }
         highlight = optionsWindow;
         break;
     case 5: {
@@ -193,6 +233,7 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
         HolidayWindow *holidays = ShowHolidayWindow();
         holidays->SelectPage(holidays->tabFeiertage);
         wizard->HighlightForm(holidays);
+        done.field = holidays->cbbCountry;
         wakeHousekeeping();
         // The country list drops down once, in the wizard of the first start.
         if (wizard->IsFirstVisit(5))
@@ -224,6 +265,7 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
         }
         PressEnabledButton(protocolWindow, "btnAktualisierenUeberzeit");
         protocolWindow->Accounts()->edtStartwertUeberzeit->setFocus(Qt::OtherFocusReason);
+        done.field = protocolWindow->Accounts()->edtStartwertUeberzeit;
         highlight = protocolWindow;
         break;
     case 7:
@@ -235,8 +277,10 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
             !QFileInfo::exists(ActivitiesWindow::DefinitionsFileName()) &&
             !activitiesWindow->CreateDefaultDefinitions())
             QApplication::beep();
-        if (activitiesWindow)
+        if (activitiesWindow) {
             activitiesWindow->SelectPage(activitiesWindow->tabDefinitionen);
+            done.field = activitiesWindow->tvwAktivitaeten;
+        }
         highlight = activitiesWindow;
         break;
     case 8:
@@ -244,8 +288,10 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
         mnuWiederherstellenClick(true);
         if (mnuZeiten->isChecked())
             toggleInfos(mnuZeiten, panZeiten);
-        if (optionsWindow)
+        if (optionsWindow) {
             optionsWindow->ShowClientStartSetting();
+            done.field = optionsWindow->findChild<QWidget *>(QStringLiteral("cbxClientStart"));
+        }
         if (!wait(200))
             return;
         wizard->btnWeiter->setEnabled(true);
@@ -267,13 +313,16 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
             toggleInfos(mnuZeiten, panZeiten);
         activateWindow();
         edtArbeitsbeginn->setFocus(Qt::OtherFocusReason);
+        done.field = edtArbeitsbeginn;
         highlight = this;
         break;
     case 10:
         if (mnuZeiten->isChecked())
             toggleInfos(mnuZeiten, panZeiten);
-        if (optionsWindow)
+        if (optionsWindow) {
             optionsWindow->ShowUpdatePage();
+            done.field = optionsWindow->focusWidget();
+        }
         highlight = optionsWindow;
         break;
     default:

@@ -467,18 +467,33 @@ void TWindowFrame::keepClear(int triesLeft)
                std::none_of(obstacles.cbegin(), obstacles.cend(),
                             [&titleBar](const QRect &o) { return o.intersects(titleBar); });
     };
+    const QSize smallest = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
     if (watch && watch->wanted) {
         // Moved by the user since it was pushed: that place is the wanted one now. (Its width
         // may have followed its text meanwhile.)
         const QRect back(watch->wanted->topLeft(), client.size());
+        const auto distance = [&back](const QRect &r) {
+            return qint64(std::abs(r.left() - back.left())) + std::abs(r.top() - back.top());
+        };
+        // The clock shrank back (its times closed) or moved away: back to where it was, or as
+        // near to it as the others leave room. A place it was pushed from may lie under the
+        // clock itself (the window manager put it there, or the user did): from there it
+        // was pushed beside the clock, and it returns beside the clock, not only as far as
+        // the grown clock's edge.
+        const auto nearest = [&] {
+            return clearAt(back) ? back : FirstPlacement(back, margins, area, obstacles, smallest);
+        };
         if (!watch->pushedTo || client.topLeft() != watch->pushedTo->topLeft()) {
             watch->wanted.reset();
-        } else if (clearAt(back)) {
-            // The clock shrank back (its times closed) or moved away: back to where it was.
-            watch->wanted.reset();
-            recordLook(m_window, QStringLiteral("back to %1").arg(describe(back)), obstacles);
-            moveTo(back);
-            watch->judged = back;
+        } else if (const QRect closer = nearest();
+                   closer.size() == client.size() && clearAt(closer) && distance(closer) < distance(client)) {
+            if (closer == back)
+                watch->wanted.reset();
+            else
+                watch->pushedTo = closer;
+            recordLook(m_window, QStringLiteral("back to %1").arg(describe(closer)), obstacles);
+            moveTo(closer);
+            watch->judged = closer;
             return;
         }
     }
@@ -490,8 +505,7 @@ void TWindowFrame::keepClear(int triesLeft)
         }
         return;
     }
-    const QRect place = FirstPlacement(client, margins, area, obstacles,
-                                       m_window->minimumSizeHint().expandedTo(m_window->minimumSize()));
+    const QRect place = FirstPlacement(client, margins, area, obstacles, smallest);
     if (watch && place != client) {
         if (!watch->wanted)
             watch->wanted = client;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 #include "platform/DesktopOpen.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
+#include "protocol/FrozenCellsTable.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/MonthGridKeys.h"
@@ -197,7 +199,8 @@ void CurrentMonthPage::build()
     });
     v->addLayout(kinds);
 
-    grdAktMonat = new QTableWidget(this);
+    // The heading row and the date and weekday columns stay in view while the month scrolls.
+    grdAktMonat = new FrozenCellsTable(1, MonthGrid::colDay + 1, this);
     grdAktMonat->setObjectName(QStringLiteral("grdAktMonat"));
     grdAktMonat->setColumnCount(MonthGrid::ColCount);
     grdAktMonat->horizontalHeader()->setVisible(false);
@@ -225,8 +228,13 @@ void CurrentMonthPage::build()
                     DuplicateInto(row, col);
                 Show();
             });
+    grdAktMonat->installEventFilter(this);
     grdAktMonat->viewport()->installEventFilter(this);
     grdAktMonat->viewport()->setAcceptDrops(true);
+    connect(grdAktMonat->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_keepToday = false; });
+    connect(grdAktMonat->verticalHeader(), &QHeaderView::sectionResized, this,
+            &CurrentMonthPage::KeepTodayInView);
     MonthGridKeys::Install(
         grdAktMonat,
         {[this] {
@@ -240,7 +248,7 @@ void CurrentMonthPage::build()
          [this](int row, int col) { DuplicateFrom(row, col); }, [this] { EndDuplicate(); }});
     grdAktMonat->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdAktMonat, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        const int row = grdAktMonat->rowAt(p.y());
+        const int row = grdAktMonat->indexAt(p).row();
         if (row < 1 || row > m_month.dayCount())
             return;
         grdAktMonat->setCurrentCell(row, qMax(m_curCol, 2));
@@ -429,6 +437,15 @@ void CurrentMonthPage::FitToFont()
     grdAktMonat->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
 }
 
+void CurrentMonthPage::KeepTodayInView()
+{
+    if (!m_keepToday || !grdAktMonat->isVisible() || TodayDay < 1 || TodayDay > m_month.dayCount() ||
+        grdAktMonat->rowCount() <= TodayDay)
+        return;
+    // The date column stays in place: only the rows scroll.
+    grdAktMonat->scrollTo(grdAktMonat->model()->index(TodayDay, MonthGrid::colDate));
+}
+
 bool CurrentMonthPage::CellEditable(int row, int col) const
 {
     if (row < 1 || row > m_month.dayCount() || col < MonthGrid::colBegin || col == MonthGrid::colWorked ||
@@ -611,6 +628,17 @@ bool CurrentMonthPage::DropKindOnCell(int row, int col, QChar kind)
 
 bool CurrentMonthPage::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == grdAktMonat && e->type() == QEvent::Show) {
+        m_keepToday = true;
+        KeepTodayInView();
+    } else if (watched == grdAktMonat->viewport() && e->type() == QEvent::Resize) {
+        KeepTodayInView();
+    } else if ((watched == grdAktMonat && e->type() == QEvent::KeyPress) ||
+               (watched == grdAktMonat->viewport() &&
+                (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))) {
+        // The user looks elsewhere in the month now.
+        m_keepToday = false;
+    }
     // The counters drag as the year page's: a kind its filter hides does not.
     for (QLineEdit *counter : m_counters)
         if (watched == counter) {
@@ -621,7 +649,8 @@ bool CurrentMonthPage::eventFilter(QObject *watched, QEvent *e)
         (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
         auto *d = static_cast<QDropEvent *>(e);
         const QPoint p = d->position().toPoint();
-        const int row = grdAktMonat->rowAt(p.y()), col = grdAktMonat->columnAt(p.x());
+        const QModelIndex at = grdAktMonat->indexAt(p);
+        const int row = at.isValid() ? at.row() : -1, col = at.isValid() ? at.column() : -1;
         const QChar kind = droppedKind(d->mimeData());
         const bool onDay =
             (kind == u'-' || IsStoredDayKind(kind)) && row >= 1 && row <= m_month.dayCount() && col >= 1;

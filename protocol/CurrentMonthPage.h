@@ -60,6 +60,9 @@ public:
     void CountKinds();
     // The grid's columns and rows after a new text, scaling or font.
     void FitToFont();
+    // Today's row comes into view when the grid shows, and is kept there while the grid takes
+    // its size and font, until the user scrolls, clicks or types in the grid.
+    void KeepTodayInView();
 
     // Save, and Reset: the month (and the year's marks) read again from the files; today's
     // values go to the clock again.
@@ -116,6 +119,7 @@ private:
     bool m_editing = false;
     bool m_showing = false;
     bool m_hasDuplicate = false;
+    bool m_keepToday = false;
     QString m_duplicateValue;
     int m_curRow = 1, m_curCol = 2;
 };

@@ -45,8 +45,11 @@ bool MonthGridKeys::eventFilter(QObject *watched, QEvent *e)
         if (e->type() == QEvent::MouseButtonPress && m_actions.duplicating()) {
             auto *m = static_cast<QMouseEvent *>(e);
             const QPoint p = m->position().toPoint();
-            if (m->button() == Qt::LeftButton)
-                m_actions.duplicateFrom(m_grid->rowAt(p.y()), m_grid->columnAt(p.x()));
+            // indexAt: the cell the user sees there, also a fixed heading or date that stays
+            // in place while the grid scrolls.
+            const QModelIndex at = m_grid->indexAt(p);
+            if (m->button() == Qt::LeftButton && at.isValid())
+                m_actions.duplicateFrom(at.row(), at.column());
         } else if (e->type() == QEvent::MouseButtonRelease) {
             m_actions.endDuplicate();
         }

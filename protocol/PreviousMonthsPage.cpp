@@ -22,6 +22,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
+#include "protocol/FrozenCellsTable.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGridKeys.h"
@@ -104,7 +105,8 @@ void PreviousMonthsPage::build()
     showModeButtons();
     v->addLayout(top);
 
-    grdVormonate = new QTableWidget(this);
+    // The heading row and the date and weekday columns stay in view while the month scrolls.
+    grdVormonate = new FrozenCellsTable(1, MonthGrid::colDay + 1, this);
     grdVormonate->setObjectName(QStringLiteral("grdVormonate"));
     grdVormonate->setColumnCount(MonthGrid::ColCount);
     grdVormonate->horizontalHeader()->setVisible(false);
@@ -154,7 +156,7 @@ void PreviousMonthsPage::build()
         });
     }
     connect(grdVormonate, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        const int row = grdVormonate->rowAt(p.y());
+        const int row = grdVormonate->indexAt(p).row();
         if (row < 1 || row > Month.dayCount() || ProtocolViewYear <= 0)
             return;
         grdVormonate->setCurrentCell(row, qMax(grdVormonate->currentColumn(), 2));
@@ -327,6 +329,12 @@ void PreviousMonthsPage::showMonth()
                                      : Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
+    FitToFont();
+}
+
+// The grid's columns and rows hold their texts in the font they have now.
+void PreviousMonthsPage::FitToFont()
+{
     grdVormonate->resizeColumnsToContents();
     const QFontMetrics fm(grdVormonate->font());
     grdVormonate->verticalHeader()->setDefaultSectionSize(fm.height() + 4);

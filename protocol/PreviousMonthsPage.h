@@ -100,6 +100,8 @@ public:
     void SetDayKind(int day, QChar kind);
     // Language: the month's headings and weekdays, the month names of the list.
     void ReloadTexts();
+    // The grid's columns and rows after a new text, scaling or font.
+    void FitToFont();
 
 signals:
     // The month shown has unsaved edits or marks (on), or none any more.

@@ -822,6 +822,8 @@ void ProtocolWindow::fitGridsToFont()
 {
     if (m_month)
         m_month->FitToFont();
+    if (m_previous)
+        m_previous->FitToFont();
     if (m_currentYear)
         m_currentYear->FitToFont();
 }

@@ -252,3 +252,45 @@ TEST_F(ClientTexts, SpecialNamesOfEitherLanguageComeInTheCurrentOne)
     EXPECT_EQ(text(1000), QStringLiteral("==> KVX HourWorks <=="));
     EXPECT_FALSE(text(7910).isEmpty()); // the about box's own texts stay
 }
+
+TEST_F(ClientTexts, TheSameActivitySentAgainKeepsItsBeginToTheSecond)
+{
+    FormatSettings = TFormatSettings{};
+    const TDateTime day = EncodeDate(2027, 3, 8);
+    const auto at = [day](int h, int m, int s) { return day + EncodeTime(h, m, s); };
+    // A break begins at a second of the clock's; the clock's log holds its begin to the
+    // minute, and that is what it sends, then and again later (in English after a switch of
+    // the language).
+    const struct {
+        const char *what;
+        TDateTime switchedAt;
+        QString sent;
+        TDateTime sentAgainAt;
+        QString sentAgain;
+        TDateTime begin;
+    } cases[] = {
+        {"begun late in a minute, the language switched", at(14, 0, 35), QStringLiteral("14:01:00"),
+         at(14, 10, 0), QStringLiteral("Break\t08.03.2027 14:01:00"), at(14, 0, 35)},
+        {"begun early in a minute, the language switched", at(14, 0, 20), QStringLiteral("14:00:00"),
+         at(14, 10, 0), QStringLiteral("Break\t08.03.2027 14:00:00"), at(14, 0, 0)},
+        {"the break taken anew", at(14, 0, 35), QStringLiteral("14:01:00"), at(14, 30, 10),
+         QStringLiteral("Pause\t08.03.2027 14:30:00"), at(14, 30, 0)},
+        {"another activity", at(14, 0, 35), QStringLiteral("14:01:00"), at(14, 10, 20),
+         QStringLiteral("Projekt\u00afBesprechung\t08.03.2027 14:10:00"), at(14, 10, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LanguageOffset = LanguageGerman;
+        TClientSide side(c.switchedAt);
+        side.HandleInfoItem(item(1, QStringLiteral("Pause\t08.03.2027 ") + c.sent), c.switchedAt, EndOfWork);
+        LanguageOffset = LanguageEnglish;
+        side.HandleInfoItem(item(1, c.sentAgain), c.sentAgainAt, EndOfWork);
+        EXPECT_NEAR(side.ActivityBegin, c.begin, 0.1 / 86400);
+    }
+    // What the bar shows at the switch of language: the break's time goes on.
+    TClientSide side(at(14, 0, 35));
+    side.HandleInfoItem(item(1, QStringLiteral("Pause\t08.03.2027 14:01:00")), at(14, 0, 35), EndOfWork);
+    side.HandleInfoItem(item(1, QStringLiteral("Break\t08.03.2027 14:01:00")), at(14, 10, 0), EndOfWork);
+    EXPECT_EQ(CaptionText(side.ActivityName, side.ActivityBegin, at(14, 10, 0), true),
+              QStringLiteral("Break [00:09:25]"));
+}

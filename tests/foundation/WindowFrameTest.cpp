@@ -256,6 +256,47 @@ TEST_F(WindowFrameTest, ABarInViewLeavesTheClockOnlyWhenTheClockChangesNotWhereT
     EXPECT_TRUE(area.contains(bar.frameGeometry()));
 }
 
+TEST_F(WindowFrameTest, ABarPushedAwayByTheGrowingClockComesBackBesideItWhenTheClockShrinks)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corner = area.topLeft();
+    const struct {
+        const char *what;
+        QPoint put;     // where the bar is put once it shows
+        QPoint besides; // where it lies beside the clock of its usual size
+    } cases[] = {
+        // Put beside the clock, at its right.
+        {"beside the clock", corner + QPoint(300, 0), corner + QPoint(300, 0)},
+        // Put (by the user or the window manager) over the clock at the screen's left edge:
+        // the clock's growing pushes it far down, and it comes back right below the clock.
+        {"over the clock", corner + QPoint(0, 20), corner + QPoint(0, 60)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+        clock.setGeometry(QRect(corner, QSize(260, 60)));
+        clock.show();
+        QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
+        TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+        bar.move(corner + QPoint(300, 0));
+        bar.show();
+        const auto clear = [&] { return !bar.frameGeometry().intersects(clock.frameGeometry()); };
+        ASSERT_TRUE(waitUntil(clear, 5000)) << testing::PrintToString(bar.frameGeometry());
+        QCoreApplication::processEvents();
+        bar.move(c.put);
+        // The clock shows its times: the bar gives way.
+        clock.resize(400, 140);
+        ASSERT_TRUE(waitUntil(clear, 5000)) << testing::PrintToString(bar.frameGeometry());
+        // The times close: the bar lies beside the clock again, not away from it.
+        clock.resize(260, 60);
+        EXPECT_TRUE(waitUntil([&] { return bar.pos() == c.besides; }, 5000))
+            << testing::PrintToString(bar.frameGeometry());
+        EXPECT_TRUE(clear());
+    }
+}
+
 TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheArea)
 {
     const QRect area(0, 0, 1280, 800);

@@ -3,7 +3,8 @@
 # the settings wizard step by step, clicks through the display modes, typing the begin of work, the sample activities and a
 # switch from the menu, a switch of the language with the options and the holidays open, and a second start that
 # brings the running clock to the front.
-# Every window that shows keeps its title bar clear of the clock and lies on the screen, the client bar all of it;
+# Every window that shows keeps its title bar clear of the clock and lies on the screen, the client bar all of it
+# and beside the clock; the field each wizard step talks about shows whole, clear of the wizard, the clock and the bar;
 # no window or menu offers an Alt key twice or keeps a text of the other language after the switch, and no window
 # shows a control cut or a group drawn empty (the program records all three in its event log).
 #
@@ -84,16 +85,32 @@ windows_with_role() {
             window_info "$w" && [ "$WIN_VIEWABLE" = yes ] && echo "$w"
     done
 }
+# gap <x y w h> <x y w h>: the pixels between the two rectangles, across or down, whichever
+# is more (0 where they touch or overlap).
+gap() {
+    local across=0 down=0
+    [ "$5" -ge $(($1 + $3)) ] && across=$(($5 - $1 - $3))
+    [ "$1" -ge $(($5 + $7)) ] && across=$(($1 - $5 - $7))
+    [ "$6" -ge $(($2 + $4)) ] && down=$(($6 - $2 - $4))
+    [ "$2" -ge $(($6 + $8)) ] && down=$(($2 - $6 - $8))
+    echo $((across > down ? across : down))
+}
 # bar_faults <clock x y width height>: what is wrong with the place of the client bar, which
 # the client starts beside the clock. It has no frame, so the clock must leave all of it clear
-# (else the start of its activity is hidden), and it lies on the screen.
+# (else the start of its activity is hidden), it lies on the screen, and beside the clock: no
+# further from it than its own height (a bar the clock pushed away while it showed its times
+# comes back when they close, rather than hanging in the middle of the screen over the
+# windows below).
 bar_faults() {
-    local cx=$1 cy=$2 cw=$3 ch=$4 w bx by bw bh
+    local cx=$1 cy=$2 cw=$3 ch=$4 w bx by bw bh away
     for w in $(windows_with_role tymclient-bar); do
         window_info "$w" || continue
         bx=$WIN_X by=$WIN_Y bw=$WIN_WIDTH bh=$WIN_HEIGHT
+        away=$(gap "$bx" "$by" "$bw" "$bh" "$cx" "$cy" "$cw" "$ch")
         if [ $bx -lt $((cx + cw)) ] && [ $cx -lt $((bx + bw)) ] && [ $by -lt $((cy + ch)) ] && [ $cy -lt $((by + bh)) ]; then
             echo "the client bar ($bx,$by ${bw}x$bh) lies under the clock ($cx,$cy ${cw}x$ch)"
+        elif [ "$away" -gt "$bh" ]; then
+            echo "the client bar ($bx,$by ${bw}x$bh) stands $away pixels away from the clock ($cx,$cy ${cw}x$ch)"
         fi
         if [ $bx -lt 0 ] || [ $by -lt 0 ] || [ $((bx + bw)) -gt "$SCREEN_WIDTH" ] || [ $((by + bh)) -gt "$SCREEN_HEIGHT" ]; then
             echo "the client bar ($bx,$by ${bw}x$bh) runs off the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen"
@@ -270,8 +287,42 @@ wizard_step_clear() {
     WIZARD_FAULTS=$(wizard_step_faults "$1")
     [ -z "$WIZARD_FAULTS" ]
 }
+# step_field <n>: the field wizard step n talks about, as the program recorded it with the
+# step: "window x y width height whole-width whole-height name", the part of it that shows
+# relative to its window.
+step_field() {
+    awk -v n="$1" '/"event":"wizard"/ { steps++; next }
+        /"event":"wizard field"/ && steps == n - 1 { sub(/.*"text":"/, ""); sub(/"}$/, ""); print }' \
+        "$TYM_TEST_EVENT_LOG" 2>/dev/null | tail -n 1
+}
+# field_faults <n>: what keeps the user from the field step n talks about: it shows only in
+# part (scrolled away or cut by its window), its window is not shown, it lies off the screen,
+# or under the wizard, the clock or the client bar.
+field_faults() {
+    local win x y w h whole_w whole_h name place b bars=
+    read -r win x y w h whole_w whole_h name <<<"$(step_field "$1")"
+    [ -n "$name" ] || { echo "the step named no field"; return; }
+    if [ "$w" != "$whole_w" ] || [ "$h" != "$whole_h" ]; then
+        echo "its field $name shows ${w}x$h of its ${whole_w}x$whole_h"
+        return
+    fi
+    window_info "$win" && [ "$WIN_VIEWABLE" = yes ] || { echo "the window of its field $name is not shown"; return; }
+    x=$((WIN_X + x)) y=$((WIN_Y + y))
+    if [ $x -lt 0 ] || [ $y -lt 0 ] || [ $((x + w)) -gt "$SCREEN_WIDTH" ] || [ $((y + h)) -gt "$SCREEN_HEIGHT" ]; then
+        echo "its field $name ($x $y $w $h) lies off the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen"
+    fi
+    read -r place <<<"$(frame_of "$WIZARD" | cut -d' ' -f1-4)"
+    for b in $(windows_with_role tymclient-bar); do
+        window_info "$b" && bars="$bars$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT;"
+    done
+    covered_controls "$place" "$(clock_place)" "$bars" <<<"$win $x $y $w $h $name" | sed 's/^/its field /'
+}
+field_in_view() {
+    FIELD_FAULTS=$(field_faults "$1")
+    [ -z "$FIELD_FAULTS" ]
+}
 # check_wizard_step <n>: the place of the wizard at step n (the window manager may still be
-# moving a window that made room).
+# moving a window that made room), and the field the step talks about in view.
 LAST_WIZARD_PLACE=
 check_wizard_step() {
     local line x y w h
@@ -280,6 +331,10 @@ check_wizard_step() {
     while IFS= read -r line; do
         [ -z "$line" ] || fail "wizard step $1: $line"
     done <<<"$WIZARD_FAULTS"
+    wait_for 2 field_in_view "$1"
+    while IFS= read -r line; do
+        [ -z "$line" ] || fail "wizard step $1: $line"
+    done <<<"$FIELD_FAULTS"
     read -r x y w h _ <<<"$(frame_of "$WIZARD")"
     LAST_WIZARD_PLACE="$x $y $w $h"
 }
