@@ -105,6 +105,8 @@ void TMaskEdit::setEditMask(const QString &mask, QChar timeSeparator)
                       widths.at(1) == 2 && widths.last() == 2;
     m_typing = time ? Typing::Time : Typing::Positional;
     m_sections.clear();
+    if (time)
+        watchCaret();
     if (time) {
         const int hourPlaces = widths.first();
         int maxHours = 1;
@@ -213,6 +215,23 @@ void TMaskEdit::keyReleaseEvent(QKeyEvent *e)
 // ---------------------------------------------------------------------------------------
 // Typing as people type
 
+void TMaskEdit::setKeepUnfilled(bool keep)
+{
+    m_keepUnfilled = keep;
+}
+
+void TMaskEdit::watchCaret()
+{
+    if (m_caretWatched)
+        return;
+    m_caretWatched = true;
+    // A caret the user or the window moves elsewhere ends the typing there.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+        if (m_inRun && !m_rendering && now != m_runCaret)
+            endRun();
+    });
+}
+
 void TMaskEdit::setHourLimit(int maxHours)
 {
     if (m_typing != Typing::Time || m_sections.isEmpty())
@@ -242,6 +261,7 @@ void TMaskEdit::setDateOrder(const QString &order)
         section.maximum = c == u'd' ? 31 : c == u'm' ? 12 : 9999;
     }
     m_typing = Typing::Date;
+    watchCaret();
 }
 
 bool TMaskEdit::isSeparatorKey(QChar c) const
@@ -292,6 +312,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
     } else if (digit) {
         const bool atStart = hasSelectedText() ? selectionStart() == 0 : cursorPosition() == 0;
         if (atStart) {
+            m_runOverAll = hasSelectedText() && selectedText().size() >= QLineEdit::text().size();
             m_inRun = true;
             m_run.clear();
             m_runShown.clear();
@@ -323,31 +344,43 @@ void TMaskEdit::typeKey(QChar c, const QString &shown)
 void TMaskEdit::showReading(const TypedReading &r)
 {
     m_reading = r;
-    QString shown = m_runStart.leftJustified(m_places.size(), u' ');
+    const QString was = m_runStart.leftJustified(m_places.size(), u' ');
+    QString shown = was;
+    // The hours of a field that shows them without leading zeros (" 7:30", "   0:00:00")
+    // stay so; "06:45" keeps its zero.
+    const bool firstSectionBlank = m_typing == Typing::Time && was.at(m_sectionStart.at(0)) != u'0';
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
         const int start = m_sectionStart.at(i);
         const int width = m_sections.at(i).width;
         QString digits = r.digits.value(i);
-        if (digits.isEmpty() && r.values.value(i) < 0) {
-            if (m_typing == Typing::Date)
-                continue; // a section not typed keeps its value
-            digits = QStringLiteral("0");
-        } else if (digits.isEmpty()) {
-            digits = QStringLiteral("0");
+        const bool typed = !digits.isEmpty() || r.values.value(i) >= 0;
+        if (!typed) {
+            // Over a selection of the whole text the section was typed over, and is empty
+            // now; otherwise the typing overwrote only what it reached.
+            if (m_typing == Typing::Date || !m_runOverAll)
+                continue;
+            shown.replace(start, width, QString(width, m_keepUnfilled ? u' ' : u'0'));
+            continue;
         }
-        // Places in front of the digits: blank where the field showed a blank, else zero.
-        for (int k = 0; k < width; ++k) {
-            const int from = k - (width - int(digits.size()));
-            const QChar was = shown.at(start + k);
-            shown[start + k] = from >= 0 ? digits.at(from) : (was == u' ' ? u' ' : u'0');
+        if (digits.isEmpty())
+            digits = QStringLiteral("0");
+        const bool partial = digits.size() < width && i == r.current && !r.finished;
+        if (m_keepUnfilled && partial && i > 0) {
+            // Begun and not finished: the missing places stay open for the window to name.
+            shown.replace(start, width, digits.leftJustified(width, u' '));
+            continue;
         }
+        const QChar pad = i == 0 && firstSectionBlank ? u' ' : u'0';
+        shown.replace(start, width, digits.rightJustified(width, pad));
     }
+    m_rendering = true;
     putTyped(shown);
     const int current = std::clamp(r.current, 0, int(m_sections.size()) - 1);
     const int typedThere = int(r.digits.value(current).size());
-    setCursorPosition(std::min(m_sectionStart.at(current) + std::max(typedThere, 0), int(m_places.size())));
-    if (r.finished)
-        setCursorPosition(int(m_places.size()));
+    setCursorPosition(r.finished ? int(m_places.size())
+                                 : std::min(m_sectionStart.at(current) + typedThere, int(m_places.size())));
+    m_runCaret = cursorPosition();
+    m_rendering = false;
 }
 
 void TMaskEdit::putTyped(const QString &text)

@@ -57,6 +57,10 @@ public:
     void setHourLimit(int maxHours);
     // Makes a mask of three sections a date: order names them, "dmy", "mdy" or "ymd".
     void setDateOrder(const QString &order);
+    // Typing over the whole text leaves the places it does not reach unfilled (and a
+    // section begun keeps its digits where they were typed), for a window that names what
+    // is missing; otherwise they become zeros.
+    void setKeepUnfilled(bool keep);
 
 signals:
     // The edit received the focus.
@@ -79,6 +83,7 @@ private:
     // Puts text in as a key would, with the change signals.
     void putTyped(const QString &text);
     void endRun();
+    void watchCaret();
     void refuseRun(const QString &reason);
     QString refusal() const;
 
@@ -87,11 +92,16 @@ private:
     QList<int> m_sectionStart; // the place where each section begins
     QString m_dateOrder;
     bool m_inRun = false;
-    bool m_refusing = false; // the keys after a refused one are dropped until the user moves on
-    QString m_run;           // the keys of the run, every separator as TypedSeparator
-    QString m_runShown;      // the keys of the run as typed
-    QString m_runStart;      // the text before the run
-    TypedReading m_reading;  // what the run holds now
+    bool m_refusing = false;   // the keys after a refused one are dropped until the user moves on
+    QString m_run;             // the keys of the run, every separator as TypedSeparator
+    QString m_runShown;        // the keys of the run as typed
+    QString m_runStart;        // the text before the run
+    TypedReading m_reading;    // what the run holds now
+    bool m_runOverAll = false; // the run began over a selection of the whole text
+    bool m_keepUnfilled = false;
+    bool m_rendering = false; // the run itself moves the caret
+    bool m_caretWatched = false;
+    int m_runCaret = 0; // where the run left the caret
 
     QString m_mask;
     QString m_places; // one character per place: '9', '0' or the literal
