@@ -18,8 +18,9 @@ void ShowFieldHint(QWidget *field, const QString &reason)
     if (!field)
         return;
     HideFieldHint();
-    // A child of the field, so that it goes with the field's window.
-    auto *hint = new QLabel(reason, field, Qt::ToolTip);
+    // A child of the field, so that it goes with the field's window; clicks go through it
+    // to whatever lies below.
+    auto *hint = new QLabel(reason, field, Qt::ToolTip | Qt::WindowTransparentForInput);
     hint->setObjectName(QStringLiteral("lblFieldHint"));
     hint->setPalette(QToolTip::palette());
     hint->setFont(QToolTip::font());
@@ -29,7 +30,8 @@ void ShowFieldHint(QWidget *field, const QString &reason)
     hint->setWordWrap(true);
     hint->setMaximumWidth(hint->fontMetrics().averageCharWidth() * 60);
     hint->adjustSize();
-    hint->move(field->mapToGlobal(QPoint(0, field->height())));
+    // Beside the field, so that the fields below stay in view.
+    hint->move(field->mapToGlobal(QPoint(field->width() + 4, 0)));
     hint->show();
     constexpr int ShownMilliseconds = 8000;
     QTimer::singleShot(ShownMilliseconds, hint, [hint] {

@@ -20,6 +20,22 @@ bool isDigitPlace(QChar c)
     return c == u'9' || c == u'0';
 }
 
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Characters with a meaning in Qt's masks: a literal among them needs a backslash.
 bool isQtMaskLetter(QChar c)
 {
@@ -282,6 +298,11 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
     const QChar c = typed.size() == 1 ? typed.at(0) : QChar();
     const bool digit = plain && c >= u'0' && c <= u'9';
     const bool separator = plain && !digit && !c.isNull() && isSeparatorKey(c);
+    if (isModifierKey(e->key())) {
+        // Shift on its way to a ":" is no key of its own.
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
     if (m_refusing) {
         if (digit || separator)
             return;

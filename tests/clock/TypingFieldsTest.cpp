@@ -388,6 +388,20 @@ void startTyping(QWidget *field, Way way)
     QApplication::processEvents();
 }
 
+// Types the keys as a keyboard sends them: Shift goes down on its own before a ":".
+void typeKeys(QWidget *field, const QString &keys)
+{
+    for (const QChar c : keys) {
+        if (c == u':') {
+            QTest::keyPress(field, Qt::Key_Shift);
+            QTest::keyClick(field, c.toLatin1(), Qt::ShiftModifier);
+            QTest::keyRelease(field, Qt::Key_Shift);
+        } else {
+            QTest::keyClick(field, c.toLatin1());
+        }
+    }
+}
+
 const char *wayName(Way w)
 {
     switch (w) {
@@ -436,7 +450,7 @@ TEST_P(TypingFields, KeepWhatPeopleType)
         QApplication::processEvents();
         const QString before = kept(f, field);
         startTyping(field, t.way);
-        QTest::keyClicks(field, QLatin1String(t.keys));
+        typeKeys(field, QLatin1String(t.keys));
         // Leaving the field ends the typing, as Tab does.
         QTest::keyClick(field, Qt::Key_Tab);
         QApplication::processEvents();
@@ -532,7 +546,7 @@ TEST_P(TypingMonthGrid, KeepsWhatPeopleType)
         } else if (t.way == Way::CaretAtStart) {
             QTest::keyClick(editor, Qt::Key_Home);
         }
-        QTest::keyClicks(editor, keys);
+        typeKeys(editor, keys);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         const QString now = grid->item(row, c.column)->text();
