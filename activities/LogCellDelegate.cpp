@@ -1,5 +1,8 @@
 #include "activities/LogCellDelegate.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "activities/ActivityLog.h"
 #include "activities/RecordEditing.h"
 #include "foundation/Cp1252Validator.h"
@@ -42,6 +45,18 @@ QWidget *TLogCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         Cp1252Validator::attach(edit);
     else
         edit->setEditMask(mask);
+    if (index.column() == TActivityLog::colDate) {
+        // The order of day, month and year in the date format, for typing a date.
+        const QString f = DateFormat.toLower();
+        QList<std::pair<qsizetype, QChar>> at;
+        for (const QChar c : {u'd', u'm', u'y'})
+            at.append({f.indexOf(c), c});
+        std::sort(at.begin(), at.end());
+        QString order;
+        for (const auto &[position, c] : at)
+            order += c;
+        edit->setDateOrder(order);
+    }
     return edit;
 }
 

@@ -30,6 +30,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Pointer.h"
+#include "settings/MaskEdit.h"
 #include "tools/Switcher.h"
 #include "tools/SwitcherEntry.h"
 
@@ -98,9 +99,9 @@ PlanDialog::PlanDialog(QWidget *parent)
     lblDatum->setBuddy(dtpDatum);
 
     auto timeBox = [this](const char *name, const QString &value) {
-        auto *e = NewNamed<QLineEdit>(this, name);
-        e->setInputMask(QStringLiteral("99:99;_"));
-        e->setText(value);
+        auto *e = NewNamed<TMaskEdit>(this, name);
+        e->setEditMask(QStringLiteral("00:00;1;_"));
+        e->setMaskText(value);
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
         e->installEventFilter(this);
         return e;

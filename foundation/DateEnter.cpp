@@ -1,15 +1,26 @@
 #include "foundation/DateEnter.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
+#include "foundation/FieldHint.h"
+#include "foundation/Format.h"
+#include "foundation/Texts.h"
+#include "foundation/TypedFields.h"
+
 namespace
 {
+const char *const EnteredProperty = "tymDateEnter";
+
 class DateEnterFilter : public QObject
 {
 public:
@@ -32,10 +43,24 @@ protected:
                     selectLater();
             }
             break;
+        case QEvent::FocusOut:
+            if (watched == m_picker) {
+                endRun();
+                m_refusing = false;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            endRun();
+            m_refusing = false;
+            break;
         case QEvent::MouseButtonRelease:
             // The press placed the cursor; the field under it is taken now.
             if (watched == m_edit)
                 selectLater();
+            break;
+        case QEvent::KeyPress:
+            if (watched == m_picker)
+                return keyPress(static_cast<QKeyEvent *>(event));
             break;
         default:
             break;
@@ -60,13 +85,204 @@ private:
         });
     }
 
+    // The day, month and year fields of the picker, in their order; empty when it shows
+    // anything else (names, times).
+    QList<QDateTimeEdit::Section> dateSections() const
+    {
+        QList<QDateTimeEdit::Section> kinds;
+        if (!m_picker->displayFormat().contains(QLatin1String("yyyy")))
+            return {};
+        for (int i = 0; i < m_picker->sectionCount(); ++i) {
+            const QDateTimeEdit::Section s = m_picker->sectionAt(i);
+            if (s != QDateTimeEdit::DaySection && s != QDateTimeEdit::MonthSection &&
+                s != QDateTimeEdit::YearSection)
+                return {};
+            kinds << s;
+        }
+        return kinds;
+    }
+
+    static TypedSection sectionOf(QDateTimeEdit::Section s)
+    {
+        if (s == QDateTimeEdit::DaySection)
+            return {2, 1, 31, false};
+        if (s == QDateTimeEdit::MonthSection)
+            return {2, 1, 12, false};
+        return {4, 0, 9999, false};
+    }
+
+    bool keyPress(QKeyEvent *k)
+    {
+        if (!m_picker || m_picker->isReadOnly())
+            return false;
+        const QString typed = k->text();
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const QChar c = typed.size() == 1 ? typed.at(0) : QChar();
+        const bool digit = plain && c >= u'0' && c <= u'9';
+        const bool separator = plain && (c == u'.' || c == u'/' || c == u'-');
+        switch (k->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return false; // Shift on its way to a "/" is no key of its own
+        default:
+            break;
+        }
+        if (m_refusing) {
+            if (digit || separator)
+                return true;
+            m_refusing = false;
+        }
+        if (m_inRun) {
+            if (digit || separator) {
+                typeKey(digit ? c : TypedSeparator, typed);
+                return true;
+            }
+            if (plain && k->key() == Qt::Key_Backspace) {
+                m_run.chop(1);
+                m_runShown.chop(1);
+                if (m_run.isEmpty()) {
+                    m_inRun = false;
+                    m_picker->setDate(m_runStart);
+                } else {
+                    show(ReadTyped(m_run, m_sections, TypedDigits::FromLeft));
+                }
+                return true;
+            }
+            endRun();
+            return m_refusing; // a refused date keeps Return from confirming the dialog
+        }
+        if (!digit)
+            return false;
+        const QList<QDateTimeEdit::Section> all = dateSections();
+        if (all.isEmpty())
+            return false;
+        const bool everything =
+            m_edit && m_edit->hasSelectedText() && m_edit->selectedText() == m_edit->text();
+        m_first = everything ? 0 : std::max(0, m_picker->currentSectionIndex());
+        m_kinds = all.mid(m_first);
+        m_sections.clear();
+        for (const QDateTimeEdit::Section s : std::as_const(m_kinds))
+            m_sections << sectionOf(s);
+        m_inRun = true;
+        m_run.clear();
+        m_runShown.clear();
+        m_runStart = m_picker->date();
+        m_reading = {};
+        HideFieldHint();
+        typeKey(c, typed);
+        return true;
+    }
+
+    void typeKey(QChar c, const QString &shown)
+    {
+        m_runShown += shown;
+        const TypedReading r = ReadTyped(m_run + c, m_sections, TypedDigits::FromLeft);
+        if (r.refused) {
+            refuse(Format(text(9541), {m_runShown}));
+            return;
+        }
+        m_run += c;
+        show(r);
+        if (r.finished)
+            endRun();
+    }
+
+    // The date typed so far, where it is one; the fields typed after a field that cannot
+    // stand yet (the 31st before its month) follow when it can.
+    QDate dateOf(const TypedReading &r, bool whole) const
+    {
+        int day = m_runStart.day(), month = m_runStart.month(), year = m_runStart.year();
+        for (qsizetype i = 0; i < m_kinds.size(); ++i) {
+            const int v = r.values.value(i, -1);
+            if (v < 0)
+                continue;
+            const qsizetype count = r.digits.value(i).size();
+            switch (m_kinds.at(i)) {
+            case QDateTimeEdit::DaySection:
+                if (v > 0 || whole)
+                    day = v;
+                break;
+            case QDateTimeEdit::MonthSection:
+                if (v > 0 || whole)
+                    month = v;
+                break;
+            default:
+                if (count == 4 || (whole && count != 2))
+                    year = v;
+                else if (count == 2)
+                    year = 2000 + v; // "27" is 2027
+                break;
+            }
+        }
+        return QDate(year, month, day);
+    }
+
+    void show(const TypedReading &r)
+    {
+        m_reading = r;
+        const QDate d = dateOf(r, false);
+        if (d.isValid() && d >= m_picker->minimumDate() && d <= m_picker->maximumDate())
+            m_picker->setDate(d);
+        m_picker->setCurrentSectionIndex(m_first + std::clamp(r.current, 0, int(m_kinds.size()) - 1));
+    }
+
+    void endRun()
+    {
+        if (!m_inRun || !m_picker)
+            return;
+        m_inRun = false;
+        const QDate d = dateOf(m_reading, true);
+        if (!d.isValid()) {
+            refuse(Format(text(9541), {m_runShown}));
+        } else if (d < m_picker->minimumDate() || d > m_picker->maximumDate()) {
+            const QString format = m_picker->displayFormat();
+            refuse(Format(text(9542), {m_runShown, m_picker->minimumDate().toString(format),
+                                       m_picker->maximumDate().toString(format)}));
+        } else {
+            m_picker->setDate(d);
+        }
+    }
+
+    void refuse(const QString &reason)
+    {
+        m_inRun = false;
+        m_refusing = true;
+        m_picker->setDate(m_runStart);
+        ShowFieldHint(m_picker, reason);
+    }
+
     QPointer<QDateEdit> m_picker;
     QLineEdit *m_edit = nullptr;
+    bool m_inRun = false;
+    bool m_refusing = false; // the keys after a refused one are dropped until the user moves on
+    int m_first = 0;         // the picker's field where the run started
+    QList<QDateTimeEdit::Section> m_kinds;
+    QList<TypedSection> m_sections;
+    QString m_run;      // the keys of the run, every separator as TypedSeparator
+    QString m_runShown; // the keys as typed
+    QDate m_runStart;
+    TypedReading m_reading;
 };
 } // namespace
 
 void DateEnter(QDateEdit *picker)
 {
-    if (picker)
-        new DateEnterFilter(picker);
+    if (!picker || picker->property(EnteredProperty).toBool())
+        return;
+    picker->setProperty(EnteredProperty, true);
+    new DateEnterFilter(picker);
+}
+
+void DateEnterAll(QWidget *window)
+{
+    if (!window)
+        return;
+    const QList<QDateEdit *> pickers = window->findChildren<QDateEdit *>();
+    for (QDateEdit *picker : pickers)
+        DateEnter(picker);
 }

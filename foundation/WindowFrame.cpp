@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "foundation/AppFont.h"
+#include "foundation/DateEnter.h"
 #include "foundation/FormStorage.h"
 #include "foundation/ScreenFit.h"
 #include "foundation/TestHooks.h"
@@ -529,6 +530,9 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
     if (watched == m_window) {
         if (e->type() == QEvent::Show && !m_shown)
             firstShow();
+        // Every date picker of the window reads typed dates as people type them.
+        if (e->type() == QEvent::Show)
+            DateEnterAll(m_window);
         // The other programs find the clock and the bar by their role on the X window. Qt
         // writes it only when the widget's window is made, but makes the X window anew
         // within the same window handle (a translucent clock gets another visual after its

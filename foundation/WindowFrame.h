@@ -24,6 +24,7 @@
 //   area of its screen is fitted into it, so that no button row is cut off; a window
 //   without a stored position keeps clear of the windows that stay in view (the clock,
 //   the client bar: KeepInView), so that none of them covers its title bar;
+// - at every show: each date picker within reads typed dates as people type them (DateEnter);
 // - at every show, once the window manager has reported the frame: a window whose frame
 //   runs off the work area, or whose title bar a window in view covers (the clock grows
 //   when it shows its times), moves the least distance that clears it; a window without a

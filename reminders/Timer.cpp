@@ -72,10 +72,12 @@ MiniTimerWindow::MiniTimerWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     edtCountDown = new TMaskEdit(this);
     edtCountDown->setObjectName(QStringLiteral("edtCountDown"));
     edtCountDown->setEditMask(timeMask(), separator);
+    edtCountDown->setHourLimit(99); // a count-down may run longer than a day
     edtCountDown->setMaskText(QStringLiteral("00:00:00").replace(u':', separator));
     edtTimer = new TMaskEdit(this);
     edtTimer->setObjectName(QStringLiteral("edtTimer"));
     edtTimer->setEditMask(timeMask(), separator);
+    edtTimer->setHourLimit(99);
     edtTimer->setMaskText(QStringLiteral("00:10:00").replace(u':', separator));
     edtTimer->hide();
     cbbMeldung = new QComboBox(this);

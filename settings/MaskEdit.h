@@ -11,8 +11,18 @@
 //
 // Set the text of a masked edit with setMaskText, not setText: Qt's setText moves the
 // characters of " 7:30" one place to the left.
+//
+// A time mask (its sections parted by ":") and a date mask given its order of day, month
+// and year read the keys as people type them once typing starts at the first place (over
+// a selection that begins there, or with the caret in front): "8:00" and "800" give 8:00
+// in a "!90:00" field, "5.3.2027" a date. Positions are only one way of typing: digits
+// typed further on still overwrite place by place. A value out of range is refused with a
+// hint at the field, which keeps what it held.
 
 #include <QLineEdit>
+#include <QList>
+
+#include "foundation/TypedFields.h"
 
 class TMaskEdit : public QLineEdit
 {
@@ -42,6 +52,16 @@ public:
     // Qt's input mask for a mask of the form above.
     static QString qtInputMask(const QString &mask, QChar timeSeparator = u':');
 
+    // The largest hour a time mask takes: 23 with two hour places, else as many as the
+    // places hold; 24 takes 24:00 and no later time of that hour.
+    void setHourLimit(int maxHours);
+    // Makes a mask of three sections a date: order names them, "dmy", "mdy" or "ymd".
+    void setDateOrder(const QString &order);
+    // Typing over the whole text leaves the places it does not reach unfilled (and a
+    // section begun keeps its digits where they were typed), for a window that names what
+    // is missing; otherwise they become zeros.
+    void setKeepUnfilled(bool keep);
+
 signals:
     // The edit received the focus.
     void entered();
@@ -50,9 +70,39 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
 
 private:
+    enum class Typing { Positional, Time, Date };
+    bool isSeparatorKey(QChar c) const;
+    void typeKey(QChar c, const QString &shown);
+    void showReading(const TypedReading &reading);
+    // Puts text in as a key would, with the change signals.
+    void putTyped(const QString &text);
+    void endRun();
+    void watchCaret();
+    void refuseRun(const QString &reason);
+    QString refusal() const;
+
+    Typing m_typing = Typing::Positional;
+    QList<TypedSection> m_sections;
+    QList<int> m_sectionStart; // the place where each section begins
+    QString m_dateOrder;
+    bool m_inRun = false;
+    bool m_refusing = false;   // the keys after a refused one are dropped until the user moves on
+    QString m_run;             // the keys of the run, every separator as TypedSeparator
+    QString m_runShown;        // the keys of the run as typed
+    QString m_runStart;        // the text before the run
+    TypedReading m_reading;    // what the run holds now
+    bool m_runOverAll = false; // the run began over a selection of the whole text
+    bool m_keepUnfilled = false;
+    bool m_rendering = false; // the run itself moves the caret
+    bool m_caretWatched = false;
+    int m_runCaret = 0; // where the run left the caret
+
     QString m_mask;
     QString m_places; // one character per place: '9', '0' or the literal
     bool m_leadingBlanks = false;

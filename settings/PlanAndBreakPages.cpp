@@ -114,8 +114,15 @@ void OptionsWindow::setupTimeEdits()
 {
     const QChar sep = FormatSettings.TimeSeparator;
     for (const TimeEdit &t : TimeEdits) {
-        if (auto *e = findChild<TMaskEdit *>(QString::fromLatin1(t.name)))
+        if (auto *e = findChild<TMaskEdit *>(QString::fromLatin1(t.name))) {
             e->setEditMask(QString::fromLatin1(t.mask), sep);
+            // A presence range may reach to the end of the day.
+            if (e->objectName().startsWith(QLatin1String("edtAbwesendBis")))
+                e->setHourLimit(24);
+            // Minutes and seconds.
+            if (t.repair && QLatin1String(t.repair) == QLatin1String("nn:ss"))
+                e->setHourLimit(59);
+        }
     }
     for (const char *name : KeepValidEdits) {
         auto *e = findChild<TMaskEdit *>(QString::fromLatin1(name));

@@ -129,6 +129,8 @@ CalculatorWindow::CalculatorWindow(QWidget *parent) : QWidget(parent, Qt::Window
         *e = new TMaskEdit(tabZeit);
         (*e)->setEditMask(timeMask(), separator);
         (*e)->setMaskText(QStringLiteral("   0:00:00").replace(u':', separator));
+        // A time typed in part is named as incomplete, not completed with zeros.
+        (*e)->setKeepUnfilled(true);
     }
     edtStartzeit->setObjectName(QStringLiteral("edtStartzeit"));
     edtEndzeit->setObjectName(QStringLiteral("edtEndzeit"));

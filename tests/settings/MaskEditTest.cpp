@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "foundation/FieldHint.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -92,15 +93,42 @@ TEST(MaskEdit, TypingOverwritesDigitByDigitAndSkipsTheSeparator)
     e.setMaskText(QStringLiteral(" 7:30"));
     QStringList seen;
     QObject::connect(&e, &QLineEdit::textChanged, [&] { seen << e.maskText(); });
-    e.setSelection(1, -1);
-    for (const char c : {'0', '8', '1', '5'})
+    // Typing that starts past the first place goes place by place.
+    e.setCursorPosition(1);
+    for (const char c : {'8', '1', '5'})
         typeDigit(&e, c);
-    EXPECT_EQ(e.maskText(), QStringLiteral("08:15"));
-    EXPECT_EQ(seen, QStringList({"07:30", "08:30", "08:10", "08:15"}));
+    EXPECT_EQ(e.maskText(), QStringLiteral(" 8:15"));
+    EXPECT_EQ(seen, QStringList({" 8:30", " 8:10", " 8:15"}));
 
     press(&e, Qt::Key_Backspace);
-    EXPECT_EQ(e.maskText(), QStringLiteral("08:1 "));
+    EXPECT_EQ(e.maskText(), QStringLiteral(" 8:1 "));
     EXPECT_EQ(e.cursorPosition(), 4);
+}
+
+TEST(MaskEdit, ADateMaskReadsTheDateAsTypedAndRefusesOneThatDoesNotExist)
+{
+    TMaskEdit e;
+    e.setEditMask(QStringLiteral("!90.90.0000;1;_"));
+    e.setDateOrder(QStringLiteral("dmy"));
+    e.setMaskText(QStringLiteral("17.12.2026"));
+    const auto typeOverAll = [&e](const char *keys) {
+        e.selectAll();
+        for (const char *k = keys; *k; ++k)
+            press(&e, *k == '.' ? Qt::Key_Period : Qt::Key_0 + (*k - '0'), QString(QLatin1Char(*k)));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&e, &out);
+    };
+    typeOverAll("5.3.2026");
+    EXPECT_EQ(e.maskText(), QStringLiteral("05.03.2026"));
+    EXPECT_EQ(FieldHintText(), QString());
+    typeOverAll("10012024");
+    EXPECT_EQ(e.maskText(), QStringLiteral("10.01.2024"));
+    typeOverAll("7.8.25"); // a year of two digits is this century's
+    EXPECT_EQ(e.maskText(), QStringLiteral("07.08.2025"));
+    typeOverAll("31.02.2025");
+    EXPECT_EQ(e.maskText(), QStringLiteral("07.08.2025"));
+    EXPECT_TRUE(FieldHintText().contains(QStringLiteral("31.02.2025"))) << FieldHintText().toStdString();
+    HideFieldHint();
 }
 
 TEST(MaskEdit, EnteringAndKeyReleasesAreReported)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "foundation/FieldHint.h"
 #include "foundation/IniFile.h"
 #include "foundation/Texts.h"
 #include "settings/MaskEdit.h"
@@ -180,11 +181,14 @@ TEST_F(PlanAndBreakPagesTest, ATypedPlanTimeIsRepairedWithTheCursorKeptAndTheTot
     EXPECT_EQ(value(*f, "edtMontag"), QStringLiteral("08:00"));
     EXPECT_EQ(monday->cursorPosition(), 3);
     EXPECT_EQ(value(*f, "edtWoche"), QStringLiteral("38:00"));
-    // Hours are limited: a first digit of 2 allows at most 23.
+    // Hours are limited: 29 is no hour, and the field keeps its time and says why.
     monday->setSelection(1, -1);
     typeDigits(monday, "29");
-    EXPECT_EQ(value(*f, "edtMontag"), QStringLiteral("23:00"));
-    EXPECT_EQ(value(*f, "edtWoche"), QStringLiteral("53:00"));
+    press(monday, Qt::Key_Colon, QStringLiteral(":"));
+    EXPECT_EQ(value(*f, "edtMontag"), QStringLiteral("08:00"));
+    EXPECT_EQ(value(*f, "edtWoche"), QStringLiteral("38:00"));
+    EXPECT_TRUE(FieldHintText().contains(QStringLiteral("29:"))) << FieldHintText().toStdString();
+    HideFieldHint();
     EXPECT_TRUE(f->ApplyEnabled());
 }
 
