@@ -14,7 +14,11 @@
 class TMemIniFile
 {
 public:
-    // Reads fileName when it exists; a missing file is an empty document.
+    // Larger than any ini file the programs write: a file over it is damaged and not read.
+    static constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
+
+    // Reads fileName when it exists; a missing file is an empty document. A file that is
+    // no plain file (a FIFO, a device) or is larger than MaxFileBytes counts as unreadable.
     explicit TMemIniFile(const QString &fileName = QString());
 
     QString FileName() const { return m_fileName; }
