@@ -269,6 +269,7 @@ private:
     // when none is given); false (the program stops) when not even that can be made.
     bool ensureDataFolder();
     bool ensureSettingsFile();
+    void setAsideDamagedSettings();
     void ensureReminders();
     void bookStandstill(TMemIniFile &ini, TDateTime now);
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
@@ -324,6 +325,7 @@ private:
     QRect m_dragStartRect;
     bool m_passwordSet = false;
     bool m_settingsUnreadable = false; // the settings file exists but could not be read
+    bool m_settingsDamaged = false;    // it was cut off or far too large: set aside, and told
     bool m_firstRunPending = false;
     bool m_ended = false;
     bool m_syncing = false;

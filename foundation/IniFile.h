@@ -61,6 +61,11 @@ public:
     void DeleteKey(const QString &section, const QString &key);
     void EraseSection(const QString &section);
 
+    // Whether the bytes of an ini file stop inside a line: every line the programs write
+    // ends with its line break, so such a file was cut off (a full disk, a sync tool, a
+    // copy that stopped). An empty file is whole.
+    static bool isCutOff(const QByteArray &bytes) { return !bytes.isEmpty() && !bytes.endsWith('\n'); }
+
     static bool isSafeSection(const QString &section);
     static bool isSafeKey(const QString &key);
     static bool isSafeValue(const QString &value);
