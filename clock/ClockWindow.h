@@ -328,6 +328,8 @@ private:
     bool m_settingsDamaged = false;    // it was cut off or far too large: set aside, and told
     bool m_firstRunPending = false;
     bool m_ended = false;
+    bool m_showingFirst = false; // the first show reads and books the day
+    bool m_endPending = false;   // the end was asked for meanwhile: it follows the first show
     bool m_syncing = false;
     // Per edit of the times: the day's value it was last given and the text it showed then.
     // The masked text differs in form from the value, so the texts alone cannot tell that

@@ -482,6 +482,7 @@ void ClockWindow::showEvent(QShowEvent *e)
 
 void ClockWindow::firstShow()
 {
+    m_showingFirst = true;
     // The day state, read at the first show, on top of today's month.
     Stage.raise(4);
     updateProtocolOptions();
@@ -565,6 +566,9 @@ void ClockWindow::firstShow()
     }
     // The start-up's reading of the data files is over; its freed buffers go back.
     QTimer::singleShot(0, this, [] { platform::ReleaseFreeMemory(); });
+    m_showingFirst = false;
+    if (m_endPending)
+        EndProgram();
 }
 
 void ClockWindow::queueLaterParams()
