@@ -459,26 +459,26 @@ bool LocateMonthFile(int year, int month, QString &path)
 
 bool IsCompleteMonthText(const QString &text)
 {
-    // The footer has no line end; one an editor added after it takes nothing away.
-    qsizetype end = text.size();
-    while (end > 0 && (text.at(end - 1) == u'\n' || text.at(end - 1) == u'\r'))
-        --end;
-    const QStringView whole = QStringView(text).left(end);
-    const qsizetype footerAt = whole.lastIndexOf(CRLF);
-    // (A search from -1 would start at the end again: each line must have one before it.)
-    if (footerAt <= 0 || !startsWithFooter(whole.mid(footerAt + 2).toString()))
-        return false;
-    const qsizetype averageAt = whole.lastIndexOf(CRLF, footerAt - 1);
-    if (averageAt <= 0)
-        return false;
-    const QString averageLine = whole.mid(averageAt + 2, footerAt - averageAt - 2).toString();
-    if (!isText(averageLine.section(u'\t', 0, 0), 2629))
-        return false;
-    // The sum line stands before the average line.
-    const qsizetype sumAt = whole.lastIndexOf(CRLF, averageAt - 1);
-    if (sumAt < 0)
-        return false;
-    return isText(whole.mid(sumAt + 2, averageAt - sumAt - 2).toString().section(u'\t', 0, 0), 2628);
+    // Lines end as the writer leaves them (CR LF) or as a copy may have made them (LF); line
+    // ends an editor added after the footer, which has none, take nothing away.
+    QStringView rest(text);
+    while (!rest.isEmpty() && (rest.back() == u'\n' || rest.back() == u'\r'))
+        rest.chop(1);
+    // The last line of rest, taken off it; false when no line stands before it.
+    const auto takeLast = [&rest](QStringView &line) {
+        const qsizetype lf = rest.lastIndexOf(u'\n');
+        if (lf <= 0)
+            return false;
+        line = rest.mid(lf + 1);
+        rest = rest.left(lf);
+        if (rest.endsWith(u'\r'))
+            rest.chop(1);
+        return true;
+    };
+    const auto label = [](QStringView line) { return line.left(line.indexOf(u'\t')).toString(); };
+    QStringView footer, average, sum;
+    return takeLast(footer) && startsWithFooter(footer.toString()) && takeLast(average) &&
+           isText(label(average), 2629) && takeLast(sum) && isText(label(sum), 2628);
 }
 
 MonthReadOutcome ReadCurrentMonthFile(MonthGrid &grid, int year, int month, bool decimalHours,

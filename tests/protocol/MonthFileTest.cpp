@@ -222,6 +222,8 @@ TEST_F(MonthFileTest, AsksOnceForTheDateFormatOfForeignDates)
     for (int d = 1; d <= 31; ++d)
         content +=
             QStringLiteral("03/%1/2024\t\t8:00\t0:30\t\t16:30\t\t\t\t\t-\t\r\n").arg(d, 2, 10, QChar(u'0'));
+    content += QStringLiteral("Summe\t\t\t\t\t\t\t\t\t\t-\t\r\nDurchschnitt\t\t\t\t\t\t\t\t\t\t\r\n"
+                              "Erstellt mit der KVX:QORB 5.2.1");
     writeBytes(names().txt, cp1252::encode(content));
     TodayMonth = 3;
 
