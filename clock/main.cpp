@@ -29,9 +29,11 @@ int main(int argc, char *argv[])
     // any quit; then every event loop ends, also that of a message box waiting for a click
     // the session never gives: a quit does nothing before the main loop runs, as while the
     // clock's first show waits on a message of the start.
+    // Before the clock's first show the day is not read yet: nothing of it is saved then,
+    // so that the stored day stays as it is.
     platform::onTerminationSignal([](int) {
         WindowsShuttingDown = true;
-        if (clockWindow)
+        if (clockWindow && clockWindow->Stage.value() >= 4)
             clockWindow->EndProgram();
         QCoreApplication::quit();
         QCoreApplication::exit(0);
