@@ -456,6 +456,13 @@ void ClockWindow::EndProgram()
 {
     if (m_ended)
         return;
+    // Asked while the first show reads the day (a message of the start waits for its click,
+    // the session ends meanwhile): the day is not in memory yet, and saved now an empty one
+    // would go over it. The end follows at once when the show is done.
+    if (m_showingFirst) {
+        m_endPending = true;
+        return;
+    }
     m_ended = true;
     stopLink();
     Stage.raise(12);

@@ -269,6 +269,7 @@ private:
     // when none is given); false (the program stops) when not even that can be made.
     bool ensureDataFolder();
     bool ensureSettingsFile();
+    void setAsideDamagedSettings();
     void ensureReminders();
     void bookStandstill(TMemIniFile &ini, TDateTime now);
     bool runStartDialog(int mode, const QString &since, TDateTime systemProposal, TDateTime programProposal);
@@ -324,8 +325,11 @@ private:
     QRect m_dragStartRect;
     bool m_passwordSet = false;
     bool m_settingsUnreadable = false; // the settings file exists but could not be read
+    bool m_settingsDamaged = false;    // it was cut off or far too large: set aside, and told
     bool m_firstRunPending = false;
     bool m_ended = false;
+    bool m_showingFirst = false; // the first show reads and books the day
+    bool m_endPending = false;   // the end was asked for meanwhile: it follows the first show
     bool m_syncing = false;
     // Per edit of the times: the day's value it was last given and the text it showed then.
     // The masked text differs in form from the value, so the texts alone cannot tell that

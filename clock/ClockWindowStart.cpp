@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +27,7 @@
 #include "clock/StartDialog.h"
 #include "clock/StartupChecks.h"
 #include "exchange/DebugInfo.h"
+#include "foundation/DamagedFile.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
@@ -44,6 +46,7 @@
 #include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "platform/RegularFile.h"
 #include "platform/Session.h"
 #include "platform/SystemFacts.h"
 #include "reminders/ReminderModule.h"
@@ -177,14 +180,16 @@ bool ClockWindow::formCreate()
         return false;
     if (!ensureSettingsFile())
         return false;
+    setAsideDamagedSettings();
     platform::raiseProcessPriority();
 
     // A settings file that exists but cannot be read (another user's, say) is never written
     // over: the program runs on the default values and saves nothing into it.
     TMemIniFile ini(UserIniFile);
-    m_settingsUnreadable = !ini.errorString().isEmpty();
-    if (m_settingsUnreadable)
+    if (!m_settingsUnreadable && !ini.errorString().isEmpty()) {
+        m_settingsUnreadable = true;
         ShowMessage(MessageKind::Warning, Format(text(7501), {UserIniFile}));
+    }
 
     // Does the settings file belong to this PC?
     const SettingsFileCheck check =
@@ -193,9 +198,11 @@ bool ClockWindow::formCreate()
     m_passwordSet = check.passwordSet;
     if (check.wiped && !m_settingsUnreadable) {
         ini.UpdateFile();
+        // A file cut off before its check values says nothing of another PC: the key-file
+        // lists beside it stay.
         const QString dir = QFileInfo(UserIniFile).absolutePath() + u'/';
         for (const char *list : {"DataKeyFiles.lst", "BackupKeyFiles.lst"})
-            if (QFileInfo::exists(dir + QLatin1String(list)))
+            if (!m_settingsDamaged && QFileInfo::exists(dir + QLatin1String(list)))
                 SaveListView(ListViewData(), dir + QLatin1String(list), false);
         if (check.warnTampered)
             ShowMessage(MessageKind::Warning, text(33));
@@ -356,6 +363,39 @@ bool ClockWindow::ensureSettingsFile()
     return true;
 }
 
+void ClockWindow::setAsideDamagedSettings()
+{
+    QByteArray bytes;
+    const platform::RegularFileRead read =
+        platform::readRegularFile(UserIniFile, TMemIniFile::MaxFileBytes, bytes);
+    if (read == platform::RegularFileRead::TooLarge) {
+        // Read, it would be kept and written back larger still: it is set aside whole, by a
+        // rename, and the program begins on a fresh file.
+        m_settingsDamaged = true;
+        const QString aside = DamagedFileName(UserIniFile, QDateTime::currentDateTime());
+        if (!QFile::rename(UserIniFile, aside) || !WriteFileSafely(UserIniFile, QByteArray())) {
+            m_settingsUnreadable = true;
+            ShowMessage(MessageKind::Warning, Format(text(7501), {UserIniFile}));
+            return;
+        }
+        ShowMessage(MessageKind::Warning, Format(text(7503), {UserIniFile, aside}));
+        return;
+    }
+    if (read != platform::RegularFileRead::Read || !TMemIniFile::isCutOff(bytes))
+        return;
+    // Cut off: what it holds is read, and its bytes are kept aside before any save writes the
+    // file anew. Without that copy nothing is written into it.
+    m_settingsDamaged = true;
+    const KeptCopy kept = KeepDamagedCopy(UserIniFile, bytes);
+    if (kept.path.isEmpty()) {
+        m_settingsUnreadable = true;
+        ShowMessage(MessageKind::Warning, Format(text(7501), {UserIniFile}));
+        return;
+    }
+    if (kept.fresh)
+        ShowMessage(MessageKind::Warning, Format(text(7502), {UserIniFile, kept.path}));
+}
+
 bool ClockWindow::runStartDialog(int mode, const QString &since, TDateTime systemProposal,
                                  TDateTime programProposal)
 {
@@ -443,6 +483,7 @@ void ClockWindow::showEvent(QShowEvent *e)
 
 void ClockWindow::firstShow()
 {
+    m_showingFirst = true;
     // The day state, read at the first show, on top of today's month.
     Stage.raise(4);
     updateProtocolOptions();
@@ -501,7 +542,10 @@ void ClockWindow::firstShow()
     playStartSignal();
     writeDay(m_day.today());
 
-    // The very first start leads the user through the settings; the splash makes way.
+    // The very first start leads the user through the settings; the splash makes way. A
+    // user whose settings file was damaged is no new user: the message sent to the options.
+    if (m_firstRunPending && m_settingsDamaged)
+        m_firstRunPending = false;
     if (m_firstRunPending && !Terminating) {
         m_firstRunPending = false;
         OpenWizard(true);
@@ -523,6 +567,9 @@ void ClockWindow::firstShow()
     }
     // The start-up's reading of the data files is over; its freed buffers go back.
     QTimer::singleShot(0, this, [] { platform::ReleaseFreeMemory(); });
+    m_showingFirst = false;
+    if (m_endPending)
+        EndProgram();
 }
 
 void ClockWindow::queueLaterParams()

@@ -25,12 +25,18 @@ int main(int argc, char *argv[])
     InitStartScaling();
 
     // The end of the session (SIGTERM) or Ctrl+C ends the program the orderly way: the day
-    // is recorded and saved before the program quits.
+    // is recorded and saved before the program quits. The windows are asked to close as at
+    // any quit; then every event loop ends, also that of a message box waiting for a click
+    // the session never gives: a quit does nothing before the main loop runs, as while the
+    // clock's first show waits on a message of the start.
+    // Before the clock's first show the day is not read yet: nothing of it is saved then,
+    // so that the stored day stays as it is.
     platform::onTerminationSignal([](int) {
         WindowsShuttingDown = true;
-        if (clockWindow)
+        if (clockWindow && clockWindow->Stage.value() >= 4)
             clockWindow->EndProgram();
         QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
 
     StartupChain chain;
@@ -58,6 +64,12 @@ int main(int argc, char *argv[])
     if (exitNumber == 0) {
         if (clockWindow)
             clockWindow->show();
+        // Ended while the first show waited on a message: the end has run once the show was
+        // done, and the main loop is not started for it.
+        if (WindowsShuttingDown) {
+            DestroyStartupWindows();
+            return 0;
+        }
     } else if (!(SplashScreen && SplashScreen->isVisible())) {
         // Nothing is left to show: the program ends at once.
         DestroyStartupWindows();

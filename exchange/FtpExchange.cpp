@@ -467,10 +467,10 @@ bool FtpRuns::isOwnFile(const QString &localName) const
 {
     if (m_setup.ownUserId.isEmpty())
         return false;
-    QFile existing(m_setup.absenceDir + localName);
-    if (!existing.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadAbsenceFileBytes(m_setup.absenceDir + localName);
+    if (!bytes)
         return false;
-    const AbsenceFileContent c = ParseAbsenceFile(existing.read(256 * 1024), localName);
+    const AbsenceFileContent c = ParseAbsenceFile(*bytes, localName);
     return c.personRead && c.person.userId == m_setup.ownUserId;
 }
 

@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <array>
+#include <cerrno>
 
 #include "foundation/Codec1252.h"
 #include "foundation/SafeFile.h"
+#include "platform/RegularFile.h"
 
 namespace
 {
@@ -91,12 +93,29 @@ bool TMemIniFile::Reload()
         m_modified = false;
         return true;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_error = InterfaceErrorText(f.errorString());
+    // Only a plain file is read, and never waited on: a FIFO or a device put under the name
+    // would hold the program in the open or the read for good.
+    QByteArray bytes;
+    errno = 0;
+    switch (platform::readRegularFile(m_fileName, MaxFileBytes, bytes)) {
+    case platform::RegularFileRead::Read:
+        break;
+    case platform::RegularFileRead::NotRegular:
+        m_error = QStringLiteral("%1 is no plain file").arg(m_fileName);
+        m_unreadable = true;
+        return false;
+    case platform::RegularFileRead::TooLarge:
+        m_error = QStringLiteral("%1 is larger than any ini file the programs write").arg(m_fileName);
+        m_unreadable = true;
+        return false;
+    case platform::RegularFileRead::Unreadable: {
+        const int err = errno; // the reason of the failed open or read
+        m_error = err != 0 ? SystemErrorText(err) : QStringLiteral("%1 cannot be read").arg(m_fileName);
         m_unreadable = true;
         return false;
     }
-    setText(cp1252::decode(f.readAll()));
+    }
+    setText(cp1252::decode(bytes));
     m_modified = false;
     return true;
 }

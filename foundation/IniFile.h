@@ -14,7 +14,11 @@
 class TMemIniFile
 {
 public:
-    // Reads fileName when it exists; a missing file is an empty document.
+    // Larger than any ini file the programs write: a file over it is damaged and not read.
+    static constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
+
+    // Reads fileName when it exists; a missing file is an empty document. A file that is
+    // no plain file (a FIFO, a device) or is larger than MaxFileBytes counts as unreadable.
     explicit TMemIniFile(const QString &fileName = QString());
 
     QString FileName() const { return m_fileName; }
@@ -56,6 +60,11 @@ public:
     bool WriteFloat(const QString &section, const QString &key, double value); // with "."
     void DeleteKey(const QString &section, const QString &key);
     void EraseSection(const QString &section);
+
+    // Whether the bytes of an ini file stop inside a line: every line the programs write
+    // ends with its line break, so such a file was cut off (a full disk, a sync tool, a
+    // copy that stopped). An empty file is whole.
+    static bool isCutOff(const QByteArray &bytes) { return !bytes.isEmpty() && !bytes.endsWith('\n'); }
 
     static bool isSafeSection(const QString &section);
     static bool isSafeKey(const QString &key);

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/TestRecord.h"
 
 QWidget *DialogOwner()
 {
@@ -39,6 +40,8 @@ void defaultBox(MessageKind kind, const QString &text, const QString &caption)
     // Above an owner that stays on top, the box must stay on top as well.
     if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Whole-program tests learn that a box waits for its click.
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("message box"), text);
     box->exec();
     delete box.data();
 }

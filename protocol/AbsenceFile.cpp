@@ -15,6 +15,7 @@
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
+#include "platform/RegularFile.h"
 #include "protocol/YearGrid.h"
 
 namespace
@@ -279,6 +280,14 @@ bool ApplyAbsenceMonths(const AbsenceFileContent &content, int year, DayKindYear
     return true;
 }
 
+std::optional<QByteArray> ReadAbsenceFileBytes(const QString &path)
+{
+    QByteArray bytes;
+    if (platform::readRegularFile(path, 256 * 1024, bytes) != platform::RegularFileRead::Read)
+        return std::nullopt;
+    return bytes;
+}
+
 QString AbsenceDir()
 {
     return UserDir + QStringLiteral("Abwesenheit/");
@@ -289,17 +298,15 @@ AbsenceReadResult ReadAbsenceFile(YearGrid *grid, int year, const QString &fileN
                                   const QString &ownUserId)
 {
     AbsenceReadResult result;
-    QFile file(AbsenceDir() + fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists())
+    const QString path = AbsenceDir() + fileName;
+    const std::optional<QByteArray> bytes = ReadAbsenceFileBytes(path);
+    if (!bytes) {
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             ShowMessage(MessageKind::Error, Format(text(103), {QStringLiteral("Abwesenheit/") + fileName}));
         return result;
     }
-    // A real absence file is a few kilobytes; more is not one.
-    const QByteArray bytes = file.read(256 * 1024);
-    file.close();
     result.opened = true;
-    const AbsenceFileContent content = ParseAbsenceFile(bytes, fileName);
+    const AbsenceFileContent content = ParseAbsenceFile(*bytes, fileName);
     if (!content.personRead)
         return result;
     result.person = content.person;
@@ -360,11 +367,10 @@ bool setModificationTime(const QString &path, TDateTime stamp)
 
 bool RestampAbsenceFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadAbsenceFileBytes(path);
+    if (!bytes)
         return false;
-    const AbsenceFileContent content = ParseAbsenceFile(file.read(256 * 1024), QFileInfo(path).fileName());
-    file.close();
+    const AbsenceFileContent content = ParseAbsenceFile(*bytes, QFileInfo(path).fileName());
     if (!content.personRead)
         return false;
     const auto stamp = ReadAbsenceStamp(content.person.stamp);

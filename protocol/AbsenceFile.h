@@ -98,6 +98,11 @@ struct AbsenceFileContent {
 // Parses bytes as the file fileName. Never fails: what is not sound stays unset.
 AbsenceFileContent ParseAbsenceFile(const QByteArray &bytes, const QString &fileName);
 
+// The bytes of a file under an absence file's name, which colleagues may have placed: only
+// a plain file of at most 256 KiB (a real one holds a few kilobytes) is read, and never
+// waited on. A FIFO or a link to one, a device or a huge file gives nullopt.
+std::optional<QByteArray> ReadAbsenceFileBytes(const QString &path);
+
 // The month data of content into kinds (and holiday names into names when given): "-" gives
 // the weekday kind, "H" a holiday, U F R T S K O that kind, anything else keeps the kind.
 // False (nothing changed) when the months are not sound or year is outside the years.

@@ -114,10 +114,12 @@ bool IsAbsenceFileName(const QString &name)
 
 std::optional<AbsenceFileHeader> ReadAbsenceFileHeader(const QString &dir, const QString &fileName)
 {
-    QFile f(QDir(dir).filePath(fileName));
-    if (fileName.size() < 9 || !f.open(QIODevice::ReadOnly))
+    if (fileName.size() < 9)
         return std::nullopt;
-    const AbsenceFileContent content = ParseAbsenceFile(f.read(256 * 1024), fileName);
+    const std::optional<QByteArray> bytes = ReadAbsenceFileBytes(QDir(dir).filePath(fileName));
+    if (!bytes)
+        return std::nullopt;
+    const AbsenceFileContent content = ParseAbsenceFile(*bytes, fileName);
     if (!content.personRead)
         return std::nullopt;
     AbsenceFileHeader h;
@@ -267,10 +269,10 @@ TeamYearResult ReadTeamYear(const QString &dir, const QString &pattern, int year
     fileName.replace(u'*', QString::number(year));
     if (!IsAbsenceFileName(fileName) || fileName.contains(u'/'))
         return TeamYearResult::Unchanged;
-    QFile f(QDir(dir).filePath(fileName));
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadAbsenceFileBytes(QDir(dir).filePath(fileName));
+    if (!bytes)
         return TeamYearResult::Unchanged;
-    const AbsenceFileContent content = ParseAbsenceFile(f.read(256 * 1024), fileName);
+    const AbsenceFileContent content = ParseAbsenceFile(*bytes, fileName);
     if (!content.personRead || content.person.year != QString::number(year) ||
         content.person.userId != userId)
         return TeamYearResult::Unchanged;

@@ -15,10 +15,10 @@ bool CopyNewerAbsenceFiles(int &count, const QString &sourceDir, const QString &
     auto own = [&ownUserId](const QString &target) {
         if (ownUserId.isEmpty())
             return false;
-        QFile f(target);
-        if (!f.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = ReadAbsenceFileBytes(target);
+        if (!bytes)
             return false;
-        const AbsenceFileContent c = ParseAbsenceFile(f.read(256 * 1024), QFileInfo(target).fileName());
+        const AbsenceFileContent c = ParseAbsenceFile(*bytes, QFileInfo(target).fileName());
         return c.personRead && c.person.userId == ownUserId;
     };
     count = 0;

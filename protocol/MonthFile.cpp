@@ -1,9 +1,11 @@
 #include "protocol/MonthFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "foundation/Codec1252.h"
+#include "foundation/DamagedFile.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
@@ -12,6 +14,7 @@
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "platform/FileSync.h"
+#include "platform/RegularFile.h"
 #include "protocol/MonthEditing.h"
 
 namespace
@@ -128,13 +131,18 @@ MonthText monthText(const MonthGrid &grid, int year, int month, const DayKindYea
     return b.m;
 }
 
+// A month file holds a few kilobytes; one far larger, or anything but a plain file (a FIFO
+// would never end the read), is no month file.
+constexpr qint64 MaxMonthFileBytes = 16 * 1024 * 1024;
+
 QByteArray readAll(const QString &path, bool *opened = nullptr)
 {
-    QFile f(path);
-    const bool ok = f.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    const bool ok =
+        platform::readRegularFile(path, MaxMonthFileBytes, bytes) == platform::RegularFileRead::Read;
     if (opened)
         *opened = ok;
-    return ok ? f.readAll() : QByteArray();
+    return bytes;
 }
 
 void showSaveError(const MonthFileNames &n)
@@ -158,12 +166,50 @@ bool isCompleteFile(const QString &path)
     return opened && IsCompleteMonthText(cp1252::decode(bytes));
 }
 
+// The file that was valid is kept as ".alt" before a write replaces it, unless it is cut off
+// while ".alt" is whole: a torn month never takes the place of the last whole one.
+bool keepValidAsOld(const MonthFileNames &n)
+{
+    return QFileInfo::exists(n.txt) && (isCompleteFile(n.txt) || !isCompleteFile(n.alt));
+}
+
+// A month file that is not whole (cut off by a full disk, a sync tool, a copy by hand):
+// its bytes are kept aside first. With a whole ".alt" beside it, that one becomes the
+// month again; without one, the readers take what stands before the cut. The user learns
+// which file it was, where its bytes are, and what to check.
+void mendTornMonth(const MonthFileNames &n)
+{
+    bool opened = false;
+    const QByteArray bytes = readAll(n.txt, &opened);
+    if (!opened || IsCompleteMonthText(cp1252::decode(bytes)))
+        return;
+    const KeptCopy kept = KeepDamagedCopy(n.txt, bytes);
+    if (kept.path.isEmpty()) {
+        // Nothing is replaced that could not be kept; the whole ".alt" stays as it is.
+        ShowMessage(MessageKind::Warning, Format(text(2693), {n.relative}));
+        return;
+    }
+    const QString keptName = QDir::toNativeSeparators(kept.path);
+    if (isCompleteFile(n.alt) && CopyFile(n.alt, n.txt)) {
+        ShowMessage(MessageKind::Warning,
+                    Format(text(2691), {n.relative, keptName, QFileInfo(n.alt).fileName()}));
+        return;
+    }
+    if (kept.fresh)
+        ShowMessage(MessageKind::Warning, Format(text(2692), {n.relative, keptName}));
+}
+
 QStringList fileLines(const QByteArray &bytes)
 {
-    QStringList lines = cp1252::decode(bytes).split(u'\n');
+    const QString text = cp1252::decode(bytes);
+    QStringList lines = text.split(u'\n');
     for (QString &l : lines)
         if (l.endsWith(u'\r'))
             l.chop(1);
+    // In a file that was cut off the last line is a piece of one: read, it would put the
+    // piece of a cell into the day.
+    if (!IsCompleteMonthText(text))
+        lines.removeLast();
     return lines;
 }
 
@@ -363,7 +409,7 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
         return failWrite(n);
     step(MonthWriteStep::NewFileVerified);
 
-    if (QFileInfo::exists(n.txt) && !CopyFile(n.txt, n.alt))
+    if (keepValidAsOld(n) && !CopyFile(n.txt, n.alt))
         return failWrite(n);
     step(MonthWriteStep::OldFileKept);
     if (!out.commit())
@@ -382,7 +428,7 @@ bool LocateMonthFile(int year, int month, QString &path)
     // month, so the write is finished here the way the writer would have.
     if (neu.isFile() && !neu.isSymLink() && (!txt.exists() || neu.lastModified() >= txt.lastModified()) &&
         isCompleteFile(n.neu)) {
-        if (txt.exists())
+        if (keepValidAsOld(n))
             CopyFile(n.txt, n.alt);
         if (platform::replaceFile(n.neu, n.txt)) {
             platform::syncDirectory(n.dir);
@@ -391,12 +437,16 @@ bool LocateMonthFile(int year, int month, QString &path)
         path = n.neu;
         return true;
     }
-    if (txt.exists())
+    if (txt.exists()) {
+        mendTornMonth(n);
         return true;
+    }
     if (QFileInfo::exists(n.alt)) {
         MoveFile(n.alt, n.txt);
-        if (QFileInfo::exists(n.txt))
+        if (QFileInfo::exists(n.txt)) {
+            mendTornMonth(n);
             return true;
+        }
         if (QFileInfo::exists(n.alt)) {
             path = n.alt;
             return true;
@@ -409,14 +459,26 @@ bool LocateMonthFile(int year, int month, QString &path)
 
 bool IsCompleteMonthText(const QString &text)
 {
-    const qsizetype footerAt = text.lastIndexOf(CRLF);
-    if (footerAt < 0 || !startsWithFooter(text.mid(footerAt + 2)))
-        return false;
-    const qsizetype averageAt = text.lastIndexOf(CRLF, footerAt - 1);
-    if (averageAt < 0)
-        return false;
-    const QString averageLine = text.mid(averageAt + 2, footerAt - averageAt - 2);
-    return isText(averageLine.section(u'\t', 0, 0), 2629);
+    // Lines end as the writer leaves them (CR LF) or as a copy may have made them (LF); line
+    // ends an editor added after the footer, which has none, take nothing away.
+    QStringView rest(text);
+    while (!rest.isEmpty() && (rest.back() == u'\n' || rest.back() == u'\r'))
+        rest.chop(1);
+    // The last line of rest, taken off it; false when no line stands before it.
+    const auto takeLast = [&rest](QStringView &line) {
+        const qsizetype lf = rest.lastIndexOf(u'\n');
+        if (lf <= 0)
+            return false;
+        line = rest.mid(lf + 1);
+        rest = rest.left(lf);
+        if (rest.endsWith(u'\r'))
+            rest.chop(1);
+        return true;
+    };
+    const auto label = [](QStringView line) { return line.left(line.indexOf(u'\t')).toString(); };
+    QStringView footer, average, sum;
+    return takeLast(footer) && startsWithFooter(footer.toString()) && takeLast(average) &&
+           isText(label(average), 2629) && takeLast(sum) && isText(label(sum), 2628);
 }
 
 MonthReadOutcome ReadCurrentMonthFile(MonthGrid &grid, int year, int month, bool decimalHours,

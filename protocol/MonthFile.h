@@ -34,11 +34,13 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
                     const DayKindYear &currentYearKinds);
 
 // Finds the month file and, after an interrupted write, makes it the valid file again.
-// False with path = the ".txt" name when the month has no file.
+// False with path = the ".txt" name when the month has no file. A valid file that is not
+// whole is kept aside first ("<name>.damaged-<time>") and the user is told; a whole ".alt"
+// then takes its place, else the readers take what stands before the cut.
 bool LocateMonthFile(int year, int month, QString &path);
 
-// Whether text is a month file that was written to its end (its average line and the
-// beginning of its footer are there).
+// Whether text is a month file that was written to its end: its sum line, its average
+// line and the beginning of its footer are there (line ends after the footer are allowed).
 bool IsCompleteMonthText(const QString &text);
 
 // Asks the user for the date format of a stored date that does not parse. True after OK,

@@ -1,8 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/IniFile.h"
 #include "foundation/IniList.h"
@@ -313,6 +318,43 @@ TEST(TMemIniFile, RefusesInjectionAndSavesAtomically)
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(TMemIniFile(path).ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()).size(), 1);
+}
+
+// Under the settings file's name another program may put a FIFO (a read of it would wait
+// for good) or a file far larger than any settings file: neither is read, and neither is
+// replaced by a save of what was not read.
+TEST(TMemIniFile, AFifoOrAHugeFileIsNeitherReadNorReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Held open for writing by the test: an open for reading does not wait, a read would.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    auto read = std::async(std::launch::async, [&fifo] {
+        TMemIniFile ini(fifo);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+        return ini.isUnreadable() && !ini.UpdateFile();
+    });
+    const bool returned = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    ::close(writer); // a read stuck on the FIFO now sees its end
+    ASSERT_TRUE(returned) << "the read waits on the FIFO";
+    EXPECT_TRUE(read.get());
+    struct stat st {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    const QByteArray bytes = "[S]\r\nk=1\r\n" + QByteArray(TMemIniFile::MaxFileBytes, 'x');
+    writeFile(huge, bytes);
+    TMemIniFile ini(huge);
+    EXPECT_TRUE(ini.isUnreadable());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("none")), "none");
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(QFileInfo(huge).size(), bytes.size());
 }
 
 } // namespace

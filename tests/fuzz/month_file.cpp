@@ -3,7 +3,10 @@
 // the blanks the write takes out of cells); written again it gives the same bytes and reads back as exactly
 // the same month.
 
+#include <QDir>
+
 #include "FuzzSupport.h"
+#include "foundation/Codec1252.h"
 #include "protocol/MonthFile.h"
 
 namespace
@@ -75,11 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const MonthFileNames n = MonthFilePaths(2024, 3);
     QFile::remove(n.neu);
     QFile::remove(n.alt);
-    fuzz::putFile(n.txt, fuzz::bytes(data, size));
+    const QStringList keptMask = {QStringLiteral("Arbeitszeit_202403.txt.damaged-*")};
+    for (const QString &kept : QDir(n.dir).entryList(keptMask, QDir::Files))
+        QFile::remove(n.dir + u'/' + kept);
+    const QByteArray input = fuzz::bytes(data, size);
+    fuzz::putFile(n.txt, input);
 
     MonthGrid current(MonthGrid::Role::CurrentMonth);
     BuildMonthGrid(current, 2024, 3);
     ReadCurrentMonthFile(current, 2024, 3, size % 2 == 1, [](QString &, QString &) { return false; });
+
+    // A file that is not whole is kept aside byte for byte before anything may replace it.
+    const QStringList kept = QDir(n.dir).entryList(keptMask, QDir::Files);
+    if (IsCompleteMonthText(cp1252::decode(input)))
+        FUZZ_CHECK(kept.isEmpty());
+    else
+        FUZZ_CHECK(kept.size() == 1 && fuzz::getFile(n.dir + u'/' + kept.first()) == input);
 
     // The exports' reader: every line it takes carries a date that its text gave.
     for (const MonthDayLine &l : ReadMonthDayLines(2024, 3).lines)

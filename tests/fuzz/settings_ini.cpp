@@ -1,7 +1,7 @@
 // A settings file from any bytes: the ini document (TMemIniFile) and the settings store
 // that reads every stored setting from it. What the store writes it reads back without a
 // complaint and writes again as the same text; the document itself reads back as it was
-// written, and a value written into it is read back.
+// written, and a value written into it is read back. Nothing it writes looks cut off.
 // Only the settings an input moves off their design values are written per input; the
 // design values' own round trip is the same for every input and checked once.
 // Input: the file, then NUL-separated section, key and value for one write.
@@ -223,5 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TMemIniFile reread;
     reread.setText(text);
     FUZZ_CHECK(reread.text() == text);
+    // What the document writes is never taken for a file that was cut off, whatever it holds.
+    FUZZ_CHECK(!TMemIniFile::isCutOff(cp1252::encode(text)));
+    FUZZ_CHECK(!TMemIniFile::isCutOff(cp1252::encode(first)));
     return 0;
 }

@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
@@ -172,6 +176,52 @@ TEST_F(AbsenceImportTest, ATeamRowIsReadClearedOrLeftByPasswordYearAndUserId)
             EXPECT_EQ(letters.count(QString()), 365);
         }
     }
+}
+
+// A FIFO, or a link to one, under an absence file's name (a colleague may place one in a
+// shared folder): the search for files, the team calendar's reader, the sheet's reader and
+// the check before a copy pass it by without waiting on it, and the real files are read.
+TEST_F(AbsenceImportTest, AFifoUnderAnAbsenceNameIsPassedByWithoutWaiting)
+{
+    writeFile(QStringLiteral("Mueller_2024.awh"), 2024, QStringLiteral("M-ID"), QStringLiteral("pw"),
+              QStringLiteral("M"), QString());
+    const QString fifo = AbsenceDir() + QStringLiteral("Fifo_2024.awh");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, AbsenceDir() + QStringLiteral("Link_2024.awh")));
+    // The test holds the FIFO open for writing, so that a reader's open does not wait for
+    // a writer; a reader that reads from it would wait for data that never comes.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+
+    CollectedMessages told;
+    auto readers = std::async(std::launch::async, [] {
+        QStringList seen;
+        ImportSecrets secrets;
+        ListViewData list = EmptyImportList();
+        ListAbsenceFiles(list, AbsenceDir(), QStringLiteral("OWN-ID"), QString(), secrets);
+        for (const ListViewItem &it : list.items)
+            seen << it.caption;
+        for (const char *pattern : {"Fifo_*.awh", "Link_*.awh", "Mueller_*.awh"}) {
+            QStringList letters;
+            const TeamYearResult r = ReadTeamYear(AbsenceDir(), QLatin1String(pattern), 2024,
+                                                  QStringLiteral("M-ID"), QStringLiteral("pw"), letters);
+            seen << QStringLiteral("%1:%2").arg(QLatin1String(pattern)).arg(int(r));
+        }
+        DayKindYear kinds{};
+        seen << QStringLiteral("sheet:%1")
+                    .arg(ReadAbsenceFile(nullptr, 2024, QStringLiteral("Link_2024.awh"), kinds, QString(),
+                                         QString(), QString())
+                             .opened);
+        seen << QStringLiteral("restamp:%1")
+                    .arg(RestampAbsenceFile(AbsenceDir() + QStringLiteral("Link_2024.awh")));
+        return seen;
+    });
+    const bool returned = readers.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    ::close(writer); // a reader stuck on the FIFO now sees its end
+    ASSERT_TRUE(returned) << "a reader waits on the FIFO";
+    EXPECT_EQ(readers.get(), (QStringList{"Mueller_*.awh", "Fifo_*.awh:0", "Link_*.awh:0",
+                                          QStringLiteral("Mueller_*.awh:%1").arg(int(TeamYearResult::Read)),
+                                          "sheet:0", "restamp:0"}));
 }
 
 } // namespace

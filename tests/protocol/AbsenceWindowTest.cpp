@@ -19,7 +19,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "../common/TestFiles.h"
 #include "../common/TestUser.h"
@@ -651,6 +655,47 @@ TEST_F(AbsenceWindowTest, AHangingPublishFolderDoesNotHoldUpTheTeamGrid)
     answer = true;
     EXPECT_TRUE(waitUntil([&] { return letter("Bert", 12) == QStringLiteral("U"); }, 20000));
     EXPECT_EQ(letter("Bert", 11), QString());
+}
+
+// A colleague's file swapped for a link to a FIFO: the team calendar opens with the others'
+// rows, without waiting on the FIFO.
+TEST_F(AbsenceWindowTest, TheTeamCalendarOpensPastAFifoUnderAColleaguesName)
+{
+    colleagueFile(UserDir, QStringLiteral("Anna_2024.awh"), QStringLiteral("A-ID"), QString(),
+                  QStringLiteral("Anna"));
+    colleagueFile(UserDir, QStringLiteral("Bert_2024.awh"), QStringLiteral("B-ID"), QString(),
+                  QStringLiteral("Bert"));
+    AbsenceWindow *w = ShowAbsenceWindow(AbsenceWindow::ImportPage);
+    ASSERT_TRUE(w);
+    w->ListAbsenceFiles();
+    ASSERT_EQ(w->ImportList().items.size(), 2);
+    ASSERT_TRUE(w->SaveImportList());
+    delete w;
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::remove(AbsenceDir() + QStringLiteral("Bert_2024.awh")));
+    ASSERT_TRUE(QFile::link(fifo, AbsenceDir() + QStringLiteral("Bert_2024.awh")));
+    // Held open for writing, so that only a read waits; after 20 s the test lets it go.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::atomic<bool> opened{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 400 && !opened; ++i)
+            QThread::msleep(50);
+        ::close(writer);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    w = ShowAbsenceWindow(AbsenceWindow::TeamPage);
+    opened = true;
+    guard.join();
+    EXPECT_LT(clock.elapsed(), 15000) << "the team calendar waited on the FIFO";
+    ASSERT_TRUE(w);
+    TeamCalendar &t = w->Team();
+    const int anna = t.FindPersonRow(QString::fromUtf8("\u00a9 Anna"));
+    ASSERT_GE(anna, 0);
+    EXPECT_EQ(t.Letter(t.ColumnOf(QDate(2024, 3, 11)), anna), QStringLiteral("U"));
 }
 
 // The chain over the three folders: the files of every folder count for the refresh.

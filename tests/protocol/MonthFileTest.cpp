@@ -222,6 +222,8 @@ TEST_F(MonthFileTest, AsksOnceForTheDateFormatOfForeignDates)
     for (int d = 1; d <= 31; ++d)
         content +=
             QStringLiteral("03/%1/2024\t\t8:00\t0:30\t\t16:30\t\t\t\t\t-\t\r\n").arg(d, 2, 10, QChar(u'0'));
+    content += QStringLiteral("Summe\t\t\t\t\t\t\t\t\t\t-\t\r\nDurchschnitt\t\t\t\t\t\t\t\t\t\t\r\n"
+                              "Erstellt mit der KVX:QORB 5.2.1");
     writeBytes(names().txt, cp1252::encode(content));
     TodayMonth = 3;
 
@@ -422,6 +424,90 @@ TEST_F(MonthFileTest, LocateRecoversTheNewestCompleteMonth)
             EXPECT_EQ(readBytes(names().alt), c.altAfter);
         }
     }
+}
+
+// A month file cut off anywhere (a full disk, a sync tool, a copy by hand) is kept aside
+// byte for byte and named to the user; a whole ".alt" takes its place, else what stands
+// before the cut is read, without the piece of the line that was cut. No later write puts
+// the torn file over a whole ".alt".
+TEST_F(MonthFileTest, ATornMonthIsKeptAsideAndNeverWrittenOverTheWholeOne)
+{
+    MonthGrid v1 = marchGrid(false, "Version 1");
+    ASSERT_TRUE(WriteMonthFile(v1, 2024, 3, true, kinds));
+    const QByteArray previous = readBytes(names().txt);
+    MonthGrid v2 = marchGrid(false, "Version 2");
+    ASSERT_TRUE(WriteMonthFile(v2, 2024, 3, true, kinds));
+    const QByteArray whole = readBytes(names().txt);
+    ASSERT_EQ(readBytes(names().alt), previous);
+
+    struct Cut {
+        const char *name;
+        qsizetype at;
+        int lastDayRead; // with no whole ".alt": the last filled day that is read
+    };
+    const QList<Cut> cuts = {
+        {"inside a day row", whole.indexOf("07.03.2024") + 16, 6},
+        {"before the sum line", whole.indexOf("Summe"), 29},
+        {"before the average line", whole.indexOf("Durchschnitt"), 29},
+        {"before the footer", whole.indexOf("Erstellt"), 29},
+        {"inside the footer", whole.indexOf("Erstellt") + 5, 29},
+    };
+    const QList<int> filled = {1, 4, 5, 6, 7, 8, 29};
+    for (const Cut &cut : cuts) {
+        for (const bool wholeAlt : {true, false}) {
+            SCOPED_TRACE(std::string(cut.name) + (wholeAlt ? ", whole .alt" : ", no .alt"));
+            ASSERT_GT(cut.at, 0);
+            const QByteArray torn = whole.left(cut.at);
+            QDir(names().dir).removeRecursively();
+            writeBytes(names().txt, torn);
+            if (wholeAlt)
+                writeBytes(names().alt, previous);
+            CollectedMessages told;
+
+            MonthGrid read(MonthGrid::Role::CurrentMonth);
+            BuildMonthGrid(read, 2024, 3);
+            EXPECT_EQ(ReadCurrentMonthFile(read, 2024, 3, false, {}).status, MonthReadStatus::Read);
+
+            const QStringList kept =
+                QDir(names().dir).entryList({"Arbeitszeit_202403.txt.damaged-*"}, QDir::Files);
+            ASSERT_EQ(kept.size(), 1);
+            const QString keptPath = names().dir + u'/' + kept.first();
+            EXPECT_EQ(readBytes(keptPath), torn);
+            EXPECT_EQ(QFileInfo(keptPath).permissions() & 0x0077, 0) << "the copy is the owner's alone";
+            ASSERT_EQ(told.shown.size(), 1);
+            EXPECT_TRUE(told.shown[0].contains("2024/Arbeitszeit_202403.txt"));
+            EXPECT_TRUE(told.shown[0].contains(kept.first()));
+
+            for (const int day : filled) {
+                SCOPED_TRACE(day);
+                const bool expected = wholeAlt || day <= cut.lastDayRead;
+                EXPECT_EQ(read.cell(day, MonthGrid::colBegin).isEmpty(),
+                          !expected || v1.cell(day, MonthGrid::colBegin).isEmpty());
+                if (expected) {
+                    EXPECT_EQ(read.cell(day, MonthGrid::colEnd), v1.cell(day, MonthGrid::colEnd));
+                }
+            }
+            if (wholeAlt) {
+                EXPECT_EQ(readBytes(names().txt), previous) << "the whole version is the month again";
+            }
+
+            // Read again: the same damage is neither kept twice nor told twice.
+            MonthGrid again(MonthGrid::Role::CurrentMonth);
+            BuildMonthGrid(again, 2024, 3);
+            ReadCurrentMonthFile(again, 2024, 3, false, {});
+            EXPECT_EQ(QDir(names().dir).entryList({"*.damaged-*"}, QDir::Files).size(), 1);
+            EXPECT_EQ(told.shown.size(), 1);
+        }
+    }
+
+    // Written without a read first (another installation, say), the torn file still never
+    // goes over the whole ".alt".
+    QDir(names().dir).removeRecursively();
+    writeBytes(names().txt, whole.left(whole.indexOf("Summe")));
+    writeBytes(names().alt, previous);
+    MonthGrid v3 = marchGrid(false, "Version 3");
+    ASSERT_TRUE(WriteMonthFile(v3, 2024, 3, true, kinds));
+    EXPECT_EQ(readBytes(names().alt), previous);
 }
 
 // The crash test: a separate process writes a new version of the month and is killed at
