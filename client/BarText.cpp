@@ -79,21 +79,17 @@ void TBarText::paintEvent(QPaintEvent *e)
         p.fillRect(e->rect(), m_fill);
     const QRect area = contentsRect();
     const QRect part = e->rect();
-    // A new second repaints a narrow stretch: only the characters standing in it are laid out
-    // and drawn, from where they stand in the whole text (the rest is clipped away anyway).
-    if (layoutDirection() == Qt::LeftToRight && !part.contains(area)) {
-        if (const auto run = widths().charactersIn(m_text, part.left() - area.left(), part.right() + 1 - area.left())) {
-            // Drawn from their kept glyphs in the pen the style takes for an enabled text.
-            if (isEnabled()) {
-                p.setPen(QPen(palette().brush(foregroundRole()), p.pen().widthF()));
-                const QRectF box(area.left() + run->x, area.top(), area.width() - run->x, area.height());
-                if (widths().drawRun(p, box, m_text, *run))
-                    return;
-            }
-            p.translate(run->x, 0);
-            style()->drawItemText(&p, area, int(Placement), palette(), isEnabled(), m_text.mid(run->first, run->count),
-                                  foregroundRole());
-            return;
+    // A new second repaints a narrow stretch: only the characters standing in it are drawn,
+    // from their kept glyphs where they stand in the whole text (the rest is clipped away
+    // anyway), in the pen the style takes for an enabled text. Where that cannot be done, the
+    // whole text is laid out and drawn, clipped to the stretch.
+    if (layoutDirection() == Qt::LeftToRight && !part.contains(area) && isEnabled()) {
+        if (const auto run =
+                widths().charactersIn(m_text, part.left() - area.left(), part.right() + 1 - area.left())) {
+            p.setPen(QPen(palette().brush(foregroundRole()), p.pen().widthF()));
+            const QRectF box(area.left() + run->x, area.top(), area.width() - run->x, area.height());
+            if (widths().drawRun(p, box, m_text, *run))
+                return;
         }
     }
     style()->drawItemText(&p, area, int(Placement), palette(), isEnabled(), m_text, foregroundRole());

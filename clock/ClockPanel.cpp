@@ -282,20 +282,19 @@ void TClockPanel::paintText(QPainter &p, const QRect &part) const
 {
     const QRect area = textArea();
     // A new second repaints a narrow stretch inside the text: only the characters standing in
-    // it are laid out and drawn, where they stand in the whole text (the rest of it would be
-    // clipped away), on the same fraction of a pixel as in the whole centred text. Within the area it makes
-    // no difference that a text too large for it is clipped to it.
+    // it are drawn from their kept glyphs, where they stand in the whole text (the rest of it
+    // would be clipped away), on the same fraction of a pixel as in the whole centred text.
+    // Within the area it makes no difference that a text too large for it is clipped to it.
     if (m_widths && layoutDirection() == Qt::LeftToRight && area.contains(part) && part != area) {
         if (const auto width = m_widths->width(m_text)) {
             const qreal x = textLeft(*width);
             if (const auto run = m_widths->charactersIn(m_text, part.left() - x, part.right() + 1 - x)) {
-                // Laid out alone at the same height as the whole line (centred in the same area),
-                // and not clipped at its own left end: the first glyph may reach before it.
+                // At the same height as the whole line (centred in the same area), and not
+                // clipped at its own left end: the first glyph may reach before it. Where a
+                // glyph is not kept, the whole text is drawn below, clipped to the part.
                 const QRectF box(x + run->x, area.top(), *width - run->x, area.height());
-                if (!m_widths->drawRun(p, box, m_text, *run))
-                    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                               m_text.mid(run->first, run->count));
-                return;
+                if (m_widths->drawRun(p, box, m_text, *run))
+                    return;
             }
         }
     }

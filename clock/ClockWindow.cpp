@@ -138,6 +138,8 @@ void ClockWindow::buildWindow()
     // The position goes with the day state (restored at the first show, saved with it).
     new TWindowFrame(this, QStringLiteral("Hauptfenster"), QSize(), TWindowFrame::Placement::ByWindow);
     TWindowFrame::KeepInView(this, QLatin1String(ClockWindowRole));
+    // Its size is what it shows, whatever the window system made of it at its first show.
+    TWindowFrame::KeepOwnSize(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     panContainer = new QFrame(this);

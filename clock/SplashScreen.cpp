@@ -32,6 +32,7 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // Always centred at its show: no stored position.
     new TWindowFrame(this, QString(), QSize(DesignWidth, DesignHeight), TWindowFrame::Placement::ByWindow);
+    TWindowFrame::KeepOwnSize(this);
 
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("panSplash"));

@@ -11,8 +11,10 @@
 // activities window: "page" with its name, the page index and ":visible" when a page was
 // selected; tymclient: "client-caption", "client-list", "client-main", "client-request" and
 // "link-refused", see client/ClientWindow.h; the client bar, as it keeps clear of the clock:
-// "in view" with what it saw at each look and what it did; every program: "message box" with
-// its text when a message box opens and waits for its click).
+// "in view" with what it saw at each look and what it did; a window that keeps its own size,
+// the clock and the splash: "own size" with the size the window system left it and where it
+// goes back to; every program: "message box" with its text when a message box opens and
+// waits for its click).
 
 #include <QString>
 

@@ -4,7 +4,9 @@
 // measured as a head, shaped once and kept (the few last heads), and a tail of characters
 // whose neighbours never kern, form a ligature or fall back to another font (each pair is
 // checked once against the shaped pair). Where the change of a text reaches into its head,
-// the answer is "not known", and the caller measures or paints as a whole.
+// the answer is "not known", and the caller measures or paints as a whole. A text with a
+// character written right to left is never known: the line's order then differs from the
+// characters' order, and digits after such a name may stand before it.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -47,10 +49,11 @@ public:
     };
     std::optional<Run> charactersIn(QStringView text, qreal left, qreal right) const;
 
-    // Draws the characters of a run as the painter draws them laid out alone in the box
-    // (its left edge where the first stands, centred between its top and bottom), from their
-    // kept glyphs: they are not shaped again. False, with nothing drawn, where a glyph is not
-    // kept; the caller then draws the characters as text.
+    // Draws the characters of a run where the painter draws them in the whole text laid out
+    // as one line in the box (its left edge where the first stands, the line centred between
+    // its top and bottom: as high as the fonts of all its glyphs need, a fallback font's
+    // too), from their kept glyphs: they are not shaped again. False, with nothing drawn,
+    // where a glyph is not kept; the caller then paints the whole text.
     bool drawRun(QPainter &painter, const QRectF &box, QStringView text, const Run &run) const;
 
 private:
@@ -66,6 +69,8 @@ private:
         QList<qreal> at;
         // The most a glyph of the tail reaches past its advance.
         int reach = 0;
+        // The line's ascent and descent: the most of every font a glyph of the text comes from.
+        qreal ascent = 0, descent = 0;
         qreal position(qsizetype n) const { return at[n - tail]; }
     };
     const Measured &measured(QStringView text) const;
@@ -78,13 +83,29 @@ private:
         int reach = 0;
         // Its glyph in the font the painter takes, where it is laid out as one glyph of it.
         std::optional<quint32> glyph;
+        // The ascent and descent of its line laid out alone: more than the font's own where
+        // the glyph comes from a fallback font.
+        qreal ascent = 0, descent = 0;
     };
     const Character &character(QChar c) const;
     qreal advance(QChar c) const { return character(c).advance; }
     bool pairAdds(QChar a, QChar b) const;
     // Where the tail of characters that add up begins.
     qsizetype tailStart(QStringView text) const;
-    qreal shapedHead(QStringView head) const;
+    // Whether c, shaped after the letter `letter` (of a script other than Latin), whose script
+    // a digit, a space or a bracket takes, is drawn as when it is shaped alone: the same
+    // glyph of the same face.
+    bool sameAfter(char32_t letter, QChar c) const;
+    // Whether every character of the tail is drawn as when it is shaped alone.
+    bool tailShapedAlone(QStringView text, qsizetype tail) const;
+    // A head shaped as a whole: its width, its line's ascent and descent, and whether a
+    // character of it is written right to left.
+    struct Head
+    {
+        qreal width = 0, ascent = 0, descent = 0;
+        bool rightToLeft = false;
+    };
+    const Head &shapedHead(QStringView head) const;
 
     QFontMetricsF m_metrics;
     // The font, on the device, and the font engine its glyphs are drawn from.
@@ -96,7 +117,8 @@ private:
     int m_spill = 1;
     mutable QHash<char16_t, Character> m_characters;
     mutable QHash<quint32, bool> m_pairs;
-    mutable QHash<QString, qreal> m_heads;
+    mutable QHash<quint64, bool> m_after;
+    mutable QHash<QString, Head> m_heads;
     mutable Measured m_kept[2];
     mutable int m_older = 0;
 };

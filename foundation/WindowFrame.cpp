@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -89,6 +90,98 @@ void recordLook(const QWidget *w, const QString &what, const QList<QRect> &other
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("in view"),
                      QStringLiteral("%1 at %2 beside %3").arg(what, describe(w->geometry()), seen.join(u';')));
 }
+
+// The watch of a window that keeps its own size (KeepOwnSize). A look follows a short while
+// after the window shows, is resized or moved by the window system, or the windows of the
+// session change.
+class OwnSizeWatch : public QObject
+{
+public:
+    explicit OwnSizeWatch(QWidget *w) : QObject(w), m_window(w)
+    {
+        m_look.setSingleShot(true);
+        connect(&m_look, &QTimer::timeout, this, &OwnSizeWatch::look);
+        w->installEventFilter(this);
+        if (auto *x11 = platform::x11::WindowChanges::instance())
+            connect(x11, &platform::x11::WindowChanges::changed, this, [this] {
+                if (m_window->isVisible())
+                    soon();
+            });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (e->type()) {
+        case QEvent::Resize:
+            // The program's own resize (its content changed) sets the size; one the window
+            // system made is looked at.
+            if (!e->spontaneous())
+                m_own = static_cast<QResizeEvent *>(e)->size();
+            else if (m_own && static_cast<QResizeEvent *>(e)->size() != *m_own)
+                soon();
+            break;
+        case QEvent::Show:
+            if (!m_own)
+                m_own = m_window->size();
+            m_fixes = 0;
+            soon();
+            break;
+        case QEvent::Move:
+            if (e->spontaneous())
+                soon();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void soon() { m_look.start(InViewSettleMs); }
+    void look()
+    {
+        QWidget *w = m_window;
+        if (!m_own || !w->isVisible() || w->isMinimized() || w->isMaximized() || w->isFullScreen())
+            return;
+        const auto where = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        const QRect wanted(w->pos(), *m_own);
+        const std::optional<QRect> real = w->testAttribute(Qt::WA_WState_Created)
+                                              ? platform::x11::windowPlace(w->internalWinId())
+                                              : std::nullopt;
+        const bool qtRight = w->size() == *m_own;
+        const bool serverRight = !real || *real == QRect(w->pos(), w->size());
+        if (qtRight && serverRight) {
+            m_fixes = 0;
+            return;
+        }
+        // A window manager that keeps it so is not asked without end.
+        if (m_fixes >= OwnSizeFixLimit)
+            return;
+        ++m_fixes;
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("own size"),
+                         QStringLiteral("%1 at %2, the X server has %3; back to %4")
+                             .arg(w->objectName(), where(w->geometry()),
+                                  real ? where(*real) : QStringLiteral("none"), where(wanted)));
+        if (!qtRight)
+            w->resize(*m_own);
+        else
+            platform::x11::placeWindow(w->internalWinId(), wanted);
+        // Looked at again: a window manager that was busy may answer late, or not at all.
+        m_look.start(OwnSizeRetryMs);
+    }
+
+    static constexpr int OwnSizeFixLimit = 8;
+    static constexpr int OwnSizeRetryMs = 250;
+    QWidget *m_window;
+    QTimer m_look;
+    std::optional<QSize> m_own;
+    int m_fixes = 0;
+};
 
 InViewWatch *inViewWatch(const QObject *frame)
 {
@@ -291,6 +384,15 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
     });
     if (auto *x11 = platform::x11::WindowChanges::instance())
         connect(x11, &platform::x11::WindowChanges::changed, watch, &InViewWatch::changed);
+}
+
+void TWindowFrame::KeepOwnSize(QWidget *w)
+{
+    // Unnamed: the stored record of every window's named objects stays as it is.
+    if (w->property("tymOwnSize").toBool())
+        return;
+    w->setProperty("tymOwnSize", true);
+    new OwnSizeWatch(w);
 }
 
 QList<QRect> TWindowFrame::InViewRects(const QWidget *except)

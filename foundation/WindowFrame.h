@@ -69,6 +69,13 @@ public:
     // WM_WINDOW_ROLE) in the other programs of the suite, keeps clear of it. A window with a
     // stored position keeps clear of the other windows in view while it is shown.
     static void KeepInView(QWidget *w, const QString &role);
+    // Marks w as a window that sizes itself to what it shows and that the user cannot size
+    // (the clock, the splash): the size the program last gave it is its own. Whatever other
+    // size the window system leaves it (a busy window manager that took the X window at the
+    // 640 x 480 Qt first makes it with), and wherever the X server has it other than where
+    // Qt believes it is, it is given its own size and Qt's place again, as the X server has
+    // them, whenever it shows or the windows of the session change.
+    static void KeepOwnSize(QWidget *w);
     // Where the windows marked with KeepInView lie now (frames included), in every program,
     // but for except (a window does not keep clear of itself).
     static QList<QRect> InViewRects(const QWidget *except = nullptr);

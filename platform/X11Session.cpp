@@ -373,6 +373,17 @@ bool moveWindow(quintptr window, const QPoint &topLeft)
     return true;
 }
 
+bool placeWindow(quintptr window, const QRect &geometry)
+{
+    Display *d = display();
+    if (!d || window == 0 || geometry.isEmpty())
+        return false;
+    XMoveResizeWindow(d, Window(window), geometry.x(), geometry.y(), unsigned(geometry.width()),
+                      unsigned(geometry.height()));
+    XFlush(d);
+    return true;
+}
+
 std::optional<QRect> foreignWindowGeometry(quintptr window)
 {
     Display *d = display();

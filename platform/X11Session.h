@@ -70,6 +70,9 @@ std::optional<QRect> windowPlace(quintptr window);
 // Asks for window to be moved to topLeft (through the window manager, which may refuse);
 // false without a display.
 bool moveWindow(quintptr window, const QPoint &topLeft);
+// Asks for window to be given geometry (through the window manager, which may refuse);
+// false without a display.
+bool placeWindow(quintptr window, const QRect &geometry);
 // The geometry of a window of another program (the window a screen-saver host hands over);
 // nullopt without a display or when there is no such window.
 std::optional<QRect> foreignWindowGeometry(quintptr window);

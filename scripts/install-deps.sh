@@ -12,6 +12,7 @@ PACKAGES=(
   libx11-dev libxcb1-dev libxext-dev libxss-dev libxtst-dev
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils openbox xcompmgr imagemagick
   dbus dbus-x11 fonts-dejavu-core fonts-firacode
+  fonts-droid-fallback
   espeak-ng xdg-utils desktop-file-utils
   locales
   cryptsetup-bin

@@ -31,6 +31,23 @@ struct PaintWatch : QObject {
     }
 };
 
+// The bar's text painted whole and the bar as it is on the screen: the pixels that differ.
+int differingFromWhole(QWidget &bar)
+{
+    const QImage screen =
+        bar.screen()->grabWindow(bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != whole.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += screen.pixel(x, y) != whole.pixel(x, y);
+    return differing;
+}
+
+// Whatever fonts the glyphs of a name come from (the bar's own, or a fallback font that needs
+// a higher line), whichever way its script runs, and however the font kerns.
 TEST(BarText, ANewSecondOnTheScreenIsTheWholeNewText)
 {
     QFrame bar;
@@ -42,9 +59,6 @@ TEST(BarText, ANewSecondOnTheScreenIsTheWholeNewText)
     colours.setColor(QPalette::WindowText, QColor(20, 40, 120));
     bar.setPalette(colours);
     auto *text = new TBarText(&bar);
-    QFont bold = text->font();
-    bold.setBold(true);
-    text->setFont(bold);
     auto *row = new QHBoxLayout(&bar);
     row->setContentsMargins(1, 0, 2, 0);
     row->addWidget(text);
@@ -58,46 +72,71 @@ TEST(BarText, ANewSecondOnTheScreenIsTheWholeNewText)
     text->installEventFilter(&watch);
     bar.installEventFilter(&watch);
 
+    // The bar's font: the program's own, one that kerns, and one with few scripts of its own
+    // (the names of other scripts come from a fallback font with another height).
+    const struct {
+        const char *family;
+        bool bold;
+    } looks[] = {{nullptr, true}, {"DejaVu Sans", false}, {"Nimbus Sans", true}};
+    enum Paint { Narrow, Some, Whole, None };
     const struct {
         const char *before, *after;
+        Paint paint;
     } seconds[] = {
-        {"Projekt\u00afBesprechung [01:02:03]", "Projekt\u00afBesprechung [01:02:04]"},
-        {"Projekt\u00afBesprechung [01:02:09]", "Projekt\u00afBesprechung [01:02:10]"},
-        {"AVAVA To [0:59:59]", "AVAVA To [1:00:00]"},          // a name that kerns
-        {"\u65e5\u672c [0:00:01]", "\u65e5\u672c [0:00:02]"},  // a name from another font
-        {"Pause 9:59:59", "Pause 10:00:00"},                   // longer: painted whole
+        {"Projekt\u00afBesprechung [01:02:03]", "Projekt\u00afBesprechung [01:02:04]", Narrow},
+        {"Projekt\u00afBesprechung [01:02:09]", "Projekt\u00afBesprechung [01:02:10]", Narrow},
+        {"AVAVA To [0:59:59]", "AVAVA To [1:00:00]", Some}, // a name that kerns
+        // Names in other scripts: the time after them may be shaped with their script.
+        {"\u65e5\u672c [0:00:01]", "\u65e5\u672c [0:00:02]", Some},
+        {"\u4f1a\u8b70[0:00:09]", "\u4f1a\u8b70[0:00:10]", Some},
+        {"\u03a3\u03cd\u03c3\u03ba\u03b5\u03c8\u03b7 [0:00:01]",
+         "\u03a3\u03cd\u03c3\u03ba\u03b5\u03c8\u03b7 [0:00:02]", Some},
+        {"\u092c\u0948\u0920\u0915 [0:00:01]", "\u092c\u0948\u0920\u0915 [0:00:02]", Some},
+        // Written right to left: the time stands before the name.
+        {"\u05d9\u05e9\u05d9\u05d1\u05d4 [0:00:01]", "\u05d9\u05e9\u05d9\u05d1\u05d4 [0:00:02]", Whole},
+        {"\u0627\u062c\u062a\u0645\u0627\u0639 [0:00:01]", "\u0627\u062c\u062a\u0645\u0627\u0639 [0:00:02]",
+         Whole},
+        {"Pause 9:59:59", "Pause 10:00:00", Whole}, // longer
         {"Eine T\u00e4tigkeit mit einem Namen breiter als der Balken [0:00:01]",
-         "Eine T\u00e4tigkeit mit einem Namen breiter als der Balken [0:00:02]"},
+         "Eine T\u00e4tigkeit mit einem Namen breiter als der Balken [0:00:02]", None},
     };
-    for (const auto &s : seconds) {
-        const QString before = QString::fromUtf8(s.before), after = QString::fromUtf8(s.after);
-        text->setText(before);
-        text->repaint();
-        QApplication::processEvents();
-        watch.textPainted = QRegion();
-        watch.barPaints = 0;
-        text->setText(after);
-        QApplication::processEvents();
-        const QRegion painted = watch.textPainted;
-        const int barPaints = watch.barPaints;
+    for (const auto &look : looks) {
+        QFont font = QApplication::font();
+        if (look.family)
+            font.setFamilies({QString::fromLatin1(look.family)});
+        font.setBold(look.bold);
+        text->setFont(font);
+        for (const auto &s : seconds) {
+            const QString before = QString::fromUtf8(s.before), after = QString::fromUtf8(s.after);
+            const std::string name = std::string(look.family ? look.family : "default") +
+                                     (look.bold ? " bold: " : ": ") + s.before + " -> " + s.after;
+            text->setText(before);
+            text->repaint();
+            QApplication::processEvents();
+            watch.textPainted = QRegion();
+            watch.barPaints = 0;
+            text->setText(after);
+            QApplication::processEvents();
+            const QRegion painted = watch.textPainted;
+            const int barPaints = watch.barPaints;
 
-        const QImage screen = bar.screen()->grabWindow(bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage whole = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(screen.size(), whole.size()) << s.after;
-        int differing = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                differing += screen.pixel(x, y) != whole.pixel(x, y);
-        EXPECT_EQ(differing, 0) << s.before << " -> " << s.after;
-        EXPECT_EQ(barPaints, 0) << s.after;
-        // A change of the last digits is a narrow part of the text (where it shows at all).
-        const bool lastDigits = before.size() == after.size() && before.chopped(3) == after.chopped(3);
-        if (after.startsWith(QStringLiteral("Eine")))
-            EXPECT_TRUE(painted.isEmpty()) << s.after;
-        else if (lastDigits)
-            EXPECT_LT(painted.boundingRect().width(), text->width() / 3) << s.after;
-        else
-            EXPECT_FALSE(painted.isEmpty()) << s.after;
+            EXPECT_EQ(differingFromWhole(bar), 0) << name;
+            EXPECT_EQ(barPaints, 0) << name;
+            switch (s.paint) {
+            case Narrow: // a change of the last digits is a narrow part of the text
+                EXPECT_LT(painted.boundingRect().width(), text->width() / 3) << name;
+                break;
+            case Some:
+                EXPECT_FALSE(painted.isEmpty()) << name;
+                break;
+            case Whole:
+                EXPECT_EQ(painted.boundingRect(), text->rect()) << name;
+                break;
+            case None: // beyond the bar's end
+                EXPECT_TRUE(painted.isEmpty()) << name;
+                break;
+            }
+        }
     }
 }
 

@@ -108,6 +108,9 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
         {"Akku 99%", "Akku 100%", false},
         // Characters the font lacks, from another font, before the running time.
         {"\u2600\U0001D400 0:00:41", "\u2600\U0001D400 0:00:42", true},
+        // A caption in a script of a fallback font with a higher line, or written right to left.
+        {"\u65e5\u672c 0:00:41", "\u65e5\u672c 0:00:42", false},
+        {"\u05e9\u05e2\u05d4 0:00:41", "\u05e9\u05e2\u05d4 0:00:42", false},
     };
     for (const Look &look : looks) {
         QFont font = QApplication::font();

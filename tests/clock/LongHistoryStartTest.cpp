@@ -4,6 +4,7 @@
 // counts, by any reader); of the log it decodes only the last rows, while every reader of
 // the log afterwards sees all of it.
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>

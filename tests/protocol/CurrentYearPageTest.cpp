@@ -20,6 +20,7 @@
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearMarking.h"
+#include "protocol/YearOverviewPage.h"
 
 namespace
 {

@@ -186,10 +186,14 @@ shot 8-clock-gone
 TYM_TEST_EVENT_LOG=$WORK/clock-events.log "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
 running_again() { [ "$(last_record client-main)" = running ]; }
-wait_for 90 running_again || fail "the client did not find the clock again"
+ALIVE_PIDS="CLOCK_PID CLIENT_PID" wait_for 90 running_again || fail "the client did not find the clock again"
 # The link comes up before the clock has finished its start; a signal before that ends the
 # start with a message that waits for a click. The clock's own small window shows at the end.
-wait_for 60 clock_window >/dev/null || fail "the clock started again shows no window"
+if ! ALIVE_PIDS=CLOCK_PID wait_for 60 clock_window >/dev/null; then
+    no_clock_window "the clock started again shows no window"
+    # Where the clock found its window other than the size it gave it, as a lead.
+    grep '"event":"own size"' "$WORK/clock-events.log" 2>/dev/null | tail -n 5 | sed 's/^/    /'
+fi
 sleep 1
 shot 9-found-again
 
@@ -198,7 +202,7 @@ shot 9-found-again
 # first mapped after its look): it must not stay under the always-on-top clock.
 step "the bar put under the clock"
 CLOCK=
-wait_for 60 clock_window >/dev/null && CLOCK=$(clock_window)
+ALIVE_PIDS=CLOCK_PID wait_for 60 clock_window >/dev/null && CLOCK=$(clock_window)
 if [ -n "$CLOCK" ] && window_info "$CLOCK"; then
     read -r CX CY CW CH <<<"$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT"
     xdotool windowmove "$CLIENT" "$CX" "$CY"
@@ -214,7 +218,7 @@ if [ -n "$CLOCK" ] && window_info "$CLOCK"; then
         fail "the client bar put under the clock stayed there ($WIN_X,$WIN_Y ${WIN_WIDTH}x$WIN_HEIGHT; the clock $CX,$CY ${CW}x$CH)"
     shot 10-bar-clear
 else
-    fail "the clock's window is not found"
+    no_clock_window "the clock's window is not found"
 fi
 
 # ---- the clock's orderly end closes the client ----

@@ -23,14 +23,29 @@ end_session() {
 trap end_session EXIT
 step() { echo "--- $* (at $SECONDS s)"; session_alive; }
 
+# programs_alive: true while every program the wait needs runs (ALIVE_PIDS names the variables
+# that hold their process ids, as SESSION_PIDS does; empty ones are skipped). A program that
+# ended is reported with its exit status: waiting on for its window would only run to the limit.
+programs_alive() {
+    local name pid
+    for name in ${ALIVE_PIDS:-}; do
+        pid=${!name}
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null && continue
+        wait "$pid" 2>/dev/null
+        echo "(the program of $name ($pid) ended, exit status $?)" >&2
+        return 1
+    done
+}
+
 # wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
 # with the machine to itself needs at the most; beside other sessions on a loaded machine the
 # programs run several times slower, so every limit is stretched by PATIENCE: waiting longer
 # costs time only when something is wrong.
 PATIENCE=6
 # A wait of several seconds is named in the output: where a session's time goes.
-# Every two seconds of a wait the display and the window manager are looked at: without
-# them no condition comes true, and the wait ends at once (session_alive).
+# Every two seconds of a wait the display, the window manager and the programs the wait needs
+# are looked at: without them no condition comes true, and the wait ends at once
+# (session_alive, programs_alive).
 wait_for() {
     local limit=$(($1 * PATIENCE))
     shift
@@ -44,6 +59,7 @@ wait_for() {
         fi
         if [ $SECONDS -ge $look ]; then
             session_alive || return 1
+            programs_alive || return 1
             look=$((SECONDS + 2))
         fi
         sleep "${WAIT_STEP:-0.2}"
@@ -274,6 +290,24 @@ clock_window() {
         fi
     done
     return 1
+}
+
+# process_windows <pid>: every X window of the process as the X server has it (its place and
+# size, whether it shows, its title), for a failure's message: what the program's own idea of
+# its windows hides.
+process_windows() {
+    local w found=
+    for w in $(xdotool search --pid "$1" 2>/dev/null); do
+        window_info "$w" || continue
+        found=1
+        echo "    window $w '$(xdotool getwindowname "$w" 2>/dev/null)' at $WIN_X,$WIN_Y ${WIN_WIDTH}x$WIN_HEIGHT, viewable $WIN_VIEWABLE"
+    done
+    [ -n "$found" ] || echo "    no window of process $1"
+}
+# no_clock_window <message>: fails with the message and what the clock's windows are.
+no_clock_window() {
+    fail "$1; the clock's windows:"
+    process_windows "$CLOCK_PID"
 }
 
 shot() { [ -n "$SHOTS" ] && command -v import >/dev/null && mkdir -p "$SHOTS" && import -window root "$SHOTS/${SHOT_PREFIX:-}$LANGUAGE-$1.png"; }

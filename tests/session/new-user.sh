@@ -35,7 +35,7 @@ CLOCK_PID=$!
 
 wait_for 60 clock_started || { echo "the clock did not start"; exit 1; }
 
-wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
+ALIVE_PIDS=CLOCK_PID wait_for 60 clock_window >/dev/null || { no_clock_window "no clock window"; exit 1; }
 events() {
     local n
     n=$(grep -c "\"event\":\"$1\"" "$TYM_TEST_EVENT_LOG" 2>/dev/null)

@@ -67,7 +67,7 @@ hotkey_kept() { [ "$(ini_value cbxHotkey3_Checked)" = True ]; }
 session_wm
 "$TYMCLOCK" "/U=$DATA/" "/I=$INI" &
 CLOCK_PID=$!
-wait_for 60 clock_window >/dev/null || { echo "no clock window"; exit 1; }
+ALIVE_PIDS=CLOCK_PID wait_for 60 clock_window >/dev/null || { no_clock_window "no clock window"; exit 1; }
 wait_for 60 clock_started || { echo "the clock's start did not end"; exit 1; }
 
 step "the options: the hotkey ticked, a program added"
