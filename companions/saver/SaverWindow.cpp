@@ -181,7 +181,10 @@ SaverWindow::SaverWindow(SaverSettingsDialog *cfg, Host host, QWidget *parent)
         w->setMouseTracking(true);
     for (QWidget *block : {panMatrixUhr, panKVXUhr})
         for (QWidget *w : block->findChildren<QWidget *>()) {
-            Designed d{w, w->geometry(), w->font()};
+            Designed d;
+            d.widget = w;
+            d.geometry = w->geometry();
+            d.font = w->font();
             if (auto *cell = qobject_cast<TMatrix *>(w)) {
                 d.dotWidth = cell->DotWidth();
                 d.border = cell->Border();

@@ -122,7 +122,7 @@ private:
     double m_scale = 1.0;
     // The blocks' pieces as they were made, at the factor 1.
     struct Designed {
-        QWidget *widget;
+        QWidget *widget = nullptr;
         QRect geometry;
         QFont font;
         int dotWidth = 0, border = 0; // of a matrix cell
