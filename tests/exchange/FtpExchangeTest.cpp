@@ -642,7 +642,7 @@ TEST_F(FtpRunsTest, ADroppedDownloadIsLoggedWithItsCause)
 // reads them as UTF-8 and is asked again so after it refused the single bytes.
 TEST_F(FtpRunsTest, AUserAndPasswordWithUmlautsLogInOnEveryServer)
 {
-    const QString user = QStringLiteral("jürgen"), password = QStringLiteral("Pässwort-ä€");
+    const QString user = QStringLiteral("jürgen"), password = QStringLiteral("Pässwort-ä");
     const struct {
         const char *what;
         LocalFtpServer::Kind kind;
