@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -157,7 +156,7 @@ TEST_F(SaverSettingsTest, AFileThatCannotBeSavedIsReportedOnceWithItsCause)
         SaverSettingsDialog cfg(target);
         for (int i = 0; i < 2; ++i) {
             cfg.show();
-            QTest::mouseClick(cfg.btnOK, Qt::LeftButton);
+            cfg.btnOK->click();
         }
         SetMessageSink(old);
         ASSERT_EQ(messages.size(), 1) << c.what;

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -117,7 +116,7 @@ TEST_F(StarterWindowTest, StartStartsTheClockWithoutASystemBus)
     auto w = make();
     ASSERT_FALSE(w->Listening());
     w->show();
-    QTest::mouseClick(w->btnStart, Qt::LeftButton);
+    w->btnStart->click();
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath("clock-started")); }, 10000));
     EXPECT_FALSE(w->isVisible());
 }
