@@ -161,7 +161,7 @@ TEST_F(TymclockVolumeAcrossTheRun, TheContainerGetsItsTimeStampBackAtThePrograms
         ASSERT_TRUE(f.open(QIODevice::ReadOnly) && f.setFileTime(before, QFileDevice::FileModificationTime));
     }
     QProcess *clock = startUnshared();
-    ASSERT_TRUE(waitUntil([&] { return readFile(path("calls.log")).contains("mount "); }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return readFile(path("bin/calls.log")).contains("mount "); }, 30000))
         << "no mount at the start";
     ASSERT_TRUE(waitGuarding(clock));
     EXPECT_NE(modified(), before) << "the stand-in wrote nothing";
@@ -170,8 +170,8 @@ TEST_F(TymclockVolumeAcrossTheRun, TheContainerGetsItsTimeStampBackAtThePrograms
     QProcess *closer = start({"CLOSE=APPLICATION"});
     ASSERT_TRUE(closer->waitForFinished(30000));
     ASSERT_TRUE(clock->waitForFinished(60000))
-        << "the program did not end; stand-in calls: " << readFile(path("calls.log")).toStdString();
-    const QString calls = QString::fromUtf8(readFile(path("calls.log")));
+        << "the program did not end; stand-in calls: " << readFile(path("bin/calls.log")).toStdString();
+    const QString calls = QString::fromUtf8(readFile(path("bin/calls.log")));
     EXPECT_TRUE(calls.contains("dismount " + path("drive"))) << calls.toStdString();
     EXPECT_EQ(modified(), before) << calls.toStdString();
 }
