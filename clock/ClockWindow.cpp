@@ -53,6 +53,7 @@
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
 #include "platform/Desktop.h"
+#include "platform/ScreenSaverState.h"
 #include "protocol/AbsenceWindow.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
@@ -96,6 +97,7 @@ ClockWindow::ClockWindow(MonthStore &store, QWidget *parent) : QWidget(parent), 
 {
     setObjectName(QStringLiteral("frmUhr"));
     setTag(this, 1300);
+    SystemSaverRuns = [] { return platform::screenSaverActive(); };
     buildWindow();
     m_tools = new TClockDesktopTools(this);
     m_tools->Dispatch.NextDisplayMode = [this] { btnSwitchClick(); };
@@ -681,6 +683,8 @@ void ClockWindow::BringToFront()
     if (isMinimized() || !isVisible() || MinimizedToTray) {
         // The client went with the clock: it comes back with it.
         mnuWiederherstellenClick(true);
+    } else if ((m_link && m_link->SaverRunning) || ScreenSaverActive) {
+        return; // never over a screen saver
     } else {
         show();
         raise();

@@ -176,6 +176,10 @@ public:
     QToolButton *btnSwitch = nullptr;
     bool MinimizedToTray = false;
     bool HiddenForAWhile = false;
+    // Whether a screen saver shows (the desktop's, the X server's or the suite's own), asked
+    // once a second: the clock does not put itself over it. SystemSaverRuns asks.
+    bool ScreenSaverActive = false;
+    std::function<bool()> SystemSaverRuns;
     TDateTime LastRaised = 0; // when the clock last renewed its place on top
     bool ForegroundOnReshow = false;
     int ReshowCountdown = 0; // steps of the 200 ms housekeeping until a hidden clock shows again
@@ -297,6 +301,7 @@ private:
     void firstShowShell();
     void shellHousekeeping();
     void shellPerSecond();
+    void followScreenSaver();
     // Once a second: the automatic search for a newer version.
     void automaticUpdateSearch(TDateTime now);
     bool clockPanelMouse(QEvent *e);

@@ -308,7 +308,7 @@ void ClockWindow::BeNice()
 
 bool ClockWindow::QueueStayOnTop()
 {
-    if (Terminating || HiddenForAWhile)
+    if (Terminating || ScreenSaverActive || HiddenForAWhile)
         return false;
     QueueClientItem(QStringLiteral("2STAYONTOP"));
     ReshowCountdown = 2;
@@ -560,10 +560,25 @@ void ClockWindow::SendTimesRecord()
     m_link->SendTimesRecord(TimesData);
 }
 
+void ClockWindow::followScreenSaver()
+{
+    if (Stage.value() >= 12 || !SystemSaverRuns)
+        return;
+    const bool was = ScreenSaverActive;
+    ScreenSaverActive = SystemSaverRuns();
+    if (was != ScreenSaverActive)
+        AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("screen-saver"),
+                         ScreenSaverActive ? QStringLiteral("on") : QStringLiteral("off"));
+    // What the saver covered is drawn afresh once it has gone.
+    if (was && !ScreenSaverActive)
+        update();
+}
+
 void ClockWindow::shellPerSecond()
 {
     if (m_link && m_link->SaverRunning && m_link->SaverWithTime)
         SendTimesRecord();
+    followScreenSaver();
     SendClientSettings();
     if (TrayIcon) {
         const QString hint = clockHint();

@@ -269,7 +269,8 @@ void TClockWiring::applyOptionsWhenPending()
 
 void TClockWiring::bringToTopmostAfterWait()
 {
-    m_clock.raise();
+    if (!m_clock.ScreenSaverActive)
+        m_clock.raise();
 }
 
 void TClockWiring::showAlert(int kind, const QString &text, int parts)

@@ -5,12 +5,15 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cmath>
+#include <optional>
 
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
+#include "foundation/Format.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceImport.h"
@@ -23,6 +26,59 @@ const QChar Macron(0x00AF);
 QString OwnCopyMask(const QString &stem, const QString &ext)
 {
     return stem + Macron + QStringLiteral("????????????") + ext;
+}
+
+// Why a request failed, for the log in the user's language: a server's refusal in its own
+// words, every other cause in the program's.
+QString FailureText(const FtpSession &session)
+{
+    switch (session.failure()) {
+    case FtpFailure::None:
+    case FtpFailure::Refused:
+        return session.errorText();
+    case FtpFailure::NoServer:
+        return text(9110);
+    case FtpFailure::NoSocksServer:
+        return text(9111);
+    case FtpFailure::NoLibrary:
+        return text(9112);
+    case FtpFailure::HostNotFound:
+        return text(9113);
+    case FtpFailure::ProxyNotFound:
+        return text(9114);
+    case FtpFailure::CannotConnect:
+        return text(9115);
+    case FtpFailure::TimedOut:
+        return text(9116);
+    case FtpFailure::LoginDenied:
+        return text(9117);
+    case FtpFailure::ProxyFailed:
+        return text(9118);
+    case FtpFailure::TlsFailed:
+        return text(9119);
+    case FtpFailure::Certificate:
+        return text(9120);
+    case FtpFailure::DataConnection:
+        return text(9121);
+    case FtpFailure::Broken:
+        return text(9122);
+    case FtpFailure::OddReply:
+        return text(9123);
+    case FtpFailure::TooLarge:
+        return text(9124);
+    case FtpFailure::InvalidName:
+        return text(9125);
+    case FtpFailure::ActiveTls:
+        return text(9126);
+    case FtpFailure::NotConnected:
+        return text(9127);
+    case FtpFailure::Aborted:
+        return text(9128);
+    case FtpFailure::Other:
+        break;
+    }
+    // A cause without a text of its own: the transport's words, marked as such.
+    return Format(text(9129), {session.errorText()});
 }
 
 // Whole seconds: file systems and the name stamps keep no more.
@@ -191,6 +247,11 @@ bool FtpRuns::ConfigureServer(int index, FtpEndpoint &e) const
     e.port = s.port.trimmed().isEmpty() ? QStringLiteral("ftp") : s.port;
     e.user = s.user;
     e.password = s.password;
+    e.singleByte = [](const QString &t) -> std::optional<QByteArray> {
+        if (!cp1252::canEncode(t))
+            return std::nullopt;
+        return cp1252::encode(t);
+    };
     e.passive = s.passive;
     if (s.proxy) {
         const FtpProxySettings &p = m_setup.proxy;
@@ -213,7 +274,7 @@ bool FtpRuns::ConfigureServer(int index, FtpEndpoint &e) const
 bool FtpRuns::request(bool ok)
 {
     if (!ok && !stop()) {
-        const QString message = m_session->errorText();
+        const QString message = FailureText(*m_session);
         if (message.contains(QLatin1String("file or directory already exists"), Qt::CaseInsensitive))
             m_host.log(4065, message, LogKind::Warning);
         else
@@ -230,8 +291,8 @@ bool FtpRuns::connect(int index)
     m_session = m_setup.newSession();
     m_session->shouldAbort = [this] { return stop(); };
     if (!m_session->open(endpoint)) {
-        if (!stop() && !m_session->errorText().isEmpty())
-            m_host.log(4037, m_session->errorText(), LogKind::Error);
+        if (!stop() && !FailureText(*m_session).isEmpty())
+            m_host.log(4037, FailureText(*m_session), LogKind::Error);
         m_session.reset();
         return false;
     }
@@ -338,7 +399,7 @@ bool FtpRuns::listInto(int index, const char *listingPrefix, QStringList &names,
     // Files the server renamed are nobody's any more: that is said, not passed over as
     // an empty folder.
     if (damaged > 0)
-        m_host.log(9100, QString::number(damaged), LogKind::Error);
+        m_host.log(damaged == 1 ? 9102 : 9100, QString::number(damaged), LogKind::Error);
     // A scratch file, made anew for each listing (never through a name planted there).
     QFile out(listFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(text) != text.size()) {

@@ -55,43 +55,31 @@ public:
         close();
         m_endpoint = endpoint;
         m_error.clear();
+        m_failure = FtpFailure::None;
         const bool viaProxy = endpoint.via == FtpEndpoint::Via::Proxy;
         const int port = FtpServicePort(viaProxy ? endpoint.proxyPort : endpoint.port);
         const QString host = viaProxy ? endpoint.proxyHost : endpoint.host;
-        if (host.trimmed().isEmpty() || port <= 0) {
-            m_error = QStringLiteral("no server or port");
-            return false;
-        }
+        if (host.trimmed().isEmpty() || port <= 0)
+            return fail(FtpFailure::NoServer, "no server or port");
         // A SOCKS proxy without a host or port would leave libcurl to guess where to go.
         const bool viaSocks = endpoint.via != FtpEndpoint::Via::Direct && !viaProxy;
-        if (viaSocks && (endpoint.proxyHost.trimmed().isEmpty() || FtpServicePort(endpoint.proxyPort) <= 0)) {
-            m_error = QStringLiteral("no SOCKS server or port");
-            return false;
-        }
+        if (viaSocks && (endpoint.proxyHost.trimmed().isEmpty() || FtpServicePort(endpoint.proxyPort) <= 0))
+            return fail(FtpFailure::NoSocksServer, "no SOCKS server or port");
         m_base = "ftp://" + HostPart(host.trimmed()) + ':' + QByteArray::number(port);
         m_api = m_givenApi ? m_givenApi : CurlLibrary(m_error);
-        if (!m_api)
+        if (!m_api) {
+            m_failure = FtpFailure::NoLibrary;
             return false;
-        m_curl = m_api->easyInit();
-        if (!m_curl)
+        }
+        // The login goes in the team's code page first, as the other programs send it; a
+        // server that refuses it may read its logins as UTF-8, and is asked once more so.
+        m_loginUtf8 = !singleByteLogin();
+        if (login())
+            return true;
+        if (m_lastCode != CURLE_LOGIN_DENIED || m_loginUtf8 || !loginDiffersInUtf8())
             return false;
-        // Explicit TLS first; only a server that does not offer it at all gets a plain
-        // connection (a certificate that does not check out is an error, never a downgrade).
-        // A server that took AUTH TLS but will not protect the data connections has had the
-        // password over TLS already: it is not sent again in plain text.
-        m_tls = true;
-        m_tlsAccepted = false;
-        if (perform(m_base + '/', Request::Probe))
-            return askFeatures();
-        if (m_lastCode != CURLE_USE_SSL_FAILED || m_tlsAccepted)
-            return close(), false;
-        close();
-        m_curl = m_api->easyInit();
-        m_tls = false;
-        if (perform(m_base + '/', Request::Probe))
-            return askFeatures();
-        close();
-        return false;
+        m_loginUtf8 = true;
+        return login();
     }
     bool isOpen() const override { return m_curl != nullptr; }
     bool usesTls() const override { return m_curl && m_tls; }
@@ -100,7 +88,7 @@ public:
     bool changeDir(const QByteArray &absoluteDir) override
     {
         if (!SafeOnWire(absoluteDir))
-            return fail("invalid directory name");
+            return fail(FtpFailure::InvalidName, "invalid directory name");
         if (!perform(dirUrl(absoluteDir), Request::Probe))
             return false;
         m_dir = absoluteDir.endsWith('/') ? absoluteDir : absoluteDir + '/';
@@ -109,7 +97,7 @@ public:
     bool makeDir(const QByteArray &absoluteDir) override
     {
         if (!SafeOnWire(absoluteDir))
-            return fail("invalid directory name");
+            return fail(FtpFailure::InvalidName, "invalid directory name");
         return command("MKD " + absoluteDir);
     }
     bool listNames(QList<QByteArray> &names) override
@@ -133,7 +121,7 @@ public:
     bool store(const QByteArray &name, const QByteArray &data) override
     {
         if (!SafeOnWire(name) || name.contains('/'))
-            return fail("invalid file name");
+            return fail(FtpFailure::InvalidName, "invalid file name");
         m_upload = data;
         m_uploadPos = 0;
         return perform(dirUrl(m_dir) + name.toPercentEncoding(), Request::Store);
@@ -142,7 +130,7 @@ public:
     {
         data.clear();
         if (!SafeOnWire(name) || name.contains('/'))
-            return fail("invalid file name");
+            return fail(FtpFailure::InvalidName, "invalid file name");
         m_buffer.clear();
         m_limit = maxBytes;
         const bool ok = perform(dirUrl(m_dir) + name.toPercentEncoding(), Request::Retrieve);
@@ -155,14 +143,66 @@ public:
     bool remove(const QByteArray &name) override
     {
         if (!SafeOnWire(name) || name.contains('/'))
-            return fail("invalid file name");
+            return fail(FtpFailure::InvalidName, "invalid file name");
         return command("DELE " + m_dir + name);
     }
     void quit() override { close(); }
     QString errorText() const override { return m_error; }
+    FtpFailure failure() const override { return m_failure; }
 
 private:
     enum class Request { Probe, List, Store, Retrieve, Quote };
+    // Connects and logs in with the login's current encoding.
+    bool login()
+    {
+        m_curl = m_api->easyInit();
+        if (!m_curl)
+            return fail(FtpFailure::Other, "libcurl has no handle");
+        // Explicit TLS first; only a server that does not offer it at all gets a plain
+        // connection (a certificate that does not check out is an error, never a downgrade).
+        // A server that took AUTH TLS but will not protect the data connections has had the
+        // password over TLS already: it is not sent again in plain text.
+        m_tls = true;
+        m_tlsAccepted = false;
+        if (perform(m_base + '/', Request::Probe))
+            return askFeatures();
+        if (m_lastCode != CURLE_USE_SSL_FAILED || m_tlsAccepted)
+            return close(), false;
+        close();
+        m_curl = m_api->easyInit();
+        if (!m_curl)
+            return fail(FtpFailure::Other, "libcurl has no handle");
+        m_tls = false;
+        if (perform(m_base + '/', Request::Probe))
+            return askFeatures();
+        close();
+        return false;
+    }
+    // The user name the server (or the FTP proxy, as "user@host") is given.
+    QString loginUser() const
+    {
+        if (m_endpoint.via != FtpEndpoint::Via::Proxy)
+            return m_endpoint.user;
+        return m_endpoint.user + u'@' + m_endpoint.host.trimmed() +
+               (FtpServicePort(m_endpoint.port) == 21 ? QString() : u':' + m_endpoint.port.trimmed());
+    }
+    bool singleByteLogin() const
+    {
+        return m_endpoint.singleByte && m_endpoint.singleByte(loginUser()) &&
+               m_endpoint.singleByte(m_endpoint.password);
+    }
+    bool loginDiffersInUtf8() const
+    {
+        return m_endpoint.singleByte(loginUser()) != loginUser().toUtf8() ||
+               m_endpoint.singleByte(m_endpoint.password) != m_endpoint.password.toUtf8();
+    }
+    QByteArray onWire(const QString &text) const
+    {
+        if (!m_loginUtf8 && m_endpoint.singleByte)
+            if (const std::optional<QByteArray> bytes = m_endpoint.singleByte(text))
+                return *bytes;
+        return text.toUtf8();
+    }
 
     // FEAT: a server that lists UTF8 reads path names as UTF-8; some only switch to it after
     // OPTS UTF8 ON (its refusal changes nothing). A server that does not know FEAT is an old
@@ -182,13 +222,61 @@ private:
         if (m_utf8)
             command("*OPTS UTF8 ON");
         m_error.clear();
+        m_failure = FtpFailure::None;
         return true;
     }
 
-    bool fail(const char *why)
+    bool fail(FtpFailure failure, const char *why)
     {
+        m_failure = failure;
         m_error = QString::fromLatin1(why);
         return false;
+    }
+    static FtpFailure failureOf(CURLcode code)
+    {
+        switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return FtpFailure::HostNotFound;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return FtpFailure::ProxyNotFound;
+        case CURLE_COULDNT_CONNECT:
+            return FtpFailure::CannotConnect;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FtpFailure::TimedOut;
+        case CURLE_LOGIN_DENIED:
+            return FtpFailure::LoginDenied;
+        case CURLE_PROXY:
+            return FtpFailure::ProxyFailed;
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_CONNECT_ERROR:
+            return FtpFailure::TlsFailed;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+            return FtpFailure::Certificate;
+        case CURLE_FTP_ACCEPT_FAILED:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+        case CURLE_FTP_PORT_FAILED:
+        case CURLE_FTP_CANT_GET_HOST:
+        case CURLE_FTP_WEIRD_PASV_REPLY:
+        case CURLE_FTP_WEIRD_227_FORMAT:
+            return FtpFailure::DataConnection;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return FtpFailure::Broken;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_FTP_WEIRD_PASS_REPLY:
+            return FtpFailure::OddReply;
+        case CURLE_WRITE_ERROR: // only a download past its limit stops the writing
+        case CURLE_FILESIZE_EXCEEDED:
+            return FtpFailure::TooLarge;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return FtpFailure::Aborted;
+        default:
+            return FtpFailure::Other;
+        }
     }
     void close()
     {
@@ -288,13 +376,8 @@ private:
         m_api->easySetopt(c, CURLOPT_FTPPORT, m_endpoint.passive ? nullptr : "-");
         m_api->easySetopt(c, CURLOPT_FTP_USE_EPSV, 1L);
 
-        const QByteArray user =
-            m_endpoint.via == FtpEndpoint::Via::Proxy
-                ? (m_endpoint.user + u'@' + m_endpoint.host.trimmed() +
-                   (FtpServicePort(m_endpoint.port) == 21 ? QString() : u':' + m_endpoint.port.trimmed()))
-                      .toUtf8()
-                : m_endpoint.user.toUtf8();
-        const QByteArray password = m_endpoint.password.toUtf8();
+        const QByteArray user = onWire(loginUser());
+        const QByteArray password = onWire(m_endpoint.password);
         m_api->easySetopt(c, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.constData());
         m_api->easySetopt(c, CURLOPT_PASSWORD, password.constData());
 
@@ -333,10 +416,11 @@ private:
     bool perform(const QByteArray &url, Request kind)
     {
         if (!m_curl)
-            return fail("not connected");
+            return fail(FtpFailure::NotConnected, "not connected");
         const bool dataChannel = kind == Request::List || kind == Request::Store || kind == Request::Retrieve;
         if (dataChannel && m_tls && !m_endpoint.passive && !ActiveTlsDataWorks(*m_api))
-            return fail("active mode with TLS needs libcurl 8.0 or newer: use passive mode");
+            return fail(FtpFailure::ActiveTls,
+                        "active mode with TLS needs libcurl 8.0 or newer: use passive mode");
         configure(kind);
         m_api->easySetopt(m_curl, CURLOPT_URL, url.constData());
         m_errorBuffer[0] = '\0';
@@ -348,7 +432,9 @@ private:
                                                    : QString::fromLatin1(m_api->easyStrerror(m_lastCode));
         // The server's reply says why only when it is a refusal (4xx, 5xx): after "150" a
         // transfer that broke off is told by the transport.
-        m_error = m_reply.startsWith(u'4') || m_reply.startsWith(u'5') ? m_reply : transport;
+        const bool refused = m_reply.startsWith(u'4') || m_reply.startsWith(u'5');
+        m_error = refused ? m_reply : transport;
+        m_failure = refused ? FtpFailure::Refused : failureOf(m_lastCode);
         return false;
     }
 
@@ -358,6 +444,7 @@ private:
     const CurlApi *m_api = nullptr;
     CURL *m_curl = nullptr;
     bool m_tls = false, m_tlsAccepted = false, m_utf8 = false, m_keepReplies = false;
+    bool m_loginUtf8 = false; // the login goes as UTF-8 rather than in single bytes
     QList<QByteArray> m_replies;
     QByteArray m_base, m_dir = "/";
     QByteArray m_buffer, m_upload;
@@ -366,6 +453,7 @@ private:
     CURLcode m_lastCode = CURLE_OK;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     QString m_error, m_reply;
+    FtpFailure m_failure = FtpFailure::None;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct FtpEndpoint {
     // How the server is reached: directly, through an FTP proxy that is given "user@host" as
@@ -17,9 +18,42 @@ struct FtpEndpoint {
     QString host;
     QString port = QStringLiteral("ftp"); // a number or a service name
     QString user, password;
+    // The user name and password as the server is sent them first: the single bytes of the
+    // team's code page (Windows-1252, as the other programs send them), or nullopt for a
+    // text that code page cannot hold. Without it, or when the server refuses that login,
+    // they go as UTF-8.
+    std::function<std::optional<QByteArray>(const QString &)> singleByte;
     bool passive = false;
     Via via = Via::Direct;
     QString proxyHost, proxyPort, proxyUser, proxyPassword;
+};
+
+// Why the last request failed. Refused: the server said no, and errorText() is its reply;
+// every other cause is told in the user's language by the caller (errorText() then holds
+// the transport's own English words, for the program's error output only).
+enum class FtpFailure {
+    None,
+    Refused,
+    NoServer,       // no host or port given
+    NoSocksServer,  // a SOCKS proxy without a host or port
+    NoLibrary,      // libcurl could not be opened
+    HostNotFound,   // the server's name could not be resolved
+    ProxyNotFound,  // the proxy's name could not be resolved
+    CannotConnect,  // nobody answers at the server's (or the proxy's) address
+    TimedOut,       // no answer within the time allowed
+    LoginDenied,    // the login was refused without a reply to show
+    ProxyFailed,    // the proxy refused or broke the tunnel
+    TlsFailed,      // TLS could not be set up
+    Certificate,    // the server's certificate does not check out
+    DataConnection, // the data connection could not be set up (active or passive mode)
+    Broken,         // the connection broke off during the request
+    OddReply,       // the server answered something that makes no sense
+    TooLarge,       // a download larger than allowed
+    InvalidName,    // a name or folder that cannot be sent
+    ActiveTls,      // active mode with TLS needs a newer libcurl
+    NotConnected,
+    Aborted,
+    Other,
 };
 
 class FtpSession
@@ -49,6 +83,7 @@ public:
     virtual void quit() = 0;
     // The message of the last failed request: the server's reply or the transport's error.
     virtual QString errorText() const = 0;
+    virtual FtpFailure failure() const = 0;
 
     // Asked while a request waits; true ends the request at once as failed.
     std::function<bool()> shouldAbort;

@@ -1,13 +1,18 @@
 #include "platform/ScreenSaverState.h"
 
 #include "platform/DesktopSaverWatch.h"
+#include "platform/SingleInstance.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QHash>
-#include <QPointer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QLockFile>
+#include <QPointer>
 #include <QtGui/qguiapplication_platform.h>
+#include <cerrno>
+#include <csignal>
 
 // Xlib last: its macros (None, Bool, Status ...) clash with Qt's headers.
 #include <X11/Xlib.h>
@@ -98,19 +103,55 @@ bool desktopSaverActive(const QDBusConnection &bus)
         watch = new DesktopSaverWatch(bus, qApp);
     return watch->active();
 }
+QString suiteSaverMarkFile()
+{
+    return instanceEndpoint(QStringLiteral("TfrmScrn-shown")).lockFile;
+}
 } // namespace
+
+SuiteSaverMark::SuiteSaverMark() = default;
+SuiteSaverMark::~SuiteSaverMark() = default;
+
+void SuiteSaverMark::set(bool shown)
+{
+    if (!shown) {
+        m_lock.reset();
+        return;
+    }
+    if (m_lock)
+        return;
+    const QString file = suiteSaverMarkFile();
+    if (file.isEmpty())
+        return;
+    m_lock = std::make_unique<InstanceLock>(file);
+    // A second saver that shows at the same time finds the mark taken: it is set already.
+    if (m_lock->tryAcquire() != InstanceLock::Result::Acquired)
+        m_lock.reset();
+}
+
+bool suiteSaverShown()
+{
+    const QString file = suiteSaverMarkFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    QLockFile mark(file);
+    qint64 pid = 0;
+    QString host, application;
+    if (!mark.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 
 bool screenSaverActive(const QDBusConnection &bus)
 {
-    return serverSaverOn() || desktopSaverActive(bus);
+    return serverSaverOn() || desktopSaverActive(bus) || suiteSaverShown();
 }
 
 bool screenSaverActive()
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return serverSaverOn();
+        return serverSaverOn() || suiteSaverShown();
     return screenSaverActive(QDBusConnection::sessionBus());
 }
 
 } // namespace platform
-

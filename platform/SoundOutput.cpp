@@ -147,6 +147,12 @@ QString ProcessSoundOutput::resourceFile(const QString &name)
     return file;
 }
 
+bool ProcessSoundOutput::HasSoundResource(const QString &name) const
+{
+    const QString resource = SoundResourcePath(name);
+    return !resource.isEmpty() && QFileInfo::exists(resource);
+}
+
 bool ProcessSoundOutput::PlaySoundResource(const QString &name, int priority)
 {
     if (name == kTest)

@@ -24,6 +24,9 @@ public:
     // when the last has ended or the sequence was cut off by another sound. False (and
     // done never runs) when nothing is played.
     virtual bool PlaySoundSequence(const QStringList &names, int priority, std::function<void()> done) = 0;
+    // Whether the built-in sound name can be played (a build from a sound folder of the
+    // user's own may lack some).
+    virtual bool HasSoundResource(const QString &name) const = 0;
     // The desktop's beep: 0 exclamation, 1 error, 2 information, 3 question, 4 default,
     // other values the plain beep. The desktop has one beep for all of them.
     virtual void BeepByKind(int kind);
@@ -41,6 +44,7 @@ public:
     bool PlaySoundFile(const QString &fileName, int priority) override;
     bool PlaySoundResource(const QString &name, int priority) override;
     bool PlaySoundSequence(const QStringList &names, int priority, std::function<void()> done) override;
+    bool HasSoundResource(const QString &name) const override;
 
 private:
     bool play(const QString &fileName, int priority);

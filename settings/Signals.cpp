@@ -154,6 +154,11 @@ bool ShipsBell::Strike(TDateTime time)
 {
     if (IsStriking() || PresentationMode || !m_sound)
         return false;
+    // A bell is struck with both of its sounds or not at all: strokes of one kind alone
+    // would strike a wrong time.
+    for (const char *name : {"WAVE_GLASEN_SCHLAG", "WAVE_GLASEN_DOPPELSCHLAG"})
+        if (!m_sound->HasSoundResource(QLatin1String(name)))
+            return false;
     QPointer<ShipsBell> self(this);
     m_striking = m_sound->PlaySoundSequence(Strikes(time), 0, [self] {
         if (self)

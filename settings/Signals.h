@@ -72,8 +72,8 @@ public:
     static QStringList Strikes(TDateTime time);
     // The time a test button strikes: "&1 Glasen" 0:30 ... "&7 Glasen" 3:30, "&8 Glasen" 0:00.
     static TDateTime TestTime(int bells);
-    // Starts striking time; false (and nothing) while a bell still rings or in
-    // presentation mode.
+    // Starts striking time; false (and nothing) while a bell still rings, in presentation
+    // mode, or when the sound output lacks either of the bell's two sounds.
     bool Strike(TDateTime time);
     bool IsStriking() const { return m_striking; }
 

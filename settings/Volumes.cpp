@@ -1,7 +1,9 @@
 #include "settings/Volumes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -19,6 +21,24 @@ namespace
 QString unquoted(QString s)
 {
     return s.remove(u'"').trimmed();
+}
+
+// A container's times before its mount.
+struct ContainerTimes {
+    QDateTime modified, read;
+};
+
+// The times of the mounted containers, by container file, for the program's whole run: the
+// start mounts through one TVolumes and the end dismounts through the options' own.
+QHash<QString, ContainerTimes> &TimesBeforeMount()
+{
+    static QHash<QString, ContainerTimes> times;
+    return times;
+}
+
+QString containerKey(const QString &container)
+{
+    return QFileInfo(container).absoluteFilePath();
 }
 } // namespace
 
@@ -159,7 +179,8 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
         // Writing through the volume moves the container's modification time; it is set
         // back after the dismount, so backups and synchronisers see an unchanged file.
         const QFileInfo container(s.container);
-        m_stamp[v - 1] = {s.container, container.lastModified(), container.lastRead()};
+        TimesBeforeMount().insert(containerKey(s.container),
+                                  {container.lastModified(), container.lastRead()});
     } else {
         if (!isMounted(s.mountPoint)) {
             if (!Terminating)
@@ -181,6 +202,8 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
             const bool mounted = isMounted(s.mountPoint);
             if (!mount && ok && !mounted)
                 keepTimestamp(v, s.container);
+            else if (mount && (!ok || !mounted))
+                TimesBeforeMount().remove(containerKey(s.container));
             if (!Terminating) {
                 if (mount && (!ok || !mounted))
                     say(Format(text(112), {name, s.mountPoint}));
@@ -215,9 +238,8 @@ bool TVolumes::keepsTimestamp(Volume v) const
 
 void TVolumes::keepTimestamp(Volume v, const QString &container)
 {
-    const Stamp stamp = m_stamp[v - 1];
-    m_stamp[v - 1] = {};
-    if (stamp.container != container || !stamp.modified.isValid() || !keepsTimestamp(v))
+    const ContainerTimes stamp = TimesBeforeMount().take(containerKey(container));
+    if (!stamp.modified.isValid() || !keepsTimestamp(v))
         return;
     QFile f(container);
     if (f.open(QIODevice::ReadOnly)) {

@@ -5,7 +5,6 @@
 // The drive field names the folder the volume is mounted on: an absolute path as it
 // stands, a drive letter as the folder "TymVolumes/<letter>" in the home folder.
 
-#include <QDateTime>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -58,10 +57,6 @@ public:
     bool keepsTimestamp(Volume v) const;
 
 private:
-    struct Stamp {
-        QString container;
-        QDateTime modified, read;
-    };
     void keepTimestamp(Volume v, const QString &container);
     QString programOf(const platform::VolumeSpec &s) const;
     bool start(Volume v, bool mount, bool interactive, bool showMessages,
@@ -69,5 +64,4 @@ private:
 
     const SettingsStore &m_store;
     std::unique_ptr<platform::VolumeTool> m_tool[2];
-    Stamp m_stamp[2]; // the container's times before its mount, per volume
 };

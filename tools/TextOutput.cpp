@@ -11,6 +11,7 @@
 #include "foundation/CommonTools.h"
 #include "foundation/Delay.h"
 #include "foundation/Texts.h"
+#include "platform/X11Session.h"
 #include "tools/KeyNames.h"
 #include "tools/UserLists.h"
 #include "tools/X11KeyOutput.h"
@@ -144,6 +145,12 @@ TSecretParts SplitSecretValue(const QString &value)
 
 TTextOutput::TTextOutput(QObject *parent) : QObject(parent), Keyboard(SessionKeyboard())
 {
+    ActivateTarget = [](quintptr window) { platform::x11::activateWindow(window); };
+    ActiveWindow = []() -> std::optional<quintptr> {
+        if (!platform::x11::available())
+            return std::nullopt;
+        return platform::x11::activeWindow();
+    };
     LookupBlock = [](const QString &name) {
         return UserLists().LookupContent(TUserLists::TextBlocks, name.trimmed());
     };
@@ -192,6 +199,37 @@ TThreadSendKeys *TTextOutput::newThread()
     return thread;
 }
 
+bool TTextOutput::bringTargetUp(quintptr target)
+{
+    if (!target)
+        return true;
+    if (ActivateTarget)
+        ActivateTarget(target);
+    if (!ActiveWindow)
+        return true;
+    // The window manager brings the window up in its own time: keys typed before it has the
+    // focus would land in whatever window had it.
+    QDeadlineTimer deadline(TargetWaitMs);
+    bool known = false;
+    for (;;) {
+        const std::optional<quintptr> active = ActiveWindow();
+        if (!active)
+            return true;
+        if (*active == target)
+            return true;
+        known = known || *active != 0;
+        if (deadline.hasExpired())
+            break;
+        Delay(10);
+    }
+    // A window manager that never names an active window cannot tell either.
+    if (!known)
+        return true;
+    if (ShowError)
+        ShowError(text(7706), QString());
+    return false;
+}
+
 void TTextOutput::SendStoredSecret(quintptr target, QString value, bool typeKeys)
 {
     const TSecretParts parts = SplitSecretValue(value);
@@ -199,8 +237,8 @@ void TTextOutput::SendStoredSecret(quintptr target, QString value, bool typeKeys
     value.clear();
     if (typeKeys) {
         // One playback for both, so the key never overtakes the text.
-        if (target && ActivateTarget)
-            ActivateTarget(target);
+        if (!bringTargetUp(target))
+            return;
         TThreadSendKeys *thread = newThread();
         if (!parts.text.isEmpty())
             thread->AddText(BreakTokens(parts.text));
@@ -219,8 +257,8 @@ void TTextOutput::SendStoredSecret(quintptr target, QString value, bool typeKeys
 
 void TTextOutput::SendText(quintptr target, const QString &input, int mode)
 {
-    if (target && ActivateTarget)
-        ActivateTarget(target);
+    if (!bringTargetUp(target))
+        return;
     int errors = 0;
     // A secret goes out exactly as stored: "<NAME>" in a password is part of the password.
     const QString expanded = Expand && mode != PasteSecret ? Expand(input, &errors) : input;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "tools/ThreadSendKeys.h"
 
@@ -58,12 +59,18 @@ public:
     std::function<QString(const QString &, int *errors)> Expand;  // placeholders
     std::function<QString(const QString &)> ClipboardPlaceholder; // one clipboard token
     std::function<void(quintptr)> ActivateTarget;                 // bring the target window up
+    // The window that has the focus now; nullopt where the session cannot tell.
+    std::function<std::optional<quintptr>()> ActiveWindow;
+    // How long an output waits for its target to come to the front before it gives up.
+    int TargetWaitMs = 3000;
     // A message for the user under its caption (the program's name when empty).
     std::function<void(const QString &message, const QString &caption)> ShowError;
     std::function<void()> ErrorBeep;
 
     // Types or pastes text into target (0: whatever window has the focus). Placeholders are
-    // expanded first, except in a secret.
+    // expanded first, except in a secret. The target is brought to the front first and the
+    // output waits until it has the focus; when it never gets it, nothing goes out and the
+    // user is told.
     void SendText(quintptr target, const QString &text, int mode);
 
     // A stored user name or password: its text typed (typeKeys) or pasted as a secret, then
@@ -80,6 +87,9 @@ signals:
 
 private:
     TThreadSendKeys *newThread();
+    // Activates target and waits until it has the focus; false (after a message) when it
+    // never gets it. True at once for no target or a session that cannot tell.
+    bool bringTargetUp(quintptr target);
 
     QPointer<TThreadSendKeys> m_thread;
     bool m_pasteBusy = false;

@@ -30,6 +30,7 @@
 namespace
 {
 constexpr int txtSettingsNotSaved = 1390;
+constexpr int txtSettingsNotRead = 1391;
 const char *const RowKeys[SaverRowCount] = {"Uhrzeit", "Restzeit", "Arbeitszeit", "Feierabend", "Timer"};
 const char *const RowNames[SaverRowCount] = {"cbxUhrzeit", "cbxRestzeit", "cbxArbeitszeit", "cbxFeierabend",
                                              "cbxTimer"};
@@ -72,8 +73,10 @@ SaverSettings LoadSaverSettings(const QString &file)
     return s;
 }
 
-bool SaveSaverSettings(const QString &file, const SaverSettings &s, QString *error)
+bool SaveSaverSettings(const QString &file, const SaverSettings &s, QString *error, bool *unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
     if (!MakeOwnerOnlyPath(QFileInfo(file).absolutePath())) {
         if (error)
             *error = QFileInfo(file).absolutePath();
@@ -88,6 +91,8 @@ bool SaveSaverSettings(const QString &file, const SaverSettings &s, QString *err
         return true;
     if (error)
         *error = ini.errorString();
+    if (unreadable)
+        *unreadable = ini.isUnreadable();
     return false;
 }
 
@@ -234,12 +239,15 @@ bool SaverSettingsDialog::SaveSettings()
 {
     const SaverSettings s = ControlSettings();
     QString error;
-    if (!SaveSaverSettings(m_file, s, &error)) {
+    bool unreadable = false;
+    if (!SaveSaverSettings(m_file, s, &error, &unreadable)) {
         if (!m_failureShown) {
             m_failureShown = true;
             // The system's reason is English whatever the dialog speaks: the text gives its own.
             qWarning("tymsaver: %s", qPrintable(error));
-            ShowMessage(MessageKind::Warning, Format(text(txtSettingsNotSaved), {m_file}), windowTitle());
+            ShowMessage(MessageKind::Warning,
+                        Format(text(unreadable ? txtSettingsNotRead : txtSettingsNotSaved), {m_file}),
+                        windowTitle());
         }
         return false;
     }

@@ -28,8 +28,9 @@ struct SaverSettings {
 QString SaverSettingsFile(const QString &configDir);
 SaverSettings LoadSaverSettings(const QString &file);
 // False (error set) when the folder or the file cannot be written; a file that exists but
-// cannot be read is never replaced.
-bool SaveSaverSettings(const QString &file, const SaverSettings &settings, QString *error);
+// cannot be read is never replaced (unreadable, when given, tells that case).
+bool SaveSaverSettings(const QString &file, const SaverSettings &settings, QString *error,
+                       bool *unreadable = nullptr);
 
 // The colours of the LED list (COLORREF) with their German names, as the list shows them.
 struct SaverColor {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "companions/Matrix.h"
 #include "foundation/ColorRef.h"
@@ -20,12 +21,14 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
-#include "platform/X11Session.h"
 #include "link/LinkTransport.h"
+#include "platform/X11Session.h"
 
 namespace
 {
 constexpr int RowHeight = 44;
+// The blocks' sizes at the factor 1.
+constexpr int MatrixWidth = 388, MatrixHeight = 180, ValuesWidth = 660;
 const char *const RowPanelNames[SaverRowCount] = {"panUhrzeit", "panRestzeit", "panArbeitszeit",
                                                   "panFeierabend", "panTimer"};
 const char *const CaptionNames[SaverRowCount] = {"lblUhrzeitText", "lblRestzeitText", "lblArbeitszeitText",
@@ -94,7 +97,7 @@ SaverWindow::SaverWindow(SaverSettingsDialog *cfg, Host host, QWidget *parent)
     // The matrix clock: the time in large cells, the date below in smaller ones.
     panMatrixUhr = new QWidget(panMainScreen);
     panMatrixUhr->setObjectName(QStringLiteral("panMatrixUhr"));
-    panMatrixUhr->resize(388, 180);
+    panMatrixUhr->resize(MatrixWidth, MatrixHeight);
     setBlack(panMatrixUhr);
     const char *timeNames[8] = {"mtxStundeZehner", "mtxStundeEiner",  "mtxDoppelpunkt1",  "mtxMinuteZehner",
                                 "mtxMinuteEiner",  "mtxDoppelpunkt2", "mtxSekundeZehner", "mtxSekundeEiner"};
@@ -129,7 +132,7 @@ SaverWindow::SaverWindow(SaverSettingsDialog *cfg, Host host, QWidget *parent)
     for (int i = 0; i < SaverRowCount; ++i) {
         auto *row = new QWidget(panKVXUhr);
         row->setObjectName(QLatin1String(RowPanelNames[i]));
-        row->setGeometry(0, i * RowHeight, 660, RowHeight);
+        row->setGeometry(0, i * RowHeight, ValuesWidth, RowHeight);
         m_captions[i] = makeLabel(row, CaptionNames[i], CaptionTags[i], QRect(0, 0, 370, RowHeight),
                                   Qt::AlignRight | Qt::AlignVCenter);
         auto *colon = makeLabel(row, "lblDoppelpunkt", 0, QRect(370, 0, 24, RowHeight), Qt::AlignCenter);
@@ -143,7 +146,7 @@ SaverWindow::SaverWindow(SaverSettingsDialog *cfg, Host host, QWidget *parent)
         m_values[i]->setText(QStringLiteral("00:00:00"));
         rowPanels[i] = row;
     }
-    panKVXUhr->resize(660, SaverRowCount * RowHeight);
+    panKVXUhr->resize(ValuesWidth, SaverRowCount * RowHeight);
     m_valueColor = QColor(0, 0x80, 0);
     for (QLabel *v : m_values)
         setTextColor(v, m_valueColor);
@@ -176,6 +179,18 @@ SaverWindow::SaverWindow(SaverSettingsDialog *cfg, Host host, QWidget *parent)
     setMouseTracking(true);
     for (QWidget *w : findChildren<QWidget *>())
         w->setMouseTracking(true);
+    for (QWidget *block : {panMatrixUhr, panKVXUhr})
+        for (QWidget *w : block->findChildren<QWidget *>()) {
+            Designed d;
+            d.widget = w;
+            d.geometry = w->geometry();
+            d.font = w->font();
+            if (auto *cell = qobject_cast<TMatrix *>(w)) {
+                d.dotWidth = cell->DotWidth();
+                d.border = cell->Border();
+            }
+            m_designed.push_back(d);
+        }
 }
 
 SaverWindow::~SaverWindow()
@@ -242,7 +257,13 @@ void SaverWindow::FollowHost(quintptr window)
 {
     m_hostWindow = window;
     const std::optional<QRect> host = platform::x11::foreignWindowGeometry(window);
-    if (!host || host->size().isEmpty() || host->size() == size())
+    if (!host) {
+        // Nothing is left to show in: the host's program ended without ending the saver.
+        m_hostWindow = 0;
+        emit hostGone();
+        return;
+    }
+    if (host->size().isEmpty() || host->size() == size())
         return;
     setGeometry(0, 0, host->width(), host->height());
     panMainScreen->resize(size());
@@ -263,6 +284,29 @@ void SaverWindow::setCurrent(QWidget *panel)
     m_current = panel;
 }
 
+void SaverWindow::applyScale(double scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    const auto scaled = [scale](int length) { return qMax(1, qRound(length * scale)); };
+    for (const Designed &d : m_designed) {
+        d.widget->setGeometry(qRound(d.geometry.x() * scale), qRound(d.geometry.y() * scale),
+                              scaled(d.geometry.width()), scaled(d.geometry.height()));
+        QFont font = d.font;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(scaled(font.pixelSize()));
+        else
+            font.setPointSizeF(qMax(1.0, font.pointSizeF() * scale));
+        d.widget->setFont(font);
+        if (auto *cell = qobject_cast<TMatrix *>(d.widget)) {
+            cell->SetDotWidth(scaled(d.dotWidth));
+            cell->SetBorder(qRound(d.border * scale));
+        }
+    }
+    panMatrixUhr->resize(scaled(MatrixWidth), scaled(MatrixHeight));
+}
+
 void SaverWindow::layOut()
 {
     // The lit dots in the LED colour.
@@ -271,17 +315,30 @@ void SaverWindow::layOut()
         c->SetForeColor(led);
     for (TMatrix *c : m_dateCells)
         c->SetForeColor(led);
+    // Both blocks whole in the window: drawn smaller where it is too small for them.
+    const QRect main = panMainScreen->rect();
+    const int valuesHeight = ::ValuesPanelHeight(m_settings.Rows, RowHeight);
+    if (!main.isEmpty())
+        applyScale(std::min({1.0, main.width() / double(std::max(MatrixWidth, ValuesWidth)),
+                             main.height() / double(std::max(MatrixHeight, valuesHeight))}));
+    const int rowHeight = qMax(1, qRound(RowHeight * m_scale));
     // The chosen rows, stacked from the top.
     int top = 0;
     for (int i = 0; i < SaverRowCount; ++i) {
         rowPanels[i]->setVisible(m_settings.Rows[i]);
         if (m_settings.Rows[i]) {
             rowPanels[i]->move(0, top);
-            top += RowHeight;
+            top += rowHeight;
         }
     }
-    panKVXUhr->resize(panKVXUhr->width(), ::ValuesPanelHeight(m_settings.Rows, RowHeight));
-    const QRect main = panMainScreen->rect();
+    panKVXUhr->resize(qMax(1, qRound(ValuesWidth * m_scale)),
+                      ::ValuesPanelHeight(m_settings.Rows, rowHeight));
+    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("saver-layout"),
+                     QStringLiteral("%1x%2 in %3x%4")
+                         .arg(m_current->width())
+                         .arg(m_current->height())
+                         .arg(main.width())
+                         .arg(main.height()));
     for (QWidget *panel : {panMatrixUhr, panKVXUhr})
         panel->move(main.center() - panel->rect().center());
 }
@@ -297,6 +354,8 @@ void SaverWindow::showEvent(QShowEvent *e)
     m_lastTime.clear();
     m_lastDate.clear();
     m_ticks.Start(m_settings.Uhr == 1);
+    if (!ListenForValues())
+        qWarning("tymsaver: another screen saver receives the main program's values; trying again");
     SendSaverState(SaverState::Active);
     if (m_settings.Uhr == 1) {
         setCurrent(panKVXUhr);
@@ -305,6 +364,8 @@ void SaverWindow::showEvent(QShowEvent *e)
         SendSaverState(SaverState::WithoutTime);
     }
     if (m_host == Host::Own) {
+        // The other programs see this saver as they see the desktop's: they stay behind it.
+        m_shownMark.set(true);
         m_startCursor = QCursor::pos();
         setCursor(Qt::BlankCursor);
         if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -327,6 +388,9 @@ void SaverWindow::hideEvent(QHideEvent *e)
     m_showing = false;
     timAktuallisieren->stop();
     releaseInput();
+    m_shownMark.set(false);
+    if (m_server)
+        m_server->close();
     SendSaverState(SaverState::Off);
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("saver-hidden"));
     emit hidden();
@@ -433,6 +497,9 @@ void SaverWindow::TimerStep()
         m_current->move(m_wander.Step(m_current->pos()));
         if (m_hostWindow)
             FollowHost(m_hostWindow);
+        // The records a resident saver held come here once it has let them go.
+        if (m_showing && !(m_server && m_server->isListening()))
+            ListenForValues();
     }
     m_wander.NextTargetIfReached(m_current->pos(), panMainScreen->rect(), m_current->size());
 }

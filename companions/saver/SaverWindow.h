@@ -12,16 +12,22 @@
 //
 // Test hook (builds with the tests): TYM_TEST_EVENT_LOG gets "saver-shown" and
 // "saver-hidden", "saver-panel" with "values" or "matrix" whenever the shown panel changes,
-// and "saver-values" with the value of the time-left row of each record shown.
+// "saver-values" with the value of the time-left row of each record shown, and
+// "saver-layout" with the shown block's size and the window's ("388x180 in 1024x768")
+// whenever the blocks are laid out.
 
 #include <QDateTime>
+#include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
-#include "companions/saver/SaverSettingsDialog.h"
 #include "companions/saver/SaverLogic.h"
+#include "companions/saver/SaverSettingsDialog.h"
+#include "platform/ScreenSaverState.h"
 
 class QLabel;
 class QThread;
@@ -43,15 +49,21 @@ public:
     SaverWindow(SaverSettingsDialog *cfg, Host host = Host::Own, QWidget *parent = nullptr);
     ~SaverWindow() override;
 
-    // Listens for the main program's times records; false when another saver listens.
+    // Listens for the main program's times records; false when another saver listens. The
+    // window listens while it shows (a resident saver waiting for its time-out leaves the
+    // records to a saver that shows) and, while another one holds them, tries again each
+    // second.
     bool ListenForValues();
     // Handles a times record as it arrived from the link.
     void HandleValuesMessage(const QByteArray &record);
     // One 100-ms step (the timer runs it).
     void TimerStep();
     // Inside a host's window (Host::Foreign): takes the host's size now, and again whenever
-    // it changes (looked at once a second).
+    // it changes (looked at once a second); a host that is gone ends the show (hostGone).
     void FollowHost(quintptr window);
+    // The factor the shown blocks are drawn at: 1, or less where the window is too small
+    // for them (a small host's window), so that nothing of them is cut.
+    double Scale() const { return m_scale; }
 
     // The clock the saver reads (tests pass their own).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -76,6 +88,8 @@ public:
 signals:
     // The show ended (input, close, or the program's end).
     void hidden();
+    // The host's window (Host::Foreign) no longer exists.
+    void hostGone();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -86,6 +100,7 @@ protected:
 private:
     void setCurrent(QWidget *panel);
     void layOut();
+    void applyScale(double scale);
     void releaseInput();
 
     SaverSettingsDialog *m_cfg;
@@ -104,6 +119,16 @@ private:
     std::array<TMatrix *, 10> m_dateCells{};
     std::array<QLabel *, SaverRowCount> m_captions{};
     std::array<QLabel *, SaverRowCount> m_values{};
+    double m_scale = 1.0;
+    // The blocks' pieces as they were made, at the factor 1.
+    struct Designed {
+        QWidget *widget = nullptr;
+        QRect geometry;
+        QFont font;
+        int dotWidth = 0, border = 0; // of a matrix cell
+    };
+    std::vector<Designed> m_designed;
+    platform::SuiteSaverMark m_shownMark; // held while the saver shows by itself
     tymlink::LinkServer *m_server = nullptr;
     QThread *m_sendThread = nullptr;
     QObject *m_sender = nullptr; // lives on m_sendThread

@@ -1,11 +1,13 @@
 // tymsaver: the dot-matrix screen saver. "/S" shows it at once, "/C" opens its settings,
 // "/W" stays resident and shows it when the X server's screen-saver time-out runs out, and
 // xscreensaver runs it inside the window it hands over ("-window-id" or
-// XSCREENSAVER_WINDOW); anything else ends at once.
+// XSCREENSAVER_WINDOW; a window that does not exist is refused, and the saver ends when its
+// host's window goes); anything else ends at once.
 
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 #include <memory>
 
 #include "companions/saver/SaverSettingsDialog.h"
@@ -66,7 +68,8 @@ int main(int argc, char *argv[])
     // its own: a second of the same kind ends at once, while "/S" started beside a resident
     // saver shows, and the resident one does not show over it.
     const QString showLockFile = platform::instanceEndpoint(text(0)).lockFile;
-    const QString residentLockFile = platform::instanceEndpoint(text(0) + QStringLiteral("-resident")).lockFile;
+    const QString residentLockFile =
+        platform::instanceEndpoint(text(0) + QStringLiteral("-resident")).lockFile;
     std::unique_ptr<platform::InstanceLock> lock;
     if (command.mode == SaverCommand::Show || command.mode == SaverCommand::Resident) {
         const QString lockFile = command.mode == SaverCommand::Show ? showLockFile : residentLockFile;
@@ -79,12 +82,25 @@ int main(int argc, char *argv[])
         }
     }
 
-    SaverSettingsDialog cfg(SaverSettingsFile(GetSpecialFolder(CSIDL_APPDATA)));
     const bool hosted = command.mode == SaverCommand::Hosted;
+    // A window to show in that is not there (a mistyped id, a host already gone) is refused:
+    // a saver drawing nowhere would run on unseen.
+    if (hosted && !platform::x11::foreignWindowGeometry(command.window)) {
+        fprintf(stderr, "tymsaver: there is no window 0x%llx to show in\n",
+                static_cast<unsigned long long>(command.window));
+        return 2;
+    }
+
+    SaverSettingsDialog cfg(SaverSettingsFile(GetSpecialFolder(CSIDL_APPDATA)));
     SaverWindow scrn(&cfg, hosted ? SaverWindow::Host::Foreign : SaverWindow::Host::Own);
-    if (!scrn.ListenForValues())
-        qWarning("tymsaver: another screen saver receives the main program's values");
     cfg.OnPreview = [&scrn] { scrn.show(); };
+    // A host whose window is gone cannot end the show any more: the saver ends itself.
+    QObject::connect(&scrn, &SaverWindow::hostGone, &scrn, [&scrn] {
+        qWarning("tymsaver: the window it showed in is gone");
+        scrn.close();
+        // Queued: the host may be gone before the event loop runs.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
     // Every way out (SIGTERM from xscreensaver or the session) closes the window first,
     // which gives back grabs and pointer and tells the main program.
     platform::onTerminationSignal([&scrn](int) {

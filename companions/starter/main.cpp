@@ -1,6 +1,7 @@
 // tymstart: waits while the computer sleeps and starts tymclock again when it wakes up.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <memory>
 
@@ -49,9 +50,13 @@ int main(int argc, char *argv[])
 
     StarterWindow starter(QCoreApplication::applicationDirPath(), parameters, QDBusConnection::systemBus());
     if (!starter.Listening()) {
-        // Without the system's wake-up signal the starter would wait for nothing.
-        ShowMessage(MessageKind::Error, text(9151), starter.windowTitle());
-        return 1;
+        // Without the system's wake-up signal a starter left by the clock for its restart
+        // would wait for nothing; one opened by hand stays for its Start button.
+        const bool autostart = starter.cbxAutostart->isChecked();
+        ShowMessage(autostart ? MessageKind::Error : MessageKind::Warning, text(autostart ? 9151 : 9152),
+                    starter.windowTitle());
+        if (autostart)
+            return 1;
     }
     platform::onTerminationSignal([&starter](int) { starter.close(); });
     starter.show();

@@ -47,6 +47,7 @@
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
+#include "foundation/RemoteInbox.h"
 #include "foundation/Texts.h"
 #include "link/LinkRecords.h"
 #include "link/LinkTransport.h"
@@ -860,6 +861,35 @@ TEST_F(ClockShell, ANoticeComesToTheFrontExceptOverTheScreenSaver)
             shown << QString::fromUtf8(line.mid(line.lastIndexOf(':') + 2).chopped(2));
     EXPECT_EQ(shown, QStringList({"behind", "in front"}));
     noticeDialog->close();
+}
+
+// The clock asks each second whether a screen saver shows; while one does, neither a second
+// start, nor a closed notice, nor the clock's own stay-on-top puts it over the saver.
+TEST_F(ClockShell, TheClockStaysBehindARunningScreenSaver)
+{
+    bool saverShows = true;
+    clockWindow->SystemSaverRuns = [&saverShows] { return saverShows; };
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &other; }, 3000));
+    // The real clock's second finds the saver.
+    ASSERT_TRUE(waitUntil([] { return clockWindow->ScreenSaverActive; }, 5000)) << "never asked";
+    const qsizetype itemsBefore = clockWindow->ClientItemsWaiting().count(QStringLiteral("2STAYONTOP"));
+    EXPECT_FALSE(clockWindow->QueueStayOnTop());
+    RemoteCommands().accept(QString()); // a second start without commands
+    clockWindow->ExecuteCommand(nullptr, {"MELDER_CLOSED", "01.01.2026 10:00:00"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other) << "the clock came over the screen saver";
+    EXPECT_EQ(clockWindow->ClientItemsWaiting().count(QStringLiteral("2STAYONTOP")), itemsBefore);
+
+    // Once the saver has gone the clock comes to the front again.
+    saverShows = false;
+    ASSERT_TRUE(waitUntil([] { return !clockWindow->ScreenSaverActive; }, 5000));
+    EXPECT_TRUE(clockWindow->QueueStayOnTop());
+    RemoteCommands().accept(QString());
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == clockWindow; }, 3000));
+    clockWindow->SystemSaverRuns = [] { return false; };
 }
 
 // The client's hello lists it in the window selector, its activation moves it to the top

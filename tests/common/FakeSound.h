@@ -20,6 +20,8 @@ struct FakeSound : SoundOutput {
         played << n + u'@' + QString::number(p);
         return true;
     }
+    QStringList missing; // built-in sounds this output lacks
+    bool HasSoundResource(const QString &n) const override { return !missing.contains(n); }
     std::function<void()> sequenceDone;
     bool PlaySoundSequence(const QStringList &names, int p, std::function<void()> done) override
     {

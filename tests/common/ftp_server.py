@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # A local FTP server for tests: serves --root to one user on 127.0.0.1 (a free port,
 # printed as "PORT n"), with file names taken and given as single bytes (Latin-1, which
-# carries Windows-1252 names byte for byte), as Windows peers send them. The password is
-# read from the first line of stdin, so that it never shows in a process list. With --tls
+# carries Windows-1252 names byte for byte), as Windows peers send them; user names and
+# passwords are read the same way. The password is read (in UTF-8) from the first line of
+# stdin, so that it never shows in a process list. With --tls
 # DIR a key and a certificate for 127.0.0.1 are made in DIR (cert.pem) and the server
 # requires explicit TLS (AUTH TLS) on the control connection and on every data connection
 # (PROT P), and, as many servers do, a data connection must resume the TLS session of its
@@ -142,7 +143,7 @@ def main():
     parser.add_argument('--drop-retr', action='store_true')
     parser.add_argument('--long-nlst', action='store_true')
     args = parser.parse_args()
-    password = sys.stdin.readline().rstrip('\n')
+    password = sys.stdin.buffer.readline().decode('utf-8').rstrip('\n')
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, password, args.root, perm='elradfmw')
     handler = PlainHandler

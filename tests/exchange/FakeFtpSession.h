@@ -59,6 +59,7 @@ public:
     }
     void quit() override { m_open = false; }
     QString errorText() const override { return QStringLiteral("550 refused"); }
+    FtpFailure failure() const override { return FtpFailure::Refused; }
 
 private:
     bool failed() { return false; }

@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "../common/TestFiles.h"
 #include "FakeFtpSession.h"
@@ -16,6 +18,9 @@
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/FileCopy.h"
+#include "foundation/Format.h"
+#include "foundation/ProgramStateCommon.h"
+#include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "protocol/AbsenceFile.h"
 
@@ -532,11 +537,24 @@ TEST_F(FtpRunsTest, NamesWithUmlautsArePublishedAndFoundOnEveryServer)
         EXPECT_EQ(readFile(absenceDir + local), "joerg rows");
         ASSERT_EQ(listTab.size(), 1);
         EXPECT_EQ(listTab[0].name, local);
-        ASSERT_TRUE(host.has(9100));
-        const auto damaged =
-            std::find_if(host.rows.begin(), host.rows.end(), [](const LogRow &r) { return r.id == 9100; });
-        EXPECT_EQ(damaged->arg, QStringLiteral("1"));
-        EXPECT_EQ(damaged->kind, LogKind::Error);
+        // One mangled name is told in the singular, two in the plural.
+        for (const int mangled : {1, 2}) {
+            if (mangled == 2)
+                writeFile(remote + M("/J?rg M?ller 7_2026?261211100000.awh"), "mangled as well");
+            host.rows.clear();
+            FtpRuns(host, setup({{server.port, QString()}})).DownloadRun(listTab);
+            const int id = mangled == 1 ? 9102 : 9100;
+            const auto damaged = std::find_if(host.rows.begin(), host.rows.end(),
+                                              [id](const LogRow &r) { return r.id == id; });
+            ASSERT_NE(damaged, host.rows.end()) << mangled;
+            EXPECT_EQ(damaged->kind, LogKind::Error);
+            const int savedLanguage = std::exchange(LanguageOffset, LanguageEnglish);
+            const QString shown = Format(text(id), {damaged->arg});
+            LanguageOffset = savedLanguage;
+            EXPECT_TRUE(shown.startsWith(mangled == 1 ? QStringLiteral("1 file name on the server is ")
+                                                      : QStringLiteral("2 file names on the server are ")))
+                << shown.toStdString();
+        }
     }
 }
 
@@ -614,11 +632,86 @@ TEST_F(FtpRunsTest, ADroppedDownloadIsLoggedWithItsCause)
     EXPECT_TRUE(host.has(4045));
     ASSERT_TRUE(host.has(4037));
     for (const LogRow &r : host.rows)
-        if (r.id == 4037) {
-            EXPECT_FALSE(r.arg.startsWith(u'1')) << r.arg.toStdString();
-            EXPECT_TRUE(r.arg.contains(QStringLiteral("100000"))) << r.arg.toStdString();
-        }
+        if (r.id == 4037)
+            EXPECT_EQ(r.arg, text(9122)) << r.arg.toStdString();
     EXPECT_FALSE(QFileInfo::exists(absenceDir + QStringLiteral("Bert_2026.awh")));
+}
+
+// A user name and password with umlauts log in on a server that reads them as single bytes
+// (the team's code page, as the other programs send them) and on pyftpdlib as shipped, which
+// reads them as UTF-8 and is asked again so after it refused the single bytes.
+TEST_F(FtpRunsTest, AUserAndPasswordWithUmlautsLogInOnEveryServer)
+{
+    const QString user = QStringLiteral("jürgen"), password = QStringLiteral("Pässwort-ä");
+    const struct {
+        const char *what;
+        LocalFtpServer::Kind kind;
+    } servers[] = {{"bytes", LocalFtpServer::Kind::Bytes}, {"stock pyftpdlib", LocalFtpServer::Kind::Stock}};
+    for (const auto &c : servers) {
+        SCOPED_TRACE(c.what);
+        LocalFtpServer server(c.kind, user, password);
+        ASSERT_GT(server.port, 0);
+        FtpRunSetup s = setup({{server.port, QStringLiteral("t")}});
+        s.servers[0].user = user;
+        s.servers[0].password = password;
+        host.rows.clear();
+        EXPECT_TRUE(FtpRuns(host, s).TestServer(0));
+        EXPECT_TRUE(host.has(4060));
+        for (const LogRow &r : host.rows)
+            EXPECT_NE(r.id, 4037) << r.arg.toStdString();
+        expectShownNowhere(password.toUtf8());
+        expectShownNowhere(cp1252::encode(password));
+    }
+}
+
+// What went wrong on the way to the server is logged in the user's language, not in
+// libcurl's English; a server's own refusal stays in the server's words.
+TEST_F(FtpRunsTest, TheCauseOfAFailureIsLoggedInTheUsersLanguage)
+{
+    LocalFtpServer server;
+    ASSERT_GT(server.port, 0);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int deadPort = probe.serverPort();
+    probe.close();
+    const int savedLanguage = LanguageOffset;
+    for (const int language : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = language;
+        const struct {
+            const char *what;
+            std::function<FtpRunSetup()> setUp;
+            QString cause;
+        } cases[] = {
+            {"nobody listens",
+             [&] {
+                 return setup({{deadPort, QString()}});
+             },
+             language == LanguageGerman ? QStringLiteral("der Server ist nicht erreichbar")
+                                        : QStringLiteral("the server cannot be reached")},
+            {"wrong password",
+             [&] {
+                 FtpRunSetup s = setup({{server.port, QString()}});
+                 s.servers[0].password = QStringLiteral("wrong");
+                 return s;
+             },
+             QString()},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (language == LanguageGerman ? ", German" : ", English"));
+            host.rows.clear();
+            EXPECT_FALSE(FtpRuns(host, c.setUp()).TestServer(0));
+            QStringList causes;
+            for (const LogRow &r : host.rows)
+                if (r.id == 4037)
+                    causes << r.arg;
+            ASSERT_FALSE(causes.isEmpty());
+            if (!c.cause.isEmpty())
+                EXPECT_EQ(causes.first(), c.cause);
+            else
+                EXPECT_TRUE(causes.first().startsWith(QStringLiteral("530"))) << causes.first().toStdString();
+        }
+    }
+    LanguageOffset = savedLanguage;
 }
 
 // A server that lists names in "ls -l" form: the files are fetched under their own names.

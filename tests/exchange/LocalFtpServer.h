@@ -1,8 +1,8 @@
 #pragma once
 // A pyftpdlib server and proxies on 127.0.0.1 for tests, started by the test itself. The
-// server serves its own temporary folder to the user "anna", with names as single bytes, or
-// as pyftpdlib ships (Stock: names in UTF-8), one that drops every download halfway, or one
-// that answers NLST in "ls -l" form.
+// server serves its own temporary folder to the user "anna" (or one given), with names, user
+// names and passwords as single bytes, or as pyftpdlib ships (Stock: all of them in UTF-8),
+// one that drops every download halfway, or one that answers NLST in "ls -l" form.
 // Secrets go to the scripts on stdin, never on their command lines.
 
 #include <QFileInfo>
@@ -41,10 +41,10 @@ public:
     // tls: explicit TLS required on the control and the data connections, or (dataTls false)
     // offered on the control connection only, with plain logins taken too.
     enum class Kind { Bytes, Stock, DropsDownloads, LongListing };
-    explicit LocalFtpServer(bool tls = false, bool dataTls = true, Kind kind = Kind::Bytes)
+    explicit LocalFtpServer(bool tls = false, bool dataTls = true, Kind kind = Kind::Bytes,
+                            const QString &user = QStringLiteral("anna"), const QString &password = QString())
     {
-        QStringList args{QStringLiteral("--root"), root.path(), QStringLiteral("--user"),
-                         QStringLiteral("anna")};
+        QStringList args{QStringLiteral("--root"), root.path(), QStringLiteral("--user"), user};
         if (kind == Kind::Stock)
             args << QStringLiteral("--stock");
         if (kind == Kind::DropsDownloads)
@@ -55,9 +55,15 @@ public:
             args << QStringLiteral("--tls") << certs.path();
         if (tls && !dataTls)
             args << QStringLiteral("--tls-control-only");
-        port = StartTestScript(process, QStringLiteral("ftp_server.py"), args, Password);
+        port = StartTestScript(process, QStringLiteral("ftp_server.py"), args,
+                               password.isNull() ? Password : password.toUtf8());
     }
     explicit LocalFtpServer(Kind kind) : LocalFtpServer(false, true, kind) {}
+    // A server of kind for one user with a password of its own.
+    LocalFtpServer(Kind kind, const QString &user, const QString &password)
+        : LocalFtpServer(false, true, kind, user, password)
+    {
+    }
     ~LocalFtpServer() { StopTestScript(process); }
     QString file(const QString &name) const { return root.filePath(name); }
     QString caFile() const { return certs.filePath(QStringLiteral("cert.pem")); }

@@ -163,9 +163,12 @@ TEST(ProcessSoundOutput, ASequenceWithAMissingSoundPlaysNothing)
         EXPECT_FALSE(
             out.PlaySoundSequence({"WAVE_GLASEN_DOPPELSCHLAG", "WAVE_GLASEN_SCHLAG"}, 0, [&] { ++ended; }));
         EXPECT_FALSE(out.PlaySoundResource("WAVE_GLASEN_SCHLAG", 0));
+        EXPECT_FALSE(out.HasSoundResource("WAVE_GLASEN_SCHLAG"));
         EXPECT_EQ(ended, 0);
     }
     putBackBuiltInSounds();
+    EXPECT_TRUE(ProcessSoundOutput().HasSoundResource("WAVE_GLASEN_SCHLAG"));
+    EXPECT_FALSE(ProcessSoundOutput().HasSoundResource("WAVE_NOT_THERE"));
     EXPECT_FALSE(QFile::exists(player.log)) << "the player was never started";
 }
 

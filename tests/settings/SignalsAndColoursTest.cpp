@@ -186,6 +186,22 @@ TEST(ShipsBell, OneSequenceOnTheSoundOutputAndOneBellAtATime)
     PresentationMode = false;
 }
 
+// Without one of its two sounds the bell stays silent, also at the times that need only
+// the other one.
+TEST(ShipsBell, ABellMissingOneOfItsSoundsStrikesNothing)
+{
+    PresentationMode = false;
+    for (const char *missing : {"WAVE_GLASEN_SCHLAG", "WAVE_GLASEN_DOPPELSCHLAG"})
+        for (const TDateTime time : {EncodeTime(1, 0, 0), EncodeTime(4, 30, 0), EncodeTime(3, 30, 0)}) {
+            FakeSound sound;
+            sound.missing << missing;
+            ShipsBell bell(&sound);
+            EXPECT_FALSE(bell.Strike(time)) << missing << " " << time;
+            EXPECT_TRUE(sound.played.isEmpty()) << missing << " " << time;
+            EXPECT_FALSE(bell.IsStriking());
+        }
+}
+
 TEST(ClockColours, SchemesKeepSystemColoursAndTheirOwnNumbers)
 {
     using namespace clockcolours;

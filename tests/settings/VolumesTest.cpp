@@ -51,15 +51,20 @@ protected:
         store.setText("edtCCDataPw", ScrambleToBase64("geheim", ScrambleKey));
         store.setInt("edtMountTime", 1);
         store.setInt("edtDismountTime", 1);
-        volumes.tools.elevate = fake;
-        volumes.tools.cryptsetup = tmp.filePath("cryptsetup");
-        volumes.tools.mount = "/bin/mount";
-        volumes.tools.umount = "/bin/umount";
-        volumes.tools.udisksBus.clear();
-        volumes.isMounted = [this](const QString &) { return QFile::exists(tmp.filePath("mounted")); };
+        wire(volumes);
         QueuedMessages::SetPresenter([this](const QString &t, const QString &, unsigned) { messages << t; });
     }
     void TearDown() override { QueuedMessages::SetPresenter({}); }
+    // Volume operations that run the stand-in.
+    void wire(TVolumes &v)
+    {
+        v.tools.elevate = fake;
+        v.tools.cryptsetup = tmp.filePath("cryptsetup");
+        v.tools.mount = "/bin/mount";
+        v.tools.umount = "/bin/umount";
+        v.tools.udisksBus.clear();
+        v.isMounted = [this](const QString &) { return QFile::exists(tmp.filePath("mounted")); };
+    }
     QByteArray log() const
     {
         QFile f(tmp.filePath("log"));
@@ -138,6 +143,31 @@ TEST_F(VolumesTest, TheContainerKeepsItsTimeStampAcrossAMount)
         EXPECT_EQ(QFileInfo(tmp.filePath("data.hc")).lastModified() == before, c.kept) << c.what;
     }
     QFile::remove(tmp.filePath("writes"));
+}
+
+// The program's start mounts through a TVolumes of its own that is gone by the time the
+// program ends and dismounts through the options' one: the time stamp outlives the first.
+TEST_F(VolumesTest, TheTimeStampOutlivesTheVolumesThatMounted)
+{
+    const QDateTime before(QDate(2023, 11, 20), QTime(18, 30, 0));
+    store.setBool("cbxDataTimestamp", true);
+    {
+        QFile f(tmp.filePath("data.hc"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly) && f.setFileTime(before, QFileDevice::FileModificationTime));
+    }
+    QFile(tmp.filePath("writes")).open(QIODevice::WriteOnly);
+    {
+        TVolumes atStart(store);
+        wire(atStart);
+        atStart.MountAndWait(TVolumes::Data, false);
+    }
+    QFile::remove(tmp.filePath("writes"));
+    ASSERT_TRUE(QFile::exists(tmp.filePath("mounted")));
+    ASSERT_NE(QFileInfo(tmp.filePath("data.hc")).lastModified(), before);
+    volumes.DismountAndWait(TVolumes::Data, false);
+    settle();
+    ASSERT_FALSE(QFile::exists(tmp.filePath("mounted")));
+    EXPECT_EQ(QFileInfo(tmp.filePath("data.hc")).lastModified(), before);
 }
 
 // The key-file list reaches the mount only while the volume uses key files; from a stick

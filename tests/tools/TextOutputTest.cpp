@@ -5,9 +5,12 @@
 #include <QMap>
 #include <QMimeData>
 #include <QMutex>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "KeyRecorder.h"
+#include "foundation/Texts.h"
 #include "tests/common/QtPrinters.h"
 #include "tools/TextOutput.h"
 
@@ -220,6 +223,66 @@ TEST(TextOutput, TypesAStoredSecretExactlyAndThenItsKey)
     Output o;
     o.out.SendStoredSecret(0, QStringLiteral("p<NAME>#BLOCK{sig}#%x%<FK_TAB>"), true);
     EXPECT_EQ(o.waitForEnd(), QStringList({"text p<NAME>#BLOCK{sig}#%x%", "down 9", "up 9"}));
+}
+
+// The output waits until the window manager has given the target the focus, and types
+// nothing when it never does (it would land in the window that has the focus).
+TEST(TextOutput, WaitsForTheTargetToComeToTheFrontBeforeTyping)
+{
+    constexpr quintptr target = 0x2200007, other = 0x1800003;
+    const struct {
+        const char *what;
+        int upAfterMs; // when the target gets the focus; -1 never
+        bool canTell;  // the session names the active window
+        bool typed;
+    } cases[] = {
+        {"comes up after a while", 300, true, true},
+        {"never comes up", -1, true, false},
+        {"a session that cannot tell", -1, false, true},
+    };
+    for (const auto &c : cases) {
+        for (const bool secret : {false, true}) {
+            const std::string name = std::string(c.what) + (secret ? ", typed secret" : ", text");
+            Output o;
+            o.out.TargetWaitMs = 1000;
+            quintptr active = other;
+            QStringList activated, message;
+            QStringList focusWhenTyped;
+            o.out.ActivateTarget = [&](quintptr w) {
+                activated << QString::number(w, 16);
+                if (c.upAfterMs >= 0)
+                    QTimer::singleShot(c.upAfterMs, [&active] { active = target; });
+            };
+            o.out.ActiveWindow = [&]() -> std::optional<quintptr> {
+                if (!c.canTell)
+                    return std::nullopt;
+                return active;
+            };
+            const auto keyboard = o.out.Keyboard;
+            o.out.Keyboard = [&, keyboard] {
+                focusWhenTyped << QString::number(active, 16);
+                return keyboard();
+            };
+            o.out.ShowError = [&message](const QString &m, const QString &) { message << m; };
+            if (secret)
+                o.out.SendStoredSecret(target, QStringLiteral("pw"), true);
+            else
+                o.out.SendText(target, QStringLiteral("hello"), TTextOutput::TypeAsIs);
+            EXPECT_EQ(activated, QStringList{QString::number(target, 16)}) << name;
+            if (c.typed) {
+                EXPECT_EQ(o.waitForEnd(), QStringList{secret ? "text pw" : "text hello"}) << name;
+                EXPECT_TRUE(message.isEmpty()) << name;
+                if (c.canTell)
+                    EXPECT_EQ(focusWhenTyped, QStringList{QString::number(target, 16)}) << name;
+            } else {
+                EXPECT_FALSE(o.out.PlaybackRunning()) << name;
+                EXPECT_TRUE(focusWhenTyped.isEmpty()) << name;
+                EXPECT_EQ(message, QStringList{text(7706)}) << name;
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(o.log.isEmpty()) << name;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
+#include "link/LinkRecords.h"
+#include "link/LinkTransport.h"
+#include "platform/ScreenSaverState.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WaitUntil.h"
 
@@ -86,6 +90,65 @@ TEST_F(SaverProgram, ASaverShownAtOnceBesideTheResidentOneShowsAndASecondOfAKind
     EXPECT_EQ(resident->state(), QProcess::Running);
 }
 
+// The main program's times records, sent as tymclock sends them to the saver that listens
+// in the test's runtime folder, until stop() says enough (at most timeoutMs).
+bool SendValuesUntil(const QString &runtimeDir, const std::function<bool()> &stop, int timeoutMs)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.toLocal8Bit());
+    tymlink::TTimesRecord r;
+    r.DayCaption = QStringLiteral("t. Restzeit");
+    r.DayBalance = 2.0 / 24;
+    const bool done = waitUntil(
+        [&] {
+            tymlink::SendLinkMessage(QLatin1String(tymlink::SaverClass), tymlink::WM_TIMESRECORD, r.encode(),
+                                     1000);
+            return stop();
+        },
+        timeoutMs);
+    qputenv("XDG_RUNTIME_DIR", saved);
+    return done;
+}
+
+// A saver shown beside the resident one gets the main program's values: the resident one,
+// waiting for its time-out, does not hold them.
+TEST_F(SaverProgram, ASaverShownBesideTheResidentOneShowsTheMainProgramsValues)
+{
+    QProcess *resident = start({"/W"}, "resident.log");
+    ASSERT_TRUE(waitUntil([&] { return holdsALock(resident); }, 30000));
+    QProcess *shown = start({"/S"}, "shown.log");
+    ASSERT_TRUE(waitUntil([&] { return readFile(path("shown.log")).contains("saver-shown"); }, 30000));
+    EXPECT_TRUE(SendValuesUntil(
+        path("run"), [&] { return readFile(path("shown.log")).contains("saver-values"); }, 30000))
+        << "the shown saver got no values; the resident one's records: "
+        << readFile(path("resident.log")).toStdString();
+    EXPECT_FALSE(readFile(path("resident.log")).contains("saver-values"));
+    EXPECT_EQ(shown->state(), QProcess::Running);
+}
+
+// The suite's saver, which holds the X server's saver back while it shows, is seen by the
+// other programs' look at the screen saver (the client hides its bar behind it); a saver
+// that ended, in order or killed, is not.
+TEST_F(SaverProgram, AShowingSaverCountsAsARunningScreenSaver)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", path("run").toLocal8Bit());
+    for (const bool orderly : {true, false}) {
+        QFile::remove(path("shown.log"));
+        EXPECT_FALSE(platform::screenSaverActive()) << orderly;
+        QProcess *shown = start({"/S"}, "shown.log");
+        ASSERT_TRUE(waitUntil([&] { return readFile(path("shown.log")).contains("saver-shown"); }, 30000));
+        EXPECT_TRUE(platform::screenSaverActive()) << orderly;
+        if (orderly)
+            shown->terminate();
+        else
+            shown->kill();
+        ASSERT_TRUE(shown->waitForFinished(30000));
+        EXPECT_FALSE(platform::screenSaverActive()) << orderly;
+    }
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
 // Runs an X11 tool on display and gives its output.
 QString onDisplay(const QString &display, const QString &program, const QStringList &arguments)
 {
@@ -140,7 +203,7 @@ TEST_F(SaverProgram, InsideAHostWindowItShowsAtTheHostsSizeAndFollowsIt)
                                    << ", its errors: " << host->readAllStandardError().toStdString()
                                    << "\nthe display's windows:\n"
                                    << onDisplay(display, "xwininfo", {"-root", "-tree"}).toStdString();
-    start({"-window-id", hostId}, "hosted.log");
+    QProcess *hosted = start({"-window-id", hostId}, "hosted.log");
     ASSERT_TRUE(waitUntil([&] { return readFile(path("hosted.log")).contains("saver-shown"); }, 60000));
 
     // The saver's window inside the host: mapped, at the host's size, and again after the
@@ -156,7 +219,8 @@ TEST_F(SaverProgram, InsideAHostWindowItShowsAtTheHostsSizeAndFollowsIt)
         if (id.isEmpty())
             return false;
         const QString info = onDisplay(display, "xwininfo", {"-id", id});
-        return info.contains("Map State: IsViewable") && info.contains(QStringLiteral("Width: %1\n").arg(width)) &&
+        return info.contains("Map State: IsViewable") &&
+               info.contains(QStringLiteral("Width: %1\n").arg(width)) &&
                info.contains(QStringLiteral("Height: %1\n").arg(height));
     };
     EXPECT_TRUE(waitUntil([&] { return shownAt(500, 300); }, 60000))
@@ -164,6 +228,44 @@ TEST_F(SaverProgram, InsideAHostWindowItShowsAtTheHostsSizeAndFollowsIt)
     onDisplay(display, "xdotool", {"windowsize", hostId, "700", "450"});
     EXPECT_TRUE(waitUntil([&] { return shownAt(700, 450); }, 60000))
         << onDisplay(display, "xwininfo", {"-id", saverWindow()}).toStdString();
+
+    // In a host smaller than the shown block the block is drawn smaller, whole.
+    const auto lastLayout = [&] {
+        const QList<QByteArray> lines = readFile(path("hosted.log")).split('\n');
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+            if (line->contains("saver-layout")) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(R"((\d+)x(\d+) in (\d+)x(\d+))").match(QString::fromUtf8(*line));
+                if (m.hasMatch())
+                    return QList<int>{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                                      m.captured(4).toInt()};
+            }
+        return QList<int>();
+    };
+    onDisplay(display, "xdotool", {"windowsize", hostId, "240", "150"});
+    EXPECT_TRUE(waitUntil([&] { return shownAt(240, 150); }, 60000));
+    EXPECT_TRUE(waitUntil([&] { return lastLayout().mid(2) == QList<int>({240, 150}); }, 30000));
+    const QList<int> small = lastLayout();
+    ASSERT_EQ(small.size(), 4);
+    EXPECT_GT(small[0], 0);
+    EXPECT_LE(small[0], 240) << "the block is cut at the host's right edge";
+    EXPECT_LE(small[1], 150) << "the block is cut at the host's bottom edge";
+
+    // A window id that names no window is refused with a word on the error output.
+    QProcess refused;
+    QProcessEnvironment e = env;
+    e.insert("TYM_TEST_EVENT_LOG", path("refused.log"));
+    refused.setProcessEnvironment(e);
+    refused.start(TYM_PROGRAM_DIR "/tymsaver", {"-window-id", "0x7ffffe0"});
+    ASSERT_TRUE(refused.waitForFinished(30000));
+    EXPECT_NE(refused.exitCode(), 0);
+    EXPECT_TRUE(refused.readAllStandardError().contains("0x7ffffe0"));
+    EXPECT_FALSE(readFile(path("refused.log")).contains("saver-shown"));
+
+    // The host's program ends: the saver inside it ends too.
+    host->kill();
+    host->waitForFinished(10000);
+    EXPECT_TRUE(hosted->waitForFinished(30000)) << "the saver runs on without its host";
 
     for (QProcess *p : processes)
         if (p->state() != QProcess::NotRunning) {

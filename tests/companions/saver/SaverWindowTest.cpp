@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "companions/saver/SaverSettingsDialog.h"
@@ -118,22 +121,48 @@ TEST_F(SaverSettingsTest, FifteenGermanColoursWithoutBlackAlsoAfterShowingTwice)
     }
 }
 
-TEST_F(SaverSettingsTest, AnUnwritableFileIsReportedOnceAndNeverReplaced)
+// OK on a file that cannot be saved says why, once, wholly in German as the dialog (no
+// system text in English mixed in): a file that cannot be read is not replaced, which is
+// another cause than a folder that takes no file.
+TEST_F(SaverSettingsTest, AFileThatCannotBeSavedIsReportedOnceWithItsCause)
 {
-    // A folder in the file's place: it can be neither read nor replaced.
-    QDir().mkpath(file);
-    QStringList messages;
-    const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &text) { messages << text; });
-    SaverSettingsDialog cfg(file);
-    EXPECT_FALSE(cfg.SaveSettings());
-    EXPECT_FALSE(cfg.SaveSettings());
-    SetMessageSink(old);
-    ASSERT_EQ(messages.size(), 1);
-    // Wholly German, as the dialog: no system text in English mixed in.
-    EXPECT_EQ(messages.first(), "Die Einstellungen des Bildschirmschoners konnten nicht in " + file +
-                                    " gespeichert werden.\nStellen Sie sicher, dass der Ordner weder "
-                                    "schreibgeschützt noch voll ist.");
-    EXPECT_TRUE(QFileInfo(file).isDir());
+    const struct {
+        const char *what;
+        std::function<QString()> prepare; // gives the settings file
+        QString message;                  // with %1 for the file
+        bool keepsAFolder;                // the file's place still holds a folder afterwards
+    } cases[] = {
+        {"a folder in the file's place: it cannot be read",
+         [&] {
+             QDir().mkpath(file);
+             return file;
+         },
+         "Die Einstellungen des Bildschirmschoners konnten nicht aus %1 gelesen werden; die Datei wird "
+         "darum nicht überschrieben.\nStellen Sie sicher, dass dort eine lesbare Datei liegt.",
+         true},
+        {"a file in the folder's place: nothing can be written",
+         [&] {
+             writeFile(dir.filePath("blocked"), "");
+             return dir.filePath("blocked/Matrix_Uhr.ini");
+         },
+         "Die Einstellungen des Bildschirmschoners konnten nicht in %1 gespeichert werden.\nStellen Sie "
+         "sicher, dass der Ordner weder schreibgeschützt noch voll ist.",
+         false},
+    };
+    for (const auto &c : cases) {
+        const QString target = c.prepare();
+        QStringList messages;
+        const MessageSinkFn old = SetMessageSink([&](MessageKind, const QString &text) { messages << text; });
+        SaverSettingsDialog cfg(target);
+        for (int i = 0; i < 2; ++i) {
+            cfg.show();
+            cfg.btnOK->click();
+        }
+        SetMessageSink(old);
+        ASSERT_EQ(messages.size(), 1) << c.what;
+        EXPECT_EQ(messages.first(), c.message.arg(target)) << c.what;
+        EXPECT_EQ(QFileInfo(target).isDir(), c.keepsAFolder) << c.what;
+    }
 }
 
 class SaverWindowTest : public SaverFixture

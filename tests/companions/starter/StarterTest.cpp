@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,6 +106,19 @@ TEST_F(StarterWindowTest, AClockThatCannotBeStartedIsReportedAndTheStarterStays)
     w->PrepareForSleep(true);
     EXPECT_TRUE(messages.isEmpty());
     SetMessageSink(old);
+}
+
+// Opened by hand on a system without a bus (the window hears no wake-up), its Start
+// button still starts the clock and closes the starter.
+TEST_F(StarterWindowTest, StartStartsTheClockWithoutASystemBus)
+{
+    writeExecutable(dir.filePath("tymclock"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/clock-started\"\n");
+    auto w = make();
+    ASSERT_FALSE(w->Listening());
+    w->show();
+    w->btnStart->click();
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath("clock-started")); }, 10000));
+    EXPECT_FALSE(w->isVisible());
 }
 
 // The real starter, copied (hard-linked) into a folder of its own beside a stand-in
@@ -212,17 +226,34 @@ TEST_F(StarterProgram, TheClockGetsTheDataFolderAndSettingsFileTheStarterGot)
               ("/U=" + work + "/daten/\n/I=" + path("my settings.ini") + "\n").toLocal8Bit());
 }
 
-TEST_F(StarterProgram, WithoutASystemBusItSaysSoAndEnds)
+// Without a system bus no wake-up can come: the starter the clock left for its restart
+// says so and ends, while one opened by hand says so and stays for its Start button.
+TEST_F(StarterProgram, WithoutASystemBusOnlyTheAutostartEnds)
 {
     writeStandInClock();
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path("no-bus"));
-    QProcess *starter = start({"AUTOSTART"});
-    ASSERT_TRUE(starter->waitForFinished(30000)) << "it waits for a wake-up it cannot hear";
-    EXPECT_EQ(starter->exitStatus(), QProcess::NormalExit);
-    const QByteArray messages = readFile(path("messages.log"));
-    EXPECT_EQ(messages.count('\n'), 1) << "one message, once: " << messages.toStdString();
-    EXPECT_TRUE(messages.contains("D-Bus")) << messages.toStdString();
-    EXPECT_FALSE(QFile::exists(path("clock-started")));
+    const struct {
+        QStringList parameters;
+        bool ends;
+    } cases[] = {{{"AUTOSTART"}, true}, {{}, false}};
+    for (const auto &c : cases) {
+        const std::string name = c.ends ? "AUTOSTART" : "by hand";
+        QFile::remove(path("messages.log"));
+        QProcess *starter = start(c.parameters);
+        if (c.ends) {
+            ASSERT_TRUE(starter->waitForFinished(30000)) << "it waits for a wake-up it cannot hear";
+            EXPECT_EQ(starter->exitStatus(), QProcess::NormalExit);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return readFile(path("messages.log")).contains("D-Bus"); }, 30000));
+            EXPECT_TRUE(stillRunningAfter(starter, 1500)) << "the starter opened by hand ended";
+            starter->terminate();
+            ASSERT_TRUE(starter->waitForFinished(30000));
+        }
+        const QByteArray messages = readFile(path("messages.log"));
+        EXPECT_EQ(messages.count('\n'), 1) << name << ": one message, once: " << messages.toStdString();
+        EXPECT_TRUE(messages.contains("D-Bus")) << name << ": " << messages.toStdString();
+        EXPECT_FALSE(QFile::exists(path("clock-started"))) << name;
+    }
 }
 
 TEST_F(StarterProgram, WakeUpWithoutAutostartKeepsWaiting)
