@@ -307,7 +307,7 @@ void Chain::copyDone(bool ok)
         for (const SideFile &f : sideFiles) {
             if (!QFileInfo::exists(f.first))
                 continue;
-            if (!CopyFileInto(f.first, partial, f.second))
+            if (!CopyFileInto(f.first, partial, f.second, base + u'/' + folders->partialName))
                 QueuedMessages::Create(
                     Format(text(101), {base + u'/' + folders->partialName + u'/' + f.second}), text(1220),
                     MB_OK | MB_ICONERROR);

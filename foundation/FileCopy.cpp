@@ -158,8 +158,8 @@ bool isFolderAt(int parent, const QString &name)
 }
 
 // 0 done, 1 stopped (progress or the program's end), 2 something failed.
-int copyTreeAt(int src, int dst, const QString &label, const CopyProgressFn &progress,
-               const QStringList &leaveOut, const QString &exceptMask)
+int copyTreeAt(int src, int dst, const QString &label, const QString &destLabel,
+               const CopyProgressFn &progress, const QStringList &leaveOut, const QString &exceptMask)
 {
     int result = 0;
     for (const QString &name : sortedNames(src)) {
@@ -171,15 +171,15 @@ int copyTreeAt(int src, int dst, const QString &label, const CopyProgressFn &pro
         if (isFolderAt(src, name)) {
             const platform::Folder from = platform::Folder::openIn(src, name, false);
             const platform::Folder into = platform::Folder::openOrMakeIn(dst, name);
-            r = from.isOpen() && into.isOpen()
-                    ? copyTreeAt(from.fd(), into.fd(), label + name + u'/', progress, {}, QString())
-                    : 2;
+            r = from.isOpen() && into.isOpen() ? copyTreeAt(from.fd(), into.fd(), label + name + u'/',
+                                                            destLabel + name + u'/', progress, {}, QString())
+                                               : 2;
         } else {
             if (!exceptMask.isEmpty() && MatchesMask(name, exceptMask))
                 continue;
             if (progress && !progress(label + name))
                 return 1;
-            r = CopyFileAt(src, name, dst, name) ? 0 : 2;
+            r = CopyFileAt(src, name, dst, name, destLabel) ? 0 : 2;
         }
         if (r == 1)
             return 1;
@@ -210,15 +210,17 @@ void listMissing(int src, int dst, const QString &prefix, QStringList &missing)
 
 } // namespace
 
-bool CopyFileAt(int sourceFolder, const QString &name, int destFolder, const QString &destName, unsigned mode)
+bool CopyFileAt(int sourceFolder, const QString &name, int destFolder, const QString &destName,
+                const QString &destFolderPath, unsigned mode)
 {
-    SafeFile out(destFolder, destName);
+    SafeFile out(destFolder, destName, destFolderPath);
     return copyFdInto(openToRead(sourceFolder, QFile::encodeName(name)), out, mode);
 }
 
-bool CopyFileInto(const QString &source, int destFolder, const QString &name, unsigned mode)
+bool CopyFileInto(const QString &source, int destFolder, const QString &name, const QString &destFolderPath,
+                  unsigned mode)
 {
-    SafeFile out(destFolder, name);
+    SafeFile out(destFolder, name, destFolderPath);
     return copyFdInto(openToRead(AT_FDCWD, QFile::encodeName(source)), out, mode);
 }
 
@@ -228,11 +230,13 @@ bool CopyFileOutOf(int sourceFolder, const QString &name, const QString &dest, u
     return copyFdInto(openToRead(sourceFolder, QFile::encodeName(name)), out, mode);
 }
 
-bool CopyTreeAt(int sourceFd, int destFd, const QString &label, const CopyProgressFn &progress,
-                const QStringList &leaveOut)
+bool CopyTreeAt(int sourceFd, int destFd, const QString &sourcePath, const QString &destPath,
+                const CopyProgressFn &progress, const QStringList &leaveOut)
 {
+    const auto slashed = [](const QString &p) { return p.isEmpty() || p.endsWith(u'/') ? p : p + u'/'; };
     return sourceFd >= 0 && destFd >= 0 &&
-           copyTreeAt(sourceFd, destFd, label, progress, leaveOut, QString()) != 2;
+           copyTreeAt(sourceFd, destFd, slashed(sourcePath), slashed(destPath), progress, leaveOut,
+                      QString()) != 2;
 }
 
 QStringList MissingInTarget(int sourceFd, int destFd)
@@ -450,7 +454,7 @@ bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask
     const platform::Folder from = platform::Folder::open(source), into = platform::Folder::open(target);
     if (!from.isOpen() || !into.isOpen())
         return false;
-    return copyTreeAt(from.fd(), into.fd(), source, progress, {}, exceptMask) != 2;
+    return copyTreeAt(from.fd(), into.fd(), source, target + u'/', progress, {}, exceptMask) != 2;
 }
 
 bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask,
@@ -582,8 +586,10 @@ void TCopyWholeDir::run()
     if (DestFolder) {
         QString source = stripTrailingSlash(withoutQuotes(Source)) + u'/';
         const platform::Folder from = platform::Folder::open(source);
-        Result = from.isOpen() && DestFolder->isOpen() &&
-                 copyTreeAt(from.fd(), DestFolder->fd(), source, progressFn(), {}, ExceptMask) != 2;
+        Result =
+            from.isOpen() && DestFolder->isOpen() &&
+            copyTreeAt(from.fd(), DestFolder->fd(), source, stripTrailingSlash(withoutQuotes(Dest)) + u'/',
+                       progressFn(), {}, ExceptMask) != 2;
     } else {
         Result = CopyDirectoryTree(Source, Dest, ExceptMask, !ShowProgress, progressFn());
     }

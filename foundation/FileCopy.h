@@ -87,16 +87,19 @@ bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask
 // file replaces it, a folder of that name fails.
 //
 // Copies the file name of sourceFolder to destName in destFolder (whole or not at all).
+// destFolderPath names destFolder in messages; it is never opened.
 bool CopyFileAt(int sourceFolder, const QString &name, int destFolder, const QString &destName,
-                unsigned mode = 0600);
+                const QString &destFolderPath, unsigned mode = 0600);
 // Copies the file at source to name in destFolder.
-bool CopyFileInto(const QString &source, int destFolder, const QString &name, unsigned mode = 0600);
+bool CopyFileInto(const QString &source, int destFolder, const QString &name, const QString &destFolderPath,
+                  unsigned mode = 0600);
 // Copies the file name of sourceFolder to the path dest.
 bool CopyFileOutOf(int sourceFolder, const QString &name, const QString &dest, unsigned mode = 0600);
 // Copies everything in sourceFd into destFd, replacing what is there; leaveOut names
-// entries of the top level that are not copied. label is shown to progress before the
-// relative path of each file. False when something could not be copied.
-bool CopyTreeAt(int sourceFd, int destFd, const QString &label = QString(),
+// entries of the top level that are not copied. sourcePath and destPath name the two
+// folders (progress is shown sourcePath and the relative path of each file); they are never
+// opened. False when something could not be copied.
+bool CopyTreeAt(int sourceFd, int destFd, const QString &sourcePath, const QString &destPath,
                 const CopyProgressFn &progress = {}, const QStringList &leaveOut = {});
 // The relative paths ("a/b.txt") of what sourceFd holds and destFd does not: a folder
 // missing in destFd is listed before everything in it.

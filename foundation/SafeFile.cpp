@@ -62,7 +62,13 @@ SafeFile::SafeFile(const QString &target, const QString &tempName)
 {
 }
 
-SafeFile::SafeFile(int folderFd, const QString &name) : m_target(name), m_folderFd(folderFd) {}
+SafeFile::SafeFile(int folderFd, const QString &name, const QString &folderPath)
+    : m_target(folderPath.isEmpty()        ? name
+               : folderPath.endsWith(u'/') ? folderPath + name
+                                           : folderPath + u'/' + name),
+      m_folderFd(folderFd), m_name(name), m_folderPath(folderPath)
+{
+}
 
 SafeFile::~SafeFile()
 {
@@ -73,7 +79,11 @@ bool SafeFile::fail(const QString &what, int err)
 {
     m_failed = true;
     if (m_error.isEmpty())
-        m_error = describe(what, m_temp.isEmpty() ? m_target : m_temp, err);
+        m_error = describe(what,
+                           m_temp.isEmpty()  ? m_target
+                           : m_folderFd >= 0 ? QFileInfo(m_target).path() + u'/' + m_temp
+                                             : m_temp,
+                           err);
     return false;
 }
 
@@ -121,12 +131,12 @@ bool SafeFile::open()
 
 bool SafeFile::openInFolder()
 {
-    if (m_target.isEmpty() || m_target.contains(u'/') || m_target == QLatin1String(".") ||
-        m_target == QLatin1String(".."))
+    if (m_name.isEmpty() || m_name.contains(u'/') || m_name == QLatin1String(".") ||
+        m_name == QLatin1String(".."))
         return fail(QStringLiteral("no file name"), EINVAL);
     struct stat st {
     };
-    if (::fstatat(m_folderFd, QFile::encodeName(m_target).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(m_folderFd, QFile::encodeName(m_name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISDIR(st.st_mode))
         return fail(QStringLiteral("is a folder"), EISDIR);
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -134,7 +144,7 @@ bool SafeFile::openInFolder()
         QByteArray unique(6, 'X');
         for (char &c : unique)
             c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const QByteArray temp = "." + QFile::encodeName(m_target) + "." + unique + SafeFileTempSuffix;
+        const QByteArray temp = "." + QFile::encodeName(m_name) + "." + unique + SafeFileTempSuffix;
         do {
             m_fd = ::openat(m_folderFd, temp.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -198,7 +208,7 @@ bool SafeFile::commit()
     const int fd = m_fd;
     m_fd = -1;
     const QByteArray temp = QFile::encodeName(m_temp);
-    const QByteArray target = QFile::encodeName(m_target);
+    const QByteArray target = QFile::encodeName(m_folderFd >= 0 ? m_name : m_target);
     const bool renamed = m_folderFd >= 0
                              ? ::renameat(m_folderFd, temp.constData(), m_folderFd, target.constData()) == 0
                              : ::rename(temp.constData(), target.constData()) == 0;

@@ -30,8 +30,9 @@ public:
     // The file name in the open folder folderFd (not taken over, kept open by the caller):
     // the temporary file, the rename and the folder sync go through the descriptor, never
     // through the folder's name, so a folder renamed and replaced by another meanwhile
-    // (a link planted in a shared folder) never gets the file. fileName() is name.
-    SafeFile(int folderFd, const QString &name);
+    // (a link planted in a shared folder) never gets the file. folderPath names the folder
+    // in messages and in fileName(); it is never opened.
+    SafeFile(int folderFd, const QString &name, const QString &folderPath);
     ~SafeFile(); // an open file that was not committed is removed
     SafeFile(const SafeFile &) = delete;
     SafeFile &operator=(const SafeFile &) = delete;
@@ -65,6 +66,8 @@ private:
     QString m_temp;
     bool m_fixedTemp = false;
     int m_folderFd = -1; // the folder of the in-folder mode, -1 for a path
+    QString m_name;      // the file's name in that folder
+    QString m_folderPath;
     int m_fd = -1;
     bool m_failed = false;
     QString m_error;

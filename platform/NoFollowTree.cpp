@@ -31,6 +31,9 @@ std::vector<std::string> namesIn(int fd)
         ::close(copy);
         return names;
     }
+    // The copy shares its position with fd: a folder read before through fd starts again
+    // from its first entry.
+    ::rewinddir(d);
     while (const dirent *e = ::readdir(d)) {
         const std::string n = e->d_name;
         if (n != "." && n != "..")

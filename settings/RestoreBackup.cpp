@@ -99,11 +99,12 @@ AddedByRestore readAddedList(int undo)
     return added;
 }
 
-// Removes the entries named by paths (relative to the folder data) that the undo copy does
-// not hold, the deepest first; a folder only when it is empty then, so that what was put
-// there after the restore stays.
-bool removeAdded(int data, int undo, const QStringList &paths)
+// Removes the entries named by added.paths (relative to the folder data) that the undo
+// copy of the data does not hold, the deepest first; a folder only when it is empty then, so
+// that what was put there after the restore stays.
+bool removeAdded(int data, int undo, const AddedByRestore &added)
 {
+    const QStringList &paths = added.paths;
     bool ok = true;
     for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
         const QStringList parts = it->split(u'/');
@@ -122,7 +123,9 @@ bool removeAdded(int data, int undo, const QStringList &paths)
             continue;
         struct stat before {
         };
-        if (parentUndo >= 0 && ::fstatat(parentUndo, name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0)
+        const bool forIniOnly = parts.size() == 1 && added.notData.contains(parts.last());
+        if (!forIniOnly && parentUndo >= 0 &&
+            ::fstatat(parentUndo, name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0)
             continue; // it was there before the restore
         if (S_ISDIR(st.st_mode)) {
             if (::unlinkat(parentData, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY &&
@@ -137,11 +140,12 @@ bool removeAdded(int data, int undo, const QStringList &paths)
 
 // Puts the undo copy back into the data folder: what it holds, and away what the restore
 // added.
-bool putBackData(int undo, int data, const QString &label)
+bool putBackData(int undo, int data, const QString &undoPath, const QString &dataPath)
 {
     const AddedByRestore added = readAddedList(undo);
-    const bool copied = CopyTreeAt(undo, data, label, {}, QStringList{AddedList} + added.notData);
-    return removeAdded(data, undo, added.paths) && copied;
+    const bool copied =
+        CopyTreeAt(undo, data, undoPath, dataPath, {}, QStringList{AddedList} + added.notData);
+    return removeAdded(data, undo, added) && copied;
 }
 
 // The settings file's companions from folder into the settings file's folder.
@@ -333,7 +337,8 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
     platform::Folder dataFolder;
     if (data) {
         dataFolder = openDataFolder(p);
-        o.dataUndoSaved = dataFolder.isOpen() && CopyTreeAt(dataFolder.fd(), undo.fd(), folderOf(p.userDir));
+        o.dataUndoSaved =
+            dataFolder.isOpen() && CopyTreeAt(dataFolder.fd(), undo.fd(), folderOf(p.userDir), undoPath);
         // What the restore will add, so that the undo can take it away again.
         if (o.dataUndoSaved) {
             QByteArray list;
@@ -349,19 +354,19 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
                 if (ini && ::fstatat(dataFolder.fd(), QFile::encodeName(name).constData(), &st,
                                      AT_SYMLINK_NOFOLLOW) != 0)
                     list += name.toUtf8() + '\n';
-            SafeFile f(undo.fd(), AddedList);
+            SafeFile f(undo.fd(), AddedList, undoPath);
             o.dataUndoSaved = f.open() && f.write(list) && f.commit();
         }
     }
     const QString iniPath = QString(p.iniFile).remove(u'"');
     if (ini) {
-        o.iniUndoSaved = CopyFileInto(iniPath, undo.fd(), QLatin1String(IniInBackup));
+        o.iniUndoSaved = CopyFileInto(iniPath, undo.fd(), QLatin1String(IniInBackup), undoPath);
         if (o.iniUndoSaved)
             for (const char *name : CompanionFiles)
                 if (QFileInfo(iniFolder(p) + QLatin1String(name)).isFile())
-                    o.iniUndoSaved =
-                        CopyFileInto(iniFolder(p) + QLatin1String(name), undo.fd(), QLatin1String(name)) &&
-                        o.iniUndoSaved;
+                    o.iniUndoSaved = CopyFileInto(iniFolder(p) + QLatin1String(name), undo.fd(),
+                                                  QLatin1String(name), undoPath) &&
+                                     o.iniUndoSaved;
     }
     // Nothing is overwritten that could not be saved first.
     if (data && !o.dataUndoSaved) {
@@ -382,13 +387,14 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
         return o;
     }
     if (data) {
-        o.dataRestored = CopyTreeAt(source.fd(), dataFolder.fd(), folderOf(p.backupDir) + folder + u'/');
+        o.dataRestored = CopyTreeAt(source.fd(), dataFolder.fd(), folderOf(p.backupDir) + folder + u'/',
+                                    folderOf(p.userDir));
         if (o.dataRestored) {
             o.restartNeeded = true;
         } else {
             o.errors << Format(text(100), {p.userDir});
             // Half a restore is worse than none: the saved state goes back.
-            putBackData(undo.fd(), dataFolder.fd(), undoPath);
+            putBackData(undo.fd(), dataFolder.fd(), undoPath, folderOf(p.userDir));
         }
     }
     if (ini) {
@@ -413,8 +419,8 @@ Outcome Undo(const Places &p, bool data, bool ini)
         return o;
     if (data) {
         const platform::Folder dataFolder = openDataFolder(p);
-        o.dataRestored =
-            dataFolder.isOpen() && putBackData(undo.fd(), dataFolder.fd(), UndoFolder(p.backupDir));
+        o.dataRestored = dataFolder.isOpen() && putBackData(undo.fd(), dataFolder.fd(),
+                                                            UndoFolder(p.backupDir), folderOf(p.userDir));
         if (o.dataRestored)
             o.restartNeeded = true;
         else

@@ -553,7 +553,9 @@ TEST_F(DataPagesTest, UndoTakesAwayWhatTheRestoreAddedAndNothingElse)
     expected.remove("tymclock.ini");
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(QFileInfo::exists(UserDir + "2026"));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    // Only the notices of the restarts: no copy failed.
+    for (const QString &m : std::as_const(messages))
+        EXPECT_FALSE(m.contains(UserDir)) << m.toStdString();
 }
 
 // The restore button follows the boxes at the click itself: on exactly when a line is
