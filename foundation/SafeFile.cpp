@@ -63,10 +63,11 @@ SafeFile::SafeFile(const QString &target, const QString &tempName)
 }
 
 SafeFile::SafeFile(int folderFd, const QString &name, const QString &folderPath)
-    : m_target(folderPath.isEmpty()        ? name
-               : folderPath.endsWith(u'/') ? folderPath + name
-                                           : folderPath + u'/' + name),
-      m_folderFd(folderFd), m_name(name), m_folderPath(folderPath)
+    : m_target(name.isEmpty() || name.contains(u'/') ? QString()
+               : folderPath.isEmpty()                ? name
+               : folderPath.endsWith(u'/')           ? folderPath + name
+                                                     : folderPath + u'/' + name),
+      m_folderFd(folderFd)
 {
 }
 
@@ -131,12 +132,12 @@ bool SafeFile::open()
 
 bool SafeFile::openInFolder()
 {
-    if (m_name.isEmpty() || m_name.contains(u'/') || m_name == QLatin1String(".") ||
-        m_name == QLatin1String(".."))
+    const QString name = nameInFolder();
+    if (m_target.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return fail(QStringLiteral("no file name"), EINVAL);
     struct stat st {
     };
-    if (::fstatat(m_folderFd, QFile::encodeName(m_name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(m_folderFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISDIR(st.st_mode))
         return fail(QStringLiteral("is a folder"), EISDIR);
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -144,7 +145,7 @@ bool SafeFile::openInFolder()
         QByteArray unique(6, 'X');
         for (char &c : unique)
             c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const QByteArray temp = "." + QFile::encodeName(m_name) + "." + unique + SafeFileTempSuffix;
+        const QByteArray temp = "." + QFile::encodeName(name) + "." + unique + SafeFileTempSuffix;
         do {
             m_fd = ::openat(m_folderFd, temp.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -208,7 +209,7 @@ bool SafeFile::commit()
     const int fd = m_fd;
     m_fd = -1;
     const QByteArray temp = QFile::encodeName(m_temp);
-    const QByteArray target = QFile::encodeName(m_folderFd >= 0 ? m_name : m_target);
+    const QByteArray target = QFile::encodeName(m_folderFd >= 0 ? nameInFolder() : m_target);
     const bool renamed = m_folderFd >= 0
                              ? ::renameat(m_folderFd, temp.constData(), m_folderFd, target.constData()) == 0
                              : ::rename(temp.constData(), target.constData()) == 0;

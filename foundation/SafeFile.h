@@ -61,13 +61,13 @@ private:
     bool fail(const QString &what, int err);
 
     bool openInFolder();
+    // In the in-folder mode: the file's name in the folder (the last part of m_target).
+    QString nameInFolder() const { return m_target.mid(m_target.lastIndexOf(u'/') + 1); }
 
     QString m_target;
     QString m_temp;
     bool m_fixedTemp = false;
     int m_folderFd = -1; // the folder of the in-folder mode, -1 for a path
-    QString m_name;      // the file's name in that folder
-    QString m_folderPath;
     int m_fd = -1;
     bool m_failed = false;
     QString m_error;
