@@ -178,7 +178,7 @@ TEST(BuildLayout, TheClockFindsTheClientItBuiltBesideIt)
 {
     // The programs of the build lie in one folder, as they do when installed; so do their
     // test copies.
-    for (const QString programs :
+    for (const QString &programs :
          {QStringLiteral(TYM_PROGRAM_FOR_USE_DIR "/"), QStringLiteral(TYM_PROGRAM_DIR "/")}) {
         EXPECT_TRUE(QFileInfo(programs + QStringLiteral("tymclock")).isExecutable())
             << programs.toStdString();
