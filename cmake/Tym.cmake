@@ -159,10 +159,16 @@ endfunction()
 function(tym_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TYM_PROGRAM_DIR})
   if(TYM_BUILD_TESTS)
+    # The program's own sources (its main) are compiled once, into an object library that
+    # both links take.
     get_target_property(_sources ${target} SOURCES)
     get_target_property(_libs ${target} LINK_LIBRARIES)
-    add_executable(${target}_test ${_sources})
-    target_link_libraries(${target}_test PRIVATE ${_libs} tym_hooks_on)
+    add_library(${target}_main OBJECT ${_sources})
+    target_link_libraries(${target}_main PRIVATE ${_libs})
+    set_property(TARGET ${target} PROPERTY SOURCES "")
+    target_link_libraries(${target} PRIVATE ${target}_main)
+    add_executable(${target}_test)
+    target_link_libraries(${target}_test PRIVATE ${target}_main ${_libs} tym_hooks_on)
     set_target_properties(${target}_test PROPERTIES OUTPUT_NAME ${target}
         RUNTIME_OUTPUT_DIRECTORY ${TYM_TEST_PROGRAM_DIR})
   endif()
