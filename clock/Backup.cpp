@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -50,17 +54,28 @@ private:
     std::function<void()> m_work;
 };
 
-void removeLeftovers(const QString &base)
+void removeLeftovers(int base)
 {
     // A partial folder or a set-aside copy left by a crash is no backup. A link under such
-    // a name is removed itself (DeleteDirectoryTree never follows one).
-    const QStringList names =
-        QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString &n : names) {
+    // a name is removed itself (removeTreeAt never follows one).
+    for (const QString &n : platform::namesInFolder(base)) {
         const QString stem = n.section(u'.', 0, 0);
         if (IsDatedBackupName(stem) && (n.endsWith(PartialSuffix) || n.endsWith(QLatin1String(".old"))))
-            DeleteDirectoryTree(base + u'/' + n);
+            platform::removeTreeAt(base, n);
     }
+}
+
+// Drops the partial folder of a backup that failed: by its name when that is still the
+// folder this backup made, else (the name was given to something else meanwhile) only
+// what this backup put into it, through its descriptor.
+void dropPartial(const BackupFolders &f)
+{
+    if (!f.partial || !f.partial->isOpen())
+        return;
+    if (f.partial->isNamed(f.base->fd(), f.partialName))
+        platform::removeTreeAt(f.base->fd(), f.partialName);
+    else
+        f.partial->empty();
 }
 
 } // namespace
@@ -207,19 +222,25 @@ void Chain::makeFolder()
     }
     const QDate today = ToQDate(now());
     const QString base = m_base;
-    auto partial = std::make_shared<QString>();
-    auto *t = new TWorkThread([base, today, partial] {
+    auto folders = std::make_shared<BackupFolders>();
+    auto *t = new TWorkThread([base, today, folders] {
         if (!MakeOwnerOnlyPath(base))
             return;
-        removeLeftovers(base);
+        // The backup folder is opened once: everything after (the copy, the side files, the
+        // renames) goes through it and through the partial folder made in it, never by name.
+        *folders->base = platform::Folder::open(base);
+        if (!folders->base->isOpen())
+            return;
+        removeLeftovers(folders->base->fd());
         // The copy holds a person's working times: owner only, like the data folder. It
         // goes into a folder made here and now; whatever else bears the name (a link
         // planted in a shared backup folder) makes the backup fail rather than be followed.
-        const QString path = base + u'/' + DatedBackupName(today) + PartialSuffix;
-        if (platform::makeOwnFolder(path))
-            *partial = path;
+        folders->partialName = DatedBackupName(today) + PartialSuffix;
+        *folders->partial = platform::Folder::makeIn(folders->base->fd(), folders->partialName);
     });
-    t->OnDone = [this, partial](TFileThread *) { folderReady(*partial); };
+    t->OnDone = [this, base, folders](TFileThread *) {
+        folderReady(folders->partial->isOpen() ? base + u'/' + folders->partialName : QString(), folders);
+    };
     m_thread = t;
     t->startWork(QThread::LowPriority);
 }
@@ -230,9 +251,10 @@ void Chain::stop()
         m_thread->cancel();
 }
 
-void Chain::folderReady(const QString &partial)
+void Chain::folderReady(const QString &partial, const std::shared_ptr<BackupFolders> &folders)
 {
     m_thread = nullptr;
+    m_folders = folders;
     if (Terminating) {
         finish(Outcome::Ended, partial);
         return;
@@ -249,6 +271,7 @@ void Chain::folderReady(const QString &partial)
         QueuedMessages::Create(warning, text(1300), MB_OK | MB_ICONWARNING);
     QString source = cleanFolder(m_job.dataDir);
     auto *copy = new TCopyWholeDir(source, partial, QString(), QStringLiteral("Backup"), m_job.kind == 1);
+    copy->DestFolder = folders->partial;
     copy->OnDone = [this](TFileThread *t) { copyDone(static_cast<TCopyWholeDir *>(t)->Result); };
     m_thread = copy;
     copy->startWork(QThread::LowPriority);
@@ -265,43 +288,64 @@ void Chain::copyDone(bool ok)
         finish(Outcome::Ended, m_partial);
         return;
     }
+    const std::shared_ptr<BackupFolders> folders = m_folders;
     if (!ok) {
-        DeleteDirectoryTree(m_partial);
+        dropPartial(*folders);
         const QString target = m_base + u'/' + QFileInfo(m_partial).completeBaseName();
         reportOnce(Format(text(7800), {target}), text(1221));
         finish(Outcome::CopyFailed, target);
         return;
     }
-    const QString partial = m_partial, base = m_base;
+    const QString base = m_base;
     const QList<SideFile> sideFiles = m_job.sideFiles;
     const int keep = m_job.keep;
     const QDate today = ToQDate(now());
     auto target = std::make_shared<QString>();
     auto sealedOk = std::make_shared<bool>(false);
     auto *t = new TWorkThread([=] {
+        const int b = folders->base->fd(), partial = folders->partial->fd();
         for (const SideFile &f : sideFiles) {
             if (!QFileInfo::exists(f.first))
                 continue;
-            const QString dest = partial + u'/' + f.second;
-            if (!CopyFile(f.first, dest))
-                QueuedMessages::Create(Format(text(101), {dest}), text(1220), MB_OK | MB_ICONERROR);
+            if (!CopyFileInto(f.first, partial, f.second, base + u'/' + folders->partialName))
+                QueuedMessages::Create(
+                    Format(text(101), {base + u'/' + folders->partialName + u'/' + f.second}), text(1220),
+                    MB_OK | MB_ICONERROR);
         }
         // A backup made earlier today stays until this one is complete.
-        const QString dated = base + u'/' + DatedBackupName(today);
-        const QString aside = dated + QStringLiteral(".old");
+        const QString dated = DatedBackupName(today);
+        const QByteArray datedName = QFile::encodeName(dated), asideName = QFile::encodeName(dated + ".old"),
+                         partialName = QFile::encodeName(folders->partialName);
+        // Only the folder this backup filled is sealed: when its name was given to another
+        // folder or a link while the copy ran, the backup is not done.
+        if (!folders->partial->isNamed(b, folders->partialName))
+            return;
         // A link under today's name counts as a folder to set aside: it is renamed and
         // removed itself, never followed.
-        const bool hadOne = QFileInfo(dated).isSymLink() || QFileInfo::exists(dated);
-        if (hadOne && !QDir().rename(dated, aside))
+        struct stat st {
+        };
+        const bool hadOne = ::fstatat(b, datedName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (hadOne && ::renameat(b, datedName.constData(), b, asideName.constData()) != 0)
             return;
-        if (!QDir().rename(partial, dated)) {
+        const auto putBack = [&] {
             if (hadOne)
-                QDir().rename(aside, dated);
+                ::renameat(b, asideName.constData(), b, datedName.constData());
+        };
+        if (::renameat(b, partialName.constData(), b, datedName.constData()) != 0) {
+            putBack();
+            return;
+        }
+        if (!folders->partial->isNamed(b, dated)) {
+            // Swapped in the moment between the look and the rename: the stranger goes back
+            // under the name it had, and the backup is not done.
+            ::renameat(b, datedName.constData(), b, partialName.constData());
+            putBack();
             return;
         }
         if (hadOne)
-            DeleteDirectoryTree(aside);
-        *target = dated;
+            platform::removeTreeAt(b, dated + QStringLiteral(".old"));
+        ::fsync(b);
+        *target = base + u'/' + dated;
         *sealedOk = true;
         PruneDatedBackups(base, keep, today);
     });
@@ -314,7 +358,8 @@ void Chain::sealed(bool ok, const QString &target)
 {
     m_thread = nullptr;
     if (!ok) {
-        DeleteDirectoryTree(m_partial);
+        if (m_folders)
+            dropPartial(*m_folders);
         const QString dated = m_base + u'/' + QFileInfo(m_partial).completeBaseName();
         reportOnce(Format(text(100), {dated}), text(1221));
         finish(Outcome::FolderFailed, dated);
@@ -340,6 +385,7 @@ void Chain::finish(Outcome outcome, const QString &target)
     if (outcome != Outcome::Refused && dismountVolume && !Terminating)
         dismountVolume(m_job.kind == 1);
     m_partial.clear();
+    m_folders.reset();
     m_running = false;
     emit finished(r);
 }

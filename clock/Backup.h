@@ -13,9 +13,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "foundation/FileCopy.h"
+#include "platform/NoFollowTree.h"
 
 namespace backup
 {
@@ -80,6 +82,14 @@ struct Result {
     Schedule schedule; // the schedule to store
 };
 
+// The folders of one backup, opened once: the backup folder and the partial folder made in
+// it (partialName).
+struct BackupFolders {
+    std::shared_ptr<platform::Folder> base = std::make_shared<platform::Folder>();
+    std::shared_ptr<platform::Folder> partial = std::make_shared<platform::Folder>();
+    QString partialName;
+};
+
 // One backup at a time, driven from the main thread. Every path ends in finished(), so a
 // caller that disabled its button gets it back.
 class Chain : public QObject
@@ -112,7 +122,7 @@ signals:
 
 private:
     void makeFolder();
-    void folderReady(const QString &partial);
+    void folderReady(const QString &partial, const std::shared_ptr<BackupFolders> &folders);
     void copyDone(bool ok);
     void sealed(bool ok, const QString &target);
     void finish(Outcome outcome, const QString &target);
@@ -124,6 +134,7 @@ private:
     bool m_failReported = false;    // a failure of an automatic backup was shown in this run
     bool m_refusalReported = false; // a refusal of an automatic backup was shown in this run
     QPointer<TFileThread> m_thread;
+    std::shared_ptr<BackupFolders> m_folders;
 };
 
 } // namespace backup

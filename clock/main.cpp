@@ -40,7 +40,6 @@ int main(int argc, char *argv[])
     });
 
     StartupChain chain;
-#ifdef TYM_TEST_HOOKS
     // Tests end the program in the middle of its start: while the named file exists, the
     // start waits at its first checkpoint (and says so beside the file).
     if (const QString pause = TestHookVariable("TYM_TEST_START_PAUSE"); !pause.isEmpty())
@@ -52,7 +51,6 @@ int main(int argc, char *argv[])
             while (QFile::exists(pause) && !WindowsShuttingDown)
                 Delay(10);
         };
-#endif
     const int exitNumber = chain.run();
     if (WindowsShuttingDown) {
         // The session ends (or the program was told to): an exit message on the start

@@ -67,7 +67,7 @@ function(tym_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${_src})
-  target_link_libraries(${name} PRIVATE tym_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE tym_test_main tym_hooks_on ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(TYM_TEST_PCH)
     tym_use_pch(${name} Test)
   endif()
@@ -76,7 +76,8 @@ function(tym_test name)
   target_compile_definitions(${name} PRIVATE
       TYM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
       TYM_BINARY_DIR="${CMAKE_BINARY_DIR}"
-      TYM_PROGRAM_DIR="${TYM_PROGRAM_DIR}")
+      TYM_PROGRAM_DIR="${TYM_TEST_PROGRAM_DIR}"
+      TYM_PROGRAM_FOR_USE_DIR="${TYM_PROGRAM_DIR}")
   # The test code runs once per test: compiled without optimisation it builds in half the
   # time, while the libraries it tests keep their optimisation.
   if(TYM_SANITIZE OR TYM_FUZZ)
@@ -118,7 +119,7 @@ function(tym_fuzz_target name)
     # The two mains hold no Qt classes: no moc pass for them (one per program adds up).
     set_target_properties(${_target}_libfuzzer PROPERTIES OUTPUT_NAME ${_target}
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers AUTOMOC OFF)
-    target_link_libraries(${_target}_libfuzzer PRIVATE ${_target})
+    target_link_libraries(${_target}_libfuzzer PRIVATE ${_target} tym_hooks_on)
     target_link_options(${_target}_libfuzzer PRIVATE -fsanitize=fuzzer)
     tym_sanitizer_options(${_target}_libfuzzer)
     # The seeds run once each through libFuzzer's own main (-runs=0 reads the folders
@@ -127,7 +128,7 @@ function(tym_fuzz_target name)
   else()
     add_executable(${_target}_replay)
     set_target_properties(${_target}_replay PROPERTIES AUTOMOC OFF)
-    target_link_libraries(${_target}_replay PRIVATE ${_target} tym_fuzz_replay_main)
+    target_link_libraries(${_target}_replay PRIVATE ${_target} tym_fuzz_replay_main tym_hooks_on)
     tym_sanitizer_options(${_target}_replay)
     add_test(NAME ${_target}.seeds COMMAND ${_target}_replay ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   endif()
@@ -154,8 +155,25 @@ endfunction()
 # so that each finds the others beside itself as it does when installed; `cmake --install`
 # puts the program into bin/ of the prefix, with its desktop entry and icon
 # (resources/desktop/TARGET.desktop and TARGET.svg) where desktops look for them.
+# These programs ignore the test hooks. Where the tests are built, each program is linked a
+# second time, as TARGET_test, with the hooks switched on (tym_hooks_on), into test-bin/
+# under its own name, beside the other programs' test copies: the tests start those.
 function(tym_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TYM_PROGRAM_DIR})
+  if(TYM_BUILD_TESTS)
+    # The program's own sources (its main) are compiled once, into an object library that
+    # both links take.
+    get_target_property(_sources ${target} SOURCES)
+    get_target_property(_libs ${target} LINK_LIBRARIES)
+    add_library(${target}_main OBJECT ${_sources})
+    target_link_libraries(${target}_main PRIVATE ${_libs})
+    set_property(TARGET ${target} PROPERTY SOURCES "")
+    target_link_libraries(${target} PRIVATE ${target}_main)
+    add_executable(${target}_test)
+    target_link_libraries(${target}_test PRIVATE ${target}_main ${_libs} tym_hooks_on)
+    set_target_properties(${target}_test PROPERTIES OUTPUT_NAME ${target}
+        RUNTIME_OUTPUT_DIRECTORY ${TYM_TEST_PROGRAM_DIR})
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${target}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "foundation/CommonTools.h"
+#include "foundation/TestHooks.h"
 
 namespace update
 {
@@ -148,18 +149,15 @@ bool IsAllowedAddress(const QUrl &address)
     const QString scheme = address.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
-#ifndef TYM_TEST_HOOKS
-    // A released program fetches its updates only over HTTPS, whatever the address.
-    return false;
-#else
-    if (scheme != QLatin1String("http"))
+    // A program made for use fetches its updates only over HTTPS, whatever the address; the
+    // tests serve theirs over plain HTTP on the loopback.
+    if (!TestHooksEnabled() || scheme != QLatin1String("http"))
         return false;
     const QString host = address.host();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress ip(host);
     return !ip.isNull() && ip.isLoopback();
-#endif
 }
 
 void ConnectWatchdog::start(qint64 nowMs)

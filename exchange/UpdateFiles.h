@@ -51,8 +51,9 @@ std::optional<PageOffer> DownloadPageOffer(const QStringList &lines, const QStri
 // The number of a Content-Length value (at most 32 characters, digits only).
 std::optional<qint64> ParseContentLength(const QByteArray &value);
 
-// Whether address may be fetched: HTTPS; in builds made with the tests also plain HTTP to
-// this machine's loopback address (the tests' server). Every other scheme and every
+// Whether address may be fetched: HTTPS; in the test programs and the test copies of the
+// programs (TestHooksEnabled) also plain HTTP to this machine's loopback address (the tests'
+// server). Every other scheme and every
 // plain-HTTP host is refused.
 bool IsAllowedAddress(const QUrl &address);
 

@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/DateTime.h"
 #include "foundation/MessageSink.h"
@@ -84,7 +88,164 @@ int copyTree(const QString &srcDir, const QString &destDir, bool overwrite, cons
     return result;
 }
 
+// Copies the open file in into out (not yet committed) with its modification time and
+// the given rights.
+bool copyOpenFile(int in, SafeFile &out, unsigned mode)
+{
+    struct stat st {
+    };
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !out.write(buffer, n)))
+            return false;
+        if (n == 0)
+            break;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    ::futimens(out.handle(), times);
+    return ::fchmod(out.handle(), mode & 0777) == 0;
+}
+
+// Opens a file to copy from without blocking on anything that is no plain file (a FIFO put
+// in its place).
+int openToRead(int folder, const QByteArray &name)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {
+    };
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool copyFdInto(int in, SafeFile &out, unsigned mode)
+{
+    const bool ok = in >= 0 && out.open() && copyOpenFile(in, out, mode) && out.commit();
+    if (!ok)
+        out.cancel();
+    if (in >= 0)
+        ::close(in);
+    return ok;
+}
+
+bool isHousekeepingName(const QString &name)
+{
+    return name.compare(QLatin1String("$RECYCLE.BIN"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("System Volume Information"), Qt::CaseInsensitive) == 0 ||
+           name.startsWith(QLatin1String(".Trash-"));
+}
+
+QStringList sortedNames(int fd)
+{
+    QStringList names = platform::namesInFolder(fd);
+    names.sort();
+    return names;
+}
+
+bool isFolderAt(int parent, const QString &name)
+{
+    struct stat st {
+    };
+    return ::fstatat(parent, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
+// 0 done, 1 stopped (progress or the program's end), 2 something failed.
+int copyTreeAt(int src, int dst, const QString &label, const QString &destLabel,
+               const CopyProgressFn &progress, const QStringList &leaveOut, const QString &exceptMask)
+{
+    int result = 0;
+    for (const QString &name : sortedNames(src)) {
+        if (Terminating)
+            return 1;
+        if (leaveOut.contains(name) || isHousekeepingName(name))
+            continue;
+        int r = 0;
+        if (isFolderAt(src, name)) {
+            const platform::Folder from = platform::Folder::openIn(src, name, false);
+            const platform::Folder into = platform::Folder::openOrMakeIn(dst, name);
+            r = from.isOpen() && into.isOpen() ? copyTreeAt(from.fd(), into.fd(), label + name + u'/',
+                                                            destLabel + name + u'/', progress, {}, QString())
+                                               : 2;
+        } else {
+            if (!exceptMask.isEmpty() && MatchesMask(name, exceptMask))
+                continue;
+            if (progress && !progress(label + name))
+                return 1;
+            r = CopyFileAt(src, name, dst, name, destLabel) ? 0 : 2;
+        }
+        if (r == 1)
+            return 1;
+        if (r == 2)
+            result = 2;
+    }
+    return result;
+}
+
+void listMissing(int src, int dst, const QString &prefix, QStringList &missing)
+{
+    for (const QString &name : sortedNames(src)) {
+        struct stat st {
+        };
+        const bool there =
+            dst >= 0 && ::fstatat(dst, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there)
+            missing << prefix + name;
+        if (isFolderAt(src, name)) {
+            const platform::Folder from = platform::Folder::openIn(src, name, false);
+            const platform::Folder into =
+                there ? platform::Folder::openIn(dst, name, false) : platform::Folder();
+            if (from.isOpen())
+                listMissing(from.fd(), into.fd(), prefix + name + u'/', missing);
+        }
+    }
+}
+
 } // namespace
+
+bool CopyFileAt(int sourceFolder, const QString &name, int destFolder, const QString &destName,
+                const QString &destFolderPath, unsigned mode)
+{
+    SafeFile out(destFolder, destName, destFolderPath);
+    return copyFdInto(openToRead(sourceFolder, QFile::encodeName(name)), out, mode);
+}
+
+bool CopyFileInto(const QString &source, int destFolder, const QString &name, const QString &destFolderPath,
+                  unsigned mode)
+{
+    SafeFile out(destFolder, name, destFolderPath);
+    return copyFdInto(openToRead(AT_FDCWD, QFile::encodeName(source)), out, mode);
+}
+
+bool CopyFileOutOf(int sourceFolder, const QString &name, const QString &dest, unsigned mode)
+{
+    SafeFile out(dest);
+    return copyFdInto(openToRead(sourceFolder, QFile::encodeName(name)), out, mode);
+}
+
+bool CopyTreeAt(int sourceFd, int destFd, const QString &sourcePath, const QString &destPath,
+                const CopyProgressFn &progress, const QStringList &leaveOut)
+{
+    const auto slashed = [](const QString &p) { return p.isEmpty() || p.endsWith(u'/') ? p : p + u'/'; };
+    return sourceFd >= 0 && destFd >= 0 &&
+           copyTreeAt(sourceFd, destFd, slashed(sourcePath), slashed(destPath), progress, leaveOut,
+                      QString()) != 2;
+}
+
+QStringList MissingInTarget(int sourceFd, int destFd)
+{
+    QStringList missing;
+    if (sourceFd >= 0)
+        listMissing(sourceFd, destFd, QString(), missing);
+    return missing;
+}
 
 bool CopyFile(const QString &source, const QString &dest, QString *error, unsigned mode)
 {
@@ -289,21 +450,11 @@ bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask
         showText100(target);
         return false;
     }
-    bool ok = true;
-    const auto entries =
-        QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo &e : entries) {
-        if (Terminating)
-            break;
-        if (!e.isDir() && !exceptMask.isEmpty() && MatchesMask(e.fileName(), exceptMask))
-            continue;
-        const int r = ShellCopy(e.absoluteFilePath(), target, true, progress);
-        if (r == 1)
-            break;
-        if (r == 2)
-            ok = false;
-    }
-    return ok;
+    // Both folders are opened once; the walk goes through their descriptors only.
+    const platform::Folder from = platform::Folder::open(source), into = platform::Folder::open(target);
+    if (!from.isOpen() || !into.isOpen())
+        return false;
+    return copyTreeAt(from.fd(), into.fd(), source, target + u'/', progress, {}, exceptMask) != 2;
 }
 
 bool CopyNewerFiles(int &count, QString sourceDir, QString destDir, const QString &mask,
@@ -432,7 +583,16 @@ TCopyWholeDir::TCopyWholeDir(const QString &source, const QString &dest, const Q
 
 void TCopyWholeDir::run()
 {
-    Result = CopyDirectoryTree(Source, Dest, ExceptMask, !ShowProgress, progressFn());
+    if (DestFolder) {
+        QString source = stripTrailingSlash(withoutQuotes(Source)) + u'/';
+        const platform::Folder from = platform::Folder::open(source);
+        Result =
+            from.isOpen() && DestFolder->isOpen() &&
+            copyTreeAt(from.fd(), DestFolder->fd(), source, stripTrailingSlash(withoutQuotes(Dest)) + u'/',
+                       progressFn(), {}, ExceptMask) != 2;
+    } else {
+        Result = CopyDirectoryTree(Source, Dest, ExceptMask, !ShowProgress, progressFn());
+    }
     if (cancelled())
         Result = false;
 }

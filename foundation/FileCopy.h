@@ -11,6 +11,12 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <memory>
+
+namespace platform
+{
+class Folder;
+}
 
 using TDateTime = double;
 
@@ -73,6 +79,32 @@ int ShellCopy(const QString &source, const QString &dest, bool overwrite,
 bool CopyDirectoryTree(QString &source, QString &dest, const QString &exceptMask, bool silent,
                        const CopyProgressFn &progress = {});
 
+// Copies through folders opened once (platform::Folder), never by their names again: what
+// a copy reads stays the folder it opened and what it writes lands there, even when a
+// colleague who may write a shared backup folder renames the folder and puts a link in its
+// place while the copy runs. Links inside the source are read through only to plain files
+// (the source is a folder of the user's own); in the target a link is never followed: a
+// file replaces it, a folder of that name fails.
+//
+// Copies the file name of sourceFolder to destName in destFolder (whole or not at all).
+// destFolderPath names destFolder in messages; it is never opened.
+bool CopyFileAt(int sourceFolder, const QString &name, int destFolder, const QString &destName,
+                const QString &destFolderPath, unsigned mode = 0600);
+// Copies the file at source to name in destFolder.
+bool CopyFileInto(const QString &source, int destFolder, const QString &name, const QString &destFolderPath,
+                  unsigned mode = 0600);
+// Copies the file name of sourceFolder to the path dest.
+bool CopyFileOutOf(int sourceFolder, const QString &name, const QString &dest, unsigned mode = 0600);
+// Copies everything in sourceFd into destFd, replacing what is there; leaveOut names
+// entries of the top level that are not copied. sourcePath and destPath name the two
+// folders (progress is shown sourcePath and the relative path of each file); they are never
+// opened. False when something could not be copied.
+bool CopyTreeAt(int sourceFd, int destFd, const QString &sourcePath, const QString &destPath,
+                const CopyProgressFn &progress = {}, const QStringList &leaveOut = {});
+// The relative paths ("a/b.txt") of what sourceFd holds and destFd does not: a folder
+// missing in destFd is listed before everything in it.
+QStringList MissingInTarget(int sourceFd, int destFd);
+
 // Copies the files of SourceDir matching Mask that are missing in DestDir, older there,
 // or of the same time but another size. count = files copied. keep (when given) names the
 // target files that must not be replaced.
@@ -132,6 +164,8 @@ public:
     QString Source, Dest, ExceptMask, Extra;
     bool ShowProgress;
     bool Result = false;
+    // When set, the copy goes into this folder, opened before, instead of Dest by name.
+    std::shared_ptr<platform::Folder> DestFolder;
 
 protected:
     void run() override;

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 #include <cerrno>
 #include <cstdlib>
@@ -61,6 +62,15 @@ SafeFile::SafeFile(const QString &target, const QString &tempName)
 {
 }
 
+SafeFile::SafeFile(int folderFd, const QString &name, const QString &folderPath)
+    : m_target(name.isEmpty() || name.contains(u'/') ? QString()
+               : folderPath.isEmpty()                ? name
+               : folderPath.endsWith(u'/')           ? folderPath + name
+                                                     : folderPath + u'/' + name),
+      m_folderFd(folderFd)
+{
+}
+
 SafeFile::~SafeFile()
 {
     cancel();
@@ -70,7 +80,11 @@ bool SafeFile::fail(const QString &what, int err)
 {
     m_failed = true;
     if (m_error.isEmpty())
-        m_error = describe(what, m_temp.isEmpty() ? m_target : m_temp, err);
+        m_error = describe(what,
+                           m_temp.isEmpty()  ? m_target
+                           : m_folderFd >= 0 ? QFileInfo(m_target).path() + u'/' + m_temp
+                                             : m_temp,
+                           err);
     return false;
 }
 
@@ -79,6 +93,8 @@ bool SafeFile::open()
     cancel();
     m_failed = false;
     m_error.clear();
+    if (m_folderFd >= 0)
+        return openInFolder();
     const QFileInfo target(m_target);
     if (m_target.isEmpty() || target.fileName().isEmpty())
         return fail(QStringLiteral("no file name"), EINVAL);
@@ -108,6 +124,40 @@ bool SafeFile::open()
     // killed saves leaves a locked one alone (the lock goes with the process).
     ::flock(m_fd, LOCK_EX | LOCK_NB);
     // The mode must not depend on the umask: data files are the owner's alone.
+    if (::fchmod(m_fd, 0600) != 0)
+        return fail(QStringLiteral("cannot set the rights of"), errno);
+    step(SafeFileStep::Opened, m_target);
+    return true;
+}
+
+bool SafeFile::openInFolder()
+{
+    const QString name = nameInFolder();
+    if (m_target.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return fail(QStringLiteral("no file name"), EINVAL);
+    struct stat st {
+    };
+    if (::fstatat(m_folderFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("is a folder"), EISDIR);
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        QByteArray unique(6, 'X');
+        for (char &c : unique)
+            c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const QByteArray temp = "." + QFile::encodeName(name) + "." + unique + SafeFileTempSuffix;
+        do {
+            m_fd = ::openat(m_folderFd, temp.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd >= 0)
+            m_temp = QFile::decodeName(temp);
+        else if (errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0)
+        return fail(QStringLiteral("cannot create a file next to"), errno);
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (::fchmod(m_fd, 0600) != 0)
         return fail(QStringLiteral("cannot set the rights of"), errno);
     step(SafeFileStep::Opened, m_target);
@@ -159,16 +209,25 @@ bool SafeFile::commit()
     const int fd = m_fd;
     m_fd = -1;
     const QByteArray temp = QFile::encodeName(m_temp);
-    if (::rename(temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
+    const QByteArray target = QFile::encodeName(m_folderFd >= 0 ? nameInFolder() : m_target);
+    const bool renamed = m_folderFd >= 0
+                             ? ::renameat(m_folderFd, temp.constData(), m_folderFd, target.constData()) == 0
+                             : ::rename(temp.constData(), target.constData()) == 0;
+    if (!renamed) {
         fail(QStringLiteral("cannot rename over"), errno);
-        ::unlink(temp.constData());
+        if (m_folderFd >= 0)
+            ::unlinkat(m_folderFd, temp.constData(), 0);
+        else
+            ::unlink(temp.constData());
         ::close(fd);
         return false;
     }
     ::close(fd);
     m_temp = m_fixedTemp ? m_temp : QString();
     step(SafeFileStep::Renamed, m_target);
-    if (!platform::syncDirectory(QFileInfo(m_target).absolutePath()))
+    const bool folderSynced = m_folderFd >= 0 ? ::fsync(m_folderFd) == 0 || errno == EINVAL
+                                              : platform::syncDirectory(QFileInfo(m_target).absolutePath());
+    if (!folderSynced)
         return fail(QStringLiteral("cannot sync the folder of"), errno);
     step(SafeFileStep::FolderSynced, m_target);
     return true;
@@ -178,7 +237,10 @@ void SafeFile::cancel()
 {
     if (m_fd < 0)
         return;
-    ::unlink(QFile::encodeName(m_temp).constData());
+    if (m_folderFd >= 0)
+        ::unlinkat(m_folderFd, QFile::encodeName(m_temp).constData(), 0);
+    else
+        ::unlink(QFile::encodeName(m_temp).constData());
     ::close(m_fd);
     m_fd = -1;
     if (!m_fixedTemp)

@@ -27,6 +27,12 @@ public:
     // exclusive create. The temporary file is locked (flock) while the save runs, so a
     // clean-up of leftovers can tell a save under way from one that was killed.
     explicit SafeFile(const QString &target, const QString &tempName = QString());
+    // The file name in the open folder folderFd (not taken over, kept open by the caller):
+    // the temporary file, the rename and the folder sync go through the descriptor, never
+    // through the folder's name, so a folder renamed and replaced by another meanwhile
+    // (a link planted in a shared folder) never gets the file. folderPath names the folder
+    // in messages and in fileName(); it is never opened.
+    SafeFile(int folderFd, const QString &name, const QString &folderPath);
     ~SafeFile(); // an open file that was not committed is removed
     SafeFile(const SafeFile &) = delete;
     SafeFile &operator=(const SafeFile &) = delete;
@@ -54,9 +60,14 @@ public:
 private:
     bool fail(const QString &what, int err);
 
+    bool openInFolder();
+    // In the in-folder mode: the file's name in the folder (the last part of m_target).
+    QString nameInFolder() const { return m_target.mid(m_target.lastIndexOf(u'/') + 1); }
+
     QString m_target;
     QString m_temp;
     bool m_fixedTemp = false;
+    int m_folderFd = -1; // the folder of the in-folder mode, -1 for a path
     int m_fd = -1;
     bool m_failed = false;
     QString m_error;

@@ -1,7 +1,7 @@
 #pragma once
 // Records for whole-program tests. When the environment variable named by fileVariable
 // holds a file name, one JSON line {"event", "pid", "text"} is appended to that file; without
-// it (or in a build without the tests, see TestHooks.h) nothing happens. The program's
+// it (or in a program made for use, see TestHooks.h) nothing happens. The program's
 // behaviour never depends on it.
 //
 // Variables in use: TYM_TEST_RECEIVED_LOG (the single-instance guard: "guarding",

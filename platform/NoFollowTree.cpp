@@ -31,6 +31,9 @@ std::vector<std::string> namesIn(int fd)
         ::close(copy);
         return names;
     }
+    // The copy shares its position with fd: a folder read before through fd starts again
+    // from its first entry.
+    ::rewinddir(d);
     while (const dirent *e = ::readdir(d)) {
         const std::string n = e->d_name;
         if (n != "." && n != "..")
@@ -133,6 +136,100 @@ QStringList realSubFolders(const QString &dir)
             list << QFile::decodeName(QByteArray::fromStdString(n));
     }
     ::close(fd);
+    return list;
+}
+
+Folder::~Folder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Folder::Folder(Folder &&other) noexcept : m_fd(other.m_fd)
+{
+    other.m_fd = -1;
+}
+
+Folder &Folder::operator=(Folder &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+Folder Folder::open(const QString &path)
+{
+    if (path.isEmpty())
+        return Folder();
+    return Folder(::open(QFile::encodeName(QDir::cleanPath(path)).constData(), folderFlags & ~O_NOFOLLOW));
+}
+
+Folder Folder::openIn(int parent, const QString &name, bool ownOnly)
+{
+    if (parent < 0 || name.isEmpty() || name.contains(u'/'))
+        return Folder();
+    Folder f(::openat(parent, QFile::encodeName(name).constData(), folderFlags));
+    struct stat st {
+    };
+    if (f.isOpen() && ownOnly && (::fstat(f.m_fd, &st) != 0 || st.st_uid != ::geteuid()))
+        return Folder();
+    return f;
+}
+
+Folder Folder::makeIn(int parent, const QString &name)
+{
+    if (parent < 0 || name.isEmpty() || name.contains(u'/'))
+        return Folder();
+    if (::mkdirat(parent, QFile::encodeName(name).constData(), 0700) != 0)
+        return Folder();
+    Folder f = openIn(parent, name, true);
+    // The umask may have taken the owner's rights; they are set on the folder just made.
+    if (f.isOpen() && ::fchmod(f.m_fd, 0700) != 0)
+        return Folder();
+    return f;
+}
+
+Folder Folder::openOrMakeIn(int parent, const QString &name)
+{
+    Folder f = openIn(parent, name, false);
+    if (f.isOpen())
+        return f;
+    if (errno != ENOENT || parent < 0 || name.isEmpty() || name.contains(u'/'))
+        return Folder();
+    if (::mkdirat(parent, QFile::encodeName(name).constData(), 0700) != 0 && errno != EEXIST)
+        return Folder();
+    return openIn(parent, name, false);
+}
+
+bool Folder::isNamed(int parent, const QString &name) const
+{
+    struct stat named {
+    }, held{};
+    return m_fd >= 0 &&
+           ::fstatat(parent, QFile::encodeName(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(m_fd, &held) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+bool Folder::empty()
+{
+    return m_fd >= 0 && emptyFolder(m_fd);
+}
+
+bool removeTreeAt(int parent, const QString &name)
+{
+    return parent >= 0 && !name.isEmpty() && !name.contains(u'/') &&
+           removeEntryAt(parent, QFile::encodeName(name).constData());
+}
+
+QStringList namesInFolder(int fd)
+{
+    QStringList list;
+    for (const std::string &n : namesIn(fd))
+        list << QFile::decodeName(QByteArray::fromStdString(n));
     return list;
 }
 

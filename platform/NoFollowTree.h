@@ -27,4 +27,47 @@ bool isOwnRealFolder(const QString &path);
 // The real sub-folders of dir (no links, no "." and ".."), in directory order.
 QStringList realSubFolders(const QString &dir);
 
+// A folder opened once. Whatever is read from it or written into it through its descriptor
+// stays in that folder, even when its name is given to another folder or a link meanwhile
+// (a colleague who may write a shared backup folder can do that between a check and a
+// copy).
+class Folder
+{
+public:
+    Folder() = default;
+    ~Folder();
+    Folder(Folder &&other) noexcept;
+    Folder &operator=(Folder &&other) noexcept;
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+
+    // The folder at path as the user named it (links on the way are the user's own choice).
+    static Folder open(const QString &path);
+    // The sub-folder name of parent, never through a link; ownOnly: only a folder of this user.
+    static Folder openIn(int parent, const QString &name, bool ownOnly);
+    // Makes the sub-folder name of parent (mode 0700, whatever the umask says) and opens it.
+    // Fails when anything, a link included, already has the name.
+    static Folder makeIn(int parent, const QString &name);
+    // Opens the sub-folder name of parent, making it (mode 0700) when missing; a link under
+    // the name is not followed (fails).
+    static Folder openOrMakeIn(int parent, const QString &name);
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    // True when name in parent is this very folder (not another one put in its place).
+    bool isNamed(int parent, const QString &name) const;
+    // Removes everything inside the folder, never following a link.
+    bool empty();
+
+private:
+    explicit Folder(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// Removes the entry name of the open folder parent as removeTreeNoFollow does.
+bool removeTreeAt(int parent, const QString &name);
+
+// The names in the open folder fd (no "." and ".."), in directory order.
+QStringList namesInFolder(int fd);
+
 } // namespace platform

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -36,32 +40,128 @@ QString iniFolder(const Places &p)
     return QFileInfo(QString(p.iniFile).remove(u'"')).absolutePath() + u'/';
 }
 
-QByteArray readAll(const QString &path)
+// The whole of a plain file in an open folder; empty when there is none.
+QByteArray readAt(int folder, const QString &name)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const int fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray bytes;
+    struct stat st {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[8192];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            bytes.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
-bool copyTree(const QString &from, const QString &to)
+bool isFileAt(int folder, const QString &name)
 {
-    QString source = from, dest = to;
-    return CopyDirectoryTree(source, dest, QString(), true);
+    struct stat st {
+    };
+    return ::fstatat(folder, QFile::encodeName(name).constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+// What a data restore added to the data folder is listed in the undo copy, so that the undo
+// can take exactly that away again; the list itself is never copied into the data folder.
+// After an empty line follow the names the undo copy holds for the settings file alone (its
+// copy and the companions, when the data folder has no file of that name): the undo of the
+// data leaves them out.
+const QString AddedList = QStringLiteral("RestoreAdded.lst");
+
+struct AddedByRestore {
+    QStringList paths;   // added to the data folder, relative to it
+    QStringList notData; // in the undo copy for the settings file only
+};
+
+AddedByRestore readAddedList(int undo)
+{
+    AddedByRestore added;
+    QStringList *into = &added.paths;
+    for (const QString &line : QString::fromUtf8(readAt(undo, AddedList)).split(u'\n')) {
+        if (line.isEmpty()) {
+            into = &added.notData;
+            continue;
+        }
+        const QStringList parts = line.split(u'/');
+        if (!line.startsWith(u'/') && !parts.contains(QStringLiteral("..")) &&
+            !parts.contains(QStringLiteral(".")) && !parts.contains(QString()))
+            *into << line;
+    }
+    return added;
+}
+
+// Removes the entries named by added.paths (relative to the folder data) that the undo
+// copy of the data does not hold, the deepest first; a folder only when it is empty then, so
+// that what was put there after the restore stays.
+bool removeAdded(int data, int undo, const AddedByRestore &added)
+{
+    const QStringList &paths = added.paths;
+    bool ok = true;
+    for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
+        const QStringList parts = it->split(u'/');
+        platform::Folder inData, inUndo;
+        int parentData = data, parentUndo = undo;
+        for (qsizetype i = 0; i + 1 < parts.size() && parentData >= 0; ++i) {
+            inData = platform::Folder::openIn(parentData, parts[i], false);
+            inUndo = platform::Folder::openIn(parentUndo, parts[i], false);
+            parentData = inData.fd();
+            parentUndo = inUndo.fd();
+        }
+        const QByteArray name = QFile::encodeName(parts.last());
+        struct stat st {
+        };
+        if (parentData < 0 || ::fstatat(parentData, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        struct stat before {
+        };
+        const bool forIniOnly = parts.size() == 1 && added.notData.contains(parts.last());
+        if (!forIniOnly && parentUndo >= 0 &&
+            ::fstatat(parentUndo, name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0)
+            continue; // it was there before the restore
+        if (S_ISDIR(st.st_mode)) {
+            if (::unlinkat(parentData, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY &&
+                errno != EEXIST && errno != ENOENT)
+                ok = false;
+        } else if (::unlinkat(parentData, name.constData(), 0) != 0 && errno != ENOENT) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Puts the undo copy back into the data folder: what it holds, and away what the restore
+// added.
+bool putBackData(int undo, int data, const QString &undoPath, const QString &dataPath)
+{
+    const AddedByRestore added = readAddedList(undo);
+    const bool copied =
+        CopyTreeAt(undo, data, undoPath, dataPath, {}, QStringList{AddedList} + added.notData);
+    return removeAdded(data, undo, added) && copied;
 }
 
 // The settings file's companions from folder into the settings file's folder.
-void copyCompanions(const QString &folder, const Places &p, Outcome &o)
+void copyCompanions(int folder, const Places &p, Outcome &o)
 {
     for (const char *name : CompanionFiles) {
-        const QString source = folder + QLatin1String(name);
-        if (!QFileInfo(source).isFile())
+        if (!isFileAt(folder, QLatin1String(name)))
             continue;
         const QString target = iniFolder(p) + QLatin1String(name);
-        if (QLatin1String(name).endsWith(QLatin1String(".akt")) && !IsWholeTreeFile(readAll(source), name)) {
+        if (QLatin1String(name).endsWith(QLatin1String(".akt")) &&
+            !IsWholeTreeFile(readAt(folder, QLatin1String(name)), name)) {
             // The trees keep what they show rather than lose their marks.
             o.companionsRefused << QLatin1String(name);
             continue;
         }
-        if (CopyFile(source, target))
+        if (CopyFileOutOf(folder, QLatin1String(name), target))
             o.companionsCopied << QLatin1String(name);
         else
             o.errors << Format(text(101), {target});
@@ -69,17 +169,27 @@ void copyCompanions(const QString &folder, const Places &p, Outcome &o)
 }
 
 // Copies the settings file with its companions from folder over the current ones.
-void bringBackIni(const QString &folder, const Places &p, Outcome &o, bool &done)
+void bringBackIni(int folder, const Places &p, Outcome &o, bool &done)
 {
     const QString ini = QString(p.iniFile).remove(u'"');
-    const QString source = folder + QLatin1String(IniInBackup);
-    done = QFileInfo(source).isFile() && CopyFile(source, ini) && QFileInfo::exists(ini);
+    const QString name = QLatin1String(IniInBackup);
+    done = isFileAt(folder, name) && CopyFileOutOf(folder, name, ini) && QFileInfo::exists(ini);
     if (!done) {
         o.errors << Format(text(101), {ini});
         return;
     }
     copyCompanions(folder, p, o);
 }
+
+// The data folder, made when missing, opened once.
+platform::Folder openDataFolder(const Places &p)
+{
+    const QString d = folderOf(p.userDir);
+    if (d.isEmpty() || !MakeOwnerOnlyPath(d))
+        return {};
+    return platform::Folder::open(d);
+}
+
 QString unfinishedMark(const QString &userDir)
 {
     return folderOf(userDir) + QLatin1String(UnfinishedRestoreFile);
@@ -196,8 +306,19 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
 {
     Outcome o;
     o.refused = CheckBackupFolder(p);
-    const QString source = folderOf(p.backupDir) + folder + u'/';
-    if (o.refused == Refusal::None && (!IsDatedBackupName(folder) || !platform::isOwnRealFolder(source)))
+    if (o.refused != Refusal::None)
+        return o;
+    // The backup folder and the chosen backup are opened once, here: everything after reads
+    // through them. A shared backup folder lets others rename a folder and put a link in its
+    // place while the undo copy is made; what is opened now stays what is copied.
+    const platform::Folder backup = platform::Folder::open(folderOf(p.backupDir));
+    if (!backup.isOpen()) {
+        o.refused = Refusal::NoBackupFolder;
+        return o;
+    }
+    const platform::Folder source =
+        IsDatedBackupName(folder) ? platform::Folder::openIn(backup.fd(), folder, true) : platform::Folder();
+    if (!source.isOpen())
         o.refused = Refusal::NoSource;
     if (o.refused != Refusal::None || (!data && !ini))
         return o;
@@ -205,31 +326,55 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
     // The undo copy: emptied, then the current state.
     // The backup folder may be shared: whatever bears the name "Undo" (a link planted there
     // included) is removed itself, and the undo copy goes into a folder made here and now.
-    const QString undo = UndoFolder(p.backupDir);
-    if (QFileInfo(undo.chopped(1)).isSymLink() || QFileInfo::exists(undo))
-        DeleteDirectoryTree(undo.chopped(1));
-    if (!platform::makeOwnFolder(undo.chopped(1))) {
-        o.errors << Format(text(100), {undo});
+    const QString undoPath = UndoFolder(p.backupDir);
+    const QString undoName = QStringLiteral("Undo");
+    platform::removeTreeAt(backup.fd(), undoName);
+    const platform::Folder undo = platform::Folder::makeIn(backup.fd(), undoName);
+    if (!undo.isOpen()) {
+        o.errors << Format(text(100), {undoPath});
         return o;
     }
-    if (data)
-        o.dataUndoSaved = copyTree(p.userDir, undo);
+    platform::Folder dataFolder;
+    if (data) {
+        dataFolder = openDataFolder(p);
+        o.dataUndoSaved =
+            dataFolder.isOpen() && CopyTreeAt(dataFolder.fd(), undo.fd(), folderOf(p.userDir), undoPath);
+        // What the restore will add, so that the undo can take it away again.
+        if (o.dataUndoSaved) {
+            QByteArray list;
+            for (const QString &path : MissingInTarget(source.fd(), dataFolder.fd()))
+                list += path.toUtf8() + '\n';
+            list += '\n';
+            QStringList forIni{QLatin1String(IniInBackup)};
+            for (const char *name : CompanionFiles)
+                forIni << QLatin1String(name);
+            struct stat st {
+            };
+            for (const QString &name : std::as_const(forIni))
+                if (ini && ::fstatat(dataFolder.fd(), QFile::encodeName(name).constData(), &st,
+                                     AT_SYMLINK_NOFOLLOW) != 0)
+                    list += name.toUtf8() + '\n';
+            SafeFile f(undo.fd(), AddedList, undoPath);
+            o.dataUndoSaved = f.open() && f.write(list) && f.commit();
+        }
+    }
+    const QString iniPath = QString(p.iniFile).remove(u'"');
     if (ini) {
-        o.iniUndoSaved = CopyFile(QString(p.iniFile).remove(u'"'), undo + QLatin1String(IniInBackup));
+        o.iniUndoSaved = CopyFileInto(iniPath, undo.fd(), QLatin1String(IniInBackup), undoPath);
         if (o.iniUndoSaved)
             for (const char *name : CompanionFiles)
                 if (QFileInfo(iniFolder(p) + QLatin1String(name)).isFile())
-                    o.iniUndoSaved =
-                        CopyFile(iniFolder(p) + QLatin1String(name), undo + QLatin1String(name)) &&
-                        o.iniUndoSaved;
+                    o.iniUndoSaved = CopyFileInto(iniFolder(p) + QLatin1String(name), undo.fd(),
+                                                  QLatin1String(name), undoPath) &&
+                                     o.iniUndoSaved;
     }
     // Nothing is overwritten that could not be saved first.
     if (data && !o.dataUndoSaved) {
-        o.errors << Format(text(100), {undo});
+        o.errors << Format(text(100), {undoPath});
         data = false;
     }
     if (ini && !o.iniUndoSaved) {
-        o.errors << Format(text(101), {undo + QLatin1String(IniInBackup)});
+        o.errors << Format(text(101), {undoPath + QLatin1String(IniInBackup)});
         ini = false;
     }
 
@@ -242,19 +387,20 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
         return o;
     }
     if (data) {
-        o.dataRestored = copyTree(source, p.userDir);
+        o.dataRestored = CopyTreeAt(source.fd(), dataFolder.fd(), folderOf(p.backupDir) + folder + u'/',
+                                    folderOf(p.userDir));
         if (o.dataRestored) {
             o.restartNeeded = true;
         } else {
             o.errors << Format(text(100), {p.userDir});
             // Half a restore is worse than none: the saved state goes back.
-            copyTree(undo, p.userDir);
+            putBackData(undo.fd(), dataFolder.fd(), undoPath, folderOf(p.userDir));
         }
     }
     if (ini) {
-        bringBackIni(source, p, o, o.iniRestored);
+        bringBackIni(source.fd(), p, o, o.iniRestored);
         if (!o.iniRestored)
-            CopyFile(undo + QLatin1String(IniInBackup), QString(p.iniFile).remove(u'"'));
+            CopyFileOutOf(undo.fd(), QLatin1String(IniInBackup), iniPath);
     }
     QFile::remove(unfinishedMark(p.userDir));
     return o;
@@ -266,19 +412,22 @@ Outcome Undo(const Places &p, bool data, bool ini)
     o.refused = CheckBackupFolder(p);
     if (o.refused != Refusal::None)
         return o;
-    const QString undo = UndoFolder(p.backupDir);
     // Only an undo copy this user made is taken back, never what a link points to.
-    if (!platform::isOwnRealFolder(undo))
+    const platform::Folder backup = platform::Folder::open(folderOf(p.backupDir));
+    const platform::Folder undo = platform::Folder::openIn(backup.fd(), QStringLiteral("Undo"), true);
+    if (!undo.isOpen())
         return o;
     if (data) {
-        o.dataRestored = copyTree(undo, p.userDir);
+        const platform::Folder dataFolder = openDataFolder(p);
+        o.dataRestored = dataFolder.isOpen() && putBackData(undo.fd(), dataFolder.fd(),
+                                                            UndoFolder(p.backupDir), folderOf(p.userDir));
         if (o.dataRestored)
             o.restartNeeded = true;
         else
             o.errors << Format(text(100), {p.userDir});
     }
-    if (ini && QFileInfo(undo + QLatin1String(IniInBackup)).isFile())
-        bringBackIni(undo, p, o, o.iniRestored);
+    if (ini && isFileAt(undo.fd(), QLatin1String(IniInBackup)))
+        bringBackIni(undo.fd(), p, o, o.iniRestored);
     return o;
 }
 

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "../common/TestFiles.h"
 #include "clock/Backup.h"
@@ -11,6 +13,7 @@
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "settings/RestoreBackup.h"
 
@@ -407,6 +410,47 @@ TEST_F(BackupChainTest, LinksPlantedInTheBackupFolderAreNeverFollowed)
             << c.what;
         EXPECT_NE(QFile::permissions(victim(c.link)) & QFile::ReadOther, 0) << c.what;
     }
+}
+
+// Run once at the first step of the next save of a file, from the hook every save calls.
+std::function<void()> atFirstBackupSaveStep;
+void runAtFirstBackupSaveStep(SafeFileStep, const QString &)
+{
+    if (auto swap = std::exchange(atFirstBackupSaveStep, nullptr))
+        swap();
+}
+
+// A colleague who may write a shared backup folder renames the partial folder of a running
+// backup and puts a link to a folder of his own in its place as the first file is copied.
+// He gets nothing, the backup is not reported done, and the backup made earlier today stays.
+TEST_F(BackupChainTest, APartialFolderSwappedForALinkGetsNothingAndIsNoBackup)
+{
+    ASSERT_EQ(run(1).outcome, backup::Outcome::Done);
+    writeFile(data + "/2025_03.txt", "March, later");
+    const QString other = tmp.path() + "/colleague";
+    writeFile(other + "/his.txt", "his");
+    messages.clear();
+
+    atFirstBackupSaveStep = [&] {
+        ASSERT_TRUE(QDir().rename(base + "/2025_03_10.partial", base + "/moved"));
+        ASSERT_TRUE(QFile::link(other, base + "/2025_03_10.partial"));
+    };
+    SafeFileStepHook = runAtFirstBackupSaveStep;
+    const backup::Result r = run(1);
+    SafeFileStepHook = nullptr;
+    EXPECT_FALSE(atFirstBackupSaveStep) << "the swap was not made";
+    atFirstBackupSaveStep = nullptr;
+
+    EXPECT_NE(r.outcome, backup::Outcome::Done);
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"his.txt"});
+    EXPECT_EQ(readFile(other + "/his.txt"), "his");
+    EXPECT_FALSE(QFileInfo(base + "/2025_03_10").isSymLink());
+    EXPECT_EQ(readFile(base + "/2025_03_10/2025_03.txt"), "March");
+    // What was copied for the failed backup is dropped, wherever the folder was moved.
+    EXPECT_TRUE(QDir(base + "/moved").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_FALSE(QFileInfo::exists(data + "/his.txt"));
 }
 
 TEST_F(BackupChainTest, OneBackupAtATime)

@@ -176,10 +176,14 @@ TEST_F(ClockMenus, TheTrayMenuOffersWhatIsInstalledAndEachItemStartsIt)
 
 TEST(BuildLayout, TheClockFindsTheClientItBuiltBesideIt)
 {
-    // The programs of the build lie in one folder, as they do when installed.
-    const QString programs = QStringLiteral(TYM_PROGRAM_DIR "/");
-    EXPECT_TRUE(QFileInfo(programs + QStringLiteral("tymclock")).isExecutable());
-    EXPECT_EQ(toolmenus::ClientProgram(programs), programs + QStringLiteral("tymclient"));
+    // The programs of the build lie in one folder, as they do when installed; so do their
+    // test copies.
+    for (const QString &programs :
+         {QStringLiteral(TYM_PROGRAM_FOR_USE_DIR "/"), QStringLiteral(TYM_PROGRAM_DIR "/")}) {
+        EXPECT_TRUE(QFileInfo(programs + QStringLiteral("tymclock")).isExecutable())
+            << programs.toStdString();
+        EXPECT_EQ(toolmenus::ClientProgram(programs), programs + QStringLiteral("tymclient"));
+    }
 }
 
 TEST_F(ClockMenus, TheSupportAddressIsAMailAddressOnly)

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QString>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -102,7 +103,7 @@ protected:
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->setProgram(QStringLiteral(TYM_PROGRAM_DIR "/tymclock"));
+        p->setProgram(programDir + QStringLiteral("/tymclock"));
         p->setArguments(placed ? placeParameters() + extra : extra);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->setStandardOutputFile(QProcess::nullDevice());
@@ -160,5 +161,7 @@ protected:
 
     QTemporaryDir tmp;
     QProcessEnvironment env;
+    // Where the started tymclock lies: its test copy, which honours the test hooks.
+    QString programDir = QStringLiteral(TYM_PROGRAM_DIR);
     std::vector<std::unique_ptr<QProcess>> processes;
 };

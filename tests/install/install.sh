@@ -34,13 +34,14 @@ for program in tymclock tymclient; do
 done
 
 # The installed clock, offscreen, with "start the client too" set: it starts from there and
-# starts the client lying beside it. Every folder the programs look at lies below PREFIX.
+# starts the client lying beside it. Every folder the programs write to lies below PREFIX (the
+# machine-wide settings are read from /etc/xdg, where they are missing).
 WORK="$PREFIX/work"
 export QT_QPA_PLATFORM=offscreen
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
 export XDG_CACHE_HOME=$WORK/home/.cache XDG_RUNTIME_DIR=$WORK/run
-export TYM_MACHINE_REGISTRY=$WORK/etc/registry.ini TYM_USER_REGISTRY=$WORK/home/.config/registry.ini
-export TYM_COMMON_APPDATA=$WORK/etc
+# The test hooks are for the test copies only: the installed programs must ignore them.
+export TYM_TEST_RECEIVED_LOG=$WORK/received.log TYM_TEST_EVENT_LOG=$WORK/events.log
 mkdir -p "$XDG_CONFIG_HOME/tymclock" "$XDG_RUNTIME_DIR" "$WORK/etc" "$WORK/data"
 chmod 700 "$XDG_RUNTIME_DIR"
 INI=$WORK/data/tymclock.ini
@@ -58,5 +59,8 @@ if [ -z "$(client_pids)" ]; then
     cat "$WORK/clock.log"
 fi
 for pid in $(client_pids); do kill "$pid"; done
+for log in received.log events.log; do
+    [ -e "$WORK/$log" ] && fail "the installed programs took a test hook: they wrote $log"
+done
 [ $FAILED -eq 0 ] && echo "installed into a prefix: programs, entries and icons in place; the clock starts its client"
 exit $FAILED

@@ -6,18 +6,21 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 #include "foundation/DateTime.h"
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "settings/DataPlaces.h"
 #include "settings/MenuTrees.h"
@@ -41,6 +44,18 @@ QByteArray readFolderFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below folder with its content, by relative path.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &n : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(n, readFolderFile(folder + "/" + n));
+    for (const QString &sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        for (auto [rel, bytes] : filesBelow(folder + "/" + sub).asKeyValueRange())
+            files.insert(sub + "/" + rel, bytes);
+    return files;
 }
 
 class RestoreTest : public ::testing::Test
@@ -102,6 +117,7 @@ TEST_F(RestoreTest, TheListShowsOnlyDatedFoldersOldestFirstInEitherLanguage)
 TEST_F(RestoreTest, ARestoreKeepsTheCurrentStateForUndo)
 {
     const QByteArray menuBefore = readFolderFile(root + "settings/Menu.akt");
+    const auto dataBefore = filesBelow(places.userDir);
     writeFolderFile(root + "backup/2025_03_28/Menu.akt",
                     menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 2}, {2, 2}}));
     const Outcome o = Restore(places, "2025_03_28", true, true);
@@ -118,6 +134,9 @@ TEST_F(RestoreTest, ARestoreKeepsTheCurrentStateForUndo)
     EXPECT_EQ(readFolderFile(places.userDir + "Arbeitszeit.txt"), "heute");
     EXPECT_TRUE(readFolderFile(places.iniFile).contains("x=heute"));
     EXPECT_EQ(readFolderFile(root + "settings/Menu.akt"), menuBefore);
+    // The undo copy of the settings file lies beside that of the data: it goes back to the
+    // settings file's folder only.
+    EXPECT_EQ(filesBelow(places.userDir), dataBefore);
 }
 
 TEST_F(RestoreTest, ACutOrForeignTreeFileLeavesTheTreesAndTheRestGoesOn)
@@ -179,6 +198,68 @@ TEST_F(RestoreTest, ADataRestoreFailingMidwayPutsTheSavedStateBack)
     EXPECT_FALSE(o.restartNeeded);
     EXPECT_FALSE(o.errors.isEmpty());
     EXPECT_EQ(readFolderFile(places.userDir + "Arbeitszeit.txt"), "heute");
+}
+
+// Run once at the first step of the next save of a file, from the hook every save calls.
+std::function<void()> atFirstSaveStep;
+void runAtFirstSaveStep(SafeFileStep, const QString &)
+{
+    if (auto swap = std::exchange(atFirstSaveStep, nullptr))
+        swap();
+}
+
+// A colleague who may write a shared backup folder renames one of its folders and puts a
+// link to a folder of his own in its place, just as the restore starts to copy. The restore
+// either brings back the real backup or nothing; no byte of his folder reaches the data
+// folder or the settings file, and none of the user's reaches his.
+TEST_F(RestoreTest, AFolderSwappedForALinkWhileTheRestoreCopiesIsNeverUsed)
+{
+    const struct {
+        const char *swapped; // the folder of the backup folder that is swapped
+        const char *data;    // what the data folder then holds
+        const char *afterUndo;
+    } cases[] = {
+        {"2025_03_28", "damals", "heute"},
+        // The undo copy was made in the real folder; a link under its name is refused.
+        {"Undo", "damals", "damals"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.swapped);
+        QTemporaryDir caseDir;
+        const QString r = caseDir.path() + "/";
+        const Places p{r + "backup", r + "data/", r + "settings/tymclock.ini"};
+        writeFolderFile(p.userDir + "Arbeitszeit.txt", "heute");
+        writeFolderFile(p.iniFile, "[Optionen]\r\nx=heute\r\n");
+        writeFolderFile(r + "backup/2025_03_28/Arbeitszeit.txt", "damals");
+        writeFolderFile(r + "backup/2025_03_28/tymclock.ini", "[Optionen]\r\nx=damals\r\n");
+        const QString other = r + "colleague";
+        writeFolderFile(other + "/Arbeitszeit.txt", "fremd");
+        writeFolderFile(other + "/tymclock.ini", "[Optionen]\r\nx=fremd\r\n");
+        const auto his = filesBelow(other);
+
+        atFirstSaveStep = [&] {
+            const QString swapped = r + "backup/" + c.swapped;
+            ASSERT_TRUE(QDir().rename(swapped, r + "backup/moved"));
+            ASSERT_TRUE(QFile::link(other, swapped));
+        };
+        SafeFileStepHook = runAtFirstSaveStep;
+        const Outcome o = Restore(p, "2025_03_28", true, true);
+        SafeFileStepHook = nullptr;
+        EXPECT_FALSE(atFirstSaveStep) << "the swap was not made";
+        atFirstSaveStep = nullptr;
+
+        EXPECT_TRUE(o.dataRestored && o.iniRestored) << o.errors.join('\n').toStdString();
+        EXPECT_EQ(readFolderFile(p.userDir + "Arbeitszeit.txt"), c.data);
+        EXPECT_TRUE(readFolderFile(p.iniFile).contains(QByteArray("x=") + c.data));
+        EXPECT_EQ(filesBelow(other), his);
+
+        Undo(p, true, true);
+        EXPECT_EQ(readFolderFile(p.userDir + "Arbeitszeit.txt"), c.afterUndo);
+        EXPECT_TRUE(readFolderFile(p.iniFile).contains(QByteArray("x=") + c.afterUndo));
+        EXPECT_EQ(filesBelow(other), his);
+        for (const QByteArray &bytes : filesBelow(p.userDir))
+            EXPECT_FALSE(bytes.contains("fremd"));
+    }
 }
 
 TEST(DataPlaces, FoldersCompareAsTheFileSystemSeesThem)
@@ -432,6 +513,49 @@ TEST_F(DataPagesTest, RestoreAndUndoFromThePage)
     button("btnRestoreUndo")->click();
     EXPECT_EQ(readFolderFile(UserDir + "Arbeitszeit.txt"), "heute");
     EXPECT_FALSE(undoData->isEnabled());
+}
+
+// The undo brings back the data folder as it was before the restore: what the restore added
+// goes again, and what came after the restore stays.
+TEST_F(DataPagesTest, UndoTakesAwayWhatTheRestoreAddedAndNothingElse)
+{
+    writeFolderFile(UserDir + "2024/Arbeitszeit_202412.txt", "Dezember");
+    const QString dated = root + "backup/2025_03_28/";
+    writeFolderFile(dated + "Arbeitszeit.txt", "damals");
+    writeFolderFile(dated + "2024/Arbeitszeit_202412.txt", "Dezember, damals");
+    writeFolderFile(dated + "2024/Jahr.txt", "Jahr");
+    writeFolderFile(dated + "2025/Arbeitszeit_202503.txt", "März");
+    writeFolderFile(dated + "2026/leer/Notiz.txt", "Notiz");
+    writeFolderFile(dated + "Neu.txt", "neu");
+    const auto before = filesBelow(UserDir);
+    form->Settings().setText("dirBackup", root + "backup");
+    form->btnRefreshRestoreListClick();
+    form->findChild<QListWidget *>("lbxRestore")->setCurrentRow(0);
+    form->findChild<QCheckBox *>("cbxRestoreDaten")->click();
+    button("btnRestore")->click();
+    ASSERT_EQ(readFolderFile(UserDir + "2025/Arbeitszeit_202503.txt"), "März");
+    ASSERT_EQ(readFolderFile(UserDir + "Neu.txt"), "neu");
+
+    // Written after the restart, in a folder the restore made and beside the others.
+    writeFolderFile(UserDir + "2025/Arbeitszeit_202504.txt", "April");
+    writeFolderFile(UserDir + "Nachher.txt", "nachher");
+    auto *undoData = form->findChild<QCheckBox *>("cbxUndoDaten");
+    ASSERT_TRUE(undoData->isEnabled());
+    undoData->click();
+    button("btnRestoreUndo")->click();
+
+    auto expected = before;
+    expected.insert("2025/Arbeitszeit_202504.txt", "April");
+    expected.insert("Nachher.txt", "nachher");
+    // The settings file keeps the state of the undo boxes: it changes on its own.
+    auto found = filesBelow(UserDir);
+    found.remove("tymclock.ini");
+    expected.remove("tymclock.ini");
+    EXPECT_EQ(found, expected);
+    EXPECT_FALSE(QFileInfo::exists(UserDir + "2026"));
+    // Only the notices of the restarts: no copy failed.
+    for (const QString &m : std::as_const(messages))
+        EXPECT_FALSE(m.contains(UserDir)) << m.toStdString();
 }
 
 // The restore button follows the boxes at the click itself: on exactly when a line is

@@ -157,8 +157,10 @@ TEST_F(RestoreKillTest, DecliningTheUndoKeepsItOnTheRestorePage)
     const QByteArray ini = readFile(places.iniFile);
     EXPECT_TRUE(ini.contains("[Undo]\r\ncbxUndoDaten_Enabled=True")) << ini.toStdString();
     EXPECT_FALSE(ini.contains("cbxUndoIniDatei_Enabled"));
-    // The undo copy itself is whole.
-    EXPECT_EQ(restoreKillTree(UndoFolder(places.backupDir)), oldData);
+    // The undo copy itself is whole; beside it lies the list of what the restore adds.
+    QMap<QString, QByteArray> undoCopy = restoreKillTree(UndoFolder(places.backupDir));
+    undoCopy.remove("RestoreAdded.lst");
+    EXPECT_EQ(undoCopy, oldData);
 }
 
 } // namespace
