@@ -4,6 +4,7 @@
 // cut, no group is squeezed to an empty strip.
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
@@ -14,6 +15,7 @@
 #include "EveryWindow.h"
 #include "StartedClock.h"
 #include "activities/ActivitiesWindow.h"
+#include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/ProgramState.h"
@@ -164,6 +166,46 @@ TEST_F(WideScreenScaledWindowFit, TheOptionsTimekeepingAndTheHolidaysFitTwiceThe
             for (const QString &cut : cutOnEveryPage(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
         }
+    }
+}
+
+// The same scale taken before the clock shows, as a start with it stored takes it: the clock's
+// second line (the activity and its running time) as high and wide as its doubled letters,
+// and the activities window on each of its pages, the analysis before its first run too.
+class WideScreenScaledClockFit : public SmallScreenWindowFit
+{
+protected:
+    void SetUp() override
+    {
+        ScaleZ = 2 * DesignPixelsPerInch;
+        ScaleN = DesignPixelsPerInch;
+        SmallScreenWindowFit::SetUp();
+    }
+    void TearDown() override
+    {
+        ScaleZ = ScaleN = DesignPixelsPerInch;
+        SmallScreenWindowFit::TearDown();
+    }
+};
+
+TEST_F(WideScreenScaledClockFit, TheClockAndTheActivitiesFitTwiceTheScale)
+{
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        QCoreApplication::processEvents();
+        QLabel *line = clockWindow->ActivityMenus->lblAktivitaet;
+        ASSERT_EQ(line->font().pointSizeF(), 2 * FontSize) << "the clock's line is not scaled";
+        EXPECT_GE(line->height(), line->fontMetrics().height())
+            << (offset ? "English: " : "German: ") << "the clock's second line is " << line->height()
+            << " of " << line->fontMetrics().height() << " px high";
+        EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()))
+            << (offset ? "English: " : "German: ") << line->text().toStdString();
+        for (const QString &cut : windowfit::CutControls(clockWindow))
+            ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+        activitiesWindow->show();
+        for (const QString &cut : cutOnEveryPage(activitiesWindow))
+            ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
     }
 }
 
