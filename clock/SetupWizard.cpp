@@ -11,8 +11,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -160,6 +161,22 @@ void SetupWizard::HighlightForm(QWidget *form)
     // The frame follows a window that had to make room for the wizard.
     if (form->frameGeometry() != before)
         redFrame->PlaceAround(form);
+    m_highlighted = form;
+    showFocusedControl(form);
+}
+
+void SetupWizard::showFocusedControl(QWidget *form)
+{
+    // A window that made room for the wizard may be lower than its page: the page scrolls to
+    // the control the step speaks of, also once the window manager has given the window its
+    // new size (the resize comes back later).
+    QWidget *focus = form ? form->focusWidget() : nullptr;
+    if (!focus)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget *p = focus->parentWidget(); p && p != form; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(focus);
 }
 
 namespace
@@ -340,6 +357,22 @@ void SetupWizard::setCompact(bool compact)
 
 bool SetupWizard::eventFilter(QObject *watched, QEvent *e)
 {
+    if (e->type() == QEvent::Resize && watched == m_highlighted)
+        QTimer::singleShot(0, this, [this] { showFocusedControl(m_highlighted); });
+    // A window that made room for the wizard and is closed before it gets its own place and
+    // size back before it keeps them in the position file (some keep it as they close, the
+    // others as they hide): the next time it opens whole.
+    if (((e->type() == QEvent::Hide && !e->spontaneous()) || e->type() == QEvent::Close) &&
+        watched->isWidgetType() && watched != this) {
+        const auto moved = std::find_if(m_moved.begin(), m_moved.end(),
+                                        [watched](const Moved &m) { return m.form == watched; });
+        if (moved != m_moved.end()) {
+            const Moved m = *moved;
+            m_moved.erase(moved);
+            m.form->setMinimumSize(m.minimum);
+            m.form->setGeometry(m.geometry);
+        }
+    }
     if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         QWidget *popup = QApplication::activePopupWidget();
         const auto *press = static_cast<QMouseEvent *>(e);
