@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -243,7 +245,7 @@ void SetupWizard::shareTheScreen(QWidget *form)
                                                      formMargins.right() - margins.left() - margins.right() -
                                                      2 * FrameRoom);
         if (width >= 40 * fontMetrics().averageCharWidth()) {
-            setCompact(true);
+            setCompact(true, width);
             layout()->activate();
             const int height = std::max(minimumSizeHint().height(), compactHeight(width, area.height() / 2));
             const QRect right(area.right() - margins.right() - width + 1, area.bottom() - margins.bottom() - height + 1,
@@ -266,7 +268,7 @@ void SetupWizard::shareTheScreen(QWidget *form)
     // No room beside it (the window fills much of the screen): the wizard becomes a low strip
     // along the bottom edge (the top one where the clock stands at the bottom) and keeps that
     // place for the rest of the run; the window moves above it, or below.
-    setCompact(true);
+    setCompact(true, std::max(1, area.width() - margins.left() - margins.right()));
     // The layout takes the step's controls (the picture gone) before the window gets its
     // size, which it would otherwise hold to the minimum of the step before.
     layout()->activate();
@@ -341,16 +343,39 @@ int SetupWizard::compactHeight(int width, int most) const
     return std::max(fixed + lines, std::min(fixed + int(std::ceil(textHeight)), most));
 }
 
-void SetupWizard::setCompact(bool compact)
+int SetupWizard::firstLinesHeight(int width, int lines) const
+{
+    // The text as it wraps at that width: the bottom of its lines-th line, the space between
+    // its paragraphs included, in the step whose first lines reach lowest.
+    const QMargins outer = layout()->contentsMargins();
+    const int frame = 2 * rtfBeschreibung->frameWidth();
+    QTextDocument doc;
+    doc.setDefaultFont(rtfBeschreibung->font());
+    doc.setDocumentMargin(rtfBeschreibung->document()->documentMargin());
+    doc.setTextWidth(width - outer.left() - outer.right() - frame -
+                     rtfBeschreibung->verticalScrollBar()->sizeHint().width());
+    qreal lowest = 0;
+    for (int step = 1; step <= WizardSteps::LastStep; ++step) {
+        doc.setHtml(readResource(WizardSteps::textResource(step, text(2))));
+        (void)doc.size(); // lays the whole text out
+        int seen = 0;
+        for (QTextBlock b = doc.begin(); b.isValid() && seen < lines; b = b.next()) {
+            const QTextLayout *l = b.layout();
+            for (int i = 0; l && i < l->lineCount() && seen < lines; ++i, ++seen)
+                lowest = std::max(lowest, l->position().y() + l->lineAt(i).rect().bottom());
+        }
+    }
+    return int(std::ceil(lowest + doc.documentMargin())) + frame;
+}
+
+void SetupWizard::setCompact(bool compact, int width)
 {
     // Compact: narrower or lower than the wizard's own size, in a corner or along an edge.
     if (m_compact == compact)
         return;
     m_compact = compact;
-    // In the strip two lines of the text are enough: the rest scrolls.
-    const int lines = 2 * rtfBeschreibung->fontMetrics().lineSpacing() +
-                      2 * (rtfBeschreibung->frameWidth() + int(rtfBeschreibung->document()->documentMargin()));
-    rtfBeschreibung->setMinimumHeight(compact ? lines : 0);
+    // In the strip two whole lines of the text are enough: the rest scrolls.
+    rtfBeschreibung->setMinimumHeight(compact ? firstLinesHeight(width, 2) : 0);
     // The welcome picture needs more height than the strip has.
     panBild->setVisible(m_steps.step() == 0 && !m_compact);
 }

@@ -77,7 +77,10 @@ private:
     bool fitForm(QWidget *form, const QRect &area, const QList<QRect> &obstacles);
     QRect stripPlace(const QRect &area, const QMargins &margins, const QList<QRect> &inView) const;
     int compactHeight(int width, int most) const;
-    void setCompact(bool compact);
+    // Compact: width is the width the wizard takes then.
+    void setCompact(bool compact, int width = 0);
+    // The height the text needs to show its first lines whole at width, in every step.
+    int firstLinesHeight(int width, int lines) const;
     // Scrolls the pages of form to its focused control.
     void showFocusedControl(QWidget *form);
 

@@ -15,8 +15,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -356,6 +360,21 @@ protected:
             if (QWidget *popup = QApplication::activePopupWidget())
                 EXPECT_FALSE(popup->frameGeometry().intersects(wizardRect))
                     << "step " << step << ": the list drops down over the wizard";
+            // The text shows its first two lines whole (the rest may scroll), whatever room the
+            // wizard gave the windows of the steps.
+            {
+                QTextBrowser *browser = wizard->rtfBeschreibung;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QTextDocument *doc = browser->document();
+                (void)doc->size(); // lays the whole text out
+                qreal bottom = 0;
+                int seen = 0;
+                for (QTextBlock b = doc->begin(); b.isValid() && seen < 2; b = b.next())
+                    for (int i = 0; b.layout() && i < b.layout()->lineCount() && seen < 2; ++i, ++seen)
+                        bottom = b.layout()->position().y() + b.layout()->lineAt(i).rect().bottom();
+                EXPECT_LE(bottom - browser->verticalScrollBar()->value(), browser->viewport()->height())
+                    << "step " << step << ": the second line of the text is cut";
+            }
             // The control the step speaks of (the focus of the window in the red frame) shows
             // whole, also where that window had to give the wizard room and its page scrolls.
             for (QWidget *w : QApplication::topLevelWidgets()) {
