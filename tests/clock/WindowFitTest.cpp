@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "protocol/ProtocolWindow.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
+#include "tools/SwitcherValues.h"
 
 namespace
 {
@@ -114,6 +117,39 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
             }
         for (const QPointer<QWidget> &w : made)
             delete w.data();
+    }
+}
+
+// The button bars of the list pages (programs, macros, text blocks and the others) show
+// every button whole on the small screen, the last one ("Abwärts", "Down") too, without the
+// page scrolling sideways.
+TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
+{
+    optionsWindow->BuildPages();
+    optionsWindow->show();
+    const auto panels = optionsWindow->findChildren<TSwitcherValues *>();
+    ASSERT_FALSE(panels.isEmpty());
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        for (TSwitcherValues *panel : panels) {
+            for (QWidget *child = panel, *p = panel->parentWidget(); p; child = p, p = p->parentWidget())
+                if (auto *stack = qobject_cast<QStackedWidget *>(p))
+                    stack->setCurrentWidget(child);
+            QCoreApplication::processEvents();
+            for (QPushButton *b : {panel->btnNeu, panel->btnAendern, panel->btnLoeschen, panel->btnReset,
+                                   panel->btnSpeichern, panel->btnAuf, panel->btnAb}) {
+                if (!b->isVisible())
+                    continue;
+                EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
+                    << (offset ? "English: " : "German: ")
+                    << panel->parentWidget()->objectName().toStdString() << ": '" << b->text().toStdString()
+                    << "' shows " << b->visibleRegion().boundingRect().width() << " of " << b->width()
+                    << " px";
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')))
+                    << (offset ? "English: " : "German: ") << b->text().toStdString();
+            }
+        }
     }
 }
 
