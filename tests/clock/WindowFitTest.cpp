@@ -120,6 +120,32 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
     }
 }
 
+// On each notice page the Test buttons of the text, the program and the wallpaper stand below
+// each other, the program's and the wallpaper's "..." beside their fields notwithstanding.
+TEST_F(SmallScreenWindowFit, TheTestButtonsOfANoticePageStandBelowEachOther)
+{
+    optionsWindow->BuildPages();
+    optionsWindow->show();
+    for (const char *notice : {"Ankuendigung", "Feierabend", "Vorwarnung", "Warnung", "MaxArbeit", "Woche"}) {
+        QList<QPushButton *> tests;
+        for (const char *what : {"Text", "Prog", "Desk"})
+            if (auto *b =
+                    optionsWindow->findChild<QPushButton *>(QStringLiteral("btnTest%1%2").arg(notice, what)))
+                tests << b;
+        ASSERT_GE(tests.size(), 2) << notice;
+        // The page of the buttons to the front, as the user opens it.
+        for (QWidget *child = tests[0], *p = tests[0]->parentWidget(); p; child = p, p = p->parentWidget())
+            if (auto *stack = qobject_cast<QStackedWidget *>(p))
+                stack->setCurrentWidget(child);
+        QCoreApplication::processEvents();
+        for (QPushButton *b : tests) {
+            ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
+            EXPECT_EQ(b->mapTo(optionsWindow, QPoint()).x(), tests[0]->mapTo(optionsWindow, QPoint()).x())
+                << b->objectName().toStdString() << " beside " << tests[0]->objectName().toStdString();
+        }
+    }
+}
+
 // The button bars of the list pages (programs, macros, text blocks and the others) show
 // every button whole on the small screen, the last one ("Abwärts", "Down") too, without the
 // page scrolling sideways.
