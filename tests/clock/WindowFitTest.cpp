@@ -21,14 +21,17 @@
 #include "clock/ClockWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/Texts.h"
 #include "foundation/WindowFitCheck.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
+#include "reminders/TaskPlanDialog.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
+#include "tests/common/WaitUntil.h"
 #include "tools/SwitcherValues.h"
 
 namespace
@@ -176,6 +179,29 @@ TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
                     << (offset ? "English: " : "German: ") << b->text().toStdString();
             }
         }
+    }
+}
+
+// The task plan opens on the small screen with its title bar free of the clock, to be taken
+// hold of: its page scrolls where the screen less the clock is lower than the page.
+TEST_F(SmallScreenWindowFit, TheTaskPlanOpensWithItsTitleBarClearOfTheClock)
+{
+    const QRect area = clockWindow->screen()->availableGeometry();
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        TaskPlanDialog plan(46000.0, {QStringLiteral("A")});
+        plan.show();
+        const auto outer = [&plan] { return plan.geometry().marginsAdded(AssumedFrame); };
+        const auto clear = [&] {
+            const QRect titleBar(outer().left(), outer().top(), outer().width(), AssumedFrame.top());
+            return area.contains(outer()) && !titleBar.intersects(clockWindow->frameGeometry());
+        };
+        EXPECT_TRUE(waitUntil(clear, 20000))
+            << (offset ? "English: " : "German: ") << "the task plan's frame " << outer().x() << ","
+            << outer().y() << " " << outer().width() << "x" << outer().height() << ", the clock "
+            << clockWindow->frameGeometry().x() << "," << clockWindow->frameGeometry().y() << " "
+            << clockWindow->frameGeometry().width() << "x" << clockWindow->frameGeometry().height();
     }
 }
 
