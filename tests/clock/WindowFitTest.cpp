@@ -3,6 +3,7 @@
 // 800 x 600), in either language and at a larger font: no label, button, heading or date is
 // cut, no group is squeezed to an empty strip.
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -29,7 +30,9 @@
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "reminders/TaskPlanDialog.h"
+#include "settings/MainIniPath.h"
 #include "settings/OptionsWindow.h"
+#include "settings/PositionFilesWindow.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
 #include "tools/SwitcherValues.h"
@@ -202,6 +205,53 @@ TEST_F(SmallScreenWindowFit, TheTaskPlanOpensWithItsTitleBarClearOfTheClock)
             << outer().y() << " " << outer().width() << "x" << outer().height() << ", the clock "
             << clockWindow->frameGeometry().x() << "," << clockWindow->frameGeometry().y() << " "
             << clockWindow->frameGeometry().width() << "x" << clockWindow->frameGeometry().height();
+    }
+}
+
+// The main parameter file and the screen layouts, each first opened alone, kept the same
+// place; opened together from the clock's menu, the second stands a step down and right of
+// the first, whose title bar stays free, in whichever order they open.
+TEST_F(SmallScreenWindowFit, TwoWindowsKeptAtOnePlaceOpenOneBesideTheOther)
+{
+    auto *mainIni = clockWindow->findChild<QAction *>(QStringLiteral("mnuHauptparameterdatei"));
+    auto *screens = clockWindow->findChild<QAction *>(QStringLiteral("mnuScreenFiles"));
+    ASSERT_TRUE(mainIni && screens);
+    const auto opened = [](QAction *a) -> QWidget * {
+        a->trigger();
+        QCoreApplication::processEvents();
+        return a->objectName() == QLatin1String("mnuScreenFiles")
+                   ? static_cast<QWidget *>(positionFilesWindow.data())
+                   : static_cast<QWidget *>(mainIniDialog.data());
+    };
+    const auto closed = [](QWidget *w) {
+        QPointer<QWidget> alive = w;
+        w->close();
+        EXPECT_TRUE(waitUntil([&alive] { return !alive; }, 5000));
+    };
+    for (QAction *a : {mainIni, screens}) {
+        QWidget *w = opened(a);
+        ASSERT_TRUE(w) << a->objectName().toStdString();
+        w->move(120, 140);
+        QCoreApplication::processEvents();
+        closed(w);
+    }
+    for (const auto &[first, second] : {std::pair{mainIni, screens}, std::pair{screens, mainIni}}) {
+        QWidget *one = opened(first);
+        QWidget *other = opened(second);
+        ASSERT_TRUE(one && other);
+        const QPoint a = one->geometry().topLeft(), b = other->geometry().topLeft();
+        EXPECT_TRUE(qAbs(a.x() - b.x()) >= 20 || qAbs(a.y() - b.y()) >= 20)
+            << one->objectName().toStdString() << " at " << a.x() << "," << a.y() << ", "
+            << other->objectName().toStdString() << " over it at " << b.x() << "," << b.y();
+        closed(other);
+        closed(one);
+        // Each keeps its own place for the next time.
+        for (QAction *act : {mainIni, screens}) {
+            QWidget *w = opened(act);
+            w->move(120, 140);
+            QCoreApplication::processEvents();
+            closed(w);
+        }
     }
 }
 
