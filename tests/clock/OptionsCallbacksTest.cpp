@@ -427,7 +427,7 @@ TEST_F(OptionsCallbacks, TheClockAfterANewFontIsTheClockOfTheNextStart)
         take->click();
         QCoreApplication::processEvents();
     };
-    const auto startAgain = [this] {
+    const auto startAgain = [] {
         DestroyStartupWindows();
         Terminating = false;
         StartupChain chain;
