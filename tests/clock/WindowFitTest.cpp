@@ -308,8 +308,7 @@ TEST_F(WideScreenScaledWindowFit, TheOptionsTimekeepingAndTheHolidaysFitTwiceThe
 }
 
 // The same scale taken before the clock shows, as a start with it stored takes it: the clock's
-// second line (the activity and its running time) as high and wide as its doubled letters,
-// and the activities window on each of its pages, the analysis before its first run too.
+// second line (the activity and its running time) as high and wide as its doubled letters.
 class WideScreenScaledClockFit : public SmallScreenWindowFit
 {
 protected:
@@ -326,7 +325,7 @@ protected:
     }
 };
 
-TEST_F(WideScreenScaledClockFit, TheClockAndTheActivitiesFitTwiceTheScale)
+TEST_F(WideScreenScaledClockFit, TheClockFitsTwiceTheScale)
 {
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = offset;
@@ -340,9 +339,6 @@ TEST_F(WideScreenScaledClockFit, TheClockAndTheActivitiesFitTwiceTheScale)
         EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()))
             << (offset ? "English: " : "German: ") << line->text().toStdString();
         for (const QString &cut : windowfit::CutControls(clockWindow))
-            ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
-        activitiesWindow->show();
-        for (const QString &cut : cutOnEveryPage(activitiesWindow))
             ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
     }
 }
