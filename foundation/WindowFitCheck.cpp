@@ -80,7 +80,9 @@ void checkView(const QAbstractItemView *view, const QString &where, QStringList 
                 out << QStringLiteral("%1: heading '%2' %3 of %4 px wide").arg(where, caption).arg(size).arg(needed);
         }
         const int rows = qMin(m->rowCount(), 200);
-        for (int r = 0; r < rows; ++r) {
+        // The first cell of the column that is too narrow and the first that is too low.
+        bool narrow = false, low = false;
+        for (int r = 0; r < rows && !(narrow && low); ++r) {
             const QModelIndex index = m->index(r, c);
             if (const auto *t = qobject_cast<const QTableView *>(view); t && t->isRowHidden(r))
                 continue;
@@ -91,22 +93,24 @@ void checkView(const QAbstractItemView *view, const QString &where, QStringList 
             if (index.data(Qt::DecorationRole).isValid())
                 before += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
             const int needed = cellTextWidth(view, index) + margin + before;
-            if (needed > margin + before && size < needed) {
+            if (needed <= margin + before)
+                continue;
+            if (!narrow && size < needed) {
+                narrow = true;
                 out << QStringLiteral("%1: cell '%2' %3 of %4 px wide")
                            .arg(where, index.data().toString())
                            .arg(size)
                            .arg(needed);
-                break;
             }
             // A row lower than its text's letters (a fixed row height under a larger font).
-            if (const auto *t = qobject_cast<const QTableView *>(view); t && needed > margin + before) {
+            if (const auto *t = qobject_cast<const QTableView *>(view); t && !low) {
                 const int high = t->rowHeight(r), letters = QFontMetrics(cellFont(view, index)).ascent();
                 if (high > 0 && high < letters) {
+                    low = true;
                     out << QStringLiteral("%1: cell '%2' %3 of %4 px high")
                                .arg(where, index.data().toString())
                                .arg(high)
                                .arg(letters);
-                    break;
                 }
             }
         }
