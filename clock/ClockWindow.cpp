@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "activities/ActivitiesWindow.h"
@@ -407,12 +406,6 @@ void ClockWindow::cbxNachHauseClick(bool checked)
 bool ClockWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == panUhr) {
-        // The clock button on the panel takes each new font of the panel (a font taken on the
-        // font page, the scaling at the first show): the room kept for it follows, as a start
-        // with that font gives it.
-        if (e->type() == QEvent::FontChange && btnSwitch && shpStatus && panUhr->layout())
-            panUhr->setRightReserve(btnSwitch->sizeHint().width() + shpStatus->width() +
-                                    panUhr->layout()->spacing());
         if (clockPanelMouse(e))
             return true;
     } else if (watched == edtPause || watched == edtArbeitsbeginn || watched == edtPlanArbeitszeit) {
