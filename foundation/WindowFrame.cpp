@@ -364,8 +364,8 @@ QList<QPoint> otherShownCorners(const QWidget *window)
 
 // place (a client area), or a step down and right of it for each of the other windows that
 // stands where it would open (the corner of its client area within a step of the same
-// corner), fitted into area. The client areas are compared: a frame the window manager has
-// not reported yet would put two windows at one place a title bar apart.
+// corner), fitted into area. The client areas are compared: two windows kept at the same
+// place have the same corner whatever frames the window manager gives them.
 QRect cascadedFrom(const QRect &place, const QMargins &frame, const QRect &area, const QList<QPoint> &others)
 {
     constexpr int Step = 28;
@@ -401,7 +401,18 @@ QRect besideTheOthers(const QWidget *window, const QRect &place, const QMargins 
     const QRect beside = FirstPlacement(place, frame, area, inView + others, place.size());
     if (clear(beside) && area.contains(beside.marginsAdded(frame)))
         return beside;
-    return FitIntoArea(cascadedFrom(place, frame, area, otherShownCorners(window)), frame, area);
+    constexpr int Step = 28;
+    QRect cascaded = place;
+    for (int tries = 0; tries < 20; ++tries) {
+        const QPoint corner = cascaded.marginsAdded(frame).topLeft();
+        const bool taken = std::any_of(others.cbegin(), others.cend(), [&](const QRect &o) {
+            return qAbs(o.left() - corner.x()) < Step && qAbs(o.top() - corner.y()) < Step;
+        });
+        if (!taken)
+            break;
+        cascaded.translate(Step, Step);
+    }
+    return FitIntoArea(cascaded, frame, area);
 }
 } // namespace
 
