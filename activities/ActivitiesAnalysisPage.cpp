@@ -180,6 +180,16 @@ public:
         header->setUpdatesEnabled(headerUpdates);
     }
 
+protected:
+    void changeEvent(QEvent *e) override
+    {
+        QTableView::changeEvent(e);
+        // Widths measured in the font before (the scaling at the first show, another
+        // interface font) are measured again.
+        if (e->type() == QEvent::FontChange)
+            fitColumns();
+    }
+
 private:
     static constexpr qsizetype MaxMeasured = 100000;
     QString m_measuredContext;
@@ -235,6 +245,8 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
     AnalysisRun = new TAnalysisRunner(this);
     AnalysisRun->OnStep = [this](int step) { showAnalysisStep(step); };
     grdAusw->setModel(AnalysisModel);
+    // The headings stand before the first run too ("Anzahl Tage", "Number of days").
+    resizeAnalysisColumns();
     grdAusw->installEventFilter(this);
     panFortschritt = new QWidget(tab);
     panFortschritt->setObjectName(QStringLiteral("panFortschritt"));

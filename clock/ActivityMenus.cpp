@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -111,8 +113,8 @@ TActivityMenus::TActivityMenus(QWidget *owner) : QObject(owner)
     lblAktivitaet->setAlignment(Qt::AlignCenter);
     // The label takes the width the clock gives it; its text never widens the clock.
     lblAktivitaet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // Wide enough for the text shown while recording is off.
-    lblAktivitaet->setMinimumWidth(lblAktivitaet->fontMetrics().horizontalAdvance(text(txtNoRecording)) + 8);
+    lblAktivitaet->installEventFilter(this);
+    fitActivityLine();
     setRecording(ActivityRecording);
 
     // The program end closes the running record at the current minute, and writes it even
@@ -428,21 +430,37 @@ void TActivityMenus::SwitchActivityAt(TDateTime Time, const QString &Name)
         CurrentLogRow = row;
 }
 
+void TActivityMenus::fitActivityLine()
+{
+    const QFontMetrics fm = lblAktivitaet->fontMetrics();
+    lblAktivitaet->setMinimumWidth(fm.horizontalAdvance(text(txtNoRecording)) + 8);
+    lblAktivitaet->setMinimumHeight(fm.height() + 4);
+}
+
+bool TActivityMenus::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == lblAktivitaet && e->type() == QEvent::FontChange)
+        fitActivityLine();
+    return QObject::eventFilter(watched, e);
+}
+
 void TActivityMenus::showActivity()
 {
     if (!lblAktivitaet)
         return;
-    QString shown;
+    QString shown, running;
     if (!ActivityRecording) {
         shown = text(txtNoRecording);
     } else if (!CurrentActivity.isEmpty()) {
         shown = QString(CurrentActivity).replace(ActivityNameSeparator, QStringLiteral(" - "));
         if (ActivityBegin > 0)
-            shown += QStringLiteral("  ") +
-                     FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin));
+            running = QStringLiteral("  ") +
+                      FormatDuration(QStringLiteral("h:nn"), qMax(0.0, now() - ActivityBegin));
     }
+    const QString name = shown;
+    shown += running;
     // The clock strip keeps its width: a long name is cut with an ellipsis and shown whole
-    // in the hint.
+    // in the hint; the running time stays whole behind it.
     const int room =
         lblAktivitaet->isVisible() ? lblAktivitaet->contentsRect().width() - 2 * lblAktivitaet->margin() : 0;
     // Runs every second and after input: nothing to measure or lay out when nothing changed.
@@ -452,8 +470,13 @@ void TActivityMenus::showActivity()
     m_shownWhole = shown;
     m_shownRoom = room;
     m_shownFont = lblAktivitaet->font();
-    const QString fitted =
-        room > 0 ? lblAktivitaet->fontMetrics().elidedText(shown, Qt::ElideRight, room) : shown;
+    const QFontMetrics fm = lblAktivitaet->fontMetrics();
+    QString fitted = shown;
+    if (room > 0 && fm.horizontalAdvance(shown) > room)
+        fitted = running.isEmpty()
+                     ? fm.elidedText(shown, Qt::ElideRight, room)
+                     : fm.elidedText(name, Qt::ElideRight, qMax(0, room - fm.horizontalAdvance(running))) +
+                           running;
     if (fitted == lblAktivitaet->text() && shown == lblAktivitaet->toolTip())
         return;
     lblAktivitaet->setText(fitted);

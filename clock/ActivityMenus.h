@@ -110,6 +110,11 @@ private:
     void setRecording(bool on);
     void switchRecordingOff();
     void showActivity();
+    // The label's least size in its font: the text shown while recording is off, and the
+    // height of a capital umlaut's dots. Run again whenever the font changes (a new
+    // interface font, the scaling at the first show).
+    void fitActivityLine();
+    bool eventFilter(QObject *watched, QEvent *e) override;
     // What the label was last fitted from: the text is measured again only when it, the room
     // or the font changed.
     QString m_shownWhole;

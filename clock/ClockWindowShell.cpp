@@ -126,10 +126,6 @@ void ClockWindow::buildShell()
     panUhr->setRightReserve(btnSwitch->sizeHint().width() + shpStatus->width() + row->spacing());
     panUhr->setWideTextIds(QList<int>(std::begin(ModeCaptions), std::end(ModeCaptions)));
 
-    // Room for the dots of a capital umlaut ("NICHT VERFÜGBAR") under the clock row.
-    QLabel *activity = ActivityMenus->lblAktivitaet;
-    activity->setMinimumHeight(activity->fontMetrics().height() + 4);
-
     // The display modes head the activity menu.
     QMenu *akt = ActivityMenus->popupAkt;
     QAction *first = akt->actions().value(0);

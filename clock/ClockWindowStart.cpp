@@ -124,9 +124,6 @@ bool ClockWindow::formCreate()
                            DriveSerialNumber, ComputerName,
                            main.ReadString(UserSection, QStringLiteral("PC-ID"), QString()));
         LanguageOffset = StoredLanguage(main, UserSection);
-        // A main parameter file that cannot be read gives the defaults (the language too)
-        // and is kept as it is: the user is told which file it is.
-        main.ReportIfDamaged();
     }
     if (QAction *a = findChild<QAction *>(LanguageOffset ? QStringLiteral("mnuEnglish")
                                                          : QStringLiteral("mnuDeutsch")))
@@ -145,6 +142,10 @@ bool ClockWindow::formCreate()
             SplashScreen->show();
         SplashScreen->repaint();
     }
+    // A main parameter file that cannot be read gives the defaults (the language too) and is
+    // kept as it is: the user is told which file it is, under the program's name in the
+    // language just taken.
+    OpenMainIni().ReportIfDamaged();
 
     const TDateTime now = Now();
     TenHours = EncodeTime(10, 0, 0);

@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -160,6 +163,22 @@ void SetupWizard::HighlightForm(QWidget *form)
     // The frame follows a window that had to make room for the wizard.
     if (form->frameGeometry() != before)
         redFrame->PlaceAround(form);
+    m_highlighted = form;
+    showFocusedControl(form);
+}
+
+void SetupWizard::showFocusedControl(QWidget *form)
+{
+    // A window that made room for the wizard may be lower than its page: the page scrolls to
+    // the control the step speaks of, also once the window manager has given the window its
+    // new size (the resize comes back later).
+    QWidget *focus = form ? form->focusWidget() : nullptr;
+    if (!focus)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget *p = focus->parentWidget(); p && p != form; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(focus);
 }
 
 namespace
@@ -226,7 +245,7 @@ void SetupWizard::shareTheScreen(QWidget *form)
                                                      formMargins.right() - margins.left() - margins.right() -
                                                      2 * FrameRoom);
         if (width >= 40 * fontMetrics().averageCharWidth()) {
-            setCompact(true);
+            setCompact(true, width);
             layout()->activate();
             const int height = std::max(minimumSizeHint().height(), compactHeight(width, area.height() / 2));
             const QRect right(area.right() - margins.right() - width + 1, area.bottom() - margins.bottom() - height + 1,
@@ -249,7 +268,7 @@ void SetupWizard::shareTheScreen(QWidget *form)
     // No room beside it (the window fills much of the screen): the wizard becomes a low strip
     // along the bottom edge (the top one where the clock stands at the bottom) and keeps that
     // place for the rest of the run; the window moves above it, or below.
-    setCompact(true);
+    setCompact(true, std::max(1, area.width() - margins.left() - margins.right()));
     // The layout takes the step's controls (the picture gone) before the window gets its
     // size, which it would otherwise hold to the minimum of the step before.
     layout()->activate();
@@ -324,22 +343,61 @@ int SetupWizard::compactHeight(int width, int most) const
     return std::max(fixed + lines, std::min(fixed + int(std::ceil(textHeight)), most));
 }
 
-void SetupWizard::setCompact(bool compact)
+int SetupWizard::firstLinesHeight(int width, int lines) const
+{
+    // The text as it wraps at that width: the bottom of its lines-th line, the space between
+    // its paragraphs included, in the step whose first lines reach lowest.
+    const QMargins outer = layout()->contentsMargins();
+    const int frame = 2 * rtfBeschreibung->frameWidth();
+    QTextDocument doc;
+    doc.setDefaultFont(rtfBeschreibung->font());
+    doc.setDocumentMargin(rtfBeschreibung->document()->documentMargin());
+    doc.setTextWidth(width - outer.left() - outer.right() - frame -
+                     rtfBeschreibung->verticalScrollBar()->sizeHint().width());
+    qreal lowest = 0;
+    for (int step = 1; step <= WizardSteps::LastStep; ++step) {
+        doc.setHtml(readResource(WizardSteps::textResource(step, text(2))));
+        (void)doc.size(); // lays the whole text out
+        int seen = 0;
+        for (QTextBlock b = doc.begin(); b.isValid() && seen < lines; b = b.next()) {
+            const QTextLayout *l = b.layout();
+            for (int i = 0; l && i < l->lineCount() && seen < lines; ++i, ++seen)
+                lowest = std::max(lowest, l->position().y() + l->lineAt(i).rect().bottom());
+        }
+    }
+    return int(std::ceil(lowest + doc.documentMargin())) + frame;
+}
+
+void SetupWizard::setCompact(bool compact, int width)
 {
     // Compact: narrower or lower than the wizard's own size, in a corner or along an edge.
     if (m_compact == compact)
         return;
     m_compact = compact;
-    // In the strip two lines of the text are enough: the rest scrolls.
-    const int lines = 2 * rtfBeschreibung->fontMetrics().lineSpacing() +
-                      2 * (rtfBeschreibung->frameWidth() + int(rtfBeschreibung->document()->documentMargin()));
-    rtfBeschreibung->setMinimumHeight(compact ? lines : 0);
+    // In the strip two whole lines of the text are enough: the rest scrolls.
+    rtfBeschreibung->setMinimumHeight(compact ? firstLinesHeight(width, 2) : 0);
     // The welcome picture needs more height than the strip has.
     panBild->setVisible(m_steps.step() == 0 && !m_compact);
 }
 
 bool SetupWizard::eventFilter(QObject *watched, QEvent *e)
 {
+    if (e->type() == QEvent::Resize && watched == m_highlighted)
+        QTimer::singleShot(0, this, [this] { showFocusedControl(m_highlighted); });
+    // A window that made room for the wizard and is closed before it gets its own place and
+    // size back before it keeps them in the position file (some keep it as they close, the
+    // others as they hide): the next time it opens whole.
+    if (((e->type() == QEvent::Hide && !e->spontaneous()) || e->type() == QEvent::Close) &&
+        watched->isWidgetType() && watched != this) {
+        const auto moved = std::find_if(m_moved.begin(), m_moved.end(),
+                                        [watched](const Moved &m) { return m.form == watched; });
+        if (moved != m_moved.end()) {
+            const Moved m = *moved;
+            m_moved.erase(moved);
+            m.form->setMinimumSize(m.minimum);
+            m.form->setGeometry(m.geometry);
+        }
+    }
     if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         QWidget *popup = QApplication::activePopupWidget();
         const auto *press = static_cast<QMouseEvent *>(e);

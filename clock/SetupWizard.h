@@ -77,7 +77,12 @@ private:
     bool fitForm(QWidget *form, const QRect &area, const QList<QRect> &obstacles);
     QRect stripPlace(const QRect &area, const QMargins &margins, const QList<QRect> &inView) const;
     int compactHeight(int width, int most) const;
-    void setCompact(bool compact);
+    // Compact: width is the width the wizard takes then.
+    void setCompact(bool compact, int width = 0);
+    // The height the text needs to show its first lines whole at width, in every step.
+    int firstLinesHeight(int width, int lines) const;
+    // Scrolls the pages of form to its focused control.
+    void showFocusedControl(QWidget *form);
 
     struct Moved {
         QPointer<QWidget> form;
@@ -92,6 +97,8 @@ private:
     QList<QRect> m_seen;    // the windows of the run, with the red frame's room around them
     QList<Moved> m_moved;   // the windows that made room for it, as they were
     int m_life = 0; // 0 while created, 1 created, 2 placed at the first show
+    // The window of the current step.
+    QPointer<QWidget> m_highlighted;
 };
 
 inline QPointer<SetupWizard> setupWizard;

@@ -36,16 +36,22 @@ QString nameOf(const QWidget *w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
+// The font a cell is drawn in: its own (where it sets only some of a font's parts, bold for
+// one, the rest are the view's), else the view's.
+QFont cellFont(const QAbstractItemView *view, const QModelIndex &index)
+{
+    if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>())
+        return f.value<QFont>().resolve(view->font());
+    return view->font();
+}
+
 // The widths of a cell's text and its decorations in the view's font (a check box, an icon).
 int cellTextWidth(const QAbstractItemView *view, const QModelIndex &index)
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty() || text.contains(u'\n'))
         return 0;
-    QFont font = view->font();
-    if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>())
-        font = f.value<QFont>();
-    return QFontMetrics(font).horizontalAdvance(text);
+    return QFontMetrics(cellFont(view, index)).horizontalAdvance(text);
 }
 
 void checkView(const QAbstractItemView *view, const QString &where, QStringList &out)
@@ -74,7 +80,9 @@ void checkView(const QAbstractItemView *view, const QString &where, QStringList 
                 out << QStringLiteral("%1: heading '%2' %3 of %4 px wide").arg(where, caption).arg(size).arg(needed);
         }
         const int rows = qMin(m->rowCount(), 200);
-        for (int r = 0; r < rows; ++r) {
+        // The first cell of the column that is too narrow and the first that is too low.
+        bool narrow = false, low = false;
+        for (int r = 0; r < rows && !(narrow && low); ++r) {
             const QModelIndex index = m->index(r, c);
             if (const auto *t = qobject_cast<const QTableView *>(view); t && t->isRowHidden(r))
                 continue;
@@ -85,12 +93,25 @@ void checkView(const QAbstractItemView *view, const QString &where, QStringList 
             if (index.data(Qt::DecorationRole).isValid())
                 before += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
             const int needed = cellTextWidth(view, index) + margin + before;
-            if (needed > margin + before && size < needed) {
+            if (needed <= margin + before)
+                continue;
+            if (!narrow && size < needed) {
+                narrow = true;
                 out << QStringLiteral("%1: cell '%2' %3 of %4 px wide")
                            .arg(where, index.data().toString())
                            .arg(size)
                            .arg(needed);
-                break;
+            }
+            // A row lower than its text's letters (a fixed row height under a larger font).
+            if (const auto *t = qobject_cast<const QTableView *>(view); t && !low) {
+                const int high = t->rowHeight(r), letters = QFontMetrics(cellFont(view, index)).ascent();
+                if (high > 0 && high < letters) {
+                    low = true;
+                    out << QStringLiteral("%1: cell '%2' %3 of %4 px high")
+                               .arg(where, index.data().toString())
+                               .arg(high)
+                               .arg(letters);
+                }
             }
         }
     }

@@ -443,16 +443,54 @@ bool TWindowFrame::savePosition()
 
 namespace
 {
-QRect besideTheOthers(const QWidget *window, const QRect &place, const QMargins &frame, const QRect &area)
+// The frames of the program's other windows that show (tool windows, the mini-timer).
+QList<QRect> otherShownWindows(const QWidget *window)
 {
-    // The program's other windows that show (tool windows, the mini-timer): a window without
-    // a place of its own opens beside them where there is room, else a step down and right
-    // of the one that stands where it would open, so that none hides another.
     QList<QRect> others;
     for (const QWidget *w : QApplication::topLevelWidgets())
         if (w != window && w->isVisible() && !w->isMinimized() && TWindowFrame::of(w) &&
             !keptInView().contains(w))
             others << w->frameGeometry();
+    return others;
+}
+
+// The client areas' corners of the program's other windows that show.
+QList<QPoint> otherShownCorners(const QWidget *window)
+{
+    QList<QPoint> corners;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && !w->isMinimized() && TWindowFrame::of(w) &&
+            !keptInView().contains(w))
+            corners << w->geometry().topLeft();
+    return corners;
+}
+
+// place (a client area), or a step down and right of it for each of the other windows that
+// stands where it would open (the corner of its client area within a step of the same
+// corner), fitted into area. The client areas are compared: two windows kept at the same
+// place have the same corner whatever frames the window manager gives them.
+QRect cascadedFrom(const QRect &place, const QMargins &frame, const QRect &area, const QList<QPoint> &others)
+{
+    constexpr int Step = 28;
+    QRect cascaded = place;
+    for (int tries = 0; tries < 20; ++tries) {
+        const QPoint corner = cascaded.topLeft();
+        const bool taken = std::any_of(others.cbegin(), others.cend(), [&](const QPoint &o) {
+            return qAbs(o.x() - corner.x()) < Step && qAbs(o.y() - corner.y()) < Step;
+        });
+        if (!taken)
+            break;
+        cascaded.translate(Step, Step);
+    }
+    return cascaded == place ? place : FitIntoArea(cascaded, frame, area);
+}
+
+QRect besideTheOthers(const QWidget *window, const QRect &place, const QMargins &frame, const QRect &area)
+{
+    // A window without a place of its own opens beside the program's other windows that
+    // show where there is room, else a step down and right of the one that stands where it
+    // would open, so that none hides another.
+    const QList<QRect> others = otherShownWindows(window);
     if (others.isEmpty())
         return place;
     const QList<QRect> inView = TWindowFrame::InViewRects(window);
@@ -494,12 +532,17 @@ void TWindowFrame::firstShow()
     // A first placement may shrink the window down to what its layout needs, so that it lies
     // beside the clock even on a small screen.
     const QMargins frame = frameless(m_window) ? QMargins() : AssumedFrame;
-    const QRect fitted = m_placement->PositionRestored
-                             ? FitIntoArea(m_window->geometry(), frame, area)
-                             : besideTheOthers(m_window, FirstPlacement(
-                                   m_window->geometry(), frame, area, InViewRects(m_window),
-                                   m_window->minimumSizeHint().expandedTo(m_window->minimumSize())),
-                                               frame, area);
+    // A window back at its own place keeps it, but for a step down and right where another
+    // window of the program stands there already: two windows first opened one after the
+    // other, each alone, kept the same place, and would open one over the other.
+    const QRect fitted =
+        m_placement->PositionRestored
+            ? FitIntoArea(cascadedFrom(m_window->geometry(), frame, area, otherShownCorners(m_window)), frame,
+                          area)
+            : besideTheOthers(m_window,
+                              FirstPlacement(m_window->geometry(), frame, area, InViewRects(m_window),
+                                             m_window->minimumSizeHint().expandedTo(m_window->minimumSize())),
+                              frame, area);
     if (fitted != m_window->geometry()) {
         if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), fitted.width()),

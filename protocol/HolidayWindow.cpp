@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/ColorRef.h"
 #include "foundation/FormStorage.h"
@@ -512,7 +513,7 @@ QWidget *HolidayWindow::buildDistributionTab()
     grdQuotierung->horizontalHeader()->hide();
     grdQuotierung->verticalHeader()->hide();
     grdQuotierung->horizontalHeader()->setDefaultSectionSize(60);
-    grdQuotierung->verticalHeader()->setDefaultSectionSize(17 * logicalDpiY() / 96 + 2);
+    fitDistributionRows();
     grdQuotierung->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdQuotierung->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -882,6 +883,13 @@ void HolidayWindow::showDistribution()
     markSelection();
 }
 
+void HolidayWindow::fitDistributionRows()
+{
+    // The design's row of 17 pixels at 96 dpi, or more where the font needs it.
+    grdQuotierung->verticalHeader()->setDefaultSectionSize(
+        std::max(17 * logicalDpiY() / 96, grdQuotierung->fontMetrics().height()) + 2);
+}
+
 void HolidayWindow::markSelection()
 {
     const int rows = grdQuotierung->rowCount(), columns = grdQuotierung->columnCount();
@@ -928,6 +936,13 @@ void HolidayWindow::hideEvent(QHideEvent *event)
 void HolidayWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    // A new font (the scaling at the first show, another interface font) makes the figures
+    // and the states' names of the distribution wider and higher: its rows and columns follow.
+    if (event->type() == QEvent::FontChange && grdQuotierung) {
+        fitDistributionRows();
+        if (grdQuotierung->columnCount() > 0)
+            grdQuotierung->resizeColumnsToContents();
+    }
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
         return;
     btnHtml->setEnabled(Calculated);

@@ -162,6 +162,8 @@ private:
     void fillUsaSlots();
     void showDistribution();
     void markSelection();
+    // The height of the distribution's rows for the font it has now.
+    void fitDistributionRows();
     void boldNationwide();
 
     int m_stage = 0;

@@ -61,9 +61,14 @@ protected:
         if (watched == m_window && e->type() == QEvent::Show && widget()) {
             const QSize page = widget()->minimumSizeHint();
             const QRect area = platform::screenArea(m_window);
-            // The window's own rows and margins, and a title bar and borders.
-            const int rest =
-                m_window->minimumSizeHint().height() - qMax(minimumHeight(), minimumSizeHint().height()) + 40;
+            // The window's own rows and margins, a title bar and borders, and the windows
+            // that stay in view (the clock at the top of a small screen): the window finds a
+            // place below them with its title bar free.
+            int kept = 0;
+            for (const QRect &r : TWindowFrame::InViewRects(m_window))
+                kept = qMax(kept, r.height());
+            const int rest = m_window->minimumSizeHint().height() -
+                             qMax(minimumHeight(), minimumSizeHint().height()) + 40 + kept;
             const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
             setMinimumWidth(qMin(page.width() + bar, qMax(200, area.width() - 20)));
             setMinimumHeight(area.isValid() ? qMin(page.height(), qMax(120, area.height() - rest))

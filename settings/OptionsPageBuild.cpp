@@ -61,10 +61,21 @@ QFormLayout *newForm()
     return f;
 }
 
-// Adds w to a line, before the stretch that closes it.
+// Adds w to a line, before the stretch that closes it. A line whose field grows and has
+// buttons behind it runs to the right edge: the buttons then stand at the edge, below each
+// other, whatever else the line holds (the "..." of a file field takes no share of the room
+// from a text field's line).
 void addToLine(QHBoxLayout *line, QWidget *w, int stretch = 0)
 {
-    line->insertWidget(line->count() - 1, w, stretch);
+    const int end = line->count() - 1;
+    line->insertWidget(end, w, stretch);
+    if (stretch > 0)
+        return;
+    for (int i = 0; i < end; ++i)
+        if (line->stretch(i) > 0) {
+            line->setStretch(line->count() - 1, 0);
+            return;
+        }
 }
 
 QWidget *scrolled(QWidget *content)

@@ -182,6 +182,8 @@ void GuardMemo(QPlainTextEdit *memo, int maxLength, bool lineBreaks)
 
 void InsertIntoMemo(QPlainTextEdit *memo, const QString &text)
 {
-    memo->insertPlainText(text);
+    // The focus first: its move would take away the note the memo's guard shows about a
+    // text that was cut.
     memo->setFocus();
+    memo->insertPlainText(text);
 }

@@ -16,8 +16,29 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 
-TSwitcherValues::TSwitcherValues(QWidget *parent)
-    : QWidget(parent), m_own(std::make_unique<TUserListModel>())
+namespace
+{
+// A button of the list's bar: as wide as the style likes where there is room, and down to
+// its text where the page is narrow (the seven buttons side by side on a small screen).
+class ListBarButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize minimumSizeHint() const override
+    {
+        QString shown = text();
+        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        shown.remove(u'&');
+        shown.replace(u'\x01', u'&');
+        const int frame = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this) +
+                          2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        return {fontMetrics().horizontalAdvance(shown) + frame, sizeHint().height()};
+    }
+};
+} // namespace
+
+TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent), m_own(std::make_unique<TUserListModel>())
 {
     setObjectName(QStringLiteral("valListe"));
     MarkListEditorPanel(this);
@@ -25,7 +46,8 @@ TSwitcherValues::TSwitcherValues(QWidget *parent)
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(1);
     auto button = [&](const char *name, int tag) {
-        auto *b = new QPushButton(text(tag), this);
+        auto *b = new ListBarButton(text(tag), this);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setObjectName(QLatin1String(name));
         setTag(b, tag);
         bar->addWidget(b);

@@ -247,7 +247,8 @@ TEST_F(ActivityMenusTest, ALongActivityNameIsCutAndTheClockKeepsItsWidth)
     const QString whole =
         QString::fromUtf8("Langer Gruppenname der Kürze - Noch eine lange Tätigkeit hier  0:00");
     EXPECT_EQ(menus->lblAktivitaet->toolTip(), whole);
-    EXPECT_TRUE(menus->lblAktivitaet->text().endsWith(QChar(0x2026)))
+    // The name gives way; its running time stays whole behind it.
+    EXPECT_TRUE(menus->lblAktivitaet->text().endsWith(QString(QChar(0x2026)) + QStringLiteral("  0:00")))
         << menus->lblAktivitaet->text().toStdString();
     EXPECT_LE(menus->lblAktivitaet->fontMetrics().horizontalAdvance(menus->lblAktivitaet->text()),
               menus->lblAktivitaet->width());

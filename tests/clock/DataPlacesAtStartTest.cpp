@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +209,36 @@ TEST_F(DataPlacesAtStart, AMainParameterFileThatCannotBeReadIsNamedOnceAndKept)
         DestroyStartupWindows();
         Terminating = false;
     }
+}
+
+// The box that names such a file speaks one language: its caption is the program's name in
+// the language the start took (the file gives none, so English), as its text is.
+TEST_F(DataPlacesAtStart, TheBoxThatNamesAnUnreadableMainParameterFileIsCaptionedInItsLanguage)
+{
+    const auto keep = qScopeGuard(
+        [appName = QApplication::applicationName()] { QApplication::setApplicationName(appName); });
+    QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk")); // as the program starts
+    UserDir = dir.filePath(QStringLiteral("data/"));
+    UserIniFile = UserDir + QStringLiteral("tymclock.ini");
+    writeFile(MainIniFile, QByteArray(512, '\0'));
+    SetMessageSink({}); // the real box
+    QList<std::pair<QString, QString>> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << std::pair{box->windowTitle(), box->text()};
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answer.start(20);
+    ASSERT_EQ(start(), 0);
+    answer.stop();
+    ASSERT_EQ(LanguageOffset, LanguageEnglish);
+    const QString named = Format(text(7561), {QDir::toNativeSeparators(MainIniFile)});
+    const auto box =
+        std::find_if(boxes.cbegin(), boxes.cend(), [&named](const auto &b) { return b.second == named; });
+    ASSERT_NE(box, boxes.cend()) << "no box names the file";
+    EXPECT_EQ(box->first, text(1300)) << box->first.toStdString();
 }
 
 } // namespace

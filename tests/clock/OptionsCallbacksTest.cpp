@@ -25,6 +25,8 @@
 #include "../common/TestFiles.h"
 #include "StartedClock.h"
 
+#include "activities/ActivityNames.h"
+#include "clock/ActivityMenus.h"
 #include "clock/ClockPanel.h"
 #include "clock/ClockWindow.h"
 #include "clock/DisplaySettings.h"
@@ -406,6 +408,68 @@ TEST_F(OptionsCallbacks, ANewFontReachesTheClocksTimeAndSize)
     take(QStringLiteral("DejaVu Sans"), 9);
     EXPECT_EQ(clockWindow->clockPanel()->font().pointSize(), 14);
     EXPECT_EQ(clockWindow->size(), small);
+}
+
+// A larger font taken on the font page gives the clock the size the next start gives it with
+// that font (its activity line as high as the font needs), and a long activity name leaves
+// the line's running time in view.
+TEST_F(OptionsCallbacks, TheClockAfterANewFontIsTheClockOfTheNextStart)
+{
+    showClock();
+    auto *combo = optionsWindow->findChild<QFontComboBox *>(QStringLiteral("FontComboBox"));
+    auto *points = optionsWindow->findChild<QSpinBox *>(QStringLiteral("edtFontSize"));
+    auto *take = optionsWindow->findChild<QAbstractButton *>(QStringLiteral("btnSchriftart"));
+    ASSERT_TRUE(combo && points && take);
+    const auto takeFont = [&](int size) {
+        combo->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+        points->selectAll();
+        QTest::keyClicks(points, QString::number(size));
+        take->click();
+        QCoreApplication::processEvents();
+    };
+    const auto startAgain = [] {
+        DestroyStartupWindows();
+        Terminating = false;
+        StartupChain chain;
+        chain.delay = [](int) {};
+        ASSERT_EQ(chain.run(), 0);
+        showClock();
+    };
+    const auto runLong = [] {
+        if (!ActivityRecording)
+            clockWindow->ActivityMenus->mnuAktivitaetenErfassenClick();
+        clockWindow->ActivityMenus->SwitchActivity(QStringLiteral("Kundenprojekt Nordhafen") +
+                                                       ActivityNameSeparator +
+                                                       QStringLiteral("Anforderungsanalyse"),
+                                                   QString());
+        clockWindow->ActivityMenus->Housekeeping();
+        QCoreApplication::processEvents();
+        return clockWindow->ActivityMenus->lblAktivitaet;
+    };
+    for (const int size : {12, 14}) {
+        SCOPED_TRACE(size);
+        takeFont(size);
+        ASSERT_EQ(clockWindow->font().pointSize(), size);
+        QLabel *line = runLong();
+        EXPECT_TRUE(line->text().endsWith(QStringLiteral("  0:00")))
+            << "the running time is cut: " << line->text().toStdString();
+        EXPECT_GE(line->height(), line->fontMetrics().height() + 4) << "the line is lower than its font";
+        const QSize applied = clockWindow->size();
+        startAgain();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(clockWindow->font().pointSize(), size);
+        runLong();
+        EXPECT_EQ(clockWindow->size(), applied)
+            << "taken " << applied.width() << "x" << applied.height() << ", started " << clockWindow->width()
+            << "x" << clockWindow->height();
+        optionsWindow->BuildPages();
+        combo = optionsWindow->findChild<QFontComboBox *>(QStringLiteral("FontComboBox"));
+        points = optionsWindow->findChild<QSpinBox *>(QStringLiteral("edtFontSize"));
+        take = optionsWindow->findChild<QAbstractButton *>(QStringLiteral("btnSchriftart"));
+        ASSERT_TRUE(combo && points && take);
+    }
+    takeFont(9);
 }
 
 // A font taken on the font page, as the user takes it, reaches every open window at once:

@@ -15,8 +15,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "StartedClock.h"
@@ -356,6 +360,34 @@ protected:
             if (QWidget *popup = QApplication::activePopupWidget())
                 EXPECT_FALSE(popup->frameGeometry().intersects(wizardRect))
                     << "step " << step << ": the list drops down over the wizard";
+            // The text shows its first two lines whole (the rest may scroll), whatever room the
+            // wizard gave the windows of the steps.
+            {
+                QTextBrowser *browser = wizard->rtfBeschreibung;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QTextDocument *doc = browser->document();
+                (void)doc->size(); // lays the whole text out
+                qreal bottom = 0;
+                int seen = 0;
+                for (QTextBlock b = doc->begin(); b.isValid() && seen < 2; b = b.next())
+                    for (int i = 0; b.layout() && i < b.layout()->lineCount() && seen < 2; ++i, ++seen)
+                        bottom = b.layout()->position().y() + b.layout()->lineAt(i).rect().bottom();
+                EXPECT_LE(bottom - browser->verticalScrollBar()->value(), browser->viewport()->height())
+                    << "step " << step << ": the second line of the text is cut";
+            }
+            // The control the step speaks of (the focus of the window in the red frame) shows
+            // whole, also where that window had to give the wizard room and its page scrolls.
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w == wizard || !TWindowFrame::of(w) || !framed(w) || !w->focusWidget())
+                    continue;
+                QWidget *focus = w->focusWidget();
+                const auto whole = [focus] { return focus->visibleRegion().boundingRect() == focus->rect(); };
+                EXPECT_TRUE(waitUntil(whole, 3000))
+                    << "step " << step << ": " << focus->objectName().toStdString() << " of "
+                    << w->objectName().toStdString() << " shows "
+                    << str(focus->visibleRegion().boundingRect()) << " of " << str(focus->rect())
+                    << " in a window of " << str(w->geometry());
+            }
         }
         wizard->btnSchliessen->click();
     }
@@ -374,6 +406,24 @@ TEST_F(SmallScreenWizardPlace, KeepsOnePlaceAndCoversNoControlOfAStep)
 {
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 600));
     walkTheSteps();
+}
+
+// A window that made room for the wizard and was closed during its run (the bank holidays
+// close at the overtime step) opens afterwards at its own size, not at the one it had beside
+// the wizard.
+TEST_F(SmallScreenWizardPlace, AWindowClosedDuringTheRunKeepsItsOwnSize)
+{
+    clockWindow->show();
+    ShowHolidayWindow();
+    ASSERT_TRUE(holidayWindow);
+    const QSize own = holidayWindow->size();
+    holidayWindow->close();
+    ASSERT_TRUE(waitUntil([] { return !holidayWindow; }, 5000));
+    walkTheSteps();
+    ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 5000));
+    ShowHolidayWindow();
+    ASSERT_TRUE(holidayWindow);
+    EXPECT_EQ(holidayWindow->size(), own);
 }
 
 TEST_F(ClockWizard, ALaterStartHasNoWizardAndTheRemoteLanguageOpensAndClosesIt)

@@ -214,4 +214,45 @@ TEST(WindowFit, ReportsWhatIsCutAndNothingElse)
     EXPECT_TRUE(none.isEmpty()) << none.join(u'\n').toStdString();
 }
 
+// A cell drawn in a font of its own that sets only some of its parts (bold) takes the rest
+// from its view: measured so, a column fitted to the view's smaller font before is cut once
+// the view's font doubles (the scaling at the first show), and so is a row of fixed height.
+TEST(WindowFit, MeasuresACellInItsFontAsTheViewDrawsIt)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmProbe"));
+    window.resize(600, 400);
+    auto *table = new QTableWidget(2, 1, &window);
+    table->setObjectName(QStringLiteral("grdStates"));
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(false);
+    QFont bold;
+    bold.setBold(true);
+    auto *state = new QTableWidgetItem(QStringLiteral("Baden-Württemberg"));
+    state->setFont(bold);
+    table->setItem(0, 0, state);
+    table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Bayern")));
+    table->setGeometry(0, 0, 580, 380);
+    window.show();
+    table->resizeColumnsToContents();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 2);
+    QCoreApplication::processEvents();
+    const auto found = [&window] { return windowfit::CutControls(&window).join(u'\n'); };
+    ASSERT_TRUE(found().isEmpty()) << found().toStdString();
+
+    QFont twice = table->font();
+    twice.setPointSizeF(twice.pointSizeF() * 2);
+    table->setFont(twice);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(found().contains(QStringLiteral("frmProbe/grdStates: cell 'Baden-Württemberg'")) &&
+                found().contains(QStringLiteral("px wide")))
+        << found().toStdString();
+    EXPECT_TRUE(found().contains(QStringLiteral("px high"))) << found().toStdString();
+
+    table->resizeColumnsToContents();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(found().isEmpty()) << found().toStdString();
+}
+
 } // namespace

@@ -565,3 +565,44 @@ TEST_F(EntryDialogs, PastedTextsCutAtTheLimitSaySo)
     }
 }
 } // namespace
+
+namespace
+{
+// An example inserted with its own button until the memo holds more than the list takes:
+// the memo says so at once, also after the click moved the focus from the button back to
+// the memo.
+TEST_F(EntryDialogs, ExamplesInsertedBeyondTheLimitSaySo)
+{
+    const struct {
+        bool query;
+        int index;
+    } cases[] = {{false, 7}, {true, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query ? "query" : "macro");
+        MacroEditor editor;
+        if (c.query)
+            editor.LoadQuery(QStringLiteral("#ASK{Zeitraum}#"), QString());
+        else
+            editor.LoadMacro(QString(), QString(), false);
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QComboBox *examples = c.query ? editor.cbbQuery : editor.cbbMacros;
+        QPushButton *insert = c.query ? editor.btnQueryExample : editor.btnMakroExample;
+        examples->setCurrentIndex(c.index);
+        const QString example = c.query ? QueryExampleText(c.index) : MacroExampleText(c.index);
+        ASSERT_LT(example.size(), 255);
+        ASSERT_GT(2 * example.size(), 255);
+        QToolTip::hideText();
+        QTest::mouseClick(insert, Qt::LeftButton);
+        EXPECT_FALSE(QToolTip::isVisible()) << "the first insert fits";
+        QTest::mouseClick(insert, Qt::LeftButton);
+        EXPECT_EQ(editor.memMakro->toPlainText().size(), 255);
+        EXPECT_TRUE(QToolTip::isVisible()) << "the cut text goes without a word";
+        EXPECT_EQ(QToolTip::text(),
+                  QStringLiteral("Der Text ist auf 255 Zeichen gekürzt, %1 Zeichen wurden abgeschnitten.")
+                      .arg(2 * example.size() - 255));
+        QToolTip::hideText();
+    }
+}
+} // namespace
