@@ -120,18 +120,8 @@ private:
         const QChar c = typed.size() == 1 ? typed.at(0) : QChar();
         const bool digit = plain && c >= u'0' && c <= u'9';
         const bool separator = plain && (c == u'.' || c == u'/' || c == u'-');
-        switch (k->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
+        if (IsModifierKey(k->key()))
             return false; // Shift on its way to a "/" is no key of its own
-        default:
-            break;
-        }
         if (m_refusing) {
             if (digit || separator)
                 return true;

@@ -191,3 +191,19 @@ QList<TypedSection> TimeSections(int hourPlaces, int maxHours, bool seconds)
         s.append({2, 0, 59, false});
     return s;
 }
+
+bool IsModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -49,3 +49,6 @@ TypedReading ReadTyped(const QString &typed, const QList<TypedSection> &sections
 // The sections of a time: the hours with hourPlaces places up to maxHours, then minutes and,
 // with seconds, seconds (0 to 59). A maximum of 24 stands only as 24:00.
 QList<TypedSection> TimeSections(int hourPlaces, int maxHours, bool seconds);
+
+// Shift, Ctrl and the like: no key of a run of their own (Shift on its way to a ":" or a "/").
+bool IsModifierKey(int key);

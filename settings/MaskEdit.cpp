@@ -11,6 +11,7 @@
 #include "foundation/FieldHint.h"
 #include "foundation/Format.h"
 #include "foundation/Texts.h"
+#include "foundation/TypedFields.h"
 
 namespace
 {
@@ -18,22 +19,6 @@ namespace
 bool isDigitPlace(QChar c)
 {
     return c == u'9' || c == u'0';
-}
-
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Characters with a meaning in Qt's masks: a literal among them needs a backslash.
@@ -298,7 +283,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
     const QChar c = typed.size() == 1 ? typed.at(0) : QChar();
     const bool digit = plain && c >= u'0' && c <= u'9';
     const bool separator = plain && !digit && !c.isNull() && isSeparatorKey(c);
-    if (isModifierKey(e->key())) {
+    if (IsModifierKey(e->key())) {
         // Shift on its way to a ":" is no key of its own.
         QLineEdit::keyPressEvent(e);
         return;
@@ -450,6 +435,9 @@ void TMaskEdit::refuseRun(const QString &reason)
 
 QString TMaskEdit::refusal() const
 {
+    // A field of minutes and seconds ("02:30") has no hours to name.
+    if (m_typing == Typing::Time && m_sections.size() == 2 && m_sections.first().maximum == 59)
+        return Format(::text(9543), {m_runShown});
     if (m_typing == Typing::Time)
         return Format(::text(9540), {m_runShown, m_sections.first().maximum});
     return Format(::text(9541), {m_runShown});

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "client/BarText.h"
+#include "tests/common/ScreenPixels.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -30,21 +31,6 @@ struct PaintWatch : QObject {
         return false;
     }
 };
-
-// The bar's text painted whole and the bar as it is on the screen: the pixels that differ.
-int differingFromWhole(QWidget &bar)
-{
-    const QImage screen =
-        bar.screen()->grabWindow(bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage whole = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (screen.size() != whole.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x)
-            differing += screen.pixel(x, y) != whole.pixel(x, y);
-    return differing;
-}
 
 // Whatever fonts the glyphs of a name come from (the bar's own, or a fallback font that needs
 // a higher line), whichever way its script runs, and however the font kerns.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/ClockPanel.h"
+#include "tests/common/ScreenPixels.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -27,21 +28,6 @@ struct PaintWatch : QObject {
         return false;
     }
 };
-
-// The pixels in which the panel on the screen differs from the panel painted whole.
-int differingFromWhole(TClockPanel &panel)
-{
-    const QImage screen =
-        panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage whole = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (screen.size() != whole.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x)
-            differing += screen.pixel(x, y) != whole.pixel(x, y);
-    return differing;
-}
 
 // The same on a scaled screen, where the glyphs and the frame's edges stand on parts of pixels:
 // the part the second painted, painted over the whole old text, against the whole new text.
@@ -126,9 +112,9 @@ TEST(ClockPanelPaint, ANewSecondOnTheScreenIsTheWholeNewText)
             for (const auto &s : seconds) {
                 const QString before = QString::fromUtf8(s.before), after = QString::fromUtf8(s.after);
                 const std::string name = std::string(look.family ? look.family : "default") + " " +
-                                         std::to_string(look.points) + (look.bold ? " bold" : "") + (look.italic ? " italic" : "") +
-                                         " reserve " + std::to_string(reserve) + ": " + s.before + " -> " +
-                                         s.after;
+                                         std::to_string(look.points) + (look.bold ? " bold" : "") +
+                                         (look.italic ? " italic" : "") + " reserve " +
+                                         std::to_string(reserve) + ": " + s.before + " -> " + s.after;
                 panel.setText(before);
                 panel.repaint();
                 QApplication::processEvents();

@@ -467,6 +467,11 @@ TEST_P(TypingFields, KeepWhatPeopleType)
             // The reason names what was typed.
             EXPECT_TRUE(FieldHintText().contains(QLatin1String(t.keys).left(2)))
                 << "reason shown: \"" << FieldHintText().toStdString() << "\"";
+            // A field of minutes and seconds has no hours to speak of.
+            if (f.kind == Kind::MinSec)
+                EXPECT_FALSE(FieldHintText().contains(QLatin1String("hours")) ||
+                             FieldHintText().contains(QLatin1String("Stunden")))
+                    << "reason shown: \"" << FieldHintText().toStdString() << "\"";
         }
     }
 }
