@@ -44,18 +44,17 @@ TEST(StartDialogTest, TheBeginOfWorkIsTakenOnlyWhenEveryRequiredPlaceIsFilled)
         {"0730", true, "07:30", true, "07:30"},
         {"1234", false, "12:34", true, "12:34"},
         {" 730", true, "07:30", true, "07:30"},
-        // One digit over the proposal overwrites only the first place.
-        {"1", false, "16:45", true, "16:45"},
+        // Digits alone are read as people mean them: "730" is half past seven.
+        {"730", true, "07:30", true, "07:30"},
+        // One digit over the proposal is the hour; the minutes not reached stay.
+        {"1", false, "01:45", true, "01:45"},
         // Partial entries: a required place is still empty.
-        {"7", true, "7 :  ", false, ""},
-        {"73", true, "73:  ", false, ""},
-        {"073", true, "07:3 ", false, ""},
+        {"7", true, " 7:  ", false, ""},
         {"", true, "  :  ", false, ""},
-        // Out of range: each place is limited, as it is typed, to what a time of day allows
-        // ("3" over 06:45 makes 23:45 at once; the next digits overwrite from there).
-        {"2599", false, "23:59", true, "23:59"},
-        {"1999", true, "19:59", true, "19:59"},
-        {"3000", false, "20:00", true, "20:00"},
+        // Out of range: refused as a whole, never turned into another time; what stood stays.
+        {"2599", false, "06:45", true, "06:45"},
+        {"1999", true, "  :  ", false, ""},
+        {"3000", false, "06:45", true, "06:45"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
