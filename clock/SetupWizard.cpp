@@ -385,10 +385,10 @@ bool SetupWizard::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::Resize && watched == m_highlighted)
         QTimer::singleShot(0, this, [this] { showFocusedControl(m_highlighted); });
     // A window that made room for the wizard and is closed before it gets its own place and
-    // size back before it keeps them in the position file (some keep it as they close, the
-    // others as they hide): the next time it opens whole.
-    if (((e->type() == QEvent::Hide && !e->spontaneous()) || e->type() == QEvent::Close) &&
-        watched->isWidgetType() && watched != this) {
+    // size back before it keeps them in the position file: the next time it opens whole. Only
+    // a close: the steps themselves hide and show their windows, which must stay where they
+    // made room.
+    if (e->type() == QEvent::Close && watched->isWidgetType() && watched != this) {
         const auto moved = std::find_if(m_moved.begin(), m_moved.end(),
                                         [watched](const Moved &m) { return m.form == watched; });
         if (moved != m_moved.end()) {
