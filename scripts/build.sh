@@ -28,7 +28,7 @@ case "$kind" in
     # on. Precompiled headers: the Qt headers are most of a file's compile time.
     CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-      -DTYM_SANITIZE=ON -DTYM_FUZZ=ON -DTYM_PCH=ON >/dev/null ;;
+      -DTYM_SANITIZE=ON -DTYM_FUZZ=ON -DTYM_PCH=ON -DTYM_TEST_PCH=ON >/dev/null ;;
   *)
     echo "usage: scripts/build.sh [plain|sanitized|fuzz]" >&2
     exit 2 ;;
