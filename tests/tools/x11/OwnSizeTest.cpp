@@ -76,10 +76,16 @@ TEST(OwnSize, TheClockComesBackToItsOwnSizeWhateverTheWindowSystemLeftIt)
         reported.swallow = !heard;
         Display *other = XOpenDisplay(nullptr);
         ASSERT_NE(other, nullptr);
-        XResizeWindow(other, Window(clock.internalWinId()), 640, 480);
-        XSync(other, False);
-        EXPECT_TRUE(waitUntil([&] { return reported.sizes.contains(QSize(640, 480)); }, 30000))
-            << "the window system never gave it 640 x 480";
+        // Openbox merges the configure requests it finds queued for one window, so a request
+        // of the clock's own (its place kept in view) can swallow this one: it is asked again
+        // until the window system has given that size once.
+        bool given = false;
+        for (int ask = 0; ask < 10 && !given; ++ask) {
+            XResizeWindow(other, Window(clock.internalWinId()), 640, 480);
+            XSync(other, False);
+            given = waitUntil([&] { return reported.sizes.contains(QSize(640, 480)); }, 3000);
+        }
+        EXPECT_TRUE(given) << "the window system never gave it 640 x 480";
         EXPECT_TRUE(waitUntil([&] { return server().size() == own && clock.size() == own; }, 30000))
             << "own " << testing::PrintToString(own) << ", the X server has "
             << testing::PrintToString(server()) << ", Qt believes "
