@@ -5,6 +5,7 @@
 // tool tips. Rows 0 and 1 and column 0 are the fixed headings.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPoint>
 
 #include "activities/Analysis.h"
