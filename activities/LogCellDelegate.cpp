@@ -7,6 +7,7 @@
 #include "activities/RecordEditing.h"
 #include "foundation/Cp1252Validator.h"
 #include "foundation/Durations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/StoredDates.h"
 #include "settings/MaskEdit.h"
 

@@ -84,6 +84,9 @@ public:
     // finish: the options apply and save what it set, as OK does.
     void OpenWizard(bool firstRun);
     void WizardShowStep(QObject *sender, int step);
+    // The field the wizard's current step talks about (for the session tests' record).
+    QPointer<QWidget> m_wizardField;
+    int m_wizardFieldStep = 0;
     void WizardFinished(QObject *sender);
     void TestActivityReminder(QObject *sender);
     void WindowSelectorSelected(QObject *sender, quintptr switchBackWnd, int selectedId, bool hasSelection);

@@ -92,10 +92,10 @@ void recordStepControls()
     }
 }
 
-// For the session tests: the field a step talks about, where the user finds it: its X window,
+// For the session tests: the field step talks about, where the user finds it: its X window,
 // the part of it that shows (relative to the window's client area), its whole size and its
 // name. A field scrolled away, cut by its page or hidden shows less than its whole size.
-void recordStepField(const QWidget *field)
+void recordStepField(const QWidget *field, int step)
 {
     if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty() || !field)
         return;
@@ -107,7 +107,8 @@ void recordStepField(const QWidget *field)
     // widget keeps the id of the first one.
     const WId id = window->windowHandle() ? window->windowHandle()->winId() : window->winId();
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard field"),
-                     QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                     QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                         .arg(step)
                          .arg(id)
                          .arg(at.x())
                          .arg(at.y())
@@ -129,6 +130,11 @@ void ClockWindow::OpenWizard(bool firstRun)
         wizard->SetFirstRun(firstRun);
         wizard->OnStep = [this](QObject *sender, int step) { WizardShowStep(sender, step); };
         wizard->OnFinished = [this](QObject *sender) { WizardFinished(sender); };
+        // The field again once its window has its new size and has scrolled.
+        wizard->OnControlShown = [this] {
+            if (m_wizardField)
+                recordStepField(m_wizardField, m_wizardFieldStep);
+        };
         if (firstRun && Portable)
             renewPortableUserId();
     }
@@ -171,17 +177,20 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
         return;
     // Session tests follow the steps.
     struct Done {
+        ClockWindow *clock;
         int step;
         // The field the step's text talks about.
         QPointer<QWidget> field;
         ~Done()
         {
+            clock->m_wizardField = field;
+            clock->m_wizardFieldStep = step;
             windowtexts::RecordFaultsOfShownWindows();
             recordStepControls();
-            recordStepField(field);
+            recordStepField(field, step);
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard"), QString::number(step));
         }
-    } done{step, nullptr};
+    } done{this, step, nullptr};
     // Every wait below lets other work run: the wizard may be gone after it.
     const auto wait = [&wizard](int ms) {
         Delay(ms);

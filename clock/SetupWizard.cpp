@@ -179,6 +179,8 @@ void SetupWizard::showFocusedControl(QWidget *form)
     for (QWidget *p = focus->parentWidget(); p && p != form; p = p->parentWidget())
         if (auto *area = qobject_cast<QScrollArea *>(p))
             area->ensureWidgetVisible(focus);
+    if (OnControlShown)
+        OnControlShown();
 }
 
 namespace

@@ -49,6 +49,9 @@ public:
 
     std::function<void(QObject *sender, int step)> OnStep;
     std::function<void(QObject *sender)> OnFinished;
+    // After the highlighted window has scrolled its control into view (again after the
+    // window manager's resize); for the session tests' record.
+    std::function<void()> OnControlShown;
 
     QLabel *panSchritt = nullptr;
     QWidget *panBild = nullptr;

@@ -32,7 +32,10 @@ int KindFilterFlow::OneRowWidth() const
 
 bool KindFilterFlow::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_page && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+    // The page's width, and the filters' own widths: a new font or a new language changes
+    // what they need on a page whose width stays (the page then asks its layout anew).
+    if (watched == m_page && (e->type() == QEvent::Resize || e->type() == QEvent::Show ||
+                              e->type() == QEvent::FontChange || e->type() == QEvent::LayoutRequest)) {
         // The room the page's own layout leaves to the filters.
         int room = m_page->width();
         if (const QLayout *l = m_page->layout())

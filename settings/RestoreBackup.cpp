@@ -426,8 +426,19 @@ Outcome Undo(const Places &p, bool data, bool ini)
         else
             o.errors << Format(text(100), {p.userDir});
     }
-    if (ini && isFileAt(undo.fd(), QLatin1String(IniInBackup)))
+    if (ini && isFileAt(undo.fd(), QLatin1String(IniInBackup))) {
         bringBackIni(undo.fd(), p, o, o.iniRestored);
+        // The undo copy holds every companion the settings file had before the restore: one
+        // it lacks came with the restore and goes again, or the trees of the restored state
+        // would stay beside the settings file put back.
+        if (o.iniRestored)
+            for (const char *name : CompanionFiles) {
+                const QString path = iniFolder(p) + QLatin1String(name);
+                if (!isFileAt(undo.fd(), QLatin1String(name)) && QFileInfo(path).isFile() &&
+                    !QFile::remove(path))
+                    o.errors << Format(text(101), {path});
+            }
+    }
     return o;
 }
 

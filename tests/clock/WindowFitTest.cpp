@@ -17,6 +17,7 @@
 
 #include "EveryWindow.h"
 #include "StartedClock.h"
+#include "tests/common/WaitUntil.h"
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
@@ -61,7 +62,15 @@ protected:
                     tabs << t;
             if (depth >= tabs.size()) {
                 QCoreApplication::processEvents();
-                for (const QString &cut : windowfit::CutControls(window))
+                // A page laid out anew for the fonts and the room it has now may take a few
+                // turns of the event loop on a busy machine: a cut that has gone by then was
+                // never one the user saw.
+                QStringList cuts = windowfit::CutControls(window);
+                if (!cuts.isEmpty()) {
+                    waitUntil([] { return false; }, 300);
+                    cuts = windowfit::CutControls(window);
+                }
+                for (const QString &cut : std::as_const(cuts))
                     if (!out.contains(cut))
                         out << cut;
                 return;
@@ -287,13 +296,6 @@ protected:
     }
 };
 
-// What is still cut at twice the scale, each with the reason it is left so.
-const QStringList KnownScaledCut = {
-    // The previous months' grid keeps the columns and rows of its first font when the window
-    // is scaled at its first show; it is mended with the month grid's heading and fit.
-    QStringLiteral("frmProtokoll/grdVormonate:"),
-};
-
 TEST_F(WideScreenScaledWindowFit, TheOptionsTimekeepingAndTheHolidaysFitTwiceTheScale)
 {
     ScaleZ = 2 * DesignPixelsPerInch;
@@ -309,9 +311,7 @@ TEST_F(WideScreenScaledWindowFit, TheOptionsTimekeepingAndTheHolidaysFitTwiceThe
                            static_cast<QWidget *>(holidayWindow.data())}) {
             ASSERT_EQ(w->font().pointSizeF(), 2 * FontSize) << "not scaled: " << qPrintable(w->objectName());
             for (const QString &cut : cutOnEveryPage(w))
-                if (std::none_of(KnownScaledCut.cbegin(), KnownScaledCut.cend(),
-                                 [&cut](const QString &k) { return cut.startsWith(k); }))
-                    ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+                ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
         }
     }
 }

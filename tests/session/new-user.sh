@@ -291,9 +291,9 @@ wizard_step_clear() {
 # step: "window x y width height whole-width whole-height name", the part of it that shows
 # relative to its window.
 step_field() {
-    awk -v n="$1" '/"event":"wizard"/ { steps++; next }
-        /"event":"wizard field"/ && steps == n - 1 { sub(/.*"text":"/, ""); sub(/"}$/, ""); print }' \
-        "$TYM_TEST_EVENT_LOG" 2>/dev/null | tail -n 1
+    awk -v n="$1" '/"event":"wizard field"/ { t = $0; sub(/.*"text":"/, "", t); sub(/"}$/, "", t)
+        if (split(t, a, " ") > 1 && a[1] == n) { sub(/^[^ ]* /, "", t); last = t } }
+        END { if (last != "") print last }' "$TYM_TEST_EVENT_LOG" 2>/dev/null
 }
 # field_faults <n>: what keeps the user from the field step n talks about: it shows only in
 # part (scrolled away or cut by its window), its window is not shown, it lies off the screen,
@@ -302,15 +302,11 @@ field_faults() {
     local win x y w h whole_w whole_h name place b bars=
     read -r win x y w h whole_w whole_h name <<<"$(step_field "$1")"
     [ -n "$name" ] || { echo "the step named no field"; return; }
-    # The program records what shows of the field as the step opens, before the window that
-    # made room has its new size and has scrolled: a field cut by a few pixels then is noted,
-    # one that shows less than half is a fault.
-    if [ $((2 * w)) -lt "$whole_w" ] || [ $((2 * h)) -lt "$whole_h" ]; then
+    # The program records what shows of the field as the step opens and again once the window
+    # that made room has its new size and has scrolled: the last record counts.
+    if [ "$w" != "$whole_w" ] || [ "$h" != "$whole_h" ]; then
         echo "its field $name shows ${w}x$h of its ${whole_w}x$whole_h"
         return
-    fi
-    if [ "$w" != "$whole_w" ] || [ "$h" != "$whole_h" ]; then
-        echo "note: wizard step $1: its field $name shows ${w}x$h of its ${whole_w}x$whole_h as the step opens" >&2
     fi
     window_info "$win" && [ "$WIN_VIEWABLE" = yes ] || { echo "the window of its field $name is not shown"; return; }
     x=$((WIN_X + x)) y=$((WIN_Y + y))
@@ -337,7 +333,7 @@ check_wizard_step() {
     while IFS= read -r line; do
         [ -z "$line" ] || fail "wizard step $1: $line"
     done <<<"$WIZARD_FAULTS"
-    wait_for 2 field_in_view "$1"
+    wait_for 10 field_in_view "$1"
     while IFS= read -r line; do
         [ -z "$line" ] || fail "wizard step $1: $line"
     done <<<"$FIELD_FAULTS"

@@ -139,6 +139,28 @@ TEST_F(RestoreTest, ARestoreKeepsTheCurrentStateForUndo)
     EXPECT_EQ(filesBelow(places.userDir), dataBefore);
 }
 
+TEST_F(RestoreTest, TheUndoOfTheSettingsTakesAwayTheTreesTheRestoreBrought)
+{
+    // Before: a menu tree, no times tree. The backup brings both.
+    const QByteArray menuBefore = readFolderFile(root + "settings/Menu.akt");
+    ASSERT_FALSE(menuBefore.isEmpty());
+    ASSERT_FALSE(QFile::exists(root + "settings/Times.akt"));
+    writeFolderFile(root + "backup/2025_03_28/Menu.akt",
+                    menutrees::EncodeTreeFile(menutrees::MenuMagic, {{1, 2}, {2, 2}}));
+    writeFolderFile(root + "backup/2025_03_28/Times.akt",
+                    menutrees::EncodeTreeFile(menutrees::TimesMagic, {{2, 2}, {3, 1}}));
+    const Outcome o = Restore(places, "2025_03_28", false, true);
+    ASSERT_TRUE(o.iniRestored) << o.errors.join('\n').toStdString();
+    EXPECT_EQ(o.companionsCopied, (QStringList{"Menu.akt", "Times.akt"}));
+
+    const Outcome u = Undo(places, false, true);
+    EXPECT_TRUE(u.iniRestored);
+    EXPECT_TRUE(u.errors.isEmpty()) << u.errors.join('\n').toStdString();
+    EXPECT_TRUE(readFolderFile(places.iniFile).contains("x=heute"));
+    EXPECT_EQ(readFolderFile(root + "settings/Menu.akt"), menuBefore);
+    EXPECT_FALSE(QFile::exists(root + "settings/Times.akt"));
+}
+
 TEST_F(RestoreTest, ACutOrForeignTreeFileLeavesTheTreesAndTheRestGoesOn)
 {
     const QByteArray whole = menutrees::EncodeTreeFile(menutrees::TimesMagic, {{2, 2}, {3, 1}});
