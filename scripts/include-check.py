@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Finds source files that use a Qt class without including its header, directly or through
-the headers they include.
+"""Finds source files that use what another header declares without including it, directly
+or through the headers they include:
+  - a Qt class named in the file (QCheckBox);
+  - a class reached through a member or a getter that a header of this tree declares as a
+    pointer to it (window->cbxConvAway->isChecked());
+  - a variable or a function a header of this tree declares at namespace level (DateFormat).
 
 The test build compiles with precompiled headers and in batches of files, which hide such a
 file: it builds there and fails where it is compiled alone (the default build). Compiling
-every file alone takes a quarter of an hour on two cores; following the includes as text
-takes seconds. Conditional includes count as taken, so the check can miss a fault but does
-not report one that is not there.
+every file alone takes about six minutes on two cores; following the includes as text takes
+seconds. Conditional includes count as taken, and a name two headers declare is left out, so
+the check can miss a fault; it reports none that is not there in this tree.
 
 Usage: include-check.py SOURCE_ROOT QT_HEADERS_DIR
 Exit code 1 and one line per use when a file misses an include.
@@ -34,6 +38,7 @@ class Includes:
         self.closures = {}
         self.texts = {}
         self.named = {}
+        self.declared_in = {}
 
     def resolve(self, including, kind, name):
         here = os.path.dirname(including)
@@ -87,6 +92,11 @@ class Includes:
 
     def defines_alias(self, path, name):
         return name in self.names(path)[1]
+
+    def declared(self, path):
+        if path not in self.declared_in:
+            self.declared_in[path] = declared_names(NOISE.sub(' ', self.text(path)), parameters=False)
+        return self.declared_in[path]
 
     def closure(self, path):
         if path in self.closures:
@@ -191,6 +201,88 @@ def project_classes(root, qt_names):
     return {n: next(iter(p)) for n, p in found.items() if len(p) == 1 and n not in qt_names}
 
 
+GLOBAL_PATTERNS = [
+    # inline QString DateFormat = ...; extern int LanguageOffset;
+    re.compile(r'^(?:inline|extern)\s+(?:const\s+|constexpr\s+)?[\w:<>,\s*&]*?\b([A-Za-z_]\w*)\s*(?:=|;|\{|\[)', re.M),
+    # QString FormatDateTime(...);  bool IsWholeTreeFile(...)
+    re.compile(r'^(?!(?:class|struct|enum|namespace|using|typedef|template|return|friend|static_assert|'
+               r'public|private|protected|if|for|while|switch|case|else|do|Q_\w+)\b)'
+               r'[A-Za-z_][\w:<>,*&]*(?:\s+[\w:<>,*&]+)*?[\s*&]+([A-Za-z_]\w*)\s*\(', re.M),
+]
+KEYWORDS = {'void', 'bool', 'char', 'short', 'long', 'float', 'double', 'auto', 'const', 'constexpr',
+            'inline', 'static', 'extern', 'unsigned', 'signed', 'return', 'explicit', 'virtual',
+            'override', 'final', 'noexcept', 'decltype', 'typename', 'operator', 'template', 'this'}
+NOT_A_DECLARATION = r'(?!(?:return|case|else|throw|new|delete|sizeof|not|and|or|co_return|emit)\b)'
+
+
+def project_globals(root):
+    """Name -> the header of this tree that declares it at its top level (a variable or a
+    function), for names only one header declares."""
+    found = {}
+    for path in sources(root):
+        if not path.endswith('.h'):
+            continue
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = NOISE.sub(' ', f.read())
+        for pattern in GLOBAL_PATTERNS:
+            for name in pattern.findall(text):
+                if len(name) > 3 and not name.isupper() and not name.startswith('operator'):
+                    found.setdefault(name, set()).add(path)
+    return {n: next(iter(p)) for n, p in found.items() if len(p) == 1 and n not in KEYWORDS}
+
+
+def declared_names(text, parameters=True):
+    """The names text declares: variables, members, functions, enumerators, and with
+    parameters the parameters of its functions (a header's are no names of its includers)."""
+    names = {name for name, end in DECLARED.findall(text) if parameters or end in '=;({['}
+    names |= set(TYPE_NAME.findall(text))
+    for body in ENUM_BODY.findall(text):
+        names |= set(re.findall(r'([A-Za-z_]\w*)\s*(?:=[^,]*)?(?:,|$)', body.strip()))
+    for line in LISTED_LINE.findall(text):
+        names |= set(re.findall(r',\s*[*&]*\s*([A-Za-z_]\w*)', line))
+    return names
+
+
+DECLARED = re.compile(r'\b' + NOT_A_DECLARATION + r'[A-Za-z_][\w:]*(?:<[^;{}]*?>)?[\s*&]+([A-Za-z_]\w*)\s*([=;({\[,)])')
+TYPE_NAME = re.compile(r'\b(?:class|struct|union|namespace|enum(?:\s+class|\s+struct)?)\s+([A-Za-z_]\w*)')
+ENUM_BODY = re.compile(r'\benum(?:\s+class|\s+struct)?\s*\w*\s*(?::\s*[\w:\s]+)?\s*\{([^}]*)\}')
+# A declaration of several names (QString A, B, C;).
+LISTED_LINE = re.compile(r'^\s*(?:(?:const|constexpr|static|inline|mutable)\s+)*[A-Za-z_][\w:]*(?:<[^;{}]*?>)?[\s*&]+'
+                         r'[*&]*\w+\s*(?:=\s*[^,;()]*)?,[^;]*;', re.M)
+
+
+def check_globals(root, path, text, have, includes, globals_of):
+    """A variable or a function of another header used by its bare name needs that header;
+    a name the file or a header of this tree it includes declares (a local, a parameter, a
+    member of the same name) may be that one."""
+    faults = 0
+    # Capitalised: this tree's functions and variables at namespace level are, while a bare
+    # lower-case name is mostly a member function of the class at hand (text(), label()).
+    # A test's suite name is no use of what it is named after.
+    text = re.sub(r'\b(?:TEST|TEST_F|TEST_P|TYPED_TEST|INSTANTIATE_TEST_SUITE_P)\s*\(\s*\w+', ' ', text)
+    used = set(re.findall(r'(?<![\w.>:])([A-Z]\w{3,})\b', text)) & globals_of.keys()
+    if not used:
+        return 0
+    own = declared_names(text)
+    for h in have:
+        if h != path and h.startswith(root + os.sep):
+            own |= includes.declared(h)
+    for name in sorted(used):
+        header = globals_of[name]
+        if header in have or header == path or name in own:
+            continue
+        if re.search(r'[\[,]\s*&?' + name + r'\s*[\],]', text):
+            continue
+        m = re.search(r'(?<![\w.>:])' + name + r'\b', text)
+        if not m:
+            continue
+        line = 1 + text[:m.start()].count('\n')
+        print(f'{os.path.relpath(path, root)}:{line}: {name} is used without '
+              f'#include "{os.path.relpath(header, root)}"')
+        faults += 1
+    return faults
+
+
 def sources(root):
     for top in SOURCE_FOLDERS:
         for folder, dirs, files in os.walk(os.path.join(root, top)):
@@ -214,6 +306,7 @@ def main():
     members_of = dict(classes)
     members_of.update(project_classes(root, classes))
     includes = Includes(root, qt)
+    globals_of = project_globals(root)
     faults = 0
     checked = 0
     for path in sorted(sources(root)):
@@ -221,8 +314,6 @@ def main():
         with open(path, encoding='utf-8', errors='replace') as f:
             text = NOISE.sub(' ', f.read())
         used = set(QT_NAME.findall(text)) & classes.keys()
-        if not used:
-            continue
         have = includes.closure(path)
         for name in sorted(used):
             if classes[name] in have:
@@ -242,6 +333,7 @@ def main():
             faults += 1
         if path.endswith('.cpp'):
             faults += check_members(root, path, text, have, includes, members_of)
+        faults += check_globals(root, path, text, have, includes, globals_of)
     print(f'{checked} files checked, {faults} uses without their include')
     return 1 if faults else 0
 
