@@ -187,15 +187,19 @@ def qt_classes(qt):
     return classes
 
 
+def headers(root):
+    """This tree's headers with their text, comments and literals left out."""
+    for path in sources(root):
+        if path.endswith('.h'):
+            with open(path, encoding='utf-8', errors='replace') as f:
+                yield path, NOISE.sub(' ', f.read())
+
+
 def project_classes(root, qt_names):
     """Class name -> the header of this tree that defines it, for names only one header
     defines."""
     found = {}
-    for path in sources(root):
-        if not path.endswith('.h'):
-            continue
-        with open(path, encoding='utf-8', errors='replace') as f:
-            text = NOISE.sub(' ', f.read())
+    for path, text in headers(root):
         for name in re.findall(r'^(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]', text, re.M):
             found.setdefault(name, set()).add(path)
     return {n: next(iter(p)) for n, p in found.items() if len(p) == 1 and n not in qt_names}
@@ -219,11 +223,7 @@ def project_globals(root):
     """Name -> the header of this tree that declares it at its top level (a variable or a
     function), for names only one header declares."""
     found = {}
-    for path in sources(root):
-        if not path.endswith('.h'):
-            continue
-        with open(path, encoding='utf-8', errors='replace') as f:
-            text = NOISE.sub(' ', f.read())
+    for path, text in headers(root):
         for pattern in GLOBAL_PATTERNS:
             for name in pattern.findall(text):
                 if len(name) > 3 and not name.isupper() and not name.startswith('operator'):
