@@ -24,6 +24,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ScreenFit.h"
+#include "foundation/ScrollIntoView.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -176,9 +177,7 @@ void SetupWizard::showFocusedControl(QWidget *form)
     if (!focus)
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    for (QWidget *p = focus->parentWidget(); p && p != form; p = p->parentWidget())
-        if (auto *area = qobject_cast<QScrollArea *>(p))
-            area->ensureWidgetVisible(focus);
+    ScrollIntoView(focus, form);
     if (OnControlShown)
         OnControlShown();
 }
@@ -198,7 +197,8 @@ QMargins marginsOf(const QWidget *w)
 
 bool clearOf(const QRect &outer, const QList<QRect> &rects)
 {
-    return std::none_of(rects.cbegin(), rects.cend(), [&outer](const QRect &r) { return r.intersects(outer); });
+    return std::none_of(rects.cbegin(), rects.cend(),
+                        [&outer](const QRect &r) { return r.intersects(outer); });
 }
 
 // The red frame's room around a window.
@@ -223,7 +223,9 @@ void SetupWizard::shareTheScreen(QWidget *form)
     if (m_placed && clearOf(outer, inView) && (!area.isValid() || area.contains(outer))) {
         if (clearOf(outer, {around()}) && (!movable || clearOf(form->frameGeometry(), inView)))
             return;
-        if (movable && fitForm(form, area, inView + QList<QRect>{outer.adjusted(-FrameRoom, -FrameRoom, FrameRoom, FrameRoom)}))
+        if (movable &&
+            fitForm(form, area,
+                    inView + QList<QRect>{outer.adjusted(-FrameRoom, -FrameRoom, FrameRoom, FrameRoom)}))
             return;
     }
     // Beside the window at the wizard's own size: clear of every window of the run so far
@@ -243,23 +245,24 @@ void SetupWizard::shareTheScreen(QWidget *form)
     // clear of it at its size, where the screen is wide enough for both.
     if (movable) {
         const QMargins formMargins = marginsOf(form);
-        const int width = std::min(own.width(), area.width() - form->width() - formMargins.left() -
-                                                     formMargins.right() - margins.left() - margins.right() -
-                                                     2 * FrameRoom);
+        const int width =
+            std::min(own.width(), area.width() - form->width() - formMargins.left() - formMargins.right() -
+                                      margins.left() - margins.right() - 2 * FrameRoom);
         if (width >= 40 * fontMetrics().averageCharWidth()) {
             setCompact(true, width);
             layout()->activate();
             const int height = std::max(minimumSizeHint().height(), compactHeight(width, area.height() / 2));
-            const QRect right(area.right() - margins.right() - width + 1, area.bottom() - margins.bottom() - height + 1,
-                              width, height);
+            const QRect right(area.right() - margins.right() - width + 1,
+                              area.bottom() - margins.bottom() - height + 1, width, height);
             const QRect left(area.left() + margins.left(), right.top(), width, height);
             for (const QRect &corner : {right, left}) {
                 if (!clearOf(corner.marginsAdded(margins), inView))
                     continue;
                 const QRect was = geometry();
                 setGeometry(corner);
-                if (fitForm(form, area, inView + QList<QRect>{corner.marginsAdded(margins).adjusted(
-                                                     -FrameRoom, -FrameRoom, FrameRoom, FrameRoom)})) {
+                if (fitForm(form, area,
+                            inView + QList<QRect>{corner.marginsAdded(margins).adjusted(
+                                         -FrameRoom, -FrameRoom, FrameRoom, FrameRoom)})) {
                     m_placed = true;
                     return;
                 }
@@ -283,7 +286,8 @@ void SetupWizard::shareTheScreen(QWidget *form)
     // top edge, down to its smallest (the text then scrolls); its buttons stay where they are.
     const int least = std::min(strip.height(), minimumSizeHint().height());
     while (!fitForm(form, area,
-                    inView + QList<QRect>{frameGeometry().adjusted(-FrameRoom, -FrameRoom, FrameRoom, FrameRoom)}) &&
+                    inView + QList<QRect>{frameGeometry().adjusted(-FrameRoom, -FrameRoom, FrameRoom,
+                                                                   FrameRoom)}) &&
            strip.height() > least) {
         strip.setTop(std::min(strip.top() + 16, strip.bottom() + 1 - least));
         setGeometry(strip);
@@ -313,7 +317,8 @@ QRect SetupWizard::stripPlace(const QRect &area, const QMargins &margins, const 
 {
     const int width = std::max(1, area.width() - margins.left() - margins.right());
     const int height = compactHeight(width, area.height() / 3);
-    const QRect bottom(area.left() + margins.left(), area.bottom() - margins.bottom() - height + 1, width, height);
+    const QRect bottom(area.left() + margins.left(), area.bottom() - margins.bottom() - height + 1, width,
+                       height);
     const QRect top(area.left() + margins.left(), area.top() + margins.top(), width, height);
     for (const QRect &place : {bottom, top})
         if (clearOf(place.marginsAdded(margins), inView))
