@@ -187,6 +187,8 @@ void ClockWindow::WizardShowStep(QObject *sender, int step)
             clock->m_wizardFieldStep = step;
             windowtexts::RecordFaultsOfShownWindows();
             recordStepControls();
+            if (setupWizard)
+                setupWizard->KeepControlInView(field);
             recordStepField(field, step);
             AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard"), QString::number(step));
         }

@@ -182,6 +182,22 @@ void SetupWizard::showFocusedControl(QWidget *form)
         OnControlShown();
 }
 
+void SetupWizard::KeepControlInView(QWidget *control)
+{
+    m_control = control;
+    showControl();
+}
+
+void SetupWizard::showControl()
+{
+    if (!m_control)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ScrollIntoView(m_control, m_control->window());
+    if (OnControlShown)
+        OnControlShown();
+}
+
 namespace
 {
 // The frame margins of a shown window; before the window manager has reported them, the
@@ -391,6 +407,8 @@ bool SetupWizard::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::Resize && watched == m_highlighted)
         QTimer::singleShot(0, this, [this] { showFocusedControl(m_highlighted); });
+    if (e->type() == QEvent::Resize && m_control && watched == m_control->window())
+        QTimer::singleShot(0, this, [this] { showControl(); });
     // A window that made room for the wizard and is closed before it gets its own place and
     // size back before it keeps them in the position file: the next time it opens whole. Only
     // a close: the steps themselves hide and show their windows, which must stay where they

@@ -49,8 +49,10 @@ public:
 
     std::function<void(QObject *sender, int step)> OnStep;
     std::function<void(QObject *sender)> OnFinished;
-    // After the highlighted window has scrolled its control into view (again after the
-    // window manager's resize); for the session tests' record.
+    // The control the step's text speaks of: it is scrolled into view now and whenever its
+    // window is resized (the window manager gives a window that made room its size later).
+    void KeepControlInView(QWidget *control);
+    // After the step's control has been scrolled into view; for the session tests' record.
     std::function<void()> OnControlShown;
 
     QLabel *panSchritt = nullptr;
@@ -99,9 +101,12 @@ private:
     bool m_compact = false; // smaller than its own size: a corner or a strip
     QList<QRect> m_seen;    // the windows of the run, with the red frame's room around them
     QList<Moved> m_moved;   // the windows that made room for it, as they were
-    int m_life = 0; // 0 while created, 1 created, 2 placed at the first show
+    int m_life = 0;         // 0 while created, 1 created, 2 placed at the first show
     // The window of the current step.
     QPointer<QWidget> m_highlighted;
+    // The control the current step's text speaks of.
+    QPointer<QWidget> m_control;
+    void showControl();
 };
 
 inline QPointer<SetupWizard> setupWizard;
