@@ -64,9 +64,18 @@ protected:
             // The window's own rows and margins, a title bar and borders, and the windows
             // that stay in view (the clock at the top of a small screen): the window finds a
             // place below them with its title bar free.
-            int kept = 0;
-            for (const QRect &r : TWindowFrame::InViewRects(m_window))
-                kept = qMax(kept, r.height());
+            // Those windows stack (the client bar under the clock): the band they take at the
+            // top or the bottom of the screen counts, not the height of the tallest.
+            int top = 0, bottom = 0;
+            for (const QRect &r : TWindowFrame::InViewRects(m_window)) {
+                if (!area.isValid())
+                    top = qMax(top, r.height());
+                else if (r.center().y() < area.center().y())
+                    top = qMax(top, r.bottom() + 1 - area.top());
+                else
+                    bottom = qMax(bottom, area.bottom() + 1 - r.top());
+            }
+            const int kept = qMax(top, bottom);
             const int rest = m_window->minimumSizeHint().height() -
                              qMax(minimumHeight(), minimumSizeHint().height()) + 40 + kept;
             const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);

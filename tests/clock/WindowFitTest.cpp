@@ -194,11 +194,18 @@ TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
     }
 }
 
-// The task plan opens on the small screen with its title bar free of the clock, to be taken
-// hold of: its page scrolls where the screen less the clock is lower than the page.
+// The task plan opens on the small screen with its title bar free of the clock and of the
+// client bar under it, to be taken hold of: its page scrolls where the screen less those
+// windows is lower than the page.
 TEST_F(SmallScreenWindowFit, TheTaskPlanOpensWithItsTitleBarClearOfTheClock)
 {
     const QRect area = clockWindow->screen()->availableGeometry();
+    // A bar as the client keeps it, right under the clock.
+    QWidget bar(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    bar.setGeometry(clockWindow->frameGeometry().left(), clockWindow->frameGeometry().bottom() + 1,
+                    qMax(300, clockWindow->frameGeometry().width()), 23);
+    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+    bar.show();
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = offset;
         clockWindow->SwitchLanguage();
@@ -207,7 +214,8 @@ TEST_F(SmallScreenWindowFit, TheTaskPlanOpensWithItsTitleBarClearOfTheClock)
         const auto outer = [&plan] { return plan.geometry().marginsAdded(AssumedFrame); };
         const auto clear = [&] {
             const QRect titleBar(outer().left(), outer().top(), outer().width(), AssumedFrame.top());
-            return area.contains(outer()) && !titleBar.intersects(clockWindow->frameGeometry());
+            return area.contains(outer()) && !titleBar.intersects(clockWindow->frameGeometry()) &&
+                   !titleBar.intersects(bar.frameGeometry());
         };
         EXPECT_TRUE(waitUntil(clear, 20000))
             << (offset ? "English: " : "German: ") << "the task plan's frame " << outer().x() << ","
