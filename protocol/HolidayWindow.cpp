@@ -82,7 +82,8 @@ public:
     QSize minimumSizeHint() const override
     {
         QSize s = QLabel::minimumSizeHint();
-        s.setWidth(std::max(s.width(), fontMetrics().horizontalAdvance(QStringLiteral("Mo. 00.00.0000")) + 8));
+        s.setWidth(
+            std::max(s.width(), fontMetrics().horizontalAdvance(QStringLiteral("Mo. 00.00.0000")) + 8));
         return s;
     }
     QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(minimumSizeHint()); }
@@ -97,9 +98,12 @@ QLabel *dateLabel(QWidget *parent, const QString &name)
     return l;
 }
 
+// Bold only: family and size follow the font of the window the widget is in, also one set
+// later (a default QFont carries the application font's size as if set on purpose).
 QFont boldFont()
 {
     QFont f;
+    f.setResolveMask(0);
     f.setBold(true);
     return f;
 }
@@ -879,6 +883,7 @@ void HolidayWindow::showDistribution()
             grdQuotierung->setItem(r, c, item);
         }
     }
+    fitDistributionRows();
     grdQuotierung->resizeColumnsToContents();
     markSelection();
 }
