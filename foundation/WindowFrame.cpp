@@ -153,15 +153,12 @@ private:
                                               ? platform::x11::windowPlace(w->internalWinId())
                                               : std::nullopt;
         const QRect wanted(real ? real->topLeft() : w->pos(), *m_own);
-        // The size is given back where the window stands: Qt's idea of the place can be behind
-        // the X server's on a busy machine, and putting the window back there moved a
-        // restarted clock off its stored place.
+        // Only the size is looked at: where the window stands is the user's and the window
+        // manager's. Qt's idea of the place can be behind the X server's on a busy machine, and
+        // putting the window back there moved a restarted clock off its stored place.
         const bool qtRight = w->size() == *m_own;
         const bool serverRight = !real || real->size() == *m_own;
-        // Qt may also miss where the window manager put it: Qt then catches up with the X
-        // server's place, which is what the window keeps in its position file.
-        const bool placeKnown = !real || real->topLeft() == w->pos();
-        if (qtRight && serverRight && placeKnown) {
+        if (qtRight && serverRight) {
             m_fixes = 0;
             return;
         }
@@ -175,10 +172,8 @@ private:
                                   real ? where(*real) : QStringLiteral("none"), where(wanted)));
         if (!qtRight)
             w->resize(*m_own);
-        else if (!serverRight)
-            platform::x11::placeWindow(w->internalWinId(), wanted);
         else
-            w->move(real->topLeft());
+            platform::x11::placeWindow(w->internalWinId(), wanted);
         // Looked at again: a window manager that was busy may answer late, or not at all.
         m_look.start(OwnSizeRetryMs);
     }
