@@ -149,12 +149,15 @@ private:
         const auto where = [](const QRect &r) {
             return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         };
-        const QRect wanted(w->pos(), *m_own);
         const std::optional<QRect> real = w->testAttribute(Qt::WA_WState_Created)
                                               ? platform::x11::windowPlace(w->internalWinId())
                                               : std::nullopt;
+        const QRect wanted(real ? real->topLeft() : w->pos(), *m_own);
+        // Only the size is looked at: where the window stands is the user's and the window
+        // manager's. Qt's idea of the place can be behind the X server's on a busy machine, and
+        // putting the window back there moved a restarted clock off its stored place.
         const bool qtRight = w->size() == *m_own;
-        const bool serverRight = !real || *real == QRect(w->pos(), w->size());
+        const bool serverRight = !real || real->size() == *m_own;
         if (qtRight && serverRight) {
             m_fixes = 0;
             return;
