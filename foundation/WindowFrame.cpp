@@ -153,12 +153,15 @@ private:
                                               ? platform::x11::windowPlace(w->internalWinId())
                                               : std::nullopt;
         const QRect wanted(real ? real->topLeft() : w->pos(), *m_own);
-        // Only the size is looked at: where the window stands is the user's and the window
-        // manager's. Qt's idea of the place can be behind the X server's on a busy machine, and
-        // putting the window back there moved a restarted clock off its stored place.
+        // The size is given back where the window stands: Qt's idea of the place can be behind
+        // the X server's on a busy machine, and putting the window back there moved a
+        // restarted clock off its stored place.
         const bool qtRight = w->size() == *m_own;
         const bool serverRight = !real || real->size() == *m_own;
-        if (qtRight && serverRight) {
+        // Qt may also miss where the window manager put it: Qt then catches up with the X
+        // server's place, which is what the window keeps in its position file.
+        const bool placeKnown = !real || real->topLeft() == w->pos();
+        if (qtRight && serverRight && placeKnown) {
             m_fixes = 0;
             return;
         }
@@ -172,8 +175,10 @@ private:
                                   real ? where(*real) : QStringLiteral("none"), where(wanted)));
         if (!qtRight)
             w->resize(*m_own);
-        else
+        else if (!serverRight)
             platform::x11::placeWindow(w->internalWinId(), wanted);
+        else
+            w->move(real->topLeft());
         // Looked at again: a window manager that was busy may answer late, or not at all.
         m_look.start(OwnSizeRetryMs);
     }
