@@ -87,8 +87,9 @@ void recordLook(const QWidget *w, const QString &what, const QList<QRect> &other
     QStringList seen;
     for (const QRect &r : others)
         seen << describe(r);
-    AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("in view"),
-                     QStringLiteral("%1 at %2 beside %3").arg(what, describe(w->geometry()), seen.join(u';')));
+    AppendTestRecord(
+        "TYM_TEST_EVENT_LOG", QStringLiteral("in view"),
+        QStringLiteral("%1 at %2 beside %3").arg(what, describe(w->geometry()), seen.join(u';')));
 }
 
 // The watch of a window that keeps its own size (KeepOwnSize). A look follows a short while
@@ -126,6 +127,7 @@ protected:
         case QEvent::Show:
             if (!m_own)
                 m_own = m_window->size();
+            m_place = m_window->pos();
             m_fixes = 0;
             soon();
             break;
@@ -152,15 +154,17 @@ private:
         const std::optional<QRect> real = w->testAttribute(Qt::WA_WState_Created)
                                               ? platform::x11::windowPlace(w->internalWinId())
                                               : std::nullopt;
-        const QRect wanted(real ? real->topLeft() : w->pos(), *m_own);
-        // The size is given back where the window stands: Qt's idea of the place can be behind
-        // the X server's on a busy machine, and putting the window back there moved a
-        // restarted clock off its stored place.
+        // Where Qt and the X server agree, the window stands where it should (the user may have
+        // moved it). Where they differ, the place it was shown at or last agreed on holds: a
+        // busy window manager put the re-created clock at 0,0 while Qt kept 200,0, and at
+        // other times Qt believed 0,0 while the X server had the window at 200,0.
+        if (real && real->topLeft() == w->pos())
+            m_place = w->pos();
+        const QPoint target = m_place.value_or(real ? real->topLeft() : w->pos());
+        const QRect wanted(target, *m_own);
         const bool qtRight = w->size() == *m_own;
-        const bool serverRight = !real || real->size() == *m_own;
-        // Qt may also miss where the window manager put it: Qt then catches up with the X
-        // server's place, which is what the window keeps in its position file.
-        const bool placeKnown = !real || real->topLeft() == w->pos();
+        const bool serverRight = !real || *real == wanted;
+        const bool placeKnown = w->pos() == target;
         if (qtRight && serverRight && placeKnown) {
             m_fixes = 0;
             return;
@@ -175,10 +179,10 @@ private:
                                   real ? where(*real) : QStringLiteral("none"), where(wanted)));
         if (!qtRight)
             w->resize(*m_own);
-        else if (!serverRight)
+        if (!placeKnown)
+            w->move(target);
+        if (!serverRight)
             platform::x11::placeWindow(w->internalWinId(), wanted);
-        else
-            w->move(real->topLeft());
         // Looked at again: a window manager that was busy may answer late, or not at all.
         m_look.start(OwnSizeRetryMs);
     }
@@ -188,6 +192,7 @@ private:
     QWidget *m_window;
     QTimer m_look;
     std::optional<QSize> m_own;
+    std::optional<QPoint> m_place;
     int m_fixes = 0;
 };
 
@@ -504,8 +509,10 @@ QRect besideTheOthers(const QWidget *window, const QRect &place, const QMargins 
     const QList<QRect> inView = TWindowFrame::InViewRects(window);
     const auto clear = [&](const QRect &client) {
         const QRect outer = client.marginsAdded(frame);
-        return std::none_of(others.cbegin(), others.cend(), [&](const QRect &o) { return o.intersects(outer); }) &&
-               std::none_of(inView.cbegin(), inView.cend(), [&](const QRect &o) { return o.intersects(outer); });
+        return std::none_of(others.cbegin(), others.cend(),
+                            [&](const QRect &o) { return o.intersects(outer); }) &&
+               std::none_of(inView.cbegin(), inView.cend(),
+                            [&](const QRect &o) { return o.intersects(outer); });
     };
     if (clear(place))
         return place;
@@ -558,7 +565,6 @@ void TWindowFrame::firstShow()
         m_window->setGeometry(fitted);
     }
 }
-
 
 void TWindowFrame::keepClear(int triesLeft)
 {
@@ -616,7 +622,8 @@ void TWindowFrame::keepClear(int triesLeft)
     const auto clearAt = [&](const QRect &at) {
         const QRect outer = at.marginsAdded(margins);
         const QRect titleBar =
-            frameless(m_window) ? outer : QRect(outer.left(), outer.top(), outer.width(), std::max(1, margins.top()));
+            frameless(m_window) ? outer
+                                : QRect(outer.left(), outer.top(), outer.width(), std::max(1, margins.top()));
         return (area.isEmpty() || area.contains(outer)) &&
                std::none_of(obstacles.cbegin(), obstacles.cend(),
                             [&titleBar](const QRect &o) { return o.intersects(titleBar); });
