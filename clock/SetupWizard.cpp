@@ -173,13 +173,7 @@ void SetupWizard::showFocusedControl(QWidget *form)
     // A window that made room for the wizard may be lower than its page: the page scrolls to
     // the control the step speaks of, also once the window manager has given the window its
     // new size (the resize comes back later).
-    QWidget *focus = form ? form->focusWidget() : nullptr;
-    if (!focus)
-        return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    ScrollIntoView(focus, form);
-    if (OnControlShown)
-        OnControlShown();
+    scrollToControl(form ? form->focusWidget() : nullptr);
 }
 
 void SetupWizard::KeepControlInView(QWidget *control)
@@ -190,10 +184,15 @@ void SetupWizard::KeepControlInView(QWidget *control)
 
 void SetupWizard::showControl()
 {
-    if (!m_control)
+    scrollToControl(m_control);
+}
+
+void SetupWizard::scrollToControl(QWidget *control)
+{
+    if (!control)
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    ScrollIntoView(m_control, m_control->window());
+    ScrollIntoView(control, control->window());
     if (OnControlShown)
         OnControlShown();
 }

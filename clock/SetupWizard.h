@@ -107,6 +107,7 @@ private:
     // The control the current step's text speaks of.
     QPointer<QWidget> m_control;
     void showControl();
+    void scrollToControl(QWidget *control);
 };
 
 inline QPointer<SetupWizard> setupWizard;
