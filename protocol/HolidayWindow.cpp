@@ -19,16 +19,19 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "foundation/ColorRef.h"
 #include "foundation/FormStorage.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "platform/Desktop.h"
 #include "protocol/AbsenceWindow.h"
 #include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
@@ -704,6 +707,7 @@ void HolidayWindow::cbbCountryChange()
     pcntLaender->setCurrentIndex(c);
     spnYearChange();
     edtLaenderIndex->setText(QString::number(c));
+    QTimer::singleShot(0, this, [this] { widenForPage(); });
 }
 
 void HolidayWindow::spnYearChange()
@@ -923,9 +927,34 @@ void HolidayWindow::btnCopyClick()
 
 // ---- Life cycle -----------------------------------------------------------------------
 
+void HolidayWindow::widenForPage()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    auto *scroll = qobject_cast<QScrollArea *>(pcntLaender->currentWidget());
+    if (!scroll || !scroll->widget())
+        return;
+    if (layout())
+        layout()->activate();
+    const int missing = scroll->widget()->minimumSizeHint().width() - scroll->viewport()->width();
+    if (missing <= 0)
+        return;
+    const QRect frameRect = frameGeometry(), client = geometry();
+    const QMargins frame = FrameReported(client, frameRect)
+                               ? QMargins(client.left() - frameRect.left(), client.top() - frameRect.top(),
+                                          frameRect.right() - client.right(), frameRect.bottom() - client.bottom())
+                               : AssumedFrame;
+    QRect wanted = client;
+    wanted.setWidth(client.width() + missing);
+    const QRect fitted = FitIntoArea(wanted, frame, platform::screenArea(this));
+    if (fitted != client)
+        setGeometry(fitted);
+}
+
 void HolidayWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { widenForPage(); });
     if (selectorWindow)
         selectorWindow->RegisterWindow(WindowTag);
     m_stage = 2;
@@ -947,6 +976,7 @@ void HolidayWindow::changeEvent(QEvent *event)
         fitDistributionRows();
         if (grdQuotierung->columnCount() > 0)
             grdQuotierung->resizeColumnsToContents();
+        QTimer::singleShot(0, this, [this] { widenForPage(); });
     }
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
         return;

@@ -165,6 +165,9 @@ private:
     // The height of the distribution's rows for the font it has now.
     void fitDistributionRows();
     void boldNationwide();
+    // The page of the chosen country shows whole where the screen has room: a larger font, or
+    // a size kept from a smaller one, would put the regions behind a sideways scroll bar.
+    void widenForPage();
 
     int m_stage = 0;
     bool m_busy = false;

@@ -4,11 +4,15 @@
 // cut, no group is squeezed to an empty strip.
 
 #include <QAction>
+#include <QComboBox>
+#include <QFontInfo>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <algorithm>
@@ -90,9 +94,11 @@ protected:
     static void takeFont(int points)
     {
         SettingsStore &s = optionsWindow->Settings();
-        s.setText(QStringLiteral("edtSchriftartAktuell"), AppFont.family());
+        // The family the windows show (the shared font may name none before a first choice).
+        s.setText(QStringLiteral("edtSchriftartAktuell"), QFontInfo(clockWindow->font()).family());
         s.setText(QStringLiteral("edtSchriftartGroesse"), QString::number(points));
         optionsWindow->OnFontChanged(optionsWindow);
+        ASSERT_EQ(AppFont.pointSize(), points) << "the font was not taken";
     }
 };
 
@@ -288,6 +294,57 @@ TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
     }
     takeFont(9);
+}
+
+// On a screen with room, the bank holidays show each country's page whole at 14 pt, the
+// federal states and cantons not behind a scroll bar: opened at that font, and opened at the
+// usual font, then given the larger one while it shows.
+class WideScreenHolidayFit : public SmallScreenWindowFit
+{
+};
+
+TEST_F(WideScreenHolidayFit, EachCountrysPageShowsWholeAtALargeFont)
+{
+    const auto sideways = [](const char *when) {
+        QStringList out;
+        for (int c = 0; c < CountryCount; ++c) {
+            holidayWindow->cbbCountry->setCurrentIndex(c);
+            auto *page = qobject_cast<QScrollArea *>(holidayWindow->countryPages[c]);
+            const bool whole = waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 2000);
+            if (!whole)
+                out << QStringLiteral("%1, %2: %3 of %4 px")
+                           .arg(QLatin1String(when), holidayWindow->cbbCountry->currentText())
+                           .arg(page->viewport()->width())
+                           .arg(page->widget()->minimumSizeHint().width());
+            const QRect area = holidayWindow->screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(holidayWindow->geometry())) << when;
+        }
+        return out;
+    };
+    // Closed at the size it first had, as at the usual font: the next opening finds that size
+    // kept.
+    const auto closeSmall = [] {
+        holidayWindow->cbbCountry->setCurrentIndex(CountryDE);
+        holidayWindow->resize(720, 700);
+        holidayWindow->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    optionsWindow->BuildPages();
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        takeFont(9);
+        ShowHolidayWindow();
+        takeFont(14);
+        for (const QString &cut : sideways("given 14 pt while it shows"))
+            ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+        closeSmall();
+        ShowHolidayWindow();
+        for (const QString &cut : sideways("opened at 14 pt at the size kept"))
+            ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+        closeSmall();
+        takeFont(9);
+    }
 }
 
 // Twice the design scale, the largest the scaling page offers, as a start with it stored
