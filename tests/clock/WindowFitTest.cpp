@@ -169,16 +169,18 @@ TEST_F(SmallScreenWindowFit, TheTestButtonsOfANoticePageStandBelowEachOther)
 
 // The button bars of the list pages (programs, macros, text blocks and the others) show
 // every button whole on the small screen, the last one ("Abwärts", "Down") too, without the
-// page scrolling sideways.
+// page scrolling sideways, at the usual font and at a large one.
 TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
 {
     optionsWindow->BuildPages();
     optionsWindow->show();
     const auto panels = optionsWindow->findChildren<TSwitcherValues *>();
     ASSERT_FALSE(panels.isEmpty());
-    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+    for (const auto &[offset, points] : {std::pair{LanguageGerman, 9}, std::pair{LanguageEnglish, 9},
+                                         std::pair{LanguageGerman, 14}, std::pair{LanguageEnglish, 14}}) {
         LanguageOffset = offset;
         clockWindow->SwitchLanguage();
+        takeFont(points);
         for (TSwitcherValues *panel : panels) {
             for (QWidget *child = panel, *p = panel->parentWidget(); p; child = p, p = p->parentWidget())
                 if (auto *stack = qobject_cast<QStackedWidget *>(p))
@@ -189,15 +191,16 @@ TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
                 if (!b->isVisible())
                     continue;
                 EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
-                    << (offset ? "English: " : "German: ")
+                    << (offset ? "English, " : "German, ") << points << " pt: "
                     << panel->parentWidget()->objectName().toStdString() << ": '" << b->text().toStdString()
                     << "' shows " << b->visibleRegion().boundingRect().width() << " of " << b->width()
                     << " px";
                 EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')))
-                    << (offset ? "English: " : "German: ") << b->text().toStdString();
+                    << (offset ? "English, " : "German, ") << points << " pt: " << b->text().toStdString();
             }
         }
     }
+    takeFont(9);
 }
 
 // The task plan opens on the small screen with its title bar free of the clock and of the
