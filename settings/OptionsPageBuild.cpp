@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/Cp1252Validator.h"
@@ -53,11 +54,32 @@ struct PageContent {
     QFormLayout *lastLineOwner = nullptr;
 };
 
+// A button whose caption is a letter or two (the ship's bells 1 to 8) is as wide as its
+// caption needs, not the style's least width for a button: eight of them stand in a row
+// beside their label on a small screen.
+class ShortCaptionButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        QSize hint = QPushButton::sizeHint();
+        QString shown = text();
+        shown.remove(u'&');
+        if (shown.size() <= 2)
+            hint.setWidth(std::max(hint.height(), fontMetrics().horizontalAdvance(shown) +
+                                                       2 * fontMetrics().averageCharWidth()));
+        return hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QFormLayout *newForm()
 {
     auto *f = new QFormLayout;
     f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     f->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
     return f;
 }
 
@@ -354,7 +376,7 @@ void OptionsWindow::buildPageContents()
             break;
         }
         case Kind::Button:
-            w = new QPushButton(parent);
+            w = new ShortCaptionButton(parent);
             setTag(w, s.caption);
             addToLine(line, w);
             break;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -197,6 +198,58 @@ TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
                     << " px";
                 EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')))
                     << (offset ? "English, " : "German, ") << points << " pt: " << b->text().toStdString();
+            }
+        }
+    }
+    takeFont(9);
+}
+
+// Pages that still scroll sideways at 14 pt on the small screen: a check box or a radio
+// button cannot break its text into lines, and these texts are longer than the page is
+// wide at that font (German); the paths' buttons beside their field likewise.
+bool sidewaysAtALargeFont(const QScrollArea *page)
+{
+    for (const char *name : {"cbxAutoPausenausgleich", "rbtnAbwesenheit", "lblProduktId", "btnUserPathKopieren"})
+        if (page->widget()->findChild<QWidget *>(QLatin1String(name)))
+            return true;
+    return false;
+}
+
+// No page of the options scrolls sideways on the small screen, at the usual font or at a
+// large one: what a page holds beyond its right edge (a Test button, the last of a row of
+// buttons) the user does not see.
+TEST_F(SmallScreenWindowFit, NoOptionsPageScrollsSideways)
+{
+    optionsWindow->BuildPages();
+    optionsWindow->show();
+    for (const auto &[offset, points] : {std::pair{LanguageGerman, 9}, std::pair{LanguageEnglish, 9},
+                                         std::pair{LanguageGerman, 14}, std::pair{LanguageEnglish, 14}}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        takeFont(points);
+        for (QScrollArea *page : optionsWindow->findChildren<QScrollArea *>()) {
+            if (qobject_cast<QAbstractItemView *>(page) || !page->widget())
+                continue;
+            // The page to the front, as the user opens it.
+            for (QWidget *child = page, *p = page->parentWidget(); p; child = p, p = p->parentWidget()) {
+                if (auto *stack = qobject_cast<QStackedWidget *>(p))
+                    stack->setCurrentWidget(child);
+            }
+            QCoreApplication::processEvents();
+            const bool whole =
+                waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
+            if (!whole && !(points > 9 && sidewaysAtALargeFont(page))) {
+                // The page named by the first named control on it.
+                QString name;
+                for (const QWidget *w : page->widget()->findChildren<QWidget *>())
+                    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) {
+                        name = w->objectName();
+                        break;
+                    }
+                ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt: the page of "
+                              << name.toStdString() << " shows "
+                              << page->viewport()->width() << " of " << page->widget()->minimumSizeHint().width()
+                              << " px";
             }
         }
     }
