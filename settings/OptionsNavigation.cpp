@@ -21,6 +21,8 @@ void OptionsWindow::fillCategoryList()
         m_lstKategorie->addItem(item);
     }
     m_lstKategorie->setCurrentRow(current);
+    // The names of the other language take another width.
+    m_lstKategorie->updateGeometry();
     m_syncing = was;
     showSection();
 }

@@ -10,11 +10,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/IniFile.h"
@@ -215,16 +217,36 @@ TDateTime OptionsWindow::now()
 // ---------------------------------------------------------------------------------------
 // The window's frame
 
+namespace
+{
+// The list of pages is as wide as its longest name in the font it has now (a larger font, the
+// other language), and no narrower than it was designed.
+class CategoryList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override
+    {
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(item(i)->text()));
+        const int chrome = 2 * frameWidth() + verticalScrollBar()->sizeHint().width() +
+                           fontMetrics().averageCharWidth();
+        return {std::max(170, widest + chrome), QListWidget::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {sizeHint().width(), QListWidget::minimumSizeHint().height()}; }
+};
+} // namespace
+
 void OptionsWindow::buildWindow()
 {
     auto *outer = new QVBoxLayout(this);
     auto *middle = new QHBoxLayout;
     outer->addLayout(middle, 1);
 
-    m_lstKategorie = new QListWidget(this);
+    m_lstKategorie = new CategoryList(this);
     m_lstKategorie->setObjectName(QStringLiteral("lstKategorie"));
-    m_lstKategorie->setMinimumWidth(170);
-    m_lstKategorie->setMaximumWidth(210);
+    m_lstKategorie->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     middle->addWidget(m_lstKategorie);
     connect(m_lstKategorie, &QListWidget::currentRowChanged, this, [this](int) {
         if (!m_syncing)

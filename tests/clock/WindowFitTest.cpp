@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -251,6 +252,32 @@ TEST_F(SmallScreenWindowFit, NoOptionsPageScrollsSideways)
                               << page->viewport()->width() << " of " << page->widget()->minimumSizeHint().width()
                               << " px";
             }
+        }
+    }
+    takeFont(9);
+}
+
+// The options' list of pages shows each page's name whole, in either language, at the usual
+// font and at a large one, on the small screen.
+TEST_F(SmallScreenWindowFit, TheOptionsListShowsEachPagesNameWhole)
+{
+    optionsWindow->BuildPages();
+    optionsWindow->show();
+    auto *list = optionsWindow->findChild<QListWidget *>(QStringLiteral("lstKategorie"));
+    ASSERT_TRUE(list);
+    for (const auto &[offset, points] : {std::pair{LanguageGerman, 9}, std::pair{LanguageEnglish, 9},
+                                         std::pair{LanguageGerman, 14}, std::pair{LanguageEnglish, 14}}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        takeFont(points);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible())
+            << (offset ? "English, " : "German, ") << points << " pt";
+        for (int i = 0; i < list->count(); ++i) {
+            const QString name = list->item(i)->text();
+            const int needed = list->fontMetrics().horizontalAdvance(name);
+            EXPECT_GE(list->viewport()->width(), needed)
+                << (offset ? "English, " : "German, ") << points << " pt: '" << name.toStdString() << "'";
         }
     }
     takeFont(9);

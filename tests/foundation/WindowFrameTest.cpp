@@ -297,6 +297,28 @@ TEST_F(WindowFrameTest, ABarPushedAwayByTheGrowingClockComesBackBesideItWhenTheC
     }
 }
 
+// The bar grows with a larger font or a longer activity: it cannot be taken hold of to be
+// pulled back, so it stays on the screen by itself, beside the clock still.
+TEST_F(WindowFrameTest, ABarThatGrowsPastTheScreensEdgeComesBackOntoIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+    clock.setGeometry(QRect(area.topLeft(), QSize(260, 60)));
+    clock.show();
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
+    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+    bar.move(area.right() - 400, area.top());
+    bar.show();
+    ASSERT_TRUE(waitUntil([&] { return bar.pos() == QPoint(area.right() - 400, area.top()); }, 5000))
+        << testing::PrintToString(bar.frameGeometry());
+    bar.resize(500, 30);
+    EXPECT_TRUE(waitUntil([&] { return area.contains(bar.frameGeometry()); }, 5000))
+        << testing::PrintToString(bar.frameGeometry());
+    EXPECT_FALSE(bar.frameGeometry().intersects(clock.frameGeometry()));
+}
+
 TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheArea)
 {
     const QRect area(0, 0, 1280, 800);
