@@ -357,7 +357,9 @@ protected:
                             watch->changed();
                         } else if (GivesWay(w) && (t == QEvent::Move || t == QEvent::Resize)) {
                             watch->placedBySystem = e->spontaneous();
-                            if (watch->placedBySystem)
+                            // Grown by its own text (a larger font, a longer activity): it
+                            // may now run past the screen's edge.
+                            if (watch->placedBySystem || t == QEvent::Resize)
                                 watch->changed();
                         }
                     }
@@ -392,7 +394,13 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
         const bool ownPlaceChanged = GivesWay(frame->m_window) && watch->placedBySystem && watch->judged &&
                                      frame->m_window->geometry() != *watch->judged &&
                                      watch->unheldMoves < UnheldMovesLimit;
-        if (ownPlaceChanged || InViewRects(frame->m_window) != watch->seen)
+        // A window that gives way has no frame to be pulled back by: grown past the screen's
+        // edge, it comes back onto the screen by itself.
+        const QRect area = platform::screenArea(frame->m_window);
+        const bool offScreen = GivesWay(frame->m_window) && !area.isEmpty() &&
+                               !area.contains(frame->m_window->frameGeometry()) &&
+                               watch->unheldMoves < UnheldMovesLimit;
+        if (ownPlaceChanged || offScreen || InViewRects(frame->m_window) != watch->seen)
             frame->keepClear(0);
     });
     if (auto *x11 = platform::x11::WindowChanges::instance())

@@ -304,15 +304,21 @@ TEST_F(WindowFrameTest, ABarThatGrowsPastTheScreensEdgeComesBackOntoIt)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
-    clock.setGeometry(QRect(area.topLeft(), QSize(260, 60)));
+    // The clock at the top, the bar below it reaching past its right end.
+    clock.setGeometry(QRect(QPoint(area.right() - 560, area.top()), QSize(260, 60)));
     clock.show();
     QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     new TWindowFrame(&bar, QStringLiteral("Leiste"), QSize(300, 24));
     TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
-    bar.move(area.right() - 400, area.top());
+    bar.move(area.right() - 400, area.top() + 60);
     bar.show();
-    ASSERT_TRUE(waitUntil([&] { return bar.pos() == QPoint(area.right() - 400, area.top()); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return bar.pos() == QPoint(area.right() - 400, area.top() + 60); }, 5000))
         << testing::PrintToString(bar.frameGeometry());
+    // The clock grows with the new font first and pushes the bar down; then the bar grows.
+    clock.resize(260, 80);
+    ASSERT_TRUE(waitUntil([&] { return !bar.frameGeometry().intersects(clock.frameGeometry()); }, 5000))
+        << testing::PrintToString(bar.frameGeometry());
+    QCoreApplication::processEvents();
     bar.resize(500, 30);
     EXPECT_TRUE(waitUntil([&] { return area.contains(bar.frameGeometry()); }, 5000))
         << testing::PrintToString(bar.frameGeometry());
