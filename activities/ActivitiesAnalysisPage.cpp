@@ -227,11 +227,18 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
     setTag(lblNachkomma, 3765);
     lblNachkomma->setBuddy(edtNachkomma);
     btnBerechnen = button("btnBerechnen", 1129);
+    // The figures' format stands beside the dates, or below them where the page is narrow.
+    m_analysisFormat = new QWidget(tab);
+    auto *format = new QHBoxLayout(m_analysisFormat);
+    format->setContentsMargins(0, 0, 0, 0);
     for (QWidget *w :
          std::initializer_list<QWidget *>{rbtnUhrzeit, rbtnIndustrie, lblMit, edtNachkomma, lblNachkomma})
-        period->addWidget(w);
+        format->addWidget(w);
+    period->addWidget(m_analysisFormat);
     period->addStretch();
     period->addWidget(btnBerechnen);
+    m_analysisPeriod = period;
+    m_analysisBelow = new QHBoxLayout;
 
     // The grid and, while a run goes on, the progress in its place.
     grdAusw = new AnalysisGrid(tab);
@@ -298,8 +305,10 @@ void ActivitiesWindow::buildAnalysisTab(QHBoxLayout *period)
         bottom->addWidget(b);
     auto *layout = new QVBoxLayout(tab);
     layout->addLayout(period);
+    layout->addLayout(m_analysisBelow);
     layout->addWidget(panBerechnung, 1);
     layout->addLayout(bottom);
+    tab->installEventFilter(this);
 
     connect(btnBerechnen, &QPushButton::clicked, this, [this] { StartAnalysis(); });
     connect(btnCopyToClipboard, &QPushButton::clicked, this, [this] { btnCopyToClipboardClick(); });
@@ -646,4 +655,30 @@ void ActivitiesWindow::btnOptionenClick()
     optionsWindow->show();
     optionsWindow->raise();
     optionsWindow->activateWindow();
+}
+
+void ActivitiesWindow::fitAnalysisRow()
+{
+    QWidget *tab = tabAuswertung;
+    if (!m_analysisFormat || !tab->layout() || tab->width() <= 0)
+        return;
+    const bool beside = m_analysisPeriod->indexOf(m_analysisFormat) >= 0;
+    int oneRow = m_analysisPeriod->minimumSize().width();
+    if (!beside)
+        oneRow += m_analysisFormat->minimumSizeHint().width() + m_analysisPeriod->spacing();
+    const QMargins margins = tab->layout()->contentsMargins();
+    const bool below = tab->width() - margins.left() - margins.right() < oneRow;
+    if (below == !beside)
+        return;
+    if (below) {
+        m_analysisPeriod->removeWidget(m_analysisFormat);
+        m_analysisBelow->addWidget(m_analysisFormat);
+        m_analysisBelow->addStretch();
+    } else {
+        // The format's own item goes with the stretch; the widget itself stays.
+        while (QLayoutItem *item = m_analysisBelow->takeAt(0))
+            delete item;
+        // After the two dates and their labels.
+        m_analysisPeriod->insertWidget(4, m_analysisFormat);
+    }
 }

@@ -161,6 +161,8 @@ bool ActivitiesWindow::eventFilter(QObject *watched, QEvent *e)
         }
         return true;
     }
+    if (watched == tabAuswertung && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
+        fitAnalysisRow();
     // Enter in the analysis grid jumps as a double click on the current cell does.
     if (watched == grdAusw && e->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(e);

@@ -21,6 +21,7 @@
 #include "activities/ActivitiesWindow.h"
 #include "activities/PlanDeleteDialog.h"
 #include "activities/PlanDialog.h"
+#include "foundation/ButtonRow.h"
 #include "activities/PlanReminderSink.h"
 #include "activities/PlanRepeat.h"
 #include "foundation/DateTimeFormat.h"
@@ -185,10 +186,11 @@ void ActivitiesWindow::buildPlanningTab(QPushButton *previous, QPushButton *next
 
     auto *layout = new QVBoxLayout(tabPlanung);
     auto *top = new QHBoxLayout;
+    auto *buttons = new TButtonRow(tabPlanung);
     for (QPushButton *b :
          {btnNeuPlan, btnKopierePlan, btnAendernPlan, btnLoeschenPlan, btnMehrfachloeschenPlan, btnErinnern})
-        top->addWidget(b);
-    top->addStretch();
+        buttons->add(b);
+    top->addWidget(buttons, 1);
     top->addWidget(previous);
     top->addWidget(next);
     layout->addLayout(top);

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <tuple>
@@ -299,6 +300,11 @@ void ActivitiesWindow::setGridHeadings()
         }
     }
     grdPlan->resizeColumnToContents(6);
+    // The headings of the other language, or in another font, need their own room.
+    for (QTableWidget *g : {grdPlan, grdHist})
+        for (int c = 0; c < g->columnCount(); ++c)
+            g->setColumnWidth(c, qMax(g->columnWidth(c), static_cast<QAbstractItemView *>(g)->sizeHintForColumn(c)));
+    sizeLogColumns(true);
     for (QTableView *g : {static_cast<QTableView *>(grdPlan), static_cast<QTableView *>(grdHist), grdLog})
         TGridHeadings::FitHeadingRow(g);
 }
@@ -311,17 +317,32 @@ void ActivitiesWindow::EnsureRecordsView()
     grdLog->setModel(m_logModel);
     TGridHeadings::Attach(grdLog,
                           [this](int row, int col, Qt::MouseButton) { ClickedCell = QPoint(col, row); });
+    sizeLogColumns(false);
+    connect(grdLog->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (col == TActivityLog::colNote && isVisible())
+            setTag(edtColLogBemerkung, width);
+    });
+}
+
+void ActivitiesWindow::sizeLogColumns(bool keepWider)
+{
+    if (!m_logModel)
+        return;
     grdLog->verticalHeader()->setDefaultSectionSize(grdLog->fontMetrics().height() + 4);
     const QFontMetrics fm(grdLog->font());
+    // A new font keeps what the user widened; below that each column takes what it needs.
+    const auto setWidth = [this, keepWider](int c, int width) {
+        grdLog->setColumnWidth(c, keepWider ? qMax(width, grdLog->columnWidth(c)) : width);
+    };
     // The activity column fits the names in view (the view measures only the rows it shows).
+    const int activity = grdLog->columnWidth(TActivityLog::colActivity);
     grdLog->resizeColumnToContents(TActivityLog::colActivity);
     grdLog->setColumnWidth(TActivityLog::colActivity,
-                           qMax(150, grdLog->columnWidth(TActivityLog::colActivity)));
-    grdLog->setColumnWidth(TActivityLog::colDate,
-                           qMax(65, fm.horizontalAdvance(QStringLiteral("00.00.0000  "))));
+                           qMax(keepWider ? activity : 150, grdLog->columnWidth(TActivityLog::colActivity)));
+    setWidth(TActivityLog::colDate, qMax(65, fm.horizontalAdvance(QStringLiteral("00.00.0000  "))));
     for (int c : {int(TActivityLog::colBegin), int(TActivityLog::colEnd), int(TActivityLog::colDuration)})
-        grdLog->setColumnWidth(c, qMax(43, fm.horizontalAdvance(QStringLiteral("00:00:00  "))));
-    grdLog->setColumnWidth(TActivityLog::colNote, qMax(60, tagOf(edtColLogBemerkung)));
+        setWidth(c, qMax(43, fm.horizontalAdvance(QStringLiteral("00:00:00  "))));
+    setWidth(TActivityLog::colNote, qMax(60, tagOf(edtColLogBemerkung)));
     // No heading is cut: the bold headings set the least widths.
     QFont bold = grdLog->font();
     bold.setBold(true);
@@ -329,10 +350,6 @@ void ActivitiesWindow::EnsureRecordsView()
     for (int c = 0; c < m_logModel->columnCount(); ++c)
         grdLog->setColumnWidth(c,
                                qMax(grdLog->columnWidth(c), headings.horizontalAdvance(Log.Cell(0, c)) + 12));
-    connect(grdLog->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
-        if (col == TActivityLog::colNote && isVisible())
-            setTag(edtColLogBemerkung, width);
-    });
 }
 
 int ActivitiesWindow::CurrentLogRow() const
@@ -382,6 +399,15 @@ void ActivitiesWindow::showEvent(QShowEvent *e)
 
 void ActivitiesWindow::changeEvent(QEvent *e)
 {
+    // Another font: the grids' columns take the room its letters need.
+    if (e->type() == QEvent::FontChange && grdPlan) {
+        QTimer::singleShot(0, this, [this] {
+            grdPlan->resizeColumnsToContents();
+            sizeLogColumns(true);
+            for (QTableView *g : {static_cast<QTableView *>(grdPlan), static_cast<QTableView *>(grdHist), grdLog})
+                TGridHeadings::FitHeadingRow(g);
+        });
+    }
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating) {
         Stage.raise(8);
         // The definitions may have come or gone since the window was made.

@@ -277,6 +277,10 @@ public:
             *mnuNewSub = nullptr, *mnuShow = nullptr, *mnuHide = nullptr;
     QWidget *tabPlanung = nullptr;
     QWidget *tabAuswertung = nullptr;
+    // The analysis' figures' format (clock or decimal time, decimals), the period's row and the
+    // row below it that takes the format where the page is narrow.
+    QWidget *m_analysisFormat = nullptr;
+    QHBoxLayout *m_analysisPeriod = nullptr, *m_analysisBelow = nullptr;
     QWidget *tabHistorie = nullptr;
     QTableView *grdLog = nullptr;
     QTableWidget *grdPlan = nullptr;
@@ -375,6 +379,12 @@ private:
     bool askTitle(int captionId, const QString &proposed, bool active, QString &title, bool &accepted);
     void showDefinitions(int select);
     void buildAnalysisTab(QHBoxLayout *period);
+    // The records' columns as wide as their texts need in the grid's font; keepWider keeps a
+    // column the user made wider.
+    void sizeLogColumns(bool keepWider);
+    // The analysis' period row where the page is narrow: the figures' format goes to a row of
+    // its own below the dates.
+    void fitAnalysisRow();
     void showAnalysisStep(int step);
     void analysisSelect(int Row, int Col);
 

@@ -30,6 +30,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "platform/SoundOutput.h"
@@ -49,7 +50,8 @@ public:
     {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A page wider than the screen (a large font on a small one) scrolls sideways too.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         // Before the window's frame places and fits the window at its first show.
         window->installEventFilter(this);
     }
@@ -79,7 +81,10 @@ protected:
             const int rest = m_window->minimumSizeHint().height() -
                              qMax(minimumHeight(), minimumSizeHint().height()) + 40 + kept;
             const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-            setMinimumWidth(qMin(page.width() + bar, qMax(200, area.width() - 20)));
+            // Across, the window's margins and its frame's borders take their share too.
+            const QMargins own = m_window->layout() ? m_window->layout()->contentsMargins() : QMargins();
+            const int across = area.width() - own.left() - own.right() - AssumedFrame.left() - AssumedFrame.right();
+            setMinimumWidth(qMin(page.width() + bar, qMax(200, across)));
             setMinimumHeight(area.isValid() ? qMin(page.height(), qMax(120, area.height() - rest))
                                             : page.height());
             if (QLayout *l = m_window->layout()) {

@@ -1,6 +1,5 @@
 #include "tools/SwitcherValues.h"
 
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "foundation/MessageSink.h"
+#include "foundation/ButtonRow.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -42,19 +42,16 @@ TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent), m_own(std::
 {
     setObjectName(QStringLiteral("valListe"));
     MarkListEditorPanel(this);
-    // The bar takes the width the panel has: where its buttons do not fit in one row (a
-    // small screen, a large font) they take two, rather than the page scrolling sideways.
-    m_bar = new QWidget(this);
-    m_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_barGrid = new QGridLayout(m_bar);
-    m_barGrid->setContentsMargins(0, 0, 0, 0);
-    m_barGrid->setSpacing(1);
+    // Where its buttons do not fit in one row (a small screen, a large font) they take two,
+    // rather than the page scrolling sideways.
+    m_bar = new TButtonRow(this);
+    m_bar->layout()->setSpacing(1);
     auto button = [&](const char *name, int tag) {
         auto *b = new ListBarButton(text(tag), m_bar);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setObjectName(QLatin1String(name));
         setTag(b, tag);
-        m_barButtons << b;
+        m_bar->add(b);
         return b;
     };
     btnNeu = button("btnNeu", 1113);
@@ -64,14 +61,12 @@ TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent), m_own(std::
     btnSpeichern = button("btnSpeichern", 1106);
     btnAuf = button("btnAuf", 3538);
     btnAb = button("btnAb", 3539);
-    arrangeBar(false);
 
     lstListe = new QTreeWidget(this);
     lstListe->setObjectName(QStringLiteral("lstListe"));
     // The columns follow the list's own width: on a page that is not shown the list is
     // sized only when the page comes up, after the panel was.
     lstListe->viewport()->installEventFilter(this);
-    m_bar->installEventFilter(this);
     lstListe->setRootIsDecorated(false);
     lstListe->setUniformRowHeights(true);
     lstListe->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -406,36 +401,6 @@ bool TSwitcherValues::Save()
     return Model()->Save();
 }
 
-void TSwitcherValues::arrangeBar(bool twoRows)
-{
-    m_twoRows = twoRows;
-    for (QPushButton *b : std::as_const(m_barButtons))
-        m_barGrid->removeWidget(b);
-    const int perRow = twoRows ? int(m_barButtons.size() + 1) / 2 : int(m_barButtons.size());
-    for (int i = 0; i < m_barButtons.size(); ++i)
-        m_barGrid->addWidget(m_barButtons[i], i / perRow, i % perRow);
-    for (int c = 0; c <= m_barButtons.size(); ++c)
-        m_barGrid->setColumnStretch(c, c == perRow ? 1 : 0);
-}
-
-int TSwitcherValues::OneRowBarWidth() const
-{
-    int width = 0, shown = 0;
-    for (QPushButton *b : m_barButtons)
-        if (!b->isHidden()) {
-            width += b->minimumSizeHint().width();
-            ++shown;
-        }
-    return width + std::max(0, shown - 1) * m_barGrid->horizontalSpacing();
-}
-
-void TSwitcherValues::fitBar()
-{
-    const bool twoRows = m_bar->width() > 0 && m_bar->width() < OneRowBarWidth();
-    if (twoRows != m_twoRows)
-        arrangeBar(twoRows);
-}
-
 void TSwitcherValues::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
@@ -446,9 +411,6 @@ bool TSwitcherValues::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == lstListe->viewport() && e->type() == QEvent::Resize)
         adjustColumns();
-    // The bar's width, a button's text or font, or the buttons shown changed.
-    if (watched == m_bar && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
-        fitBar();
     return QWidget::eventFilter(watched, e);
 }
 

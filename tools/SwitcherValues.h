@@ -6,7 +6,6 @@
 // order, check marks and sorting, and has the list loaded and saved. The list is the panel's
 // own, or one held elsewhere (SetModel) that outlives the panel and may change without it.
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -17,7 +16,7 @@
 #include "tools/UserLists.h"
 
 class QAction;
-class QGridLayout;
+class TButtonRow;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -98,9 +97,6 @@ public:
     void UpdateButtons();
 
     QPushButton *btnNeu, *btnAendern, *btnLoeschen, *btnReset, *btnSpeichern, *btnAuf, *btnAb;
-    // The width the bar's shown buttons need side by side; a narrower bar puts them in two rows.
-    int OneRowBarWidth() const;
-    bool BarInTwoRows() const { return m_twoRows; }
     QTreeWidget *lstListe;
     QMenu *popup;
     QAction *mnuNeu, *mnuKopieren, *mnuAendern, *mnuLoeschen, *mnuTest;
@@ -119,17 +115,12 @@ private:
     void move(int step);
     void columnClicked(int column);
     void adjustColumns();
-    void arrangeBar(bool twoRows);
-    void fitBar();
 
     std::unique_ptr<TUserListModel> m_own;
     // The list shown; when a list held elsewhere goes before the panel, its own again.
     QPointer<TUserListModel> m_model;
     QList<QMetaObject::Connection> m_modelLinks;
-    QWidget *m_bar;
-    QGridLayout *m_barGrid;
-    QList<QPushButton *> m_barButtons;
-    bool m_twoRows = false;
+    TButtonRow *m_bar;
     bool m_filling = false;
     bool m_columnClick = true;
     int m_sortColumn = -1;

@@ -361,8 +361,9 @@ TEST_F(SmallScreenWindowFit, TwoWindowsKeptAtOnePlaceOpenOneBesideTheOther)
     }
 }
 
-// The options' pages (timekeeping's dates and day-kind buttons among them) and the bank
-// holidays at the largest font the font page offers within reason.
+// The options' pages (timekeeping's dates and day-kind buttons among them), the bank
+// holidays, the activities (the analysis' period and its figures' format above the grid) and
+// the task plan at the largest font the font page offers within reason.
 TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
 {
     optionsWindow->BuildPages();
@@ -372,7 +373,11 @@ TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
         clockWindow->SwitchLanguage();
         optionsWindow->show();
         ShowHolidayWindow();
-        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data())})
+        activitiesWindow->show();
+        TaskPlanDialog plan(46000.0, {QStringLiteral("A")});
+        plan.show();
+        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data()),
+                           static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(&plan)})
             for (const QString &cut : cutOnEveryPage(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
     }
