@@ -209,6 +209,17 @@ QStringList CutControls(const QWidget *window)
         };
         if (const auto *label = qobject_cast<const QLabel *>(w)) {
             const QString text = plain(label->text());
+            // A text broken into lines needs the height of all of them at the width it has.
+            if (!text.isEmpty() && label->wordWrap() && !scrolled && label->width() > 0) {
+                const int high = label->heightForWidth(label->width());
+                if (label->height() < high - 2)
+                    out << QStringLiteral("%1: '%2' %3x%4, its lines %5 px high")
+                               .arg(where, text.left(40))
+                               .arg(label->width())
+                               .arg(label->height())
+                               .arg(high);
+                continue;
+            }
             if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
                 Qt::mightBeRichText(label->text()) || label->text().contains(u'\n'))
                 continue;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "foundation/FileCopy.h"
@@ -255,9 +256,30 @@ void MainIniDialog::hideEvent(QHideEvent *e)
     QDialog::hideEvent(e);
 }
 
+void MainIniDialog::fitHeight()
+{
+    // A window's layout asks for the height of the explanation's lines at no particular
+    // width: at the width the window has, a larger font or the other language needs more.
+    QLayout *l = layout();
+    if (!l || !l->hasHeightForWidth())
+        return;
+    const int needed = l->totalHeightForWidth(width());
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
+}
+
+void MainIniDialog::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    fitHeight();
+}
+
 void MainIniDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::LanguageChange)
+        QTimer::singleShot(0, this, [this] { fitHeight(); });
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
         return;
     // A portable installation keeps the file beside the program.

@@ -50,8 +50,10 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void fitHeight();
     void message(const QString &text);
     Registry &m_registry;
     QLineEdit *fnmIniPlace = nullptr;

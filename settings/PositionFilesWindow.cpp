@@ -191,6 +191,17 @@ void PositionFilesWindow::ReloadTexts()
     for (int id = 5393; id <= 5397; ++id)
         captions << text(id);
     lstScreenFiles->setHeaderLabels(captions);
+    fitHeadings();
+}
+
+void PositionFilesWindow::fitHeadings()
+{
+    // No heading is cut, in either language or a larger font; a column made wider stays so.
+    if (!lstScreenFiles)
+        return;
+    for (int c = 0; c < lstScreenFiles->columnCount(); ++c)
+        lstScreenFiles->setColumnWidth(
+            c, std::max(lstScreenFiles->columnWidth(c), lstScreenFiles->header()->sectionSizeHint(c)));
 }
 
 void PositionFilesWindow::Open()
@@ -216,6 +227,7 @@ void PositionFilesWindow::restoreSettings()
         const int w = pos.ReadInteger(Section, QStringLiteral("Col%1Width").arg(c), DefaultWidths[c]);
         lstScreenFiles->setColumnWidth(c, w > 0 ? w : DefaultWidths[c]);
     }
+    fitHeadings();
 }
 
 void PositionFilesWindow::saveSettings()
@@ -388,6 +400,8 @@ void PositionFilesWindow::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() == QEvent::LanguageChange)
         ReloadTexts();
+    if (e->type() == QEvent::FontChange)
+        fitHeadings();
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || Terminating)
         return;
     ScanPositionFiles();

@@ -74,6 +74,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
+    // Each column at least as wide as its heading.
+    void fitHeadings();
     void fill();
     void restoreSettings();
     void saveSettings();

@@ -376,10 +376,21 @@ TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
         activitiesWindow->show();
         TaskPlanDialog plan(46000.0, {QStringLiteral("A")});
         plan.show();
+        QList<QPointer<QWidget>> made;
+        for (const char *action : {"mnuHauptparameterdatei", "mnuScreenFiles"}) {
+            clockWindow->findChild<QAction *>(QLatin1String(action))->trigger();
+            QCoreApplication::processEvents();
+        }
+        made << static_cast<QWidget *>(mainIniDialog.data()) << static_cast<QWidget *>(positionFilesWindow.data());
         for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data()),
-                           static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(&plan)})
+                           static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(&plan),
+                           made[0].data(), made[1].data()})
             for (const QString &cut : cutOnEveryPage(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+        for (const QPointer<QWidget> &w : made)
+            if (w)
+                w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     takeFont(9);
 }
