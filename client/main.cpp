@@ -7,6 +7,7 @@
 #include "foundation/AppFont.h"
 #include "foundation/Delay.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/InterfaceStyle.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
@@ -20,6 +21,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    UseInterfaceStyle();
     QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk-Client"));
     // The bar is a tool window; the program ends when the bar closes, not before.
     QApplication::setQuitOnLastWindowClosed(false);

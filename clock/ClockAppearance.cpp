@@ -96,7 +96,7 @@ void ClockWindow::SetAppFont(QObject *)
     const int size = s.textValue(QStringLiteral("edtSchriftartGroesse")).trimmed().toInt();
     if (name.isEmpty() || size < 6 || size > 18)
         return;
-    QFont f = InterfaceFont(AppFont);
+    QFont f = AppFont;
     f.setFamily(name);
     f.setPointSize(size);
     AppFont = f;

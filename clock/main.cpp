@@ -10,6 +10,7 @@
 #include "foundation/AppFont.h"
 #include "foundation/Delay.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/InterfaceStyle.h"
 #include "foundation/ProgramState.h"
 #include "foundation/TestHooks.h"
 #include "platform/Session.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
 {
     platform::sendImagesOverTheXConnection();
     QApplication app(argc, argv);
+    UseInterfaceStyle();
     QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk"));
     InitFormatSettings();
     if (const int rc = RunStartGate(QApplication::arguments().mid(1)); rc >= 0)

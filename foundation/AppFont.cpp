@@ -60,19 +60,10 @@ void ReadScaling()
     ReadScalingFrom(Registry::instance(), CurrentScreenRegistryKey());
 }
 
-QFont InterfaceFont(QFont font)
-{
-    // Without kerning a text is as wide drawn as measured: Qt lays out a label's underlined
-    // letter apart from its neighbours, so a pair kerned across it ("To") is drawn wider than
-    // the label that was sized for it, and its last letter is cut.
-    font.setKerning(false);
-    return font;
-}
-
 void ApplyAppFont(QWidget *form)
 {
     if (form)
-        form->setFont(InterfaceFont(AppFont));
+        form->setFont(AppFont);
 }
 
 namespace

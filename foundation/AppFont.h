@@ -2,7 +2,6 @@
 // The shared interface font and the window scaling of the current screen. Windows take
 // both through TWindowFrame (WindowFrame.h), never by calling these themselves.
 
-#include <QFont>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -32,9 +31,6 @@ void ReadScalingFrom(const Registry &reg, const QString &key);
 // screen (InitAppFont, ReadScaling).
 void InitStartScaling();
 
-// The font as the windows show it (AppFont, a font the user chose): it draws each text as
-// wide as it measures.
-QFont InterfaceFont(QFont font);
 // Gives the window AppFont; its controls inherit it unless they have a font of their own.
 void ApplyAppFont(QWidget *form);
 

@@ -15,7 +15,6 @@
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QToolButton>
-#include <QtMath>
 #include <QTreeView>
 
 namespace windowfit
@@ -30,31 +29,6 @@ QString plain(QString text)
     text.remove(u'&');
     text.replace(u'\x01', u'&');
     return text.simplified();
-}
-
-// The width a label's text takes as drawn. Where the label underlines a letter (it has a
-// buddy), Qt lays out the text before the letter, the letter and the text after it each on
-// its own, so a pair kerned together across the letter ("To", "Ye") is drawn wider than the
-// whole text measures, and a label sized to the measure loses the right edge of its last
-// letter.
-int drawnWidth(const QLabel *label, const QString &text)
-{
-    const QFontMetricsF fm(label->font());
-    if (!label->buddy())
-        return qCeil(fm.horizontalAdvance(text) - 0.01);
-    const QString raw = label->text();
-    for (int i = 0; i + 1 < raw.size(); ++i) {
-        if (raw[i] != u'&')
-            continue;
-        if (raw[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        const auto unescaped = [](QString part) { return part.replace(QStringLiteral("&&"), QStringLiteral("&")); };
-        return qCeil(fm.horizontalAdvance(unescaped(raw.left(i))) + fm.horizontalAdvance(raw.mid(i + 1, 1)) +
-                     fm.horizontalAdvance(unescaped(raw.mid(i + 2)).remove(u'&')) - 0.01);
-    }
-    return qCeil(fm.horizontalAdvance(text) - 0.01);
 }
 
 QString nameOf(const QWidget *w)
@@ -223,7 +197,7 @@ QStringList CutControls(const QWidget *window)
             if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
                 Qt::mightBeRichText(label->text()) || label->text().contains(u'\n'))
                 continue;
-            const int needed = drawnWidth(label, text) + 2 * label->margin() +
+            const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() +
                                2 * label->frameWidth() + qMax(0, label->indent());
             cut(text, QSize(needed, label->fontMetrics().height() / 2));
         } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {

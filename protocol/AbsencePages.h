@@ -14,7 +14,7 @@ namespace absencepages
 inline const QColor SelectedCell = QColor::fromRgb(0x80, 0x00, 0x80); // $800080
 // The import list's column widths when none are stored, in data column order (the
 // reserved column included).
-inline constexpr int ImportColumnDefaults[8] = {130, 80, 70, 100, 60, 120, 100, 64};
+inline constexpr int ImportColumnDefaults[8] = {130, 80, 70, 100, 60, 120, 100, 60};
 
 // A push button with its objectName and, unless tag is 0, the text id that names it.
 QPushButton *button(QWidget *parent, const char *name, int tag, const QString &caption = QString());

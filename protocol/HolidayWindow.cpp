@@ -954,7 +954,9 @@ void HolidayWindow::widenForPage()
 void HolidayWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    QTimer::singleShot(0, this, [this] { widenForPage(); });
+    // Before the window is mapped: the window manager takes it at its width and place.
+    if (!event->spontaneous())
+        widenForPage();
     if (selectorWindow)
         selectorWindow->RegisterWindow(WindowTag);
     m_stage = 2;

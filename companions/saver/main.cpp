@@ -14,6 +14,7 @@
 #include "companions/saver/SaverWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/InterfaceStyle.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/TestHooks.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
         return 0;
 
     QApplication app(argc, argv);
+    UseInterfaceStyle();
     QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk Bildschirmschoner"));
     InitFormatSettings();
     OverlayTextTable(QStringLiteral(":/tymsaver/texts-saver.txt"));

@@ -8,6 +8,7 @@
 #include "companions/starter/StarterWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/InterfaceStyle.h"
 #include "foundation/Locations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
@@ -20,6 +21,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    UseInterfaceStyle();
     QApplication::setApplicationName(QStringLiteral("KVX Stundenwerk Starter"));
     InitFormatSettings();
     OverlayTextTable(QStringLiteral(":/tymstart/texts-starter.txt"));

@@ -5,6 +5,7 @@
 #include "companions/stopwatch/StopwatchWindow.h"
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/InterfaceStyle.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/TestHooks.h"
@@ -16,6 +17,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    UseInterfaceStyle();
     QApplication::setApplicationName(QStringLiteral("KVX Stoppuhr"));
     InitFormatSettings();
     OverlayTextTable(QStringLiteral(":/tymwatch/texts-stopwatch.txt"));

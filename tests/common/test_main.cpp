@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "foundation/InterfaceStyle.h"
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -24,6 +26,7 @@ int main(int argc, char **argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    UseInterfaceStyle();
     const int result = RUN_ALL_TESTS();
     // Windows that closed themselves are deleted by the event loop, which no test runs to
     // its end: delete them now, so that the leak check sees only real leaks.

@@ -416,7 +416,7 @@ TEST_F(AbsenceWindowTest, TheImportListKeepsItsColumnWidths)
     auto *list = w->findChild<QTreeWidget *>(QStringLiteral("lstImport"));
     ASSERT_EQ(list->columnCount(), 7);
     // The defaults, in the shown columns (the reserved one is never shown).
-    const int defaults[7] = {130, 80, 70, 100, 120, 100, 64};
+    const int defaults[7] = {130, 80, 70, 100, 120, 100, 60};
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(list->columnWidth(c), defaults[c]) << c;
     list->setColumnWidth(1, 95);

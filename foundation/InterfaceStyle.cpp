@@ -1,0 +1,54 @@
+#include "foundation/InterfaceStyle.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace
+{
+// The caption as shown ("&&" is one "&"), and where its underlined letter stands in it (-1:
+// none).
+QString shownCaption(const QString &text, qsizetype *underlined)
+{
+    QString shown;
+    *underlined = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != u'&' && *underlined < 0)
+                *underlined = shown.size();
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+} // namespace
+
+void TInterfaceStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
+                                   bool enabled, const QString &text, QPalette::ColorRole textRole) const
+{
+    // Captions on more than one line, and right-to-left ones, keep Qt's own way.
+    if (!(flags & Qt::TextShowMnemonic) || !text.contains(u'&') || (flags & Qt::TextWordWrap) ||
+        text.contains(u'\n') || painter->layoutDirection() == Qt::RightToLeft) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    const int whole = (flags & ~Qt::TextShowMnemonic) | Qt::TextHideMnemonic;
+    QProxyStyle::drawItemText(painter, rect, whole, palette, enabled, text, textRole);
+    qsizetype underlined = -1;
+    const QString shown = shownCaption(text, &underlined);
+    if (underlined < 0 || shown.at(underlined).isSpace())
+        return;
+    const QFontMetricsF fm(painter->font());
+    const QRectF drawn = painter->boundingRect(QRectF(rect), whole, text);
+    const qreal x = drawn.left() + fm.horizontalAdvance(shown.left(underlined));
+    const qreal width = fm.horizontalAdvance(shown.left(underlined + 1)) - fm.horizontalAdvance(shown.left(underlined));
+    const qreal y = drawn.top() + fm.ascent() + fm.underlinePos();
+    const QColor color = textRole == QPalette::NoRole ? painter->pen().color() : palette.color(textRole);
+    painter->fillRect(QRectF(x, y, width, qMax<qreal>(1.0, fm.lineWidth())), color);
+}
+
+void UseInterfaceStyle()
+{
+    QApplication::setStyle(new TInterfaceStyle);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The style every program of the suite draws its windows in: the platform's own, but for a
+// caption with an underlined letter (a label's, a button's, a check box's), which is drawn
+// in one piece with the line under the letter added. Qt lays out the underlined letter apart
+// from its neighbours, so a pair kerned across it ("To", "Ye") came out wider than the
+// caption measures, and a control sized to the caption lost the edge of its last letter.
+//
+// Call UseInterfaceStyle() once, right after the QApplication is made.
+
+#include <QProxyStyle>
+
+class TInterfaceStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+};
+
+void UseInterfaceStyle();
