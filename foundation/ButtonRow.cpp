@@ -31,7 +31,7 @@ void TButtonRow::arrange(bool twoRows)
         m_grid->setColumnStretch(c, c == perRow ? 1 : 0);
 }
 
-int TButtonRow::OneRowWidth() const
+int TButtonRow::oneRowWidth() const
 {
     int width = 0, shown = 0;
     for (QPushButton *b : m_buttons)
@@ -45,7 +45,7 @@ int TButtonRow::OneRowWidth() const
 
 void TButtonRow::fit()
 {
-    const bool twoRows = width() > 0 && width() < OneRowWidth();
+    const bool twoRows = width() > 0 && width() < oneRowWidth();
     if (twoRows != m_twoRows)
         arrange(twoRows);
 }

@@ -22,14 +22,13 @@ public:
 
     // Adds a button at the end of the row (the row becomes its parent).
     void add(QPushButton *button);
-    // The width the shown buttons need side by side.
-    int OneRowWidth() const;
-    bool InTwoRows() const { return m_twoRows; }
 
 protected:
     bool event(QEvent *e) override;
 
 private:
+    // The width the shown buttons need side by side.
+    int oneRowWidth() const;
     void arrange(bool twoRows);
     void fit();
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "foundation/MessageSink.h"
 #include "foundation/ButtonRow.h"
+#include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -44,14 +44,14 @@ TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent), m_own(std::
     MarkListEditorPanel(this);
     // Where its buttons do not fit in one row (a small screen, a large font) they take two,
     // rather than the page scrolling sideways.
-    m_bar = new TButtonRow(this);
-    m_bar->layout()->setSpacing(1);
+    auto *bar = new TButtonRow(this);
+    bar->layout()->setSpacing(1);
     auto button = [&](const char *name, int tag) {
-        auto *b = new ListBarButton(text(tag), m_bar);
+        auto *b = new ListBarButton(text(tag), bar);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setObjectName(QLatin1String(name));
         setTag(b, tag);
-        m_bar->add(b);
+        bar->add(b);
         return b;
     };
     btnNeu = button("btnNeu", 1113);
@@ -93,7 +93,7 @@ TSwitcherValues::TSwitcherValues(QWidget *parent) : QWidget(parent), m_own(std::
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(m_bar);
+    layout->addWidget(bar);
     layout->addWidget(lstListe);
 
     connect(btnNeu, &QPushButton::clicked, this, [this] { newClick(); });

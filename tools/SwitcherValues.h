@@ -16,7 +16,6 @@
 #include "tools/UserLists.h"
 
 class QAction;
-class TButtonRow;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -120,7 +119,6 @@ private:
     // The list shown; when a list held elsewhere goes before the panel, its own again.
     QPointer<TUserListModel> m_model;
     QList<QMetaObject::Connection> m_modelLinks;
-    TButtonRow *m_bar;
     bool m_filling = false;
     bool m_columnClick = true;
     int m_sortColumn = -1;
