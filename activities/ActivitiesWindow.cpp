@@ -300,6 +300,11 @@ void ActivitiesWindow::setGridHeadings()
         }
     }
     grdPlan->resizeColumnToContents(6);
+    fitGridsToText();
+}
+
+void ActivitiesWindow::fitGridsToText()
+{
     // The headings of the other language, or in another font, need their own room.
     for (QTableWidget *g : {grdPlan, grdHist})
         for (int c = 0; c < g->columnCount(); ++c)
@@ -403,9 +408,7 @@ void ActivitiesWindow::changeEvent(QEvent *e)
     if (e->type() == QEvent::FontChange && grdPlan) {
         QTimer::singleShot(0, this, [this] {
             grdPlan->resizeColumnsToContents();
-            sizeLogColumns(true);
-            for (QTableView *g : {static_cast<QTableView *>(grdPlan), static_cast<QTableView *>(grdHist), grdLog})
-                TGridHeadings::FitHeadingRow(g);
+            fitGridsToText();
         });
     }
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating) {

@@ -382,6 +382,8 @@ private:
     // The records' columns as wide as their texts need in the grid's font; keepWider keeps a
     // column the user made wider.
     void sizeLogColumns(bool keepWider);
+    // Every grid's columns and heading row at least as large as their texts need now.
+    void fitGridsToText();
     // The analysis' period row where the page is narrow: the figures' format goes to a row of
     // its own below the dates.
     void fitAnalysisRow();
