@@ -39,7 +39,8 @@ TEST(InterfaceStyle, AnUnderlinedCaptionStaysInsideTheRoomItMeasures)
 {
     TInterfaceStyle style;
     QLineEdit buddy;
-    for (const char *caption : {"&To", "T&o", "&Year", "Y&ear", "Calculation &period", "&Verzeichnis", "A&&B &To"})
+    for (const char *caption : {"&To", "T&o", "&Year", "Y&ear", "Calculation &period", "&Verzeichnis", "A&&B &To",
+                                "&Ώρα", "時刻(&T)"})
         for (const int points : {9, 12, 14}) {
             SCOPED_TRACE(std::string(caption) + " at " + std::to_string(points) + " pt");
             QLabel label(QString::fromUtf8(caption));
