@@ -202,7 +202,10 @@ QStringList CutControls(const QWidget *window)
             cut(text, QSize(needed, label->fontMetrics().height() / 2));
         } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
             const QString text = plain(static_cast<const QAbstractButton *>(w)->text());
-            if (!text.isEmpty())
+            // One that breaks its caption into lines needs their height at the width it has.
+            if (!text.isEmpty() && w->hasHeightForWidth())
+                cut(text, QSize(w->minimumSizeHint().width(), w->heightForWidth(w->width()) - 2));
+            else if (!text.isEmpty())
                 cut(text, QSize(hint.width(), hint.height() * 2 / 3));
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
             const QString text = plain(button->text());
@@ -211,7 +214,11 @@ QStringList CutControls(const QWidget *window)
             const int needed = button->fontMetrics().horizontalAdvance(text) + 4;
             cut(text, QSize(needed, button->fontMetrics().height()));
         } else if (const auto *box = qobject_cast<const QGroupBox *>(w)) {
-            if (box->layout())
+            // A box whose lines break (word-wrapped captions) needs their height at its width.
+            if (box->layout() && box->layout()->hasHeightForWidth())
+                cut(plain(box->title()),
+                    QSize(box->minimumSizeHint().width(), box->heightForWidth(box->width()) - 2));
+            else if (box->layout())
                 cut(plain(box->title()), box->minimumSizeHint());
         } else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w)) {
             // A date or number field shows the whole of the text it holds.

@@ -25,12 +25,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/ButtonRow.h"
 #include "foundation/Cp1252Validator.h"
 #include "foundation/DateEnter.h"
 #include "foundation/Format.h"
 #include "foundation/Notebook.h"
 #include "foundation/Tag.h"
 #include "foundation/Tools.h"
+#include "foundation/WrappingButton.h"
 #include "settings/MaskEdit.h"
 #include "settings/OptionsInternal.h"
 #include "settings/OptionsWindow.h"
@@ -52,6 +54,8 @@ struct PageContent {
     QFormLayout *looseForm = nullptr; // form for rows outside a box, after the last box
     QHBoxLayout *lastLine = nullptr;
     QFormLayout *lastLineOwner = nullptr;
+    TButtonRow *lastButtonRow = nullptr; // the buttons that began lastButtonRowLine
+    QHBoxLayout *lastButtonRowLine = nullptr;
 };
 
 // A button whose caption is a letter or two (the ship's bells 1 to 8) is as wide as its
@@ -203,16 +207,20 @@ void OptionsWindow::buildPageContents()
         // A check box that switches the field beside it (a sound and its file, a notice and
         // its text) stands in the form's caption column: the fields and their buttons of
         // such rows line up below each other.
-        const bool leadingCheck = !offForm && !sameRow && s.kind == Kind::Check &&
-                                  index + 1 < all.size() && [&] {
-                                      const Setting &n = all[index + 1];
-                                      return n.page == s.page && n.subPage == s.subPage &&
-                                             qstrcmp(n.box, s.box) == 0 && n.has(F::SameRow) &&
-                                             !n.has(F::Hidden) && !n.caption &&
-                                             (n.kind == Kind::Edit || n.kind == Kind::FileName ||
-                                              n.kind == Kind::Directory || n.kind == Kind::Combo ||
-                                              n.kind == Kind::ComboText);
-                                  }();
+        // A radio button with the value it stands for beside it (the user ID's sources) does
+        // the same, so a long value goes below its button where the row is too narrow.
+        const bool leadingCheck =
+            !offForm && !sameRow && (s.kind == Kind::Check || s.kind == Kind::Radio) &&
+            index + 1 < all.size() && [&] {
+                const Setting &n = all[index + 1];
+                if (n.page != s.page || n.subPage != s.subPage || qstrcmp(n.box, s.box) != 0 ||
+                    !n.has(F::SameRow) || n.has(F::Hidden) || n.caption)
+                    return false;
+                if (s.kind == Kind::Radio)
+                    return n.kind == Kind::ValueLabel;
+                return n.kind == Kind::Edit || n.kind == Kind::FileName || n.kind == Kind::Directory ||
+                       n.kind == Kind::Combo || n.kind == Kind::ComboText;
+            }();
         QHBoxLayout *line = c.lastLine;
         const QString name = nameOf(s);
         QWidget *parent = owner->parentWidget() ? owner->parentWidget() : c.widget;
@@ -249,7 +257,7 @@ void OptionsWindow::buildPageContents()
         switch (s.kind) {
         case Kind::Check:
         case Kind::UndoFlag:
-            w = new QCheckBox(parent);
+            w = new TWrappingCheckBox(parent);
             setTag(w, s.caption);
             if (leadingCheck)
                 owner->addRow(w, line);
@@ -257,9 +265,12 @@ void OptionsWindow::buildPageContents()
                 addToLine(line, w);
             break;
         case Kind::Radio:
-            w = new QRadioButton(parent);
+            w = new TWrappingRadioButton(parent);
             setTag(w, s.caption);
-            addToLine(line, w);
+            if (leadingCheck)
+                owner->addRow(w, line);
+            else
+                addToLine(line, w);
             break;
         case Kind::Edit:
         case Kind::DriveEdit: {
@@ -339,7 +350,7 @@ void OptionsWindow::buildPageContents()
             auto *bg = new QButtonGroup(g);
             bg->setObjectName(name + QStringLiteral("Buttons"));
             for (int k = 0; k < s.itemCount; ++k) {
-                auto *rb = new QRadioButton(g);
+                auto *rb = new TWrappingRadioButton(g);
                 gl->addWidget(rb);
                 bg->addButton(rb, k);
             }
@@ -375,11 +386,25 @@ void OptionsWindow::buildPageContents()
             labelled(l);
             break;
         }
-        case Kind::Button:
-            w = new ShortCaptionButton(parent);
-            setTag(w, s.caption);
-            addToLine(line, w);
+        case Kind::Button: {
+            auto *b = new ShortCaptionButton(parent);
+            setTag(b, s.caption);
+            w = b;
+            // A line of buttons alone takes two rows where the page is narrower than the
+            // buttons side by side (a small screen, a large font).
+            if (sameRow && c.lastButtonRow && c.lastButtonRowLine == line) {
+                c.lastButtonRow->add(b);
+            } else if (!sameRow && !caption && !offForm) {
+                c.lastButtonRow = new TButtonRow(parent);
+                c.lastButtonRowLine = line;
+                c.lastButtonRow->add(b);
+                addToLine(line, c.lastButtonRow, 1);
+                line->setStretch(line->count() - 1, 0); // the row has the line to itself
+            } else {
+                addToLine(line, b);
+            }
             break;
+        }
         case Kind::Tree: {
             auto *t = new QTreeWidget(parent);
             t->setHeaderHidden(true);

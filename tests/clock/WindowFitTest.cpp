@@ -205,17 +205,6 @@ TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
     takeFont(9);
 }
 
-// Pages that still scroll sideways at 14 pt on the small screen: a check box or a radio
-// button cannot break its text into lines, and these texts are longer than the page is
-// wide at that font (German); the paths' buttons beside their field likewise.
-bool sidewaysAtALargeFont(const QScrollArea *page)
-{
-    for (const char *name : {"cbxAutoPausenausgleich", "rbtnAbwesenheit", "lblProduktId", "btnUserPathKopieren"})
-        if (page->widget()->findChild<QWidget *>(QLatin1String(name)))
-            return true;
-    return false;
-}
-
 // No page of the options scrolls sideways on the small screen, at the usual font or at a
 // large one: what a page holds beyond its right edge (a Test button, the last of a row of
 // buttons) the user does not see.
@@ -239,7 +228,7 @@ TEST_F(SmallScreenWindowFit, NoOptionsPageScrollsSideways)
             QCoreApplication::processEvents();
             const bool whole =
                 waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
-            if (!whole && !(points > 9 && sidewaysAtALargeFont(page))) {
+            if (!whole) {
                 // The page named by the first named control on it.
                 QString name;
                 for (const QWidget *w : page->widget()->findChildren<QWidget *>())
