@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/Durations.h"
 #include "foundation/Tag.h"
@@ -77,9 +79,13 @@ AdjustTimesDialog::AdjustTimesDialog(QWidget *parent)
         {edtAktivitaet, edtAktDatum, edtAktStart, edtAktEnde, edtAktDiff},
         {edtFolgeAktivitaet, edtFolgeAktDatum, edtFolgeAktStart, edtFolgeAktEnde, edtFolgeAktDiff}};
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
+    // Room for a usual activity's name, but no more than a third of the screen: the dialog
+    // keeps its size, and at a large font on a small screen it would run past the edge.
+    const int nameWidth =
+        std::min(fontMetrics().horizontalAdvance(QStringLiteral("1. Projekt Externe Besprechung")),
+                 screen()->availableGeometry().width() / 3);
     for (int r = 0; r < 3; ++r) {
-        rows[r][0]->setMinimumWidth(
-            fontMetrics().horizontalAdvance(QStringLiteral("1. Projekt Externe Besprechung")));
+        rows[r][0]->setMinimumWidth(nameWidth);
         rows[r][1]->setMaximumWidth(dateWidth);
         for (int c = 0; c < 5; ++c)
             grid->addWidget(rows[r][c], r + 1, c);

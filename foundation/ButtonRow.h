@@ -11,7 +11,8 @@
 #include <QList>
 #include <QWidget>
 
-class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 
 class TButtonRow : public QWidget
@@ -22,17 +23,23 @@ public:
 
     // Adds a button at the end of the row (the row becomes its parent).
     void add(QPushButton *button);
+    // The buttons added after this stand apart at the right end of the row; in two rows they
+    // make the second one where each group fits in a row of its own.
+    void addGap();
 
 protected:
     bool event(QEvent *e) override;
 
 private:
-    // The width the shown buttons need side by side.
-    int oneRowWidth() const;
-    void arrange(bool twoRows);
+    // The width the shown buttons of [from, to) need side by side.
+    int oneRowWidth(int from, int to) const;
+    void arrange(bool twoRows, bool byGap);
     void fit();
 
-    QGridLayout *m_grid;
+    QVBoxLayout *m_column;
+    QHBoxLayout *m_rows[2];
     QList<QPushButton *> m_buttons;
     bool m_twoRows = false;
+    bool m_byGap = false; // two rows split at the gap
+    int m_gap = -1;       // the index of the first button after the gap, -1: none
 };

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/ButtonRow.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
@@ -43,12 +44,13 @@
 PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
                            const std::function<void()> &onExport)
 {
-    auto *row = new QHBoxLayout;
+    // Two rows where the page is narrower than the buttons side by side (a large font).
+    auto *row = new TButtonRow(page);
     const auto button = [page, row, &suffix](const char *name, int tag) {
         auto *b = new QPushButton(page);
         b->setObjectName(QLatin1String(name) + suffix);
         setTag(b, tag);
-        row->addWidget(b);
+        row->add(b);
         return b;
     };
     PageButtons b{};
@@ -56,7 +58,7 @@ PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
     b.saveClose = button("btnSaveClose", 1107);
     b.close = button("btnClose", 1108);
     b.reset = button("btnReset", 1109);
-    row->addStretch();
+    row->addGap();
     b.html = button("btnHtml", 1110);
     b.copy = button("btnCopy", 1111);
     b.exportButton = nullptr;
@@ -64,7 +66,7 @@ PageButtons addPageButtons(QWidget *page, QVBoxLayout *v, const QString &suffix,
         b.exportButton = button("btnExport", 1112);
         QObject::connect(b.exportButton, &QPushButton::clicked, page, onExport);
     }
-    v->addLayout(row);
+    v->addWidget(row);
     return b;
 }
 

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "foundation/ButtonRow.h"
 #include "foundation/Durations.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
@@ -46,15 +46,17 @@ TCountDownPage::TCountDownPage(ReminderManager &manager, QWidget *parent)
     btnCDSave = TaggedButton(this, "btnCDSave", 1106);
     btnCDClose = TaggedButton(this, "btnCDClose", 1108);
     btnCDReset = TaggedButton(this, "btnCDReset", 1109);
-    // As on the task tab: extra width goes four ninths to the left group, two to up and
-    // down, three to the right group.
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnCDNeu, btnCDKopiere, btnCDAendern, btnCDLoeschen, btnCDAuf, btnCDAb, btnCDSave,
-                           btnCDClose, btnCDReset})
-        buttons->addWidget(b, 1);
+    // As on the task tab: the list's buttons at the left, saving and closing at the right;
+    // in two rows where the page is narrower than all of them side by side (a large font).
+    auto *buttons = new TButtonRow(this);
+    for (QPushButton *b : {btnCDNeu, btnCDKopiere, btnCDAendern, btnCDLoeschen, btnCDAuf, btnCDAb})
+        buttons->add(b);
+    buttons->addGap();
+    for (QPushButton *b : {btnCDSave, btnCDClose, btnCDReset})
+        buttons->add(b);
     auto *main = new QVBoxLayout(this);
     main->addWidget(lstTimers, 1);
-    main->addLayout(buttons);
+    main->addWidget(buttons);
 
     const auto byUser = [this](void (TCountDownPage::*handler)()) {
         return [this, handler] {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
@@ -10,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "foundation/ButtonRow.h"
 #include "foundation/MessageSink.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -57,17 +57,17 @@ TTaskListPage::TTaskListPage(ReminderManager &manager, QWidget *parent) : QWidge
     btnSave = TaggedButton(this, "btnSave", 1106);
     btnClose = TaggedButton(this, "btnClose", 1108);
     btnReset = TaggedButton(this, "btnReset", 1109);
-    // Every button as wide as its caption; extra width goes four ninths to the left
-    // group, two to the done button and three to the right group.
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen})
-        buttons->addWidget(b, 1);
-    buttons->addWidget(btnErledigt, 2);
+    // The list's buttons at the left, saving and closing at the right; in two rows where
+    // the page is narrower than all of them side by side (a large font).
+    auto *buttons = new TButtonRow(this);
+    for (QPushButton *b : {btnNeu, btnKopiere, btnAendern, btnLoeschen, btnErledigt})
+        buttons->add(b);
+    buttons->addGap();
     for (QPushButton *b : {btnSave, btnClose, btnReset})
-        buttons->addWidget(b, 1);
+        buttons->add(b);
     auto *main = new QVBoxLayout(this);
     main->addWidget(lstAufgabe, 1);
-    main->addLayout(buttons);
+    main->addWidget(buttons);
 
     const auto byUser = [this](void (TTaskListPage::*handler)()) {
         return [this, handler] {

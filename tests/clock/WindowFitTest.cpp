@@ -112,11 +112,29 @@ bool known(const QString &cut)
     return std::any_of(KnownCut.cbegin(), KnownCut.cend(), [&cut](const QString &k) { return cut.startsWith(k); });
 }
 
+// The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
+// fixed rows and columns wider or higher than the screen (the export's column lists and
+// group boxes, the team calendar's filters and buttons, the accounts' figures beside their
+// dates, the speech window's buttons), and the window is fitted into the screen by squeezing
+// them. The other windows are held to it.
+bool knownAtALargeFont(const QString &cut)
+{
+    for (const char *where : {"frmExport/", "frmAbwesenheiten/", "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers",
+                              "frmProtokoll/lblStand", "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel",
+                              "frmProtokoll/grdAktJahr", "frmProtokoll/grdJahresuebersicht",
+                              "frmProtokoll/grdAktMonat"})
+        if (cut.startsWith(QLatin1String(where)))
+            return true;
+    return false;
+}
+
 TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
 {
-    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+    for (const auto &[offset, points] : {std::pair{LanguageGerman, 9}, std::pair{LanguageEnglish, 9},
+                                         std::pair{LanguageGerman, 14}, std::pair{LanguageEnglish, 14}}) {
         LanguageOffset = offset;
         clockWindow->SwitchLanguage();
+        takeFont(points);
         QList<QPointer<QWidget>> made;
         for (QWidget *w : makeEveryOtherWindow()) {
             made << w;
@@ -131,16 +149,18 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
             if (w->isVisible() && TWindowFrame::of(w)) {
                 const QRect area = w->screen()->availableGeometry();
                 EXPECT_TRUE(area.contains(w->frameGeometry()))
-                    << (offset ? "English: " : "German: ") << w->objectName().toStdString() << " lies at "
+                    << (offset ? "English, " : "German, ") << points << " pt: " << w->objectName().toStdString()
+                    << " lies at "
                     << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
                     << w->frameGeometry().width() << "x" << w->frameGeometry().height() << ", off the screen";
                 for (const QString &cut : cutOnEveryPage(w))
-                    if (!known(cut))
-                        ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
+                    if (!known(cut) && !(points > 9 && knownAtALargeFont(cut)))
+                        ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt: " << cut.toStdString();
             }
         for (const QPointer<QWidget> &w : made)
             delete w.data();
     }
+    takeFont(9);
 }
 
 // On each notice page the Test buttons of the text, the program and the wallpaper stand below
