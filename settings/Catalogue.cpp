@@ -602,7 +602,7 @@ const Setting kSettings[] = {
     {29, -1, nullptr, "btnSarchEspeak", K::Button, G::None, "", 1155, 0, 0, F::SameRow},  // &Suchen
     {29, -1, nullptr, "lblEspeakDownload", K::Label, G::None, "", 1784},  // eSpeak herunterladen
     {29, -1, nullptr, "edtEspeakDownload", K::Edit, G::Options, "https://github.com/espeak-ng/espeak-ng", 0, 0, 0, F::Hidden},
-    {29, -1, nullptr, "edtEspeakModify", K::Edit, G::None, " -a 100 -s 170 ", 7375, 0, 0, F::ReadOnly},  // Optionen
+    {29, -1, nullptr, "edtEspeakModify", K::Edit, G::None, " -a 100 -s 170 ", 7375, 0, 0, F::Hidden | F::ReadOnly},  // Optionen
     {29, -1, nullptr, "btnEspeakUhrzeit", K::Button, G::None, "", 7376},  // &Uhrzeit
     {29, -1, nullptr, "btnEspeakDatum", K::Button, G::None, "", 7377, 0, 0, F::SameRow},  // &Datum
     {29, -1, nullptr, "btnEspeakVersion", K::Button, G::None, "", 7378, 0, 0, F::SameRow},  // &Version
