@@ -119,6 +119,8 @@ const Setting kSettings[] = {
     {0, 0, "grpCryptProgramm", "rbnTrueCrypt", K::Radio, G::None, "True", 7203},  // &TrueCrypt
     {0, 0, "grpCryptProgramm", "rbnVeraCrypt", K::Radio, G::Crypt, "False", 7204},  // &VeraCrypt
     {0, 0, nullptr, "fnmCryptProgram", K::FileName, G::Crypt, "", 7205, 0, 0, F::QuoteAfterCrypt | F::UsbCryptProgram},  // &Programmdatei
+    {0, 0, nullptr, "btnSearchCrypt", K::Button, G::None, "", 1155, 0, 0, F::SameRow},  // &Suchen
+    {0, 0, nullptr, "lblVeraCryptHomepage", K::Label, G::None, "", 1794},  // VeraCrypt Homepage
     {0, 0, nullptr, "cbxWechselmedium", K::Check, G::Crypt, "True", 7206},  // Als We&chselmedium einbinden
     {0, 0, nullptr, "edtMountTime", K::Spin, G::Crypt, "1", 7207, 1, 10},  // Wartezeit beim &Einbinden (Minuten)
     {0, 0, nullptr, "edtDismountTime", K::Spin, G::Crypt, "1", 7208, 0, 10},  // Wartezeit &beim Trennen (Minuten)
