@@ -617,7 +617,8 @@ void ClockWindow::ApplySettingsFileLocation(QObject *)
     const SettingsStore &s = optionsWindow->Settings();
     WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
                   (UsbMode && IniOnUsb));
-    // The start's display as the new file's options say, and the reminders on its lists.
+    // As at the start: the display the options choose for it, and the reminders, which keep
+    // the dates of the year files in the settings file, on the new one.
     ChooseDisplayMode(startDisplayMode());
     ensureReminders();
     if (Reminders) {
