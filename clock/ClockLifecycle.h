@@ -39,6 +39,7 @@ public:
     void HandPowerEvent(int event);
     // The absence in force came from a standby.
     bool HibernateAbsence() const { return m_events.hibernateAbsence; }
+    void ClearHibernateAbsence() { m_events.hibernateAbsence = false; }
 
     // power::Host
     power::Options powerOptions() const override;

@@ -14,6 +14,7 @@
 #include "activities/ActivityChooser.h"
 #include "activities/ActivityNames.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClientLink.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPickers.h"
 #include "clock/ClockWindowParts.h"
@@ -92,7 +93,9 @@ void ClockWindow::timUhrzeitTimer()
                                                                : std::nullopt;
         if (idle)
             optionsWindow->UpdateIdleState(idle->userActive, double(idle->idleMs) / MSecsPerDay);
-        optionsWindow->TickBreaks(ActivityMenus->CurrentActivity, false, now);
+        // No pause notice comes up over a screen saver, ours or the system's.
+        const bool saverShows = (m_link && m_link->SaverRunning) || ScreenSaverActive;
+        optionsWindow->TickBreaks(ActivityMenus->CurrentActivity, saverShows, now);
     }
     if (workEndPrompt)
         workEndPrompt->UpdateCountDown();

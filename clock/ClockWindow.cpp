@@ -24,6 +24,7 @@
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
 #include "clock/ClockPanel.h"
+#include "clock/ClockPlacement.h"
 #include "clock/ClockRemote.h"
 #include "clock/ClockWindowParts.h"
 #include "clock/ClockWiring.h"
@@ -397,6 +398,9 @@ void ClockWindow::cbxNachHauseClick(bool checked)
     if (m_syncing)
         return;
     m_day.setWorkEnded(checked, Now(), StoredDateFormat);
+    // An absence the user ends is no longer the standby's: a later standby toggle is a standby.
+    if (!checked && m_life)
+        m_life->ClearHibernateAbsence();
     // Work goes on: its activity is asked for, unless the client's switch names it.
     AskActivityPending = !checked && ActivityRecording && !SwitchFromClient;
     // The clock follows the log's new record at once: a save right after (the program's
@@ -444,6 +448,9 @@ void ClockWindow::SaveDayState()
 {
     if (!m_placement || UserIniFile.isEmpty())
         return; // stopped during the creation: the stored day stays as it was
+    // Once the start has read the day, the position file names the version that wrote it.
+    if (Stage.value() > 5)
+        static_cast<ClockPlacement *>(m_placement.get())->VersionHint = ProgramVersion;
     SaveFormPlacementToPosFile(m_placement.get());
     // The client saves its bar into the same file, and both save as the session ends.
     const FileUpdateLock lock(UserIniFile);
@@ -700,10 +707,11 @@ void ClockWindow::ShowAboutBox()
         about.BringToFront();
         return;
     }
-    about.ProductName = QStringLiteral("tymclock");
+    // The product is named as the clock's caption names it, in the language in use.
+    about.ProductName = windowTitle();
     about.Version = AboutVersionLine(ProgramVersion, ProgramBuildTime());
     about.Copyright = QStringLiteral("\u00a9 tymclock");
-    about.Comments = text(7921);
+    about.Comments = text(1382);
     about.Language = LanguageOffset == LanguageEnglish ? TAboutBoxDlg::lnEnglish : TAboutBoxDlg::lnGerman;
     hookAboutBox(about);
     about.Execute(false);

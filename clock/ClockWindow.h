@@ -160,6 +160,9 @@ public:
     void SetDisplayMode(int mode, int textId);
     // A display-mode menu item: its mode when it can be shown, else the next one.
     void ChooseDisplayMode(int mode);
+    // The display the options choose for the start (cbbAnzeige), before it is checked
+    // against what can be shown.
+    int startDisplayMode() const;
     DisplayAvailability displayAvailability() const;
     void mnuMinimierenClick();
     void mnuPresentationClick();

@@ -400,6 +400,12 @@ bool ClockWindow::clockPanelMouse(QEvent *e)
 
 // ---- first show -------------------------------------------------------------------------
 
+int ClockWindow::startDisplayMode() const
+{
+    const int index = clockoptions::intValue(QStringLiteral("cbbAnzeige"));
+    return index >= 1 && index < DisplayModeCount ? index : 0;
+}
+
 void ClockWindow::firstShowShell()
 {
     if (!TrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -419,9 +425,7 @@ void ClockWindow::firstShowShell()
     QApplication::setWindowIcon(clockIcon(false));
     PresentationMode = false;
     // The display at the start as the options say; the first value is the moon's trend base.
-    const int index = clockoptions::intValue(QStringLiteral("cbbAnzeige"));
-    DisplayMode =
-        index >= 1 && index < DisplayModeCount ? ::SelectDisplayMode(index, displayAvailability()) : 0;
+    DisplayMode = ::SelectDisplayMode(startDisplayMode(), displayAvailability());
     Moon.UpdateMoonIllumination(UtcNow());
     // A client that runs already says hello on this; one that is to start with the clock
     // says it when it is up.

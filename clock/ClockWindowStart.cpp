@@ -19,6 +19,7 @@
 #include "clock/ActivityMenus.h"
 #include "clock/ClockLifecycle.h"
 #include "clock/ClockOptions.h"
+#include "clock/ClockPlacement.h"
 #include "clock/ClockWindowParts.h"
 #include "clock/LanguageSwitch.h"
 #include "clock/RemoteCommands.h"
@@ -49,6 +50,7 @@
 #include "platform/RegularFile.h"
 #include "platform/Session.h"
 #include "platform/SystemFacts.h"
+#include "reminders/ReminderManager.h"
 #include "reminders/ReminderModule.h"
 #include "reminders/SpeechQueue.h"
 #include "settings/KeyFiles.h"
@@ -245,7 +247,7 @@ bool ClockWindow::formCreate()
     // The link with the client and the screen saver.
     startLink();
 
-    m_placement = std::make_unique<TFormPlacement>(this, QStringLiteral("Hauptfenster"));
+    m_placement = std::make_unique<ClockPlacement>(this, QStringLiteral("Hauptfenster"));
     return true;
 }
 
@@ -615,6 +617,14 @@ void ClockWindow::ApplySettingsFileLocation(QObject *)
     const SettingsStore &s = optionsWindow->Settings();
     WriteIniPlace((s.boolValue(QStringLiteral("cbxUSBstick")) && s.boolValue(QStringLiteral("cbxUsbIni"))) ||
                   (UsbMode && IniOnUsb));
+    // As at the start: the display the options choose for it, and the reminders, which keep
+    // the dates of the year files in the settings file, on the new one.
+    ChooseDisplayMode(startDisplayMode());
+    ensureReminders();
+    if (Reminders) {
+        Reminders->Manager().UseIniFile(UserIniFile);
+        Reminders->RequestAutoShow();
+    }
     // The client runs on the new settings file from now on.
     mnuClientStartenClick();
     m_settingsFileBusy = false;

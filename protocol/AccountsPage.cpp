@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -313,6 +314,7 @@ void AccountsPage::build()
                                   : CellEditor{};
             },
             [this](int row, int col, const QString &t) { VacationCellEdited(row, col, t); }));
+        grdUrlaub->installEventFilter(this);
         v->addWidget(grdUrlaub, 1);
         const PageButtons b = addPageButtons(tabUrlaub, v, QStringLiteral("Urlaub"));
         btnSaveUrlaub = b.save;
@@ -649,6 +651,34 @@ void AccountsPage::VacationCellEdited(int row, int col, const QString &value)
     cell = value;
     RefreshVacationAccount();
     markListChanged(tabUrlaub, true);
+}
+
+bool AccountsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // An open editor has the keys itself.
+    if (watched != grdUrlaub || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QModelIndex cell = grdUrlaub->currentIndex();
+    if (key->modifiers() & ~Qt::KeypadModifier || !cell.isValid())
+        return QWidget::eventFilter(watched, event);
+    const bool input =
+        cell.row() >= 1 && cell.row() <= Vacation.rows.size() && (cell.column() == 2 || cell.column() == 7);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As a double click: a cell of the user's input opens its editor, any other stays.
+        if (input)
+            grdUrlaub->edit(cell);
+        return true;
+    case Qt::Key_Delete:
+        // A computed cell keeps its value.
+        if (input)
+            VacationCellEdited(cell.row(), cell.column(), QString());
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 bool AccountsPage::SaveVacationAccount()

@@ -95,6 +95,11 @@ signals:
     // The vacation account was shown: the filters' captions follow.
     void vacationShown();
 
+protected:
+    // The vacation grid's keys: Enter opens a cell as a double click does, Del empties a
+    // correction or a note.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
     void showOvertime();

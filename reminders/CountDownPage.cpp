@@ -221,7 +221,7 @@ void TCountDownPage::EditNewCountDown(bool copy)
 {
     ListViewData &list = m_manager.list(ReminderManager::CountDowns);
     if (ReminderListFull(list)) {
-        ShowMessage(MessageKind::Information, text(3888));
+        ShowMessage(MessageKind::Information, text(3888), text(3889));
         return;
     }
     const int row = SelectedIndex();

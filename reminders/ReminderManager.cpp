@@ -355,6 +355,12 @@ void ReminderManager::Create(TDateTime now, const QString &iniFile)
     m_created = true;
 }
 
+void ReminderManager::UseIniFile(const QString &iniFile)
+{
+    m_iniFile = iniFile;
+    loadYearFileDates();
+}
+
 void ReminderManager::loadYearFileDates()
 {
     if (m_iniFile.isEmpty())

@@ -130,6 +130,9 @@ public:
     // Reads the four lists and the year files, as the reminder window does at its creation,
     // and marks the creation finished. iniFile keeps the remembered year file dates.
     void Create(TDateTime now, const QString &iniFile);
+    // The settings file moved while the program runs: the dates of the year files are kept
+    // in the new one from now on, and read from it.
+    void UseIniFile(const QString &iniFile);
     bool created() const { return m_created; }
 
     // Reads a list file; for the reminder and snoozed lists, day-bound alerts of other days

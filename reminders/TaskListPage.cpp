@@ -220,7 +220,7 @@ void TTaskListPage::EditNewTask(bool copy)
 {
     ListViewData &list = m_manager.list(ReminderManager::Tasks);
     if (ReminderListFull(list)) {
-        ShowMessage(MessageKind::Information, text(3888));
+        ShowMessage(MessageKind::Information, text(3888), text(3889));
         return;
     }
     const int row = selectedRow();

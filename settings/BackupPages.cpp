@@ -4,9 +4,11 @@
 #include "settings/BackupPages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -18,9 +20,12 @@
 #include "foundation/ProgramStart.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
+#include "platform/DesktopOpen.h"
 #include "settings/KeyFiles.h"
+#include "settings/LinkClick.h"
 #include "settings/OptionsWindow.h"
 #include "settings/PasswordChange.h"
+#include "settings/SettingsStore.h"
 #include "settings/Volumes.h"
 
 namespace backuppage
@@ -100,6 +105,10 @@ void OptionsWindow::setupBackupPages()
             connect(b, &QPushButton::clicked, this, [this, v, mount] { MountVolume(v, mount); });
         }
     TrueCryptChange();
+    if (QPushButton *b = button("btnSearchCrypt"))
+        connect(b, &QPushButton::clicked, this, [this] { btnSearchCryptClick(); });
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lblVeraCryptHomepage")))
+        new LinkClick(l, [] { lblVeraCryptHomepageClick(); });
     for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup}) {
         const QString w = v == TVolumes::Data ? QStringLiteral("Data") : QStringLiteral("Backup");
         if (auto *b = findChild<QPushButton *>(QStringLiteral("btnCC%1Passwort").arg(w)))
@@ -198,10 +207,12 @@ void OptionsWindow::lockOtherVolumeButton(const QString &pattern, int volume, QD
     QList<QPointer<QPushButton>> buttons;
     for (int v : {1, 2})
         buttons << findChild<QPushButton *>(pattern.arg(volumeWord(v)));
-    connect(dialog, &QObject::destroyed, this, [buttons] {
-        for (const QPointer<QPushButton> &b : buttons)
-            if (b)
-                b->setEnabled(true);
+    // A key-file button stays off while its volume's operation runs.
+    const bool keyFiles = pattern.contains(QLatin1String("KeyFiles"));
+    connect(dialog, &QObject::destroyed, this, [buttons, keyFiles] {
+        for (int v : {1, 2})
+            if (const QPointer<QPushButton> &b = buttons[v - 1])
+                b->setEnabled(!(keyFiles && TVolumes::BusyInProgram(TVolumes::Volume(v))));
     });
 }
 
@@ -299,6 +310,63 @@ void OptionsWindow::TrueCryptChange()
     for (const auto &b : VolumeButtons)
         if (auto *w = findChild<QPushButton *>(QLatin1String(b.name)))
             w->setEnabled(usable[b.volume - 1] && mounted[b.volume - 1] != b.mount);
+    // What a running operation works with stays as it is until the operation has ended: the
+    // program for either volume, the volume's own container, drive and key files.
+    const auto enable = [this](const QString &name, bool on) {
+        if (auto *w = findChild<QWidget *>(name))
+            w->setEnabled(on);
+    };
+    const bool anyBusy = m_volumes->busy(TVolumes::Data) || m_volumes->busy(TVolumes::Backup);
+    for (const char *name : {"fnmCryptProgram", "fnmCryptProgramButton", "btnSearchCrypt"})
+        enable(QLatin1String(name), !anyBusy);
+    for (const TVolumes::Volume v : {TVolumes::Data, TVolumes::Backup}) {
+        const QString w = volumeWord(v);
+        const bool idle = !m_volumes->busy(v);
+        QStringList fields = {
+            QStringLiteral("fnmTC%1Volume").arg(w), QStringLiteral("fnmTC%1VolumeButton").arg(w),
+            QStringLiteral("cbeTC%1Drive").arg(w), QStringLiteral("cbxTC%1UseKeyFiles").arg(w)};
+        if (v == TVolumes::Backup)
+            fields << QStringLiteral("cbxBackupTimestamp");
+        for (const QString &name : fields)
+            enable(name, idle);
+        // The key-file button also waits while the other volume's key files are open.
+        const bool otherListOpen = keyFilesDialog && keyFilesDialog->property("volume").toInt() != v;
+        enable(QStringLiteral("btnCC%1KeyFiles").arg(w), idle && !otherListOpen);
+    }
+}
+
+void OptionsWindow::btnSearchCryptClick()
+{
+    if (Terminating)
+        return;
+    const bool vera = m_store.boolValue(QStringLiteral("rbnVeraCrypt"));
+    const QString found =
+        TVolumes::FindProgram(vera ? QStringLiteral("veracrypt") : QStringLiteral("truecrypt"));
+    if (found.isEmpty()) {
+        QApplication::beep(); // the field keeps what the user had
+        return;
+    }
+    m_store.setText(QStringLiteral("fnmCryptProgram"), SettingsStore::quoteIfBlank(found));
+}
+
+void OptionsWindow::lblVeraCryptHomepageClick()
+{
+    if (!platform::desktopOpener().open(QStringLiteral("https://www.veracrypt.fr/"), QString()))
+        QApplication::beep();
+}
+
+void OptionsWindow::cryptProgramChosen(const QString &radio)
+{
+    // Only the user's switch, once the window was shown: not the values a load or a reset
+    // brings.
+    if (m_loading > 0 || ResetInProgress || Stage.value() <= 7 || !m_store.boolValue(radio))
+        return;
+    const QString name =
+        radio == QLatin1String("rbnVeraCrypt") ? QStringLiteral("veracrypt") : QStringLiteral("truecrypt");
+    const QString program = SettingsStore::unquote(m_store.textValue(QStringLiteral("fnmCryptProgram")));
+    // The other program's path would be started with this one's command line.
+    if (!program.isEmpty() && !program.contains(name, Qt::CaseInsensitive))
+        m_store.setText(QStringLiteral("fnmCryptProgram"), QString());
 }
 
 bool OptionsWindow::MountVolume(int volume, bool mount)

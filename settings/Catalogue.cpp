@@ -119,6 +119,8 @@ const Setting kSettings[] = {
     {0, 0, "grpCryptProgramm", "rbnTrueCrypt", K::Radio, G::None, "True", 7203},  // &TrueCrypt
     {0, 0, "grpCryptProgramm", "rbnVeraCrypt", K::Radio, G::Crypt, "False", 7204},  // &VeraCrypt
     {0, 0, nullptr, "fnmCryptProgram", K::FileName, G::Crypt, "", 7205, 0, 0, F::QuoteAfterCrypt | F::UsbCryptProgram},  // &Programmdatei
+    {0, 0, nullptr, "btnSearchCrypt", K::Button, G::None, "", 1155, 0, 0, F::SameRow},  // &Suchen
+    {0, 0, nullptr, "lblVeraCryptHomepage", K::Label, G::None, "", 1794},  // VeraCrypt Homepage
     {0, 0, nullptr, "cbxWechselmedium", K::Check, G::Crypt, "True", 7206},  // Als We&chselmedium einbinden
     {0, 0, nullptr, "edtMountTime", K::Spin, G::Crypt, "1", 7207, 1, 10},  // Wartezeit beim &Einbinden (Minuten)
     {0, 0, nullptr, "edtDismountTime", K::Spin, G::Crypt, "1", 7208, 0, 10},  // Wartezeit &beim Trennen (Minuten)
@@ -602,7 +604,7 @@ const Setting kSettings[] = {
     {29, -1, nullptr, "btnSarchEspeak", K::Button, G::None, "", 1155, 0, 0, F::SameRow},  // &Suchen
     {29, -1, nullptr, "lblEspeakDownload", K::Label, G::None, "", 1784},  // eSpeak herunterladen
     {29, -1, nullptr, "edtEspeakDownload", K::Edit, G::Options, "https://github.com/espeak-ng/espeak-ng", 0, 0, 0, F::Hidden},
-    {29, -1, nullptr, "edtEspeakModify", K::Edit, G::None, " -a 100 -s 170 ", 7375, 0, 0, F::ReadOnly},  // Optionen
+    {29, -1, nullptr, "edtEspeakModify", K::Edit, G::None, " -a 100 -s 170 ", 7375, 0, 0, F::Hidden | F::ReadOnly},  // Optionen
     {29, -1, nullptr, "btnEspeakUhrzeit", K::Button, G::None, "", 7376},  // &Uhrzeit
     {29, -1, nullptr, "btnEspeakDatum", K::Button, G::None, "", 7377, 0, 0, F::SameRow},  // &Datum
     {29, -1, nullptr, "btnEspeakVersion", K::Button, G::None, "", 7378, 0, 0, F::SameRow},  // &Version

@@ -196,6 +196,7 @@ void OptionsWindow::storeChanged(const QString &name)
     if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt")) {
         showCryptProgramControls();
         showVolumeProgramName();
+        cryptProgramChosen(name);
     }
     if (name == QLatin1String("rbnVeraCrypt") || name == QLatin1String("rbnTrueCrypt") ||
         name == QLatin1String("fnmCryptProgram") || name.startsWith(QLatin1String("fnmTC")) ||

@@ -174,6 +174,12 @@ public:
     // What a mount or dismount button does (volume 1 data, 2 backup), also for a remote
     // command: only while the button would be enabled; false when nothing was started.
     bool MountVolume(int volume, bool mount);
+    // "Suchen" beside the volume program: the chosen program (VeraCrypt or TrueCrypt) on the
+    // search path or in its installers' folders becomes the program file; when there is
+    // none the field stays as it is.
+    void btnSearchCryptClick();
+    // The VeraCrypt home page through the desktop's opener.
+    static void lblVeraCryptHomepageClick();
     // The key files and VeraCrypt mount settings of volume 1 (data) or 2 (backup), through
     // their dialogs (BackupPages.cpp). The Accepted routines take what a dialog's OK gives.
     void btnCCKeyFilesClick(int volume);
@@ -540,6 +546,9 @@ private:
     void lockOtherVolumeButton(const QString &pattern, int volume, QDialog *dialog);
     // TrueCrypt's switches for TrueCrypt, the mount-settings buttons for VeraCrypt.
     void showCryptProgramControls();
+    // The user chose the volume program of radio: a program path that names the other one
+    // is cleared.
+    void cryptProgramChosen(const QString &radio);
     QToolButton *addOpenFolderButton(const QString &field, const QString &name);
     void setPublishPending(int flag);
     // The absence files are to be published again at Apply (1); kept here, not on a

@@ -17,41 +17,8 @@
 #include "foundation/SpeechTexts.h"
 #include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
+#include "settings/LinkClick.h"
 #include "settings/OptionsWindow.h"
-
-namespace
-{
-// A label that acts as a link: a left click runs its handler.
-class LinkClick : public QObject
-{
-public:
-    LinkClick(QLabel *label, std::function<void()> run) : QObject(label), m_run(std::move(run))
-    {
-        label->setCursor(Qt::PointingHandCursor);
-        QFont f = label->font();
-        f.setUnderline(true);
-        label->setFont(f);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, p.color(QPalette::Link));
-        label->setPalette(p);
-        label->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-            m_run();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_run;
-};
-} // namespace
 
 QString EspeakVariant(int value)
 {

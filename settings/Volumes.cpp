@@ -40,10 +40,46 @@ QString containerKey(const QString &container)
 {
     return QFileInfo(container).absoluteFilePath();
 }
+
+// The volume operations of the whole program: the start mounts through a TVolumes of its own
+// while the options window may already show its buttons, and neither may start a second
+// operation of a volume while one runs.
+struct ProcessVolumes {
+    bool busy[2] = {false, false};
+    QList<TVolumes *> live;
+};
+
+ProcessVolumes &Process()
+{
+    static ProcessVolumes p;
+    return p;
+}
 } // namespace
+
+void TVolumes::setBusy(Volume v, bool on)
+{
+    m_running[v - 1] = on;
+    Process().busy[v - 1] = on;
+    // Every holder of volume controls follows.
+    for (TVolumes *holder : Process().live)
+        if (holder->onChanged)
+            holder->onChanged();
+}
+
+QString TVolumes::FindProgram(const QString &name)
+{
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty())
+        return onPath;
+    // A user's search path may lack the folders the installers use.
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin"),
+                                                 QStringLiteral("/opt/") + name,
+                                                 QStringLiteral("/opt/") + name + QStringLiteral("/bin")});
+}
 
 TVolumes::TVolumes(const SettingsStore &store, QObject *parent) : QObject(parent), m_store(store)
 {
+    Process().live << this;
     for (auto &t : m_tool)
         t = std::make_unique<platform::VolumeTool>();
     // cryptsetup where the user's search path has it (a user's PATH often lacks /usr/sbin).
@@ -56,7 +92,15 @@ TVolumes::TVolumes(const SettingsStore &store, QObject *parent) : QObject(parent
     };
 }
 
-TVolumes::~TVolumes() = default;
+TVolumes::~TVolumes()
+{
+    // An operation that goes with this holder (its program is stopped) no longer runs; the
+    // others follow.
+    Process().live.removeAll(this);
+    for (const Volume v : {Data, Backup})
+        if (m_running[v - 1])
+            setBusy(v, false);
+}
 
 QString TVolumes::VolumeFolder(const QString &driveField)
 {
@@ -103,7 +147,12 @@ platform::VolumeSpec TVolumes::specOf(Volume v) const
 
 bool TVolumes::busy(Volume v) const
 {
-    return m_tool[v - 1]->busy();
+    return m_tool[v - 1]->busy() || Process().busy[v - 1];
+}
+
+bool TVolumes::BusyInProgram(Volume v)
+{
+    return Process().busy[v - 1];
 }
 
 QString TVolumes::programOf(const platform::VolumeSpec &s) const
@@ -147,7 +196,7 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
     const QString caption = Format(text(mount ? 1226 : 1241), {name});
     auto say = [&](const QString &message) { QueuedMessages::Create(message, caption, MB_OK); };
     platform::VolumeTool &tool = *m_tool[v - 1];
-    if (tool.busy()) {
+    if (busy(v)) {
         if (showMessages)
             say(Format(text(129), {name}));
         return false;
@@ -199,6 +248,7 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
         &tool, &platform::VolumeTool::finished, this,
         [this, v, s, mount, interactive, showMessages, caption, name, whenDone](bool ok, int) {
             auto say = [&](const QString &message) { QueuedMessages::Create(message, caption, MB_OK); };
+            setBusy(v, false);
             const bool mounted = isMounted(s.mountPoint);
             if (!mount && ok && !mounted)
                 keepTimestamp(v, s.container);
@@ -225,6 +275,7 @@ bool TVolumes::start(Volume v, bool mount, bool interactive, bool showMessages,
         disconnect(conn);
         return false;
     }
+    setBusy(v, true);
     return true;
 }
 

@@ -34,7 +34,9 @@ public:
     // The same, returning once the operation has ended (the event loop keeps running).
     void MountAndWait(Volume v, bool showMessages);
     void DismountAndWait(Volume v, bool showMessages);
+    // An operation of the volume runs, through this holder or any other of the program.
     bool busy(Volume v) const;
+    static bool BusyInProgram(Volume v);
     // Whether the volume can be worked on: its program and its container are there and its
     // drive field is filled in.
     bool ready(Volume v) const;
@@ -50,8 +52,12 @@ public:
     std::function<bool(const QString &folder)> isMounted = platform::IsMounted;
     // Asks the user before the volume holding the data folder is dismounted; true for Yes.
     std::function<bool(const QString &question, const QString &caption)> confirm;
-    // Called after every operation (the options recompute their buttons).
+    // Called after every operation, and when one of another holder starts or ends (the
+    // options recompute their controls).
     std::function<void()> onChanged;
+    // The volume program to look for ("veracrypt" or "truecrypt"): on the search path, else
+    // in the folders its installers use. Empty when there is none.
+    static QString FindProgram(const QString &name);
 
     // Whether the container's time stamp is set back after a dismount.
     bool keepsTimestamp(Volume v) const;
@@ -62,6 +68,9 @@ private:
     bool start(Volume v, bool mount, bool interactive, bool showMessages,
                std::function<void()> whenDone = {});
 
+    void setBusy(Volume v, bool on);
+
     const SettingsStore &m_store;
     std::unique_ptr<platform::VolumeTool> m_tool[2];
+    bool m_running[2] = {false, false};
 };

@@ -287,7 +287,7 @@ void TSwitcherValues::UpdateButtons()
 void TSwitcherValues::newClick()
 {
     if (List().Count() >= List().Config.MaxRows) {
-        ShowMessage(MessageKind::Information, text(3888));
+        ShowMessage(MessageKind::Information, text(3888), text(3889));
         return;
     }
     if (OnNeuClick)

@@ -273,6 +273,33 @@ TEST_F(ClockMenus, HotkeyTwoAsksTheClientToShowOrHideItsWindow)
     EXPECT_TRUE(clockWindow->ClientItemsWaiting().contains(QStringLiteral("2CLICK_BUTTON")));
 }
 
+// The about box names the program as the clock's caption does and says what it is, in the
+// language in use.
+TEST_F(ClockMenus, TheAboutBoxNamesAndDescribesTheProgramInTheLanguageInUse)
+{
+    clockWindow->show();
+    ASSERT_GE(clockWindow->Stage.value(), 7);
+    const int before = LanguageOffset;
+    const struct {
+        const char *item;
+        const char *comment;
+    } languages[] = {{"mnuEnglish", "The work-time clock for your desktop"},
+                     {"mnuDeutsch", "Die Arbeitszeiterfassung für den Schreibtisch"}};
+    for (const auto &l : languages) {
+        QAction *item = clockWindow->findChild<QAction *>(QLatin1String(l.item));
+        ASSERT_TRUE(item) << l.item;
+        item->trigger();
+        clockWindow->ShowAboutBox();
+        ASSERT_TRUE(AboutBox) << l.item;
+        EXPECT_EQ(AboutBox->ProductName->text(), clockWindow->windowTitle()) << l.item;
+        EXPECT_EQ(AboutBox->Kommentar->text(), QString::fromUtf8(l.comment)) << l.item;
+        AboutBox->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_NE(clockWindow->windowTitle(), "tymclock");
+    LanguageOffset = before;
+}
+
 TEST_F(ClockMenus, TheAboutBoxShowsTheVersionWithItsBuildTime)
 {
     clockWindow->ShowAboutBox();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -890,6 +891,71 @@ TEST_F(ClockShell, TheClockStaysBehindARunningScreenSaver)
     RemoteCommands().accept(QString());
     EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == clockWindow; }, 3000));
     clockWindow->SystemSaverRuns = [] { return false; };
+}
+
+// A micro pause that falls due while a screen saver shows runs on without a notice window;
+// once the saver has gone, the pause still running brings its notice up.
+TEST_F(ClockShell, NoPauseNoticeComesUpWhileAScreenSaverShows)
+{
+    ASSERT_TRUE(optionsWindow);
+    optionsWindow->BuildPages(); // the bars the break reminders fill
+    bool saverShows = true;
+    clockWindow->SystemSaverRuns = [&saverShows] { return saverShows; };
+    ASSERT_TRUE(waitUntil([] { return clockWindow->ScreenSaverActive; }, 5000)) << "never asked";
+    SettingsStore &s = optionsWindow->Settings();
+    s.setBool("cbxMikropauseUntaetig", false);
+    s.setBool("rbtnMikropauseAlsFenster", true);
+    s.setText("edtMikropauseDauer", "60");
+    s.setBool("cbxMikropause", true);
+    auto *duration = optionsWindow->findChild<QProgressBar *>("pctMikropausendauer");
+    ASSERT_TRUE(duration);
+    // The clock's time runs 15 seconds a second on its real timer; the pause is due in a minute.
+    const TDateTime start = FromQDateTime(QDateTime::currentDateTime());
+    QElapsedTimer running;
+    running.start();
+    ClockWindow::TickClock = [&] { return start + 15.0 * double(running.elapsed()) / MSecsPerDay; };
+    optionsWindow->Breaks().PostponeMicroPause();
+    bool noticeSeen = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            noticeSeen = noticeSeen || pauseNoticeDialog;
+            return duration->value() > 0;
+        },
+        10000))
+        << "the micro pause never began";
+    EXPECT_FALSE(noticeSeen || pauseNoticeDialog) << "a pause notice came up over the screen saver";
+
+    saverShows = false;
+    EXPECT_TRUE(waitUntil([] { return !pauseNoticeDialog.isNull(); }, 5000)) << "no notice after the saver";
+    ClockWindow::TickClock = nullptr;
+    s.setBool("cbxMikropause", false);
+    delete pauseNoticeDialog.data();
+    clockWindow->SystemSaverRuns = [] { return false; };
+}
+
+// A standby announced by the remote command makes the absence; the user who ends it by hand
+// makes it his own: the next toggle is a standby again, not a wake.
+TEST_F(ClockShell, AnAbsenceEndedByHandIsNoLongerTheStandbys)
+{
+    ASSERT_TRUE(optionsWindow);
+    SettingsStore &s = optionsWindow->Settings();
+    s.setBool("rbtnAbwesenheit", true);
+    s.setBool("cbxAbwesenheitAus", true);
+    ActivityRecording = true;
+    auto *ended = clockWindow->findChild<QCheckBox *>("cbxNachHause");
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(ended->isChecked());
+    clockWindow->QueueRemoteCommands({QStringLiteral("HIBERNATE=TRUE")}, false);
+    ASSERT_TRUE(waitUntil([&] { return ended->isChecked(); }, 5000)) << "no absence at the standby";
+    ASSERT_TRUE(clockWindow->Remote()->hibernateTicked());
+
+    ended->click(); // the user is back and unticks "Arbeit beendet"
+    ASSERT_FALSE(ended->isChecked());
+    // Still set, the toggle below would be a wake and open the resume question.
+    ASSERT_FALSE(clockWindow->Remote()->hibernateTicked()) << "the absence still counts as the standby's";
+    clockWindow->QueueRemoteCommands({QStringLiteral("HIBERNATE=REVERSE")}, false);
+    EXPECT_TRUE(waitUntil([&] { return ended->isChecked(); }, 5000)) << "the toggle was no standby";
+    EXPECT_TRUE(clockWindow->Remote()->hibernateTicked());
 }
 
 // The client's hello lists it in the window selector, its activation moves it to the top

@@ -27,6 +27,7 @@
 
 #include "activities/ActivityNames.h"
 #include "clock/ActivityMenus.h"
+#include "clock/ClockBehaviour.h"
 #include "clock/ClockPanel.h"
 #include "clock/ClockWindow.h"
 #include "clock/DisplaySettings.h"
@@ -54,6 +55,9 @@
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
 #include "protocol/YearOverviewPage.h"
+#include "reminders/IntervalCalc.h"
+#include "reminders/ReminderManager.h"
+#include "reminders/ReminderModule.h"
 #include "reminders/Timers.h"
 #include "settings/MenuTrees.h"
 #include "settings/OptionsWindow.h"
@@ -263,6 +267,27 @@ TEST_F(OptionsCallbacks, RelocatingTheSettingsFileKeepsAMinimisedProtocolWindowM
     EXPECT_TRUE(protocolWindow->isMinimized());
     EXPECT_TRUE(protocolWindow->isVisible());
     protocolWindow->hide();
+}
+
+// A settings file taken up while the clock runs: the clock shows the start display the options
+// choose again, and the reminders keep the dates of the year files in the new file.
+TEST_F(OptionsCallbacks, TheStartDisplayAndTheRemindersFollowANewSettingsFile)
+{
+    const QString moved = dir.path() + QStringLiteral("/elsewhere/tymclock.ini");
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    QFile f(moved);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Erinnerung]\r\nlblDatumAktuellesJahr_Caption=03.02.2026 10:11:12\r\n");
+    f.close();
+    optionsWindow->Settings().setInt(QStringLiteral("cbbAnzeige"), dmWeekWorked);
+    clockWindow->ChooseDisplayMode(dmTime);
+    ASSERT_EQ(clockWindow->DisplayMode, int(dmTime));
+    UserIniFile = moved;
+    optionsWindow->OnSettingsFileChanged(optionsWindow);
+
+    EXPECT_EQ(clockWindow->DisplayMode, int(dmWeekWorked));
+    ASSERT_TRUE(Reminders);
+    EXPECT_EQ(Reminders->Manager().absenceTable().fileDates[0], "03.02.2026 10:11:12");
 }
 
 // Open windows that show what the options set follow them: the diagnostics name the settings

@@ -45,6 +45,14 @@ protected:
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(w.get(), &press);
     }
+    // A key pressed in the widget that has the focus, as the user presses it.
+    static void press(QWidget *target, int k, const QString &text = QString())
+    {
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &up);
+    }
     QString cell(QTableWidget *g, int row, int col) const
     {
         return g->item(row, col) ? g->item(row, col)->text() : QString();
@@ -131,6 +139,60 @@ TEST_F(AccountPagesTest, VacationMarksCountAtOnceOnTheFilterButtons)
     EXPECT_EQ(
         readFile(UserDir + "Urlaubausgleich.txt"),
         "Jahr\tKorrektur\tNotiz\t\r\n2024\t\tRest\t\r\n2025\t-40\t\t\r\nErstellt mit der KVX:QORB 5.2.1");
+}
+
+// The keys of the vacation grid: Del empties a correction or a note, as an edit that is saved
+// later; Enter opens a cell of the user's input as a double click does. The computed cells stay.
+TEST_F(AccountPagesTest, DelAndEnterInTheVacationGrid)
+{
+    key(Qt::Key_F11);
+    QTableWidget *g = w->Accounts()->grdUrlaub;
+    ASSERT_EQ(g->rowCount(), 3);
+    w->Accounts()->VacationCellEdited(2, 2, "-4");
+    w->Accounts()->VacationCellEdited(2, 7, "Rest");
+    ASSERT_TRUE(w->Accounts()->SaveVacationAccount());
+    ASSERT_EQ(cell(g, 2, 4), "56"); // 30 carried, -4, 30 new
+    g->setFocus();
+
+    const struct {
+        int row, col;
+        const char *after;
+        bool changed;
+    } dels[] = {{2, 4, "56", false}, {2, 0, "2025", false}, {2, 2, "", true}, {2, 7, "", true}};
+    for (const auto &d : dels) {
+        g->setCurrentCell(d.row, d.col);
+        press(g, Qt::Key_Delete);
+        EXPECT_EQ(cell(g, d.row, d.col), d.after) << d.col;
+        EXPECT_EQ(listCaption(w->Accounts()->tabUrlaub) == "* Urlaub [F11]", d.changed) << d.col;
+    }
+    EXPECT_EQ(cell(g, 2, 4), "60"); // the credit without the correction
+    ASSERT_TRUE(w->findChild<QPushButton *>("btnSaveUrlaub")->isEnabled());
+    w->findChild<QPushButton *>("btnSaveUrlaub")->click();
+    EXPECT_FALSE(readFile(UserDir + "Urlaubausgleich.txt").contains("2025"));
+
+    const auto openEditor = [g]() -> QLineEdit * {
+        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    for (const int col : {4, 6, 0}) {
+        g->setCurrentCell(1, col);
+        press(g, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(openEditor()) << col;
+    }
+    g->setCurrentCell(1, 7);
+    press(g, Qt::Key_Return, QStringLiteral("\r"));
+    QLineEdit *editor = openEditor();
+    ASSERT_TRUE(editor) << "Enter opened no editor";
+    editor->selectAll();
+    for (const QChar c : QStringLiteral("Messe"))
+        press(editor, 0, c);
+    EXPECT_EQ(editor->text(), "Messe");
+    press(editor, Qt::Key_Return, QStringLiteral("\r"));
+    QCoreApplication::processEvents(); // the grid takes the text after the key
+    EXPECT_EQ(cell(g, 1, 7), "Messe");
+    EXPECT_EQ(listCaption(w->Accounts()->tabUrlaub), "* Urlaub [F11]");
 }
 
 // Opening the vacation page reads the year files again: marks saved elsewhere since the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/QtPrinters.h"
+#include "../common/ShownBoxes.h"
 #include "ManagerFixture.h"
 #include "foundation/Calendar.h"
 #include "foundation/Format.h"
@@ -14,6 +15,7 @@
 #include "reminders/CountDownList.h"
 #include "reminders/CountDownPage.h"
 #include "reminders/CountDownPlanDialog.h"
+#include "reminders/TaskList.h"
 #include "settings/MaskEdit.h"
 
 namespace
@@ -217,6 +219,19 @@ TEST_F(CountDownList, NewAndChangedRowsAreProcessedAtOnce)
     };
     page().btnCDAendernClick();
     EXPECT_EQ(rows().items[0].caption, before.caption);
+}
+
+// A full list takes no new count-down and says so in a box under its caption.
+TEST_F(CountDownList, AFullListSaysSoAndOpensNoEditor)
+{
+    TCountDownPage &p = page();
+    for (int i = 0; i < ReminderListMaxRows; ++i)
+        rows().items << countDown("z", Now + 2);
+    ShownBoxes boxes;
+    p.btnCDNeuClick();
+    EXPECT_EQ(boxes.shown, QStringList{text(3889) + u'|' + text(3888)});
+    EXPECT_EQ(editorsShown, 0);
+    EXPECT_EQ(rows().items.size(), ReminderListMaxRows);
 }
 
 TEST_F(CountDownList, MovingDeletingAndSortingMarkTheListOnlyWhenItChanged)

@@ -8,6 +8,7 @@
 
 #include "../common/CollectedMessages.h"
 #include "../common/QtPrinters.h"
+#include "../common/ShownBoxes.h"
 #include "ManagerFixture.h"
 #include "TaskRows.h"
 #include "foundation/Format.h"
@@ -272,6 +273,11 @@ TEST_F(TaskList, TheListKeepsAtMostAThousandAndOneRows)
     EXPECT_EQ(editorsShown, 1);
     EXPECT_EQ(tasks().items.size(), ReminderListMaxRows);
     EXPECT_EQ(messages.shown.mid(1), QStringList({text(3888), text(3888)}));
+    // The box the user reads says under its caption that no more go in.
+    ShownBoxes boxes;
+    page().btnNeuClick();
+    EXPECT_EQ(boxes.shown, QStringList{text(3889) + u'|' + text(3888)});
+    EXPECT_EQ(editorsShown, 1);
 }
 
 TEST_F(TaskList, SortingMarksTheListChanged)

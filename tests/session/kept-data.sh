@@ -185,11 +185,19 @@ before=$(ini_lines "$KEPT/data/tymclock.ini" | LC_ALL=C sed -n 's/^\[Abwesenheit
 if [ -n "$before" ] && [ -n "${ABSENCES_MONTH:-}" ] && [ "$before" -lt $((1 - ABSENCES_MONTH)) ]; then
     LC_ALL=C sed -i "s/^edtStartDatum_Value=.*/edtStartDatum_Value=$((1 - ABSENCES_MONTH))\r/" "$KEPT/data/tymclock.ini"
 fi
+# The keys a run writes where the kept folder has none, each with its reason: left out on both
+# sides.
+WRITTEN=(
+    "[Hauptfenster] lblVersion_Hint" # the position file names the version that wrote it
+)
 # masked_lines <file>: its ini lines, each value of a changing key as a mark.
 masked_lines() {
-    ini_lines "$1" | LC_ALL=C awk -v list="$(printf '%s\n' "${CHANGING[@]}")" '
-        BEGIN { n = split(list, keys, "\n"); for (i = 1; i <= n; i++) changing[keys[i]] = 1 }
+    ini_lines "$1" | LC_ALL=C awk -v list="$(printf '%s\n' "${CHANGING[@]}")" \
+        -v written="$(printf '%s\n' "${WRITTEN[@]}")" '
+        BEGIN { n = split(list, keys, "\n"); for (i = 1; i <= n; i++) changing[keys[i]] = 1
+                n = split(written, keys, "\n"); for (i = 1; i <= n; i++) added[keys[i]] = 1 }
         { key = substr($0, 1, index($0, "=") - 1)
+          if (key in added) next
           if (key in changing) print key "=<this run>"; else print }'
 }
 # differences <command> <kept> <now>: what the command makes of each, line by line: "-" only

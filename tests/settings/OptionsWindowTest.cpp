@@ -490,6 +490,12 @@ TEST_F(OptionsWindowTest, TheSpeechPageFollowsItsControls)
     s.setInt(QStringLiteral("edtWorteProMinute"), 200);
     EXPECT_EQ(s.textValue(QStringLiteral("edtEspeakModify")), QStringLiteral("+f4 -a 120 -s 200 "));
     EXPECT_TRUE(f->ApplyEnabled());
+    // The modifier text is the program's own: the page shows neither it nor its caption.
+    for (const char *name : {"edtEspeakModify", "edtEspeakModifyCaption"}) {
+        QWidget *w = f->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_TRUE(w) << name;
+        EXPECT_TRUE(w->isHidden()) << name;
+    }
 
     const QString synth = dir.filePath(QStringLiteral("my espeak"));
     QFile exe(synth);

@@ -5,13 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/common/RecordingOpener.h"
 #include "tests/common/TestFiles.h"
 
 #include "foundation/Format.h"
@@ -379,6 +383,138 @@ TEST_F(VolumeButtons, FollowTheVolumeAndAskBeforeTheDataFolderGoes)
     QFile(dir.filePath("mounted")).open(QIODevice::WriteOnly);
     f->SelectSubPage(0);
     EXPECT_EQ(dataButtons(), "-d");
+}
+
+// While an operation of a volume runs, what it works with stays as it is: the program, and the
+// volume's container, drive and key files. The operations are the program's, not the window's:
+// the start's own mount and the options' buttons see each other.
+TEST_F(VolumeButtons, AVolumeAtWorkKeepsItsFieldsForItsWholeRunAcrossTheProgram)
+{
+    UserDir = dir.path() + QStringLiteral("/elsewhere/");
+    // The stand-in holds the operation until the test lets it go.
+    writeExecutable(dir.filePath("pkexec"), "#!/bin/sh\n"
+                                            "d=$(dirname \"$0\")\n"
+                                            "echo \"$*\" >> \"$d/log\"\n"
+                                            "while [ ! -e \"$d/go\" ]; do sleep 0.02; done\n"
+                                            "case \"$1\" in */mount) touch \"$d/mounted\";; */umount) rm -f "
+                                            "\"$d/mounted\";; esac\n"
+                                            "exit 0\n");
+    writeFile(dir.filePath("data.hc"), "");
+    SettingsStore &s = f->Settings();
+    s.setText("fnmTCDataVolume", dir.filePath("data.hc"));
+    s.setText("cbeTCDataDrive", dir.filePath("X"));
+    const QStringList program = {"fnmCryptProgram", "fnmCryptProgramButton", "btnSearchCrypt"};
+    const QStringList data = {"fnmTCDataVolume", "fnmTCDataVolumeButton", "cbeTCDataDrive",
+                              "cbxTCDataUseKeyFiles", "btnCCDataKeyFiles"};
+    const QStringList backup = {"fnmTCBackupVolume",      "fnmTCBackupVolumeButton", "cbeTCBackupDrive",
+                                "cbxTCBackupUseKeyFiles", "btnCCBackupKeyFiles",     "cbxBackupTimestamp"};
+    // The controls that are off, in the order of the lists above.
+    const auto off = [&] {
+        QStringList names;
+        for (const QStringList *list : {&program, &data, &backup})
+            for (const QString &name : *list) {
+                QWidget *w = f->findChild<QWidget *>(name);
+                if (!w)
+                    names << name + QStringLiteral(" missing");
+                else if (!w->isEnabled())
+                    names << name;
+            }
+        return names;
+    };
+    const QStringList running = program + data;
+    ASSERT_EQ(off(), QStringList());
+    ASSERT_EQ(dataButtons(), "m-");
+
+    // The start mounts through its own holder of the volumes.
+    TVolumes start(s);
+    start.tools = f->Volumes()->tools;
+    start.isMounted = f->Volumes()->isMounted;
+    ASSERT_TRUE(start.Mount(TVolumes::Data, false, false));
+    EXPECT_EQ(off(), running) << "while the start mounts";
+    EXPECT_EQ(dataButtons(), "--");
+    EXPECT_TRUE(f->Volumes()->busy(TVolumes::Data));
+    EXPECT_FALSE(f->MountVolume(TVolumes::Data, true));
+    writeFile(dir.filePath("go"), "");
+    waitFor([&] { return !start.busy(TVolumes::Data); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(off(), QStringList());
+    EXPECT_EQ(dataButtons(), "-d");
+
+    // The options' button dismounts; the start's holder waits for it.
+    QFile::remove(dir.filePath("go"));
+    button("btnCCDataDismount")->click();
+    EXPECT_EQ(off(), running) << "while the button's dismount runs";
+    EXPECT_TRUE(start.busy(TVolumes::Data));
+    messages.clear();
+    EXPECT_FALSE(start.Dismount(TVolumes::Data, false, true));
+    QCoreApplication::processEvents(); // the message box comes queued
+    EXPECT_EQ(messages, QStringList{Format(text(129), {"TrueCrypt"})});
+    writeFile(dir.filePath("go"), "");
+    settle();
+    EXPECT_EQ(off(), QStringList());
+    EXPECT_EQ(dataButtons(), "m-");
+}
+
+// "Suchen" takes the chosen volume program from the search path; choosing the other program
+// clears a path that names the first one; the home-page link opens VeraCrypt's site.
+TEST_F(VolumeButtons, TheProgramIsFoundClearedAtASwitchAndItsHomePageOpens)
+{
+    SettingsStore &s = f->Settings();
+    auto *vera = f->findChild<QRadioButton *>("rbnVeraCrypt");
+    auto *trueCrypt = f->findChild<QRadioButton *>("rbnTrueCrypt");
+    auto *search = f->findChild<QAbstractButton *>("btnSearchCrypt");
+    ASSERT_TRUE(vera && trueCrypt && search);
+    EXPECT_EQ(search->text(), text(1155));
+    QTemporaryDir bin;
+    writeExecutable(bin.filePath("veracrypt"), "#!/bin/sh\nexit 0\n");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    vera->click();
+    s.setText("fnmCryptProgram", QString());
+    search->click();
+    EXPECT_EQ(s.pathValue("fnmCryptProgram"), bin.filePath("veracrypt"));
+    // Where the chosen program is nowhere, the field keeps what it holds.
+    if (TVolumes::FindProgram("truecrypt").isEmpty()) {
+        trueCrypt->click();
+        s.setText("fnmCryptProgram", "/media/stick/truecrypt");
+        search->click();
+        EXPECT_EQ(s.textValue("fnmCryptProgram"), "/media/stick/truecrypt");
+        vera->click();
+        s.setText("fnmCryptProgram", bin.filePath("veracrypt"));
+    }
+    qputenv("PATH", oldPath);
+
+    const struct {
+        QRadioButton *choice;
+        const char *before, *after;
+    } switches[] = {
+        {trueCrypt, "/opt/veracrypt/bin/veracrypt", ""},
+        {trueCrypt, "\"/opt/True Crypt/truecrypt\"", "\"/opt/True Crypt/truecrypt\""},
+        {vera, "/usr/bin/truecrypt", ""},
+        {vera, "/usr/bin/VeraCrypt", "/usr/bin/VeraCrypt"},
+        {vera, "", ""},
+    };
+    EXPECT_FALSE(s.textValue("fnmCryptProgram").isEmpty());
+    trueCrypt->click();
+    EXPECT_EQ(s.textValue("fnmCryptProgram"), "") << "the VeraCrypt found is no TrueCrypt";
+    for (const auto &c : switches) {
+        // Set while the other program is chosen, then the switch.
+        (c.choice == vera ? trueCrypt : vera)->click();
+        s.setText("fnmCryptProgram", QLatin1String(c.before));
+        c.choice->click();
+        EXPECT_EQ(s.textValue("fnmCryptProgram"), QLatin1String(c.after)) << c.before;
+    }
+
+    RecordingOpener opener;
+    platform::setDesktopOpener(&opener);
+    auto *link = f->findChild<QLabel *>("lblVeraCryptHomepage");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), text(1794));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(link, &release);
+    platform::setDesktopOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"https://www.veracrypt.fr/"});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "tests/common/CollectedMessages.h"
+#include "tests/common/ShownBoxes.h"
 #include "tests/common/TestFiles.h"
 #include "tools/SwitcherValues.h"
 
@@ -63,6 +64,11 @@ TEST(SwitcherValues, ButtonsFollowTheFileTheRowsAndTheOwnersEvents)
     EXPECT_EQ(newClicks, 0);
     ASSERT_EQ(m.shown.size(), 1);
     EXPECT_EQ(m.shown[0], text(3888));
+    // The box the user reads carries its caption.
+    ShownBoxes boxes;
+    v.btnNeu->click();
+    EXPECT_EQ(boxes.shown, QStringList{text(3889) + u'|' + text(3888)});
+    EXPECT_EQ(newClicks, 0);
 }
 
 TEST(SwitcherValues, ADamagedFileIsReportedAndKept)
