@@ -13,6 +13,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/HeldKeyGuard.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -99,6 +100,8 @@ NoticeDialog::NoticeDialog(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
 
     TranslateForm(this);
+    // It comes up by itself: a key held for another window answers nothing here.
+    new THeldKeyGuard(this);
     MessageWindowShown = true;
 }
 
