@@ -21,6 +21,7 @@
 #include "foundation/WindowFrame.h"
 #include "reminders/NoticeWindows.h"
 #include "tools/Switcher.h"
+#include "tools/ThreadSendKeys.h"
 
 namespace
 {
@@ -40,6 +41,19 @@ void BringWindowToFront(QWidget *w)
 {
     if (!w)
         return;
+    // While a text is typed out into another window, nothing of ours takes the focus from
+    // it: the rest of a text block or a password would land here. The window comes up
+    // once the typing is over.
+    if (TThreadSendKeys::AnyRunning()) {
+        if (!w->property("tymFrontPending").toBool()) {
+            w->setProperty("tymFrontPending", true);
+            TThreadSendKeys::WhenNoneRuns(w, [w] {
+                w->setProperty("tymFrontPending", false);
+                BringWindowToFront(w);
+            });
+        }
+        return;
+    }
     if (w->isHidden())
         w->show();
     if (w->isMinimized())
