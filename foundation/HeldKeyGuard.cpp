@@ -36,14 +36,14 @@ void THeldKeyGuard::Reset()
 
 bool THeldKeyGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Show &&
-        !static_cast<QShowEvent *>(event)->spontaneous()) {
+    if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) {
         Reset();
         watchAll();
     } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
                event->type() == QEvent::ShortcutOverride) {
         const auto *k = static_cast<const QKeyEvent *>(event);
-        if (event == m_lastEvent && event->type() == m_lastType && k->key() == m_lastKey)
+        if (event == m_lastEvent && event->type() == m_lastType && k->key() == m_lastKey &&
+            k->timestamp() == m_lastMoment && k->isAutoRepeat() == m_lastRepeat)
             return m_lastVerdict;
         // A shortcut of the window (a mnemonic) is asked for with an event of its own before
         // the press: a held key's is taken here, so that its press comes and is swallowed.
@@ -56,6 +56,8 @@ bool THeldKeyGuard::eventFilter(QObject *watched, QEvent *event)
         m_lastEvent = event;
         m_lastType = event->type();
         m_lastKey = k->key();
+        m_lastMoment = k->timestamp();
+        m_lastRepeat = k->isAutoRepeat();
         m_lastVerdict = swallow(k);
         return m_lastVerdict;
     }

@@ -48,5 +48,7 @@ private:
     // A key event goes on to the parent when a widget ignores it: it is judged once.
     const QEvent *m_lastEvent = nullptr;
     int m_lastType = 0, m_lastKey = 0;
+    quint64 m_lastMoment = 0;
+    bool m_lastRepeat = false;
     bool m_lastVerdict = false;
 };
