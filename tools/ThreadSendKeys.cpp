@@ -100,7 +100,7 @@ void TThreadSendKeys::countOut()
     if (!m_counted)
         return;
     m_counted = false;
-    if (--runningPlaybacks > 0)
+    if (--runningPlaybacks > 0 || !QCoreApplication::instance())
         return;
     // Later, not inside the caller: a window brought up now may start another output.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
