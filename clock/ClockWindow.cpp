@@ -448,6 +448,8 @@ void ClockWindow::SaveDayState()
 {
     if (!m_placement || UserIniFile.isEmpty())
         return; // stopped during the creation: the stored day stays as it was
+    if (SkipDataSave)
+        return; // the settings file was replaced underneath: this day state is older
     // Once the start has read the day, the position file names the version that wrote it.
     if (Stage.value() > 5)
         static_cast<ClockPlacement *>(m_placement.get())->VersionHint = ProgramVersion;
@@ -487,7 +489,9 @@ void ClockWindow::EndProgram()
         cbxNachHause->setChecked(true);
         cbxNachHauseClick(true);
     }
-    if (Stage.value() >= 12 && m_placement) {
+    // Data files replaced underneath (a restore, a data folder taken over): what this
+    // session holds is older than what is on the disk, and nothing of it is written.
+    if (Stage.value() >= 12 && m_placement && !SkipDataSave) {
         const TDateTime now = RoundToMinute(Now());
         // The log's running records end now; a restart books the time in between.
         endActivitiesAt(now);

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "foundation/HeldKeyGuard.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
@@ -65,6 +66,8 @@ ResumeDialog::ResumeDialog(QWidget *parent) : QDialog(parent)
         }
     }
     TranslateForm(this);
+    // It comes up by itself after the wake-up: a key held meanwhile answers nothing here.
+    new THeldKeyGuard(this);
     m_ready = true;
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/HeldKeyGuard.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -142,6 +143,9 @@ StartDialog::StartDialog(QWidget *parent) : QDialog(parent)
     timUhrzeit->start(1000);
 
     TranslateForm(this);
+    // It comes up by itself at the start: a key still held from starting the program
+    // answers nothing here.
+    new THeldKeyGuard(this);
     fitWidth();
 }
 

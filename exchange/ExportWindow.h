@@ -199,6 +199,9 @@ private:
     QStringList flatHeader(Page p) const;
     // Ends an export: the written file opened when asked, the result shown.
     void finishExport(Page p, bool written, bool open, const QString &file, const QString &result);
+    // Hands a written file to the desktop; where that fails the user is told that the file
+    // was written and could not be opened. True when it was handed over.
+    bool openWritten(const QString &file);
     bool m_shown = false;
     bool m_bulk = false;
 };

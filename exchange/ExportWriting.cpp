@@ -17,6 +17,7 @@
 #include "exchange/ExportWindow.h"
 #include "exchange/FlatFile.h"
 #include "foundation/Format.h"
+#include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
@@ -100,7 +101,7 @@ int ExportWindow::ExportAbsences(bool open)
     if (written >= 0) {
         showResult(Absences, Format(text(3880), {QString::number(written), period}));
         if (open && written > 0 && format != AbsenceFormat::MailProgram)
-            platform::desktopOpener().open(file, QString());
+            openWritten(file);
     } else {
         showResult(Absences, text(111));
     }
@@ -144,7 +145,17 @@ void ExportWindow::finishExport(Page p, bool written, bool open, const QString &
 {
     showResult(p, written ? result : text(111));
     if (written && open)
-        platform::desktopOpener().open(file, QString());
+        openWritten(file);
+}
+
+bool ExportWindow::openWritten(const QString &file)
+{
+    if (platform::desktopOpener().open(file, QString()))
+        return true;
+    // The desktop has no program for it or could not start one: the file is there all the
+    // same, and the user is told where.
+    ShowMessage(MessageKind::Warning, Format(text(3896), {QDir::toNativeSeparators(file)}));
+    return false;
 }
 
 // ---- the work-time and overtime exports ------------------------------------------------------
@@ -240,5 +251,5 @@ int ExportWindow::WriteMailAppointments(bool)
         return -1;
     if (m_days.isEmpty())
         return 0;
-    return platform::desktopOpener().open(file, QString()) ? int(m_days.size()) : -1;
+    return openWritten(file) ? int(m_days.size()) : -1;
 }

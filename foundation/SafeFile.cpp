@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "foundation/Format.h"
+#include "foundation/ProgramState.h"
 #include "foundation/SystemErrorText.h"
 #include "foundation/Texts.h"
 #include "platform/FileSync.h"
@@ -200,6 +201,14 @@ bool SafeFile::sync()
 
 bool SafeFile::commit()
 {
+    // The program ends after its data files were replaced underneath it (a restore, a data
+    // folder taken over): whatever it still holds is older than what is on the disk, and no
+    // save of its end, from whichever window, goes over it. The save is dropped, not failed:
+    // there is nothing to tell the user.
+    if (Terminating && SkipDataSave) {
+        cancel();
+        return true;
+    }
     if (!sync()) {
         cancel();
         return false;

@@ -46,7 +46,8 @@ public:
     bool sync();
     // Syncs, renames the temporary file over the target and syncs the folder. False when
     // any step fails; a failure before the rename leaves the target unchanged and removes
-    // the temporary file.
+    // the temporary file. While the program ends after its data files were replaced
+    // (Terminating and SkipDataSave), the file is dropped and the target stays.
     bool commit();
     // Drops the temporary file; the target stays as it was.
     void cancel();

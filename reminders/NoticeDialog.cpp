@@ -13,6 +13,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/HeldKeyGuard.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -20,6 +21,7 @@
 #include "foundation/WindowFrame.h"
 #include "reminders/NoticeWindows.h"
 #include "tools/Switcher.h"
+#include "tools/ThreadSendKeys.h"
 
 namespace
 {
@@ -39,6 +41,19 @@ void BringWindowToFront(QWidget *w)
 {
     if (!w)
         return;
+    // While a text is typed out into another window, nothing of ours takes the focus from
+    // it: the rest of a text block or a password would land here. The window comes up
+    // once the typing is over.
+    if (TThreadSendKeys::AnyRunning()) {
+        if (!w->property("tymFrontPending").toBool()) {
+            w->setProperty("tymFrontPending", true);
+            TThreadSendKeys::WhenNoneRuns(w, [w] {
+                w->setProperty("tymFrontPending", false);
+                BringWindowToFront(w);
+            });
+        }
+        return;
+    }
     if (w->isHidden())
         w->show();
     if (w->isMinimized())
@@ -99,6 +114,8 @@ NoticeDialog::NoticeDialog(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
 
     TranslateForm(this);
+    // It comes up by itself: a key held for another window answers nothing here.
+    new THeldKeyGuard(this);
     MessageWindowShown = true;
 }
 

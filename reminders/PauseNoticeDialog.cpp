@@ -13,6 +13,7 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FormStorage.h"
+#include "foundation/HeldKeyGuard.h"
 #include "foundation/PercentBar.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
@@ -113,6 +114,8 @@ PauseNoticeDialog::PauseNoticeDialog(QWidget *parent) : QDialog(parent)
     m_storage->StorePosition = false;
     RestoreFormStorageFromIni(m_storage, QString());
     TranslateForm(this);
+    // It comes up by itself: a key held for another window answers nothing here.
+    new THeldKeyGuard(this);
 }
 
 PauseNoticeDialog::~PauseNoticeDialog()

@@ -17,6 +17,7 @@
 
 #include "foundation/AppFont.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/HeldKeyGuard.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
@@ -346,6 +347,9 @@ RepeatTimerDialog::RepeatTimerDialog(QWidget *parent) : QDialog(parent)
     connect(btnTimer, &QPushButton::clicked, this, &RepeatTimerDialog::btnTimerClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     TranslateForm(this);
+    // It comes up by itself when the timer runs out: a key held for another window answers
+    // nothing here.
+    new THeldKeyGuard(this);
 }
 
 RepeatTimerDialog::~RepeatTimerDialog() = default;

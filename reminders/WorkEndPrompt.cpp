@@ -14,6 +14,7 @@
 
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/HeldKeyGuard.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -140,11 +141,12 @@ WorkEndPrompt::WorkEndPrompt(QWidget *parent) : QDialog(parent)
         if (!fixed.isEmpty() && fixed != edtFragen->maskText())
             edtFragen->setMaskText(fixed);
     });
-    // An Enter still held down when the prompt appears must not answer it: Enter acts only
-    // after a key of this window has been released.
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
-    installEventFilter(this);
+    // Enter in the time field asks again.
+    edtFragen->installEventFilter(this);
+    // A key still held down when the prompt appears (an Enter typed in the clock) must not
+    // answer it: Enter acts only after a key of this window has been released. The guard
+    // comes after the field's own filter, so it judges a key first.
+    m_keys = new THeldKeyGuard(this, true);
 
     ApplyFont(font());
     TranslateForm(this);
@@ -188,7 +190,7 @@ void WorkEndPrompt::StartCountDown(const QString &macroName, const QString &macr
     lblCountDown->setText(FormatDateTime(QStringLiteral("nn:ss"), m_count.CountDownLength));
     memMakro->setPlainText(macroText.left(255));
     m_macroName = macroName;
-    KeyArmed = false;
+    m_keys->Reset();
     BringWindowToFront(this);
 }
 
@@ -248,18 +250,11 @@ void WorkEndPrompt::btnFragenClick()
 
 bool WorkEndPrompt::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-        KeyArmed = true;
-    } else if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (!KeyArmed || k->isAutoRepeat())
-                return true; // held since before: swallowed
-            KeyArmed = false;
-            if (watched == edtFragen) {
-                btnFragen->click();
-                return true;
-            }
+    if (watched == edtFragen && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnFragen->click();
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -296,6 +291,8 @@ UnchangedDayNotice::UnchangedDayNotice(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &UnchangedDayNotice::btnOKClick);
     TranslateForm(this);
+    // It comes up by itself: a key held for another window answers nothing here.
+    new THeldKeyGuard(this);
 }
 
 void UnchangedDayNotice::showEvent(QShowEvent *event)

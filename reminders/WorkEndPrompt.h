@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "foundation/DateTime.h"
+#include "foundation/HeldKeyGuard.h"
 #include "reminders/WorkEndCountDown.h"
 #include "settings/OptionsWindow.h"
 
@@ -41,8 +42,9 @@ public:
     std::function<TDateTime()> Clock;
     const TWorkEndCountDown &CountDown() const { return m_count; }
     QString MacroName() const { return m_macroName; }
-    // A key has been released in the window since the last Enter that acted.
-    bool KeyArmed = false;
+    // A key has been released in the window since it showed or since the last Enter that
+    // acted: the next Enter acts.
+    bool KeyArmed() const { return m_keys->Armed(); }
 
     QLabel *panTop = nullptr, *lblInfo = nullptr, *lblCountDown = nullptr;
     QPlainTextEdit *memMakro = nullptr;
@@ -60,6 +62,7 @@ private:
     TWorkEndCountDown m_count;
     QString m_macroName;
     bool m_centred = false;
+    THeldKeyGuard *m_keys = nullptr;
 };
 
 inline QPointer<WorkEndPrompt> workEndPrompt;

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <utility>
 
 #include "foundation/CommonTools.h"
 
@@ -61,9 +64,27 @@ QList<TPlaybackStep> ParsePlaybackText(QString text)
     return steps;
 }
 
+namespace
+{
+// The playbacks that have not ended, and what waits for the last one to end.
+int runningPlaybacks = 0;
+struct PlaybackWaiter {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+QList<PlaybackWaiter> &waitingForPlaybackEnd()
+{
+    static QList<PlaybackWaiter> waiting;
+    return waiting;
+}
+} // namespace
+
 TThreadSendKeys::TThreadSendKeys(TOutputFactory output, QObject *parent)
     : QThread(parent), m_factory(std::move(output))
 {
+    ++runningPlaybacks;
+    // The main thread learns of the end from the thread's last signal.
+    connect(this, &TThreadSendKeys::playbackFinished, this, &TThreadSendKeys::countOut, Qt::QueuedConnection);
     start(QThread::HighPriority);
 }
 
@@ -71,6 +92,39 @@ TThreadSendKeys::~TThreadSendKeys()
 {
     requestInterruption();
     wait();
+    countOut();
+}
+
+void TThreadSendKeys::countOut()
+{
+    if (!m_counted)
+        return;
+    m_counted = false;
+    if (--runningPlaybacks > 0 || !QCoreApplication::instance())
+        return;
+    // Later, not inside the caller: a window brought up now may start another output.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (runningPlaybacks > 0)
+            return;
+        const QList<PlaybackWaiter> waiting = std::exchange(waitingForPlaybackEnd(), {});
+        for (const PlaybackWaiter &w : waiting)
+            if (w.context)
+                w.then();
+    });
+}
+
+bool TThreadSendKeys::AnyRunning()
+{
+    return runningPlaybacks > 0;
+}
+
+void TThreadSendKeys::WhenNoneRuns(QObject *context, std::function<void()> then)
+{
+    if (!AnyRunning()) {
+        then();
+        return;
+    }
+    waitingForPlaybackEnd().append({context, std::move(then)});
 }
 
 bool TThreadSendKeys::AddText(const QString &text)

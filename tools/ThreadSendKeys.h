@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QObject>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
@@ -62,6 +63,13 @@ public:
     // False when the keyboard could not be opened (no X11 display): nothing was typed.
     bool OutputOpened() const { return m_outputOpened; }
 
+    // Whether a text is being typed out into another window now: a playback exists that has
+    // not ended. Main thread.
+    static bool AnyRunning();
+    // Runs then in the main thread once no playback runs any more (at once when none runs);
+    // dropped when context is gone by then.
+    static void WhenNoneRuns(QObject *context, std::function<void()> then);
+
 signals:
     // Emitted as the last step of the thread (connect with a queued connection for the main
     // thread's end handler).
@@ -72,6 +80,8 @@ protected:
 
 private:
     void playPiece(TSendKeys &keys, QString piece);
+    // Counts this playback out once, when it has ended or goes.
+    void countOut();
     bool sleepMs(int ms);
     bool terminated() const { return isInterruptionRequested(); }
 
@@ -83,4 +93,5 @@ private:
     std::atomic<bool> m_pasting{false};
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_outputOpened{false};
+    bool m_counted = true;
 };

@@ -3,15 +3,19 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include "clock/Resume.h"
 #include "clock/StartDialog.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "settings/MaskEdit.h"
+#include "tests/common/HeldKeys.h"
 
 namespace
 {
@@ -124,4 +128,22 @@ TEST(StartDialogTest, TheRestartQuestionShowsItsWholeLine)
         }
     }
     LanguageOffset = LanguageGerman;
+}
+
+// The restart question and the question after a wake-up come up by themselves: a key the
+// user holds for another window as one comes presses none of its buttons.
+TEST(StartDialogTest, AKeyHeldFromBeforeTheQuestionsPressesNothingInThem)
+{
+    quint64 moment = 5000;
+    {
+        StartDialog dialog;
+        dialog.HidePassword();
+        dialog.ShowRestart(QStringLiteral("07:45"));
+        dialog.show();
+        EXPECT_EQ(pressedByHeldKeys(&dialog, moment), QStringList()) << "restart question";
+    }
+    QPointer<ResumeDialog> resume = new ResumeDialog; // frees itself when closed
+    resume->show();
+    EXPECT_EQ(pressedByHeldKeys(resume, moment), QStringList()) << "after the wake-up";
+    delete resume.data();
 }

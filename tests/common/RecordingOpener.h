@@ -7,10 +7,11 @@
 
 struct RecordingOpener : platform::DesktopOpener {
     QStringList opened;
+    bool fails = false; // the desktop has no program for what it is given
     bool open(const QString &target, const QString &) override
     {
         opened << target;
-        return true;
+        return !fails;
     }
     bool mailProgram = true; // whether the desktop has a program for mailto addresses
     bool hasHandlerFor(const QString &scheme) override

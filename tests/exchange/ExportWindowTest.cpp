@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +21,10 @@
 #include "exchange/ExportWindow.h"
 #include "exchange/TransformDialog.h"
 #include "foundation/Codec1252.h"
+#include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/DayKindYear.h"
@@ -69,6 +73,53 @@ TEST_F(ExportWindowTest, TheAbsencePageWritesEachFormat)
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_TRUE(opener.opened[0].endsWith(QStringLiteral("appointments_20240101-20241231.ics")));
     EXPECT_EQ(readFile(opener.opened[0]).count("BEGIN:VEVENT"), 3);
+}
+
+// "Export und Öffnen" where the desktop has no program for the written file: the file is
+// there, the result line says so, and the user is told that it could not be opened. The
+// same for the calendar program that takes the appointments.
+TEST_F(ExportWindowTest, AWrittenFileTheDesktopCannotOpenIsNamed)
+{
+    ExportWindow *w = open();
+    w->OvertimeRows = [] { return QList<OvertimeMonthRow>(); };
+    opener.fails = true;
+    const struct {
+        const char *name;
+        ExportWindow::Page page;
+        int format; // of the absence page, -1 for the other pages
+        const char *file;
+    } cases[] = {
+        {"absences, flat file", ExportWindow::Absences, int(AbsenceFormat::FlatFile), "Export/a.txt"},
+        {"absences, iCalendar", ExportWindow::Absences, int(AbsenceFormat::ICalendar), "Export/a.ics"},
+        {"absences, calendar program", ExportWindow::Absences, int(AbsenceFormat::MailProgram), nullptr},
+        {"working times", ExportWindow::WorkTimes, -1, "Export/w.txt"},
+        {"overtime", ExportWindow::Overtime, -1, "Export/u.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectedMessages messages;
+        opener.opened.clear();
+        TExportPage &pg = w->page(c.page);
+        if (c.page == ExportWindow::Absences) {
+            pg.dtpVon->setDate(QDate(2024, 1, 1));
+            pg.dtpBis->setDate(QDate(2024, 12, 31));
+            w->grpAbwesenheit->setItemIndex(c.format);
+            emit w->grpAbwesenheit->itemClicked(c.format);
+        }
+        pg.cbxPostZeitraum->setChecked(false);
+        if (c.file)
+            pg.fnm->setText(UserDir + QLatin1String(c.file));
+        // The calendar program is the opening itself: its export button opens.
+        (c.file ? pg.btnExportOpen : pg.btnExport)->click();
+        ASSERT_EQ(opener.opened.size(), 1);
+        const QString written = opener.opened[0];
+        if (c.file)
+            EXPECT_EQ(written, UserDir + QLatin1String(c.file));
+        EXPECT_TRUE(QFileInfo(written).isFile());
+        EXPECT_EQ(messages.shown, QStringList{Format(text(3896), {QDir::toNativeSeparators(written)})});
+        if (c.file)
+            EXPECT_NE(pg.lblFertig->text(), text(111));
+    }
 }
 
 // The result shows after an export without moving a button: a second click where Close was

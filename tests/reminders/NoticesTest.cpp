@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "../common/FakeSound.h"
+#include "../common/HeldKeys.h"
 #include "../common/QtPrinters.h"
 #include "../common/WaitFor.h"
 #include "foundation/DateTimeFormat.h"
@@ -23,6 +28,7 @@
 #include "foundation/Texts.h"
 #include "reminders/NoticeDialog.h"
 #include "reminders/PauseNoticeDialog.h"
+#include "reminders/Timer.h"
 #include "reminders/WorkEndCountDown.h"
 #include "reminders/WorkEndPrompt.h"
 #include "settings/MaskEdit.h"
@@ -410,6 +416,87 @@ TEST_F(WorkEndPromptTest, CancelRunsNothingAndAHeldEnterDoesNotPostpone)
     w->btnWeiterArbeiten->click();
     EXPECT_TRUE(waitFor([&] { return w.isNull(); }));
     EXPECT_TRUE(macros.isEmpty());
+}
+
+// The user holds Enter (or another answering key) in the clock as the prompt comes up: its
+// repeats and its release reach whichever of the prompt's controls has the focus. Nothing
+// is pressed, the macro does not run and the prompt goes on counting down; a fresh Enter
+// afterwards answers it.
+TEST_F(WorkEndPromptTest, AKeyHeldFromBeforeThePromptPressesNothingInIt)
+{
+    startShown("00:10");
+    quint64 moment = 5000;
+    const QList<QWidget *> focused{w->btnWeiterArbeiten, w->btnMakroAusfuehren, w->btnFragen, w->edtFragen};
+    for (QWidget *target : focused)
+        for (const HeldKey &key : answeringKeys())
+            for (const HeldKeyWay &way : heldKeyWays()) {
+                const std::string what = target->objectName().toStdString() + ", " +
+                                         QKeySequence(key.key).toString().toStdString() + ", " + way.name;
+                target->setFocus();
+                deliverHeldKey(target, key, way, moment);
+                ASSERT_FALSE(w.isNull()) << what;
+                EXPECT_TRUE(w->isVisible()) << what;
+                EXPECT_EQ(w->CountDown().Stage, 3) << what;
+                EXPECT_EQ(w->CountDown().AskAgainAt, 0) << what;
+                EXPECT_TRUE(macros.isEmpty()) << what;
+            }
+    now = at(19, 0, 2);
+    w->UpdateCountDown();
+    EXPECT_EQ(w->lblCountDown->text(), "00:08");
+
+    // Pressed afresh on the focused cancel button: the macro is cancelled.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString("\r"));
+    press.setTimestamp(moment += 900);
+    QApplication::sendEvent(w->btnWeiterArbeiten, &press);
+    EXPECT_TRUE(waitFor([&] { return w.isNull(); }));
+    EXPECT_TRUE(macros.isEmpty());
+}
+
+// The other windows that come up by themselves with a focused button: a key held for
+// another window as one comes presses none of its buttons.
+TEST_F(PauseNoticeTest, AKeyHeldFromBeforeAWindowThatComesUpByItselfPressesNothingInIt)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *()> open;
+    } windows[] = {
+        {"notice",
+         [] {
+             auto *w = new NoticeDialog;
+             w->SetNotice(1416, "t", 2, 3);
+             w->show();
+             return w;
+         }},
+        {"pause notice",
+         [this] {
+             options.breaks.ResetMicroPause();
+             options.breaks.TickPauseReminder(true, false, false, false, 9 * 60000);
+             PauseNoticeDialog *w = open(1490);
+             w->show();
+             return w;
+         }},
+        {"unchanged-activity notice",
+         [] {
+             ShowUnchangedActivity("Projekt A", false);
+             return unchangedDayNotice.data();
+         }},
+        {"timer run out",
+         [] {
+             auto *w = new RepeatTimerDialog;
+             w->SetMessage("Tee");
+             w->show();
+             return w;
+         }},
+    };
+    quint64 moment = 5000;
+    for (const auto &c : windows) {
+        QPointer<QWidget> w = c.open();
+        ASSERT_TRUE(w && w->isVisible()) << c.name;
+        EXPECT_EQ(pressedByHeldKeys(w, moment), QStringList()) << c.name;
+        if (w)
+            w->close();
+        EXPECT_TRUE(waitFor([&] { return w.isNull(); })) << c.name;
+    }
 }
 
 TEST(UnchangedActivity, TheNoticeShowsTheTextAndOkAnswersIt)
