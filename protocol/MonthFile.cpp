@@ -535,13 +535,38 @@ bool LocateMonthFile(int year, int month, QString &path)
     return QFileInfo::exists(n.txt);
 }
 
+namespace
+{
+// Whether bytes begin like UTF-16 text of Latin letters without the mark: a zero byte beside
+// every letter (at odd places when littleEndian). A month file holds no zero byte.
+bool looksLikeUtf16(const QByteArray &bytes, bool littleEndian)
+{
+    const qsizetype n = qMin<qsizetype>(bytes.size(), 64);
+    if (n < 4 || bytes.size() % 2 != 0)
+        return false;
+    for (qsizetype i = 0; i + 1 < n; i += 2) {
+        const char letter = littleEndian ? bytes[i] : bytes[i + 1],
+                   zero = littleEndian ? bytes[i + 1] : bytes[i];
+        if (letter == 0 || zero != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 QString MonthFileText(const QByteArray &bytes)
 {
-    // A file an editor saved as UTF-16 says so in its first two bytes.
-    const bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
+    // A file an editor saved as UTF-16 mostly says so in its first two bytes.
+    bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
+    qsizetype mark = 2;
+    if (!littleEndian && !bigEndian) {
+        littleEndian = looksLikeUtf16(bytes, true);
+        bigEndian = looksLikeUtf16(bytes, false);
+        mark = 0;
+    }
     if ((littleEndian || bigEndian) && bytes.size() % 2 == 0) {
         QStringDecoder decode(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        const QString text = decode(bytes.sliced(2));
+        const QString text = decode(bytes.sliced(mark));
         if (!decode.hasError())
             return text;
     }

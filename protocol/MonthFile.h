@@ -40,7 +40,7 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
 bool LocateMonthFile(int year, int month, QString &path);
 
 // The text of a month file's bytes: Windows-1252, or UTF-16 when the file begins with the
-// mark an editor puts before it.
+// mark an editor puts before it or, without one, with a zero byte beside every letter.
 QString MonthFileText(const QByteArray &bytes);
 
 // Whether text is a month file that was written to its end: its sum line, its average

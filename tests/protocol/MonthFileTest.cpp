@@ -606,8 +606,8 @@ TEST_F(MonthFileTest, AMonthWithOtherLineEndsOrInUtf16IsReadWhole)
     const MonthGrid written = marchGrid(false);
     const QByteArray cp1252Month = monthFixture("Arbeitszeit_202403.txt");
     const QString text = cp1252::decode(cp1252Month);
-    const auto utf16 = [&text](bool littleEndian) {
-        QByteArray b = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    const auto utf16 = [&text](bool littleEndian, bool mark = true) {
+        QByteArray b = !mark ? QByteArray() : littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
         for (const QChar ch : text) {
             const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
             b.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
@@ -619,6 +619,8 @@ TEST_F(MonthFileTest, AMonthWithOtherLineEndsOrInUtf16IsReadWhole)
         {"LF only", QByteArray(cp1252Month).replace("\r\n", "\n")},
         {"UTF-16 little-endian", utf16(true)},
         {"UTF-16 big-endian", utf16(false)},
+        {"UTF-16 little-endian without its mark", utf16(true, false)},
+        {"UTF-16 big-endian without its mark", utf16(false, false)},
     };
     for (const auto &[name, bytes] : cases) {
         SCOPED_TRACE(name);
