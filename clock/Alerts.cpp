@@ -2,6 +2,7 @@
 
 #include "clock/DayFigures.h"
 #include "clock/MinuteChecks.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
@@ -137,8 +138,7 @@ QString AlertDispatcher::LatestTimeText(const QString &latest, bool spoken, cons
 QString AlertDispatcher::quotedPath(const QString &edit)
 {
     QString path = m_host.textOption(edit);
-    QString bare = path;
-    bare.remove(u'"');
+    const QString bare = WithoutEnclosingQuotes(path);
     // A path with a blank is kept in its edit in double quotes.
     if (bare.contains(u' ') && path != u'"' + bare + u'"')
         m_host.setTextOption(edit, u'"' + bare + u'"');

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
@@ -35,9 +36,7 @@ TDateTime addMonths(TDateTime value, int months)
 
 QString cleanFolder(QString path)
 {
-    path.remove(u'"');
-    path = QDir::cleanPath(path);
-    return path;
+    return QDir::cleanPath(WithoutEnclosingQuotes(path));
 }
 
 // Runs one piece of work on a worker thread of the copy family (frees itself, end handler

@@ -337,6 +337,7 @@ private:
     bool m_passwordSet = false;
     bool m_settingsUnreadable = false; // the settings file exists but could not be read
     bool m_settingsDamaged = false;    // it was cut off or far too large: set aside, and told
+    bool m_settingsMadeNow = false;    // there was none: this start made it, empty
     bool m_firstRunPending = false;
     bool m_ended = false;
     bool m_showingFirst = false; // the first show reads and books the day

@@ -28,6 +28,7 @@
 #include "clock/StartDialog.h"
 #include "clock/StartupChecks.h"
 #include "exchange/DebugInfo.h"
+#include "foundation/Codec1252.h"
 #include "foundation/DamagedFile.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -344,7 +345,7 @@ bool ClockWindow::ensureSettingsFile()
     // A first start: an empty settings file is made where the locations put it.
     if (!QFileInfo::exists(UserIniFile)) {
         QDir().mkpath(QFileInfo(UserIniFile).absolutePath());
-        WriteFileSafely(UserIniFile, QByteArray());
+        m_settingsMadeNow = WriteFileSafely(UserIniFile, QByteArray());
     }
     for (int attempt = 0; !QFileInfo(UserIniFile).isFile(); ++attempt) {
         if (attempt >= 3) {
@@ -358,7 +359,7 @@ bool ClockWindow::ensureSettingsFile()
         if (chosen.isEmpty())
             continue;
         if (!QFileInfo::exists(chosen))
-            WriteFileSafely(chosen, QByteArray());
+            m_settingsMadeNow = WriteFileSafely(chosen, QByteArray());
         UserIniFile = chosen;
         WriteIniPlace(false);
     }
@@ -384,7 +385,15 @@ void ClockWindow::setAsideDamagedSettings()
         ShowMessage(MessageKind::Warning, Format(text(7503), {UserIniFile, aside}));
         return;
     }
-    if (read != platform::RegularFileRead::Read || !TMemIniFile::isCutOff(bytes))
+    if (read != platform::RegularFileRead::Read)
+        return;
+    // A file cut on a line end, before a section or to nothing ends like a whole one, but
+    // lacks what every saved one holds. Without month files beside it, such a file is a new
+    // user's (made by this start, or left by a first start that did not reach the window):
+    // the wizard is theirs.
+    const bool cutOff = TMemIniFile::isCutOff(bytes);
+    if (!cutOff && (m_settingsMadeNow || !SettingsLackSavedParts(cp1252::decode(bytes)) ||
+                    !DataFolderHoldsMonthFiles(UserDir)))
         return;
     // Cut off: what it holds is read, and its bytes are kept aside before any save writes the
     // file anew. Without that copy nothing is written into it.
@@ -396,7 +405,7 @@ void ClockWindow::setAsideDamagedSettings()
         return;
     }
     if (kept.fresh)
-        ShowMessage(MessageKind::Warning, Format(text(7502), {UserIniFile, kept.path}));
+        ShowMessage(MessageKind::Warning, Format(text(cutOff ? 7502 : 7504), {UserIniFile, kept.path}));
 }
 
 bool ClockWindow::runStartDialog(int mode, const QString &since, TDateTime systemProposal,

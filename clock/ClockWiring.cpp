@@ -18,6 +18,7 @@
 #include "clock/PlanReminderLink.h"
 #include "clock/SplashScreen.h"
 #include "foundation/Battery.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
@@ -170,8 +171,7 @@ void TClockWiring::batteryLogWhenDue(TDateTime now)
     const int minutes = qMax(1, clockoptions::intValue(QStringLiteral("edtAkku")));
     while (m_nextBatteryLog <= now)
         m_nextBatteryLog += minutes * EncodeTime(0, 1, 0);
-    QString dir = clockoptions::textValue(QStringLiteral("dirAkku"));
-    dir.remove(u'"');
+    const QString dir = WithoutEnclosingQuotes(clockoptions::textValue(QStringLiteral("dirAkku")));
     if (!dir.isEmpty())
         m_batteryLog.Write(dir, Battery(), now);
 }

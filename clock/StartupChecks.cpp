@@ -1,5 +1,7 @@
 #include "clock/StartupChecks.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "activities/ActivityLog.h"
@@ -66,6 +68,29 @@ int minutes(const TMemIniFile &ini, const QString &name)
     return row ? int(ini.ReadFloat(Options, row->key(), QString::fromLatin1(row->design).toDouble())) : 0;
 }
 } // namespace
+
+bool SettingsLackSavedParts(const QString &iniText)
+{
+    TMemIniFile ini;
+    ini.setText(iniText);
+    return !ini.ValueExists(Main, QStringLiteral("FirstStartDone_Checked")) || !ini.SectionExists(Options);
+}
+
+bool DataFolderHoldsMonthFiles(const QString &userDir)
+{
+    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+    const QDir data(userDir);
+    for (const QString &folder : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!year.match(folder).hasMatch())
+            continue;
+        const QString mask = QStringLiteral("Arbeitszeit_%1??.").arg(folder);
+        if (!QDir(data.filePath(folder))
+                 .entryList({mask + QStringLiteral("txt"), mask + QStringLiteral("alt")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
 
 SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int scrambleKey, TDateTime today,
                                     const QString &dateFormat, bool wizardOpen)

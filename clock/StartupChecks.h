@@ -37,6 +37,15 @@ struct SettingsFileCheck {
 SettingsFileCheck CheckSettingsFile(TMemIniFile &ini, const QString &userId, int scrambleKey, TDateTime today,
                                     const QString &dateFormat, bool wizardOpen);
 
+// Whether the text of a settings file lacks what every saved one holds: the section
+// "Hauptfenster" with "FirstStartDone_Checked" (written at the first show of the clock) and
+// the section "Optionen" (written at the first check). An empty file lacks both.
+bool SettingsLackSavedParts(const QString &iniText);
+
+// Whether the data folder userDir holds a month file ("<year>/Arbeitszeit_<year><month>.txt"
+// or its ".alt"): the clock has run with it.
+bool DataFolderHoldsMonthFiles(const QString &userDir);
+
 // The start options, read straight from section "Optionen".
 struct StartOptions {
     bool askAtFirstStart = false;     // rbtnStartNachfrage

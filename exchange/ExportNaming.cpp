@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
+#include "foundation/CommonTools.h"
+
 QString Unquoted(const QString &name)
 {
-    QString s = name;
-    s.remove(u'"');
-    return s;
+    return WithoutEnclosingQuotes(name);
 }
 
 QString QuotedIfBlank(const QString &name)

@@ -112,8 +112,7 @@ UpdateServer ReadUpdateServer(const MainParameterFile &main)
 
 QString ChooseDownloadDir(const QString &setting, const QString &userDir, bool *usable)
 {
-    QString dir = setting.trimmed();
-    dir.remove(u'"');
+    QString dir = WithoutEnclosingQuotes(setting.trimmed());
     bool ok = false;
     if (!dir.isEmpty() && QDir::isAbsolutePath(dir)) {
         QDir().mkpath(dir);
@@ -749,7 +748,8 @@ void UpdateWindow::packageDone(bool failed)
     if (Unattended)
         btnInstallierenClick();
     else if (!DownloadDirUsable)
-        QueuedMessages::Create(Format(text(130), {LocalPackageFile()}), text(3000), MB_OK | MB_ICONINFORMATION);
+        QueuedMessages::Create(Format(text(130), {LocalPackageFile()}), text(3000),
+                               MB_OK | MB_ICONINFORMATION);
 }
 
 void UpdateWindow::handleFailedDownload()

@@ -24,6 +24,12 @@ QString ReplaceCharByString(const QString &S, QChar Ch, const QString &Str)
     return r.replace(Ch, Str);
 }
 
+QString WithoutEnclosingQuotes(const QString &S)
+{
+    const QString t = S.trimmed();
+    return t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"') ? t.mid(1, t.size() - 2) : S;
+}
+
 QString RemoveChars(const QString &S, const QString &Chars)
 {
     QString r;

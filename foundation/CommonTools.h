@@ -17,6 +17,11 @@ QString ReplaceCharByString(const QString &S, QChar Ch, const QString &Str);
 // S without every character that occurs in Chars.
 QString RemoveChars(const QString &S, const QString &Chars);
 
+// S without the double quotes that enclose all of it (blanks around them aside), as a path
+// with blanks is kept in a field or given on a command line; S as it is otherwise. A quote
+// within the value is part of it: a folder may be named 'a"b'.
+QString WithoutEnclosingQuotes(const QString &S);
+
 // S + Delimiter unless S already ends with it; an empty S gives Delimiter.
 QString IncludeTrailingDelimiter(const QString &S, QChar Delimiter);
 

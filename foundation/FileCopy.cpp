@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
@@ -24,9 +25,9 @@
 namespace
 {
 
-QString withoutQuotes(QString s)
+QString withoutQuotes(const QString &s)
 {
-    return s.remove(u'"');
+    return WithoutEnclosingQuotes(s);
 }
 
 QString stripTrailingSlash(QString s)

@@ -1,5 +1,6 @@
 #include "foundation/Locations.h"
 
+#include "foundation/CommonTools.h"
 #include "foundation/Tools.h"
 
 #include <QCoreApplication>
@@ -291,16 +292,15 @@ void Locations::DetermineUserIniFile(bool expandDrive)
     m_state.UserIniFile = file;
 }
 
-// The rest of the first parameter that begins with prefix (any case), without double
-// quotes and taken from the current folder when relative; a null string when no parameter
+// The rest of the first parameter that begins with prefix (any case), without the double
+// quotes around it and taken from the current folder when relative; a null string when no parameter
 // has the prefix, an empty one (reported) when the rest names nothing.
 QString Locations::commandLinePath(const QString &prefix) const
 {
     for (const QString &p : m_env.arguments) {
         if (!p.toUpper().startsWith(prefix))
             continue;
-        QString rest = p.mid(prefix.size());
-        rest.remove(u'"');
+        const QString rest = WithoutEnclosingQuotes(p.mid(prefix.size()));
         if (rest.trimmed().isEmpty())
             return QLatin1String("");
         return QDir::isAbsolutePath(rest) ? rest : QDir(m_env.currentDir).filePath(rest);

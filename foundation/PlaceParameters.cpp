@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "foundation/CommonTools.h"
+
 QStringList PlaceParameters(const QStringList &arguments, const QString &currentDir)
 {
     QStringList out;
@@ -9,8 +11,7 @@ QStringList PlaceParameters(const QStringList &arguments, const QString &current
         const QString prefix = p.left(3).toUpper();
         if (prefix != QLatin1String("/U=") && prefix != QLatin1String("/I="))
             continue;
-        QString rest = p.mid(3);
-        rest.remove(u'"');
+        const QString rest = WithoutEnclosingQuotes(p.mid(3));
         if (rest.trimmed().isEmpty())
             continue;
         // A folder keeps its closing slash: the clock reads "/U=" as a folder either way.

@@ -7,5 +7,5 @@
 #include <QStringList>
 
 // Those parameters among arguments, relative paths made absolute against currentDir,
-// double quotes removed; empty ones are left out.
+// the double quotes around a value removed; empty ones are left out.
 QStringList PlaceParameters(const QStringList &arguments, const QString &currentDir);

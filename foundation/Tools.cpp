@@ -1,5 +1,6 @@
 #include "foundation/Tools.h"
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 
 #include <QApplication>
@@ -19,8 +20,8 @@
 
 QString ExtractParentDir(const QString &Path, int Levels)
 {
-    const bool quoted = Path.contains(u'"');
-    QString p = RemoveChars(Path, QStringLiteral("\""));
+    QString p = WithoutEnclosingQuotes(Path);
+    const bool quoted = p != Path;
     if (p.size() < 2)
         return Path;
     const bool absolute = p.startsWith(u'/');
@@ -242,7 +243,7 @@ namespace
 
 QString existingFolderAtOrAbove(const QString &dir)
 {
-    QString d = QDir::cleanPath(RemoveChars(dir, QStringLiteral("\"")));
+    QString d = QDir::cleanPath(WithoutEnclosingQuotes(dir));
     while (!d.isEmpty() && d != QLatin1String("/") && !QFileInfo(d).isDir())
         d = QFileInfo(d).path();
     if (d.isEmpty() || d == QLatin1String(".") || !QFileInfo(d).isDir())

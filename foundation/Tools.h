@@ -14,8 +14,8 @@
 
 // ---- Paths ----
 
-// The folder Levels levels above Path. Double quotes are removed first and put back
-// around the result when there were any; a path shorter than 2 characters stays as it
+// The folder Levels levels above Path. Double quotes that enclose Path are removed first
+// and put back around the result; a path shorter than 2 characters stays as it
 // is. From the end (a final "/" ignored), each "/" found cuts the path there, Levels
 // times; a path that ended with "/" keeps a final "/", one that did not keeps none.
 // "/A/B/C/" with 2 levels gives "/A/". An absolute path never climbs above "/"; a

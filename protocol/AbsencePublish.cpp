@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/CommonTools.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
@@ -32,7 +33,7 @@ PublishFolders PublishFoldersFromOptions()
     f.ftp = s.boolValue(QStringLiteral("cbxPublishFtp"));
     for (int i = 0; i < 3; ++i) {
         f.active[i] = s.boolValue(QStringLiteral("cbxPublish%1Aktiv").arg(i + 1));
-        f.dirs[i] = s.textValue(QStringLiteral("dirPublish%1").arg(i + 1)).remove(u'"').trimmed();
+        f.dirs[i] = WithoutEnclosingQuotes(s.textValue(QStringLiteral("dirPublish%1").arg(i + 1))).trimmed();
     }
     return f;
 }
@@ -44,10 +45,11 @@ TPublishDirs::TPublishDirs(const QString &fileName, const QString &topic, const 
 
 namespace
 {
-// A publish folder's path as typed: double quotes (as a copied path often carries) removed.
+// A publish folder's path as typed, without the double quotes a copied path often carries
+// around it.
 QString PublishDirPath(const QString &typed)
 {
-    return QString(typed).remove(u'"').trimmed();
+    return WithoutEnclosingQuotes(typed).trimmed();
 }
 } // namespace
 

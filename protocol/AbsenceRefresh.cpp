@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/CommonTools.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramStateCommon.h"
 #include "protocol/AbsenceFile.h"
@@ -62,8 +63,7 @@ bool TAbsenceRefresh::startFolder(int index, bool flag)
 {
     if (!m_folders.active[index] || m_folders.dirs[index].trimmed().isEmpty())
         return false;
-    QString source = m_folders.dirs[index];
-    source.remove(u'"');
+    const QString source = WithoutEnclosingQuotes(m_folders.dirs[index]);
     const QString dest = DestDir.isEmpty() ? UserDir + QStringLiteral("Abwesenheit") : DestDir;
     auto *t = new TAbsenceCopy(source, dest, OwnUserId ? OwnUserId() : QString(),
                                QStringLiteral("Abwesenheiten%1").arg(index + 1), flag, Copy);

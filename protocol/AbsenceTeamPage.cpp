@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
@@ -165,8 +166,8 @@ QWidget *AbsenceWindow::buildTeamTab()
         {"btnMonatPlus", ">>>", 3536, [this] { btnMonatPlusClick(); }},
     };
     for (const Nav &n : navs) {
-        QPushButton *b =
-            absencepages::button(page, n.name, n.caption ? 0 : 3520, n.caption ? QLatin1String(n.caption) : QString());
+        QPushButton *b = absencepages::button(page, n.name, n.caption ? 0 : 3520,
+                                              n.caption ? QLatin1String(n.caption) : QString());
         if (n.hint)
             b->setProperty("hintId", n.hint);
         // The arrows need no more room than their text: the row keeps to a small screen.
@@ -521,7 +522,7 @@ QString AbsenceWindow::btnCopyClick()
 
 bool AbsenceWindow::btnExcelCreateClick()
 {
-    QString file = fnmNeueExcel->text().remove(u'"').trimmed();
+    QString file = WithoutEnclosingQuotes(fnmNeueExcel->text()).trimmed();
     if (file.isEmpty()) {
         file = AskWorkbookName();
         if (file.isEmpty())

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "foundation/Codec1252.h"
 #include "foundation/DamagedFile.h"
@@ -159,18 +160,103 @@ bool failWrite(const MonthFileNames &n)
     return false;
 }
 
+// The lines of a month file's text. A line ends in CR LF as the writer leaves it, in LF as
+// a copy may have made it, or in CR alone as an old editor or converter may have; no cell
+// holds a CR, a LF or a TAB, so each of them only ever ends a line.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+// The lines a reader takes. In a file that was cut off the last line is a piece of one:
+// read, it would put the piece of a cell into the day.
+QStringList fileLines(const QByteArray &bytes)
+{
+    const QString text = MonthFileText(bytes);
+    QStringList lines = splitLines(text);
+    if (!IsCompleteMonthText(text))
+        lines.removeLast();
+    return lines;
+}
+
 bool isCompleteFile(const QString &path)
 {
     bool opened = false;
     const QByteArray bytes = readAll(path, &opened);
-    return opened && IsCompleteMonthText(cp1252::decode(bytes));
+    return opened && IsCompleteMonthText(MonthFileText(bytes));
 }
 
-// The file that was valid is kept as ".alt" before a write replaces it, unless it is cut off
-// while ".alt" is whole: a torn month never takes the place of the last whole one.
+// Of two versions of a month that were both cut off, the one that holds more whole lines
+// holds more whole days: lines are written one day after the other.
+bool holdsMoreDays(const QByteArray &a, const QByteArray &b)
+{
+    return fileLines(a).size() > fileLines(b).size();
+}
+
+// Whether the valid file is to be kept as ".alt" before a write replaces it. Never when it is
+// cut off while ".alt" is whole: a torn month never takes the place of the last whole one.
+// When both are cut off, ".alt" keeps the one with more days, and the other one is kept aside
+// (the reader has kept both and told the user; this keeps them too when another installation
+// cut the file after the read).
 bool keepValidAsOld(const MonthFileNames &n)
 {
-    return QFileInfo::exists(n.txt) && (isCompleteFile(n.txt) || !isCompleteFile(n.alt));
+    if (!QFileInfo::exists(n.txt))
+        return false;
+    bool opened = false;
+    const QByteArray valid = readAll(n.txt, &opened);
+    if (opened && IsCompleteMonthText(MonthFileText(valid)))
+        return true;
+    bool oldOpened = false;
+    const QByteArray old = readAll(n.alt, &oldOpened);
+    if (!oldOpened || old.isEmpty())
+        return !QFileInfo::exists(n.alt) || oldOpened;
+    if (IsCompleteMonthText(MonthFileText(old)) || !opened || valid.isEmpty() || valid == old)
+        return false;
+    if (!holdsMoreDays(valid, old)) {
+        KeepDamagedCopy(n.txt, valid);
+        return false;
+    }
+    return !KeepDamagedCopy(n.alt, old).path.isEmpty();
+}
+
+// Both the month file and its previous version are cut off (a sync or a copy that stopped in
+// the middle of the folder): both are kept aside before anything replaces either, the one with
+// more whole days becomes the month, and the user learns where both are.
+void mendTwoTornVersions(const MonthFileNames &n, const QByteArray &valid, const QByteArray &old)
+{
+    // The same bytes under both names are kept once; an empty file holds nothing to keep.
+    const KeptCopy keptOld = KeepDamagedCopy(n.alt, old);
+    const KeptCopy keptValid = valid.isEmpty() || valid == old ? KeptCopy{} : KeepDamagedCopy(n.txt, valid);
+    if (keptOld.path.isEmpty() || (keptValid.path.isEmpty() && !valid.isEmpty() && valid != old)) {
+        // Nothing is replaced that could not be kept; the writer, too, leaves the longer one.
+        ShowMessage(MessageKind::Warning, Format(text(2693), {n.relative}));
+        return;
+    }
+    const bool oldIsLonger = holdsMoreDays(old, valid);
+    if (oldIsLonger && !CopyFile(n.alt, n.txt))
+        return;
+    if (!keptOld.fresh && !keptValid.fresh)
+        return;
+    QStringList keptNames;
+    for (const KeptCopy &k : {keptValid, keptOld})
+        if (!k.path.isEmpty())
+            keptNames << QDir::toNativeSeparators(k.path);
+    ShowMessage(
+        MessageKind::Warning,
+        Format(text(2694), {n.relative, QFileInfo(n.alt).fileName(), keptNames.join(u'\n'),
+                            oldIsLonger ? QFileInfo(n.alt).fileName() : QFileInfo(n.txt).fileName()}));
 }
 
 // A month file that is not whole (cut off by a full disk, a sync tool, a copy by hand):
@@ -181,8 +267,14 @@ void mendTornMonth(const MonthFileNames &n)
 {
     bool opened = false;
     const QByteArray bytes = readAll(n.txt, &opened);
-    if (!opened || IsCompleteMonthText(cp1252::decode(bytes)))
+    if (!opened || IsCompleteMonthText(MonthFileText(bytes)))
         return;
+    bool oldOpened = false;
+    const QByteArray old = readAll(n.alt, &oldOpened);
+    if (oldOpened && !old.isEmpty() && !IsCompleteMonthText(MonthFileText(old))) {
+        mendTwoTornVersions(n, bytes, old);
+        return;
+    }
     const KeptCopy kept = KeepDamagedCopy(n.txt, bytes);
     if (kept.path.isEmpty()) {
         // Nothing is replaced that could not be kept; the whole ".alt" stays as it is.
@@ -190,27 +282,13 @@ void mendTornMonth(const MonthFileNames &n)
         return;
     }
     const QString keptName = QDir::toNativeSeparators(kept.path);
-    if (isCompleteFile(n.alt) && CopyFile(n.alt, n.txt)) {
+    if (oldOpened && !old.isEmpty() && CopyFile(n.alt, n.txt)) {
         ShowMessage(MessageKind::Warning,
                     Format(text(2691), {n.relative, keptName, QFileInfo(n.alt).fileName()}));
         return;
     }
     if (kept.fresh)
         ShowMessage(MessageKind::Warning, Format(text(2692), {n.relative, keptName}));
-}
-
-QStringList fileLines(const QByteArray &bytes)
-{
-    const QString text = cp1252::decode(bytes);
-    QStringList lines = text.split(u'\n');
-    for (QString &l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    // In a file that was cut off the last line is a piece of one: read, it would put the
-    // piece of a cell into the day.
-    if (!IsCompleteMonthText(text))
-        lines.removeLast();
-    return lines;
 }
 
 // What the heading line tells about the layout of the day lines.
@@ -457,28 +535,55 @@ bool LocateMonthFile(int year, int month, QString &path)
     return QFileInfo::exists(n.txt);
 }
 
+namespace
+{
+// Whether bytes begin like UTF-16 text of Latin letters without the mark: a zero byte beside
+// every letter (at odd places when littleEndian). A month file holds no zero byte.
+bool looksLikeUtf16(const QByteArray &bytes, bool littleEndian)
+{
+    const qsizetype n = qMin<qsizetype>(bytes.size(), 64);
+    if (n < 4 || bytes.size() % 2 != 0)
+        return false;
+    for (qsizetype i = 0; i + 1 < n; i += 2) {
+        const char letter = littleEndian ? bytes[i] : bytes[i + 1],
+                   zero = littleEndian ? bytes[i + 1] : bytes[i];
+        if (letter == 0 || zero != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QString MonthFileText(const QByteArray &bytes)
+{
+    // A file an editor saved as UTF-16 mostly says so in its first two bytes.
+    bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
+    qsizetype mark = 2;
+    if (!littleEndian && !bigEndian) {
+        littleEndian = looksLikeUtf16(bytes, true);
+        bigEndian = looksLikeUtf16(bytes, false);
+        mark = 0;
+    }
+    if ((littleEndian || bigEndian) && bytes.size() % 2 == 0) {
+        QStringDecoder decode(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = decode(bytes.sliced(mark));
+        if (!decode.hasError())
+            return text;
+    }
+    return cp1252::decode(bytes);
+}
+
 bool IsCompleteMonthText(const QString &text)
 {
-    // Lines end as the writer leaves them (CR LF) or as a copy may have made them (LF); line
-    // ends an editor added after the footer, which has none, take nothing away.
-    QStringView rest(text);
-    while (!rest.isEmpty() && (rest.back() == u'\n' || rest.back() == u'\r'))
-        rest.chop(1);
-    // The last line of rest, taken off it; false when no line stands before it.
-    const auto takeLast = [&rest](QStringView &line) {
-        const qsizetype lf = rest.lastIndexOf(u'\n');
-        if (lf <= 0)
-            return false;
-        line = rest.mid(lf + 1);
-        rest = rest.left(lf);
-        if (rest.endsWith(u'\r'))
-            rest.chop(1);
-        return true;
-    };
-    const auto label = [](QStringView line) { return line.left(line.indexOf(u'\t')).toString(); };
-    QStringView footer, average, sum;
-    return takeLast(footer) && startsWithFooter(footer.toString()) && takeLast(average) &&
-           isText(label(average), 2629) && takeLast(sum) && isText(label(sum), 2628);
+    // Line ends after the footer, which has none, take nothing away (an editor may have
+    // added them).
+    QStringList lines = splitLines(text);
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    const auto label = [](const QString &line) { return line.left(line.indexOf(u'\t')); };
+    const qsizetype n = lines.size();
+    return n >= 4 && startsWithFooter(lines[n - 1]) && isText(label(lines[n - 2]), 2629) &&
+           isText(label(lines[n - 3]), 2628);
 }
 
 MonthReadOutcome ReadCurrentMonthFile(MonthGrid &grid, int year, int month, bool decimalHours,

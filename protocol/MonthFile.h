@@ -39,8 +39,13 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
 // then takes its place, else the readers take what stands before the cut.
 bool LocateMonthFile(int year, int month, QString &path);
 
+// The text of a month file's bytes: Windows-1252, or UTF-16 when the file begins with the
+// mark an editor puts before it or, without one, with a zero byte beside every letter.
+QString MonthFileText(const QByteArray &bytes);
+
 // Whether text is a month file that was written to its end: its sum line, its average
 // line and the beginning of its footer are there (line ends after the footer are allowed).
+// Lines may end in CR LF, LF or CR.
 bool IsCompleteMonthText(const QString &text);
 
 // Asks the user for the date format of a stored date that does not parse. True after OK,

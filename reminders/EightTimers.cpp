@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "foundation/Calendar.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
@@ -199,7 +200,7 @@ std::optional<TimerSound> TimerSoundFor(int mode, const QString &fileName, bool 
     TimerSound s;
     s.priority = test ? 0 : 130;
     // The player takes the name as one argument: quotes typed around it are no part of it.
-    const QString file = QString(fileName).remove(u'"').trimmed();
+    const QString file = WithoutEnclosingQuotes(fileName).trimmed();
     if (file.isEmpty())
         s.resource =
             mode == TimerStopwatch ? QStringLiteral("WAVE_START_SCHUSS") : QStringLiteral("WAVE_REMIND");

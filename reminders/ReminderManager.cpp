@@ -509,7 +509,7 @@ void ReminderManager::addReminderRow(const QString &text, const QString &date, c
     }
 
     if (startProgram && !program.isEmpty()) {
-        const QString file = QString(program).remove(u'"');
+        const QString file = WithoutEnclosingQuotes(program);
         if (file.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive) && QFileInfo(file).isFile()) {
             if (m_host.playSoundFile)
                 m_host.playSoundFile(file, 110);

@@ -125,7 +125,7 @@ QString QuotedProgram(const QString &program)
 {
     if (!program.contains(u' '))
         return program;
-    return u'"' + QString(program).remove(u'"') + u'"';
+    return u'"' + WithoutEnclosingQuotes(program) + u'"';
 }
 
 void WriteTaskRow(ListViewItem &row, const TaskPlanValues &v)

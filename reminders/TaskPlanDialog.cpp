@@ -16,21 +16,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Calendar.h"
+#include "foundation/CommonTools.h"
 #include "foundation/Durations.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
-#include "foundation/ScreenFit.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "platform/SoundOutput.h"
@@ -83,7 +84,8 @@ protected:
             const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
             // Across, the window's margins and its frame's borders take their share too.
             const QMargins own = m_window->layout() ? m_window->layout()->contentsMargins() : QMargins();
-            const int across = area.width() - own.left() - own.right() - AssumedFrame.left() - AssumedFrame.right();
+            const int across =
+                area.width() - own.left() - own.right() - AssumedFrame.left() - AssumedFrame.right();
             setMinimumWidth(qMin(page.width() + bar, qMax(200, across)));
             setMinimumHeight(area.isValid() ? qMin(page.height(), qMax(120, area.height() - rest))
                                             : page.height());
@@ -827,7 +829,7 @@ void TaskPlanDialog::btnTestClick()
     btnTest->setEnabled(false);
     const QString program = QuotedProgram(fnmExecute->text());
     fnmExecute->setText(program);
-    const QString file = QString(program).remove(u'"');
+    const QString file = WithoutEnclosingQuotes(program);
     if (!file.isEmpty()) {
         if (file.toLower().endsWith(QLatin1String(".wav")) && QFileInfo(file).isFile()) {
             if (PlaySound)

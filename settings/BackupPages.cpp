@@ -486,7 +486,6 @@ QToolButton *OptionsWindow::addOpenFolderButton(const QString &field, const QStr
 bool OptionsWindow::OpenFolderOf(const QString &field, bool create)
 {
     QString dir = SettingsStore::unquote(m_store.textValue(field)).trimmed();
-    dir.remove(u'"');
     if (dir.isEmpty())
         return false;
     if (!dir.endsWith(u'/'))

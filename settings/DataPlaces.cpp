@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/CommonTools.h"
+
 namespace dataplaces
 {
 
@@ -25,7 +27,7 @@ QString resolved(const QString &absolute)
 
 QString CanonicalFolder(const QString &path)
 {
-    const QString plain = QString(path).remove(u'"').trimmed();
+    const QString plain = WithoutEnclosingQuotes(path).trimmed();
     if (plain.isEmpty())
         return QString();
     QString r = resolved(QFileInfo(plain).absoluteFilePath());
@@ -36,7 +38,7 @@ QString CanonicalFolder(const QString &path)
 
 QString CanonicalFile(const QString &path)
 {
-    const QString plain = QString(path).remove(u'"').trimmed();
+    const QString plain = WithoutEnclosingQuotes(path).trimmed();
     if (plain.isEmpty())
         return QString();
     return resolved(QFileInfo(plain).absoluteFilePath());
@@ -60,7 +62,7 @@ bool FoldersNest(const QString &a, const QString &b)
 
 bool FolderHoldsFiles(const QString &path)
 {
-    const QDir d(QString(path).remove(u'"'));
+    const QDir d(WithoutEnclosingQuotes(path));
     return d.exists() &&
            !d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
 }

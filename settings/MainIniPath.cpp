@@ -15,15 +15,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "foundation/CommonTools.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
+#include "foundation/ProgramState.h"
 #include "foundation/Registry.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
 #include "foundation/Translate.h"
-#include "foundation/ProgramState.h"
 #include "foundation/WindowFrame.h"
 #include "platform/DesktopOpen.h"
 #include "tools/Switcher.h"
@@ -38,9 +39,7 @@ QString FieldText(const QString &file)
 
 QString FieldFile(const QString &field)
 {
-    QString f = field;
-    f.remove(u'"');
-    return f.trimmed();
+    return WithoutEnclosingQuotes(field).trimmed();
 }
 
 namespace

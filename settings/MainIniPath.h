@@ -15,7 +15,7 @@ namespace mainini
 {
 // The field's text for a file: in double quotes when it holds a blank.
 QString FieldText(const QString &file);
-// The file a field names (double quotes removed, trimmed).
+// The file a field names (the double quotes around it removed, trimmed).
 QString FieldFile(const QString &field);
 // Whether two names mean the same file. Linux names are case-sensitive, so "A.ini" and
 // "a.ini" are two files; relative parts, "." and ".." and symbolic links are resolved

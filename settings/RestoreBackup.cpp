@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
@@ -29,7 +30,7 @@ namespace
 {
 QString folderOf(const QString &path)
 {
-    QString d = QString(path).remove(u'"');
+    QString d = WithoutEnclosingQuotes(path);
     if (!d.isEmpty() && !d.endsWith(u'/'))
         d += u'/';
     return d;
@@ -37,7 +38,7 @@ QString folderOf(const QString &path)
 
 QString iniFolder(const Places &p)
 {
-    return QFileInfo(QString(p.iniFile).remove(u'"')).absolutePath() + u'/';
+    return QFileInfo(WithoutEnclosingQuotes(p.iniFile)).absolutePath() + u'/';
 }
 
 // The whole of a plain file in an open folder; empty when there is none.
@@ -171,7 +172,7 @@ void copyCompanions(int folder, const Places &p, Outcome &o)
 // Copies the settings file with its companions from folder over the current ones.
 void bringBackIni(int folder, const Places &p, Outcome &o, bool &done)
 {
-    const QString ini = QString(p.iniFile).remove(u'"');
+    const QString ini = WithoutEnclosingQuotes(p.iniFile);
     const QString name = QLatin1String(IniInBackup);
     done = isFileAt(folder, name) && CopyFileOutOf(folder, name, ini) && QFileInfo::exists(ini);
     if (!done) {
@@ -202,7 +203,7 @@ QString unfinishedMarkTemp(const QString &userDir)
 
 bool markUnfinished(const Places &p, bool data, bool ini)
 {
-    QByteArray bytes = "[Restore]\r\nBackupDir=" + QString(p.backupDir).remove(u'"').toUtf8() + "\r\n";
+    QByteArray bytes = "[Restore]\r\nBackupDir=" + WithoutEnclosingQuotes(p.backupDir).toUtf8() + "\r\n";
     bytes += QByteArray("Data=") + (data ? "True" : "False") + "\r\nIni=" + (ini ? "True" : "False") + "\r\n";
     // A fixed temporary name: a mark cut off before its rename leaves no file that the
     // clean-up of killed saves would keep (it has no target yet); the next start removes it.
@@ -253,7 +254,7 @@ Unfinishing OfferUndoOfUnfinishedRestore(Places p, const std::function<bool(cons
     }
     // The undo stays offered on the restore page while it was not taken back.
     if (undoThere && result != Unfinishing::Undone && !p.iniFile.isEmpty()) {
-        TMemIniFile ini(QString(p.iniFile).remove(u'"'));
+        TMemIniFile ini(WithoutEnclosingQuotes(p.iniFile));
         const QString on = QStringLiteral("True");
         if (u->data)
             ini.WriteString(SettingsStore::undoSection(), QStringLiteral("cbxUndoDaten_Enabled"), on);
@@ -358,7 +359,7 @@ Outcome Restore(const Places &p, const QString &folder, bool data, bool ini)
             o.dataUndoSaved = f.open() && f.write(list) && f.commit();
         }
     }
-    const QString iniPath = QString(p.iniFile).remove(u'"');
+    const QString iniPath = WithoutEnclosingQuotes(p.iniFile);
     if (ini) {
         o.iniUndoSaved = CopyFileInto(iniPath, undo.fd(), QLatin1String(IniInBackup), undoPath);
         if (o.iniUndoSaved)

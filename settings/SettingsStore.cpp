@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/IniFile.h"
 
@@ -495,9 +496,7 @@ QString SettingsStore::quoteIfBlank(const QString &path)
 
 QString SettingsStore::unquote(const QString &path)
 {
-    QString p = path;
-    p.remove(QLatin1Char('"'));
-    return p;
+    return WithoutEnclosingQuotes(path);
 }
 
 QString SettingsStore::formatFloat(double v)

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "foundation/Codec1252.h"
+#include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
@@ -324,9 +325,7 @@ namespace
 {
 QString exportFileName(const QString &field)
 {
-    QString name = field;
-    name.remove(u'"');
-    return name.trimmed();
+    return WithoutEnclosingQuotes(field).trimmed();
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "foundation/CommonTools.h"
 #include "foundation/Delay.h"
 #include "foundation/Format.h"
 #include "foundation/MyMd5.h"
@@ -20,7 +21,7 @@ namespace
 {
 QString unquoted(QString s)
 {
-    return s.remove(u'"').trimmed();
+    return WithoutEnclosingQuotes(s).trimmed();
 }
 
 // A container's times before its mount.

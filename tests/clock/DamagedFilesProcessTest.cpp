@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 #include "tests/clock/TymclockProcess.h"
@@ -139,9 +140,10 @@ TEST_F(DamagedFiles, ATornMonthFileLosesNoDayThroughAStartAndAnEnd)
     }
 }
 
-// A settings file cut inside a section, or with 30 MB appended: its bytes are set aside and
-// the user is told, instead of the new user's wizard coming up and the save writing over
-// what was left, or the swollen file being read and written back larger.
+// A settings file cut inside a section, cut on a line end, emptied beside month files, or with
+// 30 MB appended: its bytes are set aside and the user is told, instead of the new user's
+// wizard coming up and the save writing over what was left, or the swollen file being read
+// and written back larger.
 TEST_F(DamagedFiles, ADamagedSettingsFileIsSetAsideAndNamed)
 {
     const QByteArray whole = "[Optionen]\r\nedtOffset_Text=7\r\nedtSysOffset_Text=3\r\n"
@@ -153,12 +155,17 @@ TEST_F(DamagedFiles, ADamagedSettingsFileIsSetAsideAndNamed)
     };
     const QList<Damage> damages = {
         {"cut inside a section", whole.left(whole.indexOf("edtSysOffset") + 5), true},
+        {"cut on a line end", whole.left(whole.indexOf("edtSysOffset")), true},
+        {"cut before a section", whole.left(whole.indexOf("[Hauptfenster]")), true},
+        {"cut to nothing", QByteArray(), false},
         {"30 MB appended", whole + QByteArray(30 * 1024 * 1024, 'x') + "\r\n", false},
     };
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.name);
         QDir(path("data")).removeRecursively();
         writeSettings(damage.bytes);
+        // The clock has run with this data folder.
+        writeFile(monthFile(".txt"), wholeMonth());
         QFile::remove(path("events.log"));
 
         QProcess *clock = start({});
@@ -184,6 +191,39 @@ TEST_F(DamagedFiles, ADamagedSettingsFileIsSetAsideAndNamed)
         }
         EXPECT_FALSE(texts(path("events.log"), "closed at end", pid(clock)).contains("frmAssistent"))
             << "the new user's wizard came up";
+    }
+}
+
+// A new user's settings (none, or one a first start left before the clock window showed) in a
+// data folder without month files are no damage: the wizard comes up, and nothing is said or
+// kept.
+TEST_F(DamagedFiles, ANewUsersSettingsAreNoDamage)
+{
+    struct Start {
+        const char *name;
+        std::optional<QByteArray> settings;
+    };
+    const QList<Start> starts = {
+        {"no settings file", std::nullopt},
+        {"an empty settings file", QByteArray()},
+        {"a first start that did not reach the window", QByteArray("[Optionen]\r\n[Hauptfenster]\r\n")},
+    };
+    for (const Start &s : starts) {
+        SCOPED_TRACE(s.name);
+        QDir(path("data")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(path("data")));
+        if (s.settings)
+            writeSettings(*s.settings);
+        QFile::remove(path("events.log"));
+
+        QProcess *clock = start({});
+        ASSERT_TRUE(waitShown());
+        endBySession(clock);
+
+        EXPECT_TRUE(keptCopies(path("data/tymclock.ini")).isEmpty());
+        EXPECT_TRUE(messages(clock).isEmpty()) << messages(clock).join(u'|').toStdString();
+        EXPECT_TRUE(texts(path("events.log"), "closed at end", pid(clock)).contains("frmAssistent"))
+            << "the new user's wizard did not come up";
     }
 }
 

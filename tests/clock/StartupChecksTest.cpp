@@ -1,8 +1,13 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "clock/StartupChecks.h"
+#include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
 #include "foundation/IniFile.h"
+#include "tests/common/TestFiles.h"
 
 namespace
 {
@@ -27,7 +32,8 @@ TEST(StartupChecks, AFileFromAnotherPcLosesItsPasswordsAndSaysSo)
                 "[FTP-Client]\nedtFtp3Pw_Text=eQ==\n"
                 "[Hauptfenster]\nDO_NOT_DELETE=" +
                 PasswordDigest("pw", key) + "\nPC-ID=OTHER-PC\n");
-    const SettingsFileCheck c = CheckSettingsFile(ini, "THIS-PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
+    const SettingsFileCheck c =
+        CheckSettingsFile(ini, "THIS-PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
     EXPECT_TRUE(c.wiped);
     EXPECT_TRUE(c.warnTampered);
     EXPECT_FALSE(c.passwordSet); // no start password is asked
@@ -43,7 +49,8 @@ TEST(StartupChecks, FirstRunIsWipedSilentlyAndAPasswordIsRecognised)
 {
     const int key = 77;
     TMemIniFile fresh;
-    const SettingsFileCheck first = CheckSettingsFile(fresh, "PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
+    const SettingsFileCheck first =
+        CheckSettingsFile(fresh, "PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
     EXPECT_TRUE(first.wiped);
     EXPECT_FALSE(first.warnTampered);
     EXPECT_TRUE(first.firstStartToday);
@@ -51,7 +58,8 @@ TEST(StartupChecks, FirstRunIsWipedSilentlyAndAPasswordIsRecognised)
     TMemIniFile ini;
     ini.setText("[Hauptfenster]\nDO_NOT_DELETE=" + PasswordDigest("geheim", key) +
                 "\nPC-ID=PC\nlblLetzterStart_Caption=10.03.2026\nFirstStartDone_Checked=True\n");
-    const SettingsFileCheck c = CheckSettingsFile(ini, "PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
+    const SettingsFileCheck c =
+        CheckSettingsFile(ini, "PC", key, EncodeDate(2026, 3, 10), StartupDateFmt, false);
     EXPECT_FALSE(c.wiped);
     EXPECT_TRUE(c.passwordSet);
     EXPECT_TRUE(c.firstStartDone);
@@ -115,6 +123,39 @@ TEST(StartupChecks, RestartQuestionAfterAStandstill)
     EXPECT_FALSE(AskAtRestart(o, "10.03.2026 08:00:00", 0, now, since));
     o.askAtRestart = false;
     EXPECT_FALSE(AskAtRestart(o, "10.03.2026 08:00:00", 0, now, since));
+}
+
+// A settings file that ends on a line end may still be cut: it then lacks what every saved
+// one holds. A file an older build saved holds it.
+TEST(StartupChecks, ASettingsFileCutOnALineEndLacksTheSavedParts)
+{
+    const QString saved =
+        cp1252::decode(readFile(QStringLiteral(TYM_FIXTURES_DIR "/kept-data-folder/data/tymclock.ini")));
+    ASSERT_TRUE(saved.contains(QStringLiteral("[Hauptfenster]")));
+    const auto upTo = [&saved](const char *s) { return saved.left(saved.indexOf(QLatin1String(s))); };
+    const struct {
+        const char *name;
+        QString text;
+        bool lacks;
+    } cases[] = {
+        {"saved by an older build", saved, false},
+        {"cut before [Hauptfenster]", upTo("[Hauptfenster]"), true},
+        {"cut on a line end before FirstStartDone_Checked", upTo("FirstStartDone_Checked"), true},
+        {"[Optionen] cut away", saved.mid(saved.indexOf(QLatin1String("[FTP-Client]"))), true},
+        {"empty", QString(), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SettingsLackSavedParts(c.text), c.lacks) << c.name;
+
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString dir = data.path() + u'/';
+    EXPECT_FALSE(DataFolderHoldsMonthFiles(dir));
+    writeFile(dir + QStringLiteral("2026/Notiz.txt"), "x");
+    writeFile(dir + QStringLiteral("Archiv/Arbeitszeit_202612.txt"), "x");
+    EXPECT_FALSE(DataFolderHoldsMonthFiles(dir)) << "only a year's folder holds month files";
+    writeFile(dir + QStringLiteral("2026/Arbeitszeit_202612.alt"), "x");
+    EXPECT_TRUE(DataFolderHoldsMonthFiles(dir));
 }
 
 } // namespace

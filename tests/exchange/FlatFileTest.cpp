@@ -147,7 +147,9 @@ TEST(ExportNaming, PrefixPostfixAndQuotes)
               QStringLiteral("/out/plain"));
 
     EXPECT_EQ(QuotedIfBlank(QStringLiteral("/my out/a.txt")), QStringLiteral("\"/my out/a.txt\""));
-    EXPECT_EQ(QuotedIfBlank(QStringLiteral("\"/my \"out/a.txt")), QStringLiteral("\"/my out/a.txt\""));
+    EXPECT_EQ(QuotedIfBlank(QStringLiteral("\"/my out/a.txt\"")), QStringLiteral("\"/my out/a.txt\""));
+    // A quote within the name is part of it.
+    EXPECT_EQ(QuotedIfBlank(QStringLiteral("/my \"out/a.txt")), QStringLiteral("\"/my \"out/a.txt\""));
     EXPECT_EQ(QuotedIfBlank(QStringLiteral("/out/a.txt")), QStringLiteral("/out/a.txt"));
 }
 

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A file that is not whole is kept aside byte for byte before anything may replace it.
     const QStringList kept = QDir(n.dir).entryList(keptMask, QDir::Files);
-    if (IsCompleteMonthText(cp1252::decode(input)))
+    if (IsCompleteMonthText(MonthFileText(input)))
         FUZZ_CHECK(kept.isEmpty());
     else
         FUZZ_CHECK(kept.size() == 1 && fuzz::getFile(n.dir + u'/' + kept.first()) == input);
@@ -103,6 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const MonthReadOutcome outcome = readPrevious(read);
     if (outcome.status != MonthReadStatus::Read || !outcome.unreadable.isEmpty())
         return 0;
+    // A file saved as UTF-16 may hold characters Windows-1252 has not: such a month is not
+    // written (the file stays as it is).
+    for (int r = 0; r < read.rowCount(); ++r)
+        for (int c = 0; c < MonthGrid::ColCount; ++c)
+            if (!cp1252::canEncode(read.cell(r, c)))
+                return 0;
     FUZZ_CHECK(WriteMonthFile(read, 2024, 3, false, kinds()));
     const QByteArray written = fuzz::getFile(n.txt);
     MonthGrid back(MonthGrid::Role::PreviousMonths);

@@ -510,6 +510,131 @@ TEST_F(MonthFileTest, ATornMonthIsKeptAsideAndNeverWrittenOverTheWholeOne)
     EXPECT_EQ(readBytes(names().alt), previous);
 }
 
+// Both the month file and its previous version cut off (a sync or a copy that stopped in the
+// middle of the folder): the one with more whole days is read, both are kept aside before
+// anything replaces either, and the message names both copies. After a start and an end,
+// and after a second pair, the bytes of every torn version are still in a file.
+TEST_F(MonthFileTest, OfTwoTornVersionsTheLongerIsReadAndBothAreKept)
+{
+    const auto everyDay = [this](const QString &note) {
+        MonthGrid g(MonthGrid::Role::PreviousMonths);
+        BuildMonthGrid(g, 2024, 3);
+        for (int d = 1; d <= 31; ++d)
+            fill(g, {{d, "8:00", "0:30", "", QStringLiteral("16:%1").arg(d, 2, 10, QChar(u'0')), "",
+                      QStringLiteral("%1 %2").arg(note).arg(d)}});
+        ComputeMonthRows(g, 2024, 3, 0, kinds, options);
+        return g;
+    };
+    MonthGrid older = everyDay("alt"), newer = everyDay("neu");
+    ASSERT_TRUE(WriteMonthFile(older, 2024, 3, true, kinds));
+    const QByteArray olderBytes = readBytes(names().txt);
+    ASSERT_TRUE(WriteMonthFile(newer, 2024, 3, true, kinds));
+    const QByteArray newerBytes = readBytes(names().txt);
+
+    // The bytes of a version up to two bytes into the row of day, or up to that row's start.
+    const auto into = [](const QByteArray &whole, int day) {
+        return whole.left(
+            whole.indexOf(QStringLiteral("%1.03.2024").arg(day, 2, 10, QChar(u'0')).toLatin1()) + 2);
+    };
+    const auto before = [](const QByteArray &whole, int day) {
+        return whole.left(
+            whole.indexOf(QStringLiteral("%1.03.2024").arg(day, 2, 10, QChar(u'0')).toLatin1()));
+    };
+    const QByteArray none = "<missing>";
+    struct Case {
+        const char *name;
+        QByteArray txt, alt;
+        int daysRead;      // the whole days the start reads
+        const char *notes; // whose notes they are
+        int keptCopies;    // the torn versions there are to keep
+    };
+    const QList<Case> cases = {
+        {".txt shorter", into(newerBytes, 3), into(olderBytes, 15), 14, "alt", 2},
+        {".alt shorter", into(newerBytes, 15), into(olderBytes, 3), 14, "neu", 2},
+        {"both cut at a line end", before(newerBytes, 3), before(olderBytes, 15), 14, "alt", 2},
+        {"the same cut in both", into(newerBytes, 15), into(newerBytes, 15), 14, "neu", 1},
+        {".alt missing", into(newerBytes, 15), none, 14, "neu", 1},
+        {".txt missing", none, into(olderBytes, 15), 14, "alt", 1},
+        {".txt empty", QByteArray(), into(olderBytes, 15), 14, "alt", 1},
+        {".alt empty", into(newerBytes, 15), QByteArray(), 14, "neu", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(names().dir).removeRecursively();
+        QDir().mkpath(names().dir);
+        if (c.txt != none)
+            writeBytes(names().txt, c.txt);
+        if (c.alt != none)
+            writeBytes(names().alt, c.alt);
+        QList<QByteArray> torn;
+        for (const QByteArray &b : {c.txt, c.alt})
+            if (b != none && !b.isEmpty() && !torn.contains(b))
+                torn << b;
+        CollectedMessages told;
+
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            MonthGrid read(MonthGrid::Role::CurrentMonth);
+            BuildMonthGrid(read, 2024, 3);
+            ASSERT_EQ(ReadCurrentMonthFile(read, 2024, 3, false, {}).status, MonthReadStatus::Read);
+            for (int d = 1; d <= 31; ++d)
+                EXPECT_EQ(read.cell(d, MonthGrid::colNote).toStdString(),
+                          d <= c.daysRead ? QStringLiteral("%1 %2").arg(c.notes).arg(d).toStdString() : "")
+                    << "day " << d;
+            ASSERT_TRUE(WriteMonthFile(read, 2024, 3, false, kinds));
+
+            // Every torn version is, byte for byte, in a file of the folder.
+            const QDir dir(names().dir);
+            QList<QByteArray> present;
+            for (const QString &f : dir.entryList(QDir::Files))
+                present << readBytes(dir.filePath(f));
+            for (const QByteArray &b : torn)
+                EXPECT_TRUE(present.contains(b)) << "a torn version of " << b.size() << " bytes is gone";
+        }
+        const QStringList kept = QDir(names().dir).entryList({"*.damaged-*"}, QDir::Files);
+        EXPECT_EQ(kept.size(), c.keptCopies) << kept.join(u' ').toStdString();
+        ASSERT_EQ(told.shown.size(), 1) << told.shown.join(u'\n').toStdString();
+        for (const QString &k : kept)
+            EXPECT_TRUE(told.shown[0].contains(k)) << k.toStdString();
+    }
+}
+
+// A month file whose lines end in CR alone (an old editor or converter) or that an editor
+// saved as UTF-16 is a whole month: read as it stands, not taken for a cut one.
+TEST_F(MonthFileTest, AMonthWithOtherLineEndsOrInUtf16IsReadWhole)
+{
+    const MonthGrid written = marchGrid(false);
+    const QByteArray cp1252Month = monthFixture("Arbeitszeit_202403.txt");
+    const QString text = cp1252::decode(cp1252Month);
+    const auto utf16 = [&text](bool littleEndian, bool mark = true) {
+        QByteArray b = !mark ? QByteArray() : littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar ch : text) {
+            const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
+            b.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+        }
+        return b;
+    };
+    const QList<std::pair<const char *, QByteArray>> cases = {
+        {"CR only", QByteArray(cp1252Month).replace("\r\n", "\r")},
+        {"LF only", QByteArray(cp1252Month).replace("\r\n", "\n")},
+        {"UTF-16 little-endian", utf16(true)},
+        {"UTF-16 big-endian", utf16(false)},
+        {"UTF-16 little-endian without its mark", utf16(true, false)},
+        {"UTF-16 big-endian without its mark", utf16(false, false)},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QDir(names().dir).removeRecursively();
+        writeBytes(names().txt, bytes);
+        CollectedMessages told;
+        MonthGrid previous(MonthGrid::Role::PreviousMonths);
+        LoadPreviousMonth(previous, 2024, 3, &kinds, kinds, options);
+        expectSameAsWritten(written, previous);
+        EXPECT_TRUE(told.shown.isEmpty()) << told.shown.join(u'\n').toStdString();
+        EXPECT_TRUE(QDir(names().dir).entryList({"*.damaged-*"}, QDir::Files).isEmpty());
+    }
+}
+
 // The crash test: a separate process writes a new version of the month and is killed at
 // each step of the write (the ".neu" file, the copy to ".alt", the rename). The valid
 // month is never missing, never torn, and the new version wins as soon as it was complete.

@@ -353,9 +353,10 @@ TEST_F(TaskEditor, OkAndTestQuoteAProgramWithBlanks)
     editor->btnTest->click();
     EXPECT_EQ(editor->fnmExecute->text(), "\"/opt/my tools/run.sh\"");
     EXPECT_EQ(started, QStringList({"/opt/my tools/run.sh|-x|a b|/opt/my tools"}));
+    // A quote within the name is part of it; only the quotes around the whole name are added.
     editor->fnmExecute->setText("/opt/my \"tools\"/run.sh");
     editor->btnOK->click();
-    EXPECT_EQ(editor->fnmExecute->text(), "\"/opt/my tools/run.sh\"");
+    EXPECT_EQ(editor->fnmExecute->text(), "\"/opt/my \"tools\"/run.sh\"");
     EXPECT_EQ(editor->result(), QDialog::Accepted);
     EXPECT_EQ(editor->GetIntervalString(), TaskIntervalToString(TaskPlanValues::DefaultEditorRule()));
 }
