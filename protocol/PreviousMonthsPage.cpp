@@ -183,8 +183,8 @@ void PreviousMonthsPage::build()
     btnSaveVormonate = b.save;
     btnSaveCloseVormonate = b.saveClose;
     btnResetVormonate = b.reset;
-    connectPageButtons(
-        b, this, [this] { return Save(); }, [this] { Reset(); }, [this] { m_hooks.closeWindow(); });
+    connectPageButtons(b, this, [this] { return Save(); }, [this] { Reset(); },
+                       [this] { m_hooks.closeWindow(); });
     connect(b.html, &QPushButton::clicked, this, [this] {
         const QString path = WriteMonthGridHtml(Month, ProtocolViewYear, ProtocolViewMonth);
         if (!path.isEmpty())
