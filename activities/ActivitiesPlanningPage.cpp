@@ -21,9 +21,11 @@
 #include "activities/ActivitiesWindow.h"
 #include "activities/PlanDeleteDialog.h"
 #include "activities/PlanDialog.h"
-#include "foundation/ButtonRow.h"
+#include "activities/PlanList.h"
 #include "activities/PlanReminderSink.h"
 #include "activities/PlanRepeat.h"
+#include "foundation/ButtonRow.h"
+#include "foundation/CellTimes.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
@@ -68,12 +70,25 @@ public:
             if (c == u'\t' || c == u'\r' || c == u'\n')
                 c = u' ';
         const QString before = index.data().toString();
+        // A time is read whole as people write it ("9:00", "900", "7,5") and kept as "hh:nn".
+        QString reason;
+        if (const int col = index.column();
+            col == plan::colStart || col == plan::colEnd || col == plan::colDuration) {
+            const CellTimeReading r = ReadCellTime(typed, col == plan::colDuration ? CellTimeKind::Duration
+                                                                                   : CellTimeKind::TimeOfDay);
+            if (r.refused)
+                reason = r.reason;
+            else if (!r.empty)
+                typed = PlanTimeText(int(r.seconds / 60));
+        }
         if (typed == before)
             return;
-        const int refusal = CheckPlanCell(index.column(), typed, DateFormat);
+        const int refusal = reason.isEmpty() ? CheckPlanCell(index.column(), typed, DateFormat) : -1;
         if (refusal != 0) {
-            const QString message =
-                refusal == 8130 ? Format(text(refusal), {FormatDateTime(DateFormat, 45000)}) : text(refusal);
+            const QString message = !reason.isEmpty() ? reason
+                                    : refusal == 8130
+                                        ? Format(text(refusal), {FormatDateTime(DateFormat, 45000)})
+                                        : text(refusal);
             QMetaObject::invokeMethod(
                 qApp, [message] { ShowMessage(MessageKind::Warning, message); }, Qt::QueuedConnection);
             return;

@@ -431,6 +431,21 @@ bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
     return WriteFileSafely(Path, bytes + cp1252::encode(line + CRLF));
 }
 
+QStringList TActivityLog::LastRecordInFile(const QString &Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = wholeLines(file.readAll());
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (!line.isEmpty())
+            return cp1252::decode(line).split(u'\t');
+    }
+    return {};
+}
+
 QString ActivityBeginText(TDateTime Begin, const QString &format)
 {
     return FormatStored(format + QStringLiteral(" hh:nn:00"), Begin).left(24);

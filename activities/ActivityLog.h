@@ -239,6 +239,8 @@ public:
     // Appends one line (CR LF added) to a log file; false when it exists but cannot be
     // read, or cannot be written.
     static bool AppendLineToFile(const QString &Path, const QString &Line);
+    // The cells of a log file's last record; empty when there is none or it cannot be read.
+    static QStringList LastRecordInFile(const QString &Path);
 
     // Files of older versions joined group and child with "." instead of "¯". When no
     // record holds a "¯", each record's name that is no name the system writes itself

@@ -1,39 +1,77 @@
 #include "activities/LogCellDelegate.h"
 
+#include <QAbstractItemView>
 #include <algorithm>
 #include <utility>
 
 #include "activities/ActivityLog.h"
 #include "activities/RecordEditing.h"
+#include "foundation/CellTimes.h"
 #include "foundation/Cp1252Validator.h"
+#include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/StoredDates.h"
+#include "foundation/Texts.h"
+#include "protocol/DayRows.h"
 #include "settings/MaskEdit.h"
 
 QString TLogCellDelegate::MaskOf(int Column)
 {
     if (Column == TActivityLog::colDate)
         return records::DateEditMask(StoredDateFormat);
-    if (Column == TActivityLog::colBegin || Column == TActivityLog::colEnd)
-        return records::TimeEditMask;
     return QString();
 }
 
-QString TLogCellDelegate::StoredText(int Column, const QString &Edited, const QString &Old)
+namespace
 {
-    if (MaskOf(Column).isEmpty())
-        return Edited;
-    const QString trimmed = Edited.trimmed();
+bool isTimeColumn(int Column)
+{
+    return Column == TActivityLog::colBegin || Column == TActivityLog::colEnd ||
+           Column == TActivityLog::colDuration;
+}
+
+// A time of the row as seconds of the day; -1 when the cell holds none.
+qint64 secondsOfDay(const QString &Text)
+{
+    qint64 seconds = -1;
+    return !Text.trimmed().isEmpty() && ReadTimeOfDay(Text.trimmed(), seconds) ? seconds : -1;
+}
+} // namespace
+
+TLogCellDelegate::Stored TLogCellDelegate::StoredText(int Column, const QString &Edited, const QString &Old,
+                                                      const QString &Begin, const QString &End)
+{
     if (Column == TActivityLog::colDate)
-        return trimmed;
-    if (QString(trimmed).remove(u':').trimmed().isEmpty())
-        return QString();
-    const QString time = NormalizeTimeText(Edited, QStringLiteral("hh:nn"));
-    // The mask shows "23:59" of "23:59:59": unchanged, the seconds stay.
+        return {false, Edited.trimmed(), QString()};
+    if (!isTimeColumn(Column))
+        return {false, Edited, QString()};
+    const bool duration = Column == TActivityLog::colDuration;
+    const CellTimeReading r =
+        ReadCellTime(Edited, duration ? CellTimeKind::Duration : CellTimeKind::TimeOfDay);
+    if (r.refused)
+        return {true, Old, r.reason};
+    if (r.empty)
+        return {};
+    const TDateTime value = double(r.seconds) / 86400.0;
+    if (duration)
+        return {false, FormatDateTime(QStringLiteral("h:nn"), value), QString()};
+    const QString time = FormatDateTime(QStringLiteral("hh:nn"), value);
+    // The editor shows "23:59" of "23:59:59": unchanged, the seconds stay.
     if (Old.startsWith(time) && Old.size() > time.size())
-        return Old;
-    return time;
+        return {false, Old, QString()};
+    // A record ends at or after its begin.
+    if (Column == TActivityLog::colBegin) {
+        const qint64 end = secondsOfDay(End);
+        if (end >= 0 && r.seconds > end)
+            return {true, Old, Format(text(2684), {time, End.trimmed()})};
+    } else {
+        const qint64 begin = secondsOfDay(Begin);
+        if (begin >= 0 && r.seconds < begin)
+            return {true, Old, Format(text(2683), {time, Begin.trimmed()})};
+    }
+    return {false, time, QString()};
 }
 
 QWidget *TLogCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -42,10 +80,12 @@ QWidget *TLogCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     auto *edit = new TMaskEdit(parent);
     edit->setFrame(false);
     const QString mask = MaskOf(index.column());
-    if (mask.isEmpty())
-        Cp1252Validator::attach(edit);
-    else
+    if (!mask.isEmpty())
         edit->setEditMask(mask);
+    else if (isTimeColumn(index.column()))
+        edit->setMaxLength(16);
+    else
+        Cp1252Validator::attach(edit);
     if (index.column() == TActivityLog::colDate) {
         // The order of day, month and year in the date format, for typing a date.
         const QString f = DateFormat.toLower();
@@ -66,7 +106,9 @@ void TLogCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     auto *edit = static_cast<TMaskEdit *>(editor);
     const QString text = index.data(Qt::EditRole).toString();
     if (edit->isMasked())
-        edit->setMaskText(index.column() == TActivityLog::colDate ? text : text.left(5));
+        edit->setMaskText(text);
+    else if (index.column() == TActivityLog::colBegin || index.column() == TActivityLog::colEnd)
+        edit->setText(text.trimmed().left(5));
     else
         edit->setText(text);
 }
@@ -77,5 +119,14 @@ void TLogCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     auto *edit = static_cast<TMaskEdit *>(editor);
     const QString old = index.data(Qt::EditRole).toString();
     const QString typed = edit->isMasked() ? edit->maskText() : edit->text();
-    model->setData(index, StoredText(index.column(), typed, old), Qt::EditRole);
+    const auto cell = [&index](int Column) {
+        return index.siblingAtColumn(Column).data(Qt::EditRole).toString();
+    };
+    const Stored stored =
+        StoredText(index.column(), typed, old, cell(TActivityLog::colBegin), cell(TActivityLog::colEnd));
+    if (stored.refused) {
+        ShowCellRefusal(qobject_cast<QAbstractItemView *>(parent()), index, stored.reason);
+        return;
+    }
+    model->setData(index, stored.text, Qt::EditRole);
 }

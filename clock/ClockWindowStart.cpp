@@ -596,8 +596,9 @@ void ClockWindow::bookStandstill(TMemIniFile &ini, TDateTime now)
 {
     if (!StandstillWasWork && !StandstillWasAbsence)
         return;
-    const StandstillBooking b = BookStandstill(ini, StandstillWasWork, StandstillWasAbsence,
-                                               GetFileDateTime(UserIniFile), DateOf(now), StoredDateFormat);
+    const StandstillBooking b = BookStandstill(
+        ini, StandstillWasWork, StandstillWasAbsence, GetFileDateTime(UserIniFile), DateOf(now),
+        StoredDateFormat, TActivityLog::LastRecordInFile(ActivitiesWindow::LogFileName()));
     if (b.activity.isEmpty() || m_settingsUnreadable)
         return;
     ini.UpdateFile();

@@ -174,14 +174,20 @@ TDateTime LastProgramEnd(const QString &lastEndText, TDateTime fileTime)
 }
 
 StandstillBooking BookStandstill(TMemIniFile &ini, bool wasWork, bool wasAbsence, TDateTime fileTime,
-                                 TDateTime today, const QString &dateFormat)
+                                 TDateTime today, const QString &dateFormat, const QStringList &lastLogRecord)
 {
     StandstillBooking b;
     const QString current = ini.ReadString(Main, QStringLiteral("lblAktuelleAktivitaet_Caption"), QString());
     const bool away = IsActivityTextEither(current, txtAway);
+    // An absence that is the log's last record is lengthened up to the new start anyway;
+    // one with records after it (a short run since) is not, and the answer needs its own.
+    TDateTime lastDate = 0;
+    const bool lastIsTodaysAbsence = IsActivityTextEither(lastLogRecord.value(0), txtAway) &&
+                                     ReadStoredDate(lastLogRecord.value(1), dateFormat, lastDate) &&
+                                     DateOf(lastDate) == DateOf(today);
     if (wasWork && away)
         b.activity = text(txtNotAvailable);
-    else if (wasAbsence && !away)
+    else if (wasAbsence && (!away || !lastIsTodaysAbsence))
         b.activity = text(txtAway);
     if (b.activity.isEmpty())
         return b;

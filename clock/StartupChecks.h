@@ -4,6 +4,7 @@
 // whether to ask at the start, and the proposed begin of work.
 
 #include <QString>
+#include <QStringList>
 
 #include "foundation/MyMd5.h"
 #include "settings/ProgramPassword.h"
@@ -76,8 +77,11 @@ TDateTime LastProgramEnd(const QString &lastEndText, TDateTime fileTime);
 
 // The answer of the restart question books the time the program stood still: as work,
 // when the stored current activity is an absence, a "NICHT VERFÜGBAR" record begins at the
-// last program end; as absence, when it is none, an absence record begins there. The
-// record becomes the current activity of section "Hauptfenster" in ini and one line of
+// last program end; as absence, an absence record begins there, unless the log's last
+// record (lastLogRecord, its cells) is an absence of today, which the program's new start
+// lengthens up to now anyway. An absence still the current activity with other records
+// after it (a short run of the program since) is booked again, so that the answer counts.
+// The record becomes the current activity of section "Hauptfenster" in ini and one line of
 // the activity log (activity, today, begin, end, each followed by a TAB), which the log
 // lengthens when the program's own record follows it. activity is empty when nothing is
 // to be booked.
@@ -87,4 +91,5 @@ struct StandstillBooking {
     QString logLine; // without the line end
 };
 StandstillBooking BookStandstill(TMemIniFile &ini, bool wasWork, bool wasAbsence, TDateTime fileTime,
-                                 TDateTime today, const QString &dateFormat);
+                                 TDateTime today, const QString &dateFormat,
+                                 const QStringList &lastLogRecord);

@@ -32,13 +32,34 @@ QString withoutFormulaStart(const QString &value)
     return u'\'' + value;
 }
 
-QString field(QString value, const FlatFileOptions &o)
+// A number, time or date whose characters include the separator, written without a
+// qualifier, would fall apart into two fields (or, with the separator made a blank, read
+// as another text). A decimal number whose mark is the separator takes the other mark;
+// anything else of digits and marks ("1.234,50", a time whose ":" is the separator, a date
+// "05.03.2024" with "." as separator) goes between double quotes, as a spreadsheet reads it.
+QString numberKeptWhole(const QString &value, QChar separator, bool &markChanged)
+{
+    static const QRegularExpression numeric(QStringLiteral("^\\s*[-+]?[0-9][0-9.,:]*\\s*$"));
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?[0-9]+[.,][0-9]+\\s*$"));
+    if (!value.contains(separator) || !numeric.match(value).hasMatch())
+        return QString();
+    if ((separator == u',' || separator == u'.') && decimal.match(value).hasMatch()) {
+        markChanged = true;
+        return QString(value).replace(separator, separator == u',' ? u'.' : u',');
+    }
+    return u'"' + value + u'"';
+}
+
+QString field(QString value, const FlatFileOptions &o, bool &markChanged)
 {
     if (!o.qualifier.isEmpty()) {
         value = withoutFormulaStart(value);
         value.replace(o.qualifier, o.qualifier + o.qualifier);
         return o.qualifier + value + o.qualifier + o.separator;
     }
+    if (!o.separator.isEmpty())
+        if (const QString whole = numberKeptWhole(value, o.separator.at(0), markChanged); !whole.isEmpty())
+            return whole + o.separator;
     value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar &c : value)
         if (c == u'\r' || c == u'\n' || (!o.separator.isEmpty() && c == o.separator.at(0)))
@@ -50,21 +71,24 @@ QString field(QString value, const FlatFileOptions &o)
 } // namespace
 
 QString FlatFileText(const QStringList &columnNames, const QList<QStringList> &records,
-                     const FlatFileOptions &options)
+                     const FlatFileOptions &options, bool *decimalMarkChanged)
 {
+    bool markChanged = false;
     FlatFileOptions o = options;
     o.separator = o.separator.left(1);
     o.qualifier = o.qualifier.left(1);
     QString out;
     auto line = [&](const QStringList &fields) {
         for (const QString &f : fields)
-            out += field(f, o);
+            out += field(f, o, markChanged);
         out += QStringLiteral("\r\n");
     };
     if (o.header)
         line(columnNames);
     for (const QStringList &r : records)
         line(r);
+    if (decimalMarkChanged)
+        *decimalMarkChanged = markChanged;
     return out;
 }
 
@@ -105,5 +129,14 @@ bool WriteExportFile(const QString &path, const QByteArray &bytes)
 bool ExportFlatFile(const QString &path, const QStringList &columnNames, const QList<QStringList> &records,
                     const FlatFileOptions &options)
 {
-    return WriteExportFile(path, cp1252::encode(FlatFileText(columnNames, records, options)));
+    bool markChanged = false;
+    const QString text = FlatFileText(columnNames, records, options, &markChanged);
+    if (!WriteExportFile(path, cp1252::encode(text)))
+        return false;
+    if (markChanged) {
+        const QChar separator = options.separator.at(0);
+        ShowMessage(MessageKind::Information,
+                    Format(::text(3766), {QString(separator), QString(separator == u',' ? u'.' : u',')}));
+    }
+    return true;
 }

@@ -5,7 +5,9 @@
 //
 // A field's own characters never move the columns: with a qualifier, a qualifier inside a
 // field is doubled (as CSV does) and separators and line breaks stay inside the quoted
-// field; without one, separators and line breaks inside a field become blanks. A text
+// field; without one, separators and line breaks inside a text become blanks, and a
+// number whose decimal mark is the separator is written with the other mark (a number or
+// time that cannot be, between double quotes), so that it reads back as the same number. A text
 // that a spreadsheet would take for a formula ("=...", "+...", "-...", "@...", also behind
 // leading blanks, TABs or control characters) gets a "'" in front; numbers and times
 // ("-1:30") stay as they are.
@@ -21,12 +23,14 @@ struct FlatFileOptions {
     bool header = true;
 };
 
-// The text of the file, CR LF after every line.
+// The text of the file, CR LF after every line. decimalMarkChanged: whether a number was
+// written with the other decimal mark.
 QString FlatFileText(const QStringList &columnNames, const QList<QStringList> &records,
-                     const FlatFileOptions &options);
+                     const FlatFileOptions &options, bool *decimalMarkChanged = nullptr);
 
 // Writes the text in Windows-1252 through a temporary file that replaces the old file only
-// when complete. False, with the error text 102 shown, when it could not be written.
+// when complete. False, with the error text 102 shown, when it could not be written; a
+// note tells when numbers took the other decimal mark.
 bool ExportFlatFile(const QString &path, const QStringList &columnNames, const QList<QStringList> &records,
                     const FlatFileOptions &options);
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/Format.h"
+#include "foundation/Texts.h"
+
 namespace
 {
 
@@ -206,4 +209,209 @@ bool IsModifierKey(int key)
     default:
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace
+{
+
+bool allDigits(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString timeRefusal(const QString &shown, const TimeFieldKind &kind)
+{
+    if (kind.minutesAndSeconds)
+        return Format(text(9543), {shown});
+    if (kind.seconds)
+        return Format(text(9540), {shown, kind.maxHours});
+    return Format(text(9544), {shown, kind.maxHours});
+}
+
+// The sections of a time in range: the first up to maxHours (24 only as 24:00), the
+// others up to 59.
+bool timeInRange(const TimeFieldKind &kind, qint64 first, qint64 minutes, qint64 seconds)
+{
+    if (first < 0 || first > kind.maxHours || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        return false;
+    return !(kind.maxHours == 24 && first == 24 && (minutes > 0 || seconds > 0));
+}
+
+} // namespace
+
+TimeFieldKind TimeKindOf(int hourPlaces, int maxHours, bool seconds, QChar separator)
+{
+    TimeFieldKind k;
+    k.hourPlaces = hourPlaces;
+    k.maxHours = maxHours;
+    k.seconds = seconds;
+    k.minutesAndSeconds = !seconds && hourPlaces == 2 && maxHours == 59;
+    k.minutesFirst = hourPlaces == 1;
+    k.separator = separator;
+    return k;
+}
+
+WholeTime ReadWholeTime(const QString &text, const TimeFieldKind &kind)
+{
+    const QString s = text.trimmed();
+    WholeTime refused;
+    refused.reason = timeRefusal(s, kind);
+    if (s.isEmpty())
+        return refused;
+    qsizetype colons = 0, dots = 0, commas = 0;
+    for (const QChar c : s) {
+        if (c == u':' || (c == kind.separator && c != u'.' && c != u','))
+            ++colons;
+        else if (c == u'.')
+            ++dots;
+        else if (c == u',')
+            ++commas;
+        else if (c < u'0' || c > u'9')
+            return refused;
+    }
+    qint64 first = 0, minutes = 0, seconds = 0;
+    // A dot followed by two digits parts hours and minutes ("8.15 Uhr"), as do several dots.
+    const qsizetype dot = s.indexOf(u'.');
+    const bool dotIsSeparator =
+        dots > 0 && commas == 0 && (colons > 0 || dots > 1 || s.size() - dot - 1 == 2);
+    if (commas + (dotIsSeparator ? 0 : dots) > 0) {
+        // Decimal hours (decimal minutes in a field of minutes and seconds).
+        if (commas + dots != 1 || colons > 0)
+            return refused;
+        const qsizetype mark = commas ? s.indexOf(u',') : dot;
+        const QString whole = s.left(mark), fraction = s.mid(mark + 1);
+        if ((whole.isEmpty() && fraction.isEmpty()) || fraction.size() > 6 || whole.size() > 6)
+            return refused;
+        qint64 scale = 1;
+        for (qsizetype i = 0; i < fraction.size(); ++i)
+            scale *= 10;
+        const qint64 part = fraction.isEmpty() ? 0 : fraction.toLongLong();
+        // The smallest unit the field holds: minutes, or seconds where it shows them.
+        const qint64 units = kind.seconds ? 3600 : 60;
+        if (part * units % scale != 0) {
+            refused.reason = Format(::text(kind.seconds ? 9546 : 9545), {s});
+            return refused;
+        }
+        const qint64 rest = part * units / scale;
+        first = whole.isEmpty() ? 0 : whole.toLongLong();
+        minutes = kind.seconds ? rest / 60 : rest;
+        seconds = kind.seconds ? rest % 60 : 0;
+    } else if (colons + dots > 0) {
+        QString parted = s;
+        parted.replace(u'.', u':');
+        if (kind.separator != u':')
+            parted.replace(kind.separator, u':');
+        const QStringList parts = parted.split(u':');
+        if (parts.size() > (kind.seconds ? 3 : 2))
+            return refused;
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            if ((i > 0 && parts.at(i).size() > 2) || parts.at(i).size() > 6)
+                return refused;
+        if (parts.join(QString()).isEmpty())
+            return refused;
+        first = parts.at(0).toLongLong();
+        minutes = parts.value(1).toLongLong();
+        seconds = parts.value(2).toLongLong();
+    } else {
+        // Digits alone: minutes (and seconds) from the right, what is in front the first
+        // section; one or two digits are the first section, or the minutes where the field
+        // holds short spans.
+        if (s.size() > kind.hourPlaces + (kind.seconds ? 4 : 2) + 2)
+            return refused;
+        if (s.size() <= 2) {
+            (kind.minutesFirst ? minutes : first) = s.toLongLong();
+        } else if (kind.seconds && s.size() >= 5) {
+            first = s.left(s.size() - 4).toLongLong();
+            minutes = s.mid(s.size() - 4, 2).toLongLong();
+            seconds = s.right(2).toLongLong();
+        } else {
+            first = s.left(s.size() - 2).toLongLong();
+            minutes = s.right(2).toLongLong();
+        }
+    }
+    if (!timeInRange(kind, first, minutes, seconds))
+        return refused;
+    WholeTime t;
+    t.valid = true;
+    t.hours = int(first);
+    t.minutes = int(minutes);
+    t.seconds = int(seconds);
+    return t;
+}
+
+WholeDate ReadWholeDate(const QString &text, const QString &order, const QDate &minimum, const QDate &maximum,
+                        const QString &displayFormat)
+{
+    const QString s = text.trimmed();
+    WholeDate refused;
+    refused.reason = Format(::text(9541), {s});
+    if (s.isEmpty() || order.size() != 3)
+        return refused;
+    QStringList parts;
+    QString current;
+    bool separated = false;
+    for (const QChar c : s) {
+        if (c >= u'0' && c <= u'9') {
+            current += c;
+        } else if (c == u'.' || c == u'/' || c == u'-' || c == u' ') {
+            separated = true;
+            if (!current.isEmpty())
+                parts << current;
+            else if (c != u' ' && !parts.isEmpty())
+                return refused; // "10..2024"
+            current.clear();
+        } else {
+            return refused;
+        }
+    }
+    if (!current.isEmpty())
+        parts << current;
+    if (!separated) {
+        // Digits alone fill the sections in their widths: ddMMyyyy or ddMMyy (the order's).
+        const qsizetype yearWidth = s.size() == 8 ? 4 : s.size() == 6 ? 2 : 0;
+        if (!yearWidth)
+            return refused;
+        parts.clear();
+        qsizetype at = 0;
+        for (const QChar c : order) {
+            const qsizetype width = c == u'y' ? yearWidth : 2;
+            parts << s.mid(at, width);
+            at += width;
+        }
+    }
+    if (parts.size() != 3)
+        return refused;
+    int day = 0, month = 0, year = 0;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const QString &part = parts.at(i);
+        if (!allDigits(part))
+            return refused;
+        const QChar c = order.at(i);
+        if (c == u'y') {
+            if (part.size() == 2)
+                year = 2000 + part.toInt();
+            else if (part.size() == 4)
+                year = part.toInt();
+            else
+                return refused;
+        } else {
+            if (part.size() > 2)
+                return refused;
+            (c == u'd' ? day : month) = part.toInt();
+        }
+    }
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return refused;
+    if ((minimum.isValid() && d < minimum) || (maximum.isValid() && d > maximum)) {
+        refused.reason =
+            Format(::text(9542), {s, minimum.toString(displayFormat), maximum.toString(displayFormat)});
+        return refused;
+    }
+    WholeDate r;
+    r.valid = true;
+    r.date = d;
+    return r;
 }

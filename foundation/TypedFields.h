@@ -10,6 +10,7 @@
 // hour 8. A date typed without separators fills its sections from the left ("10012024").
 // Digits that no later key can turn into a value in range refuse the run.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,3 +53,56 @@ QList<TypedSection> TimeSections(int hourPlaces, int maxHours, bool seconds);
 
 // Shift, Ctrl and the like: no key of a run of their own (Shift on its way to a ":" or a "/").
 bool IsModifierKey(int key);
+
+// ---------------------------------------------------------------------------------------
+// Reading the whole text of a field, whichever way it came in (typed, pasted, dropped).
+
+// What a time field holds.
+struct TimeFieldKind {
+    int hourPlaces = 2; // digit places of the first section
+    int maxHours = 23;  // the largest value of the first section; 24 takes only 24:00
+    bool seconds = false;
+    // A field of minutes and seconds ("02:30"): the first section is minutes (maxHours 59).
+    bool minutesAndSeconds = false;
+    // One or two digits alone are minutes ("45" is 0:45): a field of short spans, whose
+    // hours have one place (the break "!0:00").
+    bool minutesFirst = false;
+    QChar separator = u':'; // the field's own time separator, taken besides ":"
+};
+
+// The kind of a field with hourPlaces places up to maxHours: one hour place reads digits
+// alone as minutes; two places up to 59 without seconds are minutes and seconds.
+TimeFieldKind TimeKindOf(int hourPlaces, int maxHours, bool seconds, QChar separator = u':');
+
+struct WholeTime {
+    bool valid = false;
+    // The sections in their order: in a field of minutes and seconds, hours are its minutes
+    // and minutes its seconds.
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    QString reason; // why the text is refused, to be shown at the field; empty when valid
+};
+
+// Reads a field's whole text the way people write a time: "8:00", "8.15", "800", "0800",
+// "8" (the hour; "45" is 0:45 where minutesFirst), ":45", "8:" (8:00), blanks around it
+// ignored. A comma is a decimal mark: "7,5" and "0,75" are hours (7:30, 0:45); so is a dot
+// followed by other than two digits ("7.5" is 7:30, "8.15" is 8:15), and the value must
+// come to whole minutes (seconds in a field with seconds). Anything else, or a value out of
+// range, is refused with a reason; nothing is ever moved into range.
+WholeTime ReadWholeTime(const QString &text, const TimeFieldKind &kind);
+
+struct WholeDate {
+    bool valid = false;
+    QDate date;
+    QString reason; // why the text is refused; empty when valid
+};
+
+// Reads a field's whole text the way people write a date, in the order "dmy", "mdy" or
+// "ymd": with separators (".", "/", "-") and one-digit days and months ("5.3.2027",
+// "1.1.26": a year of two digits is this century's), or digits alone in the order's widths
+// ("10012024", "100124"). A day that does not exist in its month, a date outside
+// [minimum, maximum] (where given; shown in displayFormat) and anything else is refused.
+WholeDate ReadWholeDate(const QString &text, const QString &order = QStringLiteral("dmy"),
+                        const QDate &minimum = {}, const QDate &maximum = {},
+                        const QString &displayFormat = QStringLiteral("dd.MM.yyyy"));

@@ -20,12 +20,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/CellTimes.h"
 #include "foundation/Codec1252.h"
 #include "foundation/Cp1252Validator.h"
 #include "foundation/DateTime.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
+#include "foundation/Texts.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/DayKindYear.h"
 #include "protocol/DayRows.h"
@@ -93,8 +95,9 @@ QChar droppedKind(const QMimeData *data)
 
 } // namespace
 
-// The in-place editor of the month grid: a masked edit for times and durations, a plain
-// one (Windows-1252 only) for the note; the page decides and takes the result.
+// The in-place editor of the month grid: plain text, read whole when the edit ends (a time
+// or duration as people write it, whether typed or pasted, at any caret); the note only in
+// Windows-1252. The page decides and takes the result.
 class MonthCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -108,28 +111,21 @@ public:
     {
         if (!m_p->BeforeEdit(index.row(), index.column()))
             return nullptr;
-        auto *e = new TMaskEdit(parent);
+        auto *e = new TMaskEdit(parent); // without a mask: plain text
         e->setFrame(false);
-        const QString mask = m_p->EditMask(index.row(), index.column());
-        if (mask.isEmpty())
+        if (index.column() == MonthGrid::colNote)
             Cp1252Validator::attach(e);
         else
-            e->setEditMask(mask, FormatSettings.TimeSeparator);
+            e->setMaxLength(16);
         return e;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        auto *e = static_cast<TMaskEdit *>(editor);
-        const QString t = m_month.cell(index.row(), index.column());
-        if (e->isMasked())
-            e->setMaskText(t);
-        else
-            e->setText(t);
+        static_cast<QLineEdit *>(editor)->setText(m_month.cell(index.row(), index.column()).trimmed());
     }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
-        auto *e = static_cast<TMaskEdit *>(editor);
-        m_p->AfterEdit(index.row(), index.column(), e->isMasked() ? e->maskText() : e->text());
+        m_p->AfterEdit(index.row(), index.column(), static_cast<QLineEdit *>(editor)->text());
     }
 
 private:
@@ -455,13 +451,6 @@ bool CurrentMonthPage::CellEditable(int row, int col) const
     return row <= TodayDay || col == MonthGrid::colNote;
 }
 
-QString CurrentMonthPage::EditMask(int row, int col) const
-{
-    if (row < 1 || row > m_month.dayCount())
-        return QString();
-    return MonthEditMask(col, m_store.Options.decimalHours, FormatSettings.DecimalSeparator);
-}
-
 bool CurrentMonthPage::BeforeEdit(int row, int col)
 {
     if (!CellEditable(row, col) || m_hooks.duplicating())
@@ -489,11 +478,20 @@ void CurrentMonthPage::CancelEdit(int row, int col)
     Show();
 }
 
-void CurrentMonthPage::AfterEdit(int row, int col, const QString &value)
+bool CurrentMonthPage::AfterEdit(int row, int col, const QString &value)
 {
     if (row < 1 || row > m_month.dayCount())
-        return;
-    const QString cell = NormalizeEditedCell(value, col, m_store.Options.decimalHours);
+        return false;
+    CellEdit edit = ReadEditedCell(value, col, m_store.Options.decimalHours);
+    // The clock keeps today's running times: they can be set, not emptied.
+    if (!edit.refused && edit.text.isEmpty() && row == TodayDay && lockIndex(col) >= 0)
+        edit = {true, QString(), text(2685)};
+    if (edit.refused) {
+        CancelEdit(row, col);
+        ShowCellRefusal(grdAktMonat, grdAktMonat->model()->index(row, col), edit.reason);
+        return false;
+    }
+    const QString cell = edit.text;
     m_month.setCell(row, col, cell);
     if (col != MonthGrid::colNote) {
         const auto filled = [this, row](int c) { return !m_month.cell(row, c).trimmed().isEmpty(); };
@@ -512,6 +510,7 @@ void CurrentMonthPage::AfterEdit(int row, int col, const QString &value)
     }
     m_editing = false;
     m_store.MarkMonthChanged(MonthStore::CauseMonth);
+    return true;
 }
 
 void CurrentMonthPage::sendLock(int col, const QString &value)
@@ -558,11 +557,10 @@ void CurrentMonthPage::PasteCell()
     if (!allowedColumn || !CellEditable(row, col) || clip.isEmpty() ||
         (row >= TodayDay && col != MonthGrid::colNote))
         return;
-    const PasteResult r =
-        PasteIntoCell(clip, m_month.cell(row, col), col != MonthGrid::colNote,
-                      m_store.Options.decimalHours && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
+    const CellEdit r = PasteIntoCell(clip, col, m_store.Options.decimalHours);
     if (r.refused) {
         QApplication::beep();
+        ShowCellRefusal(grdAktMonat, grdAktMonat->model()->index(row, col), r.reason);
         return;
     }
     // The note must also fit the month file's code page.

@@ -71,10 +71,10 @@ public:
 
     // Editing of the grid (also driven by tests).
     bool BeforeEdit(int row, int col);
-    void AfterEdit(int row, int col, const QString &text);
+    // False when the text was refused: the cell keeps its value and the reason shows.
+    bool AfterEdit(int row, int col, const QString &text);
     void CancelEdit(int row, int col);
     bool Editing() const { return m_editing; }
-    QString EditMask(int row, int col) const;
     bool CellEditable(int row, int col) const;
     void DeleteCell(int row, int col);
     void CopyCell();

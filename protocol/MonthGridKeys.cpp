@@ -1,5 +1,6 @@
 #include "protocol/MonthGridKeys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -19,7 +20,14 @@ MonthGridKeys *MonthGridKeys::Install(QTableWidget *grid, Actions actions)
 
 bool MonthGridKeys::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_grid && e->type() == QEvent::KeyPress) {
+    // Keys that a cell's open editor did not take come on to the grid: its Ctrl belongs to
+    // the editor's Ctrl+A and Ctrl+V, and must not switch duplicating on behind it.
+    const bool keyOfEditor = (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+                             QApplication::focusWidget() != m_grid &&
+                             m_grid->isAncestorOf(QApplication::focusWidget());
+    if (watched == m_grid && keyOfEditor) {
+        return QObject::eventFilter(watched, e);
+    } else if (watched == m_grid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
         if (k->key() == Qt::Key_Delete)

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "foundation/CellTimes.h"
 #include "foundation/Codec1252.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
@@ -120,9 +121,8 @@ void PreviousMonthsPage::build()
         [this](int row, int col) {
             if (!dayRowEditable(Month, row, col))
                 return CellEditor{};
-            return CellEditor{
-                true, MonthEditMask(col, m_store.Options.decimalHours, FormatSettings.DecimalSeparator),
-                false};
+            // Plain text: a time or duration is read whole when the edit ends.
+            return CellEditor{true, QString(), false};
         },
         [this](int row, int col, const QString &t) { CellEdited(row, col, t); }));
     MonthGridKeys::Install(
@@ -359,16 +359,21 @@ void PreviousMonthsPage::durationFormatChanged()
         Recompute();
 }
 
-void PreviousMonthsPage::CellEdited(int row, int col, const QString &value)
+bool PreviousMonthsPage::CellEdited(int row, int col, const QString &value)
 {
     if (!dayRowEditable(Month, row, col))
-        return;
-    const QString cell = NormalizeEditedCell(value, col, m_store.Options.decimalHours);
-    if (cell == Month.cell(row, col))
-        return;
-    Month.setCell(row, col, cell);
+        return false;
+    const CellEdit edit = ReadEditedCell(value, col, m_store.Options.decimalHours);
+    if (edit.refused) {
+        ShowCellRefusal(grdVormonate, grdVormonate->model()->index(row, col), edit.reason);
+        return false;
+    }
+    if (edit.text == Month.cell(row, col))
+        return true;
+    Month.setCell(row, col, edit.text);
     Recompute();
     markChanged(CauseEdits, true);
+    return true;
 }
 
 void PreviousMonthsPage::DeleteCell(int row, int col)
@@ -402,9 +407,9 @@ void PreviousMonthsPage::PasteCell()
     const bool allowedColumn = col == 2 || col == 3 || col == 4 || col == 5 || col == 7 || col == 9;
     if (!allowedColumn || !dayRowEditable(Month, row, col) || clip.isEmpty())
         return;
-    const bool decimal = m_store.Options.decimalHours;
-    const PasteResult r = PasteIntoCell(clip, Month.cell(row, col), col != MonthGrid::colNote,
-                                        decimal && col != MonthGrid::colBegin && col != MonthGrid::colEnd);
+    const CellEdit r = PasteIntoCell(clip, col, m_store.Options.decimalHours);
+    if (r.refused)
+        ShowCellRefusal(grdVormonate, grdVormonate->model()->index(row, col), r.reason);
     // The note must also fit the month file's code page.
     if (r.refused || (col == MonthGrid::colNote && !cp1252::canEncode(r.text))) {
         QApplication::beep();

@@ -84,7 +84,8 @@ public:
     // A kind of the year model of year changed: the month shown takes it when it is that month.
     void KindsChanged(int year, int month);
     // An edit of a cell of the month shown (also driven by tests).
-    void CellEdited(int row, int col, const QString &text);
+    // False when the text was refused: the cell keeps its value and the reason shows.
+    bool CellEdited(int row, int col, const QString &text);
     // Delete, Ctrl+C, Ctrl+X and Ctrl+V, as on the current month.
     void DeleteCell(int row, int col);
     void CopyCell();

@@ -70,7 +70,7 @@ QString ReminderWhenText(int picture, const QString &date, const QString &start,
 {
     if (!withinRange(picture, 0, 3))
         return Format(text(3492), {date, start});
-    // An empty end would read "until  o'clock".
+    // An empty end would read "from 8:00 to ".
     if (!end.isEmpty() && start != end)
         return Format(text(3491), {date, start, end});
     return Format(text(3490), {date, start});

@@ -261,7 +261,7 @@ TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillRemi
     struct Refused {
         int col;
         const char *text;
-    } const refused[] = {{plan::colDate, "31.02.2024"}, {plan::colStart, "9:00"}, {plan::colReminder, "121"}};
+    } const refused[] = {{plan::colDate, "31.02.2024"}, {plan::colStart, "9:60"}, {plan::colReminder, "121"}};
     for (const Refused &r : refused) {
         typeInto(3, r.col, QString::fromUtf8(r.text));
         EXPECT_NE(activitiesWindow->PlanRows().at(2).at(r.col), QString::fromUtf8(r.text)) << r.col;
@@ -277,6 +277,40 @@ TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillRemi
     // A note change alone does not move the row.
     typeInto(3, plan::colNote, "x");
     EXPECT_EQ(column(plan::colActivity).last(), "Verwaltung");
+}
+
+// The list's times take what people write, as every time field does, and keep "hh:mm";
+// a text that means no time is refused with its reason and the cell keeps its time.
+TEST_F(PlanningTab, InPlaceTimesAreReadWholeOrRefused)
+{
+    const struct {
+        int col;
+        const char *typed;
+        const char *kept; // nullptr: refused
+    } cases[] = {
+        {plan::colStart, "9:00", "09:00"},   {plan::colStart, "900", "09:00"},
+        {plan::colStart, "7,5", "07:30"},    {plan::colStart, "7.5", "07:30"},
+        {plan::colStart, "0,75", "00:45"},   {plan::colStart, "8.15", "08:15"},
+        {plan::colStart, "24:00", nullptr},  {plan::colStart, "12:60", nullptr},
+        {plan::colStart, "abc", nullptr},    {plan::colStart, "", nullptr},
+        {plan::colDuration, "1,5", "01:30"}, {plan::colDuration, "45", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.col << " \"" << c.typed << "\"");
+        writePlan({entry("Büro", 0, "11:00", "0")});
+        open();
+        const QString old = activitiesWindow->PlanRows().at(0).at(c.col);
+        CollectedMessages messages;
+        typeInto(1, c.col, QString::fromUtf8(c.typed));
+        if (c.kept) {
+            EXPECT_EQ(activitiesWindow->PlanRows().at(0).at(c.col), c.kept);
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(activitiesWindow->PlanRows().at(0).at(c.col), old);
+            EXPECT_EQ(messages.shown.size(), 1);
+        }
+        delete activitiesWindow.data();
+    }
 }
 
 TEST_F(PlanningTab, TheChangeDialogReArmsAHandedOverReminderOnlyWhenItsTimeOrLeadChanged)

@@ -225,7 +225,7 @@ TEST_F(RecordsWindow, MenuChoicesEditTheRowUnderTheMouse)
     ActivityNames.clear();
 }
 
-TEST_F(RecordsWindow, TheCellEditorsUseTheMasksAndKeepWhatWasNotChanged)
+TEST_F(RecordsWindow, TheCellEditorsKeepWhatWasNotChanged)
 {
     const auto edit = [&](int row, int col) {
         grid->setFocus();
@@ -263,7 +263,7 @@ TEST_F(RecordsWindow, TheCellEditorsUseTheMasksAndKeepWhatWasNotChanged)
         TMaskEdit *editor = edit(c.row, c.col);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->maskText(), c.shown);
-        editor->setCursorPosition(0);
+        editor->selectAll();
         QTest::keyClicks(editor, c.typed);
         close(editor, c.key);
         EXPECT_EQ(cell(c.row, c.col), c.stored);

@@ -480,7 +480,8 @@ TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
 
         // Started again at 13:00.
         const StandstillBooking b =
-            BookStandstill(ini, c.answer == Work, c.answer == Absence, 0, EncodeDate(2026, 3, 10), Fmt);
+            BookStandstill(ini, c.answer == Work, c.answer == Absence, 0, EncodeDate(2026, 3, 10), Fmt,
+                           TActivityLog::LastRecordInFile(first.log.FileName));
         if (!b.logLine.isEmpty())
             ASSERT_TRUE(TActivityLog::AppendLineToFile(first.log.FileName, b.logLine));
         FakeHost second;
@@ -502,6 +503,57 @@ TEST_F(ClockDayTest, ARestartBooksTheStandstillAsTheAnswerSays)
         EXPECT_EQ(secs(again.figures().closingTime), (16 * 60 + 15 + c.awayMinutes) * 60);
         ActivityRecording = false;
     }
+}
+
+// Two restarts of one day answered "Absence", with activity recording off: the first books
+// the standstill from 8:20 to 9:06, after which the absence stays the current activity
+// through a short run; the second, from 9:10 to 13:00, is an absence too, not work. Each
+// answer is one absence record, and the day's absence holds both.
+TEST_F(ClockDayTest, ASecondRestartAnsweredAbsenceIsAnAbsenceToo)
+{
+    const QString P = "PROGRAMMLAUFZEIT", A = "Abwesend ...";
+    QTemporaryDir dir;
+    const QString log = dir.filePath("Aktivitäten.log");
+    TMemIniFile ini;
+    TDateTime away = 0;
+    // One run of the program from start to end (the program's own record, the day's absence
+    // as the protocol last held it); the standstill before it answered as given.
+    const auto runProgram = [&](TDateTime start, TDateTime end, bool firstOfDay, bool answeredAbsence) {
+        if (answeredAbsence) {
+            const StandstillBooking b =
+                BookStandstill(ini, false, true, 0, DateOf(start), Fmt, TActivityLog::LastRecordInFile(log));
+            if (!b.logLine.isEmpty())
+                ASSERT_TRUE(TActivityLog::AppendLineToFile(log, b.logLine));
+        }
+        FakeHost h;
+        h.log.FileName = log;
+        h.log.LoadAtStart({});
+        h.protocolAway = away;
+        ClockDay day(h, h);
+        daystate::Load(ini, day.v);
+        if (firstOfDay)
+            day.v.lblLetzterStart_Caption = "09.03.2026";
+        day.setWorkStart(EncodeTime(8, 0, 0));
+        h.now = start;
+        day.restore(start, Fmt);
+        day.startupSwitch(Fmt);
+        run(day, start, end, Fmt, &h);
+        away = day.awayNow();
+        h.endActivitiesAt(end);
+        day.v.lblProgEnde_Caption = FormatDateTime("dd.mm.yyyy hh:nn", end);
+        daystate::Save(ini, day.v);
+    };
+    runProgram(at(2026, 3, 10, 8, 0), at(2026, 3, 10, 8, 20), true, false);
+    runProgram(at(2026, 3, 10, 9, 6), at(2026, 3, 10, 9, 10), false, true);
+    EXPECT_EQ(secs(away), 46 * 60);
+    runProgram(at(2026, 3, 10, 13, 0), at(2026, 3, 10, 13, 1), false, true);
+    EXPECT_EQ(secs(away), (46 + 230) * 60) << "the second answer was lost: the standstill counted as work";
+    FakeHost h;
+    h.log.FileName = log;
+    h.log.LoadAtStart({});
+    EXPECT_EQ(h.logRows(), (QStringList{P + "|10.03.2026|08:00|08:20|", A + "|10.03.2026|08:20|09:06|",
+                                        P + "|10.03.2026|09:06|09:10|", A + "|10.03.2026|09:10|13:00|",
+                                        P + "|10.03.2026|13:00|13:01|"}));
 }
 
 // The same restart under every system region: the dates the program keeps are in one form
@@ -546,7 +598,8 @@ TEST_F(ClockDayTest, ARestartAnsweredAbsenceIsBookedAlikeInEveryRegion)
         EXPECT_TRUE(AskAtRestart(asking, ini.ReadString("Hauptfenster", "lblProgEnde_Caption", {}), 0,
                                  restart, since));
         EXPECT_EQ(since, "12:05");
-        const StandstillBooking b = BookStandstill(ini, false, true, 0, DateOf(restart), StoredDateFormat);
+        const StandstillBooking b = BookStandstill(ini, false, true, 0, DateOf(restart), StoredDateFormat,
+                                                   TActivityLog::LastRecordInFile(first.log.FileName));
         EXPECT_EQ(b.logLine, A + "\t10.03.2026\t12:05\t12:05\t");
         EXPECT_EQ(ini.ReadString("Hauptfenster", "lblAktBeginn_Caption", {}), "10.03.2026 12:05:00");
         ASSERT_TRUE(TActivityLog::AppendLineToFile(first.log.FileName, b.logLine));

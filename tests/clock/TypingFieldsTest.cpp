@@ -552,6 +552,11 @@ TEST_P(TypingMonthGrid, KeepsWhatPeopleType)
             QTest::keyClick(editor, Qt::Key_Home);
         }
         typeKeys(editor, keys);
+        if (t.way == Way::CaretAtStart) {
+            // The cell's editor holds plain text: what stood after the caret goes.
+            QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+            QTest::keyClick(editor, Qt::Key_Delete);
+        }
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         const QString now = grid->item(row, c.column)->text();

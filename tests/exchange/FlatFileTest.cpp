@@ -1,7 +1,10 @@
 // The flat file and the export file names.
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,6 +123,75 @@ TEST(FlatFile, ACsvReaderGetsTheSameFieldsBack)
                   "[[\"Datum\", \"Notiz\", \"\"], [\"04.03.2024\", \"Kunde; \\\"M\\u00fcller\\\" & Co\\r\\n"
                   "zweite Zeile\", \"\"], [\"05.03.2024\", \"\", \"\"]]"));
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+// Numbers read back as the same numbers from a file written for every separator and
+// decimal mark, with and without a qualifier, by a reader that knows only the separator
+// and the qualifier (a field without one may stand in double quotes, as CSV has it). A
+// decimal mark that is the separator takes the other mark, with a note to the user.
+TEST(FlatFile, NumbersReadBackAsTheSameNumbersWhateverTheSeparator)
+{
+    QTemporaryDir dir;
+    struct Written {
+        QString path, separator, qualifier;
+        QStringList values;
+    };
+    QList<Written> files;
+    int notes = 0;
+    for (const QChar mark : {u',', u'.'}) {
+        const QStringList values{QStringLiteral("7") + mark + QStringLiteral("50"),
+                                 QStringLiteral("-7") + mark + QStringLiteral("50"),
+                                 QStringLiteral("0") + mark + QStringLiteral("75000"),
+                                 QStringLiteral("8:30"),
+                                 QStringLiteral("-1:15"),
+                                 QStringLiteral("12"),
+                                 QStringLiteral("05.03.2024"),
+                                 QStringLiteral("1.234,50")};
+        for (const char *separator : {",", ";", "\t", ".", ":"}) {
+            for (const char *qualifier : {"", "\"", "'"}) {
+                const Written w{dir.filePath(QStringLiteral("out%1.txt").arg(files.size())),
+                                QString::fromLatin1(separator), QString::fromLatin1(qualifier), values};
+                CollectedMessages messages;
+                ASSERT_TRUE(ExportFlatFile(w.path, {}, {values}, {w.separator, w.qualifier, false}));
+                notes += int(messages.shown.size());
+                const bool markIsSeparator = w.qualifier.isEmpty() && w.separator == QString(mark);
+                EXPECT_EQ(messages.shown.size(), markIsSeparator ? 1 : 0) << separator << qualifier;
+                files << w;
+            }
+        }
+    }
+    EXPECT_EQ(notes, 2);
+    QStringList arguments{
+        QStringLiteral("-c"),
+        QStringLiteral("import csv,sys,json\n"
+                       "out=[]\n"
+                       "for i in range(1,len(sys.argv),3):\n"
+                       "  q=sys.argv[i+2] or '\"'\n"
+                       "  f=open(sys.argv[i],encoding='cp1252',newline='')\n"
+                       "  out.append(list(csv.reader(f,delimiter=sys.argv[i+1],quotechar=q))[0])\n"
+                       "print(json.dumps(out))")};
+    for (const Written &w : files)
+        arguments << w.path << w.separator << w.qualifier;
+    QProcess py;
+    py.start(DebianPython(), arguments);
+    ASSERT_TRUE(py.waitForFinished(240000)) << "python3 did not end";
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QJsonArray read = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    ASSERT_EQ(read.size(), files.size());
+    // A decimal number counts the same with either mark; everything else comes back as it was.
+    const auto number = [](QString v) {
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+[.,][0-9]+$"));
+        return decimal.match(v).hasMatch() ? v.replace(u',', u'.') : v;
+    };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Written &w = files[i];
+        const QJsonArray fields = read[i].toArray();
+        SCOPED_TRACE(
+            QStringLiteral("separator \"%1\", qualifier \"%2\"").arg(w.separator, w.qualifier).toStdString());
+        ASSERT_EQ(fields.size(), w.values.size() + 1) << "every line ends with the separator";
+        for (qsizetype f = 0; f < w.values.size(); ++f)
+            EXPECT_EQ(number(fields[f].toString()), number(w.values[f]));
+    }
 }
 
 TEST(FlatFile, AFileThatCannotBeWrittenIsReported)

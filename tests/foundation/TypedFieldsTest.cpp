@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QStringList>
 
 #include "foundation/TypedFields.h"
@@ -97,5 +98,151 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"fourth section", &Date, L, "1:1:2024:", "1,1,2024", 2, true},
                       Case{"digits past the year", &Date, L, "1:1:20245", "refused", 0, false},
                       Case{"a part longer than its section", &Date, L, "101:", "refused", 0, false}));
+
+// A field's whole text read as people write times: the value it means, or refused.
+struct WholeCase {
+    const char *kind;
+    const char *text;
+    const char *value; // "h:m:s", or nullptr: refused
+};
+
+const WholeCase WholeTimes[] = {
+    {"h:mm", "8:00", "8:0:0"},
+    {"h:mm", "800", "8:0:0"},
+    {"h:mm", " 8:00 ", "8:0:0"},
+    {"h:mm", "0800", "8:0:0"},
+    {"h:mm", "8", "8:0:0"},
+    {"h:mm", "8:", "8:0:0"},
+    {"h:mm", ":45", "0:45:0"},
+    {"h:mm", "9:15", "9:15:0"},
+    {"h:mm", "9:5", "9:5:0"},
+    {"h:mm", "8.15", "8:15:0"},
+    {"h:mm", "7,5", "7:30:0"},
+    {"h:mm", "7.5", "7:30:0"},
+    {"h:mm", "0,75", "0:45:0"},
+    {"h:mm", ",5", "0:30:0"},
+    {"h:mm", "7,25", "7:15:0"},
+    {"h:mm", "1", "1:0:0"},
+    {"h:mm", "23:59", "23:59:0"},
+    {"h:mm", "45", nullptr},
+    {"h:mm", "24:00", nullptr},
+    {"h:mm", "25:00", nullptr},
+    {"h:mm", "12:60", nullptr},
+    {"h:mm", "2500", nullptr},
+    {"h:mm", "abc", nullptr},
+    {"h:mm", "", nullptr},
+    {"h:mm", "8:00:00", nullptr},
+    {"h:mm", "8:000", nullptr},
+    {"h:mm", "0,33", nullptr},
+    {"h:mm", "7,5,0", nullptr},
+    {"h:mm", "8:3,5", nullptr},
+    {"h:mm", ":", nullptr},
+    {"24", "24:00", "24:0:0"},
+    {"24", "2400", "24:0:0"},
+    {"24", "24:30", nullptr},
+    {"break", "45", "0:45:0"},
+    {"break", "30", "0:30:0"},
+    {"break", "5", "0:5:0"},
+    {"break", "0:45", "0:45:0"},
+    {"break", "045", "0:45:0"},
+    {"break", "0045", "0:45:0"},
+    {"break", "1:30", "1:30:0"},
+    {"break", "130", "1:30:0"},
+    {"break", "0,75", "0:45:0"},
+    {"break", "75", nullptr},
+    {"break", "10:00", nullptr},
+    {"break", "12:60", nullptr},
+    {"h:mm:ss", "8:15:00", "8:15:0"},
+    {"h:mm:ss", "81500", "8:15:0"},
+    {"h:mm:ss", "17:45:30", "17:45:30"},
+    {"h:mm:ss", "8:15", "8:15:0"},
+    {"h:mm:ss", "800", "8:0:0"},
+    {"h:mm:ss", "120:30:00", "120:30:0"},
+    {"h:mm:ss", "0,01", "0:0:36"},
+    {"h:mm:ss", "8:60:00", nullptr},
+    {"h:mm:ss", "0:00:81", nullptr},
+    {"h:mm:ss", "8.15.30", "8:15:30"},
+    {"h:mm:ss", "8:15:00:00", nullptr},
+    {"mm:ss", "5:30", "5:30:0"},
+    {"mm:ss", "75:00", nullptr},
+    {"mm:ss", "59:59", "59:59:0"},
+};
+
+TimeFieldKind kindNamed(const QString &name)
+{
+    if (name == QLatin1String("24"))
+        return TimeKindOf(2, 24, false);
+    if (name == QLatin1String("break"))
+        return TimeKindOf(1, 9, false);
+    if (name == QLatin1String("h:mm:ss"))
+        return TimeKindOf(4, 9999, true);
+    if (name == QLatin1String("mm:ss"))
+        return TimeKindOf(2, 59, false);
+    return TimeKindOf(2, 23, false);
+}
+
+TEST(ReadWholeTime, GivesTheMeantTimeOrARefusalWithItsReason)
+{
+    for (const WholeCase &c : WholeTimes) {
+        const TimeFieldKind kind = kindNamed(QLatin1String(c.kind));
+        const WholeTime t = ReadWholeTime(QString::fromLatin1(c.text), kind);
+        const QString got = t.valid ? QStringLiteral("%1:%2:%3").arg(t.hours).arg(t.minutes).arg(t.seconds)
+                                    : QStringLiteral("refused");
+        EXPECT_EQ(got, c.value ? QLatin1String(c.value) : QLatin1String("refused"))
+            << c.kind << " \"" << c.text << "\"";
+        EXPECT_EQ(t.reason.isEmpty(), t.valid) << c.kind << " \"" << c.text << "\"";
+        if (!t.valid) {
+            EXPECT_TRUE(t.reason.contains(QString::fromLatin1(c.text).trimmed())) << t.reason.toStdString();
+            // A field of hours and minutes has no seconds to speak of.
+            if (!kind.seconds && !kind.minutesAndSeconds)
+                EXPECT_FALSE(t.reason.contains(QLatin1String("econd")) ||
+                             t.reason.contains(QLatin1String("ekund")))
+                    << t.reason.toStdString();
+        }
+    }
+}
+
+TEST(ReadWholeTime, TakesTheFieldsOwnSeparator)
+{
+    const WholeTime t = ReadWholeTime(QStringLiteral("8.15.30"), TimeKindOf(2, 23, true, u'.'));
+    ASSERT_TRUE(t.valid);
+    EXPECT_EQ(t.hours * 10000 + t.minutes * 100 + t.seconds, 81530);
+}
+
+TEST(ReadWholeDate, GivesTheMeantDateOrARefusal)
+{
+    const QDate lowest(2000, 1, 1), highest(2030, 12, 31);
+    const struct {
+        const char *order, *text, *date; // date as yyyy-MM-dd, nullptr: refused
+    } cases[] = {
+        {"dmy", "10.01.2024", "2024-01-10"},
+        {"dmy", "10012024", "2024-01-10"},
+        {"dmy", "1.1.26", "2026-01-01"},
+        {"dmy", "5.3.2027", "2027-03-05"},
+        {"dmy", "100124", "2024-01-10"},
+        {"dmy", " 29.02.2024 ", "2024-02-29"},
+        {"dmy", "5/3/2027", "2027-03-05"},
+        {"dmy", "29.02.2025", nullptr},
+        {"dmy", "32.01.2025", nullptr},
+        {"dmy", "10.13.2024", nullptr},
+        {"dmy", "1.1", nullptr},
+        {"dmy", "abc", nullptr},
+        {"dmy", "", nullptr},
+        {"dmy", "1012024", nullptr},
+        {"dmy", "10.01.1999", nullptr},
+        {"dmy", "10..2024", nullptr},
+        {"mdy", "01/10/2024", "2024-01-10"},
+        {"ymd", "2024-01-10", "2024-01-10"},
+        {"ymd", "20240110", "2024-01-10"},
+    };
+    for (const auto &c : cases) {
+        const WholeDate d =
+            ReadWholeDate(QString::fromLatin1(c.text), QLatin1String(c.order), lowest, highest);
+        EXPECT_EQ(d.valid ? d.date.toString(Qt::ISODate) : QStringLiteral("refused"),
+                  c.date ? QLatin1String(c.date) : QLatin1String("refused"))
+            << c.order << " \"" << c.text << "\"";
+        EXPECT_EQ(d.reason.isEmpty(), d.valid) << c.text;
+    }
+}
 
 } // namespace

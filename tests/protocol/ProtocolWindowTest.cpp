@@ -316,11 +316,11 @@ TEST_F(ProtocolWindowShownTest, PastesDeletesAndDuplicatesFollowTheRowsRules)
     w->grdAktMonat->setCurrentCell(20, MonthGrid::colBegin);
     w->MonthPage()->PasteCell();
     EXPECT_EQ(w->CurrentMonth.cell(20, MonthGrid::colBegin), "8:00");
-    // Something that is no time: an empty pause gets zero, a filled one stays.
+    // Something that is no time is refused: an empty pause stays empty, a filled one stays.
     clip->setText("Mittag");
     w->grdAktMonat->setCurrentCell(2, MonthGrid::colPause);
     w->MonthPage()->PasteCell();
-    EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "0:00");
+    EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "");
     w->MonthPage()->AfterEdit(2, MonthGrid::colPause, "0:30");
     w->MonthPage()->PasteCell();
     EXPECT_EQ(w->CurrentMonth.cell(2, MonthGrid::colPause), "0:30");

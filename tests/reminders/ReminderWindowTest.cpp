@@ -17,6 +17,7 @@
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramStateCommon.h"
 #include "foundation/Texts.h"
 #include "reminders/CountDownList.h"
 #include "reminders/CountDownPage.h"
@@ -83,19 +84,26 @@ TEST(ReminderTabRules, ContextButtonsFollowThePicture)
 
 TEST(ReminderTabRules, TheWhenLineNeverShowsAnEmptyEnd)
 {
-    LanguageOffset = 0;
+    // English puts no "o'clock" after a time with minutes.
     struct Case {
+        int language;
         int picture;
         const char *start, *end, *expected;
     } cases[] = {
-        {0, "09:00", "10:30", "Geplant am 14.12.2026 von 09:00 Uhr bis 10:30 Uhr"},
-        {0, "09:00", "", "Geplant am 14.12.2026 ab 09:00 Uhr"},
-        {2, "09:00", "09:00", "Geplant am 14.12.2026 ab 09:00 Uhr"},
-        {6, "09:00", "10:30", "Gemeldet am 14.12.2026 um 09:00 Uhr"},
+        {0, 0, "09:00", "10:30", "Geplant am 14.12.2026 von 09:00 Uhr bis 10:30 Uhr"},
+        {0, 0, "09:00", "", "Geplant am 14.12.2026 ab 09:00 Uhr"},
+        {0, 2, "09:00", "09:00", "Geplant am 14.12.2026 ab 09:00 Uhr"},
+        {0, 6, "09:00", "10:30", "Gemeldet am 14.12.2026 um 09:00 Uhr"},
+        {LanguageEnglish, 0, "09:00", "10:30", "Scheduled on 14.12.2026 from 09:00 to 10:30"},
+        {LanguageEnglish, 0, "09:00", "", "Scheduled on 14.12.2026 from 09:00"},
+        {LanguageEnglish, 6, "08:04", "", "Reported on 14.12.2026 at 08:04"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        LanguageOffset = c.language;
         EXPECT_EQ(ReminderWhenText(c.picture, "14.12.2026", QLatin1String(c.start), QLatin1String(c.end)),
                   QLatin1String(c.expected));
+    }
+    LanguageOffset = 0;
 }
 
 TEST(ReminderWindowRules, CloseDecisionAndFocusReturn)

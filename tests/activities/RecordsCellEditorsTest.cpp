@@ -1,0 +1,206 @@
+// The records grid's begin, end and duration cells edited as people edit them: typed over
+// the whole cell, typed at the caret, pasted into the editor; a table of texts under
+// German, American and no region. A cell ends at the time its text means, or keeps its
+// old text and says why; an end before the begin is refused.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "activities/ActivitiesWindow.h"
+#include "activities/ActivityLog.h"
+#include "activities/ActivityLogModel.h"
+#include "foundation/DateTime.h"
+#include "foundation/FieldHint.h"
+#include "foundation/ProgramState.h"
+#include "foundation/Texts.h"
+#include "tests/common/SystemRegion.h"
+
+namespace
+{
+
+using RecordRows = QList<QStringList>;
+
+enum class RecordWay {
+    KeysOverAll, // F2, Ctrl+A, the keys, Return
+    KeysAtCaret, // F2, Home, the keys, the old text after the caret deleted, Return
+    PasteInto,   // F2, Ctrl+A, Ctrl+V, Return
+};
+
+// The minutes a text means as a time of day and as a duration; -1 refused, -2 emptied.
+struct RecordMeaning {
+    const char *text;
+    int time, duration;
+};
+constexpr int Refused = -1, Emptied = -2;
+const RecordMeaning RecordMeanings[] = {
+    {"8:00", 480, 480},
+    {"800", 480, 480},
+    {"45", Refused, Refused},
+    {"9:15", 555, 555},
+    {"0:45", 45, 45},
+    {"7,5", 450, 450},
+    {"7.5", 450, 450},
+    {"0,75", 45, 45},
+    {"1", 60, 60},
+    {"24:00", Refused, Refused},
+    {"25:00", Refused, Refused},
+    {"12:60", Refused, Refused},
+    {"abc", Refused, Refused},
+    {"", Emptied, Emptied},
+};
+
+class RecordsCellEditors : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        region = std::make_unique<SystemRegion>(GetParam());
+        LanguageOffset = LanguageGerman;
+        DateFormat = QStringLiteral("dd.mm.yyyy");
+        ActivityRecording = true;
+        UserDir = dir.path() + u'/';
+        w = new ActivitiesWindow();
+        activitiesWindow = w;
+        w->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(23, 30, 0); };
+        w->Log.Rows =
+            RecordRows{w->Log.Rows.value(0)} + RecordRows{
+                                                   {"Verwaltung", "05.03.2024", "00:00", "23:05", "", ""},
+                                                   {"Projekt", "05.03.2024", "08:00", "23:05", "", ""},
+                                                   {"Pause", "05.03.2024", "23:05", "", "", ""},
+                                               };
+        w->Log.CurrentActivity = "Pause";
+        ASSERT_TRUE(w->Log.SaveRecords());
+        w->resize(900, 500);
+        w->show();
+        w->SelectPage(w->tabAufzeichnungen);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        grid = w->grdLog;
+        model = w->LogModel();
+    }
+    void TearDown() override
+    {
+        HideFieldHint();
+        delete w;
+        activitiesWindow = nullptr;
+        ActivityRecording = false;
+        UserDir.clear();
+        region.reset();
+    }
+
+    void edit(int row, int col, RecordWay way, const QString &input)
+    {
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(model->index(row, col));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << "no editor opened";
+        if (way == RecordWay::KeysAtCaret) {
+            QTest::keyClick(editor, Qt::Key_Home);
+            QTest::keyClicks(editor, input);
+            QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+            QTest::keyClick(editor, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            if (way == RecordWay::PasteInto) {
+                QGuiApplication::clipboard()->setText(input);
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            } else if (input.isEmpty()) {
+                QTest::keyClick(editor, Qt::Key_Backspace); // the selected text goes
+            } else {
+                QTest::keyClicks(editor, input);
+            }
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        // The closed editor goes with the deferred deletes; the next edit of the cell opens anew.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<SystemRegion> region;
+    QTemporaryDir dir;
+    ActivitiesWindow *w = nullptr;
+    QTableView *grid = nullptr;
+    TActivityLogModel *model = nullptr;
+};
+
+TEST_P(RecordsCellEditors, BeginEndAndDurationEndAtTheMeantTimeOrKeepTheirText)
+{
+    const struct {
+        int col;
+        const char *old;
+        bool duration;
+    } columns[] = {
+        {TActivityLog::colBegin, "06:10", false},
+        {TActivityLog::colEnd, "23:05", false},
+        {TActivityLog::colDuration, "1:10", true},
+    };
+    const int row = 1; // 00:00 to 23:05: every time of the table lies within
+    for (const auto &c : columns) {
+        for (const RecordWay way : {RecordWay::KeysOverAll, RecordWay::KeysAtCaret, RecordWay::PasteInto}) {
+            for (const RecordMeaning &m : RecordMeanings) {
+                const QString input = QString::fromUtf8(m.text);
+                SCOPED_TRACE(QStringLiteral("column %1, \"%2\", way %3")
+                                 .arg(c.col)
+                                 .arg(input)
+                                 .arg(int(way))
+                                 .toStdString());
+                w->Log.SetCell(row, TActivityLog::colBegin, QStringLiteral("00:00"));
+                w->Log.SetCell(row, TActivityLog::colEnd, QStringLiteral("23:05"));
+                w->Log.SetCell(row, c.col, QLatin1String(c.old));
+                w->RefreshRecords();
+                HideFieldHint();
+                edit(row, c.col, way, input);
+                const int meant = c.duration ? m.duration : m.time;
+                const QString now = w->Log.Cell(row, c.col);
+                if (meant == Refused) {
+                    EXPECT_EQ(now, QLatin1String(c.old)) << "a text that means no time changed the cell";
+                    EXPECT_TRUE(FieldHintText().contains(input))
+                        << "reason: " << FieldHintText().toStdString();
+                } else if (meant == Emptied) {
+                    EXPECT_EQ(now, QString());
+                } else {
+                    const QString expected =
+                        c.duration
+                            ? QStringLiteral("%1:%2").arg(meant / 60).arg(meant % 60, 2, 10, QChar(u'0'))
+                            : QStringLiteral("%1:%2")
+                                  .arg(meant / 60, 2, 10, QChar(u'0'))
+                                  .arg(meant % 60, 2, 10, QChar(u'0'));
+                    EXPECT_EQ(now, expected);
+                    EXPECT_TRUE(FieldHintText().isEmpty()) << FieldHintText().toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST_P(RecordsCellEditors, AnEndBeforeTheBeginIsRefused)
+{
+    // The record of 08:00 to 23:05: "7,5" is 07:30, before the begin.
+    const int row = 2;
+    for (const char *typed : {"7,5", "0:45", "1"}) {
+        SCOPED_TRACE(typed);
+        HideFieldHint();
+        edit(row, TActivityLog::colEnd, RecordWay::KeysOverAll, QString::fromUtf8(typed));
+        EXPECT_EQ(w->Log.Cell(row, TActivityLog::colEnd), "23:05");
+        EXPECT_TRUE(FieldHintText().contains(QStringLiteral("08:00"))) << FieldHintText().toStdString();
+    }
+    // A begin after the end likewise; one before it is taken.
+    edit(row, TActivityLog::colBegin, RecordWay::KeysOverAll, QStringLiteral("23:30"));
+    EXPECT_EQ(w->Log.Cell(row, TActivityLog::colBegin), "08:00");
+    EXPECT_TRUE(FieldHintText().contains(QStringLiteral("23:05"))) << FieldHintText().toStdString();
+    edit(row, TActivityLog::colBegin, RecordWay::KeysOverAll, QStringLiteral("7,5"));
+    EXPECT_EQ(w->Log.Cell(row, TActivityLog::colBegin), "07:30");
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, RecordsCellEditors, ::testing::Values("de_DE.UTF-8", "en_US.UTF-8", "C"));
+
+} // namespace
