@@ -47,6 +47,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "protocol/FrozenCellsTable.h"
 #include "tools/Switcher.h"
 
 QIcon DefinitionStateIcon(int flag)
@@ -124,7 +125,8 @@ ActivitiesWindow::ActivitiesWindow(QWidget *parent) : QWidget(parent, Qt::Window
 
     // ---- records ----
     tabAufzeichnungen = page("tabAufzeichnungen", 2812);
-    grdLog = new QTableView(tabAufzeichnungen);
+    // The heading row stays in view while the records scroll.
+    grdLog = new FrozenCellsView(1, 0, tabAufzeichnungen);
     grdLog->setObjectName(QStringLiteral("grdLog"));
     grdLog->verticalHeader()->hide();
     grdLog->horizontalHeader()->hide();

@@ -33,6 +33,7 @@
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "protocol/AbsenceWindow.h"
+#include "protocol/FrozenCellsTable.h"
 #include "settings/OptionsWindow.h"
 #include "tools/Switcher.h"
 
@@ -515,7 +516,8 @@ QWidget *HolidayWindow::buildDistributionTab()
     btnHtml->setEnabled(false);
     btnCopy = button(tab, "btnCopy", 1111);
     btnClose = button(tab, "btnClose", 1108);
-    grdQuotierung = new QTableWidget(tab);
+    // The year headings and the labels stay in view while the years and holidays scroll.
+    grdQuotierung = new FrozenCellsTable(1, 1, tab);
     grdQuotierung->setObjectName(QStringLiteral("grdQuotierung"));
     grdQuotierung->horizontalHeader()->hide();
     grdQuotierung->verticalHeader()->hide();

@@ -17,6 +17,7 @@
 
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
+#include "protocol/FrozenCellsTable.h"
 #include "protocol/KindFilterFlow.h"
 #include "protocol/ProtocolPages.h"
 #include "protocol/YearMarking.h"
@@ -106,7 +107,10 @@ YearGridView::YearGridView(QWidget *page, QVBoxLayout *v, const QString &suffix,
     });
     v->addLayout(filters);
 
-    m_table = new QTableWidget(YearGrid::RowCount, YearGrid::ColCount, page);
+    // The month headings and the weekday labels stay in view while the year scrolls.
+    m_table = new FrozenCellsTable(1, 1, page);
+    m_table->setRowCount(YearGrid::RowCount);
+    m_table->setColumnCount(YearGrid::ColCount);
     m_table->setObjectName(QLatin1String(tableName));
     m_table->horizontalHeader()->setVisible(false);
     m_table->verticalHeader()->setVisible(false);
@@ -223,7 +227,9 @@ bool YearGridView::eventFilter(QObject *watched, QEvent *e)
 bool YearGridView::gridMouse(QEvent *e)
 {
     const auto cellAt = [this](const QPoint &p) {
-        return QPoint(m_table->columnAt(p.x()), m_table->rowAt(p.y()));
+        // indexAt: the cell the user sees there, also a fixed heading or label.
+        const QModelIndex at = m_table->indexAt(p);
+        return at.isValid() ? QPoint(at.column(), at.row()) : QPoint(-1, -1);
     };
     switch (e->type()) {
     case QEvent::MouseButtonPress: {

@@ -110,11 +110,13 @@ protected:
         return ActivitiesWindow::IsMarked(
             w->pcntAktivitaeten->tabText(w->pcntAktivitaeten->indexOf(w->tabAufzeichnungen)));
     }
-    // The colour drawn at the top left of a cell.
+    // The colour drawn at the top left of a cell as the user sees it: the grid with what lies
+    // over its cells (the heading row that stays in view).
     QColor drawn(int row, int col) const
     {
-        const QImage image = grid->viewport()->grab().toImage();
-        return image.pixelColor(grid->visualRect(model->index(row, col)).topLeft() + QPoint(3, 3));
+        const QImage image = grid->grab().toImage();
+        const QPoint inViewport = grid->visualRect(model->index(row, col)).topLeft() + QPoint(3, 3);
+        return image.pixelColor(grid->viewport()->mapTo(grid, inViewport));
     }
 
     QTemporaryDir dir;
