@@ -2,6 +2,7 @@
 // off only the double quotes that enclose the whole value: a quote inside the name is part
 // of it, and a folder named 'a"b data' is never read as 'ab data'.
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "exchange/ExportNaming.h"
 #include "exchange/WebUpdate.h"
 #include "foundation/CommonTools.h"
+#include "foundation/FileCopy.h"
 #include "foundation/Locations.h"
 #include "foundation/PlaceParameters.h"
 #include "foundation/Tools.h"
@@ -75,6 +77,8 @@ TEST(QuotedPaths, OnlyQuotesAroundTheWholeValueAreTakenOff)
         {"the data places' files", [](const QString &v) { return dataplaces::CanonicalFile(v); }},
         {"an export's file name", [](const QString &v) { return Unquoted(v); }},
         {"the folder above", [](const QString &v) { return WithoutEnclosingQuotes(ExtractParentDir(v, 0)); }},
+        {"a dated backup's folder",
+         [](const QString &v) { return QFileInfo(CreateDatedBackupDir(v, QDate(2026, 12, 18))).path(); }},
         {"the update's download folder",
          [&base](const QString &v) {
              bool usable = false;
