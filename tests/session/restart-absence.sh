@@ -6,6 +6,8 @@
 # a user types. Each region must give the same: one absence record in "Aktivitäten.log" from
 # the stored end to the restart, on today's date in the stored form; the same minutes in the
 # Away column of today's row of the month file; every date the clock stored in one form.
+# A second restart of the day, after a short run, answered "Absence" again, books a second
+# absence record and adds its minutes to the away time.
 #
 # Run inside an X session (x-display.sh or xvfb-run):
 #   restart-absence.sh <tymclock> <screenshot folder>
@@ -155,6 +157,46 @@ for REGION in "${REGIONS[@]}"; do
         fail "$REGION: the last start was stored as '$(ini_value lblLetzterStart_Caption)'"
     [[ $(ini_value lblAktBeginn_Caption) =~ ^$STORED_DATE\ [0-9][0-9]:[0-9][0-9]:00$ ]] ||
         fail "$REGION: the activity's begin was stored as '$(ini_value lblAktBeginn_Caption)'"
+
+    # A second restart the same day, answered "Absence" too, after a short run in which the
+    # absence stayed the current activity (recording is off): the second standstill is an
+    # absence as well, a record of its own, and the day's away time grows by it. The first
+    # absence and the run are moved back in the log, so that the second standstill lasts
+    # long enough to be seen.
+    if [ "$STANDSTILL" -ge 8 ]; then
+        hhmm() { printf '%02d:%02d' $(($1 / 60)) $(($1 % 60)); }
+        MID=$(hhmm $(($(minutes_of "$STOPPED") + STANDSTILL / 4)))
+        RUN_END=$(hhmm $(($(minutes_of "$STOPPED") + STANDSTILL / 4 + 2)))
+        awk -F '\t' -v OFS='\t' -v away="$AWAY" -v stopped="$STOPPED" -v restart="$end" -v mid="$MID" -v runEnd="$RUN_END" '
+            $1 == away && $3 == stopped { $4 = mid }
+            $1 == "PROGRAMMLAUFZEIT" && $3 == restart { $3 = mid; $4 = runEnd }
+            { print }' "$DATA/Aktivitäten.log" >"$WORK/log" && cat "$WORK/log" >"$DATA/Aktivitäten.log"
+        sed -i "s/^lblProgEnde_Caption=.*\r$/lblProgEnde_Caption=$TODAY $RUN_END\r/" "$INI"
+        away_before=$(minutes_of "$away")
+        start_clock
+        wait_for 60 restart_question >/dev/null || { fail "$REGION: no second restart question"; exit 1; }
+        QUESTION=$(restart_question)
+        activate "$QUESTION" || fail "$REGION: the second restart question did not get the focus"
+        xdotool key Down
+        type_into "$QUESTION" Return 30 no_question || fail "$REGION: the second restart question stayed"
+        wait_for 60 clock_running || { fail "$REGION: the clock did not start a third time"; exit 1; }
+        end_clock
+        mapfile -t rows < <(log_lines | grep -F "$AWAY"$'\t')
+        if [ "${#rows[@]}" -ne 2 ]; then
+            fail "$REGION: after the second restart ${#rows[@]} absence records, two expected; the log:"
+            log_lines | sed 's/^/    /'
+            continue
+        fi
+        IFS=$'\t' read -r _ date2 begin2 end2 _ <<<"${rows[1]}"
+        [ "$begin2" = "$RUN_END" ] || fail "$REGION: the second absence begins at '$begin2', not at $RUN_END"
+        length2=$(($(minutes_of "$end2") - $(minutes_of "$begin2")))
+        row=$(iconv -f WINDOWS-1252 -t UTF-8 "$MONTH" 2>/dev/null | tr -d '\r' | sed -n "$((10#$(date +%d) + 1))p")
+        away2=$(cut -f5 <<<"$row")
+        expected=$(printf '%d:%02d' $(((away_before + length2) / 60)) $(((away_before + length2) % 60)))
+        [ "$away2" = "$expected" ] ||
+            fail "$REGION: after the second restart the away time is '$away2', $expected expected (row: $row)"
+        away="$away + $length2 min = $away2"
+    fi
 
     SUMMARY+=("$(printf '%-12s %s | %s | %s to %s (%d min) | Away %s' "$REGION" "$AWAY" "$date" "$begin" "$end" "$length" "$away")")
 done
