@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <unistd.h>
 
 #include "foundation/Delay.h"
 #include "foundation/Format.h"
@@ -14,6 +15,7 @@
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
+#include "platform/RegularFile.h"
 #include "settings/SettingsStore.h"
 
 namespace
@@ -241,8 +243,11 @@ void TVolumes::keepTimestamp(Volume v, const QString &container)
     const ContainerTimes stamp = TimesBeforeMount().take(containerKey(container));
     if (!stamp.modified.isValid() || !keepsTimestamp(v))
         return;
-    QFile f(container);
-    if (f.open(QIODevice::ReadOnly)) {
+    const int fd = platform::openRegularFile(container);
+    QFile f;
+    if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (f.isOpen()) {
         if (stamp.read.isValid())
             f.setFileTime(stamp.read, QFileDevice::FileAccessTime);
         f.setFileTime(stamp.modified, QFileDevice::FileModificationTime);
