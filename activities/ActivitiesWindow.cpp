@@ -642,8 +642,10 @@ QString ActivitiesWindow::DefinitionsFileName()
 
 void ActivitiesWindow::ReadDefinitionsFile(const QString &FileName)
 {
-    if (Definitions.ReadDefinitionsFile(FileName) == TActivityDefinitions::ReadResult::Failed)
-        ShowMessage(MessageKind::Warning, Format(text(103), {QFileInfo(FileName).fileName()}));
+    QString why;
+    if (Definitions.ReadDefinitionsFile(FileName, &why) == TActivityDefinitions::ReadResult::Failed)
+        ShowMessage(MessageKind::Warning,
+                    why.isEmpty() ? Format(text(103), {QFileInfo(FileName).fileName()}) : why);
     RefreshDefinitions();
 }
 

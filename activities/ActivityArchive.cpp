@@ -13,6 +13,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
@@ -60,11 +61,8 @@ qsizetype linesAlreadyArchived(const QByteArray &archived, const QList<QByteArra
 
 bool readAll(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    // A year's archive of the activity log: as large as the log may grow, never larger.
+    return ReadFolderFile(path, 128 * 1024 * 1024, bytes) == FolderFileRead::Read;
 }
 } // namespace
 

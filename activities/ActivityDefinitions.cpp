@@ -1,11 +1,11 @@
 #include "activities/ActivityDefinitions.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "activities/ActivityNames.h"
 #include "foundation/Codec1252.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramStateCommon.h"
@@ -69,21 +69,22 @@ void TActivityDefinitions::SetLines(const QStringList &Lines)
     Sort();
 }
 
-TActivityDefinitions::ReadResult TActivityDefinitions::ReadDefinitionsFile(const QString &FileName)
+TActivityDefinitions::ReadResult TActivityDefinitions::ReadDefinitionsFile(const QString &FileName,
+                                                                           QString *Why)
 {
-    if (!QFileInfo::exists(FileName)) {
-        Nodes.clear();
-        return ReadResult::Missing;
-    }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            continue;
-        SetLines(cp1252::decode(bytes).split(u'\n'));
-        return ReadResult::Read;
+        QByteArray bytes;
+        // A tree of a few hundred titles; one far larger is no definitions file.
+        switch (ReadFolderFile(FileName, 16 * 1024 * 1024, bytes, Why)) {
+        case FolderFileRead::Missing:
+            Nodes.clear();
+            return ReadResult::Missing;
+        case FolderFileRead::Read:
+            SetLines(cp1252::decode(bytes).split(u'\n'));
+            return ReadResult::Read;
+        case FolderFileRead::Refused:
+            break;
+        }
     }
     return ReadResult::Failed;
 }

@@ -39,8 +39,8 @@ public:
     // Replaces the tree with the file's content, sorted. A missing file gives an empty tree
     // (Missing). A file that cannot be read is tried a second time; when that fails too the
     // tree stays as it was (Failed), so that a later save cannot wipe out the stored
-    // definitions.
-    ReadResult ReadDefinitionsFile(const QString &FileName);
+    // definitions; *Why then says what is under the name.
+    ReadResult ReadDefinitionsFile(const QString &FileName, QString *Why = nullptr);
 
     // Replaces the tree with the lines of a file (without line ends), sorted.
     void SetLines(const QStringList &Lines);

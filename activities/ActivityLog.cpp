@@ -1,7 +1,6 @@
 #include "activities/ActivityLog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
@@ -417,14 +416,17 @@ QString TActivityLog::SideFileName(const QString &LogFileName)
 bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
 {
     QByteArray bytes;
-    QFile file(Path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        bytes = wholeLines(file.readAll());
-        file.close();
+    FileIdentity read;
+    switch (readLogFile(Path, bytes, read)) {
+    case FolderFileRead::Missing:
+        break;
+    case FolderFileRead::Refused:
+        return false; // what is there is neither read nor replaced
+    case FolderFileRead::Read:
+        bytes = wholeLines(bytes);
         if (bytes.endsWith('\r'))
             bytes += '\n';
+        break;
     }
     QString line = Line; // TABs separate its cells; a line break would begin another record
     line.remove(u'\r').remove(u'\n');
@@ -760,45 +762,49 @@ void TActivityLog::MigrateOldNames(const QStringList &DefinitionNames)
 bool TActivityLog::LoadAtStart(const QStringList &DefinitionNames, const std::function<bool(QByteArray &)> &Convert)
 {
     bool converted = true;
-    QFile file(FileName);
-    if (!FileName.isEmpty() && file.exists()) {
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = file.readAll();
-            // Converted as read, so that a long log is read once; a file written anew is not the
-            // one just read, and the next save replaces it.
-            bool rewritten = false;
-            QByteArray changed = bytes;
-            converted = !Convert || file.error() == QFileDevice::NoError;
-            if (Convert && converted && Convert(changed)) {
-                converted = rewritten = WriteFileSafely(FileName, changed);
-                if (rewritten)
-                    bytes = std::move(changed);
-            }
-            ReadBytes(wholeLines(bytes));
-            if (!rewritten)
-                noteFile(FileName, file.handle(), bytes);
-            keepCutLine(FileName, bytes);
-        } else {
-            converted = !Convert;
-            // The log is never replaced by the few records of this run: they go to a side
-            // file, which an earlier such run may have begun already.
-            const QString log = QFileInfo(FileName).absoluteFilePath();
-            const QString side = SideFileName(log);
-            QFile sideFile(side);
-            if (sideFile.exists() && !sideFile.open(QIODevice::ReadOnly)) {
-                m_readFailed = true;
-            } else {
-                if (sideFile.isOpen()) {
-                    const QByteArray bytes = sideFile.readAll();
-                    ReadBytes(wholeLines(bytes));
-                    noteFile(side, sideFile.handle(), bytes);
-                    keepCutLine(side, bytes);
-                }
-                FileName = side;
-            }
-            ShowMessage(MessageKind::Warning,
-                        m_readFailed ? Format(text(107), {side}) : Format(text(7500), {log, side}));
+    QByteArray bytes;
+    FileIdentity read;
+    QString why;
+    const FolderFileRead got =
+        FileName.isEmpty() ? FolderFileRead::Missing : readLogFile(FileName, bytes, read, &why);
+    if (got == FolderFileRead::Read) {
+        // Converted as read, so that a long log is read once; a file written anew is not the
+        // one just read, and the next save replaces it.
+        bool rewritten = false;
+        QByteArray changed = bytes;
+        if (Convert && Convert(changed)) {
+            converted = rewritten = WriteFileSafely(FileName, changed);
+            if (rewritten)
+                bytes = std::move(changed);
         }
+        ReadBytes(wholeLines(bytes));
+        if (!rewritten)
+            noteFile(FileName, read, bytes);
+        keepCutLine(FileName, bytes);
+    } else if (got == FolderFileRead::Refused) {
+        converted = !Convert;
+        // The log is never replaced by the few records of this run: they go to a side
+        // file, which an earlier such run may have begun already.
+        const QString log = QFileInfo(FileName).absoluteFilePath();
+        const QString side = SideFileName(log);
+        QByteArray sideBytes;
+        FileIdentity sideRead;
+        switch (readLogFile(side, sideBytes, sideRead)) {
+        case FolderFileRead::Refused:
+            m_readFailed = true;
+            break;
+        case FolderFileRead::Read:
+            ReadBytes(wholeLines(sideBytes));
+            noteFile(side, sideRead, sideBytes);
+            keepCutLine(side, sideBytes);
+            [[fallthrough]];
+        case FolderFileRead::Missing:
+            FileName = side;
+            break;
+        }
+        ShowMessage(MessageKind::Warning,
+                    why + QStringLiteral("\n\n") +
+                        (m_readFailed ? Format(text(107), {side}) : Format(text(7500), {log, side})));
     }
     MigrateOldNames(DefinitionNames);
     RecomputeCurrentActivity();
@@ -825,13 +831,13 @@ void TActivityLog::SaveLogClick()
 
 void TActivityLog::ResetLogClick()
 {
-    QFile file(FileName);
-    if (!FileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    FileIdentity read;
+    if (!FileName.isEmpty() && readLogFile(FileName, bytes, read) == FolderFileRead::Read) {
         Rows.remove(1, RowCount() - 1);
         Rows[0].fill(QString());
         ReadBytes(wholeLines(bytes));
-        noteFile(FileName, file.handle(), bytes);
+        noteFile(FileName, read, bytes);
         m_readFailed = false;
         // The followed record is back where the file keeps it.
         if (m_followed.row)

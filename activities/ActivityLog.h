@@ -31,6 +31,8 @@
 #include <span>
 #include <vector>
 
+#include "foundation/FolderFile.h"
+
 using TDateTime = double;
 
 // The text of an activity's begin as the day state keeps it and the link hands it to the
@@ -368,6 +370,13 @@ private:
     // After the file Path (open as Fd) was read into the rows (Bytes as read) or written
     // from them: appends may follow while it stays so.
     void noteFile(const QString &Path, int Fd, const QByteArray &Bytes);
+    // The same for a file whose identity was taken while it was read (a missing identity,
+    // known false, notes nothing).
+    void noteFile(const QString &Path, const FileIdentity &File, const QByteArray &Bytes);
+    // Reads a log file through the reader of ordinary files, with the identity of what was
+    // read; Refused gives *Why.
+    static FolderFileRead readLogFile(const QString &Path, QByteArray &Bytes, FileIdentity &Identity,
+                                      QString *Why = nullptr);
     // Appends the rows added since, when the file and the rows before them are as noted;
     // true when the file then holds every row (also when there was nothing to add). False
     // leaves the file as it was, for replaceFile.

@@ -104,6 +104,7 @@ bool TActivityLog::statFile(int Fd, FileIdentity &Out)
     struct stat st;
     if (Fd < 0 || ::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    Out.known = true;
     Out.device = st.st_dev;
     Out.inode = st.st_ino;
     Out.size = st.st_size;
@@ -112,16 +113,32 @@ bool TActivityLog::statFile(int Fd, FileIdentity &Out)
     return true;
 }
 
+FolderFileRead TActivityLog::readLogFile(const QString &Path, QByteArray &Bytes, FileIdentity &Identity,
+                                         QString *Why)
+{
+    // Years of records take a few dozen megabytes; a file far beyond is no log of this
+    // program, and is not taken into memory.
+    constexpr qint64 MaxLogBytes = 128 * 1024 * 1024;
+    Identity = FileIdentity();
+    return ReadFolderFile(Path, MaxLogBytes, Bytes, Why, [&Identity](int fd) { statFile(fd, Identity); });
+}
+
 void TActivityLog::noteFile(const QString &Path, int Fd, const QByteArray &Bytes)
 {
     FileIdentity file;
+    statFile(Fd, file);
+    noteFile(Path, file, Bytes);
+}
+
+void TActivityLog::noteFile(const QString &Path, const FileIdentity &File, const QByteArray &Bytes)
+{
+    FileIdentity file = File;
     m_onDisk = FileIdentity();
     // The rows must hold the file's bytes: not when a last line was cut off, nor when they
     // were not read from them.
-    if (!statFile(Fd, file) || file.size != Bytes.size() ||
+    if (!file.known || file.size != Bytes.size() ||
         (Rows.text().constData() != Bytes.constData() && Rows.text() != Bytes))
         return;
-    file.known = true;
     file.path = QFileInfo(Path).absoluteFilePath();
     file.textId = Rows.textId();
     m_onDisk = file;

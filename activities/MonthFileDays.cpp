@@ -6,6 +6,7 @@
 
 #include "activities/AnalysisProtocol.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FolderFile.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
 #include "protocol/MonthFile.h"
@@ -24,8 +25,10 @@ TMonthFileDays::Stamp stampOf(const QString &Path)
 
 QByteArray textOf(const QString &Path)
 {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray bytes;
+    // As the month file's own reader: a month holds a few kilobytes.
+    ReadFolderFile(Path, 16 * 1024 * 1024, bytes);
+    return bytes;
 }
 
 // What a month file's days are read with besides the file: the formats of dates, times and

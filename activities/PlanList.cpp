@@ -7,6 +7,7 @@
 
 #include "foundation/Codec1252.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FolderFile.h"
 #include "foundation/SafeFile.h"
 
 QString PlanFileName(const QString &userDir)
@@ -90,10 +91,11 @@ QList<PlanRow> ParsePlanFile(const QByteArray &bytes)
 
 std::optional<QList<PlanRow>> ReadPlanFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    // Plans of a few years take some kilobytes.
+    if (ReadFolderFileTelling(fileName, 16 * 1024 * 1024, bytes) != FolderFileRead::Read)
         return std::nullopt;
-    return ParsePlanFile(f.readAll());
+    return ParsePlanFile(bytes);
 }
 
 bool WritePlanFile(const QString &fileName, const QList<PlanRow> &rows, QString *error)

@@ -77,7 +77,8 @@ int main(int argc, char *argv[])
                          AppendTestRecord("TYM_TEST_RECEIVED_LOG", QStringLiteral("received"), handedOver);
                          client->HandleRestart(SplitHandOver(handedOver));
                      });
-    // The end of the session (SIGTERM) or Ctrl+C closes the bar the orderly way.
+    // The end of the session (SIGTERM), a hang-up (SIGHUP) or Ctrl+C closes the bar the
+    // orderly way.
     platform::onTerminationSignal([](int) {
         if (clientWindow)
             clientWindow->close();

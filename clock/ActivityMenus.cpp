@@ -20,6 +20,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
@@ -245,15 +246,14 @@ void TActivityMenus::RebuildActivityMenus()
         return;
     const QString fileName = ActivitiesWindow::DefinitionsFileName();
     QByteArray bytes;
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-    } else {
+    QString why;
+    // As the definitions' own reader (ActivityDefinitions).
+    const FolderFileRead read = ReadFolderFile(fileName, 16 * 1024 * 1024, bytes, &why);
+    if (read != FolderFileRead::Read) {
         if (ActivityRecording)
             switchRecordingOff();
-        if (QFileInfo::exists(fileName))
-            QueuedMessages::Create(Format(text(103), {QFileInfo(fileName).fileName()}), text(1222),
-                                   MB_OK | MB_ICONWARNING);
+        if (read == FolderFileRead::Refused)
+            QueuedMessages::Create(why, text(1222), MB_OK | MB_ICONWARNING);
     }
     Items = ActivityMenuItemsOfBytes(bytes, text(txtBreak));
     fillMenu(mnuAktivitaet1);

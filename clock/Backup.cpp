@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/QueuedMessages.h"
+#include "foundation/SystemErrorText.h"
 #include "foundation/Texts.h"
 #include "platform/NoFollowTree.h"
 
@@ -301,6 +303,8 @@ void Chain::copyDone(bool ok)
     const QDate today = ToQDate(now());
     auto target = std::make_shared<QString>();
     auto sealedOk = std::make_shared<bool>(false);
+    // Why the seal failed: SealSwapped, or the errno of a rename.
+    auto why = std::make_shared<int>(0);
     auto *t = new TWorkThread([=] {
         const int b = folders->base->fd(), partial = folders->partial->fd();
         for (const SideFile &f : sideFiles) {
@@ -317,20 +321,25 @@ void Chain::copyDone(bool ok)
                          partialName = QFile::encodeName(folders->partialName);
         // Only the folder this backup filled is sealed: when its name was given to another
         // folder or a link while the copy ran, the backup is not done.
-        if (!folders->partial->isNamed(b, folders->partialName))
+        if (!folders->partial->isNamed(b, folders->partialName)) {
+            *why = SealSwapped;
             return;
+        }
         // A link under today's name counts as a folder to set aside: it is renamed and
         // removed itself, never followed.
         struct stat st {
         };
         const bool hadOne = ::fstatat(b, datedName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (hadOne && ::renameat(b, datedName.constData(), b, asideName.constData()) != 0)
+        if (hadOne && ::renameat(b, datedName.constData(), b, asideName.constData()) != 0) {
+            *why = errno;
             return;
+        }
         const auto putBack = [&] {
             if (hadOne)
                 ::renameat(b, asideName.constData(), b, datedName.constData());
         };
         if (::renameat(b, partialName.constData(), b, datedName.constData()) != 0) {
+            *why = errno;
             putBack();
             return;
         }
@@ -339,6 +348,7 @@ void Chain::copyDone(bool ok)
             // under the name it had, and the backup is not done.
             ::renameat(b, datedName.constData(), b, partialName.constData());
             putBack();
+            *why = SealSwapped;
             return;
         }
         if (hadOne)
@@ -348,19 +358,23 @@ void Chain::copyDone(bool ok)
         *sealedOk = true;
         PruneDatedBackups(base, keep, today);
     });
-    t->OnDone = [this, target, sealedOk](TFileThread *) { sealed(*sealedOk, *target); };
+    t->OnDone = [this, target, sealedOk, why](TFileThread *) { sealed(*sealedOk, *target, *why); };
     m_thread = t;
     t->startWork(QThread::LowPriority);
 }
 
-void Chain::sealed(bool ok, const QString &target)
+void Chain::sealed(bool ok, const QString &target, int why)
 {
     m_thread = nullptr;
     if (!ok) {
         if (m_folders)
             dropPartial(*m_folders);
         const QString dated = m_base + u'/' + QFileInfo(m_partial).completeBaseName();
-        reportOnce(Format(text(100), {dated}), text(1221));
+        // Said as it happened: a folder swapped under the backup is no full disk.
+        reportOnce(why == SealSwapped ? Format(text(9593), {dated})
+                   : why > 0          ? Format(text(9594), {dated, SystemErrorText(why)})
+                                      : Format(text(100), {dated}),
+                   text(1221));
         finish(Outcome::FolderFailed, dated);
         return;
     }

@@ -124,7 +124,10 @@ private:
     void makeFolder();
     void folderReady(const QString &partial, const std::shared_ptr<BackupFolders> &folders);
     void copyDone(bool ok);
-    void sealed(bool ok, const QString &target);
+    // why: SealSwapped when the partial folder's name was given to another folder or a
+    // link while the copy ran, an errno when a rename failed, 0 when not known.
+    static constexpr int SealSwapped = -1;
+    void sealed(bool ok, const QString &target, int why);
     void finish(Outcome outcome, const QString &target);
     void reportOnce(const QString &text, const QString &caption);
 

@@ -40,7 +40,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/EndNotices.h"
 #include "foundation/FormStorage.h"
+#include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageSink.h"
@@ -477,6 +479,10 @@ void ClockWindow::EndProgram()
         return;
     }
     m_ended = true;
+    // Nobody waits for a box at the end, and one would hold the end until the session kills
+    // the program: what a save of the end (or of a window that closes after it) has to tell
+    // is kept for the next start.
+    HoldMessagesUntilExit(UserDir);
     stopLink();
     Stage.raise(12);
     timUhrzeit->stop();
@@ -502,9 +508,13 @@ void ClockWindow::EndProgram()
         if (activitiesWindow)
             activitiesWindow->SaveSettings();
         m_day.v.lblProgEnde_Caption = FormatStored(StoredDateFormat + QStringLiteral(" hh:nn"), now);
-        // A day the end could not write is named at the next start.
-        m_day.v.lblNichtGeschrieben_Caption =
-            saveDay(m_day.today()) ? QString() : FormatDateTime(DateFormat, m_day.today());
+        // A day the end could not write is named at the next start: through the day state,
+        // and, for an end that cannot write the settings file either (a full disk), through
+        // the texts kept for the next start.
+        const bool written = saveDay(m_day.today());
+        m_day.v.lblNichtGeschrieben_Caption = written ? QString() : FormatDateTime(DateFormat, m_day.today());
+        if (!written)
+            ShowMessage(MessageKind::Warning, Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption}));
         SaveDayState();
     }
     if (Reminders)
@@ -516,6 +526,7 @@ void ClockWindow::EndProgram()
     m_remote->Runner().stop();
     if (m_life)
         m_life->EndWait();
+    KeepHeldForNextStart();
 }
 
 void ClockWindow::stopSpeechAtEnd()

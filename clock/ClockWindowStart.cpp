@@ -32,6 +32,7 @@
 #include "foundation/DamagedFile.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
+#include "foundation/EndNotices.h"
 #include "foundation/FileCopy.h"
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
@@ -543,10 +544,19 @@ void ClockWindow::firstShow()
     timUhrzeitTimer();
     if (activitiesWindow)
         activitiesWindow->Log.HoldSaves(false);
+    // What the last end could not save: its texts, and the day it could not write (which
+    // the day state names too when it could still be saved), told once.
+    QStringList untold = TakeKeptFromLastEnd(UserDir);
     if (!m_day.v.lblNichtGeschrieben_Caption.isEmpty()) {
-        ShowMessage(MessageKind::Warning, Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption}));
+        const QString day = Format(text(7649), {m_day.v.lblNichtGeschrieben_Caption});
+        if (untold.isEmpty())
+            ShowMessage(MessageKind::Warning, day);
+        else if (!untold.contains(day))
+            untold.prepend(day);
         m_day.v.lblNichtGeschrieben_Caption.clear();
     }
+    if (!untold.isEmpty())
+        ShowMessage(MessageKind::Warning, Format(text(9595), {untold.join(QStringLiteral("\n\n"))}));
     SaveDayState();
     Stage.raise(7);
     linkRunning();

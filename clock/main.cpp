@@ -26,11 +26,11 @@ int main(int argc, char *argv[])
         return rc;
     InitStartScaling();
 
-    // The end of the session (SIGTERM) or Ctrl+C ends the program the orderly way: the day
-    // is recorded and saved before the program quits. The windows are asked to close as at
-    // any quit; then every event loop ends, also that of a message box waiting for a click
-    // the session never gives: a quit does nothing before the main loop runs, as while the
-    // clock's first show waits on a message of the start.
+    // The end of the session (SIGTERM), a hang-up (SIGHUP) or Ctrl+C ends the program the
+    // orderly way: the day is recorded and saved before the program quits. The windows are
+    // asked to close as at any quit; then every event loop ends, also that of a message box
+    // waiting for a click the session never gives: a quit does nothing before the main loop
+    // runs, as while the clock's first show waits on a message of the start.
     // Before the clock's first show the day is not read yet: nothing of it is saved then,
     // so that the stored day stays as it is.
     platform::onTerminationSignal([](int) {

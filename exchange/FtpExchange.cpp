@@ -11,6 +11,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
@@ -481,9 +482,8 @@ void FtpRuns::UploadRun(QList<FtpFileRow> &uploads)
                 break;
             chooseNaming();
             m_host.log(4020, row.name, LogKind::Step);
-            QFile f(local);
-            const bool read = f.open(QIODevice::ReadOnly);
-            const QByteArray data = read ? f.read(MaxFileBytes) : QByteArray();
+            QByteArray data;
+            const bool read = ReadFolderFile(local, MaxFileBytes, data) == FolderFileRead::Read;
             if (!read || !request(m_session->store(wire(remote), data))) {
                 m_host.log(4023, row.name, LogKind::Error);
                 continue;

@@ -21,6 +21,7 @@
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 #include "platform/NoFollowTree.h"
+#include "platform/RegularFile.h"
 
 namespace
 {
@@ -255,8 +256,12 @@ bool CopyFile(const QString &source, const QString &dest, QString *error, unsign
         target += QFileInfo(source).fileName();
     target = QFileInfo(target).absoluteFilePath();
 
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Only an ordinary file is copied, and a FIFO under the name is not waited on.
+    const int inFd = platform::openRegularFile(source);
+    QFile in;
+    if (inFd < 0 || !in.open(inFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (inFd >= 0)
+            ::close(inFd);
         if (error)
             *error = QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(source);
         return false;
@@ -281,11 +286,13 @@ bool CopyFile(const QString &source, const QString &dest, QString *error, unsign
     }
     // The copy keeps the time of its source; it is set before the rename, on the file
     // this routine made, so nothing else is touched.
-    const qint64 modifiedMs = QFileInfo(in).lastModified().toMSecsSinceEpoch();
+    struct stat held {
+    };
+    const bool timed = ::fstat(inFd, &held) == 0;
     in.close();
-    const timespec times[2] = {
-        {0, UTIME_OMIT},
-        {static_cast<time_t>(modifiedMs / 1000), static_cast<long>(modifiedMs % 1000) * 1000000L}};
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               timed ? timespec{held.st_mtim.tv_sec, (held.st_mtim.tv_nsec / 1000000) * 1000000L}
+                                     : timespec{0, UTIME_OMIT}};
     ::futimens(out.handle(), times);
     if (::fchmod(out.handle(), mode & 0777) != 0) {
         out.cancel();

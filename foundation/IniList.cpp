@@ -2,9 +2,10 @@
 
 #include "foundation/SystemErrorText.h"
 
-#include <QFile>
+#include <cerrno>
 
 #include "foundation/Codec1252.h"
+#include "foundation/FolderFile.h"
 #include "foundation/SafeFile.h"
 
 namespace
@@ -61,15 +62,16 @@ bool TIniList::LoadFromFile()
     m_error.clear();
     if (FileName.isEmpty())
         return false;
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_error = InterfaceErrorText(f.errorString());
+    QByteArray bytes;
+    // An ini list the programs keep: a few hundred lines.
+    switch (ReadFolderFile(FileName, 16 * 1024 * 1024, bytes, &m_error)) {
+    case FolderFileRead::Missing:
+        m_error = SystemErrorText(ENOENT);
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        m_error = InterfaceErrorText(f.errorString());
+    case FolderFileRead::Refused:
         return false;
+    case FolderFileRead::Read:
+        break;
     }
     setBytes(bytes);
     return true;

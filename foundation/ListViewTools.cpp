@@ -1,11 +1,13 @@
 #include "foundation/ListViewTools.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
 #include "foundation/Codec1252.h"
+#include "foundation/DamagedFile.h"
 #include "foundation/Delay.h"
+#include "foundation/FolderFile.h"
+#include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramState.h"
 #include "foundation/SafeFile.h"
@@ -15,6 +17,8 @@ namespace
 
 constexpr qsizetype HeaderSize = 8;
 constexpr qsizetype OldHeaderSize = 7;
+// Far above the lists people keep (a few hundred rows of short texts), far below memory.
+constexpr qint64 MaxListFileBytes = 64 * 1024 * 1024;
 
 ListFileResult failure(ListFileError error, const QString &message)
 {
@@ -277,24 +281,33 @@ ListFileResult SaveListView(const ListViewData &list, const QString &fileName, b
 
 ListFileResult LoadListView(ListViewData &list, const QString &fileName, bool scrambled)
 {
-    for (int look = 0; !QFileInfo::exists(fileName); ++look) {
+    QByteArray bytes;
+    QString why;
+    for (int look = 0;; ++look) {
+        const FolderFileRead r = ReadFolderFile(fileName, MaxListFileBytes, bytes, &why);
+        if (r == FolderFileRead::Read)
+            break;
+        if (r == FolderFileRead::Refused) {
+            // Told here, whoever reads the list: nothing under its name is a list.
+            ShowMessage(MessageKind::Warning, why);
+            return withFileName(failure(ListFileError::Unreadable, why), fileName);
+        }
         if (look == 3)
             return withFileName(failure(ListFileError::Missing, QString()), fileName);
-        Delay(20);
+        Delay(20); // it may be being written
     }
-    if (QFileInfo(fileName).isDir())
-        return withFileName(failure(ListFileError::Unreadable, QStringLiteral("it is a folder")), fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return withFileName(failure(ListFileError::Unreadable, file.errorString()), fileName);
-    // A foreign file is refused by its first bytes before it is read whole.
-    const QByteArray head = file.read(HeaderSize);
-    if (!head.isEmpty() && !head.startsWith(QByteArrayView(OldListFileHeader, OldHeaderSize)))
+    // A foreign file is refused by its first bytes.
+    if (!bytes.isEmpty() && !bytes.startsWith(QByteArrayView(OldListFileHeader, OldHeaderSize)))
         return withFileName(failure(ListFileError::NotAListFile, QString()), fileName);
-    const QByteArray bytes = head + file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return withFileName(failure(ListFileError::Unreadable, file.errorString()), fileName);
-    return withFileName(ListViewFromBytes(bytes, scrambled, list), fileName);
+    ListFileResult read = withFileName(ListViewFromBytes(bytes, scrambled, list), fileName);
+    if (read.error == ListFileError::Damaged) {
+        // The list stays empty, and a later save of it would go over what the damage left:
+        // those bytes are kept beside it first (the caller decides whether to tell).
+        const KeptCopy kept = KeepDamagedCopy(fileName, bytes);
+        if (!kept.path.isEmpty())
+            read.message += QStringLiteral(" Its content is kept in \"%1\".").arg(QFileInfo(kept.path).fileName());
+    }
+    return read;
 }
 
 QString ListViewAsText(const ListViewData &list)

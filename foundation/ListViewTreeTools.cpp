@@ -2,9 +2,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QTreeWidget>
 #include <algorithm>
+
+#include "foundation/MessageSink.h"
 
 namespace
 {
@@ -100,8 +101,10 @@ ListFileResult LoadListView(QTreeWidget &view, const QString &fileName, bool sho
         for (ListViewItem &item : list.items)
             item.selected = false;
         ListViewToTree(list, view);
-    } else if (!result.ok() && (showErrors || result.error == ListFileError::NotAListFile)) {
-        QMessageBox::critical(view.window(), QGuiApplication::applicationDisplayName(), result.message);
+    } else if (!result.ok() && result.error != ListFileError::Unreadable &&
+               (showErrors || result.error == ListFileError::NotAListFile)) {
+        // (What could not be read at all was told by the reader.)
+        ShowMessage(MessageKind::Error, result.message);
     }
     return result;
 }

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <array>
+#include <unistd.h>
 
 #include "foundation/Codec1252.h"
 #include "platform/IdentityFacts.h"
+#include "platform/RegularFile.h"
 
 namespace
 {
@@ -114,9 +116,14 @@ QString MD5OfFile(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.isFile() || info.size() > MD5FileSizeLimit)
         return {};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting: a FIFO swapped in after the look above is refused.
+    const int fd = platform::openRegularFile(fileName);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
+    }
     return MD5OfStream(file);
 }
 

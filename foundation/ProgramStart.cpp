@@ -9,9 +9,11 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtDebug>
+#include <unistd.h>
 
 #include "foundation/DateTime.h"
 #include "platform/DesktopOpen.h"
+#include "platform/RegularFile.h"
 
 namespace
 {
@@ -52,9 +54,13 @@ bool IsProgramFile(const QString &Path)
     const QFileInfo fi(Path);
     if (!fi.isFile() || !fi.isExecutable())
         return false;
-    QFile f(Path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = platform::openRegularFile(Path);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const QByteArray head = f.read(4);
     return head == QByteArrayLiteral("\x7F"
                                      "ELF") ||

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
+#include "platform/RegularFile.h"
 
 #include <QApplication>
 #include <QDate>
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // ---- Paths ----
 
@@ -229,11 +232,17 @@ bool SetFileDateTime(const QString &FileName, TDateTime DateTime)
     const QDateTime when = IsValidDateTime(DateTime) ? ToQDateTime(DateTime) : QDateTime();
     if (!when.isValid())
         return false;
-    QFile f(FileName);
-    // Append never truncates; ExistingOnly keeps a missing file missing.
-    if (FileName.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+    // Only an ordinary file that exists, opened without waiting for a FIFO's reader or
+    // writer, and never truncated.
+    const int fd = FileName.isEmpty() ? -1 : platform::openRegularFile(FileName);
+    if (fd < 0)
         return false;
-    return f.setFileTime(when, QFileDevice::FileModificationTime);
+    const qint64 ms = when.toMSecsSinceEpoch();
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L}};
+    const bool set = ::futimens(fd, times) == 0;
+    ::close(fd);
+    return set;
 }
 
 // ---- Folder choice ----

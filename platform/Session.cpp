@@ -67,8 +67,10 @@ void onTerminationSignal(std::function<void(int)> handler)
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    // A terminal or a session that hangs up sends SIGHUP: it ends the program as the others
+    // do, not by the default action that skips the save of the end.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
 }
 
 SharedBlock::SharedBlock(const QString &name, int size) : m_name(name), m_size(qMax(size, 0))

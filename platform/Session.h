@@ -25,8 +25,9 @@ bool raiseProcessPriority();
 // wake-ups. A setting of QT_XCB_NO_MITSHM the user made is left as it is.
 void sendImagesOverTheXConnection();
 
-// Runs handler on the main thread when the process receives SIGTERM or SIGINT (the end of
-// the desktop session, a shutdown, Ctrl+C), instead of being killed mid-write.
+// Runs handler on the main thread when the process receives SIGTERM, SIGINT or SIGHUP (the
+// end of the desktop session, a shutdown, Ctrl+C, a terminal that closes), instead of being
+// killed mid-write.
 void onTerminationSignal(std::function<void(int signalNumber)> handler);
 
 // A named block of shared memory, private to the user: a file "<name>.block" in the user's

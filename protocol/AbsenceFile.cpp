@@ -8,6 +8,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/MyMd5.h"
@@ -20,6 +21,8 @@
 
 namespace
 {
+// A person's year of absences takes a few kilobytes.
+constexpr qint64 MaxAbsenceFileBytes = 256 * 1024;
 
 constexpr int PersonFieldCount = 7;
 // The person line and a month line cannot be longer than this (a month of 31 holidays
@@ -283,7 +286,7 @@ bool ApplyAbsenceMonths(const AbsenceFileContent &content, int year, DayKindYear
 std::optional<QByteArray> ReadAbsenceFileBytes(const QString &path)
 {
     QByteArray bytes;
-    if (platform::readRegularFile(path, 256 * 1024, bytes) != platform::RegularFileRead::Read)
+    if (platform::readRegularFile(path, MaxAbsenceFileBytes, bytes) != platform::RegularFileRead::Read)
         return std::nullopt;
     return bytes;
 }
@@ -299,10 +302,14 @@ AbsenceReadResult ReadAbsenceFile(YearGrid *grid, int year, const QString &fileN
 {
     AbsenceReadResult result;
     const QString path = AbsenceDir() + fileName;
-    const std::optional<QByteArray> bytes = ReadAbsenceFileBytes(path);
-    if (!bytes) {
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            ShowMessage(MessageKind::Error, Format(text(103), {QStringLiteral("Abwesenheit/") + fileName}));
+    std::optional<QByteArray> bytes = QByteArray();
+    QString why;
+    const FolderFileRead got = ReadFolderFile(path, MaxAbsenceFileBytes, *bytes, &why);
+    if (got != FolderFileRead::Read) {
+        // A link that leads nowhere is named too: someone put it there.
+        if (got == FolderFileRead::Refused || QFileInfo(path).isSymLink())
+            ShowMessage(MessageKind::Error,
+                        why.isEmpty() ? Format(text(103), {QStringLiteral("Abwesenheit/") + fileName}) : why);
         return result;
     }
     result.opened = true;

@@ -2,12 +2,12 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "foundation/DateTime.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FolderFile.h"
 #include "foundation/IniFile.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramStateCommon.h"
@@ -43,10 +43,10 @@ bool ImportSecrets::ensureKey(bool create)
     if (m_key.IsValid())
         return true;
     const QString path = ImportListKeyPath();
-    QFile f(path);
     std::optional<ImportKeyFile> key;
-    if (f.open(QIODevice::ReadOnly))
-        key = ParseImportKeyFile(f.read(ImportKeyFileMaxBytes));
+    QByteArray bytes;
+    if (ReadFolderFile(path, 64 * 1024, bytes) == FolderFileRead::Read)
+        key = ParseImportKeyFile(bytes.left(ImportKeyFileMaxBytes));
     if (!key) {
         if (!create)
             return false;
@@ -216,13 +216,18 @@ ListFileResult loadOldIniForm(ListViewData &list, const QString &path)
 ListFileResult LoadImportList(ListViewData &list, const QString &path)
 {
     list = EmptyImportList();
-    QFile f(path);
-    if (!f.exists())
+    QByteArray bytes;
+    QString why;
+    // An import list of a team: some hundred rows.
+    switch (ReadFolderFile(path, 16 * 1024 * 1024, bytes, &why)) {
+    case FolderFileRead::Missing:
         return {};
-    if (!f.open(QIODevice::ReadOnly))
-        return {ListFileError::Unreadable, QFileInfo(path).fileName()};
-    const QByteArray first = f.readLine(4096);
-    f.close();
+    case FolderFileRead::Refused:
+        return {ListFileError::Unreadable, why};
+    case FolderFileRead::Read:
+        break;
+    }
+    const QByteArray first = bytes.left(bytes.indexOf('\n') + 1).left(4096);
     // The older ini form; a list file begins with its own header, whatever its texts hold.
     if (!first.startsWith(OldListFileHeader) && first.contains("[Import]"))
         return loadOldIniForm(list, path);

@@ -1,11 +1,11 @@
 #include "protocol/AccountCorrections.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "foundation/Calendar.h"
 #include "foundation/Codec1252.h"
 #include "foundation/DateTime.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
@@ -46,14 +46,19 @@ QString footer()
 // non-empty line with a TAB is a row of its fields; the footer has no TAB.
 CorrectionsStatus readRows(const QString &path, QList<QStringList> &rows)
 {
-    if (!QFileInfo::exists(path))
+    QByteArray bytes;
+    QString why;
+    // A line a correction, a few thousand in a working life.
+    switch (ReadFolderFile(path, 16 * 1024 * 1024, bytes, &why)) {
+    case FolderFileRead::Missing:
         return CorrectionsStatus::Missing;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ShowMessage(MessageKind::Error, Format(text(103), {QFileInfo(path).fileName()}));
+    case FolderFileRead::Refused:
+        ShowMessage(MessageKind::Error, why);
         return CorrectionsStatus::Unreadable;
+    case FolderFileRead::Read:
+        break;
     }
-    const QStringList lines = cp1252::decode(f.readAll()).split(u'\n');
+    const QStringList lines = cp1252::decode(bytes).split(u'\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         // The writer puts no CR into a field: one inside a line is taken out as at its end,
         // so that what is read is what the next save writes.

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QStringDecoder>
 
 #include "foundation/Codec1252.h"
 #include "foundation/DamagedFile.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
@@ -151,12 +153,16 @@ void showSaveError(const MonthFileNames &n)
     ShowMessage(MessageKind::Error, Format(text(102), {n.relative}));
 }
 
+// Whether the write under way tells its failure itself (WriteMonthFile's showErrors).
+bool writeShowsErrors = true;
+
 // A failed write leaves no new file behind: neither this program nor another
 // installation may later take it for the month.
 bool failWrite(const MonthFileNames &n)
 {
     QFile::remove(n.neu);
-    showSaveError(n);
+    if (writeShowsErrors)
+        showSaveError(n);
     return false;
 }
 
@@ -404,12 +410,15 @@ bool openMonth(int year, int month, MonthReadOutcome &outcome, QStringList &line
         outcome.status = MonthReadStatus::Missing;
         return false;
     }
-    bool opened = false;
-    const QByteArray bytes = readAll(path, &opened);
-    if (!opened) {
+    QByteArray bytes;
+    QString why;
+    // The reason names what is under the name: a FIFO, a folder or a file far larger than
+    // a month are no month file, which no other program holds open.
+    if (ReadFolderFile(path, MaxMonthFileBytes, bytes, &why) != FolderFileRead::Read) {
         outcome.status = MonthReadStatus::Unreadable;
         if (report)
-            ShowMessage(MessageKind::Error, Format(text(103), {MonthFilePaths(year, month).relative}));
+            ShowMessage(MessageKind::Error,
+                        why.isEmpty() ? Format(text(103), {MonthFilePaths(year, month).relative}) : why);
         return false;
     }
     outcome.status = MonthReadStatus::Read;
@@ -449,12 +458,15 @@ bool WriteMonthFile(MonthGrid &grid, int year, int month, bool showErrors,
 {
     if (SkipDataSave || month < 1 || month > 12)
         return false;
+    // A caller that tells the failure itself (the end of the program, which shows no box)
+    // gets no box from any step of the write.
+    const QScopedValueRollback<bool> tells(writeShowsErrors, showErrors);
     // A grid that shows another month is never written under this month's name.
     if (grid.cell(0, MonthGrid::colDate) != MonthHeading(year, month))
         return false;
     const MonthFileNames n = MonthFilePaths(year, month);
     QString dir = n.dir;
-    if (!EnsureDirectory(dir, true))
+    if (!EnsureDirectory(dir, showErrors))
         return false;
 
     const MonthText content = monthText(grid, year, month, currentYearKinds);

@@ -2,7 +2,6 @@
 #include "protocol/AbsencePublish.h"
 #include "protocol/HtmlPage.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "foundation/Calendar.h"
@@ -11,6 +10,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
@@ -213,9 +213,12 @@ void ReadYearIntoGrid(YearGrid &grid, DayKindYear &kinds, int year, const YearGr
 static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const YearGridOptions &options)
 {
     const QString path = YearFilePath(year);
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        QStringList lines = cp1252::decode(f.readAll()).split(u'\n');
+    QByteArray bytes;
+    QString why;
+    // A year file holds 32 rows of 12 months.
+    const FolderFileRead got = ReadFolderFile(path, 1024 * 1024, bytes, &why);
+    if (got == FolderFileRead::Read) {
+        QStringList lines = cp1252::decode(bytes).split(u'\n');
         for (QString &l : lines)
             if (l.endsWith(u'\r'))
                 l.chop(1);
@@ -241,8 +244,8 @@ static void readYearFile(YearGrid &grid, DayKindYear &kinds, int year, const Yea
                 }
             }
         }
-    } else if (QFileInfo::exists(path)) {
-        ShowMessage(MessageKind::Error, Format(text(103), {YearFileRelativeName(year)}));
+    } else if (got == FolderFileRead::Refused) {
+        ShowMessage(MessageKind::Error, why);
     }
 }
 

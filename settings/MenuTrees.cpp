@@ -1,11 +1,11 @@
 #include "settings/MenuTrees.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtEndian>
 
+#include "foundation/FolderFile.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Texts.h"
 
@@ -51,11 +51,11 @@ QString besideSettings(const QString &settingsFile, const char *name)
 
 std::optional<QList<TreeEntry>> readTreeFile(const QString &file, QByteArrayView magic)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
     // The count is 16 bits wide, so a well-formed file is never larger than this.
-    return DecodeTreeFile(f.read(magic.size() + 2 + 8 * 0xFFFF), magic);
+    QByteArray bytes;
+    if (ReadFolderFileTelling(file, magic.size() + 2 + 8 * 0xFFFF, bytes) != FolderFileRead::Read)
+        return std::nullopt;
+    return DecodeTreeFile(bytes, magic);
 }
 
 } // namespace

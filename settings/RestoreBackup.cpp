@@ -14,6 +14,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FolderFile.h"
 #include "foundation/Format.h"
 #include "foundation/IniFile.h"
 #include "foundation/SafeFile.h"
@@ -218,18 +219,18 @@ std::optional<Unfinished> UnfinishedRestore(const QString &userDir)
     if (userDir.isEmpty() || !QFileInfo(mark).isFile())
         return std::nullopt;
     Unfinished u;
-    QFile f(mark);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &raw : f.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw).trimmed();
-            const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
-            if (key == QLatin1String("BackupDir"))
-                u.backupDir = value;
-            else if (key == QLatin1String("Data"))
-                u.data = value == QLatin1String("True");
-            else if (key == QLatin1String("Ini"))
-                u.ini = value == QLatin1String("True");
-        }
+    QByteArray bytes;
+    ReadFolderFile(mark, 64 * 1024, bytes);
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+        if (key == QLatin1String("BackupDir"))
+            u.backupDir = value;
+        else if (key == QLatin1String("Data"))
+            u.data = value == QLatin1String("True");
+        else if (key == QLatin1String("Ini"))
+            u.ini = value == QLatin1String("True");
+    }
     return u;
 }
 

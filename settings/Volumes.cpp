@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <unistd.h>
 
 #include "foundation/CommonTools.h"
 #include "foundation/Delay.h"
@@ -15,6 +16,7 @@
 #include "foundation/QueuedMessages.h"
 #include "foundation/Texts.h"
 #include "foundation/Tools.h"
+#include "platform/RegularFile.h"
 #include "settings/SettingsStore.h"
 
 namespace
@@ -293,8 +295,11 @@ void TVolumes::keepTimestamp(Volume v, const QString &container)
     const ContainerTimes stamp = TimesBeforeMount().take(containerKey(container));
     if (!stamp.modified.isValid() || !keepsTimestamp(v))
         return;
-    QFile f(container);
-    if (f.open(QIODevice::ReadOnly)) {
+    const int fd = platform::openRegularFile(container);
+    QFile f;
+    if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (f.isOpen()) {
         if (stamp.read.isValid())
             f.setFileTime(stamp.read, QFileDevice::FileAccessTime);
         f.setFileTime(stamp.modified, QFileDevice::FileModificationTime);

@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 
+#include "foundation/FolderFile.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Tools.h"
 
@@ -91,9 +92,10 @@ namespace
 
 QString readText(const QString &path, bool *ok)
 {
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
-    return *ok ? QString::fromUtf8(f.readAll()) : QString();
+    QByteArray bytes;
+    // The desktop's list of recent files: a few hundred entries.
+    *ok = ReadFolderFile(path, 16 * 1024 * 1024, bytes) == FolderFileRead::Read;
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace

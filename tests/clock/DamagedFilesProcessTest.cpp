@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -302,6 +304,77 @@ TEST_F(DamagedFiles, TheSessionEndWhileAMessageBoxWaitsSavesTheDay)
         ASSERT_GE(at, 0);
         EXPECT_EQ(month.mid(at).section(u'\t', 2, 2), QStringLiteral("6:17"));
     }
+}
+
+// Each signal that ends a session (a logout, a shutdown, Ctrl+C, a terminal that hangs up)
+// ends the clock with its end: the end of the day is stored.
+TEST_F(DamagedFiles, EverySignalThatEndsASessionSavesTheDay)
+{
+    for (const char *sig : {"TERM", "INT", "HUP"}) {
+        SCOPED_TRACE(sig);
+        QDir(path("data")).removeRecursively();
+        writeSettings();
+        QProcess *clock = start({});
+        ASSERT_TRUE(waitShown());
+        signal(clock, sig);
+        ASSERT_TRUE(clock->waitForFinished(60000)) << "the program did not end";
+        EXPECT_EQ(clock->exitStatus(), QProcess::NormalExit) << "killed by the signal, without its end";
+        EndProcessesUnder(tmp.path());
+        EXPECT_TRUE(readFile(path("data/tymclock.ini"))
+                        .contains("lblProgEnde_Caption=" + today.toString("dd.MM.yyyy").toLatin1()))
+            << "the end was not saved";
+    }
+}
+
+// The saves of the end fail (the data folder's drive is gone and a file stands in its place,
+// so every write into it fails, as on a full disk, also for the superuser): no box holds the
+// end, which finishes, and the next start names what was not saved: the activity log and
+// the day.
+TEST_F(DamagedFiles, SavesThatFailAtTheEndAreNamedAtTheNextStart)
+{
+    writeSettings("[Hauptfenster]\r\nFirstStartDone_Checked=True\r\nmnuAktivitaetenErfassen1_Checked=True\r\n"
+                  "[Optionen]\r\n");
+    writeFile(path(QString::fromUtf8("data/Aktivitäten.lst")), "0\tVerwaltung\r\n\t0\tPost\r\n");
+    const QProcessEnvironment logged = env;
+    env.remove("TYM_TEST_MESSAGE_LOG"); // real message boxes, as at a real end
+    QProcess *clock = start({});
+    ASSERT_TRUE(waitShown());
+    ASSERT_TRUE(
+        waitUntil([&] { return QFileInfo::exists(path(QString::fromUtf8("data/Aktivitäten.log"))); }, 30000))
+        << "no activity is recorded";
+    const auto present = [&](bool on) {
+        if (on) {
+            QFile::remove(path("data"));
+            QDir().rename(path("data.away"), path("data"));
+        } else {
+            QDir().rename(path("data"), path("data.away"));
+            writeFile(path("data"), "no folder");
+        }
+    };
+    present(false);
+    signal(clock, "TERM");
+    const bool ended = clock->waitForFinished(60000);
+    present(true);
+    ASSERT_TRUE(ended) << "the end is held; boxes: "
+                       << texts(path("events.log"), "message box", pid(clock)).join(u'|').toStdString();
+    EXPECT_EQ(clock->exitStatus(), QProcess::NormalExit);
+    EndProcessesUnder(tmp.path());
+
+    env = logged;
+    QProcess *next = start({});
+    ASSERT_TRUE(waitUntil([&] { return !messages(next).isEmpty(); }, 60000)) << "the next start said nothing";
+    const QString told = messages(next).join(u'|');
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Aktivitäten.log"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(today.toString(QStringLiteral("dd.MM.yyyy")))) << told.toStdString();
+    endBySession(next);
+    // Told once.
+    QByteArray ini = readFile(path("data/tymclock.ini"));
+    ini.replace("lblVersion_Caption=", "lblVersionCaptionBefore=");
+    writeFile(path("data/tymclock.ini"), ini);
+    QProcess *third = start({});
+    ASSERT_TRUE(waitShown());
+    endBySession(third);
+    EXPECT_TRUE(messages(third).isEmpty()) << messages(third).join(u'|').toStdString();
 }
 
 } // namespace

@@ -305,8 +305,9 @@ TEST_F(MonthFileTest, ANoteTheFileCannotHoldIsRefusedNotWrittenAsQuestionMarks)
     }
 }
 
-// Each failing step of a write reports the failure, keeps the unsaved mark and leaves
-// the valid file as it was, with no new file behind.
+// Each failing step of a write reports the failure (unless the caller tells it itself, as
+// the end of the program does), keeps the unsaved mark and leaves the valid file as it was,
+// with no new file behind.
 TEST_F(MonthFileTest, FailedWritesAreReportedAndChangeNothing)
 {
     MonthGrid old = marchGrid(false, "alt");
@@ -324,8 +325,19 @@ TEST_F(MonthFileTest, FailedWritesAreReportedAndChangeNothing)
     const QList<Case> cases = {
         {"new file cannot be created, quietly", false, 0, [&] { QDir().mkpath(names().neu + "/x"); }, {}},
         {"new file cannot be created", true, 1, [&] { QDir().mkpath(names().neu + "/x"); }, {}},
-        {"new file came out wrong",
+        {"new file came out wrong, quietly",
          false,
+         0,
+         {},
+         [&](MonthWriteStep s) {
+             if (s == MonthWriteStep::NewFileWritten) {
+                 QFile f(names().neu);
+                 ASSERT_TRUE(f.open(QIODevice::Append));
+                 f.write("x");
+             }
+         }},
+        {"new file came out wrong",
+         true,
          1,
          {},
          [&](MonthWriteStep s) {
@@ -335,10 +347,11 @@ TEST_F(MonthFileTest, FailedWritesAreReportedAndChangeNothing)
                  f.write("x");
              }
          }},
-        {"old version cannot be kept", false, 1, [&] { QDir().mkpath(names().alt + "/x"); }, {}},
-        {"new file cannot take the name",
+        {"old version cannot be kept, quietly", false, 0, [&] { QDir().mkpath(names().alt + "/x"); }, {}},
+        {"old version cannot be kept", true, 1, [&] { QDir().mkpath(names().alt + "/x"); }, {}},
+        {"new file cannot take the name, quietly",
          false,
-         1,
+         0,
          {},
          [&](MonthWriteStep s) {
              if (s == MonthWriteStep::OldFileKept) {
