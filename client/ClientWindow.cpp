@@ -109,6 +109,7 @@ ClientWindow::ClientWindow(QWidget *parent)
         m_versionText.chop(2);
     m_lastShown = Now();
     ScreenSaverActive = [] { return platform::screenSaverActive(); };
+    SaverWindowShown = [] { return platform::saverWindowShown(); };
     Side.HelloHandle = quint32(QCoreApplication::applicationPid());
     setWindowIcon(clientIcon());
     QApplication::setWindowIcon(clientIcon());
@@ -868,17 +869,19 @@ void ClientWindow::secondTick()
 {
     if (!m_closing && ScreenSaverActive) {
         const bool saver = ScreenSaverActive();
-        if (saver != m_saverRunning) {
-            m_saverRunning = saver;
-            if (saver && isVisible()) {
-                m_hiddenForSaver = true;
-                hide();
-            } else if (!saver && m_hiddenForSaver) {
-                m_hiddenForSaver = false;
-                show();
-                EnsureStayOnTop(false);
-            }
+        const bool hides = saver && SaverWindowShown && SaverWindowShown();
+        const bool ended = m_saverRunning && !saver;
+        m_saverRunning = saver;
+        if (hides && isVisible()) {
+            m_hiddenForSaver = true;
+            hide();
+        } else if (!hides && m_hiddenForSaver) {
+            m_hiddenForSaver = false;
+            show();
         }
+        // Back on top of the windows that came meanwhile.
+        if (ended)
+            EnsureStayOnTop(false);
     }
     UpdateCaption();
     UpdateStatus(StatusEvent::Refresh);

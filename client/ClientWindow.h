@@ -119,9 +119,15 @@ public:
     QTimer *timRefresh = nullptr;
     QTimer *timDatenSenden = nullptr;
     QPointer<ClientActivityChooser> Chooser;
-    // Whether a screen saver shows (asked once a second): the bar then hides, so that it
-    // does not stay on top of the saver. Tests put a saver of their own in place.
+    // Whether a screen saver shows (asked once a second): the bar is then neither raised nor
+    // shown again. Tests put a saver of their own in place.
     std::function<bool()> ScreenSaverActive;
+    // Whether that saver is a window (the desktop's or the suite's): the bar then hides, so that
+    // it does not stay on top of it. The X server's own saver covers every window by itself
+    // (or turns the screen off), and comes on after a while without input, before the bar's
+    // first show too: the bar stays shown under it, so that it is there when the saver ends
+    // however that end is told.
+    std::function<bool()> SaverWindowShown;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -36,6 +36,7 @@
 #include "foundation/Texts.h"
 #include "link/LinkTransport.h"
 #include "platform/MonitorGeometry.h"
+#include "platform/Monitors.h"
 #include "platform/X11Session.h"
 #include "protocol/ProtocolWindow.h"
 #include "settings/OptionsWindow.h"
@@ -88,10 +89,7 @@ QIcon clockIcon(bool presentation)
 
 QList<QRect> availableScreens()
 {
-    QList<QRect> screens;
-    for (QScreen *s : QGuiApplication::screens())
-        screens << s->availableGeometry();
-    return screens;
+    return platform::VisibleScreenAreas();
 }
 
 } // namespace

@@ -21,6 +21,10 @@
 
 QString FormPosFileName(const QString &dir, const platform::ScreenLayout &layout)
 {
+    // A layout of no size names no file: positions kept for a screen nobody could measure
+    // would be read back on none.
+    if (layout.primary.isEmpty())
+        return QString();
     if (layout.monitors > 1) {
         const QRect &v = layout.virtualScreen;
         return QStringLiteral("%1Pos_%2_%3_%4_%5-%6.ini")
@@ -424,6 +428,8 @@ bool TFormPlacement::writeStored(TMemIniFile &ini) const
     if ((ws & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
         m_form->normalGeometry().isValid())
         r = m_form->normalGeometry();
+    if (OwnPlace)
+        r.moveTopLeft(*OwnPlace);
     const int state = ws.testFlag(Qt::WindowMaximized)   ? StateMaximized
                       : ws.testFlag(Qt::WindowMinimized) ? StateMinimized
                                                          : StateNormal;

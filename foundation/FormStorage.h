@@ -15,6 +15,7 @@
 // the window keeps what it has.
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,7 +29,8 @@ class TMemIniFile;
 
 // The position file of a screen layout in folder dir (which ends with "/"):
 // "Pos_<width>x<height>-<monitors>.ini" for one monitor (or none),
-// "Pos_<left>_<top>_<width>_<height>-<monitors>.ini" of the virtual screen for several.
+// "Pos_<left>_<top>_<width>_<height>-<monitors>.ini" of the virtual screen for several;
+// empty for a primary screen of no size (nothing is read or written then).
 QString FormPosFileName(const QString &dir, const platform::ScreenLayout &layout);
 // The same for the current layout.
 QString FormPosFileName(const QString &dir);
@@ -54,6 +56,9 @@ public:
     bool StorePosition = true;
     // Set when the last read found a stored position and applied it.
     bool PositionRestored = false;
+    // Where the window belongs when others in view made it stand elsewhere: stored instead of
+    // where it stands.
+    std::optional<QPoint> OwnPlace;
 
     // Raised before the values are written and after they are read and applied.
     std::function<void(QObject *sender)> OnSavePlacement;

@@ -1,13 +1,13 @@
 #include "foundation/ScreenFit.h"
 
-#include <QGuiApplication>
 #include <QLineF>
+#include <QList>
 #include <QRect>
-#include <QScreen>
 #include <algorithm>
 #include <limits>
 
 #include "foundation/WindowFrame.h"
+#include "platform/Monitors.h"
 
 namespace
 {
@@ -26,19 +26,16 @@ QPoint FramePosOnScreen(const QPoint &framePos, const QSize &clientSize, bool fr
     const QPoint corner(margins.left(), margins.top());
     const QRect client(framePos + corner, clientSize);
     const QPoint centre = client.marginsAdded(margins).center();
-    QScreen *screen = QGuiApplication::screenAt(centre);
-    if (!screen) {
-        qreal nearest = std::numeric_limits<qreal>::max();
-        for (QScreen *s : QGuiApplication::screens())
-            if (const qreal d = screenFitDistance(s->geometry(), centre); d < nearest) {
-                nearest = d;
-                screen = s;
-            }
-    }
+    // The screens that can be measured: one of no size is no place for a window.
+    const QList<platform::ScreenRects> screens = platform::MeasuredScreens();
+    const platform::ScreenRects *screen = nullptr;
+    qreal nearest = std::numeric_limits<qreal>::max();
+    for (const platform::ScreenRects &s : screens)
+        if (const qreal d = screenFitDistance(s.geometry, centre); d < nearest) {
+            nearest = d;
+            screen = &s;
+        }
     if (!screen)
         return framePos;
-    QRect area = screen->availableGeometry();
-    if (area.isEmpty())
-        area = screen->geometry();
-    return FitIntoArea(client, margins, area).topLeft() - corner;
+    return FitIntoArea(client, margins, screen->available).topLeft() - corner;
 }

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,33 +43,28 @@ const char *const InViewWatchName = "inViewWatch";
 // it back under the others.
 constexpr int UnheldMovesLimit = 8;
 
-// The client bar has no title bar and must be read whole: wherever it comes to lie under the
-// clock (placed there by the window manager, or moved there), it moves clear. The clock and
-// the windows with a title bar stay where they were put.
+// The client bar has no title bar and must be read whole: it never lies under the clock. It
+// has a place of its own (stored, or where the user put it); where the clock covers that
+// place, it stands at the nearest place beside the clock, found anew from its own place at
+// every change (GivingWayPlace), so that the way the clock grew or shrank, and where other
+// windows pushed it meanwhile, never decides where it stands. The clock and the windows
+// with a title bar stay where they were put.
 bool GivesWay(const QWidget *w)
 {
     return w->windowRole() == QLatin1String(ClientBarRole);
 }
 
 // The check of a window that stays in view, started by a change of the windows in view (in
-// this program or another: the clock grows or moves without telling the bar), with where the
-// others lay at its last check. Nothing runs while nothing changes.
+// this program or another: the clock grows or moves without telling the bar), of the screen,
+// or of the window's own size or place, with where the others lay at its last check.
+// Nothing runs while nothing changes.
 struct InViewWatch : QTimer {
     using QTimer::QTimer;
     QList<QRect> seen;
-    // Where the window was before the others in view pushed it away, and where they pushed
-    // it: it goes back once that place is clear again, unless it was moved meanwhile.
-    std::optional<QRect> wanted, pushedTo;
-    // The place the window had when it was last judged clear (or moved clear). A window that
-    // gives way (the client bar) looks again whenever its own place is no longer that one:
-    // the window manager may place it after the look (back where it was first mapped), or the
-    // look saw a place asked for and not yet granted, and no change of the others follows.
-    std::optional<QRect> judged;
-    // Its place was last changed by the window system (the window manager), not by this
-    // program: where the user puts it by the program stays, as for every window in view.
-    bool placedBySystem = false;
-    // Looks in a row after which the window still did not hold the place it moved to: a
-    // window manager that keeps it where it is must not be asked again without end.
+    QRect seenArea;
+    // Looks in a row after which the window still did not stand where it was moved: a
+    // window manager that keeps it elsewhere must not be asked again without end. A change
+    // of the others or of its own place starts the count anew.
     int unheldMoves = 0;
     void changed()
     {
@@ -209,6 +206,15 @@ bool frameless(const QWidget *w)
 }
 } // namespace
 
+bool TWindowFrame::keepsTitleBarClear() const
+{
+    // Also a window that places itself (a notice at the screen's centre, the about box) opens
+    // with its title bar clear: it is moved only as far as that needs, and what it stores
+    // stays its own. Later it stays where it puts itself (the wizard keeps its "Next" under
+    // the pointer).
+    return m_mode == Placement::Stored || !frameless(m_window);
+}
+
 QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
 {
     if (area.isEmpty())
@@ -267,7 +273,7 @@ QList<QRect> freeRects(const QRect &area, const QList<QRect> &obstacles)
 } // namespace
 
 QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &area,
-                     const QList<QRect> &obstacles, const QSize &smallest)
+                     const QList<QRect> &obstacles, const QSize &smallest, Squeeze squeeze)
 {
     const QRect start = FitIntoArea(client, frame, area);
     const auto overlap = [&](const QRect &place) {
@@ -308,20 +314,30 @@ QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &ar
     // No place is free at this size: the window shrinks (its pages scroll) into the free
     // part of the area that keeps the most of it, as long as it keeps the smallest size.
     // What the area cannot hold anyway does not count against a free part of it.
+    // Where the obstacles stay on top (the clock, the bar), a window that can shrink at all
+    // never opens with its title bar under one: where no free part holds its smallest size,
+    // it takes the free part that keeps the most of it, its layout squeezed, rather than lie
+    // where it cannot be taken hold of.
     const QSize least = smallest.isValid() ? smallest.boundedTo(start.size()) : start.size();
-    qint64 bestKept = 0;
-    for (const QRect &free : freeRects(area, obstacles)) {
-        const QSize size(std::min(start.width(), free.width() - frame.left() - frame.right()),
-                         std::min(start.height(), free.height() - frame.top() - frame.bottom()));
-        if (size.width() < std::max(1, least.width()) || size.height() < std::max(1, least.height()))
-            continue;
-        const QRect place = FitIntoArea(QRect(start.topLeft(), size), frame, free);
-        const qint64 kept = qint64(size.width()) * size.height();
-        if (kept > bestKept || (kept == bestKept && distance(place) < bestDistance)) {
-            best = place;
-            bestKept = kept;
-            bestDistance = distance(place);
+    const QList<QRect> free = freeRects(area, obstacles);
+    const bool squeezes = squeeze == Squeeze::BelowSmallest && smallest.isValid();
+    for (const QSize &needed : {least, squeezes ? QSize(1, 1) : least}) {
+        qint64 bestKept = 0;
+        for (const QRect &part : free) {
+            const QSize size(std::min(start.width(), part.width() - frame.left() - frame.right()),
+                             std::min(start.height(), part.height() - frame.top() - frame.bottom()));
+            if (size.width() < std::max(1, needed.width()) || size.height() < std::max(1, needed.height()))
+                continue;
+            const QRect place = FitIntoArea(QRect(start.topLeft(), size), frame, part);
+            const qint64 kept = qint64(size.width()) * size.height();
+            if (kept > bestKept || (kept == bestKept && distance(place) < bestDistance)) {
+                best = place;
+                bestKept = kept;
+                bestDistance = distance(place);
+            }
         }
+        if (bestKept > 0)
+            break;
     }
     return best;
 }
@@ -352,17 +368,10 @@ protected:
         if (watched == m_window &&
             (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide))
             for (const QPointer<QWidget> &w : std::as_const(keptInView()))
-                if (TWindowFrame *frame = w ? TWindowFrame::of(w) : nullptr)
+                if (TWindowFrame *frame = w && w != m_window ? TWindowFrame::of(w) : nullptr)
                     if (InViewWatch *watch = inViewWatch(frame)) {
-                        if (w != m_window) {
-                            watch->changed();
-                        } else if (GivesWay(w) && (t == QEvent::Move || t == QEvent::Resize)) {
-                            watch->placedBySystem = e->spontaneous();
-                            // Grown by its own text (a larger font, a longer activity): it
-                            // may now run past the screen's edge.
-                            if (watch->placedBySystem || t == QEvent::Resize)
-                                watch->changed();
-                        }
+                        watch->unheldMoves = 0;
+                        watch->changed();
                     }
         return QObject::eventFilter(watched, e);
     }
@@ -390,22 +399,35 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
     connect(watch, &QTimer::timeout, frame, [frame, watch] {
         if (!frame->m_shown || !frame->m_window->isVisible())
             return;
+        // A window that gives way is placed from its own place at every look: it stands where
+        // that place, the others and the screen put it, whatever changed. It is not placed
+        // while a mouse button is held: the user may be dragging it, or the clock.
+        if (GivesWay(frame->m_window)) {
+            if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                watch->start(InViewSettleMs * 4);
+            else
+                frame->placeGivingWay(std::nullopt);
+            return;
+        }
         // Only a change of the others moves the window: where the user put it beside them stays.
-        // A window that gives way also looks once its own place is not the one it judged.
-        const bool ownPlaceChanged = GivesWay(frame->m_window) && watch->placedBySystem && watch->judged &&
-                                     frame->m_window->geometry() != *watch->judged &&
-                                     watch->unheldMoves < UnheldMovesLimit;
-        // A window that gives way has no frame to be pulled back by: grown past the screen's
-        // edge, it comes back onto the screen by itself.
-        const QRect area = platform::screenArea(frame->m_window);
-        const bool offScreen = GivesWay(frame->m_window) && !area.isEmpty() &&
-                               !area.contains(frame->m_window->frameGeometry()) &&
-                               watch->unheldMoves < UnheldMovesLimit;
-        if (ownPlaceChanged || offScreen || InViewRects(frame->m_window) != watch->seen)
+        if (InViewRects(frame->m_window) != watch->seen)
             frame->keepClear(0);
     });
     if (auto *x11 = platform::x11::WindowChanges::instance())
         connect(x11, &platform::x11::WindowChanges::changed, watch, &InViewWatch::changed);
+    // A screen that changes its size, comes or goes.
+    const auto followScreen = [watch](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, watch, &InViewWatch::changed);
+        connect(screen, &QScreen::geometryChanged, watch, &InViewWatch::changed);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        followScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, watch, [watch, followScreen](QScreen *screen) {
+        followScreen(screen);
+        watch->changed();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, watch, &InViewWatch::changed);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, watch, &InViewWatch::changed);
 }
 
 void TWindowFrame::KeepOwnSize(QWidget *w)
@@ -450,6 +472,39 @@ TWindowFrame::TWindowFrame(QWidget *window, const QString &section, const QSize 
             if (m_window->isVisible())
                 savePosition();
         });
+    followOtherProgramsInView();
+}
+
+void TWindowFrame::followOtherProgramsInView()
+{
+    // The program's own clock tells its windows when it grows or moves (eventFilter); the
+    // other programs' windows in view (the client bar, which moves beside the grown clock a
+    // moment later) only through the X server. One look for the whole program a short while
+    // after the session's windows changed, and only where those in view did.
+    static QPointer<QTimer> look;
+    auto *x11 = platform::x11::WindowChanges::instance();
+    if (look || !x11)
+        return;
+    look = new QTimer(x11);
+    look->setSingleShot(true);
+    look->setInterval(InViewSettleMs);
+    connect(x11, &platform::x11::WindowChanges::changed, look, [] {
+        if (!look->isActive())
+            look->start();
+    });
+    connect(look, &QTimer::timeout, look, [] {
+        static QList<QRect> seen;
+        const QList<QRect> now = InViewRects();
+        if (now == seen)
+            return;
+        seen = now;
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            TWindowFrame *frame = w->isVisible() && !keptInView().contains(w) ? of(w) : nullptr;
+            if (frame && frame->m_mode == Placement::Stored && frame->m_shown)
+                frame->keepClear(0);
+        }
+    });
 }
 
 TWindowFrame *TWindowFrame::of(const QWidget *window)
@@ -460,7 +515,15 @@ TWindowFrame *TWindowFrame::of(const QWidget *window)
 
 bool TWindowFrame::savePosition()
 {
+    // A window that gives way keeps its own place, not where the others pushed it.
+    m_placement->OwnPlace = m_own;
     return m_shown && SaveFormPlacementToPosFile(m_placement);
+}
+
+QRect GivingWayPlace(const QRect &own, const QRect &area, const QList<QRect> &inView)
+{
+    // The least move from its own place, fitted into the area, that leaves all of it clear.
+    return FirstPlacement(own, QMargins(), area, inView);
 }
 
 namespace
@@ -550,6 +613,18 @@ void TWindowFrame::firstShow()
     if (m_mode == Placement::ByWindow)
         return;
     RestoreFormPlacementFromPosFile(m_placement);
+    if (GivesWay(m_window)) {
+        // Its own place is the stored one (or where it was made); it stands beside the
+        // others in view from the start.
+        m_own = m_window->pos();
+        const QRect place =
+            GivingWayPlace(m_window->geometry(), platform::screenArea(m_window), InViewRects(m_window));
+        m_placing = true;
+        if (place != m_window->geometry())
+            m_window->setGeometry(place);
+        m_placing = false;
+        return;
+    }
     // The smallest size the layout allows may still exceed a small screen; the pages of
     // the larger windows scroll, so the window can take the work area.
     const QRect area = platform::screenArea(m_window);
@@ -565,7 +640,8 @@ void TWindowFrame::firstShow()
                           area)
             : besideTheOthers(m_window,
                               FirstPlacement(m_window->geometry(), frame, area, InViewRects(m_window),
-                                             m_window->minimumSizeHint().expandedTo(m_window->minimumSize())),
+                                             m_window->minimumSizeHint().expandedTo(m_window->minimumSize()),
+                                             Squeeze::BelowSmallest),
                               frame, area);
     if (fitted != m_window->geometry()) {
         if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
@@ -607,24 +683,19 @@ void TWindowFrame::keepClear(int triesLeft)
     std::optional<QRect> real;
     if (frameless(m_window) && m_window->testAttribute(Qt::WA_WState_Created))
         real = platform::x11::windowPlace(m_window->internalWinId());
+    if (GivesWay(m_window)) {
+        placeGivingWay(real);
+        return;
+    }
     if (real && real->topLeft() != client.topLeft()) {
-        recordLook(m_window, QStringLiteral("stands at %1").arg(describe(*real)), {});
         client.moveTopLeft(real->topLeft());
         frame.moveTopLeft(real->topLeft());
     }
-    // Moves the window to place, also where it only believes itself there already.
-    const auto moveTo = [this, &real](const QRect &place) {
-        if (place != m_window->geometry())
-            m_window->setGeometry(place);
-        else if (real && real->topLeft() != place.topLeft())
-            platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
-    };
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     const QRect area = platform::screenArea(m_window);
     const QList<QRect> obstacles = InViewRects(m_window);
-    InViewWatch *watch = inViewWatch(this);
-    if (watch)
+    if (InViewWatch *watch = inViewWatch(this))
         watch->seen = obstacles;
     // Whether the window, at client, lies in the area with no window in view over its title
     // bar (without a frame, whatever the clock covers is text the user cannot read).
@@ -637,61 +708,68 @@ void TWindowFrame::keepClear(int triesLeft)
                std::none_of(obstacles.cbegin(), obstacles.cend(),
                             [&titleBar](const QRect &o) { return o.intersects(titleBar); });
     };
-    const QSize smallest = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
-    if (watch && watch->wanted) {
-        // Moved by the user since it was pushed: that place is the wanted one now. (Its width
-        // may have followed its text meanwhile.)
-        const QRect back(watch->wanted->topLeft(), client.size());
-        const auto distance = [&back](const QRect &r) {
-            return qint64(std::abs(r.left() - back.left())) + std::abs(r.top() - back.top());
-        };
-        // The clock shrank back (its times closed) or moved away: back to where it was, or as
-        // near to it as the others leave room. A place it was pushed from may lie under the
-        // clock itself (the window manager put it there, or the user did): from there it
-        // was pushed beside the clock, and it returns beside the clock, not only as far as
-        // the grown clock's edge.
-        const auto nearest = [&] {
-            return clearAt(back) ? back : FirstPlacement(back, margins, area, obstacles, smallest);
-        };
-        if (!watch->pushedTo || client.topLeft() != watch->pushedTo->topLeft()) {
-            watch->wanted.reset();
-        } else if (const QRect closer = nearest();
-                   closer.size() == client.size() && clearAt(closer) && distance(closer) < distance(client)) {
-            if (closer == back)
-                watch->wanted.reset();
-            else
-                watch->pushedTo = closer;
-            recordLook(m_window, QStringLiteral("back to %1").arg(describe(closer)), obstacles);
-            moveTo(closer);
-            watch->judged = closer;
-            return;
-        }
-    }
-    if (clearAt(client)) {
-        recordLook(m_window, QStringLiteral("clear"), obstacles);
-        if (watch) {
-            watch->judged = client;
-            watch->unheldMoves = 0;
-        }
+    if (clearAt(client))
         return;
-    }
-    const QRect place = FirstPlacement(client, margins, area, obstacles, smallest);
-    if (watch && place != client) {
-        if (!watch->wanted)
-            watch->wanted = client;
-        watch->pushedTo = place;
-    }
-    recordLook(m_window, QStringLiteral("moves to %1").arg(describe(place)), obstacles);
+    const QSize smallest = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+    const QRect place = FirstPlacement(client, margins, area, obstacles, smallest, Squeeze::BelowSmallest);
     if (place != client) {
         if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
                                      std::min(m_window->minimumHeight(), place.height()));
-        moveTo(place);
+        if (place != m_window->geometry())
+            m_window->setGeometry(place);
+        else if (real && real->topLeft() != place.topLeft())
+            platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
     }
+}
+
+void TWindowFrame::placeGivingWay(std::optional<QRect> real)
+{
+    if (!m_window->isVisible() || m_window->isMinimized()) {
+        recordLook(m_window, QStringLiteral("not shown (state %1)").arg(int(m_window->windowState())), {});
+        return;
+    }
+    if (!real && m_window->testAttribute(Qt::WA_WState_Created))
+        real = platform::x11::windowPlace(m_window->internalWinId());
+    if (!m_own)
+        m_own = m_window->pos();
+    const QRect area = platform::screenArea(m_window);
+    const QList<QRect> obstacles = InViewRects(m_window);
+    InViewWatch *watch = inViewWatch(this);
     if (watch) {
-        watch->judged = place;
-        ++watch->unheldMoves;
+        if (obstacles != watch->seen || area != watch->seenArea)
+            watch->unheldMoves = 0;
+        watch->seen = obstacles;
+        watch->seenArea = area;
     }
+    const QRect place = GivingWayPlace(QRect(*m_own, m_window->size()), area, obstacles);
+    const bool qtThere = m_window->geometry() == place;
+    const bool serverThere = !real || real->topLeft() == place.topLeft();
+    if (qtThere && serverThere) {
+        recordLook(m_window, QStringLiteral("in place"), obstacles);
+        if (watch)
+            watch->unheldMoves = 0;
+        return;
+    }
+    if (watch && watch->unheldMoves >= UnheldMovesLimit)
+        return;
+    if (watch)
+        ++watch->unheldMoves;
+    recordLook(m_window,
+               QStringLiteral("moves to %1 (its own place %2%3)")
+                   .arg(describe(place), describe(QRect(*m_own, m_window->size())),
+                        real ? QStringLiteral(", stands at ") + describe(*real) : QString()),
+               obstacles);
+    m_placing = true;
+    if (!qtThere)
+        m_window->setGeometry(place);
+    else
+        platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
+    m_placing = false;
+    // Looked at again a while later where a window manager places it: a busy one may put it
+    // elsewhere after all.
+    if (watch && real)
+        watch->start(InViewSettleMs * 4);
 }
 
 namespace
@@ -734,6 +812,18 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
                     growToTheHeightOfItsLines(m_window);
             });
         }
+        // A window that gives way: moved by the program (the user dragged it, its list opened
+        // above it) it has a new place of its own; moved by the window system or resized (a
+        // new font, a longer text) it looks where it stands now.
+        if (GivesWay(m_window) && m_shown && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+            if (InViewWatch *watch = inViewWatch(this)) {
+                if (e->type() == QEvent::Move && !e->spontaneous() && !m_placing) {
+                    m_own = m_window->pos();
+                    watch->unheldMoves = 0;
+                }
+                if (!m_placing)
+                    watch->changed();
+            }
         // Every date picker of the window reads typed dates as people type them.
         if (e->type() == QEvent::Show)
             DateEnterAll(m_window);
@@ -760,7 +850,7 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
         }
         // Once the real frame is known: a window that runs off the screen after all, or whose
         // title bar the clock (grown since, or moved) covers, moves the least distance clear.
-        if (e->type() == QEvent::Show && m_mode == Placement::Stored) {
+        if (e->type() == QEvent::Show && keepsTitleBarClear() && !keptInView().contains(m_window)) {
             m_shownAt = m_window->geometry().topLeft();
             QTimer::singleShot(0, this, [this] { keepClear(FrameWaitTries); });
         } else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)

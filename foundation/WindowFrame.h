@@ -30,8 +30,12 @@
 //   when it shows its times), moves the least distance that clears it; a window without a
 //   frame (the client bar) counts whole as its title bar;
 // - while a window that stays in view itself (the client bar) is shown: whenever the other
-//   windows in view change (the clock appears, grows or moves), the same check, so that the
-//   clock never comes to lie over the bar's text;
+//   windows in view, the screen or its own size change, it is placed anew from its own
+//   place (GivingWayPlace), so that the clock never comes to lie over the bar's text and the
+//   bar stands beside the clock wherever the clock's changes pushed it before; its own
+//   place, not where it stands, is what it stores;
+// - while a window is shown: whenever a window in view of another program changes (the
+//   client bar moves beside the grown clock), the check of its title bar again;
 // - whenever the window is closed or hidden, and at the program end while it is shown:
 //   the position is saved (SaveFormPlacementToPosFile).
 // A window that restores and saves its position at moments of its own (the clock window,
@@ -88,6 +92,14 @@ protected:
 private:
     void firstShow();
     void keepClear(int triesLeft);
+    // Puts a window that gives way where GivingWayPlace puts its own place now; real is
+    // where the X server has it, where known.
+    void placeGivingWay(std::optional<QRect> real);
+    // Makes the program's framed windows look again when a window in view of another program
+    // changes (once for the program).
+    static void followOtherProgramsInView();
+    // Whether the window moves its title bar clear of the windows in view when it shows.
+    bool keepsTitleBarClear() const;
 
     QWidget *m_window;
     QSize m_design;
@@ -97,6 +109,11 @@ private:
     bool m_linesCheckPending = false;
     // Where the window was when it was shown, until the window manager has put it there.
     std::optional<QPoint> m_shownAt;
+    // A window that gives way: its own place (stored, or where the program last moved it),
+    // which it keeps and stores, wherever the others in view make it stand.
+    std::optional<QPoint> m_own;
+    // The frame moves the window itself: that is no new place of its own.
+    bool m_placing = false;
 };
 
 // The geometry (client area) a window of geometry client with the given frame margins
@@ -114,9 +131,19 @@ bool FrameReported(const QRect &client, const QRect &frame);
 // obstacles; else the nearest place in the area that keeps clear of all of them; where
 // none does at its size, the window shrinks, down to smallest at most (a window whose pages
 // scroll can; without smallest it keeps its size), into the free part of the area that keeps the most of it;
-// where that is too small too, the place with the least overlap.
+// where that is too small too, with squeeze BelowSmallest (the obstacles stay on top, and
+// a title bar under one could never be taken hold of) a window with a smallest size shrinks
+// below it into the free part that keeps the most; else the place with the least overlap.
+enum class Squeeze { No, BelowSmallest };
 QRect FirstPlacement(const QRect &client, const QMargins &frame, const QRect &area,
-                     const QList<QRect> &obstacles, const QSize &smallest = QSize());
+                     const QList<QRect> &obstacles, const QSize &smallest = QSize(),
+                     Squeeze squeeze = Squeeze::No);
+
+// Where a window that gives way (the client bar, which has no frame) stands: at its own place
+// own, fitted into the area, where no window in view covers any of it; else at the nearest
+// place in the area beside them. The same own place, others and area always give the same
+// place, whatever came before.
+QRect GivingWayPlace(const QRect &own, const QRect &area, const QList<QRect> &inView);
 
 // The roles of the windows that stay in view in the programs of the suite.
 inline constexpr char ClockWindowRole[] = "tymclock-clock";

@@ -1,5 +1,7 @@
 #include "platform/Desktop.h"
 
+#include "platform/Monitors.h"
+
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -13,7 +15,11 @@ QRect screenArea(const QWidget *w)
     QScreen *s = w ? w->screen() : nullptr;
     if (!s)
         s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
+    if (s && !s->geometry().isEmpty())
+        return s->availableGeometry().isEmpty() ? s->geometry() : s->availableGeometry();
+    // A screen that cannot be measured (no output active): the primary one as last measured.
+    const QList<ScreenRects> measured = MeasuredScreens();
+    return measured.isEmpty() ? QRect() : measured.first().available;
 }
 
 void makeToolWindowOnTop(QWidget *w)

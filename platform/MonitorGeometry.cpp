@@ -116,6 +116,24 @@ QRect BringRectOntoScreens(const QRect &r, const QList<QRect> &screens)
     return KeepRectInside(r, screens[nearestIndex(r, screens)]);
 }
 
+QList<ScreenRects> MeasurableScreens(const QList<ScreenRects> &reported, QList<ScreenRects> &last,
+                                     const QSize &root)
+{
+    QList<ScreenRects> measured;
+    for (const ScreenRects &s : reported)
+        if (!s.geometry.isEmpty())
+            measured << ScreenRects{s.geometry, s.available.isEmpty() ? s.geometry : s.available};
+    if (!measured.isEmpty()) {
+        last = measured;
+        return measured;
+    }
+    if (!last.isEmpty())
+        return last;
+    if (!root.isEmpty())
+        return {ScreenRects{QRect(QPoint(0, 0), root), QRect(QPoint(0, 0), root)}};
+    return {};
+}
+
 int OpacityForTransparency(int percent, OpacityRounding rounding)
 {
     if (percent < 1)

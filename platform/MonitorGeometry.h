@@ -46,6 +46,22 @@ inline constexpr int MinReachablePart = 50;
 // otherwise r moved onto the screen nearest to it and kept inside that screen.
 QRect BringRectOntoScreens(const QRect &r, const QList<QRect> &screens);
 
+// A monitor's whole rectangle and the part of it windows may cover (without the panels).
+struct ScreenRects {
+    QRect geometry;
+    QRect available;
+    bool operator==(const ScreenRects &) const = default;
+};
+
+// The screens windows are placed on, from what the window system reports: a screen of no
+// size (an X server left without an active output reports one, and Qt keeps a stand-in of
+// none) cannot be measured and is no reason to put a window off the screen. Where no
+// reported screen can be measured, the last screens that could (last, kept up to date by
+// this call), else the root window's size, stand in; empty only where none of them is
+// known. The first of the list is the primary screen.
+QList<ScreenRects> MeasurableScreens(const QList<ScreenRects> &reported, QList<ScreenRects> &last,
+                                     const QSize &root);
+
 // Transparency above this would make a window (the clock above all) all but invisible.
 inline constexpr int MaxTransparencyPercent = 90;
 

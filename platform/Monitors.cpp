@@ -28,8 +28,10 @@ QList<QScreen *> screens()
 
 QRect virtualScreen()
 {
-    QScreen *s = primary();
-    return s ? s->virtualGeometry() : QRect();
+    QRect all;
+    for (const ScreenRects &s : MeasuredScreens())
+        all |= s.geometry;
+    return all;
 }
 
 int roundedDpi(qreal dpi)
@@ -74,25 +76,43 @@ int VirtualScreenHeight()
 
 int MonitorCount()
 {
-    return int(screens().size());
+    return int(MeasuredScreens().size());
+}
+
+QList<ScreenRects> MeasuredScreens()
+{
+    QList<ScreenRects> reported;
+    // The primary screen first.
+    if (QScreen *p = primary())
+        reported << ScreenRects{p->geometry(), p->availableGeometry()};
+    for (QScreen *s : screens())
+        if (s != primary())
+            reported << ScreenRects{s->geometry(), s->availableGeometry()};
+    static QList<ScreenRects> last;
+    bool measurable = false;
+    for (const ScreenRects &r : std::as_const(reported))
+        measurable = measurable || !r.geometry.isEmpty();
+    // The root window is asked only where no screen can be measured.
+    return MeasurableScreens(reported, last, measurable ? QSize() : x11::rootWindowSize().value_or(QSize()));
 }
 
 ScreenLayout CurrentScreenLayout()
 {
     ScreenLayout l;
-    if (QScreen *s = primary()) {
-        l.primary = s->size();
-        l.virtualScreen = s->virtualGeometry();
-    }
-    l.monitors = MonitorCount();
+    const QList<ScreenRects> measured = MeasuredScreens();
+    if (!measured.isEmpty())
+        l.primary = measured.first().geometry.size();
+    for (const ScreenRects &s : measured)
+        l.virtualScreen |= s.geometry;
+    l.monitors = int(measured.size());
     return l;
 }
 
 QList<QRect> VisibleScreenAreas()
 {
     QList<QRect> areas;
-    for (QScreen *s : screens())
-        areas.append(s->availableGeometry());
+    for (const ScreenRects &s : MeasuredScreens())
+        areas.append(s.available);
     return areas;
 }
 

@@ -26,6 +26,9 @@ int VirtualScreenHeight();
 // The number of monitors the system reports (0 without a screen).
 int MonitorCount();
 
+// The screens windows are placed on (MeasurableScreens of those the window system reports):
+// a screen the program cannot measure is left out; where none can be, the last that could.
+QList<ScreenRects> MeasuredScreens();
 // The current arrangement of monitors (names the position file of the layout).
 ScreenLayout CurrentScreenLayout();
 // The available areas of all monitors (what a window may cover).

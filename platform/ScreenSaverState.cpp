@@ -154,4 +154,16 @@ bool screenSaverActive()
     return screenSaverActive(QDBusConnection::sessionBus());
 }
 
+bool saverWindowShown(const QDBusConnection &bus)
+{
+    return suiteSaverShown() || desktopSaverActive(bus);
+}
+
+bool saverWindowShown()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return suiteSaverShown();
+    return saverWindowShown(QDBusConnection::sessionBus());
+}
+
 } // namespace platform

@@ -36,5 +36,12 @@ bool screenSaverActive(const QDBusConnection &bus);
 // The same with the session bus, asked only where the session names its address: Qt would
 // otherwise try to start a bus of its own, once a second.
 bool screenSaverActive();
+// Whether a saver shows as a window that a window staying on top could come over: the
+// desktop's saver or the suite's own. The X server's own saver is left out: the server draws
+// it over every window (or turns the screen off), and it comes on by itself after a while
+// without input, before a program starts too.
+bool saverWindowShown(const QDBusConnection &bus);
+// The same with the session bus, where the session names its address.
+bool saverWindowShown();
 
 } // namespace platform

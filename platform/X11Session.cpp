@@ -363,6 +363,14 @@ std::optional<QRect> windowPlace(quintptr window)
     return QRect(x, y, a.width, a.height);
 }
 
+std::optional<QSize> rootWindowSize()
+{
+    Display *d = display();
+    if (!d)
+        return std::nullopt;
+    return QSize(DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+}
+
 bool moveWindow(quintptr window, const QPoint &topLeft)
 {
     Display *d = display();

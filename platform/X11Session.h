@@ -67,6 +67,9 @@ bool suspendServerScreenSaver(bool suspend);
 // nullopt without a display or when there is no such window. A window's own idea of its
 // place can be behind: a window manager may move it and never say so.
 std::optional<QRect> windowPlace(quintptr window);
+// The size of the X server's root window (its screen), which it keeps where no output is
+// active; nullopt without a display.
+std::optional<QSize> rootWindowSize();
 // Asks for window to be moved to topLeft (through the window manager, which may refuse);
 // false without a display.
 bool moveWindow(quintptr window, const QPoint &topLeft);

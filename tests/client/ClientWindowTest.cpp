@@ -12,10 +12,10 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPaintEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -205,10 +205,11 @@ TEST_F(ClientWindowTest, EachSecondRepaintsOnlyTheChangedDigitsOfTheRunningTime)
     FakeMain main;
     ASSERT_TRUE(main.start());
     FormatSettings = TFormatSettings{};
-    const QString begin = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), LocalNow() - EncodeTime(1, 2, 3, 0));
+    const QString begin =
+        FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), LocalNow() - EncodeTime(1, 2, 3, 0));
     ASSERT_EQ(main.info(1, QStringLiteral("Projekt\u00afBesprechung\t") + begin), LINK_HANDLED);
-    ASSERT_TRUE(waitUntil([&] { return label().startsWith(QStringLiteral("Projekt\u00afBesprechung [01:02")); },
-                          10000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return label().startsWith(QStringLiteral("Projekt\u00afBesprechung [01:02")); }, 10000))
         << label().toStdString();
     ASSERT_TRUE(waitUntil([&] { return client->Side.SendQueue.isEmpty(); }, 10000));
 
@@ -255,13 +256,15 @@ TEST_F(ClientWindowTest, EachSecondRepaintsOnlyTheChangedDigitsOfTheRunningTime)
         EXPECT_GT(differing, 0) << before.toStdString() << " -> " << label().toStdString();
         EXPECT_EQ(outside, 0) << before.toStdString() << " -> " << label().toStdString();
         // The change of the last digits is a narrow part of the text.
-        if (before.size() == label().size() && before.left(before.size() - 3) == label().left(before.size() - 3))
+        if (before.size() == label().size() &&
+            before.left(before.size() - 3) == label().left(before.size() - 3))
             EXPECT_LT(repainted.boundingRect().width(), client->lblMeldung->width() / 3)
                 << before.toStdString() << " -> " << label().toStdString();
     }
     EXPECT_EQ(watch.layouts, 0);
     EXPECT_EQ(watch.barPaints, 0);
-    EXPECT_TRUE(label().startsWith(QStringLiteral("Projekt\u00afBesprechung [01:02"))) << label().toStdString();
+    EXPECT_TRUE(label().startsWith(QStringLiteral("Projekt\u00afBesprechung [01:02")))
+        << label().toStdString();
 }
 
 TEST_F(ClientWindowTest, TheChooserAndTheInlineListSendTheChoice)
@@ -434,8 +437,8 @@ TEST_F(ClientWindowTest, TheBarPushedByTheGrowingClockGoesBackWhenTheClockShrink
     ASSERT_EQ(client->pos(), home) << "a clock clear of the bar moved it";
     clock.setGeometry(small.united(bar.adjusted(-10, -10, 10, 10)));
     ASSERT_TRUE(waitUntil([&] { return !client->frameGeometry().intersects(clock.frameGeometry()); }, 10000))
-        << testing::PrintToString(client->frameGeometry()) << " " << testing::PrintToString(clock.frameGeometry())
-        << " " << testing::PrintToString(area);
+        << testing::PrintToString(client->frameGeometry()) << " "
+        << testing::PrintToString(clock.frameGeometry()) << " " << testing::PrintToString(area);
     ASSERT_NE(client->pos(), home);
     clock.setGeometry(small);
     EXPECT_TRUE(waitUntil([&] { return client->pos() == home; }, 10000))
@@ -512,6 +515,7 @@ TEST_F(ClientWindowTest, TheBarHidesWhileTheScreenSaverRunsAndComesBackAfter)
     ASSERT_TRUE(saver.ok());
     const QDBusConnection session = bus.connect();
     client->ScreenSaverActive = [session] { return platform::screenSaverActive(session); };
+    client->SaverWindowShown = [session] { return platform::saverWindowShown(session); };
     ASSERT_TRUE(waitUntil([&] { return client->isVisible(); }, 10000));
 
     saver.setActive(true);
@@ -525,6 +529,7 @@ TEST_F(ClientWindowTest, TheBarHidesWhileTheScreenSaverRunsAndComesBackAfter)
     saver.setActive(false);
     EXPECT_TRUE(waitUntil([&] { return client->isVisible(); }, 5000));
     client->ScreenSaverActive = nullptr;
+    client->SaverWindowShown = nullptr;
 }
 
 TEST_F(ClientWindowTest, TheMainProgramsShutDownClosesTheClientWithoutAnAcknowledgement)

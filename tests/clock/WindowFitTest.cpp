@@ -3,11 +3,11 @@
 // 800 x 600), in either language and at a larger font: no label, button, heading or date is
 // cut, no group is squeezed to an empty strip.
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -20,10 +20,10 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "EveryWindow.h"
 #include "StartedClock.h"
-#include "tests/common/WaitUntil.h"
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
@@ -109,7 +109,8 @@ const QStringList KnownCut = {};
 
 bool known(const QString &cut)
 {
-    return std::any_of(KnownCut.cbegin(), KnownCut.cend(), [&cut](const QString &k) { return cut.startsWith(k); });
+    return std::any_of(KnownCut.cbegin(), KnownCut.cend(),
+                       [&cut](const QString &k) { return cut.startsWith(k); });
 }
 
 // The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
@@ -213,10 +214,10 @@ TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
                 if (!b->isVisible())
                     continue;
                 EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
-                    << (offset ? "English, " : "German, ") << points << " pt: "
-                    << panel->parentWidget()->objectName().toStdString() << ": '" << b->text().toStdString()
-                    << "' shows " << b->visibleRegion().boundingRect().width() << " of " << b->width()
-                    << " px";
+                    << (offset ? "English, " : "German, ") << points
+                    << " pt: " << panel->parentWidget()->objectName().toStdString() << ": '"
+                    << b->text().toStdString() << "' shows " << b->visibleRegion().boundingRect().width()
+                    << " of " << b->width() << " px";
                 EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')))
                     << (offset ? "English, " : "German, ") << points << " pt: " << b->text().toStdString();
             }
@@ -246,8 +247,7 @@ TEST_F(SmallScreenWindowFit, NoOptionsPageScrollsSideways)
                     stack->setCurrentWidget(child);
             }
             QCoreApplication::processEvents();
-            const bool whole =
-                waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
+            const bool whole = waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
             if (!whole) {
                 // The page named by the first named control on it.
                 QString name;
@@ -257,9 +257,8 @@ TEST_F(SmallScreenWindowFit, NoOptionsPageScrollsSideways)
                         break;
                     }
                 ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt: the page of "
-                              << name.toStdString() << " shows "
-                              << page->viewport()->width() << " of " << page->widget()->minimumSizeHint().width()
-                              << " px";
+                              << name.toStdString() << " shows " << page->viewport()->width() << " of "
+                              << page->widget()->minimumSizeHint().width() << " px";
             }
         }
     }
@@ -370,6 +369,105 @@ TEST_F(SmallScreenWindowFit, TwoWindowsKeptAtOnePlaceOpenOneBesideTheOther)
     }
 }
 
+// No window opens with its title bar under the clock or the client bar beside it, with the
+// clock's times shown or not, in either language, at the usual font and at 14 pt: every
+// window of the program at once, as far as the screen less the clock and the bar holds them
+// (a window that cannot have its whole size there takes what is free, its title bar clear).
+// Run on the small screen and on the wide one.
+void noTitleBarUnderTheClockOrTheBar(const std::function<void(int)> &takeFont)
+{
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    new TWindowFrame(&bar, QStringLiteral("Client-Fenster"), QSize());
+    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+    // Where the client makes its bar: it stands beside the clock from there.
+    bar.setGeometry(350, 0, 288, 23);
+    bar.show();
+    auto *times = clockWindow->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    ASSERT_TRUE(times);
+    for (const int points : {DefaultFontSize, 14}) {
+        takeFont(points);
+        for (const int offset : {LanguageGerman, LanguageEnglish}) {
+            LanguageOffset = offset;
+            clockWindow->SwitchLanguage();
+            for (const bool timesShown : {false, true}) {
+                if (times->isChecked() != timesShown)
+                    times->trigger();
+                const std::string where = std::string(offset ? "English, " : "German, ") +
+                                          std::to_string(points) + " pt" +
+                                          (timesShown ? ", the times shown" : "");
+                QList<QPointer<QWidget>> made;
+                for (QWidget *w : makeEveryOtherWindow() + makeEveryToolWindow()) {
+                    made << w;
+                    w->show();
+                }
+                for (QWidget *w :
+                     {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
+                      static_cast<QWidget *>(activitiesWindow)})
+                    w->show();
+                ShowHolidayWindow();
+                // What is wrong with each framed window's place (the clock has no title bar; the
+                // windows without a frame have none either).
+                const auto faults = [&] {
+                    QStringList out;
+                    const QRect clock = clockWindow->frameGeometry(), barAt = bar.frameGeometry();
+                    if (barAt.intersects(clock))
+                        out << QStringLiteral("the bar lies over the clock");
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        if (!w->isVisible() || w == clockWindow || w == &bar || !TWindowFrame::of(w) ||
+                            w->windowFlags().testFlag(Qt::FramelessWindowHint))
+                            continue;
+                        const QRect outer = w->geometry().marginsAdded(AssumedFrame);
+                        const QRect titleBar(outer.left(), outer.top(), outer.width(), AssumedFrame.top());
+                        const QRect area = w->screen()->availableGeometry();
+                        if (titleBar.intersects(clock) || titleBar.intersects(barAt) || !area.contains(outer))
+                            out << QStringLiteral(
+                                       "%1 at %2,%3 %4x%5 (the clock %6,%7 %8x%9, the bar %10,%11 %12x%13)")
+                                       .arg(w->objectName())
+                                       .arg(outer.x())
+                                       .arg(outer.y())
+                                       .arg(outer.width())
+                                       .arg(outer.height())
+                                       .arg(clock.x())
+                                       .arg(clock.y())
+                                       .arg(clock.width())
+                                       .arg(clock.height())
+                                       .arg(barAt.x())
+                                       .arg(barAt.y())
+                                       .arg(barAt.width())
+                                       .arg(barAt.height());
+                    }
+                    return out;
+                };
+                // The windows look again once the window system has had time to report their
+                // frames (a few seconds offscreen, where it never does).
+                waitUntil([&] { return faults().isEmpty(); }, 8000);
+                for (const QString &f : faults())
+                    ADD_FAILURE() << where << ": " << f.toStdString();
+                for (const QPointer<QWidget> &w : made)
+                    delete w.data();
+                if (::testing::Test::HasFailure())
+                    return; // one state that fails says it all
+            }
+        }
+    }
+}
+
+TEST_F(SmallScreenWindowFit, NoWindowOpensWithItsTitleBarUnderTheClockOrTheBar)
+{
+    optionsWindow->BuildPages();
+    noTitleBarUnderTheClockOrTheBar([](int points) { takeFont(points); });
+}
+
+class WideScreenTitleBars : public SmallScreenWindowFit
+{
+};
+
+TEST_F(WideScreenTitleBars, NoWindowOpensWithItsTitleBarUnderTheClockOrTheBar)
+{
+    optionsWindow->BuildPages();
+    noTitleBarUnderTheClockOrTheBar([](int points) { takeFont(points); });
+}
+
 // The options' pages (timekeeping's dates and day-kind buttons among them), the bank
 // holidays, the activities (the analysis' period and its figures' format above the grid) and
 // the task plan at the largest font the font page offers within reason.
@@ -390,10 +488,12 @@ TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
             clockWindow->findChild<QAction *>(QLatin1String(action))->trigger();
             QCoreApplication::processEvents();
         }
-        made << static_cast<QWidget *>(mainIniDialog.data()) << static_cast<QWidget *>(positionFilesWindow.data());
-        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data()),
-                           static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(&plan),
-                           made[0].data(), made[1].data()})
+        made << static_cast<QWidget *>(mainIniDialog.data())
+             << static_cast<QWidget *>(positionFilesWindow.data());
+        for (QWidget *w :
+             {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data()),
+              static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(&plan), made[0].data(),
+              made[1].data()})
             for (const QString &cut : cutOnEveryPage(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
         for (const QPointer<QWidget> &w : made)

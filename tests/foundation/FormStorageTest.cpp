@@ -113,6 +113,9 @@ TEST(FormPosFileName, OneNamePerScreenLayout)
         {{QSize(1920, 1080), QRect(-1920, 0, 3840, 1080), 2}, "/d/Pos_-1920_0_3840_1080-2.ini"},
         {{QSize(2560, 1440), QRect(0, -300, 4480, 1740), 3}, "/d/Pos_0_-300_4480_1740-3.ini"},
         {{QSize(1280, 1024), QRect(0, 0, 1280, 1024), 0}, "/d/Pos_1280x1024-0.ini"},
+        // A screen nobody could measure names no file: its positions would be read on none.
+        {{QSize(0, 0), QRect(), 1}, ""},
+        {{QSize(), QRect(), 0}, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormPosFileName(QStringLiteral("/d/"), c.layout), QString::fromLatin1(c.expected));

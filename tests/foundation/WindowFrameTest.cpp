@@ -2,13 +2,19 @@
 // show, the position saved when the window is hidden, and a window fitted into the work area.
 
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <memory>
-#include <vector>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
@@ -227,7 +233,7 @@ TEST_F(WindowFrameTest, AnOpenWindowWhoseTitleBarTheClockGrowsOverMovesClear)
     }
 }
 
-TEST_F(WindowFrameTest, ABarInViewLeavesTheClockOnlyWhenTheClockChangesNotWhereTheUserPutsIt)
+TEST_F(WindowFrameTest, ABarInViewNeverLiesOverTheClockNotEvenWhereTheUserPutsIt)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
@@ -244,14 +250,18 @@ TEST_F(WindowFrameTest, ABarInViewLeavesTheClockOnlyWhenTheClockChangesNotWhereT
     ASSERT_TRUE(waitUntil(clear, 5000)) << testing::PrintToString(bar.frameGeometry());
     EXPECT_TRUE(area.contains(bar.frameGeometry()));
 
-    // The user puts it over the clock (after the check at the show has run): it stays there
-    // while the clock stays as it is.
+    // The user puts it over the clock: it stands right below it, the nearest place clear of it.
     QCoreApplication::processEvents();
-    const QPoint put(area.left() + 20, area.top() + 20);
-    bar.move(put);
-    EXPECT_FALSE(waitUntil([&] { return bar.pos() != put; }, 2500));
-    // The clock grows: the bar moves clear of it again.
+    bar.move(area.left() + 20, area.top() + 20);
+    EXPECT_TRUE(waitUntil([&] { return bar.pos() == area.topLeft() + QPoint(20, 60); }, 5000))
+        << testing::PrintToString(bar.frameGeometry());
+    // The user puts it beside the clock: it stays there, also when the clock grows elsewhere.
+    const QPoint beside = area.topLeft() + QPoint(300, 10);
+    bar.move(beside);
     clock.resize(260, 100);
+    EXPECT_FALSE(waitUntil([&] { return bar.pos() != beside; }, 1000));
+    // The clock grows over it: the bar moves clear of it again.
+    clock.resize(360, 100);
     EXPECT_TRUE(waitUntil(clear, 5000)) << testing::PrintToString(bar.frameGeometry());
     EXPECT_TRUE(area.contains(bar.frameGeometry()));
 }
@@ -325,6 +335,216 @@ TEST_F(WindowFrameTest, ABarThatGrowsPastTheScreensEdgeComesBackOntoIt)
     EXPECT_FALSE(bar.frameGeometry().intersects(clock.frameGeometry()));
 }
 
+// The client bar's place through every run of the events that move the clock or the bar: a
+// new font (the clock and the bar grow, and shrink back), the presence and times panels
+// shown and hidden in every order, a longer activity, a wizard step that hides and shows the
+// clock, and a restart of the bar. After each event the bar lies whole on the screen, clear
+// of the clock and right beside it (its own place, under the clock, is taken), and the clock
+// of one size always has the bar at one place: where another size pushed it earlier never
+// counts. A restart brings it back to that same place.
+class ClientBarPlace : public WindowFrameTest
+{
+protected:
+    struct State {
+        bool large = false, presence = false, times = false, longActivity = false;
+        auto key() const { return std::tuple(large, presence, times, longActivity); }
+    };
+    enum Event {
+        FontLarger,
+        FontBack,
+        PresenceOn,
+        PresenceOff,
+        TimesOn,
+        TimesOff,
+        LongActivity,
+        WizardStep,
+        Restart
+    };
+    static const char *name(Event e)
+    {
+        static const char *const names[] = {"font 14",      "font back",   "presence on",
+                                            "presence off", "times on",    "times off",
+                                            "activity",     "wizard step", "restart"};
+        return names[e];
+    }
+    // The clock's size in a state: a larger font makes it wider and higher, the presence panel
+    // and the times panel each add a strip below.
+    static QSize clockSize(const State &s)
+    {
+        return QSize(s.large ? 306 : 260, (s.large ? 69 : 54) + (s.presence ? 33 : 0) + (s.times ? 106 : 0));
+    }
+    static QSize barSize(const State &s)
+    {
+        return QSize(s.longActivity ? 488 : s.large ? 340 : 288, s.large ? 28 : 23);
+    }
+
+    // Every order of the panels' shows and hides (each shown before it is hidden), with the
+    // font made larger before them, between them (and back after), or not at all, a restart
+    // after the second step or none, and an activity and a wizard step at the end.
+    static std::vector<std::vector<Event>> runs()
+    {
+        std::vector<std::vector<Event>> panelOrders;
+        std::vector<Event> panels{PresenceOn, PresenceOff, TimesOn, TimesOff};
+        std::sort(panels.begin(), panels.end());
+        do {
+            const auto at = [&panels](Event e) { return std::find(panels.begin(), panels.end(), e); };
+            if (at(PresenceOn) < at(PresenceOff) && at(TimesOn) < at(TimesOff))
+                panelOrders.push_back(panels);
+        } while (std::next_permutation(panels.begin(), panels.end()));
+        std::vector<std::vector<Event>> out;
+        for (const auto &order : panelOrders)
+            for (int font = 0; font < 3; ++font)
+                for (const bool restart : {false, true}) {
+                    std::vector<Event> run = order;
+                    if (restart)
+                        run.insert(run.begin() + 2, Restart);
+                    if (font == 1)
+                        run.insert(run.begin(), FontLarger);
+                    if (font == 2) {
+                        run.insert(run.begin() + 1, FontLarger);
+                        run.insert(run.begin() + 4, FontBack);
+                    }
+                    run.push_back(LongActivity);
+                    run.push_back(WizardStep);
+                    out.push_back(run);
+                }
+        return out;
+    }
+};
+
+TEST_F(ClientBarPlace, TheBarStandsBesideTheClockAfterEveryEventAndKeepsItsOwnPlace)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint clockAt = area.topLeft() + QPoint(200, 0);
+    // Where the client makes its bar: under the clock, so that it stands beside it.
+    const QPoint barMade = area.topLeft() + QPoint(350, 0);
+    const auto describe = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    };
+    const std::vector<std::vector<Event>> all = runs();
+    ASSERT_EQ(all.size(), 36u);
+    for (const auto &run : all) {
+        std::string trace;
+        for (const Event e : run)
+            trace += std::string(trace.empty() ? "" : ", ") + name(e);
+        SCOPED_TRACE(trace);
+        QFile::remove(FormPosFileName(UserDir));
+        State state;
+        QWidget clock(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        TWindowFrame::KeepInView(&clock, QLatin1String(ClockWindowRole));
+        clock.setGeometry(QRect(clockAt, clockSize(state)));
+        clock.show();
+        std::unique_ptr<QWidget> bar;
+        const auto makeBar = [&] {
+            bar = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            new TWindowFrame(bar.get(), QStringLiteral("Client-Fenster"), QSize());
+            TWindowFrame::KeepInView(bar.get(), QLatin1String(ClientBarRole));
+            bar->setGeometry(QRect(barMade, barSize(state)));
+            bar->show();
+        };
+        makeBar();
+        // Where the bar stood for each size of the clock and the bar.
+        std::map<std::tuple<bool, bool, bool, bool>, QPoint> seen;
+        const auto settled = [&] {
+            auto *watch = TWindowFrame::of(bar.get())->findChild<QTimer *>(QStringLiteral("inViewWatch"));
+            const QRect b = bar->frameGeometry(), c = clock.frameGeometry();
+            // Beside the clock: touching it below or at its side, no further than a bar's height.
+            const int gapX = std::max({0, c.left() - b.right() - 1, b.left() - c.right() - 1});
+            const int gapY = std::max({0, c.top() - b.bottom() - 1, b.top() - c.bottom() - 1});
+            return !(watch && watch->isActive()) && !b.intersects(c) && area.contains(b) &&
+                   std::max(gapX, gapY) <= b.height() && b.size() == barSize(state);
+        };
+        const auto check = [&](const char *after) {
+            EXPECT_TRUE(waitUntil(settled, 3000))
+                << "after " << after << ": the bar " << describe(bar->frameGeometry()) << ", the clock "
+                << describe(clock.frameGeometry());
+            const auto [it, first] = seen.emplace(state.key(), bar->pos());
+            EXPECT_TRUE(first || it->second == bar->pos())
+                << "after " << after << ": the bar stands at " << describe(bar->frameGeometry())
+                << ", with the clock of that size before at " << it->second.x() << "," << it->second.y();
+        };
+        check("the start");
+        for (const Event e : run) {
+            switch (e) {
+            case FontLarger:
+            case FontBack:
+                state.large = e == FontLarger;
+                clock.resize(clockSize(state));
+                bar->resize(barSize(state));
+                break;
+            case PresenceOn:
+            case PresenceOff:
+                state.presence = e == PresenceOn;
+                clock.resize(clockSize(state));
+                break;
+            case TimesOn:
+            case TimesOff:
+                state.times = e == TimesOn;
+                clock.resize(clockSize(state));
+                break;
+            case LongActivity:
+                state.longActivity = true;
+                bar->resize(barSize(state));
+                break;
+            case WizardStep:
+                // The clock goes and comes back; so does the bar, hidden for a while.
+                clock.hide();
+                bar->hide();
+                QCoreApplication::processEvents();
+                clock.show();
+                bar->show();
+                break;
+            case Restart:
+                bar.reset();
+                makeBar();
+                break;
+            }
+            check(name(e));
+        }
+        // The place kept over a restart is the one beside the clock.
+        const QPoint before = bar->pos();
+        bar.reset();
+        makeBar();
+        check("the last restart");
+        EXPECT_EQ(bar->pos(), before);
+        bar.reset();
+        if (HasFailure())
+            break; // one run that fails says it all
+    }
+}
+
+// Where a bar stands for its own place, the clock and the screen: the same whatever came
+// before, whole on the screen and clear of the clock, beside it where its own place is under
+// it, and at its own place where that is clear.
+TEST(GivingWayPlace, ClearOfTheClockOnTheScreenAndBesideIt)
+{
+    const QRect screen(0, 0, 1280, 800), small(0, 0, 800, 600);
+    const QRect clock(200, 0, 306, 69);
+    const struct {
+        const char *what;
+        QRect own, area, expected;
+    } cases[] = {
+        {"its own place is clear", QRect(600, 300, 288, 23), screen, QRect(600, 300, 288, 23)},
+        {"under the clock: right below it", QRect(350, 0, 288, 23), screen, QRect(350, 69, 288, 23)},
+        {"a long activity under the clock", QRect(350, 0, 488, 23), screen, QRect(350, 69, 488, 23)},
+        {"off the right of a smaller screen", QRect(700, 0, 288, 23), small, QRect(512, 0, 288, 23)},
+        {"above the screen", QRect(350, -20, 288, 23), small, QRect(350, 69, 288, 23)},
+        {"below the screen", QRect(350, 790, 288, 23), small, QRect(350, 577, 288, 23)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect place = GivingWayPlace(c.own, c.area, {clock});
+        EXPECT_EQ(place, c.expected);
+        EXPECT_FALSE(place.intersects(clock));
+        EXPECT_TRUE(c.area.contains(place));
+    }
+}
+
 TEST(FirstPlacement, MovesTheLeastDistanceThatClearsTheObstaclesAndStaysInTheArea)
 {
     const QRect area(0, 0, 1280, 800);
@@ -376,6 +596,11 @@ TEST(FirstPlacement, ShrinksIntoTheFreePartThatKeepsTheMostOfItWhereItsPagesScro
     for (const auto &c : cases)
         EXPECT_EQ(FirstPlacement(c.client, frame, area, {clock}, c.smallest), c.placed)
             << testing::PrintToString(c.client) << " smallest " << testing::PrintToString(c.smallest);
+    // The clock stays on top: its title bar clear all the same, squeezed into the room below it.
+    EXPECT_EQ(FirstPlacement({5, 30, 790, 565}, frame, area, {clock}, {400, 520}, Squeeze::BelowSmallest),
+              QRect(5, 85, 790, 510));
+    EXPECT_EQ(FirstPlacement({5, 30, 790, 565}, frame, area, {clock}, {}, Squeeze::BelowSmallest),
+              QRect(5, 30, 790, 565));
 
     // Between the clock and a bar on the left, the larger free part wins.
     const QRect placed =

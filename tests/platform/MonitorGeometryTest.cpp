@@ -125,3 +125,44 @@ TEST(MonitorGeometry, RoundedOpacityGoesToTheNearestWholeNumber)
         EXPECT_TRUE(rounded == truncated || rounded == truncated + 1) << percent << "%";
     }
 }
+
+// The screens windows are placed on: one the window system reports without a size (no output
+// left active) is left out; where none has a size, the last measured stand in, else the root
+// window's size; the last measured follow every measurable report.
+TEST(MonitorGeometry, AScreenOfNoSizeIsNoPlaceForAWindow)
+{
+    const ScreenRects wide{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 770)};
+    const ScreenRects small{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)};
+    const ScreenRects none{QRect(), QRect()};
+    const ScreenRects zero{QRect(0, 0, 0, 0), QRect(0, 0, 0, 0)};
+    const ScreenRects noPanel{QRect(0, 0, 1024, 768), QRect()};
+    const QSize root(800, 600);
+    const struct {
+        const char *what;
+        QList<ScreenRects> last, reported;
+        QSize root;
+        QList<ScreenRects> placed, lastAfter;
+    } cases[] = {
+        {"measured", {}, {wide}, root, {wide}, {wide}},
+        {"the one of no size left out", {small}, {none, wide}, root, {wide}, {wide}},
+        {"none measurable: the last", {wide}, {zero}, root, {wide}, {wide}},
+        {"none reported: the last", {wide}, {}, root, {wide}, {wide}},
+        {"none measured ever: the root window", {}, {zero}, root, {small}, {}},
+        {"nothing known", {}, {none}, QSize(), {}, {}},
+        {"no work area: the whole screen",
+         {},
+         {noPanel},
+         root,
+         {{noPanel.geometry, noPanel.geometry}},
+         {{noPanel.geometry, noPanel.geometry}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<ScreenRects> last = c.last;
+        const QList<ScreenRects> placed = MeasurableScreens(c.reported, last, c.root);
+        EXPECT_TRUE(placed == c.placed);
+        EXPECT_TRUE(last == c.lastAfter);
+        for (const ScreenRects &s : placed)
+            EXPECT_FALSE(s.geometry.isEmpty() || s.available.isEmpty());
+    }
+}

@@ -69,19 +69,50 @@ using NoServerSaver = SaverBarTest;
 
 } // namespace
 
-TEST_F(ServerSaver, TheBarHidesWhileTheServersSaverShowsAndComesBackAfter)
+namespace
+{
+// Whether the X server shows the window (mapped, and its parents too).
+bool viewable(QWidget *w)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display(), Window(w->winId()), &a) && a.map_state == IsViewable;
+}
+} // namespace
+
+// The server's own saver covers every window by itself; it comes on after a while without
+// input, however the session goes on. The bar stays shown under it, so that it is there once
+// the saver ends, and it is neither raised nor shown anew meanwhile.
+TEST_F(ServerSaver, TheBarStaysShownUnderTheServersSaverAndAfterIt)
 {
     EXPECT_FALSE(platform::screenSaverActive());
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(xset("activate"));
-        ASSERT_TRUE(waitUntil([&] { return !client->isVisible(); }, 10000))
-            << "round " << round << ": the bar stays over the saver";
-        EXPECT_TRUE(platform::screenSaverActive());
+        ASSERT_TRUE(waitUntil([] { return platform::screenSaverActive(); }, 10000));
+        // Two of the bar's seconds with their looks at the saver.
+        waitUntil([] { return false; }, 2500);
+        EXPECT_TRUE(client->isVisible() && viewable(client)) << "round " << round << ": the bar went";
         ASSERT_TRUE(xset("reset"));
-        ASSERT_TRUE(waitUntil([&] { return client->isVisible(); }, 10000))
-            << "round " << round << ": the bar stays hidden after the saver";
-        EXPECT_FALSE(platform::screenSaverActive());
+        ASSERT_TRUE(waitUntil([] { return !platform::screenSaverActive(); }, 10000));
+        waitUntil([] { return false; }, 1500);
+        EXPECT_TRUE(client->isVisible() && viewable(client))
+            << "round " << round << ": the bar is gone after";
     }
+}
+
+// The first start of a session that waited long without input: the server's saver came on
+// before the bar was made. The bar shows at its first show and stays (it stayed unmapped
+// until the next input).
+TEST_F(ServerSaver, ABarStartedWhileTheServersSaverIsOnShows)
+{
+    delete client.data();
+    ASSERT_TRUE(xset("activate"));
+    ASSERT_TRUE(waitUntil([] { return platform::screenSaverActive(); }, 10000));
+    client = new ClientWindow();
+    client->show();
+    ASSERT_TRUE(waitUntil([&] { return viewable(client); }, 10000)) << "the bar was never mapped";
+    waitUntil([] { return false; }, 2500);
+    EXPECT_TRUE(client->isVisible() && viewable(client)) << "the bar went while the saver was on";
+    EXPECT_TRUE(platform::screenSaverActive());
 }
 
 TEST_F(ServerSaver, ALookAsksTheServerNothing)
