@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Battery.h"
+#include "foundation/EndNotices.h"
 #include "foundation/FileCopy.h"
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
@@ -55,6 +56,7 @@ QList<CrashPointWriter> writers(const QString &dir)
     const QString source = dir + "/source.txt", copy = dir + "/Backup/source.txt";
     const QString batteryFolder = dir + "/Akku";
     const QString batteryLog = BatteryLog::FileName(batteryFolder, EncodeDate(2026, 3, 31));
+    const QString endNotices = dir + "/EndNotSaved.txt";
     return {
         {"settings file", settings,
          [=](int v) {
@@ -114,6 +116,16 @@ QList<CrashPointWriter> writers(const QString &dir)
          [=] { return QString::fromLatin1(readFile(copy)); }},
         {"battery log", batteryLog, [=](int v) { return SaveBatteryLog(batteryFolder, v); },
          [=] { return QString::fromLatin1(readFile(batteryLog)); }},
+        // What an end could not save grows by each end's texts until a start tells them.
+        {"end notices", endNotices,
+         [=](int v) {
+             if (v == 1)
+                 QFile::remove(endNotices);
+             else if (!QFileInfo::exists(endNotices) && !KeepForNextStart(dir, {QStringLiteral("Ende 1")}))
+                 return false;
+             return KeepForNextStart(dir, {QStringLiteral("Ende %1").arg(v)});
+         },
+         [=] { return QString::fromLatin1(readFile(endNotices)); }},
     };
 }
 
