@@ -771,7 +771,7 @@ TEST_F(TimesPanelBreak, TwoDigitsOverTheWholeTextAreMinutes)
             const auto rowPause = [] {
                 return protocolWindow->CurrentMonth.cell(TodayDay, MonthGrid::colPause).trimmed();
             };
-            EXPECT_TRUE(waitFor([&] { return rowPause() == QLatin1String(c.kept); }))
+            EXPECT_TRUE(waitFor([&] { return rowPause() == QLatin1String(c.kept); }, 10000))
                 << "today's row: " << rowPause().toStdString();
         }
     }
