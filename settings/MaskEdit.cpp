@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -742,14 +743,18 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
         return;
     }
     QPointer<QMenu> menu = createStandardContextMenu();
+    // Qt's items, known by the keys they name ("&Paste\tCtrl+V"), whatever the language.
+    const auto named = [](const QAction *a, QKeySequence::StandardKey key) {
+        const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+        return !keys.isEmpty() && a->text().section(u'\t', 1) == keys;
+    };
     for (QAction *a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
+        if (named(a, QKeySequence::Paste)) {
             disconnect(a, &QAction::triggered, nullptr, nullptr);
             connect(a, &QAction::triggered, this,
                     [this] { pasteText(QGuiApplication::clipboard()->text()); });
-        } else if (a->objectName() == QLatin1String("edit-undo") ||
-                   a->objectName() == QLatin1String("edit-redo")) {
-            const bool undo = a->objectName() == QLatin1String("edit-undo");
+        } else if (named(a, QKeySequence::Undo) || named(a, QKeySequence::Redo)) {
+            const bool undo = named(a, QKeySequence::Undo);
             disconnect(a, &QAction::triggered, nullptr, nullptr);
             connect(a, &QAction::triggered, this, [this, undo] {
                 const QString before = maskText();

@@ -6,13 +6,17 @@
 
 #include <optional>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QWidget>
@@ -480,6 +484,68 @@ TEST(FieldWaysIn, TheNoteGoesWhenTheUserMovesOn)
     QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClicks(field, QStringLiteral("8"));
     EXPECT_EQ(FieldHintText(), QString());
+}
+
+// The context menu's Paste and Undo go by the same rule as the keys.
+TEST(FieldWaysIn, TheContextMenuPastesAndUndoesByTheSameRule)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *field = new TMaskEdit;
+    auto *next = new QLineEdit;
+    layout->addWidget(field);
+    layout->addWidget(next);
+    field->setEditMask(QStringLiteral("!90:00;1;_"));
+    field->setMaskText(QStringLiteral(" 7:30"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto menuAction = [field](QKeySequence::StandardKey key) -> QAction * {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, field->rect().center(),
+                            field->mapToGlobal(field->rect().center()));
+        QApplication::sendEvent(field, &e);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return nullptr;
+        // The item that names the keys of the same command.
+        const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+        for (QAction *a : menu->actions())
+            if (a->text().section(u'\t', 1) == keys)
+                return a;
+        QStringList names;
+        for (QAction *a : menu->actions())
+            names << a->objectName() + u'=' + a->text();
+        ADD_FAILURE() << names.join(u',').toStdString();
+        return nullptr;
+    };
+    const struct {
+        const char *pasted, *shown; // nullptr: refused
+    } cases[] = {{"8:00", " 8:00"}, {"9.15", " 9:15"}, {"25:00", nullptr}, {"0,75", " 0:45"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const QString before = field->maskText();
+        HideFieldHint();
+        field->setFocus(Qt::TabFocusReason); // the whole text selected
+        QGuiApplication::clipboard()->setText(QLatin1String(c.pasted));
+        QAction *paste = menuAction(QKeySequence::Paste);
+        ASSERT_TRUE(paste);
+        paste->trigger();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+        EXPECT_EQ(field->maskText(), c.shown ? QLatin1String(c.shown) : before);
+        if (!c.shown)
+            EXPECT_TRUE(FieldHintText().contains(QLatin1String(c.pasted)));
+    }
+    // Undo brings back a text only where it is a time.
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    const auto held = field->heldTime();
+    EXPECT_TRUE(held.valid || field->maskText() == QStringLiteral("  :  "))
+        << field->maskText().toStdString();
+    next->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->heldTime().valid) << field->maskText().toStdString();
+    HideFieldHint();
 }
 
 // Date pickers: a date typed from any of its fields, pasted or dropped is the date the text
