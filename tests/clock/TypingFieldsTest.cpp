@@ -583,9 +583,18 @@ TEST_P(TypingFields, KeepWhatPeopleType)
                         hint.contains(QLatin1String(t.keys).left(1)))
                 << "reason shown: \"" << hint.toStdString() << "\"";
             // A field of minutes and seconds has no hours to speak of.
-            if (f.kind == Kind::MinSec)
+            if (f.kind == Kind::MinSec) {
                 EXPECT_FALSE(hint.contains(QLatin1String("hours")) || hint.contains(QLatin1String("Stunden")))
                     << "reason shown: \"" << hint.toStdString() << "\"";
+            }
+            // Nor one of hours and minutes of seconds.
+            const bool hoursAndMinutes = f.kind == Kind::Clock || f.kind == Kind::ShortSpan ||
+                                         f.kind == Kind::UpTo24 || f.kind == Kind::ShortHours;
+            if (hoursAndMinutes) {
+                EXPECT_FALSE(hint.contains(QLatin1String("econds")) ||
+                             hint.contains(QLatin1String("Sekunden")))
+                    << "reason shown: \"" << hint.toStdString() << "\"";
+            }
         }
     }
 }

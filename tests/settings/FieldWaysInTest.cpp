@@ -222,14 +222,14 @@ QList<Place> placesOf(const TimeField &f, const QString &start)
 {
     QList<Place> places;
     for (int at = 0; at <= start.size(); ++at)
-        places.append({Place::Caret, at});
-    places.append({Place::SelectAll});
-    places.append({Place::TripleClick});
+        places.append(Place{Place::Caret, at});
+    places.append(Place{Place::SelectAll});
+    places.append(Place{Place::TripleClick});
     for (const auto &[s, w] : sectionsOf(QLatin1String(f.mask))) {
         const QString part = start.mid(s, w);
         const int blanks = int(part.size() - part.trimmed().size());
-        places.append({Place::DoubleClick, s + blanks, w - blanks});
-        places.append({Place::Marked, s + blanks, w - blanks});
+        places.append(Place{Place::DoubleClick, s + blanks, w - blanks});
+        places.append(Place{Place::Marked, s + blanks, w - blanks});
     }
     return places;
 }
@@ -437,9 +437,10 @@ TEST(FieldWaysIn, TheCasesUsersMet)
                                        QLatin1String(wayName(c.way)), c.place.name());
         EXPECT_EQ(field->maskText(), QLatin1String(c.shown ? c.shown : c.start)) << trace.toStdString();
         // The reason names what was pasted, or the keys typed up to the one refused.
-        if (!c.shown)
+        if (!c.shown) {
             EXPECT_TRUE(hint.contains(QLatin1String(c.input).left(c.way == Way::Typed ? 1 : 10)))
                 << trace.toStdString() << " " << hint.toStdString();
+        }
     }
 }
 
@@ -533,8 +534,9 @@ TEST(FieldWaysIn, TheContextMenuPastesAndUndoesByTheSameRule)
         if (QWidget *menu = QApplication::activePopupWidget())
             menu->close();
         EXPECT_EQ(field->maskText(), c.shown ? QLatin1String(c.shown) : before);
-        if (!c.shown)
+        if (!c.shown) {
             EXPECT_TRUE(FieldHintText().contains(QLatin1String(c.pasted)));
+        }
     }
     // Undo brings back a text only where it is a time.
     field->setFocus(Qt::TabFocusReason);
