@@ -434,6 +434,8 @@ bool ClockWindow::eventFilter(QObject *watched, QEvent *e)
         } else if (e->type() == QEvent::KeyPress && edit == edtPause && Stage.value() > 6) {
             m_day.pauseKey();
         } else if (e->type() == QEvent::FocusOut) {
+            // The keys typed last are read before the field is.
+            edit->endTyping();
             if (edit == edtPause)
                 m_day.pauseExit(edit->isComplete() ? edit->maskText() : QString());
             else

@@ -1,6 +1,5 @@
 #include "clock/StartDialog.h"
 
-#include <algorithm>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +10,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "clock/SplashScreen.h"
 #include "foundation/DateTime.h"
@@ -91,6 +91,8 @@ StartDialog::StartDialog(QWidget *parent) : QDialog(parent)
     auto *lblBeginn = named(new QLabel(panErsterStart), "lblArbeitsbeginn", 8904);
     edtArbeitsbeginn = named(new TMaskEdit(panErsterStart), "edtArbeitsbeginn");
     edtArbeitsbeginn->setEditMask(QStringLiteral("!90:00;1;_"), FormatSettings.TimeSeparator);
+    // Start stays off while a required place is empty: a time typed in part is not completed.
+    edtArbeitsbeginn->setKeepUnfilled(true);
     edtArbeitsbeginn->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 16);
     lblBeginn->setBuddy(edtArbeitsbeginn);
     grid->addWidget(lblBeginn, 3, 0);
@@ -157,7 +159,7 @@ void StartDialog::fitWidth()
     // must not cut it.
     layout()->activate();
     setMinimumWidth(std::max({250, fontMetrics().horizontalAdvance(lblFrage->text()) / 2 + 40,
-                          layout()->totalMinimumSize().width()}));
+                              layout()->totalMinimumSize().width()}));
 }
 
 void StartDialog::ApplyFont(const QFont &f)

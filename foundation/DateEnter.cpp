@@ -4,11 +4,14 @@
 #include <utility>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -52,8 +55,16 @@ protected:
         case QEvent::MouseButtonPress:
             endRun();
             m_refusing = false;
+            if (watched == m_edit && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+                return true;
             break;
         case QEvent::MouseButtonRelease:
+            // A middle click pastes the system's selection: read whole, as any paste.
+            if (watched == m_edit && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) {
+                if (QGuiApplication::clipboard()->supportsSelection())
+                    paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+                return true;
+            }
             // The press placed the cursor; the field under it is taken now.
             if (watched == m_edit)
                 selectLater();
@@ -111,10 +122,45 @@ private:
         return {4, 0, 9999, false};
     }
 
+    // The order of the picker's day, month and year ("dmy"); empty when it shows other fields.
+    QString order() const
+    {
+        QString o;
+        for (const QDateTimeEdit::Section s : dateSections())
+            o += s == QDateTimeEdit::DaySection ? u'd' : s == QDateTimeEdit::MonthSection ? u'm' : u'y';
+        return o;
+    }
+
+    // A pasted or dropped text is a whole date, or refused with its reason; never a date
+    // moved into the month (Qt makes 29.02.2025 the 28th).
+    void paste(const QString &pasted)
+    {
+        endRun();
+        m_refusing = false;
+        if (!m_picker || m_picker->isReadOnly())
+            return;
+        const QString o = order();
+        const QString t = pasted.simplified();
+        if (o.isEmpty() || t.isEmpty())
+            return;
+        const WholeDate d =
+            ReadWholeDate(t, o, m_picker->minimumDate(), m_picker->maximumDate(), m_picker->displayFormat());
+        if (!d.valid) {
+            ShowFieldHint(m_picker, d.reason);
+            return;
+        }
+        HideFieldHint();
+        m_picker->setDate(d.date);
+    }
+
     bool keyPress(QKeyEvent *k)
     {
         if (!m_picker || m_picker->isReadOnly())
             return false;
+        if (k->matches(QKeySequence::Paste) && !dateSections().isEmpty()) {
+            paste(QGuiApplication::clipboard()->text());
+            return true;
+        }
         const QString typed = k->text();
         const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const QChar c = typed.size() == 1 ? typed.at(0) : QChar();
@@ -146,8 +192,15 @@ private:
             endRun();
             return m_refusing; // a refused date keeps Return from confirming the dialog
         }
-        if (!digit)
+        if (!digit) {
+            // A letter is no part of a date: said, and nothing changes (Qt drops it silently).
+            if (plain && !separator && !c.isNull() && c.isPrint() && !c.isSpace() &&
+                !dateSections().isEmpty()) {
+                ShowFieldHint(m_picker, Format(text(9541), {typed}));
+                return true;
+            }
             return false;
+        }
         const QList<QDateTimeEdit::Section> all = dateSections();
         if (all.isEmpty())
             return false;
@@ -171,14 +224,31 @@ private:
     void typeKey(QChar c, const QString &shown)
     {
         m_runShown += shown;
-        const TypedReading r = ReadTyped(m_run + c, m_sections, TypedDigits::FromLeft);
+        TypedReading r = ReadTyped(m_run + c, m_sections, TypedDigits::FromLeft);
+        if (r.refused && m_first > 0) {
+            // More than the fields from the one clicked can take ("10012024" after a click on
+            // the month): the keys are a whole date, from the first field.
+            const QList<QDateTimeEdit::Section> all = dateSections();
+            QList<TypedSection> sections;
+            for (const QDateTimeEdit::Section s : all)
+                sections << sectionOf(s);
+            const TypedReading whole = ReadTyped(m_run + c, sections, TypedDigits::FromLeft);
+            if (!whole.refused) {
+                m_first = 0;
+                m_kinds = all;
+                m_sections = sections;
+                r = whole;
+            }
+        }
         if (r.refused) {
             refuse(Format(text(9541), {m_runShown}));
             return;
         }
         m_run += c;
         show(r);
-        if (r.finished)
+        // Digits typed from a later field may still be a whole date: the run goes on until
+        // the user leaves it or its digits outgrow the fields.
+        if (r.finished && (m_first == 0 || m_run.contains(TypedSeparator)))
             endRun();
     }
 

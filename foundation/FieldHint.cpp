@@ -1,5 +1,6 @@
 #include "foundation/FieldHint.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPoint>
 #include <QPointer>
@@ -11,7 +12,34 @@
 namespace
 {
 QPointer<QLabel> shownHint;
+// The field the note speaks of, and whether it was shown as the focus left that field (a
+// value refused on leaving): that move of the focus does not take the note away.
+QPointer<QWidget> hintField;
+bool shownOnLeaving = false;
+
+bool within(const QWidget *w, const QWidget *field)
+{
+    return w && field && (w == field || field->isAncestorOf(w) || w->isAncestorOf(field));
 }
+
+// The note goes when the user moves on to another field.
+void followFocus()
+{
+    static bool following = false;
+    if (following || !qApp)
+        return;
+    following = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+        if (!shownHint || within(now, hintField))
+            return;
+        if (shownOnLeaving && within(old, hintField)) {
+            shownOnLeaving = false;
+            return;
+        }
+        HideFieldHint();
+    });
+}
+} // namespace
 
 void ShowFieldHint(QWidget *field, const QString &reason)
 {
@@ -39,6 +67,10 @@ void ShowFieldHint(QWidget *field, const QString &reason)
         hint->deleteLater();
     });
     shownHint = hint;
+    hintField = field;
+    const QWidget *focus = QApplication::focusWidget();
+    shownOnLeaving = !within(focus, field);
+    followFocus();
 }
 
 void HideFieldHint()

@@ -15,9 +15,16 @@
 // A time mask (its sections parted by ":") and a date mask given its order of day, month
 // and year read the keys as people type them once typing starts at the first place (over
 // a selection that begins there, or with the caret in front): "8:00" and "800" give 8:00
-// in a "!90:00" field, "5.3.2027" a date. Positions are only one way of typing: digits
-// typed further on still overwrite place by place. A value out of range is refused with a
-// hint at the field, which keeps what it held.
+// in a "!90:00" field, "5.3.2027" a date.
+//
+// A time field holds what the user meant whichever way the value comes in. Digits typed
+// over one part (a double-clicked hour) or at a caret inside the field change that part in
+// place while they fit it; keys that do not (a separator, more digits than the part has,
+// a comma) make the run a whole time, read as ReadWholeTime reads it, as is a text pasted
+// (Ctrl+V, Shift+Insert, the context menu, a middle click) or dropped. Letters, a value
+// out of range and a run that reads as no time are refused with a hint at the field, which
+// keeps what it held; so is a text that other editing (Delete, undo) leaves as no time
+// when the field is left. Nothing is moved into range.
 
 #include <QLineEdit>
 #include <QList>
@@ -62,6 +69,16 @@ public:
     // is missing; otherwise they become zeros.
     void setKeepUnfilled(bool keep);
 
+    // Ends a run of typed keys now, as leaving the field does (for a window that reads the
+    // field when the focus leaves it, before the field itself hears of it).
+    void endTyping();
+    // Puts a text in as a paste at the caret or over the selection would.
+    void pasteText(const QString &text);
+    // The time a time field's text (its own, or shown) holds, read whole; invalid with its
+    // reason where it is no time, also where a place inside it is unfilled ("7:3 ").
+    WholeTime heldTime() const { return heldTime(maskText()); }
+    WholeTime heldTime(const QString &shown) const;
+
 signals:
     // The edit received the focus.
     void entered();
@@ -74,6 +91,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     enum class Typing { Positional, Time, Date };
@@ -86,6 +106,19 @@ private:
     void watchCaret();
     void refuseRun(const QString &reason);
     QString refusal() const;
+    TimeFieldKind timeKind() const;
+    bool isBlankForm(const QString &shown) const;
+    // The text with every unfilled place a zero.
+    QString zeroFilled(const QString &shown) const;
+    // A text of a field that names what is missing: each part whole, unfilled or begun, and
+    // a time once its unfilled places are zeros.
+    bool partlyHeld(const QString &shown) const;
+    void startRun();
+    void typeTimeKey(QChar c, const QString &shown);
+    bool typeInPlace(const QString &digits);
+    void showWholeTime(const WholeTime &t);
+    void endTimeRun();
+    void checkHeld(const QString &before);
 
     Typing m_typing = Typing::Positional;
     QList<TypedSection> m_sections;
@@ -102,6 +135,17 @@ private:
     bool m_rendering = false; // the run itself moves the caret
     bool m_caretWatched = false;
     int m_runCaret = 0; // where the run left the caret
+    // The run changes one section in place: the places [m_runFrom, m_runTo) of it are
+    // replaced (over a selection) or overwritten from m_runFrom (at a caret).
+    bool m_runInPlace = false;
+    bool m_runBeganInPlace = false;
+    bool m_pasting = false; // the run is a pasted text, judged when it is all in
+    bool m_runOverwrite = false;
+    int m_runSection = 0;
+    int m_runFrom = 0;
+    int m_runTo = 0;
+    QString m_held; // the text the field held when it was entered or last took a value
+    QChar m_timeSeparator = u':';
 
     QString m_mask;
     QString m_places; // one character per place: '9', '0' or the literal

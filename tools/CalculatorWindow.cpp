@@ -17,6 +17,7 @@
 #include "foundation/AppFont.h"
 #include "foundation/DateEnter.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FieldHint.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
@@ -25,6 +26,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/TypedFields.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/HolidayWindow.h"
 #include "settings/MaskEdit.h"
@@ -341,8 +343,17 @@ bool CalculatorWindow::timesComplete(calculator::TimeKind kind)
         const int caption = entry.second;
         if (field == edtEndzeit && kind != calculator::TimeDifference)
             break;
-        if (calculator::MissingTimeParts(field->maskText()).isEmpty())
-            continue;
+        if (calculator::MissingTimeParts(field->maskText()).isEmpty()) {
+            // Complete, yet no time ("0:00:81"): never computed with.
+            const WholeTime held = field->heldTime();
+            if (held.valid)
+                continue;
+            m_result[PageTime] = [reason = held.reason] { return QStringList{reason}; };
+            showResult(PageTime);
+            field->setFocus();
+            ShowFieldHint(field, held.reason);
+            return false;
+        }
         // The result says what is missing (in the language shown, also after a switch);
         // the field gets the focus to be completed.
         m_result[PageTime] = [caption, time = field->maskText()] {

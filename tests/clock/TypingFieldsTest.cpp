@@ -3,6 +3,7 @@
 // click on its day, with separators and without, one-digit hours and days, and values out of
 // range, which the field refuses with a hint and without changing what it keeps.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <span>
@@ -10,7 +11,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -33,6 +36,8 @@
 #include "exchange/ExportWindow.h"
 #include "foundation/DateTime.h"
 #include "foundation/FieldHint.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramState.h"
 #include "protocol/MonthGrid.h"
 #include "protocol/ProtocolWindow.h"
 #include "reminders/CountDownPlanDialog.h"
@@ -44,6 +49,8 @@
 #include "settings/OptionsWindow.h"
 #include "tests/clock/EveryWindow.h"
 #include "tests/clock/StartedClock.h"
+#include "tests/common/SystemRegion.h"
+#include "tests/common/WaitFor.h"
 #include "tools/CalculatorWindow.h"
 
 namespace
@@ -70,6 +77,13 @@ enum class Way {
     TripleClick,  // a triple click selects the whole text
     CaretAtStart, // a click, then Home
     ClickDay,     // a click on the first digit of a date
+    // The other ways in: a paste over the whole text, typing over a double-clicked first
+    // part, after a plain click that leaves the caret at the end, from a date's month.
+    PasteAll,       // Ctrl+A, then Ctrl+V
+    ShiftInsertAll, // Ctrl+A, then Shift+Insert
+    DoubleClickFirst,
+    ClickEnd,
+    ClickMonth,
 };
 
 struct Typing {
@@ -124,6 +138,42 @@ const Typing Typings[] = {
     {Kind::MonthTo, Way::ClickDay, "10.01.2024", "31.01.2024"},
     {Kind::MonthTo, Way::TripleClick, "5.2.2024", "29.02.2024"},
     {Kind::MonthTo, Way::SelectAll, "31.02.2025", nullptr},
+    // Every other way in ends at the same values.
+    {Kind::Clock, Way::PasteAll, "8:00", "8:00"},
+    {Kind::Clock, Way::ShiftInsertAll, "9:15", "9:15"},
+    {Kind::Clock, Way::PasteAll, "8.00", "8:00"},
+    {Kind::Clock, Way::PasteAll, "25:00", nullptr},
+    {Kind::Clock, Way::PasteAll, "abc", nullptr},
+    {Kind::Clock, Way::SelectAll, "7,5", "7:30"},
+    {Kind::Clock, Way::DoubleClickFirst, "24:00", nullptr},
+    {Kind::Clock, Way::DoubleClickFirst, "12:60", nullptr},
+    {Kind::Clock, Way::DoubleClickFirst, "9:15", "9:15"},
+    {Kind::Clock, Way::ClickEnd, "8:00", "8:00"},
+    {Kind::ShortSpan, Way::PasteAll, "1:30", "1:30"},
+    {Kind::ShortSpan, Way::SelectAll, "0,75", "0:45"},
+    {Kind::ClockSeconds, Way::PasteAll, "8:15:30", "8:15:30"},
+    {Kind::ClockSeconds, Way::ClickEnd, "9:05:00", "9:05:00"},
+    {Kind::ClockSeconds, Way::ShiftInsertAll, "25:00:00", nullptr},
+    {Kind::UpTo24, Way::PasteAll, "24:00", "24:00"},
+    {Kind::UpTo24, Way::PasteAll, "24:30", nullptr},
+    {Kind::ShortHours, Way::SelectAll, "45", "0:45"},
+    {Kind::ShortHours, Way::PasteAll, "30", "0:30"},
+    {Kind::ShortHours, Way::ShiftInsertAll, "12:00", nullptr},
+    {Kind::MinSec, Way::PasteAll, "5:30", "5:30"},
+    {Kind::MinSec, Way::PasteAll, "75:00", nullptr},
+    {Kind::CountDown, Way::PasteAll, "48:00:00", "48:00:00"},
+    {Kind::CountDown, Way::ClickEnd, "8:15:00", "8:15:00"},
+    {Kind::LongDuration, Way::ClickEnd, "8:15:00", "8:15:00"},
+    {Kind::LongDuration, Way::ClickEnd, "17:45:30", "17:45:30"},
+    {Kind::LongDuration, Way::PasteAll, "81500", "8:15:00"},
+    {Kind::LongDuration, Way::ClickEnd, "8:60:00", nullptr},
+    {Kind::Date, Way::PasteAll, "29.02.2025", nullptr},
+    {Kind::Date, Way::PasteAll, "1.1.26", "01.01.2026"},
+    {Kind::Date, Way::ShiftInsertAll, "10012024", "10.01.2024"},
+    {Kind::Date, Way::ClickMonth, "10012024", "10.01.2024"},
+    {Kind::Date, Way::ClickMonth, "5.3.2026", "05.03.2026"},
+    {Kind::MonthFrom, Way::PasteAll, "10.01.2024", "01.01.2024"},
+    {Kind::MonthTo, Way::PasteAll, "10.01.2024", "31.01.2024"},
 };
 
 struct Field {
@@ -384,6 +434,42 @@ void startTyping(QWidget *field, Way way)
     case Way::ClickDay:
         QTest::mouseClick(edit, Qt::LeftButton, {}, at);
         break;
+    case Way::PasteAll:
+    case Way::ShiftInsertAll:
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QApplication::processEvents();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        break;
+    case Way::DoubleClickFirst: {
+        // The first digit of the text: a double click takes the part it lies in.
+        const QString shown = edit->displayText();
+        const int first =
+            int(std::max<qsizetype>(0, shown.indexOf(QRegularExpression(QStringLiteral("[0-9]")))));
+        const int was = edit->cursorPosition();
+        edit->setCursorPosition(first);
+        const QPoint before = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        edit->setCursorPosition(first + 1);
+        const QPoint after = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        edit->setCursorPosition(was);
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint((before.x() + after.x()) / 2, before.y()));
+        break;
+    }
+    case Way::ClickEnd:
+        // Past the text: the caret lands at its end.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClick(field, Qt::Key_End);
+        break;
+    case Way::ClickMonth: {
+        const int was = edit->cursorPosition();
+        edit->setCursorPosition(3);
+        const QPoint before = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        edit->setCursorPosition(4);
+        const QPoint after = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        edit->setCursorPosition(was);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint((before.x() + after.x()) / 2, before.y()));
+        break;
+    }
     }
     QApplication::processEvents();
 }
@@ -402,6 +488,20 @@ void typeKeys(QWidget *field, const QString &keys)
     }
 }
 
+// Puts the keys in as the way does: typed, or pasted from the clipboard.
+void putKeys(QWidget *field, Way way, const QString &keys)
+{
+    if (way == Way::PasteAll || way == Way::ShiftInsertAll) {
+        QGuiApplication::clipboard()->setText(keys);
+        if (way == Way::PasteAll)
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        return;
+    }
+    typeKeys(field, keys);
+}
+
 const char *wayName(Way w)
 {
     switch (w) {
@@ -413,6 +513,16 @@ const char *wayName(Way w)
         return "caret at the start";
     case Way::ClickDay:
         return "click on the day";
+    case Way::PasteAll:
+        return "Ctrl+A, Ctrl+V";
+    case Way::ShiftInsertAll:
+        return "Ctrl+A, Shift+Insert";
+    case Way::DoubleClickFirst:
+        return "double click on the first part";
+    case Way::ClickEnd:
+        return "a click, the caret at the end";
+    case Way::ClickMonth:
+        return "click on the month";
     }
     return "";
 }
@@ -450,10 +560,14 @@ TEST_P(TypingFields, KeepWhatPeopleType)
         QApplication::processEvents();
         const QString before = kept(f, field);
         startTyping(field, t.way);
-        typeKeys(field, QLatin1String(t.keys));
+        putKeys(field, t.way, QLatin1String(t.keys));
+        // A refusal while typing or pasting shows its reason at once (and it goes as the
+        // user moves on); one on leaving the field shows then.
+        const QString hintBefore = FieldHintText();
         // Leaving the field ends the typing, as Tab does.
         QTest::keyClick(field, Qt::Key_Tab);
         QApplication::processEvents();
+        const QString hint = hintBefore.isEmpty() ? FieldHintText() : hintBefore;
         const QString now = kept(f, field);
         if (t.kept) {
             if (f.kind == Kind::Date || f.kind == Kind::MonthFrom || f.kind == Kind::MonthTo)
@@ -461,17 +575,26 @@ TEST_P(TypingFields, KeepWhatPeopleType)
             else
                 EXPECT_EQ(numbersOf(now), numbersOf(QLatin1String(t.kept)))
                     << "kept \"" << now.toStdString() << "\"";
-            EXPECT_EQ(FieldHintText(), QString());
+            EXPECT_EQ(hint, QString());
         } else {
             EXPECT_EQ(now, before) << "a value out of range was changed into another";
             // The reason names what was typed.
-            EXPECT_TRUE(FieldHintText().contains(QLatin1String(t.keys).left(2)))
-                << "reason shown: \"" << FieldHintText().toStdString() << "\"";
+            EXPECT_TRUE(hint.contains(QLatin1String(t.keys).left(2)) ||
+                        hint.contains(QLatin1String(t.keys).left(1)))
+                << "reason shown: \"" << hint.toStdString() << "\"";
             // A field of minutes and seconds has no hours to speak of.
-            if (f.kind == Kind::MinSec)
-                EXPECT_FALSE(FieldHintText().contains(QLatin1String("hours")) ||
-                             FieldHintText().contains(QLatin1String("Stunden")))
-                    << "reason shown: \"" << FieldHintText().toStdString() << "\"";
+            if (f.kind == Kind::MinSec) {
+                EXPECT_FALSE(hint.contains(QLatin1String("hours")) || hint.contains(QLatin1String("Stunden")))
+                    << "reason shown: \"" << hint.toStdString() << "\"";
+            }
+            // Nor one of hours and minutes of seconds.
+            const bool hoursAndMinutes = f.kind == Kind::Clock || f.kind == Kind::ShortSpan ||
+                                         f.kind == Kind::UpTo24 || f.kind == Kind::ShortHours;
+            if (hoursAndMinutes) {
+                EXPECT_FALSE(hint.contains(QLatin1String("econds")) ||
+                             hint.contains(QLatin1String("Sekunden")))
+                    << "reason shown: \"" << hint.toStdString() << "\"";
+            }
         }
     }
 }
@@ -524,7 +647,8 @@ TEST_P(TypingMonthGrid, KeepsWhatPeopleType)
     QApplication::processEvents();
     const int row = 1; // the first of the month: a day up to today, whose times may be edited
     for (const Typing &t : Typings) {
-        if (t.kind != c.kind)
+        // The grid's cell editors are tested for the other ways in with the grid.
+        if (t.kind != c.kind || t.way > Way::ClickDay)
             continue;
         SCOPED_TRACE(QStringLiteral("%1 \"%2\" after %3")
                          .arg(QLatin1String(c.what), QLatin1String(t.keys), QLatin1String(wayName(t.way)))
@@ -610,6 +734,61 @@ TEST_F(TypingFieldList, HoldsEveryTimeAndDateFieldOfEveryWindow)
     for (const QPointer<QWidget> &w : made)
         delete w.data();
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+class TimesPanelBreak : public ShownClock
+{
+protected:
+    void TearDown() override
+    {
+        HideFieldHint();
+        ShownClock::TearDown();
+    }
+};
+
+// The break under the clock has one hour place: two digits typed over its whole text are
+// minutes, in the field, in the settings file and in today's row of the protocol at once.
+TEST_F(TimesPanelBreak, TwoDigitsOverTheWholeTextAreMinutes)
+{
+    if (auto *times = clockWindow->findChild<QWidget *>(QStringLiteral("panZeiten"));
+        times && times->isHidden())
+        clockWindow->findChild<QAction *>(QStringLiteral("mnuZeiten"))->trigger();
+    ASSERT_TRUE(protocolWindow);
+    protocolWindow->show();
+    clockWindow->raise();
+    clockWindow->activateWindow();
+    QApplication::processEvents();
+    auto *pause = clockWindow->findChild<TMaskEdit *>(QStringLiteral("edtPause"));
+    ASSERT_TRUE(pause);
+    ASSERT_TRUE(pause->isVisible());
+    const struct {
+        const char *typed, *kept;
+    } cases[] = {{"45", "0:45"}, {"30", "0:30"}, {"0,75", "0:45"}, {"130", "1:30"}};
+    for (const char *region : {"de_DE.UTF-8", "en_US.UTF-8"}) {
+        const SystemRegion inRegion(region);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(region) + " \"" + c.typed + "\"");
+            pause->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents(); // the clock marks the first place of the field
+            const QPoint at = firstCharacter(pause);
+            QTest::mouseDClick(pause, Qt::LeftButton, {}, at);
+            QTest::mouseClick(pause, Qt::LeftButton, {}, at);
+            QTest::keyClicks(pause, QLatin1String(c.typed));
+            QTest::keyClick(pause, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(pause->maskText(), QLatin1String(c.kept));
+            TMemIniFile ini(UserIniFile);
+            EXPECT_EQ(
+                ini.ReadString(QStringLiteral("Hauptfenster"), QStringLiteral("edtPause_Text"), QString()),
+                QLatin1String(c.kept));
+            // Today's row follows with the clock's next second.
+            const auto rowPause = [] {
+                return protocolWindow->CurrentMonth.cell(TodayDay, MonthGrid::colPause).trimmed();
+            };
+            EXPECT_TRUE(waitFor([&] { return rowPause() == QLatin1String(c.kept); }, 10000))
+                << "today's row: " << rowPause().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -194,10 +194,11 @@ TEST(ReadWholeTime, GivesTheMeantTimeOrARefusalWithItsReason)
         if (!t.valid) {
             EXPECT_TRUE(t.reason.contains(QString::fromLatin1(c.text).trimmed())) << t.reason.toStdString();
             // A field of hours and minutes has no seconds to speak of.
-            if (!kind.seconds && !kind.minutesAndSeconds)
+            if (!kind.seconds && !kind.minutesAndSeconds) {
                 EXPECT_FALSE(t.reason.contains(QLatin1String("econd")) ||
                              t.reason.contains(QLatin1String("ekund")))
                     << t.reason.toStdString();
+            }
         }
     }
 }

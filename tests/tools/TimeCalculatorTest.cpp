@@ -2,6 +2,7 @@
 // switches, amount fields, pages, the stored fields, the result lines).
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 
 #include "../common/QtPrinters.h"
 
+#include "foundation/FieldHint.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramState.h"
@@ -373,13 +375,26 @@ TEST_F(CalculatorWindowTest, TimesTypedFromTheLeftAreTheTimesTyped)
         const char *shownStart;
         QStringList result;
     } cases[] = {
-        {"8:15:00", "17:45:30", true, "   8:15:00",
+        {"8:15:00",
+         "17:45:30",
+         true,
+         "   8:15:00",
          {"Differenz zwischen 8:15:00 und 17:45:30 ist:", "  09:30:30"}},
-        {"8:15:00", "17:45:30", false, "   8:15:00",
+        {"8:15:00",
+         "17:45:30",
+         false,
+         "   8:15:00",
          {"Differenz zwischen 8:15:00 und 17:45:30 ist:", "  09:30:30"}},
-        {"23:00:00", "1017:00:00", true, "  23:00:00",
+        {"23:00:00",
+         "1017:00:00",
+         true,
+         "  23:00:00",
          {"Differenz zwischen 23:00:00 und 1017:00:00 ist:", " 994:00:00", "41 Tage, 10:00:00"}},
-        {"0:00:00", "9:00:00", true, "   0:00:00", {"Differenz zwischen 0:00:00 und 9:00:00 ist:", "  00:00:00"}},
+        {"0:00:00",
+         "9:00:00",
+         true,
+         "   0:00:00",
+         {"Differenz zwischen 0:00:00 und 9:00:00 ist:", "  00:00:00"}},
     };
     for (const Case &c : cases) {
         typeTime(w->edtStartzeit, QLatin1String(c.start));
@@ -453,10 +468,12 @@ TEST_F(CalculatorWindowTest, DatesTypedInAnyOrderAndLongAgo)
         const char *start, *end;
         QStringList result;
     } cases[] = {
-        {"11012024", "02012024",
+        {"11012024",
+         "02012024",
          {"Anzahl Tage vom 11.01.2024 bis 02.01.2024 sind:", "-8 Tage", "0 Monate, 8 Tage",
           "0 Jahre, 0 Monate, 8 Tage"}},
-        {"01011500", "31121500",
+        {"01011500",
+         "31121500",
          {"Anzahl Tage vom 01.01.1500 bis 31.12.1500 sind:", "365 Tage", "12 Monate, 0 Tage",
           "1 Jahre, 0 Monate, 0 Tage"}},
     };
@@ -500,6 +517,41 @@ TEST_F(CalculatorWindowTest, FieldsComeBackFromTheSettingsFileAndTheCloseButtonF
     EXPECT_FALSE(w->dtEnde->isEnabled());
     EXPECT_EQ(w->dtStart->date(), QDate(2024, 2, 29));
     EXPECT_EQ(w->edtTage->text(), QStringLiteral("100"));
+}
+
+// A field that holds no time (as a settings file written by hand brings it back) is never
+// computed with: Calculate says why, at the field and in the result, and computes nothing.
+TEST_F(CalculatorWindowTest, AFieldThatHoldsNoTimeIsNeverComputedWith)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+        TimeKind kind;
+        const char *start, *end;
+    } cases[] = {
+        {TimeDifference, "   0:00:81", "   9:00:00"},
+        {TimeDifference, "   8:15:00", "   8:60:00"},
+        {TimeAdd, "   1:70:45", "   9:00:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.end);
+        w->grpZeitArt->button(c.kind)->click();
+        w->edtStartzeit->setMaskText(QLatin1String(c.start));
+        w->edtEndzeit->setMaskText(QLatin1String(c.end));
+        w->memZeitErgebnis->setPlainText(QStringLiteral("earlier result"));
+        QTest::mouseClick(w->btnBerechnen, Qt::LeftButton);
+        const QString result = w->memZeitErgebnis->toPlainText();
+        EXPECT_FALSE(result.contains(QStringLiteral("Differenz")) || result.contains(QStringLiteral("plus")))
+            << result.toStdString();
+        const QString bad = QLatin1String(c.start).contains(QStringLiteral(":81")) ||
+                                    QLatin1String(c.start).contains(QStringLiteral(":70"))
+                                ? QLatin1String(c.start).trimmed()
+                                : QLatin1String(c.end).trimmed();
+        EXPECT_TRUE(result.contains(bad)) << result.toStdString();
+        EXPECT_TRUE(FieldHintText().contains(bad)) << FieldHintText().toStdString();
+        HideFieldHint();
+    }
 }
 
 } // namespace
