@@ -296,7 +296,8 @@ void ActivitiesWindow::btnResetPlanClick()
     const int row = grdPlan->currentRow(), col = grdPlan->currentColumn();
     const QString name = ::PlanFileName(UserDir);
     if (!UserDir.isEmpty() && QFileInfo::exists(name)) {
-        if (const auto file = ReadPlanFile(name)) {
+        QString why;
+        if (const auto file = ReadPlanFile(name, &why)) {
             QList<PlanRow> data = file->mid(1);
             if (data.size() == 1 && IsEmptyPlanRow(data.first()))
                 data.clear();
@@ -320,7 +321,7 @@ void ActivitiesWindow::btnResetPlanClick()
             m_planSavedIds = ids;
         } else {
             // Nothing was read: the list and its mark stay, so what was typed is not lost.
-            ShowMessage(MessageKind::Error, Format(text(103), {QFileInfo(name).fileName()}));
+            ShowMessage(MessageKind::Error, why.isEmpty() ? Format(text(103), {QFileInfo(name).fileName()}) : why);
             QApplication::restoreOverrideCursor();
             return;
         }

@@ -89,11 +89,11 @@ QList<PlanRow> ParsePlanFile(const QByteArray &bytes)
     return rows;
 }
 
-std::optional<QList<PlanRow>> ReadPlanFile(const QString &fileName)
+std::optional<QList<PlanRow>> ReadPlanFile(const QString &fileName, QString *why)
 {
     QByteArray bytes;
     // Plans of a few years take some kilobytes.
-    if (ReadFolderFileTelling(fileName, 16 * 1024 * 1024, bytes) != FolderFileRead::Read)
+    if (ReadFolderFile(fileName, 16 * 1024 * 1024, bytes, why) != FolderFileRead::Read)
         return std::nullopt;
     return ParsePlanFile(bytes);
 }

@@ -41,8 +41,9 @@ QByteArray PlanFileBytes(const QList<PlanRow> &rows);
 // The rows of the file's bytes, the header row first; every row has at least seven cells
 // (more when its line had more fields).
 QList<PlanRow> ParsePlanFile(const QByteArray &bytes);
-// nullopt when the file cannot be read.
-std::optional<QList<PlanRow>> ReadPlanFile(const QString &fileName);
+// nullopt when the file cannot be read; where something is under the name but was not read
+// (a folder, a FIFO), *why says what.
+std::optional<QList<PlanRow>> ReadPlanFile(const QString &fileName, QString *why = nullptr);
 // Replaces the file through a private temporary file. False (error set) on failure.
 bool WritePlanFile(const QString &fileName, const QList<PlanRow> &rows, QString *error = nullptr);
 

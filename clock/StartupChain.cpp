@@ -9,6 +9,7 @@
 #include "exchange/ExportWindow.h"
 #include "foundation/DateTime.h"
 #include "foundation/Delay.h"
+#include "foundation/EndNotices.h"
 #include "foundation/Icons.h"
 #include "foundation/ProgramState.h"
 #include "protocol/AbsenceWindow.h"
@@ -74,6 +75,8 @@ int StartupChain::run()
 {
     Terminating = false;
     WindowsShuttingDown = false;
+    // An end earlier in this process held its messages: they are kept for this start.
+    EndHoldingMessages();
 
     SplashScreen = new TSplashScreen();
     // Today's month and year exist before any window: the clock's day writes into them

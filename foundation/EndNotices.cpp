@@ -106,6 +106,14 @@ void HoldMessagesUntilExit(const QString &userDir)
     qAddPostRoutine(keepHeldAtExit);
 }
 
+void EndHoldingMessages()
+{
+    if (!heldUntilExit)
+        return;
+    KeepHeldForNextStart();
+    delete std::exchange(heldUntilExit, nullptr);
+}
+
 void KeepHeldForNextStart()
 {
     if (heldUntilExit)

@@ -33,6 +33,9 @@ private:
 // folder userDir, at each KeepHeldForNextStart and when the application object goes.
 void HoldMessagesUntilExit(const QString &userDir);
 void KeepHeldForNextStart();
+// A start after an end in the same process: what was held is kept for this start to tell,
+// and messages are shown again.
+void EndHoldingMessages();
 
 // Keeps texts for the next start with the data folder userDir: in the file EndNotSaved.txt
 // of userDir, or, when that cannot be written (the disk that made the saves fail), in the

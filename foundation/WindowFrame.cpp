@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -772,46 +771,11 @@ void TWindowFrame::placeGivingWay(std::optional<QRect> real)
         watch->start(InViewSettleMs * 4);
 }
 
-namespace
-{
-// A window's layout sets the window's least size, but the least size knows nothing of lines
-// that break (word-wrapped labels, check boxes): at the width the window has, its text may
-// need more height than the least size gives, and the controls are squeezed into it (a
-// larger font, a longer translation). The window grows to the height its lines need there,
-// as far as its screen has room.
-void growToTheHeightOfItsLines(QWidget *window)
-{
-    QLayout *layout = window->layout();
-    if (!layout || !layout->hasHeightForWidth() || window->isMaximized() || window->isFullScreen())
-        return;
-    const int needed = layout->totalHeightForWidth(window->width());
-    if (window->height() >= needed)
-        return;
-    const QMargins frame = frameless(window) ? QMargins() : AssumedFrame;
-    const QRect area = platform::screenArea(window);
-    const int room = area.height() - frame.top() - frame.bottom();
-    const int height = std::min(needed, std::max(window->height(), room));
-    if (height > window->height())
-        window->setGeometry(FitIntoArea(QRect(window->pos(), QSize(window->width(), height)), frame, area));
-}
-} // namespace
-
 bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_window) {
         if (e->type() == QEvent::Show && !m_shown)
             firstShow();
-        // The window's layout taken anew (a new font, a language switch, texts that changed):
-        // once it has, the window holds the height of its lines.
-        if ((e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) &&
-            m_mode == Placement::Stored && !m_linesCheckPending) {
-            m_linesCheckPending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_linesCheckPending = false;
-                if (m_window->isVisible())
-                    growToTheHeightOfItsLines(m_window);
-            });
-        }
         // A window that gives way: moved by the program (the user dragged it, its list opened
         // above it) it has a new place of its own; moved by the window system or resized (a
         // new font, a longer text) it looks where it stands now.

@@ -106,7 +106,6 @@ private:
     Placement m_mode;
     TFormPlacement *m_placement;
     bool m_shown = false;
-    bool m_linesCheckPending = false;
     // Where the window was when it was shown, until the window manager has put it there.
     std::optional<QPoint> m_shownAt;
     // A window that gives way: its own place (stored, or where the program last moved it),

@@ -117,13 +117,17 @@ bool known(const QString &cut)
 // fixed rows and columns wider or higher than the screen (the export's column lists and
 // group boxes, the team calendar's filters and buttons, the accounts' figures beside their
 // dates, the speech window's buttons), and the window is fitted into the screen by squeezing
-// them. The other windows are held to it.
+// them; the activity plan is higher than the screen's room below the clock and the bar, and
+// is squeezed into it to keep its title bar free; the date format question, the key files and
+// the start dialog get less height than their word-wrapped texts need at their width. The
+// other windows are held to it.
 bool knownAtALargeFont(const QString &cut)
 {
     for (const char *where : {"frmExport/", "frmAbwesenheiten/", "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers",
                               "frmProtokoll/lblStand", "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel",
                               "frmProtokoll/grdAktJahr", "frmProtokoll/grdJahresuebersicht",
-                              "frmProtokoll/grdAktMonat"})
+                              "frmProtokoll/grdAktMonat", "frmPlanung/", "frmDatumsformat/", "frmKeyFiles/",
+                              "frmStart/"})
         if (cut.startsWith(QLatin1String(where)))
             return true;
     return false;

@@ -8,6 +8,7 @@
 #include "foundation/ListViewTreeTools.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramState.h"
+#include "tests/common/CollectedMessages.h"
 #include "tests/common/TestFiles.h"
 
 namespace
@@ -213,7 +214,10 @@ TEST_F(ListFile, MissingFileIsReported)
     EXPECT_EQ(r.error, ListFileError::Missing);
     EXPECT_EQ(r.message, QStringLiteral("File \"nothere.lst\" does not exist!"));
     EXPECT_EQ(list.items, sampleList().items);
+    // A folder under the list's name is no list, and the user is told so.
+    CollectedMessages messages;
     EXPECT_EQ(LoadListView(list, dir.path(), false).error, ListFileError::Unreadable);
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(ListFile, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile)
