@@ -119,7 +119,7 @@ bool known(const QString &cut)
 // them. The other windows are held to it.
 bool knownAtALargeFont(const QString &cut)
 {
-    for (const char *where : {"frmExport/", "frmAbwesenheiten/", "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers",
+    for (const char *where : {"frmAbwesenheiten/", "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers",
                               "frmProtokoll/lblStand", "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel",
                               "frmProtokoll/grdAktJahr", "frmProtokoll/grdJahresuebersicht",
                               "frmProtokoll/grdAktMonat"})
