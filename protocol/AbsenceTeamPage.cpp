@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "foundation/ButtonRow.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
@@ -165,8 +166,8 @@ QWidget *AbsenceWindow::buildTeamTab()
         {"btnMonatPlus", ">>>", 3536, [this] { btnMonatPlusClick(); }},
     };
     for (const Nav &n : navs) {
-        QPushButton *b =
-            absencepages::button(page, n.name, n.caption ? 0 : 3520, n.caption ? QLatin1String(n.caption) : QString());
+        QPushButton *b = absencepages::button(page, n.name, n.caption ? 0 : 3520,
+                                              n.caption ? QLatin1String(n.caption) : QString());
         if (n.hint)
             b->setProperty("hintId", n.hint);
         // The arrows need no more room than their text: the row keeps to a small screen.
@@ -261,7 +262,8 @@ QWidget *AbsenceWindow::buildTeamTab()
             [this](int s) { SelectRow(s + TeamCalendar::OwnRow); });
     v->addWidget(grdAbwesenheiten, 1);
 
-    auto *bottom = new QHBoxLayout;
+    // In two rows where one is wider than the page (a large font on a small screen).
+    auto *bottom = new TButtonRow(page);
     auto *close = absencepages::button(page, "btnCloseAbwesenheiten", 1108);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *html = absencepages::button(page, "btnHtml", 1110);
@@ -282,8 +284,8 @@ QWidget *AbsenceWindow::buildTeamTab()
     lblKopieren->setObjectName(QStringLiteral("lblKopieren"));
     // The period to copy and its dates on a line of their own, above the buttons.
     auto *period = new QHBoxLayout;
-    bottom->addWidget(close);
-    bottom->addStretch();
+    bottom->add(close);
+    bottom->addGap();
     QLabel *l1 = TaggedLabel(page, 3522);
     l1->setBuddy(edtStartDatum);
     QLabel *l2 = TaggedLabel(page, 3523);
@@ -295,10 +297,10 @@ QWidget *AbsenceWindow::buildTeamTab()
     period->addWidget(edtEndDatum);
     period->addWidget(TaggedLabel(page, 3524));
     period->addWidget(lblKopieren);
-    bottom->addWidget(copy);
-    bottom->addWidget(html);
+    bottom->add(copy);
+    bottom->add(html);
     v->addLayout(period);
-    v->addLayout(bottom);
+    v->addWidget(bottom);
     return page;
 }
 
