@@ -3,11 +3,11 @@
 // 800 x 600), in either language and at a larger font: no label, button, heading or date is
 // cut, no group is squeezed to an empty strip.
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -23,7 +23,6 @@
 
 #include "EveryWindow.h"
 #include "StartedClock.h"
-#include "tests/common/WaitUntil.h"
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
@@ -109,7 +108,8 @@ const QStringList KnownCut = {};
 
 bool known(const QString &cut)
 {
-    return std::any_of(KnownCut.cbegin(), KnownCut.cend(), [&cut](const QString &k) { return cut.startsWith(k); });
+    return std::any_of(KnownCut.cbegin(), KnownCut.cend(),
+                       [&cut](const QString &k) { return cut.startsWith(k); });
 }
 
 // The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
@@ -119,10 +119,12 @@ bool known(const QString &cut)
 // them. The other windows are held to it.
 bool knownAtALargeFont(const QString &cut)
 {
-    for (const char *where : {"frmAbwesenheiten/", "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers",
-                              "frmProtokoll/lblStand", "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel",
-                              "frmProtokoll/grdAktJahr", "frmProtokoll/grdJahresuebersicht",
-                              "frmProtokoll/grdAktMonat"})
+    for (const char *where :
+         {"frmAbwesenheiten/lblStand", "frmAbwesenheiten/lblKopieren", "frmAbwesenheiten/lstImport",
+          "frmAbwesenheiten/QLabel", "frmAbwesenheiten/cbxKalenderwoche", "frmAbwesenheiten/cbxTage",
+          "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers", "frmProtokoll/lblStand",
+          "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel", "frmProtokoll/grdAktJahr",
+          "frmProtokoll/grdJahresuebersicht", "frmProtokoll/grdAktMonat"})
         if (cut.startsWith(QLatin1String(where)))
             return true;
     return false;
@@ -149,13 +151,14 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
             if (w->isVisible() && TWindowFrame::of(w)) {
                 const QRect area = w->screen()->availableGeometry();
                 EXPECT_TRUE(area.contains(w->frameGeometry()))
-                    << (offset ? "English, " : "German, ") << points << " pt: " << w->objectName().toStdString()
-                    << " lies at "
-                    << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
-                    << w->frameGeometry().width() << "x" << w->frameGeometry().height() << ", off the screen";
+                    << (offset ? "English, " : "German, ") << points
+                    << " pt: " << w->objectName().toStdString() << " lies at " << w->frameGeometry().x()
+                    << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
+                    << w->frameGeometry().height() << ", off the screen";
                 for (const QString &cut : cutOnEveryPage(w))
                     if (!known(cut) && !(points > 9 && knownAtALargeFont(cut)))
-                        ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt: " << cut.toStdString();
+                        ADD_FAILURE()
+                            << (offset ? "English, " : "German, ") << points << " pt: " << cut.toStdString();
             }
         for (const QPointer<QWidget> &w : made)
             delete w.data();
@@ -213,10 +216,10 @@ TEST_F(SmallScreenWindowFit, TheListPagesShowTheirWholeButtonBar)
                 if (!b->isVisible())
                     continue;
                 EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
-                    << (offset ? "English, " : "German, ") << points << " pt: "
-                    << panel->parentWidget()->objectName().toStdString() << ": '" << b->text().toStdString()
-                    << "' shows " << b->visibleRegion().boundingRect().width() << " of " << b->width()
-                    << " px";
+                    << (offset ? "English, " : "German, ") << points
+                    << " pt: " << panel->parentWidget()->objectName().toStdString() << ": '"
+                    << b->text().toStdString() << "' shows " << b->visibleRegion().boundingRect().width()
+                    << " of " << b->width() << " px";
                 EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')))
                     << (offset ? "English, " : "German, ") << points << " pt: " << b->text().toStdString();
             }
@@ -246,8 +249,7 @@ TEST_F(SmallScreenWindowFit, NoOptionsPageScrollsSideways)
                     stack->setCurrentWidget(child);
             }
             QCoreApplication::processEvents();
-            const bool whole =
-                waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
+            const bool whole = waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
             if (!whole) {
                 // The page named by the first named control on it.
                 QString name;
@@ -257,9 +259,8 @@ TEST_F(SmallScreenWindowFit, NoOptionsPageScrollsSideways)
                         break;
                     }
                 ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt: the page of "
-                              << name.toStdString() << " shows "
-                              << page->viewport()->width() << " of " << page->widget()->minimumSizeHint().width()
-                              << " px";
+                              << name.toStdString() << " shows " << page->viewport()->width() << " of "
+                              << page->widget()->minimumSizeHint().width() << " px";
             }
         }
     }
@@ -390,10 +391,12 @@ TEST_F(SmallScreenWindowFit, TheOptionsAndTheHolidaysFitALargeFont)
             clockWindow->findChild<QAction *>(QLatin1String(action))->trigger();
             QCoreApplication::processEvents();
         }
-        made << static_cast<QWidget *>(mainIniDialog.data()) << static_cast<QWidget *>(positionFilesWindow.data());
-        for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data()),
-                           static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(&plan),
-                           made[0].data(), made[1].data()})
+        made << static_cast<QWidget *>(mainIniDialog.data())
+             << static_cast<QWidget *>(positionFilesWindow.data());
+        for (QWidget *w :
+             {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(holidayWindow.data()),
+              static_cast<QWidget *>(activitiesWindow), static_cast<QWidget *>(&plan), made[0].data(),
+              made[1].data()})
             for (const QString &cut : cutOnEveryPage(w))
                 ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
         for (const QPointer<QWidget> &w : made)
