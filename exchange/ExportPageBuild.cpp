@@ -54,7 +54,7 @@ public:
         // The window's margins, the tab frame, a scroll bar and the window's borders.
         const int room = platform::screenArea(this).width() - 120;
         if (beside.width() <= room)
-            return m_box->direction() == QBoxLayout::LeftToRight ? beside : below.expandedTo(beside);
+            return m_box->direction() == QBoxLayout::LeftToRight ? beside : below;
         return m_box->direction() == QBoxLayout::LeftToRight ? QSize(below.width(), beside.height()) : below;
     }
 
