@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,10 +22,98 @@
 #include "exchange/ExportWindow.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "platform/Desktop.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HolidayWindow.h"
 
 using namespace exportwidgets;
+
+namespace
+{
+// Two parts that stand side by side where the page has the room for both and one below the
+// other where it has not (a large font on a small screen): side by side they squeezed each
+// other below their captions, the selected columns' list lay over the labels beside it.
+// On a screen wide enough for both side by side the page asks for that room, as before.
+class BesideOrBelow : public QWidget
+{
+public:
+    BesideOrBelow(QWidget *first, QWidget *second, int firstStretch) : m_first(first), m_second(second)
+    {
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->addWidget(first, firstStretch);
+        m_box->addWidget(second, 1 - firstStretch);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize below(qMax(m_first->minimumSizeHint().width(), m_second->minimumSizeHint().width()),
+                          m_first->minimumSizeHint().height() + m_box->spacing() +
+                              m_second->minimumSizeHint().height());
+        const QSize beside(besideWidth(),
+                           qMax(m_first->minimumSizeHint().height(), m_second->minimumSizeHint().height()));
+        // The window's margins, the tab frame, a scroll bar and the window's borders.
+        const int room = platform::screenArea(this).width() - 120;
+        if (beside.width() <= room)
+            return m_box->direction() == QBoxLayout::LeftToRight ? beside : below;
+        return m_box->direction() == QBoxLayout::LeftToRight ? QSize(below.width(), beside.height()) : below;
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) {
+            const auto direction =
+                width() >= besideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+            if (direction != m_box->direction()) {
+                m_box->setDirection(direction);
+                updateGeometry();
+            }
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    int besideWidth() const
+    {
+        return m_first->minimumSizeHint().width() + m_box->spacing() + m_second->minimumSizeHint().width();
+    }
+
+    QWidget *m_first, *m_second;
+    QBoxLayout *m_box;
+};
+
+// A button that moves columns between the lists: as wide as its arrows at any font, with
+// room at their sides (Qt's hint leaves a large font's ">>" a pixel short).
+class MoveButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        return QToolButton::sizeHint().expandedTo(
+            QSize(fontMetrics().horizontalAdvance(text()) + fontMetrics().height() / 2 + 8, 0));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// A page's controls in a scroll area that asks for all of them: on a screen of room the page
+// never scrolls, on a small one the window still fits its screen and the page scrolls.
+class WholePageArea : public QScrollArea
+{
+public:
+    explicit WholePageArea(QWidget *page)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setWidget(page);
+    }
+    QSize minimumSizeHint() const override
+    {
+        return widget() ? widget()->minimumSizeHint() : QScrollArea::minimumSizeHint();
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+} // namespace
 
 QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int firstTextId, int count,
                                  QList<int> selection, QWidget *extra)
@@ -43,7 +133,12 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
                                                        ? QStringLiteral("Ueberzeiten")
                                                        : QStringLiteral("Exporteinstellungen")));
     setTag(tab, tabTag);
-    auto *grid = new QGridLayout(tab);
+    auto *tabLayout = new QVBoxLayout(tab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    // The controls scroll on a small screen, the row of the result and the buttons stays.
+    auto *controls = new QWidget;
+    auto *grid = new QVBoxLayout(controls);
+    tabLayout->addWidget(new WholePageArea(controls), 1);
 
     // Period.
     auto *period = new QHBoxLayout;
@@ -75,21 +170,22 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     period->addWidget(label(tab, 3721, pg.dtpBis));
     period->addWidget(pg.dtpBis);
     period->addStretch();
-    grid->addLayout(period, 0, 0, 1, 3);
+    grid->addLayout(period);
 
     // Column chooser.
     pg.lbxVerfuegbar = named<TColumnList>(tab, QStringLiteral("lbx%1Verfuegbar").arg(x));
     pg.lbxAuswahl = named<TColumnList>(tab, QStringLiteral("lbx%1Auswahl").arg(x));
-    auto *lists = new QGridLayout;
+    auto *listsBox = new QWidget;
+    auto *lists = new QGridLayout(listsBox);
+    lists->setContentsMargins(0, 0, 0, 0);
     lists->addWidget(label(tab, 3722, pg.lbxVerfuegbar), 0, 0);
     lists->addWidget(label(tab, 3723, pg.lbxAuswahl), 0, 2);
     lists->addWidget(pg.lbxVerfuegbar, 1, 0);
     lists->addWidget(pg.lbxAuswahl, 1, 2);
     auto *moves = new QVBoxLayout;
     auto tool = [&](QToolButton *&b, const QString &name, const QString &caption) {
-        b = named<QToolButton>(tab, name.arg(x));
+        b = named<MoveButton>(tab, name.arg(x));
         b->setText(caption);
-        b->setMinimumWidth(32);
         moves->addWidget(b);
     };
     tool(pg.btnAdd, QStringLiteral("btn%1Add"), QStringLiteral(">"));
@@ -114,7 +210,9 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     connect(pg.lbxAuswahl, &QListWidget::itemDoubleClicked, this, [this, p] { moveItems(p, false, false); });
     connect(pg.btnUp, &QToolButton::clicked, this, [this, p] { moveSelected(p, -1); });
     connect(pg.btnDown, &QToolButton::clicked, this, [this, p] { moveSelected(p, +1); });
-    grid->addLayout(lists, 1, 0, 2, 1);
+    auto *settings = new QWidget;
+    auto *settingsLayout = new QVBoxLayout(settings);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
 
     // Flat-file settings.
     auto *flat = new QGroupBox(tab);
@@ -159,7 +257,7 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     pg.cbxTitle->setChecked(true);
     fg->addWidget(pg.cbxTitle, 3, 0, 1, 4);
     fg->setRowStretch(4, 1);
-    grid->addWidget(flat, 1, 1, 1, 2);
+    settingsLayout->addWidget(flat);
 
     // File name.
     auto *file = new QGroupBox(tab);
@@ -196,9 +294,10 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     fl->addWidget(pg.edtPostfix, 2, 1);
     fl->addWidget(pg.cbxPostDatum, 2, 2);
     fl->addWidget(pg.cbxPostZeitraum, 2, 3, 1, 2);
-    grid->addWidget(file, 2, 1, 1, 2);
+    settingsLayout->addWidget(file);
+    grid->addWidget(new BesideOrBelow(listsBox, settings, 1), 1);
     if (extra)
-        grid->addWidget(extra, 3, 0, 1, 3);
+        grid->addWidget(extra);
 
     // The result left of the buttons, in the room the layout gives it rather than the room its
     // text asks for: shown after an export, it never moves them (a second click where Close
@@ -222,9 +321,7 @@ QWidget *ExportWindow::buildPage(Page p, const QString &x, int tabTag, int first
     // A result of several lines makes the row taller upwards: the buttons keep to its foot.
     for (QPushButton *b : {pg.btnExport, pg.btnExportOpen, pg.btnClose})
         bottom->addWidget(b, 0, Qt::AlignBottom);
-    grid->addLayout(bottom, 4, 0, 1, 3);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(0, 1);
+    tabLayout->addLayout(bottom);
     connect(pg.btnClose, &QPushButton::clicked, this, &ExportWindow::btnCloseClick);
     std::function<void(bool)> run;
     if (p == Absences)
@@ -251,8 +348,7 @@ QWidget *ExportWindow::buildAbsenceExtra()
     h->setContentsMargins(0, 0, 0, 0);
     grpAbwesenheit = new TRadioGroup(box, QStringLiteral("grpAbwesenheit"),
                                      {QString(), QString(), QString(), QString()}, 2);
-    h->addWidget(grpAbwesenheit);
-    auto *kinds = new QGroupBox(box);
+    auto *kinds = new QGroupBox;
     kinds->setObjectName(QStringLiteral("grpTage"));
     setTag(kinds, 3750);
     auto *kl = new QGridLayout(kinds);
@@ -265,7 +361,7 @@ QWidget *ExportWindow::buildAbsenceExtra()
         absenceKinds[i]->setChecked(i != 6); // sick days only when asked for
         kl->addWidget(absenceKinds[i], i / 4, i % 4);
     }
-    h->addWidget(kinds, 1);
+    h->addWidget(new BesideOrBelow(grpAbwesenheit, kinds, 0));
     grpAbwesenheit->setItemIndex(int(AbsenceFormat::FlatFile));
     connect(grpAbwesenheit, &TRadioGroup::itemClicked, this, [this] {
         markUsed(Absences);
@@ -279,7 +375,7 @@ QWidget *ExportWindow::buildActivityExtra()
     auto *box = new QWidget;
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
-    auto *format = new QGroupBox(box);
+    auto *format = new QGroupBox;
     format->setObjectName(QStringLiteral("grpZeitformat"));
     setTag(format, 3762);
     auto *fl = new QHBoxLayout(format);
@@ -296,8 +392,7 @@ QWidget *ExportWindow::buildActivityExtra()
     fl->addSpacing(12);
     fl->addWidget(label(format, 3765, edtNachkomma));
     fl->addWidget(edtNachkomma);
-    h->addWidget(format);
-    auto *rows = new QWidget(box);
+    auto *rows = new QWidget;
     auto *rl = new QVBoxLayout(rows);
     rl->setContentsMargins(0, 0, 0, 0);
     cbxZeilenBeginnEnde = named<QCheckBox>(rows, QStringLiteral("cbxZeilenBeginnEnde"));
@@ -306,7 +401,7 @@ QWidget *ExportWindow::buildActivityExtra()
     setTag(cbxArbeitszeitSumme, 8052);
     rl->addWidget(cbxZeilenBeginnEnde);
     rl->addWidget(cbxArbeitszeitSumme);
-    h->addWidget(rows, 1);
+    h->addWidget(new BesideOrBelow(format, rows, 0));
     const auto used = [this] { markUsed(Activities); };
     connect(rbtnIndustrie, &QRadioButton::toggled, this, used);
     connect(edtNachkomma, &QSpinBox::valueChanged, this, used);

@@ -1,8 +1,12 @@
 #include "foundation/InterfaceStyle.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include "foundation/ProgramStateCommon.h"
+#include "foundation/WindowFrame.h"
 
 namespace
 {
@@ -42,10 +46,20 @@ void TInterfaceStyle::drawItemText(QPainter *painter, const QRect &rect, int fla
     const QFontMetricsF fm(painter->font());
     const QRectF drawn = painter->boundingRect(QRectF(rect), whole, text);
     const qreal x = drawn.left() + fm.horizontalAdvance(shown.left(underlined));
-    const qreal width = fm.horizontalAdvance(shown.left(underlined + 1)) - fm.horizontalAdvance(shown.left(underlined));
+    const qreal width =
+        fm.horizontalAdvance(shown.left(underlined + 1)) - fm.horizontalAdvance(shown.left(underlined));
     const qreal y = drawn.top() + fm.ascent() + fm.underlinePos();
     const QColor color = textRole == QPalette::NoRole ? painter->pen().color() : palette.color(textRole);
     painter->fillRect(QRectF(x, y, width, qMax<qreal>(1.0, fm.lineWidth())), color);
+}
+
+void TInterfaceStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    // A dialog of the program's own has its window frame, or a font chosen for it.
+    if (widget->isWindow() && qobject_cast<QDialog *>(widget) && !TWindowFrame::of(widget) &&
+        !widget->testAttribute(Qt::WA_SetFont))
+        widget->setFont(AppFont);
 }
 
 void UseInterfaceStyle()

@@ -5,6 +5,10 @@
 // from its neighbours, so a pair kerned across it ("To", "Ye") came out wider than the
 // caption measures, and a control sized to the caption lost the edge of its last letter.
 //
+// A window Qt makes for the program (a message box, a question, an input box) has no window
+// frame to give it the interface font: the style gives it the font when it is first shown,
+// so that it does not speak in the desktop's small font beside windows at a large one.
+//
 // Call UseInterfaceStyle() once, right after the QApplication is made.
 
 #include <QProxyStyle>
@@ -15,6 +19,8 @@ public:
     using QProxyStyle::QProxyStyle;
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
                       const QString &text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget *widget) override;
 };
 
 void UseInterfaceStyle();

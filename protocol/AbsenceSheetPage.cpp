@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "foundation/ButtonRow.h"
 #include "foundation/DateTime.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
@@ -136,7 +137,8 @@ QWidget *AbsenceWindow::buildSheetTab()
     counts->setColumnStretch(10, 1);
     left->addLayout(counts);
 
-    auto *buttons = new QHBoxLayout;
+    // In two rows where one is wider than the page (a large font on a small screen).
+    auto *buttons = new TButtonRow(page);
     auto *close = absencepages::button(page, "btnCloseJahr", 1108);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     btnPublishJahr = absencepages::button(page, "btnPublishJahr", 3573);
@@ -156,14 +158,14 @@ QWidget *AbsenceWindow::buildSheetTab()
     connect(btnFeiertage, &QPushButton::clicked, this, &AbsenceWindow::btnFeiertageClick);
     connect(btnFeiertageUebernehmen, &QPushButton::clicked, this,
             &AbsenceWindow::btnFeiertageUebernehmenClick);
-    buttons->addWidget(close);
-    buttons->addWidget(btnFeiertage);
-    buttons->addWidget(btnFeiertageUebernehmen);
-    buttons->addStretch();
-    buttons->addWidget(btnPublishJahr);
-    buttons->addWidget(btnSaveJahr);
-    buttons->addWidget(btnResetJahr);
-    left->addLayout(buttons);
+    buttons->add(close);
+    buttons->add(btnFeiertage);
+    buttons->add(btnFeiertageUebernehmen);
+    buttons->addGap();
+    buttons->add(btnPublishJahr);
+    buttons->add(btnSaveJahr);
+    buttons->add(btnResetJahr);
+    left->addWidget(buttons);
     h->addLayout(left, 3);
 
     auto *right = new QVBoxLayout;

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "foundation/ButtonRow.h"
 #include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
@@ -262,7 +263,8 @@ QWidget *AbsenceWindow::buildTeamTab()
             [this](int s) { SelectRow(s + TeamCalendar::OwnRow); });
     v->addWidget(grdAbwesenheiten, 1);
 
-    auto *bottom = new QHBoxLayout;
+    // In two rows where one is wider than the page (a large font on a small screen).
+    auto *bottom = new TButtonRow(page);
     auto *close = absencepages::button(page, "btnCloseAbwesenheiten", 1108);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *html = absencepages::button(page, "btnHtml", 1110);
@@ -283,8 +285,8 @@ QWidget *AbsenceWindow::buildTeamTab()
     lblKopieren->setObjectName(QStringLiteral("lblKopieren"));
     // The period to copy and its dates on a line of their own, above the buttons.
     auto *period = new QHBoxLayout;
-    bottom->addWidget(close);
-    bottom->addStretch();
+    bottom->add(close);
+    bottom->addGap();
     QLabel *l1 = TaggedLabel(page, 3522);
     l1->setBuddy(edtStartDatum);
     QLabel *l2 = TaggedLabel(page, 3523);
@@ -296,10 +298,10 @@ QWidget *AbsenceWindow::buildTeamTab()
     period->addWidget(edtEndDatum);
     period->addWidget(TaggedLabel(page, 3524));
     period->addWidget(lblKopieren);
-    bottom->addWidget(copy);
-    bottom->addWidget(html);
+    bottom->add(copy);
+    bottom->add(html);
     v->addLayout(period);
-    v->addLayout(bottom);
+    v->addWidget(bottom);
     return page;
 }
 

@@ -285,10 +285,11 @@ const Setting kSettings[] = {
     {8, 1, nullptr, "btnSkalierung", K::Button, G::None, "", 7929},  // Ska&lieren
     {8, 2, nullptr, "FontComboBox", K::FontCombo, G::None, "", 7283},  // Sc&hriftart
     {8, 2, nullptr, "edtFontSize", K::Spin, G::None, "9", 7284, 6, 18},  // &Größe
+    // Above the sample, which grows with the size chosen: a second click finds it where it was.
+    {8, 2, nullptr, "btnSchriftart", K::Button, G::None, "", 2111, 0, 0, F::SameRow},  // &Übernehmen
     {8, 2, nullptr, "panSchriftartTest", K::Label, G::None, "", 2110},  // So sieht die ausgewählte Schriftart aus
     {8, 2, nullptr, "edtSchriftartAktuell", K::Edit, G::None, "", 7285, 0, 0, F::ReadOnly},  // Aktuelle Schriftart
     {8, 2, nullptr, "edtSchriftartGroesse", K::Edit, G::None, "", 0, 0, 0, F::ReadOnly | F::SameRow},
-    {8, 2, nullptr, "btnSchriftart", K::Button, G::None, "", 2111},  // &Übernehmen
     {8, 3, nullptr, "panStatus1", K::Color, G::Options, "65280", 1930},  // Hauptfenster fokusiert, kein Unterfenster offen
     {8, 3, nullptr, "panStatus2", K::Color, G::Options, "65535", 1931},  // Hauptfenster fokusiert, Unterfenster geöffnet
     {8, 3, nullptr, "panStatus3", K::Color, G::Options, "2400494", 1932},  // Unterfenster geöffnet und fokusiert

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -403,7 +404,9 @@ TEST_F(OptionsCallbacks, TheClockButtonIsReadableInEveryScheme)
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x) {
                 const QColor c = drawn.pixelColor(x, y);
-                inked += qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 60;
+                inked +=
+                    qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) <
+                    60;
             }
         EXPECT_GT(inked, 3) << scheme << ": no pixel of the text colour " << ink.name().toStdString();
     }
@@ -495,6 +498,43 @@ TEST_F(OptionsCallbacks, TheClockAfterANewFontIsTheClockOfTheNextStart)
         ASSERT_TRUE(combo && points && take);
     }
     takeFont(9);
+}
+
+// The font page's button that takes the chosen font stays where it was while the sample below
+// it grows with the size the user types (a second click at the same place finds it), and in
+// either language it is named apart from the dialog's own Apply button.
+TEST_F(OptionsCallbacks, TheFontPagesTakeButtonStaysWhereItWasAndHasANameOfItsOwn)
+{
+    auto *points = optionsWindow->findChild<QSpinBox *>(QStringLiteral("edtFontSize"));
+    auto *take = optionsWindow->findChild<QAbstractButton *>(QStringLiteral("btnSchriftart"));
+    auto *sample = optionsWindow->findChild<QLabel *>(QStringLiteral("panSchriftartTest"));
+    auto *apply = optionsWindow->findChild<QAbstractButton *>(QStringLiteral("btnAnwenden"));
+    ASSERT_TRUE(points && take && sample && apply);
+    optionsWindow->show();
+    // The font page to the front, as the user opens it.
+    for (QWidget *child = take, *p = take->parentWidget(); p; child = p, p = p->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(p))
+            stack->setCurrentWidget(child);
+    const auto typeSize = [&](int size) {
+        points->selectAll();
+        QTest::keyClicks(points, QString::number(size));
+        QCoreApplication::processEvents();
+        return take->mapTo(optionsWindow, QPoint());
+    };
+    const QPoint small = typeSize(6);
+    const int smallSample = sample->height();
+    const QPoint large = typeSize(18);
+    EXPECT_GT(sample->height(), smallSample) << "the sample did not grow";
+    EXPECT_EQ(large, small);
+    typeSize(9);
+    const int language = LanguageOffset;
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        optionsWindow->ReloadTexts();
+        EXPECT_NE(take->text().remove(u'&'), apply->text().remove(u'&')) << take->text().toStdString();
+    }
+    LanguageOffset = language;
+    optionsWindow->ReloadTexts();
 }
 
 // A font taken on the font page, as the user takes it, reaches every open window at once:

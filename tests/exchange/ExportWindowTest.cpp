@@ -6,12 +6,15 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -144,6 +147,48 @@ TEST_F(ExportWindowTest, TheResultLeavesTheButtonsWhereTheyWere)
     ASSERT_TRUE(pg.lblFertig->isVisibleTo(w));
     EXPECT_EQ(places(), before);
     EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+// The question whether to overwrite a file that is there, a box Qt makes, speaks in the
+// program's interface font as the window it opens over does, at 14 pt as at 9 pt.
+TEST_F(ExportWindowTest, TheOverwriteQuestionTakesTheInterfaceFont)
+{
+    const QFont before = AppFont;
+    for (const int points : {14, 9}) {
+        SCOPED_TRACE(points);
+        AppFont.setPointSize(points);
+        ExportWindow *w = open();
+        TExportPage &pg = w->page(ExportWindow::Absences);
+        pg.dtpVon->setDate(QDate(2024, 1, 1));
+        pg.dtpBis->setDate(QDate(2024, 12, 31));
+        pg.cbxPostZeitraum->setChecked(false);
+        const QString file = UserDir + QStringLiteral("Export/twice%1.txt").arg(points);
+        pg.fnm->setText(file);
+        pg.btnExport->click();
+        ASSERT_TRUE(QFileInfo::exists(file));
+        int boxPoints = 0, textPoints = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox *box = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
+                    box = b;
+            if (!box)
+                return;
+            boxPoints = QFontInfo(box->font()).pointSize();
+            for (QLabel *l : box->findChildren<QLabel *>())
+                if (l->text() == box->text())
+                    textPoints = QFontInfo(l->font()).pointSize();
+            box->button(QMessageBox::No)->click();
+        });
+        poll.start(10);
+        pg.btnExport->click(); // asks, and waits in the box until the poll answers No
+        poll.stop();
+        EXPECT_EQ(boxPoints, points);
+        EXPECT_EQ(textPoints, points);
+        delete w;
+    }
+    AppFont = before;
 }
 
 TEST_F(ExportWindowTest, AFolderThatCannotBeMadeIsNamedInTheResult)
