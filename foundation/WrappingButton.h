@@ -19,30 +19,37 @@ QSize minimumSizeHint(const QAbstractButton *button, bool radio);
 bool paint(QAbstractButton *button, bool radio);
 } // namespace wrapping_button
 
-class TWrappingCheckBox : public QCheckBox
+// The button of kind Base (QCheckBox or QRadioButton) that breaks its caption.
+template <class Base, bool Radio> class TWrapping : public Base
 {
-    Q_OBJECT
 public:
-    explicit TWrappingCheckBox(QWidget *parent = nullptr);
+    explicit TWrapping(QWidget *parent = nullptr) : Base(parent)
+    {
+        QSizePolicy policy = Base::sizePolicy();
+        // A plain check box asks for its whole caption's width at the least (Minimum).
+        policy.setHorizontalPolicy(QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        Base::setSizePolicy(policy);
+    }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override
+    {
+        return wrapping_button::heightForWidth(this, Radio, width);
+    }
+    QSize minimumSizeHint() const override { return wrapping_button::minimumSizeHint(this, Radio); }
 
 protected:
-    void paintEvent(QPaintEvent *e) override;
-    bool hitButton(const QPoint &pos) const override;
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (!wrapping_button::paint(this, Radio))
+            Base::paintEvent(e);
+    }
+    bool hitButton(const QPoint &pos) const override
+    {
+        // Every line of a broken caption takes the click, as the one line of a whole one does.
+        return Base::width() < Base::sizeHint().width() ? Base::rect().contains(pos) : Base::hitButton(pos);
+    }
 };
 
-class TWrappingRadioButton : public QRadioButton
-{
-    Q_OBJECT
-public:
-    explicit TWrappingRadioButton(QWidget *parent = nullptr);
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-    bool hitButton(const QPoint &pos) const override;
-};
+using TWrappingCheckBox = TWrapping<QCheckBox, false>;
+using TWrappingRadioButton = TWrapping<QRadioButton, true>;

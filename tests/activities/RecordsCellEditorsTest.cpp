@@ -20,6 +20,7 @@
 #include "foundation/FieldHint.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
+#include "tests/common/CellEditing.h"
 #include "tests/common/SystemRegion.h"
 
 namespace
@@ -27,11 +28,7 @@ namespace
 
 using RecordRows = QList<QStringList>;
 
-enum class RecordWay {
-    KeysOverAll, // F2, Ctrl+A, the keys, Return
-    KeysAtCaret, // F2, Home, the keys, the old text after the caret deleted, Return
-    PasteInto,   // F2, Ctrl+A, Ctrl+V, Return
-};
+using RecordWay = CellWay;
 
 // The minutes a text means as a time of day and as a duration; -1 refused, -2 emptied.
 struct RecordMeaning {
@@ -99,30 +96,7 @@ protected:
     {
         grid->setFocus(Qt::OtherFocusReason);
         grid->setCurrentIndex(model->index(row, col));
-        QTest::keyClick(grid, Qt::Key_F2);
-        QApplication::processEvents();
-        QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_TRUE(editor) << "no editor opened";
-        if (way == RecordWay::KeysAtCaret) {
-            QTest::keyClick(editor, Qt::Key_Home);
-            QTest::keyClicks(editor, input);
-            QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
-            QTest::keyClick(editor, Qt::Key_Delete);
-        } else {
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            if (way == RecordWay::PasteInto) {
-                QGuiApplication::clipboard()->setText(input);
-                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-            } else if (input.isEmpty()) {
-                QTest::keyClick(editor, Qt::Key_Backspace); // the selected text goes
-            } else {
-                QTest::keyClicks(editor, input);
-            }
-        }
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        // The closed editor goes with the deferred deletes; the next edit of the cell opens anew.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TypeIntoCellEditor(grid, way, input);
     }
 
     std::unique_ptr<SystemRegion> region;

@@ -24,6 +24,7 @@
 #include "protocol/MonthStore.h"
 #include "protocol/PreviousMonthsPage.h"
 #include "protocol/ProtocolWindow.h"
+#include "tests/common/CellEditing.h"
 #include "tests/common/SystemRegion.h"
 
 namespace
@@ -168,30 +169,11 @@ protected:
             QApplication::processEvents();
             return;
         }
-        QTest::keyClick(grid, Qt::Key_F2);
-        QApplication::processEvents();
-        QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_TRUE(editor) << "no editor opened";
-        if (way == Way::KeysAtCaret) {
-            QTest::keyClick(editor, Qt::Key_Home);
-            QTest::keyClicks(editor, input);
-            QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
-            QTest::keyClick(editor, Qt::Key_Delete);
-        } else {
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            if (way == Way::PasteInto) {
-                QGuiApplication::clipboard()->setText(input);
-                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-            } else if (input.isEmpty()) {
-                QTest::keyClick(editor, Qt::Key_Backspace); // the selected text goes
-            } else {
-                QTest::keyClicks(editor, input);
-            }
-        }
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        // The closed editor goes with the deferred deletes; the next edit of the cell opens anew.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QLineEdit> editor;
+        TypeIntoCellEditor(grid, way == Way::KeysAtCaret  ? CellWay::KeysAtCaret
+                                 : way == Way::PasteInto ? CellWay::PasteInto
+                                                         : CellWay::KeysOverAll,
+                           input, &editor);
         EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "Return left the editor open";
     }
 
