@@ -435,10 +435,12 @@ bool TActivityLog::AppendLineToFile(const QString &Path, const QString &Line)
 
 QStringList TActivityLog::LastRecordInFile(const QString &Path)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray read;
+    FileIdentity identity;
+    // Through the reader of ordinary files: a FIFO under the log's name holds no start.
+    if (readLogFile(Path, read, identity) != FolderFileRead::Read)
         return {};
-    const QByteArray bytes = wholeLines(file.readAll());
+    const QByteArray bytes = wholeLines(read);
     const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QByteArray line = lines.at(i).trimmed();

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -137,10 +138,12 @@ TFrozenCells<Base>::TFrozenCells(int frozenRows, int frozenColumns, QWidget *par
                      m_views[TopView]->horizontalScrollBar(), &QScrollBar::setValue);
     QObject::connect(this->verticalScrollBar(), &QScrollBar::valueChanged,
                      m_views[LeftView]->verticalScrollBar(), &QScrollBar::setValue);
+    // A new default size resizes every row or column, one signal each: the views follow once
+    // all of them are done (following each would go over every row for every row).
     QObject::connect(this->horizontalHeader(), &QHeaderView::sectionResized, this,
-                     [this] { layOutFrozenViews(); });
+                     [this] { queueLayOut(); });
     QObject::connect(this->verticalHeader(), &QHeaderView::sectionResized, this,
-                     [this] { layOutFrozenViews(); });
+                     [this] { queueLayOut(); });
     followModel();
 }
 
@@ -333,6 +336,17 @@ template <class Base> void TFrozenCells<Base>::resizeEvent(QResizeEvent *event)
 {
     Base::resizeEvent(event);
     layOutFrozenViews();
+}
+
+template <class Base> void TFrozenCells<Base>::queueLayOut()
+{
+    if (m_layOutQueued)
+        return;
+    m_layOutQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_layOutQueued = false;
+        layOutFrozenViews();
+    });
 }
 
 template <class Base> void TFrozenCells<Base>::layOutFrozenViews()

@@ -53,6 +53,8 @@ private:
     int frozenRowAt(int y) const;
     int frozenColumnAt(int x) const;
     void layOutFrozenViews();
+    // Lays the views out once the event loop runs again, however often it is asked meanwhile.
+    void queueLayOut();
     // The views show the table's model and selection, also after a new model.
     void followModel();
 
@@ -61,6 +63,7 @@ private:
     // The heading row (all columns), the fixed columns (all rows), and their corner.
     std::array<QTableView *, 3> m_views{};
     QPointer<QAbstractItemModel> m_followedModel;
+    bool m_layOutQueued = false;
 };
 
 extern template class TFrozenCells<QTableWidget>;
