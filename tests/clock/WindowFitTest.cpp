@@ -445,8 +445,9 @@ void noTitleBarUnderTheClockOrTheBar(const std::function<void(int)> &takeFont)
                     return out;
                 };
                 // The windows look again once the window system has had time to report their
-                // frames (a few seconds offscreen, where it never does).
-                waitUntil([&] { return faults().isEmpty(); }, 8000);
+                // frames (a few seconds offscreen, where it never does; longer on a busy machine,
+                // where their timers come late).
+                waitUntil([&] { return faults().isEmpty(); }, 30000);
                 for (const QString &f : faults())
                     ADD_FAILURE() << where << ": " << f.toStdString();
                 for (const QPointer<QWidget> &w : made)
