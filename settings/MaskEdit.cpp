@@ -391,12 +391,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         const bool atStart = hasSelectedText() ? selectionStart() == 0 : cursorPosition() == 0;
         if (atStart) {
             m_runOverAll = hasSelectedText() && selectedText().size() >= QLineEdit::text().size();
-            m_inRun = true;
-            m_run.clear();
-            m_runShown.clear();
-            m_runStart = maskText();
-            m_reading = {};
-            HideFieldHint();
+            clearRun();
             typeKey(c, typed);
             return;
         }
@@ -462,7 +457,7 @@ bool TMaskEdit::partlyHeld(const QString &shown) const
     return heldTime(zeroFilled(t)).valid;
 }
 
-void TMaskEdit::startRun()
+void TMaskEdit::clearRun()
 {
     m_inRun = true;
     m_run.clear();
@@ -470,6 +465,11 @@ void TMaskEdit::startRun()
     m_runStart = maskText();
     m_reading = {};
     HideFieldHint();
+}
+
+void TMaskEdit::startRun()
+{
+    clearRun();
     const QString shown = m_runStart.leftJustified(m_places.size(), u' ');
     m_runOverAll = hasSelectedText() && selectedText().size() >= QLineEdit::text().size();
     m_runInPlace = false;

@@ -113,6 +113,8 @@ private:
     // A text of a field that names what is missing: each part whole, unfilled or begun, and
     // a time once its unfilled places are zeros.
     bool partlyHeld(const QString &shown) const;
+    // A run of keys begins: nothing typed yet, the text before it kept, no hint shown.
+    void clearRun();
     void startRun();
     void typeTimeKey(QChar c, const QString &shown);
     bool typeInPlace(const QString &digits);
