@@ -140,10 +140,8 @@ TFrozenCells<Base>::TFrozenCells(int frozenRows, int frozenColumns, QWidget *par
                      m_views[LeftView]->verticalScrollBar(), &QScrollBar::setValue);
     // A new default size resizes every row or column, one signal each: the views follow once
     // all of them are done (following each would go over every row for every row).
-    QObject::connect(this->horizontalHeader(), &QHeaderView::sectionResized, this,
-                     [this] { queueLayOut(); });
-    QObject::connect(this->verticalHeader(), &QHeaderView::sectionResized, this,
-                     [this] { queueLayOut(); });
+    QObject::connect(this->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { queueLayOut(); });
+    QObject::connect(this->verticalHeader(), &QHeaderView::sectionResized, this, [this] { queueLayOut(); });
     followModel();
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "tests/common/FixedCellsRun.h"
+#include "tests/common/RecordsDay.h"
 
 namespace
 {
@@ -23,14 +24,7 @@ namespace
 class FixedCellsRecords : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        savedFont = AppFont;
-        LanguageOffset = LanguageGerman;
-        DateFormat = QStringLiteral("dd.mm.yyyy");
-        ActivityRecording = true;
-        UserDir = dir.path() + u'/';
-    }
+    void SetUp() override { savedFont = AppFont; }
     void TearDown() override
     {
         if (QWidget *popup = QApplication::activePopupWidget())
@@ -44,10 +38,7 @@ protected:
     // The window over a day of many records, on its records page.
     void open()
     {
-        w = new ActivitiesWindow();
-        activitiesWindow = w;
-        w->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(23, 0, 0); };
-        QList<QStringList> rows{w->Log.Rows.value(0)};
+        QList<QStringList> rows;
         for (int i = 0; i < 60; ++i) {
             const QString from = QStringLiteral("%1:%2")
                                      .arg(8 + i / 6, 2, 10, QLatin1Char('0'))
@@ -58,13 +49,9 @@ protected:
             rows << QStringList{QStringLiteral("Projekt %1").arg(i), "05.03.2024", from, to, "",
                                 QStringLiteral("Notiz %1").arg(i)};
         }
-        w->Log.Rows = rows;
-        w->Log.CurrentActivity = "Projekt 59";
-        ASSERT_TRUE(w->Log.SaveRecords());
+        w = OpenRecordsDay(dir.path(), EncodeDate(2024, 3, 5) + EncodeTime(23, 0, 0), rows, "Projekt 59",
+                           QSize(640, 420));
         w->FillActivityMenu = [](QMenu *) {};
-        w->show();
-        w->resize(640, 420);
-        w->SelectPage(w->tabAufzeichnungen);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
 

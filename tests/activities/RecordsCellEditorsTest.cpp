@@ -21,6 +21,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "tests/common/CellEditing.h"
+#include "tests/common/RecordsDay.h"
 #include "tests/common/SystemRegion.h"
 
 namespace
@@ -59,24 +60,13 @@ protected:
     void SetUp() override
     {
         region = std::make_unique<SystemRegion>(GetParam());
-        LanguageOffset = LanguageGerman;
-        DateFormat = QStringLiteral("dd.mm.yyyy");
-        ActivityRecording = true;
-        UserDir = dir.path() + u'/';
-        w = new ActivitiesWindow();
-        activitiesWindow = w;
-        w->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(23, 30, 0); };
-        w->Log.Rows =
-            RecordRows{w->Log.Rows.value(0)} + RecordRows{
-                                                   {"Verwaltung", "05.03.2024", "00:00", "23:05", "", ""},
-                                                   {"Projekt", "05.03.2024", "08:00", "23:05", "", ""},
-                                                   {"Pause", "05.03.2024", "23:05", "", "", ""},
-                                               };
-        w->Log.CurrentActivity = "Pause";
-        ASSERT_TRUE(w->Log.SaveRecords());
-        w->resize(900, 500);
-        w->show();
-        w->SelectPage(w->tabAufzeichnungen);
+        w = OpenRecordsDay(dir.path(), EncodeDate(2024, 3, 5) + EncodeTime(23, 30, 0),
+                           {
+                               {"Verwaltung", "05.03.2024", "00:00", "23:05", "", ""},
+                               {"Projekt", "05.03.2024", "08:00", "23:05", "", ""},
+                               {"Pause", "05.03.2024", "23:05", "", "", ""},
+                           },
+                           "Pause", QSize(900, 500));
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         grid = w->grdLog;

@@ -31,6 +31,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/Texts.h"
 #include "settings/MaskEdit.h"
+#include "tests/common/RecordsDay.h"
 #include "tests/common/WaitFor.h"
 
 namespace
@@ -43,22 +44,14 @@ class RecordsWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LanguageOffset = LanguageGerman;
-        DateFormat = QStringLiteral("dd.mm.yyyy");
-        ActivityRecording = true;
-        UserDir = dir.path() + u'/';
-        w = new ActivitiesWindow();
-        activitiesWindow = w;
-        w->Clock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(12, 0, 0); };
-        w->Log.Rows =
-            Rows{w->Log.Rows.value(0)} + Rows{
-                                             {"Verwaltung", "05.03.2024", "08:00", "09:00", "", "Post"},
-                                             {"PROGRAMMLAUFZEIT", "05.03.2024", "08:00", "12:00", "", ""},
-                                             {"Projekt", "05.03.2024", "09:00", "10:00", "", ""},
-                                             {"Pause", "05.03.2024", "10:00", "", "", ""},
-                                         };
-        w->Log.CurrentActivity = "Pause";
-        ASSERT_TRUE(w->Log.SaveRecords());
+        w = OpenRecordsDay(dir.path(), EncodeDate(2024, 3, 5) + EncodeTime(12, 0, 0),
+                           {
+                               {"Verwaltung", "05.03.2024", "08:00", "09:00", "", "Post"},
+                               {"PROGRAMMLAUFZEIT", "05.03.2024", "08:00", "12:00", "", ""},
+                               {"Projekt", "05.03.2024", "09:00", "10:00", "", ""},
+                               {"Pause", "05.03.2024", "10:00", "", "", ""},
+                           },
+                           "Pause", QSize(900, 500));
         w->FillActivityMenu = [](QMenu *menu) {
             const QList<QAction *> items = menu->actions();
             for (int i = 2; i < items.size(); ++i)
@@ -66,9 +59,6 @@ protected:
             QMenu *group = menu->addMenu("Kunde");
             group->addAction("Besuch")->setProperty("activityName", QString::fromUtf8("Kunde¯Besuch"));
         };
-        w->resize(900, 500);
-        w->show();
-        w->SelectPage(w->tabAufzeichnungen);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         grid = w->grdLog;
         model = w->LogModel();

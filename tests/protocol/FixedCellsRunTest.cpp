@@ -82,14 +82,7 @@ TEST_F(FixedCellsRun, TheProtocolGridsKeepTheirHeadingsAndDatesBesideTheirRows)
         AppFont = savedFont;
         AppFont.setPointSize(points);
         MonthStore store;
-        store.Options = options;
-        store.TodayBeginText = "8:00";
-        store.TodayPauseText = "0:30";
-        store.TodayPlannedText = "8:00";
-        auto w = std::make_unique<ProtocolWindow>(store);
-        w->CurrentYearKinds = kinds;
-        store.LoadCurrentMonth();
-        w->show();
+        auto w = showToday(store);
         // Small enough that each grid scrolls.
         w->resize(640, 460);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../common/FixedCellsRun.h"
 #include "../common/WaitUntil.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/AppFont.h"
@@ -46,56 +47,11 @@ protected:
     bool savedPpi = false;
 };
 
-// The cell the user sees at point p of the grid's viewport: the grid paints its cells there
-// unless a view laid over the grid (the topmost one) paints its own.
-QModelIndex cellSeenAt(QTableView *grid, const QPoint &p)
-{
-    const QPoint inGrid = grid->viewport()->mapTo(grid, p);
-    const QObjectList children = grid->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        auto *view = qobject_cast<QTableView *>(*it);
-        if (view && view->isVisible() && view->geometry().contains(inGrid))
-            return view->indexAt(view->viewport()->mapFrom(grid, inGrid));
-    }
-    return grid->QTableView::indexAt(p);
-}
-
-// What is wrong with what the grid shows at the top and at the left of its viewport: each
-// point of the heading band shows a heading, each point of the two date columns a date or a
-// weekday of the row whose values it stands beside.
-QStringList headingFaults(QTableView *grid)
-{
-    QStringList faults;
-    const QRect area = grid->viewport()->rect();
-    const int headingY = grid->rowHeight(0) / 2;
-    for (int x = 1; x < area.width(); x += 15)
-        if (const QModelIndex seen = cellSeenAt(grid, {x, headingY}); seen.row() != 0)
-            faults << QStringLiteral("at x %1 the heading shows row %2").arg(x).arg(seen.row());
-    const int dateX = grid->columnWidth(0) / 2, dayX = grid->columnWidth(0) + grid->columnWidth(1) / 2;
-    for (int y = grid->rowHeight(0) + 1; y < area.height(); y += 7) {
-        const QModelIndex date = cellSeenAt(grid, {dateX, y}), day = cellSeenAt(grid, {dayX, y});
-        const QModelIndex value = cellSeenAt(grid, {area.width() - 3, y});
-        if (!value.isValid() && !date.isValid() && !day.isValid())
-            continue; // below the last row
-        if (date.column() != 0 || day.column() != 1)
-            faults << QStringLiteral("at y %1 the date columns show columns %2 and %3")
-                          .arg(y)
-                          .arg(date.column())
-                          .arg(day.column());
-        else if (date.row() != value.row() || day.row() != value.row())
-            faults << QStringLiteral("at y %1 the date of row %2 stands beside the values of row %3")
-                          .arg(y)
-                          .arg(date.row())
-                          .arg(value.row());
-    }
-    return faults;
-}
-
 // Today's row shows whole below the heading, its date in view.
 bool todaySeen(QTableWidget *grid)
 {
     const QRect r = grid->visualItemRect(grid->item(TodayDay, 0));
-    const QModelIndex seen = cellSeenAt(grid, r.center());
+    const QModelIndex seen = fixed_cells::cellSeenAt(grid, r.center());
     return r.top() >= grid->rowHeight(0) && r.bottom() < grid->viewport()->height() &&
            seen.row() == TodayDay && seen.column() == 0;
 }
@@ -125,14 +81,7 @@ TEST_F(WideScreenMonthGrid, TheHeadingAndTheDatesStayInViewAndTodaysRowShowsOnOp
             TodayDay = quint16(d.day);
             FillPlainDayKinds(kinds, d.year);
             MonthStore store;
-            store.Options = options;
-            store.TodayBeginText = "8:00";
-            store.TodayPauseText = "0:30";
-            store.TodayPlannedText = "8:00";
-            auto w = std::make_unique<ProtocolWindow>(store);
-            w->CurrentYearKinds = kinds;
-            store.LoadCurrentMonth();
-            w->show();
+            auto w = showToday(store);
             QTableWidget *month = w->grdAktMonat;
             ASSERT_TRUE(month);
             ASSERT_EQ(month->rowCount(), QDate(d.year, d.month, 1).daysInMonth() + 3);
@@ -154,7 +103,7 @@ TEST_F(WideScreenMonthGrid, TheHeadingAndTheDatesStayInViewAndTodaysRowShowsOnOp
                     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / part);
                     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / part);
                     QCoreApplication::processEvents();
-                    for (const QString &fault : headingFaults(grid))
+                    for (const QString &fault : fixed_cells::fixedCellFaults(grid, 1, 2))
                         ADD_FAILURE() << grid->objectName().toStdString() << " scrolled to 1/" << part << ": "
                                       << fault.toStdString();
                 }

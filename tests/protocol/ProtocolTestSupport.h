@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "foundation/FormatSettings.h"
 #include "foundation/MessageSink.h"
@@ -13,6 +14,8 @@
 #include "protocol/DayRows.h"
 #include "protocol/MonthFile.h"
 #include "protocol/MonthGrid.h"
+#include "protocol/MonthStore.h"
+#include "protocol/ProtocolWindow.h"
 #include "tests/common/CollectedMessages.h"
 
 class ProtocolTest : public ::testing::Test
@@ -69,6 +72,20 @@ protected:
         fill(g, days);
         ComputeMonthRows(g, year, month, 0, kinds, options);
         ASSERT_TRUE(WriteMonthFile(g, year, month, true, kinds));
+    }
+    // The timekeeping window shown over the store as the clock hands it over: the week's plans,
+    // and today begun at 8:00 with a half-hour break.
+    std::unique_ptr<ProtocolWindow> showToday(MonthStore &store) const
+    {
+        store.Options = options;
+        store.TodayBeginText = QStringLiteral("8:00");
+        store.TodayPauseText = QStringLiteral("0:30");
+        store.TodayPlannedText = QStringLiteral("8:00");
+        auto w = std::make_unique<ProtocolWindow>(store);
+        w->CurrentYearKinds = kinds;
+        store.LoadCurrentMonth();
+        w->show();
+        return w;
     }
     static QStringList row(const MonthGrid &g, int r)
     {
