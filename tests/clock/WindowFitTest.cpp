@@ -27,11 +27,13 @@
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
+#include "clock/SplashScreen.h"
 #include "foundation/AppFont.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ScreenFit.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
 #include "foundation/WindowFitCheck.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/HolidayWindow.h"
@@ -146,6 +148,12 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
             made << w;
             w->show();
         }
+        // The start's splash is gone before the windows here are made: one as the start shows it.
+        auto *splash = new TSplashScreen;
+        TranslateForm(splash);
+        splash->SetCaptions();
+        splash->show();
+        made << splash;
         for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
                            static_cast<QWidget *>(activitiesWindow)})
             w->show();
