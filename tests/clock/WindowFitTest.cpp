@@ -652,9 +652,73 @@ TEST_F(WideScreenScaledClockFit, TheClockFitsTwiceTheScale)
     }
 }
 
+// No page of the export window scrolls sideways, at the usual font and at 14 pt, in either
+// language, opened at the font or given it while open: where the parts of a page do not fit
+// side by side in what the window shows of it, they stand one below the other.
+void noExportPageScrollsSideways(const std::function<void(int)> &takeFont)
+{
+    const auto sideways = [](QWidget *window) {
+        QStringList out;
+        for (QScrollArea *page : window->findChildren<QScrollArea *>()) {
+            if (!page->isVisible() || !page->widget())
+                continue;
+            const bool whole = waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
+            if (!whole) {
+                // The page named by the first named control on it.
+                QString name;
+                for (const QWidget *w : page->widget()->findChildren<QWidget *>())
+                    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) {
+                        name = w->objectName();
+                        break;
+                    }
+                out << QStringLiteral("the page of %1 shows %2 of %3 px")
+                           .arg(name)
+                           .arg(page->viewport()->width())
+                           .arg(page->widget()->width());
+            }
+        }
+        return out;
+    };
+    for (const int offset : {LanguageGerman, LanguageEnglish})
+        for (const auto &[points, before] : {std::pair{DefaultFontSize, 14}, std::pair{14, DefaultFontSize}})
+            for (const bool whileOpen : {false, true}) {
+                LanguageOffset = offset;
+                clockWindow->SwitchLanguage();
+                takeFont(whileOpen ? before : points);
+                QPointer<ExportWindow> window = new ExportWindow;
+                window->show();
+                QCoreApplication::processEvents();
+                if (whileOpen)
+                    takeFont(points);
+                QStringList found;
+                SmallScreenWindowFit::onEveryPage(window, [&] {
+                    for (const QString &f : sideways(window))
+                        if (!found.contains(f))
+                            found << f;
+                });
+                for (const QString &f : std::as_const(found))
+                    ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt"
+                                  << (whileOpen ? " (given while open)" : "") << ": " << f.toStdString();
+                delete window.data();
+            }
+    takeFont(DefaultFontSize);
+}
+
+TEST_F(SmallScreenWindowFit, NoExportPageScrollsSideways)
+{
+    optionsWindow->BuildPages();
+    noExportPageScrollsSideways([](int points) { takeFont(points); });
+}
+
 class WideScreenWindowFit : public SmallScreenWindowFit
 {
 };
+
+TEST_F(WideScreenWindowFit, NoExportPageScrollsSideways)
+{
+    optionsWindow->BuildPages();
+    noExportPageScrollsSideways([](int points) { takeFont(points); });
+}
 
 // The names among the day-kind filters of the protocol's pages (today's and the normal day's
 // on the current month stand side by side, without a button's frame) stay apart by at least
