@@ -6,13 +6,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/ScreenFit.h"
 #include "foundation/Tag.h"
+#include "platform/Desktop.h"
 
 TActivityChoice::TActivityChoice(QWidget *parent, const Settings &settings)
-    : QWidget(parent), m_firstTakesRemark(settings.firstTakesRemark)
+    : QWidget(parent), m_firstTakesRemark(settings.firstTakesRemark),
+      m_windowFitsEntries(settings.windowFitsEntries)
 {
     lbxAktivitaeten = new QListWidget(this);
     lbxAktivitaeten->setObjectName(QStringLiteral("lbxAktivitaeten"));
@@ -96,6 +101,7 @@ void TActivityChoice::SetList(const QStringList &entries, bool keepSelection)
     const int keep = keepSelection ? SelectedIndex() : -1;
     lbxAktivitaeten->clear();
     lbxAktivitaeten->addItems(entries);
+    fitEntries();
     if (keep >= 0) {
         RestoreSelection(keep);
         return;
@@ -126,6 +132,48 @@ void TActivityChoice::listClick()
     edtRemark->setEnabled(m_firstTakesRemark || index > 0);
     if (OnListClick)
         OnListClick();
+}
+
+void TActivityChoice::fitEntries()
+{
+    if (!m_windowFitsEntries)
+        return;
+    QWidget *w = window();
+    if (m_ownMinimumWidth < 0)
+        m_ownMinimumWidth = w->minimumWidth();
+    QListWidget *list = lbxAktivitaeten;
+    // The widest entry, the list's frame and the room of a vertical scroll bar (a long list
+    // shows one, and it takes its width from the entries).
+    const int entries = list->count() > 0 ? list->sizeHintForColumn(0) : 0;
+    int needed = entries + 2 * list->frameWidth() + 2 * list->spacing() +
+                 list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 2;
+    // What lies beside the list up to the screen's edges: the margins of the layouts around
+    // it and the window's frame.
+    int beside = AssumedFrame.left() + AssumedFrame.right();
+    for (QWidget *p = list->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (const QLayout *l = p->layout())
+            beside += l->contentsMargins().left() + l->contentsMargins().right();
+    const QRect area = platform::screenArea(w);
+    if (!area.isEmpty())
+        needed = qMin(needed, area.width() - beside);
+    list->setMinimumWidth(qMax(0, needed));
+    // The window's least width is its own unless its content needs more; it grows at once
+    // (and keeps that width through its first show's scaling).
+    w->setMinimumWidth(qMax(m_ownMinimumWidth, w->minimumSizeHint().width()));
+}
+
+void TActivityChoice::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        fitEntries();
+}
+
+void TActivityChoice::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // The screen the window opens on may be another than the one it was made on.
+    fitEntries();
 }
 
 bool TActivityChoice::eventFilter(QObject *watched, QEvent *e)

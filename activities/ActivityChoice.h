@@ -27,6 +27,10 @@ public:
         // False: the first entry ends the working day and takes no remark (the remark
         // keeps what was typed, but cannot be entered).
         bool firstTakesRemark = true;
+        // True: the panel is its window's whole content (a chooser), and the window grows as
+        // wide as the longest entry needs, as far as the screen goes, so that no entry hides
+        // behind a scroll bar. False: the window's width is its own (the client bar).
+        bool windowFitsEntries = false;
     };
     TActivityChoice(QWidget *parent, const Settings &settings);
 
@@ -48,8 +52,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void listClick();
+    void fitEntries();
     bool m_firstTakesRemark;
+    bool m_windowFitsEntries;
+    int m_ownMinimumWidth = -1;
 };

@@ -29,7 +29,7 @@ ActivityChooser::ActivityChooser(QWidget *parent)
     new TWindowFrame(this, QStringLiteral("Aktivitaetenauswahl"), QSize(280, 330));
     setMinimumSize(214, 150);
 
-    auto *choice = new TActivityChoice(this, {2981, 1123, 0, MaxRemarkLength, true});
+    auto *choice = new TActivityChoice(this, {2981, 1123, 0, MaxRemarkLength, true, true});
     Choice = choice;
     lbxAktivitaeten = choice->lbxAktivitaeten;
     lblRemark = choice->lblRemark;

@@ -24,7 +24,7 @@ ClientActivityChooser::ClientActivityChooser(QWidget *parent)
     new TWindowFrame(this, QStringLiteral("Aktivitaetenauswahl"), QSize(280, 330));
     setMinimumSize(214, 150);
 
-    Choice = new TActivityChoice(this, {1303, 1104, 1102, RemarkLength, false});
+    Choice = new TActivityChoice(this, {1303, 1104, 1102, RemarkLength, false, true});
     lbxAktivitaeten = Choice->lbxAktivitaeten;
     lblRemark = Choice->lblRemark;
     edtRemark = Choice->edtRemark;

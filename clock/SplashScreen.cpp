@@ -49,10 +49,7 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QWidget(parent)
     m_title->setObjectName(QStringLiteral("lblProgramm"));
     setTag(m_title, 1300);
     m_title->setAlignment(Qt::AlignCenter);
-    QFont big = font();
-    big.setPointSize(font().pointSize() + 7);
-    big.setBold(true);
-    m_title->setFont(big);
+    FollowWindowFont(m_title, 7);
 
     m_info = new QLabel(m_panel);
     m_info->setObjectName(QStringLiteral("lblInfo"));
@@ -143,7 +140,35 @@ void TSplashScreen::ApplyFont(const QFont &f)
 void TSplashScreen::SetCaptions()
 {
     m_title->setText(::text(1300) + QLatin1Char(' ') + ProgramVersion);
+    fitTitle();
     repaint();
+}
+
+void TSplashScreen::fitTitle()
+{
+    // Before its first show the window has not its scaled size yet: the show fits it.
+    if (!isVisible())
+        return;
+    const QString name = m_title->text();
+    const auto needed = [&name](const QFont &f) {
+        return QFontMetrics(f).horizontalAdvance(name) + 2 * Margin + 2;
+    };
+    // The name takes the room it needs, as far as the screen goes: a larger font or a longer
+    // translation widens the window rather than cutting the name at both ends.
+    const QRect area = platform::screenArea(this);
+    const int wanted = area.isEmpty() ? needed(m_title->font()) : qMin(needed(m_title->font()), area.width());
+    if (wanted > width()) {
+        const int left = x() - (wanted - width()) / 2;
+        resize(wanted, height());
+        if (!area.isEmpty())
+            move(clampToScreen(QPoint(left, y()), size(), area));
+    }
+    // A screen narrower still: the name in a smaller font, down to the window's own.
+    QFont f = m_title->font();
+    while (f.pointSizeF() > font().pointSizeF() && needed(f) > width())
+        f.setPointSizeF(f.pointSizeF() - 1);
+    if (f != m_title->font())
+        m_title->setFont(f);
 }
 
 QString TSplashScreen::infoText() const
@@ -176,9 +201,18 @@ QPoint TSplashScreen::clampToScreen(QPoint pos, QSize size, const QRect &area)
 
 void TSplashScreen::showEvent(QShowEvent *e)
 {
+    QWidget::showEvent(e);
+    fitTitle();
     const QRect area = platform::screenArea(this);
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 4);
-    QWidget::showEvent(e);
+}
+
+void TSplashScreen::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // The title has followed the window's font by now (its font filter runs first).
+    if (e->type() == QEvent::FontChange)
+        fitTitle();
 }
 
 void TSplashScreen::resizeEvent(QResizeEvent *e)

@@ -52,10 +52,12 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void rollUp();
+    void fitTitle();
 
     QFrame *m_panel = nullptr;
     QLabel *m_title = nullptr;
@@ -69,4 +71,3 @@ private:
 };
 
 inline QPointer<TSplashScreen> SplashScreen;
-

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -22,7 +23,6 @@
 #include "exchange/ExportWindow.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
-#include "platform/Desktop.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HolidayWindow.h"
 
@@ -30,10 +30,12 @@ using namespace exportwidgets;
 
 namespace
 {
-// Two parts that stand side by side where the page has the room for both and one below the
-// other where it has not (a large font on a small screen): side by side they squeezed each
+// Two parts that stand side by side where the page shows the room for both and one below the
+// other where it does not (a large font on a small screen): side by side they squeezed each
 // other below their captions, the selected columns' list lay over the labels beside it.
-// On a screen wide enough for both side by side the page asks for that room, as before.
+// Side by side the page asks for that room, so that a window on a screen wide enough opens
+// wide enough; where the window cannot have it, the page's scroll area shows less than the
+// page, and the two stand one below the other, the page no wider than what is shown of it.
 class BesideOrBelow : public QWidget
 {
 public:
@@ -46,30 +48,30 @@ public:
     }
     QSize minimumSizeHint() const override
     {
-        const QSize below(qMax(m_first->minimumSizeHint().width(), m_second->minimumSizeHint().width()),
-                          m_first->minimumSizeHint().height() + m_box->spacing() +
-                              m_second->minimumSizeHint().height());
-        const QSize beside(besideWidth(),
-                           qMax(m_first->minimumSizeHint().height(), m_second->minimumSizeHint().height()));
-        // The window's margins, the tab frame, a scroll bar and the window's borders.
-        const int room = platform::screenArea(this).width() - 120;
-        if (beside.width() <= room)
-            return m_box->direction() == QBoxLayout::LeftToRight ? beside : below;
-        return m_box->direction() == QBoxLayout::LeftToRight ? QSize(below.width(), beside.height()) : below;
+        if (m_box->direction() == QBoxLayout::LeftToRight)
+            return {besideWidth(),
+                    qMax(m_first->minimumSizeHint().height(), m_second->minimumSizeHint().height())};
+        return {qMax(m_first->minimumSizeHint().width(), m_second->minimumSizeHint().width()),
+                m_first->minimumSizeHint().height() + m_box->spacing() +
+                    m_second->minimumSizeHint().height()};
     }
 
 protected:
     bool event(QEvent *e) override
     {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) {
-            const auto direction =
-                width() >= besideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-            if (direction != m_box->direction()) {
-                m_box->setDirection(direction);
-                updateGeometry();
-            }
-        }
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)
+            decide();
+        if (e->type() == QEvent::Show && !m_view)
+            watchView();
         return QWidget::event(e);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        // The scroll area sizes its page after the view has heard of its new size.
+        if (watched == m_view && e->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(
+                this, [this] { decide(); }, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, e);
     }
 
 private:
@@ -77,9 +79,38 @@ private:
     {
         return m_first->minimumSizeHint().width() + m_box->spacing() + m_second->minimumSizeHint().width();
     }
+    // The page (the scroll area's widget) this lies in, and the view that shows it.
+    void watchView()
+    {
+        for (QWidget *p = this; p && !p->isWindow(); p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p->parentWidget() ? p->parentWidget()->parentWidget()
+                                                                           : nullptr);
+                area && area->widget() == p) {
+                m_page = p;
+                m_view = area->viewport();
+                m_view->installEventFilter(this);
+                return;
+            }
+    }
+    // As wide as the user sees it: its own width less what its page runs past the view.
+    int shownWidth() const
+    {
+        const int past = m_page && m_view ? qMax(0, m_page->width() - m_view->width()) : 0;
+        return width() - past;
+    }
+    void decide()
+    {
+        const auto direction =
+            shownWidth() >= besideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (direction != m_box->direction()) {
+            m_box->setDirection(direction);
+            updateGeometry();
+        }
+    }
 
     QWidget *m_first, *m_second;
     QBoxLayout *m_box;
+    QPointer<QWidget> m_page, m_view;
 };
 
 // A button that moves columns between the lists: as wide as its arrows at any font, with

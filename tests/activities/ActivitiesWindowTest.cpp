@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "activities/ActivitiesWindow.h"
 #include "activities/ActivityChooser.h"
@@ -21,6 +25,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/ProgramState.h"
 #include "settings/OptionsWindow.h"
+#include "tests/common/WaitUntil.h"
 
 namespace
 {
@@ -274,6 +279,51 @@ TEST_F(ActivitiesWindowTest, TheOptionsButtonOpensTheActivitiesPageOfTheOptions)
     EXPECT_TRUE(optionsWindow->isVisible());
     EXPECT_TRUE(optionsWindow->findChild<QWidget *>("cbxAutoPausenausgleich")->isVisible());
     delete optionsWindow.data();
+}
+
+// The clock's chooser shows each activity whole on the small screen, the long sub-activities
+// too, not behind a scroll bar sideways: opened at the usual font and at 14 pt, or given the
+// font while open, in either language; and it stays on the screen.
+class SmallScreenActivityChooser : public ActivitiesWindowTest
+{
+};
+
+TEST_F(SmallScreenActivityChooser, EachEntryShowsWhole)
+{
+    const QFont usual = AppFont;
+    // A sub-activity under a client's project: its whole path is the entry.
+    const QStringList names = {QStringLiteral("Pause"),
+                               QStringLiteral("Administration\u00afReport working hours"),
+                               QStringLiteral("Projekt\u00afKunde M\u00fcller\u00afBesprechung der "
+                                              "Anforderungen an die Schnittstelle")};
+    for (const int offset : {LanguageGerman, LanguageEnglish})
+        for (const int points : {9, 14})
+            for (const bool whileOpen : {false, true}) {
+                LanguageOffset = offset;
+                QFont f = usual;
+                f.setFamily(QFontInfo(usual).family());
+                f.setPointSize(points);
+                if (!whileOpen)
+                    AppFont = f;
+                ActivityChooser *c = OpenActivityChooser(names, QStringLiteral("UPDATE"),
+                                                         [](QObject *, const CommandMessage &) {});
+                if (whileOpen)
+                    c->ApplyFont(f);
+                QCoreApplication::processEvents();
+                const std::string where = std::string(offset ? "English, " : "German, ") +
+                                          std::to_string(points) + " pt" +
+                                          (whileOpen ? ", given while open" : "");
+                QListWidget *list = c->lbxAktivitaeten;
+                EXPECT_TRUE(waitUntil([list] { return !list->horizontalScrollBar()->isVisible(); }, 300))
+                    << where;
+                for (const QString &name : names)
+                    EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(name))
+                        << where << ": " << name.toStdString();
+                EXPECT_TRUE(c->screen()->availableGeometry().contains(c->geometry())) << where;
+                CloseActivityChooser();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                AppFont = usual;
+            }
 }
 
 } // namespace

@@ -4,19 +4,23 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "../common/WaitUntil.h"
 #include "activities/ActivitiesWindow.h"
 #include "clock/ClockWindow.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartupChain.h"
+#include "foundation/AppFont.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
 #include "foundation/Icons.h"
@@ -314,6 +318,47 @@ TEST(SplashScreen, ExitMessageShowsTheCloseButtonInTheCurrentLanguage)
     EXPECT_TRUE(splash.closeButtonVisible());
     EXPECT_TRUE(splash.infoVisible());
     EXPECT_EQ(splash.infoText(), QStringLiteral("Exit #3: Switcher not created"));
+}
+
+// On the small screen the program's name shows whole, and the splash lies on the screen, at
+// the usual font, at a large one and at one too large for the screen to hold the name at its
+// size (the name then takes a smaller font), in the family the program chooses and in the
+// desktop's wider usual one: the splash opened at the font, or given it while it shows, in
+// either language.
+TEST(SmallScreenSplash, TheNameShowsWholeOnTheScreen)
+{
+    const QFont usual = AppFont;
+    InitAppFont();
+    for (const QString &family : {AppFont.family(), QStringLiteral("DejaVu Sans")})
+        for (const int offset : {LanguageGerman, LanguageEnglish})
+            for (const int points : {9, 14, 40})
+                for (const bool whileShown : {false, true}) {
+                    LanguageOffset = offset;
+                    QFont f = usual;
+                    f.setFamily(family);
+                    f.setPointSize(points);
+                    if (!whileShown)
+                        AppFont = f;
+                    TSplashScreen splash;
+                    TranslateForm(&splash);
+                    splash.SetCaptions();
+                    splash.show();
+                    if (whileShown)
+                        splash.ApplyFont(f);
+                    QCoreApplication::processEvents();
+                    const auto *name = splash.findChild<QLabel *>(QStringLiteral("lblProgramm"));
+                    ASSERT_TRUE(name);
+                    const std::string where = family.toStdString() + (offset ? ", English, " : ", German, ") +
+                                              std::to_string(points) + " pt" +
+                                              (whileShown ? ", given while shown" : "");
+                    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << where;
+                    EXPECT_LE(name->geometry().right(), splash.width()) << where;
+                    EXPECT_TRUE(splash.screen()->availableGeometry().contains(splash.geometry()))
+                        << where << ": " << splash.x() << "," << splash.y() << " " << splash.width() << "x"
+                        << splash.height();
+                    AppFont = usual;
+                }
+    LanguageOffset = LanguageGerman;
 }
 
 TEST(SplashScreen, DragIsClampedToTheScreen)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -27,11 +28,13 @@
 #include "activities/ActivitiesWindow.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
+#include "clock/SplashScreen.h"
 #include "foundation/AppFont.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ScreenFit.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/Texts.h"
+#include "foundation/Translate.h"
 #include "foundation/WindowFitCheck.h"
 #include "foundation/WindowFrame.h"
 #include "protocol/HolidayWindow.h"
@@ -57,10 +60,11 @@ protected:
         StartedClock::TearDown();
     }
 
-    // What is cut in the window, on each page of its tabs (the pages within pages too).
-    static QStringList cutOnEveryPage(QWidget *window)
+public:
+    // Runs look with each page of the window's tabs to the front in turn (the pages within
+    // pages too).
+    static void onEveryPage(QWidget *window, const std::function<void()> &look)
     {
-        QStringList out;
         std::function<void(int)> walk = [&](int depth) {
             QList<QTabWidget *> tabs;
             for (QTabWidget *t : window->findChildren<QTabWidget *>())
@@ -68,17 +72,7 @@ protected:
                     tabs << t;
             if (depth >= tabs.size()) {
                 QCoreApplication::processEvents();
-                // A page laid out anew for the fonts and the room it has now may take a few
-                // turns of the event loop on a busy machine: a cut that has gone by then was
-                // never one the user saw.
-                QStringList cuts = windowfit::CutControls(window);
-                if (!cuts.isEmpty()) {
-                    waitUntil([] { return false; }, 300);
-                    cuts = windowfit::CutControls(window);
-                }
-                for (const QString &cut : std::as_const(cuts))
-                    if (!out.contains(cut))
-                        out << cut;
+                look();
                 return;
             }
             QTabWidget *t = tabs[depth];
@@ -90,6 +84,26 @@ protected:
             t->setCurrentIndex(was);
         };
         walk(0);
+    }
+
+protected:
+    // What is cut in the window, on each page of its tabs (the pages within pages too).
+    static QStringList cutOnEveryPage(QWidget *window)
+    {
+        QStringList out;
+        onEveryPage(window, [&] {
+            // A page laid out anew for the fonts and the room it has now may take a few
+            // turns of the event loop on a busy machine: a cut that has gone by then was
+            // never one the user saw.
+            QStringList cuts = windowfit::CutControls(window);
+            if (!cuts.isEmpty()) {
+                waitUntil([] { return false; }, 300);
+                cuts = windowfit::CutControls(window);
+            }
+            for (const QString &cut : std::as_const(cuts))
+                if (!out.contains(cut))
+                    out << cut;
+        });
         return out;
     }
 
@@ -116,9 +130,9 @@ bool known(const QString &cut)
 // The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
 // fixed rows and columns wider or higher than the screen (the team calendar's labels and
 // filters, the accounts' figures beside their dates, the speech window's buttons), and the
-// window is fitted into the screen by squeezing them; the activity plan is higher than the screen's room below the clock and the bar, and
-// is squeezed into it to keep its title bar free; the date format question, the key files and
-// the start dialog get less height than their word-wrapped texts need at their width. The
+// window is fitted into the screen by squeezing them; the activity plan is higher than the screen's room
+// below the clock and the bar, and is squeezed into it to keep its title bar free; the date format question,
+// the key files and the start dialog get less height than their word-wrapped texts need at their width. The
 // other windows are held to it.
 bool knownAtALargeFont(const QString &cut)
 {
@@ -146,6 +160,12 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
             made << w;
             w->show();
         }
+        // The start's splash is gone before the windows here are made: one as the start shows it.
+        auto *splash = new TSplashScreen;
+        TranslateForm(splash);
+        splash->SetCaptions();
+        splash->show();
+        made << splash;
         for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
                            static_cast<QWidget *>(activitiesWindow)})
             w->show();
@@ -630,6 +650,152 @@ TEST_F(WideScreenScaledClockFit, TheClockFitsTwiceTheScale)
         for (const QString &cut : windowfit::CutControls(clockWindow))
             ADD_FAILURE() << (offset ? "English: " : "German: ") << cut.toStdString();
     }
+}
+
+// No page of the export window scrolls sideways, at the usual font and at 14 pt, in either
+// language, opened at the font or given it while open: where the parts of a page do not fit
+// side by side in what the window shows of it, they stand one below the other.
+void noExportPageScrollsSideways(const std::function<void(int)> &takeFont)
+{
+    const auto sideways = [](QWidget *window) {
+        QStringList out;
+        for (QScrollArea *page : window->findChildren<QScrollArea *>()) {
+            if (!page->isVisible() || !page->widget())
+                continue;
+            const bool whole = waitUntil([page] { return !page->horizontalScrollBar()->isVisible(); }, 300);
+            if (!whole) {
+                // The page named by the first named control on it.
+                QString name;
+                for (const QWidget *w : page->widget()->findChildren<QWidget *>())
+                    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) {
+                        name = w->objectName();
+                        break;
+                    }
+                out << QStringLiteral("the page of %1 shows %2 of %3 px")
+                           .arg(name)
+                           .arg(page->viewport()->width())
+                           .arg(page->widget()->width());
+            }
+        }
+        return out;
+    };
+    for (const int offset : {LanguageGerman, LanguageEnglish})
+        for (const auto &[points, before] : {std::pair{DefaultFontSize, 14}, std::pair{14, DefaultFontSize}})
+            for (const bool whileOpen : {false, true}) {
+                LanguageOffset = offset;
+                clockWindow->SwitchLanguage();
+                takeFont(whileOpen ? before : points);
+                QPointer<ExportWindow> window = new ExportWindow;
+                window->show();
+                QCoreApplication::processEvents();
+                if (whileOpen)
+                    takeFont(points);
+                QStringList found;
+                SmallScreenWindowFit::onEveryPage(window, [&] {
+                    for (const QString &f : sideways(window))
+                        if (!found.contains(f))
+                            found << f;
+                });
+                for (const QString &f : std::as_const(found))
+                    ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt"
+                                  << (whileOpen ? " (given while open)" : "") << ": " << f.toStdString();
+                delete window.data();
+            }
+    takeFont(DefaultFontSize);
+}
+
+TEST_F(SmallScreenWindowFit, NoExportPageScrollsSideways)
+{
+    optionsWindow->BuildPages();
+    noExportPageScrollsSideways([](int points) { takeFont(points); });
+}
+
+class WideScreenWindowFit : public SmallScreenWindowFit
+{
+};
+
+TEST_F(WideScreenWindowFit, NoExportPageScrollsSideways)
+{
+    optionsWindow->BuildPages();
+    noExportPageScrollsSideways([](int points) { takeFont(points); });
+}
+
+// The names among the day-kind filters of the protocol's pages (today's and the normal day's
+// on the current month stand side by side, without a button's frame) stay apart by at least
+// an "M", at the usual font and at 14 pt, in either language: closer, the two read as one
+// ("Today normal day").
+void theFilterNamesStandApart(const std::function<void(int)> &takeFont)
+{
+    // Where a label draws its text, in the window.
+    const auto drawn = [](const QLabel *l) {
+        const QRect room = l->contentsRect();
+        const int text = l->fontMetrics().horizontalAdvance(l->text());
+        int left = room.left();
+        if (l->alignment() & Qt::AlignHCenter)
+            left += (room.width() - text) / 2;
+        else if (l->alignment() & Qt::AlignRight)
+            left = room.right() + 1 - text;
+        return QRect(l->mapTo(l->window(), QPoint(left, room.top())), QSize(text, room.height()));
+    };
+    for (const int points : {DefaultFontSize, 14}) {
+        takeFont(points);
+        for (const int offset : {LanguageGerman, LanguageEnglish}) {
+            LanguageOffset = offset;
+            clockWindow->SwitchLanguage();
+            protocolWindow->show();
+            QStringList close;
+            int pages = 0;
+            SmallScreenWindowFit::onEveryPage(protocolWindow, [&] {
+                // The filters' grid: the one that holds the normal day's name.
+                const QGridLayout *filters = nullptr;
+                for (QLabel *l : protocolWindow->findChildren<QLabel *>())
+                    if (l->isVisible() && l->objectName().startsWith(QLatin1String("lblNormalerTag")))
+                        for (QGridLayout *g : l->parentWidget()->findChildren<QGridLayout *>())
+                            if (g->indexOf(l) >= 0)
+                                filters = g;
+                if (!filters)
+                    return;
+                ++pages;
+                QList<const QLabel *> names;
+                for (int i = 0; i < filters->count(); ++i)
+                    if (const auto *l = qobject_cast<const QLabel *>(filters->itemAt(i)->widget());
+                        l && l->isVisible() && !l->text().isEmpty())
+                        names << l;
+                for (const QLabel *a : std::as_const(names))
+                    for (const QLabel *b : std::as_const(names)) {
+                        const QRect ta = drawn(a), tb = drawn(b);
+                        // b the next name right of a on its line.
+                        if (a == b || tb.left() < ta.left() || tb.top() > ta.bottom() ||
+                            tb.bottom() < ta.top())
+                            continue;
+                        const int gap = tb.left() - ta.right() - 1;
+                        const int wanted = a->fontMetrics().horizontalAdvance(u'M');
+                        if (gap < wanted)
+                            close << QStringLiteral("'%1' and '%2' %3 px apart, %4 wanted")
+                                         .arg(a->text(), b->text())
+                                         .arg(gap)
+                                         .arg(wanted);
+                    }
+            });
+            EXPECT_GE(pages, 3) << "the pages with day-kind filters";
+            close.removeDuplicates();
+            for (const QString &c : std::as_const(close))
+                ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt: " << c.toStdString();
+        }
+    }
+    takeFont(DefaultFontSize);
+}
+
+TEST_F(SmallScreenWindowFit, TheDayKindFilterNamesStandApart)
+{
+    optionsWindow->BuildPages();
+    theFilterNamesStandApart([](int points) { takeFont(points); });
+}
+
+TEST_F(WideScreenWindowFit, TheDayKindFilterNamesStandApart)
+{
+    optionsWindow->BuildPages();
+    theFilterNamesStandApart([](int points) { takeFont(points); });
 }
 
 } // namespace
