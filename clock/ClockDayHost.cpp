@@ -89,11 +89,10 @@ bool ClockWindow::saveDay(TDateTime date)
 {
     if (Stage.value() <= 4 || SkipDataSave)
         return true; // nothing to write yet, or the user chose not to save
-    // Today's row takes the day's times at each tick; a begin, break or planned work the user
-    // left since the last tick (just before the program ends) is written as it stands now.
-    if (date == m_day.today() && m_day.workDayRunning())
-        m_store.setTodayTexts(m_day.v.edtArbeitsbeginn_Text, m_day.v.edtPause_Text,
-                              m_day.v.edtPlanArbeitszeit_Text);
+    // A begin, break or planned work the user left since the last tick (just before the
+    // program ends) is written as it stands now.
+    if (date == m_day.today())
+        m_day.publishTodayTexts();
     return m_store.SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
 }
 
