@@ -257,9 +257,10 @@ TEST_P(MiddleClickPaste, TheFieldHoldsWhatTheSelectionMeansOrRefusesIt)
             at = firstDigitOf(edit);
         else if (!qobject_cast<TMaskEdit *>(field))
             at = edit->rect().center();
-        else
+        else {
             ASSERT_EQ(edit->cursorPositionAt(at), edit->displayText().size())
                 << "the click lands inside the text";
+        }
         const QPoint screen = onScreen(edit, at);
         seen.middleReleased = false;
         ASSERT_TRUE(run(QStringLiteral("xdotool"),
@@ -284,15 +285,17 @@ TEST_P(MiddleClickPaste, TheFieldHoldsWhatTheSelectionMeansOrRefusesIt)
         if (p.kept) {
             EXPECT_EQ(now, p.kept);
             EXPECT_EQ(hint.toStdString(), "");
-            if (!options)
+            if (!options) {
                 EXPECT_EQ(storedBreak().toStdString(), p.kept) << "the day stored another break";
+            }
         } else {
             EXPECT_EQ(now, before.toStdString()) << "the old value did not stay";
             EXPECT_TRUE(hint.contains(QLatin1String(p.text)))
                 << "the reason shown: \"" << hint.toStdString() << "\"";
-            if (!options)
+            if (!options) {
                 EXPECT_EQ(storedBreak().toStdString(), storedBefore.toStdString())
                     << "the day stored another break";
+            }
         }
     }
     qApp->removeEventFilter(&seen);
