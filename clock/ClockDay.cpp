@@ -212,7 +212,7 @@ void ClockDay::perSecondUpdate(TDateTime now, const QString &dateFormat)
             m_lastPauseText = v.edtPause_Text;
         }
         v.cbxManuellePausenzeit_Checked = m_break.pauseManual;
-        m_protocol.setTodayTexts(v.edtArbeitsbeginn_Text, v.edtPause_Text, v.edtPlanArbeitszeit_Text);
+        publishTodayTexts();
         m_figures = ComputeDayFigures(
             {m_tickNow, m_workStart, m_planned, m_breakToday, m_awayNow, m_host.breakRule()});
     } else if (daystate::IsBlankTime(v.edtArbeitsbeginn_Text) || daystate::IsBlankTime(v.edtPause_Text) ||
@@ -289,6 +289,7 @@ void ClockDay::setWorkEnded(bool ended, TDateTime now, const QString &dateFormat
     if (ended) {
         m_workEndedDate = DateOf(now);
         m_workEndedAt = RoundToMinute(now);
+        publishTodayTexts();
         m_protocol.writeDay(m_today);
         m_workDayRunning = false;
         m_host.switchActivity(ActivityTextAway(), QString());
@@ -336,6 +337,12 @@ void ClockDay::setPauseText(const QString &t)
 {
     if (const QString n = editedTime(t, PauseForm); !n.isEmpty())
         v.edtPause_Text = n;
+}
+
+void ClockDay::publishTodayTexts()
+{
+    if (m_workDayRunning)
+        m_protocol.setTodayTexts(v.edtArbeitsbeginn_Text, v.edtPause_Text, v.edtPlanArbeitszeit_Text);
 }
 
 void ClockDay::pauseEnter()

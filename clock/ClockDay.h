@@ -98,6 +98,10 @@ public:
     void pauseEnter();
     void pauseKey();
     void pauseExit(const QString &text);
+    // Today's row of the protocol takes the day's begin, break and planned work as they stand
+    // while the work day runs: at each tick, and before the day is written, so that a time the
+    // user left since the last tick is not written as it was before.
+    void publishTodayTexts();
 
     // Activity labels: the current one moves on to last and second-last.
     void setCurrentActivity(const QString &name);

@@ -89,6 +89,10 @@ bool ClockWindow::saveDay(TDateTime date)
 {
     if (Stage.value() <= 4 || SkipDataSave)
         return true; // nothing to write yet, or the user chose not to save
+    // A begin, break or planned work the user left since the last tick (just before the
+    // program ends) is written as it stands now.
+    if (date == m_day.today())
+        m_day.publishTodayTexts();
     return m_store.SaveCurrentMonth(false, YearOf(date), MonthOf(date), DayOf(date));
 }
 

@@ -34,6 +34,7 @@ public:
     TDateTime protocolAway = 0;
     QList<Row> rows;
     QList<TDateTime> written;
+    QStringList pauseWritten; // today's break as each write found it
     QStringList switches;
     QString todayBegin, todayPause, todayPlanned, todayAway, todayEnd;
     int saves = 0;
@@ -66,6 +67,7 @@ public:
     bool writeDay(TDateTime d) override
     {
         written << d;
+        pauseWritten << todayPause;
         return true;
     }
     void startNewMonth(TDateTime) override { ++newMonths; }
@@ -309,6 +311,22 @@ TEST_F(ClockDayTest, BreakRuleRunsInThePerSecondUpdate)
     run(day, at(2026, 3, 14, 12, 2, 0), at(2026, 3, 14, 12, 2, 1));
     EXPECT_EQ(day.v.edtPause_Text, "0:30");
     EXPECT_EQ(secs(day.breakToday()), 30 * 60);
+}
+
+// The break the user leaves is today's break in the day that is written, also where the end
+// of work comes before the next tick has taken it.
+TEST_F(ClockDayTest, TheBreakLeftJustBeforeTheEndOfWorkIsWritten)
+{
+    ClockDay day(host, host);
+    day.setWorkStart(EncodeTime(8, 0, 0));
+    day.restore(at(2026, 3, 10, 8, 0), Fmt);
+    run(day, at(2026, 3, 10, 12, 0, 0), at(2026, 3, 10, 12, 0, 1));
+    ASSERT_EQ(host.todayPause, "0:45");
+    day.pauseEnter();
+    day.pauseExit("0:30");
+    day.setWorkEnded(true, at(2026, 3, 10, 12, 0, 2), Fmt);
+    ASSERT_FALSE(host.pauseWritten.isEmpty());
+    EXPECT_EQ(host.pauseWritten.last(), "0:30");
 }
 
 // The begin of the current activity at a start: an unreadable stored one is replaced in
