@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -304,6 +305,37 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     wizard->btnWeiter->click();
     EXPECT_FALSE(optionsWindow->isVisible());
     ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 5000));
+}
+
+// The carry-over the user types at the overtime step is kept without a Save, as the step's
+// text says (the page's Save is for the corrections in the list and stays off): the next
+// step closes the account, and the settings hold the value.
+TEST_F(ClockWizard, TheCarryOverTypedAtTheOvertimeStepIsKeptWithoutASave)
+{
+    clockWindow->show();
+    ASSERT_TRUE(setupWizard);
+    SetupWizard *wizard = setupWizard;
+    for (int step = 1; step <= 6; ++step) {
+        if (QApplication::activePopupWidget())
+            clickWhilePopupOpen(wizard->btnWeiter);
+        else
+            wizard->btnWeiter->click();
+        ASSERT_TRUE(waitUntil([&] { return wizard->CurrentStep() == step; }, 5000)) << "step " << step;
+    }
+    QLineEdit *carry = protocolWindow->Accounts()->edtStartwertUeberzeit;
+    ASSERT_EQ(protocolWindow->focusWidget(), static_cast<QWidget *>(carry));
+    QTest::keyClick(carry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(carry, QStringLiteral("12:30"));
+    auto *save = protocolWindow->Accounts()->findChild<QPushButton *>(QStringLiteral("btnSaveUeberzeit"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    wizard->btnWeiter->click(); // 7: the account closes
+    ASSERT_TRUE(waitUntil([] { return !protocolWindow->isVisible(); }, 5000));
+    EXPECT_EQ(
+        TMemIniFile(UserIniFile)
+            .ReadString(QStringLiteral("Protokoll"), QStringLiteral("edtStartwertUeberzeit_Text"), QString())
+            .trimmed(),
+        QStringLiteral("12:30"));
 }
 
 // Walks the wizard of the first start through its steps and, at each, looks at what the user
