@@ -23,6 +23,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "StartedClock.h"
 #include "activities/ActivitiesWindow.h"
@@ -58,6 +60,29 @@ QString plainOf(const QString &html)
     QTextBrowser b;
     b.setHtml(html);
     return b.toPlainText();
+}
+
+// The lines of the wizard's text that its box's lower edge cuts through: the view ends with a
+// whole line, the rest scrolls.
+std::vector<std::string> linesCutAtTheLowerEdge(QTextBrowser *browser)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTextDocument *doc = browser->document();
+    (void)doc->size(); // lays the whole text out
+    const int shownTo = browser->verticalScrollBar()->value() + browser->viewport()->height();
+    std::vector<std::string> cut;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (int i = 0; b.layout() && i < b.layout()->lineCount(); ++i) {
+            const QRectF line = b.layout()->lineAt(i).rect().translated(b.layout()->position());
+            if (line.top() < shownTo && line.bottom() > shownTo + 0.5)
+                cut.push_back(QStringLiteral("the box's lower edge at %1 cuts the line %2 to %3 ('%4')")
+                                  .arg(shownTo)
+                                  .arg(line.top())
+                                  .arg(line.bottom())
+                                  .arg(b.text().mid(b.layout()->lineAt(i).textStart(), 30))
+                                  .toStdString());
+        }
+    return cut;
 }
 
 TEST(WizardSteps, NextAndBackWalkTheElevenStepsWithTheirCaptions)
@@ -182,6 +207,34 @@ TEST(Wizard, KeepsOnePlaceWhileItsStepsPointAtWindowsInDifferentPlaces)
         EXPECT_EQ(places[i], places[1]) << "step " << i;
     for (QWidget *form : {&top, &bottom})
         EXPECT_FALSE(wizard->frameGeometry().intersects(form->frameGeometry()));
+    wizard->close();
+    delete alive.data();
+}
+
+// However low the wizard is made (a strip between the windows of a small screen and its lower
+// edge), its text box ends with a whole line of the step's text, in either language.
+TEST(Wizard, ItsTextEndsWithAWholeLineAtEveryHeight)
+{
+    auto *wizard = new SetupWizard;
+    QPointer<SetupWizard> alive = wizard;
+    wizard->show();
+    const int own = wizard->height();
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        wizard->ReloadTexts();
+        for (int step = 1; step <= WizardSteps::LastStep; ++step) {
+            wizard->ShowStep(step);
+            for (int height = wizard->minimumSizeHint().height(); height <= own; height += 3) {
+                wizard->resize(wizard->width(), height);
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                for (const std::string &cut : linesCutAtTheLowerEdge(wizard->rtfBeschreibung))
+                    ADD_FAILURE() << (offset ? "English" : "German") << ", step " << step << ", " << height
+                                  << " px high: " << cut;
+            }
+        }
+    }
+    LanguageOffset = LanguageGerman;
     wizard->close();
     delete alive.data();
 }
@@ -406,6 +459,9 @@ protected:
                         bottom = b.layout()->position().y() + b.layout()->lineAt(i).rect().bottom();
                 EXPECT_LE(bottom - browser->verticalScrollBar()->value(), browser->viewport()->height())
                     << "step " << step << ": the second line of the text is cut";
+                // Nor does the lower edge cut through any other line.
+                for (const std::string &cut : linesCutAtTheLowerEdge(browser))
+                    ADD_FAILURE() << "step " << step << ": " << cut;
             }
             // The control the step speaks of (the focus of the window in the red frame) shows
             // whole, also where that window had to give the wizard room and its page scrolls.
