@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,10 +26,13 @@
 #include "foundation/FormStorage.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/WholeScrollArea.h"
 #include "foundation/WindowFrame.h"
+#include "platform/Desktop.h"
 #include "platform/Pointer.h"
 #include "settings/MaskEdit.h"
 #include "tools/Switcher.h"
@@ -314,13 +318,25 @@ PlanDialog::PlanDialog(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
+    // The fields scroll where the screen's room below the clock and the client bar is lower
+    // than they are (a large font on 800 x 600); the heading and the buttons stay in view.
+    auto *body = new QWidget;
+    m_fields = body;
+    auto *content = new QVBoxLayout(body);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(fields);
+    content->addWidget(gbxErinnerung);
+    content->addWidget(gbxWiederholung, 1);
+    auto *scroll = new WholeScrollArea(this);
+    scroll->setWidget(body);
+    body->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panArt);
-    layout->addLayout(fields);
-    layout->addWidget(gbxErinnerung);
-    layout->addWidget(gbxWiederholung, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window opens at the size of what it shows (the change form without the
+    // repetition), before its frame fits it into the screen.
+    installEventFilter(this);
 
     FormStorage = new TFormStorage(this, QStringLiteral("FormStorage"), QStringLiteral("Planung"),
                                    {"sbtnVon.Checked", "sbtnDauer.Checked", "cbbAktivitaet.Text",
@@ -568,6 +584,13 @@ void PlanDialog::TimeLeft(PlanTime t)
 
 bool PlanDialog::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == this && e->type() == QEvent::Show && !m_sized) {
+        m_sized = true;
+        resize(sizeHint());
+    }
+    // A repetition's fields shown, a longer text: the window grows with them where it can.
+    if (watched == m_fields && e->type() == QEvent::LayoutRequest && m_sized && isVisible())
+        QTimer::singleShot(0, this, [this] { growToFields(); });
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         for (PlanTime t : {PlanTime::Start, PlanTime::End, PlanTime::Duration}) {
             if (watched != timeEdit(t))
@@ -582,6 +605,22 @@ bool PlanDialog::eventFilter(QObject *watched, QEvent *e)
         }
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void PlanDialog::growToFields()
+{
+    if (!isVisible())
+        return;
+    QSize wanted = size().expandedTo(sizeHint());
+    // Not past the screen's edge: there the fields scroll.
+    const QRect area = platform::screenArea(this);
+    if (area.isValid())
+        wanted = wanted
+                     .boundedTo(QSize(area.right() + 1 - AssumedFrame.right() - geometry().x(),
+                                      area.bottom() + 1 - AssumedFrame.bottom() - geometry().y()))
+                     .expandedTo(size());
+    if (wanted != size())
+        resize(wanted);
 }
 
 void PlanDialog::dtpDatumChange()

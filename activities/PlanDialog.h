@@ -110,7 +110,12 @@ private:
     QLineEdit *timeEdit(PlanTime t) const;
     void colourTimes();
     void selectBy(QRadioButton *b);
+    // Grows the window to what its fields need now, as far as the screen has room below it.
+    void growToFields();
     bool m_changeForm = false;
+    // The fields, in a scroll area; the window was sized to them at its first show.
+    QWidget *m_fields = nullptr;
+    bool m_sized = false;
 };
 
 inline QPointer<PlanDialog> planDialog;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -44,6 +45,14 @@ QString readResource(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The step's text: a browser whose view the wizard may end above its lower edge.
+class WizardStepText : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+    using QTextBrowser::setViewportMargins;
+};
+
 } // namespace
 
 SetupWizard::SetupWizard(QWidget *parent)
@@ -76,10 +85,17 @@ SetupWizard::SetupWizard(QWidget *parent)
         pictures->addWidget(*label);
     }
 
-    rtfBeschreibung = new QTextBrowser(this);
+    rtfBeschreibung = new WizardStepText(this);
     rtfBeschreibung->setObjectName(QStringLiteral("rtfBeschreibung"));
     rtfBeschreibung->setOpenLinks(false);
     rtfBeschreibung->setFocusPolicy(Qt::ClickFocus);
+    // Below the last whole line the box stays blank, as the text's own ground.
+    rtfBeschreibung->setBackgroundRole(QPalette::Base);
+    rtfBeschreibung->setAutoFillBackground(true);
+    // A new text, a font, a width or a height: the lines fall anew.
+    connect(rtfBeschreibung->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            this, [this] { QTimer::singleShot(0, this, [this] { showWholeLines(); }); });
+    rtfBeschreibung->installEventFilter(this);
 
     const auto button = [this](QPushButton *&b, const char *name, int tag) {
         b = new QPushButton(this);
@@ -404,6 +420,8 @@ void SetupWizard::setCompact(bool compact, int width)
 
 bool SetupWizard::eventFilter(QObject *watched, QEvent *e)
 {
+    if (e->type() == QEvent::Resize && watched == rtfBeschreibung)
+        QTimer::singleShot(0, this, [this] { showWholeLines(); });
     if (e->type() == QEvent::Resize && watched == m_highlighted)
         QTimer::singleShot(0, this, [this] { showFocusedControl(m_highlighted); });
     if (e->type() == QEvent::Resize && m_control && watched == m_control->window())
@@ -462,6 +480,32 @@ void SetupWizard::showCurrentStep()
     btnZurueck->setEnabled(step > 0);
     if (m_life > 0 && OnStep)
         OnStep(this, step);
+}
+
+void SetupWizard::showWholeLines()
+{
+    // Where the box is lower than the text (the wizard a strip on a small screen), a line cut
+    // through its middle at the lower edge reads as a fault and hides that more follows: the
+    // view ends with the last whole line, and the scroll bar shows the rest is there.
+    auto *box = static_cast<WizardStepText *>(rtfBeschreibung);
+    box->setViewportMargins(0, 0, 0, 0);
+    const int top = box->verticalScrollBar()->value();
+    const int bottom = top + box->viewport()->height();
+    QTextDocument *doc = box->document();
+    if (doc->size().height() <= bottom)
+        return;
+    qreal lastWhole = -1;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        for (int i = 0; l && i < l->lineCount(); ++i) {
+            const qreal lineBottom = l->position().y() + l->lineAt(i).rect().bottom();
+            if (lineBottom <= bottom)
+                lastWhole = std::max(lastWhole, lineBottom);
+        }
+    }
+    const int blank = bottom - int(std::ceil(lastWhole));
+    if (lastWhole > top && blank > 0)
+        box->setViewportMargins(0, 0, 0, blank);
 }
 
 void SetupWizard::ReloadTexts()

@@ -72,6 +72,8 @@ protected:
 private:
     void headerFont();
     void showCurrentStep();
+    // Ends the text box's view at the bottom of the last line it shows whole.
+    void showWholeLines();
     // The wizard and the window of a step share the screen: the wizard keeps its place for the
     // run where the window lies clear of it or can be moved clear; else it stands beside the
     // window, or, where there is no room beside it, it becomes a strip along a screen edge and

@@ -52,6 +52,8 @@ StartDialog::StartDialog(QWidget *parent) : QDialog(parent)
     // The section keeps the name the position files have always used for this window.
     new TWindowFrame(this, QStringLiteral("TfrmStart"), QSize());
     new TSwitcherEntry(this);
+    // The question wraps at the dialog's width, in a font two points larger.
+    FitHeightToWrappedLines(this);
 
     auto *main = new QVBoxLayout(this);
     lblFrage = named(new QLabel(this), "lblFrage", 1391);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -872,4 +873,78 @@ private:
 void FollowWindowFont(QWidget *control, qreal pointsLarger)
 {
     new LargerFont(control, pointsLarger);
+}
+
+namespace
+{
+class WrappedLinesHeight : public QObject
+{
+public:
+    explicit WrappedLinesHeight(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::Move:
+            fit();
+            break;
+        // A text, a font or a part shown anew: the layout takes it first, then the height.
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::LanguageChange:
+        case QEvent::StyleChange:
+            if (!m_pending) {
+                m_pending = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_pending = false;
+                    fit();
+                });
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QLayout *l = m_window->layout();
+        if (m_fitting || !l || !l->hasHeightForWidth())
+            return;
+        // The lines whole, the lists and other growing parts at their least.
+        int needed =
+            std::max(l->totalMinimumHeightForWidth(m_window->width()), l->totalMinimumSize().height());
+        // Never past the screen's lower edge: a window placed below the clock on a small screen
+        // keeps its title bar free rather than its last lines.
+        if (const QRect area = platform::screenArea(m_window); area.isValid())
+            needed =
+                std::min(needed, area.bottom() + 1 - AssumedFrame.bottom() -
+                                     std::max(m_window->geometry().y(), area.top() + AssumedFrame.top()));
+        if (needed == m_window->minimumHeight() && m_window->height() >= needed)
+            return;
+        m_fitting = true;
+        // Qt gives a window lower than its new least height that height at once.
+        m_window->setMinimumHeight(needed);
+        m_fitting = false;
+    }
+
+    QWidget *m_window;
+    bool m_pending = false;
+    bool m_fitting = false;
+};
+} // namespace
+
+void FitHeightToWrappedLines(QWidget *window)
+{
+    new WrappedLinesHeight(window);
 }

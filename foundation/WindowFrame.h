@@ -148,6 +148,12 @@ QRect GivingWayPlace(const QRect &own, const QRect &area, const QList<QRect> &in
 inline constexpr char ClockWindowRole[] = "tymclock-clock";
 inline constexpr char ClientBarRole[] = "tymclient-bar";
 
+// Keeps the window at least as high as the lines of its word-wrapped texts need at the width
+// it has: the layout asks for them at no particular width, so a larger font, the other
+// language, a longer text or a narrower window would cut them. The height follows every
+// width, font, language and text the window takes, as far as the screen reaches below it.
+void FitHeightToWrappedLines(QWidget *window);
+
 // Shows the control in the window's font so many points larger, bold (a heading, a notice):
 // it follows every font the window takes, and a window that shows grows to hold it.
 void FollowWindowFont(QWidget *control, qreal pointsLarger);

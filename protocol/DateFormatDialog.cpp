@@ -108,6 +108,8 @@ DateFormatDialog::DateFormatDialog(QWidget *owner) : QDialog(owner)
     setTag(this, 5385);
     m_frame = new TWindowFrame(this, QStringLiteral("Datumsformat"), QSize(350, 265));
     new TSwitcherEntry(this);
+    // The explanation of the date that could not be read wraps at the dialog's width.
+    FitHeightToWrappedLines(this);
 
     lblProblem = new QLabel(this);
     lblProblem->setObjectName(QStringLiteral("lblProblem"));

@@ -32,6 +32,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/WholeScrollArea.h"
 #include "foundation/WindowFrame.h"
 #include "platform/Desktop.h"
 #include "platform/SoundOutput.h"
@@ -41,66 +42,6 @@
 
 namespace
 {
-// A scroll area that asks for the whole of its page and, at the window's first show, no
-// less than the page needs or the screen holds: on a screen of room it never scrolls, on a
-// small one the window still fits and the rest scrolls.
-class WholeScrollArea : public QScrollArea
-{
-public:
-    explicit WholeScrollArea(QWidget *window) : QScrollArea(window), m_window(window)
-    {
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        // A page wider than the screen (a large font on a small one) scrolls sideways too.
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        // Before the window's frame places and fits the window at its first show.
-        window->installEventFilter(this);
-    }
-    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (watched == m_window && e->type() == QEvent::Show && widget()) {
-            const QSize page = widget()->minimumSizeHint();
-            const QRect area = platform::screenArea(m_window);
-            // The window's own rows and margins, a title bar and borders, and the windows
-            // that stay in view (the clock at the top of a small screen): the window finds a
-            // place below them with its title bar free.
-            // Those windows stack (the client bar under the clock): the band they take at the
-            // top or the bottom of the screen counts, not the height of the tallest.
-            int top = 0, bottom = 0;
-            for (const QRect &r : TWindowFrame::InViewRects(m_window)) {
-                if (!area.isValid())
-                    top = qMax(top, r.height());
-                else if (r.center().y() < area.center().y())
-                    top = qMax(top, r.bottom() + 1 - area.top());
-                else
-                    bottom = qMax(bottom, area.bottom() + 1 - r.top());
-            }
-            const int kept = qMax(top, bottom);
-            const int rest = m_window->minimumSizeHint().height() -
-                             qMax(minimumHeight(), minimumSizeHint().height()) + 40 + kept;
-            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-            // Across, the window's margins and its frame's borders take their share too.
-            const QMargins own = m_window->layout() ? m_window->layout()->contentsMargins() : QMargins();
-            const int across =
-                area.width() - own.left() - own.right() - AssumedFrame.left() - AssumedFrame.right();
-            setMinimumWidth(qMin(page.width() + bar, qMax(200, across)));
-            setMinimumHeight(area.isValid() ? qMin(page.height(), qMax(120, area.height() - rest))
-                                            : page.height());
-            if (QLayout *l = m_window->layout()) {
-                l->invalidate();
-                l->activate();
-            }
-        }
-        return QScrollArea::eventFilter(watched, e);
-    }
-
-private:
-    QWidget *m_window;
-};
-
 template <class W> W *named(QWidget *parent, const char *name, int tag = 0)
 {
     auto *w = new W(parent);

@@ -80,6 +80,8 @@ KeyFilesDialog::KeyFilesDialog(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmKeyFiles"));
     new TWindowFrame(this, QStringLiteral("KeyFiles"), QSize(550, 305));
     new TSwitcherEntry(this);
+    // The two explanations below the list wrap at the dialog's width.
+    FitHeightToWrappedLines(this);
     setTag(this, 5100);
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -7,17 +7,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,9 +29,11 @@
 #include "EveryWindow.h"
 #include "StartedClock.h"
 #include "activities/ActivitiesWindow.h"
+#include "activities/PlanDialog.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
 #include "clock/SplashScreen.h"
+#include "clock/StartDialog.h"
 #include "foundation/AppFont.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ScreenFit.h"
@@ -37,9 +42,11 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFitCheck.h"
 #include "foundation/WindowFrame.h"
+#include "protocol/DateFormatDialog.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
 #include "reminders/TaskPlanDialog.h"
+#include "settings/KeyFiles.h"
 #include "settings/MainIniPath.h"
 #include "settings/OptionsWindow.h"
 #include "settings/PositionFilesWindow.h"
@@ -130,10 +137,7 @@ bool known(const QString &cut)
 // The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
 // fixed rows and columns wider or higher than the screen (the team calendar's labels and
 // filters, the accounts' figures beside their dates, the speech window's buttons), and the
-// window is fitted into the screen by squeezing them; the activity plan is higher than the screen's room
-// below the clock and the bar, and is squeezed into it to keep its title bar free; the date format question,
-// the key files and the start dialog get less height than their word-wrapped texts need at their width. The
-// other windows are held to it.
+// window is fitted into the screen by squeezing them. The other windows are held to it.
 bool knownAtALargeFont(const QString &cut)
 {
     for (const char *where :
@@ -141,8 +145,7 @@ bool knownAtALargeFont(const QString &cut)
           "frmAbwesenheiten/QLabel", "frmAbwesenheiten/cbxKalenderwoche", "frmAbwesenheiten/cbxTage",
           "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers", "frmProtokoll/lblStand",
           "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel", "frmProtokoll/grdAktJahr",
-          "frmProtokoll/grdJahresuebersicht", "frmProtokoll/grdAktMonat", "frmPlanung/", "frmDatumsformat/",
-          "frmKeyFiles/", "frmStart/"})
+          "frmProtokoll/grdJahresuebersicht", "frmProtokoll/grdAktMonat"})
         if (cut.startsWith(QLatin1String(where)))
             return true;
     return false;
@@ -313,6 +316,91 @@ TEST_F(SmallScreenWindowFit, TheOptionsListShowsEachPagesNameWhole)
             EXPECT_GE(list->viewport()->width(), needed)
                 << (offset ? "English, " : "German, ") << points << " pt: '" << name.toStdString() << "'";
         }
+    }
+    takeFont(9);
+}
+
+// The dialogs whose texts wrap (the date format question, the key files, the start dialog)
+// are as high as their lines need at every width the user drags them to, as low as they go,
+// with a font and a language taken while they are open too.
+TEST_F(SmallScreenWindowFit, AWordWrappedTextShowsAllItsLinesAtEveryWidth)
+{
+    const QList<QPointer<QWidget>> dialogs{new DateFormatDialog, new KeyFilesDialog, new StartDialog};
+    for (QWidget *d : dialogs)
+        d->show();
+    const QRect area = clockWindow->screen()->availableGeometry();
+    for (const auto &[offset, points] : {std::pair{LanguageGerman, 9}, std::pair{LanguageEnglish, 14},
+                                         std::pair{LanguageGerman, 14}, std::pair{LanguageEnglish, 9}}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        takeFont(points);
+        for (QWidget *d : dialogs) {
+            const int least = d->minimumSizeHint().expandedTo(d->minimumSize()).width();
+            for (const int width : {least, (least + area.width()) / 2, area.width() - 16}) {
+                d->resize(width, 1);
+                QCoreApplication::processEvents();
+                for (const QString &cut : windowfit::CutControls(d))
+                    ADD_FAILURE() << (offset ? "English, " : "German, ") << points << " pt, " << d->width()
+                                  << " px wide: " << cut.toStdString();
+            }
+        }
+    }
+    for (const QPointer<QWidget> &d : dialogs)
+        delete d.data();
+    takeFont(9);
+}
+
+// The activity plan opens whole on the small screen at a large font, below the clock and the
+// client bar with its title bar free, and stays whole whichever repetition the user chooses:
+// its fields scroll where the room is lower than they are.
+TEST_F(SmallScreenWindowFit, TheActivityPlanShowsWholeBelowTheClockAndTheBar)
+{
+    const QRect area = clockWindow->screen()->availableGeometry();
+    QWidget bar(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    bar.setGeometry(clockWindow->frameGeometry().left(), clockWindow->frameGeometry().bottom() + 1,
+                    qMax(300, clockWindow->frameGeometry().width()), 23);
+    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
+    bar.show();
+    for (const auto &[offset, points] :
+         {std::pair{LanguageGerman, 14}, std::pair{LanguageEnglish, 14}, std::pair{LanguageGerman, 9}}) {
+        LanguageOffset = offset;
+        clockWindow->SwitchLanguage();
+        takeFont(points);
+        PlanDialog plan;
+        plan.show();
+        const std::string where =
+            std::string(offset ? "English, " : "German, ") + std::to_string(points) + " pt";
+        const auto outer = [&plan] { return plan.geometry().marginsAdded(AssumedFrame); };
+        const auto titleBarFree = [&] {
+            const QRect titleBar(outer().left(), outer().top(), outer().width(), AssumedFrame.top());
+            return area.contains(outer()) && !titleBar.intersects(clockWindow->frameGeometry()) &&
+                   !titleBar.intersects(bar.frameGeometry());
+        };
+        EXPECT_TRUE(waitUntil(titleBarFree, 20000))
+            << where << ": the plan's frame " << outer().x() << "," << outer().y() << " " << outer().width()
+            << "x" << outer().height();
+        for (QRadioButton *kind : {plan.rbtnTaeglich, plan.rbtnWoechentlich, plan.rbtnMonatlich,
+                                   plan.rbtnJaehrlich, plan.rbtnNie}) {
+            QTest::mouseClick(kind, Qt::LeftButton, {}, QPoint(8, kind->height() / 2));
+            ASSERT_TRUE(kind->isChecked()) << where;
+            QCoreApplication::processEvents();
+            const std::string shown = where + ", " + kind->text().remove(u'&').toStdString();
+            EXPECT_TRUE(area.contains(outer())) << shown;
+            for (const QString &cut : windowfit::CutControls(&plan))
+                ADD_FAILURE() << shown << ": " << cut.toStdString();
+            for (QPushButton *b : {plan.btnOK, plan.btnCancel})
+                EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
+                    << shown << ": " << b->text().toStdString();
+        }
+        // The last field of a repetition, scrolled to where the room is lower than the fields.
+        QTest::mouseClick(plan.rbtnTaeglich, Qt::LeftButton, {}, QPoint(8, plan.rbtnTaeglich->height() / 2));
+        QCoreApplication::processEvents();
+        auto *scroll = plan.findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll) << where;
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(plan.dtpEnde->visibleRegion().boundingRect(), plan.dtpEnde->rect())
+            << where << ": the end date of the repetition cannot be brought into view";
     }
     takeFont(9);
 }

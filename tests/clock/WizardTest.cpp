@@ -17,11 +17,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "StartedClock.h"
 #include "activities/ActivitiesWindow.h"
@@ -57,6 +60,29 @@ QString plainOf(const QString &html)
     QTextBrowser b;
     b.setHtml(html);
     return b.toPlainText();
+}
+
+// The lines of the wizard's text that its box's lower edge cuts through: the view ends with a
+// whole line, the rest scrolls.
+std::vector<std::string> linesCutAtTheLowerEdge(QTextBrowser *browser)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTextDocument *doc = browser->document();
+    (void)doc->size(); // lays the whole text out
+    const int shownTo = browser->verticalScrollBar()->value() + browser->viewport()->height();
+    std::vector<std::string> cut;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (int i = 0; b.layout() && i < b.layout()->lineCount(); ++i) {
+            const QRectF line = b.layout()->lineAt(i).rect().translated(b.layout()->position());
+            if (line.top() < shownTo && line.bottom() > shownTo + 0.5)
+                cut.push_back(QStringLiteral("the box's lower edge at %1 cuts the line %2 to %3 ('%4')")
+                                  .arg(shownTo)
+                                  .arg(line.top())
+                                  .arg(line.bottom())
+                                  .arg(b.text().mid(b.layout()->lineAt(i).textStart(), 30))
+                                  .toStdString());
+        }
+    return cut;
 }
 
 TEST(WizardSteps, NextAndBackWalkTheElevenStepsWithTheirCaptions)
@@ -185,6 +211,34 @@ TEST(Wizard, KeepsOnePlaceWhileItsStepsPointAtWindowsInDifferentPlaces)
     delete alive.data();
 }
 
+// However low the wizard is made (a strip between the windows of a small screen and its lower
+// edge), its text box ends with a whole line of the step's text, in either language.
+TEST(Wizard, ItsTextEndsWithAWholeLineAtEveryHeight)
+{
+    auto *wizard = new SetupWizard;
+    QPointer<SetupWizard> alive = wizard;
+    wizard->show();
+    const int own = wizard->height();
+    for (const int offset : {LanguageGerman, LanguageEnglish}) {
+        LanguageOffset = offset;
+        wizard->ReloadTexts();
+        for (int step = 1; step <= WizardSteps::LastStep; ++step) {
+            wizard->ShowStep(step);
+            for (int height = wizard->minimumSizeHint().height(); height <= own; height += 3) {
+                wizard->resize(wizard->width(), height);
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                for (const std::string &cut : linesCutAtTheLowerEdge(wizard->rtfBeschreibung))
+                    ADD_FAILURE() << (offset ? "English" : "German") << ", step " << step << ", " << height
+                                  << " px high: " << cut;
+            }
+        }
+    }
+    LanguageOffset = LanguageGerman;
+    wizard->close();
+    delete alive.data();
+}
+
 class ClockWizard : public StartedClock
 {
 protected:
@@ -306,6 +360,37 @@ TEST_F(ClockWizard, TheFirstStartOpensItAndEachStepOpensItsPlaceInTheRedFrame)
     ASSERT_TRUE(waitUntil([] { return !setupWizard; }, 5000));
 }
 
+// The carry-over the user types at the overtime step is kept without a Save, as the step's
+// text says (the page's Save is for the corrections in the list and stays off): the next
+// step closes the account, and the settings hold the value.
+TEST_F(ClockWizard, TheCarryOverTypedAtTheOvertimeStepIsKeptWithoutASave)
+{
+    clockWindow->show();
+    ASSERT_TRUE(setupWizard);
+    SetupWizard *wizard = setupWizard;
+    for (int step = 1; step <= 6; ++step) {
+        if (QApplication::activePopupWidget())
+            clickWhilePopupOpen(wizard->btnWeiter);
+        else
+            wizard->btnWeiter->click();
+        ASSERT_TRUE(waitUntil([&] { return wizard->CurrentStep() == step; }, 5000)) << "step " << step;
+    }
+    QLineEdit *carry = protocolWindow->Accounts()->edtStartwertUeberzeit;
+    ASSERT_EQ(protocolWindow->focusWidget(), static_cast<QWidget *>(carry));
+    QTest::keyClick(carry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(carry, QStringLiteral("12:30"));
+    auto *save = protocolWindow->Accounts()->findChild<QPushButton *>(QStringLiteral("btnSaveUeberzeit"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    wizard->btnWeiter->click(); // 7: the account closes
+    ASSERT_TRUE(waitUntil([] { return !protocolWindow->isVisible(); }, 5000));
+    EXPECT_EQ(
+        TMemIniFile(UserIniFile)
+            .ReadString(QStringLiteral("Protokoll"), QStringLiteral("edtStartwertUeberzeit_Text"), QString())
+            .trimmed(),
+        QStringLiteral("12:30"));
+}
+
 // Walks the wizard of the first start through its steps and, at each, looks at what the user
 // needs: every control of the windows the step shows is clear of the wizard and of the clock
 // (always on top), and "Next" stays where it was at the first step that showed a window (on
@@ -374,6 +459,9 @@ protected:
                         bottom = b.layout()->position().y() + b.layout()->lineAt(i).rect().bottom();
                 EXPECT_LE(bottom - browser->verticalScrollBar()->value(), browser->viewport()->height())
                     << "step " << step << ": the second line of the text is cut";
+                // Nor does the lower edge cut through any other line.
+                for (const std::string &cut : linesCutAtTheLowerEdge(browser))
+                    ADD_FAILURE() << "step " << step << ": " << cut;
             }
             // The control the step speaks of (the focus of the window in the red frame) shows
             // whole, also where that window had to give the wizard room and its page scrolls.
