@@ -116,9 +116,9 @@ bool known(const QString &cut)
 // The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
 // fixed rows and columns wider or higher than the screen (the team calendar's labels and
 // filters, the accounts' figures beside their dates, the speech window's buttons), and the
-// window is fitted into the screen by squeezing them; the activity plan is higher than the screen's room below the clock and the bar, and
-// is squeezed into it to keep its title bar free; the date format question, the key files and
-// the start dialog get less height than their word-wrapped texts need at their width. The
+// window is fitted into the screen by squeezing them; the activity plan is higher than the screen's room
+// below the clock and the bar, and is squeezed into it to keep its title bar free; the date format question,
+// the key files and the start dialog get less height than their word-wrapped texts need at their width. The
 // other windows are held to it.
 bool knownAtALargeFont(const QString &cut)
 {
@@ -373,6 +373,57 @@ TEST_F(SmallScreenWindowFit, TwoWindowsKeptAtOnePlaceOpenOneBesideTheOther)
             closed(w);
         }
     }
+}
+
+// The second of the two, kept a little lower under the clock than the first, moves clear of the
+// clock as it opens: not to the first's place below it, where it would hide it, but a step
+// down and right of it. (Put there by the window manager, which this platform has not, it does
+// the same: the session test of the window places.)
+TEST_F(SmallScreenWindowFit, AWindowMovedClearOfTheClockDoesNotComeToStandOverAnother)
+{
+    auto *mainIni = clockWindow->findChild<QAction *>(QStringLiteral("mnuHauptparameterdatei"));
+    auto *screens = clockWindow->findChild<QAction *>(QStringLiteral("mnuScreenFiles"));
+    ASSERT_TRUE(mainIni && screens);
+    const auto opened = [](QAction *a) -> QWidget * {
+        a->trigger();
+        QCoreApplication::processEvents();
+        return a->objectName() == QLatin1String("mnuScreenFiles")
+                   ? static_cast<QWidget *>(positionFilesWindow.data())
+                   : static_cast<QWidget *>(mainIniDialog.data());
+    };
+    const auto closed = [](QWidget *w) {
+        QPointer<QWidget> alive = w;
+        w->close();
+        EXPECT_TRUE(waitUntil([&alive] { return !alive; }, 5000));
+    };
+    const QRect clock = clockWindow->frameGeometry();
+    const auto titleBarClear = [&clock](const QWidget *w) {
+        const QRect outer = w->frameGeometry();
+        const int titleBar = std::max(1, w->geometry().top() - outer.top());
+        return !QRect(outer.left(), outer.top(), outer.width(), titleBar).intersects(clock);
+    };
+    for (const auto &[act, kept] : {std::pair{mainIni, QPoint(clock.left(), clock.top() + 10)},
+                                    std::pair{screens, QPoint(clock.left(), clock.center().y())}}) {
+        QWidget *w = opened(act);
+        ASSERT_TRUE(w);
+        w->move(kept);
+        QCoreApplication::processEvents();
+        closed(w);
+    }
+    QWidget *one = opened(mainIni);
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(waitUntil([&] { return titleBarClear(one); }, 20000));
+    QWidget *other = opened(screens);
+    ASSERT_TRUE(other);
+    const auto apart = [&] {
+        const QPoint a = one->pos(), b = other->pos();
+        return (qAbs(a.x() - b.x()) >= 20 || qAbs(a.y() - b.y()) >= 20) && titleBarClear(other);
+    };
+    EXPECT_TRUE(waitUntil(apart, 20000))
+        << one->objectName().toStdString() << " at " << one->x() << "," << one->y() << ", "
+        << other->objectName().toStdString() << " at " << other->x() << "," << other->y();
+    closed(other);
+    closed(one);
 }
 
 // No window opens with its title bar under the clock or the client bar beside it, with the
