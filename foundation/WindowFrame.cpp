@@ -403,10 +403,16 @@ void TWindowFrame::KeepInView(QWidget *w, const QString &role)
         // that place, the others and the screen put it, whatever changed. It is not placed
         // while a mouse button is held: the user may be dragging it, or the clock.
         if (GivesWay(frame->m_window)) {
-            if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            if (QGuiApplication::mouseButtons() != Qt::NoButton) {
                 watch->start(InViewSettleMs * 4);
-            else
-                frame->placeGivingWay(std::nullopt);
+                return;
+            }
+            frame->placeGivingWay(std::nullopt);
+            // Both stay above the other windows, and each raises itself at times (its own
+            // stay-on-top, a click, a switch); the bar, which gives way, also stays below the
+            // clock, so that the two never swap places from one look to the next and the bar
+            // never comes over the clock's time while it moves clear.
+            platform::x11::keepBelowRoles(frame->m_window->internalWinId(), {QLatin1String(ClockWindowRole)});
             return;
         }
         // Only a change of the others moves the window: where the user put it beside them stays.
@@ -676,6 +682,7 @@ void TWindowFrame::keepClear(int triesLeft)
         if (!reported)
             frame = client.marginsAdded(AssumedFrame);
     }
+    const bool justShown = m_shownAt.has_value();
     m_shownAt.reset();
     // A window without a frame (the client bar) is judged where the X server has it. Its own
     // idea of its place can be behind: a busy window manager that moved it while it was
@@ -708,19 +715,35 @@ void TWindowFrame::keepClear(int triesLeft)
                std::none_of(obstacles.cbegin(), obstacles.cend(),
                             [&titleBar](const QRect &o) { return o.intersects(titleBar); });
     };
-    if (clearAt(client))
+    // Where the program put it (firstShow), it is clear of the program's other windows; one
+    // that the window manager put elsewhere is looked at again.
+    const bool placedByManager = !placed && platform::x11::available();
+    if (clearAt(client) && !placedByManager)
         return;
+    // A window just shown where another window of the program stands already would hide
+    // it, title bar and all: it opens a step down and right of it. The window manager may
+    // have put it there (its first free place, the same for both, where the program left the
+    // place to it), and so may the move clear of the windows in view (two windows kept under
+    // the clock, one a little lower, both move to the first place below it).
+    const QList<QPoint> others = justShown ? otherShownCorners(m_window) : QList<QPoint>();
     const QSize smallest = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
-    const QRect place = FirstPlacement(client, margins, area, obstacles, smallest, Squeeze::BelowSmallest);
-    if (place != client) {
-        if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
-            m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
-                                     std::min(m_window->minimumHeight(), place.height()));
-        if (place != m_window->geometry())
-            m_window->setGeometry(place);
-        else if (real && real->topLeft() != place.topLeft())
-            platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
+    QRect place = client;
+    for (int round = 0; round < 4; ++round) {
+        place = cascadedFrom(place, margins, area, others);
+        if (!clearAt(place))
+            place = FirstPlacement(place, margins, area, obstacles, smallest, Squeeze::BelowSmallest);
+        if (cascadedFrom(place, margins, area, others) == place)
+            break;
     }
+    if (place == client)
+        return;
+    if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
+        m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
+                                 std::min(m_window->minimumHeight(), place.height()));
+    if (place != m_window->geometry())
+        m_window->setGeometry(place);
+    else if (real && real->topLeft() != place.topLeft())
+        platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
 }
 
 void TWindowFrame::placeGivingWay(std::optional<QRect> real)

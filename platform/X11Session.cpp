@@ -273,6 +273,42 @@ bool activateWindow(quintptr window)
     return true;
 }
 
+bool keepBelowRoles(quintptr window, const QStringList &roles)
+{
+    Display *d = display();
+    if (!d || !window || !ewmhManager(d))
+        return false;
+    const Window root = DefaultRootWindow(d);
+    // Bottom first.
+    const QList<unsigned long> stacking = longProperty(d, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    const qsizetype own = stacking.indexOf(window);
+    if (own < 0)
+        return false;
+    // The lowest of them that shows below the window: it goes below that one.
+    for (qsizetype i = 0; i < own; ++i) {
+        const Window other = Window(stacking[i]);
+        if (!roles.contains(windowRole(d, other)))
+            continue;
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, other, &a) || a.map_state != IsViewable)
+            continue;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = Window(window);
+        e.xclient.message_type = XInternAtom(d, "_NET_RESTACK_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2; // a pager-like request
+        e.xclient.data.l[1] = long(other);
+        e.xclient.data.l[2] = Below;
+        // For the window manager alone: the programs that follow the root's changes (this
+        // one among them) would take it for a message of their own.
+        XSendEvent(d, root, False, SubstructureRedirectMask, &e);
+        XFlush(d);
+        return true;
+    }
+    return false;
+}
+
 bool setSkipTaskbar(quintptr window, bool skip)
 {
     Display *d = display();

@@ -39,6 +39,11 @@ std::optional<QList<TopLevelWindow>> clientWindows();
 // so that it does not count itself). The windows the EWMH window manager lists, or without
 // one the root's own children. nullopt without a display.
 std::optional<QList<QRect>> windowFramesWithRole(const QStringList &roles, quintptr except = 0);
+// Keeps window directly below the lowest shown window whose WM_WINDOW_ROLE is one of
+// roles, where the window manager's stacking (_NET_CLIENT_LIST_STACKING) has it above that
+// window: it asks the manager to restack it there. True when it asked; false where the
+// window stands below them already, none shows, or there is no EWMH window manager.
+bool keepBelowRoles(quintptr window, const QStringList &roles);
 // Writes WM_WINDOW_ROLE on window: Qt writes a role only when the window is made, so a
 // window made before its role was set would carry none. False when there is no display.
 bool setWindowRole(quintptr window, const QString &role);

@@ -483,6 +483,57 @@ TEST_F(SmallScreenWindowFit, TwoWindowsKeptAtOnePlaceOpenOneBesideTheOther)
     }
 }
 
+// The second of the two, kept a little lower under the clock than the first, moves clear of the
+// clock as it opens: not to the first's place below it, where it would hide it, but a step
+// down and right of it. (Put there by the window manager, which this platform has not, it does
+// the same: the session test of the window places.)
+TEST_F(SmallScreenWindowFit, AWindowMovedClearOfTheClockDoesNotComeToStandOverAnother)
+{
+    auto *mainIni = clockWindow->findChild<QAction *>(QStringLiteral("mnuHauptparameterdatei"));
+    auto *screens = clockWindow->findChild<QAction *>(QStringLiteral("mnuScreenFiles"));
+    ASSERT_TRUE(mainIni && screens);
+    const auto opened = [](QAction *a) -> QWidget * {
+        a->trigger();
+        QCoreApplication::processEvents();
+        return a->objectName() == QLatin1String("mnuScreenFiles")
+                   ? static_cast<QWidget *>(positionFilesWindow.data())
+                   : static_cast<QWidget *>(mainIniDialog.data());
+    };
+    const auto closed = [](QWidget *w) {
+        QPointer<QWidget> alive = w;
+        w->close();
+        EXPECT_TRUE(waitUntil([&alive] { return !alive; }, 5000));
+    };
+    const QRect clock = clockWindow->frameGeometry();
+    const auto titleBarClear = [&clock](const QWidget *w) {
+        const QRect outer = w->frameGeometry();
+        const int titleBar = std::max(1, w->geometry().top() - outer.top());
+        return !QRect(outer.left(), outer.top(), outer.width(), titleBar).intersects(clock);
+    };
+    for (const auto &[act, kept] : {std::pair{mainIni, QPoint(clock.left(), clock.top() + 10)},
+                                    std::pair{screens, QPoint(clock.left(), clock.center().y())}}) {
+        QWidget *w = opened(act);
+        ASSERT_TRUE(w);
+        w->move(kept);
+        QCoreApplication::processEvents();
+        closed(w);
+    }
+    QWidget *one = opened(mainIni);
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(waitUntil([&] { return titleBarClear(one); }, 20000));
+    QWidget *other = opened(screens);
+    ASSERT_TRUE(other);
+    const auto apart = [&] {
+        const QPoint a = one->pos(), b = other->pos();
+        return (qAbs(a.x() - b.x()) >= 20 || qAbs(a.y() - b.y()) >= 20) && titleBarClear(other);
+    };
+    EXPECT_TRUE(waitUntil(apart, 20000))
+        << one->objectName().toStdString() << " at " << one->x() << "," << one->y() << ", "
+        << other->objectName().toStdString() << " at " << other->x() << "," << other->y();
+    closed(other);
+    closed(one);
+}
+
 // No window opens with its title bar under the clock or the client bar beside it, with the
 // clock's times shown or not, in either language, at the usual font and at 14 pt: every
 // window of the program at once, as far as the screen less the clock and the bar holds them
