@@ -1,8 +1,6 @@
 #include "activities/LogCellDelegate.h"
 
 #include <QAbstractItemView>
-#include <algorithm>
-#include <utility>
 
 #include "activities/ActivityLog.h"
 #include "foundation/CellTimes.h"
@@ -26,20 +24,6 @@ bool isTimeColumn(int Column)
            Column == TActivityLog::colDuration;
 }
 
-// The order of day, month and year in a date format ("dmy").
-QString orderOf(const QString &format)
-{
-    const QString f = format.toLower();
-    QList<std::pair<qsizetype, QChar>> at;
-    for (const QChar c : {u'd', u'm', u'y'})
-        at.append({f.indexOf(c), c});
-    std::sort(at.begin(), at.end());
-    QString order;
-    for (const auto &[position, c] : at)
-        order += c;
-    return order;
-}
-
 // A time of the row as seconds of the day; -1 when the cell holds none.
 qint64 secondsOfDay(const QString &Text)
 {
@@ -54,7 +38,7 @@ TLogCellDelegate::Stored TLogCellDelegate::StoredText(int Column, const QString 
     if (Column == TActivityLog::colDate) {
         // Read whole, whatever editing left in the places (a part deleted, an undo): a
         // date, written in the records' own form, or refused with the old date kept.
-        const WholeDate d = ReadWholeDate(Edited.simplified(), orderOf(StoredDateFormat));
+        const WholeDate d = ReadWholeDate(Edited.simplified(), DateOrderOf(StoredDateFormat));
         if (!d.valid)
             return {true, Old, d.reason};
         return {false, FormatStored(StoredDateFormat, FromQDate(d.date)), QString()};
