@@ -26,6 +26,7 @@
 #include "activities/PlanRepeat.h"
 #include "foundation/ButtonRow.h"
 #include "foundation/CellTimes.h"
+#include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
@@ -34,6 +35,7 @@
 #include "foundation/QueuedMessages.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/TypedFields.h"
 
 namespace
 {
@@ -80,6 +82,13 @@ public:
                 reason = r.reason;
             else if (!r.empty)
                 typed = PlanTimeText(int(r.seconds / 60));
+        } else if (const QString order = DateOrderOf(DateFormat); col == plan::colDate && !order.isEmpty()) {
+            // A date likewise ("1.1.26", "10012024"), kept in the date format.
+            const WholeDate d = ReadWholeDate(typed.simplified(), order);
+            if (!d.valid)
+                reason = d.reason;
+            else
+                typed = FormatDateTime(DateFormat, FromQDate(d.date));
         }
         if (typed == before)
             return;
@@ -321,7 +330,8 @@ void ActivitiesWindow::btnResetPlanClick()
             m_planSavedIds = ids;
         } else {
             // Nothing was read: the list and its mark stay, so what was typed is not lost.
-            ShowMessage(MessageKind::Error, why.isEmpty() ? Format(text(103), {QFileInfo(name).fileName()}) : why);
+            ShowMessage(MessageKind::Error,
+                        why.isEmpty() ? Format(text(103), {QFileInfo(name).fileName()}) : why);
             QApplication::restoreOverrideCursor();
             return;
         }

@@ -1,28 +1,20 @@
 #include "activities/LogCellDelegate.h"
 
 #include <QAbstractItemView>
-#include <algorithm>
-#include <utility>
 
 #include "activities/ActivityLog.h"
-#include "activities/RecordEditing.h"
 #include "foundation/CellTimes.h"
 #include "foundation/Cp1252Validator.h"
+#include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
 #include "foundation/StoredDates.h"
 #include "foundation/Texts.h"
+#include "foundation/TypedFields.h"
 #include "protocol/DayRows.h"
 #include "settings/MaskEdit.h"
-
-QString TLogCellDelegate::MaskOf(int Column)
-{
-    if (Column == TActivityLog::colDate)
-        return records::DateEditMask(StoredDateFormat);
-    return QString();
-}
 
 namespace
 {
@@ -43,8 +35,14 @@ qint64 secondsOfDay(const QString &Text)
 TLogCellDelegate::Stored TLogCellDelegate::StoredText(int Column, const QString &Edited, const QString &Old,
                                                       const QString &Begin, const QString &End)
 {
-    if (Column == TActivityLog::colDate)
-        return {false, Edited.trimmed(), QString()};
+    if (Column == TActivityLog::colDate) {
+        // Read whole, whatever editing left in the places (a part deleted, an undo): a
+        // date, written in the records' own form, or refused with the old date kept.
+        const WholeDate d = ReadWholeDate(Edited.simplified(), DateOrderOf(StoredDateFormat));
+        if (!d.valid)
+            return {true, Old, d.reason};
+        return {false, FormatStored(StoredDateFormat, FromQDate(d.date)), QString()};
+    }
     if (!isTimeColumn(Column))
         return {false, Edited, QString()};
     const bool duration = Column == TActivityLog::colDuration;
@@ -77,27 +75,14 @@ TLogCellDelegate::Stored TLogCellDelegate::StoredText(int Column, const QString 
 QWidget *TLogCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                         const QModelIndex &index) const
 {
+    // Dates and times in plain text, read whole when the edit ends (StoredText): a refusal
+    // is said beside the cell once it has closed, whichever way the text came in.
     auto *edit = new TMaskEdit(parent);
     edit->setFrame(false);
-    const QString mask = MaskOf(index.column());
-    if (!mask.isEmpty())
-        edit->setEditMask(mask);
-    else if (isTimeColumn(index.column()))
+    if (isTimeColumn(index.column()) || index.column() == TActivityLog::colDate)
         edit->setMaxLength(16);
     else
         Cp1252Validator::attach(edit);
-    if (index.column() == TActivityLog::colDate) {
-        // The order of day, month and year in the date format, for typing a date.
-        const QString f = DateFormat.toLower();
-        QList<std::pair<qsizetype, QChar>> at;
-        for (const QChar c : {u'd', u'm', u'y'})
-            at.append({f.indexOf(c), c});
-        std::sort(at.begin(), at.end());
-        QString order;
-        for (const auto &[position, c] : at)
-            order += c;
-        edit->setDateOrder(order);
-    }
     return edit;
 }
 
@@ -105,9 +90,7 @@ void TLogCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 {
     auto *edit = static_cast<TMaskEdit *>(editor);
     const QString text = index.data(Qt::EditRole).toString();
-    if (edit->isMasked())
-        edit->setMaskText(text);
-    else if (index.column() == TActivityLog::colBegin || index.column() == TActivityLog::colEnd)
+    if (index.column() == TActivityLog::colBegin || index.column() == TActivityLog::colEnd)
         edit->setText(text.trimmed().left(5));
     else
         edit->setText(text);
@@ -118,7 +101,7 @@ void TLogCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 {
     auto *edit = static_cast<TMaskEdit *>(editor);
     const QString old = index.data(Qt::EditRole).toString();
-    const QString typed = edit->isMasked() ? edit->maskText() : edit->text();
+    const QString typed = edit->text();
     const auto cell = [&index](int Column) {
         return index.siblingAtColumn(Column).data(Qt::EditRole).toString();
     };

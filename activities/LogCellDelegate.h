@@ -15,9 +15,6 @@ class TLogCellDelegate : public THeadingMarkDelegate
 public:
     using THeadingMarkDelegate::THeadingMarkDelegate;
 
-    // The mask of a column (empty: none).
-    static QString MaskOf(int Column);
-
     // What an edited cell stores, given its old text and the row's begin and end: the text,
     // or a refusal with its reason.
     struct Stored {

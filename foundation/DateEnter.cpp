@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QDateEdit>
 #include <QEvent>
@@ -11,9 +13,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QValidator>
 
 #include "foundation/FieldHint.h"
 #include "foundation/Format.h"
@@ -50,6 +55,28 @@ protected:
             if (watched == m_picker) {
                 endRun();
                 m_refusing = false;
+                // What other editing left (Delete or Cut over a part) is read as the edit
+                // ends; a context menu or the calendar opening over the picker ends none.
+                if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                    settle(m_picker->date());
+            }
+            break;
+        case QEvent::ContextMenu:
+            // Qt builds the menu of the picker's line edit next; its items are taken over
+            // once it shows (the picker runs it in a loop of its own).
+            if (watched == m_picker || watched == m_edit)
+                m_menuComing = true;
+            break;
+        case QEvent::ChildAdded:
+            if (watched == m_edit && m_menuComing) {
+                m_menuComing = false;
+                static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            }
+            break;
+        case QEvent::Show:
+            if (auto *menu = qobject_cast<QMenu *>(watched)) {
+                menu->removeEventFilter(this);
+                takeMenu(menu);
             }
             break;
         case QEvent::MouseButtonPress:
@@ -153,12 +180,82 @@ private:
         m_picker->setDate(d.date);
     }
 
+    // Qt's own Paste, Undo and Redo of the line edit's menu would check and fix the text
+    // up their way: they go the way of the keys instead.
+    void takeMenu(QMenu *menu)
+    {
+        if (!m_edit || dateSections().isEmpty())
+            return;
+        const auto names = [](const QAction *a, QKeySequence::StandardKey key, const char *name) {
+            const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+            return a->objectName() == QLatin1String(name) ||
+                   (!keys.isEmpty() && a->text().section(u'\t', 1) == keys);
+        };
+        for (QAction *a : menu->actions()) {
+            if (names(a, QKeySequence::Paste, "edit-paste")) {
+                disconnect(a, nullptr, m_edit, nullptr);
+                connect(a, &QAction::triggered, this,
+                        [this] { paste(QGuiApplication::clipboard()->text()); });
+            } else if (names(a, QKeySequence::Undo, "edit-undo") ||
+                       names(a, QKeySequence::Redo, "edit-redo")) {
+                const bool undo = names(a, QKeySequence::Undo, "edit-undo");
+                disconnect(a, nullptr, m_edit, nullptr);
+                connect(a, &QAction::triggered, this, [this, undo] { undoRedo(undo); });
+            }
+        }
+    }
+
+    // Undo and redo bring back a text as it was: read whole, as any other text.
+    void undoRedo(bool undo)
+    {
+        endRun();
+        m_refusing = false;
+        if (!m_picker || !m_edit)
+            return;
+        const QDate before = m_picker->date();
+        {
+            // Neither the picker's checking nor its reading sees the text until it is read here.
+            const QSignalBlocker quiet(m_edit);
+            const QPointer<const QValidator> checker = m_edit->validator();
+            m_edit->setValidator(nullptr);
+            undo ? m_edit->undo() : m_edit->redo();
+            m_edit->setValidator(checker);
+        }
+        settle(before);
+    }
+
+    // The text the picker shows, read whole: a date, which the picker takes, or refused
+    // with its reason, the picker back at kept. False when refused.
+    bool settle(const QDate &kept)
+    {
+        if (!m_picker || !m_edit || m_picker->isReadOnly())
+            return true;
+        const QString o = order();
+        const QString shown = m_edit->text();
+        if (o.isEmpty() || shown == m_picker->locale().toString(m_picker->date(), m_picker->displayFormat()))
+            return true;
+        const WholeDate d = ReadWholeDate(shown.simplified(), o, m_picker->minimumDate(),
+                                          m_picker->maximumDate(), m_picker->displayFormat());
+        // The picker shows the date it holds again (setDate puts its text back even when the
+        // date stays).
+        m_picker->setDate(d.valid ? d.date : kept);
+        if (!d.valid) {
+            ShowFieldHint(m_picker, d.reason);
+            return false;
+        }
+        return true;
+    }
+
     bool keyPress(QKeyEvent *k)
     {
         if (!m_picker || m_picker->isReadOnly())
             return false;
         if (k->matches(QKeySequence::Paste) && !dateSections().isEmpty()) {
             paste(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        if ((k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)) && !dateSections().isEmpty()) {
+            undoRedo(k->matches(QKeySequence::Undo));
             return true;
         }
         const QString typed = k->text();
@@ -192,6 +289,10 @@ private:
             endRun();
             return m_refusing; // a refused date keeps Return from confirming the dialog
         }
+        // Return ends the edit: a text other editing left is read first, and a refused one
+        // keeps Return from confirming the dialog.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !settle(m_picker->date()))
+            return true;
         if (!digit) {
             // A letter is no part of a date: said, and nothing changes (Qt drops it silently).
             if (plain && !separator && !c.isNull() && c.isPrint() && !c.isSpace() &&
@@ -319,8 +420,9 @@ private:
     QPointer<QDateEdit> m_picker;
     QLineEdit *m_edit = nullptr;
     bool m_inRun = false;
-    bool m_refusing = false; // the keys after a refused one are dropped until the user moves on
-    int m_first = 0;         // the picker's field where the run started
+    bool m_refusing = false;   // the keys after a refused one are dropped until the user moves on
+    bool m_menuComing = false; // a context menu was asked for: the line edit builds it next
+    int m_first = 0;           // the picker's field where the run started
     QList<QDateTimeEdit::Section> m_kinds;
     QList<TypedSection> m_sections;
     QString m_run;      // the keys of the run, every separator as TypedSeparator

@@ -13,7 +13,11 @@ class QWidget;
 // starts (the day over a selection of the whole text): "10.01.2024", "5.3.2027", "5.3.27"
 // and "10012024" give those dates, where Qt moves on by itself after "10" and then once
 // more for the ".". A date that does not exist or lies outside the picker's range is
-// refused with a hint, and the picker keeps the date it had. Calling it twice is harmless.
+// refused with a hint, and the picker keeps the date it had. Every other way in ends at the
+// same rule: a text pasted (Ctrl+V, Shift+Insert, a middle click, the context menu's Paste)
+// is read whole; so is the text an undo or redo brings back (keys or context menu), and
+// what Qt's own editing leaves (Delete or Cut over a part) when the edit ends by Return or
+// by leaving the picker. Calling it twice is harmless.
 void DateEnter(QDateEdit *picker);
 
 // DateEnter for every date picker within window.

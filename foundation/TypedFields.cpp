@@ -415,3 +415,25 @@ WholeDate ReadWholeDate(const QString &text, const QString &order, const QDate &
     r.date = d;
     return r;
 }
+
+QString DateOrderOf(const QString &format)
+{
+    const QString f = format.toLower();
+    QString order;
+    for (qsizetype i = 0; i < f.size();) {
+        const QChar c = f.at(i);
+        qsizetype n = 1;
+        while (i + n < f.size() && f.at(i + n) == c)
+            ++n;
+        i += n;
+        if (c == u'd' || c == u'm' || c == u'y') {
+            const bool digits = c == u'y' ? (n == 2 || n == 4) : n <= 2;
+            if (!digits || order.contains(c))
+                return {};
+            order += c;
+        } else if (c.isLetter()) {
+            return {};
+        }
+    }
+    return order.size() == 3 ? order : QString();
+}

@@ -106,3 +106,7 @@ struct WholeDate {
 WholeDate ReadWholeDate(const QString &text, const QString &order = QStringLiteral("dmy"),
                         const QDate &minimum = {}, const QDate &maximum = {},
                         const QString &displayFormat = QStringLiteral("dd.MM.yyyy"));
+
+// The order of day, month and year in a date format of digits ("dd.mm.yyyy" is "dmy",
+// "YYYY-MM-DD" is "ymd"); empty where the format names days or months, or lacks a part.
+QString DateOrderOf(const QString &format);

@@ -13,18 +13,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "foundation/CellTimes.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FieldHint.h"
 #include "foundation/FileCopy.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
+#include "foundation/TypedFields.h"
 #include "platform/DesktopOpen.h"
 #include "protocol/HtmlPage.h"
 #include "protocol/ProtocolPages.h"
@@ -178,8 +180,9 @@ void AccountsPage::build()
         cbbMonatUeberzeit->setMinimumContentsLength(10);
         edtStartwertUeberzeit = new QLineEdit(QStringLiteral("   0:00"), tabUeberzeit);
         edtStartwertUeberzeit->setObjectName(QStringLiteral("edtStartwertUeberzeit"));
-        edtStartwertUeberzeit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^ *-? *\\d{0,4}[:.]\\d{0,2}$")), edtStartwertUeberzeit));
+        // Read whole when the edit ends (takeStartValue), whichever way the text came in.
+        edtStartwertUeberzeit->setMaxLength(16);
+        edtStartwertUeberzeit->installEventFilter(this);
         edtStartwertUeberzeit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00000:000")));
         buddyLabel(tabUeberzeit, top, 7604, cbbJahrUeberzeit);
         buddyLabel(tabUeberzeit, top, 2625, cbbMonatUeberzeit);
@@ -199,11 +202,10 @@ void AccountsPage::build()
             [this](int row, int col) {
                 if (row < 1 || row > Overtime.months.size())
                     return CellEditor{};
-                return col == 2 || col == 3 ? CellEditor{true, QStringLiteral("!990:00;1;_"), false}
-                       : col == 4           ? CellEditor{true, QString(), false}
-                                            : CellEditor{};
+                // Plain text: a correction is read whole when the edit ends.
+                return col >= 2 && col <= 4 ? CellEditor{true, QString(), false} : CellEditor{};
             },
-            [this](int row, int col, const QString &t) { OvertimeCellEdited(row, col, t); }));
+            [this](int row, int col, const QString &t) { OvertimeCellTyped(row, col, t); }));
         connect(grdUeberzeit, &QTableWidget::cellDoubleClicked, this,
                 [this](int row, int col) { OpenOvertimeMonth(row, col); });
         v->addWidget(grdUeberzeit, 1);
@@ -225,8 +227,9 @@ void AccountsPage::build()
         btnSaveCloseUeberzeit = b.saveClose;
         btnResetUeberzeit = b.reset;
         connect(refresh, &QPushButton::clicked, this, [this] { BuildOvertimeAccount(false); });
-        connectPageButtons(b, this, [this] { return SaveOvertimeAccount(); }, [this] { ResetOvertimeAccount(); },
-                           [this] { m_hooks.closeWindow(); });
+        connectPageButtons(
+            b, this, [this] { return SaveOvertimeAccount(); }, [this] { ResetOvertimeAccount(); },
+            [this] { m_hooks.closeWindow(); });
         connect(b.html, &QPushButton::clicked, this, [this] {
             const QString path = writeGridHtml(grdUeberzeit, Format(text(2654), {lblStandUeberzeit->text()}),
                                                OvertimeHtmlFileName(Overtime), true);
@@ -247,6 +250,7 @@ void AccountsPage::build()
             BuildOvertimeAccount(true);
         });
         connect(edtStartwertUeberzeit, &QLineEdit::textEdited, this, [this] { RefreshOvertimeAccount(); });
+        connect(edtStartwertUeberzeit, &QLineEdit::editingFinished, this, [this] { takeStartValue(); });
     }
 
     // Calendar weeks.
@@ -321,8 +325,9 @@ void AccountsPage::build()
         btnSaveCloseUrlaub = b.saveClose;
         btnResetUrlaub = b.reset;
         connect(refresh, &QPushButton::clicked, this, [this] { RefreshVacationAccount(); });
-        connectPageButtons(b, this, [this] { return SaveVacationAccount(); }, [this] { ResetVacationAccount(); },
-                           [this] { m_hooks.closeWindow(); });
+        connectPageButtons(
+            b, this, [this] { return SaveVacationAccount(); }, [this] { ResetVacationAccount(); },
+            [this] { m_hooks.closeWindow(); });
         connect(b.html, &QPushButton::clicked, this, [this] {
             const QString path = writeGridHtml(grdUrlaub, Format(text(2658), {lblStandUrlaub->text()}),
                                                VacationHtmlFileName(Vacation), false);
@@ -526,6 +531,29 @@ void AccountsPage::showOvertime()
     }
 }
 
+void AccountsPage::OvertimeCellTyped(int row, int col, const QString &typed)
+{
+    if (col != 2 && col != 3) {
+        OvertimeCellEdited(row, col, typed);
+        return;
+    }
+    // Hours and minutes as people write them, up to the 999:59 a correction's three hour
+    // places hold; a text that means no such span is refused and the cell keeps its value.
+    const CellTimeReading r = ReadCellTime(typed, CellTimeKind::Duration, 999 * 3600 + 59 * 60);
+    if (r.refused) {
+        ShowCellRefusal(grdUeberzeit, grdUeberzeit->model()->index(row, col), r.reason);
+        return;
+    }
+    // Written as the file has always held corrections: the hours in three places.
+    const qint64 minutes = r.seconds / 60;
+    OvertimeCellEdited(row, col,
+                       r.empty ? QString()
+                               : QStringLiteral("%1%2%3")
+                                     .arg(minutes / 60, 3)
+                                     .arg(FormatSettings.TimeSeparator)
+                                     .arg(minutes % 60, 2, 10, QChar(u'0')));
+}
+
 void AccountsPage::OvertimeCellEdited(int row, int col, const QString &value)
 {
     if (row < 1 || row > Overtime.months.size() || col < 2 || col > 4)
@@ -653,8 +681,41 @@ void AccountsPage::VacationCellEdited(int row, int col, const QString &value)
     markListChanged(tabUrlaub, true);
 }
 
+void AccountsPage::takeStartValue()
+{
+    // Hours and minutes as people write them, up to the 9999:59 of the field's four hour
+    // places, with a sign where the balance carried was negative. Anything else is refused
+    // and the field gets back what it held when the edit began.
+    QString typed = edtStartwertUeberzeit->text().trimmed();
+    const bool negative = typed.startsWith(u'-');
+    if (negative)
+        typed = typed.mid(1).trimmed();
+    const TimeFieldKind kind = TimeKindOf(4, 9999, false, FormatSettings.TimeSeparator);
+    const WholeTime t = ReadWholeTime(typed, kind);
+    if (!t.valid) {
+        const QString reason = ReadWholeTime(edtStartwertUeberzeit->text(), kind).reason;
+        edtStartwertUeberzeit->setText(m_startValueHeld);
+        RefreshOvertimeAccount();
+        ShowFieldHint(edtStartwertUeberzeit, reason);
+        return;
+    }
+    // In the form the field has always shown: four hour places, the sign in front.
+    const QString value = QStringLiteral("%1%2:%3")
+                              .arg(negative && (t.hours || t.minutes) ? QStringLiteral("-") : QString())
+                              .arg(t.hours)
+                              .arg(t.minutes, 2, 10, QChar(u'0'))
+                              .rightJustified(7, u' ');
+    m_startValueHeld = value;
+    if (edtStartwertUeberzeit->text() != value) {
+        edtStartwertUeberzeit->setText(value);
+        RefreshOvertimeAccount();
+    }
+}
+
 bool AccountsPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edtStartwertUeberzeit && event->type() == QEvent::FocusIn)
+        m_startValueHeld = edtStartwertUeberzeit->text();
     // An open editor has the keys itself.
     if (watched != grdUrlaub || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);

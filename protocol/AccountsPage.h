@@ -80,6 +80,9 @@ public:
     void ResetVacationAccount();
     // A cell of an account edited by the user (also driven by tests).
     void OvertimeCellEdited(int row, int col, const QString &text);
+    // The text the user left in a cell of the overtime account, read whole where it is a
+    // correction of hours and minutes.
+    void OvertimeCellTyped(int row, int col, const QString &typed);
     void VacationCellEdited(int row, int col, const QString &text);
     // A double click on an account's month: that month opens on its page.
     void OpenOvertimeMonth(int row, int col);
@@ -97,7 +100,7 @@ signals:
 
 protected:
     // The vacation grid's keys: Enter opens a cell as a double click does, Del empties a
-    // correction or a note.
+    // correction or a note. The carried balance's text when its edit begins.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -109,11 +112,14 @@ private:
     void monthChanged();
     int firstRecordedYear() const;
     OvertimeAccountInput overtimeInput() const;
+    // The carried balance's text read whole as its edit ends.
+    void takeStartValue();
     VacationAccountInput vacationInput() const;
 
     MonthStore &m_store;
     const FormStage &m_stage;
     Hooks m_hooks;
+    QString m_startValueHeld = QStringLiteral("   0:00"); // the carried balance before its edit
     QLabel *lblStandUeberzeit = nullptr, *lblStandUrlaub = nullptr;
     QPushButton *btnSaveUeberzeit = nullptr, *btnSaveCloseUeberzeit = nullptr, *btnResetUeberzeit = nullptr;
     QPushButton *btnSaveUrlaub = nullptr, *btnSaveCloseUrlaub = nullptr, *btnResetUrlaub = nullptr;

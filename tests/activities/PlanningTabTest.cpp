@@ -279,21 +279,36 @@ TEST_F(PlanningTab, InPlaceEditsAreCheckedAndADateChangeResortsSoTheRowStillRemi
     EXPECT_EQ(column(plan::colActivity).last(), "Verwaltung");
 }
 
-// The list's times take what people write, as every time field does, and keep "hh:mm";
-// a text that means no time is refused with its reason and the cell keeps its time.
-TEST_F(PlanningTab, InPlaceTimesAreReadWholeOrRefused)
+// The list's times and dates take what people write, as every time and date field does,
+// and keep "hh:mm" and the date format; a text that means no time or date is refused with
+// its reason and the cell keeps its value.
+TEST_F(PlanningTab, InPlaceTimesAndDatesAreReadWholeOrRefused)
 {
     const struct {
         int col;
         const char *typed;
         const char *kept; // nullptr: refused
     } cases[] = {
-        {plan::colStart, "9:00", "09:00"},   {plan::colStart, "900", "09:00"},
-        {plan::colStart, "7,5", "07:30"},    {plan::colStart, "7.5", "07:30"},
-        {plan::colStart, "0,75", "00:45"},   {plan::colStart, "8.15", "08:15"},
-        {plan::colStart, "24:00", nullptr},  {plan::colStart, "12:60", nullptr},
-        {plan::colStart, "abc", nullptr},    {plan::colStart, "", nullptr},
-        {plan::colDuration, "1,5", "01:30"}, {plan::colDuration, "45", nullptr},
+        {plan::colStart, "9:00", "09:00"},
+        {plan::colStart, "900", "09:00"},
+        {plan::colStart, "7,5", "07:30"},
+        {plan::colStart, "7.5", "07:30"},
+        {plan::colStart, "0,75", "00:45"},
+        {plan::colStart, "8.15", "08:15"},
+        {plan::colStart, "24:00", nullptr},
+        {plan::colStart, "12:60", nullptr},
+        {plan::colStart, "abc", nullptr},
+        {plan::colStart, "", nullptr},
+        {plan::colDuration, "1,5", "01:30"},
+        {plan::colDuration, "45", nullptr},
+        {plan::colDate, "10.01.2030", "10.01.2030"},
+        {plan::colDate, "10012030", "10.01.2030"},
+        {plan::colDate, "1.1.30", "01.01.2030"},
+        {plan::colDate, "5.3.2030", "05.03.2030"},
+        {plan::colDate, "29.02.2028", "29.02.2028"},
+        {plan::colDate, "29.02.2030", nullptr},
+        {plan::colDate, "32.01.2030", nullptr},
+        {plan::colDate, "abc", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.col << " \"" << c.typed << "\"");

@@ -165,6 +165,64 @@ TEST_P(RecordsCellEditors, AnEndBeforeTheBeginIsRefused)
     EXPECT_EQ(w->Log.Cell(row, TActivityLog::colBegin), "07:30");
 }
 
+// The date cell: the date its whole text means, written in the records' form, or refused
+// with the old date kept and the reason shown; also where a deleted part leaves the mask's
+// places empty.
+TEST_P(RecordsCellEditors, TheDateEndsAtTheMeantDateOrKeepsItsText)
+{
+    const struct {
+        const char *text;
+        const char *stored; // nullptr: refused
+    } dates[] = {
+        {"10.01.2024", "10.01.2024"},
+        {"10012024", "10.01.2024"},
+        {"1.1.26", "01.01.2026"},
+        {"5.3.2027", "05.03.2027"},
+        {"29.02.2024", "29.02.2024"},
+        {"29.02.2025", nullptr},
+        {"32.01.2025", nullptr},
+        {"10.13.2024", nullptr},
+        {"abc", nullptr},
+        {"", nullptr},
+    };
+    const QString old = QStringLiteral("05.03.2024");
+    const int row = 1;
+    for (const RecordWay way : {RecordWay::KeysOverAll, RecordWay::PasteInto, RecordWay::ShiftInsert}) {
+        for (const auto &d : dates) {
+            const QString input = QString::fromUtf8(d.text);
+            SCOPED_TRACE(QStringLiteral("\"%1\", way %2").arg(input).arg(int(way)).toStdString());
+            w->Log.SetCell(row, TActivityLog::colDate, old);
+            w->RefreshRecords();
+            HideFieldHint();
+            edit(row, TActivityLog::colDate, way, input);
+            if (d.stored) {
+                EXPECT_EQ(w->Log.Cell(row, TActivityLog::colDate), QLatin1String(d.stored));
+            } else {
+                EXPECT_EQ(w->Log.Cell(row, TActivityLog::colDate), old)
+                    << "a text that means no date changed it";
+                EXPECT_FALSE(FieldHintText().isEmpty()) << "no reason shown";
+            }
+        }
+    }
+
+    // The day deleted from its places, the edit ended with Return.
+    w->Log.SetCell(row, TActivityLog::colDate, old);
+    w->RefreshRecords();
+    HideFieldHint();
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentIndex(model->index(row, TActivityLog::colDate));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->setSelection(0, 2);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->Log.Cell(row, TActivityLog::colDate), old);
+    EXPECT_FALSE(FieldHintText().isEmpty()) << "no reason shown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Regions, RecordsCellEditors, ::testing::Values("de_DE.UTF-8", "en_US.UTF-8", "C"));
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Typing into a grid cell's editor as a user does: F2 on the chosen cell, the input one of
-// three ways, Return.
+// four ways, Return.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +16,7 @@ enum class CellWay {
     KeysOverAll, // F2, Ctrl+A, the keys, Return
     KeysAtCaret, // F2, Home, the keys, then the old text after the caret deleted, Return
     PasteInto,   // F2, Ctrl+A, Ctrl+V, Return
+    ShiftInsert, // F2, Ctrl+A, Shift+Insert, Return
 };
 
 // Edits the grid's current cell; the editor it opened, gone or hidden once Return closed it.
@@ -33,9 +34,12 @@ inline void TypeIntoCellEditor(QAbstractItemView *grid, CellWay way, const QStri
         QTest::keyClick(editor, Qt::Key_Delete);
     } else {
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        if (way == CellWay::PasteInto) {
+        if (way == CellWay::PasteInto || way == CellWay::ShiftInsert) {
             QGuiApplication::clipboard()->setText(input);
-            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            if (way == CellWay::PasteInto)
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
         } else if (input.isEmpty()) {
             QTest::keyClick(editor, Qt::Key_Backspace); // the selected text goes
         } else {

@@ -1,5 +1,7 @@
 // Reading typed keys into the sections of a time or date field.
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -244,6 +246,18 @@ TEST(ReadWholeDate, GivesTheMeantDateOrARefusal)
             << c.order << " \"" << c.text << "\"";
         EXPECT_EQ(d.reason.isEmpty(), d.valid) << c.text;
     }
+}
+
+// The order a date cell is read in comes from its format; a format that names days or
+// months, or lacks a part, gives none (the text is then not read as digits).
+TEST(DateOrderOf, FollowsTheFormatOfDigits)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"dd.mm.yyyy", "dmy"}, {"DD.MM.YYYY", "dmy"},  {"YYYY-MM-DD", "ymd"}, {"m/d/yy", "mdy"},
+        {"dd. mmmm yyyy", ""}, {"ddd dd.mm.yyyy", ""}, {"dd.mm", ""},         {"dd.mm.yyy", ""},
+    };
+    for (const auto &[format, order] : cases)
+        EXPECT_EQ(DateOrderOf(QLatin1String(format)), QLatin1String(order)) << format;
 }
 
 } // namespace

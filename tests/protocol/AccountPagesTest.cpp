@@ -1,16 +1,19 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "../common/TestFiles.h"
 #include "ProtocolTestSupport.h"
 #include "foundation/Codec1252.h"
+#include "foundation/FieldHint.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/MonthFile.h"
 #include "protocol/ProtocolWindow.h"
@@ -99,6 +102,60 @@ TEST_F(AccountPagesTest, OvertimePageShowsTheAccountAndSavesCorrections)
     EXPECT_EQ(cell(w->Accounts()->grdWeekly, 1, 0), "Jan 2024");
     EXPECT_EQ(cell(w->Accounts()->grdWeekly, 2, 0), "Teilwoche");
     EXPECT_EQ(cell(w->Accounts()->grdWeekly, 3, 0), "KW06");
+}
+
+// The balance carried into the account is read whole when its edit ends, typed or pasted:
+// the span it means, with a sign where it is negative, or refused with the reason and the
+// value from before the edit kept.
+TEST_F(AccountPagesTest, TheCarriedBalanceHoldsWhatItsTextMeansOrRefusesIt)
+{
+    key(Qt::Key_F9);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit *field = w->Accounts()->edtStartwertUeberzeit;
+    QTableWidget *g = w->Accounts()->grdUeberzeit;
+    const struct {
+        const char *input;
+        const char *shown;   // nullptr: refused
+        const char *balance; // February's balance: the start, 2:15 and -3:30
+    } cases[] = {
+        {"10:00", "  10:00", "8:45"}, {"800", "   8:00", "6:45"},      {"7,5", "   7:30", "6:15"},
+        {"7.5", "   7:30", "6:15"},   {"0,75", "   0:45", "-0:30"},    {"-5:30", "  -5:30", "-6:45"},
+        {"45", "  45:00", "43:45"},   {"120:30", " 120:30", "119:15"}, {"12:60", nullptr, nullptr},
+        {"abc", nullptr, nullptr},    {"10000:00", nullptr, nullptr},  {"5:30-", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const bool pasted : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.input) + (pasted ? " pasted" : " typed"));
+            field->setText(QStringLiteral("  10:00"));
+            w->Accounts()->RefreshOvertimeAccount();
+            HideFieldHint();
+            field->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            if (pasted) {
+                QApplication::clipboard()->setText(QString::fromUtf8(c.input));
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else if (*c.input) {
+                QTest::keyClicks(field, QString::fromUtf8(c.input));
+            } else {
+                QTest::keyClick(field, Qt::Key_Backspace);
+            }
+            g->setFocus(Qt::TabFocusReason); // the edit ends as the user moves on
+            QApplication::processEvents();
+            if (c.shown) {
+                EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
+                EXPECT_EQ(cell(g, 2, 5), QString::fromUtf8(c.balance));
+                EXPECT_EQ(FieldHintText(), QString());
+            } else {
+                EXPECT_EQ(field->text(), QStringLiteral("  10:00"));
+                EXPECT_EQ(cell(g, 2, 5), QStringLiteral("8:45"));
+                EXPECT_FALSE(FieldHintText().isEmpty()) << "no reason shown";
+            }
+        }
+    }
+    HideFieldHint();
 }
 
 TEST_F(AccountPagesTest, UnsavedCorrectionsAreAskedAboutOnClosing)

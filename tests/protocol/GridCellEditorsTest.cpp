@@ -18,6 +18,7 @@
 #include "foundation/FieldHint.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
+#include "protocol/AccountsPage.h"
 #include "protocol/CurrentMonthPage.h"
 #include "protocol/MonthEditing.h"
 #include "protocol/MonthGrid.h"
@@ -170,9 +171,10 @@ protected:
             return;
         }
         QPointer<QLineEdit> editor;
-        TypeIntoCellEditor(grid, way == Way::KeysAtCaret  ? CellWay::KeysAtCaret
-                                 : way == Way::PasteInto ? CellWay::PasteInto
-                                                         : CellWay::KeysOverAll,
+        TypeIntoCellEditor(grid,
+                           way == Way::KeysAtCaret ? CellWay::KeysAtCaret
+                           : way == Way::PasteInto ? CellWay::PasteInto
+                                                   : CellWay::KeysOverAll,
                            input, &editor);
         EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "Return left the editor open";
     }
@@ -247,6 +249,65 @@ TEST_P(GridCellEditors, PreviousMonthCellsEndAtTheMeantValueOrKeepTheirOwn)
         },
         [&](int col) { return page->Month.cell(row, col); },
         {Way::KeysOverAll, Way::KeysAtCaret, Way::PasteInto, Way::PasteOnCell});
+}
+
+// The overtime account's corrections: spans of hours and minutes up to 999:59, no sign, in
+// either duration form of the options. The minutes a text means; -1: refused; -2: emptied.
+const std::pair<const char *, int> CorrectionMeanings[] = {
+    {"8:00", 480},     {"800", 480},    {"45", 2700},  {"9:15", 555},  {"0:45", 45},     {"7,5", 450},
+    {"7.5", 450},      {"0,75", 45},    {"1", 60},     {"0750", 470},  {"24:00", 1440},  {"25:00", 1500},
+    {"12:60", No},     {"12:00", 720},  {"abc", No},   {"", Empty},    {"120:30", 7230}, {"12000", 7200},
+    {"999:59", 59999}, {"1000:00", No}, {"-1:00", No}, {"8:00 h", No},
+};
+
+TEST_P(GridCellEditors, OvertimeCorrectionsEndAtTheMeantSpanOrKeepTheirOwn)
+{
+    w->SelectListPage(w->Accounts()->tabUeberzeit);
+    AccountsPage *page = w->Accounts();
+    QTableWidget *grid = page->grdUeberzeit;
+    ASSERT_FALSE(page->Overtime.months.isEmpty());
+    const int row = 1;
+    const auto held = [&](int col) {
+        const OvertimeMonthRow &m = page->Overtime.months.at(row - 1);
+        return col == 2 ? m.plus : m.minus;
+    };
+    // The form the corrections file has always held: the hours in three places.
+    const auto shown = [](int minutes) {
+        if (minutes == Empty)
+            return QString();
+        return QStringLiteral("%1%2%3")
+            .arg(minutes / 60, 3)
+            .arg(FormatSettings.TimeSeparator)
+            .arg(minutes % 60, 2, 10, QChar(u'0'));
+    };
+    const QString old = shown(70);
+    for (const int col : {2, 3}) {
+        for (const CellWay way :
+             {CellWay::KeysOverAll, CellWay::KeysAtCaret, CellWay::PasteInto, CellWay::ShiftInsert}) {
+            for (const auto &[text, meant] : CorrectionMeanings) {
+                const QString input = QString::fromUtf8(text);
+                SCOPED_TRACE(QStringLiteral("column %1, \"%2\" by way %3")
+                                 .arg(col)
+                                 .arg(input)
+                                 .arg(int(way))
+                                 .toStdString());
+                page->OvertimeCellEdited(row, col, old);
+                HideFieldHint();
+                grid->setFocus(Qt::OtherFocusReason);
+                grid->setCurrentCell(row, col);
+                TypeIntoCellEditor(grid, way, input);
+                if (meant == No) {
+                    EXPECT_EQ(held(col), old) << "a text that means no span changed the correction";
+                    EXPECT_TRUE(FieldHintText().contains(input))
+                        << "reason: " << FieldHintText().toStdString();
+                } else {
+                    EXPECT_EQ(held(col), shown(meant));
+                    EXPECT_TRUE(FieldHintText().isEmpty()) << FieldHintText().toStdString();
+                }
+                EXPECT_EQ(grid->item(row, col)->text(), held(col)) << "the grid shows what the account holds";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, GridCellEditors,

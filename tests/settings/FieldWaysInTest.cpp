@@ -1,9 +1,11 @@
 // Every way a value gets into a time or date field ends at the same value: keys typed at
 // any caret or over any selection (the whole text, a double-clicked part, a marked part),
-// a paste with Ctrl+V or Shift+Insert, a drop. The field then holds the time or date the
+// a paste with Ctrl+V, Shift+Insert or the context menu, a drop, the context menu's Undo.
+// The field then holds the time or date the
 // text means, read whole, or it refuses the text with a reason beside it and keeps its
 // value; a value is never moved into range.
 
+#include <functional>
 #include <optional>
 
 #include <QAction>
@@ -18,7 +20,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QTest>
+#include <QTimer>
+#include <QValidator>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -52,8 +58,8 @@ const TimeField TimeFields[] = {
 const char *const TimeInputs[] = {"8:00", "800",   "45",    "9:15",  "0:45", "7,5", "7.5",  "0,75",
                                   "1",    "24:00", "25:00", "12:60", "abc",  "",    "0800", "8:15:00"};
 
-enum class Way { Typed, CtrlV, ShiftInsert, Drop };
-const Way Ways[] = {Way::Typed, Way::CtrlV, Way::ShiftInsert, Way::Drop};
+enum class Way { Typed, CtrlV, ShiftInsert, Drop, MenuPaste, MenuUndo };
+const Way Ways[] = {Way::Typed, Way::CtrlV, Way::ShiftInsert, Way::Drop, Way::MenuPaste, Way::MenuUndo};
 
 const char *wayName(Way w)
 {
@@ -66,6 +72,10 @@ const char *wayName(Way w)
         return "Shift+Insert";
     case Way::Drop:
         return "dropped";
+    case Way::MenuPaste:
+        return "context-menu Paste";
+    case Way::MenuUndo:
+        return "context-menu Undo";
     }
     return "";
 }
@@ -269,9 +279,94 @@ void choose(QLineEdit *edit, QWidget *keys, const Place &place)
     QApplication::processEvents();
 }
 
+// The note shown as the chosen item of a context menu had done its work.
+QString fieldWaysMenuHint;
+
+// Right-clicks the field and clicks the item of its context menu that names the keys of
+// the same command. A date picker runs its menu in a loop of its own: the click comes from
+// within it. False when the menu has no such item.
+bool chooseFromMenu(QLineEdit *edit, QKeySequence::StandardKey key)
+{
+    bool found = false;
+    fieldWaysMenuHint.clear();
+    QTimer::singleShot(0, edit, [&found, key] {
+        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+        for (QAction *a : menu->actions()) {
+            if (a->text().section(u'\t', 1) != keys)
+                continue;
+            found = true;
+            if (a->isEnabled())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            break;
+        }
+        fieldWaysMenuHint = FieldHintText();
+        if (menu && menu->isVisible())
+            menu->close();
+    });
+    const QPoint at = edit->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &e);
+    QApplication::processEvents();
+    // Without a window manager the closed menu leaves no window active (and the note goes
+    // with the focus); on a desktop the field's window has the keys again.
+    if (QApplication::activeWindow() != edit->window()) {
+        edit->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window()));
+    }
+    return found;
+}
+
+// Edits the line edit as Qt's own editing does, unseen by any rule of the field (a date
+// picker's own checking off): the undo history holds the text as it stands.
+void editUnseen(QLineEdit *edit, const std::function<void()> &change)
+{
+    const QSignalBlocker quiet(edit);
+    const QPointer<const QValidator> checker = edit->validator();
+    edit->setValidator(nullptr);
+    change();
+    edit->setValidator(checker);
+}
+
+// The text a field shows: a masked field's with its unfilled places.
+QString shownText(QLineEdit *edit)
+{
+    if (auto *masked = qobject_cast<TMaskEdit *>(edit))
+        return masked->maskText();
+    return edit->text();
+}
+
+// The context menu's Undo brings back a text the rule never saw: the input put in where
+// chosen, then the whole text replaced by back (deleted where back is empty). A date
+// picker puts its own text back as its menu opens unless it shows its date: back is that
+// text. Returns the text the undo is to bring back.
+QString undoneText(QLineEdit *edit, const QString &input, const QString &back = QString())
+{
+    editUnseen(edit, [edit, &input] { edit->insert(input); });
+    const QString brought = shownText(edit);
+    editUnseen(edit, [edit, &back] {
+        edit->selectAll();
+        if (back.isEmpty())
+            edit->del();
+        else
+            edit->insert(back);
+    });
+    EXPECT_TRUE(chooseFromMenu(edit, QKeySequence::Undo)) << "no Undo in the context menu";
+    return brought;
+}
+
 void putIn(QWidget *keys, QLineEdit *edit, Way way, const QString &input)
 {
     switch (way) {
+    case Way::MenuPaste:
+        QGuiApplication::clipboard()->setText(input);
+        EXPECT_TRUE(chooseFromMenu(edit, QKeySequence::Paste)) << "no Paste in the context menu";
+        break;
+    case Way::MenuUndo:
+        undoneText(edit, input);
+        break;
     case Way::Typed:
         QTest::keyClicks(keys, input);
         break;
@@ -329,6 +424,7 @@ TEST(FieldWaysIn, ATimeFieldHoldsWhatTheInputMeansOrRefusesIt)
                         for (const char *inputText : TimeInputs) {
                             const QString input = QLatin1String(inputText);
                             HideFieldHint();
+                            fieldWaysMenuHint.clear();
                             field->setMaskText(start);
                             field->setFocus(Qt::MouseFocusReason);
                             QApplication::processEvents();
@@ -343,11 +439,19 @@ TEST(FieldWaysIn, ATimeFieldHoldsWhatTheInputMeansOrRefusesIt)
                             else if (field->hasSelectedText())
                                 actual = {Place::Marked, field->selectionStart(),
                                           int(field->selectedText().size())};
-                            const std::optional<QList<int>> expected = meant(f, start, actual, input);
-                            putIn(field, field, way, input);
+                            std::optional<QList<int>> expected;
+                            QString brought; // what the context menu's Undo brought back
+                            if (way == Way::MenuUndo) {
+                                brought = undoneText(field, input);
+                                expected = valueOf(brought, f);
+                            } else {
+                                expected = meant(f, start, actual, input);
+                                putIn(field, field, way, input);
+                            }
                             // Refused while typing or pasting, the reason shows at once;
                             // refused as the field is left, it shows then.
-                            const QString hintBefore = FieldHintText();
+                            const QString hintBefore =
+                                fieldWaysMenuHint.isEmpty() ? FieldHintText() : fieldWaysMenuHint;
                             next->setFocus(Qt::TabFocusReason); // the edit ends as the user moves on
                             QApplication::processEvents();
                             const QString now = field->maskText();
@@ -359,7 +463,22 @@ TEST(FieldWaysIn, ATimeFieldHoldsWhatTheInputMeansOrRefusesIt)
                                          QLatin1String(wayName(way)), QLatin1String(region), now, hint)
                                     .toStdString();
                             };
-                            if (input.isEmpty()) {
+                            if (way == Way::MenuUndo && !expected) {
+                                // Refused: the field holds what it held before, the whole
+                                // text deleted or, once left, its value from before.
+                                QString blank = start;
+                                for (QChar &c : blank)
+                                    if (c.isDigit())
+                                        c = u' ';
+                                EXPECT_TRUE(now == start || now == blank)
+                                    << "undo brought back \"" << brought.toStdString() << "\": " << trace();
+                                // An empty field is no refusal: it holds no time, as after Delete.
+                                if (brought != blank) {
+                                    EXPECT_FALSE(hint.isEmpty()) << "no reason shown: " << trace();
+                                }
+                                failures +=
+                                    (now != start && now != blank) || (brought != blank && hint.isEmpty());
+                            } else if (input.isEmpty() && way != Way::MenuUndo) {
                                 EXPECT_EQ(now, start) << trace();
                             } else if (expected) {
                                 EXPECT_EQ(held, expected) << trace();
@@ -425,10 +544,11 @@ TEST(FieldWaysIn, TheCasesUsersMet)
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         HideFieldHint();
+        fieldWaysMenuHint.clear();
         field->setFocus(Qt::MouseFocusReason);
         choose(field, field, c.place);
         putIn(field, field, c.way, QLatin1String(c.input));
-        const QString hintBefore = FieldHintText();
+        const QString hintBefore = fieldWaysMenuHint.isEmpty() ? FieldHintText() : fieldWaysMenuHint;
         next->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         const QString hint = hintBefore.isEmpty() ? FieldHintText() : hintBefore;
@@ -583,7 +703,10 @@ TEST(FieldWaysIn, ADatePickerHoldsWhatTheInputMeansOrRefusesIt)
                     continue;
                 for (const char *inputText : inputs) {
                     const QString input = QLatin1String(inputText);
+                    if (way == Way::MenuUndo && input.isEmpty())
+                        continue; // an empty text in the history: deleting, tested on its own
                     HideFieldHint();
+                    fieldWaysMenuHint.clear();
                     picker->setDate(start);
                     next->setFocus();
                     QApplication::processEvents();
@@ -598,18 +721,23 @@ TEST(FieldWaysIn, ADatePickerHoldsWhatTheInputMeansOrRefusesIt)
                         QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
                     }
                     QApplication::processEvents();
-                    putIn(picker, edit, way, input);
-                    const QString hintBefore = FieldHintText();
+                    QString brought = input; // the text the way brings in whole
+                    if (way == Way::MenuUndo)
+                        brought = undoneText(edit, input, edit->text());
+                    else
+                        putIn(picker, edit, way, input);
+                    const QString hintBefore =
+                        fieldWaysMenuHint.isEmpty() ? FieldHintText() : fieldWaysMenuHint;
                     next->setFocus(Qt::TabFocusReason);
                     QApplication::processEvents();
                     const QString hint = hintBefore.isEmpty() ? FieldHintText() : hintBefore;
-                    const WholeDate d = ReadWholeDate(input, QStringLiteral("dmy"));
+                    const WholeDate d = ReadWholeDate(brought, QStringLiteral("dmy"));
                     const std::string trace =
                         QStringLiteral("\"%1\" %2 after %3 in %4: now %5, hint \"%6\"")
-                            .arg(input, QLatin1String(wayName(way)), place.name(), QLatin1String(region),
+                            .arg(brought, QLatin1String(wayName(way)), place.name(), QLatin1String(region),
                                  picker->date().toString(Qt::ISODate), FieldHintText())
                             .toStdString();
-                    if (input.isEmpty()) {
+                    if (input.isEmpty() && way != Way::MenuUndo) {
                         EXPECT_EQ(picker->date(), start) << trace;
                     } else if (d.valid) {
                         EXPECT_EQ(picker->date(), d.date) << trace;
@@ -618,6 +746,92 @@ TEST(FieldWaysIn, ADatePickerHoldsWhatTheInputMeansOrRefusesIt)
                         EXPECT_FALSE(hint.isEmpty()) << "no reason shown: " << trace;
                     }
                 }
+            }
+        }
+    }
+}
+
+// What Qt's own editing leaves in a date picker (Delete or Backspace over a part, an undo
+// or redo of it) is read whole when the edit ends or the text comes back: the date it
+// means, or refused with a reason and the old date kept.
+TEST(FieldWaysIn, ADatePickerReadsWhatOtherEditingLeft)
+{
+    const QDate start(2026, 3, 15);
+    enum class End { Tab, Return, Undo, UndoRedo };
+    const struct {
+        const char *what;
+        int at; // the place clicked or double-clicked
+        bool doubleClick;
+        QList<Qt::Key> keys;
+        End end;
+        QDate meant; // invalid: refused
+    } cases[] = {
+        {"the day deleted", 0, true, {Qt::Key_Delete}, End::Tab, {}},
+        {"the month deleted", 3, true, {Qt::Key_Delete}, End::Return, {}},
+        {"two places of the year taken back",
+         10,
+         false,
+         {Qt::Key_Backspace, Qt::Key_Backspace},
+         End::Return,
+         QDate(2020, 3, 15)},
+        {"the year taken back to three places", 10, false, {Qt::Key_Backspace}, End::Tab, {}},
+        {"the deleted month undone", 3, true, {Qt::Key_Delete}, End::Undo, start},
+        {"the deleted month undone and redone", 3, true, {Qt::Key_Delete}, End::UndoRedo, {}},
+    };
+    for (const char *region : Regions) {
+        const SystemRegion inRegion(region);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + region);
+            QWidget window;
+            auto *layout = new QHBoxLayout(&window);
+            auto *picker = new QDateEdit;
+            auto *next = new QLineEdit;
+            layout->addWidget(picker);
+            layout->addWidget(next);
+            picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            picker->setDate(start);
+            DateEnter(picker);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            auto *edit = picker->findChild<QLineEdit *>();
+            HideFieldHint();
+            fieldWaysMenuHint.clear();
+            if (c.doubleClick)
+                QTest::mouseDClick(edit, Qt::LeftButton, {}, pointOf(edit, c.at));
+            else
+                QTest::mouseClick(edit, Qt::LeftButton, {}, pointOf(edit, c.at));
+            QApplication::processEvents();
+            if (!c.doubleClick)
+                edit->setCursorPosition(c.at); // the caret behind the part's last place
+            for (const Qt::Key k : c.keys)
+                QTest::keyClick(picker, k);
+            switch (c.end) {
+            case End::Tab:
+                break;
+            case End::Return:
+                QTest::keyClick(picker, Qt::Key_Return);
+                break;
+            case End::Undo:
+                EXPECT_TRUE(chooseFromMenu(edit, QKeySequence::Undo));
+                break;
+            case End::UndoRedo:
+                QTest::keyClick(picker, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(edit->text(), QStringLiteral("15.03.2026"));
+                EXPECT_TRUE(chooseFromMenu(edit, QKeySequence::Redo));
+                break;
+            }
+            const QString hintBefore = fieldWaysMenuHint.isEmpty() ? FieldHintText() : fieldWaysMenuHint;
+            next->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QString hint = hintBefore.isEmpty() ? FieldHintText() : hintBefore;
+            if (c.meant.isValid()) {
+                EXPECT_EQ(picker->date(), c.meant);
+                EXPECT_EQ(edit->text(), c.meant.toString(QStringLiteral("dd.MM.yyyy")));
+            } else {
+                EXPECT_EQ(picker->date(), start) << "refused, the old date stays";
+                EXPECT_EQ(edit->text(), QStringLiteral("15.03.2026"));
+                EXPECT_FALSE(hint.isEmpty()) << "no reason shown";
             }
         }
     }
