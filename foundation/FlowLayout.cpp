@@ -66,11 +66,12 @@ int TFlowLayout::heightForWidth(int width) const
 
 QSize TFlowLayout::minimumSize() const
 {
-    // The widest item whole: narrower, the layout would have to cut it.
+    // The widest item at its least width: narrower, the layout would have to cut it.
     QSize size;
     for (const QLayoutItem *item : m_items)
         if (!item->isEmpty())
-            size = size.expandedTo(item->sizeHint().expandedTo(item->minimumSize()));
+            size = size.expandedTo(QSize(std::min(item->minimumSize().width(), item->sizeHint().width()),
+                                         item->sizeHint().height()));
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -118,57 +119,70 @@ int TFlowLayout::verticalGap() const
 int TFlowLayout::arrange(const QRect &rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    const int room = std::max(area.width(), 0);
     const int gapX = horizontalGap(), gapY = verticalGap();
+    // An item takes its preferred width where the line has room for it, else down to its least
+    // width (a button that narrows to its short text); a line ends where the next item's
+    // least width no longer fits.
+    const auto least = [room](const QLayoutItem *item) {
+        return std::min({item->minimumSize().width(), item->sizeHint().width(), room});
+    };
+    const auto preferred = [room](const QLayoutItem *item) {
+        return std::min(item->sizeHint().width(), room);
+    };
     struct Line {
         QList<QLayoutItem *> items;
-        int width = 0;
+        int leastWidth = 0;
         int height = 0;
+        int firstRight = -1; // the index within the line of its first item at the right end
     };
     QList<Line> lines{Line()};
-    QList<int> firstRight; // per line: the index within it of its first item at the right end
     for (int i = 0; i < m_items.size(); ++i) {
         QLayoutItem *item = m_items[i];
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
-        const int width = std::min(hint.width(), std::max(area.width(), 0));
         Line *line = &lines.last();
-        if (!line->items.isEmpty() && line->width + gapX + width > area.width()) {
+        if (!line->items.isEmpty() && line->leastWidth + gapX + least(item) > room) {
             lines << Line();
             line = &lines.last();
         }
-        if (firstRight.size() < lines.size())
-            firstRight << -1;
-        if (m_rightFrom >= 0 && i >= m_rightFrom && firstRight.last() < 0)
-            firstRight.last() = int(line->items.size());
-        line->width += (line->items.isEmpty() ? 0 : gapX) + width;
-        line->height = std::max(line->height, hint.height());
+        if (m_rightFrom >= 0 && i >= m_rightFrom && line->firstRight < 0)
+            line->firstRight = int(line->items.size());
+        line->leastWidth += (line->items.isEmpty() ? 0 : gapX) + least(item);
+        line->height = std::max(line->height, item->sizeHint().height());
         line->items << item;
     }
     int y = area.y();
-    for (int l = 0; l < lines.size(); ++l) {
-        const Line &line = lines[l];
+    for (const Line &line : std::as_const(lines)) {
         if (line.items.isEmpty())
             continue;
         if (apply) {
-            const auto widthOf = [&area](const QLayoutItem *item) {
-                return std::min(item->sizeHint().width(), std::max(area.width(), 0));
-            };
-            // The items at the right end start where their run ends at the right edge.
-            const int split = firstRight.value(l, -1) < 0 ? int(line.items.size()) : firstRight[l];
+            // The room beyond the least widths goes to the items up to their preferred widths,
+            // each its share of what they would take.
+            int wanted = 0;
+            for (const QLayoutItem *item : line.items)
+                wanted += preferred(item) - least(item);
+            const int spare = std::max(0, room - line.leastWidth);
+            QList<int> widths;
+            for (const QLayoutItem *item : line.items) {
+                const int more = preferred(item) - least(item);
+                widths << least(item) +
+                              (spare >= wanted || wanted == 0 ? more : int(qint64(more) * spare / wanted));
+            }
+            const int split = line.firstRight < 0 ? int(line.items.size()) : line.firstRight;
             int rightRun = 0;
             for (int k = split; k < line.items.size(); ++k)
-                rightRun += (k > split ? gapX : 0) + widthOf(line.items[k]);
+                rightRun += (k > split ? gapX : 0) + widths[k];
             int x = area.x();
             for (int k = 0; k < line.items.size(); ++k) {
-                QLayoutItem *item = line.items[k];
+                // The items at the right end start where their run ends at the right edge.
                 if (k == split)
-                    x = std::max(x, area.x() + area.width() - rightRun);
-                const QSize hint = item->sizeHint();
-                const int width = widthOf(item);
+                    x = std::max(x, area.x() + room - rightRun);
+                QLayoutItem *item = line.items[k];
+                const int high = item->sizeHint().height();
                 // Each at its own height, in the middle of its line.
-                item->setGeometry(QRect(x, y + (line.height - hint.height()) / 2, width, hint.height()));
-                x += width + gapX;
+                item->setGeometry(QRect(x, y + (line.height - high) / 2, widths[k], high));
+                x += widths[k] + gapX;
             }
         }
         y += line.height + gapY;

@@ -77,7 +77,9 @@ TEST(FlowLayout, EveryControlStaysWholeAndInsideAtEveryWidth)
             for (int i = 0; i < w.controls.size(); ++i) {
                 QWidget *c = w.controls[i];
                 const QRect r = c->geometry();
-                EXPECT_GE(r.width(), c->sizeHint().width()) << c->metaObject()->className();
+                // A field may narrow down to its least width, the captions and buttons not.
+                EXPECT_GE(r.width(), c == w.field ? c->minimumSizeHint().width() : c->sizeHint().width())
+                    << c->metaObject()->className();
                 EXPECT_TRUE(room.contains(r)) << c->metaObject()->className() << " at " << r.x() << "+"
                                               << r.width() << " in " << room.x() << "+" << room.width();
                 for (int j = 0; j < i; ++j)
