@@ -113,21 +113,13 @@ bool known(const QString &cut)
                        [&cut](const QString &k) { return cut.startsWith(k); });
 }
 
-// The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
-// fixed rows and columns wider or higher than the screen (the team calendar's labels and
-// filters, the accounts' figures beside their dates), and the window is fitted into the
-// screen by squeezing them; the activity plan is higher than the screen's room below the
-// clock and the bar, and is squeezed into it to keep its title bar free; the date format
-// question, the key files and the start dialog get less height than their word-wrapped texts
-// need at their width. The other windows are held to it.
+// The windows that still do not fit an 800 x 600 screen at 14 pt: the activity plan is
+// higher than the screen's room below the clock and the bar, and is squeezed into it to keep
+// its title bar free; the date format question, the key files and the start dialog get less
+// height than their word-wrapped texts need at their width. The other windows are held to it.
 bool knownAtALargeFont(const QString &cut)
 {
-    for (const char *where :
-         {"frmAbwesenheiten/lblStand", "frmAbwesenheiten/lblKopieren", "frmAbwesenheiten/lstImport",
-          "frmAbwesenheiten/QLabel", "frmAbwesenheiten/cbxKalenderwoche", "frmAbwesenheiten/cbxTage",
-          "frmProtokoll/lblStand", "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel",
-          "frmProtokoll/grdAktJahr", "frmProtokoll/grdJahresuebersicht", "frmProtokoll/grdAktMonat",
-          "frmPlanung/", "frmDatumsformat/", "frmKeyFiles/", "frmStart/"})
+    for (const char *where : {"frmPlanung/", "frmDatumsformat/", "frmKeyFiles/", "frmStart/"})
         if (cut.startsWith(QLatin1String(where)))
             return true;
     return false;
