@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include "activities/ActivityChoice.h"
+#include "foundation/LeastSize.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
@@ -27,7 +29,7 @@ ActivityChooser::ActivityChooser(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setTag(this, ChooserTag);
     new TWindowFrame(this, QStringLiteral("Aktivitaetenauswahl"), QSize(280, 330));
-    setMinimumSize(214, 150);
+    SetLeastSize(this, QSize(214, 150));
 
     auto *choice = new TActivityChoice(this, {2981, 1123, 0, MaxRemarkLength, true, true});
     Choice = choice;

@@ -6,8 +6,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSize>
 
 #include "foundation/Cp1252Validator.h"
+#include "foundation/LeastSize.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
@@ -24,7 +26,7 @@ ReplaceActivityDialog::ReplaceActivityDialog(QWidget *parent)
     setObjectName(QStringLiteral("frmAktChange"));
     setTag(this, ChangeTag);
     new TWindowFrame(this, QStringLiteral("Aktivitaeten ersetzen"), QSize(330, 430));
-    setMinimumSize(220, 200);
+    SetLeastSize(this, QSize(220, 200));
     lblRemark = new QLabel(this);
     lblRemark->setObjectName(QStringLiteral("lblRemark"));
     setTag(lblRemark, 2991);

@@ -4,10 +4,12 @@
 #include <QHideEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include "activities/ActivityChoice.h"
 #include "client/ClientSide.h"
+#include "foundation/LeastSize.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
@@ -22,7 +24,7 @@ ClientActivityChooser::ClientActivityChooser(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setTag(this, ChooserTag);
     new TWindowFrame(this, QStringLiteral("Aktivitaetenauswahl"), QSize(280, 330));
-    setMinimumSize(214, 150);
+    SetLeastSize(this, QSize(214, 150));
 
     Choice = new TActivityChoice(this, {1303, 1104, 1102, RemarkLength, false, true});
     lbxAktivitaeten = Choice->lbxAktivitaeten;

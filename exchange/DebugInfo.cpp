@@ -13,12 +13,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSize>
 #include <QSysInfo>
 #include <QVBoxLayout>
 
 #include "foundation/CommonTools.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Format.h"
+#include "foundation/LeastSize.h"
 #include "foundation/Locations.h"
 #include "foundation/MyMd5.h"
 #include "foundation/ProgramState.h"
@@ -123,7 +125,7 @@ DebugInfoWindow::DebugInfoWindow(TDateTime built, QWidget *parent)
     new TWindowFrame(this, QStringLiteral("Variablen"), QSize(520, 420));
     setTag(this, DebugInfoWindowTag);
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(200, 150);
+    SetLeastSize(this, QSize(200, 150));
 
     auto *root = new QVBoxLayout(this);
     memInfo = new QPlainTextEdit;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -266,6 +267,7 @@ void AbsenceWindow::SetImportChecked(int index, bool checked)
 
 void AbsenceWindow::applyImportColumnWidths()
 {
+    m_fittedImportWidths.clear();
     for (int c = 0, view = 0; c < 8; ++c) {
         bool ok = false;
         const int w = qRound(m_colWidths[c]->property("Value").toDouble(&ok));
@@ -275,11 +277,32 @@ void AbsenceWindow::applyImportColumnWidths()
         if (c != import::Reserved)
             lstImport->setColumnWidth(view++, width);
     }
+    fitImportHeadings();
+}
+
+void AbsenceWindow::fitImportHeadings()
+{
+    // A stored width stays where it is wide enough: it was kept at another font or language.
+    const QHeaderView *header = lstImport->header();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int c = 0; c < lstImport->columnCount(); ++c) {
+        const int needed =
+            header->fontMetrics().horizontalAdvance(lstImport->headerItem()->text(c)) + margins;
+        if (lstImport->columnWidth(c) < needed) {
+            lstImport->setColumnWidth(c, needed);
+            m_fittedImportWidths.insert(c, needed);
+        }
+    }
 }
 
 void AbsenceWindow::storeImportColumnWidths()
 {
     for (int c = 0, view = 0; c < 8; ++c)
-        if (c != import::Reserved)
-            m_colWidths[c]->setProperty("Value", double(lstImport->columnWidth(view++)));
+        if (c != import::Reserved) {
+            // A column only widened to its heading keeps the width the user gave it.
+            const int width = lstImport->columnWidth(view);
+            if (m_fittedImportWidths.value(view, -1) != width)
+                m_colWidths[c]->setProperty("Value", double(width));
+            ++view;
+        }
 }

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +26,7 @@
 #include "foundation/ButtonRow.h"
 #include "foundation/DateTime.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FlowLayout.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
@@ -47,23 +47,30 @@ QWidget *AbsenceWindow::buildSheetTab()
     page->setObjectName(QStringLiteral("tabJahr"));
     auto *h = new QHBoxLayout(page);
     auto *left = new QVBoxLayout;
-    auto *top = new QHBoxLayout;
+    // The name, the new sheets and the labels to show go on in further lines where the page
+    // is narrower than they are (a large font on a small screen), each group whole.
+    auto *top = new TFlowLayout;
     edtName = new QLineEdit(page);
     edtName->setObjectName(QStringLiteral("edtName"));
     edtName->setMaxLength(32);
     connect(edtName, &QLineEdit::textEdited, this, [this](const QString &t) { SetSheetName(t); });
     QLabel *ln = TaggedLabel(page, 3553);
     ln->setBuddy(edtName);
-    top->addWidget(ln);
-    top->addWidget(edtName, 1);
-    top->addWidget(TaggedLabel(page, 3552));
+    auto *name = new QHBoxLayout;
+    name->addWidget(ln);
+    name->addWidget(edtName);
+    top->addLayout(name);
+    auto *sheets = new QHBoxLayout;
+    sheets->addWidget(TaggedLabel(page, 3552));
     btnNewThisYear = absencepages::button(page, "btnNewThisYear", 0);
     btnNewNextYear = absencepages::button(page, "btnNewNextYear", 0);
     connect(btnNewThisYear, &QPushButton::clicked, this, [this] { NewSheet(m_team.FirstYear()); });
     connect(btnNewNextYear, &QPushButton::clicked, this, [this] { NewSheet(m_team.FirstYear() + 1); });
-    top->addWidget(btnNewThisYear);
-    top->addWidget(btnNewNextYear);
-    top->addWidget(TaggedLabel(page, 3554));
+    sheets->addWidget(btnNewThisYear);
+    sheets->addWidget(btnNewNextYear);
+    top->addLayout(sheets);
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(TaggedLabel(page, 3554));
     cbxKalenderwoche = new QCheckBox(page);
     cbxKalenderwoche->setObjectName(QStringLiteral("cbxKalenderwoche"));
     setTag(cbxKalenderwoche, 3555);
@@ -87,8 +94,9 @@ QWidget *AbsenceWindow::buildSheetTab()
             ColorYearGrid(m_sheetGrid, m_sheetKinds, AllKindsShown());
             showSheet();
         });
-        top->addWidget(c);
+        labels->addWidget(c);
     }
+    top->addLayout(labels);
     left->addLayout(top);
 
     grdJahr = new QTableWidget(YearGrid::RowCount, YearGrid::ColCount, page);
@@ -111,8 +119,8 @@ QWidget *AbsenceWindow::buildSheetTab()
     });
     left->addWidget(grdJahr, 1);
 
-    // The counters in two rows, each name before its field: one row is wider than a small screen.
-    auto *counts = new QGridLayout;
+    // The counters, each name before its field, in as many lines as the page needs.
+    auto *counts = new TFlowLayout;
     static const struct {
         const char *name;
         char16_t kind;
@@ -131,10 +139,11 @@ QWidget *AbsenceWindow::buildSheetTab()
         // A field dragged onto a day gives the day its kind.
         e->installEventFilter(this);
         m_counts[i] = e;
-        counts->addWidget(TaggedLabel(page, fields[i].tag), i / 5, 2 * (i % 5));
-        counts->addWidget(e, i / 5, 2 * (i % 5) + 1);
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(TaggedLabel(page, fields[i].tag));
+        pair->addWidget(e);
+        counts->addLayout(pair);
     }
-    counts->setColumnStretch(10, 1);
     left->addLayout(counts);
 
     // In two rows where one is wider than the page (a large font on a small screen).

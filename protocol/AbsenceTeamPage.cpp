@@ -19,11 +19,13 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "foundation/ButtonRow.h"
 #include "foundation/CommonTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeFormat.h"
+#include "foundation/FlowLayout.h"
 #include "foundation/Format.h"
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
@@ -150,7 +152,9 @@ QWidget *AbsenceWindow::buildTeamTab()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabAbwesenheiten"));
     auto *v = new QVBoxLayout(page);
-    auto *nav = new QHBoxLayout;
+    // The rows of this page go on in further lines where the page is narrower than they are
+    // (a large font on a small screen), each caption beside its field.
+    auto *nav = new TFlowLayout;
     struct Nav {
         const char *name;
         const char *caption;
@@ -190,12 +194,10 @@ QWidget *AbsenceWindow::buildTeamTab()
     lblStand = new QLabel(page);
     lblStand->setObjectName(QStringLiteral("lblStand"));
     nav->addWidget(lblStand);
-    nav->addStretch();
     v->addLayout(nav);
 
-    // The legend stands in two rows of five, each field beside its kind's name.
-    auto *legend = new QGridLayout;
-    int place = 0;
+    // The legend, each field beside its kind's name.
+    auto *legend = new TFlowLayout;
     static const struct {
         const char *name;
         const char *letter;
@@ -212,12 +214,11 @@ QWidget *AbsenceWindow::buildTeamTab()
         e->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
         e->setProperty("kind", QLatin1String(it.letter));
         m_legend << e;
-        const int row = place / 5, col = 2 * (place % 5);
-        legend->addWidget(e, row, col);
-        legend->addWidget(TaggedLabel(page, it.tag), row, col + 1);
-        ++place;
+        auto *item = new QHBoxLayout;
+        item->addWidget(e);
+        item->addWidget(TaggedLabel(page, it.tag));
+        legend->addLayout(item);
     }
-    legend->setColumnStretch(10, 1);
     v->addLayout(legend);
 
     grdAbwesenheiten = new QTableView(page);
@@ -284,7 +285,7 @@ QWidget *AbsenceWindow::buildTeamTab()
     lblKopieren = new QLabel(page);
     lblKopieren->setObjectName(QStringLiteral("lblKopieren"));
     // The period to copy and its dates on a line of their own, above the buttons.
-    auto *period = new QHBoxLayout;
+    auto *period = new TFlowLayout;
     bottom->add(close);
     bottom->addGap();
     QLabel *l1 = TaggedLabel(page, 3522);
@@ -292,12 +293,14 @@ QWidget *AbsenceWindow::buildTeamTab()
     QLabel *l2 = TaggedLabel(page, 3523);
     l2->setBuddy(edtEndDatum);
     period->addStretch();
-    period->addWidget(l1);
-    period->addWidget(edtStartDatum);
-    period->addWidget(l2);
-    period->addWidget(edtEndDatum);
-    period->addWidget(TaggedLabel(page, 3524));
-    period->addWidget(lblKopieren);
+    for (const auto &[caption, field] : {std::pair<QWidget *, QWidget *>{l1, edtStartDatum},
+                                         {l2, edtEndDatum},
+                                         {TaggedLabel(page, 3524), lblKopieren}}) {
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(caption);
+        pair->addWidget(field);
+        period->addLayout(pair);
+    }
     bottom->add(copy);
     bottom->add(html);
     v->addLayout(period);

@@ -151,6 +151,7 @@ void AbsenceWindow::ReloadTexts()
         if (c != import::Reserved)
             headers << ::text(3540 + c);
     lstImport->setHeaderLabels(headers);
+    fitImportHeadings();
     LoadNameTables();
     const int y = m_team.FirstYear();
     const QString ys = QString::number(y), ns = QString::number(y + 1);
@@ -177,7 +178,8 @@ void AbsenceWindow::ApplyDayKindColors()
         if (!k.isEmpty())
             paint(e, TeamLetterColour(k));
         else
-            paint(e, e->objectName() == QLatin1String("edtHeuteA") ? DayKindColors[3] : absencepages::SelectedCell);
+            paint(e, e->objectName() == QLatin1String("edtHeuteA") ? DayKindColors[3]
+                                                                   : absencepages::SelectedCell);
     }
     for (QLineEdit *e : m_counts)
         if (e)
@@ -238,6 +240,8 @@ void AbsenceWindow::keyPressEvent(QKeyEvent *e)
 void AbsenceWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange && m_stage >= 3)
+        fitImportHeadings();
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating)
         UpdateHolidayTakeOver();
 }

@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -175,6 +176,8 @@ private:
     bool sheetDragEvent(QEvent *e);
     bool isSheetDay(int col, int row) const;
     void applyImportColumnWidths();
+    // Widens each column of the import list to its heading in the font and language it has.
+    void fitImportHeadings();
     void storeImportColumnWidths();
 
     TeamCalendar m_team;
@@ -215,6 +218,9 @@ private:
     // The stored widths of the import list's columns (Col0Width .. Col7Width, the reserved
     // column included), as hidden components of the form storage.
     QObject *m_colWidths[8] = {};
+    // The import list's columns widened to their headings (shown column, width): a stored
+    // width stays stored where the user did not size the column since.
+    QHash<int, int> m_fittedImportWidths;
     QListWidget *flbAbwDateien = nullptr, *flbAwhDateien = nullptr;
     QLabel *lblFileInfo = nullptr;
     QLineEdit *m_counts[9] = {};

@@ -21,6 +21,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FieldHint.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FlowLayout.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/ProgramState.h"
@@ -59,7 +60,8 @@ void fillGrid(QTableWidget *g, const QList<QList<ListCell>> &rows, bool boldLast
 {
     const QSignalBlocker block(g);
     g->setRowCount(int(rows.size()));
-    QFont bold = g->font();
+    // Only the weight: the rest is the grid's font, which the cells follow (a new font).
+    QFont bold;
     bold.setBold(true);
     const QColor face = g->palette().color(QPalette::Button);
     for (int r = 0; r < rows.size(); ++r)
@@ -76,7 +78,7 @@ void fillGrid(QTableWidget *g, const QList<QList<ListCell>> &rows, bool boldLast
                 flags |= Qt::ItemIsEditable;
             it->setFlags(flags);
             const bool heading = r == 0, sum = boldLast && r == rows.size() - 1;
-            it->setFont(heading || sum ? bold : g->font());
+            it->setFont(heading || sum ? bold : QFont());
             it->setBackground(heading || sum ? QBrush(face) : QBrush());
             it->setForeground(cell.red ? QBrush(Qt::red) : QBrush());
             it->setTextAlignment(heading ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
@@ -117,14 +119,27 @@ QString writeGridHtml(const QTableWidget *g, const QString &title, const QString
     return WriteHtmlFile(fileName, HtmlPageHead(title) + HtmlTable(rows) + HtmlPageFoot());
 }
 
-QLabel *buddyLabel(QWidget *page, QHBoxLayout *row, int tag, QWidget *buddy)
+// A caption and its field, side by side in a line of the row.
+QLabel *buddyLabel(QWidget *page, TFlowLayout *row, int tag, QWidget *buddy)
 {
     auto *l = new QLabel(page);
     setTag(l, tag);
     l->setBuddy(buddy);
-    row->addWidget(l);
-    row->addWidget(buddy);
+    auto *pair = new QHBoxLayout;
+    pair->addWidget(l);
+    pair->addWidget(buddy);
+    row->addLayout(pair);
     return l;
+}
+
+// The time of the figures and the button that computes them anew, at the right end of the row.
+void addAsOf(TFlowLayout *row, QLabel *asOf, QPushButton *refresh)
+{
+    row->addStretch();
+    auto *pair = new QHBoxLayout;
+    pair->addWidget(asOf);
+    pair->addWidget(refresh);
+    row->addLayout(pair);
 }
 
 QString standText()
@@ -172,7 +187,8 @@ void AccountsPage::build()
     // Overtime.
     {
         auto *v = new QVBoxLayout(tabUeberzeit);
-        auto *top = new QHBoxLayout;
+        // In further lines where the page is narrower than the fields (a large font).
+        auto *top = new TFlowLayout;
         cbbJahrUeberzeit = new QComboBox(tabUeberzeit);
         cbbJahrUeberzeit->setObjectName(QStringLiteral("cbbJahrUeberzeit"));
         cbbMonatUeberzeit = new QComboBox(tabUeberzeit);
@@ -187,14 +203,12 @@ void AccountsPage::build()
         buddyLabel(tabUeberzeit, top, 7604, cbbJahrUeberzeit);
         buddyLabel(tabUeberzeit, top, 2625, cbbMonatUeberzeit);
         buddyLabel(tabUeberzeit, top, 2626, edtStartwertUeberzeit);
-        top->addStretch();
         lblStandUeberzeit = new QLabel(tabUeberzeit);
         lblStandUeberzeit->setObjectName(QStringLiteral("lblStandUeberzeit"));
-        top->addWidget(lblStandUeberzeit);
         auto *refresh = new QPushButton(tabUeberzeit);
         refresh->setObjectName(QStringLiteral("btnAktualisierenUeberzeit"));
         setTag(refresh, 1128);
-        top->addWidget(refresh);
+        addAsOf(top, lblStandUeberzeit, refresh);
         v->addLayout(top);
         grdUeberzeit = listGrid(tabUeberzeit, "grdUeberzeit", 6);
         grdUeberzeit->setItemDelegate(new CellEditDelegate(
@@ -282,7 +296,7 @@ void AccountsPage::build()
     // Vacation.
     {
         auto *v = new QVBoxLayout(tabUrlaub);
-        auto *top = new QHBoxLayout;
+        auto *top = new TFlowLayout;
         cbbJahrUrlaub = new QComboBox(tabUrlaub);
         cbbJahrUrlaub->setObjectName(QStringLiteral("cbbJahrUrlaub"));
         const auto days = [this](const char *name, const QString &initial) {
@@ -298,14 +312,12 @@ void AccountsPage::build()
         buddyLabel(tabUrlaub, top, 7604, cbbJahrUrlaub);
         buddyLabel(tabUrlaub, top, 2626, edtStartwertUrlaub);
         buddyLabel(tabUrlaub, top, 7605, edtUrlaubProJahr);
-        top->addStretch();
         lblStandUrlaub = new QLabel(tabUrlaub);
         lblStandUrlaub->setObjectName(QStringLiteral("lblStandUrlaub"));
-        top->addWidget(lblStandUrlaub);
         auto *refresh = new QPushButton(tabUrlaub);
         refresh->setObjectName(QStringLiteral("btnAktualisierenUrlaub"));
         setTag(refresh, 1128);
-        top->addWidget(refresh);
+        addAsOf(top, lblStandUrlaub, refresh);
         v->addLayout(top);
         grdUrlaub = listGrid(tabUrlaub, "grdUrlaub", 8);
         grdUrlaub->setItemDelegate(new CellEditDelegate(

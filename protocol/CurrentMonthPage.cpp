@@ -366,7 +366,8 @@ void CurrentMonthPage::Show()
     const int rows = m_month.rowCount();
     if (grdAktMonat->rowCount() != rows)
         grdAktMonat->setRowCount(rows);
-    QFont bold = grdAktMonat->font();
+    // Only the weight: the rest is the grid's font, which the cells follow (a new font).
+    QFont bold;
     bold.setBold(true);
     const QColor buttonFace = palette().color(QPalette::Button);
     for (int r = 0; r < rows; ++r) {
@@ -404,7 +405,7 @@ void CurrentMonthPage::Show()
             }
             it->setBackground(back.isValid() ? QBrush(back) : QBrush());
             it->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
-            it->setFont(r == m_month.sumRow() || r == 0 ? bold : grdAktMonat->font());
+            it->setFont(r == m_month.sumRow() || r == 0 ? bold : QFont());
         }
     }
     QPalette today = edtHeuteM->palette();

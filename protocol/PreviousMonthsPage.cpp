@@ -183,8 +183,8 @@ void PreviousMonthsPage::build()
     btnSaveVormonate = b.save;
     btnSaveCloseVormonate = b.saveClose;
     btnResetVormonate = b.reset;
-    connectPageButtons(b, this, [this] { return Save(); }, [this] { Reset(); },
-                       [this] { m_hooks.closeWindow(); });
+    connectPageButtons(
+        b, this, [this] { return Save(); }, [this] { Reset(); }, [this] { m_hooks.closeWindow(); });
     connect(b.html, &QPushButton::clicked, this, [this] {
         const QString path = WriteMonthGridHtml(Month, ProtocolViewYear, ProtocolViewMonth);
         if (!path.isEmpty())
@@ -290,7 +290,8 @@ void PreviousMonthsPage::showMonth()
     const MonthGrid &g = Month;
     const YearGridOptions shown = m_hooks.kindFilters(ProtocolViewYear == TodayYear);
     grdVormonate->setRowCount(g.rowCount());
-    QFont bold = grdVormonate->font();
+    // Only the weight: the rest is the grid's font, which the cells follow (a new font).
+    QFont bold;
     bold.setBold(true);
     const QColor face = palette().color(QPalette::Button);
     for (int r = 0; r < g.rowCount(); ++r) {
@@ -322,7 +323,7 @@ void PreviousMonthsPage::showMonth()
             const bool redDay = c == MonthGrid::colWorked && g.cellColor(r, c) == QColor(Qt::red);
             it->setBackground(redDay ? QBrush(Qt::red) : back.isValid() ? QBrush(back) : QBrush());
             it->setForeground(redDay ? QBrush(Qt::white) : QBrush());
-            it->setFont(r == 0 || r == g.sumRow() ? bold : grdVormonate->font());
+            it->setFont(r == 0 || r == g.sumRow() ? bold : QFont());
             it->setTextAlignment(r == 0 ? Qt::AlignCenter
                                  : (c >= MonthGrid::colBegin && c <= MonthGrid::colOvertime)
                                      ? Qt::AlignRight | Qt::AlignVCenter

@@ -119,6 +119,9 @@ YearGridView::YearGridView(QWidget *page, QVBoxLayout *v, const QString &suffix,
     m_table->setMouseTracking(true);
     // The whole year in view: the columns share the width, the rows are as low as the font.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The column of the weekdays under the year as wide as the year needs in the font it has:
+    // an equal share of a narrow window cut it.
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setMinimumSectionSize(1);
     m_table->viewport()->installEventFilter(this);
@@ -156,7 +159,8 @@ void YearGridView::Show()
         m_counters[i]->setPalette(p);
     }
     const QPoint today = m_hooks.todayMark ? m_hooks.todayMark() : QPoint();
-    QFont bold = m_table->font();
+    // Only the weight: the rest is the grid's font, which the cells follow (a new font).
+    QFont bold;
     bold.setBold(true);
     const QColor buttonFace = m_table->parentWidget()->palette().color(QPalette::Button);
     for (int r = 0; r < YearGrid::RowCount; ++r)
@@ -184,7 +188,7 @@ void YearGridView::Show()
             }
             it->setBackground(back.isValid() ? QBrush(back) : QBrush());
             it->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
-            it->setFont(cell.bold || r == 0 || c == 0 ? bold : m_table->font());
+            it->setFont(cell.bold || r == 0 || c == 0 ? bold : QFont());
         }
 }
 

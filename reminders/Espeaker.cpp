@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "foundation/FlowLayout.h"
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/ProgramState.h"
@@ -83,15 +84,19 @@ SpeechWindow::SpeechWindow(SpeechQueue *queue, const QString &synthesizer, QWidg
     new TSelectorEntry(this);
 
     auto *main = new QVBoxLayout(this);
-    auto *top = new QGridLayout;
+    // The buttons, the source, the action and the options side by side, each group whole in
+    // a line of its own where the window is narrower than all of them (a large font).
+    auto *top = new TFlowLayout;
+    auto *buttons = new QGridLayout;
     btnAllesVorlesen = namedSpeechWidget<QPushButton>(this, "btnAllesVorlesen", 5301);
     btnMarkierungVorlesen = namedSpeechWidget<QPushButton>(this, "btnMarkierungVorlesen", 5302);
     btnStop = namedSpeechWidget<QPushButton>(this, "btnStop", 5002);
     btnClose = namedSpeechWidget<QPushButton>(this, "btnClose", 1108);
-    top->addWidget(btnAllesVorlesen, 0, 0);
-    top->addWidget(btnMarkierungVorlesen, 1, 0);
-    top->addWidget(btnStop, 0, 1);
-    top->addWidget(btnClose, 1, 1);
+    buttons->addWidget(btnAllesVorlesen, 0, 0);
+    buttons->addWidget(btnMarkierungVorlesen, 1, 0);
+    buttons->addWidget(btnStop, 0, 1);
+    buttons->addWidget(btnClose, 1, 1);
+    top->addLayout(buttons);
     auto *source = namedSpeechWidget<QWidget>(this, "grpQuelle");
     auto *sl = new QVBoxLayout(source);
     sl->setContentsMargins(0, 0, 0, 0);
@@ -108,15 +113,16 @@ SpeechWindow::SpeechWindow(SpeechQueue *queue, const QString &synthesizer, QWidg
     rbtnVorlesen->setChecked(true);
     al->addWidget(rbtnVorlesen);
     al->addWidget(rbtnSpeichern);
-    top->addWidget(source, 0, 2, 2, 1);
-    top->addWidget(action, 0, 3, 2, 1);
+    top->addWidget(source);
+    top->addWidget(action);
     cbxZeilenumbruch = namedSpeechWidget<QCheckBox>(this, "cbxZeilenumbruch", 5307);
     cbxZeilenumbruch->setChecked(true);
     cbbSprache = namedSpeechWidget<QComboBox>(this, "cbbSprache");
     cbbSprache->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    top->addWidget(cbxZeilenumbruch, 0, 4);
-    top->addWidget(cbbSprache, 1, 4);
-    top->setColumnStretch(5, 1);
+    auto *options = new QVBoxLayout;
+    options->addWidget(cbxZeilenumbruch);
+    options->addWidget(cbbSprache);
+    top->addLayout(options);
     main->addLayout(top);
 
     // The file side: volumes, folders, files and filter beside the editor.

@@ -3,6 +3,7 @@
 // its Tag, the column captions of a list from a run of text ids, "now" from a clock that
 // tests can set, and the columns that fit their texts until someone sizes them.
 
+#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QEvent>
 #include <QHeaderView>
@@ -38,11 +39,12 @@ inline TDateTime NowBy(const std::function<TDateTime()> &clock)
     return clock ? clock() : FromQDateTime(QDateTime::currentDateTime());
 }
 
-// The first columns of a list fit their texts each time the list is filled, until the user
-// sizes one by dragging its border: such a column keeps its width from then on, so a refill
-// (every minute check) does not undo it. A width set otherwise (the widths stored with the
-// window, written by an earlier session that may have seen shorter texts, a smaller font or
-// another language) is kept only where it is wide enough: the column still grows to its texts.
+// The first columns of a list fit their texts each time the list is filled, and their
+// headings whenever these or the list's font change (an empty list shows its headings whole
+// too), until the user sizes one by dragging its border: such a column keeps its width from
+// then on, so a refill (every minute check) does not undo it. A width set otherwise (the widths stored with
+// the window, written by an earlier session that may have seen shorter texts, a smaller font or another
+// language) is kept only where it is wide enough: the column still grows to its texts.
 class ColumnFit : public QObject
 {
 public:
@@ -57,6 +59,8 @@ public:
                 m_given.insert(column);
         });
         list->header()->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
+        connect(list->model(), &QAbstractItemModel::headerDataChanged, this, [this] { Fit(); });
     }
     void Fit()
     {
@@ -76,6 +80,11 @@ protected:
     // A width changes by the user's hand while a mouse button is down on the headings.
     bool eventFilter(QObject *watched, QEvent *e) override
     {
+        if (watched == m_list) {
+            if (e->type() == QEvent::FontChange)
+                Fit();
+            return QObject::eventFilter(watched, e);
+        }
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
             m_pressed = true;
         else if (e->type() == QEvent::MouseButtonRelease)

@@ -7,12 +7,14 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSize>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "foundation/FormStorage.h"
 #include "foundation/IniFile.h"
+#include "foundation/LeastSize.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -64,7 +66,7 @@ WeekOverviewWindow::WeekOverviewWindow(std::function<const WeekFigures *()> figu
     new TWindowFrame(this, WeekSection, QSize(310, 220));
     new TSwitcherEntry(this);
     setTag(this, 5125);
-    setMinimumSize(250, 180);
+    SetLeastSize(this, QSize(250, 180));
 
     grdWoche = new QTableWidget(WeekRows, WeekColumns, this);
     grdWoche->setObjectName(QStringLiteral("grdWoche"));

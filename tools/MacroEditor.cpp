@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include "foundation/Cp1252Validator.h"
+#include "foundation/LeastSize.h"
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramState.h"
@@ -466,7 +468,7 @@ TextBlockEditor::TextBlockEditor(QWidget *parent)
     main->addLayout(inserts);
     main->addLayout(kinds);
     main->addLayout(buttonRow({}));
-    setMinimumSize(480, 250);
+    SetLeastSize(this, QSize(480, 250));
 
     connect(edtTextName, &QLineEdit::textChanged, this, &TextBlockEditor::inputChanged);
     connect(memTextbaustein, &QPlainTextEdit::textChanged, this, &TextBlockEditor::inputChanged);

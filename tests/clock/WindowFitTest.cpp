@@ -125,32 +125,6 @@ protected:
     }
 };
 
-// What is still cut on a small screen, each with the reason it is left so.
-const QStringList KnownCut = {};
-
-bool known(const QString &cut)
-{
-    return std::any_of(KnownCut.cbegin(), KnownCut.cend(),
-                       [&cut](const QString &k) { return cut.startsWith(k); });
-}
-
-// The windows that still do not fit an 800 x 600 screen at 14 pt: their controls stand in
-// fixed rows and columns wider or higher than the screen (the team calendar's labels and
-// filters, the accounts' figures beside their dates, the speech window's buttons), and the
-// window is fitted into the screen by squeezing them. The other windows are held to it.
-bool knownAtALargeFont(const QString &cut)
-{
-    for (const char *where :
-         {"frmAbwesenheiten/lblStand", "frmAbwesenheiten/lblKopieren", "frmAbwesenheiten/lstImport",
-          "frmAbwesenheiten/QLabel", "frmAbwesenheiten/cbxKalenderwoche", "frmAbwesenheiten/cbxTage",
-          "frmEspeak/", "frmText/", "frmPlanErinnerung/lstTimers", "frmProtokoll/lblStand",
-          "frmProtokoll/btnAktualisieren", "frmProtokoll/QLabel", "frmProtokoll/grdAktJahr",
-          "frmProtokoll/grdJahresuebersicht", "frmProtokoll/grdAktMonat"})
-        if (cut.startsWith(QLatin1String(where)))
-            return true;
-    return false;
-}
-
 TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
 {
     for (const auto &[offset, points] : {std::pair{LanguageGerman, 9}, std::pair{LanguageEnglish, 9},
@@ -183,9 +157,8 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
                     << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
                     << w->frameGeometry().height() << ", off the screen";
                 for (const QString &cut : cutOnEveryPage(w))
-                    if (!known(cut) && !(points > 9 && knownAtALargeFont(cut)))
-                        ADD_FAILURE()
-                            << (offset ? "English, " : "German, ") << points << " pt: " << cut.toStdString();
+                    ADD_FAILURE() << (offset ? "English, " : "German, ") << points
+                                  << " pt: " << cut.toStdString();
             }
         for (const QPointer<QWidget> &w : made)
             delete w.data();

@@ -1,0 +1,12 @@
+#pragma once
+// A least size of a window's own (the size below which the user cannot make it) that still
+// grows to what the window's layout needs: a least size set with setMinimumSize takes the
+// place of the layout's, and at a larger font or a longer translation the window then opens,
+// and can be made, lower or narrower than its controls, which the layout squeezes.
+
+class QSize;
+class QWidget;
+
+// The window's least size is at least floor and grows to its layout's least size, from now on
+// and whenever the layout changes (a new font, new texts); it is never lowered.
+void SetLeastSize(QWidget *window, const QSize &floor);
