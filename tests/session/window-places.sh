@@ -205,10 +205,12 @@ open_tool() {
         w=$(show_window --pid "$CLOCK_PID" --name "$2") || continue
         window_info "$w"
         wait_for 10 eval "[[ \$(xprop -id $w _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]" || continue
-        # The window moves clear of the clock and the bar once its frame is known: its place
-        # once two looks in a row find it at the same place.
-        SETTLED_AT=
-        WAIT_STEP=0.5 wait_for 10 settled "$w" || continue
+        # The window moves clear of the clock, the bar and the other windows once its frame
+        # is known, and one the window manager placed is judged after the program has waited
+        # for the manager (three seconds): its place once eight looks in a row, half a second
+        # apart, find it at the same place.
+        SETTLED_AT= SETTLED_LOOKS=0
+        WAIT_STEP=0.5 wait_for 20 settled "$w" || continue
         printf '%d' "$w"
         return 0
     done
@@ -217,8 +219,12 @@ open_tool() {
 settled() {
     local now
     now=$(outer_place "$1") || return 1
-    [ "$now" = "$SETTLED_AT" ] && return 0
-    SETTLED_AT=$now
+    if [ "$now" = "$SETTLED_AT" ]; then
+        SETTLED_LOOKS=$((SETTLED_LOOKS + 1))
+        [ "$SETTLED_LOOKS" -ge 8 ] && return 0
+        return 1
+    fi
+    SETTLED_AT=$now SETTLED_LOOKS=1
     return 1
 }
 close_window() {
