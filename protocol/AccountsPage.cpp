@@ -222,6 +222,7 @@ void AccountsPage::build()
             [this](int row, int col, const QString &t) { OvertimeCellTyped(row, col, t); }));
         connect(grdUeberzeit, &QTableWidget::cellDoubleClicked, this,
                 [this](int row, int col) { OpenOvertimeMonth(row, col); });
+        grdUeberzeit->installEventFilter(this);
         v->addWidget(grdUeberzeit, 1);
         const PageButtons b = addPageButtons(tabUeberzeit, v, QStringLiteral("Ueberzeit"), [this] {
             // From the first day after the chosen start month up to yesterday.
@@ -729,25 +730,35 @@ bool AccountsPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == edtStartwertUeberzeit && event->type() == QEvent::FocusIn)
         m_startValueHeld = edtStartwertUeberzeit->text();
     // An open editor has the keys itself.
-    if (watched != grdUrlaub || event->type() != QEvent::KeyPress)
+    if ((watched != grdUrlaub && watched != grdUeberzeit) || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
+    auto *grid = static_cast<QTableWidget *>(watched);
     const auto *key = static_cast<QKeyEvent *>(event);
-    const QModelIndex cell = grdUrlaub->currentIndex();
+    const QModelIndex cell = grid->currentIndex();
     if (key->modifiers() & ~Qt::KeypadModifier || !cell.isValid())
         return QWidget::eventFilter(watched, event);
+    const bool vacation = grid == grdUrlaub;
+    const int months = int(Overtime.months.size());
     const bool input =
-        cell.row() >= 1 && cell.row() <= Vacation.rows.size() && (cell.column() == 2 || cell.column() == 7);
+        vacation ? cell.row() >= 1 && cell.row() <= Vacation.rows.size() &&
+                       (cell.column() == 2 || cell.column() == 7)
+                 : cell.row() >= 1 && cell.row() <= months && cell.column() >= 2 && cell.column() <= 4;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // As a double click: a cell of the user's input opens its editor, any other stays.
+        // As a double click: a cell of the user's input opens its editor; on the overtime
+        // account a month's figure opens that month, as its double click does.
         if (input)
-            grdUrlaub->edit(cell);
+            grid->edit(cell);
+        else if (!vacation)
+            OpenOvertimeMonth(cell.row(), cell.column());
         return true;
     case Qt::Key_Delete:
         // A computed cell keeps its value.
-        if (input)
+        if (input && vacation)
             VacationCellEdited(cell.row(), cell.column(), QString());
+        else if (input)
+            OvertimeCellEdited(cell.row(), cell.column(), QString());
         return true;
     default:
         return QWidget::eventFilter(watched, event);

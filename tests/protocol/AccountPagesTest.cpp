@@ -252,6 +252,69 @@ TEST_F(AccountPagesTest, DelAndEnterInTheVacationGrid)
     EXPECT_EQ(listCaption(w->Accounts()->tabUrlaub), "* Urlaub [F11]");
 }
 
+// The keys of the overtime account: Del empties a correction or a note, as an edit that is
+// saved later; Enter opens a cell of the user's input, and on a month's figures opens the
+// month, as a double click does. The computed cells and the sum row stay.
+TEST_F(AccountPagesTest, DelAndEnterInTheOvertimeGrid)
+{
+    key(Qt::Key_F9);
+    QTableWidget *g = w->Accounts()->grdUeberzeit;
+    ASSERT_EQ(g->rowCount(), 5);
+    w->Accounts()->OvertimeCellEdited(1, 2, "  1:00");
+    w->Accounts()->OvertimeCellEdited(1, 3, "  0:30");
+    w->Accounts()->OvertimeCellEdited(1, 4, "Messe");
+    ASSERT_TRUE(w->Accounts()->SaveOvertimeAccount());
+    ASSERT_EQ(cell(g, 1, 5), "2:45");
+    g->setFocus();
+
+    const struct {
+        int row, col;
+        const char *after;
+        bool changed;
+    } dels[] = {{1, 1, "2:15", false},  {1, 5, "2:45", false}, {1, 0, "Jan 2024", false},
+                {4, 1, "-1:15", false}, {1, 2, "", true},      {1, 4, "", true}};
+    for (const auto &d : dels) {
+        g->setCurrentCell(d.row, d.col);
+        press(g, Qt::Key_Delete);
+        EXPECT_EQ(cell(g, d.row, d.col).trimmed(), d.after) << d.row << "," << d.col;
+        EXPECT_EQ(listCaption(w->Accounts()->tabUeberzeit) == "* Überzeit [F9]", d.changed)
+            << d.row << "," << d.col;
+    }
+    EXPECT_EQ(cell(g, 1, 5), "1:45"); // the month's overtime less the half hour left
+    w->findChild<QPushButton *>("btnSaveUeberzeit")->click();
+    EXPECT_TRUE(readFile(UserDir + "Zeitausgleich.txt").contains("\r\n1 2024\t\t  0:30\t\t\r\n"));
+
+    const auto openEditor = [g]() -> QLineEdit * {
+        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    for (const auto &[row, col] : {std::pair{1, 0}, std::pair{4, 1}, std::pair{4, 5}}) {
+        g->setCurrentCell(row, col);
+        press(g, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(openEditor()) << row << "," << col;
+        EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabListen) << row << "," << col;
+    }
+    g->setCurrentCell(2, 2);
+    press(g, Qt::Key_Return, QStringLiteral("\r"));
+    QLineEdit *editor = openEditor();
+    ASSERT_TRUE(editor) << "Enter opened no editor";
+    editor->selectAll();
+    for (const QChar c : QStringLiteral("130"))
+        press(editor, 0, c);
+    press(editor, Qt::Key_Return, QStringLiteral("\r"));
+    QCoreApplication::processEvents(); // the grid takes the text after the key
+    EXPECT_EQ(cell(g, 2, 2), "  1:30");
+
+    // Enter on a month's overtime opens that month at its sum row, as a double click does.
+    g->setFocus();
+    g->setCurrentCell(3, 1);
+    press(g, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(w->pcntProtokolle->currentWidget(), w->tabAktMonat);
+    EXPECT_EQ(w->grdAktMonat->currentRow(), w->CurrentMonth.sumRow());
+}
+
 // Opening the vacation page reads the year files again: marks saved elsewhere since the
 // window was made count, the user's corrections stay.
 TEST_F(AccountPagesTest, F11BuildsTheVacationAccountAgain)
