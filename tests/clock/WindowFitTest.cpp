@@ -409,6 +409,23 @@ TEST_F(SmallScreenWindowFit, TheTaskPlanOpensWithItsTitleBarClearOfTheClock)
     }
 }
 
+// The main parameter file or the screen layouts, opened by its item of the clock's menu.
+QWidget *openedFromMenu(QAction *a)
+{
+    a->trigger();
+    QCoreApplication::processEvents();
+    return a->objectName() == QLatin1String("mnuScreenFiles")
+               ? static_cast<QWidget *>(positionFilesWindow.data())
+               : static_cast<QWidget *>(mainIniDialog.data());
+}
+
+void closedForGood(QWidget *w)
+{
+    QPointer<QWidget> alive = w;
+    w->close();
+    EXPECT_TRUE(waitUntil([&alive] { return !alive; }, 5000));
+}
+
 // The main parameter file and the screen layouts, each first opened alone, kept the same
 // place; opened together from the clock's menu, the second stands a step down and right of
 // the first, whose title bar stays free, in whichever order they open.
@@ -417,41 +434,29 @@ TEST_F(SmallScreenWindowFit, TwoWindowsKeptAtOnePlaceOpenOneBesideTheOther)
     auto *mainIni = clockWindow->findChild<QAction *>(QStringLiteral("mnuHauptparameterdatei"));
     auto *screens = clockWindow->findChild<QAction *>(QStringLiteral("mnuScreenFiles"));
     ASSERT_TRUE(mainIni && screens);
-    const auto opened = [](QAction *a) -> QWidget * {
-        a->trigger();
-        QCoreApplication::processEvents();
-        return a->objectName() == QLatin1String("mnuScreenFiles")
-                   ? static_cast<QWidget *>(positionFilesWindow.data())
-                   : static_cast<QWidget *>(mainIniDialog.data());
-    };
-    const auto closed = [](QWidget *w) {
-        QPointer<QWidget> alive = w;
-        w->close();
-        EXPECT_TRUE(waitUntil([&alive] { return !alive; }, 5000));
-    };
     for (QAction *a : {mainIni, screens}) {
-        QWidget *w = opened(a);
+        QWidget *w = openedFromMenu(a);
         ASSERT_TRUE(w) << a->objectName().toStdString();
         w->move(120, 140);
         QCoreApplication::processEvents();
-        closed(w);
+        closedForGood(w);
     }
     for (const auto &[first, second] : {std::pair{mainIni, screens}, std::pair{screens, mainIni}}) {
-        QWidget *one = opened(first);
-        QWidget *other = opened(second);
+        QWidget *one = openedFromMenu(first);
+        QWidget *other = openedFromMenu(second);
         ASSERT_TRUE(one && other);
         const QPoint a = one->geometry().topLeft(), b = other->geometry().topLeft();
         EXPECT_TRUE(qAbs(a.x() - b.x()) >= 20 || qAbs(a.y() - b.y()) >= 20)
             << one->objectName().toStdString() << " at " << a.x() << "," << a.y() << ", "
             << other->objectName().toStdString() << " over it at " << b.x() << "," << b.y();
-        closed(other);
-        closed(one);
+        closedForGood(other);
+        closedForGood(one);
         // Each keeps its own place for the next time.
         for (QAction *act : {mainIni, screens}) {
-            QWidget *w = opened(act);
+            QWidget *w = openedFromMenu(act);
             w->move(120, 140);
             QCoreApplication::processEvents();
-            closed(w);
+            closedForGood(w);
         }
     }
 }
@@ -465,18 +470,6 @@ TEST_F(SmallScreenWindowFit, AWindowMovedClearOfTheClockDoesNotComeToStandOverAn
     auto *mainIni = clockWindow->findChild<QAction *>(QStringLiteral("mnuHauptparameterdatei"));
     auto *screens = clockWindow->findChild<QAction *>(QStringLiteral("mnuScreenFiles"));
     ASSERT_TRUE(mainIni && screens);
-    const auto opened = [](QAction *a) -> QWidget * {
-        a->trigger();
-        QCoreApplication::processEvents();
-        return a->objectName() == QLatin1String("mnuScreenFiles")
-                   ? static_cast<QWidget *>(positionFilesWindow.data())
-                   : static_cast<QWidget *>(mainIniDialog.data());
-    };
-    const auto closed = [](QWidget *w) {
-        QPointer<QWidget> alive = w;
-        w->close();
-        EXPECT_TRUE(waitUntil([&alive] { return !alive; }, 5000));
-    };
     const QRect clock = clockWindow->frameGeometry();
     const auto titleBarClear = [&clock](const QWidget *w) {
         const QRect outer = w->frameGeometry();
@@ -485,16 +478,16 @@ TEST_F(SmallScreenWindowFit, AWindowMovedClearOfTheClockDoesNotComeToStandOverAn
     };
     for (const auto &[act, kept] : {std::pair{mainIni, QPoint(clock.left(), clock.top() + 10)},
                                     std::pair{screens, QPoint(clock.left(), clock.center().y())}}) {
-        QWidget *w = opened(act);
+        QWidget *w = openedFromMenu(act);
         ASSERT_TRUE(w);
         w->move(kept);
         QCoreApplication::processEvents();
-        closed(w);
+        closedForGood(w);
     }
-    QWidget *one = opened(mainIni);
+    QWidget *one = openedFromMenu(mainIni);
     ASSERT_TRUE(one);
     ASSERT_TRUE(waitUntil([&] { return titleBarClear(one); }, 20000));
-    QWidget *other = opened(screens);
+    QWidget *other = openedFromMenu(screens);
     ASSERT_TRUE(other);
     const auto apart = [&] {
         const QPoint a = one->pos(), b = other->pos();
@@ -503,8 +496,8 @@ TEST_F(SmallScreenWindowFit, AWindowMovedClearOfTheClockDoesNotComeToStandOverAn
     EXPECT_TRUE(waitUntil(apart, 20000))
         << one->objectName().toStdString() << " at " << one->x() << "," << one->y() << ", "
         << other->objectName().toStdString() << " at " << other->x() << "," << other->y();
-    closed(other);
-    closed(one);
+    closedForGood(other);
+    closedForGood(one);
 }
 
 // No window opens with its title bar under the clock or the client bar beside it, with the
