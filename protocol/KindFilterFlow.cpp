@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLayoutItem>
 #include <QWidget>
 
@@ -14,21 +13,6 @@ KindFilterFlow::KindFilterFlow(QWidget *page, QGridLayout *grid) : QObject(page)
         m_columns << qMakePair(top ? top->widget() : nullptr, bottom ? bottom->widget() : nullptr);
     }
     page->installEventFilter(this);
-    spaceNames();
-}
-
-void KindFilterFlow::spaceNames()
-{
-    // A name without a button's frame (today's, the normal day's) keeps half an "M" of room at
-    // either side, at any font: beside another such name with only the layout's few pixels
-    // between them, the two read as one ("Today normal day").
-    for (const auto &[top, bottom] : std::as_const(m_columns))
-        for (QWidget *w : {top, bottom})
-            if (auto *label = qobject_cast<QLabel *>(w)) {
-                const int half = label->fontMetrics().horizontalAdvance(u'M') / 2;
-                if (label->contentsMargins() != QMargins(half, 0, half, 0))
-                    label->setContentsMargins(half, 0, half, 0);
-            }
 }
 
 int KindFilterFlow::OneRowWidth() const
@@ -56,8 +40,6 @@ bool KindFilterFlow::eventFilter(QObject *watched, QEvent *e)
         int room = m_page->width();
         if (const QLayout *l = m_page->layout())
             room -= l->contentsMargins().left() + l->contentsMargins().right();
-        if (e->type() == QEvent::FontChange)
-            spaceNames();
         const bool two = room < OneRowWidth();
         if (two != m_twoRows)
             arrange(two);

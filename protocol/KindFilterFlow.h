@@ -3,7 +3,7 @@
 // them, and in two rows when it is not (a small screen, a large font): a row of buttons that
 // runs past the window would cut their names. The grid is filled beforehand in columns of
 // two (a button over its counter, a name over its field); its last column (All / None) stays
-// at the right end of the first two rows. A plain name among them keeps room at its sides.
+// at the right end of the first two rows.
 //
 //     auto *kinds = new QGridLayout; ... kinds->addWidget(button, 0, i); kinds->addWidget(counter, 1, i);
 //     new KindFilterFlow(page, kinds);
@@ -30,7 +30,6 @@ protected:
 
 private:
     void arrange(bool twoRows);
-    void spaceNames();
 
     QWidget *m_page;
     QGridLayout *m_grid;
