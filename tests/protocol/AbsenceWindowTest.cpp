@@ -300,6 +300,8 @@ TEST_F(AbsenceWindowTest, TheCornerAndTheHeadingsTakeTheGridsFont)
         QApplication::processEvents();
         const QHeaderView *heading = grid->horizontalHeader();
         EXPECT_EQ(QFontInfo(heading->font()).pixelSize(), QFontInfo(grid->font()).pixelSize());
+        EXPECT_EQ(QFontInfo(corner->font()).pixelSize(), QFontInfo(grid->font()).pixelSize());
+        EXPECT_TRUE(corner->font().bold());
         EXPECT_GE(heading->height(), 5 * QFontMetrics(heading->font()).lineSpacing());
         EXPECT_EQ(corner->text().count(u'\n'), 4);
         EXPECT_EQ(corner->height(), heading->height());
