@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@
 #include "foundation/Format.h"
 #include "foundation/Locations.h"
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "foundation/Tag.h"
@@ -42,6 +44,7 @@
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
 #include "link/LinkTransport.h"
+#include "platform/Desktop.h"
 #include "platform/Monitors.h"
 #include "platform/ScreenSaverState.h"
 #include "platform/X11WindowChanges.h"
@@ -549,7 +552,7 @@ void ClientWindow::AdjustWidth()
         lblMeldung->setFixedWidth(labelWidth);
         int w = scaled(LabelMargin) + labelWidth;
         if (ListOpen())
-            w = std::max({w, int(qRound(Side.LongestEntry * 6.6)), MinWidth});
+            w = std::max({w, listEntriesWidth(), MinWidth});
         else
             w = qMax(w, 76);
         if (w != width())
@@ -662,9 +665,33 @@ void ClientWindow::layOutList()
                                                      btnCancel->sizeHint().width() + 11 + 2 * GripSize + 16;
 }
 
+// The width that shows the list's widest entry whole in the font it has, up to the screen's
+// right edge: the window grows to the right only, so the bar stays where the user sees it.
+int ClientWindow::listEntriesWidth() const
+{
+    const int entries = lbxAktivitaeten->count() > 0 ? lbxAktivitaeten->sizeHintForColumn(0) : 0;
+    const int list =
+        entries + 2 * lbxAktivitaeten->frameWidth() + 2 * lbxAktivitaeten->spacing() +
+        lbxAktivitaeten->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbxAktivitaeten) + 2;
+    // What lies beside the list: the margins of the layouts around it and the grips.
+    int beside = width() - lbxAktivitaeten->width();
+    if (!lbxAktivitaeten->isVisibleTo(this) || lbxAktivitaeten->width() <= 0) {
+        beside = 2 * GripSize;
+        for (QWidget *p = lbxAktivitaeten->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+            if (const QLayout *l = p->layout())
+                beside += l->contentsMargins().left() + l->contentsMargins().right();
+    }
+    int needed = list + beside;
+    if (const QRect area = platform::screenArea(this); !area.isEmpty())
+        needed = qMin(needed, area.right() + 1 - AssumedFrame.right() - qMax(area.left(), x()));
+    return needed;
+}
+
 void ClientWindow::OpenList()
 {
     const int list = qMax(panListe->property("Height").toInt(), scaled(MinListHeight));
+    // Before the list and its buttons show: they widen the window at once.
+    m_widthBeforeList = width();
     panListe->show();
     panBottom->show();
     panBottom->setProperty("Visible", true);
@@ -672,7 +699,7 @@ void ClientWindow::OpenList()
     if (mnuListeOben->isChecked())
         move(x(), y() - list - GripSize);
     setMinimumHeight(barHeight() + GripSize + scaled(60));
-    resize(qMax(width(), MinWidth), barHeight() + GripSize + list);
+    resize(std::max({width(), MinWidth, listEntriesWidth()}), barHeight() + GripSize + list);
 }
 
 void ClientWindow::CloseList()
@@ -686,7 +713,14 @@ void ClientWindow::CloseList()
     panBottom->hide();
     panBottom->setProperty("Visible", false);
     setMinimumHeight(barHeight());
-    resize(width(), barHeight());
+    // The least width of the hidden list and its buttons goes at once, not after the resize.
+    if (layout())
+        layout()->activate();
+    // The bar goes back to the width it had before the list made it wider.
+    resize(m_widthBeforeList > 0 && !mnuAutomatischeBreite->isChecked() ? qMin(width(), m_widthBeforeList)
+                                                                        : width(),
+           barHeight());
+    m_widthBeforeList = -1;
     if (mnuListeOben->isChecked())
         move(x(), y() + list);
 }

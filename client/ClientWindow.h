@@ -190,6 +190,9 @@ private:
     int m_looksLeft = 1;
     bool m_inCaption = false;
     bool m_inWidth = false;
+    // The width the bar had before its list opened wider, to go back to when it closes.
+    int m_widthBeforeList = -1;
+    int listEntriesWidth() const;
     bool m_dragging = false;
     bool m_moved = false;
     QPoint m_dragMouse;

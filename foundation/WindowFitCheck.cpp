@@ -78,7 +78,10 @@ void checkView(const QAbstractItemView *view, const QString &where, QStringList 
             const QString caption = m->headerData(c, Qt::Horizontal).toString();
             const int needed = header->fontMetrics().horizontalAdvance(caption) + headerMargin;
             if (!caption.isEmpty() && !caption.contains(u'\n') && size < needed)
-                out << QStringLiteral("%1: heading '%2' %3 of %4 px wide").arg(where, caption).arg(size).arg(needed);
+                out << QStringLiteral("%1: heading '%2' %3 of %4 px wide")
+                           .arg(where, caption)
+                           .arg(size)
+                           .arg(needed);
         }
         const int rows = qMin(m->rowCount(), 200);
         // The first cell of the column that is too narrow and the first that is too low.
@@ -196,8 +199,20 @@ QStringList CutControls(const QWidget *window)
                 continue;
             }
             if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
-                Qt::mightBeRichText(label->text()) || label->text().contains(u'\n'))
+                Qt::mightBeRichText(label->text()))
                 continue;
+            // Lines broken by hand need the room of the widest and the height of all of them; a
+            // label centred on fewer lines cuts its first and its last.
+            if (const QStringList lines = label->text().split(u'\n'); lines.size() > 1) {
+                const QFontMetrics fm = label->fontMetrics();
+                int widest = 0;
+                for (const QString &line : lines)
+                    widest = qMax(widest, fm.horizontalAdvance(plain(line)));
+                const int frame = 2 * label->margin() + 2 * label->frameWidth();
+                cut(text, QSize(widest + frame + qMax(0, label->indent()),
+                                int(lines.size()) * fm.lineSpacing() - fm.height() / 2 + frame));
+                continue;
+            }
             const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() +
                                2 * label->frameWidth() + qMax(0, label->indent());
             cut(text, QSize(needed, label->fontMetrics().height() / 2));
@@ -226,7 +241,10 @@ QStringList CutControls(const QWidget *window)
             if (const auto *edit = spin->findChild<const QLineEdit *>()) {
                 const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 2;
                 if (!edit->text().isEmpty() && edit->width() < needed)
-                    out << QStringLiteral("%1: '%2' %3 of %4 px wide").arg(where, edit->text()).arg(edit->width()).arg(needed);
+                    out << QStringLiteral("%1: '%2' %3 of %4 px wide")
+                               .arg(where, edit->text())
+                               .arg(edit->width())
+                               .arg(needed);
             }
         }
     }

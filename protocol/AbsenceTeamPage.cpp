@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
@@ -147,6 +148,30 @@ void TeamGridModel::changed()
     emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
 }
 
+// The corner names the five heading rows beside their headings, line by line: it takes the
+// grid's font (in bold), and the heading row the height of those lines, whatever font the
+// window has now (a font chosen later reaches the corner through the grid, not at build time).
+void AbsenceWindow::placeCorner()
+{
+    QFont bold = grdAbwesenheiten->font();
+    bold.setBold(true);
+    if (m_corner->font() != bold)
+        m_corner->setFont(bold);
+    QStringList labels;
+    for (int r = 0; r < TeamCalendar::HeadingRows; ++r)
+        labels << m_team.Label(r);
+    m_corner->setText(labels.join(u'\n'));
+    QHeaderView *heading = grdAbwesenheiten->horizontalHeader();
+    const int lines = TeamCalendar::HeadingRows * QFontMetrics(bold).lineSpacing() +
+                      2 * m_corner->frameWidth() +
+                      2 * heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+    if (heading->minimumHeight() != lines)
+        heading->setMinimumHeight(lines);
+    const int f = grdAbwesenheiten->frameWidth();
+    m_corner->setGeometry(f, f, grdAbwesenheiten->verticalHeader()->width(), heading->height());
+    m_corner->raise();
+}
+
 QWidget *AbsenceWindow::buildTeamTab()
 {
     auto *page = new QWidget;
@@ -233,27 +258,15 @@ QWidget *AbsenceWindow::buildTeamTab()
     grdAbwesenheiten->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // The labels of the five heading rows stand in the corner above the row labels.
     grdAbwesenheiten->setCornerButtonEnabled(false);
-    auto *corner = new QLabel(grdAbwesenheiten);
-    corner->setObjectName(QStringLiteral("lblKopfzeilen"));
-    corner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = corner->font();
-    bold.setBold(true);
-    corner->setFont(bold);
-    corner->setAutoFillBackground(true);
-    auto placeCorner = [this, corner] {
-        QStringList labels;
-        for (int r = 0; r < TeamCalendar::HeadingRows; ++r)
-            labels << m_team.Label(r);
-        corner->setText(labels.join(u'\n'));
-        const int w = grdAbwesenheiten->verticalHeader()->width();
-        const int h = grdAbwesenheiten->horizontalHeader()->height();
-        const int f = grdAbwesenheiten->frameWidth();
-        corner->setGeometry(f, f, w, h);
-        corner->raise();
-    };
-    connect(grdAbwesenheiten->verticalHeader(), &QHeaderView::geometriesChanged, corner, placeCorner);
-    connect(grdAbwesenheiten->horizontalHeader(), &QHeaderView::geometriesChanged, corner, placeCorner);
-    connect(m_model, &QAbstractItemModel::modelReset, corner, placeCorner);
+    m_corner = new QLabel(grdAbwesenheiten);
+    m_corner->setObjectName(QStringLiteral("lblKopfzeilen"));
+    m_corner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_corner->setAutoFillBackground(true);
+    connect(grdAbwesenheiten->verticalHeader(), &QHeaderView::geometriesChanged, m_corner,
+            [this] { placeCorner(); });
+    connect(grdAbwesenheiten->horizontalHeader(), &QHeaderView::geometriesChanged, m_corner,
+            [this] { placeCorner(); });
+    connect(m_model, &QAbstractItemModel::modelReset, m_corner, [this] { placeCorner(); });
     connect(grdAbwesenheiten, &QTableView::pressed, this, [this](const QModelIndex &i) {
         SelectRow(i.row() + TeamCalendar::OwnRow);
         SelectColumn(i.column() + 1);

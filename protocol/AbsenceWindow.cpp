@@ -240,8 +240,10 @@ void AbsenceWindow::keyPressEvent(QKeyEvent *e)
 void AbsenceWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange && m_stage >= 3)
+    if (e->type() == QEvent::FontChange && m_stage >= 3) {
         fitImportHeadings();
+        placeCorner();
+    }
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Terminating)
         UpdateHolidayTakeOver();
 }

@@ -178,6 +178,7 @@ private:
     void applyImportColumnWidths();
     // Widens each column of the import list to its heading in the font and language it has.
     void fitImportHeadings();
+    void placeCorner();
     void storeImportColumnWidths();
 
     TeamCalendar m_team;
@@ -201,6 +202,7 @@ private:
 
     QTabWidget *pcntAbwesenheiten = nullptr;
     QTableView *grdAbwesenheiten = nullptr;
+    QLabel *m_corner = nullptr;
     QLabel *lblStand = nullptr, *lblKopieren = nullptr;
     QSpinBox *edtStartDatum = nullptr, *edtEndDatum = nullptr;
     QPushButton *btnUpdate = nullptr;

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTime>
@@ -314,6 +315,53 @@ TEST_F(ClientWindowTest, TheChooserAndTheInlineListSendTheChoice)
     client->btnSwitchClick();
     EXPECT_FALSE(client->ListOpen());
     ASSERT_TRUE(waitUntil([&] { return main.has(QStringLiteral("2kein Men\u00fc")); }, 10000));
+}
+
+// The list that opens inside the bar shows its widest entry whole, without a scroll bar
+// sideways, at the usual font and at 14 pt, whether the bar fits its width to its text or
+// keeps the user's: the window grows to the right within the screen, the bar stays where it
+// was, and it goes back to its width when the list closes.
+TEST_F(ClientWindowTest, TheInlineListShowsItsWidestEntryWholeWhereTheBarIs)
+{
+    FakeMain main;
+    ASSERT_TRUE(main.start());
+    const QString widest = QStringLiteral("Verwaltung\u00afArbeitszeiten melden und abrechnen");
+    sendList(main,
+             {QStringLiteral("Pause"), QStringLiteral("Administration\u00afReport working hours"), widest});
+    client->mnuListeAlsFenster->setChecked(false);
+    client->mnuListeAlsFensterClick();
+    const QFont usual = client->font();
+    const QRect area = client->screen()->availableGeometry();
+    // With room to the right for the widest entry at 14 pt.
+    client->move(area.left() + 10, client->y());
+    QApplication::processEvents();
+    for (const int points : {usual.pointSize(), 14})
+        for (const bool automatic : {true, false}) {
+            SCOPED_TRACE(testing::Message() << points << " pt, automatic width " << automatic);
+            QFont f = usual;
+            f.setPointSize(points);
+            client->setFont(f);
+            client->mnuAutomatischeBreite->setChecked(automatic);
+            client->AdjustWidth();
+            QApplication::processEvents();
+            const QPoint bar = client->panAktivitaet->mapToGlobal(QPoint());
+            const int before = client->width();
+            client->btnSwitchClick();
+            QApplication::processEvents();
+            ASSERT_TRUE(client->ListOpen());
+            QListWidget *list = client->lbxAktivitaeten;
+            const int text = list->fontMetrics().horizontalAdvance(widest);
+            EXPECT_GE(list->viewport()->width(), text);
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(client->panAktivitaet->mapToGlobal(QPoint()), bar);
+            EXPECT_LE(client->geometry().right(), area.right());
+            client->btnSwitchClick();
+            QApplication::processEvents();
+            ASSERT_FALSE(client->ListOpen());
+            if (!automatic)
+                EXPECT_EQ(client->width(), before);
+        }
+    client->setFont(usual);
 }
 
 TEST_F(ClientWindowTest, ASwitchOfLanguageKeepsTheRunningTime)

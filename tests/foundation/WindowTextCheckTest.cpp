@@ -2,18 +2,18 @@
 // the other language.
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
-#include <QDateEdit>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QTableWidget>
-#include <QCoreApplication>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -165,6 +165,16 @@ TEST(WindowFit, ReportsWhatIsCutAndNothingElse)
     auto *cut = new QLabel(longText, &window);
     cut->setObjectName(QStringLiteral("lblCut"));
     cut->setGeometry(0, 30, cut->sizeHint().width() / 2, cut->sizeHint().height());
+    // Lines broken by hand, as a grid's corner labels its heading rows: given the height of
+    // fewer lines than it has, the first and the last are cut.
+    const QString lines = QStringLiteral("Year\nMonth\nDay\nWeekday\nWeek");
+    auto *linesFit = new QLabel(lines, &window);
+    linesFit->setObjectName(QStringLiteral("lblLinesFit"));
+    linesFit->setGeometry(200, 200, linesFit->sizeHint().width(), linesFit->sizeHint().height());
+    auto *linesCut = new QLabel(lines, &window);
+    linesCut->setObjectName(QStringLiteral("lblLinesCut"));
+    linesCut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linesCut->setGeometry(0, 200, linesCut->sizeHint().width(), linesCut->fontMetrics().lineSpacing() * 4);
     auto *box = new QCheckBox(longText, &window);
     box->setObjectName(QStringLiteral("cbxCut"));
     box->setGeometry(0, 60, box->sizeHint().width() - 30, box->sizeHint().height());
@@ -196,15 +206,18 @@ TEST(WindowFit, ReportsWhatIsCutAndNothingElse)
             return line.startsWith(QStringLiteral("frmProbe/") + control + u':') && line.contains(what);
         });
     };
-    EXPECT_FALSE(reported(QStringLiteral("lblFits"))) << found.join(u'\n').toStdString();
-    for (const QString &control : {QStringLiteral("lblCut"), QStringLiteral("cbxCut"), QStringLiteral("dtpCut"),
-                                   QStringLiteral("grpSqueezed")})
+    for (const QString &control : {QStringLiteral("lblFits"), QStringLiteral("lblLinesFit")})
+        EXPECT_FALSE(reported(control)) << control.toStdString() << "\n" << found.join(u'\n').toStdString();
+    for (const QString &control :
+         {QStringLiteral("lblCut"), QStringLiteral("cbxCut"), QStringLiteral("dtpCut"),
+          QStringLiteral("grpSqueezed"), QStringLiteral("lblLinesCut")})
         EXPECT_TRUE(reported(control)) << control.toStdString() << "\n" << found.join(u'\n').toStdString();
     EXPECT_TRUE(reported(QStringLiteral("grdCut"), QStringLiteral("heading 'Reminder'")));
     EXPECT_TRUE(reported(QStringLiteral("grdCut"), QStringLiteral("cell '17.12.2026'")));
 
     // Given their room, nothing is left to report.
     cut->resize(cut->sizeHint());
+    linesCut->resize(linesCut->sizeHint());
     box->resize(box->sizeHint());
     date->resize(date->sizeHint());
     group->resize(group->minimumSizeHint().expandedTo(QSize(300, 0)));

@@ -9,11 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -29,7 +32,9 @@
 #include "../common/TestUser.h"
 #include "../common/WaitUntil.h"
 #include "ProtocolTestSupport.h"
+#include "foundation/AppFont.h"
 #include "foundation/IniFile.h"
+#include "foundation/WindowFitCheck.h"
 #include "protocol/AbsenceFile.h"
 #include "protocol/AbsenceImport.h"
 #include "protocol/AbsencePublish.h"
@@ -276,6 +281,35 @@ TEST_F(AbsenceWindowTest, TheWindowsEnterTheSelectorWhileShown)
     delete windows[0].second;
     Terminating = false;
     delete selectorWindow.data();
+}
+
+// The team grid's corner names its five heading rows in full, and the headings beside it are
+// drawn in the grid's font and have the height of their five lines, whatever font the user
+// chooses and back again.
+TEST_F(AbsenceWindowTest, TheCornerAndTheHeadingsTakeTheGridsFont)
+{
+    const QFont saved = AppFont;
+    AbsenceWindow *team = ShowAbsenceWindow();
+    auto *grid = team->findChild<QTableView *>(QStringLiteral("grdAbwesenheiten"));
+    auto *corner = team->findChild<QLabel *>(QStringLiteral("lblKopfzeilen"));
+    ASSERT_TRUE(grid && corner);
+    for (const int points : {9, 14, 9}) {
+        SCOPED_TRACE(points);
+        AppFont.setPointSize(points);
+        ApplyAppFont(team);
+        QApplication::processEvents();
+        const QHeaderView *heading = grid->horizontalHeader();
+        EXPECT_EQ(QFontInfo(heading->font()).pixelSize(), QFontInfo(grid->font()).pixelSize());
+        EXPECT_EQ(QFontInfo(corner->font()).pixelSize(), QFontInfo(grid->font()).pixelSize());
+        EXPECT_TRUE(corner->font().bold());
+        EXPECT_GE(heading->height(), 5 * QFontMetrics(heading->font()).lineSpacing());
+        EXPECT_EQ(corner->text().count(u'\n'), 4);
+        EXPECT_EQ(corner->height(), heading->height());
+        for (const QString &cut : windowfit::CutControls(team))
+            EXPECT_FALSE(cut.contains(QStringLiteral("lblKopfzeilen"))) << cut.toStdString();
+    }
+    AppFont = saved;
+    ApplyAppFont(team);
 }
 
 // "Verzeichnisse" of the import list opens the options at the publish folders.
