@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "foundation/ProgramStateCommon.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/WindowFrame.h"
+#include "platform/Desktop.h"
 
 namespace
 {
@@ -26,6 +30,46 @@ QString shownCaption(const QString &text, qsizetype *underlined)
     }
     return shown;
 }
+
+// A dialog Qt makes has no window frame to keep it on the screen: a file dialog opens at the
+// size it had last, wherever that was, and on a small screen at a large font it ran past the
+// screen's edges with its OK and Cancel out of reach, its title bar under the clock. As it
+// shows, it is fitted into the screen's work area and clear of the windows that stay in view,
+// as the program's own windows are.
+class FitOnShow : public QObject
+{
+public:
+    explicit FitOnShow(QWidget *dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_dialog && e->type() == QEvent::Show) {
+            const QRect area = platform::screenArea(m_dialog);
+            const QRect now = m_dialog->geometry();
+            if (!area.isEmpty()) {
+                const QSize smallest = m_dialog->minimumSizeHint().expandedTo(m_dialog->minimumSize());
+                const QRect place =
+                    FirstPlacement(now, AssumedFrame, area, TWindowFrame::InViewRects(m_dialog), smallest,
+                                   Squeeze::BelowSmallest);
+                if (place != now) {
+                    if (place.width() < m_dialog->minimumWidth() ||
+                        place.height() < m_dialog->minimumHeight())
+                        m_dialog->setMinimumSize(std::min(m_dialog->minimumWidth(), place.width()),
+                                                 std::min(m_dialog->minimumHeight(), place.height()));
+                    m_dialog->setGeometry(place);
+                }
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget *m_dialog;
+};
 } // namespace
 
 void TInterfaceStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
@@ -57,9 +101,14 @@ void TInterfaceStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
     // A dialog of the program's own has its window frame, or a font chosen for it.
-    if (widget->isWindow() && qobject_cast<QDialog *>(widget) && !TWindowFrame::of(widget) &&
-        !widget->testAttribute(Qt::WA_SetFont))
+    if (!widget->isWindow() || !qobject_cast<QDialog *>(widget) || TWindowFrame::of(widget))
+        return;
+    if (!widget->testAttribute(Qt::WA_SetFont))
         widget->setFont(AppFont);
+    if (!widget->property("tymFitsOnShow").toBool()) {
+        widget->setProperty("tymFitsOnShow", true);
+        new FitOnShow(widget);
+    }
 }
 
 void UseInterfaceStyle()

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -168,6 +171,40 @@ TEST_F(SmallScreenWindowFit, TheWindowsShowAllTheirControlsOnASmallScreen)
 
 // On each notice page the Test buttons of the text, the program and the wallpaper stand below
 // each other, the program's and the wallpaper's "..." beside their fields notwithstanding.
+// A dialog Qt makes (a file or folder chooser at the size it had last, a long question) opens
+// whole on the screen with its title bar clear of the clock, at 14 pt, over a window at the
+// top of the screen.
+TEST_F(SmallScreenWindowFit, QtsOwnDialogsOpenWholeOnTheScreenClearOfTheClock)
+{
+    takeFont(14);
+    const QRect area = clockWindow->screen()->availableGeometry();
+    const auto check = [&](QDialog *d, const char *what) {
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d)) << what;
+        const QRect frame = d->geometry().marginsAdded(AssumedFrame);
+        EXPECT_TRUE(area.contains(frame)) << what << " at " << frame.x() << "," << frame.y() << " "
+                                          << frame.width() << "x" << frame.height();
+        const QRect titleBar(frame.left(), frame.top(), frame.width(), AssumedFrame.top());
+        for (const QRect &kept : TWindowFrame::InViewRects(d))
+            EXPECT_FALSE(kept.intersects(titleBar)) << what << ": its title bar under the clock or the bar";
+        d->close();
+    };
+    for (const bool folder : {false, true}) {
+        QFileDialog chooser(clockWindow, QStringLiteral("Datei"));
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        if (folder)
+            chooser.setFileMode(QFileDialog::Directory);
+        chooser.setGeometry(2, 10, 1019, 883); // where and how large the last one was
+        check(&chooser, folder ? "a folder chooser" : "a file chooser");
+    }
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Frage"),
+                         QString(QStringLiteral("Eine lange Frage. ")).repeated(30),
+                         QMessageBox::Yes | QMessageBox::No, clockWindow);
+    question.move(0, 0);
+    check(&question, "a question");
+    takeFont(9);
+}
+
 TEST_F(SmallScreenWindowFit, TheTestButtonsOfANoticePageStandBelowEachOther)
 {
     optionsWindow->BuildPages();
