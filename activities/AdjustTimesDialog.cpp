@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "foundation/Durations.h"
+#include "foundation/LeastSize.h"
 #include "foundation/Tag.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
@@ -56,7 +57,7 @@ AdjustTimesDialog::AdjustTimesDialog(QWidget *parent)
             f.setBold(true);
             e->setFont(f);
         }
-        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) * 2);
+        SetWidthForText(e, QStringLiteral("00:0000:00"), 0);
         return e;
     };
     edtVorAktivitaet = plain("edtVorAktivitaet");

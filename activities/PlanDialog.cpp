@@ -24,6 +24,7 @@
 #include "foundation/DateEnter.h"
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
+#include "foundation/LeastSize.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ScreenFit.h"
@@ -106,7 +107,7 @@ PlanDialog::PlanDialog(QWidget *parent)
         auto *e = NewNamed<TMaskEdit>(this, name);
         e->setEditMask(QStringLiteral("00:00;1;_"));
         e->setMaskText(value);
-        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
+        SetWidthForText(e, QStringLiteral("00:000"), 16);
         e->installEventFilter(this);
         return e;
     };

@@ -45,6 +45,7 @@
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/IniFile.h"
+#include "foundation/LeastSize.h"
 #include "foundation/MessageSink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/RemoteInbox.h"
@@ -90,7 +91,7 @@ TMaskEdit *timeEdit(QWidget *parent, const char *name, const QString &mask)
     e->setObjectName(QLatin1String(name));
     e->setEditMask(mask, FormatSettings.TimeSeparator);
     e->setAlignment(Qt::AlignCenter);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 14);
+    SetWidthForText(e, QStringLiteral("00:000"), 14);
     return e;
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
 #include "foundation/HeldKeyGuard.h"
+#include "foundation/LeastSize.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -95,7 +96,7 @@ StartDialog::StartDialog(QWidget *parent) : QDialog(parent)
     edtArbeitsbeginn->setEditMask(QStringLiteral("!90:00;1;_"), FormatSettings.TimeSeparator);
     // Start stays off while a required place is empty: a time typed in part is not completed.
     edtArbeitsbeginn->setKeepUnfilled(true);
-    edtArbeitsbeginn->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 16);
+    SetWidthForText(edtArbeitsbeginn, QStringLiteral("000:000"), 16);
     lblBeginn->setBuddy(edtArbeitsbeginn);
     grid->addWidget(lblBeginn, 3, 0);
     grid->addWidget(edtArbeitsbeginn, 3, 1);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include "foundation/ScreenFit.h"
@@ -55,4 +56,53 @@ private:
 void SetLeastSize(QWidget *window, const QSize &floor)
 {
     new LeastSizeKeeper(window, floor);
+}
+
+namespace
+{
+class WidthForText : public QObject
+{
+public:
+    WidthForText(QWidget *control, const QString &sample, int extra, TextWidth kind)
+        : QObject(control), m_control(control), m_sample(sample), m_extra(extra), m_kind(kind)
+    {
+        control->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_control && e->type() == QEvent::FontChange)
+            apply();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void apply()
+    {
+        const int width = m_control->fontMetrics().horizontalAdvance(m_sample) + m_extra;
+        switch (m_kind) {
+        case TextWidth::Fixed:
+            m_control->setFixedWidth(width);
+            break;
+        case TextWidth::Maximum:
+            m_control->setMaximumWidth(width);
+            break;
+        case TextWidth::Minimum:
+            m_control->setMinimumWidth(width);
+            break;
+        }
+    }
+
+    QWidget *m_control;
+    QString m_sample;
+    int m_extra;
+    TextWidth m_kind;
+};
+} // namespace
+
+void SetWidthForText(QWidget *control, const QString &sample, int extra, TextWidth kind)
+{
+    new WidthForText(control, sample, extra, kind);
 }

@@ -28,6 +28,7 @@
 #include "foundation/FileCopy.h"
 #include "foundation/FlowLayout.h"
 #include "foundation/Format.h"
+#include "foundation/LeastSize.h"
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramState.h"
@@ -133,7 +134,7 @@ QWidget *AbsenceWindow::buildSheetTab()
         e->setObjectName(QLatin1String(fields[i].name));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignCenter);
-        e->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+        SetWidthForText(e, QStringLiteral("0000"), 12, TextWidth::Fixed);
         e->setProperty("kind", QString(QChar(fields[i].kind)));
         e->setFocusPolicy(Qt::NoFocus);
         // A field dragged onto a day gives the day its kind.

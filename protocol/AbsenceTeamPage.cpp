@@ -28,6 +28,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FlowLayout.h"
 #include "foundation/Format.h"
+#include "foundation/LeastSize.h"
 #include "foundation/MessageSink.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramState.h"
@@ -236,7 +237,7 @@ QWidget *AbsenceWindow::buildTeamTab()
         e->setObjectName(QLatin1String(it.name));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignCenter);
-        e->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
+        SetWidthForText(e, QStringLiteral("MM"), 12, TextWidth::Fixed);
         e->setProperty("kind", QLatin1String(it.letter));
         m_legend << e;
         auto *item = new QHBoxLayout;

@@ -24,6 +24,7 @@
 #include "foundation/FlowLayout.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/LeastSize.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -199,7 +200,7 @@ void AccountsPage::build()
         // Read whole when the edit ends (takeStartValue), whichever way the text came in.
         edtStartwertUeberzeit->setMaxLength(16);
         edtStartwertUeberzeit->installEventFilter(this);
-        edtStartwertUeberzeit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00000:000")));
+        SetWidthForText(edtStartwertUeberzeit, QStringLiteral("-00000:000"), 0);
         buddyLabel(tabUeberzeit, top, 7604, cbbJahrUeberzeit);
         buddyLabel(tabUeberzeit, top, 2625, cbbMonatUeberzeit);
         buddyLabel(tabUeberzeit, top, 2626, edtStartwertUeberzeit);
@@ -304,7 +305,7 @@ void AccountsPage::build()
             auto *e = new QLineEdit(initial, tabUrlaub);
             e->setObjectName(QLatin1String(name));
             e->setValidator(new QIntValidator(-9999, 9999, e));
-            e->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00000")) + 12);
+            SetWidthForText(e, QStringLiteral("-00000"), 12);
             return e;
         };
         edtStartwertUrlaub = days("edtStartwertUrlaub", QStringLiteral("0"));

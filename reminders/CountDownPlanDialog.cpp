@@ -17,6 +17,7 @@
 #include "foundation/CommonTools.h"
 #include "foundation/Durations.h"
 #include "foundation/FormStorage.h"
+#include "foundation/LeastSize.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -75,7 +76,8 @@ CountDownPlanDialog::CountDownPlanDialog(std::function<TDateTime()> clock, QWidg
     edtZeit = namedPlanWidget<TMaskEdit>(this, QStringLiteral("edtZeit"));
     edtZeit->setEditMask(QStringLiteral("!90:00;1;_"));
     edtZeit->setMaskText(QStringLiteral("00:00"));
-    edtZeit->setMaximumWidth(edtZeit->fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 12);
+    SetWidthForText(edtZeit, QStringLiteral("000:000"), 12);
+    SetWidthForText(edtZeit, QStringLiteral("00:00"), 12, TextWidth::Minimum);
     auto *lblZeit = namedPlanWidget<QLabel>(this, QStringLiteral("lblZeit"), 5156);
     lblZeit->setBuddy(edtZeit);
 
@@ -90,8 +92,8 @@ CountDownPlanDialog::CountDownPlanDialog(std::function<TDateTime()> clock, QWidg
         edtStage[s] = namedPlanWidget<QSpinBox>(gbxErinnern, QLatin1String(c.edit));
         edtStage[s]->setRange(1, c.limit);
         edtStage[s]->setValue(c.initial);
-        lblStage[s] =
-            namedPlanWidget<QLabel>(gbxErinnern, QStringLiteral("lbl") + QLatin1String(c.box + 3), c.labelTag);
+        lblStage[s] = namedPlanWidget<QLabel>(gbxErinnern, QStringLiteral("lbl") + QLatin1String(c.box + 3),
+                                              c.labelTag);
         lblStage[s]->setBuddy(edtStage[s]);
         grid->addWidget(cbxStage[s], row, 0);
         grid->addWidget(edtStage[s], row, 1);

@@ -25,6 +25,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/CommonTools.h"
 #include "foundation/Durations.h"
+#include "foundation/LeastSize.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramStart.h"
 #include "foundation/ProgramState.h"
@@ -56,7 +57,8 @@ TMaskEdit *timeEdit(QWidget *parent, const char *name)
     auto *e = named<TMaskEdit>(parent, name);
     e->setEditMask(QStringLiteral("!90:00;1;_"));
     e->setMaskText(QStringLiteral("00:00"));
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000:000")) + 12);
+    SetWidthForText(e, QStringLiteral("000:000"), 12);
+    SetWidthForText(e, QStringLiteral("00:00"), 12, TextWidth::Minimum);
     return e;
 }
 

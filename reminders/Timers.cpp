@@ -27,6 +27,7 @@
 #include "foundation/FormStorage.h"
 #include "foundation/Format.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/LeastSize.h"
 #include "foundation/NamedWidget.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
@@ -298,8 +299,7 @@ QWidget *EightTimersWindow::buildPage(int n)
     c.fnmSound->setObjectName(numberedName("fnmSound", n));
     c.btnSoundFile = timersButton(page, numberedName("btnSoundFile", n), 0);
     c.btnSoundFile->setText(QStringLiteral("..."));
-    c.btnSoundFile->setFixedWidth(c.btnSoundFile->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) +
-                                  16);
+    SetWidthForText(c.btnSoundFile, QStringLiteral(" ... "), 16, TextWidth::Fixed);
     c.btnTestSound = timersButton(page, numberedName("btnTestSound", n), 8219);
     c.Reset = new QLineEdit(page);
     c.Reset->setObjectName(numberedName("Reset", n));

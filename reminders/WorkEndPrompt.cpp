@@ -15,6 +15,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Durations.h"
 #include "foundation/HeldKeyGuard.h"
+#include "foundation/LeastSize.h"
 #include "foundation/ProgramState.h"
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
@@ -124,7 +125,7 @@ WorkEndPrompt::WorkEndPrompt(QWidget *parent) : QDialog(parent)
     edtFragen->setObjectName(QStringLiteral("edtFragen"));
     edtFragen->setEditMask(QStringLiteral("!0:00;1;_"));
     edtFragen->setMaskText(QStringLiteral("0:15"));
-    edtFragen->setFixedWidth(edtFragen->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
+    SetWidthForText(edtFragen, QStringLiteral("00:000"), 16, TextWidth::Fixed);
     lblFragen->setBuddy(edtFragen);
     grid->addWidget(lblFragen, 2, 1);
     grid->addWidget(edtFragen, 2, 2);

@@ -29,6 +29,7 @@
 #include "foundation/Cp1252Validator.h"
 #include "foundation/DateEnter.h"
 #include "foundation/Format.h"
+#include "foundation/LeastSize.h"
 #include "foundation/Notebook.h"
 #include "foundation/Tag.h"
 #include "foundation/Tools.h"
@@ -72,7 +73,7 @@ public:
         shown.remove(u'&');
         if (shown.size() <= 2)
             hint.setWidth(std::max(hint.height(), fontMetrics().horizontalAdvance(shown) +
-                                                       2 * fontMetrics().averageCharWidth()));
+                                                      2 * fontMetrics().averageCharWidth()));
         return hint;
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -281,10 +282,14 @@ void OptionsWindow::buildPageContents()
                 e->setMaxLength(1);
                 e->setMaximumWidth(40);
             } else if (designLength > 0 && designLength <= 6) {
-                e->setMaximumWidth(80);
+                // In the font it shows at now and after any later change of it: at least its
+                // value, at most about twice it.
+                const QString design = QString::fromLatin1(s.design);
+                SetWidthForText(e, design + design, 16, TextWidth::Maximum);
+                SetWidthForText(e, design + u'0', 12, TextWidth::Minimum);
             }
             w = e;
-            labelled(e, e->maximumWidth() < 100 ? 0 : 3);
+            labelled(e, s.kind == Kind::DriveEdit || (designLength > 0 && designLength <= 6) ? 0 : 3);
             break;
         }
         case Kind::FileName:

@@ -155,7 +155,7 @@ MacroEditor::MacroEditor(QWidget *parent)
     for (QLineEdit *e : {edtAskBegin, edtAskEnd}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("#ASK{")) + 16);
+        SetWidthForText(e, QStringLiteral("#ASK{"), 16, TextWidth::Fixed);
     }
     edtQueryName = ListFieldEdit(panQuery, "edtQueryName", 43);
     lblQueryName = BuddyLabel(panQuery, "lblQueryName", 3974, edtQueryName);

@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,6 +23,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -202,6 +205,47 @@ TEST_F(SmallScreenWindowFit, QtsOwnDialogsOpenWholeOnTheScreenClearOfTheClock)
                          QMessageBox::Yes | QMessageBox::No, clockWindow);
     question.move(0, 0);
     check(&question, "a question");
+    takeFont(9);
+}
+
+// A time or date field made at the usual font holds its whole text once a larger font is
+// taken, on every page of every window: a width measured once from the font of the moment
+// cut "00:00" to "00:0".
+TEST_F(SmallScreenWindowFit, EveryMaskedFieldHoldsItsTextAtALargerFont)
+{
+    takeFont(9);
+    QList<QPointer<QWidget>> made;
+    for (QWidget *w : makeEveryOtherWindow()) {
+        made << w;
+        w->show();
+    }
+    for (QWidget *w : {static_cast<QWidget *>(optionsWindow), static_cast<QWidget *>(protocolWindow),
+                       static_cast<QWidget *>(activitiesWindow)})
+        w->show();
+    QCoreApplication::processEvents();
+    takeFont(14);
+    QStringList cut;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && TWindowFrame::of(w))
+            onEveryPage(w, [&] {
+                for (const QLineEdit *f : w->findChildren<QLineEdit *>()) {
+                    if (!f->isVisible() || f->inputMask().isEmpty() || f->text().trimmed().isEmpty())
+                        continue;
+                    QStyleOptionFrame o;
+                    o.initFrom(f);
+                    const QRect room = f->style()->subElementRect(QStyle::SE_LineEditContents, &o, f);
+                    const int text = f->fontMetrics().horizontalAdvance(f->text());
+                    if (room.width() - f->textMargins().left() - f->textMargins().right() < text - 1) {
+                        const QString where = w->objectName() + u'/' + f->objectName();
+                        if (!cut.contains(where))
+                            cut << where;
+                        ADD_FAILURE() << where.toStdString() << ": \"" << f->text().toStdString()
+                                      << "\" needs " << text << " px, has " << room.width();
+                    }
+                }
+            });
+    for (const QPointer<QWidget> &w : made)
+        delete w.data();
     takeFont(9);
 }
 

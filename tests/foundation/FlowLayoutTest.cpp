@@ -134,4 +134,30 @@ TEST(LeastSize, TheWindowGrowsToItsLayoutAboveItsOwnFloor)
     EXPECT_GE(window.minimumWidth(), 300);
 }
 
+// A width measured from a sample text follows the control's font: a time field made at the
+// usual font and shown at a larger one holds its whole text, and back at the usual font it is
+// as narrow as before, whichever way the width is held.
+TEST(WidthForText, TheWidthFollowsTheFont)
+{
+    for (const TextWidth kind : {TextWidth::Fixed, TextWidth::Maximum, TextWidth::Minimum}) {
+        QLineEdit field(QStringLiteral("00:00"));
+        QFont usual = field.font();
+        usual.setPointSize(9);
+        field.setFont(usual);
+        SetWidthForText(&field, QStringLiteral("00:000"), 12, kind);
+        const auto held = [&field, kind] {
+            return kind == TextWidth::Minimum ? field.minimumWidth() : field.maximumWidth();
+        };
+        const int atUsual = held();
+        EXPECT_EQ(atUsual, field.fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 12);
+        QFont large = usual;
+        large.setPointSize(14);
+        field.setFont(large);
+        EXPECT_GE(held(), field.fontMetrics().horizontalAdvance(field.text()) + 12) << int(kind);
+        EXPECT_GT(held(), atUsual) << int(kind);
+        field.setFont(usual);
+        EXPECT_EQ(held(), atUsual) << int(kind);
+    }
+}
+
 } // namespace
