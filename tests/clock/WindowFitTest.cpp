@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 #include "EveryWindow.h"
@@ -404,17 +405,25 @@ TEST_F(SmallScreenWindowFit, AWordWrappedTextShowsAllItsLinesAtEveryWidth)
     takeFont(9);
 }
 
+// A bar as the client keeps it, right under the clock.
+std::unique_ptr<QWidget> barUnderTheClock()
+{
+    auto bar =
+        std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    bar->setGeometry(clockWindow->frameGeometry().left(), clockWindow->frameGeometry().bottom() + 1,
+                     qMax(300, clockWindow->frameGeometry().width()), 23);
+    TWindowFrame::KeepInView(bar.get(), QLatin1String(ClientBarRole));
+    bar->show();
+    return bar;
+}
+
 // The activity plan opens whole on the small screen at a large font, below the clock and the
 // client bar with its title bar free, and stays whole whichever repetition the user chooses:
 // its fields scroll where the room is lower than they are.
 TEST_F(SmallScreenWindowFit, TheActivityPlanShowsWholeBelowTheClockAndTheBar)
 {
     const QRect area = clockWindow->screen()->availableGeometry();
-    QWidget bar(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    bar.setGeometry(clockWindow->frameGeometry().left(), clockWindow->frameGeometry().bottom() + 1,
-                    qMax(300, clockWindow->frameGeometry().width()), 23);
-    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
-    bar.show();
+    const auto bar = barUnderTheClock();
     for (const auto &[offset, points] :
          {std::pair{LanguageGerman, 14}, std::pair{LanguageEnglish, 14}, std::pair{LanguageGerman, 9}}) {
         LanguageOffset = offset;
@@ -428,7 +437,7 @@ TEST_F(SmallScreenWindowFit, TheActivityPlanShowsWholeBelowTheClockAndTheBar)
         const auto titleBarFree = [&] {
             const QRect titleBar(outer().left(), outer().top(), outer().width(), AssumedFrame.top());
             return area.contains(outer()) && !titleBar.intersects(clockWindow->frameGeometry()) &&
-                   !titleBar.intersects(bar.frameGeometry());
+                   !titleBar.intersects(bar->frameGeometry());
         };
         EXPECT_TRUE(waitUntil(titleBarFree, 20000))
             << where << ": the plan's frame " << outer().x() << "," << outer().y() << " " << outer().width()
@@ -465,12 +474,7 @@ TEST_F(SmallScreenWindowFit, TheActivityPlanShowsWholeBelowTheClockAndTheBar)
 TEST_F(SmallScreenWindowFit, TheTaskPlanOpensWithItsTitleBarClearOfTheClock)
 {
     const QRect area = clockWindow->screen()->availableGeometry();
-    // A bar as the client keeps it, right under the clock.
-    QWidget bar(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    bar.setGeometry(clockWindow->frameGeometry().left(), clockWindow->frameGeometry().bottom() + 1,
-                    qMax(300, clockWindow->frameGeometry().width()), 23);
-    TWindowFrame::KeepInView(&bar, QLatin1String(ClientBarRole));
-    bar.show();
+    const auto bar = barUnderTheClock();
     for (const int offset : {LanguageGerman, LanguageEnglish}) {
         LanguageOffset = offset;
         clockWindow->SwitchLanguage();
@@ -480,7 +484,7 @@ TEST_F(SmallScreenWindowFit, TheTaskPlanOpensWithItsTitleBarClearOfTheClock)
         const auto clear = [&] {
             const QRect titleBar(outer().left(), outer().top(), outer().width(), AssumedFrame.top());
             return area.contains(outer()) && !titleBar.intersects(clockWindow->frameGeometry()) &&
-                   !titleBar.intersects(bar.frameGeometry());
+                   !titleBar.intersects(bar->frameGeometry());
         };
         EXPECT_TRUE(waitUntil(clear, 20000))
             << (offset ? "English: " : "German: ") << "the task plan's frame " << outer().x() << ","
