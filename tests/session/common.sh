@@ -37,6 +37,22 @@ programs_alive() {
     done
 }
 
+# xdotool, bounded: a call that does not end within 20 s is reported and fails, instead of
+# holding the session until the test's own limit. "mousemove --sync" waits for the pointer to
+# leave the place it is at, so a move to where it already is would wait for ever: that move
+# is made without the wait.
+xdotool() {
+    local args=("$@") X= Y= SCREEN= WINDOW=
+    if [ "${args[0]:-}" = mousemove ] && [ "${args[1]:-}" = --sync ] && [[ ${args[2]:-} =~ ^-?[0-9]+$ ]]; then
+        eval "$(timeout 20 xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=-?[0-9]+$')"
+        [ "$X" = "${args[2]}" ] && [ "$Y" = "${args[3]:-}" ] && args=(mousemove "${args[@]:2}")
+    fi
+    timeout 20 xdotool "${args[@]}"
+    local rc=$?
+    [ $rc -ne 124 ] || echo "(xdotool $* did not end within 20 s)" >&2
+    return $rc
+}
+
 # wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
 # with the machine to itself needs at the most; beside other sessions on a loaded machine the
 # programs run several times slower, so every limit is stretched by PATIENCE: waiting longer

@@ -37,6 +37,28 @@
 namespace
 {
 
+// A field with a line edit after it in a window of their own, where the focus has somewhere
+// to go when the user leaves the field; shown() shows the window and waits for it to have the
+// keys.
+template <class Field>
+struct FieldAndNext {
+    QWidget window;
+    Field *field = new Field;
+    QLineEdit *next = new QLineEdit;
+    FieldAndNext()
+    {
+        auto *layout = new QHBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(next);
+    }
+    bool shown()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 // The kinds of time fields the programs have.
 struct TimeField {
     const char *what;
@@ -402,18 +424,13 @@ TEST(FieldWaysIn, ATimeFieldHoldsWhatTheInputMeansOrRefusesIt)
     for (const char *region : Regions) {
         const SystemRegion inRegion(region);
         for (const TimeField &f : TimeFields) {
-            QWidget window;
-            auto *layout = new QHBoxLayout(&window);
-            auto *field = new TMaskEdit;
-            auto *next = new QLineEdit;
-            layout->addWidget(field);
-            layout->addWidget(next);
+            FieldAndNext<TMaskEdit> in;
+            auto *field = in.field;
+            auto *next = in.next;
             field->setEditMask(QLatin1String(f.mask));
             if (f.hourLimit)
                 field->setHourLimit(f.hourLimit);
-            window.show();
-            window.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(in.shown());
             int failures = 0;
             for (const char *startText : f.starts) {
                 const QString start = QLatin1String(startText);
@@ -532,17 +549,12 @@ TEST(FieldWaysIn, TheCasesUsersMet)
         {"!9990:00:00;1;_", "   0:00:00", {Place::SelectAll}, Way::CtrlV, "81500", "   8:15:00"},
     };
     for (const auto &c : cases) {
-        QWidget window;
-        auto *layout = new QHBoxLayout(&window);
-        auto *field = new TMaskEdit;
-        auto *next = new QLineEdit;
-        layout->addWidget(field);
-        layout->addWidget(next);
+        FieldAndNext<TMaskEdit> in;
+        auto *field = in.field;
+        auto *next = in.next;
         field->setEditMask(QLatin1String(c.mask));
         field->setMaskText(QLatin1String(c.start));
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(in.shown());
         HideFieldHint();
         fieldWaysMenuHint.clear();
         field->setFocus(Qt::MouseFocusReason);
@@ -567,19 +579,14 @@ TEST(FieldWaysIn, TheCasesUsersMet)
 // A refusal's note goes when the user moves on to another field, and with a new try.
 TEST(FieldWaysIn, TheNoteGoesWhenTheUserMovesOn)
 {
-    QWidget window;
-    auto *layout = new QHBoxLayout(&window);
-    auto *field = new TMaskEdit;
-    auto *next = new QLineEdit;
+    FieldAndNext<TMaskEdit> in;
+    auto *field = in.field;
+    auto *next = in.next;
     auto *third = new QLineEdit;
-    layout->addWidget(field);
-    layout->addWidget(next);
-    layout->addWidget(third);
+    in.window.layout()->addWidget(third);
     field->setEditMask(QStringLiteral("!90:00;1;_"));
     field->setMaskText(QStringLiteral(" 7:30"));
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(in.shown());
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(field, QStringLiteral("25:00"));
     EXPECT_FALSE(FieldHintText().isEmpty());
@@ -610,17 +617,12 @@ TEST(FieldWaysIn, TheNoteGoesWhenTheUserMovesOn)
 // The context menu's Paste and Undo go by the same rule as the keys.
 TEST(FieldWaysIn, TheContextMenuPastesAndUndoesByTheSameRule)
 {
-    QWidget window;
-    auto *layout = new QHBoxLayout(&window);
-    auto *field = new TMaskEdit;
-    auto *next = new QLineEdit;
-    layout->addWidget(field);
-    layout->addWidget(next);
+    FieldAndNext<TMaskEdit> in;
+    auto *field = in.field;
+    auto *next = in.next;
     field->setEditMask(QStringLiteral("!90:00;1;_"));
     field->setMaskText(QStringLiteral(" 7:30"));
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(in.shown());
     const auto menuAction = [field](QKeySequence::StandardKey key) -> QAction * {
         QContextMenuEvent e(QContextMenuEvent::Mouse, field->rect().center(),
                             field->mapToGlobal(field->rect().center()));
@@ -679,17 +681,12 @@ TEST(FieldWaysIn, ADatePickerHoldsWhatTheInputMeansOrRefusesIt)
     const QDate start(2026, 3, 15);
     for (const char *region : Regions) {
         const SystemRegion inRegion(region);
-        QWidget window;
-        auto *layout = new QHBoxLayout(&window);
-        auto *picker = new QDateEdit;
-        auto *next = new QLineEdit;
-        layout->addWidget(picker);
-        layout->addWidget(next);
+        FieldAndNext<QDateEdit> in;
+        auto *picker = in.field;
+        auto *next = in.next;
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         DateEnter(picker);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(in.shown());
         auto *edit = picker->findChild<QLineEdit *>();
         // Clicks on the day, the month and the year, a double click on each, the whole text.
         const QList<Place> places{{Place::Caret, 1},       {Place::Caret, 4},       {Place::Caret, 8},
@@ -782,18 +779,13 @@ TEST(FieldWaysIn, ADatePickerReadsWhatOtherEditingLeft)
         const SystemRegion inRegion(region);
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.what) + " in " + region);
-            QWidget window;
-            auto *layout = new QHBoxLayout(&window);
-            auto *picker = new QDateEdit;
-            auto *next = new QLineEdit;
-            layout->addWidget(picker);
-            layout->addWidget(next);
+            FieldAndNext<QDateEdit> in;
+            auto *picker = in.field;
+            auto *next = in.next;
             picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             picker->setDate(start);
             DateEnter(picker);
-            window.show();
-            window.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(in.shown());
             auto *edit = picker->findChild<QLineEdit *>();
             HideFieldHint();
             fieldWaysMenuHint.clear();

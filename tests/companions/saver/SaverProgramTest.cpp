@@ -178,29 +178,41 @@ TEST_F(SaverProgram, InsideAHostWindowItShowsAtTheHostsSizeAndFollowsIt)
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
 
-    // The host: an ordinary window of another program.
-    auto *host = new QProcess;
-    processes << host;
-    host->setProcessEnvironment(env);
-    host->start("xmessage", {"-geometry", "500x300+40+40", "host"});
-    // A loaded machine can take long to map it; the wait ends early when the host or the
-    // display is gone, and a failure tells which of them it was.
+    // The host: an ordinary window of another program. A loaded machine can take long to map
+    // it, and a client started the moment the server tells its number was seen, once, to be
+    // refused the display; it is started again then. The wait ends early when the display is
+    // gone, and a failure tells what the host and the server said.
+    QProcess *host = nullptr;
+    QString hostErrors;
     QString hostId;
+    int hostStarts = 0;
     waitUntil(
         [&] {
-            if (host->state() == QProcess::NotRunning || xvfb.state() == QProcess::NotRunning)
+            if (xvfb.state() == QProcess::NotRunning)
                 return true;
+            if (!host || host->state() == QProcess::NotRunning) {
+                if (host) {
+                    hostErrors += QString::fromLocal8Bit(host->readAllStandardError());
+                    if (hostStarts == 5)
+                        return true;
+                    QThread::msleep(500);
+                }
+                host = new QProcess;
+                processes << host;
+                host->setProcessEnvironment(env);
+                host->start("xmessage", {"-geometry", "500x300+40+40", "host"});
+                ++hostStarts;
+                return false;
+            }
             hostId = onDisplay(display, "xdotool", {"search", "--name", "^xmessage$"}).split('\n').value(0);
             return !hostId.isEmpty();
         },
         90000);
     ASSERT_FALSE(hostId.isEmpty()) << "no host window within 90 s; the X server "
                                    << (xvfb.state() == QProcess::NotRunning ? "ended" : "runs")
-                                   << ", xmessage "
-                                   << (host->state() == QProcess::NotRunning
-                                           ? "ended with " + std::to_string(host->exitCode())
-                                           : std::string("runs"))
-                                   << ", its errors: " << host->readAllStandardError().toStdString()
+                                   << ", xmessage started " << hostStarts << " times, its errors: "
+                                   << hostErrors.toStdString()
+                                   << "\nthe server's errors: " << xvfb.readAllStandardError().toStdString()
                                    << "\nthe display's windows:\n"
                                    << onDisplay(display, "xwininfo", {"-root", "-tree"}).toStdString();
     QProcess *hosted = start({"-window-id", hostId}, "hosted.log");
