@@ -28,6 +28,7 @@
 #include "foundation/TestRecord.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowTextCheck.h"
+#include "foundation/WindowFitCheck.h"
 #include "protocol/AccountsPage.h"
 #include "protocol/HolidayWindow.h"
 #include "protocol/ProtocolWindow.h"
@@ -68,7 +69,7 @@ void recordStepControls()
 {
     if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty())
         return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    windowfit::SettleLayouts();
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w == setupWizard || !TWindowFrame::of(w) || !w->isVisible() || w->isMinimized())
             continue;
@@ -99,7 +100,7 @@ void recordStepField(const QWidget *field, int step)
 {
     if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty() || !field)
         return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    windowfit::SettleLayouts();
     const QWidget *window = field->window();
     const QRect seen = field->isVisible() ? field->visibleRegion().boundingRect() : QRect();
     const QPoint at = field->mapTo(window, seen.topLeft());

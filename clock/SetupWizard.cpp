@@ -30,6 +30,7 @@
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
 #include "foundation/WindowFrame.h"
+#include "foundation/WindowFitCheck.h"
 #include "platform/Desktop.h"
 #include "reminders/RedFrame.h"
 #include "tools/SwitcherEntry.h"
@@ -207,7 +208,7 @@ void SetupWizard::scrollToControl(QWidget *control)
 {
     if (!control)
         return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    windowfit::SettleLayouts();
     ScrollIntoView(control, control->window());
     if (OnControlShown)
         OnControlShown();
@@ -215,17 +216,6 @@ void SetupWizard::scrollToControl(QWidget *control)
 
 namespace
 {
-// The frame margins of a shown window; before the window manager has reported them, the
-// usual ones.
-QMargins marginsOf(const QWidget *w)
-{
-    const QRect client = w->geometry(), frame = w->frameGeometry();
-    if (!FrameReported(client, frame))
-        return AssumedFrame;
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
 bool clearOf(const QRect &outer, const QList<QRect> &rects)
 {
     return std::none_of(rects.cbegin(), rects.cend(),
@@ -240,7 +230,7 @@ void SetupWizard::shareTheScreen(QWidget *form)
 {
     const QRect area = platform::screenArea(this);
     const QList<QRect> inView = TWindowFrame::InViewRects(this);
-    const QMargins margins = marginsOf(this);
+    const QMargins margins = FrameMargins(this);
     // The clock stays where its user put it; every other window may make room.
     const bool movable = form->windowRole() != QLatin1String(ClockWindowRole);
     const auto around = [form] {
@@ -275,7 +265,7 @@ void SetupWizard::shareTheScreen(QWidget *form)
     // No room beside it at its own width: a narrower wizard in a corner, the window moved
     // clear of it at its size, where the screen is wide enough for both.
     if (movable) {
-        const QMargins formMargins = marginsOf(form);
+        const QMargins formMargins = FrameMargins(form);
         const int width =
             std::min(own.width(), area.width() - form->width() - formMargins.left() - formMargins.right() -
                                       margins.left() - margins.right() - 2 * FrameRoom);
@@ -327,7 +317,7 @@ void SetupWizard::shareTheScreen(QWidget *form)
 
 bool SetupWizard::fitForm(QWidget *form, const QRect &area, const QList<QRect> &obstacles)
 {
-    const QMargins margins = marginsOf(form);
+    const QMargins margins = FrameMargins(form);
     const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
     const QRect place = FirstPlacement(form->geometry(), margins, area, obstacles, least);
     if (!clearOf(place.marginsAdded(margins), obstacles))

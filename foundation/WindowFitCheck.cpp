@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -249,6 +250,14 @@ QStringList CutControls(const QWidget *window)
         }
     }
     return out;
+}
+
+void SettleLayouts()
+{
+    // Each round handles the requests of one level of nesting; windows are seldom nested
+    // deeper than this.
+    for (int round = 0; round < 16; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 } // namespace windowfit

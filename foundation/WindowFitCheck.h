@@ -18,4 +18,10 @@ namespace windowfit
 // scrolls); hidden controls and the pages a stack does not show are left out.
 QStringList CutControls(const QWidget *window);
 
+// Lets every layout asked to take new texts or a new font do so, and then the layouts that
+// those asked in turn (a page grown in a scroll area asks the area for room): one round of
+// posted requests leaves the requests it made for later, and a control measured in between
+// looks cut though a moment later it is not.
+void SettleLayouts();
+
 } // namespace windowfit

@@ -38,6 +38,8 @@ constexpr int InViewSettleMs = 50;
 // How often a window whose frame the window manager has not reported yet looks again (every
 // 100 ms) before it takes the usual frame: a busy window manager may take seconds.
 constexpr int FrameWaitTries = 30;
+// How long after its first show a move by the window manager of its own accord is looked at.
+constexpr int LateMoveMs = 5000;
 const char *const InViewWatchName = "inViewWatch";
 // How often in a row a window that gives way moves clear again when the window manager put
 // it back under the others.
@@ -235,6 +237,15 @@ QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
 bool FrameReported(const QRect &client, const QRect &frame)
 {
     return frame != client && frame.contains(client);
+}
+
+QMargins FrameMargins(const QWidget *window)
+{
+    const QRect client = window->geometry(), frame = window->frameGeometry();
+    if (!FrameReported(client, frame))
+        return AssumedFrame;
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
 }
 
 namespace
@@ -534,14 +545,18 @@ QRect GivingWayPlace(const QRect &own, const QRect &area, const QList<QRect> &in
 
 namespace
 {
-// The frames of the program's other windows that show (tool windows, the mini-timer).
+// The frames of the program's other windows that show (tool windows, the mini-timer), each
+// around its client area, where the program put the window. Until the window manager has
+// reported a window's frame, Qt gives the client area or a rectangle elsewhere: a window
+// opened in that moment was put over the other.
 QList<QRect> otherShownWindows(const QWidget *window)
 {
     QList<QRect> others;
     for (const QWidget *w : QApplication::topLevelWidgets())
         if (w != window && w->isVisible() && !w->isMinimized() && TWindowFrame::of(w) &&
-            !keptInView().contains(w))
-            others << w->frameGeometry();
+            !keptInView().contains(w)) {
+            others << w->geometry().marginsAdded(FrameMargins(w));
+        }
     return others;
 }
 
@@ -840,7 +855,22 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
         // title bar the clock (grown since, or moved) covers, moves the least distance clear.
         if (e->type() == QEvent::Show && keepsTitleBarClear() && !keptInView().contains(m_window)) {
             m_shownAt = m_window->geometry().topLeft();
+            m_showedAt = m_shownAt;
+            m_sinceShown.start();
             QTimer::singleShot(0, this, [this] { keepClear(FrameWaitTries); });
+        } else if (e->type() == QEvent::Move && e->spontaneous() && m_showedAt && !m_shownAt &&
+                   m_sinceShown.isValid() && m_sinceShown.elapsed() < LateMoveMs) {
+            // Moved by the window manager after the look at the window's first place, to where
+            // another of the program's windows stands: it is looked at once more, as one the
+            // window manager put there at once. Once: the look's own move comes back this way.
+            const QRect client = m_window->geometry();
+            if (client.topLeft() != *m_showedAt &&
+                cascadedFrom(client, FrameMargins(m_window), platform::screenArea(m_window),
+                             otherShownCorners(m_window)) != client) {
+                m_shownAt = *m_showedAt;
+                m_showedAt.reset();
+                QTimer::singleShot(0, this, [this] { keepClear(0); });
+            }
         } else if (e->type() == QEvent::Hide && !e->spontaneous() && m_mode == Placement::Stored)
             savePosition();
     }
@@ -947,15 +977,30 @@ private:
         // The lines whole, the lists and other growing parts at their least.
         int needed =
             std::max(l->totalMinimumHeightForWidth(m_window->width()), l->totalMinimumSize().height());
-        // Never past the screen's lower edge: a window placed below the clock on a small screen
-        // keeps its title bar free rather than its last lines.
-        if (const QRect area = platform::screenArea(m_window); area.isValid())
-            needed =
-                std::min(needed, area.bottom() + 1 - AssumedFrame.bottom() -
-                                     std::max(m_window->geometry().y(), area.top() + AssumedFrame.top()));
-        if (needed == m_window->minimumHeight() && m_window->height() >= needed)
-            return;
         m_fitting = true;
+        // Never past the screen's lower edge. A window whose lines need more room than there is
+        // below it moves up to where they have it, its title bar clear of the clock and the bar;
+        // where the screen has no such room, the window keeps its title bar free rather than
+        // its last lines.
+        if (const QRect area = platform::screenArea(m_window); area.isValid()) {
+            const QMargins frame = FrameMargins(m_window);
+            const auto below = [&] {
+                return area.bottom() + 1 - frame.bottom() -
+                       std::max(m_window->geometry().y(), area.top() + frame.top());
+            };
+            if (needed > below() && m_window->isVisible() && !m_window->isMaximized() &&
+                !m_window->isFullScreen()) {
+                const QRect higher = FirstPlacement(QRect(m_window->pos(), QSize(m_window->width(), needed)),
+                                                    frame, area, TWindowFrame::InViewRects(m_window));
+                if (higher.y() < m_window->y())
+                    m_window->move(m_window->x(), higher.y());
+            }
+            needed = std::min(needed, below());
+        }
+        if (needed == m_window->minimumHeight() && m_window->height() >= needed) {
+            m_fitting = false;
+            return;
+        }
         // Qt gives a window lower than its new least height that height at once.
         m_window->setMinimumHeight(needed);
         m_fitting = false;

@@ -42,6 +42,7 @@
 // whose position goes with the day state; the splash, which is always centred) passes
 // Placement::ByWindow: the frame then gives font and scaling only.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -108,6 +109,11 @@ private:
     bool m_shown = false;
     // Where the window was when it was shown, until the window manager has put it there.
     std::optional<QPoint> m_shownAt;
+    // Where the program showed the window, and since when: a window manager that moves a
+    // window of its own accord after the first look at it (openbox, on a busy machine) may
+    // put it over another of the program's windows, and the window is looked at once more.
+    std::optional<QPoint> m_showedAt;
+    QElapsedTimer m_sinceShown;
     // A window that gives way: its own place (stored, or where the program last moved it),
     // which it keeps and stores, wherever the others in view make it stand.
     std::optional<QPoint> m_own;
@@ -124,6 +130,10 @@ QRect FitIntoArea(const QRect &client, const QMargins &frame, const QRect &area)
 // manager reported: until it does, Qt gives the client itself or, at times, a pixel at its
 // corner.
 bool FrameReported(const QRect &client, const QRect &frame);
+
+// The frame margins of a shown window; before the window manager has reported them, the
+// usual ones (AssumedFrame).
+QMargins FrameMargins(const QWidget *window);
 
 // Where a window of geometry client (client area) with the given frame margins first
 // appears in area: where it is, fitted into the area, when its frame overlaps none of the

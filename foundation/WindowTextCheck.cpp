@@ -249,7 +249,7 @@ void RecordFaultsOfShownWindows()
     if (TestHookVariable("TYM_TEST_EVENT_LOG").isEmpty())
         return;
     // The layouts take the texts just set (a language switch) before the controls are measured.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    windowfit::SettleLayouts();
     for (const QWidget *w : QApplication::topLevelWidgets()) {
         if (!TWindowFrame::of(w) || !w->isVisible())
             continue;

@@ -941,11 +941,8 @@ void HolidayWindow::widenForPage()
     const int missing = scroll->widget()->minimumSizeHint().width() - scroll->viewport()->width();
     if (missing <= 0)
         return;
-    const QRect frameRect = frameGeometry(), client = geometry();
-    const QMargins frame = FrameReported(client, frameRect)
-                               ? QMargins(client.left() - frameRect.left(), client.top() - frameRect.top(),
-                                          frameRect.right() - client.right(), frameRect.bottom() - client.bottom())
-                               : AssumedFrame;
+    const QRect client = geometry();
+    const QMargins frame = FrameMargins(this);
     QRect wanted = client;
     wanted.setWidth(client.width() + missing);
     const QRect fitted = FitIntoArea(wanted, frame, platform::screenArea(this));

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -225,6 +227,38 @@ TEST(WindowFit, ReportsWhatIsCutAndNothingElse)
     QCoreApplication::processEvents();
     const QStringList none = windowfit::CutControls(&window);
     EXPECT_TRUE(none.isEmpty()) << none.join(u'\n').toStdString();
+}
+
+// A text made longer in a page that scrolls, inside pages of tabs (a language switch in the
+// bank holidays): once the layouts have settled, the control has the room of its new text.
+// Measured after one round of the layouts' requests, the page had not yet grown in its
+// scroll area and the check box was reported cut.
+TEST(WindowFit, ATextMadeLongerIsMeasuredOnceTheLayoutsHaveSettled)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmProbe"));
+    auto *tabs = new QTabWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(tabs);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    auto *box = new QCheckBox(QStringLiteral("Short:"));
+    box->setObjectName(QStringLiteral("cbxLonger"));
+    grid->addWidget(box, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("18.11.2026")), 0, 1);
+    grid->setColumnStretch(2, 1);
+    scroll->setWidget(page);
+    tabs->addTab(scroll, QStringLiteral("Bank holidays"));
+    window.resize(300, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(windowfit::CutControls(&window).isEmpty());
+
+    box->setText(QStringLiteral("Day of Prayer and Repentance, a much longer text:"));
+    windowfit::SettleLayouts();
+    const QStringList found = windowfit::CutControls(&window);
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
 // A cell drawn in a font of its own that sets only some of its parts (bold) takes the rest

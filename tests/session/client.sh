@@ -202,7 +202,7 @@ shot 9-found-again
 # first mapped after its look): it must not stay under the always-on-top clock.
 step "the bar put under the clock"
 CLOCK=
-ALIVE_PIDS=CLOCK_PID wait_for 60 clock_window >/dev/null && CLOCK=$(clock_window)
+ALIVE_PIDS=CLOCK_PID wait_for 60 clock_found
 if [ -n "$CLOCK" ] && window_info "$CLOCK"; then
     read -r CX CY CW CH <<<"$WIN_X $WIN_Y $WIN_WIDTH $WIN_HEIGHT"
     xdotool windowmove "$CLIENT" "$CX" "$CY"

@@ -53,6 +53,27 @@ xdotool() {
     return $rc
 }
 
+# xwininfo and xprop, bounded as xdotool is, and never asked about a window that no look
+# found: given the id 0 (an empty look printed as a number) or none, each waits for the user
+# to click a window.
+x_look() {
+    local tool=$1 a prev=
+    shift
+    for a in "$@"; do
+        if [ "$prev" = -id ] && [[ -z $a || $a =~ ^(0x)?0*$ ]]; then
+            echo "($tool asked about no window: $*)" >&2
+            return 1
+        fi
+        prev=$a
+    done
+    timeout 20 "$tool" "$@"
+    local rc=$?
+    [ $rc -ne 124 ] || echo "($tool $* did not end within 20 s)" >&2
+    return $rc
+}
+xwininfo() { x_look xwininfo "$@"; }
+xprop() { x_look xprop "$@"; }
+
 # wait_for <seconds> <command...>: true once the command succeeds. A limit is what a session
 # with the machine to itself needs at the most; beside other sessions on a loaded machine the
 # programs run several times slower, so every limit is stretched by PATIENCE: waiting longer
@@ -307,6 +328,9 @@ clock_window() {
     done
     return 1
 }
+# clock_found: CLOCK holds the clock's window once a look finds it (a look while the window
+# changes its size finds none).
+clock_found() { CLOCK=$(clock_window) && [ -n "$CLOCK" ]; }
 
 # process_windows <pid>: every X window of the process as the X server has it (its place and
 # size, whether it shows, its title), for a failure's message: what the program's own idea of

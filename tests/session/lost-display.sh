@@ -1,7 +1,8 @@
 #!/bin/bash
-# The session helpers when what a session needs is lost: a window manager that ended and
-# cannot start again, and then the X server itself. Each wait ends at once with what was lost,
-# instead of waiting out its limit (six minutes for a focus request on a busy machine).
+# The session helpers when what a session needs is lost: a window that no look found, a
+# window manager that ended and cannot start again, and then the X server itself. Each wait
+# ends at once with what was lost, instead of waiting out its limit (six minutes for a focus
+# request on a busy machine; for ever for a look at no window).
 #
 # Run inside x-display.sh: lost-display.sh
 
@@ -34,6 +35,26 @@ expect_ended() {
     [[ $out == *"$lost"* ]] || fail "'$*' did not report $lost"
     [[ $out != *"gave up after"* ]] || fail "'$*' waited out its limit after $lost"
 }
+
+# ends_soon <command...>: the command ends within seconds, not at the helpers' own bound.
+ends_soon() {
+    "$@" >/dev/null 2>&1 &
+    local pid=$! end=$((SECONDS + 10))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $end ] || { kill "$pid" 2>/dev/null; fail "'$*' did not end"; return; }
+        sleep 0.2
+    done
+}
+# A look at a window that no look found, and a pointer move to where the pointer stands: given
+# no window, xwininfo and xprop wait for a click on one, and "mousemove --sync" waits for the
+# pointer to leave its place.
+ends_soon window_info 0
+ends_soon window_info ""
+ends_soon xprop -id 0x0 WM_NAME
+xdotool mousemove 17 23
+ends_soon xdotool mousemove --sync 17 23
+eval "$(command xdotool getmouselocation --shell 2>/dev/null)"
+[ "${X:-}/${Y:-}" = 17/23 ] || fail "the pointer is at ${X:-?},${Y:-?}, not at 17,23"
 
 # The window manager ends, and every start of a new one fails at once.
 mkdir -p "$WORK/bin"

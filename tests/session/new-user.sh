@@ -345,7 +345,7 @@ check_wizard_step() {
 step "wizard"
 if [ "$LANGUAGE" = de ]; then WIZARD_TITLE="Erste Schritte"; NEXT_KEY=alt+w; FINISH_KEY=alt+f
 else WIZARD_TITLE="First Steps"; NEXT_KEY=alt+n; FINISH_KEY=alt+f; fi
-CLOCK=$(clock_window)
+ALIVE_PIDS=CLOCK_PID wait_for 60 clock_found || fail "the clock's window went"
 wizard_window() { first_window --onlyvisible --name "$WIZARD_TITLE"; }
 wizard_gone() { [ -z "$(wizard_window)" ]; }
 wait_for 60 wizard_window >/dev/null || fail "no wizard at the first start"
@@ -377,7 +377,7 @@ type_into "$WIZARD" "$FINISH_KEY" 30 wizard_gone || fail "the wizard did not fin
 # The splash rolls itself up after its countdown.
 splash_gone() { [ "$(xdotool search --onlyvisible --pid "$CLOCK_PID" 2>/dev/null | wc -l)" -le 1 ]; }
 wait_for 60 splash_gone || fail "the splash stayed"
-CLOCK=$(clock_window)
+ALIVE_PIDS=CLOCK_PID wait_for 60 clock_found || fail "the clock's window went"
 shot 1-started
 
 # ---- clicks on the clock: each one steps one display mode ----

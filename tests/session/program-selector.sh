@@ -129,7 +129,7 @@ wait "$OTHER_PID" 2>/dev/null
 OTHER_PID=
 
 step "Ctrl+S on the clock"
-CLOCK=$(clock_window)
+ALIVE_PIDS=CLOCK_PID wait_for 60 clock_found || fail "the clock's window went"
 activate "$CLOCK" || fail "the clock did not take the focus"
 xdotool keydown ctrl key s
 if wait_for 20 selector_shown; then

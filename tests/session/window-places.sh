@@ -116,11 +116,10 @@ fi
 
 # The clock and its bar are up: the clock's window, and the bar the clock started.
 clock_and_bar_up() {
-    ALIVE_PIDS=CLOCK_PID wait_for 60 clock_window >/dev/null || { no_clock_window "no clock window"; return 1; }
-    CLOCK=$(clock_window)
+    ALIVE_PIDS=CLOCK_PID wait_for 60 clock_found || { no_clock_window "no clock window"; return 1; }
     CLOCK=$(printf '%d' "$CLOCK")
-    wait_for 60 bar_window >/dev/null || { fail "the clock started no client bar"; return 1; }
-    BAR=$(bar_window)
+    bar_found() { BAR=$(bar_window) && [ -n "$BAR" ]; }
+    wait_for 60 bar_found || { fail "the clock started no client bar"; return 1; }
     note_other_programs
 }
 # bar_beside_clock: the bar and the clock whole on the screen, the bar clear of the clock.
