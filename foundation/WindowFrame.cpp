@@ -664,6 +664,7 @@ void TWindowFrame::firstShow()
                                              m_window->minimumSizeHint().expandedTo(m_window->minimumSize()),
                                              Squeeze::BelowSmallest),
                               frame, area);
+    noteSqueeze(m_window->size(), fitted.size());
     if (fitted != m_window->geometry()) {
         if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
             m_window->setMinimumSize(std::min(m_window->minimumWidth(), fitted.width()),
@@ -733,6 +734,31 @@ void TWindowFrame::keepClear(int triesLeft)
     // Where the program put it (firstShow), it is clear of the program's other windows; one
     // that the window manager put elsewhere is looked at again.
     const bool placedByManager = !placed && platform::x11::available();
+    // A window that shrank to make room grows back towards its own size as far as the room is
+    // there again, at the nearest place clear of the windows in view; never under another of
+    // the program's windows that stays on top (the wizard, which made room for itself).
+    if (m_ownSize && !placedByManager && client.size() == m_squeezedTo) {
+        QList<QRect> keptClearOf = obstacles;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w != m_window && w->isVisible() && !w->isMinimized() &&
+                w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !keptInView().contains(w))
+                keptClearOf << w->geometry().marginsAdded(FrameMargins(w));
+        const QRect grown = FirstPlacement(QRect(client.topLeft(), *m_ownSize), margins, area, keptClearOf,
+                                           client.size());
+        const QRect outer = grown.marginsAdded(margins);
+        const bool clear = (area.isEmpty() || area.contains(outer)) &&
+                           std::none_of(keptClearOf.cbegin(), keptClearOf.cend(),
+                                        [&outer](const QRect &o) { return o.intersects(outer); });
+        if (clear && grown.width() >= client.width() && grown.height() >= client.height() &&
+            grown.size() != client.size()) {
+            if (grown.size() == *m_ownSize)
+                m_ownSize.reset();
+            else
+                m_squeezedTo = grown.size();
+            m_window->setGeometry(grown);
+            return;
+        }
+    }
     if (clearAt(client) && !placedByManager)
         return;
     // A window just shown where another window of the program stands already would hide
@@ -752,6 +778,7 @@ void TWindowFrame::keepClear(int triesLeft)
     }
     if (place == client)
         return;
+    noteSqueeze(client.size(), place.size());
     if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
         m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
                                  std::min(m_window->minimumHeight(), place.height()));
@@ -759,6 +786,15 @@ void TWindowFrame::keepClear(int triesLeft)
         m_window->setGeometry(place);
     else if (real && real->topLeft() != place.topLeft())
         platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
+}
+
+void TWindowFrame::noteSqueeze(const QSize &was, const QSize &now)
+{
+    if (now.width() >= was.width() && now.height() >= was.height())
+        return;
+    if (!m_ownSize)
+        m_ownSize = was;
+    m_squeezedTo = now;
 }
 
 void TWindowFrame::placeGivingWay(std::optional<QRect> real)
@@ -853,6 +889,10 @@ bool TWindowFrame::eventFilter(QObject *watched, QEvent *e)
         }
         // Once the real frame is known: a window that runs off the screen after all, or whose
         // title bar the clock (grown since, or moved) covers, moves the least distance clear.
+        // A size given otherwise than by the frame's own shrinking (the user dragging an edge,
+        // the wizard making room) is the window's own from then on.
+        if (e->type() == QEvent::Resize && e->spontaneous() && m_ownSize && m_window->size() != m_squeezedTo)
+            m_ownSize.reset();
         if (e->type() == QEvent::Show && keepsTitleBarClear() && !keptInView().contains(m_window)) {
             m_shownAt = m_window->geometry().topLeft();
             m_showedAt = m_shownAt;

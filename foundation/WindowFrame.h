@@ -114,6 +114,14 @@ private:
     // put it over another of the program's windows, and the window is looked at once more.
     std::optional<QPoint> m_showedAt;
     QElapsedTimer m_sinceShown;
+    // A window that shrank to make room for the windows in view (the client bar grown by its
+    // open list, the clock with its Times panel) or for the screen: its own size, which it
+    // grows back to as far as the room is there again, and the size it shrank to. A size
+    // given otherwise (by the user, or the wizard making room) is its own from then on.
+    std::optional<QSize> m_ownSize;
+    QSize m_squeezedTo;
+    // Notes a shrink from was to now.
+    void noteSqueeze(const QSize &was, const QSize &now);
     // A window that gives way: its own place (stored, or where the program last moved it),
     // which it keeps and stores, wherever the others in view make it stand.
     std::optional<QPoint> m_own;

@@ -39,6 +39,7 @@
 #include "activities/PlanDialog.h"
 #include "clock/ActivityMenus.h"
 #include "clock/ClockWindow.h"
+#include "clock/SetupWizard.h"
 #include "clock/SplashScreen.h"
 #include "clock/StartDialog.h"
 #include "foundation/AppFont.h"
@@ -415,6 +416,56 @@ std::unique_ptr<QWidget> barUnderTheClock()
     TWindowFrame::KeepInView(bar.get(), QLatin1String(ClientBarRole));
     bar->show();
     return bar;
+}
+
+// A window opened while a window in view is higher than usual (the clock with its Times panel,
+// the client bar with its list open) shrinks below it, and gets its own size back once that
+// window is low again; a size the user gave it meanwhile it keeps.
+TEST_F(SmallScreenWindowFit, AWindowThatMadeRoomForTheClockGetsItsSizeBack)
+{
+    // The first start's wizard, which windows never grow under, is closed.
+    if (setupWizard)
+        setupWizard->close();
+    QCoreApplication::processEvents();
+    takeFont(14);
+    QAction *times = clockWindow->findChild<QAction *>(QStringLiteral("mnuZeiten"));
+    ASSERT_TRUE(times);
+    const auto titleBarFree = [] {
+        const QRect outer = activitiesWindow->geometry().marginsAdded(AssumedFrame);
+        const QRect titleBar(outer.left(), outer.top(), outer.width(), AssumedFrame.top());
+        return clockWindow->screen()->availableGeometry().contains(outer) &&
+               !titleBar.intersects(clockWindow->frameGeometry());
+    };
+    activitiesWindow->show();
+    ASSERT_TRUE(waitUntil(titleBarFree, 20000));
+    waitUntil([] { return false; }, 300);
+    const QSize own = activitiesWindow->size();
+    activitiesWindow->hide();
+    const int lowClock = clockWindow->height();
+    for (const bool userResizes : {false, true}) {
+        const std::string when = userResizes ? "resized by the user meanwhile" : "left as it was";
+        times->trigger();
+        ASSERT_TRUE(waitUntil([&] { return clockWindow->height() > lowClock; }, 5000)) << when;
+        activitiesWindow->show();
+        EXPECT_TRUE(waitUntil([&] { return titleBarFree() && activitiesWindow->height() < own.height(); }, 20000))
+            << when << ": it did not make room below the clock, at " << activitiesWindow->y() << " "
+            << activitiesWindow->width() << "x" << activitiesWindow->height();
+        QSize kept = own;
+        if (userResizes) {
+            kept = activitiesWindow->size() - QSize(40, 0);
+            activitiesWindow->resize(kept);
+            QCoreApplication::processEvents();
+        }
+        times->trigger();
+        ASSERT_TRUE(waitUntil([&] { return clockWindow->height() == lowClock; }, 5000)) << when;
+        EXPECT_TRUE(waitUntil([&] { return activitiesWindow->size() == kept && titleBarFree(); }, 20000))
+            << when << ": " << activitiesWindow->width() << "x" << activitiesWindow->height() << " at "
+            << activitiesWindow->x() << "," << activitiesWindow->y() << ", its own size " << kept.width() << "x"
+            << kept.height();
+        activitiesWindow->hide();
+        activitiesWindow->resize(own);
+    }
+    takeFont(9);
 }
 
 // The activity plan opens whole on the small screen at a large font, below the clock and the
