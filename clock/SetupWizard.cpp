@@ -327,10 +327,7 @@ bool SetupWizard::fitForm(QWidget *form, const QRect &area, const QList<QRect> &
     // The window gets its own place and size back when the wizard closes.
     if (std::none_of(m_moved.cbegin(), m_moved.cend(), [form](const Moved &m) { return m.form == form; }))
         m_moved.append({form, form->geometry(), form->minimumSize()});
-    if (place.height() < form->minimumHeight() || place.width() < form->minimumWidth())
-        form->setMinimumSize(std::min(form->minimumWidth(), place.width()),
-                             std::min(form->minimumHeight(), place.height()));
-    form->setGeometry(place);
+    SetGeometryBelowLeast(form, place);
     return true;
 }
 

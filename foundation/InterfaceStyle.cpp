@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <algorithm>
 
 #include "foundation/ProgramStateCommon.h"
 #include "foundation/ScreenFit.h"
@@ -55,13 +54,8 @@ protected:
                 const QRect place =
                     FirstPlacement(now, AssumedFrame, area, TWindowFrame::InViewRects(m_dialog), smallest,
                                    Squeeze::BelowSmallest);
-                if (place != now) {
-                    if (place.width() < m_dialog->minimumWidth() ||
-                        place.height() < m_dialog->minimumHeight())
-                        m_dialog->setMinimumSize(std::min(m_dialog->minimumWidth(), place.width()),
-                                                 std::min(m_dialog->minimumHeight(), place.height()));
-                    m_dialog->setGeometry(place);
-                }
+                if (place != now)
+                    SetGeometryBelowLeast(m_dialog, place);
             }
         }
         return QObject::eventFilter(watched, e);

@@ -248,6 +248,14 @@ QMargins FrameMargins(const QWidget *window)
             frame.bottom() - client.bottom()};
 }
 
+void SetGeometryBelowLeast(QWidget *window, const QRect &place)
+{
+    if (place.height() < window->minimumHeight() || place.width() < window->minimumWidth())
+        window->setMinimumSize(std::min(window->minimumWidth(), place.width()),
+                               std::min(window->minimumHeight(), place.height()));
+    window->setGeometry(place);
+}
+
 namespace
 {
 // The largest rectangles of area that overlap none of the obstacles (they may overlap each
@@ -554,9 +562,8 @@ QList<QRect> otherShownWindows(const QWidget *window)
     QList<QRect> others;
     for (const QWidget *w : QApplication::topLevelWidgets())
         if (w != window && w->isVisible() && !w->isMinimized() && TWindowFrame::of(w) &&
-            !keptInView().contains(w)) {
+            !keptInView().contains(w))
             others << w->geometry().marginsAdded(FrameMargins(w));
-        }
     return others;
 }
 
@@ -665,12 +672,8 @@ void TWindowFrame::firstShow()
                                              Squeeze::BelowSmallest),
                               frame, area);
     noteSqueeze(m_window->size(), fitted.size());
-    if (fitted != m_window->geometry()) {
-        if (fitted.height() < m_window->minimumHeight() || fitted.width() < m_window->minimumWidth())
-            m_window->setMinimumSize(std::min(m_window->minimumWidth(), fitted.width()),
-                                     std::min(m_window->minimumHeight(), fitted.height()));
-        m_window->setGeometry(fitted);
-    }
+    if (fitted != m_window->geometry())
+        SetGeometryBelowLeast(m_window, fitted);
 }
 
 void TWindowFrame::keepClear(int triesLeft)
@@ -779,11 +782,8 @@ void TWindowFrame::keepClear(int triesLeft)
     if (place == client)
         return;
     noteSqueeze(client.size(), place.size());
-    if (place.height() < m_window->minimumHeight() || place.width() < m_window->minimumWidth())
-        m_window->setMinimumSize(std::min(m_window->minimumWidth(), place.width()),
-                                 std::min(m_window->minimumHeight(), place.height()));
     if (place != m_window->geometry())
-        m_window->setGeometry(place);
+        SetGeometryBelowLeast(m_window, place);
     else if (real && real->topLeft() != place.topLeft())
         platform::x11::moveWindow(m_window->internalWinId(), place.topLeft());
 }
@@ -1017,7 +1017,6 @@ private:
         // The lines whole, the lists and other growing parts at their least.
         int needed =
             std::max(l->totalMinimumHeightForWidth(m_window->width()), l->totalMinimumSize().height());
-        m_fitting = true;
         // Never past the screen's lower edge. A window whose lines need more room than there is
         // below it moves up to where they have it, its title bar clear of the clock and the bar;
         // where the screen has no such room, the window keeps its title bar free rather than
@@ -1032,15 +1031,17 @@ private:
                 !m_window->isFullScreen()) {
                 const QRect higher = FirstPlacement(QRect(m_window->pos(), QSize(m_window->width(), needed)),
                                                     frame, area, TWindowFrame::InViewRects(m_window));
-                if (higher.y() < m_window->y())
+                if (higher.y() < m_window->y()) {
+                    m_fitting = true;
                     m_window->move(m_window->x(), higher.y());
+                    m_fitting = false;
+                }
             }
             needed = std::min(needed, below());
         }
-        if (needed == m_window->minimumHeight() && m_window->height() >= needed) {
-            m_fitting = false;
+        if (needed == m_window->minimumHeight() && m_window->height() >= needed)
             return;
-        }
+        m_fitting = true;
         // Qt gives a window lower than its new least height that height at once.
         m_window->setMinimumHeight(needed);
         m_fitting = false;

@@ -143,6 +143,10 @@ bool FrameReported(const QRect &client, const QRect &frame);
 // usual ones (AssumedFrame).
 QMargins FrameMargins(const QWidget *window);
 
+// Gives window the geometry place, lowering its least size first where place is smaller than
+// that (its pages scroll, or its layout is squeezed): Qt would hold it to the least size.
+void SetGeometryBelowLeast(QWidget *window, const QRect &place);
+
 // Where a window of geometry client (client area) with the given frame margins first
 // appears in area: where it is, fitted into the area, when its frame overlaps none of the
 // obstacles; else the nearest place in the area that keeps clear of all of them; where
