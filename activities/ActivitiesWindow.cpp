@@ -1,6 +1,7 @@
 #include "activities/ActivitiesWindow.h"
 #include "foundation/DateEnter.h"
 #include "foundation/TestRecord.h"
+#include "foundation/WholeScrollArea.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -237,7 +238,11 @@ ActivitiesWindow::ActivitiesWindow(QWidget *parent) : QWidget(parent, Qt::Window
     pcntAktivitaeten->setCurrentWidget(tabAufzeichnungen);
     m_lastPage = tabAufzeichnungen;
     connect(pcntAktivitaeten, &QTabWidget::currentChanged, this, [this](int i) { pageChanged(i); });
-    (new QVBoxLayout(this))->addWidget(pcntAktivitaeten);
+    // Where the window has to make room on a small screen (a large font, the wizard along
+    // the bottom edge) its pages scroll; otherwise the area never scrolls.
+    auto *scroll = new WholeScrollArea(this, WholeScrollArea::Across::Squeeze);
+    scroll->setWidget(pcntAktivitaeten);
+    (new QVBoxLayout(this))->addWidget(scroll);
     TranslateForm(this);
 
     FormStorageAuswerten =

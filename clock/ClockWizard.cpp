@@ -1,6 +1,7 @@
 // The clock window's side of the settings wizard: opening it, and at each step opening the
 // page or window that the step explains, after finishing what the step before left open.
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -107,6 +108,11 @@ void recordStepField(const QWidget *field, int step)
     // The X window that shows now: the clock's is made anew after its first show, and the
     // widget keeps the id of the first one.
     const WId id = window->windowHandle() ? window->windowHandle()->winId() : window->winId();
+    // A list higher than the room left shows its first rows, the rest by scrolling it: for a
+    // list, where the part that shows starts within it.
+    const QString list = qobject_cast<const QAbstractScrollArea *>(field)
+                             ? QStringLiteral(" list %1").arg(seen.top())
+                             : QString();
     AppendTestRecord("TYM_TEST_EVENT_LOG", QStringLiteral("wizard field"),
                      QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                          .arg(step)
@@ -117,7 +123,8 @@ void recordStepField(const QWidget *field, int step)
                          .arg(seen.height())
                          .arg(field->width())
                          .arg(field->height())
-                         .arg(field->objectName()));
+                         .arg(field->objectName()) +
+                         list);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "foundation/Tag.h"
 #include "foundation/Texts.h"
 #include "foundation/Translate.h"
+#include "foundation/WholeScrollArea.h"
 #include "foundation/WindowFrame.h"
 #include "foundation/WindowFitCheck.h"
 #include "platform/Desktop.h"
@@ -318,7 +319,8 @@ void SetupWizard::shareTheScreen(QWidget *form)
 bool SetupWizard::fitForm(QWidget *form, const QRect &area, const QList<QRect> &obstacles)
 {
     const QMargins margins = FrameMargins(form);
-    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    // A window whose page scrolls may get lower than its controls need.
+    const QSize least = WholeScrollArea::SqueezableSize(form);
     const QRect place = FirstPlacement(form->geometry(), margins, area, obstacles, least);
     if (!clearOf(place.marginsAdded(margins), obstacles))
         return false;

@@ -11,12 +11,29 @@
 class WholeScrollArea : public QScrollArea
 {
 public:
-    explicit WholeScrollArea(QWidget *window);
+    // Across: Scroll keeps room for the vertical scroll bar in the least width, and a page
+    // wider than the screen scrolls sideways. Squeeze is for a window that scrolls only where
+    // it had to make room: the page always takes the view's width, as it would without the
+    // scroll area (the window's least width stays what the page needs; on a narrower screen,
+    // or beside the scroll bar, its layout squeezes it).
+    enum class Across { Scroll, Squeeze };
+    explicit WholeScrollArea(QWidget *window, Across across = Across::Scroll);
     QSize sizeHint() const override;
+
+    // The least size of window where its whole-window scroll areas may scroll down to their
+    // smallest: a window that has to make room (for the wizard, the clock) can get that low
+    // and its page scrolls instead of being cut.
+    static QSize SqueezableSize(const QWidget *window);
+    // Lets the window's scroll areas scroll where window is to get lower than its least
+    // height: their own least heights give way by the difference, down to their smallest.
+    static void GiveWay(QWidget *window, int height);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    static QList<WholeScrollArea *> ofWindow(const QWidget *window);
+
     QWidget *m_window;
+    Across m_across;
 };

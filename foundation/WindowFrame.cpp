@@ -22,6 +22,7 @@
 #include "foundation/ScreenFit.h"
 #include "foundation/TestHooks.h"
 #include "foundation/TestRecord.h"
+#include "foundation/WholeScrollArea.h"
 #include "foundation/Translate.h"
 #include "platform/Desktop.h"
 #include "platform/X11Session.h"
@@ -250,6 +251,7 @@ QMargins FrameMargins(const QWidget *window)
 
 void SetGeometryBelowLeast(QWidget *window, const QRect &place)
 {
+    WholeScrollArea::GiveWay(window, place.height());
     if (place.height() < window->minimumHeight() || place.width() < window->minimumWidth())
         window->setMinimumSize(std::min(window->minimumWidth(), place.width()),
                                std::min(window->minimumHeight(), place.height()));
@@ -668,8 +670,7 @@ void TWindowFrame::firstShow()
                           area)
             : besideTheOthers(m_window,
                               FirstPlacement(m_window->geometry(), frame, area, InViewRects(m_window),
-                                             m_window->minimumSizeHint().expandedTo(m_window->minimumSize()),
-                                             Squeeze::BelowSmallest),
+                                             WholeScrollArea::SqueezableSize(m_window), Squeeze::BelowSmallest),
                               frame, area);
     noteSqueeze(m_window->size(), fitted.size());
     if (fitted != m_window->geometry())
@@ -770,7 +771,7 @@ void TWindowFrame::keepClear(int triesLeft)
     // place to it), and so may the move clear of the windows in view (two windows kept under
     // the clock, one a little lower, both move to the first place below it).
     const QList<QPoint> others = justShown ? otherShownCorners(m_window) : QList<QPoint>();
-    const QSize smallest = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+    const QSize smallest = WholeScrollArea::SqueezableSize(m_window);
     QRect place = client;
     for (int round = 0; round < 4; ++round) {
         place = cascadedFrom(place, margins, area, others);

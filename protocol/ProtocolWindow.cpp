@@ -1,4 +1,5 @@
 #include "protocol/ProtocolWindow.h"
+#include "foundation/WholeScrollArea.h"
 #include "protocol/ProtocolPages.h"
 
 #include <QAction>
@@ -178,7 +179,11 @@ void ProtocolWindow::buildWindow()
     auto *layout = new QVBoxLayout(this);
     pcntProtokolle = new QTabWidget(this);
     pcntProtokolle->setObjectName(QStringLiteral("pcntProtokolle"));
-    layout->addWidget(pcntProtokolle);
+    // Where the window has to make room on a small screen (a large font, the wizard along
+    // the bottom edge) its pages scroll; otherwise the area never scrolls.
+    auto *scroll = new WholeScrollArea(this, WholeScrollArea::Across::Squeeze);
+    scroll->setWidget(pcntProtokolle);
+    layout->addWidget(scroll);
 
     const auto page = [this](const char *name, int tag) {
         auto *w = new QWidget;

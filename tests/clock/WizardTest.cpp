@@ -3,6 +3,7 @@
 // its place with the red frame around it, the remote language opens and closes it, and a
 // portable copy gets an identity of its own at its first start on a computer.
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include "clock/LanguageSwitch.h"
 #include "clock/SetupWizard.h"
 #include "clock/WizardSteps.h"
+#include "foundation/AppFont.h"
 #include "foundation/IniFile.h"
 #include "foundation/Locations.h"
 #include "foundation/ProgramState.h"
@@ -44,6 +46,7 @@
 #include "protocol/ProtocolWindow.h"
 #include "reminders/RedFrame.h"
 #include "settings/OptionsWindow.h"
+#include "settings/SettingsStore.h"
 #include "tests/common/WaitUntil.h"
 
 namespace
@@ -459,7 +462,9 @@ protected:
                         bottom = b.layout()->position().y() + b.layout()->lineAt(i).rect().bottom();
                 EXPECT_LE(bottom - browser->verticalScrollBar()->value(), browser->viewport()->height())
                     << "step " << step << ": the second line of the text is cut";
-                // Nor does the lower edge cut through any other line.
+                // Nor does the lower edge cut through any other line, once the box has had its
+                // turn at the new size.
+                waitUntil([browser] { return linesCutAtTheLowerEdge(browser).empty(); }, 3000);
                 for (const std::string &cut : linesCutAtTheLowerEdge(browser))
                     ADD_FAILURE() << "step " << step << ": " << cut;
             }
@@ -469,7 +474,16 @@ protected:
                 if (w == wizard || !TWindowFrame::of(w) || !framed(w) || !w->focusWidget())
                     continue;
                 QWidget *focus = w->focusWidget();
-                const auto whole = [focus] { return focus->visibleRegion().boundingRect() == focus->rect(); };
+                // A list higher than the room left shows from its first row, at its whole width
+                // and at least half its height; the user scrolls the list for the rest.
+                const bool list = qobject_cast<QAbstractScrollArea *>(focus);
+                const auto whole = [focus, list] {
+                    const QRect seen = focus->visibleRegion().boundingRect();
+                    if (list && seen.topLeft() == QPoint() && seen.width() == focus->width() &&
+                        2 * seen.height() >= focus->height())
+                        return true;
+                    return seen == focus->rect();
+                };
                 EXPECT_TRUE(waitUntil(whole, 3000))
                     << "step " << step << ": " << focus->objectName().toStdString() << " of "
                     << w->objectName().toStdString() << " shows "
@@ -494,6 +508,27 @@ TEST_F(SmallScreenWizardPlace, KeepsOnePlaceAndCoversNoControlOfAStep)
 {
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 600));
     walkTheSteps();
+}
+
+// At a large font the windows the steps show (the overtime account, the activities) are
+// higher than the room between the clock and the wizard: their pages scroll, and no control
+// of theirs lies under the wizard, with the control each step speaks of in view.
+TEST_F(SmallScreenWizardPlace, AtALargeFontTheStepsWindowsScrollRatherThanLieUnderIt)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 600));
+    ASSERT_TRUE(optionsWindow);
+    SettingsStore &s = optionsWindow->Settings();
+    const QString family = s.textValue(QStringLiteral("edtSchriftartAktuell"));
+    const QString size = s.textValue(QStringLiteral("edtSchriftartGroesse"));
+    s.setText(QStringLiteral("edtSchriftartAktuell"), QFontInfo(clockWindow->font()).family());
+    s.setText(QStringLiteral("edtSchriftartGroesse"), QStringLiteral("14"));
+    optionsWindow->OnFontChanged(optionsWindow);
+    ASSERT_EQ(AppFont.pointSize(), 14) << "the font was not taken";
+    walkTheSteps();
+    // The font is the program's for the tests that follow in this process.
+    s.setText(QStringLiteral("edtSchriftartAktuell"), family);
+    s.setText(QStringLiteral("edtSchriftartGroesse"), size);
+    optionsWindow->OnFontChanged(optionsWindow);
 }
 
 // A window that made room for the wizard and was closed during its run (the bank holidays

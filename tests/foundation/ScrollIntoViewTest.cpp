@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "../common/QtPrinters.h"
 #include "foundation/ScrollIntoView.h"
@@ -55,6 +56,36 @@ TEST(ScrollIntoView, TheWholeFieldShowsWhereverThePageStood)
                 << "shows " << testing::PrintToString(field->visibleRegion().boundingRect())
                 << " scrolled to " << area.verticalScrollBar()->value();
         }
+}
+
+// A list higher than the view (on a page squeezed by a large font) shows from its first row,
+// over at least half the view, wherever the page stood: centred, its first rows were scrolled
+// away.
+TEST(ScrollIntoView, AListHigherThanTheViewShowsFromItsTop)
+{
+    for (const int scrolled : {0, 120, 150, 196, 400}) {
+        SCOPED_TRACE("the page scrolled to " + std::to_string(scrolled));
+        QScrollArea area;
+        area.setFrameShape(QFrame::NoFrame);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        auto *page = new QWidget;
+        page->setFixedSize(200, 600);
+        auto *list = new QWidget(page);
+        list->setGeometry(20, 200, 150, 180);
+        area.setWidget(page);
+        area.resize(220, 100);
+        area.show();
+        QCoreApplication::processEvents();
+        area.verticalScrollBar()->setValue(scrolled);
+        QCoreApplication::processEvents();
+
+        ScrollIntoView(list);
+        QCoreApplication::processEvents();
+        const QRect seen = list->visibleRegion().boundingRect();
+        EXPECT_EQ(seen.top(), 0) << "shows " << testing::PrintToString(seen);
+        EXPECT_EQ(seen.width(), list->width()) << "shows " << testing::PrintToString(seen);
+        EXPECT_GE(seen.height(), 50) << "shows " << testing::PrintToString(seen);
+    }
 }
 
 TEST(ScrollIntoView, AFieldInAPageInAPageShowsInBoth)

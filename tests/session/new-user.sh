@@ -289,7 +289,7 @@ wizard_step_clear() {
 }
 # step_field <n>: the field wizard step n talks about, as the program recorded it with the
 # step: "window x y width height whole-width whole-height name", the part of it that shows
-# relative to its window.
+# relative to its window, and for a list "list top", where that part starts within the list.
 step_field() {
     awk -v n="$1" '/"event":"wizard field"/ { t = $0; sub(/.*"text":"/, "", t); sub(/"}$/, "", t)
         if (split(t, a, " ") > 1 && a[1] == n) { sub(/^[^ ]* /, "", t); last = t } }
@@ -299,12 +299,16 @@ step_field() {
 # part (scrolled away or cut by its window), its window is not shown, it lies off the screen,
 # or under the wizard, the clock or the client bar.
 field_faults() {
-    local win x y w h whole_w whole_h name place b bars=
-    read -r win x y w h whole_w whole_h name <<<"$(step_field "$1")"
+    local win x y w h whole_w whole_h name kind top place b bars=
+    read -r win x y w h whole_w whole_h name kind top <<<"$(step_field "$1")"
     [ -n "$name" ] || { echo "the step named no field"; return; }
     # The program records what shows of the field as the step opens and again once the window
-    # that made room has its new size and has scrolled: the last record counts.
-    if [ "$w" != "$whole_w" ] || [ "$h" != "$whole_h" ]; then
+    # that made room has its new size and has scrolled: the last record counts. A list higher
+    # than the room left (a large font on a small screen) is in view from its first row, at
+    # its whole width and at least half its height: the rest the user scrolls to in the list.
+    local shown=$h
+    [ "$kind" = list ] && [ "${top:-1}" = 0 ] && [ $((2 * h)) -ge "$whole_h" ] && shown=$whole_h
+    if [ "$w" != "$whole_w" ] || [ "$shown" != "$whole_h" ]; then
         echo "its field $name shows ${w}x$h of its ${whole_w}x$whole_h"
         return
     fi

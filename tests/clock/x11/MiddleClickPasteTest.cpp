@@ -261,17 +261,35 @@ TEST_P(MiddleClickPaste, TheFieldHoldsWhatTheSelectionMeansOrRefusesIt)
             ASSERT_EQ(edit->cursorPositionAt(at), edit->displayText().size())
                 << "the click lands inside the text";
         }
+        // A window just shown may still be moved (clear of the clock, off another window's
+        // place): the click goes where the field stands once the window stays.
+        const auto standsStill = [window] {
+            QRect was;
+            for (int still = 0, round = 0; still < 3 && round < 40; ++round) {
+                const QRect now = window->frameGeometry();
+                still = now == was ? still + 1 : 0;
+                was = now;
+                QTest::qWait(150);
+            }
+        };
+        standsStill();
         const QPoint screen = onScreen(edit, at);
         seen.middleReleased = false;
         ASSERT_TRUE(run(QStringLiteral("xdotool"),
                         {QStringLiteral("mousemove"), QString::number(screen.x()),
                          QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("2")}));
         ASSERT_TRUE(waitFor([&] { return seen.middleReleased; })) << "the middle click did not arrive";
-        QCoreApplication::processEvents();
+        // A click on a window that lost its activation meanwhile activates it again: on a busy
+        // machine the window manager's word of it may come after the click's.
+        waitFor([&] { return field->hasFocus(); }, 10000);
         const QWidget *under = QApplication::widgetAt(edit->mapToGlobal(at));
         ASSERT_TRUE(field->hasFocus())
             << "the click did not put the focus into the field: the pointer was over "
-            << (under ? under->objectName().toStdString() : "nothing");
+            << (under ? under->objectName().toStdString() : "nothing") << ", the click went to "
+            << screen.x() << "," << screen.y() << ", the field is now at " << onScreen(edit, at).x() << ","
+            << onScreen(edit, at).y() << ", the active window is "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                             : "none");
         // A refused paste says why at once; the note goes as the user moves on.
         const QString hint = FieldHintText();
 
