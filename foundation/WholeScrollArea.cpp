@@ -23,7 +23,8 @@ WholeScrollArea::WholeScrollArea(QWidget *window, Across across)
 
 namespace
 {
-// The least height of a scroll area that has given way: a few rows of its page show.
+// The least height of a scroll area on a screen too low for its page, or that has given way:
+// a few rows of its page show.
 constexpr int SmallestHeight = 120;
 
 int slack(const WholeScrollArea *scroll)
@@ -111,7 +112,7 @@ bool WholeScrollArea::eventFilter(QObject *watched, QEvent *e)
         const int across =
             area.width() - own.left() - own.right() - AssumedFrame.left() - AssumedFrame.right();
         setMinimumWidth(qMin(page.width() + bar, qMax(200, across)));
-        setMinimumHeight(area.isValid() ? qMin(page.height(), qMax(120, area.height() - rest))
+        setMinimumHeight(area.isValid() ? qMin(page.height(), qMax(SmallestHeight, area.height() - rest))
                                         : page.height());
         if (QLayout *l = m_window->layout()) {
             l->invalidate();
